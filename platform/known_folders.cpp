@@ -1,0 +1,40 @@
+#include "platform/known_folders.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+EnvReader process_env() {
+    return [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
+    };
+}
+
+namespace {
+
+// XDG says a relative or empty value is invalid and must be ignored.
+std::optional<std::filesystem::path> base_folder(const EnvReader& env, const char* variable,
+                                                 const char* under_home) {
+    if (auto value = env(variable); value && !value->empty() && (*value)[0] == '/') {
+        return std::filesystem::path(*value);
+    }
+    if (auto home = env("HOME"); home && !home->empty() && (*home)[0] == '/') {
+        return std::filesystem::path(*home) / under_home;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+KnownFoldersResult known_folders(const std::string& app_id, const EnvReader& env) {
+    auto config = base_folder(env, "XDG_CONFIG_HOME", ".config");
+    auto data = base_folder(env, "XDG_DATA_HOME", ".local/share");
+    if (!config || !data) {
+        return {std::nullopt, "dossier utilisateur introuvable (HOME non défini)"};
+    }
+    return {KnownFolders{*config / app_id, *data / app_id}, ""};
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+
+// The per-user folders the desktop keeps its files in, after the XDG base
+// directory rules: "roaming" settings under the configuration home, "local"
+// data (the agent's stores, the logs) under the data home.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct KnownFolders {
+    std::filesystem::path roaming;  // $XDG_CONFIG_HOME/<app id>
+    std::filesystem::path local;    // $XDG_DATA_HOME/<app id>
+};
+
+// Reads one environment variable; nullopt when unset. Injected so the rules
+// can be shown without touching the process environment.
+using EnvReader = std::function<std::optional<std::string>(const char*)>;
+
+EnvReader process_env();
+
+// Error text when neither the XDG variable nor HOME gives an absolute folder.
+struct KnownFoldersResult {
+    std::optional<KnownFolders> folders;
+    std::string error;
+};
+
+KnownFoldersResult known_folders(const std::string& app_id, const EnvReader& env = process_env());
+
+}  // namespace platform

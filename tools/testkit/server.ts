@@ -1,0 +1,140 @@
+import { spawn, type ChildProcess } from 'node:child_process';
+import { connect, createServer } from 'node:net';
+import { tempDir } from './temp.ts';
+
+/** A port on 127.0.0.1 that nothing listens on right now. */
+export function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      const port = typeof address === 'object' && address ? address.port : 0;
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+/** Resolves once a TCP connection to the port succeeds; rejects after `timeoutMs`. */
+export async function waitForPort(
+  port: number,
+  timeoutMs = 15_000,
+  host = '127.0.0.1',
+): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const ok = await new Promise<boolean>((resolve) => {
+      const socket = connect({ port, host }, () => {
+        socket.destroy();
+        resolve(true);
+      });
+      socket.on('error', () => resolve(false));
+    });
+    if (ok) return;
+    if (Date.now() > deadline)
+      throw new Error(`nothing listens on ${host}:${port} after ${timeoutMs} ms`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+export interface ServerSpec {
+  /** The program to run. */
+  command: string;
+  /** Its arguments, built from the chosen port and the server's own folder. */
+  args: (port: number, dir: string) => string[];
+  /** Writes configuration files into the folder before the start. */
+  prepare?: (port: number, dir: string) => void | Promise<void>;
+  /** Extra environment for the program. */
+  env?: NodeJS.ProcessEnv;
+  /** Ready when this resolves; by default when the port accepts connections. */
+  ready?: (port: number, dir: string) => Promise<void>;
+  /** A fixed port, for servers started again on the same one. */
+  port?: number;
+}
+
+export interface RunningServer {
+  port: number;
+  dir: string;
+  process: ChildProcess;
+  /** What the server printed, for the failure message of a test. */
+  output: () => string;
+  stop: () => Promise<void>;
+}
+
+const running = new Set<RunningServer>();
+let exitHookInstalled = false;
+
+function installExitHook(): void {
+  if (exitHookInstalled) return;
+  exitHookInstalled = true;
+  process.on('exit', () => {
+    for (const server of running) {
+      try {
+        if (server.process.pid) process.kill(-server.process.pid, 'SIGKILL');
+      } catch {
+        // already gone
+      }
+    }
+  });
+}
+
+/**
+ * Starts a server on a loopback port in a temporary folder of its own. The
+ * server runs in its own process group so that stop() (and the exit hook, if a
+ * test forgets) ends whatever it started too.
+ */
+export async function startServer(spec: ServerSpec): Promise<RunningServer> {
+  installExitHook();
+  const port = spec.port ?? (await freePort());
+  const folder = tempDir('voldrane-server-');
+  await spec.prepare?.(port, folder.path);
+  const child = spawn(spec.command, spec.args(port, folder.path), {
+    cwd: folder.path,
+    env: { ...process.env, ...spec.env },
+    stdio: ['ignore', 'pipe', 'pipe'],
+    detached: true,
+  });
+  let output = '';
+  child.stdout?.on('data', (d: Buffer) => (output += d.toString()));
+  child.stderr?.on('data', (d: Buffer) => (output += d.toString()));
+  const exited = new Promise<void>((resolve) => child.once('exit', () => resolve()));
+  const server: RunningServer = {
+    port,
+    dir: folder.path,
+    process: child,
+    output: () => output,
+    stop: async () => {
+      running.delete(server);
+      if (child.exitCode === null && child.signalCode === null && child.pid) {
+        try {
+          process.kill(-child.pid, 'SIGTERM');
+        } catch {
+          // already gone
+        }
+        const timer = setTimeout(() => {
+          try {
+            if (child.pid) process.kill(-child.pid, 'SIGKILL');
+          } catch {
+            // already gone
+          }
+        }, 3_000);
+        await exited;
+        clearTimeout(timer);
+      }
+      folder.remove();
+    },
+  };
+  running.add(server);
+  try {
+    const failed = exited.then(() => {
+      throw new Error(`${spec.command} ended before it was ready:\n${output}`);
+    });
+    await Promise.race([(spec.ready ?? ((p) => waitForPort(p)))(port, folder.path), failed]);
+    failed.catch(() => undefined);
+  } catch (error) {
+    await server.stop();
+    throw error;
+  }
+  return server;
+}
