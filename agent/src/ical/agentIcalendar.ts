@@ -1,0 +1,41 @@
+// The agent's iCalendar module: reading and writing calendar items, time zones
+// and recurrence. Pure functions; the only state is the cache of resolved zones.
+export {
+  componentText,
+  escapeText,
+  foldLine,
+  joinLines,
+  parseContentLine,
+  parseICalendar,
+  unescapeText,
+  unfoldLines,
+  type Component,
+  type ContentLine,
+} from './content.ts';
+export {
+  dateLine,
+  formatDateTime,
+  formatUtcStamp,
+  parseDateTime,
+  parseDateValue,
+  parseDuration,
+  type CalDateTime,
+} from './values.ts';
+export { resolveTimeZone, toInstant } from './zones.ts';
+export {
+  isPlainAddress,
+  normaliseUrl,
+  readEvents,
+  readNotes,
+  readReminderTimes,
+  readReminders,
+  readTasks,
+  reminderLines,
+  type CalendarEvent,
+  type CalendarJournal,
+  type CalendarTask,
+  type Participant,
+  type ReadOptions,
+} from './records.ts';
+export { buildEvent, InvalidCalendarEventError, type EventFields } from './builder.ts';
+export { expandOccurrences, parseRrule, type Occurrence, type Window } from './recurrence.ts';

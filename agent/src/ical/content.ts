@@ -1,0 +1,225 @@
+// iCalendar content lines and components (RFC 5545 §3.1): unfolding, splitting
+// a line into name, parameters and value, nesting BEGIN/END, escapes, folding.
+// Shared by the agent and the web interface, so it must stay free of Node APIs.
+
+export type ContentLine = {
+  name: string;
+  params: [string, string][];
+  value: string;
+};
+
+export type Component = {
+  name: string;
+  properties: ContentLine[];
+  components: Component[];
+  // The unfolded lines of the component, its own BEGIN and END and every
+  // nested component's lines included.
+  rawLines: string[];
+};
+
+/** Joins continuation lines and drops empty lines. */
+export function unfoldLines(text: string): string[] {
+  return text
+    .replace(/\r?\n[ \t]/g, '')
+    .split(/\r?\n|\r/)
+    .filter((line) => line !== '');
+}
+
+/** Index of the first character `ch` that is not inside double quotes, or -1. */
+function indexOutsideQuotes(text: string, ch: string, from = 0): number {
+  let quoted = false;
+  for (let i = from; i < text.length; i++) {
+    const c = text[i];
+    if (c === '"') quoted = !quoted;
+    else if (c === ch && !quoted) return i;
+  }
+  return -1;
+}
+
+function splitOutsideQuotes(text: string, ch: string): string[] {
+  const parts: string[] = [];
+  let start = 0;
+  for (;;) {
+    const at = indexOutsideQuotes(text, ch, start);
+    if (at < 0) break;
+    parts.push(text.slice(start, at));
+    start = at + 1;
+  }
+  parts.push(text.slice(start));
+  return parts;
+}
+
+function unquote(value: string): string {
+  return value.length >= 2 && value.startsWith('"') && value.endsWith('"')
+    ? value.slice(1, -1)
+    : value;
+}
+
+/** Splits one unfolded line; null when it has no unquoted colon or no name. */
+export function parseContentLine(line: string): ContentLine | null {
+  const colon = indexOutsideQuotes(line, ':');
+  if (colon < 0) return null;
+  const [head = '', ...rawParams] = splitOutsideQuotes(line.slice(0, colon), ';');
+  const name = head.trim().toUpperCase();
+  if (name === '') return null;
+  const params: [string, string][] = [];
+  for (const raw of rawParams) {
+    const eq = raw.indexOf('=');
+    const pname = (eq < 0 ? raw : raw.slice(0, eq)).trim().toUpperCase();
+    if (pname === '') continue;
+    params.push([pname, eq < 0 ? '' : unquote(raw.slice(eq + 1))]);
+  }
+  return { name, params, value: line.slice(colon + 1) };
+}
+
+/** The first value of parameter `name` (upper case), or null. */
+export function param(line: ContentLine, name: string): string | null {
+  for (const [n, v] of line.params) if (n === name) return v;
+  return null;
+}
+
+/** Reads iCalendar text into its top-level components. Never fails on content. */
+export function parseICalendar(text: string): Component[] {
+  const top: Component[] = [];
+  const open: Component[] = [];
+  for (const line of unfoldLines(text)) {
+    const parsed = parseContentLine(line);
+    if (!parsed) continue;
+    if (parsed.name === 'BEGIN') {
+      const comp: Component = {
+        name: parsed.value.trim().toUpperCase(),
+        properties: [],
+        components: [],
+        rawLines: [],
+      };
+      const parent = open[open.length - 1];
+      if (parent) parent.components.push(comp);
+      else top.push(comp);
+      open.push(comp);
+      for (const c of open) c.rawLines.push(line);
+    } else if (parsed.name === 'END') {
+      if (open.length === 0) continue;
+      for (const c of open) c.rawLines.push(line);
+      open.pop();
+    } else {
+      const current = open[open.length - 1];
+      if (!current) continue;
+      current.properties.push(parsed);
+      for (const c of open) c.rawLines.push(line);
+    }
+  }
+  return top;
+}
+
+export function props(comp: Component, name: string): ContentLine[] {
+  return comp.properties.filter((p) => p.name === name);
+}
+
+export function prop(comp: Component, name: string): ContentLine | null {
+  return comp.properties.find((p) => p.name === name) ?? null;
+}
+
+export function unescapeText(value: string): string {
+  return value.replace(/\\([nN,;\\])/g, (_, c: string) => (c === 'n' || c === 'N' ? '\n' : c));
+}
+
+export function escapeText(text: string): string {
+  return text
+    .replace(/\\/g, '\\\\')
+    .replace(/;/g, '\\;')
+    .replace(/,/g, '\\,')
+    .replace(/\r\n|\r|\n/g, '\\n');
+}
+
+/** A text property's unescaped, trimmed value; null when absent or blank. */
+export function textValue(comp: Component, name: string): string | null {
+  const line = prop(comp, name);
+  if (!line) return null;
+  const text = unescapeText(line.value).trim();
+  return text === '' ? null : text;
+}
+
+/** Splits a list value at commas that no backslash escapes. */
+export function splitEscapedList(value: string): string[] {
+  const items: string[] = [];
+  let current = '';
+  for (let i = 0; i < value.length; i++) {
+    const c = value[i] as string;
+    if (c === '\\' && i + 1 < value.length) {
+      current += c + value[i + 1];
+      i++;
+    } else if (c === ',') {
+      items.push(current);
+      current = '';
+    } else current += c;
+  }
+  items.push(current);
+  return items;
+}
+
+/** The distinct non-empty names of every CATEGORIES line, in order. */
+export function readCategories(comp: Component): string[] {
+  const seen = new Set<string>();
+  for (const line of props(comp, 'CATEGORIES')) {
+    for (const item of splitEscapedList(line.value)) {
+      const name = unescapeText(item).trim();
+      if (name !== '') seen.add(name);
+    }
+  }
+  return [...seen];
+}
+
+/** The CATEGORIES line for the given names, or null when none is left. */
+export function categoriesLine(names: readonly string[]): string | null {
+  const distinct = [...new Set(names.map((n) => n.trim()).filter((n) => n !== ''))];
+  return distinct.length === 0 ? null : `CATEGORIES:${distinct.map(escapeText).join(',')}`;
+}
+
+const encoder = new TextEncoder();
+
+/**
+ * Cuts a line so no physical line exceeds 75 octets of UTF-8 (continuations
+ * carry a leading blank and 74 octets), never inside a character.
+ */
+export function foldLine(line: string): string {
+  const pieces: string[] = [];
+  let current = '';
+  let size = 0;
+  let limit = 75;
+  for (const ch of line) {
+    const bytes = encoder.encode(ch).length;
+    if (size + bytes > limit && current !== '') {
+      pieces.push(current);
+      current = '';
+      size = 0;
+      limit = 74;
+    }
+    current += ch;
+    size += bytes;
+  }
+  pieces.push(current);
+  return pieces.join('\r\n ');
+}
+
+/** Folds every line and joins them with CRLF, ending with CRLF. */
+export function joinLines(lines: readonly string[]): string {
+  return lines.map(foldLine).join('\r\n') + '\r\n';
+}
+
+/**
+ * The calendar text of one item: the calendar's identification lines, its
+ * time zones, then the item's own raw lines.
+ */
+export function componentText(calendar: Component, item: Component): string {
+  const lines = ['BEGIN:VCALENDAR'];
+  for (const p of calendar.properties) {
+    if (['PRODID', 'VERSION', 'CALSCALE', 'METHOD'].includes(p.name)) {
+      lines.push(`${p.name}:${p.value}`);
+    }
+  }
+  for (const tz of calendar.components) {
+    if (tz.name === 'VTIMEZONE') lines.push(...tz.rawLines);
+  }
+  lines.push(...item.rawLines, 'END:VCALENDAR');
+  return joinLines(lines);
+}

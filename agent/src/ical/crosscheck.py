@@ -1,0 +1,133 @@
+"""Independent answers for the iCalendar tests, from Debian's Python libraries.
+
+Reads one JSON request on standard input and writes one JSON answer:
+  {"kind": "rrule", "cases": [{"ics", "from", "to"}]}  -> per case, the UTC start
+      instants that dateutil.rrule and recurring_ical_events find in [from, to)
+  {"kind": "windows-zones"}  -> CLDR's world-wide Windows zone rows
+  {"kind": "parse", "text"}  -> the components and properties python-icalendar reads
+"""
+
+import json
+import re
+import sys
+from datetime import date, datetime, timedelta, timezone
+from zoneinfo import ZoneInfo
+
+import icalendar
+import recurring_ical_events
+from dateutil import rrule as du
+
+CLDR = "/usr/share/unicode/cldr/common/supplemental/windowsZones.xml"
+
+
+def utc(value):
+    """The UTC instant of a date or date-time (a date counts as midnight UTC)."""
+    if not isinstance(value, datetime):
+        return datetime(value.year, value.month, value.day, tzinfo=timezone.utc)
+    if value.tzinfo is None:
+        value = value.astimezone()  # floating: the machine's zone, as the code under test
+    return value.astimezone(timezone.utc)
+
+
+def stamp(value):
+    return utc(value).strftime("%Y-%m-%dT%H:%M:%SZ")
+
+
+def parse_instant(text):
+    return datetime.fromisoformat(text.replace("Z", "+00:00"))
+
+
+def with_zone(value, prop):
+    if isinstance(value, datetime) and value.tzinfo is None and "TZID" in prop.params:
+        return value.replace(tzinfo=ZoneInfo(prop.params["TZID"]))
+    return value
+
+
+def exdates(event):
+    lines = event.get("EXDATE", [])
+    if not isinstance(lines, list):
+        lines = [lines]
+    return {stamp(d.dt) for line in lines for d in line.dts}
+
+
+def by_dateutil(event, lo, hi):
+    start_prop = event["DTSTART"]
+    start = with_zone(start_prop.dt, start_prop)
+    end = event.get("DTEND")
+    duration = (with_zone(end.dt, end) - start) if end is not None else timedelta(0)
+    date_only = not isinstance(start, datetime)
+    if date_only:
+        start = datetime(start.year, start.month, start.day)
+    rule = du.rrulestr(event["RRULE"].to_ical().decode(), dtstart=start)
+    excluded = exdates(event)
+    found = []
+    for occ in rule:
+        begin = utc(occ.date() if date_only else occ)
+        if begin >= hi:
+            break
+        key = stamp(begin)
+        if key not in excluded and begin + duration > lo:
+            found.append(key)
+    return found
+
+
+def by_recurring(text, lo, hi):
+    calendar = icalendar.Calendar.from_ical(text)
+    found = []
+    for event in recurring_ical_events.of(calendar).between(lo, hi):
+        begin = utc(event["DTSTART"].dt)
+        end = utc(event["DTEND"].dt) if "DTEND" in event else begin
+        # Same overlap rule as the code under test: ends after the window start.
+        if end > lo or (end == begin and begin > lo):
+            if begin < hi:
+                found.append(stamp(event["DTSTART"].dt))
+    return sorted(set(found))
+
+
+def rrule_cases(cases):
+    answers = []
+    for case in cases:
+        lo, hi = parse_instant(case["from"]), parse_instant(case["to"])
+        calendar = icalendar.Calendar.from_ical(case["ics"])
+        event = next(c for c in calendar.walk("VEVENT"))
+        answers.append(
+            {"dateutil": by_dateutil(event, lo, hi), "recurring": by_recurring(case["ics"], lo, hi)}
+        )
+    return answers
+
+
+def windows_zones():
+    text = open(CLDR, encoding="utf-8").read()
+    rows = re.findall(r'<mapZone other="([^"]+)" territory="001" type="([^"]+)"/>', text)
+    return [{"windows": w, "iana": z} for w, z in rows]
+
+
+def parse(text):
+    calendar = icalendar.Calendar.from_ical(text)
+    out = []
+    for comp in calendar.walk():
+        props = []
+        for name, value in comp.property_items(recursive=False):
+            if name in ("BEGIN", "END"):
+                continue
+            props.append([name, value.decode() if isinstance(value, bytes) else str(value)])
+        out.append({"name": comp.name, "properties": props})
+    return out
+
+
+def main():
+    request = json.load(sys.stdin)
+    kind = request["kind"]
+    if kind == "rrule":
+        answer = rrule_cases(request["cases"])
+    elif kind == "windows-zones":
+        answer = windows_zones()
+    elif kind == "parse":
+        answer = parse(request["text"])
+    else:
+        raise SystemExit(f"unknown request {kind}")
+    json.dump(answer, sys.stdout)
+
+
+if __name__ == "__main__":
+    main()

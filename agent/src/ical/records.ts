@@ -1,0 +1,430 @@
+// Calendar records read from iCalendar text: events, tasks and notes, each
+// keeping the iCalendar text of its own item.
+import {
+  componentText,
+  escapeText,
+  param,
+  parseICalendar,
+  prop,
+  props,
+  readCategories,
+  textValue,
+  type Component,
+  type ContentLine,
+} from './content.ts';
+import {
+  addSeconds,
+  formatDateValue,
+  parseDateList,
+  parseDateTime,
+  parseDuration,
+  type CalDateTime,
+} from './values.ts';
+import { toInstant } from './zones.ts';
+
+export type Participant = { email: string; name: string | null; partstat: string | null };
+
+export type CalendarEvent = {
+  id: string;
+  calendarId: string;
+  uid: string;
+  summary: string;
+  description: string | null;
+  location: string | null;
+  url: string | null;
+  start: CalDateTime;
+  end: CalDateTime | null;
+  allDay: boolean;
+  status: 'CONFIRMED' | 'TENTATIVE' | 'CANCELLED';
+  transparency: 'TRANSPARENT' | 'OPAQUE';
+  classification: 'PUBLIC' | 'CONFIDENTIAL' | 'PRIVATE';
+  categories: string[];
+  organizer: Participant | null;
+  attendees: Participant[];
+  rrule: string | null;
+  exdates: CalDateTime[];
+  rdates: CalDateTime[];
+  reminders: number[];
+  reminderTimes: Date[];
+  recurrenceId: CalDateTime | null;
+  sequence: number;
+  icalendar: string;
+  caldavHref: string | null;
+  caldavEtag: string | null;
+};
+
+export type TaskStatus = 'NEEDS-ACTION' | 'COMPLETED' | 'CANCELLED' | 'IN-PROCESS';
+
+export type CalendarTask = {
+  id: string;
+  calendarId: string;
+  uid: string;
+  summary: string;
+  description: string | null;
+  start: CalDateTime | null;
+  due: CalDateTime | null;
+  allDay: boolean;
+  status: TaskStatus;
+  percentComplete: number;
+  priority: number;
+  flagged: boolean;
+  completed: CalDateTime | null;
+  categories: string[];
+  parentUid: string | null;
+  rrule: string | null;
+  reminders: number[];
+  reminderTimes: Date[];
+  sequence: number;
+  icalendar: string;
+  caldavHref: string | null;
+  caldavEtag: string | null;
+};
+
+export type CalendarJournal = {
+  id: string;
+  calendarId: string;
+  uid: string;
+  summary: string;
+  description: string | null;
+  start: CalDateTime | null;
+  allDay: boolean;
+  categories: string[];
+  sequence: number;
+  icalendar: string;
+  caldavHref: string | null;
+  caldavEtag: string | null;
+};
+
+export type ReadOptions = {
+  calendarId: string;
+  caldavHref?: string | null;
+  caldavEtag?: string | null;
+};
+
+/** Longest relative reminder understood: 28 days, in minutes. */
+export const MAX_REMINDER_MINUTES = 40_320;
+
+const FORBIDDEN_IN_ADDRESS = /[\s@<>(),;:"\\[\]]/;
+
+/** The lower-case address without "mailto:", or null when it is not a plain address. */
+export function plainAddress(text: string): string | null {
+  const address = text
+    .trim()
+    .replace(/^mailto:/i, '')
+    .toLowerCase();
+  const at = address.indexOf('@');
+  if (at <= 0 || at === address.length - 1) return null;
+  const local = address.slice(0, at);
+  const domain = address.slice(at + 1);
+  if (FORBIDDEN_IN_ADDRESS.test(local) || FORBIDDEN_IN_ADDRESS.test(domain)) return null;
+  return domain.includes('.') ? address : null;
+}
+
+export function isPlainAddress(text: string): boolean {
+  return plainAddress(text) !== null;
+}
+
+export type UrlCheck = { status: 'ok'; url: string } | { status: 'blank' } | { status: 'invalid' };
+
+/** Normalises a meeting link: "https://" is put in front of a text without scheme. */
+export function normaliseUrl(text: string): UrlCheck {
+  const trimmed = text.trim();
+  if (trimmed === '') return { status: 'blank' };
+  // "example.org:8080/x" is a host and port, not a scheme.
+  const hasScheme = /^[a-z][a-z0-9+.-]*:(?!\d+(?:[/?#]|$))/i.test(trimmed);
+  let parsed: URL;
+  try {
+    parsed = new URL(hasScheme ? trimmed : `https://${trimmed}`);
+  } catch {
+    return { status: 'invalid' };
+  }
+  if ((parsed.protocol !== 'http:' && parsed.protocol !== 'https:') || parsed.hostname === '') {
+    return { status: 'invalid' };
+  }
+  return { status: 'ok', url: parsed.href };
+}
+
+function readParticipant(line: ContentLine): Participant | null {
+  const email = plainAddress(line.value);
+  if (!email) return null;
+  const cn = param(line, 'CN');
+  const partstat = param(line, 'PARTSTAT');
+  return {
+    email,
+    name: cn !== null && cn.trim() !== '' ? cn.trim() : null,
+    partstat: partstat !== null && partstat.trim() !== '' ? partstat.trim().toUpperCase() : null,
+  };
+}
+
+/** The participant lines ORGANIZER and ATTENDEE as written by this system. */
+/** Null when the address is not plain. */
+export function participantLine(name: 'ORGANIZER' | 'ATTENDEE', p: Participant): string | null {
+  const email = plainAddress(p.email);
+  if (!email) return null;
+  let line = name;
+  const cn = (p.name ?? '').replace(/["\r\n]/g, '').trim();
+  if (cn !== '') line += `;CN="${cn}"`;
+  const partstat = (p.partstat ?? '').toUpperCase().replace(/[^A-Z-]/g, '');
+  if (partstat !== '') line += `;PARTSTAT=${partstat}`;
+  return `${line}:mailto:${email}`;
+}
+
+function upper(comp: Component, name: string): string {
+  return (prop(comp, name)?.value ?? '').trim().toUpperCase();
+}
+
+function integer(comp: Component, name: string): number | null {
+  const text = (prop(comp, name)?.value ?? '').trim();
+  return /^[+-]?\d+$/.test(text) ? Number(text) : null;
+}
+
+function clamp(value: number | null, min: number, max: number, fallback: number): number {
+  return value === null || !Number.isFinite(value) ? fallback : Math.min(max, Math.max(min, value));
+}
+
+function isShownAlarm(alarm: Component): boolean {
+  const action = upper(alarm, 'ACTION');
+  return alarm.name === 'VALARM' && (action === 'DISPLAY' || action === 'AUDIO');
+}
+
+/**
+ * Minutes before the start (events) or the end (tasks, `relatedToEnd`) of the
+ * alarms this system understands, distinct, largest first.
+ */
+export function readReminders(comp: Component, relatedToEnd: boolean): number[] {
+  const minutes = new Set<number>();
+  for (const alarm of comp.components) {
+    const m = understoodReminder(alarm, relatedToEnd);
+    if (m !== null) minutes.add(m);
+  }
+  return [...minutes].sort((a, b) => b - a);
+}
+
+/** The minute count of a relative DISPLAY/AUDIO alarm, or null when it is not one. */
+export function understoodReminder(alarm: Component, relatedToEnd: boolean): number | null {
+  if (!isShownAlarm(alarm)) return null;
+  const trigger = prop(alarm, 'TRIGGER');
+  if (!trigger || (param(trigger, 'VALUE') ?? '').toUpperCase() === 'DATE-TIME') return null;
+  if (prop(alarm, 'REPEAT') || prop(alarm, 'DURATION')) return null;
+  const endRelated = (param(trigger, 'RELATED') ?? '').toUpperCase() === 'END';
+  if (endRelated !== relatedToEnd) return null;
+  const seconds = parseDuration(trigger.value);
+  if (seconds === null || seconds > 0 || seconds % 60 !== 0) return null;
+  const before = -seconds / 60;
+  return before <= MAX_REMINDER_MINUTES ? before + 0 : null;
+}
+
+/** Absolute alarm instants, distinct, earliest first. */
+export function readReminderTimes(comp: Component): Date[] {
+  const times = new Map<number, Date>();
+  for (const alarm of comp.components) {
+    if (!isShownAlarm(alarm)) continue;
+    const trigger = prop(alarm, 'TRIGGER');
+    if (!trigger || (param(trigger, 'VALUE') ?? '').toUpperCase() !== 'DATE-TIME') continue;
+    const value = parseDateTime({
+      ...trigger,
+      params: trigger.params.filter(([n]) => n !== 'VALUE'),
+    });
+    if (!value || value.dateOnly) continue;
+    const { instant } = toInstant(value);
+    times.set(instant.getTime(), instant);
+  }
+  return [...times.values()].sort((a, b) => a.getTime() - b.getTime());
+}
+
+/** The VALARM lines for a list of minute counts (filtered, distinct, largest first). */
+export function reminderLines(
+  minutes: readonly number[],
+  summary: string,
+  relatedToEnd = false,
+): string[] {
+  const counts = [
+    ...new Set(minutes.filter((m) => Number.isInteger(m) && m >= 0 && m <= MAX_REMINDER_MINUTES)),
+  ].sort((a, b) => b - a);
+  const description = summary.trim() === '' ? 'Rappel' : escapeText(summary);
+  const trigger = relatedToEnd ? 'TRIGGER;RELATED=END' : 'TRIGGER';
+  return counts.flatMap((m) => [
+    'BEGIN:VALARM',
+    'ACTION:DISPLAY',
+    `DESCRIPTION:${description}`,
+    `${trigger}:${m === 0 ? 'PT0S' : `-PT${m}M`}`,
+    'END:VALARM',
+  ]);
+}
+
+function dateProp(comp: Component, name: string): CalDateTime | null {
+  const line = prop(comp, name);
+  return line ? parseDateTime(line) : null;
+}
+
+/** DTSTART plus DURATION, when both are there. */
+function startPlusDuration(comp: Component, start: CalDateTime | null): CalDateTime | null {
+  const duration = prop(comp, 'DURATION');
+  const seconds = duration ? parseDuration(duration.value) : null;
+  return start && seconds !== null ? addSeconds(start, seconds) : null;
+}
+
+function dateLists(comp: Component, name: string): CalDateTime[] {
+  return props(comp, name).flatMap(parseDateList);
+}
+
+function each(text: string, kind: string, visit: (calendar: Component, item: Component) => void) {
+  for (const calendar of parseICalendar(text)) {
+    if (calendar.name !== 'VCALENDAR') continue;
+    for (const item of calendar.components) if (item.name === kind) visit(calendar, item);
+  }
+}
+
+function sequenceOf(comp: Component): number {
+  const n = integer(comp, 'SEQUENCE');
+  return n !== null && n > 0 ? Math.min(n, Number.MAX_SAFE_INTEGER) : 0;
+}
+
+/** The record of one VEVENT, or null when it lacks a UID or a valid DTSTART. */
+export function readEvent(
+  calendar: Component,
+  item: Component,
+  options: ReadOptions,
+): CalendarEvent | null {
+  const uid = textValue(item, 'UID');
+  const start = dateProp(item, 'DTSTART');
+  if (!uid || !start) return null;
+  const url = normaliseUrl(unescapeUrl(prop(item, 'URL')?.value ?? ''));
+  const status = upper(item, 'STATUS');
+  const cls = upper(item, 'CLASS');
+  const organizerLine = prop(item, 'ORGANIZER');
+  const recurrenceId = dateProp(item, 'RECURRENCE-ID');
+  const rrule = (prop(item, 'RRULE')?.value ?? '').trim();
+  return {
+    id: recurrenceId ? `${uid}#${formatDateValue(recurrenceId)}` : uid,
+    calendarId: options.calendarId,
+    uid,
+    summary: textValue(item, 'SUMMARY') ?? '',
+    description: textValue(item, 'DESCRIPTION'),
+    location: textValue(item, 'LOCATION'),
+    url: url.status === 'ok' ? url.url : null,
+    start,
+    end: dateProp(item, 'DTEND') ?? startPlusDuration(item, start),
+    allDay: start.dateOnly,
+    status: status === 'TENTATIVE' || status === 'CANCELLED' ? status : 'CONFIRMED',
+    transparency: upper(item, 'TRANSP') === 'TRANSPARENT' ? 'TRANSPARENT' : 'OPAQUE',
+    classification:
+      cls === '' || cls === 'PUBLIC' ? 'PUBLIC' : cls === 'CONFIDENTIAL' ? cls : 'PRIVATE',
+    categories: readCategories(item),
+    organizer: organizerLine ? readParticipant(organizerLine) : null,
+    attendees: props(item, 'ATTENDEE').flatMap((l) => readParticipant(l) ?? []),
+    rrule: rrule === '' ? null : rrule,
+    exdates: dateLists(item, 'EXDATE'),
+    rdates: dateLists(item, 'RDATE'),
+    reminders: readReminders(item, false),
+    reminderTimes: readReminderTimes(item),
+    recurrenceId,
+    sequence: sequenceOf(item),
+    icalendar: componentText(calendar, item),
+    caldavHref: options.caldavHref ?? null,
+    caldavEtag: options.caldavEtag ?? null,
+  };
+}
+
+function unescapeUrl(value: string): string {
+  return value.replace(/\\([,;\\])/g, '$1');
+}
+
+/** One record per VEVENT with a UID and a valid DTSTART, recurrence exceptions included. */
+export function readEvents(text: string, options: ReadOptions): CalendarEvent[] {
+  const events: CalendarEvent[] = [];
+  each(text, 'VEVENT', (calendar, item) => {
+    const event = readEvent(calendar, item, options);
+    if (event) events.push(event);
+  });
+  return events;
+}
+
+const TASK_STATUSES: readonly string[] = ['COMPLETED', 'CANCELLED', 'IN-PROCESS'];
+
+export function readTask(
+  calendar: Component,
+  item: Component,
+  options: ReadOptions,
+): CalendarTask | null {
+  const uid = textValue(item, 'UID');
+  if (!uid) return null;
+  const start = dateProp(item, 'DTSTART');
+  const due = dateProp(item, 'DUE') ?? startPlusDuration(item, start);
+  const statusText = upper(item, 'STATUS');
+  const status = (TASK_STATUSES.includes(statusText) ? statusText : 'NEEDS-ACTION') as TaskStatus;
+  const completed = dateProp(item, 'COMPLETED');
+  const parent = props(item, 'RELATED-TO').find((l) => {
+    const type = (param(l, 'RELTYPE') ?? '').trim().toUpperCase();
+    return type === '' || type === 'PARENT';
+  });
+  const parentUid = parent ? parent.value.trim() : '';
+  const rrule = (prop(item, 'RRULE')?.value ?? '').trim();
+  return {
+    id: uid,
+    calendarId: options.calendarId,
+    uid,
+    summary: textValue(item, 'SUMMARY') ?? '',
+    description: textValue(item, 'DESCRIPTION'),
+    start,
+    due,
+    allDay: due ? due.dateOnly : start ? start.dateOnly : false,
+    status,
+    percentComplete:
+      status === 'COMPLETED' ? 100 : clamp(integer(item, 'PERCENT-COMPLETE'), 0, 100, 0),
+    priority: clamp(integer(item, 'PRIORITY'), 0, 9, 0),
+    flagged: upper(item, 'X-VOLDRANE-FLAGGED') === 'TRUE',
+    completed: completed && !completed.dateOnly ? completed : null,
+    categories: readCategories(item),
+    parentUid: parentUid === '' ? null : parentUid,
+    rrule: rrule === '' ? null : rrule,
+    reminders: readReminders(item, true),
+    reminderTimes: readReminderTimes(item),
+    sequence: clamp(integer(item, 'SEQUENCE'), 0, Number.MAX_SAFE_INTEGER, 0),
+    icalendar: componentText(calendar, item),
+    caldavHref: options.caldavHref ?? null,
+    caldavEtag: options.caldavEtag ?? null,
+  };
+}
+
+export function readTasks(text: string, options: ReadOptions): CalendarTask[] {
+  const tasks: CalendarTask[] = [];
+  each(text, 'VTODO', (calendar, item) => {
+    const task = readTask(calendar, item, options);
+    if (task) tasks.push(task);
+  });
+  return tasks;
+}
+
+export function readNote(
+  calendar: Component,
+  item: Component,
+  options: ReadOptions,
+): CalendarJournal | null {
+  const uid = textValue(item, 'UID');
+  if (!uid) return null;
+  const start = dateProp(item, 'DTSTART');
+  return {
+    id: uid,
+    calendarId: options.calendarId,
+    uid,
+    summary: textValue(item, 'SUMMARY') ?? '',
+    description: textValue(item, 'DESCRIPTION'),
+    start,
+    allDay: start ? start.dateOnly : false,
+    categories: readCategories(item),
+    sequence: sequenceOf(item),
+    icalendar: componentText(calendar, item),
+    caldavHref: options.caldavHref ?? null,
+    caldavEtag: options.caldavEtag ?? null,
+  };
+}
+
+export function readNotes(text: string, options: ReadOptions): CalendarJournal[] {
+  const notes: CalendarJournal[] = [];
+  each(text, 'VJOURNAL', (calendar, item) => {
+    const note = readNote(calendar, item, options);
+    if (note) notes.push(note);
+  });
+  return notes;
+}

@@ -1,0 +1,107 @@
+// Time zones: TZID texts (Windows names included) to IANA zones, and wall times
+// to instants through the platform's time-zone database (Intl).
+import type { CalDateTime } from './values.ts';
+import { WINDOWS_ZONES } from './windowsZones.ts';
+
+const resolved = new Map<string, string | null>();
+const formatters = new Map<string, Intl.DateTimeFormat>();
+
+function formatterFor(zone: string): Intl.DateTimeFormat {
+  let f = formatters.get(zone);
+  if (!f) {
+    f = new Intl.DateTimeFormat('en-US', {
+      timeZone: zone,
+      hourCycle: 'h23',
+      year: 'numeric',
+      month: 'numeric',
+      day: 'numeric',
+      hour: 'numeric',
+      minute: 'numeric',
+      second: 'numeric',
+      era: 'short',
+    });
+    formatters.set(zone, f);
+  }
+  return f;
+}
+
+/** The IANA zone a TZID stands for, or null when the platform knows none. */
+export function resolveTimeZone(tzid: string): string | null {
+  const cached = resolved.get(tzid);
+  if (cached !== undefined) return cached;
+  const trimmed = tzid.trim();
+  const candidate = WINDOWS_ZONES.get(trimmed.toLowerCase()) ?? trimmed.replace(/^\/+/, '');
+  let zone: string | null = null;
+  if (candidate !== '') {
+    try {
+      formatterFor(candidate);
+      zone = candidate;
+    } catch {
+      zone = null;
+    }
+  }
+  resolved.set(tzid, zone);
+  return zone;
+}
+
+/** Milliseconds the zone's wall clock is ahead of UTC at `ms`. */
+export function zoneOffset(zone: string, ms: number): number {
+  const parts: Record<string, string> = {};
+  for (const p of formatterFor(zone).formatToParts(new Date(ms))) parts[p.type] = p.value;
+  let year = Number(parts.year);
+  if (parts.era === 'BC' || parts.era === 'B') year = 1 - year;
+  const wall = Date.UTC(
+    year,
+    Number(parts.month) - 1,
+    Number(parts.day),
+    Number(parts.hour),
+    Number(parts.minute),
+    Number(parts.second),
+  );
+  return wall - Math.floor(ms / 1000) * 1000;
+}
+
+function wallAsUtc(v: CalDateTime): number {
+  const d = new Date(0);
+  d.setUTCFullYear(v.year, v.month - 1, v.day);
+  d.setUTCHours(v.hour, v.minute, v.second, 0);
+  return d.getTime();
+}
+
+/**
+ * The instant of a date or date-time. Dates and UTC times are read as UTC; a
+ * zoned time is converted in two passes so times near a transition settle;
+ * without a known zone the machine's local time is used and marked inexact.
+ */
+export function toInstant(value: CalDateTime): { instant: Date; exact: boolean } {
+  const naive = wallAsUtc(value);
+  if (value.dateOnly || value.utc) return { instant: new Date(naive), exact: true };
+  const zone = value.tzid === null ? null : resolveTimeZone(value.tzid);
+  if (zone === null) {
+    const local = new Date(0);
+    local.setFullYear(value.year, value.month - 1, value.day);
+    local.setHours(value.hour, value.minute, value.second, 0);
+    return { instant: local, exact: false };
+  }
+  const first = naive - zoneOffset(zone, naive);
+  return { instant: new Date(naive - zoneOffset(zone, first)), exact: true };
+}
+
+/** The wall time of an instant in a zone (or UTC, or the machine's zone). */
+export function wallTime(instant: Date, like: CalDateTime): CalDateTime {
+  const zone = like.utc || like.dateOnly ? 'UTC' : like.tzid ? resolveTimeZone(like.tzid) : null;
+  const ms = instant.getTime();
+  const shifted = new Date(zone === null ? ms - instant.getTimezoneOffset() * 60_000 : ms);
+  const wall = zone === null ? shifted : new Date(ms + zoneOffset(zone, ms));
+  return {
+    year: wall.getUTCFullYear(),
+    month: wall.getUTCMonth() + 1,
+    day: wall.getUTCDate(),
+    hour: like.dateOnly ? 0 : wall.getUTCHours(),
+    minute: like.dateOnly ? 0 : wall.getUTCMinutes(),
+    second: like.dateOnly ? 0 : wall.getUTCSeconds(),
+    dateOnly: like.dateOnly,
+    utc: like.utc,
+    tzid: like.tzid,
+  };
+}
