@@ -37,7 +37,11 @@ test('components nest and keep their raw lines, enclosing ones too', () => {
   assert.ok(cal);
   const event = cal.components[0];
   assert.equal(event?.name, 'VEVENT');
-  assert.deepEqual(event?.components[0]?.rawLines, ['BEGIN:VALARM', 'ACTION:DISPLAY', 'END:VALARM']);
+  assert.deepEqual(event?.components[0]?.rawLines, [
+    'BEGIN:VALARM',
+    'ACTION:DISPLAY',
+    'END:VALARM',
+  ]);
   assert.equal(event?.rawLines.length, 6);
   assert.equal(cal.rawLines.length, 9);
 });
@@ -47,7 +51,9 @@ test('text escapes round-trip and lists split at unescaped commas', () => {
   assert.equal(escapeText(text), 'a\\\\b\\;c\\,d\\nline');
   assert.equal(unescapeText(escapeText(text)), text);
   assert.equal(unescapeText('x\\Ny'), 'x\ny');
-  const [cal] = parseICalendar('BEGIN:X\r\nCATEGORIES:Réunion,a\\,b, ,Réunion\r\nCATEGORIES:c\r\nEND:X\r\n');
+  const [cal] = parseICalendar(
+    'BEGIN:X\r\nCATEGORIES:Réunion,a\\,b, ,Réunion\r\nCATEGORIES:c\r\nEND:X\r\n',
+  );
   assert.deepEqual(readCategories(cal!), ['Réunion', 'a,b', 'c']);
 });
 

@@ -38,7 +38,8 @@ def parse_instant(text):
 
 
 def with_zone(value, prop):
-    if isinstance(value, datetime) and value.tzinfo is None and "TZID" in prop.params:
+    # python-icalendar attaches pytz zones, which dateutil would freeze at one offset.
+    if isinstance(value, datetime) and "TZID" in prop.params:
         return value.replace(tzinfo=ZoneInfo(prop.params["TZID"]))
     return value
 
@@ -50,7 +51,7 @@ def exdates(event):
     return {stamp(d.dt) for line in lines for d in line.dts}
 
 
-def by_dateutil(event, lo, hi):
+def by_dateutil(event, rrule_text, lo, hi):
     start_prop = event["DTSTART"]
     start = with_zone(start_prop.dt, start_prop)
     end = event.get("DTEND")
@@ -58,7 +59,15 @@ def by_dateutil(event, lo, hi):
     date_only = not isinstance(start, datetime)
     if date_only:
         start = datetime(start.year, start.month, start.day)
-    rule = du.rrulestr(event["RRULE"].to_ical().decode(), dtstart=start)
+    text = rrule_text
+    until = re.search(r"UNTIL=(\d{8})(?=;|$)", text)
+    if until and isinstance(start, datetime) and start.tzinfo is not None:
+        # dateutil wants UTC here: a date UNTIL means the day's last second in the start's zone.
+        day = datetime.strptime(until.group(1), "%Y%m%d").replace(
+            hour=23, minute=59, second=59, tzinfo=start.tzinfo
+        )
+        text = text.replace(until.group(0), "UNTIL=" + stamp(day).replace("-", "").replace(":", ""))
+    rule = du.rrulestr(text, dtstart=start)
     excluded = exdates(event)
     found = []
     for occ in rule:
@@ -91,7 +100,7 @@ def rrule_cases(cases):
         calendar = icalendar.Calendar.from_ical(case["ics"])
         event = next(c for c in calendar.walk("VEVENT"))
         answers.append(
-            {"dateutil": by_dateutil(event, lo, hi), "recurring": by_recurring(case["ics"], lo, hi)}
+            {"dateutil": by_dateutil(event, re.search(r"^RRULE:(.*)$", case["ics"], re.M).group(1).strip(), lo, hi), "recurring": by_recurring(case["ics"], lo, hi)}
         )
     return answers
 

@@ -1,0 +1,292 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { buildEvent, InvalidCalendarEventError, type EventFields } from './builder.ts';
+import { unfoldLines } from './content.ts';
+import { crosscheck } from './crosscheck.ts';
+import { isPlainAddress, normaliseUrl, readEvents, readNotes, readTasks } from './records.ts';
+import { parseDateValue } from './values.ts';
+
+const wrap = (...lines: string[]) =>
+  ['BEGIN:VCALENDAR', 'VERSION:2.0', ...lines, 'END:VCALENDAR'].join('\r\n');
+
+test('events read every field, exceptions included', () => {
+  const text = wrap(
+    'BEGIN:VEVENT',
+    'UID:ev-1',
+    'DTSTART;TZID=Romance Standard Time:20250115T093000',
+    'DURATION:PT45M',
+    'SUMMARY:Réunion\\, équipe',
+    'DESCRIPTION:  ',
+    'LOCATION:Salle 2',
+    'URL:visio.example.org/r/42',
+    'STATUS:tentative',
+    'CLASS:x-secret',
+    'CATEGORIES:Travail,Travail',
+    'ORGANIZER;CN=Dr Martin:MAILTO:Martin@Example.FR',
+    'ATTENDEE;PARTSTAT=accepted:mailto:a@example.fr',
+    'ATTENDEE:mailto:not an address',
+    'RRULE:FREQ=WEEKLY;COUNT=3',
+    'EXDATE;TZID=Europe/Paris:20250122T093000,20250129T093000',
+    'SEQUENCE:-4',
+    'BEGIN:VALARM',
+    'ACTION:DISPLAY',
+    'TRIGGER:-PT15M',
+    'END:VALARM',
+    'END:VEVENT',
+    'BEGIN:VEVENT',
+    'UID:ev-1',
+    'RECURRENCE-ID;TZID=Europe/Paris:20250122T093000',
+    'DTSTART;TZID=Europe/Paris:20250122T100000',
+    'SEQUENCE:2',
+    'END:VEVENT',
+    'BEGIN:VEVENT',
+    'UID:no-start',
+    'END:VEVENT',
+    'BEGIN:VEVENT',
+    'DTSTART:20250101',
+    'END:VEVENT',
+  );
+  const [master, exception, ...rest] = readEvents(text, {
+    calendarId: 'cal',
+    caldavHref: '/c/1.ics',
+  });
+  assert.equal(rest.length, 0);
+  assert.ok(master && exception);
+  assert.equal(master.id, 'ev-1');
+  assert.equal(master.summary, 'Réunion, équipe');
+  assert.equal(master.description, null);
+  assert.equal(master.url, 'https://visio.example.org/r/42');
+  assert.deepEqual(master.end, { ...master.start, minute: 15, hour: 10 });
+  assert.equal(master.status, 'TENTATIVE');
+  assert.equal(master.transparency, 'OPAQUE');
+  assert.equal(master.classification, 'PRIVATE');
+  assert.deepEqual(master.categories, ['Travail']);
+  assert.deepEqual(master.organizer, {
+    email: 'martin@example.fr',
+    name: 'Dr Martin',
+    partstat: null,
+  });
+  assert.deepEqual(master.attendees, [{ email: 'a@example.fr', name: null, partstat: 'ACCEPTED' }]);
+  assert.equal(master.exdates.length, 2);
+  assert.deepEqual(master.reminders, [15]);
+  assert.equal(master.sequence, 0);
+  assert.equal(master.caldavHref, '/c/1.ics');
+  assert.equal(master.caldavEtag, null);
+  assert.equal(exception.id, 'ev-1#20250122T093000');
+  assert.equal(exception.sequence, 2);
+  assert.ok(!exception.icalendar.includes('RRULE'));
+});
+
+test('tasks clamp their numbers and read completion', () => {
+  const text = wrap(
+    'BEGIN:VTODO',
+    'UID:t1',
+    'SUMMARY:Rappeler',
+    'STATUS:COMPLETED',
+    'PERCENT-COMPLETE:40',
+    'PRIORITY:12',
+    'X-VOLDRANE-FLAGGED:true',
+    'COMPLETED:20250110T100000Z',
+    'RELATED-TO;RELTYPE=SIBLING:x',
+    'RELATED-TO:parent-1',
+    'DTSTART;VALUE=DATE:20250101',
+    'DURATION:P2D',
+    'BEGIN:VALARM',
+    'ACTION:AUDIO',
+    'TRIGGER;RELATED=END:-PT1H',
+    'END:VALARM',
+    'BEGIN:VALARM',
+    'ACTION:DISPLAY',
+    'TRIGGER:-PT5M',
+    'END:VALARM',
+    'END:VTODO',
+    'BEGIN:VTODO',
+    'UID:t2',
+    'STATUS:waiting',
+    'PERCENT-COMPLETE:abc',
+    'SEQUENCE:7',
+    'END:VTODO',
+  );
+  const [done, open] = readTasks(text, { calendarId: 'tasks' });
+  assert.equal(done?.percentComplete, 100);
+  assert.equal(done?.priority, 9);
+  assert.equal(done?.flagged, true);
+  assert.equal(done?.parentUid, 'parent-1');
+  assert.deepEqual(done?.due, parseDateValue('20250103'));
+  assert.equal(done?.allDay, true);
+  assert.deepEqual(done?.reminders, [60]);
+  assert.equal(done?.completed?.day, 10);
+  assert.equal(open?.status, 'NEEDS-ACTION');
+  assert.equal(open?.percentComplete, 0);
+  assert.equal(open?.sequence, 7);
+  assert.equal(open?.allDay, false);
+});
+
+test('notes need only a UID', () => {
+  const notes = readNotes(
+    wrap(
+      'BEGIN:VJOURNAL',
+      'UID:n1',
+      'DTSTART;VALUE=DATE:20250101',
+      'END:VJOURNAL',
+      'BEGIN:VJOURNAL',
+      'END:VJOURNAL',
+    ),
+    { calendarId: 'notes' },
+  );
+  assert.deepEqual(
+    notes.map((n) => [n.id, n.allDay, n.summary]),
+    [['n1', true, '']],
+  );
+});
+
+test('only the alarms the editor understands become reminders', () => {
+  const alarm = (...lines: string[]) => ['BEGIN:VALARM', ...lines, 'END:VALARM'];
+  const text = wrap(
+    'BEGIN:VEVENT',
+    'UID:a',
+    'DTSTART:20250115T093000Z',
+    ...alarm('ACTION:DISPLAY', 'TRIGGER:-P29D'),
+    ...alarm('ACTION:DISPLAY', 'TRIGGER:-P28D'),
+    ...alarm('ACTION:DISPLAY', 'TRIGGER:PT0S'),
+    ...alarm('ACTION:DISPLAY', 'TRIGGER:PT5M'),
+    ...alarm('ACTION:DISPLAY', 'TRIGGER:-PT90S'),
+    ...alarm('ACTION:EMAIL', 'TRIGGER:-PT10M'),
+    ...alarm('ACTION:DISPLAY', 'TRIGGER:-PT10M', 'REPEAT:2', 'DURATION:PT5M'),
+    ...alarm('ACTION:DISPLAY', 'TRIGGER;RELATED=END:-PT20M'),
+    ...alarm('ACTION:AUDIO', 'TRIGGER:-PT30M'),
+    ...alarm('ACTION:DISPLAY', 'TRIGGER:-PT30M'),
+    ...alarm('ACTION:DISPLAY', 'TRIGGER;VALUE=DATE-TIME:20250115T080000Z'),
+    ...alarm('ACTION:DISPLAY', 'TRIGGER;VALUE=DATE-TIME:20250115T070000Z'),
+    ...alarm('ACTION:DISPLAY', 'TRIGGER;VALUE=DATE-TIME:20250115T080000Z'),
+    ...alarm('ACTION:DISPLAY', 'TRIGGER;VALUE=DATE-TIME:20250115'),
+    'END:VEVENT',
+  );
+  const [event] = readEvents(text, { calendarId: 'c' });
+  assert.deepEqual(event?.reminders, [40_320, 30, 0]);
+  assert.deepEqual(
+    event?.reminderTimes.map((d) => d.toISOString()),
+    ['2025-01-15T07:00:00.000Z', '2025-01-15T08:00:00.000Z'],
+  );
+});
+
+test('plain addresses and meeting links', () => {
+  const addresses: [string, boolean][] = [
+    ['a.b@example.fr', true],
+    ['MAILTO:A@Example.fr', true],
+    ['a@localhost', false],
+    ['a b@example.fr', false],
+    ['a@b@example.fr', false],
+    ['<a@example.fr>', false],
+    ['a@[1.2.3.4]', false],
+    ['@example.fr', false],
+  ];
+  for (const [text, ok] of addresses) assert.equal(isPlainAddress(text), ok, text);
+  const urls: [string, string][] = [
+    ['', 'blank'],
+    ['   ', 'blank'],
+    ['visio.example.org/x', 'https://visio.example.org/x'],
+    ['example.org:8080/room', 'https://example.org:8080/room'],
+    ['HTTP://Example.org', 'http://example.org/'],
+    ['javascript:alert(1)', 'invalid'],
+    ['mailto:a@b.fr', 'invalid'],
+    ['file:///etc/passwd', 'invalid'],
+    ['https://', 'invalid'],
+  ];
+  for (const [text, expected] of urls) {
+    const r = normaliseUrl(text);
+    assert.equal(r.status === 'ok' ? r.url : r.status, expected, text);
+  }
+});
+
+const fields: EventFields = {
+  calendarId: 'cal',
+  uid: 'uid-1',
+  summary: 'Consultation; suivi',
+  start: parseDateValue('20250115T093000', false, 'Europe/Paris')!,
+  end: parseDateValue('20250115T100000', false, 'Europe/Paris')!,
+  description: '  Dossier\nà revoir ',
+  location: '',
+  url: 'visio.example.org/r',
+  classification: 'CONFIDENTIAL',
+  categories: ['Patients', ' ', 'Patients', 'Urgent'],
+  sequence: 2,
+  rrule: 'FREQ=WEEKLY;COUNT=4',
+  organizer: { email: 'Dr@Example.fr', name: 'Dr "Q"\nMartin', partstat: null },
+  attendees: [{ email: 'p@example.fr', name: null, partstat: 'needs action!' }],
+  reminders: [0, 15, 15, 50_000, 1.5],
+};
+
+test('the event builder writes its lines in a fixed order', () => {
+  const event = buildEvent(fields, new Date('2025-01-10T08:00:00.5Z'));
+  assert.deepEqual(unfoldLines(event.icalendar), [
+    'BEGIN:VCALENDAR',
+    'PRODID:-//CALWEND//VOLDRANE//EN',
+    'VERSION:2.0',
+    'CALSCALE:GREGORIAN',
+    'BEGIN:VEVENT',
+    'UID:uid-1',
+    'DTSTAMP:20250110T080000Z',
+    'DTSTART;TZID=Europe/Paris:20250115T093000',
+    'DTEND;TZID=Europe/Paris:20250115T100000',
+    'SUMMARY:Consultation\\; suivi',
+    'DESCRIPTION:Dossier\\nà revoir',
+    'URL:https://visio.example.org/r',
+    'STATUS:CONFIRMED',
+    'TRANSP:OPAQUE',
+    'CLASS:CONFIDENTIAL',
+    'CATEGORIES:Patients,Urgent',
+    'SEQUENCE:2',
+    'RRULE:FREQ=WEEKLY;COUNT=4',
+    'ORGANIZER;CN="Dr QMartin":mailto:dr@example.fr',
+    'ATTENDEE;PARTSTAT=NEEDSACTION:mailto:p@example.fr',
+    'LAST-MODIFIED:20250110T080000Z',
+    'BEGIN:VALARM',
+    'ACTION:DISPLAY',
+    'DESCRIPTION:Consultation\\; suivi',
+    'TRIGGER:-PT15M',
+    'END:VALARM',
+    'BEGIN:VALARM',
+    'ACTION:DISPLAY',
+    'DESCRIPTION:Consultation\\; suivi',
+    'TRIGGER:PT0S',
+    'END:VALARM',
+    'END:VEVENT',
+    'END:VCALENDAR',
+  ]);
+  assert.equal(event.summary, fields.summary);
+  assert.deepEqual(event.reminders, [15, 0]);
+  assert.deepEqual(event.exdates, []);
+  assert.equal(event.recurrenceId, null);
+  assert.equal(event.caldavHref, null);
+  const parsed = crosscheck<{ name: string; properties: [string, string][] }[]>({
+    kind: 'parse',
+    text: event.icalendar,
+  });
+  const vevent = parsed.find((c) => c.name === 'VEVENT')!;
+  assert.ok(vevent.properties.some(([n, v]) => n === 'SUMMARY' && v === fields.summary));
+  assert.equal(parsed.filter((c) => c.name === 'VALARM').length, 2);
+});
+
+test('the event builder refuses bad fields with its messages', () => {
+  const cases: [Partial<EventFields>, string][] = [
+    [{ uid: ' ' }, "Identifiant (UID) requis pour un évènement d'agenda."],
+    [{ summary: '' }, "Intitulé requis pour un évènement d'agenda."],
+    [{ end: fields.start }, "La fin d'un évènement doit être postérieure à son début."],
+    [
+      { url: 'ftp://x.fr' },
+      'Lien de rendez-vous invalide : seule une adresse http(s) est acceptée.',
+    ],
+    [
+      { attendees: [{ email: 'nobody', name: null, partstat: null }] },
+      'Adresse de participant invalide : nobody',
+    ],
+  ];
+  for (const [change, message] of cases) {
+    assert.throws(
+      () => buildEvent({ ...fields, ...change }, new Date()),
+      (e: unknown) => e instanceof InvalidCalendarEventError && e.message === message,
+      message,
+    );
+  }
+});
