@@ -38,4 +38,10 @@ export {
   type ReadOptions,
 } from './records.ts';
 export { buildEvent, InvalidCalendarEventError, type EventFields } from './builder.ts';
-export { expandOccurrences, parseRrule, type Occurrence, type Window } from './recurrence.ts';
+export {
+  expandOccurrences,
+  nextOccurrence,
+  parseRrule,
+  type Occurrence,
+  type Window,
+} from './recurrence.ts';

@@ -346,7 +346,7 @@ test('the limit cuts long expansions and old rules cost only a few periods', () 
   const occ = expandOccurrences(
     e,
     { from: new Date('2025-01-01'), to: new Date('2026-01-01') },
-    10,
+    { maxOccurrences: 10 },
   );
   assert.equal(occ.length, 10);
   assert.equal(occ[0]?.start.toISOString(), '2025-01-01T08:00:00.000Z');

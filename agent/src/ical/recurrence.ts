@@ -24,8 +24,11 @@ export type RecurrenceRule = {
   wkst: number;
 };
 
-export type Occurrence = {
-  event: CalendarEvent;
+/** What expansion reads of an event (tasks and bare rules expand too). */
+export type Recurring = Pick<CalendarEvent, 'start' | 'end' | 'rrule' | 'rdates' | 'exdates'>;
+
+export type Occurrence<E extends Recurring = CalendarEvent> = {
+  event: E;
   start: Date;
   end: Date;
   recurrenceId: CalDateTime | null;
@@ -258,18 +261,31 @@ function unitsBetween(freq: Frequency, start: CalDateTime, startMs: number, ms: 
   }
 }
 
-function eventDuration(event: CalendarEvent, startMs: number): number {
+function eventDuration(event: Recurring, startMs: number): number {
   return event.end ? Math.max(0, toInstant(event.end).instant.getTime() - startMs) : 0;
 }
 
 export type Window = { from: Date; to: Date };
 
+/** The first occurrence of a rule strictly after `start`, or null when the rule has none. */
+export function nextOccurrence(start: CalDateTime, rrule: string): CalDateTime | null {
+  const from = toInstant(start).instant.getTime();
+  const probe: Recurring = { start, end: null, rrule, rdates: [], exdates: [] };
+  const [next] = expandOccurrences(
+    probe,
+    { from: new Date(from + 1), to: new Date(from + 400 * 366 * DAY_MS) },
+    { maxOccurrences: 1 },
+  );
+  return next?.recurrenceId ?? null;
+}
+
 /** The occurrences of one event that overlap [from, to), in start order. */
-export function expandOccurrences(
-  event: CalendarEvent,
+export function expandOccurrences<E extends Recurring>(
+  event: E,
   window: Window,
-  maxOccurrences = DEFAULT_MAX_OCCURRENCES,
-): Occurrence[] {
+  options: { maxOccurrences?: number } = {},
+): Occurrence<E>[] {
+  const maxOccurrences = options.maxOccurrences ?? DEFAULT_MAX_OCCURRENCES;
   const from = window.from.getTime();
   const to = window.to.getTime();
   const start = toInstant(event.start);
@@ -301,7 +317,7 @@ export function expandOccurrences(
   const excluded = (value: CalDateTime, ms: number) =>
     value.dateOnly ? event.exdates.some((d) => sameDate(d, value)) : exdateMs.has(ms);
   const limit = maxOccurrences + event.rdates.length;
-  const computed: Occurrence[] = [];
+  const computed: Occurrence<E>[] = [];
 
   if (!rule) {
     if (!excluded(event.start, startMs) && overlaps(startMs)) {
@@ -332,7 +348,7 @@ export function expandOccurrences(
     }
   }
 
-  const byStart = new Map<number, Occurrence>();
+  const byStart = new Map<number, Occurrence<E>>();
   for (const rdate of event.rdates) {
     const { instant, exact } = toInstant(rdate);
     const ms = instant.getTime();
