@@ -296,7 +296,7 @@ export function expandOccurrences<E extends Recurring>(
     ms: number,
     recurrenceId: CalDateTime | null,
     exact: boolean,
-  ): Occurrence => ({
+  ): Occurrence<E> => ({
     event,
     start: new Date(ms),
     end: new Date(ms + duration),
