@@ -1,0 +1,58 @@
+import type { LogLine } from '../rpc/line-server.ts';
+import type { AgentStores, Persistence } from '../stores/index.ts';
+import type { AccountOpenings } from './accounts-opening.ts';
+import type { BackgroundWork } from './background.ts';
+import type { AgentEvents } from './events.ts';
+import type { MethodName } from './method-table.ts';
+
+export interface AgentRpcServerOptions {
+  /** Absent: every store lives in memory. */
+  persistence?: Persistence;
+  /** The machine-wide installation file. */
+  installation?: { file?: string };
+  /** The AI hub's descriptor file and the version the agent gives itself. */
+  hub?: { descriptorFile?: string; version?: string };
+  betaDiagnosticsLoop?: { readLog: () => Promise<string>; appVersion: string };
+  /** Where log lines go; standard error by default. */
+  log?: LogLine;
+  trace?: boolean;
+}
+
+/**
+ * Work the later services plug in. Until they do, each is a no-op, so the
+ * wrappers and timers that call them already run in their final order.
+ */
+export interface AgentHooks {
+  /** Pushes the synchronised domains (after domain writes). */
+  pushDomains: () => Promise<void> | void;
+  /** Inventory, credentials and domains (every 5 min and after account-record changes). */
+  fullSync: () => Promise<void> | void;
+  /** Closes every mail session. */
+  closeAccounts: () => Promise<void> | void;
+  /** Forgets an account's hand-over to the PRAVELON agent. */
+  forgetPravelonHandover: (accountId: string) => void;
+  /** Starts the PRAVELON agent the first time. */
+  pravelonFirstStart: () => Promise<void> | void;
+}
+
+/** Order of the clean-up at shutdown: loopback servers, then campaigns, then the rest as registered. */
+export type CleanupPhase = 'loopback-servers' | 'campaigns' | 'rest';
+
+export interface AgentContext {
+  options: AgentRpcServerOptions;
+  stores: AgentStores;
+  events: AgentEvents;
+  log: LogLine;
+  background: BackgroundWork;
+  accounts: AccountOpenings;
+  hooks: AgentHooks;
+  /** Runs the full synchronisation 3 s after the last request for it. */
+  scheduleFullSync: () => void;
+  onClose: (phase: CleanupPhase, work: () => unknown) => void;
+}
+
+export type Handler = (params: Record<string, unknown>) => unknown;
+export type Define = (name: MethodName, handler: Handler) => void;
+
+/** A module of methods: fills in the bodies of its names of the method table. */
+export type MethodModule = (context: AgentContext, define: Define) => void;

@@ -1,0 +1,55 @@
+/**
+ * The eleven events the agent raises to the interface. Each payload is built
+ * here, member by member, so that every module sends the same shape in the
+ * same member order.
+ */
+export type Notify = (event: string, payload: unknown) => void;
+
+export interface AgentEvents {
+  mailChange(subscriptionId: string, event: unknown): void;
+  accountStatus(accountId: string, online: boolean): void;
+  pendingActions(accountId: string): void;
+  firstSync(accountId: string, status: unknown): void;
+  pop3Relay(accountId: string, status: unknown): void;
+  folderTransfer(accountId: string, progress: unknown): void;
+  accountsChanged(needsCredentials: unknown[], conflicts: number): void;
+  syncDomainsChanged(domains: { domain: string; applied: number }[]): void;
+  pairingRequest(count: number): void;
+  hubCommand(id: string, commande: string, nature: string, args: unknown): void;
+  hubLost(): void;
+}
+
+export const AGENT_EVENT_NAMES = [
+  'mail-change',
+  'account-status',
+  'pending-actions',
+  'first-sync',
+  'pop3-relay',
+  'folder-transfer',
+  'accounts-changed',
+  'sync-domains-changed',
+  'pairing-request',
+  'hub-command',
+  'hub-lost',
+] as const;
+
+export function agentEvents(notify: Notify): AgentEvents {
+  return {
+    mailChange: (subscriptionId, event) => notify('mail-change', { subscriptionId, event }),
+    accountStatus: (accountId, online) => notify('account-status', { accountId, online }),
+    pendingActions: (accountId) => notify('pending-actions', { accountId }),
+    firstSync: (accountId, status) => notify('first-sync', { accountId, status }),
+    pop3Relay: (accountId, status) => notify('pop3-relay', { accountId, status }),
+    folderTransfer: (accountId, progress) => notify('folder-transfer', { accountId, progress }),
+    accountsChanged: (needsCredentials, conflicts) =>
+      notify('accounts-changed', { needsCredentials, conflicts }),
+    syncDomainsChanged: (domains) =>
+      notify('sync-domains-changed', {
+        domains: domains.map(({ domain, applied }) => ({ domain, applied })),
+      }),
+    pairingRequest: (count) => notify('pairing-request', { count }),
+    hubCommand: (id, commande, nature, args) =>
+      notify('hub-command', { id, commande, nature, args }),
+    hubLost: () => notify('hub-lost', {}),
+  };
+}

@@ -1,0 +1,14 @@
+import type { MethodModule } from './context.ts';
+import { accountRecordMethods } from '../methods/account-records.ts';
+import { icloudMethods } from '../methods/icloud.ts';
+import { secretMethods } from '../methods/secrets.ts';
+
+/**
+ * The modules that fill in the method table, in creation order. A new module
+ * of methods is added here.
+ */
+export const METHOD_MODULES: readonly MethodModule[] = [
+  secretMethods,
+  accountRecordMethods,
+  icloudMethods,
+];

@@ -1,0 +1,158 @@
+import type { Readable, Writable } from 'node:stream';
+import { AgentRpcLineServer, logToStderr } from '../rpc/line-server.ts';
+import { openAgentStores, type AgentStores } from '../stores/index.ts';
+import { AccountOpenings } from './accounts-opening.ts';
+import { BackgroundWork } from './background.ts';
+import type {
+  AgentContext,
+  AgentHooks,
+  AgentRpcServerOptions,
+  CleanupPhase,
+  Handler,
+  MethodModule,
+} from './context.ts';
+import { agentEvents } from './events.ts';
+import {
+  ACCOUNT_WAIT_EXEMPT,
+  DOMAIN_WRITE_METHODS,
+  METHOD_NAMES,
+  type MethodName,
+} from './method-table.ts';
+import { METHOD_MODULES } from './modules.ts';
+
+export const DOMAIN_PUSH_DELAY_MS = 3_000;
+export const FULL_SYNC_DELAY_MS = 3_000;
+export const FULL_SYNC_EVERY_MS = 5 * 60_000;
+export const PRAVELON_FIRST_START_WAIT_MS = 10_000;
+
+export interface AgentRpcServer {
+  server: AgentRpcLineServer;
+  /** Stops timers and services and closes the stores. */
+  close: () => Promise<void>;
+  /** Closes every mail session. */
+  closeAccounts: () => Promise<void>;
+}
+
+function paramsObject(params: unknown): Record<string, unknown> {
+  return typeof params === 'object' && params !== null && !Array.isArray(params)
+    ? (params as Record<string, unknown>)
+    : {};
+}
+
+/** The two wrappers every method passes through: the account wait, then the domain-write push. */
+export function wrapHandler(
+  name: MethodName,
+  handler: Handler,
+  context: Pick<AgentContext, 'accounts' | 'background' | 'hooks'>,
+): (params: unknown) => Promise<unknown> {
+  const waitsForAccount = !ACCOUNT_WAIT_EXEMPT.has(name);
+  const pushesDomains = DOMAIN_WRITE_METHODS.has(name);
+  return async (raw) => {
+    const params = paramsObject(raw);
+    if (waitsForAccount && typeof params.accountId === 'string') {
+      await context.accounts.waitUntilOpen(params.accountId);
+    }
+    const result = await handler(params);
+    if (pushesDomains) {
+      context.background.debounce('domain-push', DOMAIN_PUSH_DELAY_MS, () =>
+        context.hooks.pushDomains(),
+      );
+    }
+    return result;
+  };
+}
+
+/**
+ * Builds the agent: line server, stores, services and methods, then starts
+ * the background work. Throws when the stores cannot be opened.
+ */
+export async function createAgentRpcServer(
+  input: Readable,
+  output: Writable,
+  options: AgentRpcServerOptions = {},
+  modules: readonly MethodModule[] = METHOD_MODULES,
+): Promise<AgentRpcServer> {
+  const log = options.log ?? logToStderr;
+  const server = new AgentRpcLineServer(input, output, { log, trace: options.trace });
+  let stores: AgentStores;
+  try {
+    stores = openAgentStores(options.persistence, log);
+  } catch (error) {
+    server.close();
+    throw error;
+  }
+
+  const cleanups: Record<CleanupPhase, (() => unknown)[]> = {
+    'loopback-servers': [],
+    campaigns: [],
+    rest: [],
+  };
+  const background = new BackgroundWork((name, error) =>
+    log(
+      `[voldrane-ingest-agent] tâche de fond ${name} en échec : ${error instanceof Error ? error.name : 'erreur'}`,
+    ),
+  );
+  const hooks: AgentHooks = {
+    pushDomains: () => {},
+    fullSync: () => {},
+    closeAccounts: () => {},
+    forgetPravelonHandover: () => {},
+    pravelonFirstStart: () => {},
+  };
+  const context: AgentContext = {
+    options,
+    stores,
+    events: agentEvents((event, payload) => server.notify(event, payload)),
+    log,
+    background,
+    accounts: new AccountOpenings(),
+    hooks,
+    scheduleFullSync: () =>
+      background.debounce('full-sync', FULL_SYNC_DELAY_MS, () => hooks.fullSync()),
+    onClose: (phase, work) => cleanups[phase].push(work),
+  };
+  context.onClose('rest', () => stores.close());
+
+  const handlers = new Map<MethodName, Handler>();
+  const known = new Set<string>(METHOD_NAMES);
+  for (const module of modules) {
+    module(context, (name, handler) => {
+      if (!known.has(name)) throw new Error(`méthode absente de la table : ${name}`);
+      handlers.set(name, handler);
+    });
+  }
+  for (const name of METHOD_NAMES) {
+    const handler = handlers.get(name);
+    if (handler) server.method(name, wrapHandler(name, handler, context));
+  }
+
+  background.every('full-sync', FULL_SYNC_EVERY_MS, () => hooks.fullSync());
+  background.after('pravelon-first-start', PRAVELON_FIRST_START_WAIT_MS, () =>
+    hooks.pravelonFirstStart(),
+  );
+  context.onClose('rest', () => background.stop());
+
+  let closed: Promise<void> | undefined;
+  const close = () =>
+    (closed ??= (async () => {
+      server.close();
+      for (const phase of ['loopback-servers', 'campaigns', 'rest'] as const) {
+        for (const work of cleanups[phase]) {
+          try {
+            await work();
+          } catch (error) {
+            log(
+              `[voldrane-ingest-agent] nettoyage à l'arrêt en échec : ${error instanceof Error ? error.name : 'erreur'}`,
+            );
+          }
+        }
+      }
+    })());
+  return {
+    server,
+    close,
+    closeAccounts: async () => {
+      await hooks.closeAccounts();
+    },
+  };
+}

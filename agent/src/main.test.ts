@@ -1,0 +1,217 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { startKeyring, tempDir } from '@voldrane/testkit';
+import { startAgent } from './testing.ts';
+
+const newKey = () => randomBytes(32).toString('hex');
+/** No key store reachable: the agent must fall back to memory, never touch a real keyring. */
+const NO_KEYRING = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/voldrane-bus' };
+
+test('lines that are not requests get no reply; an unknown method gets its error with the id echoed', async () => {
+  const agent = startAgent();
+  try {
+    agent.write('\n   \n[]\n{"id":1}\nnot json\n');
+    agent.request('chaîne-7', 'nope');
+    agent.request(8, 'getMessage', { accountId: 'a' });
+    assert.deepEqual(await agent.reply('chaîne-7'), {
+      id: 'chaîne-7',
+      error: { message: 'Méthode d\'agent inconnue : "nope".' },
+    });
+    assert.deepEqual(await agent.reply(8), {
+      id: 8,
+      error: { message: 'Méthode d\'agent inconnue : "getMessage".' },
+    });
+    assert.equal(agent.messages().length, 2);
+    const probe = await agent.logLine(/^\[sonde\] nope /);
+    assert.match(
+      probe,
+      /^\[sonde\] nope ÉCHEC \d+ ms \(UnknownAgentMethodError\) — boucle (libre|BLOQUÉE)/,
+    );
+    agent.endInput();
+    assert.deepEqual(await agent.exited(), { code: 0, signal: null });
+  } finally {
+    agent.kill();
+  }
+});
+
+test('many requests written at once are all answered, each under its own id', async () => {
+  const agent = startAgent();
+  try {
+    const lines = Array.from({ length: 50 }, (_, i) =>
+      JSON.stringify({ id: i, method: 'setSecret', params: { value: `v${i}` } }),
+    );
+    // One write, split in the middle of a line and of a multi-byte character.
+    const text = `${lines.join('\n')}\n{"id":"é","method":"nope"}\n`;
+    const bytes = Buffer.from(text);
+    const cut = bytes.indexOf(Buffer.from('é')) + 1;
+    agent.child.stdin.write(bytes.subarray(0, cut));
+    agent.child.stdin.write(bytes.subarray(cut));
+    for (let i = 0; i < 50; i++) assert.equal((await agent.reply(i)).result !== undefined, true);
+    assert.ok(await agent.reply('é'));
+    const refs = agent
+      .messages()
+      .flatMap((m) => ((m.result as { ref?: string })?.ref ? [m.result] : []));
+    assert.equal(new Set(refs.map((r) => (r as { ref: string }).ref)).size, 50);
+  } finally {
+    agent.kill();
+  }
+});
+
+test('the key line opens encrypted stores on disk; the data survives a restart', async () => {
+  const dir = tempDir();
+  const key = newKey();
+  try {
+    const env = { VOLDRANE_AGENT_DATA_DIR: dir.path, VOLDRANE_AGENT_KEY_STDIN: '1', ...NO_KEYRING };
+    const first = startAgent(env);
+    first.write(`${key}\n`);
+    first.request(1, 'saveAccountRecord', {
+      record: { account: { id: 'acct-1', email: 'dr.martin@example.org' }, identity: {}, order: 0 },
+    });
+    assert.deepEqual(await first.reply(1), { id: 1 });
+    assert.match(
+      await first.logLine(/démarrage/),
+      /clé maîtresse donnée par la coque en \d+ ms ; prêt à servir à \d+ ms/,
+    );
+    first.endInput();
+    assert.equal((await first.exited()).code, 0);
+    assert.ok(!readFileSync(join(dir.path, 'accounts.sqlite')).includes('dr.martin'));
+
+    const second = startAgent(env);
+    // Key and first request in one chunk: the request after the key is still read.
+    second.write(`${key}\r\n{"id":2,"method":"listAccountRecords"}\n`);
+    const listed = await second.reply(2);
+    assert.equal((listed.result as { account: { id: string } }[])[0]?.account.id, 'acct-1');
+    second.kill();
+  } finally {
+    dir.remove();
+  }
+});
+
+test('without a usable key line the agent says why and runs on memory stores', async (t) => {
+  const cases: { name: string; feed: (a: ReturnType<typeof startAgent>) => void; log: RegExp }[] = [
+    {
+      name: 'a request as first line',
+      feed: (a) => a.request(1, 'setSecret', { value: 'x' }),
+      log: /première ligne sans clé de la coque \(rendue au JSON-RPC\) : dérivation par l'agent/,
+    },
+    {
+      name: 'input closed before the key',
+      feed: (a) => a.endInput(),
+      log: /clé de la coque absente : dérivation par l'agent \(entrée fermée avant la clé de la coque\)/,
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const dir = tempDir();
+      const agent = startAgent({
+        VOLDRANE_AGENT_DATA_DIR: dir.path,
+        VOLDRANE_AGENT_KEY_STDIN: '1',
+        ...NO_KEYRING,
+      });
+      try {
+        c.feed(agent);
+        await agent.logLine(c.log);
+        await agent.logLine(
+          /magasin de clés natif indisponible, poursuite sans persistance \(magasins en mémoire\)/,
+        );
+        await agent.logLine(/clé maîtresse aucune \(magasins en mémoire\)/);
+        if (c.name.startsWith('a request')) {
+          // The first line is still answered, from the memory twin.
+          assert.deepEqual(await agent.reply(1), { id: 1, result: { ref: 'secret-1' } });
+        } else {
+          assert.equal((await agent.exited()).code, 0);
+        }
+        assert.equal(existsSync(join(dir.path, 'secrets.sqlite')), false);
+      } finally {
+        agent.kill();
+        dir.remove();
+      }
+    });
+  }
+});
+
+test('a key line that never comes is given up after 5 s and early requests are kept', async () => {
+  const dir = tempDir();
+  const agent = startAgent({
+    VOLDRANE_AGENT_DATA_DIR: dir.path,
+    VOLDRANE_AGENT_KEY_STDIN: '1',
+    ...NO_KEYRING,
+  });
+  try {
+    agent.write('{"id":5,"method":"setSecret","params":{"va');
+    await agent.logLine(
+      /clé de la coque absente : dérivation par l'agent \(aucune clé de la coque en 5000 ms\)/,
+      8_000,
+    );
+    agent.write('lue":"x"}}\n');
+    assert.deepEqual(await agent.reply(5), { id: 5, result: { ref: 'secret-1' } });
+  } finally {
+    agent.kill();
+    dir.remove();
+  }
+});
+
+test('stores that do not open under the key stop the agent with a French line instead of hanging', async () => {
+  const dir = tempDir();
+  try {
+    const env = { VOLDRANE_AGENT_DATA_DIR: dir.path, VOLDRANE_AGENT_KEY_STDIN: '1', ...NO_KEYRING };
+    const first = startAgent(env);
+    first.write(`${newKey()}\n`);
+    await first.logLine(/démarrage/);
+    first.endInput();
+    await first.exited();
+
+    const second = startAgent(env);
+    second.write(`${newKey()}\n{"id":1,"method":"listAccountRecords"}\n`);
+    const { code } = await second.exited();
+    assert.equal(code, 1);
+    assert.match(
+      second.stderr(),
+      /magasins chiffrés illisibles \(clé erronée ou fichier endommagé\), arrêt de l'agent : /,
+    );
+    assert.deepEqual(second.messages(), []);
+  } finally {
+    dir.remove();
+  }
+});
+
+test('SIGTERM stops the agent cleanly; trace mode reports calls and the clean stop', async () => {
+  const agent = startAgent({ VOLDRANE_AGENT_TRACE: '1' });
+  try {
+    agent.request(1, 'setSecret', { value: 'x' });
+    await agent.reply(1);
+    await agent.logLine(/^\[agent-trace \+\d+\.\ds\] setSecret \d+ms$/);
+    agent.child.kill('SIGTERM');
+    assert.deepEqual(await agent.exited(), { code: 0, signal: null });
+    assert.match(agent.stderr(), /\[agent-trace \+\d+\.\ds\] arret propre/);
+  } finally {
+    agent.kill();
+  }
+});
+
+test('without a key line the agent takes its key from the keyring, the same at every start', async () => {
+  const keyring = await startKeyring();
+  const dir = tempDir();
+  try {
+    const env = { ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dir.path };
+    const first = startAgent(env);
+    first.request(1, 'setSecret', { value: 'mot de passe' });
+    const ref = ((await first.reply(1)).result as { ref: string }).ref;
+    assert.match(ref, /^[0-9a-f-]{36}$/);
+    assert.match(await first.logLine(/démarrage/), /clé maîtresse dérivée par l'agent en/);
+    first.endInput();
+    await first.exited();
+
+    const second = startAgent(env);
+    second.request(2, 'listAccountRecords');
+    assert.deepEqual(await second.reply(2), { id: 2, result: [] });
+    second.endInput();
+    assert.equal((await second.exited()).code, 0);
+  } finally {
+    dir.remove();
+    await keyring.stop();
+  }
+});

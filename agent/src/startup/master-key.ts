@@ -1,0 +1,218 @@
+import { spawn } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { mkdir, readFile, writeFile, rename } from 'node:fs/promises';
+import { join } from 'node:path';
+
+/** Where the agent keeps its store key when the shell does not hand it over. */
+export const MASTER_KEY_SERVICE = 'eu.voldrane.agent.masterkey';
+export const MASTER_KEY_ACCOUNT = 'agent';
+export const MASTER_KEY_FILE = 'agent.masterkey.dpapi';
+export const MASTER_KEY_BYTES = 32;
+
+export class MasterKeyPlatformUnsupportedError extends Error {
+  override name = 'MasterKeyPlatformUnsupportedError';
+  constructor(platform: string) {
+    super(
+      `Magasin de clés natif non pris en charge sur la plateforme « ${platform} » (pris en charge : win32, darwin, linux).`,
+    );
+  }
+}
+
+export class MasterKeyInvalidError extends Error {
+  override name = 'MasterKeyInvalidError';
+}
+
+export class MasterKeyToolError extends Error {
+  override name = 'MasterKeyToolError';
+}
+
+/** The account name as the key stores accept it. */
+export function keyStoreAccount(name: string): string {
+  const cleaned = name.replace(/[^A-Za-z0-9_-]/g, '_');
+  return cleaned || 'default';
+}
+
+interface ToolResult {
+  code: number | null;
+  stdout: string;
+  stderr: string;
+}
+
+/** Runs a key-store tool; secrets go through its standard input or environment, never its arguments. */
+function runTool(
+  command: string,
+  args: string[],
+  options: { input?: string; env?: NodeJS.ProcessEnv } = {},
+): Promise<ToolResult> {
+  return new Promise((resolve, reject) => {
+    const child = spawn(command, args, {
+      env: { ...process.env, ...options.env },
+      stdio: ['pipe', 'pipe', 'pipe'],
+      windowsHide: true,
+    });
+    let stdout = '';
+    let stderr = '';
+    child.stdout.setEncoding('utf8').on('data', (d: string) => (stdout += d));
+    child.stderr.setEncoding('utf8').on('data', (d: string) => (stderr += d));
+    child.on('error', (error) =>
+      reject(new MasterKeyToolError(`${command} introuvable ou inutilisable : ${error.message}`)),
+    );
+    child.on('close', (code) => resolve({ code, stdout, stderr }));
+    child.stdin.on('error', () => {});
+    child.stdin.end(options.input ?? '');
+  });
+}
+
+/**
+ * Turns the stored base64 value into the hexadecimal key, refusing anything
+ * that is not exactly 32 bytes: a truncated or foreign value would otherwise
+ * open (or create) stores under a key nobody can reproduce.
+ */
+export function keyFromStoredValue(value: string): string {
+  const text = value.trim();
+  const bytes = Buffer.from(text, 'base64');
+  if (
+    bytes.length !== MASTER_KEY_BYTES ||
+    !/^[A-Za-z0-9+/]+={0,2}$/.test(text) ||
+    bytes.toString('base64') !== text
+  ) {
+    throw new MasterKeyInvalidError(
+      `clé maîtresse du magasin de clés illisible : ${bytes.length} octets au lieu de ${MASTER_KEY_BYTES}`,
+    );
+  }
+  const hex = bytes.toString('hex');
+  bytes.fill(0);
+  return hex;
+}
+
+function newKeyValue(): { base64: string; hex: string } {
+  const bytes = randomBytes(MASTER_KEY_BYTES);
+  const result = { base64: bytes.toString('base64'), hex: bytes.toString('hex') };
+  bytes.fill(0);
+  return result;
+}
+
+async function linuxKey(
+  service: string,
+  account: string,
+  env?: NodeJS.ProcessEnv,
+): Promise<string> {
+  const found = await runTool('secret-tool', ['lookup', 'service', service, 'account', account], {
+    env,
+  });
+  const value = found.stdout.trim();
+  if (found.code === 0 && value) return keyFromStoredValue(value);
+  // An unreachable keyring also ends with code 1, but says why: taking that
+  // for "absent" would store a new key over the one the stores need.
+  const absent = found.code === 0 || (found.code === 1 && !found.stderr.trim());
+  if (!absent) {
+    throw new MasterKeyToolError(
+      `secret-tool lookup a échoué (${found.code}) : ${found.stderr.trim()}`,
+    );
+  }
+  const key = newKeyValue();
+  const stored = await runTool(
+    'secret-tool',
+    ['store', `--label=VOLDRANE (${service})`, 'service', service, 'account', account],
+    { input: key.base64, env },
+  );
+  if (stored.code !== 0) {
+    throw new MasterKeyToolError(
+      `secret-tool store a échoué (${stored.code}) : ${stored.stderr.trim()}`,
+    );
+  }
+  return key.hex;
+}
+
+async function macKey(service: string, account: string): Promise<string> {
+  const found = await runTool('security', [
+    'find-generic-password',
+    '-s',
+    service,
+    '-a',
+    account,
+    '-w',
+  ]);
+  if (found.code === 0 && found.stdout.trim()) return keyFromStoredValue(found.stdout);
+  if (found.code !== 44) {
+    throw new MasterKeyToolError(`security find-generic-password a échoué (${found.code})`);
+  }
+  const key = newKeyValue();
+  // The interactive mode reads the command from standard input, which keeps
+  // the key out of the process list.
+  const stored = await runTool('security', ['-i'], {
+    input: `add-generic-password -s ${service} -a ${account} -w ${key.base64} -U\n`,
+  });
+  if (stored.code !== 0) {
+    throw new MasterKeyToolError(`security add-generic-password a échoué (${stored.code})`);
+  }
+  return key.hex;
+}
+
+const DPAPI_SCRIPT = (operation: 'Protect' | 'Unprotect') =>
+  [
+    "$ErrorActionPreference = 'Stop'",
+    'Add-Type -AssemblyName System.Security',
+    '$data = [Convert]::FromBase64String($env:VOLDRANE_DPAPI_INPUT)',
+    `$out = [System.Security.Cryptography.ProtectedData]::${operation}($data, $null, [System.Security.Cryptography.DataProtectionScope]::CurrentUser)`,
+    '[Console]::Out.Write([Convert]::ToBase64String($out))',
+  ].join('; ');
+
+async function dpapi(operation: 'Protect' | 'Unprotect', base64: string): Promise<string> {
+  const encoded = Buffer.from(DPAPI_SCRIPT(operation), 'utf16le').toString('base64');
+  const result = await runTool(
+    'powershell.exe',
+    ['-NoProfile', '-NonInteractive', '-EncodedCommand', encoded],
+    { env: { VOLDRANE_DPAPI_INPUT: base64 } },
+  );
+  if (result.code !== 0) {
+    throw new MasterKeyToolError(
+      `protection DPAPI (${operation}) impossible : ${result.stderr.trim()}`,
+    );
+  }
+  return result.stdout.trim();
+}
+
+async function windowsKey(dataDir: string): Promise<string> {
+  const file = join(dataDir, MASTER_KEY_FILE);
+  let protectedText: string | undefined;
+  try {
+    protectedText = (await readFile(file, 'utf8')).trim();
+  } catch (error) {
+    if ((error as NodeJS.ErrnoException).code !== 'ENOENT') throw error;
+  }
+  if (protectedText !== undefined)
+    return keyFromStoredValue(await dpapi('Unprotect', protectedText));
+  const key = newKeyValue();
+  const sealed = await dpapi('Protect', key.base64);
+  await mkdir(dataDir, { recursive: true });
+  await writeFile(`${file}.tmp`, sealed);
+  await rename(`${file}.tmp`, file);
+  return key.hex;
+}
+
+export interface MasterKeyOptions {
+  dataDir: string;
+  platform?: NodeJS.Platform;
+  account?: string;
+  service?: string;
+  /** Environment for the key-store tool (a test's own keyring). */
+  env?: NodeJS.ProcessEnv;
+}
+
+/** The store key from the platform's key store, made and kept there on first use. */
+export async function platformMasterKey(options: MasterKeyOptions): Promise<string> {
+  const platform = options.platform ?? process.platform;
+  const account = keyStoreAccount(options.account ?? MASTER_KEY_ACCOUNT);
+  const service = options.service ?? MASTER_KEY_SERVICE;
+  switch (platform) {
+    case 'linux':
+      return linuxKey(service, account, options.env);
+    case 'darwin':
+      return macKey(service, account);
+    case 'win32':
+      return windowsKey(options.dataDir);
+    default:
+      throw new MasterKeyPlatformUnsupportedError(platform);
+  }
+}

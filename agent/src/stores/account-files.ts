@@ -1,0 +1,120 @@
+import { mkdirSync, readdirSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import type { LogLine } from './database.ts';
+import { storeFileSize } from './files.ts';
+import { SqlCipherLocalMailboxStore } from './local-mailbox.ts';
+import { SqlCipherOfflineStore } from './offline.ts';
+import { SqlCipherSearchIndexStore } from './search-index.ts';
+
+export class InvalidAccountIdError extends Error {
+  override name = 'InvalidAccountIdError';
+}
+
+const ACCOUNT_ID = /^[\w-]+$/;
+
+/** The id becomes part of file names: nothing that could leave the data folder. */
+export function checkAccountId(accountId: string): string {
+  if (typeof accountId !== 'string' || !ACCOUNT_ID.test(accountId)) {
+    throw new InvalidAccountIdError(
+      `Identifiant de compte invalide pour le cache local : "${String(accountId)}".`,
+    );
+  }
+  return accountId;
+}
+
+export function accountStoreFiles(dataDir: string, accountId: string) {
+  checkAccountId(accountId);
+  return {
+    offline: join(dataDir, `${accountId}.offline.sqlite`),
+    search: join(dataDir, `${accountId}.search.sqlite`),
+    local: join(dataDir, `${accountId}.local.sqlite`),
+  };
+}
+
+export interface AccountStores {
+  offline: SqlCipherOfflineStore;
+  search: SqlCipherSearchIndexStore;
+  /** Opened on first use: only POP3 accounts have a local mailbox. */
+  localMailbox(): SqlCipherLocalMailboxStore;
+  close(): void;
+}
+
+export type AccountStoresFactory = (accountId: string) => AccountStores;
+
+export function createSqlCipherStoresFactory(
+  dataDir: string,
+  key: string,
+  log: LogLine = (line) => process.stderr.write(`${line}\n`),
+): AccountStoresFactory {
+  mkdirSync(dataDir, { recursive: true });
+  return (accountId) => {
+    const files = accountStoreFiles(dataDir, accountId);
+    const offline = new SqlCipherOfflineStore(files.offline, key, log);
+    let search: SqlCipherSearchIndexStore;
+    try {
+      search = new SqlCipherSearchIndexStore(files.search, key);
+    } catch (error) {
+      offline.close();
+      throw error;
+    }
+    let local: SqlCipherLocalMailboxStore | undefined;
+    return {
+      offline,
+      search,
+      localMailbox: () => (local ??= new SqlCipherLocalMailboxStore(files.local, key)),
+      close: () => {
+        offline.close();
+        search.close();
+        local?.close();
+      },
+    };
+  };
+}
+
+function removeWithCompanions(path: string): void {
+  for (const file of [path, `${path}-wal`, `${path}-shm`]) rmSync(file, { force: true });
+}
+
+export function deleteAccountStoreFiles(
+  dataDir: string,
+  accountId: string,
+  options: { keepLocalMailbox?: boolean } = {},
+): void {
+  const files = accountStoreFiles(dataDir, accountId);
+  removeWithCompanions(files.offline);
+  removeWithCompanions(files.search);
+  if (!options.keepLocalMailbox) removeWithCompanions(files.local);
+}
+
+const CACHE_FILE = /^([\w-]+)\.(offline|search)\.sqlite(-wal|-shm)?$/;
+
+/**
+ * Deletes the offline and search files of accounts that are not kept. The
+ * local mailbox of a POP3 account holds the only copy of its mail: it stays.
+ */
+export function removeOrphanAccountStores(
+  dataDir: string,
+  keptIds: Iterable<string>,
+): { accounts: number; freedBytes: number } {
+  const kept = new Set(keptIds);
+  const orphans = new Map<string, number>();
+  let names: string[];
+  try {
+    names = readdirSync(dataDir);
+  } catch {
+    return { accounts: 0, freedBytes: 0 };
+  }
+  for (const name of names) {
+    const match = CACHE_FILE.exec(name);
+    if (!match || kept.has(match[1]!)) continue;
+    orphans.set(match[1]!, orphans.get(match[1]!) ?? 0);
+  }
+  let freedBytes = 0;
+  for (const id of orphans.keys()) {
+    const files = accountStoreFiles(dataDir, id);
+    freedBytes += storeFileSize(files.offline) + storeFileSize(files.search);
+    removeWithCompanions(files.offline);
+    removeWithCompanions(files.search);
+  }
+  return { accounts: orphans.size, freedBytes };
+}

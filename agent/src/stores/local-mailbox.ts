@@ -1,0 +1,212 @@
+import { SqlCipherDatabase } from './database.ts';
+
+export interface LocalFolder {
+  path: string;
+  attributes: string[];
+  subscribed: boolean;
+  uidValidity: number;
+  uidNext: number;
+  position: number;
+}
+
+export interface LocalMessage {
+  path: string;
+  uid: number;
+  flags: string[];
+  receivedAt: string;
+  raw: string;
+}
+
+export class UnknownLocalFolderError extends Error {
+  override name = 'UnknownLocalFolderError';
+  constructor(path: string) {
+    super(`Dossier local inconnu : "${path}".`);
+  }
+}
+
+interface FolderRow {
+  path: string;
+  attributes_json: string;
+  subscribed: number;
+  uid_validity: number;
+  uid_next: number;
+  position: number;
+}
+
+interface MessageRow {
+  path: string;
+  uid: number;
+  flags_json: string;
+  received_at: string;
+  raw: string;
+}
+
+function folderFromRow(r: FolderRow): LocalFolder {
+  return {
+    path: r.path,
+    attributes: JSON.parse(r.attributes_json),
+    subscribed: r.subscribed === 1,
+    uidValidity: r.uid_validity,
+    uidNext: r.uid_next,
+    position: r.position,
+  };
+}
+
+function messageFromRow(r: MessageRow): LocalMessage {
+  return {
+    path: r.path,
+    uid: r.uid,
+    flags: JSON.parse(r.flags_json),
+    receivedAt: r.received_at,
+    raw: r.raw,
+  };
+}
+
+/** The mailbox a POP3 account keeps on this computer, with IMAP-like folders and UIDs. */
+export class SqlCipherLocalMailboxStore {
+  readonly #db: SqlCipherDatabase;
+
+  constructor(path: string, key: string) {
+    this.#db = new SqlCipherDatabase(path, key, 'SqlCipherLocalMailboxStore');
+    this.#db.db.exec(`
+      CREATE TABLE IF NOT EXISTS folders (
+        path TEXT PRIMARY KEY, attributes_json TEXT NOT NULL, subscribed INTEGER NOT NULL,
+        uid_validity INTEGER NOT NULL, uid_next INTEGER NOT NULL, position INTEGER NOT NULL
+      );
+      CREATE TABLE IF NOT EXISTS messages (
+        path TEXT NOT NULL, uid INTEGER NOT NULL, flags_json TEXT NOT NULL,
+        received_at TEXT NOT NULL, raw TEXT NOT NULL, PRIMARY KEY (path, uid)
+      );
+      CREATE TABLE IF NOT EXISTS pop3_uids (uid TEXT PRIMARY KEY);
+      CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);`);
+  }
+
+  listFolders(): LocalFolder[] {
+    return this.#db.all<FolderRow>('SELECT * FROM folders ORDER BY position').map(folderFromRow);
+  }
+
+  getFolder(path: string): LocalFolder | null {
+    const row = this.#db.get<FolderRow>('SELECT * FROM folders WHERE path = ?', path);
+    return row ? folderFromRow(row) : null;
+  }
+
+  /** Creates the folder with the store's next UIDVALIDITY; an existing folder is answered as it is. */
+  createFolder(path: string, attributes: string[] = []): LocalFolder {
+    return this.#db.transaction(() => {
+      const existing = this.getFolder(path);
+      if (existing) return existing;
+      const last = this.#db.get<{ value: number }>(
+        `SELECT value FROM meta WHERE key = 'uid_validity'`,
+      );
+      const uidValidity = (last?.value ?? 0) + 1;
+      this.#db.run(
+        `INSERT OR REPLACE INTO meta (key, value) VALUES ('uid_validity', ?)`,
+        uidValidity,
+      );
+      const position =
+        (this.#db.get<{ p: number | null }>('SELECT max(position) AS p FROM folders')?.p ?? -1) + 1;
+      this.#db.run(
+        'INSERT INTO folders (path, attributes_json, subscribed, uid_validity, uid_next, position) VALUES (?, ?, 1, ?, 1, ?)',
+        path,
+        JSON.stringify(attributes),
+        uidValidity,
+        position,
+      );
+      return this.getFolder(path)!;
+    });
+  }
+
+  setSubscribed(path: string, subscribed: boolean): void {
+    this.#db.run('UPDATE folders SET subscribed = ? WHERE path = ?', subscribed ? 1 : 0, path);
+  }
+
+  /** Renames the folder and moves its messages with it. */
+  renameFolder(from: string, to: string): void {
+    this.#db.transaction(() => {
+      if (!this.getFolder(from)) throw new UnknownLocalFolderError(from);
+      this.#db.run('UPDATE folders SET path = ? WHERE path = ?', to, from);
+      this.#db.run('UPDATE messages SET path = ? WHERE path = ?', to, from);
+    });
+  }
+
+  deleteFolder(path: string): void {
+    this.#db.transaction(() => {
+      this.#db.run('DELETE FROM messages WHERE path = ?', path);
+      this.#db.run('DELETE FROM folders WHERE path = ?', path);
+    });
+  }
+
+  /** Stores a message under the folder's next UID and answers that UID. */
+  addMessage(path: string, message: { flags: string[]; receivedAt: string; raw: string }): number {
+    return this.#db.transaction(() => {
+      const folder = this.getFolder(path);
+      if (!folder) throw new UnknownLocalFolderError(path);
+      const uid = folder.uidNext;
+      this.#db.run(
+        'INSERT INTO messages (path, uid, flags_json, received_at, raw) VALUES (?, ?, ?, ?, ?)',
+        path,
+        uid,
+        JSON.stringify(message.flags),
+        message.receivedAt,
+        message.raw,
+      );
+      this.#db.run('UPDATE folders SET uid_next = ? WHERE path = ?', uid + 1, path);
+      return uid;
+    });
+  }
+
+  listMessages(path: string): LocalMessage[] {
+    return this.#db
+      .all<MessageRow>('SELECT * FROM messages WHERE path = ? ORDER BY uid', path)
+      .map(messageFromRow);
+  }
+
+  getMessage(path: string, uid: number): LocalMessage | null {
+    const row = this.#db.get<MessageRow>(
+      'SELECT * FROM messages WHERE path = ? AND uid = ?',
+      path,
+      uid,
+    );
+    return row ? messageFromRow(row) : null;
+  }
+
+  setFlags(path: string, uid: number, flags: string[]): void {
+    this.#db.run(
+      'UPDATE messages SET flags_json = ? WHERE path = ? AND uid = ?',
+      JSON.stringify(flags),
+      path,
+      uid,
+    );
+  }
+
+  deleteMessage(path: string, uid: number): void {
+    this.#db.run('DELETE FROM messages WHERE path = ? AND uid = ?', path, uid);
+  }
+
+  /** The POP3 unique ids already delivered, in the order they came. */
+  listPop3Uids(): string[] {
+    return this.#db
+      .all<{ uid: string }>('SELECT uid FROM pop3_uids ORDER BY rowid')
+      .map((r) => r.uid);
+  }
+
+  addPop3Uids(uids: string[]): void {
+    this.#db.transaction(() => {
+      for (const uid of uids) this.#db.run('INSERT OR IGNORE INTO pop3_uids (uid) VALUES (?)', uid);
+    });
+  }
+
+  /** Keeps only the unique ids still on the server. */
+  retainPop3Uids(kept: Iterable<string>): void {
+    const keep = new Set(kept);
+    this.#db.transaction(() => {
+      for (const uid of this.listPop3Uids()) {
+        if (!keep.has(uid)) this.#db.run('DELETE FROM pop3_uids WHERE uid = ?', uid);
+      }
+    });
+  }
+
+  close(): void {
+    this.#db.close();
+  }
+}
