@@ -1,0 +1,273 @@
+/**
+ * The cited digest of a group: points taken verbatim, line by line, from the
+ * reference texts of its messages.
+ */
+
+import { languagePack, withDomains, type LanguagePack } from './language/index.ts';
+import { provenanceAt } from './normalize.ts';
+import { findValueSpans } from './values.ts';
+import type {
+  ChannelId,
+  Digest,
+  DigestPoint,
+  DigestSource,
+  Group,
+  NormalizedMessage,
+  Provenance,
+} from './types.ts';
+
+/** A body of at most this many substantive lines is short: all of it is kept. */
+export const SHORT_BODY_LINES = 8;
+/** Bonus of a line inside a conclusion section. */
+export const SALIENCE_BONUS = 3;
+/** A conclusion section holds at most this many non-blank lines. */
+export const CONCLUSION_LINES = 12;
+/** Points scoring at least this are never cut. */
+export const PROTECTED_SCORE = 3;
+
+export interface ConclusionSections {
+  /** Indices of the lines inside a conclusion section. */
+  readonly lines: ReadonlySet<number>;
+  /** Indices of heading lines that carry nothing but the heading. */
+  readonly headingOnly: ReadonlySet<number>;
+}
+
+const HEADING_REST = /^[\s:.,–-]*$/;
+const NUMBERED_HEADING = /^(?:[IVX]+|\d+)[.)-]\s+\S/;
+const ATTACHMENT_HEADER = /^\[.*\]$/;
+
+function isSectionBoundary(line: string): boolean {
+  if (ATTACHMENT_HEADER.test(line) || NUMBERED_HEADING.test(line)) return true;
+  return line.length <= 60 && /\p{Lu}/u.test(line) && line === line.toUpperCase();
+}
+
+/** Finds the conclusion sections among trimmed lines. */
+export function conclusionSections(
+  lines: readonly string[],
+  heading: RegExp | undefined,
+): ConclusionSections {
+  const inSection = new Set<number>();
+  const headingOnly = new Set<number>();
+  if (!heading) return { lines: inSection, headingOnly };
+  let open = false;
+  let count = 0;
+  lines.forEach((line, i) => {
+    const m = heading.exec(line);
+    if (m) {
+      open = true;
+      if (HEADING_REST.test(line.slice(m.index + m[0].length))) {
+        headingOnly.add(i);
+        count = 0;
+      } else {
+        inSection.add(i);
+        count = 1;
+      }
+      return;
+    }
+    if (!open || line === '') return;
+    if (isSectionBoundary(line)) {
+      open = false;
+      return;
+    }
+    inSection.add(i);
+    count += 1;
+    if (count >= CONCLUSION_LINES) open = false;
+  });
+  return { lines: inSection, headingOnly };
+}
+
+const TLDS = 'fr|com|eu|org|net|io|de|be|ch|lu|pro|co|uk|info|biz';
+const UTM_LINK = /^<?https?:\/\/\S*[?&]utm_/i;
+const WEB_LINK = /^(?:https?:\/\/|www\.)\S+$/i;
+const MAIL_LINK = /^[\w.+-]+@[\w-]+(?:\.[\w-]+)+$/;
+const DOMAIN_LINK = new RegExp(`^(?:[\\w-]+\\.)+(?:${TLDS})(?:[/:?#]\\S*)?$`, 'i');
+const EDGE_PUNCTUATION = /^[(<[{"'«]+|[)>\]}"'».,;:!?]+$/g;
+
+/** A line made of links and a few words around them carries nothing worth citing. */
+export function isLinkLine(text: string): boolean {
+  const line = text.trim();
+  if (UTM_LINK.test(line)) return true;
+  let links = 0;
+  const rest: string[] = [];
+  for (const token of line.split(/\s+/)) {
+    const bare = token.replace(EDGE_PUNCTUATION, '');
+    if (WEB_LINK.test(bare) || MAIL_LINK.test(bare) || DOMAIN_LINK.test(bare)) links++;
+    else rest.push(token);
+  }
+  if (links === 0) return false;
+  const remainder = rest.join(' ');
+  if (/\d/.test(remainder)) return false;
+  const words = remainder.match(/[\p{L}\p{N}]+/gu)?.length ?? 0;
+  return words <= 5 * links;
+}
+
+export interface BuildDigestOptions {
+  readonly maxPoints?: number;
+  readonly domains?: readonly string[];
+  /** Turned off when a group can mix several people. */
+  readonly dedupe?: boolean;
+}
+
+interface Candidate {
+  point: DigestPoint;
+  messageId: string;
+  time: number;
+}
+
+function timeOf(date: string): number {
+  const t = Date.parse(date);
+  return Number.isNaN(t) ? 0 : t;
+}
+
+function wordCount(text: string): number {
+  return text.match(/[\p{L}\p{N}]+/gu)?.length ?? 0;
+}
+
+function isContactLine(pack: LanguagePack, trimmed: string): boolean {
+  const patterns = pack.contactLine ?? [];
+  if (patterns.length === 0) return false;
+  const stripped = trimmed.replace(/^[^\p{L}\p{N}]+/u, '');
+  return patterns.some((p) => p.test(trimmed) || (stripped !== trimmed && p.test(stripped)));
+}
+
+interface Line {
+  readonly index: number;
+  readonly start: number;
+  readonly raw: string;
+  readonly trimmed: string;
+}
+
+function linesOf(text: string): Line[] {
+  const out: Line[] = [];
+  let start = 0;
+  text.split('\n').forEach((raw, index) => {
+    out.push({ index, start, raw, trimmed: raw.trim() });
+    start += raw.length + 1;
+  });
+  return out;
+}
+
+function pointsOf(message: NormalizedMessage, domains: readonly string[]): Candidate[] {
+  const pack = withDomains(languagePack(message.language), domains);
+  const lines = linesOf(message.text);
+  const sections = conclusionSections(
+    lines.map((l) => l.trimmed),
+    pack.conclusionHeading,
+  );
+  const headers = new Set(
+    message.segments.filter((s) => s.label !== undefined).map((s) => `${s.start}:[${s.label}]`),
+  );
+  const spanOf = (l: Line) => {
+    const start = l.start + (l.raw.length - l.raw.trimStart().length);
+    return { start, end: start + l.trimmed.length };
+  };
+  const substantive = lines.filter(
+    (l) =>
+      l.trimmed !== '' && !pack.isNoise(l.trimmed) && provenanceAt(message, spanOf(l)) === 'body',
+  ).length;
+  const short = substantive >= 1 && substantive <= SHORT_BODY_LINES;
+  const time = timeOf(message.date);
+  const out: Candidate[] = [];
+  for (const line of lines) {
+    const t = line.trimmed;
+    if (t === '' || t.startsWith('[JEU DE DONNEES')) continue;
+    if (headers.has(`${line.start}:${t}`)) continue;
+    if (sections.headingOnly.has(line.index)) continue;
+    if (isContactLine(pack, t)) continue;
+    if (!/\p{L}/u.test(t) || isLinkLine(t)) continue;
+    const span = spanOf(line);
+    const values = findValueSpans(t, message.language);
+    const uncertain = pack.isUncertain(t);
+    const salient = pack.isSalient(t);
+    const inConclusion = sections.lines.has(line.index);
+    const provenance: Provenance = provenanceAt(message, span);
+    const shortKept = short && provenance === 'body' && !pack.isNoise(t);
+    const hasValue = values.length > 0;
+    if (!(hasValue || uncertain || salient || inConclusion || shortKept)) continue;
+    if (uncertain && !hasValue && !salient && !inConclusion && wordCount(t) <= 1) continue;
+    const measures = values.filter((v) => v.kind === 'measure').length;
+    const dated = values.some((v) => v.kind === 'date' || v.kind === 'ref');
+    const score =
+      Math.min(2 * measures, 6) +
+      (salient ? 3 : 0) +
+      (uncertain ? 2 : 0) +
+      (dated ? 1 : 0) +
+      (inConclusion ? SALIENCE_BONUS : 0);
+    const kind =
+      uncertain || provenance === 'attachment-ocr' ? 'to-verify' : hasValue ? 'fact' : 'context';
+    out.push({
+      point: {
+        kind,
+        text: t,
+        date: message.date,
+        score,
+        provenance,
+        citations: [{ messageId: message.id, quote: t, span }],
+      },
+      messageId: message.id,
+      time,
+    });
+  }
+  return out;
+}
+
+/** Score descending, then the most recent first. */
+function byRelevance(a: Candidate, b: Candidate): number {
+  return b.point.score - a.point.score || b.time - a.time;
+}
+
+function dedupe(candidates: readonly Candidate[]): Candidate[] {
+  const byText = new Map<string, Candidate>();
+  for (const c of candidates) {
+    const key = c.point.text.replace(/\s+/g, ' ').toLowerCase();
+    const seen = byText.get(key);
+    if (!seen || (c.messageId !== seen.messageId && c.time >= seen.time)) byText.set(key, c);
+  }
+  return [...byText.values()];
+}
+
+export function buildDigest(group: Group, options: BuildDigestOptions = {}): Digest {
+  const maxPoints = options.maxPoints ?? 10;
+  const domains = options.domains ?? [];
+  let candidates = group.messages.flatMap((m) => pointsOf(m, domains));
+  if (options.dedupe ?? true) candidates = dedupe(candidates);
+  const toVerify = candidates.filter((c) => c.point.kind === 'to-verify').sort(byRelevance);
+  const others = candidates.filter((c) => c.point.kind !== 'to-verify').sort(byRelevance);
+  const protectedPoints = others.filter((c) => c.point.score >= PROTECTED_SCORE);
+  const ordinary = others.filter((c) => c.point.score < PROTECTED_SCORE);
+  const room = Math.max(0, maxPoints - toVerify.length - protectedPoints.length);
+  const kept = [...protectedPoints, ...ordinary.slice(0, room)].sort(byRelevance);
+  const omitted = Math.max(0, ordinary.length - room);
+
+  const times = group.messages.map((m) => ({ date: m.date, time: timeOf(m.date) }));
+  const first = times.reduce(
+    (a, b) => (b.time < a.time ? b : a),
+    times[0] ?? { date: '', time: 0 },
+  );
+  const last = times.reduce((a, b) => (b.time > a.time ? b : a), times[0] ?? { date: '', time: 0 });
+  const channels: ChannelId[] = [];
+  for (const m of group.messages) if (!channels.includes(m.channel)) channels.push(m.channel);
+  const languages = [...new Set(group.messages.map((m) => m.language))].sort();
+  const sources: DigestSource[] = group.messages.map((m) => ({
+    messageId: m.id,
+    channel: m.channel,
+    ...(m.subject !== undefined ? { subject: m.subject } : {}),
+    date: m.date,
+    from: m.from,
+    language: m.language,
+    ...(m.accountId !== undefined ? { accountId: m.accountId } : {}),
+  }));
+  return {
+    kind: group.kind,
+    key: group.key,
+    label: group.label,
+    period: { from: first.date, to: last.date },
+    messageCount: group.messages.length,
+    channels,
+    languages,
+    mode: 'extractive',
+    points: [...kept, ...toVerify].map((c) => c.point),
+    omittedPoints: omitted,
+    sources,
+  };
+}

@@ -1,0 +1,245 @@
+/**
+ * Language packs: everything in the engine that depends on the language of a
+ * message (markers, kind vocabulary, cut patterns, months, stop words) and on
+ * the display language (labels).
+ */
+
+import { deaccent } from './deaccent.ts';
+import { escapeRegExp, pattern } from '../regex.ts';
+import type { ChannelId, DigestMode, GroupKind } from '../types.ts';
+
+export const MESSAGE_KINDS = [
+  'code',
+  'relance',
+  'facture',
+  'paiement',
+  'livraison',
+  'rendez-vous',
+  'resultat',
+  'ordonnance',
+  'administratif',
+  'publicite',
+  'notification',
+] as const;
+
+export type KnownMessageKind = (typeof MESSAGE_KINDS)[number];
+export type MessageKind = KnownMessageKind | 'inconnu';
+
+/** Kinds whose vocabulary is reliable enough to be sure of. */
+export const SURE_KINDS: readonly MessageKind[] = [
+  'code',
+  'relance',
+  'facture',
+  'livraison',
+  'paiement',
+  'ordonnance',
+];
+
+export type KindTerms = Partial<Record<KnownMessageKind, readonly string[]>>;
+
+export interface DomainTerms {
+  readonly uncertainTerms?: readonly string[];
+  readonly salientTerms?: readonly string[];
+  readonly kindTerms?: KindTerms;
+}
+
+export interface PackLabels {
+  readonly synthesis: string;
+  readonly toVerify: string;
+  readonly sources: string;
+  readonly noFacts: string;
+  readonly omitted: (n: number) => string;
+  readonly messageCount: (n: number) => string;
+  readonly ocrMark: string;
+  readonly ocrNotice: readonly string[];
+  readonly footer: readonly string[];
+  readonly groupKind: Readonly<Record<GroupKind, string>>;
+  readonly channel: Readonly<Record<ChannelId, string>>;
+  readonly mode: Readonly<Record<DigestMode, string>>;
+  readonly modeNotice: {
+    readonly extractive: string;
+    readonly assistedLocal: string;
+    readonly assistedSelfHosted: string;
+    readonly assistedRemote: string;
+  };
+  readonly quarnel: {
+    readonly checked: (evaluated: number, total: number) => string;
+    readonly checkedAll: (total: number) => string;
+    readonly gapUnavailable: (code: string, reason: string) => string;
+    readonly staleReferentiel: (name: string, date: string) => string;
+  };
+}
+
+/** The data a pack is made from. */
+export interface LanguagePackInput {
+  readonly code: string;
+  readonly name: string;
+  readonly uncertainTerms: readonly string[];
+  readonly salientTerms: readonly string[];
+  readonly domains: Readonly<Record<string, DomainTerms>>;
+  readonly kindTerms: KindTerms;
+  readonly noisePrefixes: readonly string[];
+  readonly quoteHeader: RegExp;
+  readonly closingLine?: RegExp;
+  readonly boilerplate?: readonly RegExp[];
+  readonly contactLine?: readonly RegExp[];
+  readonly conclusionHeading?: RegExp;
+  readonly months: readonly string[];
+  readonly stopwords: readonly string[];
+  readonly labels: PackLabels;
+}
+
+export interface TermMatch {
+  readonly text: string;
+  readonly start: number;
+}
+
+export interface LanguagePack extends LanguagePackInput {
+  isUncertain(text: string): boolean;
+  isSalient(text: string): boolean;
+  isNoise(text: string): boolean;
+  matchKind(kind: MessageKind, text: string): TermMatch | undefined;
+}
+
+const NOT_WORD_BEFORE = '(?<![\\p{L}\\p{N}])';
+const NOT_WORD_AFTER = '(?![\\p{L}\\p{N}])';
+
+function alternatives(terms: readonly string[]): string {
+  const folded = [...new Set(terms.map((t) => deaccent(t)))];
+  folded.sort((a, b) => b.length - a.length);
+  return folded.map(escapeRegExp).join('|');
+}
+
+/** A whole-word, case- and accent-insensitive matcher; an empty list matches nothing. */
+function termMatcher(terms: readonly string[], anchored = false): RegExp | undefined {
+  if (terms.length === 0) return undefined;
+  const head = anchored ? '^' : NOT_WORD_BEFORE;
+  return new RegExp(`${head}(?:${alternatives(terms)})${NOT_WORD_AFTER}`, 'iu');
+}
+
+// One line is tested against many term lists in a row: fold it once.
+let lastRaw = '';
+let lastFolded = '';
+function fold(text: string): string {
+  if (text !== lastRaw) {
+    lastRaw = text;
+    lastFolded = deaccent(text);
+  }
+  return lastFolded;
+}
+
+export function createLanguagePack(input: LanguagePackInput): LanguagePack {
+  const uncertain = termMatcher(input.uncertainTerms);
+  const salient = termMatcher(input.salientTerms);
+  const noise = termMatcher(input.noisePrefixes, true);
+  const kinds = new Map<string, RegExp | undefined>();
+  for (const kind of MESSAGE_KINDS) kinds.set(kind, termMatcher(input.kindTerms[kind] ?? []));
+  return {
+    ...input,
+    isUncertain: (text) => uncertain?.test(fold(text)) ?? false,
+    isSalient: (text) => salient?.test(fold(text)) ?? false,
+    isNoise: (text) => noise?.test(fold(text)) ?? false,
+    matchKind(kind, text) {
+      const matcher = kinds.get(kind);
+      if (!matcher) return undefined;
+      const m = matcher.exec(fold(text));
+      if (!m) return undefined;
+      // Same offsets in both texts: give back the original spelling.
+      return { text: text.slice(m.index, m.index + m[0].length), start: m.index };
+    },
+  };
+}
+
+const registry = new Map<string, LanguagePack>();
+const domainCache = new Map<string, LanguagePack>();
+
+export function registerLanguage(pack: LanguagePack): void {
+  registry.set(pack.code, pack);
+  for (const key of [...domainCache.keys()]) {
+    if (key.startsWith(pack.code + '|')) domainCache.delete(key);
+  }
+}
+
+export function availableLanguages(): string[] {
+  return [...registry.keys()].sort();
+}
+
+export function hasLanguage(code: string): boolean {
+  return registry.has(code);
+}
+
+/** The registered pack, else the fallback's; never a nearby language. */
+export function languagePack(code: string, fallback = 'fr'): LanguagePack {
+  const pack = registry.get(code) ?? registry.get(fallback);
+  if (!pack) throw new Error(`aucun pack de langue disponible (demandé : ${code})`);
+  return pack;
+}
+
+export function availableDomains(pack: LanguagePack): string[] {
+  return Object.keys(pack.domains).sort();
+}
+
+/** The pack extended with the known domains among those given. */
+export function withDomains(pack: LanguagePack, domains: readonly string[] = []): LanguagePack {
+  const known = [...new Set(domains)].filter((d) => Object.hasOwn(pack.domains, d)).sort();
+  if (known.length === 0) return pack;
+  const cacheKey = `${pack.code}|${known.join(',')}`;
+  const cached = domainCache.get(cacheKey);
+  if (cached && registry.get(pack.code) === pack) return cached;
+  const extra = known.map((d) => pack.domains[d]!);
+  const kindTerms: Partial<Record<KnownMessageKind, string[]>> = {};
+  for (const kind of MESSAGE_KINDS) {
+    kindTerms[kind] = [
+      ...(pack.kindTerms[kind] ?? []),
+      ...extra.flatMap((d) => d.kindTerms?.[kind] ?? []),
+    ];
+  }
+  const extended = createLanguagePack({
+    ...pack,
+    uncertainTerms: [...pack.uncertainTerms, ...extra.flatMap((d) => d.uncertainTerms ?? [])],
+    salientTerms: [...pack.salientTerms, ...extra.flatMap((d) => d.salientTerms ?? [])],
+    kindTerms,
+  });
+  if (registry.get(pack.code) === pack) domainCache.set(cacheKey, extended);
+  return extended;
+}
+
+const LETTER_RUN = /\p{L}+/gu;
+
+/** Chooses the heuristics for a text; it never transforms the text. */
+export function detectLanguage(text: string, fallback = 'fr'): string {
+  const words = text.toLowerCase().match(LETTER_RUN) ?? [];
+  if (words.length < 12) return fallback;
+  let best: string | undefined;
+  let bestScore = 0;
+  let tie = false;
+  for (const code of availableLanguages()) {
+    const stop = stopwordSet(registry.get(code)!);
+    let score = 0;
+    for (const w of words) if (stop.has(w)) score++;
+    if (score > bestScore) {
+      best = code;
+      bestScore = score;
+      tie = false;
+    } else if (score === bestScore && score > 0) {
+      tie = true;
+    }
+  }
+  if (!best || tie || bestScore < 3) return fallback;
+  return best;
+}
+
+const stopwordSets = new WeakMap<LanguagePack, Set<string>>();
+function stopwordSet(pack: LanguagePack): Set<string> {
+  let set = stopwordSets.get(pack);
+  if (!set) {
+    set = new Set(pack.stopwords.map((w) => w.toLowerCase()));
+    stopwordSets.set(pack, set);
+  }
+  return set;
+}
+
+/** Compiles a pack pattern (Unicode word boundaries). */
+export function packPattern(source: string, flags = ''): RegExp {
+  return pattern(source, flags);
+}
