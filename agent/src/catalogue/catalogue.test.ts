@@ -1,0 +1,119 @@
+import { test, mock } from 'node:test';
+import assert from 'node:assert/strict';
+import { PassThrough } from 'node:stream';
+import { AccountOpenings } from './accounts-opening.ts';
+import { BackgroundWork } from './background.ts';
+import { agentEvents } from './events.ts';
+import { DOMAIN_WRITE_METHODS, METHOD_NAMES } from './method-table.ts';
+import { createAgentRpcServer, wrapHandler } from './server.ts';
+import type { AgentHooks } from './context.ts';
+
+test('the method table names 221 distinct methods, the domain writes among them', () => {
+  assert.equal(METHOD_NAMES.length, 221);
+  assert.equal(new Set(METHOD_NAMES).size, 221);
+  assert.equal(DOMAIN_WRITE_METHODS.size, 20);
+  for (const name of DOMAIN_WRITE_METHODS) assert.ok(METHOD_NAMES.includes(name), name);
+});
+
+test('every event payload keeps its member order', () => {
+  const lines: string[] = [];
+  const events = agentEvents((event, payload) => lines.push(JSON.stringify({ event, payload })));
+  events.mailChange('sub-1', { type: 'message-added' });
+  events.accountStatus('a', true);
+  events.accountsChanged([], 0);
+  events.syncDomainsChanged([{ applied: 1, domain: 'settings' } as never]);
+  events.hubCommand('h1', 'ouvrir', 'action', { x: 1 });
+  events.hubLost();
+  assert.deepEqual(lines, [
+    '{"event":"mail-change","payload":{"subscriptionId":"sub-1","event":{"type":"message-added"}}}',
+    '{"event":"account-status","payload":{"accountId":"a","online":true}}',
+    '{"event":"accounts-changed","payload":{"needsCredentials":[],"conflicts":0}}',
+    '{"event":"sync-domains-changed","payload":{"domains":[{"domain":"settings","applied":1}]}}',
+    '{"event":"hub-command","payload":{"id":"h1","commande":"ouvrir","nature":"action","args":{"x":1}}}',
+    '{"event":"hub-lost","payload":{}}',
+  ]);
+});
+
+function harness() {
+  const pushes: number[] = [];
+  const hooks = { pushDomains: () => void pushes.push(Date.now()) } as unknown as AgentHooks;
+  const background = new BackgroundWork(() => {});
+  const accounts = new AccountOpenings();
+  return { pushes, context: { hooks, background, accounts } };
+}
+
+test('a domain write pushes once, 3 s after the last write; a failed one schedules nothing', async () => {
+  mock.timers.enable({ apis: ['setTimeout', 'Date'] });
+  try {
+    const { pushes, context } = harness();
+    const saveSettings = wrapHandler('saveSettings', () => undefined, context);
+    const templateSave = wrapHandler('templateSave', () => undefined, context);
+    const failing = wrapHandler(
+      'saveSettings',
+      () => {
+        throw new Error('refusé');
+      },
+      context,
+    );
+    await assert.rejects(failing({}), { message: 'refusé' });
+    assert.equal(context.background.isScheduled('domain-push'), false);
+    await saveSettings({});
+    mock.timers.tick(1_000);
+    await templateSave({});
+    mock.timers.tick(2_999);
+    assert.deepEqual(pushes, []);
+    mock.timers.tick(1);
+    assert.deepEqual(pushes, [4_000]);
+    context.background.stop();
+  } finally {
+    mock.timers.reset();
+  }
+});
+
+test('a method naming an account waits until that account has opened', async () => {
+  const { context } = harness();
+  let release!: () => void;
+  context.accounts.opening(
+    'acct',
+    new Promise<void>((_, reject) => (release = () => reject(new Error('x')))),
+  );
+  const order: string[] = [];
+  const getMessage = wrapHandler('getMessage', () => void order.push('getMessage'), context);
+  const addAccount = wrapHandler('addAccount', () => void order.push('addAccount'), context);
+  const pending = getMessage({ accountId: 'acct' });
+  await addAccount({ accountId: 'acct' });
+  await new Promise((r) => setImmediate(r));
+  assert.deepEqual(order, ['addAccount']);
+  release();
+  await pending;
+  assert.deepEqual(order, ['addAccount', 'getMessage']);
+});
+
+test('the agent built over streams answers registered methods, runs on memory and closes', async () => {
+  const input = new PassThrough();
+  const output = new PassThrough();
+  const logs: string[] = [];
+  const agent = await createAgentRpcServer(input, output, { log: (l) => logs.push(l) });
+  const replies: unknown[] = [];
+  output.on('data', (d: Buffer) =>
+    d
+      .toString()
+      .trim()
+      .split('\n')
+      .forEach((l) => replies.push(JSON.parse(l))),
+  );
+  input.write(
+    '{"id":1,"method":"saveAccountRecord","params":{"record":{"account":{"id":"icloud"},"identity":{},"order":0}}}\n',
+  );
+  input.write('{"id":2,"method":"icloudDavCredentials","params":{"accountId":"icloud"}}\n');
+  await new Promise((r) => setTimeout(r, 50));
+  assert.deepEqual(replies, [
+    { id: 1 },
+    {
+      id: 2,
+      error: { message: "Cette boîte n'est pas une boîte iCloud à mot de passe d'application." },
+    },
+  ]);
+  await agent.close();
+  await agent.close();
+});

@@ -1,0 +1,138 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { PassThrough } from 'node:stream';
+import { AgentRpcLineServer } from './line-server.ts';
+import { LoopLagMonitor } from './loop-lag.ts';
+import { failureReasons, loopVerdict, probeLine } from './probes.ts';
+
+function server() {
+  const input = new PassThrough();
+  const output = new PassThrough();
+  const logs: string[] = [];
+  const replies: Record<string, unknown>[] = [];
+  output.on('data', (d: Buffer) =>
+    d
+      .toString()
+      .trim()
+      .split('\n')
+      .forEach((l) => replies.push(JSON.parse(l))),
+  );
+  const s = new AgentRpcLineServer(input, output, { log: (l) => logs.push(l) });
+  return { s, input, logs, replies };
+}
+
+const wait = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+test('a slow method does not hold up the next line; failures carry their message', async () => {
+  const { s, input, replies, logs } = server();
+  s.method('lent', async () => {
+    await wait(250);
+    return 'fin';
+  });
+  s.method('vite', () => 42);
+  s.method('rien', () => undefined);
+  s.method('rejet', () => Promise.reject('texte seul'));
+  input.write('{"id":1,"method":"lent"}\n{"id":2,"method":"vite"}\n{"id":3,"method":"rien"}\n');
+  input.write('{"id":4,"method":"rejet"}\n');
+  await wait(600);
+  assert.deepEqual(replies, [
+    { id: 2, result: 42 },
+    { id: 3 },
+    { id: 4, error: { message: 'texte seul' } },
+    { id: 1, result: 'fin' },
+  ]);
+  assert.equal(logs.length, 2);
+  assert.match(logs[0]!, /^\[sonde\] rejet ÉCHEC \d+ ms \(erreur\) — boucle libre/);
+  assert.match(
+    logs[1]!,
+    /^\[sonde\] lent LENT 2\d\d ms, réponse 0 Ko — boucle libre \(\d+ ms\) : l'appel attendait/,
+  );
+  s.close();
+});
+
+test('events are written as whole lines', () => {
+  const { s, replies } = server();
+  s.notify('pending-actions', { accountId: 'a' });
+  assert.deepEqual(replies, [{ event: 'pending-actions', payload: { accountId: 'a' } }]);
+  s.close();
+});
+
+test('probe lines: 199 ms is silent, 200 ms is slow, failures name their kind', () => {
+  const ok = (ms: number, replyLength = 0) =>
+    probeLine('listMessages', {}, ms, { ok: true, result: null, replyLength });
+  assert.equal(ok(199), null);
+  assert.equal(ok(200, 1536), '[sonde] listMessages LENT 200 ms, réponse 2 Ko');
+  const search = probeLine(
+    'searchMessages',
+    { criteria: { text: 'x', from: 'y', to: undefined } },
+    5,
+    {
+      ok: false,
+      error: new TypeError('boom'),
+    },
+  );
+  assert.equal(search, '[sonde] searchMessages ÉCHEC 5 ms (TypeError), critères from+text');
+  assert.equal(
+    probeLine('searchMessages', {}, 300, { ok: true, result: [], replyLength: 2 }),
+    '[sonde] searchMessages LENT 300 ms, réponse 0 Ko, critères aucun',
+  );
+  const sync = probeLine('calendarCalDavSync', {}, 250, {
+    ok: true,
+    replyLength: 10,
+    result: {
+      createdLocally: 1,
+      updatedLocally: 2,
+      deletedLocally: 0,
+      pushedToServer: 3,
+      failed: 'x',
+      failures: ['put HTTP 412', 'put HTTP 412', 'lecture Timeout', 'Patient Dupont'],
+      refetched: { modified: 1 },
+    },
+  });
+  assert.equal(
+    sync,
+    '[sonde] calendarCalDavSync LENT 250 ms, réponse 0 Ko, créés 1, mis à jour 2, supprimés 0, poussés 3, échecs ? ' +
+      '(put HTTP 412 ×2, lecture Timeout) ; redemandées : modifiées ici 1, en double 0, sans empreinte 0',
+  );
+});
+
+test('failure reasons keep codes and known openings, never the rest of the message', () => {
+  const make = (
+    fields: Record<string, unknown>,
+    message = 'message privé de dr.martin@example.org',
+  ) => Object.assign(new Error(message), fields);
+  const cases: [Error, string][] = [
+    [make({ code: 'ECONNRESET' }), ' : ECONNRESET'],
+    [make({ code: 'pas un code !' }), ''],
+    [make({ code: 12, cause: { code: 'ETIMEDOUT' } }), ' : cause ETIMEDOUT'],
+    [
+      make({ stage: 'corps', responseStatus: 'NO', serverResponseCode: 'OVERQUOTA' }),
+      ' : étape corps, IMAP NO OVERQUOTA',
+    ],
+    [make({ status: 404, method: 'GET' }), ' : HTTP GET 404'],
+    [make({ status: 700 }), ''],
+    [
+      make({}, 'Corps indisponible hors-ligne pour le message 12'),
+      ' : « Corps indisponible hors-ligne… »',
+    ],
+  ];
+  for (const [error, expected] of cases) assert.equal(failureReasons(error), expected);
+});
+
+test('the loop verdict tells blocking work from waiting', () => {
+  const monitor = new LoopLagMonitor();
+  monitor.record({ time: 1_000, lag: 20 });
+  monitor.record({ time: 1_400, lag: 350 });
+  monitor.record({ time: 3_000, lag: 900 });
+  assert.equal(monitor.worstLag(900, 1_200), 350);
+  assert.equal(monitor.worstLag(500, 900), 20);
+  assert.equal(monitor.worstLag(1_500, 1_800), 0);
+  assert.match(
+    loopVerdict(350),
+    /boucle BLOQUÉE 350 ms pendant l'appel : du travail synchrone occupait le fil$/,
+  );
+  assert.match(loopVerdict(99.6), /boucle BLOQUÉE 100 ms/);
+  assert.match(loopVerdict(20), /boucle libre \(20 ms\)/);
+  for (let i = 0; i < 3_100; i++) monitor.record({ time: i, lag: 0 });
+  assert.equal(monitor.size, 3_000);
+});

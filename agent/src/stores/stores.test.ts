@@ -1,0 +1,443 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { spawnSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { tempDir } from '@voldrane/testkit';
+import { openEncrypted, SqlCipherDatabase } from './database.ts';
+import { SqlCipherAccountRecordStore, MemoryAccountRecordStore } from './accounts.ts';
+import { SqlCipherAddressBookStore } from './contacts.ts';
+import { SqlCipherFeedStore } from './feeds.ts';
+import { SqlCipherSearchIndexStore } from './search-index.ts';
+import { SqlCipherLocalMailboxStore } from './local-mailbox.ts';
+import { SqlCipherOfflineStore } from './offline.ts';
+import { SqlCipherCalendarStore } from './calendars.ts';
+import { SqlCipherBristaneNoteStore } from './records.ts';
+import {
+  createSqlCipherSecretStore,
+  createSqlCipherStoresFactory,
+  deleteAccountStoreFiles,
+  memoryStores,
+  openSqlCipherStores,
+  removeOrphanAccountStores,
+} from './index.ts';
+
+const require = createRequire(import.meta.url);
+const Database = require('better-sqlite3-multiple-ciphers');
+const newKey = () => randomBytes(32).toString('hex');
+const quiet = () => {};
+
+function withDir(work: (dir: string) => void | Promise<void>) {
+  return async () => {
+    const dir = tempDir();
+    try {
+      await work(dir.path);
+    } finally {
+      dir.remove();
+    }
+  };
+}
+
+/** Opens a file the way an older build did: the hexadecimal text as a passphrase. */
+function writeUnderPassphrase(path: string, key: string, sql: string) {
+  const db = new Database(path);
+  db.pragma(`cipher='sqlcipher'`);
+  db.pragma(`key='${key}'`);
+  db.exec(sql);
+  db.close();
+}
+
+function opensWithRawKey(path: string, key: string): boolean {
+  const db = new Database(path);
+  try {
+    db.pragma(`cipher='sqlcipher'`);
+    db.pragma(`key="x'${key}'"`);
+    db.prepare('SELECT count(*) FROM sqlite_master').get();
+    return true;
+  } catch {
+    return false;
+  } finally {
+    db.close();
+  }
+}
+
+test(
+  'every store file is encrypted: Debian sqlite3 cannot read it, the agent can with the key',
+  withDir((dir) => {
+    const key = newKey();
+    const stores = openSqlCipherStores({ dataDir: dir, encryptionKey: key }, quiet);
+    const ref = stores.secrets.set('mot-de-passe-imap');
+    stores.settings.saveSettings({ language: { locale: 'de' } });
+    stores.close();
+    const files = readdirSync(dir).filter((f) => f.endsWith('.sqlite'));
+    assert.equal(files.length, 20);
+    for (const file of files) {
+      const plain = spawnSync('sqlite3', [join(dir, file), '.tables'], { encoding: 'utf8' });
+      assert.ok(plain.status !== 0 || plain.stderr.includes('not a database'), `${file} readable`);
+    }
+    assert.ok(!readFileSync(join(dir, 'secrets.sqlite')).includes('mot-de-passe-imap'));
+
+    const again = openSqlCipherStores({ dataDir: dir, encryptionKey: key }, quiet);
+    assert.equal(again.secrets.get(ref), 'mot-de-passe-imap');
+    assert.deepEqual(again.settings.getSettings(), { language: { locale: 'de' } });
+    again.close();
+    assert.throws(() => openSqlCipherStores({ dataDir: dir, encryptionKey: newKey() }, quiet));
+  }),
+);
+
+test(
+  'a file written under the passphrase form of the key is re-keyed to the raw key once',
+  withDir((dir) => {
+    const key = newKey();
+    const path = join(dir, 'secrets.sqlite');
+    writeUnderPassphrase(
+      path,
+      key,
+      `PRAGMA journal_mode = WAL; CREATE TABLE secrets (ref TEXT PRIMARY KEY, value TEXT NOT NULL);
+       INSERT INTO secrets VALUES ('r1', 'ancien');`,
+    );
+    assert.equal(opensWithRawKey(path, key), false);
+    const store = createSqlCipherSecretStore(dir, key);
+    assert.equal(store.get('r1'), 'ancien');
+    store.close();
+    assert.equal(opensWithRawKey(path, key), true);
+    const db = openEncrypted(path, key);
+    assert.equal(db.pragma('journal_mode', { simple: true }), 'wal');
+    db.close();
+  }),
+);
+
+test(
+  'an empty key is refused by name; the statement cache starts over when full',
+  withDir((dir) => {
+    assert.throws(
+      () => new SqlCipherAccountRecordStore(join(dir, 'a.sqlite'), ''),
+      /SqlCipherAccountRecordStore/,
+    );
+    const db = new SqlCipherDatabase(join(dir, 'c.sqlite'), newKey(), 'test');
+    const first = db.statement('SELECT 1');
+    assert.equal(db.statement('SELECT 1'), first);
+    for (let i = 2; i <= 256; i++) db.statement(`SELECT ${i}`);
+    assert.equal(db.cachedStatements, 256);
+    db.statement('SELECT 257');
+    assert.equal(db.cachedStatements, 1);
+    assert.notEqual(db.statement('SELECT 1'), first);
+    db.close();
+  }),
+);
+
+test(
+  'secrets are kept under random UUIDs; unknown references fail in French',
+  withDir((dir) => {
+    const secrets = createSqlCipherSecretStore(join(dir, 'sous', 'dossier'), newKey());
+    const ref = secrets.set('s3cret');
+    assert.match(ref, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    assert.notEqual(secrets.set('s3cret'), ref);
+    secrets.replace(ref, 'nouveau');
+    assert.equal(secrets.get(ref), 'nouveau');
+    secrets.delete(ref);
+    assert.throws(() => secrets.get(ref), {
+      message: `Secret introuvable pour la référence "${ref}".`,
+    });
+    assert.throws(() => secrets.replace(ref, 'x'), { name: 'SecretNotFoundError' });
+    secrets.close();
+  }),
+);
+
+test('account records: absent rules keep the stored ones, an empty list clears them', async (t) => {
+  const dir = tempDir();
+  const stores = {
+    chiffré: new SqlCipherAccountRecordStore(join(dir.path, 'accounts.sqlite'), newKey()),
+    mémoire: new MemoryAccountRecordStore(),
+  };
+  try {
+    for (const [name, store] of Object.entries(stores)) {
+      await t.test(name, () => {
+        const base = { identity: {}, includeInUnifiedInbox: true, specialFolderOverrides: {} };
+        store.saveAccountRecord({ ...base, account: { id: 'b' }, order: 1, rules: [{ id: 'r1' }] });
+        store.saveAccountRecord({ ...base, account: { id: 'a' }, order: 0 });
+        store.saveAccountRecord({ ...base, account: { id: 'b', email: 'x@y.fr' }, order: 1 });
+        const [a, b] = store.listAccountRecords();
+        assert.equal(a?.account.id, 'a');
+        assert.equal(a?.rules, undefined);
+        assert.deepEqual(b?.rules, [{ id: 'r1' }]);
+        assert.equal(b?.account.email, 'x@y.fr');
+        store.saveAccountRecord({ ...base, account: { id: 'b' }, order: 1, rules: [] });
+        assert.deepEqual(store.listAccountRecords()[1]?.rules, []);
+        store.removeAccountRecord('a');
+        assert.equal(store.listAccountRecords().length, 1);
+      });
+    }
+  } finally {
+    stores.chiffré.close();
+    dir.remove();
+  }
+});
+
+test(
+  'feeds: an oversized row disappears at the next open with its entries',
+  withDir((dir) => {
+    const key = newKey();
+    const path = join(dir, 'feeds.sqlite');
+    const lines: string[] = [];
+    const feeds = new SqlCipherFeedStore(path, key, quiet);
+    feeds.saveFeed({ id: 'ok', url: 'https://exemple.fr/flux' });
+    feeds.replaceEntries('ok', [
+      { id: 'e1', unread: true },
+      { id: 'e2', unread: false },
+    ]);
+    assert.throws(() => feeds.saveFeed({ id: 'big', url: 'https://x', pad: 'x'.repeat(70_000) }), {
+      message: 'Abonnement de veille invalide (identifiant, adresse ou taille) : non enregistré.',
+    });
+    feeds.close();
+    // An older build let this row in.
+    const raw = openEncrypted(path, key);
+    raw
+      .prepare('INSERT INTO feeds VALUES (?, ?)')
+      .run('big', JSON.stringify({ id: 'big', url: 'u', pad: 'x'.repeat(70_000) }));
+    raw.prepare('INSERT INTO feed_entries VALUES (?, ?, ?, ?)').run('e', 'big', 0, '{}');
+    raw.close();
+
+    const reopened = new SqlCipherFeedStore(path, key, (line) => lines.push(line));
+    assert.deepEqual(
+      reopened.listFeeds().map((f) => f.id),
+      ['ok'],
+    );
+    assert.deepEqual(reopened.countUnread(), { ok: 1 });
+    assert.deepEqual(
+      reopened.listEntries('ok').map((e) => e.id),
+      ['e1', 'e2'],
+    );
+    assert.deepEqual(lines, [
+      "[veille] 1 ligne(s) d'abonnement invalide(s) retirée(s), 1 entrée(s) orpheline(s)",
+    ]);
+    reopened.close();
+  }),
+);
+
+test(
+  'semantic vectors: exact 32-bit values take 4 bytes each and the model is marked',
+  withDir(async (dir) => {
+    const store = new SqlCipherSearchIndexStore(join(dir, 'a.search.sqlite'), newKey());
+    const f32 = Array.from({ length: 384 }, (_, i) => Math.fround(i / 7));
+    const f64 = Array.from({ length: 384 }, (_, i) => i / 7);
+    store.saveSemantic({
+      version: 1,
+      model: 'e5-small',
+      dimensions: 384,
+      documents: [
+        { messageId: 'm1', folderId: 'INBOX', vector: f32 },
+        { messageId: 'm2', folderId: 'INBOX', vector: f64 },
+      ],
+    });
+    assert.equal(store.vectorBytes('m1'), 1536);
+    assert.equal(store.vectorBytes('m2'), 3072);
+    assert.equal(store.storedModel(), 'e5-small#f32');
+    const loaded = (await store.loadSemantic('e5-small')) as {
+      documents: { vector: number[] }[];
+      model: string;
+    };
+    assert.equal(loaded.model, 'e5-small');
+    assert.deepEqual(loaded.documents[0]?.vector, f32);
+    assert.deepEqual(loaded.documents[1]?.vector, f64);
+    assert.equal(await store.loadSemantic('autre-modèle'), null);
+    // A message that moved folder is written again, one that left is dropped.
+    store.saveSemantic({
+      version: 1,
+      model: 'e5-small',
+      dimensions: 384,
+      documents: [{ messageId: 'm1', folderId: 'Archive', vector: f32 }],
+    });
+    assert.equal(store.storedModel(), 'e5-small#f32');
+    const after = (await store.loadSemantic('e5-small')) as { documents: { folderId: string }[] };
+    assert.deepEqual(
+      after.documents.map((d) => d.folderId),
+      ['Archive'],
+    );
+    assert.ok(store.reclaimSpace() >= 0);
+    store.close();
+  }),
+);
+
+test(
+  'contacts: a new column clears the CardDAV tags of unchanged synced cards; deletions leave tombstones',
+  withDir(async (dir) => {
+    const key = newKey();
+    const path = join(dir, 'contacts.sqlite');
+    const old = openEncrypted(path, key);
+    old.exec(`CREATE TABLE contacts (id TEXT PRIMARY KEY, display_name TEXT NOT NULL, emails_json TEXT NOT NULL,
+      phones_json TEXT NOT NULL, organization TEXT, notes TEXT, group_ids_json TEXT NOT NULL, source TEXT NOT NULL,
+      carddav_href TEXT, carddav_etag TEXT);
+      CREATE TABLE contact_groups (id TEXT PRIMARY KEY, name TEXT NOT NULL, contact_ids_json TEXT NOT NULL);
+      CREATE TABLE carddav_tombstones (href TEXT PRIMARY KEY, deleted_at TEXT NOT NULL);
+      INSERT INTO contacts VALUES ('c1', 'Dr Lenoir', '[]', '[]', NULL, NULL, '[]', 'carddav', '/ab/c1.vcf', '"e1"');
+      INSERT INTO contacts VALUES ('c2', 'Mme Roux', '[]', '[]', NULL, NULL, '[]', 'local', NULL, NULL);`);
+    old.close();
+    const book = new SqlCipherAddressBookStore(path, key);
+    const c1 = book.getContact('c1');
+    assert.equal(c1?.carddavEtag, undefined);
+    assert.equal(c1?.carddavHref, '/ab/c1.vcf');
+    book.saveContact({ ...c1!, nickname: null, carddavEtag: '"e2"' });
+    const saved = book.getContact('c1');
+    assert.equal(saved?.nickname, null);
+    assert.equal('jobTitle' in saved!, false);
+    book.deleteContact('c1');
+    assert.deepEqual(
+      book.listCardDavTombstones().map((t) => t.href),
+      ['/ab/c1.vcf'],
+    );
+    book.saveGroup({ id: 'g', name: 'Cabinet', contactIds: ['c2'], carddavHref: '/ab/c1.vcf' });
+    assert.deepEqual(book.listCardDavTombstones(), []);
+    assert.deepEqual(
+      (await book.listContacts()).map((c) => c.displayName),
+      ['Mme Roux'],
+    );
+    book.close();
+  }),
+);
+
+test(
+  'calendars: deleting a calendar deletes its events; the revision moves with every write',
+  withDir((dir) => {
+    const store = new SqlCipherCalendarStore(join(dir, 'calendars.sqlite'), newKey());
+    const r0 = store.revision();
+    store.saveCollection({
+      id: 'cal',
+      displayName: 'Cabinet',
+      color: null,
+      caldavUrl: null,
+      readOnly: false,
+      visible: true,
+    });
+    store.saveItem('cal', { id: 'ev1', summary: 'Consultation' });
+    const r1 = store.revision();
+    assert.notEqual(r0, r1);
+    assert.equal(r0.split(':')[0], r1.split(':')[0]);
+    store.deleteCollection('cal');
+    assert.deepEqual(store.listItems('cal'), []);
+    store.close();
+    assert.throws(
+      () => new SqlCipherBristaneNoteStore(join(dir, 'x.sqlite'), newKey(), 'x; DROP'),
+      {
+        message: 'nom de table invalide',
+      },
+    );
+  }),
+);
+
+test(
+  'the local mailbox gives UIDs per folder and UIDVALIDITY per store',
+  withDir((dir) => {
+    const box = new SqlCipherLocalMailboxStore(join(dir, 'a.local.sqlite'), newKey());
+    const inbox = box.createFolder('INBOX');
+    const sent = box.createFolder('Sent');
+    assert.deepEqual([inbox.uidValidity, sent.uidValidity, sent.position], [1, 2, 1]);
+    const msg = { flags: [], receivedAt: '2026-01-01T00:00:00Z', raw: 'Subject: x\r\n\r\nx' };
+    assert.equal(box.addMessage('INBOX', msg), 1);
+    assert.equal(box.addMessage('INBOX', msg), 2);
+    assert.throws(() => box.addMessage('Nope', msg), {
+      message: 'Dossier local inconnu : "Nope".',
+    });
+    box.renameFolder('INBOX', 'Boîte');
+    assert.equal(box.listMessages('Boîte').length, 2);
+    box.addPop3Uids(['u1', 'u2', 'u1', 'u3']);
+    box.retainPop3Uids(['u3', 'u1']);
+    assert.deepEqual(box.listPop3Uids(), ['u1', 'u3']);
+    box.close();
+  }),
+);
+
+test(
+  'per-account files: ids are checked, files are removed with companions, orphans are cleaned',
+  withDir((dir) => {
+    const logs: string[] = [];
+    const factory = createSqlCipherStoresFactory(dir, newKey(), (l) => logs.push(l));
+    assert.throws(() => factory('../évasion'), {
+      message: 'Identifiant de compte invalide pour le cache local : "../évasion".',
+    });
+    for (const id of ['garde', 'parti']) {
+      const s = factory(id);
+      s.localMailbox().createFolder('INBOX');
+      s.close();
+    }
+    assert.ok(logs.some((l) => l.startsWith("[magasin] index de l'expéditeur construit en")));
+    writeFileSync(join(dir, 'parti.offline.sqlite-wal'), 'x');
+    const cleaned = removeOrphanAccountStores(dir, ['garde']);
+    assert.equal(cleaned.accounts, 1);
+    assert.ok(cleaned.freedBytes > 0);
+    assert.deepEqual(
+      readdirSync(dir).filter((f) => f.startsWith('parti')),
+      ['parti.local.sqlite'],
+    );
+    deleteAccountStoreFiles(dir, 'garde', { keepLocalMailbox: true });
+    assert.deepEqual(
+      readdirSync(dir).filter((f) => f.startsWith('garde')),
+      ['garde.local.sqlite'],
+    );
+    deleteAccountStoreFiles(dir, 'garde');
+    deleteAccountStoreFiles(dir, 'absent');
+    assert.deepEqual(
+      readdirSync(dir).filter((f) => f.startsWith('garde')),
+      [],
+    );
+  }),
+);
+
+test(
+  'an offline cache from before the later columns gains them and rebuilds its list index once',
+  withDir((dir) => {
+    const key = newKey();
+    const path = join(dir, 'a.offline.sqlite');
+    const old = openEncrypted(path, key);
+    old.exec(`CREATE TABLE messages (id TEXT PRIMARY KEY, folder_id TEXT NOT NULL, uid INTEGER, message_id TEXT,
+        in_reply_to TEXT, references_json TEXT NOT NULL DEFAULT '[]', subject TEXT NOT NULL, from_json TEXT NOT NULL,
+        to_json TEXT NOT NULL, date TEXT NOT NULL, flags_json TEXT NOT NULL, size INTEGER NOT NULL, body TEXT,
+        pending INTEGER NOT NULL, has_attachments INTEGER NOT NULL DEFAULT 0,
+        attachments_json TEXT NOT NULL DEFAULT '[]', labels_json TEXT NOT NULL DEFAULT '[]');
+      CREATE INDEX messages_list ON messages (folder_id, date, id);
+      CREATE TABLE folder_state (folder_id TEXT PRIMARY KEY, uid_validity INTEGER NOT NULL,
+        uid_next INTEGER NOT NULL, last_synced_at TEXT NOT NULL);`);
+    old.close();
+    const lines: string[] = [];
+    new SqlCipherOfflineStore(path, key, (l) => lines.push(l)).close();
+    assert.ok(
+      lines.some((l) =>
+        /^\[magasin\] index de liste reconstruit \(nouvelle colonne\) en \d+ ms — une seule fois$/.test(
+          l,
+        ),
+      ),
+    );
+    lines.length = 0;
+    const store = new SqlCipherOfflineStore(path, key, (l) => lines.push(l));
+    assert.deepEqual(lines, []);
+    assert.ok(store.database.columns('messages').includes('bcc_json'));
+    assert.ok(store.database.columns('folder_state').includes('highest_modseq'));
+    store.close();
+  }),
+);
+
+test('the in-memory twins behave like the stores, with their own reference names', () => {
+  const stores = memoryStores();
+  assert.equal(stores.secrets.set('a'), 'secret-1');
+  assert.equal(stores.secrets.set('b'), 'secret-2');
+  assert.throws(() => stores.secrets.get('secret-9'), {
+    message: 'Secret introuvable : "secret-9".',
+  });
+  assert.equal(stores.calendars.revision(), null);
+  assert.equal(stores.lomerand, null);
+  assert.equal((stores.settings.getSettings().appearance as { theme: string }).theme, 'system');
+  stores.drafts.save({ id: 'd1', updatedAt: '2026-01-01T10:00:00Z', fields: {} });
+  stores.drafts.save({ id: 'd2', updatedAt: '2026-01-02T10:00:00Z', fields: {} });
+  assert.deepEqual(
+    stores.drafts.list().map((d) => d.id),
+    ['d2', 'd1'],
+  );
+  stores.productivity.schedule({ id: 't2', dueAt: '2026-02-01' });
+  stores.productivity.schedule({ id: 't1', dueAt: '2026-01-01' });
+  assert.deepEqual(
+    stores.productivity.list().map((t) => t.id),
+    ['t1', 't2'],
+  );
+});
