@@ -1,0 +1,374 @@
+// A small HTML tokenizer for the sanitisers: it finds start tags and their
+// attributes the way a browser does (comments, raw-text elements, unquoted
+// values) so that attributes can be rewritten without re-serialising the rest.
+
+const NAMED: Record<string, string> = {
+  amp: '&',
+  lt: '<',
+  gt: '>',
+  quot: '"',
+  apos: "'",
+  nbsp: '\u00a0',
+  Tab: '\t',
+  NewLine: '\n',
+  excl: '!',
+  num: '#',
+  dollar: '$',
+  percnt: '%',
+  lpar: '(',
+  rpar: ')',
+  ast: '*',
+  midast: '*',
+  plus: '+',
+  comma: ',',
+  period: '.',
+  sol: '/',
+  colon: ':',
+  semi: ';',
+  equals: '=',
+  quest: '?',
+  commat: '@',
+  lsqb: '[',
+  lbrack: '[',
+  bsol: '\\',
+  rsqb: ']',
+  rbrack: ']',
+  Hat: '^',
+  lowbar: '_',
+  UnderBar: '_',
+  grave: '`',
+  DiacriticalGrave: '`',
+  lcub: '{',
+  lbrace: '{',
+  verbar: '|',
+  vert: '|',
+  VerticalLine: '|',
+  rcub: '}',
+  rbrace: '}',
+  AMP: '&',
+  LT: '<',
+  GT: '>',
+  QUOT: '"',
+  hyphen: '\u2010',
+  dash: '\u2010',
+  NonBreakingSpace: '\u00a0',
+  shy: '\u00ad',
+  copy: '\u00a9',
+  reg: '\u00ae',
+  trade: '\u2122',
+  euro: '\u20ac',
+  laquo: '\u00ab',
+  raquo: '\u00bb',
+  hellip: '\u2026',
+  ndash: '\u2013',
+  mdash: '\u2014',
+  lsquo: '\u2018',
+  rsquo: '\u2019',
+  ldquo: '\u201c',
+  rdquo: '\u201d',
+  bull: '\u2022',
+  middot: '\u00b7',
+  deg: '\u00b0',
+  sect: '\u00a7',
+  para: '\u00b6',
+  times: '\u00d7',
+  divide: '\u00f7',
+  iexcl: '\u00a1',
+  iquest: '\u00bf',
+  cent: '\u00a2',
+  pound: '\u00a3',
+  yen: '\u00a5',
+  zwj: '\u200d',
+  zwnj: '\u200c',
+  lrm: '\u200e',
+  rlm: '\u200f',
+  ensp: '\u2002',
+  emsp: '\u2003',
+  thinsp: '\u2009',
+  OElig: '\u0152',
+  oelig: '\u0153',
+  szlig: '\u00df',
+  AElig: '\u00c6',
+  aelig: '\u00e6',
+  ccedil: '\u00e7',
+  Ccedil: '\u00c7',
+};
+// Accented Latin-1 letters: &eacute; &Agrave; …
+const ACCENTS: Record<string, string> = {
+  grave: '\u0300',
+  acute: '\u0301',
+  circ: '\u0302',
+  tilde: '\u0303',
+  uml: '\u0308',
+  ring: '\u030a',
+  cedil: '\u0327',
+};
+
+const CP1252_NUMERIC: Record<number, number> = {
+  0x80: 0x20ac,
+  0x82: 0x201a,
+  0x83: 0x0192,
+  0x84: 0x201e,
+  0x85: 0x2026,
+  0x86: 0x2020,
+  0x87: 0x2021,
+  0x88: 0x02c6,
+  0x89: 0x2030,
+  0x8a: 0x0160,
+  0x8b: 0x2039,
+  0x8c: 0x0152,
+  0x8e: 0x017d,
+  0x91: 0x2018,
+  0x92: 0x2019,
+  0x93: 0x201c,
+  0x94: 0x201d,
+  0x95: 0x2022,
+  0x96: 0x2013,
+  0x97: 0x2014,
+  0x98: 0x02dc,
+  0x99: 0x2122,
+  0x9a: 0x0161,
+  0x9b: 0x203a,
+  0x9c: 0x0153,
+  0x9e: 0x017e,
+  0x9f: 0x0178,
+};
+
+function fromCodePointSafe(cp: number): string {
+  if (cp === 0 || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return '\ufffd';
+  return String.fromCodePoint(CP1252_NUMERIC[cp] ?? cp);
+}
+
+/** The text of a named reference, or undefined when the name is unknown. */
+export function namedEntity(name: string): string | undefined {
+  const direct = NAMED[name];
+  if (direct !== undefined) return direct;
+  const m = /^([A-Za-z])(grave|acute|circ|tilde|uml|ring|cedil)$/.exec(name);
+  if (m) return (m[1]! + ACCENTS[m[2]!]!).normalize('NFC');
+  return undefined;
+}
+
+/** Decodes numeric references (with or without ";") and the known named ones; unknown names stay. */
+export function decodeEntities(text: string): string {
+  if (!text.includes('&')) return text;
+  return text.replace(
+    /&(?:#[xX]([0-9a-fA-F]+);?|#(\d+);?|([A-Za-z][A-Za-z0-9]*);?)/g,
+    (whole, hex, dec, name) => {
+      if (hex !== undefined) return fromCodePointSafe(parseInt(hex, 16));
+      if (dec !== undefined) return fromCodePointSafe(Number(dec.length > 8 ? '99999999' : dec));
+      if (
+        !whole.endsWith(';') &&
+        !['amp', 'lt', 'gt', 'quot', 'nbsp', 'AMP', 'LT', 'GT', 'QUOT'].includes(name)
+      ) {
+        return whole;
+      }
+      return namedEntity(name) ?? whole;
+    },
+  );
+}
+
+export function escapeHtml(text: string): string {
+  return text
+    .replace(/&/g, '&amp;')
+    .replace(/</g, '&lt;')
+    .replace(/>/g, '&gt;')
+    .replace(/"/g, '&quot;');
+}
+
+export function escapeAttribute(text: string): string {
+  return text.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
+}
+
+export interface HtmlAttribute {
+  /** The name as written. */
+  name: string;
+  lower: string;
+  /** The value as written (entities not decoded), null for a bare attribute. */
+  raw: string | null;
+}
+
+export interface StartTag {
+  name: string;
+  lower: string;
+  attributes: HtmlAttribute[];
+  selfClosing: boolean;
+}
+
+const WS = /[\t\n\f\r ]/;
+const RAW_TEXT = new Set([
+  'script',
+  'style',
+  'xmp',
+  'iframe',
+  'noembed',
+  'noframes',
+  'textarea',
+  'title',
+]);
+
+interface ParsedTag {
+  tag: StartTag;
+  end: number;
+}
+
+function parseStartTag(html: string, at: number): ParsedTag {
+  let i = at + 1;
+  let name = '';
+  while (i < html.length && !WS.test(html[i]!) && html[i] !== '/' && html[i] !== '>')
+    name += html[i++];
+  const attributes: HtmlAttribute[] = [];
+  let selfClosing = false;
+  while (i < html.length) {
+    const c = html[i]!;
+    if (WS.test(c)) {
+      i++;
+      continue;
+    }
+    if (c === '>') {
+      i++;
+      return { tag: { name, lower: name.toLowerCase(), attributes, selfClosing }, end: i };
+    }
+    if (c === '/') {
+      selfClosing = html[i + 1] === '>';
+      i++;
+      continue;
+    }
+    let attrName = c;
+    i++;
+    while (
+      i < html.length &&
+      !WS.test(html[i]!) &&
+      html[i] !== '/' &&
+      html[i] !== '>' &&
+      html[i] !== '='
+    ) {
+      attrName += html[i++];
+    }
+    while (i < html.length && WS.test(html[i]!)) i++;
+    let raw: string | null = null;
+    if (html[i] === '=') {
+      i++;
+      while (i < html.length && WS.test(html[i]!)) i++;
+      const q = html[i];
+      if (q === '"' || q === "'") {
+        const close = html.indexOf(q, i + 1);
+        const stop = close < 0 ? html.length : close;
+        raw = html.slice(i + 1, stop);
+        i = close < 0 ? html.length : close + 1;
+      } else {
+        let v = '';
+        while (i < html.length && !WS.test(html[i]!) && html[i] !== '>') v += html[i++];
+        raw = v;
+      }
+    }
+    attributes.push({ name: attrName, lower: attrName.toLowerCase(), raw });
+  }
+  return { tag: { name, lower: name.toLowerCase(), attributes, selfClosing }, end: html.length };
+}
+
+export function serializeTag(tag: StartTag): string {
+  let out = '<' + tag.name;
+  for (const a of tag.attributes) {
+    out += ' ' + a.name;
+    if (a.raw !== null) out += '="' + a.raw.replace(/"/g, '&quot;') + '"';
+  }
+  return out + (tag.selfClosing ? ' />' : '>');
+}
+
+/**
+ * Calls `visit` for every start tag; a returned tag replaces the original text.
+ * `markupOnly` reads every "<letter" as a tag (no comments, no raw text), the
+ * reading of markup nested in foreign content.
+ */
+export function rewriteStartTags(
+  html: string,
+  visit: (tag: StartTag) => StartTag | null,
+  markupOnly = false,
+): string {
+  let out = '';
+  let i = 0;
+  while (i < html.length) {
+    const lt = html.indexOf('<', i);
+    if (lt < 0) break;
+    out += html.slice(i, lt);
+    const next = html[lt + 1] ?? '';
+    if (!markupOnly && html.startsWith('<!--', lt)) {
+      let end: number;
+      if (html.startsWith('<!-->', lt)) end = lt + 5;
+      else if (html.startsWith('<!--->', lt)) end = lt + 6;
+      else {
+        const a = html.indexOf('-->', lt + 4);
+        const b = html.indexOf('--!>', lt + 4);
+        const candidates = [a < 0 ? Infinity : a + 3, b < 0 ? Infinity : b + 4];
+        end = Math.min(...candidates);
+        if (end === Infinity) end = html.length;
+      }
+      out += html.slice(lt, end);
+      i = end;
+      continue;
+    }
+    if (
+      !markupOnly &&
+      (next === '!' || next === '?' || (next === '/' && !/[A-Za-z]/.test(html[lt + 2] ?? '')))
+    ) {
+      const gt = html.indexOf('>', lt + 1);
+      const end = gt < 0 ? html.length : gt + 1;
+      out += html.slice(lt, end);
+      i = end;
+      continue;
+    }
+    if (next === '/' && /[A-Za-z]/.test(html[lt + 2] ?? '')) {
+      const gt = html.indexOf('>', lt + 1);
+      const end = gt < 0 ? html.length : gt + 1;
+      out += html.slice(lt, end);
+      i = end;
+      continue;
+    }
+    if (!/[A-Za-z]/.test(next)) {
+      out += '<';
+      i = lt + 1;
+      continue;
+    }
+    const { tag, end } = parseStartTag(html, lt);
+    const replaced = visit(tag);
+    out += replaced ? serializeTag(replaced) : html.slice(lt, end);
+    i = end;
+    if (!markupOnly && (RAW_TEXT.has(tag.lower) || tag.lower === 'plaintext')) {
+      if (tag.lower === 'plaintext') {
+        out += html.slice(i);
+        return out;
+      }
+      const close = new RegExp(`</${tag.lower}[\\t\\n\\f\\r />]`, 'i');
+      const m = close.exec(html.slice(i));
+      const stop = m ? i + m.index : html.length;
+      out += html.slice(i, stop);
+      i = stop;
+    }
+  }
+  return out + html.slice(i);
+}
+
+/** Runs a rewrite over both readings of the markup, so that a tag real in either is seen. */
+export function rewriteAllStartTags(
+  html: string,
+  visit: (tag: StartTag) => StartTag | null,
+): string {
+  return rewriteStartTags(rewriteStartTags(html, visit), visit, true);
+}
+
+export function getAttribute(tag: StartTag, lower: string): HtmlAttribute | undefined {
+  return tag.attributes.find((a) => a.lower === lower);
+}
+
+/** Renames an attribute in place (all occurrences), keeping its value. */
+export function renameAttribute(tag: StartTag, lower: string, newName: string): boolean {
+  let changed = false;
+  for (const a of tag.attributes) {
+    if (a.lower === lower) {
+      a.name = newName;
+      a.lower = newName.toLowerCase();
+      changed = true;
+    }
+  }
+  return changed;
+}

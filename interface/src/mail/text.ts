@@ -1,0 +1,124 @@
+// Plain text out of message HTML: previews, search text, quoting text.
+
+import { decodeEntities } from './html.ts';
+
+const INVISIBLE =
+  '\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5\u180e\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufeff\uffa0';
+const INVISIBLE_RUN = new RegExp(`(?:[${INVISIBLE}][ \\t\\u00a0]*){2,}`, 'gu');
+const INVISIBLE_REFERENCE =
+  /&#(?:x0*(?:200[b-f]|202[a-e]|206[0-9a-f]|feff)|0*(?:820[3-7]|823[4-8]|828[89]|829\d|830[0-3]|65279));?|&(?:zwnj|zwj|lrm|rlm|ZeroWidthSpace|NoBreak|InvisibleTimes|InvisibleComma|ic|it|af|ApplyFunction);/gi;
+
+export function previewText(text: string, limit = 140): string {
+  let t = text.replace(INVISIBLE_REFERENCE, '');
+  t = t.replace(INVISIBLE_RUN, ' ');
+  t = t.replace(
+    /<\s*https?:\/\/[^>\s]*>|\(\s*https?:\/\/[^)\s]*\)|\[\s*https?:\/\/[^\]\s]*\]/gi,
+    '',
+  );
+  t = t.replace(/([=\-_*~#•·])\1{3,}/g, '');
+  t = t.replace(/\s+/g, ' ').trim();
+  const chars = [...t];
+  if (chars.length <= limit) return t;
+  return chars.slice(0, limit).join('').trimEnd() + '…';
+}
+
+const HIDING =
+  /display\s*:\s*none|visibility\s*:\s*hidden|opacity\s*:\s*0(?:\.0+)?(?![.\d])|font-size\s*:\s*0(?:\.0+)?(?:px|em|rem|pt|%)?(?![.\d])|max-height\s*:\s*0(?:px)?(?![.\d])|text-indent\s*:\s*-\d{3,}/i;
+const VOID_ELEMENTS = new Set([
+  'area',
+  'base',
+  'br',
+  'col',
+  'embed',
+  'hr',
+  'img',
+  'input',
+  'link',
+  'meta',
+  'source',
+  'track',
+  'wbr',
+]);
+
+function hiddenSelectors(html: string): { classes: Set<string>; ids: Set<string> } {
+  const classes = new Set<string>();
+  const ids = new Set<string>();
+  for (const sheet of html.matchAll(/<style\b[^>]*>([\s\S]*?)<\/style\s*>/gi)) {
+    for (const rule of sheet[1]!.matchAll(/([^{}]+)\{([^}]*)\}/g)) {
+      if (!HIDING.test(rule[2]!)) continue;
+      for (const selector of rule[1]!.split(',')) {
+        const s = selector.trim();
+        const m = /^[a-z0-9]*([.#])([\w-]+)$/i.exec(s);
+        if (m) (m[1] === '.' ? classes : ids).add(m[2]!);
+      }
+    }
+  }
+  return { classes, ids };
+}
+
+function isHidden(
+  attributes: string,
+  selectors: { classes: Set<string>; ids: Set<string> },
+): boolean {
+  const style = /\sstyle\s*=\s*(?:"([^"]*)"|'([^']*)')/i.exec(attributes);
+  if (style && HIDING.test(decodeEntities(style[1] ?? style[2] ?? ''))) return true;
+  const cls = /\sclass\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+))/i.exec(attributes);
+  if (cls && (cls[1] ?? cls[2] ?? cls[3] ?? '').split(/\s+/).some((c) => selectors.classes.has(c)))
+    return true;
+  const id = /\sid\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+))/i.exec(attributes);
+  return !!id && selectors.ids.has(id[1] ?? id[2] ?? id[3] ?? '');
+}
+
+function removeHidden(html: string): string {
+  const selectors = hiddenSelectors(html);
+  const tag = /<(\/?)([a-z][a-z0-9]*)\b([^>]*)>/gi;
+  let out = '';
+  let last = 0;
+  let m: RegExpExecArray | null;
+  while ((m = tag.exec(html))) {
+    if (m[1] || VOID_ELEMENTS.has(m[2]!.toLowerCase()) || !isHidden(m[3]!, selectors)) continue;
+    const name = m[2]!.toLowerCase();
+    out += html.slice(last, m.index);
+    // find the matching end tag, counting nested elements of the same name
+    const inner = new RegExp(`<(/?)${name}\\b[^>]*>`, 'gi');
+    inner.lastIndex = m.index + m[0].length;
+    let depth = 1;
+    let end = html.length;
+    let n: RegExpExecArray | null;
+    while ((n = inner.exec(html))) {
+      depth += n[1] ? -1 : 1;
+      if (depth === 0) {
+        end = n.index + n[0].length;
+        break;
+      }
+    }
+    last = end;
+    tag.lastIndex = end;
+  }
+  return out + html.slice(last);
+}
+
+export function htmlToText(html: string): string {
+  let t = html.replace(/<!--[\s\S]*?(?:-->|$)/g, '');
+  t = removeHidden(t);
+  t = t.replace(/<(head|style|script|title)\b[^>]*>[\s\S]*?(?:<\/\1\s*>|$)/gi, ' ');
+  t = t.replace(/<[^>]*>/g, ' ');
+  return decodeEntities(t).replace(/\s+/g, ' ').trim();
+}
+
+export function htmlToPlain(html: string): string {
+  let t = html.replace(/<(script|style)\b[^>]*>[\s\S]*?(?:<\/\1\s*>|$)/gi, '');
+  t = t.replace(/<br\b[^>]*>/gi, '\n').replace(/<\/(?:p|div|li|tr|h[1-6])\s*>/gi, '\n');
+  t = t.replace(/<[^>]*>/g, '');
+  t = t
+    .replace(/&nbsp;/g, '\u00a0')
+    .replace(/&lt;/g, '<')
+    .replace(/&gt;/g, '>')
+    .replace(/&quot;/g, '"')
+    .replace(/&#39;|&apos;/g, "'")
+    .replace(/&amp;/g, '&');
+  return t
+    .replace(/\r\n?/g, '\n')
+    .replace(/\n{3,}/g, '\n\n')
+    .trim();
+}
