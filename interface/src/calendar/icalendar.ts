@@ -1,0 +1,77 @@
+// The page's iCalendar codec: one entry point for the agenda, tasks, notes,
+// invitations and .ics files. Reading, writing, zones and recurrence are the
+// agent's own module, bundled here so both sides read calendars alike.
+export {
+  escapeText,
+  foldLine,
+  parseContentLine,
+  parseICalendar,
+  unescapeText,
+  unfoldLines,
+  type Component,
+  type ContentLine,
+} from '../../../agent/src/ical/content.ts';
+export {
+  formatDateTime,
+  formatUtcStamp,
+  parseDateTime,
+  parseDuration,
+  type CalDateTime,
+} from '../../../agent/src/ical/values.ts';
+export { resolveTimeZone, toInstant } from '../../../agent/src/ical/zones.ts';
+export {
+  readEvents,
+  readNotes,
+  readTasks,
+  type CalendarEvent,
+  type CalendarJournal,
+  type CalendarTask,
+  type Participant,
+} from '../../../agent/src/ical/records.ts';
+export {
+  expandOccurrences,
+  nextOccurrence,
+  type Occurrence,
+  type Window,
+} from '../../../agent/src/ical/recurrence.ts';
+export {
+  cancelOccurrence,
+  createEvent,
+  detachOccurrence,
+  expandAll,
+  InvalidCalendarEventError,
+  seriesWithOverrides,
+  updateEvent,
+  type EventChanges,
+  type EventFields,
+} from './events.ts';
+export {
+  compareTasks,
+  createNote,
+  createTask,
+  InvalidCalendarJournalError,
+  InvalidCalendarTaskError,
+  isOpenTask,
+  isOverdueTask,
+  setTaskCompleted,
+  updateNote,
+  updateTask,
+} from './tasks.ts';
+export { dueEventReminders, dueTaskReminders } from './reminders.ts';
+export {
+  applyInvitationReply,
+  buildInvitation,
+  buildInvitationReply,
+  canRespond,
+  myResponse,
+  readInvitation,
+  type Invitation,
+  type SenderVerdict,
+} from './invitations.ts';
+export {
+  exportCalendar,
+  importCalendar,
+  InvalidIcsFileError,
+  InvalidIcsSubscriptionError,
+  subscriptionUrl,
+} from './icsFiles.ts';

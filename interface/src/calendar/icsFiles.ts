@@ -1,0 +1,171 @@
+// .ics files (export and import) and the addresses of published calendars.
+import { PRODID } from '../../../agent/src/ical/builder.ts';
+import {
+  escapeText,
+  joinLines,
+  param,
+  parseICalendar,
+  prop,
+  textValue,
+  type Component,
+} from '../../../agent/src/ical/content.ts';
+import type { CalendarEvent } from '../../../agent/src/ical/records.ts';
+import { parseDateTime, formatDateValue } from '../../../agent/src/ical/values.ts';
+
+export class InvalidIcsFileError extends Error {
+  override name = 'InvalidIcsFileError';
+}
+
+export class InvalidIcsSubscriptionError extends Error {
+  override name = 'InvalidIcsSubscriptionError';
+}
+
+/** Most events one import takes; a group that would pass it is left out whole. */
+export const MAX_IMPORTED_EVENTS = 5_000;
+
+const HEADER = ['BEGIN:VCALENDAR', `PRODID:${PRODID}`, 'VERSION:2.0', 'CALSCALE:GREGORIAN'];
+
+function eventKey(item: Component): string {
+  const rid = prop(item, 'RECURRENCE-ID');
+  const value = rid ? parseDateTime(rid) : null;
+  return `${textValue(item, 'UID') ?? ''}\u0000${value ? formatDateValue(value) : ''}`;
+}
+
+/** One calendar with every distinct time zone and event of the records. */
+export function exportCalendar(
+  events: readonly CalendarEvent[],
+  options: { name?: string | null } = {},
+): string {
+  const zones = new Map<string, string[]>();
+  const items = new Map<string, string[]>();
+  const exported = new Set<string>();
+  for (const event of events) {
+    if (exported.has(event.id)) continue;
+    exported.add(event.id);
+    for (const calendar of parseICalendar(event.icalendar)) {
+      for (const c of calendar.components) {
+        if (c.name === 'VTIMEZONE') {
+          const tzid = textValue(c, 'TZID') ?? '';
+          if (!zones.has(tzid)) zones.set(tzid, c.rawLines);
+        } else if (c.name === 'VEVENT') {
+          const key = eventKey(c);
+          if (!items.has(key)) items.set(key, c.rawLines);
+        }
+      }
+    }
+  }
+  const name = (options.name ?? '').trim();
+  return joinLines([
+    ...HEADER,
+    ...(name === '' ? [] : [`X-WR-CALNAME:${escapeText(name)}`]),
+    ...[...zones.values()].flat(),
+    ...[...items.values()].flat(),
+    'END:VCALENDAR',
+  ]);
+}
+
+export type ImportedResource = { calendarId: string; uid: string; icalendar: string };
+
+export type ImportResult = { resources: ImportedResource[]; imported: number; skipped: number };
+
+function zonesUsed(items: readonly Component[]): Set<string> {
+  const used = new Set<string>();
+  const visit = (c: Component) => {
+    for (const p of c.properties) {
+      const tzid = param(p, 'TZID');
+      if (tzid) used.add(tzid);
+    }
+    c.components.forEach(visit);
+  };
+  items.forEach(visit);
+  return used;
+}
+
+/**
+ * Splits an .ics file into one resource per event series (master with its
+ * overrides; an override without master stands alone), skipping known UIDs.
+ */
+export function importCalendar(
+  text: string,
+  options: { calendarId: string; existingUids: Iterable<string> },
+): ImportResult {
+  const calendars = parseICalendar(text).filter((c) => c.name === 'VCALENDAR');
+  if (calendars.length === 0) {
+    throw new InvalidIcsFileError(
+      "Ce fichier n'est pas un document iCalendar (.ics) — rien n'a été importé.",
+    );
+  }
+  const existing = new Set(options.existingUids);
+  const groups = new Map<string, { calendar: Component; items: Component[] }>();
+  let skipped = 0;
+  for (const calendar of calendars) {
+    for (const item of calendar.components) {
+      if (item.name !== 'VEVENT') continue;
+      const uid = textValue(item, 'UID');
+      const start = prop(item, 'DTSTART');
+      if (!uid || !start || !parseDateTime(start) || existing.has(uid)) {
+        skipped++;
+        continue;
+      }
+      const group = groups.get(uid) ?? { calendar, items: [] };
+      group.items.push(item);
+      groups.set(uid, group);
+    }
+  }
+  const resources: ImportedResource[] = [];
+  let imported = 0;
+  for (const [uid, { calendar, items }] of groups) {
+    if (imported + items.length > MAX_IMPORTED_EVENTS) {
+      skipped += items.length;
+      continue;
+    }
+    imported += items.length;
+    const masters = items.filter((i) => !prop(i, 'RECURRENCE-ID'));
+    const parts =
+      masters.length > 0
+        ? [[masters[0] as Component, ...items.filter((i) => i !== masters[0])]]
+        : items.map((i) => [i]);
+    for (const part of parts) {
+      const used = zonesUsed(part);
+      const zones = calendar.components.filter(
+        (c) => c.name === 'VTIMEZONE' && used.has(textValue(c, 'TZID') ?? ''),
+      );
+      resources.push({
+        calendarId: options.calendarId,
+        uid,
+        icalendar: joinLines([
+          ...HEADER,
+          ...zones.flatMap((z) => z.rawLines),
+          ...part.flatMap((i) => i.rawLines),
+          'END:VCALENDAR',
+        ]),
+      });
+    }
+  }
+  return { resources, imported, skipped };
+}
+
+const SUBSCRIPTION_MESSAGES = {
+  scheme:
+    "L'adresse d'un agenda publié doit être une URL https:// ou webcal:// (aucun transport en clair pour un agenda).",
+  credentials:
+    "L'adresse ne doit pas porter d'identifiants (ils fuiraient dans les journaux et les redirections).",
+} as const;
+
+/** The https address of a published calendar ("webcal://" read as "https://"). */
+export function subscriptionUrl(text: string): string {
+  const trimmed = text.trim().replace(/^webcal:\/\//i, 'https://');
+  let url: URL;
+  try {
+    url = new URL(trimmed);
+  } catch {
+    throw new InvalidIcsSubscriptionError(SUBSCRIPTION_MESSAGES.scheme);
+  }
+  if (url.protocol !== 'https:' || url.hostname === '') {
+    throw new InvalidIcsSubscriptionError(SUBSCRIPTION_MESSAGES.scheme);
+  }
+  if (url.username !== '' || url.password !== '') {
+    throw new InvalidIcsSubscriptionError(SUBSCRIPTION_MESSAGES.credentials);
+  }
+  return url.href;
+}
