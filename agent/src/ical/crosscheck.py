@@ -5,6 +5,7 @@ Reads one JSON request on standard input and writes one JSON answer:
       instants that dateutil.rrule and recurring_ical_events find in [from, to)
   {"kind": "windows-zones"}  -> CLDR's world-wide Windows zone rows
   {"kind": "parse", "text"}  -> the components and properties python-icalendar reads
+  {"kind": "mime", "raw"}  -> headers and decoded parts as Python's email package reads them
 """
 
 import json
@@ -124,6 +125,24 @@ def parse(text):
     return out
 
 
+def mime(raw):
+    import email
+    from email import policy
+
+    message = email.message_from_string(raw, policy=policy.default)
+    parts = []
+    for part in message.iter_parts():
+        parts.append(
+            {
+                "type": part.get_content_type(),
+                "params": dict(part["Content-Type"].params),
+                "text": part.get_content(),
+            }
+        )
+    headers = {k: str(v) for k, v in message.items()}
+    return {"headers": headers, "type": message.get_content_type(), "parts": parts}
+
+
 def main():
     request = json.load(sys.stdin)
     kind = request["kind"]
@@ -131,6 +150,8 @@ def main():
         answer = rrule_cases(request["cases"])
     elif kind == "windows-zones":
         answer = windows_zones()
+    elif kind == "mime":
+        answer = mime(request["raw"])
     elif kind == "parse":
         answer = parse(request["text"])
     else:

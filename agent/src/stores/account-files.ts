@@ -2,9 +2,17 @@ import { mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import type { LogLine } from './database.ts';
 import { storeFileSize } from './files.ts';
-import { SqlCipherLocalMailboxStore } from './local-mailbox.ts';
-import { SqlCipherOfflineStore } from './offline.ts';
-import { SqlCipherSearchIndexStore } from './search-index.ts';
+import {
+  MemoryLocalMailboxStore,
+  SqlCipherLocalMailboxStore,
+  type LocalMailboxStore,
+} from './local-mailbox.ts';
+import { MemoryOfflineStore, SqlCipherOfflineStore, type OfflineStore } from './offline.ts';
+import {
+  MemorySearchIndexStore,
+  SqlCipherSearchIndexStore,
+  type SearchIndexStore,
+} from './search-index.ts';
 
 export class InvalidAccountIdError extends Error {
   override name = 'InvalidAccountIdError';
@@ -32,10 +40,10 @@ export function accountStoreFiles(dataDir: string, accountId: string) {
 }
 
 export interface AccountStores {
-  offline: SqlCipherOfflineStore;
-  search: SqlCipherSearchIndexStore;
+  offline: OfflineStore;
+  search: SearchIndexStore;
   /** Opened on first use: only POP3 accounts have a local mailbox. */
-  localMailbox(): SqlCipherLocalMailboxStore;
+  localMailbox(): LocalMailboxStore;
   close(): void;
 }
 
@@ -68,6 +76,28 @@ export function createSqlCipherStoresFactory(
         local?.close();
       },
     };
+  };
+}
+
+/**
+ * The in-memory twins of an account's stores. They live as long as the
+ * process: reopening an account finds what it kept.
+ */
+export function createMemoryStoresFactory(): AccountStoresFactory {
+  const kept = new Map<string, Omit<AccountStores, 'close'>>();
+  return (accountId) => {
+    checkAccountId(accountId);
+    let stores = kept.get(accountId);
+    if (!stores) {
+      const local = new MemoryLocalMailboxStore();
+      stores = {
+        offline: new MemoryOfflineStore(),
+        search: new MemorySearchIndexStore(),
+        localMailbox: () => local,
+      };
+      kept.set(accountId, stores);
+    }
+    return { ...stores, close: () => {} };
   };
 }
 

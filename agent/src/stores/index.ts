@@ -6,7 +6,11 @@ import {
   SqlCipherAccountRecordStore,
   type AccountRecordStore,
 } from './accounts.ts';
-import { createSqlCipherStoresFactory, type AccountStoresFactory } from './account-files.ts';
+import {
+  createMemoryStoresFactory,
+  createSqlCipherStoresFactory,
+  type AccountStoresFactory,
+} from './account-files.ts';
 import {
   MemoryCollectionStore,
   SqlCipherCalendarJournalStore,
@@ -86,8 +90,8 @@ export interface AgentStores {
   domainSync: KeyValueStore;
   /** Absent without persistence: the migration campaigns need the encrypted store. */
   lomerand: CampaignStore | null;
-  /** Opens an account's offline, search and local stores; null without persistence. */
-  accountStores: AccountStoresFactory | null;
+  /** Opens an account's offline, search and local stores. */
+  accountStores: AccountStoresFactory;
   close(): void;
 }
 
@@ -196,7 +200,7 @@ export function memoryStores(): AgentStores {
     credentialSync: new MemoryKeyValueStore(),
     domainSync: new MemoryKeyValueStore(),
     lomerand: null,
-    accountStores: null,
+    accountStores: createMemoryStoresFactory(),
     close: () => {},
   };
 }

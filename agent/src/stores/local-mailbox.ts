@@ -62,8 +62,26 @@ function messageFromRow(r: MessageRow): LocalMessage {
   };
 }
 
+export interface LocalMailboxStore {
+  listFolders(): LocalFolder[];
+  getFolder(path: string): LocalFolder | null;
+  createFolder(path: string, attributes?: string[]): LocalFolder;
+  setSubscribed(path: string, subscribed: boolean): void;
+  renameFolder(from: string, to: string): void;
+  deleteFolder(path: string): void;
+  addMessage(path: string, message: { flags: string[]; receivedAt: string; raw: string }): number;
+  listMessages(path: string): LocalMessage[];
+  getMessage(path: string, uid: number): LocalMessage | null;
+  setFlags(path: string, uid: number, flags: string[]): void;
+  deleteMessage(path: string, uid: number): void;
+  listPop3Uids(): string[];
+  addPop3Uids(uids: string[]): void;
+  retainPop3Uids(kept: Iterable<string>): void;
+  close(): void;
+}
+
 /** The mailbox a POP3 account keeps on this computer, with IMAP-like folders and UIDs. */
-export class SqlCipherLocalMailboxStore {
+export class SqlCipherLocalMailboxStore implements LocalMailboxStore {
   readonly #db: SqlCipherDatabase;
 
   constructor(path: string, key: string) {
@@ -209,4 +227,88 @@ export class SqlCipherLocalMailboxStore {
   close(): void {
     this.#db.close();
   }
+}
+
+export class MemoryLocalMailboxStore implements LocalMailboxStore {
+  readonly #folders = new Map<string, LocalFolder>();
+  readonly #messages = new Map<string, LocalMessage[]>();
+  readonly #pop3 = new Set<string>();
+  #uidValidity = 0;
+  #position = 0;
+
+  listFolders(): LocalFolder[] {
+    return [...this.#folders.values()].map((f) => structuredClone(f));
+  }
+  getFolder(path: string): LocalFolder | null {
+    const f = this.#folders.get(path);
+    return f ? structuredClone(f) : null;
+  }
+  createFolder(path: string, attributes: string[] = []): LocalFolder {
+    if (!this.#folders.has(path)) {
+      this.#folders.set(path, {
+        path,
+        attributes: [...attributes],
+        subscribed: true,
+        uidValidity: ++this.#uidValidity,
+        uidNext: 1,
+        position: this.#position++,
+      });
+      this.#messages.set(path, []);
+    }
+    return this.getFolder(path)!;
+  }
+  setSubscribed(path: string, subscribed: boolean): void {
+    const f = this.#folders.get(path);
+    if (f) f.subscribed = subscribed;
+  }
+  renameFolder(from: string, to: string): void {
+    const f = this.#folders.get(from);
+    if (!f) throw new UnknownLocalFolderError(from);
+    this.#folders.delete(from);
+    this.#folders.set(to, { ...f, path: to });
+    const messages = (this.#messages.get(from) ?? []).map((m) => ({ ...m, path: to }));
+    this.#messages.delete(from);
+    this.#messages.set(to, messages);
+  }
+  deleteFolder(path: string): void {
+    this.#folders.delete(path);
+    this.#messages.delete(path);
+  }
+  addMessage(path: string, message: { flags: string[]; receivedAt: string; raw: string }): number {
+    const f = this.#folders.get(path);
+    if (!f) throw new UnknownLocalFolderError(path);
+    const uid = f.uidNext++;
+    this.#messages.get(path)!.push({ path, uid, ...structuredClone(message) });
+    return uid;
+  }
+  listMessages(path: string): LocalMessage[] {
+    return (this.#messages.get(path) ?? []).map((m) => structuredClone(m));
+  }
+  getMessage(path: string, uid: number): LocalMessage | null {
+    const m = this.#messages.get(path)?.find((x) => x.uid === uid);
+    return m ? structuredClone(m) : null;
+  }
+  setFlags(path: string, uid: number, flags: string[]): void {
+    const m = this.#messages.get(path)?.find((x) => x.uid === uid);
+    if (m) m.flags = [...flags];
+  }
+  deleteMessage(path: string, uid: number): void {
+    const list = this.#messages.get(path);
+    if (list)
+      this.#messages.set(
+        path,
+        list.filter((m) => m.uid !== uid),
+      );
+  }
+  listPop3Uids(): string[] {
+    return [...this.#pop3];
+  }
+  addPop3Uids(uids: string[]): void {
+    for (const uid of uids) this.#pop3.add(uid);
+  }
+  retainPop3Uids(kept: Iterable<string>): void {
+    const keep = new Set(kept);
+    for (const uid of this.#pop3) if (!keep.has(uid)) this.#pop3.delete(uid);
+  }
+  close(): void {}
 }

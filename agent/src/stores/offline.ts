@@ -82,11 +82,17 @@ const SCHEMA = `
   CREATE INDEX IF NOT EXISTS messages_unseen ON messages (folder_id) WHERE ${UNSEEN_CONDITION};
   CREATE INDEX IF NOT EXISTS messages_flagged ON messages (folder_id) WHERE ${FLAGGED_CONDITION};`;
 
+/** What every offline store offers; the cache operations are added beside the tables they use. */
+export interface OfflineStore {
+  reclaimSpace(): number;
+  close(): void;
+}
+
 /**
  * The cache of one account's folders and messages. This layer owns the file,
  * its tables and their migrations; the cache operations sit on `database`.
  */
-export class SqlCipherOfflineStore {
+export class SqlCipherOfflineStore implements OfflineStore {
   readonly database: SqlCipherDatabase;
   readonly #path: string;
 
@@ -156,4 +162,12 @@ export function reclaimSpace(database: SqlCipherDatabase, path: string): number 
   database.db.exec('VACUUM');
   database.db.pragma('wal_checkpoint(TRUNCATE)');
   return Math.max(0, before - storeFileSize(path));
+}
+
+/** The cache kept in memory when the agent runs without a data folder or key. */
+export class MemoryOfflineStore implements OfflineStore {
+  reclaimSpace(): number {
+    return 0;
+  }
+  close(): void {}
 }

@@ -48,7 +48,7 @@ interface MetaRow {
 }
 
 /** The lexical and semantic search indexes of one account. */
-export class SqlCipherSearchIndexStore {
+export class SqlCipherSearchIndexStore implements SearchIndexStore {
   readonly #db: SqlCipherDatabase;
   readonly #path: string;
 
@@ -190,4 +190,41 @@ export class SqlCipherSearchIndexStore {
   close(): void {
     this.#db.close();
   }
+}
+
+export interface SearchIndexStore {
+  load(): unknown;
+  save(snapshot: unknown): void;
+  saveSemantic(index: SemanticIndex): void;
+  loadSemantic(model?: string): Promise<unknown>;
+  clear(): void;
+  reclaimSpace(): number;
+  close(): void;
+}
+
+export class MemorySearchIndexStore implements SearchIndexStore {
+  #snapshot: unknown = null;
+  #semantic: SemanticIndex | null = null;
+  load(): unknown {
+    return this.#snapshot === null ? null : structuredClone(this.#snapshot);
+  }
+  save(snapshot: unknown): void {
+    this.#snapshot = structuredClone(snapshot);
+  }
+  saveSemantic(index: SemanticIndex): void {
+    this.#semantic = structuredClone(index);
+  }
+  async loadSemantic(model?: string): Promise<unknown> {
+    if (!this.#semantic) return null;
+    if (model !== undefined && (this.#semantic.model ?? 'inconnu') !== model) return null;
+    return structuredClone(this.#semantic);
+  }
+  clear(): void {
+    this.#snapshot = null;
+    this.#semantic = null;
+  }
+  reclaimSpace(): number {
+    return 0;
+  }
+  close(): void {}
 }

@@ -11,7 +11,11 @@ import { SqlCipherAccountRecordStore, MemoryAccountRecordStore } from './account
 import { SqlCipherAddressBookStore } from './contacts.ts';
 import { SqlCipherFeedStore } from './feeds.ts';
 import { SqlCipherSearchIndexStore } from './search-index.ts';
-import { SqlCipherLocalMailboxStore } from './local-mailbox.ts';
+import {
+  MemoryLocalMailboxStore,
+  SqlCipherLocalMailboxStore,
+  type LocalMailboxStore,
+} from './local-mailbox.ts';
 import { SqlCipherOfflineStore } from './offline.ts';
 import { SqlCipherCalendarStore } from './calendars.ts';
 import { SqlCipherBristaneNoteStore } from './records.ts';
@@ -327,27 +331,42 @@ test(
   }),
 );
 
-test(
-  'the local mailbox gives UIDs per folder and UIDVALIDITY per store',
-  withDir((dir) => {
-    const box = new SqlCipherLocalMailboxStore(join(dir, 'a.local.sqlite'), newKey());
-    const inbox = box.createFolder('INBOX');
-    const sent = box.createFolder('Sent');
-    assert.deepEqual([inbox.uidValidity, sent.uidValidity, sent.position], [1, 2, 1]);
-    const msg = { flags: [], receivedAt: '2026-01-01T00:00:00Z', raw: 'Subject: x\r\n\r\nx' };
-    assert.equal(box.addMessage('INBOX', msg), 1);
-    assert.equal(box.addMessage('INBOX', msg), 2);
-    assert.throws(() => box.addMessage('Nope', msg), {
-      message: 'Dossier local inconnu : "Nope".',
-    });
-    box.renameFolder('INBOX', 'Boîte');
-    assert.equal(box.listMessages('Boîte').length, 2);
-    box.addPop3Uids(['u1', 'u2', 'u1', 'u3']);
-    box.retainPop3Uids(['u3', 'u1']);
-    assert.deepEqual(box.listPop3Uids(), ['u1', 'u3']);
-    box.close();
-  }),
-);
+test('the local mailbox gives UIDs per folder and UIDVALIDITY per store', async (t) => {
+  const dir = tempDir();
+  const boxes: [string, LocalMailboxStore][] = [
+    ['chiffrée', new SqlCipherLocalMailboxStore(join(dir.path, 'a.local.sqlite'), newKey())],
+    ['mémoire', new MemoryLocalMailboxStore()],
+  ];
+  try {
+    for (const [name, box] of boxes) {
+      await t.test(name, () => {
+        const inbox = box.createFolder('INBOX');
+        const sent = box.createFolder('Sent');
+        assert.deepEqual([inbox.uidValidity, sent.uidValidity, sent.position], [1, 2, 1]);
+        const msg = { flags: [], receivedAt: '2026-01-01T00:00:00Z', raw: 'Subject: x\r\n\r\nx' };
+        assert.equal(box.addMessage('INBOX', msg), 1);
+        assert.equal(box.addMessage('INBOX', msg), 2);
+        assert.throws(() => box.addMessage('Nope', msg), {
+          message: 'Dossier local inconnu : "Nope".',
+        });
+        box.renameFolder('INBOX', 'Boîte');
+        assert.deepEqual(
+          box.listMessages('Boîte').map((m) => [m.path, m.uid]),
+          [
+            ['Boîte', 1],
+            ['Boîte', 2],
+          ],
+        );
+        box.addPop3Uids(['u1', 'u2', 'u1', 'u3']);
+        box.retainPop3Uids(['u3', 'u1']);
+        assert.deepEqual(box.listPop3Uids(), ['u1', 'u3']);
+        box.close();
+      });
+    }
+  } finally {
+    dir.remove();
+  }
+});
 
 test(
   'per-account files: ids are checked, files are removed with companions, orphans are cleaned',
@@ -427,6 +446,10 @@ test('the in-memory twins behave like the stores, with their own reference names
   });
   assert.equal(stores.calendars.revision(), null);
   assert.equal(stores.lomerand, null);
+  const account = stores.accountStores('a');
+  account.search.save({ terms: 1 });
+  assert.deepEqual(stores.accountStores('a').search.load(), { terms: 1 });
+  assert.throws(() => stores.accountStores('../x'), { name: 'InvalidAccountIdError' });
   assert.equal((stores.settings.getSettings().appearance as { theme: string }).theme, 'system');
   stores.drafts.save({ id: 'd1', updatedAt: '2026-01-01T10:00:00Z', fields: {} });
   stores.drafts.save({ id: 'd2', updatedAt: '2026-01-02T10:00:00Z', fields: {} });
