@@ -72,6 +72,7 @@ test('candidate attachments', () => {
     ['dossier.zip', 'application/zip', 10 * mib + 1, false],
     ['compte-rendu.pdf', 'application/pdf', 1000, false],
   ];
+  assert.equal(isXdmCandidateAttachment({ size: 10 }), false, 'no name and no type');
   for (const [filename, mimeType, size, expected] of cases) {
     assert.equal(
       isXdmCandidateAttachment({ filename, mimeType, size }),

@@ -8,8 +8,8 @@ export interface XdmReceivedDocument {
 }
 
 export interface AttachmentInfo {
-  filename: string;
-  mimeType: string;
+  filename?: string;
+  mimeType?: string;
   size: number;
 }
 
@@ -30,8 +30,8 @@ export function isXdmDocumentPath(path: string): boolean {
 /** Whether an attachment may be an XDM archive worth opening. */
 export function isXdmCandidateAttachment(attachment: AttachmentInfo): boolean {
   const zipLike =
-    attachment.filename.toLowerCase().endsWith('.zip') ||
-    attachment.mimeType.toLowerCase().includes('zip');
+    (attachment.filename ?? '').toLowerCase().endsWith('.zip') ||
+    (attachment.mimeType ?? '').toLowerCase().includes('zip');
   return zipLike && attachment.size <= XDM_MAX_ATTACHMENT_BYTES;
 }
 
