@@ -257,18 +257,26 @@ export function bindViewSplitters(options: ViewSplittersOptions): () => void {
     root.setAttribute('data-pane-resizing', target.row ? 'row' : 'column');
   };
 
-  const onMove = (event: PointerEvent): void => {
-    if (!drag || event.pointerId !== drag.pointerId) return;
+  /** Follows the pointer; answers false when the collapse is armed. */
+  const follow = (event: PointerEvent): boolean => {
+    if (!drag) return false;
     const { target } = drag;
     const delta = (target.row ? event.clientY : event.clientX) - drag.origin;
     const raw = drag.startSize + (target.reverse ? -delta : delta);
     drag.snapped = snapsToCollapse(target, raw);
     if (drag.snapped) {
       root.setAttribute('data-pane-snap', target.key.startsWith('dock') ? 'dock' : target.key);
-      return;
+      return false;
     }
     root.removeAttribute('data-pane-snap');
     drag.size = clampPaneSize(raw, target.min, target.max);
+    return true;
+  };
+
+  const onMove = (event: PointerEvent): void => {
+    if (!drag || event.pointerId !== drag.pointerId) return;
+    const { target } = drag;
+    if (!follow(event)) return;
     if (!drag.frame) {
       const current = drag;
       const apply = (): void => {
@@ -282,6 +290,7 @@ export function bindViewSplitters(options: ViewSplittersOptions): () => void {
 
   const end = (event: PointerEvent): void => {
     if (!drag || event.pointerId !== drag.pointerId) return;
+    if (event.type === 'pointerup') follow(event);
     const finished = drag;
     drag = null;
     if (finished.frame && view) view.cancelAnimationFrame(finished.frame);

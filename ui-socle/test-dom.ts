@@ -1,10 +1,10 @@
 // A small document for the component tests (happy-dom), with helpers to fire
 // events and to give elements a size, since it does no layout.
 
-import { Window } from 'happy-dom';
+import { Window as HappyWindow } from 'happy-dom';
 
 export interface TestDom {
-  window: Window & typeof globalThis;
+  window: typeof globalThis;
   document: Document;
   app: HTMLElement;
   /** Lets pending animation frames and microtasks run. */
@@ -16,8 +16,8 @@ export interface TestDom {
 }
 
 export function makeDom(body = '<div id="app"></div>'): TestDom {
-  const happy = new Window({ url: 'http://localhost/' });
-  const window = happy as unknown as Window & typeof globalThis;
+  const happy = new HappyWindow({ url: 'http://localhost/' });
+  const window = happy as unknown as typeof globalThis;
   const document = happy.document as unknown as Document;
   document.body.innerHTML = body;
   const app = (document.getElementById('app') ?? document.body) as HTMLElement;
