@@ -175,19 +175,23 @@ export function categoriesLine(names: readonly string[]): string | null {
   return distinct.length === 0 ? null : `CATEGORIES:${distinct.map(escapeText).join(',')}`;
 }
 
-const encoder = new TextEncoder();
+function utf8Length(codePoint: number): number {
+  return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+}
 
 /**
  * Cuts a line so no physical line exceeds 75 octets of UTF-8 (continuations
  * carry a leading blank and 74 octets), never inside a character.
  */
 export function foldLine(line: string): string {
+  // Three octets per UTF-16 unit at most, so short lines need no counting.
+  if (line.length * 3 <= 75) return line;
   const pieces: string[] = [];
   let current = '';
   let size = 0;
   let limit = 75;
   for (const ch of line) {
-    const bytes = encoder.encode(ch).length;
+    const bytes = utf8Length(ch.codePointAt(0) as number);
     if (size + bytes > limit && current !== '') {
       pieces.push(current);
       current = '';

@@ -96,6 +96,9 @@ export function importCalendar(
     );
   }
   const existing = new Set(options.existingUids);
+  const zonesOf = new Map(
+    calendars.map((c) => [c, c.components.filter((z) => z.name === 'VTIMEZONE')]),
+  );
   const groups = new Map<string, { calendar: Component; items: Component[] }>();
   let skipped = 0;
   for (const calendar of calendars) {
@@ -127,8 +130,8 @@ export function importCalendar(
         : items.map((i) => [i]);
     for (const part of parts) {
       const used = zonesUsed(part);
-      const zones = calendar.components.filter(
-        (c) => c.name === 'VTIMEZONE' && used.has(textValue(c, 'TZID') ?? ''),
+      const zones = (zonesOf.get(calendar) ?? []).filter((z) =>
+        used.has(textValue(z, 'TZID') ?? ''),
       );
       resources.push({
         calendarId: options.calendarId,
