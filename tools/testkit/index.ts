@@ -7,3 +7,12 @@ export {
 } from './server.ts';
 export { startKeyring, startXvfb, type Keyring, type VirtualDisplay } from './session.ts';
 export { tempDir } from './temp.ts';
+export { startWebKitSession, type BrowserSession, type WebKitProgram } from './webdriver.ts';
+export { makeTestCA, type IssuedCertificate, type TestCA } from './tls.ts';
+export { startDovecot, type DovecotOptions, type DovecotUser, type RunningDovecot } from './dovecot.ts';
+export {
+  startSmtpServer,
+  type ReceivedMessage,
+  type RunningSmtpServer,
+  type SmtpServerOptions,
+} from './smtp.ts';

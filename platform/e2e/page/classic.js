@@ -1,0 +1,2 @@
+// Runs before the module: proves classic scripts from the local origin run.
+window.classicRan = true;

@@ -1,0 +1,90 @@
+import { startServer, type RunningServer } from './server.ts';
+
+export interface BrowserSession {
+  /** Loads an address in the program's web view. */
+  navigate: (url: string) => Promise<void>;
+  /**
+   * Runs `body` in the page as the body of an async function and returns what
+   * it resolves with; the extra arguments arrive as `args`. A rejection comes
+   * back as an Error.
+   */
+  run: <T = unknown>(body: string, ...args: unknown[]) => Promise<T>;
+  title: () => Promise<string>;
+  /** The driver's and the program's output, for a failure message. */
+  output: () => string;
+  stop: () => Promise<void>;
+}
+
+export interface WebKitProgram {
+  /** A WebKitGTK program that allows automation when given `args`. */
+  binary: string;
+  args?: string[];
+  env?: NodeJS.ProcessEnv;
+}
+
+async function call(base: string, method: string, path: string, body?: unknown): Promise<unknown> {
+  const response = await fetch(base + path, {
+    method,
+    headers: { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const reply = (await response.json()) as { value: unknown };
+  const value = reply.value as { error?: string; message?: string } | null;
+  if (!response.ok || (value && typeof value === 'object' && 'error' in value && value.error)) {
+    throw new Error(`WebDriver ${method} ${path}: ${value?.error} ${value?.message ?? ''}`);
+  }
+  return reply.value;
+}
+
+/**
+ * Starts WebKitWebDriver on a loopback port and opens a session on the
+ * program, which the driver launches (the program's web view is then under
+ * automation). Needs a display.
+ */
+export async function startWebKitSession(program: WebKitProgram): Promise<BrowserSession> {
+  const driver: RunningServer = await startServer({
+    command: 'WebKitWebDriver',
+    args: (port) => [`--port=${port}`],
+    env: program.env,
+  });
+  const base = `http://127.0.0.1:${driver.port}`;
+  let session: { sessionId: string };
+  try {
+    session = (await call(base, 'POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: program.binary, args: program.args ?? [] },
+        },
+      },
+    })) as { sessionId: string };
+  } catch (error) {
+    await driver.stop();
+    throw new Error(`${(error as Error).message}\n${driver.output()}`);
+  }
+  const at = `/session/${session.sessionId}`;
+  return {
+    navigate: async (url) => {
+      await call(base, 'POST', `${at}/url`, { url });
+    },
+    run: async <T>(body: string, ...args: unknown[]) => {
+      const script =
+        `const done = arguments[arguments.length - 1];` +
+        `(async (...args) => { ${body} })(...Array.prototype.slice.call(arguments, 0, -1))` +
+        `.then((value) => done({ ok: true, value }),` +
+        ` (error) => done({ ok: false, error: String(error && error.message || error) }));`;
+      const result = (await call(base, 'POST', `${at}/execute/async`, { script, args })) as {
+        ok: boolean;
+        value?: T;
+        error?: string;
+      };
+      if (!result.ok) throw new Error(result.error);
+      return result.value as T;
+    },
+    title: async () => (await call(base, 'GET', `${at}/title`)) as string,
+    output: () => driver.output(),
+    stop: async () => {
+      await call(base, 'DELETE', at).catch(() => undefined);
+      await driver.stop();
+    },
+  };
+}
