@@ -185,6 +185,24 @@ test('replies and invitations are refused with their messages', () => {
   }
 });
 
+test('header texts from outside cannot add header lines', () => {
+  const reply = buildInvitationReply({
+    invitation: readInvitation(request('REQUEST'))!,
+    from: 'moi@cabinet.fr',
+    fromName: 'Moi\r\nBcc: espion@ailleurs.fr',
+    response: 'ACCEPTED',
+    subject: 'Accepté\r\nBcc: espion@ailleurs.fr',
+    humanReadableText: 'ok',
+    messageId: 'id@cabinet.fr',
+    boundaryToken: 'b',
+    inReplyTo: '<req@hopital.fr>\r\nBcc: espion@ailleurs.fr',
+    now: NOW,
+  });
+  const mail = crosscheck<{ headers: Record<string, string> }>({ kind: 'mime', raw: reply.raw });
+  assert.ok(!('Bcc' in mail.headers));
+  assert.ok(!reply.raw.includes('\r\nBcc:'));
+});
+
 test('an invitation replaces the calendar METHOD and lists each participant once', () => {
   const out = buildInvitation({
     from: 'org@hopital.fr',

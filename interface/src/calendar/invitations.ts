@@ -172,8 +172,9 @@ function mailbox(address: string, name: string | null | undefined): string {
   return isAscii(display) ? `"${display}" <${address}>` : `${headerText(display)} <${address}>`;
 }
 
+/** A message identifier in angle brackets; nothing outside printable ASCII gets into a header. */
 function angle(messageId: string): string {
-  return `<${messageId.trim().replace(/^<|>$/g, '')}>`;
+  return `<${messageId.replace(/[^\x21-\x7e]/g, '').replace(/^<|>$/g, '')}>`;
 }
 
 /** RFC 5322 date in UTC, e.g. "Wed, 15 Jan 2025 08:30:00 +0000". */
@@ -263,14 +264,14 @@ export function buildInvitationReply(r: InvitationReplyRequest): OutgoingMessage
   const recurrenceTzid = inv.recurrenceId?.tzid ?? null;
   const zone = recurrenceTzid ? inv.replyContext.timezones[recurrenceTzid] : undefined;
   if (zone) lines.push(...zone);
-  lines.push('BEGIN:VEVENT', `UID:${inv.uid}`);
+  lines.push('BEGIN:VEVENT', `UID:${escapeText(inv.uid)}`);
   if (inv.sequence > 0) lines.push(`SEQUENCE:${inv.sequence}`);
   lines.push(`DTSTAMP:${formatUtcStamp(r.now)}`);
   if (inv.replyContext.recurrenceIdLine) lines.push(inv.replyContext.recurrenceIdLine);
   lines.push(inv.replyContext.organizerLine ?? `ORGANIZER:mailto:${organizer}`);
   const name = (r.fromName ?? '').replace(/["\r\n]/g, '').trim();
   lines.push(`ATTENDEE;PARTSTAT=${r.response}${name === '' ? '' : `;CN="${name}"`}:mailto:${from}`);
-  if (inv.summary !== '') lines.push(`SUMMARY:${escapeText(inv.summary)}`);
+  lines.push(`SUMMARY:${escapeText(inv.summary)}`);
   lines.push('END:VEVENT', 'END:VCALENDAR');
   return {
     to: [organizer],
