@@ -14,6 +14,7 @@
 
 #include "mervask/base64.h"
 #include "mervask/envelope.h"
+#include "mervask/random.h"
 
 namespace device_key {
 namespace {
@@ -226,6 +227,27 @@ TEST_F(DeviceKeyTest, FolderProblemsAreAnsweredAsTheirOwnText) {
     EXPECT_EQ(error.rfind("keystore: ", 0), 0u) << error;
     EXPECT_EQ(host_.credentials->read(host_.service, std::string(kKekUser)).status,
               platform::CredentialLookup::Status::Missing);
+}
+
+TEST_F(DeviceKeyTest, RandomSourceFailuresStoreNothing) {
+    // Draws in order: X25519 secret (32) and ML-KEM seeds (64), the KEK (32),
+    // then the self-check's ephemeral secret and message.
+    struct Case {
+        std::size_t available;
+        std::string error;
+    };
+    for (const Case& c : {Case{0, "keystore: Rng"}, Case{96, "keystore: random source failed"},
+                          Case{128, "keystore: Rng"}}) {
+        {
+            mervask::testing::ScopedRandomSource source(
+                mervask::testing::fixed_bytes(mervask::Bytes(c.available, 0x21)));
+            EXPECT_EQ(error_of(device_key_public(host_)), c.error) << c.available;
+        }
+        EXPECT_FALSE(fs::exists(key_file()));
+        EXPECT_EQ(host_.credentials->read(host_.service, std::string(kKekUser)).status,
+                  platform::CredentialLookup::Status::Missing);
+    }
+    EXPECT_EQ(public_key().size(), 1624u);
 }
 
 TEST_F(DeviceKeyTest, ConcurrentFirstCallsAgreeOnOneKey) {
