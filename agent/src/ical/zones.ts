@@ -86,22 +86,3 @@ export function toInstant(value: CalDateTime): { instant: Date; exact: boolean }
   const first = naive - zoneOffset(zone, naive);
   return { instant: new Date(naive - zoneOffset(zone, first)), exact: true };
 }
-
-/** The wall time of an instant in a zone (or UTC, or the machine's zone). */
-export function wallTime(instant: Date, like: CalDateTime): CalDateTime {
-  const zone = like.utc || like.dateOnly ? 'UTC' : like.tzid ? resolveTimeZone(like.tzid) : null;
-  const ms = instant.getTime();
-  const shifted = new Date(zone === null ? ms - instant.getTimezoneOffset() * 60_000 : ms);
-  const wall = zone === null ? shifted : new Date(ms + zoneOffset(zone, ms));
-  return {
-    year: wall.getUTCFullYear(),
-    month: wall.getUTCMonth() + 1,
-    day: wall.getUTCDate(),
-    hour: like.dateOnly ? 0 : wall.getUTCHours(),
-    minute: like.dateOnly ? 0 : wall.getUTCMinutes(),
-    second: like.dateOnly ? 0 : wall.getUTCSeconds(),
-    dateOnly: like.dateOnly,
-    utc: like.utc,
-    tzid: like.tzid,
-  };
-}
