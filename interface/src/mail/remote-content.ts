@@ -31,6 +31,9 @@ export function isRemoteUrl(value: string): boolean {
 
 const DOCUMENT_DATA = /^data:\s*(text\/html|application\/xhtml\+xml|image\/svg\+xml)\b/i;
 const DOCUMENT_HOSTS = new Set(['iframe', 'frame', 'object', 'embed']);
+// SVG animations can set a resource attribute to a remote URL after the walk.
+const ANIMATIONS = new Set(['set', 'animate']);
+const ANIMATED_URLS = new Set(['href', 'xlink:href', 'src']);
 
 const RESOURCE_ATTRIBUTES: Record<string, readonly string[]> = {
   img: ['src', 'srcset'],
@@ -161,6 +164,10 @@ const URL_CALL = new RegExp(
   `${cssKeyword('url')}\\(\\s*(?:"((?:[^"\\\\]|\\\\[\\s\\S])*)"|'((?:[^'\\\\]|\\\\[\\s\\S])*)'|((?:[^)\\\\]|\\\\[\\s\\S])*?))\\s*\\)`,
   'g',
 );
+const IMPORT_URL = new RegExp(
+  `@${cssKeyword('import')}\\s*${cssKeyword('url')}\\(\\s*(?:"((?:[^"\\\\]|\\\\[\\s\\S])*)"|'((?:[^'\\\\]|\\\\[\\s\\S])*)'|((?:[^)\\\\]|\\\\[\\s\\S])*?))\\s*\\)`,
+  'g',
+);
 const IMPORT_STRING = new RegExp(
   `@${cssKeyword('import')}\\s*(?:"((?:[^"\\\\]|\\\\[\\s\\S])*)"|'((?:[^'\\\\]|\\\\[\\s\\S])*)')`,
   'g',
@@ -182,9 +189,17 @@ function cssUrlValue(raw: string): string {
 function blockCssUrls(
   css: string,
   shouldBlock: (url: string) => boolean,
+  shouldBlockImport: (url: string) => boolean = shouldBlock,
 ): { css: string; count: number } {
   let count = 0;
-  let out = css.replace(URL_CALL, (whole, dq, sq, bare) => {
+  // An imported sheet is a document of its own: a data: sheet can import remote ones.
+  let out = css.replace(IMPORT_URL, (whole, dq, sq, bare) => {
+    const url = cssUrlValue(dq ?? sq ?? bare ?? '');
+    if (!shouldBlockImport(url)) return whole;
+    count++;
+    return blockedComment(url);
+  });
+  out = out.replace(URL_CALL, (whole, dq, sq, bare) => {
     const url = cssUrlValue(dq ?? sq ?? bare ?? '');
     if (!shouldBlock(url)) return whole;
     count++;
@@ -192,7 +207,7 @@ function blockCssUrls(
   });
   out = out.replace(IMPORT_STRING, (whole, dq, sq) => {
     const url = cssUrlValue(dq ?? sq ?? '');
-    if (!shouldBlock(url)) return whole;
+    if (!shouldBlockImport(url)) return whole;
     count++;
     return blockedComment(url);
   });
@@ -231,6 +246,8 @@ interface WalkOptions {
   blockResource: (tag: StartTag, attribute: string, url: string) => boolean;
   /** Whether a CSS URL is blocked. */
   blockCss: (url: string) => boolean;
+  /** Whether an imported style sheet is blocked (defaults to blockCss). */
+  blockImport?: (url: string) => boolean;
   /** Whether remote style `background` attributes and meta referrers are handled (display blocking). */
   full: boolean;
   onBlockedHost?: (url: string) => void;
@@ -323,10 +340,33 @@ function walk(html: string, options: WalkOptions, depth: number): { html: string
       count++;
       changed = true;
     }
+    if (ANIMATIONS.has(tag.lower)) {
+      const target = decodeEntities(getAttribute(tag, 'attributename')?.raw ?? '')
+        .trim()
+        .toLowerCase();
+      if (ANIMATED_URLS.has(target)) {
+        let blockedHere = false;
+        for (const attribute of ['to', 'from', 'by', 'values']) {
+          const a = getAttribute(tag, attribute);
+          if (a?.raw == null) continue;
+          const urls = decodeEntities(a.raw)
+            .split(';')
+            .map((u) => u.trim());
+          if (urls.some((u) => options.blockResource(tag, attribute, u))) {
+            renameAttribute(tag, attribute, BLOCKED + attribute);
+            blockedHere = true;
+          }
+        }
+        if (blockedHere) {
+          count++;
+          changed = true;
+        }
+      }
+    }
     const style = getAttribute(tag, 'style');
     if (style?.raw != null) {
       const decoded = decodeEntities(style.raw);
-      const blocked = blockCssUrls(decoded, options.blockCss);
+      const blocked = blockCssUrls(decoded, options.blockCss, options.blockImport);
       count += blocked.count;
       style.raw = escapeAttribute(blocked.css);
       changed = true;
@@ -334,7 +374,7 @@ function walk(html: string, options: WalkOptions, depth: number): { html: string
     return changed ? tag : null;
   };
   let out = rewriteAllStartTags(html, visit);
-  const sheets = blockCssUrls(out, options.blockCss);
+  const sheets = blockCssUrls(out, options.blockCss, options.blockImport);
   out = sheets.css;
   count += sheets.count;
   return { html: out, count };
@@ -350,8 +390,12 @@ export function blockRemoteContent(html: string): { html: string; blockedCount: 
     html,
     {
       full: true,
-      blockResource: (tag, _attribute, url) => isRemoteUrl(url) || isDocumentData(tag, url),
+      blockResource: (tag, _attribute, url) =>
+        isRemoteUrl(url) ||
+        isDocumentData(tag, url) ||
+        (tag.lower === 'link' && /^data:/i.test(normalizeUrl(url))),
       blockCss: remoteCss,
+      blockImport: (url) => remoteCss(url) || /^data:/i.test(url),
     },
     0,
   );
