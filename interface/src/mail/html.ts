@@ -278,11 +278,12 @@ export function serializeTag(tag: StartTag): string {
 /**
  * Calls `visit` for every start tag; a returned tag replaces the original text.
  * `markupOnly` reads every "<letter" as a tag (no comments, no raw text), the
- * reading of markup nested in foreign content.
+ * reading of markup nested in foreign content. A returned text replaces the
+ * tag's text as it stands.
  */
 export function rewriteStartTags(
   html: string,
-  visit: (tag: StartTag) => StartTag | null,
+  visit: (tag: StartTag) => StartTag | string | null,
   markupOnly = false,
 ): string {
   let out = '';
@@ -331,7 +332,12 @@ export function rewriteStartTags(
     }
     const { tag, end } = parseStartTag(html, lt);
     const replaced = visit(tag);
-    out += replaced ? serializeTag(replaced) : html.slice(lt, end);
+    out +=
+      typeof replaced === 'string'
+        ? replaced
+        : replaced
+          ? serializeTag(replaced)
+          : html.slice(lt, end);
     i = end;
     if (!markupOnly && (RAW_TEXT.has(tag.lower) || tag.lower === 'plaintext')) {
       if (tag.lower === 'plaintext') {

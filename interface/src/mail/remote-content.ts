@@ -9,6 +9,7 @@ import {
   renameAttribute,
   rewriteAllStartTags,
   rewriteStartTags,
+  serializeTag,
   type StartTag,
 } from './html.ts';
 
@@ -552,17 +553,12 @@ export function rewriteLinks(html: string, openPrefix?: string | null): string {
 export const LINK_OPEN_PREFIX = 'about:blank#voldrane-link=';
 
 export function showBlockedImageText(html: string): string {
-  let out = '';
-  let last = 0;
-  const pattern = /<img\b[^>]*>/gi;
-  for (const m of html.matchAll(pattern)) {
-    const tagText = m[0];
-    if (!/data-voldrane-blocked-(?:src|srcset)\s*=/i.test(tagText)) continue;
-    const alt = /\salt\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+))/i.exec(tagText);
-    const text = alt ? decodeEntities(alt[1] ?? alt[2] ?? alt[3] ?? '') : '';
-    out += html.slice(last, m.index + tagText.length);
-    if (text.trim()) out += `<span data-voldrane-blocked-alt="">${escapeHtml(text)}</span>`;
-    last = m.index + tagText.length;
-  }
-  return out + html.slice(last);
+  return rewriteStartTags(html, (tag) => {
+    if (tag.lower !== 'img') return null;
+    if (!tag.attributes.some((a) => a.lower === BLOCKED + 'src' || a.lower === BLOCKED + 'srcset'))
+      return null;
+    const alt = decodeEntities(getAttribute(tag, 'alt')?.raw ?? '');
+    if (!alt.trim()) return null;
+    return serializeTag(tag) + `<span data-voldrane-blocked-alt="">${escapeHtml(alt)}</span>`;
+  });
 }
