@@ -1,0 +1,50 @@
+#pragma once
+
+// The application's build-time context: who it is, the one window it opens,
+// the security policy of that window's pages, and the interface files and
+// permission tables it carries. Everything here is fixed at build time.
+
+#include <string>
+#include <string_view>
+
+#include "platform/embedded_files.h"
+#include "platform/permissions.h"
+#include "platform/web_window.h"
+
+namespace shell::context {
+
+struct Identity {
+    std::string app_id;        // names the folders and the credential-store service
+    std::string product_name;  // also the window title
+    std::string version;
+    std::string package_name;
+    std::string description;
+};
+
+// Origins the page may fetch from besides its own files; build settings.
+struct RemoteOrigins {
+    std::string update_server;     // https origin of the update server
+    std::string identity_service;  // https origin of the identity service
+};
+
+// The PRAVELON interface, on the loopback interface, is the only frame source.
+inline constexpr std::string_view kPravelonFrameOrigin = "http://127.0.0.1:7845";
+
+struct Context {
+    Identity identity;
+    RemoteOrigins origins;
+    platform::WindowSettings main_window;
+    std::string content_security_policy;  // before the framework adds script hashes
+    const platform::EmbeddedTable* interface_files = nullptr;
+    const platform::PermissionTables* permissions = nullptr;
+};
+
+Identity identity();
+RemoteOrigins remote_origins();  // the build's settings (see shell/CMakeLists.txt)
+platform::WindowSettings main_window_settings();
+std::string content_security_policy(const RemoteOrigins& origins);
+
+// Builds the whole context around the embedded interface files; cannot fail.
+Context generate_context(const platform::EmbeddedTable& interface_files);
+
+}  // namespace shell::context
