@@ -1,0 +1,85 @@
+// The one road to the local agent: the shell command agent_call. A rejection
+// text from the shell becomes an error whose code names the failure.
+
+import type { ShellBridge } from './shell-bridge.ts';
+
+export type AgentCall = (method: string, params?: unknown) => Promise<unknown>;
+
+export type AgentErrorCode =
+  | 'AgentStopped'
+  | 'AgentUnavailable'
+  | 'AgentWriteFailed'
+  | 'AgentTimeout'
+  | 'IncompleteProvisionableAccount';
+
+// Tried in this order, case-sensitively, at the start of the text.
+const PREFIXES: readonly (readonly [string, AgentErrorCode])[] = [
+  ['agent local arrêté', 'AgentStopped'],
+  ['agent local indisponible', 'AgentUnavailable'],
+  ["écriture vers l'agent local impossible", 'AgentWriteFailed'],
+  ["délai dépassé en attendant l'agent local", 'AgentTimeout'],
+];
+
+// \b does not know accented letters; a letter or digit must not follow.
+const NOT_PROVISIONABLE = /non provisionnable(?![\p{L}\p{N}_])/u;
+
+export function agentErrorCode(text: string): AgentErrorCode | null {
+  for (const [prefix, code] of PREFIXES) if (text.startsWith(prefix)) return code;
+  return NOT_PROVISIONABLE.test(text) ? 'IncompleteProvisionableAccount' : null;
+}
+
+export class AgentCallError extends Error {
+  readonly code: AgentErrorCode | null;
+  constructor(message: string) {
+    super(message);
+    this.name = 'AgentCallError';
+    this.code = agentErrorCode(message);
+  }
+}
+
+export function createAgentCaller(bridge: ShellBridge): AgentCall {
+  return async (method, params = {}) => {
+    try {
+      return await bridge.invoke('agent_call', { method, params });
+    } catch (error) {
+      throw typeof error === 'string' ? new AgentCallError(error) : error;
+    }
+  };
+}
+
+export interface AgentEvent {
+  event: string;
+  payload: unknown;
+}
+
+/** Each subscription listens once more to the shell's agent event; every subscriber sees every event. */
+export interface AgentEventSource {
+  subscribe(handler: (event: AgentEvent) => void): () => void;
+}
+
+export const AGENT_EVENT = 'voldrane-agent://event';
+
+export function createAgentEvents(bridge: ShellBridge): AgentEventSource {
+  return {
+    subscribe(handler) {
+      let removed = false;
+      let remove: (() => void) | null = null;
+      bridge
+        .listen(AGENT_EVENT, (payload) => {
+          const message = payload as Partial<AgentEvent> | null;
+          if (removed || !message || typeof message.event !== 'string') return;
+          handler({ event: message.event, payload: message.payload ?? null });
+        })
+        .then((unlisten) => {
+          if (removed) unlisten();
+          else remove = unlisten;
+        })
+        .catch(() => undefined);
+      return () => {
+        if (removed) return;
+        removed = true;
+        remove?.();
+      };
+    },
+  };
+}

@@ -1,0 +1,14 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'The local mail service did not start: your real mailboxes cannot be reached and nothing is sent. Restart VOLDRANE; if this message comes back, the installation must be checked.',
+  'accounts.offline.notice':
+    'Offline: {accounts}. Mail already synchronised stays readable; your messages and actions will go out as soon as the connection comes back.',
+  'accounts.connectError': 'Cannot connect to {account}: {reason}',
+  'accounts.setup.title': 'Add your first mailbox',
+  'accounts.setup.message':
+    'No mailbox is set up on this computer yet. Add an MSSanté mailbox or another mail account from the settings.',
+  'accounts.setup.open': 'Add a mailbox',
+  'accounts.demo.name': 'Demonstration account',
+  'accounts.demo.notice':
+    'Demonstration mode: the local service cannot be reached. The messages shown are examples kept in memory; nothing is saved or sent.',
+};

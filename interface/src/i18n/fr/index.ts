@@ -1,0 +1,17 @@
+// The French catalogue, the reference: it holds every key.
+
+import { accounts } from './accounts.ts';
+import { app } from './app.ts';
+import { diagnostics } from './diagnostics.ts';
+import { inbox } from './inbox.ts';
+import { settings } from './settings.ts';
+import { update } from './update.ts';
+
+export const fr: Readonly<Record<string, string>> = {
+  ...app,
+  ...accounts,
+  ...inbox,
+  ...settings,
+  ...update,
+  ...diagnostics,
+};
