@@ -335,7 +335,9 @@ function rewriteEntity(entity: string, state: RemovalState): string {
     .replace(/\r?\n[ \t]+/g, ' ')
     .split(/\r?\n/)
     .filter((l) => l && !/^content-/i.test(l));
-  const name = attachmentName(ct, disposition);
+  const found = attachmentName(ct, disposition);
+  // the source was read as Latin-1: 8-bit UTF-8 names come back as UTF-8
+  const name = found === null ? null : decodeBytes(bytesFromLatin1(found), 'utf-8');
   const lines = [
     ...kept,
     'Content-Type: text/x-moz-deleted' +
@@ -344,7 +346,7 @@ function rewriteEntity(entity: string, state: RemovalState): string {
     'Content-Disposition: attachment' +
       (name ? `;${nl} ${encodeParameter('filename', name).replace(/\r\n/g, nl)}` : ''),
   ];
-  return lines.join(nl) + nl + nl + base64Lines(state.notice).replace(/\r\n/g, nl) + nl;
+  return lines.join(nl) + nl + nl + base64Lines(state.notice).replace(/\r\n/g, nl);
 }
 
 export function removeAttachments(

@@ -52,6 +52,19 @@ function optional(value: string | null | undefined): string | null {
   return v && PRINTABLE.test(v) ? v : null;
 }
 
+/** The usable Disposition-Notification-To addresses: lower case, ASCII, each once. */
+function receiptRecipients(values: readonly string[]): string[] {
+  const to: string[] = [];
+  for (const value of values) {
+    for (const a of scanAddressList(value)) {
+      const address = a.address.trim().toLowerCase();
+      if (PRINTABLE.test(address) && address.includes('@') && !to.includes(address))
+        to.push(address);
+    }
+  }
+  return to;
+}
+
 function foldAddresses(list: readonly string[]): string {
   return list.join(',\r\n ');
 }
@@ -155,8 +168,5 @@ export function buildReadReceipt(request: ReadReceiptRequest): {
       originalMessageId: request.originalMessageId,
     },
   );
-  const to = scanAddressList(request.dispositionNotificationTo)
-    .map((a) => a.address.trim().toLowerCase())
-    .filter((a, i, all) => PRINTABLE.test(a) && all.indexOf(a) === i);
-  return { to, messageId, raw };
+  return { to: receiptRecipients([request.dispositionNotificationTo]), messageId, raw };
 }
