@@ -1,0 +1,446 @@
+import { decodeCharset, decodeUtf8Tolerant } from './charsets.ts';
+
+/**
+ * The agent's own MIME reader. It works on the message's bytes: a raw
+ * message is never decoded as a whole, only its header lines and text parts,
+ * each with its own charset.
+ */
+
+export type Headers = Map<string, string>;
+
+export interface MimeAttachment {
+  filename: string;
+  mimeType: string;
+  size: number;
+  contentBase64: string;
+  contentId?: string;
+}
+
+export interface ParsedMessage {
+  text: string | null;
+  html: string | null;
+  attachments: MimeAttachment[];
+}
+
+export interface HeaderValue {
+  value: string;
+  params: Record<string, string>;
+}
+
+const MAX_DEPTH = 64;
+
+function asBytes(source: Uint8Array | string): Buffer {
+  return typeof source === 'string'
+    ? Buffer.from(source, 'utf8')
+    : Buffer.from(source.buffer, source.byteOffset, source.byteLength);
+}
+
+/** Splits at the first empty line: header bytes and body bytes. */
+export function splitHeaderBlock(source: Uint8Array | string): { header: Buffer; body: Buffer } {
+  const bytes = asBytes(source);
+  let lineStart = 0;
+  for (let i = 0; i < bytes.length; i++) {
+    if (bytes[i] !== 0x0a) continue;
+    const line = bytes.subarray(lineStart, i);
+    const empty = line.length === 0 || (line.length === 1 && line[0] === 0x0d);
+    if (empty) return { header: bytes.subarray(0, lineStart), body: bytes.subarray(i + 1) };
+    lineStart = i + 1;
+  }
+  const rest = bytes.subarray(lineStart);
+  if (rest.length === 0 || (rest.length === 1 && rest[0] === 0x0d)) {
+    return { header: bytes.subarray(0, lineStart), body: Buffer.alloc(0) };
+  }
+  return { header: bytes, body: Buffer.alloc(0) };
+}
+
+/** Header fields in order, unfolded, names in lower case. */
+export function headerFields(header: Uint8Array | string): [name: string, value: string][] {
+  const text = typeof header === 'string' ? header : decodeUtf8Tolerant(header);
+  const unfolded = text.replace(/\r?\n(?=[ \t])/g, '');
+  const fields: [string, string][] = [];
+  for (const line of unfolded.split(/\r?\n/)) {
+    const colon = line.indexOf(':');
+    if (colon <= 0) continue;
+    fields.push([line.slice(0, colon).trim().toLowerCase(), line.slice(colon + 1).trim()]);
+  }
+  return fields;
+}
+
+/** The header map of a message; the last occurrence of a name wins. */
+export function readHeaders(source: Uint8Array | string): Headers {
+  const { header } = splitHeaderBlock(source);
+  return new Map(headerFields(header));
+}
+
+/** "type; a=b; c="d"" → the type and its parameters (names lower-cased, quotes removed). */
+export function parseHeaderValue(raw: string | undefined): HeaderValue {
+  if (!raw) return { value: '', params: {} };
+  const pieces: string[] = [];
+  let current = '';
+  let quoted = false;
+  for (let i = 0; i < raw.length; i++) {
+    const c = raw[i]!;
+    if (c === '"') quoted = !quoted;
+    if (c === '\\' && quoted && i + 1 < raw.length) {
+      current += c + raw[++i];
+      continue;
+    }
+    if (c === ';' && !quoted) {
+      pieces.push(current);
+      current = '';
+    } else current += c;
+  }
+  pieces.push(current);
+  const params: Record<string, string> = {};
+  for (const piece of pieces.slice(1)) {
+    const eq = piece.indexOf('=');
+    if (eq <= 0) continue;
+    const name = piece.slice(0, eq).trim().toLowerCase();
+    let value = piece.slice(eq + 1).trim();
+    if (value.length >= 2 && value.startsWith('"') && value.endsWith('"')) {
+      value = value.slice(1, -1).replace(/\\(.)/g, '$1');
+    }
+    params[name] = value;
+  }
+  return { value: pieces[0]!.trim().toLowerCase(), params };
+}
+
+const B64 = new Uint8Array(256).fill(255);
+'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/'
+  .split('')
+  .forEach((c, i) => (B64[c.charCodeAt(0)] = i));
+
+/** Base64 that ignores anything outside its alphabet and stops at "=". */
+export function decodeBase64Loose(input: Uint8Array): Buffer {
+  const out = Buffer.alloc(Math.floor((input.length * 3) / 4) + 3);
+  let bits = 0;
+  let value = 0;
+  let n = 0;
+  for (const c of input) {
+    if (c === 0x3d) break;
+    const v = B64[c]!;
+    if (v === 255) continue;
+    value = (value << 6) | v;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out[n++] = (value >> bits) & 0xff;
+    }
+  }
+  return out.subarray(0, n);
+}
+
+function hex(c: number): number {
+  if (c >= 0x30 && c <= 0x39) return c - 0x30;
+  if (c >= 0x41 && c <= 0x46) return c - 0x37;
+  if (c >= 0x61 && c <= 0x66) return c - 0x57;
+  return -1;
+}
+
+/** Quoted-printable: soft line breaks removed, "=XX" decoded, anything else kept. */
+export function decodeQuotedPrintable(input: Uint8Array): Buffer {
+  const out = Buffer.alloc(input.length);
+  let n = 0;
+  for (let i = 0; i < input.length; i++) {
+    const c = input[i]!;
+    if (c === 0x3d) {
+      if (input[i + 1] === 0x0a) {
+        i += 1;
+        continue;
+      }
+      if (input[i + 1] === 0x0d && input[i + 2] === 0x0a) {
+        i += 2;
+        continue;
+      }
+      const hi = hex(input[i + 1] ?? 0);
+      const lo = hex(input[i + 2] ?? 0);
+      if (hi >= 0 && lo >= 0) {
+        out[n++] = (hi << 4) | lo;
+        i += 2;
+        continue;
+      }
+    }
+    out[n++] = c;
+  }
+  return out.subarray(0, n);
+}
+
+export function decodeTransfer(body: Uint8Array, encoding: string | undefined): Buffer {
+  switch ((encoding ?? '').trim().toLowerCase()) {
+    case 'base64':
+      return decodeBase64Loose(body);
+    case 'quoted-printable':
+      return decodeQuotedPrintable(body);
+    default:
+      return Buffer.from(body.buffer, body.byteOffset, body.byteLength);
+  }
+}
+
+const ENCODED_WORD = /=\?([^?*\s]+)(?:\*[^?\s]*)?\?([bBqQ])\?([^?\s]*)\?=/g;
+
+function encodedWordBytes(encoding: string, text: string): Buffer {
+  if (encoding.toUpperCase() === 'B') return decodeBase64Loose(Buffer.from(text, 'latin1'));
+  return decodeQuotedPrintable(Buffer.from(text.replace(/_/g, ' '), 'latin1'));
+}
+
+/** RFC 2047 words; neighbours of one charset separated only by blanks are decoded together. */
+export function decodeEncodedWords(value: string): string {
+  const matches = [...value.matchAll(ENCODED_WORD)];
+  if (!matches.length) return value;
+  let out = '';
+  let last = 0;
+  let pending: { charset: string; bytes: Buffer[] } | undefined;
+  const flush = () => {
+    if (pending) out += decodeCharset(Buffer.concat(pending.bytes), pending.charset);
+    pending = undefined;
+  };
+  for (const m of matches) {
+    const between = value.slice(last, m.index);
+    // Blanks between two encoded words are not part of the text.
+    const joins = last > 0 && /^[ \t\r\n]*$/.test(between);
+    const charset = m[1]!.toLowerCase();
+    const bytes = encodedWordBytes(m[2]!, m[3]!);
+    if (joins && pending?.charset === charset) {
+      pending.bytes.push(bytes);
+    } else {
+      flush();
+      if (!joins) out += between;
+      pending = { charset, bytes: [bytes] };
+    }
+    last = m.index + m[0].length;
+  }
+  flush();
+  return out + value.slice(last);
+}
+
+/** A file name parameter: RFC 2231 continuations, then the extended form, then the plain one. */
+export function parameterText(params: Record<string, string>, name: string): string | undefined {
+  const parts: { index: number; encoded: boolean; value: string }[] = [];
+  for (const [key, value] of Object.entries(params)) {
+    const m = new RegExp(`^${name}\\*(\\d+)(\\*?)$`).exec(key);
+    if (m) parts.push({ index: Number(m[1]), encoded: m[2] === '*', value });
+  }
+  if (parts.length) {
+    parts.sort((a, b) => a.index - b.index);
+    let charset = 'utf-8';
+    const bytes: Buffer[] = [];
+    for (const part of parts) {
+      let value = part.value;
+      if (part.encoded && part.index === 0) {
+        const m = /^([^']*)'[^']*'(.*)$/.exec(value);
+        if (m) {
+          charset = m[1] || charset;
+          value = m[2]!;
+        }
+      }
+      bytes.push(part.encoded ? percentBytes(value) : Buffer.from(value, 'utf8'));
+    }
+    return decodeCharset(Buffer.concat(bytes), charset);
+  }
+  const extended = params[`${name}*`];
+  if (extended !== undefined) {
+    const m = /^([^']*)'[^']*'(.*)$/.exec(extended);
+    if (m) return decodeCharset(percentBytes(m[2]!), m[1] || 'utf-8');
+    return extended;
+  }
+  const plain = params[name];
+  return plain === undefined ? undefined : decodeEncodedWords(plain);
+}
+
+function percentBytes(text: string): Buffer {
+  const out: number[] = [];
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 0x25) {
+      const hi = hex(text.charCodeAt(i + 1));
+      const lo = hex(text.charCodeAt(i + 2));
+      if (hi >= 0 && lo >= 0) {
+        out.push((hi << 4) | lo);
+        i += 2;
+        continue;
+      }
+    }
+    for (const b of Buffer.from(text[i]!, 'utf8')) out.push(b);
+  }
+  return Buffer.from(out);
+}
+
+/** format=flowed: soft-broken lines joined, quote markers rewritten. */
+export function unwrapFlowed(text: string, delSp: boolean): string {
+  const lines = text.split(/\r?\n/);
+  const out: string[] = [];
+  let current: { depth: number; text: string } | null = null;
+  for (const raw of lines) {
+    const m = /^(>*)/.exec(raw)!;
+    const depth = m[1]!.length;
+    let line = raw.slice(depth);
+    if (depth > 0 && line.startsWith(' ')) line = line.slice(1);
+    else if (depth === 0 && line.startsWith(' ')) line = line.slice(1);
+    const soft = line.endsWith(' ') && line !== '-- ';
+    if (current && current.depth === depth) {
+      current.text += line;
+    } else {
+      if (current) out.push(render(current));
+      current = { depth, text: line };
+    }
+    if (soft) {
+      if (delSp) current.text = current.text.slice(0, -1);
+    } else {
+      out.push(render(current));
+      current = null;
+    }
+  }
+  if (current) out.push(render(current));
+  return out.join('\n');
+
+  function render(l: { depth: number; text: string }): string {
+    return l.depth ? `${'>'.repeat(l.depth)} ${l.text}` : l.text;
+  }
+}
+
+interface Part {
+  headers: Headers;
+  body: Buffer;
+}
+
+function splitMultipart(body: Buffer, boundary: string): Buffer[] {
+  const parts: Buffer[] = [];
+  const delimiter = Buffer.from(`--${boundary}`);
+  let start = -1;
+  let lineStart = 0;
+  for (let i = 0; i <= body.length; i++) {
+    if (i < body.length && body[i] !== 0x0a) continue;
+    let line = body.subarray(lineStart, i);
+    if (line.length && line[line.length - 1] === 0x0d) line = line.subarray(0, -1);
+    if (line.subarray(0, delimiter.length).equals(delimiter)) {
+      const rest = line.subarray(delimiter.length).toString('latin1');
+      const closing = rest.startsWith('--');
+      if (closing || rest.trim() === '') {
+        if (start >= 0) {
+          // The line break before a boundary belongs to the boundary.
+          let end = lineStart;
+          if (end > start && body[end - 1] === 0x0a) end--;
+          if (end > start && body[end - 1] === 0x0d) end--;
+          parts.push(body.subarray(start, end));
+        }
+        if (closing) return parts;
+        start = i + 1;
+      }
+    }
+    lineStart = i + 1;
+  }
+  if (start >= 0 && start < body.length) parts.push(body.subarray(start));
+  return parts;
+}
+
+function leafParts(part: Part, depth: number, out: Part[]): void {
+  const type = parseHeaderValue(part.headers.get('content-type'));
+  if (type.value.startsWith('multipart/') && type.params.boundary && depth < MAX_DEPTH) {
+    for (const child of splitMultipart(part.body, type.params.boundary)) {
+      const { header, body } = splitHeaderBlock(child);
+      leafParts({ headers: new Map(headerFields(header)), body }, depth + 1, out);
+    }
+    return;
+  }
+  out.push(part);
+}
+
+const CANONICAL_BASE64 = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
+
+function attachmentOf(part: Part, index: number): MimeAttachment {
+  const type = parseHeaderValue(part.headers.get('content-type'));
+  const disposition = parseHeaderValue(part.headers.get('content-disposition'));
+  const encoding = (part.headers.get('content-transfer-encoding') ?? '').trim().toLowerCase();
+  const filename =
+    parameterText(disposition.params, 'filename') ??
+    parameterText(type.params, 'name') ??
+    `piece-jointe-${index}`;
+  let contentBase64: string;
+  let size: number;
+  const compact =
+    encoding === 'base64' ? part.body.toString('latin1').replace(/[\r\n\t ]/g, '') : '';
+  if (encoding === 'base64' && compact.length % 4 === 0 && CANONICAL_BASE64.test(compact)) {
+    contentBase64 = compact;
+    const pad = compact.endsWith('==') ? 2 : compact.endsWith('=') ? 1 : 0;
+    size = (compact.length / 4) * 3 - pad;
+  } else {
+    const bytes = decodeTransfer(part.body, encoding);
+    contentBase64 = bytes.toString('base64');
+    size = bytes.length;
+  }
+  const attachment: MimeAttachment = {
+    filename,
+    mimeType: type.value || 'application/octet-stream',
+    size,
+    contentBase64,
+  };
+  const cid = part.headers.get('content-id')?.trim().replace(/^<|>$/g, '');
+  if (cid) attachment.contentId = cid;
+  return attachment;
+}
+
+/** Text, HTML and attachments of a message, from its bytes. */
+export function parseMessage(source: Uint8Array | string): ParsedMessage {
+  const { header, body } = splitHeaderBlock(source);
+  const leaves: Part[] = [];
+  leafParts({ headers: new Map(headerFields(header)), body }, 0, leaves);
+  let text: string | null = null;
+  let html: string | null = null;
+  const attachments: MimeAttachment[] = [];
+  for (const part of leaves) {
+    const type = parseHeaderValue(part.headers.get('content-type') ?? 'text/plain');
+    const mimeType = type.value || 'text/plain';
+    const disposition = parseHeaderValue(part.headers.get('content-disposition'));
+    const isAttachment = disposition.value === 'attachment';
+    const decode = () =>
+      decodeCharset(
+        decodeTransfer(part.body, part.headers.get('content-transfer-encoding')),
+        type.params.charset,
+      );
+    if (!isAttachment && mimeType === 'text/plain' && text === null) {
+      text = decode();
+      if ((type.params.format ?? '').toLowerCase() === 'flowed') {
+        text = unwrapFlowed(text, (type.params.delsp ?? '').toLowerCase() === 'yes');
+      }
+    } else if (!isAttachment && mimeType === 'text/html' && html === null) {
+      html = decode();
+    } else {
+      attachments.push(attachmentOf(part, attachments.length + 1));
+    }
+  }
+  return { text, html, attachments };
+}
+
+const IMAGE_TYPES = new Set(['image/png', 'image/jpeg', 'image/gif', 'image/webp']);
+const INLINE_BUDGET = 10 * 1024 * 1024;
+
+/** Replaces "cid:" image sources with data addresses, within a 10 MiB budget of images. */
+export function resolveInlineImages(html: string, attachments: MimeAttachment[]): string {
+  const byId = new Map<string, MimeAttachment>();
+  for (const a of attachments) {
+    if (a.contentId && IMAGE_TYPES.has(a.mimeType) && !byId.has(a.contentId))
+      byId.set(a.contentId, a);
+  }
+  const used = new Set<string>();
+  let spent = 0;
+  return html.replace(
+    /(\bsrc\s*=\s*)(["']?)cid:([^"'\s>]+)\2/gi,
+    (whole, attr: string, quote: string, ref: string) => {
+      let id: string;
+      try {
+        id = decodeURIComponent(ref);
+      } catch {
+        id = ref;
+      }
+      const image = byId.get(id);
+      if (!image) return whole;
+      if (!used.has(id)) {
+        if (spent + image.size > INLINE_BUDGET) return whole;
+        spent += image.size;
+        used.add(id);
+      }
+      const q = quote || '"';
+      return `${attr}${q}data:${image.mimeType};base64,${image.contentBase64}${q}`;
+    },
+  );
+}

@@ -1,0 +1,155 @@
+import { decodeCommonEntities, decodeNamedEntities } from './entities.ts';
+
+/** The one-line preview of a message, from its text or its HTML. */
+
+export const PREVIEW_LENGTH = 140;
+
+const INVISIBLE_REFS =
+  /&(?:zwnj|zwj|shy|lrm|rlm);|&#(?:173|847|820[3-7]|8288|65279);|&#[xX]0*(?:ad|34f|200[b-f]|2060|feff);/gi;
+const INVISIBLE_CHARS =
+  '\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5\u180e\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufeff\uffa0';
+const INVISIBLE_RUN = new RegExp(`(?:[${INVISIBLE_CHARS}][ \\t\\r\\n\\u00a0]*){2,}`, 'g');
+const ONLY_INVISIBLE = new RegExp(`^[${INVISIBLE_CHARS}\\s…]*$`);
+const BRACKETED_URL =
+  /<(?:https?:\/\/|www\.)[^>]*>|\((?:https?:\/\/|www\.)[^)]*\)|\[(?:https?:\/\/|www\.)[^\]]*\]/gi;
+const DECORATION = /([=\-_*~#•·])\1{3,}/g;
+
+/** Removes what makes a preview unreadable: invisible padding, bracketed links, rules. */
+export function cleanPreviewText(text: string): string {
+  return text
+    .replace(INVISIBLE_REFS, '')
+    .replace(INVISIBLE_RUN, ' ')
+    .replace(BRACKETED_URL, '')
+    .replace(DECORATION, '')
+    .replace(/\s+/g, ' ')
+    .trim();
+}
+
+/** The first 140 characters of the cleaned text, "…" when it was longer; null when nothing visible remains. */
+export function previewFromText(text: string | null | undefined): string | null {
+  if (!text) return null;
+  const clean = cleanPreviewText(text);
+  const chars = [...clean];
+  const preview =
+    chars.length > PREVIEW_LENGTH ? `${chars.slice(0, PREVIEW_LENGTH).join('').trimEnd()}…` : clean;
+  return ONLY_INVISIBLE.test(preview) ? null : preview;
+}
+
+const VOID_ELEMENTS = new Set([
+  'area',
+  'base',
+  'br',
+  'col',
+  'embed',
+  'hr',
+  'img',
+  'input',
+  'link',
+  'meta',
+  'param',
+  'source',
+  'track',
+  'wbr',
+]);
+
+const HIDING =
+  /display\s*:\s*none|visibility\s*:\s*hidden|opacity\s*:\s*0(?![.\d]*[1-9])|font-size\s*:\s*0(?![.\d]*[1-9])|max-height\s*:\s*0(?![.\d]*[1-9])|text-indent\s*:\s*-\s*(?:\d{4,}|[1-9]\d{2})/i;
+
+/** Classes and ids that a style sheet of the message hides. */
+function hiddenSelectors(html: string): { classes: Set<string>; ids: Set<string> } {
+  const classes = new Set<string>();
+  const ids = new Set<string>();
+  for (const sheet of html.matchAll(/<style[^>]*>([\s\S]*?)<\/style>/gi)) {
+    for (const rule of sheet[1]!.matchAll(/([^{}]+)\{([^}]*)\}/g)) {
+      if (!HIDING.test(rule[2]!)) continue;
+      for (const sel of rule[1]!.matchAll(/([.#])([A-Za-z_][\w-]*)/g)) {
+        (sel[1] === '.' ? classes : ids).add(sel[2]!);
+      }
+    }
+  }
+  return { classes, ids };
+}
+
+/** The HTML without its comments and its hidden elements. */
+export function removeHiddenElements(html: string): string {
+  const withoutComments = html.replace(/<!--[\s\S]*?(?:-->|$)/g, '');
+  const { classes, ids } = hiddenSelectors(withoutComments);
+  const tag = /<(\/?)([A-Za-z][A-Za-z0-9-]*)([^>]*)>/g;
+  let out = '';
+  let last = 0;
+  let hiddenDepth = 0;
+  let hiddenName = '';
+  for (const m of withoutComments.matchAll(tag)) {
+    const [whole, slash, rawName, attrs] = m as unknown as [string, string, string, string];
+    const name = rawName.toLowerCase();
+    if (hiddenDepth === 0) out += withoutComments.slice(last, m.index);
+    last = m.index! + whole.length;
+    if (hiddenDepth > 0) {
+      if (name === hiddenName && !VOID_ELEMENTS.has(name)) {
+        if (slash) hiddenDepth--;
+        else if (!attrs.endsWith('/')) hiddenDepth++;
+      }
+      continue;
+    }
+    if (!slash && !VOID_ELEMENTS.has(name) && !attrs.endsWith('/')) {
+      const style = /\bstyle\s*=\s*("([^"]*)"|'([^']*)')/i.exec(attrs);
+      const cls = /\bclass\s*=\s*("([^"]*)"|'([^']*)'|([^\s>]+))/i.exec(attrs);
+      const id = /\bid\s*=\s*("([^"]*)"|'([^']*)'|([^\s>]+))/i.exec(attrs);
+      const styleText = style ? (style[2] ?? style[3] ?? '') : '';
+      const classList = cls ? (cls[2] ?? cls[3] ?? cls[4] ?? '').split(/\s+/) : [];
+      const idText = id ? (id[2] ?? id[3] ?? id[4] ?? '') : '';
+      if (HIDING.test(styleText) || classList.some((c) => classes.has(c)) || ids.has(idText)) {
+        hiddenDepth = 1;
+        hiddenName = name;
+        continue;
+      }
+    }
+    out += whole;
+  }
+  if (hiddenDepth === 0) out += withoutComments.slice(last);
+  return out;
+}
+
+/** The visible text of an HTML body, on one line. */
+export function visibleTextOfHtml(html: string): string {
+  const text = removeHiddenElements(html)
+    .replace(/<(head|style|script|title)\b[\s\S]*?<\/\1\s*>/gi, ' ')
+    .replace(/<[^>]*>/g, ' ');
+  return decodeNamedEntities(decodeCommonEntities(text));
+}
+
+export function previewFromHtml(html: string | null | undefined): string | null {
+  if (!html) return null;
+  return previewFromText(visibleTextOfHtml(html));
+}
+
+/** Plain text as a minimal HTML body (automatic replies). */
+export function textToHtml(text: string): string {
+  const escaped = text
+    .replace(/&/g, '&amp;')
+    .replace(/</g, '&lt;')
+    .replace(/>/g, '&gt;')
+    .replace(/"/g, '&quot;')
+    .replace(/\r?\n/g, '<br>');
+  return `<div>${escaped}</div>`;
+}
+
+/** An HTML body as plain text with its line structure (automatic replies). */
+export function htmlToText(html: string): string {
+  const text = html
+    .replace(/<(head|style|script|title)\b[\s\S]*?<\/\1\s*>/gi, '')
+    .replace(/<!--[\s\S]*?-->/g, '')
+    .replace(/\s+/g, ' ')
+    .replace(/<br\s*\/?>/gi, '\n')
+    .replace(/<\/(p|div|li|tr|h[1-6])\s*>/gi, '\n')
+    .replace(/<[^>]*>/g, '');
+  const lines = decodeCommonEntities(text)
+    .split('\n')
+    .map((l) => l.trim());
+  const kept: string[] = [];
+  for (const line of lines) {
+    if (line === '' && kept[kept.length - 1] === '') continue;
+    kept.push(line);
+  }
+  return kept.join('\n').trim();
+}

@@ -1,0 +1,77 @@
+import { readdirSync, readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import { startServer, type RunningServer } from './server.ts';
+
+export interface SmtpServerOptions {
+  tls: 'implicit' | 'starttls';
+  certFile: string;
+  keyFile: string;
+  /** Accounts that may log in; none means no authentication is asked. */
+  users?: Record<string, string>;
+  /** Recipients answered with a 550 refusal. */
+  refuse?: string[];
+  /** Size limit announced in EHLO. */
+  size?: number;
+}
+
+export interface ReceivedMessage {
+  from: string;
+  to: string[];
+  mailOptions: string[];
+  rcptOptions: string[][];
+  login: string | null;
+  /** The message as the server received it, bytes. */
+  raw: Buffer;
+  file: string;
+}
+
+export interface RunningSmtpServer {
+  port: number;
+  server: RunningServer;
+  /** The messages accepted so far, in order. */
+  received: () => ReceivedMessage[];
+  stop: () => Promise<void>;
+}
+
+const SCRIPT = fileURLToPath(new URL('./smtp-server.py', import.meta.url));
+
+/** A real SMTP server (Python's aiosmtpd from Debian) on 127.0.0.1 that records what it accepts. */
+export async function startSmtpServer(options: SmtpServerOptions): Promise<RunningSmtpServer> {
+  const config = JSON.stringify({
+    tls: options.tls,
+    cert: options.certFile,
+    key: options.keyFile,
+    users: options.users ?? {},
+    refuse: options.refuse ?? [],
+    size: options.size,
+  });
+  const server = await startServer({
+    command: '/usr/bin/python3',
+    args: (port, dir) => [SCRIPT, String(port), dir, config],
+  });
+  const folder = join(server.dir, 'messages');
+  return {
+    port: server.port,
+    server,
+    received: () => {
+      let names: string[] = [];
+      try {
+        names = readdirSync(folder)
+          .filter((n) => n.endsWith('.json'))
+          .sort();
+      } catch {
+        return [];
+      }
+      return names.map((name) => {
+        const file = join(folder, name.replace(/\.json$/, '.eml'));
+        return {
+          ...JSON.parse(readFileSync(join(folder, name), 'utf8')),
+          raw: readFileSync(file),
+          file,
+        };
+      });
+    },
+    stop: () => server.stop(),
+  };
+}
