@@ -123,3 +123,40 @@ test('typed alias and address lists', () => {
   ];
   for (const [address, ok] of acceptable) assert.equal(isAcceptableAddress(address), ok, address);
 });
+
+test('recipient tips from the agent are cleaned', async () => {
+  const { cleanRecipientTips } = await import('./addresses.ts');
+  assert.deepEqual(
+    cleanRecipientTips([
+      {
+        address: ' A@X.FR ',
+        mailboxFull: 'yes',
+        automaticReply: '  Absent\n\n jusqu’au 3  ',
+        maxMessageSize: '1048576',
+        moderated: true,
+      },
+      { address: 'b@x.fr', automaticReply: 'x'.repeat(300), maxMessageSize: 1.5 },
+      { mailboxFull: true },
+      'junk',
+    ]),
+    [
+      {
+        address: 'a@x.fr',
+        mailboxFull: false,
+        automaticReply: 'Absent jusqu’au 3',
+        maxMessageSize: 1048576,
+        deliveryRestricted: false,
+        moderated: true,
+        invalidRecipient: false,
+      },
+      {
+        address: 'b@x.fr',
+        mailboxFull: false,
+        automaticReply: 'x'.repeat(280),
+        deliveryRestricted: false,
+        moderated: false,
+        invalidRecipient: false,
+      },
+    ],
+  );
+});

@@ -334,3 +334,48 @@ export function parseAddressInput(text: string): { addresses: string[]; invalid:
   }
   return { addresses, invalid };
 }
+
+// ------------------------------------------------------------ mail tips
+
+export interface RecipientTip {
+  address: string;
+  mailboxFull: boolean;
+  automaticReply: string | null;
+  maxMessageSize?: number;
+  deliveryRestricted: boolean;
+  moderated: boolean;
+  invalidRecipient: boolean;
+}
+
+/** Cleans the agent's `recipientMailTips` answer; entries without an address are dropped. */
+export function cleanRecipientTips(raw: unknown): RecipientTip[] {
+  if (!Array.isArray(raw)) return [];
+  const out: RecipientTip[] = [];
+  for (const entry of raw as unknown[]) {
+    if (!entry || typeof entry !== 'object') continue;
+    const e = entry as Record<string, unknown>;
+    if (typeof e['address'] !== 'string' || !e['address'].trim()) continue;
+    const reply =
+      typeof e['automaticReply'] === 'string'
+        ? e['automaticReply'].replace(/\s+/g, ' ').trim()
+        : '';
+    const tip: RecipientTip = {
+      address: e['address'].trim().toLowerCase(),
+      mailboxFull: e['mailboxFull'] === true,
+      automaticReply: reply ? [...reply].slice(0, 280).join('') : null,
+      deliveryRestricted: e['deliveryRestricted'] === true,
+      moderated: e['moderated'] === true,
+      invalidRecipient: e['invalidRecipient'] === true,
+    };
+    const size = e['maxMessageSize'];
+    const n =
+      typeof size === 'number'
+        ? size
+        : typeof size === 'string' && /^\d{1,15}$/.test(size)
+          ? Number(size)
+          : NaN;
+    if (Number.isSafeInteger(n) && n > 0) tip.maxMessageSize = n;
+    out.push(tip);
+  }
+  return out;
+}

@@ -1,7 +1,7 @@
 // Cleaning of HTML that the user edits (signatures, composed bodies, inserted
 // snippets): an allow-list of elements, attributes and style properties.
 
-import { decodeEntities, escapeAttribute } from './html.ts';
+import { decodeEntities, escapeAttribute, tagPattern } from './html.ts';
 
 const KEPT = new Set([
   'a',
@@ -389,7 +389,7 @@ export function sanitizeEditableHtml(html: string): string {
     const selfClosed = m[4] === '/';
     if (DROPPED_WITH_CONTENT.has(name)) {
       if (!closing && !selfClosed) {
-        const close = new RegExp(`</${name}\\s*>`, 'gi');
+        const close = tagPattern([name], '</NAMES\\s*>', 'gi');
         close.lastIndex = i;
         const found = close.exec(html);
         i = found ? found.index + found[0].length : html.length;

@@ -344,9 +344,10 @@ export function rewriteStartTags(
         out += html.slice(i);
         return out;
       }
-      const close = new RegExp(`</${tag.lower}[\\t\\n\\f\\r />]`, 'i');
-      const m = close.exec(html.slice(i));
-      const stop = m ? i + m.index : html.length;
+      const close = tagPattern([tag.lower], '</NAMES[\\t\\n\\f\\r />]', 'gi');
+      close.lastIndex = i;
+      const m = close.exec(html);
+      const stop = m ? m.index : html.length;
       out += html.slice(i, stop);
       i = stop;
     }
@@ -377,4 +378,24 @@ export function renameAttribute(tag: StartTag, lower: string, newName: string): 
     }
   }
   return changed;
+}
+
+const patternCache = new Map<string, RegExp>();
+const PATTERN_CACHE_SIZE = 64;
+
+/**
+ * A cached regular expression built for a set of tag names; the cache holds
+ * at most 64 sets and is emptied when full. The pattern text holds "NAMES"
+ * where the alternation of the names goes.
+ */
+export function tagPattern(names: readonly string[], template: string, flags: string): RegExp {
+  const key = `${names.join('|')}\u0000${template}\u0000${flags}`;
+  let pattern = patternCache.get(key);
+  if (!pattern) {
+    if (patternCache.size >= PATTERN_CACHE_SIZE) patternCache.clear();
+    pattern = new RegExp(template.replace('NAMES', `(?:${names.join('|')})`), flags);
+    patternCache.set(key, pattern);
+  }
+  pattern.lastIndex = 0;
+  return pattern;
 }

@@ -1,6 +1,6 @@
 // Plain text out of message HTML: previews, search text, quoting text.
 
-import { decodeEntities } from './html.ts';
+import { decodeEntities, tagPattern } from './html.ts';
 
 const INVISIBLE =
   '\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5\u180e\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufeff\uffa0';
@@ -80,7 +80,7 @@ function removeHidden(html: string): string {
     const name = m[2]!.toLowerCase();
     out += html.slice(last, m.index);
     // find the matching end tag, counting nested elements of the same name
-    const inner = new RegExp(`<(/?)${name}\\b[^>]*>`, 'gi');
+    const inner = tagPattern([name], '<(/?)NAMES\\b[^>]*>', 'gi');
     inner.lastIndex = m.index + m[0].length;
     let depth = 1;
     let end = html.length;
