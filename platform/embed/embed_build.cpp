@@ -5,8 +5,10 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace platform::embed {
 
@@ -189,14 +191,35 @@ Outcome generate(const Options& options) {
     std::vector<std::string> script_hashes;
     std::ostringstream html_lists;
     std::vector<std::pair<std::string, std::string>> html_entries;  // key, list name
-    for (const auto& file : files) {
+    // Compress every file first, several at a time: the best brotli levels
+    // are slow, and a build waits for the largest file only.
+    std::vector<std::string> plain(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
         bool ok = false;
-        std::string bytes = read_file(file.path, ok);
+        plain[i] = read_file(files[i].path, ok);
         if (!ok) {
-            outcome.error = "cannot read " + file.path.string();
+            outcome.error = "cannot read " + files[i].path.string();
             return outcome;
         }
-        auto packed = brotli_compress(bytes, options.quality);
+    }
+    std::vector<std::vector<std::uint8_t>> compressed(files.size());
+    {
+        std::atomic<std::size_t> next{0};
+        unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+        std::vector<std::thread> pool;
+        for (unsigned w = 0; w < workers; ++w) {
+            pool.emplace_back([&] {
+                for (std::size_t i; (i = next++) < files.size();) {
+                    compressed[i] = brotli_compress(plain[i], options.quality);
+                }
+            });
+        }
+        for (auto& t : pool) t.join();
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto& file = files[i];
+        const std::string& bytes = plain[i];
+        const auto& packed = compressed[i];
         if (packed.empty()) {
             outcome.error = "cannot compress " + file.path.string();
             return outcome;
@@ -204,7 +227,7 @@ Outcome generate(const Options& options) {
         index << "    {" << cpp_literal(file.key) << "sv, {kBlob + " << blob.size() << ", "
               << packed.size() << "}},\n";
         blob.append(reinterpret_cast<const char*>(packed.data()), packed.size());
-        // Keep each stream aligned so the blob's layout does not depend on sizes.
+        // Each stream starts on a 16-byte boundary.
         blob.append((16 - blob.size() % 16) % 16, '\0');
         std::string name = file.key.substr(file.key.rfind('/') + 1);
         auto dot = name.rfind('.');
