@@ -107,7 +107,7 @@ test('a folder subscription stopped before the answer never listens and still un
   answer({ subscriptionId: 's1' });
   await tick();
   shell.agentEvent('mail-change', { subscriptionId: 's1', event: { kind: 'new' } });
-  assert.deepEqual(seen, []);
+  assert.equal(seen.length, 0);
   assert.deepEqual(
     methods.filter(([m]) => m === 'unsubscribe'),
     [['unsubscribe', { subscriptionId: 's1' }]],

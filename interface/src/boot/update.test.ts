@@ -116,7 +116,11 @@ test('the feed shape check drops what fails', () => {
 });
 
 test('which offered versions are allowed', () => {
-  const base = { runningVersion: '0.1.205', channel: 'stable' as const, installSeed: 'seed' };
+  const base: { runningVersion: string; channel: 'stable' | 'beta'; installSeed: string } = {
+    runningVersion: '0.1.205',
+    channel: 'stable',
+    installSeed: 'seed',
+  };
   // bucket of seed|app@0.2.0
   const bucket = rolloutBucket('seed', '0.2.0');
   const cases: [string, ReleaseFeed | null, string, boolean, Partial<typeof base>?][] = [

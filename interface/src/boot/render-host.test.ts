@@ -1,0 +1,167 @@
+import assert from 'node:assert/strict';
+import { afterEach, test } from 'node:test';
+import { makeDom, type TestDom } from '@voldrane/ui-socle/test-dom';
+import { createRenderHost, focusSelector } from './render-host.ts';
+
+let dom: TestDom | null = null;
+afterEach(async () => {
+  await dom?.close();
+  dom = null;
+});
+
+const row = (id: string, text = id) =>
+  `<li data-component="message-row" data-message-id="${id}"><span>${text}</span></li>`;
+const list = (ids: string[]) =>
+  `<ul data-role="messages-pane-scroll">${ids.map((id) => row(id)).join('')}</ul>`;
+
+function setup(motion: boolean) {
+  dom = makeDom();
+  const host = createRenderHost(dom.app, { motion: () => motion });
+  return { dom, host, app: dom.app };
+}
+
+test('assigning the same markup twice does not touch the element', async () => {
+  const { dom, host, app } = setup(false);
+  host.innerHTML = list(['a', 'b']);
+  const records: unknown[] = [];
+  const observer = new (dom.window as any).MutationObserver((r: unknown[]) => records.push(...r));
+  observer.observe(app, { subtree: true, childList: true, attributes: true, characterData: true });
+  host.innerHTML = list(['a', 'b']);
+  await dom.frames();
+  observer.disconnect();
+  assert.equal(records.length, 0);
+});
+
+test('message rows are reused; new ones enter when there are at most three', () => {
+  const cases: [number, boolean][] = [
+    [3, true],
+    [4, false],
+  ];
+  for (const [count, enters] of cases) {
+    const { host, app } = setup(true);
+    host.innerHTML = list(['a', 'b']);
+    const oldA = app.querySelector('[data-message-id="a"]');
+    const fresh = Array.from({ length: count }, (_, i) => `n${i}`);
+    host.innerHTML = `<ul data-role="messages-pane-scroll">${[...fresh, 'a', 'b'].map((id) => row(id, id === 'a' ? 'A!' : id)).join('')}</ul>`;
+    const a = app.querySelector('[data-message-id="a"]');
+    assert.equal(a, oldA, 'the old row node is kept');
+    assert.equal(a?.textContent, 'A!', 'with the new content');
+    const entering = app.querySelectorAll('[data-motion="enter"]').length;
+    assert.equal(entering, enters ? count : 0, `${count} new rows`);
+    void dom?.close();
+  }
+});
+
+test('a removed row stays, marked "leave", for at most 400 ms', async () => {
+  const { host, app } = setup(true);
+  host.innerHTML = list(['a', 'b', 'c']);
+  host.innerHTML = list(['a', 'c']);
+  const leaving = app.querySelector('[data-motion="leave"]');
+  assert.ok(leaving);
+  assert.equal(leaving.getAttribute('data-message-id'), null);
+  assert.equal(leaving.getAttribute('aria-hidden'), 'true');
+  assert.equal(leaving.previousElementSibling?.getAttribute('data-message-id'), 'a');
+  await new Promise((resolve) => setTimeout(resolve, 450));
+  assert.equal(app.querySelector('[data-motion="leave"]'), null);
+  assert.deepEqual(
+    [...app.querySelectorAll('li')].map((li) => li.getAttribute('data-message-id')),
+    ['a', 'c'],
+  );
+});
+
+test('with reduced motion no enter, leave or send marks appear', () => {
+  const { host, app } = setup(false);
+  host.innerHTML = list(['a', 'b']) + '<form data-form="compose"><input name="subject"></form>';
+  host.innerHTML = list(['x', 'a']);
+  assert.equal(app.querySelectorAll('[data-motion]').length, 0);
+});
+
+test('a closing editor leaves a copy that flies away, then is removed', async () => {
+  const { host, app } = setup(true);
+  host.innerHTML = list(['a']) + '<form data-form="compose"><input name="subject"></form>';
+  host.innerHTML = list(['a']);
+  const ghost = app.querySelector('form[data-motion="send"]');
+  assert.ok(ghost);
+  assert.ok(ghost.hasAttribute('inert'));
+  await new Promise((resolve) => setTimeout(resolve, 450));
+  assert.equal(app.querySelector('form[data-motion="send"]'), null);
+});
+
+test('the open message body node survives a redraw of the same message', () => {
+  const { host, app } = setup(false);
+  const pane = (id: string, header: string) =>
+    `<section data-component="reading-pane" data-message-id="${id}"><h2>${header}</h2>` +
+    `<div data-role="message-body"><iframe data-role="message-html-body"></iframe></div><footer>${header}</footer></section>`;
+  host.innerHTML = list(['m1']) + pane('m1', 'Objet');
+  const body = app.querySelector('[data-role="message-body"]');
+  const frame = app.querySelector('iframe');
+  host.innerHTML = list(['m1', 'm2']) + pane('m1', 'Objet modifié');
+  assert.equal(app.querySelector('[data-role="message-body"]'), body);
+  assert.equal(app.querySelector('iframe'), frame);
+  assert.equal(app.querySelector('h2')?.textContent, 'Objet modifié');
+  assert.equal(app.querySelector('footer')?.textContent, 'Objet modifié');
+  host.innerHTML = list(['m1', 'm2']) + pane('m2', 'Autre');
+  assert.notEqual(
+    app.querySelector('[data-role="message-body"]'),
+    body,
+    'another message is drawn afresh',
+  );
+});
+
+test('a re-render while the user types keeps the focus and the caret', () => {
+  const { dom, host, app } = setup(false);
+  const editor = (subject: string) =>
+    `<form data-form="compose"><input name="subject" value="${subject}"><div contenteditable="true" data-name="body"><p>Bonjour Docteur</p></div></form><button data-action="send">Envoyer</button>`;
+  host.innerHTML = editor('Résultats');
+  const input = app.querySelector('input') as HTMLInputElement;
+  input.focus();
+  input.setSelectionRange(3, 3);
+  host.innerHTML = editor('Résultats') + '<p>saved</p>';
+  const after = app.querySelector('input') as HTMLInputElement;
+  assert.equal(dom.document.activeElement, after);
+  assert.equal(after.selectionStart, 3);
+
+  const body = app.querySelector('[data-name="body"]') as HTMLElement;
+  body.focus();
+  const selection = dom.document.getSelection()!;
+  const range = dom.document.createRange();
+  range.setStart(body.querySelector('p')!.firstChild!, 7);
+  range.collapse(true);
+  selection.removeAllRanges();
+  selection.addRange(range);
+  host.innerHTML = editor('Résultats') + '<p>saved again</p>';
+  const now = dom.document.getSelection()!.getRangeAt(0);
+  assert.equal(now.startContainer.textContent, 'Bonjour Docteur');
+  assert.equal(now.startOffset, 7);
+
+  const button = app.querySelector('button') as HTMLElement;
+  button.focus();
+  host.innerHTML = editor('Résultats') + '<p>third</p>';
+  assert.equal(dom.document.activeElement?.getAttribute('data-action'), 'send');
+});
+
+test('focus selectors escape attribute values', () => {
+  dom = makeDom(
+    '<div id="app"><button data-action="lire" data-message-id="x y" aria-label="Lire">x</button><i id="1a"></i></div>',
+  );
+  const button = dom.app.querySelector('button')!;
+  assert.equal(dom.app.querySelector(focusSelector(button)), button);
+  assert.equal(focusSelector(dom.app.querySelector('i')!), '#\\31 a');
+  button.setAttribute('data-message-id', 'a"]b');
+  assert.equal(
+    focusSelector(button),
+    'button[aria-label="Lire"][data-action="lire"][data-message-id="a\\"\\]b"]',
+  );
+});
+
+test('renders run once per frame, the first at once', async () => {
+  const { dom, host } = setup(false);
+  const runs: string[] = [];
+  host.scheduleRender(() => runs.push('first'));
+  host.scheduleRender(() => runs.push('second'));
+  host.scheduleRender(() => runs.push('third'));
+  assert.deepEqual(runs, ['first']);
+  await new Promise((resolve) => setTimeout(resolve, 40));
+  await dom.frames();
+  assert.deepEqual(runs, ['first', 'third']);
+});

@@ -1,0 +1,616 @@
+// The adapter every view is mounted on: it puts new markup in place without
+// losing what the user is doing (focus, caret, scroll, the open message body),
+// animates rows arriving and leaving, schedules renders, and hands the views
+// simplified events and form values.
+
+import { createRenderScheduler } from '@voldrane/ui-socle/render-scheduler';
+
+export const MOTION_FALLBACK_MS = 400;
+const MAX_ENTERING_ROWS = 3;
+
+const ROW = 'li[data-component="message-row"]';
+const LIST_SCROLL = '[data-role="messages-pane-scroll"]';
+const FOLDER_SCROLL = '[data-role="inbox-screen-folders"]';
+const READING_PANE = '[data-component="reading-pane"]';
+const MESSAGE_BODY = '[data-role="message-body"]';
+const COMPOSE = 'form[data-form="compose"]';
+// Parts that keep their place (marked "stay") while their key does not change.
+const STAYING = [
+  READING_PANE,
+  '[data-component="message-context-menu"]',
+  '[data-component="entity-context-menu"]',
+  '[data-component="account-chooser"]',
+  '[data-role="account-chooser-backdrop"]',
+  '[data-ai-notice]',
+];
+
+export interface SimpleElement {
+  getAttribute(name: string): string | null;
+  closest(selector: string): SimpleElement | null;
+  getFormFieldValue(name: string): string | boolean | null;
+  toggleAttribute(name: string, force?: boolean): boolean;
+}
+
+export interface SimpleEvent {
+  target: SimpleElement | null;
+  shiftKey: boolean;
+  ctrlKey: boolean;
+  metaKey: boolean;
+  clientX?: number;
+  clientY?: number;
+  key?: string;
+  preventDefault(): void;
+}
+
+export interface DragEventInfo {
+  target: SimpleElement | null;
+  dataTransfer: DataTransfer | null;
+  ctrlKey?: boolean;
+  altKey?: boolean;
+  preventDefault(): void;
+}
+
+export interface RenderHost {
+  readonly element: HTMLElement;
+  innerHTML: string;
+  scheduleRender(render: () => void): void;
+  addEventListener(type: string, handler: (event: SimpleEvent) => void): () => void;
+  addDocumentEventListener(type: string, handler: (event: SimpleEvent) => void): () => void;
+  addDragEventListener(type: string, handler: (event: DragEventInfo) => void): () => void;
+  fitMenus(selector: string): () => void;
+  closeMenus(selector: string): void;
+  moveFocus(selector: string, where: 'first' | 'last' | 'next' | 'previous'): void;
+  focusField(selector: string): void;
+  dispose(): void;
+}
+
+/** CSS.escape where the engine has it; the same escaping rules otherwise. */
+export function cssEscape(value: string): string {
+  const native = (globalThis as { CSS?: { escape?: (v: string) => string } }).CSS?.escape;
+  if (native) return native(value);
+  let out = '';
+  for (let i = 0; i < value.length; i += 1) {
+    const code = value.charCodeAt(i);
+    const char = value[i]!;
+    if (code === 0) out += '\uFFFD';
+    else if (
+      (code >= 1 && code <= 31) ||
+      code === 127 ||
+      (i === 0 && code >= 48 && code <= 57) ||
+      (i === 1 && code >= 48 && code <= 57 && value.charCodeAt(0) === 45)
+    )
+      out += `\\${code.toString(16)} `;
+    else if (i === 0 && value.length === 1 && code === 45) out += `\\${char}`;
+    else if (code >= 128 || code === 45 || code === 95 || /[0-9A-Za-z]/.test(char)) out += char;
+    else out += `\\${char}`;
+  }
+  return out;
+}
+
+const FOCUS_ATTRIBUTES = [
+  'data-action',
+  'data-role',
+  'data-key',
+  'data-tab',
+  'data-pane',
+  'name',
+  'role',
+  'aria-label',
+];
+
+/** A selector that finds "the same" control after a redraw. */
+export function focusSelector(element: Element): string {
+  if (element.id) return `#${cssEscape(element.id)}`;
+  const names = element
+    .getAttributeNames()
+    .filter(
+      (name) =>
+        FOCUS_ATTRIBUTES.includes(name) || (name.startsWith('data-') && name.endsWith('id')),
+    )
+    .sort();
+  return (
+    element.tagName.toLowerCase() +
+    names.map((name) => `[${name}="${cssEscape(element.getAttribute(name) ?? '')}"]`).join('')
+  );
+}
+
+function stayKey(element: Element): string {
+  return ['data-message-id', 'data-entity-id', 'data-account-id', 'data-ai-notice', 'data-key']
+    .map((name) => element.getAttribute(name) ?? '')
+    .join('|');
+}
+
+function wrapElement(element: Element | null): SimpleElement | null {
+  if (!element) return null;
+  return {
+    getAttribute: (name) => element.getAttribute(name),
+    closest: (selector) => wrapElement(element.closest(selector)),
+    getFormFieldValue: (name) => formFieldValue(element, name),
+    toggleAttribute: (name, force) => element.toggleAttribute(name, force),
+  };
+}
+
+/** The value of a named field of the element's form (or of the element itself when it is one). */
+export function formFieldValue(element: Element, name: string): string | boolean | null {
+  const form = element.closest('form') ?? (element.tagName === 'FORM' ? element : null);
+  const scope: ParentNode = form ?? element.ownerDocument;
+  const fields = [...scope.querySelectorAll(`[name="${cssEscape(name)}"]`)] as HTMLInputElement[];
+  const first = fields[0];
+  if (first) {
+    if (first.type === 'radio') return fields.find((f) => f.checked)?.value ?? null;
+    if (first.type === 'checkbox') return first.checked;
+    return first.value;
+  }
+  const editable = scope.querySelector(`[contenteditable="true"][data-name="${cssEscape(name)}"]`);
+  return editable ? editable.innerHTML : null;
+}
+
+function simpleEvent(event: Event): SimpleEvent {
+  const e = event as MouseEvent & KeyboardEvent;
+  return {
+    target: wrapElement(
+      event.target instanceof Object && 'closest' in (event.target as object)
+        ? (event.target as Element)
+        : null,
+    ),
+    shiftKey: e.shiftKey === true,
+    ctrlKey: e.ctrlKey === true,
+    metaKey: e.metaKey === true,
+    ...(typeof e.clientX === 'number' ? { clientX: e.clientX, clientY: e.clientY } : {}),
+    ...(typeof e.key === 'string' ? { key: e.key } : {}),
+    preventDefault: () => event.preventDefault(),
+  };
+}
+
+interface EditorFocus {
+  name: string;
+  editable: boolean;
+  path?: number[];
+  offset?: number;
+  chars?: number;
+  start?: number | null;
+  end?: number | null;
+}
+
+function childPath(root: Node, node: Node): number[] | null {
+  const path: number[] = [];
+  let current: Node | null = node;
+  while (current && current !== root) {
+    const parent: Node | null = current.parentNode;
+    if (!parent) return null;
+    path.unshift(Array.prototype.indexOf.call(parent.childNodes, current));
+    current = parent;
+  }
+  return current === root ? path : null;
+}
+
+function nodeAtPath(root: Node, path: readonly number[]): Node | null {
+  let current: Node | null = root;
+  for (const index of path) current = current?.childNodes[index] ?? null;
+  return current;
+}
+
+/** The character count from the start of root up to (node, offset). */
+function charCount(root: Node, node: Node, offset: number): number {
+  const range = root.ownerDocument!.createRange();
+  range.setStart(root, 0);
+  range.setEnd(node, offset);
+  return range.toString().length;
+}
+
+function placeByChars(root: Node, chars: number): [Node, number] {
+  const walker = root.ownerDocument!.createTreeWalker(root, 4 /* text */);
+  let left = chars;
+  let last: Node | null = null;
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const length = node.textContent?.length ?? 0;
+    if (left <= length) return [node, left];
+    left -= length;
+    last = node;
+  }
+  return last ? [last, last.textContent?.length ?? 0] : [root, root.childNodes.length];
+}
+
+function noteEditorFocus(element: HTMLElement): EditorFocus | null {
+  const doc = element.ownerDocument;
+  const active = doc.activeElement as HTMLElement | null;
+  if (!active || !element.contains(active) || !active.closest(COMPOSE)) return null;
+  const editable = active.closest('[contenteditable="true"][data-name]');
+  if (editable) {
+    const selection = doc.getSelection();
+    if (!selection || selection.rangeCount === 0)
+      return { name: editable.getAttribute('data-name')!, editable: true };
+    const range = selection.getRangeAt(0);
+    const path = childPath(editable, range.startContainer) ?? undefined;
+    return {
+      name: editable.getAttribute('data-name')!,
+      editable: true,
+      ...(path ? { path } : {}),
+      offset: range.startOffset,
+      chars: charCount(editable, range.startContainer, range.startOffset),
+    };
+  }
+  const name = active.getAttribute('name');
+  if (!name) return null;
+  const field = active as HTMLInputElement;
+  let start: number | null = null;
+  let end: number | null = null;
+  try {
+    start = field.selectionStart;
+    end = field.selectionEnd;
+  } catch {
+    // Fields without a text selection (checkboxes, selects).
+  }
+  return { name, editable: false, start, end };
+}
+
+function restoreEditorFocus(element: HTMLElement, focus: EditorFocus): void {
+  const doc = element.ownerDocument;
+  const form = element.querySelector(COMPOSE);
+  if (!form) return;
+  if (focus.editable) {
+    const editable = form.querySelector(
+      `[contenteditable="true"][data-name="${cssEscape(focus.name)}"]`,
+    ) as HTMLElement | null;
+    if (!editable) return;
+    editable.focus({ preventScroll: true });
+    let target: [Node, number] | null = null;
+    const node = focus.path ? nodeAtPath(editable, focus.path) : null;
+    const limit = node
+      ? node.nodeType === 3
+        ? (node.textContent?.length ?? 0)
+        : node.childNodes.length
+      : -1;
+    if (node && focus.offset !== undefined && focus.offset <= limit) target = [node, focus.offset];
+    else if (focus.chars !== undefined) target = placeByChars(editable, focus.chars);
+    if (!target) return;
+    const selection = doc.getSelection();
+    const range = doc.createRange();
+    range.setStart(target[0], target[1]);
+    range.collapse(true);
+    selection?.removeAllRanges();
+    selection?.addRange(range);
+    return;
+  }
+  const field = form.querySelector(`[name="${cssEscape(focus.name)}"]`) as HTMLInputElement | null;
+  if (!field) return;
+  field.focus({ preventScroll: true });
+  if (focus.start !== null && focus.start !== undefined) {
+    try {
+      field.setSelectionRange(focus.start, focus.end ?? focus.start);
+    } catch {
+      // The field no longer takes a selection.
+    }
+  }
+}
+
+function syncAttributes(target: Element, source: Element): void {
+  for (const name of target.getAttributeNames())
+    if (!source.hasAttribute(name)) target.removeAttribute(name);
+  for (const name of source.getAttributeNames()) {
+    const value = source.getAttribute(name)!;
+    if (target.getAttribute(name) !== value) target.setAttribute(name, value);
+  }
+}
+
+function removeAfterMotion(node: HTMLElement): void {
+  const view = node.ownerDocument.defaultView;
+  let done = false;
+  const remove = (): void => {
+    if (done) return;
+    done = true;
+    node.remove();
+  };
+  node.addEventListener('animationend', remove, { once: true });
+  (view ?? globalThis).setTimeout(remove, MOTION_FALLBACK_MS);
+}
+
+/**
+ * Keeps the body node of the reading pane in place: every level from the
+ * host down to it takes the new attributes and the new nodes around the
+ * path, without the body (and its loaded frame) ever leaving the document.
+ */
+function replaceAround(
+  host: Element,
+  oldBody: Element,
+  fresh: DocumentFragment,
+  newBody: Element,
+): boolean {
+  const oldChain: Element[] = [];
+  for (let n: Element | null = oldBody; n && n !== host; n = n.parentElement) oldChain.unshift(n);
+  const newChain: Element[] = [];
+  for (let n: Element | null = newBody; n; n = n.parentElement) newChain.unshift(n);
+  if (oldChain.length !== newChain.length) return false;
+  for (let i = 0; i < oldChain.length; i += 1) {
+    if (oldChain[i]!.tagName !== newChain[i]!.tagName) return false;
+  }
+  let oldParent: Element = host;
+  let newParent: ParentNode = fresh;
+  for (let level = 0; level < oldChain.length; level += 1) {
+    const keep = oldChain[level]!;
+    const incoming = newChain[level]!;
+    const before = [...newParent.childNodes].slice(0, [...newParent.childNodes].indexOf(incoming));
+    const after = [...newParent.childNodes].slice([...newParent.childNodes].indexOf(incoming) + 1);
+    while (keep.previousSibling) keep.previousSibling.remove();
+    while (keep.nextSibling) keep.nextSibling.remove();
+    keep.before(...before);
+    keep.after(...after);
+    if (level < oldChain.length - 1) syncAttributes(keep, incoming);
+    oldParent = keep;
+    newParent = incoming;
+  }
+  void oldParent;
+  return true;
+}
+
+export interface RenderHostOptions {
+  /** Overrides the system's reduced-motion answer (tests). */
+  motion?: () => boolean;
+}
+
+export function createRenderHost(
+  element: HTMLElement,
+  options: RenderHostOptions = {},
+): RenderHost {
+  const doc = element.ownerDocument;
+  const view = doc.defaultView;
+  let last: string | null = null;
+  let lastBodyMarkup: string | null = null;
+  let pending: (() => void) | null = null;
+  const cleanups: (() => void)[] = [];
+  const scheduler = createRenderScheduler(
+    () => {
+      const render = pending;
+      pending = null;
+      render?.();
+    },
+    { leading: true, document: doc },
+  );
+
+  const motionAllowed = (): boolean => {
+    if (options.motion) return options.motion();
+    const query = view?.matchMedia?.('(prefers-reduced-motion: reduce)');
+    return query ? !query.matches : false;
+  };
+
+  const morph = (text: string, motion: boolean): void => {
+    const template = doc.createElement('template');
+    template.innerHTML = text;
+    const fresh = template.content;
+
+    // 1-4: what the user has in hand before the change.
+    const oldRows = new Map<string, HTMLElement>();
+    for (const row of element.querySelectorAll<HTMLElement>(`${ROW}[data-message-id]`)) {
+      oldRows.set(row.getAttribute('data-message-id')!, row);
+    }
+    const newIds = new Set(
+      [...fresh.querySelectorAll(`${ROW}[data-message-id]`)].map((r) =>
+        r.getAttribute('data-message-id')!,
+      ),
+    );
+    const oldOrder = [...oldRows.keys()];
+    const leaving = new Map<string, number>();
+    if (motion) {
+      for (const [id, row] of oldRows)
+        if (!newIds.has(id)) leaving.set(id, row.getBoundingClientRect().height);
+    }
+    const editor = motion
+      ? element.querySelector<HTMLElement>(`${COMPOSE}:not([data-motion])`)
+      : null;
+    const editorRect = editor?.getBoundingClientRect() ?? null;
+    const sending = motion
+      ? [...element.querySelectorAll<HTMLElement>('[data-motion="send"]')]
+      : [];
+    const listScroll = element.querySelector(LIST_SCROLL)?.scrollTop ?? null;
+    const folderScroll = element.querySelector(FOLDER_SCROLL)?.scrollTop ?? null;
+    const stayBefore = new Map<string, string>();
+    for (const selector of STAYING) {
+      for (const node of element.querySelectorAll(selector))
+        stayBefore.set(`${selector}#${stayKey(node)}`, selector);
+    }
+    const editorFocus = noteEditorFocus(element);
+
+    // 5: the new markup, around the open message body when it is unchanged.
+    const oldPane = element.querySelector(READING_PANE);
+    const newPane = fresh.querySelector(READING_PANE);
+    const oldBody = oldPane?.querySelector(MESSAGE_BODY) ?? null;
+    const newBody = newPane?.querySelector(MESSAGE_BODY) ?? null;
+    const samePane =
+      oldPane &&
+      newPane &&
+      oldBody &&
+      newBody &&
+      oldPane.getAttribute('data-message-id') !== null &&
+      oldPane.getAttribute('data-message-id') === newPane.getAttribute('data-message-id') &&
+      lastBodyMarkup !== null &&
+      oldBody.innerHTML === lastBodyMarkup &&
+      newBody.innerHTML === lastBodyMarkup;
+    if (!(samePane && replaceAround(element, oldBody, fresh, newBody)))
+      element.replaceChildren(fresh);
+    lastBodyMarkup = element.querySelector(`${READING_PANE} ${MESSAGE_BODY}`)?.innerHTML ?? null;
+
+    // 6: parts whose key did not change stay.
+    for (const selector of STAYING) {
+      for (const node of element.querySelectorAll(selector)) {
+        if (stayBefore.has(`${selector}#${stayKey(node)}`))
+          node.setAttribute('data-motion', 'stay');
+      }
+    }
+
+    // 7: rows that were there before are reused.
+    let kept = 0;
+    const entering: HTMLElement[] = [];
+    for (const row of [...element.querySelectorAll<HTMLElement>(`${ROW}[data-message-id]`)]) {
+      const old = oldRows.get(row.getAttribute('data-message-id')!);
+      if (!old) {
+        entering.push(row);
+        continue;
+      }
+      kept += 1;
+      row.replaceWith(old);
+      syncAttributes(old, row);
+      if (old.innerHTML !== row.innerHTML) old.replaceChildren(...row.childNodes);
+    }
+
+    // 8-9: scroll, focus and caret.
+    const list = element.querySelector(LIST_SCROLL);
+    if (list && listScroll !== null && kept > 0) list.scrollTop = listScroll;
+    const folders = element.querySelector(FOLDER_SCROLL);
+    if (folders && folderScroll !== null) folders.scrollTop = folderScroll;
+    if (editorFocus) restoreEditorFocus(element, editorFocus);
+
+    // 10-11: motion.
+    if (!motion) return;
+    for (const node of sending) if (!node.isConnected) element.append(node);
+    if (editor && editorRect && !element.querySelector(COMPOSE)) {
+      const ghost = editor.cloneNode(true) as HTMLElement;
+      ghost.setAttribute('data-motion', 'send');
+      ghost.setAttribute('aria-hidden', 'true');
+      ghost.setAttribute('inert', '');
+      ghost.style.position = 'fixed';
+      ghost.style.left = `${editorRect.left}px`;
+      ghost.style.top = `${editorRect.top}px`;
+      ghost.style.width = `${editorRect.width}px`;
+      ghost.style.height = `${editorRect.height}px`;
+      element.append(ghost);
+      removeAfterMotion(ghost);
+    }
+    if (kept === 0) return;
+    if (entering.length <= MAX_ENTERING_ROWS)
+      for (const row of entering) row.setAttribute('data-motion', 'enter');
+    for (const [id, height] of leaving) {
+      const row = oldRows.get(id)!;
+      const index = oldOrder.indexOf(id);
+      const before = oldOrder
+        .slice(0, index)
+        .reverse()
+        .find((other) => newIds.has(other));
+      const afterId = oldOrder.slice(index + 1).find((other) => newIds.has(other));
+      const anchor = before ? oldRows.get(before) : afterId ? oldRows.get(afterId) : null;
+      if (!anchor?.isConnected) continue;
+      if (before) anchor.after(row);
+      else anchor.before(row);
+      row.removeAttribute('data-message-id');
+      row.setAttribute('data-motion', 'leave');
+      row.setAttribute('aria-hidden', 'true');
+      row.setAttribute('inert', '');
+      row.style.setProperty('--vd-row-h', `${height}px`);
+      removeAfterMotion(row);
+    }
+  };
+
+  const withFocusKept = (change: () => void): void => {
+    const active = doc.activeElement;
+    const focused =
+      active && active !== element && element.contains(active) ? focusSelector(active) : null;
+    const autofocusBefore = element.querySelector('[autofocus]');
+    const autofocusKey = autofocusBefore ? focusSelector(autofocusBefore) : null;
+    change();
+    const autofocus = element.querySelector<HTMLElement>('[autofocus]');
+    if (autofocus && autofocus !== autofocusBefore && focusSelector(autofocus) !== autofocusKey) {
+      autofocus.focus();
+      return;
+    }
+    if (!focused) return;
+    const now = doc.activeElement;
+    if (now && now !== element && element.contains(now) && now !== active) return;
+    if (now === active && active?.isConnected) return;
+    element.querySelector<HTMLElement>(focused)?.focus({ preventScroll: true });
+  };
+
+  const listen = (
+    target: EventTarget,
+    type: string,
+    handler: (event: Event) => void,
+  ): (() => void) => {
+    target.addEventListener(type, handler);
+    const remove = () => target.removeEventListener(type, handler);
+    cleanups.push(remove);
+    return remove;
+  };
+
+  return {
+    element,
+    get innerHTML() {
+      return element.innerHTML;
+    },
+    set innerHTML(text: string) {
+      if (text === last) return;
+      last = text;
+      const motion = motionAllowed();
+      withFocusKept(() => morph(text, motion));
+    },
+    scheduleRender(render) {
+      pending = render;
+      scheduler.request();
+    },
+    addEventListener: (type, handler) => listen(element, type, (e) => handler(simpleEvent(e))),
+    addDocumentEventListener: (type, handler) => listen(doc, type, (e) => handler(simpleEvent(e))),
+    addDragEventListener: (type, handler) =>
+      listen(element, type, (event) => {
+        const e = event as DragEvent & ClipboardEvent & KeyboardEvent;
+        handler({
+          target: wrapElement(
+            (event.target as Element | null)?.closest ? (event.target as Element) : null,
+          ),
+          dataTransfer: e.dataTransfer ?? e.clipboardData ?? null,
+          ...(typeof e.ctrlKey === 'boolean' ? { ctrlKey: e.ctrlKey, altKey: e.altKey } : {}),
+          preventDefault: () => event.preventDefault(),
+        });
+      }),
+    fitMenus(selector) {
+      const onToggle = (event: Event): void => {
+        const details = event.target as HTMLDetailsElement;
+        if (!details?.matches?.(selector) || !details.open) return;
+        const menu = [...details.children].find((c) => c.tagName !== 'SUMMARY') as
+          HTMLElement | undefined;
+        if (!menu || !view) return;
+        let bottom = view.innerHeight;
+        for (let n = details.parentElement; n; n = n.parentElement) {
+          const overflow = view.getComputedStyle(n).overflowY;
+          if (overflow === 'auto' || overflow === 'scroll')
+            bottom = Math.min(bottom, n.getBoundingClientRect().bottom);
+        }
+        const style = view.getComputedStyle(menu);
+        const chrome = ['paddingTop', 'paddingBottom', 'borderTopWidth', 'borderBottomWidth']
+          .map((name) => parseFloat(style[name as 'paddingTop']) || 0)
+          .reduce((a, b) => a + b, 0);
+        const room = bottom - 8 - menu.getBoundingClientRect().top - chrome;
+        menu.style.setProperty('--vd-menu-place', `${Math.max(0, room)}px`);
+      };
+      element.addEventListener('toggle', onToggle, true);
+      const remove = () => element.removeEventListener('toggle', onToggle, true);
+      cleanups.push(remove);
+      return remove;
+    },
+    closeMenus(selector) {
+      for (const node of doc.querySelectorAll(selector)) node.removeAttribute('open');
+    },
+    moveFocus(selector, where) {
+      const items = [...element.querySelectorAll<HTMLElement>(selector)];
+      if (items.length === 0) return;
+      const index = items.indexOf(doc.activeElement as HTMLElement);
+      let target: HTMLElement | undefined;
+      if (where === 'first') target = items[0];
+      else if (where === 'last') target = items.at(-1);
+      else if (where === 'next') target = index < 0 ? items[0] : items[(index + 1) % items.length];
+      else target = index < 0 ? items.at(-1) : items[(index - 1 + items.length) % items.length];
+      target?.focus();
+    },
+    focusField(selector) {
+      const field = element.querySelector<HTMLInputElement>(selector);
+      if (!field) return;
+      field.focus();
+      try {
+        const end = field.value?.length ?? 0;
+        field.setSelectionRange(end, end);
+      } catch {
+        // Not a text field.
+      }
+    },
+    dispose() {
+      scheduler.dispose();
+      for (const cleanup of cleanups.splice(0)) cleanup();
+    },
+  };
+}
