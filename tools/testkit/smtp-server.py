@@ -43,7 +43,7 @@ class Recorder:
                     "to": envelope.rcpt_tos,
                     "mailOptions": envelope.mail_options,
                     "rcptOptions": envelope.rcpt_options,
-                    "login": session.login_data.decode() if isinstance(session.login_data, bytes) else session.login_data,
+                    "login": session.auth_data if isinstance(session.auth_data, str) else None,
                 },
                 f,
             )
@@ -65,7 +65,8 @@ kwargs = dict(
     port=port,
     authenticator=authenticator,
     auth_required=bool(users),
-    auth_require_tls=True,
+    # Implicit TLS is TLS from the first byte: logins are offered at once.
+    auth_require_tls=config.get("tls") != "implicit",
     data_size_limit=config.get("size", 10 * 1024 * 1024),
     decode_data=False,
 )

@@ -1,0 +1,160 @@
+import { connect as netConnect, isIP, type Socket } from 'node:net';
+import { connect as tlsConnect, type ConnectionOptions, type TLSSocket } from 'node:tls';
+
+export class ProbeError extends Error {
+  override name = 'ProbeError';
+  code: string | undefined;
+  constructor(message: string, code?: string) {
+    super(message);
+    this.code = code;
+  }
+}
+
+export interface LineClientTexts {
+  timeout: string;
+  tooLong: string;
+  closed: string;
+}
+
+const MAX_ANSWER_BYTES = 65_536;
+
+/**
+ * A small line-oriented client for the talk before login (greeting,
+ * STARTTLS, capabilities). Every wait has a deadline and the answers a size
+ * limit: the server is not trusted yet.
+ */
+export class LineClient {
+  #socket: Socket | TLSSocket;
+  #buffer = '';
+  #received = 0;
+  #lines: string[] = [];
+  #waiter: (() => void) | undefined;
+  #failure: Error | undefined;
+  readonly #texts: LineClientTexts;
+  readonly #timeoutMs: number;
+  readonly #host: string;
+
+  private constructor(
+    socket: Socket | TLSSocket,
+    host: string,
+    texts: LineClientTexts,
+    timeoutMs: number,
+  ) {
+    this.#socket = socket;
+    this.#host = host;
+    this.#texts = texts;
+    this.#timeoutMs = timeoutMs;
+    this.#attach(socket);
+  }
+
+  static open(
+    host: string,
+    port: number,
+    tls: ConnectionOptions | null,
+    texts: LineClientTexts,
+    timeoutMs: number,
+  ): Promise<LineClient> {
+    return new Promise((resolve, reject) => {
+      const socket = tls
+        ? tlsConnect({ ...tls, host, port, ...(isIP(host) ? {} : { servername: host }) })
+        : netConnect({ host, port });
+      const timer = setTimeout(() => {
+        socket.destroy();
+        reject(new ProbeError(texts.timeout, 'ETIMEDOUT'));
+      }, timeoutMs);
+      socket.once(tls ? 'secureConnect' : 'connect', () => {
+        clearTimeout(timer);
+        socket.removeAllListeners('error');
+        resolve(new LineClient(socket, host, texts, timeoutMs));
+      });
+      socket.once('error', (error) => {
+        clearTimeout(timer);
+        reject(error);
+      });
+    });
+  }
+
+  #attach(socket: Socket | TLSSocket): void {
+    socket.setEncoding('latin1');
+    socket.on('data', (chunk: string) => {
+      this.#received += chunk.length;
+      if (this.#received > MAX_ANSWER_BYTES) {
+        this.#fail(new ProbeError(this.#texts.tooLong));
+        return;
+      }
+      this.#buffer += chunk;
+      let end: number;
+      while ((end = this.#buffer.indexOf('\n')) >= 0) {
+        this.#lines.push(this.#buffer.slice(0, end).replace(/\r$/, ''));
+        this.#buffer = this.#buffer.slice(end + 1);
+      }
+      this.#waiter?.();
+    });
+    socket.on('error', (error) => this.#fail(error));
+    socket.on('close', () => this.#fail(new ProbeError(this.#texts.closed)));
+  }
+
+  #fail(error: Error): void {
+    this.#failure ??= error;
+    this.#waiter?.();
+  }
+
+  /** The next line, within the deadline. */
+  async line(): Promise<string> {
+    const deadline = Date.now() + this.#timeoutMs;
+    for (;;) {
+      const next = this.#lines.shift();
+      if (next !== undefined) return next;
+      if (this.#failure) throw this.#failure;
+      const left = deadline - Date.now();
+      if (left <= 0) throw new ProbeError(this.#texts.timeout, 'ETIMEDOUT');
+      await new Promise<void>((resolve) => {
+        const timer = setTimeout(resolve, left);
+        this.#waiter = () => {
+          clearTimeout(timer);
+          resolve();
+        };
+      });
+      this.#waiter = undefined;
+    }
+  }
+
+  send(text: string): void {
+    this.#socket.write(`${text}\r\n`);
+  }
+
+  /** Upgrades the connection to TLS (after an accepted STARTTLS). */
+  upgrade(tls: ConnectionOptions): Promise<void> {
+    const plain = this.#socket;
+    plain.removeAllListeners('data');
+    plain.removeAllListeners('close');
+    plain.removeAllListeners('error');
+    return new Promise((resolve, reject) => {
+      const secure = tlsConnect({
+        ...tls,
+        socket: plain,
+        ...(isIP(this.#host) ? {} : { servername: this.#host }),
+      });
+      const timer = setTimeout(() => {
+        secure.destroy();
+        reject(new ProbeError(this.#texts.timeout, 'ETIMEDOUT'));
+      }, this.#timeoutMs);
+      secure.once('secureConnect', () => {
+        clearTimeout(timer);
+        secure.removeAllListeners('error');
+        this.#socket = secure;
+        this.#attach(secure);
+        resolve();
+      });
+      secure.once('error', (error) => {
+        clearTimeout(timer);
+        reject(error);
+      });
+    });
+  }
+
+  close(): void {
+    this.#socket.removeAllListeners('close');
+    this.#socket.destroy();
+  }
+}

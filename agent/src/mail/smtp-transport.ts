@@ -1,0 +1,225 @@
+import nodemailer from 'nodemailer';
+import MailComposer from 'nodemailer/lib/mail-composer';
+import SMTPConnection from 'nodemailer/lib/smtp-connection';
+import type { SecretStore } from '../stores/secrets.ts';
+import { readSmtpAuthMechanisms } from './auth-probe.ts';
+import {
+  isTokenLogin,
+  resolveCredentials,
+  type AccessTokenProvider,
+  type MailAuth,
+  type MailCredentials,
+} from './credentials.ts';
+import { TokenLoginNotOfferedError } from './error-kinds.ts';
+import { composedMail, type OutgoingMessage } from './outgoing.ts';
+import { startsWithTls, tlsOptions, type TlsContext, type TlsPolicy } from './tls-policy.ts';
+
+export class RecipientsRefusedError extends Error {
+  override name = 'RecipientsRefusedError';
+  code = 'EENVELOPE';
+  readonly refused: string[];
+  constructor(refused: string[]) {
+    super(`RecipientsRefused: ${refused.join(', ')}`);
+    this.refused = refused;
+  }
+}
+
+interface Envelope {
+  accepted: string[];
+  rejected: string[];
+  pipelined?: boolean;
+  mailError?: Error;
+}
+
+/**
+ * A message refused for some recipients must not go to the others: the user
+ * would believe it reached everyone. The library decides the envelope in one
+ * place once every recipient has been answered; the agent makes a partial
+ * refusal fail there. Set up once, at load; without it the agent does not start.
+ */
+function holdPartialRefusals(): void {
+  const proto = SMTPConnection.prototype as unknown as Record<string, unknown>;
+  const original = proto._envelopeError;
+  if (typeof original !== 'function') {
+    throw new Error(
+      'nodemailer : _envelopeError introuvable — le refus partiel des destinataires ne serait plus tenu',
+    );
+  }
+  if ((original as { voldrane?: boolean }).voldrane) return;
+  const wrapped = function (this: { _envelope?: Envelope }, reply: string) {
+    const envelope = this._envelope;
+    if (envelope && !envelope.mailError && envelope.accepted.length && envelope.rejected.length) {
+      const error = new RecipientsRefusedError([...envelope.rejected]);
+      // With pipelining the data command is already answered: a mail error
+      // makes the library drop the connection instead of ending the message.
+      envelope.mailError = error;
+      return error;
+    }
+    return (original as (r: string) => unknown).call(this, reply);
+  };
+  (wrapped as { voldrane?: boolean }).voldrane = true;
+  proto._envelopeError = wrapped;
+}
+holdPartialRefusals();
+
+/** SMTP servers that file the sent copy themselves. */
+const FILES_OWN_SENT_COPY = new Set([
+  'smtp.gmail.com',
+  'smtp.office365.com',
+  'smtp-mail.outlook.com',
+]);
+
+export interface SmtpEndpoint {
+  smtpHost: string;
+  smtpPort: number;
+}
+
+export interface SenderConfig {
+  endpoints: SmtpEndpoint;
+  tls: TlsPolicy;
+  auth: MailAuth;
+}
+
+export interface SenderDependencies extends TlsContext {
+  secrets: Pick<SecretStore, 'get'>;
+  tokens?: AccessTokenProvider;
+}
+
+function transportOptions(
+  config: SenderConfig,
+  deps: SenderDependencies,
+  credentials?: MailCredentials,
+) {
+  const { smtpHost: host, smtpPort: port } = config.endpoints;
+  const secure = startsWithTls(port, config.tls.mode);
+  return {
+    host,
+    port,
+    secure,
+    requireTLS: !secure,
+    tls: tlsOptions(config.tls, host, deps),
+    auth: credentials
+      ? isTokenLogin(credentials)
+        ? { type: 'OAuth2' as const, user: credentials.user, accessToken: credentials.accessToken }
+        : { user: credentials.user, pass: credentials.pass }
+      : undefined,
+    logger: false,
+    connectionTimeout: 10_000,
+    greetingTimeout: 10_000,
+  };
+}
+
+/** A token login the server does not offer is reported as such, not as a bad password. */
+async function explainTokenFailure(
+  error: unknown,
+  config: SenderConfig,
+  deps: SenderDependencies,
+  credentials: MailCredentials | undefined,
+): Promise<unknown> {
+  if (!credentials || !isTokenLogin(credentials)) return error;
+  const mechanisms = await readSmtpAuthMechanisms(
+    { host: config.endpoints.smtpHost, port: config.endpoints.smtpPort },
+    config.tls,
+    deps,
+  );
+  return mechanisms && !mechanisms.includes('XOAUTH2') ? new TokenLoginNotOfferedError() : error;
+}
+
+function addresses(list: string[] | undefined): string[] {
+  return (list ?? []).filter((a) => typeof a === 'string' && a.trim());
+}
+
+export interface SendResult {
+  messageId: string;
+  accepted: string[];
+  response: string;
+}
+
+export interface Sender {
+  send(message: OutgoingMessage): Promise<SendResult>;
+  maxMessageSize(): Promise<number | null>;
+  /** The complete source to file in Sent; absent for servers that file it themselves. */
+  buildSentCopy?: (message: OutgoingMessage) => Promise<Buffer>;
+}
+
+export function createSender(config: SenderConfig, deps: SenderDependencies): Sender {
+  const sender: Sender = {
+    async send(message) {
+      let credentials: MailCredentials | undefined;
+      let transport: ReturnType<typeof nodemailer.createTransport> | undefined;
+      try {
+        credentials = await resolveCredentials(config.auth, deps.secrets, deps.tokens);
+        transport = nodemailer.createTransport(transportOptions(config, deps, credentials));
+        const mail =
+          message.raw !== undefined
+            ? {
+                envelope: {
+                  from: message.from,
+                  to: [
+                    ...addresses(message.to),
+                    ...addresses(message.cc),
+                    ...addresses(message.bcc),
+                  ],
+                },
+                raw: Buffer.from(message.raw),
+              }
+            : composedMail(message);
+        const info = await transport.sendMail(mail);
+        return {
+          messageId: message.messageId,
+          accepted: (info.accepted ?? []).map(String),
+          response: String(info.response ?? ''),
+        };
+      } catch (error) {
+        throw await explainTokenFailure(error, config, deps, credentials);
+      } finally {
+        transport?.close();
+      }
+    },
+    async maxMessageSize() {
+      const connection = new SMTPConnection(transportOptions(config, deps));
+      try {
+        await new Promise<void>((resolve, reject) => {
+          connection.once('error', reject);
+          connection.connect(() => resolve());
+        });
+        const size = (connection as unknown as { _maxAllowedSize?: number })._maxAllowedSize;
+        return typeof size === 'number' && Number.isFinite(size) && size > 0 ? size : null;
+      } catch {
+        return null;
+      } finally {
+        connection.close();
+      }
+    },
+  };
+  if (!FILES_OWN_SENT_COPY.has(config.endpoints.smtpHost.trim().toLowerCase())) {
+    sender.buildSentCopy = buildMessage;
+  }
+  return sender;
+}
+
+/** The complete RFC 5322 source of a composed message, built in memory. */
+export function buildMessage(message: OutgoingMessage): Promise<Buffer> {
+  if (message.raw !== undefined) return Promise.resolve(Buffer.from(message.raw));
+  const node = new MailComposer(
+    composedMail(message) as ConstructorParameters<typeof MailComposer>[0],
+  ).compile();
+  // The copy kept in Sent shows the blind copies; the sent message never does.
+  (node as unknown as { keepBcc: boolean }).keepBcc = true;
+  return node.build();
+}
+
+/** Checks that the account can send: connection, TLS and login, nothing sent. */
+export async function verifySmtp(config: SenderConfig, deps: SenderDependencies): Promise<void> {
+  let credentials: MailCredentials | undefined;
+  let transport: ReturnType<typeof nodemailer.createTransport> | undefined;
+  try {
+    credentials = await resolveCredentials(config.auth, deps.secrets, deps.tokens);
+    transport = nodemailer.createTransport(transportOptions(config, deps, credentials));
+    await transport.verify();
+  } catch (error) {
+    throw await explainTokenFailure(error, config, deps, credentials);
+  } finally {
+    transport?.close();
+  }
+}
