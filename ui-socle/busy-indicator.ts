@@ -90,7 +90,8 @@ export function bindBusyIndicator(
 
   const busyElements = (): Element[] =>
     [...root.querySelectorAll('[aria-busy="true"]')].filter(
-      (e) => !e.hasAttribute('data-vd-busy-bubble') && isShown(e),
+      // The library's own waiting bubbles already say that something runs.
+      (e) => !e.matches('[data-vd-busy-bubble], [data-vd-thinking]') && isShown(e),
     );
   const update = (): void => {
     const busy = busyElements();

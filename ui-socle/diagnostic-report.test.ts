@@ -16,7 +16,10 @@ const flush = () => new Promise<void>((resolve) => setTimeout(resolve, 10));
 const NOW = new Date('2026-12-14T06:07:00Z');
 
 test('the report file is named after the product and the UTC time, with addresses masked', () => {
-  assert.equal(diagnosticFileName('Voldrane Messagerie', NOW), 'voldrane-messagerie-journal-20261214-0607.txt');
+  assert.equal(
+    diagnosticFileName('Voldrane Messagerie', NOW),
+    'voldrane-messagerie-journal-20261214-0607.txt',
+  );
   const file = buildDiagnosticReport({
     productName: 'Voldrane',
     version: '1.2.0',
@@ -25,7 +28,10 @@ test('the report file is named after the product and the UTC time, with addresse
     journal: 'envoi à a.b@c.fr échoué',
     now: NOW,
   });
-  assert.equal(file.text, 'Voldrane 1.2.0\nSystème : linux\nLangue : fr-FR\nDate : 2026-12-14T06:07:00.000Z\n\nenvoi à <adresse> échoué');
+  assert.equal(
+    file.text,
+    'Voldrane 1.2.0\nSystème : linux\nLangue : fr-FR\nDate : 2026-12-14T06:07:00.000Z\n\nenvoi à <adresse> échoué',
+  );
   assert.equal(file.type, 'text/plain;charset=utf-8');
 });
 
@@ -40,7 +46,8 @@ test('the beta report keeps the comment and the end of the journal within 8,000 
 test('the guard is reachable only when an empty report is refused with 400', async () => {
   const statuses = [400, 404];
   const server = createServer((req, res) => {
-    res.statusCode = req.url === '/__beta/signaler' && req.method === 'POST' ? (statuses.shift() ?? 500) : 404;
+    res.statusCode =
+      req.url === '/__beta/signaler' && req.method === 'POST' ? (statuses.shift() ?? 500) : 404;
     res.end();
   });
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -55,8 +62,12 @@ test('the guard is reachable only when an empty report is refused with 400', asy
   }
 });
 
-function setup(options: { compose?: (m: DiagnosticMessage) => 'no-account' | void; fetch?: typeof fetch } = {}) {
-  const dom = makeDom('<div id="app"><button data-action="app.diagnostics.open" id="open">Signaler</button></div>');
+function setup(
+  options: { compose?: (m: DiagnosticMessage) => 'no-account' | void; fetch?: typeof fetch } = {},
+) {
+  const dom = makeDom(
+    '<div id="app"><button data-action="app.diagnostics.open" id="open">Signaler</button></div>',
+  );
   const saved: DiagnosticFile[] = [];
   const mails: DiagnosticMessage[] = [];
   bindDiagnosticReport(dom.app, {
@@ -85,7 +96,10 @@ test('the dialog shows the masked journal, saves the file and reports it', async
   const dialog = dom.app.querySelector('[role="dialog"]');
   assert.equal(dialog?.getAttribute('aria-modal'), 'true');
   assert.equal(part('diagnostics-comment').getAttribute('maxlength'), '2000');
-  assert.equal(part('diagnostics-compose').textContent, 'socle.diagnostics.compose{"address":"support@voldrane.example"}');
+  assert.equal(
+    part('diagnostics-compose').textContent,
+    'socle.diagnostics.compose{"address":"support@voldrane.example"}',
+  );
   await flush();
   assert.equal(part('diagnostics-preview').textContent, 'ligne de <adresse>');
   part('diagnostics-save').click();
@@ -104,7 +118,10 @@ test('without a guard the report goes by mail; no account shows an alert', async
   await flush();
   assert.equal(mails[0]?.to, 'support@voldrane.example');
   assert.equal(mails[0]?.subject, 'socle.diagnostics.mailSubject{"version":"1.2.0"}');
-  assert.equal(mails[0]?.body, 'Lenteur\n\nsocle.diagnostics.mailBody{"file":"voldrane-journal-20261214-0607.txt","version":"1.2.0"}');
+  assert.equal(
+    mails[0]?.body,
+    'Lenteur\n\nsocle.diagnostics.mailBody{"file":"voldrane-journal-20261214-0607.txt","version":"1.2.0"}',
+  );
   assert.equal(part('diagnostics-outcome').getAttribute('role'), 'alert');
   assert.equal(part('diagnostics-outcome').textContent, 'socle.diagnostics.outcome.noAccount');
 });

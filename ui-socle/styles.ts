@@ -143,7 +143,7 @@ ${APP} [data-vd-titlebar] [data-vd-window-control] {
 }
 ${APP} [data-vd-titlebar] [data-vd-window-control="close"]:hover {
   background: var(--vd-danger);
-  color: #ffffff;
+  color: var(--vd-danger-contrast);
 }
 `,
 );
@@ -562,7 +562,7 @@ html body #app[data-vd-controls] :where(button, a)[data-variant="quiet"] {
 html body #app[data-vd-controls] :where(button, a)[data-variant="danger"] {
   background: var(--vd-danger);
   border-color: var(--vd-danger);
-  color: #ffffff;
+  color: var(--vd-danger-contrast);
 }
 html body #app[data-vd-controls] :where(button:disabled) { opacity: 0.5; }
 html body #app[data-vd-controls] :where(a:not([data-variant])) { color: var(--vd-link); }
@@ -929,8 +929,9 @@ export const SOCLE_STYLESHEETS: readonly string[] = [
   AI_MENTION_CSS,
   ASSISTANT_THINKING_CSS,
   TOOLTIP_CSS,
-  CONTROLS_CSS,
   DESKTOP_CONTROLS_CSS,
+  // After the desktop controls: a segmented control's buttons are not bordered buttons.
+  CONTROLS_CSS,
   INFO_CARDS_CSS,
   SIDE_PANELS_CSS,
   VIEW_LAYOUT_CSS,

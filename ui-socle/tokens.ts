@@ -42,6 +42,7 @@ const LIGHT = `
   --vd-info-text: #1e3a6e;
   --vd-danger: #c0262d;
   --vd-danger-text: #b42318;
+  --vd-danger-contrast: #ffffff;
   --vd-success: #2f7a55;
   --vd-success-text: #1f6f4a;
   --vd-azure: #2a69a6;
@@ -110,6 +111,7 @@ const DARK = `
   --vd-info-text: #c7d7f5;
   --vd-danger: #f87171;
   --vd-danger-text: #fca5a5;
+  --vd-danger-contrast: #1b1d22;
   --vd-success: #6ee7a0;
   --vd-success-text: #86efac;
   --vd-azure: #6ba8e0;

@@ -9,10 +9,23 @@ export { startKeyring, startXvfb, type Keyring, type VirtualDisplay } from './se
 export { tempDir } from './temp.ts';
 export { startWebKitSession, type BrowserSession, type WebKitProgram } from './webdriver.ts';
 export { makeTestCA, type IssuedCertificate, type TestCA } from './tls.ts';
-export { startDovecot, type DovecotOptions, type DovecotUser, type RunningDovecot } from './dovecot.ts';
+export {
+  startDovecot,
+  type DovecotOptions,
+  type DovecotUser,
+  type RunningDovecot,
+} from './dovecot.ts';
 export {
   startSmtpServer,
   type ReceivedMessage,
   type RunningSmtpServer,
   type SmtpServerOptions,
 } from './smtp.ts';
+export {
+  CHROMIUM_ARGS,
+  CHROMIUM_PATH,
+  launchChromium,
+  serveFiles,
+  type StaticFile,
+  type StaticServer,
+} from './browser.ts';
