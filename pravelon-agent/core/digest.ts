@@ -3,7 +3,7 @@
  * reference texts of its messages.
  */
 
-import { languagePack, withDomains, type LanguagePack } from './language/index.ts';
+import { languagePack, lineShape, withDomains, type LanguagePack } from './language/index.ts';
 import { provenanceAt } from './normalize.ts';
 import { findValueSpans } from './values.ts';
 import type {
@@ -52,10 +52,11 @@ export function conclusionSections(
   let open = false;
   let count = 0;
   lines.forEach((line, i) => {
-    const m = heading.exec(line);
+    const shaped = lineShape(line);
+    const m = heading.exec(shaped);
     if (m) {
       open = true;
-      if (HEADING_REST.test(line.slice(m.index + m[0].length))) {
+      if (HEADING_REST.test(shaped.slice(m.index + m[0].length))) {
         headingOnly.add(i);
         count = 0;
       } else {
@@ -126,8 +127,9 @@ function wordCount(text: string): number {
 function isContactLine(pack: LanguagePack, trimmed: string): boolean {
   const patterns = pack.contactLine ?? [];
   if (patterns.length === 0) return false;
-  const stripped = trimmed.replace(/^[^\p{L}\p{N}]+/u, '');
-  return patterns.some((p) => p.test(trimmed) || (stripped !== trimmed && p.test(stripped)));
+  const line = lineShape(trimmed);
+  const stripped = line.replace(/^[^\p{L}\p{N}]+/u, '');
+  return patterns.some((p) => p.test(line) || (stripped !== line && p.test(stripped)));
 }
 
 interface Line {

@@ -69,7 +69,7 @@ const STREET = pattern(
   'i',
 );
 const BIRTH = pattern(
-  '(?<![\\p{L}\\p{N}])(?:né[e]?[ \\t]+le|born[ \\t]+on|date[ \\t]+de[ \\t]+naissance[ \\t]*:?)[ \\t]*(\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{4})',
+  '(?<![\\p{L}\\p{N}])(?:né[e]?[ \\t]+le|born[ \\t]+on|date[ \\t]+de[ \\t]+naissance(?:[ \\t]*:)?)[ \\t]*(\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{4})',
   'gi',
 );
 const NOT_SURNAMES = new Set([

@@ -3,7 +3,7 @@
  * is only cut and cleaned, never reworded.
  */
 
-import { detectLanguage, languagePack } from './language/index.ts';
+import { detectLanguage, languagePack, lineShape, trimEndBlanks } from './language/index.ts';
 import type { NormalizedMessage, Provenance, RawMessage, Span, TextSegment } from './types.ts';
 
 /** Body lines shorter than this are never re-joined (they are deliberate line ends). */
@@ -33,7 +33,7 @@ const ENTITY = /&(?:#(\d{1,6})|#[xX]([0-9a-fA-F]{1,6})|([A-Za-z]+));/g;
 export function decodeEntities(line: string): string {
   if (!line.includes('&')) return line;
   return line
-    .replace(/[ \t]*&nbsp;[ \t]*/gi, ' ')
+    .replace(/(?<![ \t])[ \t]*&nbsp;[ \t]*/gi, ' ')
     .replace(
       ENTITY,
       (whole, dec: string | undefined, hex: string | undefined, name: string | undefined) => {
@@ -90,7 +90,7 @@ export function unwrapLines(lines: readonly string[], minLength = 0): string[] {
     const next = line.replace(/^[ \t]+/, '');
     if (prev !== undefined) {
       const prevTrimmed = prev.trim();
-      const prevEnd = prev.replace(/[ \t]+$/, '');
+      const prevEnd = trimEndBlanks(prev);
       const joins =
         prevTrimmed.length > 0 &&
         prevTrimmed.length > minLength - 1 &&
@@ -120,7 +120,7 @@ function dropBoilerplate(lines: string[], patterns: readonly RegExp[]): string[]
   const out: string[] = [];
   let paragraph: string[] = [];
   const flush = () => {
-    if (!paragraph.some((l) => patterns.some((p) => p.test(l)))) out.push(...paragraph);
+    if (!paragraph.some((l) => patterns.some((p) => p.test(lineShape(l))))) out.push(...paragraph);
     paragraph = [];
   };
   for (const line of lines) {
@@ -144,15 +144,15 @@ export function normalizeText(
   const source = raw.replace(/\r\n?/g, '\n').split('\n');
   let lines: string[] = [];
   for (const line of source) {
-    if (SIGNATURE.test(line) || pack.quoteHeader.test(line)) break;
+    if (SIGNATURE.test(line) || pack.quoteHeader.test(lineShape(line))) break;
     if (QUOTED.test(line)) continue;
-    lines.push(decodeEntities(line).replace(/[ \t]+$/, ''));
+    lines.push(trimEndBlanks(decodeEntities(line)));
   }
   if (options.body) {
     const first = lines.findIndex((l) => l.trim() !== '');
     if (pack.closingLine) {
       for (let i = lines.length - 1; i > first && first >= 0; i--) {
-        if (pack.closingLine.test(lines[i]!)) {
+        if (pack.closingLine.test(lineShape(lines[i]!))) {
           lines = lines.slice(0, i);
           break;
         }

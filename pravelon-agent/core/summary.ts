@@ -218,14 +218,30 @@ function unescapeXml(text: string): string {
 
 const XML_PREFIX = '(?:[A-Za-z_][\\w.-]*:)?';
 const RECORD_TARGET = new RegExp(`<${XML_PREFIX}recordTarget\\b`);
-const PATIENT_OPEN = new RegExp(`<${XML_PREFIX}patient\\b[^>]*>`);
+// `[^<>]` keeps each search linear: a tag never holds a raw "<".
+const PATIENT_OPEN = new RegExp(`<${XML_PREFIX}patient\\b[^<>]*>`);
 const PATIENT_CLOSE = new RegExp(`</${XML_PREFIX}patient\\s*>`);
 
+/** The first element of that name: its opening tag, then the first closing tag after it. */
+function element(
+  xml: string,
+  name: string,
+): { start: number; text: string; inner: string } | undefined {
+  const open = new RegExp(`<${XML_PREFIX}${name}\\b[^<>]*>`).exec(xml);
+  if (!open) return undefined;
+  const innerStart = open.index + open[0].length;
+  const close = new RegExp(`</${XML_PREFIX}${name}\\s*>`).exec(xml.slice(innerStart));
+  if (!close) return undefined;
+  return {
+    start: open.index,
+    text: xml.slice(open.index, innerStart + close.index + close[0].length),
+    inner: xml.slice(innerStart, innerStart + close.index),
+  };
+}
+
 function elementText(xml: string, name: string): string | undefined {
-  const m = new RegExp(`<${XML_PREFIX}${name}\\b[^>]*>([^<]*)</${XML_PREFIX}${name}\\s*>`).exec(
-    xml,
-  );
-  return m ? unescapeXml(m[1]!).trim() : undefined;
+  const found = element(xml, name);
+  return found && !found.inner.includes('<') ? unescapeXml(found.inner).trim() : undefined;
 }
 
 function cdaPatient(
@@ -242,25 +258,26 @@ function cdaPatient(
   if (!open) return undefined;
   const close = PATIENT_CLOSE.exec(afterTarget.slice(open.index));
   if (!close) return undefined;
-  const element = afterTarget.slice(open.index, open.index + close.index + close[0].length);
-  const name =
-    /<(?:[A-Za-z_][\w.-]*:)?name\b[^>]*>([\s\S]*?)<\/(?:[A-Za-z_][\w.-]*:)?name\s*>/.exec(element);
-  const family = name ? (elementText(name[1]!, 'family') ?? '') : '';
-  const given = name ? (elementText(name[1]!, 'given') ?? '') : '';
+  const patientXml = afterTarget.slice(open.index, open.index + close.index + close[0].length);
+  const name = element(patientXml, 'name');
+  const family = name ? (elementText(name.inner, 'family') ?? '') : '';
+  const given = name ? (elementText(name.inner, 'given') ?? '') : '';
   const fullName = `${family} ${given}`.trim();
   if (fullName === '') return undefined;
   let text = `Patient : ${fullName}`;
-  const birth = /<(?:[A-Za-z_][\w.-]*:)?birthTime\b[^>]*\bvalue\s*=\s*["'](\d{8})/.exec(element);
+  const birth = /<(?:[A-Za-z_][\w.-]*:)?birthTime\b[^<>]*?\bvalue\s*=\s*["'](\d{8})/.exec(
+    patientXml,
+  );
   if (birth) {
     const d = birth[1]!;
     text += `, né(e) le ${d.slice(6, 8)}/${d.slice(4, 6)}/${d.slice(0, 4)}`;
   }
   const spanStart = start + target.index + open.index;
-  const span = { start: spanStart, end: spanStart + element.length };
+  const span = { start: spanStart, end: spanStart + patientXml.length };
   return {
     text,
     provenance: provenanceAt(message, span),
-    citation: { messageId: message.id, quote: element, span },
+    citation: { messageId: message.id, quote: patientXml, span },
   };
 }
 

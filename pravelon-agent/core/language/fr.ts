@@ -323,7 +323,7 @@ export const fr = createLanguagePack({
     ),
     p("\\bvous disposez d['’]un droit d['’](?:acc[èe]s|opposition)", 'i'),
     p(
-      "(?:d[ée]sabonner|d[ée]sinscri\\w*|d[ée]sabonnement).{0,60}(?:e-?mails?|courriels?|messages?|newsletters?|lettres? d['’]information|ce lien|cliquez|ici)|(?:e-?mails?|courriels?|messages?|newsletters?|lettres? d['’]information).{0,60}(?:d[ée]sabonner|d[ée]sinscri\\w*|d[ée]sabonnement)",
+      "(?:d[ée]sabonner|d[ée]sinscri\\w{0,40}|d[ée]sabonnement).{0,60}(?:e-?mails?|courriels?|messages?|newsletters?|lettres? d['’]information|ce lien|cliquez|ici)|(?:e-?mails?|courriels?|messages?|newsletters?|lettres? d['’]information).{0,60}(?:d[ée]sabonner|d[ée]sinscri|d[ée]sabonnement)",
       'i',
     ),
     p('\\bS\\.\\s?[àa]\\s?r\\.\\s?l\\b', 'i'),

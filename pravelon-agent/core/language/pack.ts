@@ -239,6 +239,22 @@ function stopwordSet(pack: LanguagePack): Set<string> {
   return set;
 }
 
+/**
+ * The line as the pack's line patterns see it: runs of blanks read as one
+ * blank. Several patterns put two blank runs side by side (`\\s*[,.!]?\\s*$`),
+ * which would cost time quadratic in the run's length on a hostile line.
+ */
+export function lineShape(line: string): string {
+  return line.includes('  ') || line.includes('\t') ? line.replace(/[ \t]{2,}|\t/g, ' ') : line;
+}
+
+/** Removes trailing blanks and tabs without a backtracking pattern. */
+export function trimEndBlanks(line: string): string {
+  let end = line.length;
+  while (end > 0 && (line[end - 1] === ' ' || line[end - 1] === '\t')) end--;
+  return end === line.length ? line : line.slice(0, end);
+}
+
 /** Compiles a pack pattern (Unicode word boundaries). */
 export function packPattern(source: string, flags = ''): RegExp {
   return pattern(source, flags);
