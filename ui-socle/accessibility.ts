@@ -3,6 +3,7 @@
 // hear new notices once, plural forms and correspondents' monograms.
 
 import { findByFocusKey, focusKey } from './render-scheduler.ts';
+import { warnIfOutsideSocleRoot } from './root-guard.ts';
 
 const INERT_MARK = 'data-vd-inert';
 const FOCUSABLE =
@@ -184,6 +185,7 @@ function liveText(element: Element): string {
 
 /** Notices of the root are heard once, through one announcer, instead of by their own live regions. */
 export function bindLiveRelay(root: HTMLElement, announcer?: Announcer): () => void {
+  warnIfOutsideSocleRoot(root);
   const own = announcer ? null : createAnnouncer(root);
   const voice = announcer ?? (own as Announcer);
   let previous: Set<string> | null = null;

@@ -3,6 +3,7 @@
 // journaled), a safe Markdown subset for answers, and the waiting bubble.
 
 import { escapeHtml, type Translate } from './keys.ts';
+import { warnIfOutsideSocleRoot } from './root-guard.ts';
 
 export const AI_GENERATED_ATTR = 'data-vd-ai-generated';
 export const SOVEREIGN_ENGINES: readonly string[] = ['hestramo', 'local'];
@@ -206,6 +207,7 @@ export function mountAssistantThinking(
   translate: Translate,
   options: { everyMs?: number } = {},
 ): () => void {
+  warnIfOutsideSocleRoot(host);
   const doc = host.ownerDocument;
   const bubble = doc.createElement('div');
   bubble.setAttribute('role', 'status');

@@ -10,6 +10,7 @@ import {
   type AiProposal,
 } from './ai.ts';
 import { syncPosedDialog } from './accessibility.ts';
+import { warnIfOutsideSocleRoot } from './root-guard.ts';
 import { escapeHtml, type Translate } from './keys.ts';
 import { DIAGNOSTIC_OPEN_ACTION } from './status-bar.ts';
 
@@ -159,6 +160,7 @@ export function bindDiagnosticReport(
   root: HTMLElement,
   options: DiagnosticReportOptions,
 ): () => void {
+  warnIfOutsideSocleRoot(root);
   const doc = root.ownerDocument;
   const view = doc.defaultView;
   const now = options.now ?? (() => new Date());

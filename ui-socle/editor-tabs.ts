@@ -1,6 +1,8 @@
 // Editor tabs: a row of role="tab" children with roving focus, closing by
 // middle click, close button or menu action, and a context menu report.
 
+import { warnIfOutsideSocleRoot } from './root-guard.ts';
+
 export const EDITOR_TAB_MENU_ACTIONS = ['this', 'others', 'left', 'right', 'all'] as const;
 export type EditorTabMenuAction = (typeof EDITOR_TAB_MENU_ACTIONS)[number];
 
@@ -72,6 +74,7 @@ export interface EditorTabs {
 }
 
 export function bindEditorTabs(root: HTMLElement, options: EditorTabsOptions = {}): EditorTabs {
+  warnIfOutsideSocleRoot(root);
   const rows = (): HTMLElement[] => [
     ...(root.matches('[data-role="editor-tabs"]') ? [root] : []),
     ...root.querySelectorAll<HTMLElement>('[data-role="editor-tabs"]'),

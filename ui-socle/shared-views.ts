@@ -2,6 +2,8 @@
 // copy, say) share the values of their fields: an edit in one is copied to
 // the others, and a view that appears later takes the known values.
 
+import { warnIfOutsideSocleRoot } from './root-guard.ts';
+
 type Field = HTMLInputElement | HTMLTextAreaElement | HTMLSelectElement;
 type Value = string | boolean;
 
@@ -51,6 +53,7 @@ function setValue(field: Field, value: Value): void {
 }
 
 export function bindSharedViews(root: HTMLElement): () => void {
+  warnIfOutsideSocleRoot(root);
   const known = new Map<string, Map<string, Value>>();
   const adopted = new WeakSet<Element>();
   let applying = false;

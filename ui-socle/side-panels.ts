@@ -165,6 +165,7 @@ export function bindInfoCards(
   root: HTMLElement,
   options: { storage?: StorageLike | null } = {},
 ): () => void {
+  warnIfOutsideSocleRoot(root);
   const storage = options.storage === undefined ? defaultStorage() : options.storage;
   const seen = new WeakSet<Element>();
   const selector = 'details[data-vd-info-card][data-vd-info-key]';

@@ -1,9 +1,12 @@
 // Collapsible sections of a side column.
 
+import { warnIfOutsideSocleRoot } from './root-guard.ts';
+
 export function bindSideSections(
   root: HTMLElement,
   onToggle?: (section: string, expanded: boolean) => void,
 ): () => void {
+  warnIfOutsideSocleRoot(root);
   const onClick = (event: Event): void => {
     const toggle = (event.target as Element | null)?.closest?.('[data-role="side-section-toggle"]');
     const section = toggle?.closest('[data-role="side-section"]');

@@ -2,6 +2,8 @@
 // hover, or at once on keyboard focus; placed above (else below) the element
 // and kept inside the window. The system's title tooltips are not used.
 
+import { warnIfOutsideSocleRoot } from './root-guard.ts';
+
 export const TOOLTIP_DELAY_MS = 500;
 const GAP = 8;
 const MARGIN = 4;
@@ -38,6 +40,7 @@ export function installTooltips(
   root: Document | HTMLElement,
   options: { delay?: number } = {},
 ): () => void {
+  warnIfOutsideSocleRoot(root);
   const doc = 'documentElement' in root ? root : root.ownerDocument;
   const view = doc.defaultView;
   const delay = options.delay ?? TOOLTIP_DELAY_MS;

@@ -10,6 +10,21 @@ import type { Browser, Page } from 'playwright-core';
 import { launchChromium, serveFiles, type StaticServer } from '@voldrane/testkit';
 
 const here = import.meta.dirname;
+
+// A page shaped like the installer's: the reduced script as a global, then the page script.
+const INSTALLER_PAGE = `<!doctype html><html lang="fr"><head><meta charset="utf-8"></head>
+<body><div id="app" data-vd-controls><header id="barre"></header><button id="action" data-tooltip="Installer">Installer</button></div>
+<script src="/socle.js"></script>
+<script>
+  window.envois = [];
+  const tr = (key) => ({ 'socle.window.close': 'Fermer' })[key] ?? key;
+  window.plateforme = socle.detectPlatform(navigator);
+  socle.mountTitleBar(document.getElementById('barre'), {
+    translate: tr,
+    windowControls: { platform: window.plateforme, onAction: (c) => window.envois.push(c) },
+  });
+  socle.installTooltips(document);
+</script></body></html>`;
 let browser: Browser;
 let server: StaticServer;
 
@@ -21,7 +36,21 @@ before(async () => {
     target: 'chrome120',
     write: false,
   });
+  // The installer page's reduced script: a global `socle`.
+  const reduced = await build({
+    entryPoints: [join(here, '..', 'socle.ts')],
+    bundle: true,
+    format: 'iife',
+    globalName: 'socle',
+    target: 'chrome120',
+    write: false,
+  });
   server = await serveFiles({
+    '/installeur': { type: 'text/html; charset=utf-8', body: INSTALLER_PAGE },
+    '/socle.js': {
+      type: 'text/javascript; charset=utf-8',
+      body: reduced.outputFiles[0]?.contents ?? '',
+    },
     '/': { type: 'text/html; charset=utf-8', body: readFileSync(join(here, 'index.html')) },
     '/demo.js': {
       type: 'text/javascript; charset=utf-8',
@@ -269,5 +298,23 @@ test('the folders splitter resizes by keyboard and by drag, and the size is reme
   await page.reload();
   await page.waitForSelector('html[data-demo-ready]');
   assert.equal(await width(), 420);
+  await page.close();
+});
+
+test('the installer page uses the reduced global script: platform, title bar and tooltips', async () => {
+  const page = await browser.newPage();
+  await page.goto(`${server.url}/installeur`);
+  assert.equal(
+    await page.evaluate(() => (window as unknown as { plateforme: string }).plateforme),
+    'linux',
+  );
+  assert.equal(await page.getAttribute('[data-vd-window-control="close"]', 'aria-label'), 'Fermer');
+  await page.click('[data-vd-window-control="minimize"]');
+  assert.deepEqual(await page.evaluate(() => (window as unknown as { envois: string[] }).envois), [
+    'minimize',
+  ]);
+  await page.hover('#action');
+  await page.waitForSelector('[role="tooltip"]', { timeout: 2_000 });
+  assert.equal(await page.textContent('[role="tooltip"]'), 'Installer');
   await page.close();
 });
