@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import {
   availableDomains,
   availableLanguages,
+  createLanguagePack,
   deaccent,
   detectLanguage,
   fr,
@@ -116,4 +117,17 @@ test('cut patterns of the packs', () => {
     ['in conclusion', en.conclusionHeading!, 'In conclusion the scan is normal', true],
   ];
   for (const [name, re, text, expected] of cases) assert.equal(re.test(text), expected, name);
+});
+
+test('terms of a pack are matched literally, never as patterns', () => {
+  const pack = createLanguagePack({
+    ...fr,
+    code: 'xx',
+    salientTerms: ['c++ (v2)', 'a.b'],
+    uncertainTerms: [],
+  });
+  assert.equal(pack.isSalient('migration c++ (v2) prévue'), true);
+  assert.equal(pack.isSalient('c+ v2'), false);
+  assert.equal(pack.isSalient('axb'), false);
+  assert.equal(pack.isUncertain('à confirmer'), false);
 });
