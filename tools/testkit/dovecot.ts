@@ -1,4 +1,5 @@
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { chmodSync, chownSync, mkdirSync, writeFileSync } from 'node:fs';
+import { userInfo } from 'node:os';
 import { join } from 'node:path';
 import { freePort, startServer, waitForPort, type RunningServer } from './server.ts';
 
@@ -14,6 +15,8 @@ export interface DovecotOptions {
   users?: DovecotUser[];
   /** Authentication mechanisms offered after TLS ("plain login" by default). */
   mechanisms?: string;
+  /** false: no TLS at all (STARTTLS is refused), plain-text logins allowed. */
+  tls?: boolean;
 }
 
 export interface RunningDovecot {
@@ -35,8 +38,16 @@ export async function startDovecot(options: DovecotOptions): Promise<RunningDove
   const server = await startServer({
     command: '/usr/sbin/dovecot',
     args: (_port, dir) => ['-F', '-c', join(dir, 'dovecot.conf')],
+    ready: async (imapsPort) => {
+      await waitForPort(imapPort);
+      if (options.tls !== false) await waitForPort(imapsPort);
+    },
     prepare: (imapsPort, dir) => {
+      // Dovecot's own users (auth, login) must reach the user list.
+      chmodSync(dir, 0o711);
       for (const sub of ['run', 'state', 'home']) mkdirSync(join(dir, sub));
+      // Mail processes may not run as root: the mailboxes belong to "nobody" then.
+      if (userInfo().uid === 0) chownSync(join(dir, 'home'), 65534, 65534);
       writeFileSync(
         join(dir, 'users'),
         users.map((u) => `${u.user}:{PLAIN}${u.password}::::::\n`).join(''),
@@ -49,11 +60,11 @@ state_dir = ${dir}/state
 log_path = ${dir}/dovecot.log
 protocols = imap
 listen = 127.0.0.1
-ssl = required
-ssl_cert = <${options.certFile}
-ssl_key = <${options.keyFile}
-ssl_min_protocol = TLSv1.2
-disable_plaintext_auth = yes
+${
+  options.tls === false
+    ? 'ssl = no\ndisable_plaintext_auth = no'
+    : `ssl = required\nssl_cert = <${options.certFile}\nssl_key = <${options.keyFile}\nssl_min_protocol = TLSv1.2\ndisable_plaintext_auth = yes`
+}
 auth_mechanisms = ${options.mechanisms ?? 'plain login'}
 first_valid_uid = 0
 default_login_user = dovenull
@@ -65,7 +76,7 @@ passdb {
 }
 userdb {
   driver = static
-  args = uid=root gid=root home=${dir}/home/%u
+  args = uid=${userInfo().uid === 0 ? 65534 : userInfo().uid} gid=${userInfo().uid === 0 ? 65534 : userInfo().gid} home=${dir}/home/%u
 }
 service imap-login {
   inet_listener imap {
@@ -74,7 +85,7 @@ service imap-login {
   }
   inet_listener imaps {
     address = 127.0.0.1
-    port = ${imapsPort}
+    port = ${options.tls === false ? 0 : imapsPort}
     ssl = yes
   }
 }
@@ -99,6 +110,5 @@ namespace inbox {
       );
     },
   });
-  await waitForPort(imapPort);
   return { imapPort, imapsPort: server.port, server, stop: () => server.stop() };
 }

@@ -133,6 +133,7 @@ export class LineClient {
       const secure = tlsConnect({
         ...tls,
         socket: plain,
+        host: this.#host,
         ...(isIP(this.#host) ? {} : { servername: this.#host }),
       });
       const timer = setTimeout(() => {

@@ -1,0 +1,258 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { makeTestCA, startDovecot, type RunningDovecot, type TestCA } from '@voldrane/testkit';
+import { MemorySecretStore } from '../stores/secrets.ts';
+import { ImapConnection, decodePartialPart } from './imap-transport.ts';
+import { createConnectionTester } from './tester.ts';
+import { startsWithTls, type TlsPolicy } from './tls-policy.ts';
+import { flagsFromKeywords } from './keywords.ts';
+
+let ca: TestCA;
+let good: RunningDovecot;
+let wrongName: RunningDovecot;
+let expired: RunningDovecot;
+let plain: RunningDovecot;
+const secrets = new MemorySecretStore();
+const auth = { username: 'dr.martin', passwordSecretRef: secrets.set('secret-imap') };
+const deps = () => ({ secrets, anchors: { igcSante: [ca.cert] } });
+const trusted: TlsPolicy = { mode: 'implicit-tls', trustAnchors: 'igc-sante' };
+
+before(async () => {
+  ca = makeTestCA();
+  const ok = ca.issue('imap', ['IP:127.0.0.1']);
+  const other = ca.issue('autre', ['DNS:autre.example']);
+  const old = ca.issue('ancien', ['IP:127.0.0.1'], { expired: true });
+  [good, wrongName, expired, plain] = await Promise.all([
+    startDovecot({ certFile: ok.certFile, keyFile: ok.keyFile }),
+    startDovecot({ certFile: other.certFile, keyFile: other.keyFile }),
+    startDovecot({ certFile: old.certFile, keyFile: old.keyFile }),
+    startDovecot({ certFile: ok.certFile, keyFile: ok.keyFile, tls: false }),
+  ]);
+});
+
+after(async () => {
+  await Promise.all([good, wrongName, expired, plain].map((s) => s?.stop()));
+  ca?.remove();
+});
+
+const at = (server: RunningDovecot, port: 'imapPort' | 'imapsPort') => ({
+  imapHost: '127.0.0.1',
+  imapPort: server[port],
+});
+
+test('well-known ports decide TLS before the mode does', () => {
+  const cases: [number, string, boolean][] = [
+    [993, 'starttls', true],
+    [465, 'starttls', true],
+    [587, 'implicit-tls', false],
+    [143, 'implicit-tls', false],
+    [2525, 'implicit-tls', true],
+    [2525, 'starttls', false],
+  ];
+  for (const [port, mode, expected] of cases)
+    assert.equal(startsWithTls(port, mode), expected, `${port} ${mode}`);
+});
+
+test('the account test reports each failure with its kind', async (t) => {
+  const tester = createConnectionTester(deps());
+  const cases: [string, Promise<unknown>, unknown][] = [
+    ['implicit TLS', tester.testImap(at(good, 'imapsPort'), trusted, auth), { ok: true }],
+    [
+      'STARTTLS',
+      tester.testImap(at(good, 'imapPort'), { ...trusted, mode: 'starttls' }, auth),
+      { ok: true },
+    ],
+    [
+      'wrong password',
+      tester.testImap(at(good, 'imapsPort'), trusted, {
+        ...auth,
+        passwordSecretRef: secrets.set('faux'),
+      }),
+      'auth-failed',
+    ],
+    [
+      'unknown CA',
+      tester.testImap(at(good, 'imapsPort'), { mode: 'implicit-tls' }, auth),
+      'tls-certificate-untrusted',
+    ],
+    [
+      'wrong name',
+      tester.testImap(at(wrongName, 'imapsPort'), trusted, auth),
+      'tls-certificate-untrusted',
+    ],
+    [
+      'expired',
+      tester.testImap(at(expired, 'imapsPort'), trusted, auth),
+      'tls-certificate-untrusted',
+    ],
+    [
+      'verification off',
+      tester.testImap(at(wrongName, 'imapsPort'), { ...trusted, rejectUnauthorized: false }, auth),
+      { ok: true },
+    ],
+    [
+      'nobody listening',
+      tester.testImap({ imapHost: '127.0.0.1', imapPort: 1 }, trusted, auth),
+      'host-unreachable',
+    ],
+    [
+      'server without TLS',
+      tester.testImap(at(plain, 'imapPort'), { ...trusted, mode: 'starttls' }, auth),
+      'unknown',
+    ],
+  ];
+  for (const [name, outcome, expected] of cases) {
+    await t.test(name, async () => {
+      const result = (await outcome) as { ok: boolean; errorKind?: string };
+      if (typeof expected === 'string') {
+        assert.equal(result.ok, false);
+        assert.equal(result.errorKind, expected, JSON.stringify(result));
+      } else {
+        assert.deepEqual(result, expected);
+      }
+    });
+  }
+});
+
+test('authentication mechanisms are read before login, over both TLS forms', async () => {
+  const tester = createConnectionTester(deps());
+  assert.deepEqual(await tester.readImapAuthMechanisms(at(good, 'imapsPort'), trusted), {
+    ok: true,
+    mechanisms: ['PLAIN', 'LOGIN'],
+  });
+  assert.deepEqual(
+    await tester.readImapAuthMechanisms(at(good, 'imapPort'), { ...trusted, mode: 'starttls' }),
+    {
+      ok: true,
+      mechanisms: ['PLAIN', 'LOGIN'],
+    },
+  );
+  const refused = await tester.readImapAuthMechanisms(at(plain, 'imapPort'), {
+    ...trusted,
+    mode: 'starttls',
+  });
+  assert.deepEqual(refused, { ok: false, errorKind: 'unknown', detail: 'IMAP : STARTTLS refusé.' });
+  const noTls = await tester.readImapAuthMechanisms(at(good, 'imapPort'), {
+    ...trusted,
+    mode: 'none',
+  });
+  assert.equal(noTls.ok, false);
+  const expiredAnswer = await tester.readImapAuthMechanisms(at(expired, 'imapsPort'), trusted);
+  assert.deepEqual(expiredAnswer.ok ? null : expiredAnswer.errorKind, 'tls-certificate-untrusted');
+});
+
+const SOURCE = Buffer.concat([
+  Buffer.from(
+    [
+      'From: =?utf-8?q?Dr_=C3=89mile_Martin?= <dr.martin@cabinet.fr>',
+      'To: secretariat@hopital.fr',
+      'Cc: labo@hopital.fr',
+      'Subject: =?utf-8?q?R=C3=A9sultats?=',
+      'Date: Mon, 2 Mar 2026 09:00:00 +0100',
+      'Message-ID: <m1@cabinet.fr>',
+      'References: <a@x.fr> <b@x.fr>',
+      'X-Priority: 1',
+      'List-Id: <liste.x.fr>',
+      'X-Message-Flag: Follow up',
+      'MIME-Version: 1.0',
+      'Content-Type: multipart/mixed; boundary="sep"',
+      '',
+      '--sep',
+      'Content-Type: text/plain; charset=iso-8859-1',
+      'Content-Transfer-Encoding: 8bit',
+      '',
+      '',
+    ].join('\r\n'),
+  ),
+  Buffer.from('Compte rendu prêt, été 2026.\r\n', 'latin1'),
+  Buffer.from(
+    [
+      '--sep',
+      'Content-Type: application/pdf; name="cr.pdf"',
+      'Content-Disposition: attachment; filename="cr.pdf"',
+      'Content-Transfer-Encoding: base64',
+      '',
+      'JVBERi0xLjQ=',
+      '--sep--',
+      '',
+    ].join('\r\n'),
+  ),
+]);
+
+test('the mail session connection: folders, snapshot, envelopes with previews, bytes, flags, moves, watches', async () => {
+  const connection = await ImapConnection.open(
+    { accountId: 'a1', endpoints: at(good, 'imapsPort'), tls: trusted, auth },
+    deps(),
+  );
+  try {
+    assert.equal(connection.capabilities.idle, true);
+    const folders = await connection.listMailboxes();
+    assert.deepEqual(folders.map((f) => f.path).sort(), ['INBOX', 'Sent', 'Trash']);
+    assert.equal(folders.find((f) => f.path === 'Sent')?.specialUse, '\\Sent');
+
+    let changes = 0;
+    const stop = connection.idle('INBOX', () => changes++);
+    await new Promise((r) => setTimeout(r, 300));
+    const uid = await connection.appendMessage('INBOX', SOURCE, {
+      seen: true,
+      tags: ['$Label1', 'bad key'],
+    });
+    assert.equal(uid, 1);
+    for (let i = 0; i < 50 && changes === 0; i++) await new Promise((r) => setTimeout(r, 50));
+    assert.ok(changes > 0, 'the watch saw the new message');
+    stop();
+
+    const snapshot = await connection.fetchUidSnapshot('INBOX');
+    assert.deepEqual(snapshot.uids, [1]);
+    assert.deepEqual(snapshot.flags[1]?.sort(), ['$label1', '\\Seen']);
+    const [envelope] = await connection.fetchEnvelopes('INBOX', [1, 99]);
+    assert.ok(envelope);
+    assert.equal(envelope.subject, 'Résultats');
+    assert.equal(envelope.from, 'Dr Émile Martin <dr.martin@cabinet.fr>');
+    assert.deepEqual(envelope.cc, ['labo@hopital.fr']);
+    assert.deepEqual(envelope.references, ['<a@x.fr>', '<b@x.fr>']);
+    assert.equal(envelope.date, '2026-03-02T08:00:00.000Z');
+    assert.equal(envelope.priority, 'high');
+    assert.deepEqual(envelope.headerSignals, ['list']);
+    assert.deepEqual(envelope.flagRequest, { action: 'followUp', replyBy: null });
+    assert.deepEqual(envelope.attachments, [
+      { id: '2', filename: 'cr.pdf', mimeType: 'application/pdf', size: 12 },
+    ]);
+    assert.equal(envelope.preview, 'Compte rendu prêt, été 2026.');
+
+    const body = await connection.fetchBody('INBOX', 1);
+    assert.ok(body.equals(SOURCE), 'the source comes back byte for byte');
+    await assert.rejects(connection.fetchBody('INBOX', 99), { code: 'UidNotFound' });
+
+    await connection.setFlags('INBOX', [1], {
+      seen: false,
+      flagged: true,
+      tags: { $label1: false, projet: true },
+    });
+    const after = await connection.fetchUidSnapshot('INBOX');
+    const flags = flagsFromKeywords(after.flags[1] ?? []);
+    assert.deepEqual([flags.seen, flags.flagged], [false, true]);
+    assert.ok(after.flags[1]?.includes('projet'));
+    await assert.rejects(connection.setFlags('INBOX', [1], { flagDue: '2026-01-01' }), {
+      message: 'Échéance du suivi : un serveur IMAP ne porte pas de date sur un drapeau.',
+    });
+
+    await connection.moveMessages('INBOX', [1], 'Trash');
+    assert.deepEqual((await connection.fetchUidSnapshot('INBOX')).uids, []);
+    assert.deepEqual((await connection.fetchUidSnapshot('Trash')).uids.length, 1);
+    assert.equal(await connection.getQuota(), null);
+    assert.equal(await connection.getMyRights('INBOX'), null);
+  } finally {
+    await connection.close();
+  }
+});
+
+test('cut parts are decoded as far as they can be read', () => {
+  assert.equal(decodePartialPart(Buffer.from('w6l0w6kgcHLDqnQ'), 'base64', 'utf-8'), 'été pr');
+  assert.equal(
+    decodePartialPart(Buffer.from('caf=C3=A9 =C3'), 'quoted-printable', 'utf-8'),
+    'café ',
+  );
+  assert.equal(decodePartialPart(Buffer.from([0x61, 0xc3]), '8bit', 'utf-8'), 'a');
+  assert.equal(decodePartialPart(Buffer.from([0x80]), '8bit', 'windows-1252'), '€');
+});
