@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
+  animateSpring,
   attachDrag,
   createSpring,
   createVelocityTracker,
@@ -59,4 +60,19 @@ test('a drag starts after 10 px along its axis and ends with position and veloci
   dom.pointer(sheet, 'pointermove', { clientY: 70 });
   dom.pointer(sheet, 'pointerup', { clientY: 70 });
   assert.deepEqual(events, ['start', 220, 220]);
+});
+
+test('animation frames advance the spring by the real time, at most 64 ms a frame', () => {
+  const frames: ((now: number) => void)[] = [];
+  const win = {
+    requestAnimationFrame: (callback: (now: number) => void) => frames.push(callback),
+    cancelAnimationFrame: () => undefined,
+  };
+  const spring = createSpring({ from: 0, to: 100, reducedMotion: false });
+  const values: number[] = [];
+  animateSpring(spring, (state) => values.push(state.value), win);
+  frames.shift()?.(1000); // first frame: no time has passed
+  frames.shift()?.(2000); // a long stall counts as 64 ms only
+  const reference = createSpring({ from: 0, to: 100, reducedMotion: false }).step(0.064).value;
+  assert.deepEqual(values, [0, reference]);
 });

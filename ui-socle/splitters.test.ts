@@ -5,6 +5,7 @@ import {
   bindViewSplitters,
   clampPaneSize,
   dockPaneTarget,
+  editorGroupTarget,
   paneSizeAfterKeyPress,
   snapsToCollapse,
 } from './splitters.ts';
@@ -148,4 +149,17 @@ test('dock tabs move with the arrows, wrapping, and activate the tab reached', (
   dom.key(tab('a'), 'End');
   assert.deepEqual(activated, ['a', 'c', 'a', 'c']);
   assert.equal(dom.document.activeElement?.id, 'c');
+});
+
+test('an editor group splitter resizes the group before it, up to the area less 160 px', () => {
+  const dom = makeDom(`<div id="app"><div data-layout="groups">
+    <section data-role="editor-group"></section><div data-role="pane-splitter" data-pane="group"></div>
+    <section data-role="editor-group"></section><div data-role="pane-splitter" data-pane="group" id="second"></div>
+    <section data-role="editor-group"></section></div></div>`);
+  sized(dom.app.querySelector('[data-layout="groups"]') as Element, 1200);
+  const target = editorGroupTarget(dom.document.getElementById('second') as HTMLElement);
+  assert.deepEqual(
+    [target?.key, target?.cssVar, target?.min, target?.max],
+    ['group-1', '--vd-group-1-size', 160, 1040],
+  );
 });

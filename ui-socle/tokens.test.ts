@@ -25,6 +25,8 @@ test('light and dark values are the design values', () => {
     ['--vd-bg', '#f4f2ee', '#0d1016'],
     ['--vd-bg-elevated', '#ffffff', '#1b2130'],
     ['--vd-text', '#1b1d22', '#f4f5f7'],
+    ['--vd-field-border', '#84878d', '#84878d'],
+    ['--vd-surface-border', 'rgba(15, 23, 42, 0.08)', 'rgba(255, 255, 255, 0.09)'],
     ['--vd-text-muted', '#5b6270', '#aab1c0'],
     ['--vd-accent', '#a8823f', '#e8bd6a'],
     ['--vd-accent-text', '#86672a', '#ecc57a'],

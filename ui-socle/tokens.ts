@@ -86,7 +86,7 @@ const DARK = `
   --vd-bg-card: var(--vd-bg-elevated);
   --vd-surface: rgba(255, 255, 255, 0.07);
   --vd-surface-border: rgba(255, 255, 255, 0.09);
-  --vd-field-border: #6b707a;
+  --vd-field-border: #84878d;
   --vd-plane-side: #141925;
   --vd-plane-list: #161b26;
   --vd-plane-detail: #1b2130;

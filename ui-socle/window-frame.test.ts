@@ -76,3 +76,22 @@ test('on macOS the system keeps its controls and no handles are added', () => {
   assert.equal(frame.windowControls.onAction, undefined);
   assert.equal(dom.app.querySelectorAll('[data-vd-resize]').length, 0);
 });
+
+test('the web view background follows --vd-bg when it is a six-digit colour that changed', async () => {
+  const dom = makeDom();
+  const colours: string[] = [];
+  const { win } = fakeWindow();
+  win.setBackgroundColor = (hex) => colours.push(hex);
+  const root = dom.document.documentElement;
+  root.style.setProperty('--vd-bg', '#f4f2ee');
+  bindWindowFrame(dom.app, win, { navigator: LINUX });
+  root.style.setProperty('--vd-bg', '#0d1016');
+  root.setAttribute('data-theme', 'dark');
+  await dom.frames();
+  root.style.setProperty('--vd-bg', 'light-dark(#f3f3f3, #202020)');
+  root.setAttribute('data-theme', 'system');
+  await dom.frames();
+  root.setAttribute('data-theme', 'dark');
+  await dom.frames();
+  assert.deepEqual(colours, ['#f4f2ee', '#0d1016']);
+});
