@@ -31,6 +31,8 @@ export async function launchChromium(options: LaunchOptions = {}): Promise<Brows
 export interface StaticFile {
   type: string;
   body: string | Uint8Array;
+  /** Further response headers (a content security policy, say). */
+  headers?: Record<string, string>;
 }
 
 export interface StaticServer {
@@ -48,7 +50,7 @@ export async function serveFiles(files: Record<string, StaticFile>): Promise<Sta
       res.writeHead(404, { 'content-type': 'text/plain; charset=utf-8' }).end('introuvable');
       return;
     }
-    res.writeHead(200, { 'content-type': file.type, 'cache-control': 'no-store' });
+    res.writeHead(200, { ...file.headers, 'content-type': file.type, 'cache-control': 'no-store' });
     res.end(req.method === 'HEAD' ? undefined : file.body);
   });
   await new Promise<void>((resolve, reject) => {

@@ -1,0 +1,50 @@
+// Builds the interface into ui-servi/ at the repository root: the start page,
+// the classic main.js, the module bundle with its on-demand chunks (language
+// bundles among them) and the style sheet. The shell embeds that folder.
+
+import { copyFile, mkdir, rm, writeFile } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'esbuild';
+import { hostStyleSheet } from './src/theme/host-styles.ts';
+
+const here = dirname(fileURLToPath(import.meta.url));
+
+export async function buildInterface(outDir = join(here, '..', 'ui-servi')): Promise<void> {
+  const started = performance.now();
+  await rm(outDir, { recursive: true, force: true });
+  await mkdir(join(outDir, 'dist'), { recursive: true });
+  const common = {
+    bundle: true,
+    minify: true,
+    legalComments: 'none' as const,
+    target: ['es2022'],
+    logLevel: 'warning' as const,
+    absWorkingDir: here,
+  };
+  await Promise.all([
+    build({
+      ...common,
+      entryPoints: { host: join(here, 'src/main.ts') },
+      outdir: join(outDir, 'dist'),
+      format: 'esm',
+      splitting: true,
+      chunkNames: '[name]-[hash]',
+      platform: 'browser',
+    }),
+    build({
+      ...common,
+      entryPoints: [join(here, 'src/classic/main.ts')],
+      outfile: join(outDir, 'main.js'),
+      format: 'iife',
+      platform: 'browser',
+    }),
+    writeFile(join(outDir, 'dist', 'host.css'), hostStyleSheet()),
+    copyFile(join(here, 'index.html'), join(outDir, 'index.html')),
+  ]);
+  console.log(`[interface] ui-servi built in ${Math.round(performance.now() - started)} ms`);
+}
+
+if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
+  await buildInterface(process.argv[2]);
+}

@@ -1,0 +1,301 @@
+// The built interface in headless Chromium, under the window's content
+// security policy: the demonstration mode without the shell, and a fake
+// shell bridge that answers agent_call from a scripted agent.
+
+import assert from 'node:assert/strict';
+import { readdir, readFile, mkdir } from 'node:fs/promises';
+import { join, relative } from 'node:path';
+import { after, before, test } from 'node:test';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium, serveFiles, tempDir, type StaticServer } from '@voldrane/testkit';
+import { buildInterface } from '../build.ts';
+
+const POLICY = [
+  "default-src 'self'",
+  "script-src 'self' 'wasm-unsafe-eval'",
+  "img-src 'self' data: https:",
+  "style-src 'self' 'unsafe-inline'",
+  "connect-src 'self'",
+  'frame-src http://127.0.0.1:7845',
+  "object-src 'none'",
+  "base-uri 'none'",
+].join('; ');
+
+const TYPES: Record<string, string> = {
+  html: 'text/html; charset=utf-8',
+  js: 'text/javascript',
+  css: 'text/css',
+};
+
+/** Where the screenshots go; looked at by hand after a change of look. */
+const SHOTS = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+
+let browser: Browser;
+let server: StaticServer;
+let cleanup: () => void;
+
+before(async () => {
+  const dir = tempDir('voldrane-ui-');
+  cleanup = dir.remove;
+  await buildInterface(dir.path);
+  const files: Record<
+    string,
+    { type: string; body: Uint8Array; headers?: Record<string, string> }
+  > = {};
+  const walk = async (folder: string): Promise<void> => {
+    for (const entry of await readdir(folder, { withFileTypes: true })) {
+      const full = join(folder, entry.name);
+      if (entry.isDirectory()) await walk(full);
+      else {
+        const ext = entry.name.split('.').pop() ?? '';
+        files[`/${relative(dir.path, full)}`] = {
+          type: TYPES[ext] ?? 'application/octet-stream',
+          body: await readFile(full),
+          ...(ext === 'html' ? { headers: { 'content-security-policy': POLICY } } : {}),
+        };
+      }
+    }
+  };
+  await walk(dir.path);
+  files['/'] = files['/index.html']!;
+  server = await serveFiles(files);
+  browser = await launchChromium();
+  await mkdir(SHOTS, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  cleanup?.();
+});
+
+/** Every console error and refused resource of a page. */
+function watchProblems(page: Page): string[] {
+  const problems: string[] = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  page.on('pageerror', (error) => problems.push(error.message));
+  return problems;
+}
+
+type Agent = (method: string, params: any) => unknown;
+
+/** Installs a bridge object like the shell's, forwarding commands to Node. */
+async function withFakeShell(page: Page, agent: Agent, shell: Record<string, unknown> = {}) {
+  const commands: { command: string; args: any }[] = [];
+  await page.exposeFunction('__fakeShellInvoke', async (command: string, args: any) => {
+    commands.push({ command, args });
+    try {
+      if (command === 'agent_call') return { ok: (await agent(args.method, args.params)) ?? null };
+      return { ok: shell[command] ?? null };
+    } catch (error) {
+      return { error: typeof error === 'string' ? error : (error as Error).message };
+    }
+  });
+  await page.addInitScript(() => {
+    const listeners = new Map<string, Set<(m: { event: string; payload: unknown }) => void>>();
+    const call = (window as any).__fakeShellInvoke;
+    const bridge = {
+      invoke: async (command: string, args: unknown) => {
+        const answer = await call(
+          command,
+          args instanceof Uint8Array ? { bytes: args.length } : args,
+        );
+        if ('error' in answer) throw answer.error;
+        return answer.ok;
+      },
+      event: {
+        listen: async (
+          event: string,
+          handler: (m: { event: string; payload: unknown }) => void,
+        ) => {
+          if (!listeners.has(event)) listeners.set(event, new Set());
+          listeners.get(event)!.add(handler);
+          return () => listeners.get(event)?.delete(handler);
+        },
+      },
+    };
+    Object.defineProperty(window, '__VOLDRANE__', { value: bridge });
+    (window as any).__fakeEmit = (event: string, payload: unknown) => {
+      for (const handler of listeners.get(event) ?? []) handler({ event, payload });
+    };
+  });
+  return commands;
+}
+
+const rootToken = (page: Page, name: string) =>
+  page.evaluate((n) => getComputedStyle(document.documentElement).getPropertyValue(n).trim(), name);
+
+test('without the shell the page boots on the demonstration mailbox, in French', async () => {
+  for (const scheme of ['light', 'dark'] as const) {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    const problems = watchProblems(page);
+    await page.emulateMedia({ colorScheme: scheme, reducedMotion: 'reduce' });
+    await page.goto(server.url + '/');
+    await page.waitForSelector('li[data-component="message-row"]');
+    assert.equal(await page.getAttribute('html', 'lang'), 'fr');
+    assert.equal(
+      await page.getAttribute('[data-action="app.panel"][data-panel="mail"]', 'aria-label'),
+      'Courrier',
+    );
+    assert.match(
+      (await page.textContent('[data-role="demo-notice"]')) ?? '',
+      /^Mode démonstration/,
+    );
+    assert.equal(await page.locator('li[data-component="message-row"]').count(), 4);
+    assert.equal(await rootToken(page, '--vd-bg'), scheme === 'light' ? '#f4f2ee' : '#0d1016');
+    assert.equal(await page.isHidden('[data-role="local-agent-unavailable"]'), true);
+    await page.click('li[data-message-id="demo-1"] button');
+    await page.waitForSelector('[data-component="reading-pane"][data-message-id="demo-1"]');
+    assert.match((await page.textContent('[data-role="message-body"]')) ?? '', /bilan biologique/);
+    await page.screenshot({ path: join(SHOTS, `boot-demo-${scheme}.png`) });
+    assert.deepEqual(problems, []);
+    await page.close();
+  }
+});
+
+test('with the shell the page talks to the agent, follows its settings and shows update events', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const problems = watchProblems(page);
+  const account = {
+    id: 'account_1',
+    type: 'imap',
+    displayName: 'Cabinet Morvan',
+    email: 'cabinet@morvan.example',
+    endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
+    tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+    auth: { kind: 'password', passwordSecretRef: 'secret-1' },
+  };
+  const commands = await withFakeShell(
+    page,
+    (method) => {
+      switch (method) {
+        case 'zortakInstallationIssuer':
+          return { etat: 'refuse', motif: 'essai', emetteur: null, fichier: null };
+        case 'listAccountRecords':
+          return [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }];
+        case 'getSettings':
+          return {
+            language: { locale: 'en' },
+            appearance: { theme: 'dark', density: 'compact' },
+            updates: { channel: 'beta', installSeed: '0123456789abcdef0123456789abcdef' },
+          };
+        case 'addAccount':
+          return { online: true };
+        case 'listFolders':
+          return [
+            { id: 'account_1:INBOX', path: 'INBOX', name: 'INBOX', specialUse: 'inbox' },
+            { id: 'account_1:Sent', path: 'Sent', name: 'Sent', specialUse: 'sent' },
+          ];
+        case 'listMessages':
+          return [
+            {
+              id: 'm1',
+              folder: 'INBOX',
+              from: 'Dr Anne Vidal',
+              subject: 'Lab results',
+              date: new Date().toISOString(),
+              seen: false,
+              snippet: 'Results attached',
+              hasAttachments: false,
+            },
+          ];
+        case 'getMessage':
+          return {
+            id: 'm1',
+            folder: 'INBOX',
+            from: 'Dr Anne Vidal',
+            subject: 'Lab results',
+            date: new Date().toISOString(),
+            seen: true,
+            text: 'The results are normal.',
+          };
+        default:
+          return null;
+      }
+    },
+    {
+      update_exit_refusals: {
+        consecutive: 3,
+        version: '0.2.0',
+        cause: 'refused',
+        at: 1765000000,
+        alert: true,
+      },
+    },
+  );
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(server.url + '/');
+  await page.waitForSelector('li[data-component="message-row"][data-message-id="m1"]');
+  await page.waitForFunction(() => document.documentElement.lang === 'en');
+  assert.equal(
+    await page.getAttribute('[data-panel="mail"][data-action="app.panel"]', 'aria-label'),
+    'Mail',
+  );
+  assert.equal(await page.getAttribute('html', 'data-theme'), 'dark');
+  assert.equal(await page.getAttribute('html', 'data-density'), 'compact');
+  assert.equal(await rootToken(page, '--vd-bg'), '#0d1016');
+  assert.equal(await page.locator('[data-role="demo-notice"]').count(), 0);
+  assert.match(
+    (await page.textContent('[data-role="update-exit-refused"]')) ?? '',
+    /Update 0\.2\.0 has been waiting through 3 exits/,
+  );
+  assert.match((await page.textContent('[data-vd-status-bar]')) ?? '', /Beta channel/);
+
+  const methods = commands.filter((c) => c.command === 'agent_call').map((c) => c.args.method);
+  assert.equal(methods[0], 'zortakInstallationIssuer');
+  const connect = commands.find((c) => c.args?.method === 'addAccount')?.args.params;
+  assert.deepEqual(
+    {
+      accountId: connect.accountId,
+      fromAddress: connect.fromAddress,
+      passwordSecretRef: connect.passwordSecretRef,
+    },
+    {
+      accountId: 'account_1',
+      fromAddress: 'cabinet@morvan.example',
+      passwordSecretRef: 'secret-1',
+    },
+  );
+  assert.deepEqual(
+    commands.filter((c) => c.command === 'set_composing').map((c) => c.args),
+    [{ composing: false }],
+  );
+
+  await page.evaluate(() =>
+    (window as any).__fakeEmit('voldrane://update-ready', { version: '0.2.0<b>', notes: '' }),
+  );
+  await page.evaluate(() =>
+    (window as any).__fakeEmit('voldrane://update-ready', { version: '0.2.1', notes: '' }),
+  );
+  assert.equal(
+    await page.textContent('#update-banner span'),
+    'Mise à jour 0.2.1 prête — elle sera appliquée au prochain démarrage.',
+  );
+  await page.screenshot({ path: join(SHOTS, 'boot-agent-dark-en.png') });
+  await page.click('#update-banner [data-banner-action="dismiss"]');
+  assert.equal(await page.isHidden('#update-banner'), true);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a stopped agent shows the local-agent notice and the page stays usable', async () => {
+  const page = await browser.newPage();
+  await withFakeShell(page, (method) => {
+    if (method === 'listAccountRecords') throw 'agent local arrêté';
+    if (method === 'zortakInstallationIssuer') return { etat: 'refuse', motif: 'essai' };
+    return null;
+  });
+  await page.goto(server.url + '/');
+  await page.waitForSelector('[data-role="local-agent-unavailable"]:not([hidden])');
+  assert.match(
+    (await page.textContent('[data-role="local-agent-unavailable"]')) ?? '',
+    /^Le service local de messagerie n'a pas démarré.*agent local arrêté$/s,
+  );
+  assert.equal(await page.textContent('[data-role="local-agent-detail"]'), 'agent local arrêté');
+  await page.waitForSelector('[data-component="account-setup"]');
+  await page.click('[data-action="app.panel"][data-panel="agenda"]');
+  await page.waitForSelector('.app-panel-placeholder[data-panel="agenda"]');
+  await page.close();
+});

@@ -1,0 +1,533 @@
+// The page's boot: the installation issuer probe, the inline-style carrier,
+// the sign-in gate, and the main mount that builds the application shell,
+// connects it to the local agent (or to the demonstration mailbox without
+// the shell) and starts the page's periodic work.
+
+import { installTooltips } from '@voldrane/ui-socle/tooltips';
+import { betaStatusItem, mountStatusBar, type StatusBar } from '@voldrane/ui-socle/status-bar';
+import { mountTitleBar } from '@voldrane/ui-socle/title-bar';
+import { bindWindowFrame, type PageWindow } from '@voldrane/ui-socle/window-frame';
+import { applyPlatform } from '@voldrane/ui-socle/platform';
+import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { createPageLocale, socleTranslate } from '../i18n/index.ts';
+import { isLanguageCode } from '../i18n/languages.ts';
+import type { LocaleStore } from '../i18n/locale-store.ts';
+import { applyAppearance } from '../theme/appearance.ts';
+import { createAgentAdapters } from './agent-adapters.ts';
+import { createAgentCaller, createAgentEvents, type AgentCall } from './agent-caller.ts';
+import { AgentMailTransport } from './agent-mail-transport.ts';
+import {
+  createAppShellController,
+  renderInbox,
+  renderNav,
+  renderPanel,
+  STATUS_LINES,
+  type ShownAccount,
+  type StatusLine,
+} from './app-shell.ts';
+import { createDemoMailSource, DEMO_ACCOUNT_ID } from './demo.ts';
+import { routeExternalLinks, setUnreadBadge, takeMailtoLinks, watchComposing } from './desktop.ts';
+import { installInlineStyleCarrier } from './inline-style.ts';
+import { createInterfaceJournal, installJournalHooks } from './journal.ts';
+import { agentMailSource } from './mail-source.ts';
+import { newInstallSeed } from './release-feed.ts';
+import { createRenderHost } from './render-host.ts';
+import { findShellBridge, type ShellBridge } from './shell-bridge.ts';
+import {
+  createUpdateController,
+  exitRefusedText,
+  unsupportedVersionText,
+  type UpdateController,
+  type UpdateSettings,
+} from './update-controller.ts';
+
+export const ISSUER_PROBE_TIMEOUT_MS = 5000;
+export const UNSUPPORTED_CHECK_MS = 15 * 60_000;
+export const AWAITING_CREDENTIALS = 'voldrane:awaiting-credentials';
+const LAST_VIEW_KEY = 'voldrane.lastView';
+
+/** The maker's identity service, used until the installation names another. */
+export const DEFAULT_ISSUER_URL = 'https://compte.zortak.eu';
+
+export interface IdentityConfiguration {
+  issuerUrl: string;
+  clientId: 'voldrane-desktop';
+  redirectUri: string;
+  postLogoutRedirectUri: string;
+  scopes: string[];
+}
+
+export interface InstallationIssuer {
+  etat: 'defaut' | 'fichier' | 'refuse';
+  emetteur?: string;
+  motif?: string;
+  fichier?: string;
+}
+
+const builtInIdentity = (issuerUrl = DEFAULT_ISSUER_URL): IdentityConfiguration => ({
+  issuerUrl,
+  clientId: 'voldrane-desktop',
+  redirectUri: 'http://127.0.0.1:7846/auth/callback',
+  postLogoutRedirectUri: 'http://127.0.0.1:7846/',
+  scopes: ['openid', 'email', 'profile', 'offline_access'],
+});
+
+/** The identity configuration that follows from the issuer answer (none when refused). */
+export function identityConfiguration(
+  issuer: InstallationIssuer | null,
+): IdentityConfiguration | null {
+  if (!issuer) return builtInIdentity();
+  if (issuer.etat === 'refuse') return null;
+  return builtInIdentity(
+    typeof issuer.emetteur === 'string' && issuer.emetteur ? issuer.emetteur : DEFAULT_ISSUER_URL,
+  );
+}
+
+/** Races the issuer probe against its deadline; a late or failed answer counts as none. */
+export async function probeInstallationIssuer(
+  call: AgentCall | null,
+  timeoutMs = ISSUER_PROBE_TIMEOUT_MS,
+): Promise<InstallationIssuer | null> {
+  if (!call) return null;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const deadline = new Promise<null>((resolve) => {
+    timer = setTimeout(() => resolve(null), timeoutMs);
+  });
+  try {
+    const answer = await Promise.race([
+      call('zortakInstallationIssuer', {}).then(
+        (value) => value as InstallationIssuer,
+        () => null,
+      ),
+      deadline,
+    ]);
+    const etat = (answer as InstallationIssuer | null)?.etat;
+    return etat === 'defaut' || etat === 'fichier' || etat === 'refuse' ? answer : null;
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+/** The gate's answer: mount at once, or after a signed-in session. */
+export type SignInGate = (context: {
+  app: HTMLElement;
+  identity: IdentityConfiguration;
+  call: AgentCall | null;
+}) => Promise<void>;
+
+export interface BootOptions {
+  /** The maker-account sign-in screen; without it the application mounts at once. */
+  signIn?: SignInGate;
+}
+
+type Json = Record<string, unknown>;
+const section = (settings: Json | null, name: string): Json => {
+  const value = settings?.[name];
+  return typeof value === 'object' && value !== null ? (value as Json) : {};
+};
+
+interface StoredAccount {
+  id: string;
+  displayName: string;
+  email: string;
+  record: Json;
+  awaiting: boolean;
+}
+
+function readAccounts(records: unknown): StoredAccount[] {
+  if (!Array.isArray(records)) return [];
+  return records
+    .map((entry) => (entry as Json)?.account as Json | undefined)
+    .filter((account): account is Json => typeof account?.id === 'string')
+    .map((account) => {
+      const auth = (account.auth ?? {}) as Json;
+      return {
+        id: account.id as string,
+        displayName: String(account.displayName ?? account.email ?? account.id),
+        email: String(account.email ?? ''),
+        record: account,
+        awaiting:
+          auth.passwordSecretRef === AWAITING_CREDENTIALS ||
+          auth.tokenSecretRef === AWAITING_CREDENTIALS,
+      };
+    });
+}
+
+/** Starts the boot once the document has loaded. */
+export function startWhenReady(doc: Document, run: () => unknown): void {
+  if (doc.readyState === 'loading')
+    doc.addEventListener('DOMContentLoaded', () => void run(), { once: true });
+  else void run();
+}
+
+export async function boot(doc: Document, options: BootOptions = {}): Promise<void> {
+  const win = doc.defaultView!;
+  const bridge = findShellBridge(win);
+  const journal = createInterfaceJournal({
+    now: () => Date.now(),
+    visible: () => doc.visibilityState === 'visible',
+    focused: () => doc.hasFocus(),
+  });
+  const call = bridge ? journal.wrapCaller(createAgentCaller(bridge)) : null;
+
+  const issuer = await probeInstallationIssuer(call);
+  const identity = identityConfiguration(issuer);
+
+  installInlineStyleCarrier(doc.documentElement);
+  installTooltips(doc);
+
+  const app = doc.getElementById('app');
+  if (!app) return;
+  if (identity && options.signIn) await options.signIn({ app, identity, call });
+  const confirmHealthy = (): void => {
+    bridge?.invoke('confirm_update_healthy').catch(() => undefined);
+  };
+  await mountApplication({ doc, app, bridge, call, journal, identity });
+  confirmHealthy();
+}
+
+interface MountContext {
+  doc: Document;
+  app: HTMLElement;
+  bridge: ShellBridge | null;
+  call: AgentCall | null;
+  journal: ReturnType<typeof createInterfaceJournal>;
+  identity: IdentityConfiguration | null;
+}
+
+async function mountApplication(context: MountContext): Promise<void> {
+  const { doc, app, bridge, call, journal, identity } = context;
+  const win = doc.defaultView!;
+  const root = doc.documentElement;
+  const locale: LocaleStore = createPageLocale();
+  const t = (key: string, params?: Record<string, string | number>) => locale.t(key, params);
+  const plural = (key: string, count: number, params?: Record<string, string | number>) =>
+    locale.plural(key, count, params);
+  const socleT = socleTranslate(locale);
+  root.lang = locale.getLocale();
+
+  // 1-2: the frame of the application.
+  app.replaceChildren();
+  app.setAttribute('data-layout', 'rail');
+  const titleBar = doc.createElement('header');
+  const banner = doc.createElement('div');
+  banner.className = 'app-shell-banner';
+  banner.hidden = true;
+  const nav = doc.createElement('nav');
+  nav.className = 'app-shell-nav';
+  nav.setAttribute('data-component', 'app-nav');
+  const mailView = doc.createElement('main');
+  mailView.className = 'app-shell-view app-shell-mail';
+  const panelView = doc.createElement('main');
+  panelView.className = 'app-shell-view';
+  panelView.hidden = true;
+  const footer = doc.createElement('footer');
+  app.append(titleBar, banner, nav, mailView, panelView, footer);
+
+  const backBar = doc.createElement('div');
+  backBar.setAttribute('data-role', 'back-to-addon-bar');
+  backBar.hidden = true;
+  const lines = new Map<StatusLine, HTMLElement>();
+  for (const name of STATUS_LINES) {
+    const line = doc.createElement('p');
+    line.setAttribute('data-role', name);
+    line.setAttribute('role', name === 'local-agent-unavailable' ? 'alert' : 'status');
+    line.className = 'app-status-line';
+    line.hidden = true;
+    lines.set(name, line);
+  }
+  const pending = doc.createElement('div');
+  pending.setAttribute('data-role', 'pending-actions');
+  pending.hidden = true;
+  const inbox = doc.createElement('div');
+  inbox.className = 'app-shell-inbox';
+  mailView.append(backBar, ...lines.values(), pending, inbox);
+
+  // Each status line is a function of the language; it re-renders on a change.
+  const lineTexts = new Map<StatusLine, () => string>();
+  const lineDetails = new Map<StatusLine, string>();
+  const renderLine = (name: StatusLine): void => {
+    const line = lines.get(name)!;
+    const text = lineTexts.get(name)?.() ?? '';
+    const detail = lineDetails.get(name);
+    line.innerHTML = text
+      ? escapeHtml(text) +
+        (detail ? ` <span data-role="local-agent-detail">${escapeHtml(detail)}</span>` : '')
+      : '';
+    line.hidden = text === '';
+  };
+  const setLine = (name: StatusLine, text: (() => string) | null, detail?: string): void => {
+    if (text) lineTexts.set(name, text);
+    else lineTexts.delete(name);
+    if (detail) lineDetails.set(name, detail);
+    else lineDetails.delete(name);
+    renderLine(name);
+  };
+
+  // 4: status footer, title bar and window frame.
+  applyPlatform(root);
+  const statusBar: StatusBar = mountStatusBar(footer, { translate: socleT });
+  const shellWindow = bridge?.currentWindow() ?? null;
+  let windowControls;
+  if (shellWindow) {
+    const pageWindow: PageWindow = {
+      minimize: () => shellWindow.minimize(),
+      toggleMaximize: () => shellWindow.toggleMaximize(),
+      close: () => shellWindow.close(),
+      outerPosition: () => shellWindow.outerPosition(),
+      outerSize: () => shellWindow.outerSize(),
+      scaleFactor: () => shellWindow.scaleFactor(),
+      setPosition: (p) => shellWindow.setPosition(p),
+      setSize: (s) => shellWindow.setSize(s),
+      ...(shellWindow.startDragging ? { startDragging: () => shellWindow.startDragging!() } : {}),
+      setBackgroundColor: (hex) =>
+        (bridge?.currentWebview() ?? shellWindow).setBackgroundColor?.(hex),
+    };
+    windowControls = bindWindowFrame(app, pageWindow).windowControls;
+  }
+  const title = mountTitleBar(titleBar, {
+    translate: socleT,
+    ...(windowControls ? { windowControls } : {}),
+  });
+  void title;
+
+  // 7: mailbox source: the agent's, or the demonstration mailbox.
+  const events = bridge ? createAgentEvents(bridge) : null;
+  const transport = call && events ? new AgentMailTransport(call, events) : null;
+  const adapters = call ? createAgentAdapters(call) : null;
+  const controller = createAppShellController(
+    transport ? agentMailSource(transport) : createDemoMailSource(),
+    !transport,
+  );
+
+  const navHost = createRenderHost(nav);
+  const inboxHost = createRenderHost(inbox);
+  const panelHost = createRenderHost(panelView);
+  const render = (): void => {
+    const model = controller.getModel();
+    navHost.innerHTML = renderNav(model, t, plural);
+    const mail = model.panel === 'mail';
+    mailView.hidden = !mail;
+    panelView.hidden = mail;
+    if (mail) inboxHost.innerHTML = renderInbox(model, t, locale.getLocale());
+    else panelHost.innerHTML = renderPanel(model.panel, t);
+    setUnreadBadge(shellWindow, model.messages.filter((m) => !m.seen).length);
+  };
+  const schedule = (): void => navHost.scheduleRender(render);
+  controller.subscribe(schedule);
+  locale.subscribe((code) => {
+    root.lang = code;
+    for (const name of STATUS_LINES) renderLine(name);
+    schedule();
+  });
+  app.addEventListener('click', (event) => {
+    const target = (event.target as Element | null)?.closest?.('[data-action]');
+    if (!target || !app.contains(target)) return;
+    const action = target.getAttribute('data-action')!;
+    if (controller.handleAction(action, (name) => target.getAttribute(name)))
+      event.preventDefault();
+  });
+  render();
+
+  if (!transport) {
+    const demoItem = (): void =>
+      statusBar.setItem('demo', { side: 'left', text: t('app.status.demo'), tone: 'warning' });
+    demoItem();
+    locale.subscribe(demoItem);
+  }
+
+  // 5-6: page-wide hooks.
+  installJournalHooks(journal, doc, call);
+  if (call) routeExternalLinks(doc, call);
+
+  // 8: the account records.
+  let accounts: StoredAccount[] = [];
+  const loadAccounts = async (): Promise<boolean> => {
+    if (!adapters) return true;
+    try {
+      accounts = readAccounts(await adapters.accountRecords.list());
+      setLine('local-agent-unavailable', null);
+      return true;
+    } catch (error) {
+      setLine(
+        'local-agent-unavailable',
+        () => t('accounts.localAgent.unavailable'),
+        (error as Error)?.message ?? String(error),
+      );
+      return false;
+    }
+  };
+  await loadAccounts();
+
+  // 9-10: updates and settings.
+  let settings: Json | null = null;
+  let channel: string | null = null;
+  locale.subscribe(() => statusBar.setItem('beta', betaStatusItem(channel, socleT)));
+  const loadSettings = async (): Promise<void> => {
+    if (!adapters) return;
+    try {
+      const answer = await adapters.settingsStore.load();
+      settings = typeof answer === 'object' && answer !== null ? (answer as Json) : null;
+    } catch {
+      return;
+    }
+    applyAppearance(root, section(settings, 'appearance'));
+    const code = section(settings, 'language').locale;
+    if (isLanguageCode(code) && code !== locale.getLocale()) void locale.setLocale(code);
+    const stored = section(settings, 'updates').channel;
+    channel = typeof stored === 'string' ? stored : null;
+    statusBar.setItem('beta', betaStatusItem(channel, socleT));
+  };
+  const updateSettings = async (): Promise<UpdateSettings> => {
+    const updates = section(settings, 'updates');
+    const channel = updates.channel === 'beta' ? 'beta' : 'stable';
+    let seed =
+      typeof updates.installSeed === 'string' && /^[0-9a-f]{32}$/.test(updates.installSeed)
+        ? updates.installSeed
+        : '';
+    if (!seed) {
+      seed = newInstallSeed();
+      settings = { ...(settings ?? {}), updates: { ...updates, installSeed: seed } };
+      await adapters?.settingsStore.save(settings).catch(() => undefined);
+    }
+    return { channel, installSeed: seed };
+  };
+  const readReleaseFeed = (): Promise<unknown> =>
+    call ? call('releaseFeed', {}) : Promise.resolve(null);
+  const updates: UpdateController = createUpdateController({
+    bridge,
+    readFeed: readReleaseFeed,
+    updateSettings,
+  });
+  (win as unknown as { voldraneUpdates?: UpdateController }).voldraneUpdates = updates;
+  if (call) {
+    const checkSupported = async (): Promise<void> => {
+      const text = await unsupportedVersionText(readReleaseFeed, t);
+      setLine('unsupported-version', text ? () => t('update.unsupported.message') : null);
+    };
+    void checkSupported();
+    win.setInterval(() => void checkSupported(), UNSUPPORTED_CHECK_MS);
+  }
+  if (bridge) {
+    bridge
+      .invoke('update_exit_refusals')
+      .then((record) =>
+        setLine(
+          'update-exit-refused',
+          exitRefusedText(record, t) ? () => exitRefusedText(record, t) : null,
+        ),
+      )
+      .catch(() => undefined);
+    watchComposing(doc, bridge);
+    takeMailtoLinks(bridge, () => undefined);
+    const refresh = (): void => void updates.refreshPending();
+    refresh();
+    win.addEventListener('focus', refresh);
+    doc.addEventListener('visibilitychange', () => {
+      if (doc.visibilityState === 'visible') refresh();
+    });
+  }
+  await loadSettings();
+
+  // 12: account events.
+  const offline = new Set<string>();
+  const renderOffline = (): void => {
+    const names = accounts.filter((a) => offline.has(a.id)).map((a) => a.displayName);
+    setLine(
+      'account-offline',
+      names.length ? () => t('accounts.offline.notice', { accounts: names.join(', ') }) : null,
+    );
+  };
+  if (transport) {
+    transport.onAccountStatus(({ accountId, online }) => {
+      if (online) offline.delete(accountId);
+      else offline.add(accountId);
+      renderOffline();
+    });
+    transport.onAccountsChanged(() => {
+      void loadAccounts()
+        .then(() => selectMailbox())
+        .then(loadSettings);
+    });
+    transport.onSyncDomainsChanged((domains) => {
+      if (domains.includes('settings')) void loadSettings();
+    });
+    if (identity) void call?.('inventoryConfigure', { config: identity }).catch(() => undefined);
+  }
+
+  // 16: select and open the mailbox.
+  const connections = new Map<string, Promise<boolean>>();
+  const connect = (account: StoredAccount): Promise<boolean> => {
+    let attempt = connections.get(account.id);
+    if (!attempt) {
+      attempt = transport!.addAccount(account.record).then(
+        (online) => {
+          if (online) offline.delete(account.id);
+          else offline.add(account.id);
+          renderOffline();
+          return true;
+        },
+        (error) => {
+          connections.delete(account.id);
+          throw error;
+        },
+      );
+      connections.set(account.id, attempt);
+    }
+    return attempt;
+  };
+  let shownKey: string | null = null;
+  const selectMailbox = async (): Promise<void> => {
+    if (!transport) {
+      if (shownKey === null) {
+        shownKey = DEMO_ACCOUNT_ID;
+        await controller.openAccount({ id: DEMO_ACCOUNT_ID, name: t('accounts.demo.name') });
+      }
+      return;
+    }
+    const real = accounts.filter((a) => a.id !== DEMO_ACCOUNT_ID);
+    for (const account of real.filter((a) => !a.awaiting))
+      void connect(account).catch(() => undefined);
+    let remembered: string | null = null;
+    try {
+      remembered = (JSON.parse(win.localStorage.getItem(LAST_VIEW_KEY) ?? 'null') as Json | null)
+        ?.accountId as string | null;
+    } catch {
+      remembered = null;
+    }
+    const target = real.find((a) => a.id === remembered) ?? real.at(-1) ?? null;
+    const key = target ? target.id : DEMO_ACCOUNT_ID;
+    if (key === shownKey) return;
+    shownKey = key;
+    if (!target) {
+      await controller.openAccount(null);
+      return;
+    }
+    journal.record('vue du courrier : une boîte');
+    const shown: ShownAccount = { id: target.id, name: target.displayName };
+    if (target.awaiting) {
+      await controller.openAccount(null);
+      return;
+    }
+    try {
+      await connect(target);
+      await controller.openAccount(shown);
+    } catch (error) {
+      await controller.openAccount(shown);
+      controller.showError(
+        t('accounts.connectError', {
+          account: target.displayName,
+          reason: (error as Error)?.message ?? String(error),
+        }),
+      );
+    }
+  };
+  await selectMailbox();
+
+  // 17: offline retention.
+  const keepDays = section(settings, 'storage').offlineRetentionDays;
+  if (adapters && typeof keepDays === 'number' && [30, 90, 180, 365].includes(keepDays)) {
+    await Promise.allSettled([...connections.values()]);
+    await adapters.offlineCache.clean(keepDays).catch(() => undefined);
+  }
+}

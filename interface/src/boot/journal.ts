@@ -1,0 +1,161 @@
+// The interface journal: a short in-memory record of slow or failed agent
+// calls, unanswered clicks, frozen frames and page errors, sent to the agent
+// every minute for the diagnostics.
+
+import type { AgentCall } from './agent-caller.ts';
+
+export const JOURNAL_MAX_LINES = 300;
+export const SLOW_CALL_MS = 1000;
+const REPEAT_WINDOW_MS = 1500;
+const HEARTBEAT_MS = 1000;
+const FROZEN_LATE_MS = 1500;
+const GESTURE_CONTEXT_MS = 10_000;
+export const JOURNAL_SEND_MS = 60_000;
+
+export interface JournalEnvironment {
+  now(): number;
+  visible(): boolean;
+  focused(): boolean;
+}
+
+export interface InterfaceJournal {
+  lines(): readonly string[];
+  record(text: string): void;
+  wrapCaller(call: AgentCall): AgentCall;
+  noteClick(action: string): void;
+  noteHeartbeat(elapsedMs: number): void;
+  noteError(error: unknown, rejection: boolean, location?: string): void;
+  /** The journal as sent to the agent: every e-mail address masked. */
+  text(): string;
+}
+
+const CODE = /^[A-Za-z_]{2,40}$/;
+const EMAIL = /[^\s@<>()"',;:]+@[^\s@<>()"',;:]+\.[^\s@<>()"',;:]+/g;
+
+export function createInterfaceJournal(env: JournalEnvironment): InterfaceJournal {
+  const lines: string[] = [];
+  let lastGesture: { action: string; at: number } | null = null;
+  let clicks: { action: string; times: number[] } = { action: '', times: [] };
+
+  const record = (text: string): void => {
+    lines.push(`${new Date(env.now()).toISOString()} [interface] ${text}`);
+    if (lines.length > JOURNAL_MAX_LINES) lines.splice(0, lines.length - JOURNAL_MAX_LINES);
+  };
+
+  const context = (): string => {
+    const parts: string[] = [];
+    if (!env.focused()) parts.push('fenêtre sans le focus');
+    if (lastGesture) {
+      const ago = env.now() - lastGesture.at;
+      if (ago <= GESTURE_CONTEXT_MS)
+        parts.push(`dernier geste ${lastGesture.action} il y a ${Math.round(ago)} ms`);
+    }
+    return parts.length ? ` (${parts.join(', ')})` : '';
+  };
+
+  const describe = (error: unknown): string => {
+    const e = error as { name?: unknown; code?: unknown } | null;
+    const name = typeof e?.name === 'string' ? e.name : typeof error;
+    const code = typeof e?.code === 'string' && CODE.test(e.code) ? `: ${e.code}` : '';
+    return `${name}${code}`;
+  };
+
+  return {
+    lines: () => lines,
+    record,
+    wrapCaller(call) {
+      return async (method, params) => {
+        const start = env.now();
+        const visibleAtStart = env.visible();
+        try {
+          const result = await call(method, params);
+          const ms = Math.round(env.now() - start);
+          if (ms >= SLOW_CALL_MS && visibleAtStart && env.visible())
+            record(`${method} attendu ${ms} ms${context()}`);
+          return result;
+        } catch (error) {
+          record(`${method} ÉCHEC après ${Math.round(env.now() - start)} ms (${describe(error)})`);
+          throw error;
+        }
+      };
+    },
+    noteClick(action) {
+      const at = env.now();
+      lastGesture = { action, at };
+      const times =
+        clicks.action === action ? clicks.times.filter((t) => at - t <= REPEAT_WINDOW_MS) : [];
+      const recent = times.length && at - times[times.length - 1]! <= REPEAT_WINDOW_MS ? times : [];
+      recent.push(at);
+      clicks = { action, times: recent };
+      if (recent.length === 3)
+        record(`clics répétés sur ${action} (le bouton ne semble pas répondre)`);
+    },
+    noteHeartbeat(elapsedMs) {
+      const late = Math.round(elapsedMs - HEARTBEAT_MS);
+      if (late >= FROZEN_LATE_MS) record(`fenêtre figée ${late} ms${context()}`);
+    },
+    noteError(error, rejection, location) {
+      const stack = (error as { stack?: unknown } | null)?.stack;
+      const found =
+        typeof stack === 'string' ? /([\w./-]+\.m?js):(\d+):(\d+)/.exec(stack)?.[0] : undefined;
+      const where = found ?? location;
+      const detail = `${describe(error)}${where ? ` ${where}` : ''}`;
+      record(`erreur de l'interface : ${rejection ? `promesse rejetée (${detail})` : detail}`);
+    },
+    text: () => lines.join('\n').replace(EMAIL, '<adresse>'),
+  };
+}
+
+/** Hooks the page's clicks, heartbeat and errors; sends the journal to the agent. */
+export function installJournalHooks(
+  journal: InterfaceJournal,
+  doc: Document,
+  call: AgentCall | null,
+  onDiagnosticsStatus: (text: string) => void = () => undefined,
+): () => void {
+  const win = doc.defaultView!;
+  const onClick = (event: Event): void => {
+    const target = (event.target as Element | null)?.closest?.('[data-action]');
+    if (!target) return;
+    const action = target.getAttribute('data-action')!;
+    const panel = target.getAttribute('data-panel');
+    journal.noteClick(action === 'app.panel' && panel ? `app.panel:${panel}` : action);
+  };
+  doc.addEventListener('click', onClick, true);
+  let last = performance.now();
+  const beat = win.setInterval(() => {
+    const now = performance.now();
+    if (doc.visibilityState === 'visible' && doc.hasFocus()) journal.noteHeartbeat(now - last);
+    last = now;
+  }, HEARTBEAT_MS);
+  const onError = (event: ErrorEvent): void =>
+    journal.noteError(
+      event.error ?? { name: 'Error' },
+      false,
+      `${event.filename}:${event.lineno}:${event.colno}`,
+    );
+  const onRejection = (event: PromiseRejectionEvent): void => journal.noteError(event.reason, true);
+  win.addEventListener('error', onError);
+  win.addEventListener('unhandledrejection', onRejection);
+  let send = 0;
+  if (call) {
+    const sendNow = async (): Promise<void> => {
+      try {
+        await call('betaInterfaceProbes', { text: journal.text() });
+        const status = await call('betaDiagnosticsStatus', {});
+        if (typeof status === 'string') onDiagnosticsStatus(status);
+      } catch {
+        // Sent again at the next turn.
+      }
+    };
+    void sendNow();
+    send = win.setInterval(() => void sendNow(), JOURNAL_SEND_MS);
+  }
+  return () => {
+    doc.removeEventListener('click', onClick, true);
+    win.clearInterval(beat);
+    win.clearInterval(send);
+    win.removeEventListener('error', onError);
+    win.removeEventListener('unhandledrejection', onRejection);
+  };
+}

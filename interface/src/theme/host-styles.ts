@@ -1,0 +1,156 @@
+// The interface's style sheet: the UI library's tokens and component rules
+// first, then the rules of the product's own screens. Every value comes from
+// a --vd-* token.
+
+import { socleStyleSheet } from '@voldrane/ui-socle/styles';
+
+const APP = 'html body #app';
+
+export const APP_SHELL_CSS = `
+${APP}[data-layout="rail"] {
+  display: grid;
+  grid-template-columns: auto minmax(0, 1fr);
+  grid-template-rows: auto auto minmax(0, 1fr) auto;
+  block-size: 100vh;
+  padding: 0;
+  background: var(--vd-bg);
+  color: var(--vd-text);
+  font-family: var(--vd-font-ui);
+  font-size: var(--vd-fs-md);
+}
+${APP} > [data-vd-titlebar] { grid-column: 1 / -1; grid-row: 1; }
+${APP} > .app-shell-banner { grid-column: 1 / -1; grid-row: 2; }
+${APP} > .app-shell-nav { grid-column: 1; grid-row: 3; }
+${APP} > .app-shell-view { grid-column: 2; grid-row: 3; min-block-size: 0; display: flex; flex-direction: column; }
+${APP} > .app-shell-view[hidden] { display: none; }
+${APP} > [data-vd-status-bar] { grid-column: 1 / -1; grid-row: 4; }
+${APP} .app-status-line {
+  margin: var(--vd-space-8) var(--vd-space-12) 0;
+  padding: var(--vd-space-8) var(--vd-space-12);
+  border: 1px solid var(--vd-warning-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-warning-bg);
+  color: var(--vd-warning-text);
+  font-size: var(--vd-fs-sm);
+}
+${APP} .app-status-line[role="alert"] {
+  border-color: var(--vd-alert-border);
+  background: var(--vd-alert-bg);
+  color: var(--vd-alert-text);
+}
+${APP} .app-status-line[hidden] { display: none; }
+${APP} [data-role="local-agent-detail"] { font-family: var(--vd-font-mono); font-size: var(--vd-fs-xs); }
+${APP} .app-shell-inbox { flex: 1 1 0; min-block-size: 0; display: flex; flex-direction: column; }
+${APP} .app-demo-notice {
+  margin: var(--vd-space-8) var(--vd-space-12) 0;
+  padding: var(--vd-space-6) var(--vd-space-12);
+  border: 1px solid var(--vd-info-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-info-bg);
+  color: var(--vd-info-text);
+  font-size: var(--vd-fs-sm);
+}
+${APP} .app-mail-split {
+  flex: 1 1 0;
+  margin: var(--vd-space-8) var(--vd-space-12) var(--vd-space-12);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-md);
+  overflow: hidden;
+  background: var(--vd-bg-elevated);
+}
+${APP} .app-mail-split > [data-role="panel-sidebar"] { padding: var(--vd-space-12) var(--vd-space-8); }
+${APP} .app-account-name {
+  margin: 0 0 var(--vd-space-8);
+  padding-inline: var(--vd-space-8);
+  color: var(--vd-text-muted);
+  font-size: var(--vd-fs-xs);
+  font-weight: 600;
+  text-transform: uppercase;
+  letter-spacing: 0.04em;
+}
+${APP} .app-folders, ${APP} .app-message-list { list-style: none; margin: 0; padding: 0; }
+${APP} .app-folders button {
+  display: block;
+  inline-size: 100%;
+  padding: var(--vd-space-6) var(--vd-space-8);
+  border: 0;
+  border-radius: var(--vd-radius-xs);
+  background: transparent;
+  color: var(--vd-text);
+  font: inherit;
+  font-size: var(--vd-fs-sm);
+  text-align: start;
+}
+${APP} .app-folders button:hover { background: var(--vd-hover); }
+${APP} .app-folders button[aria-current="true"] { background: var(--vd-selection); font-weight: 600; }
+${APP} .app-mail-split > [data-list-pane] { border-inline: 1px solid var(--vd-surface-border); }
+${APP} [data-role="messages-pane-scroll"] { block-size: 100%; overflow: auto; }
+${APP} .app-message-list li { border-block-end: 1px solid var(--vd-surface-border); }
+${APP} .app-message-list button {
+  display: grid;
+  grid-template-columns: minmax(0, 1fr) auto;
+  gap: var(--vd-space-2) var(--vd-space-8);
+  inline-size: 100%;
+  padding: var(--vd-space-10) var(--vd-space-12);
+  border: 0;
+  background: transparent;
+  color: var(--vd-text);
+  font: inherit;
+  text-align: start;
+}
+${APP} .app-message-list button:hover { background: var(--vd-hover); }
+${APP} .app-message-list [data-seen="false"] .app-row-from,
+${APP} .app-message-list [data-seen="false"] .app-row-subject { font-weight: 600; }
+${APP} .app-message-list [data-seen="false"] { box-shadow: inset 3px 0 0 var(--vd-accent); }
+${APP} .app-row-from, ${APP} .app-row-subject, ${APP} .app-row-snippet {
+  overflow: hidden;
+  white-space: nowrap;
+  text-overflow: ellipsis;
+}
+${APP} .app-row-date { color: var(--vd-text-muted); font-size: var(--vd-fs-xs); }
+${APP} .app-row-subject { grid-column: 1 / -1; font-size: var(--vd-fs-sm); }
+${APP} .app-row-snippet { grid-column: 1 / -1; color: var(--vd-text-muted); font-size: var(--vd-fs-xs); }
+${APP} [data-role="panel-main"] { padding: var(--vd-space-20) var(--vd-space-24); }
+${APP} [data-component="reading-pane"] h1 { margin: 0 0 var(--vd-space-4); }
+${APP} .app-message-text { margin-block-start: var(--vd-space-16); white-space: pre-wrap; line-height: 1.5; }
+${APP} .app-muted { color: var(--vd-text-muted); font-size: var(--vd-fs-sm); }
+${APP} .app-reading-empty { margin-block-start: 30vh; text-align: center; }
+${APP} .app-setup, ${APP} .app-panel-placeholder {
+  max-inline-size: 36rem;
+  margin: var(--vd-space-40) auto;
+  padding: var(--vd-space-24);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-lg);
+  background: var(--vd-bg-card);
+  box-shadow: var(--vd-shadow-glass);
+}
+${APP} .vd-primary {
+  padding: var(--vd-space-8) var(--vd-space-16);
+  border: 0;
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-action);
+  color: var(--vd-action-contrast);
+  font: inherit;
+}
+${APP} [data-motion="enter"] { animation: vd-row-enter var(--vd-dur-panel) var(--vd-ease-out); }
+${APP} [data-motion="leave"] {
+  overflow: hidden;
+  animation: vd-row-leave var(--vd-dur-panel) var(--vd-ease-out) forwards;
+}
+${APP} [data-motion="send"] {
+  z-index: var(--vd-dialog-z);
+  pointer-events: none;
+  animation: vd-send var(--vd-dur-panel) var(--vd-ease-out) forwards;
+}
+@keyframes vd-row-enter { from { opacity: 0; transform: translateY(-4px); } }
+@keyframes vd-row-leave { from { block-size: var(--vd-row-h); } to { block-size: 0; opacity: 0; } }
+@keyframes vd-send { to { opacity: 0; transform: translate(40vw, -40vh) scale(0.4); } }
+@media (prefers-reduced-motion: reduce) {
+  ${APP} [data-motion] { animation: none; }
+}
+`;
+
+/** The whole style sheet, as the build writes it to dist/host.css. */
+export function hostStyleSheet(): string {
+  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n`;
+}
