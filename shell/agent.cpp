@@ -1,0 +1,345 @@
+#include "shell/agent.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/child_process.h"
+#include "platform/secret_lookup.h"
+#include "shell/startup.h"
+
+namespace shell {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* kStopped = "agent local arrêté";
+
+void wipe(std::string& text) {
+    volatile char* p = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
+    text.clear();
+}
+
+bool is_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+void fail_all_pending(AgentState& agent, const LogPath& log_path) {
+    std::map<std::uint64_t, std::shared_ptr<ReplySlot>> waiting;
+    {
+        std::lock_guard lock(agent.pending_lock);
+        waiting.swap(agent.pending);
+    }
+    append_log_line(log_path, "[coque] l'agent local s'est arrêté (flux de réponses fermé) — " +
+                                  std::to_string(waiting.size()) + " appel(s) en attente échouent");
+    for (auto& [id, slot] : waiting) {
+        std::lock_guard lock(slot->lock);
+        slot->answer = AgentAnswer{false, nullptr, kStopped};
+        slot->ready.notify_all();
+    }
+}
+
+void read_agent_stdout(std::shared_ptr<AgentState> agent, int fd, AgentEventSink events,
+                       LogPath log_path) {
+    platform::LineReader reader(fd);
+    while (auto line = reader.next()) {
+        // A line that is not UTF-8 ends the stream, as a read error would.
+        if (utf8_lossy(*line) != *line) break;
+        AgentLine read = read_agent_line(*line);
+        if (read.reply_id) {
+            std::shared_ptr<ReplySlot> slot;
+            {
+                std::lock_guard lock(agent->pending_lock);
+                auto it = agent->pending.find(*read.reply_id);
+                if (it != agent->pending.end()) {
+                    slot = it->second;
+                    agent->pending.erase(it);
+                }
+            }
+            if (slot) {
+                std::lock_guard lock(slot->lock);
+                slot->answer = std::move(read.answer);
+                slot->ready.notify_all();
+            }
+        } else if (read.event && events) {
+            events(*read.event);
+        }
+    }
+    ::close(fd);
+    agent->alive = false;
+    fail_all_pending(*agent, log_path);
+}
+
+void copy_agent_stderr(int fd, LogPath log_path) {
+    LogCopier log(log_path);
+    platform::LineReader reader(fd);
+    while (auto line = reader.next()) {
+        // Invalid UTF-8 must not stop the copy: the agent would then die on a
+        // full pipe. The echo is masked like the file (it lands in the journal).
+        std::string text = utf8_lossy(*line);
+        std::string echo = sanitize_log_text(text) + "\n";
+        platform::write_all(2, echo.data(), echo.size());
+        log.write_line(text);
+    }
+    ::close(fd);
+}
+
+AgentAnswer answer_of_reply(const json& object) {
+    if (object.contains("error")) {
+        const json& error = object["error"];
+        if (error.is_object() && error.contains("message") && error["message"].is_string()) {
+            return {false, nullptr, error["message"].get<std::string>()};
+        }
+        return {false, nullptr, "erreur de l'agent local"};
+    }
+    return {true, object.contains("result") ? object["result"] : json(nullptr), ""};
+}
+
+std::shared_ptr<AgentState> failed_start(const std::string& error) {
+    auto state = std::make_shared<AgentState>();
+    state->start_error = error;
+    std::string line = "[voldrane] agent local indisponible : " + error + "\n";
+    platform::write_all(2, line.data(), line.size());
+    return state;
+}
+
+}  // namespace
+
+std::string hex_string(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        out.push_back(kHex[b >> 4]);
+        out.push_back(kHex[b & 15]);
+    }
+    return out;
+}
+
+std::optional<std::string> decode_store_key(std::string_view text) {
+    auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    if (text.size() % 4 != 0) return std::nullopt;
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        int v[4];
+        int pad = 0;
+        for (int k = 0; k < 4; ++k) {
+            char c = text[i + static_cast<std::size_t>(k)];
+            if (c == '=' && i + 4 == text.size() && k >= 2) {
+                v[k] = 0;
+                ++pad;
+            } else if (pad > 0 || (v[k] = value(c)) < 0) {
+                wipe(out);
+                return std::nullopt;
+            }
+        }
+        std::uint32_t n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
+        out.push_back(static_cast<char>(n >> 16));
+        if (pad < 2) out.push_back(static_cast<char>((n >> 8) & 0xff));
+        if (pad < 1) out.push_back(static_cast<char>(n & 0xff));
+    }
+    if (out.size() != 32) {
+        wipe(out);
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<std::string> read_agent_key_from_keyring() {
+    auto lookup =
+        platform::lookup_secret({{"service", "eu.voldrane.agent.masterkey"}, {"account", "agent"}});
+    if (!lookup.found) return std::nullopt;
+    std::string text(lookup.bytes.begin(), lookup.bytes.end());
+    auto key = decode_store_key(text);
+    wipe(text);
+    return key;
+}
+
+AgentLaunch resolve_agent_launch(const EnvLookup& env, const std::filesystem::path& program_folder,
+                                 const std::filesystem::path& local_data_folder,
+                                 std::string app_version) {
+    AgentLaunch launch;
+    if (auto node = env("VOLDRANE_NODE_BIN")) {
+        launch.program = *node;
+    } else if (auto carried = program_folder / "resources/agent/node/bin/node"; is_file(carried)) {
+        launch.program = carried.string();
+    } else {
+        launch.program = "node";
+    }
+    if (auto entry = env("VOLDRANE_AGENT_ENTRY")) {
+        launch.entry = *entry;
+    } else {
+        launch.entry = (program_folder / "resources/agent/voldrane-agent.mjs").string();
+    }
+    launch.data_folder = local_data_folder / "agent";
+    launch.log_path = local_data_folder / "logs" / "agent.log";
+    launch.app_version = std::move(app_version);
+    launch.read_key = read_agent_key_from_keyring;
+    return launch;
+}
+
+AgentLine read_agent_line(std::string_view line) {
+    AgentLine out;
+    json object = json::parse(line, nullptr, false);
+    if (object.is_discarded() || !object.is_object()) return out;
+    if (object.contains("id")) {
+        const json& id = object["id"];
+        if (id.is_number_unsigned() || (id.is_number_integer() && id.get<std::int64_t>() >= 0)) {
+            out.reply_id = id.get<std::uint64_t>();
+            out.answer = answer_of_reply(object);
+            return out;
+        }
+    }
+    if (object.contains("event")) out.event = std::move(object);
+    return out;
+}
+
+std::shared_ptr<AgentState> start_agent(const AgentLaunch& launch, AgentEventSink events) {
+    auto key_started = std::chrono::steady_clock::now();
+    std::optional<std::string> key = launch.read_key ? launch.read_key() : std::nullopt;
+    auto key_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - key_started)
+                      .count();
+
+    platform::SpawnRequest request;
+    request.program = launch.program;
+    request.args = {launch.entry};
+    request.env = {
+        {"VOLDRANE_AGENT_DATA_DIR", launch.data_folder.string()},
+        {"VOLDRANE_DIAGNOSTIC_LOG", launch.log_path ? launch.log_path->string() : ""},
+        {"VOLDRANE_APP_VERSION", launch.app_version},
+    };
+    if (key) request.env.emplace_back("VOLDRANE_AGENT_KEY_STDIN", "1");
+    auto spawned = platform::spawn_process(request);
+    if (!spawned.child) {
+        if (key) wipe(*key);
+        return failed_start("lancement de l'agent local impossible (" + launch.entry + " via " +
+                            launch.program + ") : " + spawned.error);
+    }
+    platform::ChildProcess child = *spawned.child;
+    if (key) {
+        std::string line = hex_string(*key) + "\n";
+        wipe(*key);
+        bool written = platform::write_all(child.stdin_fd, line.data(), line.size());
+        int code = errno;
+        wipe(line);
+        if (!written) {
+            // A start that fails after the spawn must not leave the child behind.
+            ::close(child.stdin_fd);
+            ::close(child.stdout_fd);
+            ::close(child.stderr_fd);
+            platform::kill_process_group(child.pid);
+            return failed_start(std::string("clé maîtresse non transmise à l'agent : ") +
+                                std::strerror(code));
+        }
+    }
+    std::string start_line = "[coque] démarrage : ";
+    for (const auto& [label, ms] : milestones()) {
+        start_line += label + " à " + std::to_string(ms) + " ms, ";
+    }
+    start_line += "agent lancé à " + std::to_string(elapsed_since_start()) +
+                  " ms du lancement de la coque ; clé maîtresse ";
+    start_line += key ? "déchiffrée par la coque en " + std::to_string(key_ms) + " ms"
+                      : "non déchiffrée par la coque (" + std::to_string(key_ms) +
+                            " ms) : l'agent la lira lui-même (secret-tool)";
+    append_log_line(launch.log_path, start_line);
+
+    auto state = std::make_shared<AgentState>();
+    state->stdin_fd = child.stdin_fd;
+    state->child = child.pid;
+    std::thread(copy_agent_stderr, child.stderr_fd, launch.log_path).detach();
+    state->alive = true;
+    std::thread(read_agent_stdout, state, child.stdout_fd, std::move(events), launch.log_path)
+        .detach();
+    return state;
+}
+
+AgentAnswer call_agent(AgentState& agent, std::string_view method, const nlohmann::json& params) {
+    if (!agent.alive) {
+        if (agent.start_error.empty()) return {false, nullptr, kStopped};
+        return {false, nullptr, "agent local indisponible : " + agent.start_error};
+    }
+    std::uint64_t id = agent.next_id.fetch_add(1);
+    auto slot = std::make_shared<ReplySlot>();
+    {
+        std::lock_guard lock(agent.pending_lock);
+        agent.pending[id] = slot;
+    }
+    auto forget = [&] {
+        std::lock_guard lock(agent.pending_lock);
+        agent.pending.erase(id);
+    };
+    {
+        json request = {{"id", id}, {"method", std::string(method)}, {"params", params}};
+        std::string line = request.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+        std::lock_guard lock(agent.stdin_lock);
+        if (agent.stdin_fd < 0) {
+            forget();
+            return {false, nullptr, kStopped};
+        }
+        if (!platform::write_all(agent.stdin_fd, line.data(), line.size())) {
+            int code = errno;
+            forget();
+            return {false, nullptr,
+                    std::string("écriture vers l'agent local impossible : ") + std::strerror(code)};
+        }
+    }
+    std::unique_lock lock(slot->lock);
+    if (!slot->ready.wait_for(lock, agent.reply_deadline,
+                              [&] { return slot->answer.has_value(); })) {
+        lock.unlock();
+        forget();  // a late reply then finds nobody and is dropped
+        std::lock_guard again(slot->lock);
+        if (slot->answer) return *slot->answer;
+        return {false, nullptr, "délai dépassé en attendant l'agent local"};
+    }
+    return *slot->answer;
+}
+
+void stop_agent(AgentState& agent) {
+    {
+        std::lock_guard lock(agent.stdin_lock);
+        if (agent.stdin_fd >= 0) ::close(agent.stdin_fd);
+        agent.stdin_fd = -1;
+    }
+    int pid = -1;
+    {
+        std::lock_guard lock(agent.child_lock);
+        pid = agent.child;
+        agent.child = -1;
+    }
+    if (pid <= 0) return;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        if (platform::child_exited(pid)) {
+            // What the agent started (the PRAVELON agent) goes with it.
+            ::kill(-pid, SIGTERM);
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            platform::kill_process_group(pid);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+}  // namespace shell

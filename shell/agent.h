@@ -1,0 +1,105 @@
+#pragma once
+
+// The local agent: one Node.js child process for the shell's whole life,
+// spoken to in newline-delimited JSON on its standard input and output. Its
+// replies are matched to requests by number; its events are handed on; its
+// standard error is copied, time-stamped and masked, into the diagnostic log.
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/diagnostic_log.h"
+
+namespace shell {
+
+struct AgentAnswer {
+    bool ok = false;
+    nlohmann::json result;  // when ok
+    std::string error;      // when not
+};
+
+struct ReplySlot {
+    std::mutex lock;
+    std::condition_variable ready;
+    std::optional<AgentAnswer> answer;
+};
+
+struct AgentState {
+    std::string start_error;
+    std::atomic<bool> alive{false};
+    std::mutex pending_lock;
+    std::map<std::uint64_t, std::shared_ptr<ReplySlot>> pending;
+    std::mutex stdin_lock;
+    int stdin_fd = -1;
+    std::mutex child_lock;
+    int child = -1;  // the process id, also the id of its process group
+    std::atomic<std::uint64_t> next_id{1};
+    std::chrono::milliseconds reply_deadline{std::chrono::seconds(300)};
+};
+
+// Everything the start needs, resolved beforehand.
+struct AgentLaunch {
+    std::string program;  // the Node.js runtime
+    std::string entry;    // the agent's script
+    std::filesystem::path data_folder;
+    LogPath log_path;
+    std::string app_version;
+    // Reads the store key (32 bytes), or nothing; the bytes are zeroed by the caller.
+    std::function<std::optional<std::string>()> read_key;
+};
+
+// Reads an environment variable; nothing when unset.
+using EnvLookup = std::function<std::optional<std::string>(const char*)>;
+
+// `VOLDRANE_NODE_BIN`, else `resources/agent/node/bin/node` beside the
+// program when it exists, else "node"; `VOLDRANE_AGENT_ENTRY`, else
+// `resources/agent/voldrane-agent.mjs` beside the program.
+AgentLaunch resolve_agent_launch(const EnvLookup& env, const std::filesystem::path& program_folder,
+                                 const std::filesystem::path& local_data_folder,
+                                 std::string app_version);
+
+// The store key the agent keeps in the Secret Service (service
+// "eu.voldrane.agent.masterkey", account "agent", base64 of 32 bytes).
+std::optional<std::string> read_agent_key_from_keyring();
+
+// Decodes the stored text (trimmed standard base64) into the 32-byte key.
+std::optional<std::string> decode_store_key(std::string_view text);
+
+std::string hex_string(std::string_view bytes);
+
+// Delivers one agent event object ({event, payload}) to the interface.
+using AgentEventSink = std::function<void(const nlohmann::json& event)>;
+
+// Starts the agent; never fails to its caller: a failed start is kept in
+// `start_error` and every call then fails with it.
+std::shared_ptr<AgentState> start_agent(const AgentLaunch& launch, AgentEventSink events);
+
+// Sends one request and waits for its answer (at most `reply_deadline`).
+AgentAnswer call_agent(AgentState& agent, std::string_view method, const nlohmann::json& params);
+
+// Closes the agent's input, waits up to 2 s (polling every 50 ms), then
+// ends its whole process group, so nothing it started outlives it.
+void stop_agent(AgentState& agent);
+
+// How one line from the agent is read: a reply to request `id`, an event,
+// or nothing (dropped).
+struct AgentLine {
+    std::optional<std::uint64_t> reply_id;
+    AgentAnswer answer;                   // for a reply
+    std::optional<nlohmann::json> event;  // the whole object, for an event
+};
+AgentLine read_agent_line(std::string_view line);
+
+}  // namespace shell

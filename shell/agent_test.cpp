@@ -1,0 +1,257 @@
+#include "shell/agent.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+struct Events {
+    std::mutex lock;
+    std::vector<json> seen;
+    void add(const json& e) {
+        std::lock_guard guard(lock);
+        seen.push_back(e);
+    }
+    std::vector<json> all() {
+        std::lock_guard guard(lock);
+        return seen;
+    }
+};
+
+struct ScriptedAgent {
+    fs::path dir;
+    Events events;
+    std::shared_ptr<shell::AgentState> state;
+    shell::AgentLaunch launch;
+
+    explicit ScriptedAgent(std::optional<std::string> key = std::nullopt,
+                           const char* program = nullptr) {
+        char name[] = "/tmp/voldrane-agent-XXXXXX";
+        dir = mkdtemp(name);
+        const char* node = std::getenv("VOLDRANE_NODE");
+        const char* source = std::getenv("VOLDRANE_SOURCE_DIR");
+        launch.program = program ? program : (node && *node ? node : "node");
+        launch.entry = std::string(source ? source : ".") + "/shell/testdata/scripted-agent.mjs";
+        launch.data_folder = dir / "agent";
+        launch.log_path = dir / "logs" / "agent.log";
+        launch.app_version = "0.1.205";
+        launch.read_key = [key] { return key; };
+        state = shell::start_agent(launch, [this](const json& e) { events.add(e); });
+    }
+    ~ScriptedAgent() {
+        shell::stop_agent(*state);
+        fs::remove_all(dir);
+    }
+    shell::AgentAnswer call(const char* method, json params = json::object()) {
+        return shell::call_agent(*state, method, params);
+    }
+    std::vector<json> all_events() { return events.all(); }
+    std::string log() {
+        std::ifstream in(*launch.log_path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+// Running, not merely a zombie waiting for its parent to reap it.
+bool process_alive(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+TEST(AgentLine, RepliesEventsAndDroppedLines) {
+    struct Case {
+        const char* line;
+        std::optional<std::uint64_t> id;
+        bool ok;
+        json result;
+        std::string error;
+        bool event;
+    };
+    const Case cases[] = {
+        {R"({"id":7,"result":{"a":1}})", 7, true, {{"a", 1}}, "", false},
+        {R"({"id":7})", 7, true, nullptr, "", false},
+        {R"({"id":7,"error":null,"result":1})", 7, false, nullptr, "erreur de l'agent local",
+         false},
+        {R"({"id":7,"error":{"message":""}})", 7, false, nullptr, "", false},
+        {R"({"id":7,"error":{"message":5}})", 7, false, nullptr, "erreur de l'agent local", false},
+        {R"({"id":7,"error":{"message":"boîte pleine"}})", 7, false, nullptr, "boîte pleine",
+         false},
+        {R"({"id":"7","event":"x","payload":{}})", std::nullopt, false, nullptr, "", true},
+        {R"({"id":-1,"event":"x"})", std::nullopt, false, nullptr, "", true},
+        {R"({"id":7.5,"event":"x"})", std::nullopt, false, nullptr, "", true},
+        {R"({"event":null})", std::nullopt, false, nullptr, "", true},
+        {R"({"neither":1})", std::nullopt, false, nullptr, "", false},
+        {R"(not json)", std::nullopt, false, nullptr, "", false},
+        {R"([1,2])", std::nullopt, false, nullptr, "", false},
+    };
+    for (const auto& c : cases) {
+        auto read = shell::read_agent_line(c.line);
+        EXPECT_EQ(read.reply_id, c.id) << c.line;
+        EXPECT_EQ(read.event.has_value(), c.event) << c.line;
+        if (c.id) {
+            EXPECT_EQ(read.answer.ok, c.ok) << c.line;
+            EXPECT_EQ(read.answer.error, c.error) << c.line;
+            if (c.ok) {
+                EXPECT_EQ(read.answer.result, c.result) << c.line;
+            }
+        }
+    }
+}
+
+TEST(AgentKey, OnlyThirtyTwoBytesOfBase64MakeAKey) {
+    std::string key(32, '\x5a');
+    std::string b64 = "WlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlo=";
+    EXPECT_EQ(shell::decode_store_key(b64), key);
+    EXPECT_EQ(shell::decode_store_key("  " + b64 + "\n"), key);
+    EXPECT_FALSE(shell::decode_store_key("WlpaWlpaWlpaWlpaWlpaWg=="));  // 16 bytes
+    EXPECT_FALSE(shell::decode_store_key(b64 + b64));                   // 64 bytes
+    EXPECT_FALSE(shell::decode_store_key("not base64!"));
+    EXPECT_FALSE(shell::decode_store_key(""));
+    EXPECT_EQ(shell::hex_string("\x01\xab"), "01ab");
+    EXPECT_EQ(shell::hex_string(""), "");
+}
+
+TEST(Agent, ConcurrentCallsGetTheirOwnAnswers) {
+    ScriptedAgent agent;
+    auto slow = std::async(std::launch::async, [&] {
+        return agent.call("delay", {{"ms", 300}, {"tag", "lent"}});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto quick = agent.call("delay", {{"ms", 1}, {"tag", "vite"}});
+    EXPECT_EQ(quick.result, "vite");
+    EXPECT_EQ(slow.get().result, "lent");
+    auto failed = agent.call("fail", {{"message", "compte inconnu"}});
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.error, "compte inconnu");
+    auto echo = agent.call("echo", {{"texte", "été"}});
+    EXPECT_EQ(echo.result, json({{"texte", "été"}}));
+}
+
+TEST(Agent, EventsAreRelayedAndStrayLinesDropped) {
+    ScriptedAgent agent;
+    auto answer = agent.call(
+        "raw", {{"lines",
+                 {"not json", R"({"neither":1})", R"({"id":"7","event":"texte","payload":{}})",
+                  R"({"id":99999,"event":"orphelin"})"}}});
+    EXPECT_EQ(answer.result, "raw");
+    agent.call("event", {{"name", "mail-change"}, {"payload", {{"subscriptionId", "s1"}}}});
+    auto events = agent.all_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["event"], "texte");
+    EXPECT_EQ(events[0]["id"], "7");
+    EXPECT_EQ(events[1], json({{"event", "mail-change"}, {"payload", {{"subscriptionId", "s1"}}}}));
+}
+
+TEST(Agent, ADyingAgentFailsWaitingAndLaterCalls) {
+    ScriptedAgent agent;
+    auto waiting = std::async(std::launch::async, [&] {
+        return agent.call("delay", {{"ms", 5000}, {"tag", "x"}});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto died = agent.call("die");
+    EXPECT_EQ(died.error, "agent local arrêté");
+    EXPECT_EQ(waiting.get().error, "agent local arrêté");
+    EXPECT_EQ(agent.call("echo").error, "agent local arrêté");
+    EXPECT_NE(agent.log().find("— 2 appel(s) en attente échouent"), std::string::npos)
+        << agent.log();
+}
+
+TEST(Agent, TheDeadlineFreesTheSlotAndDropsTheLateReply) {
+    ScriptedAgent agent;
+    agent.state->reply_deadline = std::chrono::milliseconds(200);
+    auto late = agent.call("delay", {{"ms", 600}, {"tag", "tard"}});
+    EXPECT_EQ(late.error, "délai dépassé en attendant l'agent local");
+    {
+        std::lock_guard lock(agent.state->pending_lock);
+        EXPECT_TRUE(agent.state->pending.empty());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    agent.state->reply_deadline = std::chrono::seconds(5);
+    EXPECT_EQ(agent.call("echo", {{"n", 1}}).result, json({{"n", 1}}));
+}
+
+TEST(Agent, TheKeyLineComesFirstAndOnlyWithAKey) {
+    {
+        ScriptedAgent agent(std::string(32, '\x01'));
+        EXPECT_EQ(agent.call("key").result, shell::hex_string(std::string(32, '\x01')));
+        auto env = agent.call("env").result;
+        EXPECT_EQ(env["keyStdin"], "1");
+        EXPECT_EQ(env["version"], "0.1.205");
+        EXPECT_EQ(env["data"], (agent.dir / "agent").string());
+        EXPECT_EQ(env["log"], (agent.dir / "logs" / "agent.log").string());
+        EXPECT_NE(agent.log().find("clé maîtresse déchiffrée par la coque en"), std::string::npos);
+    }
+    {
+        ScriptedAgent agent;
+        EXPECT_EQ(agent.call("env").result["keyStdin"], nullptr);
+        EXPECT_EQ(agent.call("key").result, nullptr);
+        EXPECT_NE(agent.log().find("clé maîtresse non déchiffrée par la coque ("),
+                  std::string::npos);
+    }
+}
+
+TEST(Agent, ErrorOutputIsCopiedMaskedAndSurvivesBadBytes) {
+    ScriptedAgent agent;
+    // "\xff" is not UTF-8; the line after it must still be copied.
+    agent.call("stderr", {{"base64", "bWF1dmFpcyBcLyD/Cg=="}});  // "mauvais \/ \xff\n"
+    agent.call("stderr",
+               {{"base64", "ZWNyaXQgw6AgYW5hQGV4ZW1wbGUuZnIK"}});  // "ecrit à ana@exemple.fr\n"
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto log = agent.log();
+    EXPECT_NE(log.find("mauvais \\/ \xEF\xBF\xBD"), std::string::npos) << log;
+    EXPECT_NE(log.find("ecrit à <adresse>"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ana@exemple.fr"), std::string::npos);
+    EXPECT_TRUE(agent.call("echo").ok);
+}
+
+TEST(Agent, StoppingEndsTheAgentAndWhatItStarted) {
+    ScriptedAgent agent;
+    int pid = agent.state->child;
+    int grandchild = agent.call("spawn").result.get<int>();
+    ASSERT_TRUE(process_alive(grandchild));
+    shell::stop_agent(*agent.state);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(process_alive(pid));
+    EXPECT_FALSE(process_alive(grandchild));
+    EXPECT_EQ(agent.call("echo").error, "agent local arrêté");
+}
+
+TEST(Agent, AnAgentIgnoringTheEndOfItsInputIsKilled) {
+    setenv("SCRIPTED_AGENT_STUBBORN", "1", 1);
+    ScriptedAgent agent;
+    unsetenv("SCRIPTED_AGENT_STUBBORN");
+    int pid = agent.state->child;
+    ASSERT_TRUE(agent.call("echo").ok);
+    auto started = std::chrono::steady_clock::now();
+    shell::stop_agent(*agent.state);
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::milliseconds(3000));
+    EXPECT_FALSE(process_alive(pid));
+}
+
+TEST(Agent, AProgramThatCannotStartLeavesEveryCallFailing) {
+    ScriptedAgent agent(std::nullopt, "/nonexistent/node");
+    auto answer = agent.call("echo");
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(
+        answer.error.rfind("agent local indisponible : lancement de l'agent local impossible (", 0),
+        0u)
+        << answer.error;
+    EXPECT_NE(answer.error.find(" via /nonexistent/node) : "), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// A stand-in for the local agent, for the shell's tests: answers a few
+// methods the way the tests need, one JSON line per message.
+import { spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
+
+const write = (object) => process.stdout.write(JSON.stringify(object) + '\n');
+const lines = createInterface({ input: process.stdin });
+let key = null;
+let first = true;
+
+lines.on('line', (line) => {
+  if (first && process.env.VOLDRANE_AGENT_KEY_STDIN === '1') {
+    first = false;
+    key = line;
+    return;
+  }
+  first = false;
+  const { id, method, params } = JSON.parse(line);
+  switch (method) {
+    case 'echo':
+      return write({ id, result: params });
+    case 'delay':
+      return setTimeout(() => write({ id, result: params.tag }), params.ms);
+    case 'fail':
+      return write({ id, error: { message: params.message } });
+    case 'raw':
+      // Lines written as they are given.
+      for (const text of params.lines) process.stdout.write(text + '\n');
+      return write({ id, result: 'raw' });
+    case 'event':
+      write({ event: params.name, payload: params.payload });
+      return write({ id, result: null });
+    case 'stderr':
+      process.stderr.write(Buffer.from(params.base64, 'base64'));
+      return setTimeout(() => write({ id, result: null }), 50);
+    case 'key':
+      return write({ id, result: key });
+    case 'env':
+      return write({
+        id,
+        result: {
+          data: process.env.VOLDRANE_AGENT_DATA_DIR ?? null,
+          log: process.env.VOLDRANE_DIAGNOSTIC_LOG ?? null,
+          version: process.env.VOLDRANE_APP_VERSION ?? null,
+          keyStdin: process.env.VOLDRANE_AGENT_KEY_STDIN ?? null,
+        },
+      });
+    case 'spawn':
+      // A long-lived process of its own, as the PRAVELON agent would be.
+      return write({ id, result: spawn('sleep', ['60'], { stdio: 'ignore' }).pid });
+    case 'die':
+      return process.exit(3);
+    default:
+      return write({ id, error: { message: `méthode inconnue : ${method}` } });
+  }
+});
+
+lines.on('close', () => {
+  if (process.env.SCRIPTED_AGENT_STUBBORN === '1') {
+    setInterval(() => {}, 1000);
+    return;
+  }
+  process.exit(0);
+});
