@@ -29,3 +29,5 @@ export {
   type StaticFile,
   type StaticServer,
 } from './browser.ts';
+export { startHttpsServer, type HttpsRoute, type RunningHttpsServer } from './https-server.ts';
+export { makeEd25519Key, makeMinisignKey, type Ed25519Key, type MinisignKey } from './signing.ts';

@@ -1,7 +1,9 @@
 import type { MethodModule } from './context.ts';
 import { accountRecordMethods } from '../methods/account-records.ts';
+import { connectionTestMethods } from '../methods/connection-tests.ts';
 import { icloudMethods } from '../methods/icloud.ts';
 import { secretMethods } from '../methods/secrets.ts';
+import { updateMethods } from '../update/update-decisions.ts';
 
 /**
  * The modules that fill in the method table, in creation order. A new module
@@ -11,4 +13,6 @@ export const METHOD_MODULES: readonly MethodModule[] = [
   secretMethods,
   accountRecordMethods,
   icloudMethods,
+  connectionTestMethods,
+  updateMethods,
 ];

@@ -1,0 +1,75 @@
+import { createServer, type Server } from 'node:https';
+import { makeTestCA, type TestCA } from './tls.ts';
+
+export interface HttpsRoute {
+  status?: number;
+  body: string | Buffer;
+  headers?: Record<string, string>;
+  /** Announces the whole length but sends only this many bytes, then cuts the connection. */
+  cutAfter?: number;
+}
+
+export interface RunningHttpsServer {
+  port: number;
+  /** "https://127.0.0.1:<port>" */
+  origin: string;
+  /** The test CA that issued the server's certificate (PEM and file). */
+  ca: TestCA;
+  /** Serves this answer at the path from now on (GET only); other paths answer 404. */
+  route(path: string, answer: HttpsRoute): void;
+  /** The paths asked so far, in order. */
+  hits: string[];
+  close(): Promise<void>;
+}
+
+/**
+ * A static https server on 127.0.0.1 with a certificate from a test CA made
+ * for it; clients trust it only through that CA.
+ */
+export async function startHttpsServer(options: { ca?: TestCA } = {}): Promise<RunningHttpsServer> {
+  const ownCa = options.ca === undefined;
+  const ca = options.ca ?? makeTestCA('Voldrane Update Test CA');
+  const issued = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+  const routes = new Map<string, HttpsRoute>();
+  const hits: string[] = [];
+  const server: Server = createServer(
+    { key: issued.key, cert: issued.cert },
+    (request, response) => {
+      const path = (request.url ?? '/').split('?')[0]!;
+      hits.push(path);
+      const answer = request.method === 'GET' ? routes.get(path) : undefined;
+      if (!answer) {
+        response.writeHead(404, { 'content-type': 'text/plain' }).end('absent');
+        return;
+      }
+      const body = Buffer.isBuffer(answer.body) ? answer.body : Buffer.from(answer.body, 'utf8');
+      response.writeHead(answer.status ?? 200, {
+        'content-length': String(body.length),
+        ...answer.headers,
+      });
+      if (answer.cutAfter === undefined) {
+        response.end(body);
+        return;
+      }
+      response.write(body.subarray(0, answer.cutAfter), () => response.socket?.destroy());
+    },
+  );
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const address = server.address();
+  const port = typeof address === 'object' && address ? address.port : 0;
+  return {
+    port,
+    origin: `https://127.0.0.1:${port}`,
+    ca,
+    route: (path, answer) => void routes.set(path, answer),
+    hits,
+    close: () =>
+      new Promise<void>((resolve) => {
+        server.closeAllConnections();
+        server.close(() => {
+          if (ownCa) ca.remove();
+          resolve();
+        });
+      }),
+  };
+}
