@@ -1,0 +1,69 @@
+#pragma once
+
+// The one entry for the shell's own twenty-six commands: it recognises the
+// name, reads the arguments by name, runs the body at once or as a task, and
+// answers exactly once with a JSON value or an error text.
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bridge_protocol.h"
+#include "shell/activity.h"
+#include "shell/agent.h"
+#include "shell/app_menu.h"
+#include "shell/diagnostic_log.h"
+
+namespace shell {
+
+// Answers one command, once.
+struct Reply {
+    std::function<void(const nlohmann::json&)> resolve;
+    std::function<void(const nlohmann::json&)> reject;
+};
+
+// `mailto:` links waiting for the interface.
+struct PendingMailto {
+    std::mutex lock;
+    std::vector<std::string> links;
+};
+
+// The downloaded, verified update waiting to be installed (the update
+// manager fills it); nothing in the meantime.
+struct PendingUpdateState {
+    std::mutex lock;
+    std::optional<std::string> version;
+};
+
+// What the commands reach beyond their arguments: the managed states and the
+// application's facilities.
+struct ShellContext {
+    std::shared_ptr<AgentState> agent;
+    AppActivity* activity = nullptr;
+    PendingMailto* mailto = nullptr;
+    PendingUpdateState* pending_update = nullptr;
+    LogPath log_path;
+    std::optional<std::filesystem::path> roaming_folder;
+    // Runs a body off the main thread (the asynchronous run time).
+    std::function<void(std::function<void()>)> spawn_task;
+    // Shows the save dialog from a task and waits for the choice.
+    std::function<std::optional<std::filesystem::path>(const std::string&)> save_dialog;
+    // Installs the menu bar; an error text, empty on success.
+    std::function<std::string(const std::vector<MenuSection>&)> install_menu;
+};
+
+// False for a name that is not one of the twenty-six (the request is then
+// left untouched); true once the request is answered or its task started.
+bool invoke_handler(platform::CommandRequest&& request, Reply reply, ShellContext& shell);
+
+// "flatpak" inside a Flatpak sandbox, else the package manager this build was
+// packaged for, else nothing; computed once.
+std::optional<std::string> detect_update_manager();
+
+}  // namespace shell
