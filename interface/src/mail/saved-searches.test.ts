@@ -211,3 +211,57 @@ test('local search over loaded messages', () => {
     );
   }
 });
+
+test('saved-list changes run one at a time and a failed write changes nothing', async () => {
+  const { savedSearchUpdater, searchMessagesParams, criteriaFromAssistant } =
+    await import('./saved-searches.ts');
+  let stored: unknown = [];
+  let failNext = false;
+  const updater = savedSearchUpdater({
+    read: async () => stored,
+    write: async (list) => {
+      await new Promise((r) => setTimeout(r, 5));
+      if (failNext) {
+        failNext = false;
+        throw new Error('disque');
+      }
+      stored = list;
+    },
+  });
+  const results = await Promise.all([
+    updater.save({ name: 'Un', criteria: { flagged: true } }, { id: 'search_1', now: NOW }),
+    updater.save({ name: 'Deux', criteria: { from: 'a' } }, { id: 'search_2', now: NOW }),
+    updater.togglePin('search_1'),
+  ]);
+  assert.deepEqual(results, ['saved', 'saved', 'saved']);
+  assert.deepEqual(
+    (stored as SavedSearch[]).map((s) => [s.id, s.pinned ?? false]),
+    [
+      ['search_1', true],
+      ['search_2', false],
+    ],
+  );
+  failNext = true;
+  assert.equal(await updater.remove('search_1'), 'error');
+  assert.equal((stored as SavedSearch[]).length, 2);
+  assert.equal(await updater.save({ name: '', criteria: {} }, { id: 'x', now: NOW }), 'nothing');
+  assert.deepEqual(searchMessagesParams('acc', { pinned: true }, ['<m@x>'], ['<p@x>']), {
+    accountId: 'acc',
+    criteria: { pinned: true, pinnedMessageIds: ['<p@x>'] },
+    limit: 250,
+  });
+  assert.deepEqual(
+    criteriaFromAssistant({
+      text: 'bilan',
+      since: '2026-03-01T10:00:00Z',
+      before: null,
+      unreadOnly: true,
+      hasAttachments: false,
+    }),
+    {
+      text: 'bilan',
+      dateFrom: '2026-03-01',
+      unseenOnly: true,
+    },
+  );
+});

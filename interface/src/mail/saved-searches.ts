@@ -2,7 +2,12 @@
 // unified search over several accounts, and the local search used when the
 // transport cannot search.
 
-import { isEmptyCriteria, normalizeCriteria, type SearchCriteria } from './search-criteria.ts';
+import {
+  isEmptyCriteria,
+  normalizeCriteria,
+  withThreadLists,
+  type SearchCriteria,
+} from './search-criteria.ts';
 
 export const MAX_SAVED_SEARCHES = 100;
 export const MAX_SEARCH_NAME = 64;
@@ -334,4 +339,97 @@ export function searchLocally<T extends LocalSummary>(
         ),
       ),
   );
+}
+
+// ------------------------------------------------------ settings writes
+
+export type SavedChangeOutcome = 'saved' | 'nothing' | 'refused' | 'error';
+
+export interface SavedSearchStore {
+  /** Reads the stored `search.saved` value. */
+  read: () => Promise<unknown>;
+  /** Writes `search.saved`. */
+  write: (list: SavedSearch[]) => Promise<void>;
+}
+
+/**
+ * Applies changes to the saved list one at a time: each reads the current
+ * settings, changes the normalised list and writes it back. A failed write
+ * leaves the stored list as it was.
+ */
+export function savedSearchUpdater(store: SavedSearchStore) {
+  let chain: Promise<unknown> = Promise.resolve();
+  const run = (change: (list: SavedSearch[]) => SavedSearch[] | 'nothing' | 'refused') => {
+    const next = chain.then(async (): Promise<SavedChangeOutcome> => {
+      let list: SavedSearch[];
+      try {
+        list = normalizeSavedSearches(await store.read());
+      } catch {
+        return 'error';
+      }
+      const changed = change(list);
+      if (changed === 'nothing' || changed === 'refused') return changed;
+      try {
+        await store.write(changed);
+        return 'saved';
+      } catch {
+        return 'error';
+      }
+    });
+    chain = next;
+    return next;
+  };
+  return {
+    save: (
+      request: { name: string; criteria: SearchCriteria; pinned?: boolean },
+      fresh: { id: string; now: Date },
+    ) =>
+      run((list) => {
+        const outcome = saveSearch(list, request, fresh);
+        return outcome.status === 'saved' ? outcome.list : outcome.status;
+      }),
+    togglePin: (id: string) => run((list) => togglePinned(list, id)),
+    remove: (id: string) => run((list) => removeSavedSearch(list, id)),
+  };
+}
+
+// --------------------------------------------------- requests and answers
+
+/** The parameters of `searchMessages`: thread lists attached only when tested, 250 results. */
+export function searchMessagesParams(
+  accountId: string,
+  criteria: SearchCriteria,
+  mutedIds: readonly string[],
+  pinnedIds: readonly string[],
+): { accountId: string; criteria: SearchCriteria; limit: number } {
+  return {
+    accountId,
+    criteria: withThreadLists(criteria, mutedIds, pinnedIds),
+    limit: SEARCH_LIMIT,
+  };
+}
+
+export interface AssistantSearch {
+  text?: string | null;
+  from?: string | null;
+  subject?: string | null;
+  since?: string | null;
+  before?: string | null;
+  hasAttachments?: boolean | null;
+  unreadOnly?: boolean | null;
+}
+
+/** Criteria from the assistant's reading of a sentence (`parseSearch`). */
+export function criteriaFromAssistant(answer: AssistantSearch): SearchCriteria {
+  const day = (v: string | null | undefined) =>
+    typeof v === 'string' ? v.slice(0, 10) : undefined;
+  return normalizeCriteria({
+    text: answer.text ?? undefined,
+    from: answer.from ?? undefined,
+    subject: answer.subject ?? undefined,
+    dateFrom: day(answer.since),
+    dateTo: day(answer.before),
+    hasAttachments: answer.hasAttachments === true ? true : undefined,
+    unseenOnly: answer.unreadOnly === true ? true : undefined,
+  });
 }
