@@ -248,3 +248,9 @@ test('criteria normalisation and thread lists', () => {
     },
   );
 });
+
+test('the shared criteria cases normalise as the agent must', async () => {
+  const { CRITERIA_CASES } = await import('./testing/criteria-cases.ts');
+  for (const { input, normalised } of CRITERIA_CASES)
+    assert.deepEqual(normalizeCriteria(input), normalised, JSON.stringify(input));
+});
