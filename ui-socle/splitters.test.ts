@@ -163,3 +163,19 @@ test('an editor group splitter resizes the group before it, up to the area less 
     ['group-1', '--vd-group-1-size', 160, 1040],
   );
 });
+
+test('a drag started before the keyboard size is reported replaces that report', (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const dom = makeDom(SPLIT);
+  const nav = dom.app.querySelector('[data-role="panel-sidebar"]') as HTMLElement;
+  sized(nav, 224);
+  const resized: unknown[] = [];
+  bindViewSplitters({ root: dom.app, onResize: (k, s) => resized.push([k, s]) });
+  const splitter = dom.app.querySelector('[data-pane="folders"]') as HTMLElement;
+  dom.key(splitter, 'ArrowRight', { shiftKey: true });
+  sized(nav, 288);
+  dom.pointer(splitter, 'pointerdown', { clientX: 288 });
+  dom.pointer(splitter, 'pointerup', { clientX: 388 });
+  t.mock.timers.tick(1_000);
+  assert.deepEqual(resized, [['folders', 388]]);
+});

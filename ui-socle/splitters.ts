@@ -234,6 +234,10 @@ export function bindViewSplitters(options: ViewSplittersOptions): () => void {
     const target = splitter && resolve(splitter);
     if (!splitter || !target) return;
     event.preventDefault();
+    // A drag supersedes a size still waiting to be reported from the keyboard.
+    const pending = keyTimers.get(target.key);
+    if (pending) clearTimeout(pending);
+    keyTimers.delete(target.key);
     describe(splitter, target);
     const startSize = sizeOf(target.pane, target.row);
     drag = {
