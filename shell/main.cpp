@@ -1,16 +1,33 @@
 // voldrane-desktop: one window on the workstation's web interface, served
-// from the files carried inside the program.
+// from the files carried inside the program, with the local agent as its
+// child. The order of the start-up matters: the agent starts before the
+// window so it is already starting while the interface loads.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <pthread.h>
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <mutex>
+#include <thread>
 
 #include "platform/bridge_script.h"
 #include "platform/color_scheme.h"
+#include "platform/dialogs.h"
+#include "platform/idle_time.h"
 #include "platform/known_folders.h"
+#include "platform/menu_bar.h"
 #include "platform/web_window.h"
 #include "platform/window_state.h"
+#include "shell/activity.h"
+#include "shell/agent.h"
 #include "shell/context/context.h"
+#include "shell/default_mail.h"
+#include "shell/diagnostic_log.h"
+#include "shell/dispatcher.h"
+#include "shell/heartbeat.h"
+#include "shell/startup.h"
 
 const platform::EmbeddedTable& voldrane_interface_files();
 
@@ -21,43 +38,192 @@ int start_failure(const std::string& description) {
     return 101;
 }
 
+// Builds the context on a thread of its own with an 8 MiB stack.
+std::optional<shell::context::Context> build_context() {
+    struct Job {
+        std::optional<shell::context::Context> context;
+    } job;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 8 * 1024 * 1024);
+    pthread_t thread;
+    int failed = pthread_create(
+        &thread, &attributes,
+        [](void* data) -> void* {
+            static_cast<Job*>(data)->context =
+                shell::context::generate_context(voldrane_interface_files());
+            return nullptr;
+        },
+        &job);
+    pthread_attr_destroy(&attributes);
+    if (failed != 0 || pthread_join(thread, nullptr) != 0) return std::nullopt;
+    return std::move(job.context);
+}
+
+// Agent events may arrive before the window exists; they have no listener
+// then and are dropped, as the page would not have heard them either.
+struct EventTarget {
+    std::mutex lock;
+    platform::WebWindow* window = nullptr;
+    void emit(const std::string& event, const nlohmann::json& payload) {
+        std::lock_guard guard(lock);
+        if (window) window->emit(event, payload);
+    }
+};
+
+std::vector<platform::Submenu> to_submenus(const std::vector<shell::MenuSection>& sections) {
+    std::vector<platform::Submenu> out;
+    for (const auto& section : sections) {
+        platform::Submenu submenu{section.label, {}};
+        for (const auto& entry : section.items) {
+            if (const auto* c = std::get_if<shell::MenuCommand>(&entry)) {
+                submenu.items.push_back(platform::MenuCommandItem{c->id, c->label, c->accelerator});
+            } else if (const auto* p = std::get_if<shell::MenuPredefined>(&entry)) {
+                submenu.items.push_back(platform::MenuStandardItem{p->item, p->label});
+            } else {
+                submenu.items.push_back(platform::MenuSeparatorItem{});
+            }
+        }
+        out.push_back(std::move(submenu));
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::mark_start_instant();
     // WebDriver starts the program with this flag; nothing else may drive it.
     bool automation = false;
     for (int i = 1; i < argc; ++i) automation |= std::strcmp(argv[i], "--automation") == 0;
-    if (!gtk_init_check(&argc, &argv)) return start_failure("pas d'affichage");
 
-    auto context = shell::context::generate_context(voldrane_interface_files());
-    auto folders = platform::known_folders(context.identity.app_id);
+    shell::PendingUpdateState pending_update;
+    shell::AppActivity activity;
+    activity.input_idle = platform::session_input_idle;
+    shell::PendingMailto mailto;
+    shell::record_milestone("construction");
+
+    auto context = build_context();
+    if (!context) {
+        std::fprintf(stderr, "VOLDRANE : le contexte de l'application n'a pas pu être construit\n");
+        return 101;
+    }
+    if (!gtk_init_check(&argc, &argv)) return start_failure("pas d'affichage utilisable");
+    auto folders = platform::known_folders(context->identity.app_id);
     if (!folders.folders) return start_failure(folders.error);
+    const auto& roaming = folders.folders->roaming;
+    const auto& local = folders.folders->local;
+    shell::LogPath log_path = local / "logs" / "agent.log";
+
+    // The early plug-in: the agent starts before the window exists.
+    EventTarget events;
+    shell::record_milestone("greffons");
+    auto launch = shell::resolve_agent_launch(
+        [](const char* name) -> std::optional<std::string> {
+            const char* value = std::getenv(name);
+            return value ? std::optional<std::string>(value) : std::nullopt;
+        },
+        std::filesystem::canonical("/proc/self/exe").parent_path(), local,
+        context->identity.version);
+    auto agent = shell::start_agent(launch, [&events](const nlohmann::json& event) {
+        events.emit("voldrane-agent://event", event);
+    });
 
     platform::LocalOrigin origin;
-    origin.files = context.interface_files;
-    origin.content_security_policy = context.content_security_policy;
-    origin.permissions = context.permissions;
+    origin.files = context->interface_files;
+    origin.content_security_policy = context->content_security_policy;
+    origin.permissions = context->permissions;
     platform::WebViewOptions options;
-    options.data_folder = folders.folders->local / "webview";
-    options.cache_folder = folders.folders->local / "webview-cache";
+    options.data_folder = local / "webview";
+    options.cache_folder = local / "webview-cache";
     options.automation = automation;
-    options.app_id = context.identity.app_id;
-    options.app_name = context.identity.product_name;
-    options.app_version = context.identity.version;
-
-    auto created = platform::WebWindow::create(context.main_window, origin, options);
-    if (!created.window) return start_failure(created.error);
+    options.app_id = context->identity.app_id;
+    options.app_name = context->identity.product_name;
+    options.app_version = context->identity.version;
+    auto created = platform::WebWindow::create(context->main_window, origin, options);
+    if (!created.window) {
+        shell::stop_agent(*agent);
+        return start_failure(created.error);
+    }
     platform::WebWindow& window = *created.window;
-    // Frames other than the top window get no bridge.
+    {
+        std::lock_guard guard(events.lock);
+        events.window = &window;
+    }
+    // The frame script: frames other than the top window get no bridge.
     window.add_frame_script(platform::bridge_hiding_script());
-    window.set_command_handler([](platform::CommandRequest&&, platform::Responder) {
-        return false;  // the shell's commands come with the dispatcher
-    });
     platform::follow_desktop_color_scheme();
-    platform::keep_window_state(window, folders.folders->roaming / ".window-state.json");
+    platform::keep_window_state(window, roaming / ".window-state.json");
+    window.on_focus_changed([&activity](bool focused) { shell::set_focused(activity, focused); });
+
+    shell::ShellContext commands;
+    commands.agent = agent;
+    commands.activity = &activity;
+    commands.mailto = &mailto;
+    commands.pending_update = &pending_update;
+    commands.log_path = log_path;
+    commands.roaming_folder = roaming;
+    commands.spawn_task = [](std::function<void()> body) { std::thread(std::move(body)).detach(); };
+    commands.save_dialog = [&window](const std::string& proposed) {
+        return platform::save_file_dialog_wait(window.gtk_window(), proposed);
+    };
+    commands.install_menu = [&window](const std::vector<shell::MenuSection>& sections) {
+        platform::set_menu_bar(window, to_submenus(sections), [&window](const std::string& id) {
+            window.emit(std::string(shell::kMenuEvent), id);
+        });
+        return std::string();
+    };
+    window.set_command_handler(
+        [&commands](platform::CommandRequest&& request, platform::Responder responder) {
+            shell::Reply reply{[responder](const nlohmann::json& v) { responder.resolve(v); },
+                               [responder](const nlohmann::json& v) { responder.reject(v); }};
+            return shell::invoke_handler(std::move(request), reply, commands);
+        });
     window.on_closed([] { gtk_main_quit(); });
+    // A session that ends asks politely; the window closes as by its button.
+    g_unix_signal_add(
+        SIGTERM,
+        [](gpointer data) -> gboolean {
+            static_cast<platform::WebWindow*>(data)->close();
+            return G_SOURCE_REMOVE;
+        },
+        &window);
     window.load_start_page();
     window.show();
+
+    // The set-up step, once the event loop runs.
+    struct Setup {
+        shell::LogPath log_path;
+        std::filesystem::path roaming;
+        platform::WebWindow* window;
+    } setup{log_path, roaming, &window};
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+            auto* s = static_cast<Setup*>(data);
+            shell::append_log_line(s->log_path,
+                                   "[coque] page en arrière-plan : politique WebKit non réglable "
+                                   "ici (avant macOS 14, ou hors macOS)");
+            platform::WebWindow* window = s->window;
+            shell::start_heartbeat([window](std::function<void(shell::WindowVisibility)> answer) {
+                platform::run_on_main_loop([window, answer] {
+                    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window->gtk_window()));
+                    bool shown = gdk && gdk_window_is_viewable(gdk) &&
+                                 !(gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED);
+                    answer(shown ? shell::WindowVisibility::Visible
+                                 : shell::WindowVisibility::Covered);
+                });
+            });
+            shell::propose_default_mail_app(s->roaming, std::cerr);
+            return G_SOURCE_REMOVE;
+        },
+        &setup);
+
     gtk_main();
+
+    {
+        std::lock_guard guard(events.lock);
+        events.window = nullptr;
+    }
+    shell::stop_agent(*agent);
     return 0;
 }

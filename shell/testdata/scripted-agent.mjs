@@ -1,8 +1,11 @@
 // A stand-in for the local agent, for the shell's tests: answers a few
 // methods the way the tests need, one JSON line per message.
 import { spawn } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import { createInterface } from 'node:readline';
 
+if (process.env.SCRIPTED_AGENT_PIDFILE)
+  writeFileSync(process.env.SCRIPTED_AGENT_PIDFILE, String(process.pid));
 const write = (object) => process.stdout.write(JSON.stringify(object) + '\n');
 const lines = createInterface({ input: process.stdin });
 let key = null;
