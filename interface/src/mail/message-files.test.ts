@@ -143,6 +143,29 @@ test('Thunderbird local folders', () => {
   });
 });
 
+test('a picked Local Folders directory is read folder by folder', async () => {
+  const { readLocalFolders } = await import('./message-files.ts');
+  const mbox = (subject: string) =>
+    utf8Bytes(`From x Mon Jan  5 10:00:00 2026\nSubject: ${subject}\n\nbody\n`);
+  const result = readLocalFolders([
+    { name: 'Local Folders/Inbox', bytes: mbox('a') },
+    { name: 'Local Folders/Inbox.msf', bytes: utf8Bytes('index') },
+    { name: 'Local Folders/Empty', bytes: new Uint8Array(0) },
+    { name: 'Local Folders/Inbox.sbd/Projets', bytes: mbox('b') },
+  ]);
+  assert.deepEqual(
+    result.folders.map((f) => [f.path, f.messages.length]),
+    [
+      ['INBOX', 1],
+      ['INBOX/Projets', 1],
+    ],
+  );
+  assert.deepEqual(
+    [result.ignored, result.skipped, result.tooLarge],
+    [['Local Folders/Inbox.msf'], ['Local Folders/Empty'], []],
+  );
+});
+
 test('an attached .eml opens as a view', () => {
   const raw = [
     'From: "Dr A" <a@x.fr>',

@@ -161,6 +161,44 @@ export function mapLocalFolders(fileNames: readonly string[]): {
   return { folders, ignored };
 }
 
+export interface LocalFolderImport {
+  folders: { path: string; messages: MboxMessage[] }[];
+  /** Names of files over 256 MiB. */
+  tooLarge: string[];
+  /** Names of files that gave no message. */
+  skipped: string[];
+  /** Names of files that are not mail folders. */
+  ignored: string[];
+}
+
+/** Reads a picked "Local Folders" directory: each mail file read as mbox into its folder. */
+export function readLocalFolders(
+  files: readonly { name: string; bytes: Uint8Array }[],
+): LocalFolderImport {
+  const mapped = mapLocalFolders(files.map((f) => f.name));
+  const result: LocalFolderImport = {
+    folders: [],
+    tooLarge: [],
+    skipped: [],
+    ignored: mapped.ignored.map((i) => files[i]!.name),
+  };
+  for (const folder of mapped.folders) {
+    const messages: MboxMessage[] = [];
+    for (const index of folder.files) {
+      const file = files[index]!;
+      if (file.bytes.length > MBOX_MAX_BYTES) {
+        result.tooLarge.push(file.name);
+        continue;
+      }
+      const read = readMbox(file.bytes);
+      if (!read.length) result.skipped.push(file.name);
+      messages.push(...read);
+    }
+    if (messages.length) result.folders.push({ path: folder.path, messages });
+  }
+  return result;
+}
+
 // ------------------------------------------------------------ .eml files
 
 export interface AttachedMessageView {

@@ -159,6 +159,26 @@ test('recipient problems and policies', () => {
   }
 });
 
+test('without a requested mode the policy default (sign) applies', () => {
+  const plan = planProtection({
+    keys: [mine],
+    senderAddress: ME,
+    recipients: ['a@x.fr'],
+    now: NOW,
+  });
+  assert.equal(plan.effectiveMode, 'sign');
+  assert.equal(
+    planProtection({
+      keys: [mine],
+      senderAddress: ME,
+      recipients: [],
+      policy: { defaultMode: 'none' },
+      now: NOW,
+    }).effectiveMode,
+    'none',
+  );
+});
+
 test('a verified key wins over an unknown one that expires later', () => {
   const verifiedSoon = key('openpgp', 'a@x.fr', {
     trust: 'unverified',

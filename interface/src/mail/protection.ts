@@ -114,7 +114,8 @@ export interface ProtectionRequest {
   keys: readonly ProtectionKey[];
   senderAddress: string;
   recipients: readonly string[];
-  requestedMode: ProtectionMode;
+  /** The mode asked for; the policy's default mode when not given. */
+  requestedMode?: ProtectionMode | null;
   policy?: Partial<ProtectionPolicy> | null;
   now: Date;
 }
@@ -123,14 +124,9 @@ export function planProtection(request: ProtectionRequest): ProtectionPlan {
   const policy = { ...DEFAULT_PROTECTION_POLICY, ...(request.policy ?? {}) };
   const { keys, now } = request;
   const recipients = [...new Set(request.recipients.map(normal).filter((r) => r))];
-  const wantSign =
-    request.requestedMode === 'sign' ||
-    request.requestedMode === 'sign-and-encrypt' ||
-    policy.requireSignature;
-  const wantEncrypt =
-    request.requestedMode === 'encrypt' ||
-    request.requestedMode === 'sign-and-encrypt' ||
-    policy.requireEncryption;
+  const mode = request.requestedMode ?? policy.defaultMode;
+  const wantSign = mode === 'sign' || mode === 'sign-and-encrypt' || policy.requireSignature;
+  const wantEncrypt = mode === 'encrypt' || mode === 'sign-and-encrypt' || policy.requireEncryption;
   const order: Protocol[] =
     policy.preferredProtocol === 'smime' ? ['smime', 'openpgp'] : ['openpgp', 'smime'];
 
