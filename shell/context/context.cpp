@@ -7,6 +7,10 @@
 #define VOLDRANE_IDENTITY_ORIGIN "https://compte.zortak.eu"
 #endif
 
+#ifndef VOLDRANE_UPDATE_PUBKEY
+#define VOLDRANE_UPDATE_PUBKEY ""
+#endif
+
 namespace shell::context {
 
 Identity identity() {
@@ -21,6 +25,10 @@ Identity identity() {
 
 RemoteOrigins remote_origins() {
     return {VOLDRANE_UPDATE_ORIGIN, VOLDRANE_IDENTITY_ORIGIN};
+}
+
+UpdaterSettings updater_settings(const RemoteOrigins& origins) {
+    return {{origins.update_server + "/desktop/latest.json"}, VOLDRANE_UPDATE_PUBKEY, "passive"};
 }
 
 platform::WindowSettings main_window_settings() {
@@ -62,6 +70,7 @@ Context generate_context(const platform::EmbeddedTable& interface_files) {
     Context context;
     context.identity = identity();
     context.origins = remote_origins();
+    context.updater = updater_settings(context.origins);
     context.main_window = main_window_settings();
     context.main_window.title = context.identity.product_name;
     context.content_security_policy = content_security_policy(context.origins);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/embedded_files.h"
 #include "platform/permissions.h"
@@ -27,12 +28,20 @@ struct RemoteOrigins {
     std::string identity_service;  // https origin of the identity service
 };
 
+// The update facility's settings; the update manager drives it.
+struct UpdaterSettings {
+    std::vector<std::string> endpoints;  // release manifests, https
+    std::string public_key;              // minisign public key file, base64; empty: none set
+    std::string windows_install_mode;    // kept for the record: "passive"
+};
+
 // The PRAVELON interface, on the loopback interface, is the only frame source.
 inline constexpr std::string_view kPravelonFrameOrigin = "http://127.0.0.1:7845";
 
 struct Context {
     Identity identity;
     RemoteOrigins origins;
+    UpdaterSettings updater;
     platform::WindowSettings main_window;
     std::string content_security_policy;  // before the framework adds script hashes
     const platform::EmbeddedTable* interface_files = nullptr;
@@ -41,6 +50,7 @@ struct Context {
 
 Identity identity();
 RemoteOrigins remote_origins();  // the build's settings (see shell/CMakeLists.txt)
+UpdaterSettings updater_settings(const RemoteOrigins& origins);
 platform::WindowSettings main_window_settings();
 std::string content_security_policy(const RemoteOrigins& origins);
 

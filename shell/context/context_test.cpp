@@ -31,6 +31,9 @@ TEST(Context, TheMainWindowIsFramelessOnTheStartPage) {
     EXPECT_EQ(w.background.blue, 0x16);
     EXPECT_EQ(w.background.alpha, 0xff);
     EXPECT_EQ(context.interface_files, &empty);
+    EXPECT_EQ(context.updater.endpoints,
+              std::vector<std::string>{context.origins.update_server + "/desktop/latest.json"});
+    EXPECT_EQ(context.updater.windows_install_mode, "passive");
     EXPECT_EQ(context.content_security_policy.find("connect-src 'self' https://"),
               context.content_security_policy.find("connect-src"));
 }
