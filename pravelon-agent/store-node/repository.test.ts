@@ -1,0 +1,448 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { tempDir } from '@voldrane/testkit';
+import type { RawMessage } from '@voldrane/pravelon-core';
+import {
+  Outbox,
+  Repository,
+  Store,
+  encryptedDriver,
+  previewOf,
+  EntityLinks,
+  Kinds,
+  Reviews,
+  Validations,
+} from './index.ts';
+
+function fixture() {
+  const dir = tempDir('pravelon-repo-');
+  const store = Store.open({
+    path: join(dir.path, 'pravelon.db'),
+    encryption: { kind: 'driver', driver: encryptedDriver({ key: 'ef'.repeat(32) }) },
+  });
+  const repo = new Repository(store);
+  const account = repo.upsertAccount({
+    address: 'moi@cabinet.fr',
+    label: 'Cabinet',
+    protocol: 'imap',
+    channel: 'mail',
+  });
+  const inbox = repo.upsertFolder({
+    accountId: account.id,
+    path: 'INBOX',
+    name: 'Réception',
+    role: 'inbox',
+  });
+  const archive = repo.upsertFolder({
+    accountId: account.id,
+    path: 'Archive',
+    name: 'Archive',
+    role: 'archive',
+  });
+  return {
+    store,
+    repo,
+    account,
+    inbox,
+    archive,
+    [Symbol.dispose]() {
+      store.close();
+      dir.remove();
+    },
+  };
+}
+
+let n = 0;
+function raw(extra: Partial<RawMessage> = {}): RawMessage {
+  n++;
+  return {
+    id: `<m${n}@exemple.fr>`,
+    channel: 'mail',
+    from: { name: 'Labo Ouest', address: 'labo@ouest.fr', kind: 'email' },
+    to: [{ address: 'moi@cabinet.fr', kind: 'email' }],
+    date: `2026-03-${String((n % 27) + 1).padStart(2, '0')}T08:00:00Z`,
+    subject: `Résultats ${n}`,
+    bodyText: 'Bonjour,\nGlycémie 1,42 g/L pour TESTE Alpha.\nCordialement',
+    attachments: [],
+    ...extra,
+  };
+}
+
+test('re-fetching a (folder, UID) updates in place; another UID is another row; a moved message is re-attached', () => {
+  using f = fixture();
+  const first = f.repo.upsertMessage(raw({ id: '<same@x>' }), {
+    folderId: f.inbox.id,
+    uid: 7,
+    flags: { seen: true, flagged: true },
+  });
+  const again = f.repo.upsertMessage(
+    raw({ id: '<same@x>', to: [{ address: 'autre@x.fr', kind: 'email' }] }),
+    { folderId: f.inbox.id, uid: 7, flags: { seen: true } },
+  );
+  assert.equal(again.id, first.id);
+  assert.deepEqual(again.flags, {
+    seen: true,
+    flagged: false,
+    answered: false,
+    draft: false,
+    deleted: false,
+  });
+  assert.deepEqual(
+    again.to.map((p) => p.address),
+    ['autre@x.fr'],
+  );
+  const other = f.repo.upsertMessage(raw({ id: '<same@x>' }), { folderId: f.inbox.id, uid: 8 });
+  assert.notEqual(other.id, first.id);
+  f.repo.move(first.id, f.archive.id);
+  assert.equal(f.repo.message(first.id)?.uid, undefined);
+  const refetched = f.repo.upsertMessage(raw({ id: '<same@x>' }), {
+    folderId: f.archive.id,
+    uid: 3,
+  });
+  assert.equal(refetched.id, first.id);
+  assert.equal(refetched.uid, 3);
+  // A forged Message-ID never overwrites a fetched message that has its own UID.
+  const forged = f.repo.upsertMessage(raw({ id: '<same@x>', bodyText: 'forgé' }), {
+    folderId: f.archive.id,
+    uid: 4,
+  });
+  assert.notEqual(forged.id, first.id);
+  assert.ok(f.repo.message(first.id)?.bodyText.includes('Glycémie'));
+  assert.throws(() => f.repo.upsertMessage(raw(), { folderId: 'nope' }), {
+    message: 'dossier inconnu : nope',
+  });
+});
+
+test('threads: a reply before its parent, merging, a hostile References header', () => {
+  using f = fixture();
+  const reply = f.repo.upsertMessage(raw({ id: '<reply@x>' }), {
+    folderId: f.inbox.id,
+    threading: { inReplyTo: '<root@x>', references: ['<root@x>'] },
+  });
+  assert.equal(reply.threadId, '<root@x>');
+  const root = f.repo.upsertMessage(raw({ id: '<root@x>' }), { folderId: f.inbox.id });
+  assert.equal(root.threadId, '<root@x>');
+  const lone = f.repo.upsertMessage(raw({ id: '<lone@x>' }), { folderId: f.inbox.id });
+  assert.equal(lone.threadId, '<lone@x>');
+  const both = f.repo.upsertMessage(raw({ id: '<both@x>' }), {
+    folderId: f.inbox.id,
+    threading: { references: ['<root@x>', '<lone@x>'] },
+  });
+  assert.equal(both.threadId, '<root@x>');
+  assert.equal(f.repo.message(lone.id)?.threadId, '<root@x>');
+  const many = Array.from({ length: 5000 }, (_, i) => `<r${i}@x>`);
+  const hostile = f.repo.upsertMessage(raw({ id: '<hostile@x>' }), {
+    folderId: f.inbox.id,
+    threading: { references: [...many, '<lone@x>'] },
+  });
+  assert.equal(hostile.threadId, '<root@x>');
+  const cut = f.repo.upsertMessage(raw({ id: '<cut@x>' }), {
+    folderId: f.inbox.id,
+    threading: { references: ['<root@x>', ...many] },
+  });
+  assert.equal(cut.threadId, '<r4500@x>', 'only the last 500 identifiers are used');
+  const imposed = f.repo.upsertMessage(raw({ id: '<sms1>', threadId: 'conv-9' }), {
+    folderId: f.inbox.id,
+    threading: { references: ['<root@x>'] },
+  });
+  assert.equal(imposed.threadId, 'conv-9');
+  const threads = f.repo.threads(f.account.id);
+  const main = threads.find((t) => t.id === '<root@x>')!;
+  assert.equal(main.messageCount, 5);
+  assert.equal(main.unreadCount, 5);
+  assert.deepEqual(
+    main.participants.map((p) => p.address),
+    ['labo@ouest.fr'],
+  );
+  assert.deepEqual(
+    f.repo.threadMessages(f.account.id, '<root@x>').map((m) => m.messageId).length,
+    5,
+  );
+  assert.equal(f.repo.threadAccount('<root@x>'), f.account.id);
+  assert.equal(f.repo.threadAccount('<root@x>', []), undefined);
+});
+
+test('search is literal, document search too', () => {
+  using f = fixture();
+  f.repo.upsertMessage(
+    raw({
+      subject: 'Bilan "rénal"',
+      bodyText: 'La créatinine est élevée à 180 µmol/L, contrôle * demain.',
+    }),
+    {
+      folderId: f.inbox.id,
+    },
+  );
+  f.repo.upsertMessage(
+    raw({
+      bodyText: 'Voir la pièce jointe.',
+      attachments: [
+        { filename: 'cr.pdf', contentType: 'application/pdf', text: 'Taux à 50% du normal' },
+        { filename: 'scan.png', contentType: 'image/png' },
+      ],
+    }),
+    { folderId: f.inbox.id },
+  );
+  const hits = f.repo.search(f.account.id, 'creatinine est elevee');
+  assert.equal(hits.length, 1);
+  assert.match(hits[0]!.snippet, /\[créatinine.*élevée\]/);
+  for (const q of ['"', '*', 'NEAR(a b)', 'rénal" OR "x', '   ']) {
+    assert.doesNotThrow(() => f.repo.search(f.account.id, q), q);
+  }
+  assert.equal(f.repo.search(f.account.id, '"rénal"').length, 1);
+  assert.equal(f.repo.search(f.account.id, 'contrôle * demain').length, 1);
+  assert.equal(f.repo.searchDocuments(f.account.id, '%').length, 1);
+  assert.equal(f.repo.searchDocuments(f.account.id, '0%').length, 1);
+  assert.equal(f.repo.searchDocuments(f.account.id, '_').length, 0);
+  const docs = f.repo.documents(f.account.id);
+  assert.deepEqual(
+    docs.map((d) => [d.filename, d.readable]),
+    [
+      ['cr.pdf', true],
+      ['scan.png', false],
+    ],
+  );
+});
+
+test('read limits must be positive integers', () => {
+  using f = fixture();
+  for (const limit of [0, -1, 2.5]) {
+    assert.throws(() => f.repo.listMessages(f.inbox.id, { limit }), {
+      message: `Plafond de lecture invalide (${limit}) — un entier positif est obligatoire.`,
+    });
+    assert.throws(() => f.repo.search(f.account.id, 'x', limit));
+  }
+});
+
+test('lists, previews, flags and unread counts', () => {
+  using f = fixture();
+  const a = f.repo.upsertMessage(
+    raw({ bodyText: 'Bonjour Docteur,\n[logo]\nOk\nLe compte rendu est prêt.' }),
+    { folderId: f.inbox.id },
+  );
+  const b = f.repo.upsertMessage(raw(), { folderId: f.inbox.id, flags: { seen: true } });
+  f.repo.upsertMessage(raw(), { folderId: f.archive.id });
+  assert.equal(
+    f.repo.listMessages(f.inbox.id).find((m) => m.id === a.id)?.preview,
+    'Le compte rendu est prêt.',
+  );
+  assert.equal(previewOf('Hi\nhello there\n' + 'x'.repeat(300)), 'x'.repeat(160));
+  assert.equal(f.repo.unreadCount(f.inbox.id), 1);
+  assert.deepEqual([...f.repo.unreadCountsByAccount(f.account.id).values()].sort(), [1, 1]);
+  f.repo.markDeleted(a.id, f.archive.id);
+  assert.equal(f.repo.listMessages(f.inbox.id).length, 1);
+  assert.equal(f.repo.listMessages(f.archive.id, { includeDeleted: true }).length, 2);
+  assert.equal(f.repo.listMessages(f.inbox.id, { unreadOnly: true }).length, 0);
+  f.repo.setFlags(b.id, { flagged: true });
+  assert.equal(f.repo.listFullMessages(f.inbox.id, { flaggedOnly: true })[0]?.id, b.id);
+  const byIds = f.repo.messagesByLogicalIds(f.account.id, [b.id, b.messageId!, 'absent']);
+  assert.deepEqual([...byIds.keys()].sort(), [b.id, b.messageId!].sort());
+});
+
+test('a UIDVALIDITY change clears the highest UID', () => {
+  using f = fixture();
+  assert.deepEqual(f.repo.setSyncState({ folderId: f.inbox.id, uidValidity: 1, highestUid: 40 }), {
+    uidValidityChanged: false,
+  });
+  assert.deepEqual(
+    f.repo.setSyncState({ folderId: f.inbox.id, uidValidity: 2, highestUid: 41, lastSync: 'now' }),
+    {
+      uidValidityChanged: true,
+    },
+  );
+  assert.deepEqual(f.repo.syncState(f.inbox.id), {
+    folderId: f.inbox.id,
+    uidValidity: 2,
+    lastSync: 'now',
+  });
+});
+
+test('purging a sender erases its traces in this account only', () => {
+  using f = fixture();
+  const other = f.repo.upsertAccount({
+    address: 'b@x.fr',
+    label: 'B',
+    protocol: 'imap',
+    channel: 'mail',
+  });
+  const otherInbox = f.repo.upsertFolder({
+    accountId: other.id,
+    path: 'INBOX',
+    name: 'INBOX',
+    role: 'inbox',
+  });
+  const m = f.repo.upsertMessage(raw({ id: '<shared@x>' }), { folderId: f.inbox.id });
+  const kept = f.repo.upsertMessage(raw({ id: '<shared@x>' }), { folderId: otherInbox.id });
+  const outbox = new Outbox(f.store);
+  const links = new EntityLinks(f.store);
+  const kinds = new Kinds(f.store);
+  const reviews = new Reviews(f.store);
+  const validations = new Validations(f.store);
+  const ourReply = outbox.createDraft({
+    accountId: f.account.id,
+    to: [m.from],
+    inReplyTo: '<SHARED@x>',
+  });
+  const ourDraftToSender = outbox.createDraft({
+    accountId: f.account.id,
+    to: [],
+    bcc: [{ address: 'LABO@ouest.fr', kind: 'email' }],
+  });
+  const theirReply = outbox.createDraft({
+    accountId: other.id,
+    to: [m.from],
+    inReplyTo: '<shared@x>',
+  });
+  links.confirm(f.account.id, '<shared@x>', 'dossier:P-1', 'P-1');
+  links.confirm(other.id, '<shared@x>', 'dossier:P-1', 'P-1');
+  const message = { id: m.id, from: m.from, text: m.bodyText, language: 'fr' };
+  kinds.correct(f.account.id, message, 'resultat', { applyToSender: true });
+  kinds.correct(
+    f.account.id,
+    { ...message, id: 'x', from: { address: 'a@ouest.fr' } },
+    'resultat',
+    { applyToSender: true },
+  );
+  kinds.correct(
+    f.account.id,
+    { ...message, id: 'y', from: { address: 'b@ouest.fr' } },
+    'resultat',
+    { applyToSender: true },
+  );
+  assert.ok(kinds.rules(f.account.id).some((r) => r.scope === 'domain'));
+  validations.enqueue(f.account.id, m.id, { id: 'item-1' });
+  const digest = { key: 'g', sources: [{ messageId: m.id }, { messageId: 'other' }] } as never;
+  reviews.acknowledge(f.account.id, digest, 'acknowledged');
+  reviews.acknowledge(
+    f.account.id,
+    { key: 'solo', sources: [{ messageId: '<shared@x>' }] } as never,
+    'kept',
+  );
+  f.repo.putSummary(m.id, f.account.id, 'local', [], 0, null);
+
+  assert.equal(f.repo.purgeSender(f.account.id, 'Labo@Ouest.fr'), 1);
+  assert.equal(f.repo.message(m.id), undefined);
+  assert.ok(f.repo.message(kept.id));
+  assert.equal(outbox.draft(ourReply.id), undefined);
+  assert.equal(outbox.draft(ourDraftToSender.id), undefined);
+  assert.ok(outbox.draft(theirReply.id));
+  assert.deepEqual(links.list(f.account.id), []);
+  assert.equal(links.list(other.id).length, 1);
+  assert.deepEqual(
+    kinds
+      .rules(f.account.id)
+      .map((r) => r.scope)
+      .sort(),
+    ['domain', 'message', 'message', 'sender', 'sender'],
+  );
+  assert.equal(validations.list(f.account.id).length, 0);
+  assert.deepEqual(
+    reviews.acknowledgements(f.account.id).map((a) => [a.groupKey, a.coveredMessageIds]),
+    [['g', ['other']]],
+  );
+  assert.equal(f.repo.search(f.account.id, 'Glycémie').length, 0);
+  assert.equal(f.repo.search(other.id, 'Glycémie').length, 1);
+  assert.equal(f.repo.summaries([m.id]).size, 0);
+});
+
+test('forgotten and purged messages are remembered; an account purge takes everything', () => {
+  using f = fixture();
+  const a = f.repo.upsertMessage(raw({ id: '<a@x>' }), { folderId: f.inbox.id });
+  const b = f.repo.upsertMessage(raw({ id: '<b@x>' }), { folderId: f.inbox.id });
+  f.repo.upsertMessage(raw({ id: '<c@x>' }), { folderId: f.inbox.id });
+  assert.equal(f.repo.forgetMessage(a.id), true);
+  assert.equal(f.repo.forgetMessage(a.id), false);
+  assert.equal(f.repo.isPurged(f.account.id, '<a@x>'), true);
+  assert.equal(f.repo.purgeSenderMessages(f.account.id, 'labo@ouest.fr', []), 0);
+  assert.equal(f.repo.purgeSenderMessages(f.account.id, 'autre@x.fr', ['<b@x>']), 0);
+  assert.equal(f.repo.purgeSenderMessages(f.account.id, 'labo@ouest.fr', ['<b@x>']), 1);
+  assert.equal(f.repo.isPurged(f.account.id, '<b@x>'), true);
+  assert.equal(f.repo.message(b.id), undefined);
+  assert.equal(f.repo.purge('absent'), false);
+  assert.equal(f.repo.purgeAccount(f.account.id), 1);
+  assert.deepEqual(f.repo.accounts(), []);
+  assert.equal(f.store.db.prepare('SELECT count(*) AS n FROM messages_fts').get()?.['n'], 0);
+});
+
+test('attachments, summaries, verdicts and the AI journal', () => {
+  using f = fixture();
+  const m = f.repo.upsertMessage(
+    raw({ attachments: [{ filename: 'scan.pdf', contentType: 'application/pdf' }] }),
+    { folderId: f.inbox.id },
+  );
+  const [att] = f.repo.attachments(m.id);
+  assert.equal(f.repo.setAttachmentText(att!.id, 'Kyste 12 mm', 'ocr'), true);
+  assert.equal(f.repo.setAttachmentText(att!.id, 'autre', 'native'), false);
+  f.repo.recordArchiveOutcome(att!.id, { status: 'deposited', ref: 'doc-1' });
+  assert.deepEqual(
+    f.repo
+      .attachmentsByMessageIds([m.id])
+      .get(m.id)
+      ?.map((a) => [a.text, a.textSource, a.archiveStatus, a.archiveRef]),
+    [['Kyste 12 mm', 'ocr', 'deposited', 'doc-1']],
+  );
+  assert.deepEqual(f.repo.messagesToSummarize(f.account.id, '2000-01-01', 10), [m.id]);
+  f.repo.putSummary(m.id, f.account.id, 'local-v1', [], 0, 'fp');
+  assert.deepEqual(f.repo.messagesToSummarize(f.account.id, '2000-01-01', 10), []);
+  assert.deepEqual(f.repo.messagesToSummarize(f.account.id, '2000-01-01', 10, 'local-v2'), [m.id]);
+  assert.deepEqual(f.repo.summaryCoverage(f.account.id, '2000-01-01'), {
+    messages: 1,
+    summarized: 0,
+  });
+  assert.deepEqual(f.repo.summaries([m.id]).get(m.id), {
+    engine: 'local-v1',
+    points: [],
+    source: 'fp',
+  });
+  assert.deepEqual(f.repo.messagesToAnalyse(f.account.id, '2000-01-01', 5), [m.id]);
+  f.repo.putQuarnelVerdict(m.id, f.account.id, 'q', { risk: 'low' });
+  assert.deepEqual(f.repo.quarnelVerdict(m.id)?.verdict, { risk: 'low' });
+  assert.deepEqual(f.repo.messagesToAnalyse(f.account.id, '2000-01-01', 5), []);
+  f.repo.logAiAction({
+    accountId: f.account.id,
+    action: 'classer',
+    messageId: m.id,
+    proposed: 'facture',
+    author: 'hub',
+    outcome: 'refused-unconfirmed',
+  });
+  assert.deepEqual(
+    f.repo.aiActions(f.account.id).map((a) => a.outcome),
+    ['refused-unconfirmed'],
+  );
+  f.store.db.prepare("UPDATE messages SET recipients = 'pas du json' WHERE id = ?").run(m.id);
+  assert.deepEqual(f.repo.message(m.id)?.to, []);
+});
+
+test('accounts by owner, practitioners and credentials', () => {
+  using f = fixture();
+  const p = f.repo.upsertPractitioner({ label: 'Dr Ouest' });
+  const owned = f.repo.upsertAccount({
+    address: 'o@x.fr',
+    label: 'A-owned',
+    protocol: 'pop',
+    channel: 'mail',
+    ownerId: p.id,
+  });
+  assert.deepEqual(
+    f.repo.accounts(p.id).map((a) => a.id),
+    [owned.id],
+  );
+  assert.equal(f.repo.accounts().length, 2);
+  assert.equal(f.repo.accountOwner(owned.id), p.id);
+  f.repo.setAccountCredentials(owned.id, '{"secretRef":"r1"}');
+  f.repo.setAccountCredentials(owned.id, '{"secretRef":"r2"}');
+  assert.deepEqual(f.repo.allAccountCredentials(), [
+    { accountId: owned.id, json: '{"secretRef":"r2"}' },
+  ]);
+  assert.deepEqual(
+    f.repo.practitioners().map((x) => x.label),
+    ['Dr Ouest'],
+  );
+  assert.equal(
+    f.repo.upsertFolder({ accountId: f.account.id, path: 'INBOX', name: 'Boîte', role: 'inbox' })
+      .id,
+    f.inbox.id,
+  );
+});
