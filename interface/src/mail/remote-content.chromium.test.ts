@@ -110,6 +110,14 @@ const VECTORS: string[] = [
   '<svg><image href="cid:x" width="9" height="9"><set attributeName="href" to="U(51)"/></image></svg>',
   '<link rel="stylesheet" href="data:text/css,%40import%20url(%22U(52)%22)%3B">',
   '<style>@import url("data:text/css,%40import%20url(%22U(53)%22)%3B");</style>',
+  '<div style="background:URL(  \'U(54)\'  );width:9px;height:9px">x</div>',
+  '<div style="--bg:url(U(55));background:var(--bg);width:9px;height:9px">x</div>',
+  '<div style="background:\\000075rl(U(56));width:9px;height:9px">x</div>',
+  '<object data="U(57)" type="image/png"></object>',
+  '<video autoplay muted><source src="U(58)"></video>',
+  '<iframe srcdoc="<meta http-equiv=refresh content=\'0;url=U(59)\'>"></iframe>',
+  '<svg><image href="cid:x" width="9" height="9"><animate attributeName="href" values="cid:y;U(60)" dur="0.1s" fill="freeze"/></image></svg>',
+  '<link rel="prefetch" href="U(61)">',
 ];
 
 function fill(html: string): string {
