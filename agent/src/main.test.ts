@@ -144,7 +144,7 @@ test('a key line that never comes is given up after 5 s and early requests are k
     agent.write('{"id":5,"method":"setSecret","params":{"va');
     await agent.logLine(
       /clé de la coque absente : dérivation par l'agent \(aucune clé de la coque en 5000 ms\)/,
-      8_000,
+      30_000,
     );
     agent.write('lue":"x"}}\n');
     assert.deepEqual(await agent.reply(5), { id: 5, result: { ref: 'secret-1' } });

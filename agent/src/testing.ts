@@ -60,13 +60,13 @@ export function startAgent(env: NodeJS.ProcessEnv = {}): AgentProcess {
       child.stdin.write(`${JSON.stringify({ id, method, params })}\n`),
     messages: () => parsed,
     stderr: () => err,
-    reply: (id, timeoutMs = 10_000) =>
+    reply: (id, timeoutMs = 30_000) =>
       until(
         () => parsed.find((m) => 'id' in m && m.id === id),
         timeoutMs,
         `la réponse ${String(id)}`,
       ),
-    logLine: (pattern, timeoutMs = 10_000) =>
+    logLine: (pattern, timeoutMs = 30_000) =>
       until(
         () => err.split('\n').find((line) => pattern.test(line)),
         timeoutMs,

@@ -1,5 +1,6 @@
 import type { MethodModule } from './context.ts';
 import { accountRecordMethods } from '../methods/account-records.ts';
+import { connectionTestMethods } from '../methods/connection-tests.ts';
 import { icloudMethods } from '../methods/icloud.ts';
 import { secretMethods } from '../methods/secrets.ts';
 import { updateMethods } from '../update/update-decisions.ts';
@@ -12,5 +13,6 @@ export const METHOD_MODULES: readonly MethodModule[] = [
   secretMethods,
   accountRecordMethods,
   icloudMethods,
+  connectionTestMethods,
   updateMethods,
 ];

@@ -752,6 +752,11 @@ export class ImapConnection {
     };
   }
 
+  /** Whether the folder's watch connection is up and listening. */
+  isWatching(path: string): boolean {
+    return Boolean(this.#watches.get(path)?.client?.idling);
+  }
+
   async #startWatch(path: string, watch: Watch, reconnected: boolean): Promise<void> {
     const notify = () => {
       for (const listener of watch.listeners) listener();

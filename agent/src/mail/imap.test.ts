@@ -192,13 +192,15 @@ test('the mail session connection: folders, snapshot, envelopes with previews, b
 
     let changes = 0;
     const stop = connection.idle('INBOX', () => changes++);
-    await new Promise((r) => setTimeout(r, 300));
+    for (let i = 0; i < 200 && !connection.isWatching('INBOX'); i++)
+      await new Promise((r) => setTimeout(r, 50));
+    assert.ok(connection.isWatching('INBOX'), 'the watch is listening');
     const uid = await connection.appendMessage('INBOX', SOURCE, {
       seen: true,
       tags: ['$Label1', 'bad key'],
     });
     assert.equal(uid, 1);
-    for (let i = 0; i < 50 && changes === 0; i++) await new Promise((r) => setTimeout(r, 50));
+    for (let i = 0; i < 200 && changes === 0; i++) await new Promise((r) => setTimeout(r, 50));
     assert.ok(changes > 0, 'the watch saw the new message');
     stop();
 
@@ -255,4 +257,72 @@ test('cut parts are decoded as far as they can be read', () => {
   );
   assert.equal(decodePartialPart(Buffer.from([0x61, 0xc3]), '8bit', 'utf-8'), 'a');
   assert.equal(decodePartialPart(Buffer.from([0x80]), '8bit', 'windows-1252'), '€');
+});
+
+test('a token login Dovecot does not offer is reported as such', async () => {
+  const tester = createConnectionTester({ ...deps(), tokens: async () => 'jeton-acces' });
+  const result = await tester.testImap(at(good, 'imapsPort'), trusted, {
+    username: 'dr.martin',
+    tokenSecretRef: 'jeton-1',
+  });
+  assert.deepEqual(result.ok ? null : result.errorKind, 'token-not-offered');
+});
+
+test('the agent answers testConnection and readImapAuthMechanisms over its protocol', async () => {
+  const { PassThrough } = await import('node:stream');
+  const { writeFileSync } = await import('node:fs');
+  const { join } = await import('node:path');
+  const { tmpdir } = await import('node:os');
+  const { createAgentRpcServer } = await import('../catalogue/server.ts');
+  const pem = join(tmpdir(), `voldrane-anchors-${process.pid}.pem`);
+  writeFileSync(pem, ca.cert);
+  process.env.VOLDRANE_IGC_SANTE_PEM = pem;
+  const input = new PassThrough();
+  const output = new PassThrough();
+  const agent = await createAgentRpcServer(input, output, { log: () => {} });
+  delete process.env.VOLDRANE_IGC_SANTE_PEM;
+  const replies = new Map<number, Record<string, unknown>>();
+  output.on('data', (d: Buffer) =>
+    d
+      .toString()
+      .trim()
+      .split('\n')
+      .forEach((l) => {
+        const m = JSON.parse(l);
+        replies.set(m.id, m);
+      }),
+  );
+  const call = async (id: number, method: string, params: unknown) => {
+    input.write(`${JSON.stringify({ id, method, params })}\n`);
+    for (let i = 0; i < 200 && !replies.has(id); i++) await new Promise((r) => setTimeout(r, 25));
+    return replies.get(id);
+  };
+  try {
+    const ref = ((await call(1, 'setSecret', { value: 'secret-imap' }))?.result as { ref: string })
+      .ref;
+    const endpoints = {
+      imapHost: '127.0.0.1',
+      imapPort: good.imapsPort,
+      smtpHost: '127.0.0.1',
+      smtpPort: 1,
+    };
+    const tested = await call(2, 'testConnection', {
+      username: 'dr.martin',
+      passwordSecretRef: ref,
+      endpoints,
+      tls: trusted,
+    });
+    assert.deepEqual((tested?.result as { imap: unknown }).imap, { ok: true });
+    assert.equal(
+      (tested?.result as { smtp: { errorKind: string } }).smtp.errorKind,
+      'host-unreachable',
+    );
+    const pop3 = await call(3, 'testConnection', { protocol: 'pop3', endpoints, tls: trusted });
+    assert.deepEqual((pop3?.result as { imap: unknown }).imap, { ok: false, errorKind: 'unknown' });
+    const mechanisms = await call(4, 'readImapAuthMechanisms', { endpoints, tls: trusted });
+    assert.deepEqual(mechanisms?.result, { ok: true, mechanisms: ['PLAIN', 'LOGIN'] });
+  } finally {
+    await agent.close();
+    (await import('node:fs')).rmSync(pem, { force: true });
+  }
 });

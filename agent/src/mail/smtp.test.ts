@@ -251,3 +251,19 @@ test('a sent copy is built for ordinary servers only', async () => {
   assert.equal(readHeaders(copy).get('message-id'), '<msg_1234@cabinet.fr>');
   assert.equal(readHeaders(copy).get('bcc'), 'archive@cabinet.fr');
 });
+
+test('a token login the server does not offer is reported as such', async () => {
+  const sender = createSender(
+    {
+      ...config(implicit, 'implicit-tls'),
+      auth: { username: 'dr.martin', tokenSecretRef: 'jeton-1' },
+    },
+    { secrets, anchors: anchors(), tokens: async () => 'jeton-acces' },
+  );
+  const error = await sender.send(message()).then(
+    () => null,
+    (e: unknown) => e,
+  );
+  assert.equal((error as Error).name, 'TokenLoginNotOfferedError');
+  assert.equal(mailErrorKind(error), 'token-not-offered');
+});
