@@ -239,6 +239,16 @@ test('the mail session connection: folders, snapshot, envelopes with previews, b
       message: 'Échéance du suivi : un serveur IMAP ne porte pas de date sur un drapeau.',
     });
 
+    // With CONDSTORE only the flags changed since the known state come back.
+    await connection.appendMessage('INBOX', SOURCE, {});
+    const known = await connection.fetchUidSnapshot('INBOX');
+    assert.ok(known.highestModseq, 'the server gives a HIGHESTMODSEQ');
+    await connection.setFlags('INBOX', [2], { seen: true });
+    const changed = await connection.fetchUidSnapshot('INBOX', known);
+    assert.deepEqual(changed.uids, [1, 2]);
+    assert.deepEqual(Object.keys(changed.flags), ['2']);
+    await connection.deleteMessages('INBOX', [2]);
+
     await connection.moveMessages('INBOX', [1], 'Trash');
     assert.deepEqual((await connection.fetchUidSnapshot('INBOX')).uids, []);
     assert.deepEqual((await connection.fetchUidSnapshot('Trash')).uids.length, 1);
