@@ -446,3 +446,34 @@ test('accounts by owner, practitioners and credentials', () => {
     f.inbox.id,
   );
 });
+
+test('the full-text index stays exact after a VACUUM renumbers rows', () => {
+  using f = fixture();
+  const ids = Array.from(
+    { length: 6 },
+    (_, i) =>
+      f.repo.upsertMessage(raw({ id: `<v${i}@x>`, bodyText: `Mot${i} unique` }), {
+        folderId: f.inbox.id,
+        uid: i + 1,
+      }).id,
+  );
+  f.repo.purge(ids[0]!);
+  f.repo.purge(ids[2]!);
+  f.store.db.exec('VACUUM');
+  f.repo.upsertMessage(raw({ id: '<v5@x>', bodyText: 'Remplacé' }), {
+    folderId: f.inbox.id,
+    uid: 6,
+  });
+  f.repo.upsertMessage(raw({ id: '<new@x>', bodyText: 'Nouveau' }), {
+    folderId: f.inbox.id,
+    uid: 9,
+  });
+  f.repo.purge(ids[3]!);
+  const fts = Number(f.store.db.prepare('SELECT count(*) AS n FROM messages_fts').get()?.['n']);
+  const messages = Number(f.store.db.prepare('SELECT count(*) AS n FROM messages').get()?.['n']);
+  assert.equal(fts, messages);
+  assert.equal(f.repo.search(f.account.id, 'Mot5').length, 0);
+  assert.equal(f.repo.search(f.account.id, 'Remplacé').length, 1);
+  assert.equal(f.repo.search(f.account.id, 'Mot3').length, 0);
+  assert.equal(f.repo.search(f.account.id, 'Nouveau').length, 1);
+});

@@ -617,10 +617,22 @@ export class Repository {
         );
       }
       const sender = `${raw.from.name ?? ''} ${raw.from.address}`.trim();
-      this.db.prepare('DELETE FROM messages_fts WHERE message_id = ?').run(id);
-      this.db
-        .prepare('INSERT INTO messages_fts (subject, body, sender, message_id) VALUES (?, ?, ?, ?)')
-        .run(raw.subject ?? '', body, sender, id);
+      if (existing) this.deleteFtsRow(id);
+      // The full-text row shares the message's rowid, so that it is found without a scan.
+      try {
+        this.db
+          .prepare(
+            'INSERT INTO messages_fts (rowid, subject, body, sender, message_id) SELECT rowid, ?, ?, ?, id FROM messages WHERE id = ?',
+          )
+          .run(raw.subject ?? '', body, sender, id);
+      } catch {
+        // Rowids renumbered by a VACUUM may collide: any free rowid will do.
+        this.db
+          .prepare(
+            'INSERT INTO messages_fts (subject, body, sender, message_id) VALUES (?, ?, ?, ?)',
+          )
+          .run(raw.subject ?? '', body, sender, id);
+      }
       return this.message(id)!;
     });
   }
@@ -749,6 +761,21 @@ export class Repository {
     });
   }
 
+  /**
+   * The full-text table has no index on message_id: the row is found by the
+   * rowid it shares with its message, checked against the id. Rowids that a
+   * VACUUM renumbered fall back to the slow search, so nothing is left behind.
+   */
+  private deleteFtsRow(id: string): void {
+    const fast = this.db
+      .prepare(
+        'DELETE FROM messages_fts WHERE rowid = (SELECT rowid FROM messages WHERE id = ?) AND message_id = ?',
+      )
+      .run(id, id);
+    if (Number(fast.changes) === 0)
+      this.db.prepare('DELETE FROM messages_fts WHERE message_id = ?').run(id);
+  }
+
   // Erasure
 
   private purgeRow(row: Row): void {
@@ -756,7 +783,7 @@ export class Repository {
     const accountId = String(row['account_id']);
     const logicalId = String(row['message_id'] ?? id);
     const db = this.db;
-    db.prepare('DELETE FROM messages_fts WHERE message_id = ?').run(id);
+    this.deleteFtsRow(id);
     db.prepare('DELETE FROM entity_links WHERE account_id = ? AND message_id IN (?, ?)').run(
       accountId,
       id,

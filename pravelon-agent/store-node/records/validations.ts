@@ -59,10 +59,10 @@ export class Validations {
     this.store = store;
   }
 
-  enqueue(
+  enqueue<Item extends { readonly id: string }>(
     accountId: string,
     rowId: string,
-    item: { readonly id: string },
+    item: Item,
     at: string = new Date().toISOString(),
   ): ValidationEntry {
     this.store.db
