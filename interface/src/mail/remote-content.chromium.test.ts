@@ -9,6 +9,7 @@ import { chromium, type Browser } from 'playwright-core';
 import { sanitizeEditableHtml } from './editable-html.ts';
 import {
   blockRemoteContent,
+  blockTrackers,
   rewriteLinks,
   showBlockedImageText,
   stripTrackingParameters,
@@ -167,6 +168,33 @@ test('a meta refresh and a remote base are neutralised', async () => {
     (await render(forDisplay(base), false)).filter((r) => r.startsWith('/v91')),
     [],
   );
+});
+
+test('with remote content allowed, only trackers are kept from fetching', async () => {
+  const html = fill(
+    [
+      '<img src="U(70)/photo.jpg">',
+      '<img src="U(71)/track/open.php?u=1">',
+      '<img src="U(72)/pixel.gif" width="1" height="1">',
+      '<img src="U(73)/hidden.gif" style="display:none">',
+      '<div style="background:url(U(74)/email/open/x.gif);width:9px;height:9px">x</div>',
+      '<iframe src="data:text/html,<img src=U(75)>"></iframe>',
+    ].join(''),
+  );
+  assert.deepEqual(
+    (await render(html, false)).sort(),
+    [
+      '/v70/photo.jpg',
+      '/v71/track/open.php?u=1',
+      '/v72/pixel.gif',
+      '/v73/hidden.gif',
+      '/v74/email/open/x.gif',
+      '/v75',
+    ].sort(),
+  );
+  const { html: allowed, trackers } = blockTrackers(html);
+  assert.deepEqual(await render(allowed, false), ['/v70/photo.jpg']);
+  assert.deepEqual(trackers, ['127.0.0.1']);
 });
 
 const SCRIPTED: string[] = [
