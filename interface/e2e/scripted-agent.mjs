@@ -1,0 +1,75 @@
+// A stand-in for the local agent in the real window's test: one mailbox with
+// two messages, answered in the agent's line protocol.
+import { createInterface } from 'node:readline';
+
+const write = (object) => process.stdout.write(JSON.stringify(object) + '\n');
+const account = {
+  id: 'account_1',
+  type: 'mssante',
+  displayName: 'Cabinet Morvan',
+  email: 'cabinet@morvan.example',
+  endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
+  tls: {
+    mode: 'implicit-tls',
+    minVersion: 'TLS1.2',
+    rejectUnauthorized: true,
+    trustAnchors: 'igc-sante',
+  },
+  auth: { kind: 'password', passwordSecretRef: 'secret-1' },
+};
+const now = new Date().toISOString();
+const messages = [
+  {
+    id: 'm1',
+    folder: 'INBOX',
+    from: 'Dr Anne Vidal',
+    subject: 'Résultats de biologie',
+    date: now,
+    seen: false,
+    snippet: 'Résultats en pièce jointe',
+    hasAttachments: true,
+  },
+  {
+    id: 'm2',
+    folder: 'INBOX',
+    from: 'Laboratoire Saint-Roch',
+    subject: 'Compte rendu',
+    date: now,
+    seen: true,
+    snippet: 'Compte rendu disponible',
+    hasAttachments: false,
+  },
+];
+const answers = {
+  zortakInstallationIssuer: () => ({
+    etat: 'refuse',
+    motif: 'essai',
+    emetteur: null,
+    fichier: null,
+  }),
+  listAccountRecords: () => [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }],
+  getSettings: () => ({ language: { locale: 'fr' } }),
+  addAccount: () => ({ online: true }),
+  listFolders: () => [{ id: 'account_1:INBOX', path: 'INBOX', name: 'INBOX', specialUse: 'inbox' }],
+  listMessages: () => messages,
+  getMessage: (params) => ({
+    ...messages.find((m) => m.id === params.messageId),
+    text: 'Les résultats sont normaux.',
+  }),
+};
+
+let first = process.env.VOLDRANE_AGENT_KEY_STDIN === '1';
+createInterface({ input: process.stdin }).on('line', (line) => {
+  if (first) {
+    first = false;
+    return;
+  }
+  let request;
+  try {
+    request = JSON.parse(line);
+  } catch {
+    return;
+  }
+  const answer = answers[request.method];
+  write({ id: request.id, result: answer ? answer(request.params ?? {}) : null });
+});
