@@ -2,7 +2,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeTestCA, startDovecot, type RunningDovecot, type TestCA } from '@voldrane/testkit';
 import { MemorySecretStore } from '../stores/secrets.ts';
-import { ImapConnection, decodePartialPart } from './imap-transport.ts';
+import { decodePartialPart } from './imap-transport.ts';
+import { imapConnector } from './connector.ts';
 import { createConnectionTester } from './tester.ts';
 import { startsWithTls, type TlsPolicy } from './tls-policy.ts';
 import { flagsFromKeywords } from './keywords.ts';
@@ -180,10 +181,12 @@ const SOURCE = Buffer.concat([
 ]);
 
 test('the mail session connection: folders, snapshot, envelopes with previews, bytes, flags, moves, watches', async () => {
-  const connection = await ImapConnection.open(
-    { accountId: 'a1', endpoints: at(good, 'imapsPort'), tls: trusted, auth },
-    deps(),
-  );
+  const connection = await imapConnector(deps()).connectMailbox({
+    accountId: 'a1',
+    endpoints: { ...at(good, 'imapsPort'), smtpHost: '127.0.0.1', smtpPort: 1 },
+    tls: trusted,
+    auth,
+  });
   try {
     assert.equal(connection.capabilities.idle, true);
     const folders = await connection.listMailboxes();

@@ -1,0 +1,40 @@
+import type { MailAuth } from './credentials.ts';
+import { ImapConnection, type ImapDependencies } from './imap-transport.ts';
+import { createSender, type Sender } from './smtp-transport.ts';
+import { createConnectionTester, type ConnectionTester } from './tester.ts';
+import type { TlsPolicy } from './tls-policy.ts';
+
+/** The mail side of an account's configuration. */
+export interface MailAccountConfig {
+  accountId: string;
+  fromAddress?: string;
+  endpoints: { imapHost: string; imapPort: number; smtpHost: string; smtpPort: number };
+  tls: TlsPolicy;
+  auth: MailAuth;
+  protocol?: string;
+}
+
+/** What a protocol offers the mail session: a mailbox connection, a sender and a tester. */
+export interface MailConnector {
+  connectMailbox(config: MailAccountConfig): Promise<ImapConnection>;
+  createSender(config: MailAccountConfig): Sender;
+  createConnectionTester(): ConnectionTester;
+}
+
+export function imapConnector(deps: ImapDependencies): MailConnector {
+  return {
+    connectMailbox: (config) =>
+      ImapConnection.open(
+        {
+          accountId: config.accountId,
+          endpoints: config.endpoints,
+          tls: config.tls,
+          auth: config.auth,
+        },
+        deps,
+      ),
+    createSender: (config) =>
+      createSender({ endpoints: config.endpoints, tls: config.tls, auth: config.auth }, deps),
+    createConnectionTester: () => createConnectionTester(deps),
+  };
+}
