@@ -657,15 +657,24 @@ ${APP} [data-vd-sides] {
   --vd-side-left-col: min(calc(var(--vd-side-left-w, 260px) * var(--vd-text-zoom, 1)), 40%);
   --vd-side-right-col: min(calc(var(--vd-side-right-w, 320px) * var(--vd-text-zoom, 1)), 45%);
   display: grid;
-  grid-template-columns: var(--vd-side-left-col) minmax(0, 1fr) var(--vd-side-right-col);
+  grid-template-columns: var(--vd-side-left-col) 0 minmax(0, 1fr) 0 var(--vd-side-right-col);
+  grid-template-rows: minmax(0, 1fr);
   min-block-size: 0;
   transition: grid-template-columns var(--vd-dur-panel) var(--vd-ease-out);
 }
+${APP} [data-vd-sides] > * { grid-column: 3; grid-row: 1; }
+${APP} [data-vd-sides] > [data-vd-side="left"] { grid-column: 1; }
+${APP} [data-vd-sides] > [data-vd-side="right"] { grid-column: 5; }
+${APP} [data-vd-sides] > [data-pane="side-left"] { grid-column: 2; }
+${APP} [data-vd-sides] > [data-pane="side-right"] { grid-column: 4; }
+${APP} [data-vd-sides] > [data-role="pane-splitter"] { margin-inline: -8px; }
+${APP} [data-vd-sides][data-vd-left="closed"] > [data-pane="side-left"],
+${APP} [data-vd-sides][data-vd-right="closed"] > [data-pane="side-right"] { display: none; }
 ${APP} [data-vd-sides][data-vd-left="closed"] { --vd-side-left-col: 0px; }
 ${APP} [data-vd-sides][data-vd-right="closed"] { --vd-side-right-col: 0px; }
 ${APP} [data-vd-sides] > [data-vd-side] { min-inline-size: 0; overflow: auto; background: var(--vd-plane-side); }
 ${APP} [data-vd-sides][data-vd-left="closed"] > [data-vd-side="left"],
-${APP} [data-vd-sides][data-vd-right="closed"] > [data-vd-side="right"] { visibility: hidden; }
+${APP} [data-vd-sides][data-vd-right="closed"] > [data-vd-side="right"] { display: none; }
 @media (prefers-reduced-motion: reduce) {
   ${APP} [data-vd-sides] { transition: none; }
 }

@@ -318,3 +318,33 @@ test('the installer page uses the reduced global script: platform, title bar and
   assert.equal(await page.textContent('[role="tooltip"]'), 'Installer');
   await page.close();
 });
+
+test('the right side panel toggles, closes, resizes to the left and remembers its state', async () => {
+  // Without the panel's width transition, sizes can be read at once.
+  const page = await open('', { reducedMotion: 'reduce' });
+  const side = () =>
+    page.evaluate(
+      () =>
+        (document.querySelector('[data-vd-side="right"]') as Element).getBoundingClientRect().width,
+    );
+  assert.equal(await side(), 320);
+  assert.equal(await page.getAttribute('#assistant', 'aria-expanded'), 'true');
+  await page.click('[data-vd-side-close="right"]');
+  assert.equal(await side(), 0);
+  assert.equal(await page.getAttribute('#assistant', 'aria-expanded'), 'false');
+  await page.click('#assistant');
+  assert.equal(await side(), 320);
+  const splitter = await page.locator('[data-pane="side-right"]').boundingBox();
+  assert.ok(splitter);
+  await page.mouse.move(splitter.x + splitter.width / 2, 400);
+  await page.mouse.down();
+  await page.mouse.move(splitter.x + splitter.width / 2 - 100, 400, { steps: 4 });
+  await page.mouse.up();
+  assert.equal(await side(), 420);
+  assert.equal(await page.evaluate(() => localStorage.getItem('vd.side.demo.right.w')), '420');
+  await page.click('#assistant');
+  await page.reload();
+  await page.waitForSelector('html[data-demo-ready]');
+  assert.equal(await side(), 0, 'stored closed after reload');
+  await page.close();
+});

@@ -17,6 +17,7 @@ import {
   bindInfoCards,
   bindLiveRelay,
   bindNoticeBubbles,
+  bindSidePanels,
   bindSideSections,
   bindViewSplitters,
   bindWindowResizeHandles,
@@ -88,7 +89,8 @@ style.textContent = `${socleStyleSheet()}
 html, body { margin: 0; height: 100%; }
 #app { display: grid; grid-template-rows: auto 1fr auto; height: 100vh; background: var(--vd-bg); color: var(--vd-text); font: var(--vd-fs-sm) var(--vd-font-ui); }
 #app .demo-body { display: flex; min-height: 0; }
-#app .demo-body > [data-panel] { flex: 1; }
+#app .demo-body > .demo-sides { flex: 1; }
+#app .demo-side { padding: var(--vd-space-16); border-inline-start: 1px solid var(--vd-surface-border); }
 #app .demo-folders, #app .demo-list { list-style: none; margin: 0; padding: var(--vd-space-8); }
 #app .demo-folders li, #app .demo-list li { display: flex; align-items: center; gap: var(--vd-space-8); padding: var(--vd-space-6) var(--vd-space-8); border-radius: var(--vd-radius-xs); }
 #app .demo-folders svg { width: 1.125rem; height: 1.125rem; color: var(--vd-accent); }
@@ -111,6 +113,7 @@ app.innerHTML = `
     <div role="separator"></div>
     <button aria-label="Réglages" data-tooltip="Réglages" data-nav-bottom>${APP_NAV_ICONS.settings}</button>
   </nav>
+  <div class="demo-sides" data-vd-sides data-vd-left="closed" data-vd-right="open">
   <section data-panel="mail" data-layout="split">
     <aside data-role="panel-sidebar">
       <section data-role="side-section" data-section="dossiers">
@@ -148,6 +151,7 @@ app.innerHTML = `
           <button data-action="app.diagnostics.open" id="report">Signaler un problème</button>
           <button data-variant="quiet">Plus tard</button>
           <button data-variant="danger">Supprimer</button>
+          <button data-vd-side-toggle="right" id="assistant">Assistant</button>
           ${SPINNER_HTML}
         </div>
         <div class="demo-row">
@@ -169,6 +173,13 @@ app.innerHTML = `
       </div>
     </main>
   </section>
+  <div data-role="pane-splitter" data-pane="side-right" tabindex="0" role="separator" aria-label="Largeur du volet"></div>
+  <aside data-vd-side="right" class="demo-side">
+    <h2>Assistant</h2>
+    <p>Posez une question sur ce message.</p>
+    <button data-vd-side-close="right">Fermer le volet</button>
+  </aside>
+  </div>
 </div>
 <footer id="etat"></footer>`;
 
@@ -215,6 +226,7 @@ status.setItem('compte', { side: 'right', text: 'secretariat@cabinet.example', t
 const sizes = createViewSizeMemory(localStorage);
 sizes.restore(app);
 bindViewSplitters({ root: app, onResize: (key, size) => sizes.onResize(key, size) });
+bindSidePanels(app, { id: 'demo' });
 bindSideSections(app);
 bindEditorTabs(app);
 bindInfoCards(app);
