@@ -339,3 +339,24 @@ test('the agent answers testConnection and readImapAuthMechanisms over its proto
     (await import('node:fs')).rmSync(pem, { force: true });
   }
 });
+
+test('a dropped main connection closes the watches and tells the session', async () => {
+  const { execFileSync } = await import('node:child_process');
+  const { join } = await import('node:path');
+  const connection = await imapConnector(deps()).connectMailbox({
+    accountId: 'a2',
+    endpoints: { ...at(good, 'imapsPort'), smtpHost: '127.0.0.1', smtpPort: 1 },
+    tls: trusted,
+    auth,
+  });
+  let closed = 0;
+  connection.onClose(() => closed++);
+  connection.idle('INBOX', () => {});
+  for (let i = 0; i < 200 && !connection.isWatching('INBOX'); i++)
+    await new Promise((r) => setTimeout(r, 50));
+  execFileSync('doveadm', ['-c', join(good.server.dir, 'dovecot.conf'), 'kick', 'dr.martin']);
+  for (let i = 0; i < 200 && closed === 0; i++) await new Promise((r) => setTimeout(r, 50));
+  assert.equal(closed, 1);
+  assert.equal(connection.isWatching('INBOX'), false);
+  await connection.close();
+});

@@ -79,7 +79,13 @@ export class SqlCipherDatabase {
   constructor(path: string, key: string, owner: string) {
     if (!key) throw new Error(`${owner} : clé de chiffrement vide, magasin refusé.`);
     this.db = openEncrypted(path, key);
-    this.db.pragma('journal_mode = WAL');
+    try {
+      this.db.pragma('journal_mode = WAL');
+    } catch (error) {
+      // A file that does not open under the key fails here: do not keep it open.
+      this.db.close();
+      throw error;
+    }
   }
 
   statement(sql: string): Statement {
