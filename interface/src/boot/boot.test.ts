@@ -4,7 +4,7 @@ import { makeDom } from '@voldrane/ui-socle/test-dom';
 import { identityConfiguration, probeInstallationIssuer, startWhenReady } from './boot.ts';
 import { createAppShellController } from './app-shell.ts';
 import { createDemoMailSource } from './demo.ts';
-import { overlayBadge, saveFile, watchComposing } from './desktop.ts';
+import { chooseVoice, menuAccelerator, overlayBadge, saveFile, watchComposing } from './desktop.ts';
 import { createInterfaceJournal } from './journal.ts';
 import type { MailSource } from './mail-source.ts';
 import type { ShellBridge } from './shell-bridge.ts';
@@ -186,4 +186,38 @@ test('saving goes to the shell with the name URI-encoded, else to a browser down
   assert.deepEqual(clicked, ['a.txt', 'b.txt']);
   assert.equal(dom.document.querySelectorAll('a').length, 0);
   await dom.close();
+});
+
+test('menu accelerators from shortcuts', () => {
+  const cases: [string | null, string | null][] = [
+    ['mod+n', 'CmdOrCtrl+N'],
+    ['mod+shift+k', 'CmdOrCtrl+Shift+K'],
+    ['mod+,', 'CmdOrCtrl+Comma'],
+    ['mod+-', 'CmdOrCtrl+Minus'],
+    ['mod+alt+enter', 'CmdOrCtrl+Alt+Enter'],
+    ['shift+k', null],
+    ['g i', null],
+    ['mod+ k', null],
+    [null, null],
+  ];
+  for (const [shortcut, expected] of cases)
+    assert.equal(menuAccelerator(shortcut), expected, String(shortcut));
+});
+
+test('a device voice in the interface language, its default first', () => {
+  const v = (lang: string, localService: boolean, isDefault = false) => ({
+    lang,
+    localService,
+    default: isDefault,
+  });
+  const voices = [
+    v('en-GB', true, true),
+    v('fr-FR', false, true),
+    v('fr-CA', true),
+    v('fr-FR', true),
+  ];
+  assert.equal(chooseVoice(voices, 'fr'), voices[2]);
+  assert.equal(chooseVoice([...voices, v('fr_BE', true, true)], 'fr')?.lang, 'fr_BE');
+  assert.equal(chooseVoice(voices, 'de'), voices[0], 'any device voice, default first');
+  assert.equal(chooseVoice([v('fr-FR', false)], 'fr'), null);
 });

@@ -95,3 +95,129 @@ export function setUnreadBadge(win: ShellWindow | null, count: number): void {
   if (!win?.setBadgeCount) return;
   win.setBadgeCount(count > 0 ? count : null).catch(() => undefined);
 }
+
+export interface PickedFile {
+  filename: string;
+  mimeType: string;
+  data: Uint8Array;
+}
+
+/** Asks for files through a hidden file input; cancelling answers no file. */
+export function pickFiles(doc: Document, accept = ''): Promise<PickedFile[]> {
+  return new Promise((resolve) => {
+    const input = doc.createElement('input');
+    input.type = 'file';
+    input.multiple = true;
+    input.accept = accept;
+    input.hidden = true;
+    const finish = async (): Promise<void> => {
+      const files = [...(input.files ?? [])];
+      input.remove();
+      resolve(
+        await Promise.all(
+          files.map(async (file) => ({
+            filename: file.name,
+            mimeType: file.type || 'application/octet-stream',
+            data: new Uint8Array(await file.arrayBuffer()),
+          })),
+        ),
+      );
+    };
+    input.addEventListener('change', () => void finish(), { once: true });
+    input.addEventListener('cancel', () => void finish(), { once: true });
+    doc.body.append(input);
+    input.click();
+  });
+}
+
+/** Prints an HTML document through a hidden sandboxed frame, removed after printing. */
+export function printHtml(doc: Document, html: string): void {
+  doc.querySelector('iframe[data-role="print-frame"]')?.remove();
+  const frame = doc.createElement('iframe');
+  frame.setAttribute('data-role', 'print-frame');
+  frame.setAttribute('sandbox', 'allow-same-origin allow-modals');
+  frame.setAttribute('aria-hidden', 'true');
+  frame.width = '0';
+  frame.height = '0';
+  frame.hidden = true;
+  frame.addEventListener(
+    'load',
+    () => {
+      const view = frame.contentWindow;
+      if (!view) return;
+      view.addEventListener('afterprint', () => frame.remove(), { once: true });
+      view.focus();
+      view.print();
+    },
+    { once: true },
+  );
+  frame.srcdoc = html;
+  doc.body.append(frame);
+}
+
+export interface VoiceLike {
+  lang: string;
+  localService: boolean;
+  default: boolean;
+}
+
+/** A device voice for the language (its default first), else any device voice (default first). */
+export function chooseVoice<V extends VoiceLike>(voices: readonly V[], language: string): V | null {
+  const local = voices.filter((v) => v.localService);
+  const byDefault = (list: V[]): V | null => list.find((v) => v.default) ?? list[0] ?? null;
+  const matching = local.filter((v) => v.lang.split(/[-_]/)[0]?.toLowerCase() === language);
+  return byDefault(matching) ?? byDefault(local);
+}
+
+/** Speaks a text in the interface language; the end callback always runs once. */
+export function speak(win: Window, text: string, language: string, onEnd: () => void): void {
+  const synth = win.speechSynthesis;
+  const voice = synth ? chooseVoice(synth.getVoices(), language) : null;
+  if (!synth || !voice) {
+    onEnd();
+    return;
+  }
+  synth.cancel();
+  const Utterance = (win as Window & typeof globalThis).SpeechSynthesisUtterance;
+  const utterance = new Utterance(text);
+  utterance.voice = voice;
+  utterance.lang = voice.lang;
+  let done = false;
+  const end = (): void => {
+    if (done) return;
+    done = true;
+    onEnd();
+  };
+  utterance.addEventListener('end', end);
+  utterance.addEventListener('error', end);
+  synth.speak(utterance);
+}
+
+const KEY_NAMES: Readonly<Record<string, string>> = {
+  mod: 'CmdOrCtrl',
+  shift: 'Shift',
+  alt: 'Alt',
+  ctrl: 'Ctrl',
+  ',': 'Comma',
+  '-': 'Minus',
+  '=': 'Equal',
+  '.': 'Period',
+  '/': 'Slash',
+};
+
+/** The menu accelerator of a shortcut ("mod+shift+k" → "CmdOrCtrl+Shift+K"), or null. */
+export function menuAccelerator(shortcut: string | null | undefined): string | null {
+  if (!shortcut || !shortcut.includes('mod+') || /\s/.test(shortcut)) return null;
+  // "mod+-" splits into an empty part and the key itself.
+  const parts = shortcut.endsWith('+')
+    ? [...shortcut.slice(0, -1).split('+'), '+']
+    : shortcut.split('+');
+  return parts
+    .map((part) => {
+      const lower = part.toLowerCase();
+      if (KEY_NAMES[lower]) return KEY_NAMES[lower];
+      if (part.length === 1) return part.toUpperCase();
+      return part.charAt(0).toUpperCase() + part.slice(1);
+    })
+    .join('+');
+}
