@@ -1043,12 +1043,13 @@ export class Repository {
     );
   }
 
+  /** Attachments are scanned first (CROSS JOIN keeps that order): they are far fewer than messages. */
   searchDocuments(accountId: string, query: string, limit?: number): Document[] {
     const max = readLimit(limit, 30);
     const pattern = `%${query.replace(/[\\%_]/g, '\\$&')}%`;
     return this.documentRows(
       `SELECT a.*, m.date, m.subject, m.from_name, m.from_address, m.from_kind
-         FROM attachments a JOIN messages m ON m.id = a.message_id
+         FROM attachments a CROSS JOIN messages m ON m.id = a.message_id
         WHERE m.account_id = ? AND m.deleted = 0 AND a.text IS NOT NULL
           AND (a.text LIKE ? ESCAPE '\\' OR a.filename LIKE ? ESCAPE '\\')
         ORDER BY m.date DESC LIMIT ?`,
