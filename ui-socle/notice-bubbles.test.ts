@@ -103,3 +103,17 @@ test('the task named is the user’s, else the only busy one, else none', () => 
   assert.equal(pickBusyTaskName([a, b], null), null);
   assert.equal(pickBusyTaskName([a, b], { action: 'x', element: b }), 'Indexer');
 });
+
+test('a product may route the busy text to its status bar instead of a bubble', async (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const dom = makeDom(
+    '<div id="app"><button id="b" aria-busy="true" aria-label="Relever">↻</button></div>',
+  );
+  const reports: (string | null)[] = [];
+  bindBusyIndicator(dom.app, showKey, { report: (text) => reports.push(text) });
+  t.mock.timers.tick(400);
+  (dom.document.getElementById('b') as HTMLElement).removeAttribute('aria-busy');
+  await tick();
+  assert.deepEqual(reports, ['socle.busy{"task":"Relever"}', null]);
+  assert.equal(dom.app.querySelector('[data-vd-busy-bubble]'), null);
+});
