@@ -97,6 +97,7 @@ std::optional<int> compare_versions(const std::string& left, const std::string& 
 
 std::optional<UpdateError> check_facility(const FacilityConfig& config) {
     if (config.endpoints.empty()) return other("aucune adresse de manifeste configurée");
+    if (config.public_key.empty()) return other("aucune clé publique de mise à jour configurée");
     auto key = parse_minisign_public_key(config.public_key);
     if (!key.key) return other(key.error);
     return std::nullopt;

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/known_folders.h"
+#include "shell/app_identity.h"
+
 namespace shell::updater {
 
 void store_pending(PendingUpdateState& state, PendingUpdate update) {
@@ -21,6 +24,24 @@ std::optional<PendingUpdate> take_pending(PendingUpdateState& state) {
     auto taken = std::move(state.held);
     state.held.reset();
     return taken;
+}
+
+std::optional<std::filesystem::path> update_health_path() {
+    auto folders = platform::known_folders(std::string(kAppIdentifier));
+    if (!folders.folders) return std::nullopt;
+    return folders.folders->roaming / "update-health.json";
+}
+
+UpdaterSettings installed_settings(std::string current_version, std::string update_origin,
+                                   std::string public_key, std::optional<std::string> managed_by) {
+    UpdaterSettings settings;
+    settings.current_version = std::move(current_version);
+    settings.update_origin = std::move(update_origin);
+    settings.public_key = std::move(public_key);
+    settings.health_file = update_health_path();
+    settings.log_path = diagnostic_log_path();
+    settings.managed_by = std::move(managed_by);
+    return settings;
 }
 
 std::optional<std::string> detect_update_manager(const std::filesystem::path& root,

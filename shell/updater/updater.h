@@ -99,6 +99,15 @@ struct UpdateServices {
     std::vector<std::thread> tasks;
 };
 
+// `update-health.json` in the roaming folder named after the application
+// identifier; nothing when that folder cannot be determined.
+std::optional<std::filesystem::path> update_health_path();
+
+// The settings of this installation: the health file and the diagnostic log
+// in their folders, the build's update server and key.
+UpdaterSettings installed_settings(std::string current_version, std::string update_origin,
+                                   std::string public_key, std::optional<std::string> managed_by);
+
 // "flatpak" when `<root>/.flatpak-info` exists, else "apt" for a Debian
 // package, "rpm" for an RPM package (`packaged` names the kind recorded at
 // packaging time), else nothing.

@@ -88,6 +88,26 @@ TEST(HealthRecord, StartsAreCountedUntilConfirmedAndTheFourthRollsBack) {
     EXPECT_EQ(record().boot_attempts, 1u);
 }
 
+TEST(HealthRecord, TheFileLivesInTheRoamingFolderOfTheApplication) {
+    TempFolder folder;
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string previous = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", folder.path.c_str(), 1);
+    EXPECT_EQ(update_health_path(), folder.path / "eu.voldrane.desktop" / "update-health.json");
+    auto settings = installed_settings("0.1.205", "https://maj.example.org", "", std::nullopt);
+    EXPECT_EQ(settings.health_file, update_health_path());
+    // No key configured: every check says so without a request.
+    FacilityConfig unkeyed;
+    unkeyed.endpoints = {"https://maj.example.org/desktop/latest.json"};
+    EXPECT_EQ(check_for_update(unkeyed).error->text,
+              "aucune clé publique de mise à jour configurée");
+    if (saved) {
+        setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+}
+
 TEST(HealthRecord, APartialRecordReadsAsNewAndAStaleTemporaryFileIsHarmless) {
     TempFolder folder;
     UpdaterSettings settings;
