@@ -28,6 +28,7 @@ import {
 import { createDemoMailSource, DEMO_ACCOUNT_ID } from './demo.ts';
 import { routeExternalLinks, setUnreadBadge, takeMailtoLinks, watchComposing } from './desktop.ts';
 import { installInlineStyleCarrier } from './inline-style.ts';
+import { createMailtoQueue, type MailtoQueue } from './mailto.ts';
 import { createInterfaceJournal, installJournalHooks } from './journal.ts';
 import { agentMailSource } from './mail-source.ts';
 import { newInstallSeed } from './release-feed.ts';
@@ -160,7 +161,10 @@ export function startWhenReady(doc: Document, run: () => unknown): void {
   else void run();
 }
 
-export async function boot(doc: Document, options: BootOptions = {}): Promise<void> {
+export async function boot(
+  doc: Document,
+  options: BootOptions = {},
+): Promise<MountedApplication | null> {
   const win = doc.defaultView!;
   const bridge = findShellBridge(win);
   const journal = createInterfaceJournal({
@@ -177,13 +181,14 @@ export async function boot(doc: Document, options: BootOptions = {}): Promise<vo
   installTooltips(doc);
 
   const app = doc.getElementById('app');
-  if (!app) return;
+  if (!app) return null;
   if (identity && options.signIn) await options.signIn({ app, identity, call });
   const confirmHealthy = (): void => {
     bridge?.invoke('confirm_update_healthy').catch(() => undefined);
   };
-  await mountApplication({ doc, app, bridge, call, journal, identity });
+  const mounted = await mountApplication({ doc, app, bridge, call, journal, identity });
   confirmHealthy();
+  return mounted;
 }
 
 interface MountContext {
@@ -195,7 +200,17 @@ interface MountContext {
   identity: IdentityConfiguration | null;
 }
 
-async function mountApplication(context: MountContext): Promise<void> {
+/** What the mounted application hands to the features built on it. */
+export interface MountedApplication {
+  locale: LocaleStore;
+  updates: UpdateController;
+  /** The queue of mailto links the composer takes (with the shell only). */
+  mailto: MailtoQueue | null;
+  adapters: ReturnType<typeof createAgentAdapters> | null;
+  transport: AgentMailTransport | null;
+}
+
+async function mountApplication(context: MountContext): Promise<MountedApplication> {
   const { doc, app, bridge, call, journal, identity } = context;
   const win = doc.defaultView!;
   const root = doc.documentElement;
@@ -399,7 +414,6 @@ async function mountApplication(context: MountContext): Promise<void> {
     readFeed: readReleaseFeed,
     updateSettings,
   });
-  (win as unknown as { voldraneUpdates?: UpdateController }).voldraneUpdates = updates;
   if (call) {
     const checkSupported = async (): Promise<void> => {
       const text = await unsupportedVersionText(readReleaseFeed, t);
@@ -408,6 +422,7 @@ async function mountApplication(context: MountContext): Promise<void> {
     void checkSupported();
     win.setInterval(() => void checkSupported(), UNSUPPORTED_CHECK_MS);
   }
+  let mailto: MailtoQueue | null = null;
   if (bridge) {
     bridge
       .invoke('update_exit_refusals')
@@ -419,7 +434,10 @@ async function mountApplication(context: MountContext): Promise<void> {
       )
       .catch(() => undefined);
     watchComposing(doc, bridge);
-    takeMailtoLinks(bridge, () => undefined);
+    // The composer attaches itself to this queue when it can take a link.
+    const queue = createMailtoQueue(() => controller.handleAction('app.panel', () => 'mail'));
+    mailto = queue;
+    takeMailtoLinks(bridge, (link) => queue.open(link));
     const refresh = (): void => void updates.refreshPending();
     refresh();
     win.addEventListener('focus', refresh);
@@ -530,4 +548,5 @@ async function mountApplication(context: MountContext): Promise<void> {
     await Promise.allSettled([...connections.values()]);
     await adapters.offlineCache.clean(keepDays).catch(() => undefined);
   }
+  return { locale, updates, mailto, adapters, transport };
 }

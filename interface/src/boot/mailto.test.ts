@@ -1,0 +1,19 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { createMailtoQueue } from './mailto.ts';
+
+test('mailto links wait for the composer; unreadable ones are dropped', () => {
+  let activations = 0;
+  const queue = createMailtoQueue(() => (activations += 1));
+  queue.open('mailto:secretariat@cabinet.example?subject=Rendez-vous');
+  queue.open('https://not-a-mailto.example');
+  const received: unknown[] = [];
+  const detach = queue.attach((request) => received.push(request));
+  assert.equal(received.length, 1);
+  assert.equal(activations, 1);
+  queue.open('mailto:dr.vidal@hopital.example');
+  assert.equal(received.length, 2);
+  detach();
+  queue.open('mailto:x@y.example');
+  assert.equal(received.length, 2);
+});
