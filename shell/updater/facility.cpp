@@ -1,6 +1,7 @@
 #include "shell/updater/facility.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +217,9 @@ std::optional<std::string> launch_detached(const std::filesystem::path& program,
             dup2(null_fd, 2);
             if (null_fd > 2) close(null_fd);
         }
+        // Nothing of the shell's (agent pipes, display connection) goes along.
+        if (report[1] > 3) close_range(3, static_cast<unsigned>(report[1]) - 1, 0);
+        close_range(static_cast<unsigned>(report[1]) + 1, ~0U, 0);
         execv(argv[0], argv.data());
         int error = errno;
         [[maybe_unused]] auto written = write(report[1], &error, sizeof error);
