@@ -3,6 +3,7 @@ import { accountRecordMethods } from '../methods/account-records.ts';
 import { connectionTestMethods } from '../methods/connection-tests.ts';
 import { icloudMethods } from '../methods/icloud.ts';
 import { secretMethods } from '../methods/secrets.ts';
+import { settingsMethods } from '../settings/methods.ts';
 import { updateMethods } from '../update/update-decisions.ts';
 
 /**
@@ -15,4 +16,5 @@ export const METHOD_MODULES: readonly MethodModule[] = [
   icloudMethods,
   connectionTestMethods,
   updateMethods,
+  settingsMethods,
 ];
