@@ -247,6 +247,8 @@ std::optional<std::string> install_update(const FacilityConfig& config, const Up
         !bytes.starts_with("#!")) {
         return "paquet de mise à jour " + update.version + " d'un type inconnu (programme attendu)";
     }
+    std::error_code ignored;
+    std::filesystem::create_directories(config.temp_root, ignored);
     std::string folder_template = (config.temp_root / "voldrane-maj-XXXXXX").string();
     if (!mkdtemp(folder_template.data())) {
         return "dossier temporaire de l'installeur impossible : " +
@@ -264,7 +266,6 @@ std::optional<std::string> install_update(const FacilityConfig& config, const Up
         if (n <= 0) {
             int error = errno;
             close(fd);
-            std::error_code ignored;
             std::filesystem::remove_all(folder_template, ignored);
             return "écriture de l'installeur impossible : " + std::string(std::strerror(error));
         }

@@ -39,6 +39,11 @@ UpdaterSettings installed_settings(std::string current_version, std::string upda
     settings.update_origin = std::move(update_origin);
     settings.public_key = std::move(public_key);
     settings.health_file = update_health_path();
+    // The installer is written under the user's own data folder: /tmp is
+    // often mounted without execution.
+    if (auto folders = platform::known_folders(std::string(kAppIdentifier)); folders.folders) {
+        settings.temp_root = folders.folders->local / "mises-a-jour";
+    }
     settings.log_path = diagnostic_log_path();
     settings.managed_by = std::move(managed_by);
     return settings;

@@ -96,6 +96,7 @@ TEST(HealthRecord, TheFileLivesInTheRoamingFolderOfTheApplication) {
     EXPECT_EQ(update_health_path(), folder.path / "eu.voldrane.desktop" / "update-health.json");
     auto settings = installed_settings("0.1.205", "https://maj.example.org", "", std::nullopt);
     EXPECT_EQ(settings.health_file, update_health_path());
+    EXPECT_EQ(settings.temp_root.filename(), "mises-a-jour");
     // No key configured: every check says so without a request.
     FacilityConfig unkeyed;
     unkeyed.endpoints = {"https://maj.example.org/desktop/latest.json"};
