@@ -276,6 +276,10 @@ test('with the shell the page talks to the agent, follows its settings and shows
   await page.screenshot({ path: join(SHOTS, 'boot-agent-dark-en.png') });
   await page.click('#update-banner [data-banner-action="dismiss"]');
   assert.equal(await page.isHidden('#update-banner'), true);
+  await page.click('[data-vd-status-item="beta"]');
+  await page.waitForSelector('#vd-diagnostics-title');
+  assert.equal(await page.textContent('#vd-diagnostics-title'), 'Diagnostic report');
+  assert.ok(commands.some((c) => c.command === 'read_diagnostic_log'));
   assert.deepEqual(problems, []);
   await page.close();
 });

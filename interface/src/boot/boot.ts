@@ -3,6 +3,7 @@
 // connects it to the local agent (or to the demonstration mailbox without
 // the shell) and starts the page's periodic work.
 
+import { bindDiagnosticReport } from '@voldrane/ui-socle/diagnostic-report';
 import { installTooltips } from '@voldrane/ui-socle/tooltips';
 import { betaStatusItem, mountStatusBar, type StatusBar } from '@voldrane/ui-socle/status-bar';
 import { mountTitleBar } from '@voldrane/ui-socle/title-bar';
@@ -26,7 +27,13 @@ import {
   type StatusLine,
 } from './app-shell.ts';
 import { createDemoMailSource, DEMO_ACCOUNT_ID } from './demo.ts';
-import { routeExternalLinks, setUnreadBadge, takeMailtoLinks, watchComposing } from './desktop.ts';
+import {
+  routeExternalLinks,
+  saveFile,
+  setUnreadBadge,
+  takeMailtoLinks,
+  watchComposing,
+} from './desktop.ts';
 import { installInlineStyleCarrier } from './inline-style.ts';
 import { createMailtoQueue, type MailtoQueue } from './mailto.ts';
 import { createInterfaceJournal, installJournalHooks } from './journal.ts';
@@ -38,6 +45,7 @@ import {
   createUpdateController,
   exitRefusedText,
   unsupportedVersionText,
+  INTERFACE_VERSION,
   type UpdateController,
   type UpdateSettings,
 } from './update-controller.ts';
@@ -46,6 +54,8 @@ export const ISSUER_PROBE_TIMEOUT_MS = 5000;
 export const UNSUPPORTED_CHECK_MS = 15 * 60_000;
 export const AWAITING_CREDENTIALS = 'voldrane:awaiting-credentials';
 const LAST_VIEW_KEY = 'voldrane.lastView';
+/** Where diagnostic reports and feedback go. */
+export const SUPPORT_ADDRESS = 'support@voldrane.eu';
 
 /** The maker's identity service, used until the installation names another. */
 export const DEFAULT_ISSUER_URL = 'https://compte.zortak.eu';
@@ -353,6 +363,21 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
 
   // 5-6: page-wide hooks.
   installJournalHooks(journal, doc, call);
+  bindDiagnosticReport(app, {
+    translate: socleT,
+    productName: 'VOLDRANE',
+    version: INTERFACE_VERSION,
+    supportAddress: SUPPORT_ADDRESS,
+    locale: locale.getLocale(),
+    readJournal: async () => {
+      if (!bridge) return '';
+      const log = await bridge.invoke('read_diagnostic_log').catch(() => '');
+      return typeof log === 'string' ? log : '';
+    },
+    save: (file) => saveFile(bridge, doc, new TextEncoder().encode(file.text), file.name),
+    // No composer is mounted yet: the dialog says no mailbox can send.
+    compose: () => 'no-account',
+  });
   if (call) routeExternalLinks(doc, call);
 
   // 8: the account records.
