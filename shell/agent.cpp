@@ -48,7 +48,7 @@ void fail_all_pending(AgentState& agent, const LogPath& log_path) {
 }
 
 void read_agent_stdout(std::shared_ptr<AgentState> agent, int fd, AgentEventSink events,
-                       LogPath log_path) {
+                       LogPath log_path, std::promise<void> done) {
     platform::LineReader reader(fd);
     while (auto line = reader.next()) {
         // A line that is not UTF-8 ends the stream, as a read error would.
@@ -76,20 +76,24 @@ void read_agent_stdout(std::shared_ptr<AgentState> agent, int fd, AgentEventSink
     ::close(fd);
     agent->alive = false;
     fail_all_pending(*agent, log_path);
+    done.set_value();
 }
 
-void copy_agent_stderr(int fd, LogPath log_path) {
-    LogCopier log(log_path);
-    platform::LineReader reader(fd);
-    while (auto line = reader.next()) {
-        // Invalid UTF-8 must not stop the copy: the agent would then die on a
-        // full pipe. The echo is masked like the file (it lands in the journal).
-        std::string text = utf8_lossy(*line);
-        std::string echo = sanitize_log_text(text) + "\n";
-        platform::write_all(2, echo.data(), echo.size());
-        log.write_line(text);
+void copy_agent_stderr(int fd, LogPath log_path, std::promise<void> done) {
+    {
+        LogCopier log(log_path);
+        platform::LineReader reader(fd);
+        while (auto line = reader.next()) {
+            // Invalid UTF-8 must not stop the copy: the agent would then die on a
+            // full pipe. The echo is masked like the file (it lands in the journal).
+            std::string text = utf8_lossy(*line);
+            std::string echo = sanitize_log_text(text) + "\n";
+            platform::write_all(2, echo.data(), echo.size());
+            log.write_line(text);
+        }
     }
     ::close(fd);
+    done.set_value();
 }
 
 AgentAnswer answer_of_reply(const json& object) {
@@ -265,9 +269,14 @@ std::shared_ptr<AgentState> start_agent(const AgentLaunch& launch, AgentEventSin
     auto state = std::make_shared<AgentState>();
     state->stdin_fd = child.stdin_fd;
     state->child = child.pid;
-    std::thread(copy_agent_stderr, child.stderr_fd, launch.log_path).detach();
+    std::promise<void> copier_done, reader_done;
+    state->copier_done = copier_done.get_future().share();
+    state->reader_done = reader_done.get_future().share();
+    std::thread(copy_agent_stderr, child.stderr_fd, launch.log_path, std::move(copier_done))
+        .detach();
     state->alive = true;
-    std::thread(read_agent_stdout, state, child.stdout_fd, std::move(events), launch.log_path)
+    std::thread(read_agent_stdout, state, child.stdout_fd, std::move(events), launch.log_path,
+                std::move(reader_done))
         .detach();
     return state;
 }
@@ -332,13 +341,18 @@ void stop_agent(AgentState& agent) {
         if (platform::child_exited(pid)) {
             // What the agent started (the PRAVELON agent) goes with it.
             ::kill(-pid, SIGTERM);
-            return;
+            break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             platform::kill_process_group(pid);
-            return;
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // The pipes close with the process; let the reader and the copier finish
+    // their last lines (briefly: a leftover writer must not hold the exit).
+    for (auto* done : {&agent.reader_done, &agent.copier_done}) {
+        if (done->valid()) done->wait_for(std::chrono::seconds(1));
     }
 }
 

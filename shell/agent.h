@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,9 @@ struct AgentState {
     std::mutex child_lock;
     int child = -1;  // the process id, also the id of its process group
     std::atomic<std::uint64_t> next_id{1};
+    // Ready once the reply reader and the error copier have finished, so the
+    // program does not end under them.
+    std::shared_future<void> reader_done, copier_done;
     std::chrono::milliseconds reply_deadline{std::chrono::seconds(300)};
 };
 

@@ -71,6 +71,17 @@ bool process_alive(int pid) {
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
+// Waits up to 5 s for a condition that another thread or process brings about.
+template <typename Check>
+bool eventually(Check check) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!check()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 TEST(AgentLine, RepliesEventsAndDroppedLines) {
     struct Case {
         const char* line;
@@ -209,7 +220,7 @@ TEST(Agent, ErrorOutputIsCopiedMaskedAndSurvivesBadBytes) {
     agent.call("stderr", {{"base64", "bWF1dmFpcyBcLyD/Cg=="}});  // "mauvais \/ \xff\n"
     agent.call("stderr",
                {{"base64", "ZWNyaXQgw6AgYW5hQGV4ZW1wbGUuZnIK"}});  // "ecrit à ana@exemple.fr\n"
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(eventually([&] { return agent.log().find("ecrit à") != std::string::npos; }));
     auto log = agent.log();
     EXPECT_NE(log.find("mauvais \\/ \xEF\xBF\xBD"), std::string::npos) << log;
     EXPECT_NE(log.find("ecrit à <adresse>"), std::string::npos) << log;
@@ -223,9 +234,7 @@ TEST(Agent, StoppingEndsTheAgentAndWhatItStarted) {
     int grandchild = agent.call("spawn").result.get<int>();
     ASSERT_TRUE(process_alive(grandchild));
     shell::stop_agent(*agent.state);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(process_alive(pid));
-    EXPECT_FALSE(process_alive(grandchild));
+    EXPECT_TRUE(eventually([&] { return !process_alive(pid) && !process_alive(grandchild); }));
     EXPECT_EQ(agent.call("echo").error, "agent local arrêté");
 }
 
@@ -239,7 +248,7 @@ TEST(Agent, AnAgentIgnoringTheEndOfItsInputIsKilled) {
     shell::stop_agent(*agent.state);
     auto took = std::chrono::steady_clock::now() - started;
     EXPECT_GE(took, std::chrono::milliseconds(1900));
-    EXPECT_LT(took, std::chrono::milliseconds(3000));
+    EXPECT_LT(took, std::chrono::milliseconds(6000));
     EXPECT_FALSE(process_alive(pid));
 }
 
