@@ -156,6 +156,7 @@ test('without the shell the page boots on the demonstration mailbox, in French',
 });
 
 test('with the shell the page talks to the agent, follows its settings and shows update events', async () => {
+  let discarded = false;
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   const problems = watchProblems(page);
   const account = {
@@ -201,6 +202,26 @@ test('with the shell the page talks to the agent, follows its settings and shows
               hasAttachments: false,
             },
           ];
+        case 'listPendingActions':
+          return discarded
+            ? []
+            : [
+                {
+                  id: 'action_1',
+                  kind: 'send',
+                  createdAt: new Date().toISOString(),
+                  attempts: 2,
+                  subject: 'Courrier au Dr Vidal',
+                  lastError: 'RecipientsRefused: x@y.example',
+                },
+              ];
+        case 'discardPendingAction':
+          discarded = true;
+          return null;
+        case 'firstSyncStatuses':
+          return {
+            account_1: { state: 'running', foldersDone: 1, foldersTotal: 4, messagesReceived: 12 },
+          };
         case 'getMessage':
           return {
             id: 'm1',
@@ -273,7 +294,21 @@ test('with the shell the page talks to the agent, follows its settings and shows
     await page.textContent('#update-banner span'),
     'Mise à jour 0.2.1 prête — elle sera appliquée au prochain démarrage.',
   );
+  await page.waitForSelector('[data-role="pending-actions"]:not([hidden])');
+  assert.equal(
+    await page.textContent('[data-role="pending-actions"] h2'),
+    'Actions waiting for the server (1)',
+  );
+  assert.match((await page.textContent('[data-vd-status-bar]')) ?? '', /2 running|1 running/);
   await page.screenshot({ path: join(SHOTS, 'boot-agent-dark-en.png') });
+  await page.click('[data-action="pending-discard"]');
+  await page.click('[data-action="pending-discard-confirm"]');
+  await page.waitForSelector('[data-role="pending-actions"][hidden]', { state: 'attached' });
+  assert.ok(
+    commands.some(
+      (c) => c.args?.method === 'discardPendingAction' && c.args.params.actionId === 'action_1',
+    ),
+  );
   await page.click('#update-banner [data-banner-action="dismiss"]');
   assert.equal(await page.isHidden('#update-banner'), true);
   await page.click('[data-vd-status-item="beta"]');

@@ -14,6 +14,15 @@ import { createPageLocale, socleTranslate } from '../i18n/index.ts';
 import { isLanguageCode } from '../i18n/languages.ts';
 import type { LocaleStore } from '../i18n/locale-store.ts';
 import { applyAppearance } from '../theme/appearance.ts';
+import {
+  firstSyncFooter,
+  pendingActionsHtml,
+  pendingActivities,
+  readFirstSync,
+  readPendingActions,
+  type AccountActions,
+  type FirstSyncStatus,
+} from './account-activity.ts';
 import { createAgentAdapters } from './agent-adapters.ts';
 import { createAgentCaller, createAgentEvents, type AgentCall } from './agent-caller.ts';
 import { AgentMailTransport } from './agent-mail-transport.ts';
@@ -498,6 +507,101 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     if (identity) void call?.('inventoryConfigure', { config: identity }).catch(() => undefined);
   }
 
+  // Pending actions of the shown account and first synchronisations, in the
+  // pending-actions box and the status footer.
+  let shownAccountId: string | null = null;
+  const pendingByAccount = new Map<string, AccountActions>();
+  const pendingBox = { busy: false, confirming: null as string | null };
+  const firstSyncs = new Map<string, FirstSyncStatus>();
+  const nameOf = (id: string): string => accounts.find((a) => a.id === id)?.displayName ?? id;
+  const renderActivity = (): void => {
+    const shown = [...pendingByAccount.values()].filter((e) => e.accountId === shownAccountId);
+    pending.innerHTML = pendingActionsHtml(shown, pendingBox, t);
+    pending.hidden = pending.innerHTML === '';
+    const activities = pendingActivities(shown, t);
+    for (const [id, status] of firstSyncs) {
+      const footer = firstSyncFooter(id, nameOf(id), status, t, locale.getLocale());
+      if (footer.activity) activities.push(footer.activity);
+      statusBar.setItem(`first-sync:${id}`, footer.item);
+    }
+    statusBar.setActivities(activities);
+  };
+  locale.subscribe(renderActivity);
+  const readPending = async (accountId: string): Promise<void> => {
+    if (!transport) return;
+    try {
+      const actions = readPendingActions(await transport.listPendingActions(accountId));
+      pendingByAccount.set(accountId, { accountId, accountName: nameOf(accountId), actions });
+    } catch {
+      // Read again at the next change.
+    }
+    renderActivity();
+  };
+  const pendingTimers = new Map<string, ReturnType<typeof setTimeout>>();
+  const PENDING_SETTLE_MS = 250;
+  if (transport) {
+    transport.onPendingActionsChange((accountId) => {
+      clearTimeout(pendingTimers.get(accountId));
+      pendingTimers.set(
+        accountId,
+        setTimeout(() => void readPending(accountId), PENDING_SETTLE_MS),
+      );
+    });
+    transport.onFirstSync(({ accountId, status }) => {
+      const read = readFirstSync(status);
+      if (read) firstSyncs.set(accountId, read);
+      renderActivity();
+    });
+    void transport
+      .firstSyncStatuses()
+      .then((statuses) => {
+        for (const [id, status] of Object.entries(statuses as Record<string, unknown>)) {
+          const read = readFirstSync(status);
+          if (read && !firstSyncs.has(id)) firstSyncs.set(id, read);
+        }
+        renderActivity();
+      })
+      .catch(() => undefined);
+  }
+  const runPending = async (request: () => Promise<unknown>, accountId: string): Promise<void> => {
+    pendingBox.busy = true;
+    renderActivity();
+    try {
+      await request();
+    } catch {
+      // The line stays; its last error says why.
+    }
+    pendingBox.busy = false;
+    pendingBox.confirming = null;
+    await readPending(accountId);
+  };
+  app.addEventListener('click', (event) => {
+    const target = (event.target as Element | null)?.closest?.('[data-action]');
+    if (!target || !transport) return;
+    const action = target.getAttribute('data-action');
+    const accountId = target.getAttribute('data-account-id') ?? '';
+    const actionId = target.getAttribute('data-action-id') ?? '';
+    if (action === 'pending-retry' && !pendingBox.busy) {
+      void runPending(() => transport.retryPendingActions(accountId), accountId);
+    } else if (action === 'pending-discard' && !pendingBox.busy) {
+      pendingBox.confirming = actionId;
+      renderActivity();
+    } else if (action === 'pending-discard-cancel') {
+      pendingBox.confirming = null;
+      renderActivity();
+    } else if (action === 'pending-discard-confirm' && !pendingBox.busy) {
+      void runPending(() => transport.discardPendingAction(accountId, actionId), accountId).then(
+        () => {
+          const model = controller.getModel();
+          if (model.account) void controller.openAccount(model.account);
+        },
+      );
+    } else if (action === 'app.firstSync.resume') {
+      const id = (target.getAttribute('data-vd-status-item') ?? '').replace(/^first-sync:/, '');
+      if (id) void transport.firstSyncResume(id).catch(() => undefined);
+    }
+  });
+
   // 16: select and open the mailbox.
   const connections = new Map<string, Promise<boolean>>();
   const connect = (account: StoredAccount): Promise<boolean> => {
@@ -548,6 +652,8 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     }
     journal.record('vue du courrier : une boîte');
     const shown: ShownAccount = { id: target.id, name: target.displayName };
+    shownAccountId = target.id;
+    void readPending(target.id);
     if (target.awaiting) {
       await controller.openAccount(null);
       return;

@@ -40,6 +40,34 @@ ${APP} .app-status-line[role="alert"] {
 }
 ${APP} .app-status-line[hidden] { display: none; }
 ${APP} [data-role="local-agent-detail"] { font-family: var(--vd-font-mono); font-size: var(--vd-fs-xs); }
+${APP} [data-role="pending-actions"] {
+  margin: var(--vd-space-8) var(--vd-space-12) 0;
+  padding: var(--vd-space-8) var(--vd-space-12);
+  border: 1px solid var(--vd-warning-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg-card);
+  font-size: var(--vd-fs-sm);
+}
+${APP} [data-role="pending-actions"][hidden] { display: none; }
+${APP} [data-role="pending-actions"] h2 { margin: 0 0 var(--vd-space-6); font-size: var(--vd-fs-sm); }
+${APP} [data-role="pending-actions"] ul { list-style: none; margin: 0; padding: 0; }
+${APP} [data-role="pending-actions"] li {
+  display: flex;
+  flex-wrap: wrap;
+  align-items: center;
+  gap: var(--vd-space-4) var(--vd-space-12);
+  padding-block: var(--vd-space-4);
+}
+${APP} [data-role="pending-actions"] li p { flex-basis: 100%; margin: 0; color: var(--vd-warning-text); }
+${APP} [data-role="pending-buttons"] { display: inline-flex; gap: var(--vd-space-6); margin-inline-start: auto; }
+${APP} [data-role="pending-buttons"] button {
+  padding: var(--vd-space-2) var(--vd-space-10);
+  border: 1px solid var(--vd-field-border);
+  border-radius: var(--vd-radius-xs);
+  background: transparent;
+  color: var(--vd-text);
+  font: inherit;
+}
 ${APP} .app-shell-inbox { flex: 1 1 0; min-block-size: 0; display: flex; flex-direction: column; }
 ${APP} .app-demo-notice {
   margin: var(--vd-space-8) var(--vd-space-12) 0;

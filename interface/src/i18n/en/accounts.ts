@@ -12,3 +12,20 @@ export const accounts = {
   'accounts.demo.notice':
     'Demonstration mode: the local service cannot be reached. The messages shown are examples kept in memory; nothing is saved or sent.',
 };
+
+export const pending = {
+  'accounts.pending.title': 'Actions waiting for the server ({count})',
+  'accounts.pending.send': 'Sending “{subject}”',
+  'accounts.pending.move': 'Moving “{subject}”',
+  'accounts.pending.delete': 'Deleting “{subject}”',
+  'accounts.pending.flags': 'Marking “{subject}”',
+  'accounts.pending.receipt': 'Read receipt for “{subject}”',
+  'accounts.pending.noSubject': '(no subject)',
+  'accounts.pending.recipientsRefused': 'Recipients refused by the server: {addresses}',
+  'accounts.pending.retry': 'Retry',
+  'accounts.pending.discard': 'Give up',
+  'accounts.pending.discardWarning':
+    'This action will never reach the server: the message or the change will be lost.',
+  'accounts.pending.discardConfirm': 'Confirm giving up',
+  'accounts.pending.keep': 'Keep',
+};

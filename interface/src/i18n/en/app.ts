@@ -44,3 +44,16 @@ export const app = {
   'app.thinking.5': 'Checking the details…',
   'app.thinking.6': 'Almost done…',
 };
+
+export const firstSync = {
+  'app.firstSync.running': '{account}: first synchronisation, {done} of {total} folders',
+  'app.firstSync.messages': ' — {count} messages received',
+  'app.firstSync.retrying': '{account}: synchronisation interrupted ({reason}), next try at {time}',
+  'app.firstSync.stopped': '{account}: synchronisation stopped ({reason}) since {time}',
+  'app.firstSync.resume': 'Resume the synchronisation',
+  'app.firstSync.reason.host-unreachable': 'server unreachable',
+  'app.firstSync.reason.auth-failed': 'credentials refused',
+  'app.firstSync.reason.tls-certificate-untrusted': 'server certificate not recognised',
+  'app.firstSync.reason.timeout': 'timed out',
+  'app.firstSync.reason.unknown': 'unexpected error',
+};

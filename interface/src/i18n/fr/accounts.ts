@@ -12,3 +12,20 @@ export const accounts = {
   'accounts.demo.notice':
     "Mode démonstration : le service local n'est pas joint. Les messages affichés sont des exemples gardés en mémoire ; rien n'est enregistré ni envoyé.",
 };
+
+export const pending = {
+  'accounts.pending.title': 'Actions en attente sur le serveur ({count})',
+  'accounts.pending.send': 'Envoi de « {subject} »',
+  'accounts.pending.move': 'Déplacement de « {subject} »',
+  'accounts.pending.delete': 'Suppression de « {subject} »',
+  'accounts.pending.flags': 'Marquage de « {subject} »',
+  'accounts.pending.receipt': 'Accusé de lecture pour « {subject} »',
+  'accounts.pending.noSubject': '(sans objet)',
+  'accounts.pending.recipientsRefused': 'Destinataires refusés par le serveur : {addresses}',
+  'accounts.pending.retry': 'Réessayer',
+  'accounts.pending.discard': 'Abandonner',
+  'accounts.pending.discardWarning':
+    'Cette action ne sera jamais appliquée au serveur : le message ou le changement sera perdu.',
+  'accounts.pending.discardConfirm': "Confirmer l'abandon",
+  'accounts.pending.keep': 'Garder',
+};

@@ -44,3 +44,17 @@ export const app = {
   'app.thinking.5': 'Je vérifie les détails…',
   'app.thinking.6': 'Presque terminé…',
 };
+
+export const firstSync = {
+  'app.firstSync.running': '{account} : première synchronisation, {done} dossiers sur {total}',
+  'app.firstSync.messages': ' — {count} messages reçus',
+  'app.firstSync.retrying':
+    '{account} : synchronisation interrompue ({reason}), nouvel essai à {time}',
+  'app.firstSync.stopped': '{account} : synchronisation arrêtée ({reason}) depuis {time}',
+  'app.firstSync.resume': 'Reprendre la synchronisation',
+  'app.firstSync.reason.host-unreachable': 'serveur injoignable',
+  'app.firstSync.reason.auth-failed': 'identifiants refusés',
+  'app.firstSync.reason.tls-certificate-untrusted': 'certificat du serveur non reconnu',
+  'app.firstSync.reason.timeout': 'délai dépassé',
+  'app.firstSync.reason.unknown': 'erreur inattendue',
+};

@@ -1,7 +1,7 @@
 // The French catalogue, the reference: it holds every key.
 
-import { accounts } from './accounts.ts';
-import { app } from './app.ts';
+import { accounts, pending } from './accounts.ts';
+import { app, firstSync } from './app.ts';
 import { diagnostics } from './diagnostics.ts';
 import { inbox } from './inbox.ts';
 import { settings } from './settings.ts';
@@ -9,7 +9,9 @@ import { update } from './update.ts';
 
 export const fr: Readonly<Record<string, string>> = {
   ...app,
+  ...firstSync,
   ...accounts,
+  ...pending,
   ...inbox,
   ...settings,
   ...update,
