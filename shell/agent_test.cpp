@@ -264,3 +264,23 @@ TEST(Agent, AProgramThatCannotStartLeavesEveryCallFailing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Against the session's real Secret Service (tools/testkit/session-run).
+TEST(AgentKeyring, TheStoreKeyIsReadFromTheItemTheAgentWrites) {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+        GTEST_SKIP() << "no session bus: run under tools/testkit/session-run";
+    }
+    const char* store =
+        "printf 'WlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlo=' | secret-tool store "
+        "--label='VOLDRANE (eu.voldrane.agent.masterkey)' service eu.voldrane.agent.masterkey "
+        "account agent";
+    ASSERT_EQ(std::system(store), 0);
+    EXPECT_EQ(shell::read_agent_key_from_keyring(), std::string(32, '\x5a'));
+    ASSERT_EQ(std::system("secret-tool clear service eu.voldrane.agent.masterkey account agent"),
+              0);
+    EXPECT_FALSE(shell::read_agent_key_from_keyring());
+}
+
+}  // namespace
