@@ -1,0 +1,67 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { Chain, failureReport, flagBatch, moveBatch, type BatchTarget } from './batch.ts';
+import { numbered, scriptedAgent } from './scripted-agent.ts';
+
+const targets = (n: number): BatchTarget[] =>
+  Array.from({ length: n }, (_, i) => ({ accountId: 'acc', id: `m${i + 1}`, folder: 'INBOX' }));
+
+test('a batch move of 10 with 3 refused reports 3/10', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(10), Archives: [] } });
+  for (const id of ['m2', 'm5', 'm9']) agent.refuse.add(id);
+  const outcome = await moveBatch(agent.call, targets(10), () => 'Archives');
+  assert.equal(agent.calls.filter((c) => c.method === 'moveMessages').length, 1);
+  assert.equal(outcome.failed, 3);
+  assert.deepEqual(outcome.reasons, ['déplacement en lot : 3/10 refusé(s) par le serveur']);
+  assert.equal(outcome.done.length, 7);
+  assert.equal(agent.folders.get('acc\u0000Archives')!.length, 7);
+});
+
+test('flag changes per account, counted the same way, or one by one', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(4) } });
+  agent.refuse.add('m1');
+  const grouped = await flagBatch(agent.call, targets(4), { seen: false });
+  assert.deepEqual(grouped.reasons, ['lu/drapeau en lot : 1/4 refusé(s) par le serveur']);
+  const single = await flagBatch(agent.call, targets(2), { flagged: true }, { grouped: false });
+  assert.deepEqual(single.reasons, ['refusé']);
+  assert.deepEqual(
+    agent.calls.slice(1).map((c) => c.method),
+    ['setMessageFlags', 'setMessageFlags'],
+  );
+});
+
+test('an unreachable server fails the whole group with its text', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(3) } });
+  agent.failing.set('moveMessages', 'agent local arrêté');
+  const outcome = await moveBatch(agent.call, targets(3), (t) => (t.id === 'm3' ? null : 'Trash'));
+  assert.equal(outcome.total, 2);
+  assert.equal(outcome.failed, 2);
+  assert.deepEqual(outcome.reasons, ['agent local arrêté']);
+});
+
+test('the failure report keeps five reasons of 200 characters, or says none was given', () => {
+  const long = 'x'.repeat(250);
+  const report = failureReport({ total: 9, reasons: [long, 'b', 'c', 'd', 'e', 'f'] });
+  assert.equal(report.reasons.length, 5);
+  assert.equal(report.reasons[0]!.length, 200);
+  assert.deepEqual(failureReport({ total: 2, reasons: ['', ' '] }).reasons, [
+    'refus sans raison donnée',
+  ]);
+});
+
+test('batches run one after another, a failure not stopping the next', async () => {
+  const chain = new Chain();
+  const order: string[] = [];
+  let release!: () => void;
+  const one = chain.run(async () => {
+    await new Promise<void>((r) => (release = r));
+    order.push('one');
+    throw new Error('échec');
+  });
+  const two = chain.run(async () => void order.push('two'));
+  await Promise.resolve();
+  release();
+  await assert.rejects(one);
+  await two;
+  assert.deepEqual(order, ['one', 'two']);
+});

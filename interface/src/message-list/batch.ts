@@ -1,0 +1,185 @@
+// Batch operations on checked rows: moves grouped by account and
+// destination, flag changes per account, each refusal counted, run one
+// batch after another.
+
+import type { AgentCall } from '../boot/agent-caller.ts';
+
+export interface BatchTarget {
+  accountId: string;
+  /** The agent's message id (not the unified one). */
+  id: string;
+  folder?: string;
+  /** The Message-ID header, for undo. */
+  messageId?: string;
+}
+
+export interface BatchOutcome {
+  total: number;
+  failed: number;
+  reasons: string[];
+  /** Targets whose change the server took. */
+  done: BatchTarget[];
+}
+
+const errorText = (error: unknown) =>
+  error instanceof Error ? error.message : typeof error === 'string' ? error : '';
+
+function failedIds(answer: unknown): string[] {
+  const failed = (answer as { failed?: unknown } | null)?.failed;
+  return Array.isArray(failed) ? failed.filter((f): f is string => typeof f === 'string') : [];
+}
+
+function groupBy<T>(items: readonly T[], key: (item: T) => string): Map<string, T[]> {
+  const out = new Map<string, T[]>();
+  for (const item of items) {
+    const k = key(item);
+    const list = out.get(k);
+    if (list) list.push(item);
+    else out.set(k, [item]);
+  }
+  return out;
+}
+
+export interface BatchOptions {
+  /** The agent takes the grouped method (moveMessages, setMessagesFlags). */
+  grouped?: boolean;
+}
+
+/**
+ * Moves each target to its destination (null: nothing to do). Grouped moves
+ * count the ids the server refused; others are moved one by one.
+ */
+export async function moveBatch(
+  call: AgentCall,
+  targets: readonly BatchTarget[],
+  destination: (t: BatchTarget) => string | null,
+  options: BatchOptions = {},
+): Promise<BatchOutcome> {
+  const outcome: BatchOutcome = { total: 0, failed: 0, reasons: [], done: [] };
+  const movable = targets.filter((t) => destination(t) !== null);
+  outcome.total = movable.length;
+  const groups = groupBy(movable, (t) => `${t.accountId}\u0000${destination(t)}`);
+  for (const group of groups.values()) {
+    const accountId = group[0]!.accountId;
+    const destFolder = destination(group[0]!)!;
+    if (options.grouped !== false && group.length > 1) {
+      try {
+        const refused = new Set(
+          failedIds(
+            await call('moveMessages', {
+              accountId,
+              messageIds: group.map((t) => t.id),
+              destFolder,
+            }),
+          ),
+        );
+        const count = group.filter((t) => refused.has(t.id)).length;
+        if (count > 0) {
+          outcome.failed += count;
+          outcome.reasons.push(
+            `déplacement en lot : ${count}/${group.length} refusé(s) par le serveur`,
+          );
+        }
+        outcome.done.push(...group.filter((t) => !refused.has(t.id)));
+      } catch (error) {
+        outcome.failed += group.length;
+        outcome.reasons.push(errorText(error));
+      }
+      continue;
+    }
+    for (const t of group) {
+      try {
+        await call('moveMessage', { accountId, messageId: t.id, destFolder });
+        outcome.done.push(t);
+      } catch (error) {
+        outcome.failed += 1;
+        outcome.reasons.push(errorText(error));
+      }
+    }
+  }
+  return outcome;
+}
+
+export interface FlagChange {
+  seen?: boolean;
+  flagged?: boolean;
+  tags?: Record<string, boolean>;
+}
+
+/** One flag change for every target: per account in one call, or one by one. */
+export async function flagBatch(
+  call: AgentCall,
+  targets: readonly BatchTarget[],
+  flags: FlagChange,
+  options: BatchOptions = {},
+): Promise<BatchOutcome> {
+  const outcome: BatchOutcome = { total: targets.length, failed: 0, reasons: [], done: [] };
+  for (const group of groupBy(targets, (t) => t.accountId).values()) {
+    const accountId = group[0]!.accountId;
+    if (options.grouped !== false) {
+      try {
+        const refused = new Set(
+          failedIds(
+            await call('setMessagesFlags', {
+              accountId,
+              messageIds: group.map((t) => t.id),
+              flags,
+            }),
+          ),
+        );
+        const count = group.filter((t) => refused.has(t.id)).length;
+        if (count > 0) {
+          outcome.failed += count;
+          outcome.reasons.push(
+            `lu/drapeau en lot : ${count}/${group.length} refusé(s) par le serveur`,
+          );
+        }
+        outcome.done.push(...group.filter((t) => !refused.has(t.id)));
+      } catch (error) {
+        outcome.failed += group.length;
+        outcome.reasons.push(errorText(error));
+      }
+      continue;
+    }
+    for (const t of group) {
+      try {
+        await call('setMessageFlags', { accountId, messageId: t.id, flags });
+        outcome.done.push(t);
+      } catch (error) {
+        outcome.failed += 1;
+        outcome.reasons.push(errorText(error));
+      }
+    }
+  }
+  return outcome;
+}
+
+/** What `reportFailure` receives: at most five reasons of at most 200 characters. */
+export function failureReport(outcome: Pick<BatchOutcome, 'total' | 'reasons'>): {
+  total: number;
+  reasons: string[];
+} {
+  const reasons = outcome.reasons
+    .filter((r) => r.trim() !== '')
+    .slice(0, 5)
+    .map((r) => (r.length > 200 ? r.slice(0, 200) : r));
+  return {
+    total: outcome.total,
+    reasons: reasons.length ? reasons : ['refus sans raison donnée'],
+  };
+}
+
+/** Runs jobs one after another; a failed job does not stop the next. */
+export class Chain {
+  #tail: Promise<unknown> = Promise.resolve();
+
+  run<T>(job: () => Promise<T>): Promise<T> {
+    const next = this.#tail.then(job, job);
+    this.#tail = next.catch(() => undefined);
+    return next;
+  }
+
+  idle(): Promise<void> {
+    return this.#tail.then(() => undefined);
+  }
+}
