@@ -26,10 +26,13 @@ export interface RunningHttpsServer {
  * A static https server on 127.0.0.1 with a certificate from a test CA made
  * for it; clients trust it only through that CA.
  */
-export async function startHttpsServer(options: { ca?: TestCA } = {}): Promise<RunningHttpsServer> {
+export async function startHttpsServer(
+  options: { ca?: TestCA; /** More host names the certificate names. */ names?: string[] } = {},
+): Promise<RunningHttpsServer> {
   const ownCa = options.ca === undefined;
   const ca = options.ca ?? makeTestCA('Voldrane Update Test CA');
-  const issued = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+  const extra = (options.names ?? []).map((name) => `DNS:${name}`);
+  const issued = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost', ...extra]);
   const routes = new Map<string, HttpsRoute>();
   const hits: string[] = [];
   const server: Server = createServer(
