@@ -336,13 +336,16 @@ void WebWindow::Impl::serve_command(WebKitURISchemeRequest* request, std::string
     state->command = command.name;
     Responder responder(state);
     state.reset();
-    if (framework_command(command.name)) {
-        run_framework_command(std::move(command), responder);
-        return;
-    }
     std::string name = command.name;
-    if (!handler || !handler(std::move(command), responder)) {
-        responder.reject("Command " + name + " not found");
+    // An exception must not cross into GTK's callback; the call still gets its answer.
+    try {
+        if (framework_command(name)) {
+            run_framework_command(std::move(command), responder);
+        } else if (!handler || !handler(std::move(command), responder)) {
+            responder.reject("Command " + name + " not found");
+        }
+    } catch (const std::exception& error) {
+        responder.reject("command " + name + " failed: " + error.what());
     }
 }
 
@@ -428,8 +431,13 @@ void WebWindow::Impl::run_framework_command(CommandRequest&& request, Responder 
     } else if (name == "notification.request_permission") {
         responder.resolve("granted");
     } else if (name == "notification.show") {
-        std::string title = args.is_object() ? args.value("title", "") : "";
-        std::string body = args.is_object() ? args.value("body", "") : "";
+        auto text = [&](const char* key) {
+            return args.is_object() && args.contains(key) && args[key].is_string()
+                       ? args[key].get<std::string>()
+                       : std::string();
+        };
+        std::string title = text("title");
+        std::string body = text("body");
         show_notification(options.app_name, title, body);
         responder.resolve(nullptr);
     } else if (name == "app.name") {

@@ -97,9 +97,12 @@ std::optional<WindowState> read_window_state(const std::filesystem::path& file,
     state.width = s["width"].get<int>();
     state.height = s["height"].get<int>();
     if (state.width <= 0 || state.height <= 0) return std::nullopt;
-    state.maximized = s.value("maximized", false);
-    state.fullscreen = s.value("fullscreen", false);
-    state.visible = s.value("visible", true);
+    for (const char* key : {"maximized", "fullscreen", "visible"}) {
+        if (s.contains(key) && !s[key].is_boolean()) return std::nullopt;
+    }
+    state.maximized = s.contains("maximized") && s["maximized"].get<bool>();
+    state.fullscreen = s.contains("fullscreen") && s["fullscreen"].get<bool>();
+    state.visible = !s.contains("visible") || s["visible"].get<bool>();
     return state;
 }
 

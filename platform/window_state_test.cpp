@@ -42,9 +42,13 @@ TEST(WindowState, MissingOrDamagedFilesRestoreNothing) {
     TempFile t;
     EXPECT_FALSE(platform::read_window_state(t.file, "main"));
     fs::create_directories(t.file.parent_path());
-    const char* bad[] = {"{not json", "[]", R"({"main": {"x": 1}})",
-                         R"({"main": {"x": 1, "y": 2, "width": 0, "height": 5}})",
-                         R"({"main": {"x": "1", "y": 2, "width": 3, "height": 5}})"};
+    const char* bad[] = {
+        "{not json",
+        "[]",
+        R"({"main": {"x": 1}})",
+        R"({"main": {"x": 1, "y": 2, "width": 0, "height": 5}})",
+        R"({"main": {"x": "1", "y": 2, "width": 3, "height": 5}})",
+        R"({"main": {"x": 1, "y": 2, "width": 3, "height": 5, "maximized": "oui"}})"};
     for (const char* text : bad) {
         std::ofstream(t.file) << text;
         EXPECT_FALSE(platform::read_window_state(t.file, "main")) << text;

@@ -176,11 +176,22 @@ bool valid_language(std::string_view tag) {
     return true;
 }
 
-void run_task(ShellContext& shell, std::function<void()> body) {
-    if (shell.spawn_task) {
-        shell.spawn_task(std::move(body));
-    } else {
+// A body that throws (it should not) still answers, and never ends a thread
+// of the run time.
+void guarded(const std::function<void()>& body, const Reply& reply) {
+    try {
         body();
+    } catch (const std::exception& error) {
+        reply.reject(std::string("erreur interne de la coque : ") + error.what());
+    }
+}
+
+void run_task(ShellContext& shell, std::function<void()> body, const Reply& reply) {
+    auto task = [body = std::move(body), reply] { guarded(body, reply); };
+    if (shell.spawn_task) {
+        shell.spawn_task(std::move(task));
+    } else {
+        task();
     }
 }
 
@@ -197,68 +208,92 @@ std::optional<std::string> detect_update_manager() {
     return manager;
 }
 
+namespace {
+void run_command(platform::CommandRequest&& request, const Reply& reply, ShellContext& shell);
+}  // namespace
+
 bool invoke_handler(platform::CommandRequest&& request, Reply reply, ShellContext& shell) {
+    if (!known_command(request.name)) return false;
+    guarded([&] { run_command(std::move(request), reply, shell); }, reply);
+    return true;
+}
+
+namespace {
+
+void run_command(platform::CommandRequest&& request, const Reply& reply, ShellContext& shell) {
     const std::string name = request.name;
-    if (!known_command(name)) return false;
 
     if (name == "agent_call") {
-        run_task(shell, [request = std::move(request), reply, agent = shell.agent] {
-            std::string method;
-            json params;
-            if (!take(text_arg(request, "method"), method, reply)) return;
-            if (!take(any_arg(request, "params"), params, reply)) return;
-            if (!agent) return reply.reject("agent local indisponible : agent non démarré");
-            auto answer = call_agent(*agent, method, params);
-            if (answer.ok) return reply.resolve(answer.result);
-            reply.reject(answer.error);
-        });
+        run_task(
+            shell,
+            [request = std::move(request), reply, agent = shell.agent] {
+                std::string method;
+                json params;
+                if (!take(text_arg(request, "method"), method, reply)) return;
+                if (!take(any_arg(request, "params"), params, reply)) return;
+                if (!agent) return reply.reject("agent local indisponible : agent non démarré");
+                auto answer = call_agent(*agent, method, params);
+                if (answer.ok) return reply.resolve(answer.result);
+                reply.reject(answer.error);
+            },
+            reply);
     } else if (name == "save_file_as") {
         auto dialog = shell.save_dialog;
-        run_task(shell, [request = std::move(request), reply, dialog] {
-            SaveRequest save;
-            save.raw_body = request.raw;
-            save.body.assign(request.bytes.begin(), request.bytes.end());
-            save.x_filename = request.header("x-filename");
-            SaveDialog ask = [&](const std::string& proposed) {
-                return dialog ? dialog(proposed) : std::nullopt;
-            };
-            auto result = save_file_as(save, ask);
-            if (result.saved) return reply.resolve(*result.saved);
-            reply.reject(result.error);
-        });
+        run_task(
+            shell,
+            [request = std::move(request), reply, dialog] {
+                SaveRequest save;
+                save.raw_body = request.raw;
+                save.body.assign(request.bytes.begin(), request.bytes.end());
+                save.x_filename = request.header("x-filename");
+                SaveDialog ask = [&](const std::string& proposed) {
+                    return dialog ? dialog(proposed) : std::nullopt;
+                };
+                auto result = save_file_as(save, ask);
+                if (result.saved) return reply.resolve(*result.saved);
+                reply.reject(result.error);
+            },
+            reply);
     } else if (name == "cps_read_card") {
-        run_task(shell, [request = std::move(request), reply] {
-            std::optional<std::string> pin;
-            if (!take(optional_text_arg(request, "pin"), pin, reply)) return;
-            auto result = cps_read_card(std::move(pin));
-            if (!result.card_json) return reply.reject(result.error);
-            reply.resolve(json::parse(*result.card_json, nullptr, false));
-        });
+        run_task(
+            shell,
+            [request = std::move(request), reply] {
+                std::optional<std::string> pin;
+                if (!take(optional_text_arg(request, "pin"), pin, reply)) return;
+                auto result = cps_read_card(std::move(pin));
+                if (!result.card_json) return reply.reject(result.error);
+                reply.resolve(json::parse(*result.card_json, nullptr, false));
+            },
+            reply);
     } else if (name == "check_update_now") {
         // The update manager is not part of this build yet.
-        run_task(shell, [reply] { reply.reject("vérification des mises à jour indisponible"); });
+        run_task(
+            shell, [reply] { reply.reject("vérification des mises à jour indisponible"); }, reply);
     } else if (name == "dictation_available") {
-        run_task(shell, [reply] { reply.resolve(false); });
+        run_task(
+            shell, [reply] { reply.resolve(false); }, reply);
     } else if (name == "dictation_models_missing") {
-        run_task(shell, [reply] { reply.resolve(nullptr); });
+        run_task(
+            shell, [reply] { reply.resolve(nullptr); }, reply);
     } else if (name == "dictation_install_models") {
-        run_task(shell, [reply] { reply.reject("indisponible"); });
+        run_task(
+            shell, [reply] { reply.reject("indisponible"); }, reply);
     } else if (name == "restart_now") {
         std::optional<std::string> version;
         if (shell.pending_update) {
             std::lock_guard lock(shell.pending_update->lock);
             version = shell.pending_update->version;
         }
-        if (!version) return reply.reject("Aucune mise à jour prête à être installée."), true;
+        if (!version) return reply.reject("Aucune mise à jour prête à être installée.");
         reply.reject("installation de la mise à jour indisponible");
     } else if (name == "device_seal") {
         std::string key, recipient;
-        if (!take(text_arg(request, "envelopeKeyB64"), key, reply)) return true;
-        if (!take(text_arg(request, "recipientPublicKeyB64"), recipient, reply)) return true;
+        if (!take(text_arg(request, "envelopeKeyB64"), key, reply)) return;
+        if (!take(text_arg(request, "recipientPublicKeyB64"), recipient, reply)) return;
         answer_device(device_key::device_seal(key, recipient), reply);
     } else if (name == "device_open") {
         std::string sealed;
-        if (!take(text_arg(request, "sealedB64"), sealed, reply)) return true;
+        if (!take(text_arg(request, "sealedB64"), sealed, reply)) return;
         answer_device(device_key::device_open(device_key::application_host(), sealed), reply);
     } else if (name == "device_key_public") {
         answer_device(device_key::device_key_public(device_key::application_host()), reply);
@@ -266,18 +301,18 @@ bool invoke_handler(platform::CommandRequest&& request, Reply reply, ShellContex
         answer_device(device_key::device_key_reset(device_key::application_host()), reply);
     } else if (name == "set_app_menu") {
         json sections;
-        if (!take(any_arg(request, "sections"), sections, reply)) return true;
+        if (!take(any_arg(request, "sections"), sections, reply)) return;
         auto decoded = decode_menu_sections(sections);
         if (!decoded.error.empty()) {
-            return reply.reject(arg_prefix("sections", name) + decoded.error), true;
+            return reply.reject(arg_prefix("sections", name) + decoded.error);
         }
         std::string error =
             shell.install_menu ? shell.install_menu(menu_to_show(decoded.sections)) : "";
-        if (!error.empty()) return reply.reject(error), true;
+        if (!error.empty()) return reply.reject(error);
         reply.resolve(nullptr);
     } else if (name == "set_composing") {
         bool composing = false;
-        if (!take(bool_arg(request, "composing"), composing, reply)) return true;
+        if (!take(bool_arg(request, "composing"), composing, reply)) return;
         if (shell.activity) set_composing(*shell.activity, composing);
         reply.resolve(nullptr);
     } else if (name == "accent_couleur") {
@@ -289,15 +324,15 @@ bool invoke_handler(platform::CommandRequest&& request, Reply reply, ShellContex
             std::lock_guard lock(shell.pending_update->lock);
             version = shell.pending_update->version;
         }
-        if (version) return reply.resolve(*version), true;
+        if (version) return reply.resolve(*version);
         reply.resolve(nullptr);
     } else if (name == "dictation_start") {
         std::string language;
-        if (!take(text_arg(request, "language"), language, reply)) return true;
+        if (!take(text_arg(request, "language"), language, reply)) return;
         reply.reject(valid_language(language) ? "indisponible" : "langue");
     } else if (name == "update_managed_by") {
         auto manager = detect_update_manager();
-        if (manager) return reply.resolve(*manager), true;
+        if (manager) return reply.resolve(*manager);
         reply.resolve(nullptr);
     } else if (name == "read_diagnostic_log") {
         reply.resolve(read_diagnostic_log(shell.log_path));
@@ -313,7 +348,7 @@ bool invoke_handler(platform::CommandRequest&& request, Reply reply, ShellContex
     } else if (name == "update_exit_refusals") {
         auto file = health_file(shell);
         auto record = file ? read_update_health(*file) : UpdateHealth{};
-        if (!record.exit_refusals) return reply.resolve(nullptr), true;
+        if (!record.exit_refusals) return reply.resolve(nullptr);
         reply.resolve(json::parse(to_json(*record.exit_refusals)));
     } else if (name == "confirm_update_healthy") {
         if (auto file = health_file(shell)) {
@@ -323,7 +358,8 @@ bool invoke_handler(platform::CommandRequest&& request, Reply reply, ShellContex
         }
         reply.resolve(nullptr);
     }
-    return true;
 }
+
+}  // namespace
 
 }  // namespace shell

@@ -89,6 +89,12 @@ std::vector<platform::Submenu> to_submenus(const std::vector<shell::MenuSection>
     return out;
 }
 
+std::filesystem::path program_folder() {
+    std::error_code ec;
+    auto self = std::filesystem::canonical("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : self.parent_path();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,8 +129,7 @@ int main(int argc, char** argv) {
             const char* value = std::getenv(name);
             return value ? std::optional<std::string>(value) : std::nullopt;
         },
-        std::filesystem::canonical("/proc/self/exe").parent_path(), local,
-        context->identity.version);
+        program_folder(), local, context->identity.version);
     auto agent = shell::start_agent(launch, [&events](const nlohmann::json& event) {
         events.emit("voldrane-agent://event", event);
     });
