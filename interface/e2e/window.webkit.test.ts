@@ -4,7 +4,7 @@
 // road from the page through agent_call to a local agent.
 
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
@@ -97,6 +97,9 @@ describe('the interface in the workstation window', { skip: missingShell() }, ()
       await session.run(`return document.querySelector('[data-role="message-body"]').textContent;`),
       'Les résultats sont normaux.',
     );
+    const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+    mkdirSync(shots, { recursive: true });
+    writeFileSync(join(shots, 'window-booted.png'), await session.screenshot());
   });
 
   test('the bridge exists in the top frame only', async () => {

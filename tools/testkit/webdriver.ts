@@ -10,6 +10,8 @@ export interface BrowserSession {
    */
   run: <T = unknown>(body: string, ...args: unknown[]) => Promise<T>;
   title: () => Promise<string>;
+  /** A PNG of the program's web view. */
+  screenshot: () => Promise<Buffer>;
   /** The driver's and the program's output, for a failure message. */
   output: () => string;
   stop: () => Promise<void>;
@@ -81,6 +83,8 @@ export async function startWebKitSession(program: WebKitProgram): Promise<Browse
       return result.value as T;
     },
     title: async () => (await call(base, 'GET', `${at}/title`)) as string,
+    screenshot: async () =>
+      Buffer.from((await call(base, 'GET', `${at}/screenshot`)) as string, 'base64'),
     output: () => driver.output(),
     stop: async () => {
       await call(base, 'DELETE', at).catch(() => undefined);

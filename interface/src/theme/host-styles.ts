@@ -7,6 +7,8 @@ import { socleStyleSheet } from '@voldrane/ui-socle/styles';
 const APP = 'html body #app';
 
 export const APP_SHELL_CSS = `
+/* The mounted application scrolls inside its panes, never as a page. */
+html:has(> body > #app[data-layout="rail"]) { overflow: hidden; }
 ${APP}[data-layout="rail"] {
   display: grid;
   grid-template-columns: auto minmax(0, 1fr);
