@@ -17,6 +17,7 @@ export interface AccountAgent {
   setSecret(value: string): Promise<string>;
   deleteSecret(ref: string): Promise<unknown>;
   saveAccountRecord(record: unknown): Promise<unknown>;
+  removeAccountRecord(accountId: string): Promise<unknown>;
   addAccount(params: Record<string, unknown>): Promise<unknown>;
 }
 
@@ -33,6 +34,7 @@ export function accountAgent(
     },
     deleteSecret: (ref) => call('deleteSecret', { ref }),
     saveAccountRecord: (record) => call('saveAccountRecord', { record }),
+    removeAccountRecord: (accountId) => call('removeAccountRecord', { accountId }),
     addAccount: (params) => call('addAccount', params),
   };
 }
@@ -120,7 +122,7 @@ export function addAccountParams(account: ImapAccount | MssanteAccount): Record<
 
 /**
  * Registers a validated account: the registry entry, its stored record, then
- * the agent opens it. A registry entry whose saving failed is taken back.
+ * the agent opens it. When any step fails, what was done is taken back.
  */
 export async function registerAccount(
   account: ImapAccount | MssanteAccount,
@@ -129,15 +131,19 @@ export async function registerAccount(
   identity: Partial<Identity> = {},
 ): Promise<{ online: boolean | null }> {
   registry.addAccount(account, { identity });
+  let saved = false;
   try {
     const record = registry.snapshot().find((r) => r.account.id === account.id);
     await agent.saveAccountRecord(record);
+    saved = true;
     const answer = (await agent.addAccount(addAccountParams(account))) as {
       online?: unknown;
     } | null;
     return { online: typeof answer?.online === 'boolean' ? answer.online : null };
   } catch (error) {
+    // Half an account is worse than none: the entry and its record go again.
     registry.removeAccount(account.id);
+    if (saved) await agent.removeAccountRecord(account.id).catch(() => undefined);
     throw error;
   }
 }
