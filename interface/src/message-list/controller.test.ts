@@ -1,0 +1,212 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import {
+  MessageListController,
+  NO_SETTINGS_STORE,
+  type ListControllerOptions,
+} from './controller.ts';
+import type { FolderInfo } from './destinations.ts';
+import type { Timers } from './loading.ts';
+import { numbered, scriptedAgent, type ScriptedAgent } from './scripted-agent.ts';
+
+const FOLDERS: FolderInfo[] = [
+  { path: 'INBOX', specialUse: 'inbox', delimiter: '/' },
+  { path: 'Archives', specialUse: 'archive', delimiter: '/' },
+  { path: 'Junk', specialUse: 'junk', delimiter: '/' },
+  { path: 'Trash', specialUse: 'trash', delimiter: '/' },
+  { path: 'Sent', specialUse: 'sent', delimiter: '/' },
+];
+
+function memorySettings(initial: Record<string, unknown> = {}) {
+  let record = structuredClone(initial);
+  const writes: Record<string, unknown>[] = [];
+  return {
+    writes,
+    getSettings: async () => structuredClone(record),
+    updateSettings: async (partial: Record<string, unknown>) => {
+      writes.push(partial);
+      for (const [k, v] of Object.entries(partial))
+        record[k] = { ...((record[k] as object) ?? {}), ...(v as object) };
+      return record;
+    },
+  };
+}
+
+function manualTimers(): Timers & { run(): void } {
+  const queue = new Map<number, () => void>();
+  let n = 0;
+  return {
+    setTimeout: (fn) => (queue.set(++n, fn), n),
+    clearTimeout: (h) => void queue.delete(h as number),
+    run: () => {
+      const all = [...queue.values()];
+      queue.clear();
+      for (const fn of all) fn();
+    },
+  };
+}
+
+function setup(agent: ScriptedAgent, extra: Partial<ListControllerOptions> = {}) {
+  const failures: { total: number; reasons: string[] }[] = [];
+  const timers = manualTimers();
+  const controller = new MessageListController({
+    call: agent.call,
+    accounts: [{ id: 'acc', email: 'moi@cabinet.fr' }],
+    accountId: 'acc',
+    folders: { acc: FOLDERS },
+    initialFolderPath: 'INBOX',
+    settingsService: memorySettings(),
+    reportFailure: (r) => failures.push(r),
+    timers,
+    sleep: async () => undefined,
+    now: () => new Date(2026, 5, 1, 14),
+    ...extra,
+  });
+  return { controller, failures, timers };
+}
+
+const el = (attributes: Record<string, string>, fields: Record<string, string> = {}) => ({
+  getAttribute: (name: string) => attributes[name] ?? null,
+  getFormFieldValue: (name: string) => fields[name] ?? null,
+});
+
+const emptyFolders = { Archives: [], Junk: [], Trash: [], Sent: [] };
+
+test('a full first page is completed in the background; 200 rows, then 500 more', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(1200), ...emptyFolders } });
+  const { controller } = setup(agent);
+  await controller.load();
+  let options = controller.getModel().messageList.options;
+  assert.equal(controller.getModel().messageList.items.length, 200);
+  await controller.whenIdle();
+  options = controller.getModel().messageList.options;
+  assert.equal(options.moreCount, 1000);
+  const pages = agent.calls
+    .filter((c) => c.method === 'listMessages')
+    .map((c) => (c.params.options as { limit: number }).limit);
+  assert.deepEqual(pages, [500, 300, 300, 300, 300, 300]);
+  await controller.runAction('messageList.showMore', el({}));
+  assert.equal(controller.getModel().messageList.items.length, 700);
+});
+
+test('a batch move of 10 with 3 refused reports 3/10, shows the bulk error, and can be undone', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(12), ...emptyFolders } });
+  const { controller, failures } = setup(agent);
+  await controller.load();
+  for (const id of ['m3', 'm6', 'm9']) agent.refuse.add(id);
+  await controller.runAction('message.select', el({ 'data-message-id': 'm1' }));
+  await controller.runAction('message.select', el({ 'data-message-id': 'm10' }), {
+    shiftKey: true,
+  });
+  assert.equal(controller.getModel().messageList.options.selection.checkedIds.length, 10);
+  await controller.runAction('messageList.bulk', el({ 'data-operation': 'archive' }));
+  const model = controller.getModel();
+  assert.equal(model.messageList.options.selection.error, true);
+  assert.deepEqual(model.messageList.options.selection.checkedIds, []);
+  assert.deepEqual(failures, [
+    { total: 10, reasons: ['déplacement en lot : 3/10 refusé(s) par le serveur'] },
+  ]);
+  assert.deepEqual(model.undoAction, { kind: 'archive', count: 7, pending: false, error: false });
+  assert.equal(model.messageList.items.length, 5);
+  agent.refuse.clear();
+  await controller.runAction('messageList.undo', el({}));
+  assert.equal(controller.getModel().undoAction, null);
+  assert.equal(controller.getModel().messageList.items.length, 12);
+  assert.equal(agent.folders.get('acc\u0000Archives')!.length, 0);
+});
+
+test('archiving the open row opens the next one; a refusal reaches the caller', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(3), ...emptyFolders } });
+  const opened: string[] = [];
+  const { controller } = setup(agent, { onOpen: (row) => opened.push(row.id) });
+  await controller.load();
+  await controller.runAction('message.select', el({ 'data-message-id': 'm2' }));
+  await controller.runAction('message.archive', el({ 'data-message-id': 'm2' }));
+  assert.deepEqual(opened, ['m2', 'm3']);
+  assert.equal(controller.getModel().messageList.options.selectedId, 'm3');
+  agent.refuse.add('m3');
+  await assert.rejects(
+    controller.runAction(
+      'message.archive',
+      el({ 'data-message-id': 'm3', 'data-advance': 'previous' }),
+    ),
+    /refusé/,
+  );
+  assert.deepEqual(
+    controller.getModel().messageList.items.map((r) => r.id),
+    ['m1', 'm3'],
+  );
+});
+
+test('"not junk" in the Junk folder moves to the inbox', async () => {
+  const agent = scriptedAgent({
+    acc: { INBOX: [], Junk: numbered(1), Archives: [], Trash: [], Sent: [] },
+  });
+  const { controller } = setup(agent, { initialFolderPath: 'Junk' });
+  await controller.load();
+  await controller.runAction('message.notJunk', el({ 'data-message-id': 'm1' }));
+  assert.equal(agent.folders.get('acc\u0000INBOX')!.length, 1);
+  assert.equal(controller.getModel().undoAction?.kind, 'notJunk');
+});
+
+test('sorting is stored; without a settings store the write fails plainly', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(3), ...emptyFolders } });
+  const settings = memorySettings({ sorting: { screener: false } });
+  const { controller } = setup(agent, { settingsService: settings });
+  await controller.load();
+  await controller.runAction('messageList.toggleDirection', el({}));
+  assert.deepEqual(
+    controller.getModel().messageList.items.map((r) => r.id),
+    ['m3', 'm2', 'm1'],
+  );
+  await new Promise((r) => setImmediate(r));
+  assert.deepEqual((settings.writes[0]!.sorting as { listSort: unknown }).listSort, {
+    field: 'date',
+    direction: 'asc',
+  });
+  const bare = setup(agent, { settingsService: null }).controller;
+  await bare.load();
+  await bare.runAction('messageList.toggleThreads', el({}));
+  await new Promise((r) => setImmediate(r));
+  assert.equal(bare.getModel().messageList.options.settingsError, NO_SETTINGS_STORE);
+});
+
+test('a delete with no trash asks first, then deletes for good', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(2) } });
+  const { controller } = setup(agent, {
+    folders: { acc: [{ path: 'INBOX', specialUse: 'inbox' }] },
+  });
+  await controller.load();
+  await controller.runAction('message.delete', el({ 'data-message-id': 'm1' }));
+  assert.deepEqual(controller.getModel().messageList.options.deleteConfirmation, {
+    messages: 1,
+    conversations: 1,
+  });
+  assert.equal(agent.folders.get('acc\u0000INBOX')!.length, 2);
+  await controller.runAction('message.confirmDelete', el({}));
+  assert.deepEqual(
+    controller.getModel().messageList.items.map((r) => r.id),
+    ['m2'],
+  );
+});
+
+test('the undo banner closes by itself after its time', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(2), ...emptyFolders } });
+  const { controller, timers } = setup(agent);
+  await controller.load();
+  await controller.runAction('message.archive', el({ 'data-message-id': 'm1' }));
+  assert.ok(controller.getModel().undoAction);
+  timers.run();
+  assert.equal(controller.getModel().undoAction, null);
+});
+
+test('a failed search empties the list and shows its text', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(2), ...emptyFolders } });
+  agent.failing.set('searchMessages', 'Compte agent inconnu ou non connecté : "acc".');
+  const { controller } = setup(agent);
+  await controller.load();
+  await controller.showSearch({ text: 'bilan' });
+  const model = controller.getModel().messageList;
+  assert.deepEqual(model.items, []);
+  assert.equal(model.options.error, 'Compte agent inconnu ou non connecté : "acc".');
+});
