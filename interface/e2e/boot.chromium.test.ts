@@ -181,6 +181,7 @@ test('with the shell the page talks to the agent, follows its settings and shows
             language: { locale: 'en' },
             appearance: { theme: 'dark', density: 'compact' },
             updates: { channel: 'beta', installSeed: '0123456789abcdef0123456789abcdef' },
+            notifications: { pausedUntil: new Date(Date.now() + 90 * 60_000).toISOString() },
           };
         case 'addAccount':
           return { online: true };
@@ -311,6 +312,18 @@ test('with the shell the page talks to the agent, follows its settings and shows
   );
   await page.click('#update-banner [data-banner-action="dismiss"]');
   assert.equal(await page.isHidden('#update-banner'), true);
+  // Paused for 90 minutes: only the presets that end later are offered.
+  assert.deepEqual(
+    await page.$$eval('[data-role="notifications-paused"] button', (b) =>
+      b.map((x) => x.textContent),
+    ),
+    ['Pause for 2 hours', 'Pause until tomorrow', 'Resume now'],
+  );
+  await page.click('[data-action="notifications-resume"]');
+  await page.waitForSelector('[data-role="notifications-paused"][hidden]', { state: 'attached' });
+  const saved = commands.filter((c) => c.args?.method === 'saveSettings').at(-1)?.args
+    .params.settings;
+  assert.equal(saved?.notifications?.pausedUntil, undefined);
   await page.click('[data-vd-status-item="beta"]');
   await page.waitForSelector('#vd-diagnostics-title');
   assert.equal(await page.textContent('#vd-diagnostics-title'), 'Diagnostic report');

@@ -13,6 +13,12 @@ import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { createPageLocale, socleTranslate } from '../i18n/index.ts';
 import { isLanguageCode } from '../i18n/languages.ts';
 import type { LocaleStore } from '../i18n/locale-store.ts';
+import { isPaused, pauseUntil, type PauseChoice } from '../settings/notifications.ts';
+import {
+  createSettingsService,
+  memorySettingsStore,
+  type SettingsService,
+} from '../settings/service.ts';
 import { applyAppearance } from '../theme/appearance.ts';
 import {
   firstSyncFooter,
@@ -227,6 +233,7 @@ export interface MountedApplication {
   mailto: MailtoQueue | null;
   adapters: ReturnType<typeof createAgentAdapters> | null;
   transport: AgentMailTransport | null;
+  settings: SettingsService;
 }
 
 async function mountApplication(context: MountContext): Promise<MountedApplication> {
@@ -408,25 +415,83 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   };
   await loadAccounts();
 
-  // 9-10: updates and settings.
+  // 9-10: updates and settings, through the settings service (in memory without the agent).
+  const settingsService: SettingsService = createSettingsService({
+    settingsStore: adapters ? adapters.settingsStore : memorySettingsStore(),
+  });
   let settings: Json | null = null;
   let channel: string | null = null;
   locale.subscribe(() => statusBar.setItem('beta', betaStatusItem(channel, socleT)));
-  const loadSettings = async (): Promise<void> => {
-    if (!adapters) return;
-    try {
-      const answer = await adapters.settingsStore.load();
-      settings = typeof answer === 'object' && answer !== null ? (answer as Json) : null;
-    } catch {
-      return;
-    }
+  const settingsChanged = (): void => {
     applyAppearance(root, section(settings, 'appearance'));
     const code = section(settings, 'language').locale;
     if (isLanguageCode(code) && code !== locale.getLocale()) void locale.setLocale(code);
     const stored = section(settings, 'updates').channel;
     channel = typeof stored === 'string' ? stored : null;
     statusBar.setItem('beta', betaStatusItem(channel, socleT));
+    renderPause();
   };
+  const loadSettings = async (): Promise<void> => {
+    try {
+      settings = (await settingsService.getSettings()) as Json;
+    } catch {
+      return;
+    }
+    settingsChanged();
+  };
+  const changeSettings = async (partial: Json): Promise<void> => {
+    try {
+      settings = (await settingsService.updateSettings(partial)) as Json;
+      settingsChanged();
+    } catch {
+      // The line keeps its state; the next load tells the truth.
+    }
+  };
+
+  // The notifications-paused line, with the presets that end later than the pause.
+  const pauseLine = lines.get('notifications-paused')!;
+  let pauseTimer: ReturnType<typeof setTimeout> | undefined;
+  const renderPause = (): void => {
+    clearTimeout(pauseTimer);
+    const until = section(settings, 'notifications').pausedUntil;
+    if (!isPaused(until)) {
+      pauseLine.innerHTML = '';
+      pauseLine.hidden = true;
+      return;
+    }
+    const end = Date.parse(until as string);
+    const when = new Intl.DateTimeFormat(locale.getLocale(), {
+      dateStyle: 'medium',
+      timeStyle: 'short',
+    }).format(new Date(end));
+    const presets = (['oneHour', 'twoHours', 'tomorrow'] as const).filter(
+      (preset) => Date.parse(pauseUntil(preset)) > end,
+    );
+    pauseLine.innerHTML =
+      `<span>${escapeHtml(t('settings.notifications.pause.until', { when }))}</span>` +
+      presets
+        .map(
+          (preset) =>
+            `<button type="button" data-action="notifications-pause" data-preset="${preset}">` +
+            `${escapeHtml(t(`settings.notifications.pause.${preset}`))}</button>`,
+        )
+        .join('') +
+      `<button type="button" data-action="notifications-resume">${escapeHtml(t('settings.notifications.resume'))}</button>`;
+    pauseLine.hidden = false;
+    pauseTimer = setTimeout(renderPause, Math.min(end - Date.now() + 500, 2_147_483_647));
+  };
+  locale.subscribe(renderPause);
+  pauseLine.addEventListener('click', (event) => {
+    const button = (event.target as Element | null)?.closest?.('[data-action]');
+    const action = button?.getAttribute('data-action');
+    if (action === 'notifications-pause') {
+      const preset = button!.getAttribute('data-preset') as PauseChoice;
+      void changeSettings({ notifications: { pausedUntil: pauseUntil(preset) } });
+    } else if (action === 'notifications-resume') {
+      void changeSettings({ notifications: { pausedUntil: undefined } });
+    }
+  });
+
   const updateSettings = async (): Promise<UpdateSettings> => {
     const updates = section(settings, 'updates');
     const channel = updates.channel === 'beta' ? 'beta' : 'stable';
@@ -436,8 +501,7 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
         : '';
     if (!seed) {
       seed = newInstallSeed();
-      settings = { ...(settings ?? {}), updates: { ...updates, installSeed: seed } };
-      await adapters?.settingsStore.save(settings).catch(() => undefined);
+      await changeSettings({ updates: { installSeed: seed } });
     }
     return { channel, installSeed: seed };
   };
@@ -679,5 +743,5 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     await Promise.allSettled([...connections.values()]);
     await adapters.offlineCache.clean(keepDays).catch(() => undefined);
   }
-  return { locale, updates, mailto, adapters, transport };
+  return { locale, updates, mailto, adapters, transport, settings: settingsService };
 }

@@ -3,4 +3,8 @@ export const settings = {
   'settings.updates.title': 'Updates',
   'settings.updates.betaDiagnostics': 'Beta channel diagnostics',
   'settings.notifications.pause.until': 'Notifications paused until {when}.',
+  'settings.notifications.pause.oneHour': 'Pause for 1 hour',
+  'settings.notifications.pause.twoHours': 'Pause for 2 hours',
+  'settings.notifications.pause.tomorrow': 'Pause until tomorrow',
+  'settings.notifications.resume': 'Resume now',
 };

@@ -3,4 +3,8 @@ export const settings = {
   'settings.updates.title': 'Mises à jour',
   'settings.updates.betaDiagnostics': 'Diagnostics du canal bêta',
   'settings.notifications.pause.until': "Notifications en pause jusqu'au {when}.",
+  'settings.notifications.pause.oneHour': 'Suspendre 1 heure',
+  'settings.notifications.pause.twoHours': 'Suspendre 2 heures',
+  'settings.notifications.pause.tomorrow': "Suspendre jusqu'à demain",
+  'settings.notifications.resume': 'Reprendre maintenant',
 };
