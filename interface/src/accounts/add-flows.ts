@@ -9,7 +9,16 @@ import {
   type ImapAccount,
   type MssanteAccount,
 } from './records.ts';
-import { providerForEmail } from './providers.ts';
+import { findMssanteOperator, providerForEmail } from './providers.ts';
+
+export const CLIENT_CERTIFICATE_TYPES = '.p12,.pfx,application/x-pkcs12';
+export const CLIENT_CERTIFICATE_MAX_BYTES = 65_536;
+
+function base64(bytes: Uint8Array): string {
+  let text = '';
+  for (const byte of bytes) text += String.fromCharCode(byte);
+  return btoa(text);
+}
 import { DEFAULT_IMAP_TLS, DEFAULT_MSSANTE_TLS } from './tls-policy.ts';
 
 /** The agent methods an add flow uses. */
@@ -53,6 +62,8 @@ export interface AccountFormValues {
   /** Checked by default: leaving mail on the server. */
   pop3LeaveOnServer?: boolean;
   operatorName?: string;
+  /** The organisation certificate (PKCS#12) and its passphrase, MSSanté only. */
+  clientCertificate?: { bytes: Uint8Array; passphrase: string };
   rpps?: string;
   adeli?: string;
 }
@@ -213,9 +224,25 @@ export async function addMssantePasswordAccount(
   for (const key of Object.keys(errors))
     errors[key] = errors[key]!.replace('imap.form.', 'mssante.form.');
   if (Object.keys(errors).length) return { ok: false, fieldErrors: errors };
+  if (findMssanteOperator(values.operatorName, values.email)?.proSanteConnectOnly)
+    return { ok: false, error: 'mssante.form.operator.pscOnly', field: 'email' };
+  const certificate = values.clientCertificate;
+  if (
+    certificate &&
+    (certificate.bytes.length === 0 || certificate.bytes.length > CLIENT_CERTIFICATE_MAX_BYTES)
+  )
+    return {
+      ok: false,
+      fieldErrors: { clientCertificate: 'mssante.form.clientCertificate.invalid' },
+    };
   let passwordRef = context.keptPasswordRef;
+  let certificateRef: string | undefined;
   try {
     if (values.password) passwordRef = await context.agent.setSecret(values.password);
+    if (certificate)
+      certificateRef = await context.agent.setSecret(
+        JSON.stringify({ pfx: base64(certificate.bytes), passphrase: certificate.passphrase }),
+      );
     const email = values.email.trim();
     const username = values.username?.trim();
     const rpps = values.rpps?.trim();
@@ -236,6 +263,7 @@ export async function addMssantePasswordAccount(
         ...DEFAULT_MSSANTE_TLS,
         mode: values.mode || 'implicit-tls',
         trustAnchors: 'igc-sante',
+        ...(certificateRef ? { clientCertificateSecretRef: certificateRef } : {}),
       },
       auth: {
         kind: 'password',
@@ -249,6 +277,7 @@ export async function addMssantePasswordAccount(
     const { online } = await registerAccount(account, context.registry, context.agent);
     return { ok: true, accountId: account.id, online };
   } catch {
+    if (certificateRef) await context.agent.deleteSecret(certificateRef).catch(() => undefined);
     return {
       ok: false,
       error: 'mssante.form.error.generic',
