@@ -1,0 +1,339 @@
+// The list's markup: rows keyed by message id (the render host reuses them,
+// so scroll and focus survive redraws), headings, the empty texts, the undo
+// banner and the delete confirmation. Every value is escaped.
+
+import { escapeHtml } from '../mail/html.ts';
+import { previewText } from '../mail/text.ts';
+import type { MailLocale } from '../mail/texts.ts';
+import { normalizeSender } from '../mail/sorting-lists.ts';
+import { avatarInitials, avatarTone, splitSender } from './avatar.ts';
+import type { MessageListModel } from './controller.ts';
+import { dateGroups, dayDifference, type RowGroup } from './filters.ts';
+import type { MessageListItem } from './rows.ts';
+import { listText } from './texts.ts';
+
+export interface ListViewContext {
+  locale: MailLocale;
+  now: Date;
+  /** Tag keyword → display name and colour. */
+  tagInfo?: (keyword: string) => { name: string; color: string } | null;
+}
+
+const attr = (name: string, value: string | number | null | undefined) =>
+  value === null || value === undefined ? '' : ` ${name}="${escapeHtml(String(value))}"`;
+const inlineStyle = (style: Record<string, string>) =>
+  attr('data-inline-style', JSON.stringify(style));
+
+/** A sender or recipient list as display names; a name that hides another address is shown whole. */
+export function displayNames(text: string): string {
+  const parts = text.split(/,(?=(?:[^"]*"[^"]*")*[^"]*$)/).map((p) => p.trim());
+  return parts
+    .filter(Boolean)
+    .map((part) => {
+      const { name, address } = splitSender(part);
+      if (!name) return address || part;
+      const inside = name.match(/[^\s<>()"]+@[^\s<>()"]+/g) ?? [];
+      const other = inside.some((a) => normalizeSender(a) !== address.toLowerCase());
+      return other ? part : name;
+    })
+    .join(', ');
+}
+
+/** The time today, "yesterday", a weekday within six days, else the short date. */
+export function rowDate(date: string, now: Date, language: string): { text: string; full: string } {
+  const t = Date.parse(date);
+  if (Number.isNaN(t)) return { text: '', full: '' };
+  const d = new Date(t);
+  const full = new Intl.DateTimeFormat(language, { dateStyle: 'full', timeStyle: 'short' }).format(
+    d,
+  );
+  const diff = dayDifference(now, d);
+  let text: string;
+  if (diff <= 0) text = new Intl.DateTimeFormat(language, { timeStyle: 'short' }).format(d);
+  else if (diff === 1)
+    text = new Intl.RelativeTimeFormat(language, { numeric: 'auto' }).format(-1, 'day');
+  else if (diff <= 6) text = new Intl.DateTimeFormat(language, { weekday: 'long' }).format(d);
+  else text = new Intl.DateTimeFormat(language, { dateStyle: 'short' }).format(d);
+  return { text, full };
+}
+
+function formatDay(day: string, language: string): string {
+  const [y, m, d] = day.split('-').map(Number) as [number, number, number];
+  return new Intl.DateTimeFormat(language, { dateStyle: 'medium' }).format(new Date(y, m - 1, d));
+}
+
+function mark(role: string, title: string, text = ''): string {
+  return `<span data-role="mark-${role}"${attr('title', title)}${attr('aria-label', title)}>${escapeHtml(text)}</span>`;
+}
+
+function healthSummary(row: MessageListItem): string {
+  const docs = row.healthDocuments ?? [];
+  if (!docs.length) return '';
+  const titles = docs
+    .map((d) => (d && typeof d === 'object' ? (d as { title?: unknown }).title : null))
+    .filter((t): t is string => typeof t === 'string' && t !== '');
+  const text = titles.length ? titles.join(', ') : String(docs.length);
+  return `<span data-role="health-documents">${escapeHtml(text)}</span>`;
+}
+
+export function rowView(
+  row: MessageListItem,
+  model: MessageListModel['messageList'],
+  view: ListViewContext,
+): string {
+  const { locale } = view;
+  const t = (key: string, params?: Record<string, string | number>) =>
+    listText(locale, key, params);
+  const options = model.options;
+  const checked = options.selection.checkedIds.includes(row.id);
+  const selected = options.selectedId === row.id;
+  const who = row.recipients !== undefined ? row.recipients : row.from;
+  const whoText = displayNames(who);
+  const { address } = splitSender(row.from);
+  const date = rowDate(row.date, view.now, locale.language);
+  const marks: string[] = [];
+  if (options.showAccount && row.accountColor)
+    marks.push(
+      `<span data-role="account-dot"${attr('title', row.accountName ?? '')}${inlineStyle({ 'background-color': row.accountColor })}></span>`,
+    );
+  if (row.pinned) marks.push(mark('pinned', t('messageList.mark.pinned')));
+  if (row.important)
+    marks.push(mark('important', row.signals.join(', ') || t('messageList.mark.important')));
+  if (row.priority)
+    marks.push(mark(`priority-${row.priority}`, t(`messageList.mark.${row.priority}`)));
+  if (row.answered) marks.push(mark('answered', t('messageList.mark.answered')));
+  if (row.forwarded) marks.push(mark('forwarded', t('messageList.mark.forwarded')));
+  for (const tag of row.tags) {
+    const info = view.tagInfo?.(tag);
+    marks.push(
+      `<span data-role="tag-dot"${attr('data-tag', tag)}${attr('data-color', info?.color ?? null)}${attr('title', info?.name ?? tag)}></span>`,
+    );
+  }
+  if (row.vip) marks.push(mark('vip', t('messageList.mark.vip')));
+  if (row.junkSuspected) marks.push(mark('junk', t('messageList.mark.junk')));
+  if (row.count > 1)
+    marks.push(mark('count', t('messageList.mark.count', { count: row.count }), String(row.count)));
+  if (row.muted) marks.push(mark('muted', t('messageList.mark.muted')));
+  if (row.hasAttachments) marks.push(mark('attachment', t('messageList.mark.attachment')));
+  if (model.sort.field === 'size' && row.size !== undefined)
+    marks.push(
+      `<span data-role="size">${escapeHtml(new Intl.NumberFormat(locale.language, { maximumFractionDigits: 1 }).format(row.size / 1024))} Ko</span>`,
+    );
+  if (row.expiry) {
+    const day = row.expiry.slice(0, 10);
+    marks.push(
+      mark('expiry', t('messageList.mark.expiry', { date: formatDay(day, locale.language) })),
+    );
+  }
+  if (row.flagRequest?.replyBy) {
+    const text = t('messageList.mark.flagRequest', {
+      action: row.flagRequest.action,
+      date: formatDay(row.flagRequest.replyBy.slice(0, 10), locale.language),
+    });
+    marks.push(mark('flag-request', text, text));
+  }
+  if (row.flagComplete) marks.push(mark('complete', t('messageList.mark.complete')));
+  if (row.flagged && row.flagDue) {
+    const label = t('messageList.due.label', { date: formatDay(row.flagDue, locale.language) });
+    marks.push(`<span data-role="due">${escapeHtml(label)}</span>`);
+  }
+  const snippet = row.snippet ? previewText(row.snippet, 200) : '';
+  return [
+    `<li data-component="message-row"${attr('data-message-id', row.id)}${attr('data-action', 'message.select')}`,
+    `${attr('data-unread', String(row.unread))}${attr('aria-selected', String(selected))}`,
+    `${checked ? ' data-checked="true"' : ''} draggable="true" tabindex="-1">`,
+    `<input type="checkbox" data-action="messageList.toggleChecked"${attr('data-message-id', row.id)}${attr('aria-label', t('messageList.select'))}${checked ? ' checked' : ''}>`,
+    `<span data-role="unread-dot"${row.unread ? '' : ' hidden'}></span>`,
+    `<span data-role="avatar"${attr('data-tone', avatarTone(address || row.from))} aria-hidden="true">${escapeHtml(avatarInitials(row.from))}</span>`,
+    `<div data-role="row-line1"><span data-role="sender"${attr('title', who)}>${escapeHtml(whoText)}</span>`,
+    marks.join(''),
+    `<button type="button" data-role="flag-button"${attr('data-action', 'message.toggleFlag')}${attr('data-message-id', row.id)}${attr('aria-pressed', String(row.flagged))}${attr('title', t(row.flagged ? 'messageList.unflag' : 'messageList.flag'))}></button>`,
+    `<time${attr('datetime', row.date)}${attr('title', date.full)}>${escapeHtml(date.text)}</time></div>`,
+    `<div data-role="row-line2"><span data-role="subject">${escapeHtml(row.subject || t('messageList.noSubject'))}</span>`,
+    healthSummary(row),
+    snippet ? `<span data-role="snippet">${escapeHtml(snippet)}</span>` : '',
+    `</div><div data-role="row-buttons">`,
+    `<button type="button"${attr('data-action', 'message.toggleRead')}${attr('data-message-id', row.id)}${attr('title', t(row.unread ? 'messageList.markRead' : 'messageList.markUnread'))}></button>`,
+    `<button type="button"${attr('data-action', 'message.archive')}${attr('data-message-id', row.id)}${attr('title', t('messageList.archive'))}></button>`,
+    `<button type="button"${attr('data-action', 'message.delete')}${attr('data-message-id', row.id)}${attr('title', t('messageList.delete'))}></button>`,
+    `</div></li>`,
+  ].join('');
+}
+
+function headingText(group: RowGroup, dueSort: boolean, view: ListViewContext): string {
+  const t = (key: string) => listText(view.locale, key);
+  if (group.key === 'pinned') return t('messageList.pinned');
+  if (dueSort) return t(`messageList.due.${group.key}`);
+  if (/^\d{4}-\d{2}$/.test(group.key)) {
+    const [y, m] = group.key.split('-').map(Number) as [number, number];
+    return new Intl.DateTimeFormat(view.locale.language, { month: 'long', year: 'numeric' }).format(
+      new Date(y, m - 1, 1),
+    );
+  }
+  return t(`messageList.dateGroups.${group.key}`);
+}
+
+function emptyText(model: MessageListModel['messageList'], view: ListViewContext): string {
+  const t = (key: string) => listText(view.locale, key);
+  const o = model.options;
+  let text: string;
+  let extra = '';
+  if (o.loading) text = o.hasActiveSearch ? t('search.pending') : t('messageList.loading');
+  else if (o.error) text = o.error;
+  else if (o.categoryTabs?.active) {
+    text = t('messageList.categories.empty');
+    extra = `<button type="button" data-action="messageList.category" data-category="">${escapeHtml(t('messageList.categories.back'))}</button>`;
+  } else if (o.screener && o.filter === 'screener') text = t('productivity.screener.empty');
+  else if (o.filter !== 'all' || o.tagFilter) text = t('messageList.filter.empty');
+  else if (o.hasActiveSearch) text = t('search.noResults');
+  else text = t('messageList.empty');
+  return `<div data-role="messages-empty"${o.error ? ' role="alert"' : ''}>${escapeHtml(text)}${extra}</div>`;
+}
+
+function undoBanner(model: MessageListModel, view: ListViewContext): string {
+  const undo = model.undoAction;
+  if (!undo) return '';
+  const t = (key: string, params?: Record<string, string | number>) =>
+    listText(view.locale, key, params);
+  const lines: string[] = [];
+  if (undo.error) {
+    if (undo.moveError) lines.push(t('messageList.undo.error'));
+    if (undo.stateError) lines.push(t('messageList.undo.errorQuickStep'));
+  } else lines.push(t(`messageList.undo.done.${undo.kind}`, { count: undo.count }));
+  return [
+    `<div data-component="undo-banner" role="status"${attr('data-kind', undo.kind)}>`,
+    lines.map((l) => `<span>${escapeHtml(l)}</span>`).join(''),
+    undo.error
+      ? ''
+      : `<button type="button" data-action="messageList.undo"${undo.pending ? ' disabled' : ''}>${escapeHtml(t('messageList.undo.action'))}</button>`,
+    `<button type="button" data-action="messageList.undo.dismiss"${attr('aria-label', t('messageList.undo.dismiss'))}></button>`,
+    `</div>`,
+  ].join('');
+}
+
+function deleteConfirmation(model: MessageListModel['messageList'], view: ListViewContext): string {
+  const c = model.options.deleteConfirmation;
+  if (!c) return '';
+  const t = (key: string, params?: Record<string, string | number>) =>
+    listText(view.locale, key, params);
+  return [
+    `<div data-component="delete-confirmation" role="alertdialog">`,
+    `<p>${escapeHtml(t('messageList.deleteConfirm.question'))}</p>`,
+    `<p>${escapeHtml(t('messageList.deleteConfirm.counts', c))}</p>`,
+    `<button type="button" data-action="message.confirmDelete">${escapeHtml(t('messageList.deleteConfirm.confirm'))}</button>`,
+    `<button type="button" data-action="message.cancelDelete" autofocus>${escapeHtml(t('messageList.deleteConfirm.cancel'))}</button>`,
+    `</div>`,
+  ].join('');
+}
+
+/** The context menu's place, clamped to the window. */
+export function contextMenuPlace(
+  x: number,
+  y: number,
+  items: number,
+  separators: number,
+): Record<string, string> {
+  const height = `${(2.1 * items + 0.7 * separators + 1).toFixed(1)}rem`;
+  return {
+    left: `max(0px, min(${x}px, calc(100vw - 15rem)))`,
+    top: `max(0px, min(${y}px, calc(100vh - ${height})))`,
+  };
+}
+
+function contextMenu(model: MessageListModel, view: ListViewContext): string {
+  const menu = model.contextMenu;
+  if (!menu) return '';
+  const row = model.messageList.items.find((r) => r.id === menu.id);
+  if (!row) return '';
+  const t = (key: string) => listText(view.locale, key);
+  const checked = model.messageList.options.selection.checkedIds;
+  const onChecked = checked.includes(row.id);
+  const rows = onChecked ? model.messageList.items.filter((r) => checked.includes(r.id)) : [row];
+  const anyUnread = rows.some((r) => r.unread);
+  const allFlagged = rows.every((r) => r.flagged);
+  const item = (action: string, key: string, extra = '') =>
+    `<button type="button" role="menuitem"${attr('data-action', action)}${attr('data-message-id', row.id)}${extra}>${escapeHtml(t(key))}</button>`;
+  const groups: string[][] = [];
+  if (row.count === 1 && !onChecked)
+    groups.push([
+      item('message.reply', 'messageList.reply'),
+      item('message.replyAll', 'messageList.replyAll'),
+      item('message.forward', 'messageList.forward'),
+    ]);
+  const op = (operation: string, key: string) =>
+    onChecked
+      ? item('messageList.bulk', key, attr('data-operation', operation))
+      : item(
+          operation === 'read' || operation === 'unread'
+            ? 'message.toggleRead'
+            : 'message.toggleFlag',
+          key,
+        );
+  groups.push([
+    anyUnread ? op('read', 'messageList.markRead') : op('unread', 'messageList.markUnread'),
+    allFlagged ? op('unflag', 'messageList.unflag') : op('flag', 'messageList.flag'),
+  ]);
+  groups.push([
+    ...(model.messageList.options.selection.canArchive
+      ? [item('message.archive', 'messageList.archive')]
+      : []),
+    item('message.junk', 'messageList.junk'),
+    item('message.delete', 'messageList.delete'),
+  ]);
+  const count = groups.reduce((n, g) => n + g.length, 0);
+  return [
+    `<div data-component="message-context-menu" role="menu"${attr('data-message-id', row.id)}`,
+    `${inlineStyle(contextMenuPlace(menu.x, menu.y, count, groups.length - 1))}>`,
+    groups.map((g) => g.join('')).join('<hr>'),
+    `</div>`,
+  ].join('');
+}
+
+/** The whole list pane. */
+export function messageListView(model: MessageListModel, view: ListViewContext): string {
+  const list = model.messageList;
+  const o = list.options;
+  const t = (key: string, params?: Record<string, string | number>) =>
+    listText(view.locale, key, params);
+  const parts: string[] = [
+    `<section data-component="message-list"${attr('aria-busy', String(o.loading))}>`,
+  ];
+  if (o.selection.error)
+    parts.push(
+      `<p data-role="bulk-error" role="alert">${escapeHtml(t('messageList.bulk.error'))}</p>`,
+    );
+  if (o.checkMail === 'offline')
+    parts.push(
+      `<p data-role="check-mail-offline" role="status">${escapeHtml(t('messageList.checkMail.offline'))}</p>`,
+    );
+  if (o.selection.checkedIds.length)
+    parts.push(
+      `<div data-role="bulk-bar"><span>${escapeHtml(t('messageList.bulk.checked', { count: o.selection.checkedIds.length }))}</span></div>`,
+    );
+  parts.push(`<ul data-role="messages-pane-scroll" role="listbox" aria-multiselectable="true">`);
+  if (list.items.length === 0)
+    parts.push(`<li data-role="messages-empty-row">${emptyText(list, view)}</li>`);
+  const groups =
+    o.groupByDate && !o.categoryTabs
+      ? dateGroups(list.items, list.sort, view.now, o.weekStart)
+      : null;
+  for (const group of groups ?? [{ key: '', rows: list.items }]) {
+    if (groups)
+      parts.push(
+        `<li data-role="list-heading"${attr('data-key', group.key)}>${escapeHtml(headingText(group, o.dueSort, view))} <span data-role="heading-count">${group.rows.length}</span></li>`,
+      );
+    for (const row of group.rows) parts.push(rowView(row, list, view));
+  }
+  parts.push(`</ul>`);
+  if (o.moreCount > 0)
+    parts.push(
+      `<button type="button" data-action="messageList.showMore">${escapeHtml(t('messageList.showMore', { count: Math.min(o.moreCount, 500) }))}</button>`,
+    );
+  parts.push(
+    deleteConfirmation(list, view),
+    undoBanner(model, view),
+    contextMenu(model, view),
+    `</section>`,
+  );
+  return parts.join('');
+}
