@@ -351,3 +351,61 @@ test('a stopped agent shows the local-agent notice and the page stays usable', a
   await page.waitForSelector('.app-panel-placeholder[data-panel="agenda"]');
   await page.close();
 });
+
+test('the unified inbox opens when remembered with two accounts; awaiting accounts are never connected', async () => {
+  const page = await browser.newPage();
+  const record = (id: string, secret: string) => ({
+    account: {
+      id,
+      type: 'imap',
+      displayName: `Boîte ${id}`,
+      email: `${id}@cabinet.example`,
+      endpoints: { imapHost: 'imap', imapPort: 993, smtpHost: 'smtp', smtpPort: 465 },
+      tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+      auth: { kind: 'password', passwordSecretRef: secret },
+    },
+  });
+  const commands = await withFakeShell(page, (method, params) => {
+    switch (method) {
+      case 'zortakInstallationIssuer':
+        return { etat: 'refuse', motif: 'essai' };
+      case 'listAccountRecords':
+        return [record('a', 's1'), record('b', 's2'), record('c', 'voldrane:awaiting-credentials')];
+      case 'addAccount':
+        return { online: true };
+      case 'listFolders':
+        return [{ path: 'INBOX', name: 'INBOX', specialUse: 'inbox' }];
+      case 'listMessages':
+        return [
+          {
+            id: `m-${params.accountId}`,
+            from: params.accountId,
+            subject: 's',
+            date: '2026-12-14T08:00:00Z',
+            seen: true,
+            snippet: '',
+          },
+        ];
+      default:
+        return null;
+    }
+  });
+  await page.addInitScript(() =>
+    localStorage.setItem(
+      'voldrane.lastView',
+      JSON.stringify({ accountId: '*unified*', unifiedRole: 'inbox' }),
+    ),
+  );
+  await page.goto(server.url + '/');
+  await page.waitForSelector('li[data-component="message-row"][data-message-id="b|m-b"]');
+  assert.equal(await page.locator('li[data-component="message-row"]').count(), 2);
+  assert.ok(
+    !commands.some((c) => c.args?.params?.accountId === 'c'),
+    'the awaiting account is never opened',
+  );
+  const connected = commands
+    .filter((c) => c.args?.method === 'addAccount')
+    .map((c) => c.args.params.accountId);
+  assert.deepEqual(connected.sort(), ['a', 'b']);
+  await page.close();
+});

@@ -44,6 +44,8 @@ export interface AppShellModel {
   loading: boolean;
   error: string | null;
   selected: OpenedMessage | null;
+  /** Every account of the chosen mailbox waits for its credentials. */
+  awaiting: boolean;
 }
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
@@ -105,6 +107,14 @@ function formatDate(iso: string, locale: string): string {
 }
 
 export function renderInbox(model: AppShellModel, t: T, locale: string): string {
+  if (model.awaiting) {
+    return (
+      '<section class="app-setup" data-component="awaiting-credentials">' +
+      `<p>${escapeHtml(t('settings.inventory.awaitingInbox'))}</p>` +
+      `<button type="button" class="vd-primary" data-action="settings.inventory.open">${escapeHtml(t('settings.inventory.awaitingOpen'))}</button>` +
+      '</section>'
+    );
+  }
   if (!model.account) {
     return (
       '<section class="app-setup" data-component="account-setup">' +
@@ -184,11 +194,14 @@ export interface AppShellController {
   subscribe(listener: (model: AppShellModel) => void): () => void;
   /** Runs the handler of a clicked data-action; true when one ran. */
   handleAction(action: string, data: (name: string) => string | null): boolean;
-  openAccount(account: ShownAccount | null): Promise<void>;
+  /** Opens a mailbox (null: the account-setup view), optionally over another source. */
+  openAccount(account: ShownAccount | null, over?: MailSource): Promise<void>;
+  showAwaiting(): void;
   showError(text: string): void;
 }
 
-export function createAppShellController(source: MailSource, demo: boolean): AppShellController {
+export function createAppShellController(initial: MailSource, demo: boolean): AppShellController {
+  let source = initial;
   let model: AppShellModel = {
     panel: 'mail',
     demo,
@@ -199,6 +212,7 @@ export function createAppShellController(source: MailSource, demo: boolean): App
     loading: false,
     error: null,
     selected: null,
+    awaiting: false,
   };
   const listeners = new Set<(model: AppShellModel) => void>();
   const update = (patch: Partial<AppShellModel>): void => {
@@ -253,6 +267,7 @@ export function createAppShellController(source: MailSource, demo: boolean): App
           return true;
         }
         case 'accounts.setup.open':
+        case 'settings.inventory.open':
           update({ panel: 'settings' });
           return true;
         case 'select-folder': {
@@ -269,9 +284,10 @@ export function createAppShellController(source: MailSource, demo: boolean): App
           return false;
       }
     },
-    async openAccount(account) {
+    async openAccount(account, over) {
       generation += 1;
-      update({ account, folders: [], messages: [], selected: null, error: null });
+      if (over) source = over;
+      update({ account, folders: [], messages: [], selected: null, error: null, awaiting: false });
       if (!account) return;
       update({ loading: true });
       try {
@@ -283,6 +299,17 @@ export function createAppShellController(source: MailSource, demo: boolean): App
       } catch (error) {
         update({ loading: false, error: (error as Error).message ?? String(error) });
       }
+    },
+    showAwaiting() {
+      generation += 1;
+      update({
+        account: null,
+        folders: [],
+        messages: [],
+        selected: null,
+        error: null,
+        awaiting: true,
+      });
     },
     showError(text) {
       update({ error: text, loading: false });

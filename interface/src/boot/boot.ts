@@ -53,6 +53,15 @@ import { installInlineStyleCarrier } from './inline-style.ts';
 import { createMailtoQueue, type MailtoQueue } from './mailto.ts';
 import { createInterfaceJournal, installJournalHooks } from './journal.ts';
 import { agentMailSource } from './mail-source.ts';
+import {
+  chooseMailbox,
+  isUnifiedRole,
+  mailboxKey,
+  readLastView,
+  UNIFIED_ID,
+  unifiedMailSource,
+  writeLastView,
+} from './mailbox-choice.ts';
 import { newInstallSeed } from './release-feed.ts';
 import { createRenderHost } from './render-host.ts';
 import { findShellBridge, type ShellBridge } from './shell-bridge.ts';
@@ -68,7 +77,6 @@ import {
 export const ISSUER_PROBE_TIMEOUT_MS = 5000;
 export const UNSUPPORTED_CHECK_MS = 15 * 60_000;
 export const AWAITING_CREDENTIALS = 'voldrane:awaiting-credentials';
-const LAST_VIEW_KEY = 'voldrane.lastView';
 /** Where diagnostic reports and feedback go. */
 export const SUPPORT_ADDRESS = 'support@voldrane.eu';
 
@@ -157,21 +165,29 @@ interface StoredAccount {
   displayName: string;
   email: string;
   record: Json;
+  inUnified: boolean;
   awaiting: boolean;
 }
 
 function readAccounts(records: unknown): StoredAccount[] {
   if (!Array.isArray(records)) return [];
   return records
-    .map((entry) => (entry as Json)?.account as Json | undefined)
-    .filter((account): account is Json => typeof account?.id === 'string')
-    .map((account) => {
+    .filter((entry): entry is Json => typeof (entry as Json)?.account === 'object')
+    .map((entry, index) => ({ entry, account: entry.account as Json, index }))
+    .filter(({ account }) => typeof account?.id === 'string')
+    .sort(
+      (x, y) =>
+        (typeof x.entry.order === 'number' ? x.entry.order : x.index) -
+        (typeof y.entry.order === 'number' ? y.entry.order : y.index),
+    )
+    .map(({ entry, account }) => {
       const auth = (account.auth ?? {}) as Json;
       return {
         id: account.id as string,
         displayName: String(account.displayName ?? account.email ?? account.id),
         email: String(account.email ?? ''),
         record: account,
+        inUnified: entry.includeInUnifiedInbox !== false,
         awaiting:
           auth.passwordSecretRef === AWAITING_CREDENTIALS ||
           auth.tokenSecretRef === AWAITING_CREDENTIALS,
@@ -688,6 +704,14 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     return attempt;
   };
   let shownKey: string | null = null;
+  const storage = (() => {
+    try {
+      return win.localStorage;
+    } catch {
+      return null;
+    }
+  })();
+  let known = new Set<string>();
   const selectMailbox = async (): Promise<void> => {
     if (!transport) {
       if (shownKey === null) {
@@ -697,44 +721,82 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
       return;
     }
     const real = accounts.filter((a) => a.id !== DEMO_ACCOUNT_ID);
+    // 1: forget the accounts that disappeared.
+    const present = new Set(real.map((a) => a.id));
+    for (const gone of [...known].filter((id) => !present.has(id))) {
+      connections.delete(gone);
+      offline.delete(gone);
+      pendingByAccount.delete(gone);
+      firstSyncs.delete(gone);
+      statusBar.setItem(`first-sync:${gone}`, null);
+      void transport.removeAccount(gone).catch(() => undefined);
+    }
+    known = present;
+    renderOffline();
+    // 2: connect every account that has its credentials.
     for (const account of real.filter((a) => !a.awaiting))
       void connect(account).catch(() => undefined);
-    let remembered: string | null = null;
-    try {
-      remembered = (JSON.parse(win.localStorage.getItem(LAST_VIEW_KEY) ?? 'null') as Json | null)
-        ?.accountId as string | null;
-    } catch {
-      remembered = null;
-    }
-    const target = real.find((a) => a.id === remembered) ?? real.at(-1) ?? null;
-    const key = target ? target.id : DEMO_ACCOUNT_ID;
+    // 3-4: the target and its key.
+    const target = chooseMailbox(real, readLastView(storage));
+    const awaitingIds = real.filter((a) => a.awaiting).map((a) => a.id);
+    const key = mailboxKey(target, awaitingIds);
     if (key === shownKey) return;
     shownKey = key;
-    if (!target) {
+    if (target.kind === 'placeholder') {
+      shownAccountId = null;
+      renderActivity();
       await controller.openAccount(null);
       return;
     }
-    journal.record('vue du courrier : une boîte');
-    const shown: ShownAccount = { id: target.id, name: target.displayName };
-    shownAccountId = target.id;
-    void readPending(target.id);
-    if (target.awaiting) {
-      await controller.openAccount(null);
+    // 5: open the target's accounts.
+    journal.record(
+      `vue du courrier : ${target.kind === 'unified' ? 'boîte unifiée' : 'une boîte'}`,
+    );
+    const members = real.filter((a) =>
+      target.kind === 'unified' ? target.members.includes(a.id) : a.id === target.id,
+    );
+    shownAccountId = target.kind === 'account' ? target.id : null;
+    if (target.kind === 'account') void readPending(target.id);
+    if (members.every((a) => a.awaiting)) {
+      controller.showAwaiting();
       return;
     }
-    try {
-      await connect(target);
-      await controller.openAccount(shown);
-    } catch (error) {
-      await controller.openAccount(shown);
+    const attempts = await Promise.allSettled(members.filter((a) => !a.awaiting).map(connect));
+    const failure = attempts.find((r): r is PromiseRejectedResult => r.status === 'rejected');
+    const shown: ShownAccount =
+      target.kind === 'unified'
+        ? { id: UNIFIED_ID, name: t(`inbox.folder.${target.role}`) }
+        : { id: target.id, name: members[0]!.displayName };
+    const base = agentMailSource(transport);
+    await controller.openAccount(
+      shown,
+      target.kind === 'unified'
+        ? unifiedMailSource(
+            base,
+            members.filter((a) => !a.awaiting).map((a) => a.id),
+            target.role,
+          )
+        : base,
+    );
+    if (failure && attempts.every((r) => r.status === 'rejected')) {
+      const first = members.find((a) => !a.awaiting)!;
       controller.showError(
         t('accounts.connectError', {
-          account: target.displayName,
-          reason: (error as Error)?.message ?? String(error),
+          account: first.displayName,
+          reason: (failure.reason as Error)?.message ?? String(failure.reason),
         }),
       );
     }
   };
+  app.addEventListener('click', (event) => {
+    const target = (event.target as Element | null)?.closest?.('[data-action="select-account"]');
+    if (!target) return;
+    const accountId = target.getAttribute('data-account-id');
+    if (!accountId) return;
+    const role = target.getAttribute('data-unified-role');
+    writeLastView(storage, { accountId, unifiedRole: isUnifiedRole(role) ? role : 'inbox' });
+    void selectMailbox();
+  });
   await selectMailbox();
 
   // 17: offline retention.

@@ -7,4 +7,7 @@ export const settings = {
   'settings.notifications.pause.twoHours': 'Pause for 2 hours',
   'settings.notifications.pause.tomorrow': 'Pause until tomorrow',
   'settings.notifications.resume': 'Resume now',
+  'settings.inventory.awaitingInbox':
+    'This mailbox came from another device without its password: enter it once on this computer to open it.',
+  'settings.inventory.awaitingOpen': 'Enter the password',
 };

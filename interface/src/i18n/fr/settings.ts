@@ -7,4 +7,7 @@ export const settings = {
   'settings.notifications.pause.twoHours': 'Suspendre 2 heures',
   'settings.notifications.pause.tomorrow': "Suspendre jusqu'à demain",
   'settings.notifications.resume': 'Reprendre maintenant',
+  'settings.inventory.awaitingInbox':
+    "Cette boîte est arrivée d'un autre appareil sans son mot de passe : saisissez-le une fois sur ce poste pour l'ouvrir.",
+  'settings.inventory.awaitingOpen': 'Saisir le mot de passe',
 };

@@ -1,0 +1,148 @@
+// Which mailbox the mail view opens: the remembered account or unified view
+// when it still stands, else the last account listed, else the placeholder.
+
+import type { FolderEntry, MailSource, MessageEntry } from './mail-source.ts';
+
+export const UNIFIED_ID = '*unified*';
+export const LAST_VIEW_KEY = 'voldrane.lastView';
+const ROLES = ['inbox', 'sent', 'drafts', 'archive', 'junk', 'trash', 'flagged'];
+
+export function isUnifiedRole(role: unknown): role is string {
+  return typeof role === 'string' && (ROLES.includes(role) || /^tag:.+/.test(role));
+}
+
+export interface LastView {
+  accountId?: string;
+  unifiedRole?: string;
+  folders: Record<string, string>;
+}
+
+export interface StorageLike {
+  getItem(key: string): string | null;
+  setItem(key: string, value: string): void;
+}
+
+export function readLastView(storage: StorageLike | null): LastView {
+  let raw: unknown;
+  try {
+    raw = JSON.parse(storage?.getItem(LAST_VIEW_KEY) ?? 'null');
+  } catch {
+    raw = null;
+  }
+  const v = (typeof raw === 'object' && raw !== null ? raw : {}) as Record<string, unknown>;
+  const folders: Record<string, string> = {};
+  if (typeof v.folders === 'object' && v.folders !== null) {
+    for (const [id, path] of Object.entries(v.folders))
+      if (typeof path === 'string') folders[id] = path;
+  }
+  return {
+    ...(typeof v.accountId === 'string' ? { accountId: v.accountId } : {}),
+    ...(isUnifiedRole(v.unifiedRole) ? { unifiedRole: v.unifiedRole } : {}),
+    folders,
+  };
+}
+
+/** Merges into what is stored; a failed write is ignored. */
+export function writeLastView(storage: StorageLike | null, change: Partial<LastView>): void {
+  const current = readLastView(storage);
+  const next = {
+    ...current,
+    ...change,
+    folders: { ...current.folders, ...(change.folders ?? {}) },
+  };
+  try {
+    storage?.setItem(LAST_VIEW_KEY, JSON.stringify(next));
+  } catch {
+    // Storage full or refused: the choice lasts for this page only.
+  }
+}
+
+export interface ChoosableAccount {
+  id: string;
+  inUnified: boolean;
+}
+
+export type MailboxTarget =
+  | { kind: 'placeholder' }
+  | { kind: 'unified'; role: string; members: string[] }
+  | { kind: 'account'; id: string };
+
+export function chooseMailbox(
+  accounts: readonly ChoosableAccount[],
+  last: LastView,
+): MailboxTarget {
+  const fallback = (): MailboxTarget => {
+    const lastListed = accounts.at(-1);
+    return lastListed ? { kind: 'account', id: lastListed.id } : { kind: 'placeholder' };
+  };
+  if (last.accountId === UNIFIED_ID) {
+    const members = accounts.filter((a) => a.inUnified).map((a) => a.id);
+    return members.length >= 2
+      ? { kind: 'unified', role: last.unifiedRole ?? 'inbox', members }
+      : fallback();
+  }
+  if (last.accountId && accounts.some((a) => a.id === last.accountId)) {
+    return { kind: 'account', id: last.accountId };
+  }
+  return fallback();
+}
+
+/** The key of what the view shows; an unchanged key only refreshes the view. */
+export function mailboxKey(target: MailboxTarget, awaitingIds: readonly string[]): string {
+  const base =
+    target.kind === 'unified'
+      ? `${UNIFIED_ID}|${target.role}|${target.members.join(',')}`
+      : target.kind === 'account'
+        ? target.id
+        : 'placeholder';
+  return awaitingIds.length ? `${base}|à-ouvrir:${awaitingIds.join(',')}` : base;
+}
+
+export const unifiedMessageId = (accountId: string, messageId: string): string =>
+  `${encodeURIComponent(accountId)}|${messageId}`;
+
+function splitUnifiedId(id: string): [string, string] | null {
+  const bar = id.indexOf('|');
+  if (bar < 0) return null;
+  try {
+    return [decodeURIComponent(id.slice(0, bar)), id.slice(bar + 1)];
+  } catch {
+    return null;
+  }
+}
+
+/** The unified view over one role: each member's folder of that use, merged by date. */
+export function unifiedMailSource(
+  source: MailSource,
+  members: readonly string[],
+  role: string,
+): MailSource {
+  const folderOf = async (accountId: string): Promise<FolderEntry | undefined> =>
+    (await source.listFolders(accountId)).find((f) => f.specialUse === role);
+  return {
+    async listFolders() {
+      return [{ path: role, name: role, specialUse: role }];
+    },
+    async listMessages() {
+      const lists = await Promise.allSettled(
+        members.map(async (accountId) => {
+          const folder = await folderOf(accountId);
+          if (!folder) return [];
+          return (await source.listMessages(accountId, folder.path)).map((m): MessageEntry => ({
+            ...m,
+            id: unifiedMessageId(accountId, m.id),
+          }));
+        }),
+      );
+      return lists
+        .flatMap((r) => (r.status === 'fulfilled' ? r.value : []))
+        .sort((a, b) => b.date.localeCompare(a.date));
+    },
+    async getMessage(_accountId, id) {
+      const parts = splitUnifiedId(id);
+      if (!parts) throw new Error('Message introuvable.');
+      const message = await source.getMessage(parts[0], parts[1]);
+      return { ...message, id };
+    },
+  };
+}
