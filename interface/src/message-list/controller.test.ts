@@ -210,3 +210,63 @@ test('a failed search empties the list and shows its text', async () => {
   assert.deepEqual(model.items, []);
   assert.equal(model.options.error, 'Compte agent inconnu ou non connecté : "acc".');
 });
+
+test('a quick step on the checked rows is undone as one batch', async () => {
+  const agent = scriptedAgent({
+    acc: { INBOX: numbered(3).map((m) => ({ ...m, seen: false })), ...emptyFolders },
+  });
+  const settings = memorySettings({
+    sorting: {
+      quickSteps: [
+        {
+          id: 'quickstep_a',
+          name: 'Lu et archivé',
+          accountId: 'acc',
+          actions: [{ kind: 'markRead' }, { kind: 'archive' }],
+        },
+      ],
+    },
+  });
+  const { controller } = setup(agent, { settingsService: settings });
+  await controller.load();
+  assert.deepEqual(controller.getModel().messageList.options.quickSteps, [
+    { id: 'quickstep_a', name: 'Lu et archivé' },
+  ]);
+  await controller.runAction('messageList.toggleCheckAll', el({}));
+  await controller.runAction('messageList.quickStep', el({ 'data-step-id': 'quickstep_a' }));
+  assert.equal(agent.folders.get('acc\u0000Archives')!.filter((m) => m.seen).length, 3);
+  assert.deepEqual(controller.getModel().undoAction, {
+    kind: 'quickStep',
+    count: 3,
+    pending: false,
+    error: false,
+  });
+  await controller.runAction('messageList.undo', el({}));
+  assert.deepEqual(
+    agent.folders.get('acc\u0000INBOX')!.map((m) => m.seen),
+    [false, false, false],
+  );
+});
+
+test('a drop from another account is refused; trash and junk lists can be emptied', async () => {
+  const agent = scriptedAgent({
+    acc: {
+      INBOX: numbered(2),
+      ...emptyFolders,
+      Trash: numbered(2).map((m) => ({ ...m, id: `t-${m.id}` })),
+    },
+  });
+  const { controller } = setup(agent);
+  await controller.load();
+  await controller.runAction(
+    'message.drop',
+    el({ 'data-message-id': 'm1', 'data-folder': 'X', 'data-account-id': 'other' }),
+  );
+  assert.equal(controller.getModel().messageList.options.notice, 'crossAccount');
+  assert.equal(controller.getModel().messageList.options.emptyFolder, false);
+  await controller.showFolder('Trash');
+  assert.equal(controller.getModel().messageList.options.emptyFolder, true);
+  await controller.runAction('messageList.emptyFolder', el({}));
+  await controller.runAction('message.confirmDelete', el({}));
+  assert.equal(agent.folders.get('acc\u0000Trash')!.length, 0);
+});

@@ -14,7 +14,18 @@ import {
   type SenderCategory,
 } from '../mail/sorting-lists.ts';
 import { isValidMessageId, MAX_MUTED_IDS, MAX_PINNED_IDS } from '../mail/search-criteria.ts';
-import { normalizeCustomTags, type CustomTag } from '../mail/tags.ts';
+import { BUILT_IN_TAGS, normalizeCustomTags, type CustomTag } from '../mail/tags.ts';
+import { normalizeQuickSteps, type QuickStep } from '../mail/quick-steps.ts';
+import { cleanupPlan, normalizeCleanupKeeps } from './clean-up.ts';
+import {
+  composeAction,
+  runQuickStep,
+  standaloneSteps,
+  stepRunsOnRows,
+  type ComposeAction,
+  type QuickStepDeps,
+  type TaskSeed,
+} from './quick-step-run.ts';
 import type { ArchiveLayout } from '../mail/message-files.ts';
 import {
   Chain,
@@ -108,6 +119,10 @@ export interface ListControllerOptions {
   settingsService?: ListSettingsService | null;
   /** Address-book addresses; absent or failing: the contact filters fall back to "all". */
   contactAddresses?: () => Promise<readonly string[]>;
+  /** Opens the editor for a quick step's compose action (reading pane and editor hooks). */
+  compose?: (action: ComposeAction, messages: readonly MessageSummary[]) => void;
+  /** Hands a task seed to the tasks panel. */
+  createTask?: (seed: TaskSeed) => void;
   reportFailure?: (report: { total: number; reasons: string[] }) => void;
   onListRecomputed?: (ms: number, count: number) => void;
   onFolderShown?: (path: string) => void;
@@ -162,6 +177,12 @@ export interface MessageListModel {
       screener: { pending: number } | null;
       checkMail: 'idle' | 'running' | 'failed' | 'offline' | 'done';
       markAllRead: 'idle' | 'running' | 'failed' | 'done';
+      cleanUpFolder: 'idle' | 'running' | 'nothing' | 'error' | 'done' | null;
+      emptyFolder: boolean;
+      workOffline: boolean;
+      notice: string | null;
+      quickSteps: { id: string; name: string }[];
+      standaloneQuickSteps: { id: string; name: string }[];
       selection: {
         checkedIds: string[];
         canArchive: boolean;
@@ -281,6 +302,9 @@ export class MessageListController {
   #muted: string[] = [];
   #vip: string[] = [];
   #customTags: CustomTag[] = [];
+  #quickSteps: QuickStep[] = [];
+  #cleanUp: 'idle' | 'running' | 'nothing' | 'error' | 'done' = 'idle';
+  #notice: string | null = null;
   #decisions: Record<string, ScreenerDecision> = {};
 
   constructor(options: ListControllerOptions) {
@@ -340,6 +364,7 @@ export class MessageListController {
     this.#pinned = idList(sorting.pinnedMessages, MAX_PINNED_IDS, false);
     this.#muted = idList(section(record, 'conversations').muted, MAX_MUTED_IDS, true);
     this.#customTags = normalizeCustomTags(section(record, 'tags').custom);
+    this.#quickSteps = normalizeQuickSteps(sorting.quickSteps);
     const junk = section(record, 'junk');
     this.#junkModel = junk.adaptive === false ? null : readJunkModel(junk.model);
     this.#ctx = this.#makeContext();
@@ -652,6 +677,7 @@ export class MessageListController {
     const shown = shownRows(filtered, this.#limit, this.#selectedId);
     this.#shown = shown.rows;
     this.#moreCount = shown.moreCount;
+    this.#day = this.#today();
     this.#o.onListRecomputed?.(performance.now() - started, visible.length);
     this.#emit();
   }
@@ -708,6 +734,18 @@ export class MessageListController {
             : null,
           checkMail: this.#checkMail,
           markAllRead: this.#markAllRead,
+          cleanUpFolder: this.#cleanUpOffered() ? this.#cleanUp : null,
+          emptyFolder: this.#emptyFolderOffered(),
+          workOffline: section(this.#settings, 'network').workOffline === true,
+          notice: this.#notice,
+          quickSteps: this.#accountSteps().map((q) => ({ id: q.id, name: q.name })),
+          standaloneQuickSteps:
+            this.#selection.checked.length === 0 && this.#selectedId === null && this.#o.compose
+              ? standaloneSteps(this.#quickSteps, this.#o.accountId).map((q) => ({
+                  id: q.id,
+                  name: q.name,
+                }))
+              : [],
           selection: {
             checkedIds: this.#selection.checked,
             canArchive: !this.#unified || this.#o.accounts.length > 0,
@@ -1069,6 +1107,198 @@ export class MessageListController {
     await this.#load({ keepOpen: true });
   }
 
+  #knownTags(): string[] {
+    return [...BUILT_IN_TAGS.map((t) => t.keyword), ...this.#customTags.map((t) => t.keyword)];
+  }
+
+  #accountSteps(): QuickStep[] {
+    return this.#unified ? [] : this.#quickSteps.filter((q) => q.accountId === this.#o.accountId);
+  }
+
+  async #flagChecked(change: FlagChange): Promise<void> {
+    const rows = this.#selection.checked;
+    const targets = this.#summariesOf(this.#rowsOf(rows)).map((m) => this.#target(m));
+    if (!targets.length) return;
+    const outcome = await this.#batchChain.run(() =>
+      flagBatch(this.#o.call, targets, change, { grouped: this.#o.groupedFlags !== false }),
+    );
+    if (outcome.failed) {
+      this.#selectionError = true;
+      this.#o.reportFailure?.(failureReport(outcome));
+    }
+    await this.#load({ keepOpen: true, touched: new Set(targets.map((t) => t.id)) });
+  }
+
+  #stepDeps(): QuickStepDeps {
+    const accountId = this.#o.accountId;
+    const folders = this.#foldersOf(accountId);
+    const overrides = this.#account(accountId)?.specialFolders ?? {};
+    return {
+      call: this.#o.call,
+      accountId,
+      folder: this.#folder,
+      folders,
+      knownTags: this.#knownTags(),
+      tagName: (k) =>
+        [...BUILT_IN_TAGS, ...this.#customTags].find((t) => t.keyword === k)?.name ?? k,
+      archiveTarget: (m) => this.#destination('archive', this.#target(m), m),
+      trash: trashDestination(folders, this.#folder, true, overrides),
+      pinned: this.#pinned,
+      savePinned: async (list) => {
+        const sorting = { ...section(this.#settings, 'sorting'), pinnedMessages: list };
+        this.#settings = { ...this.#settings, sorting };
+        await this.#writeSettings({ sorting });
+      },
+      ...(this.#o.compose ? { compose: this.#o.compose } : {}),
+      ...(this.#o.createTask ? { createTask: this.#o.createTask } : {}),
+    };
+  }
+
+  async #runStep(stepId: string, rowIds: readonly string[]): Promise<void> {
+    const step = this.#accountSteps().find((q) => q.id === stepId);
+    const rows = this.#rowsOf(rowIds);
+    if (!step || !stepRunsOnRows(step, rows)) return;
+    const messages = this.#summariesOf(rows);
+    const touched = new Set(messages.map((m) => m.id));
+    for (const id of touched) this.#hidden.add(id);
+    this.#selection = NO_SELECTION;
+    this.#pending = 'quickStep';
+    this.#recompute();
+    try {
+      const { batch, reasons } = await this.#batchChain.run(() =>
+        runQuickStep(step, messages, this.#stepDeps()),
+      );
+      this.#offerUndo(batch);
+      if (reasons.length) {
+        this.#selectionError = true;
+        this.#o.reportFailure?.(failureReport({ total: messages.length, reasons }));
+      }
+    } finally {
+      this.#pending = null;
+      for (const id of touched) this.#hidden.delete(id);
+    }
+    await this.#load({ keepOpen: true, touched });
+  }
+
+  #cleanUpOffered(): boolean {
+    if (this.#unified || this.#search !== null || this.#messages.length === 0) return false;
+    const overrides = this.#account(this.#o.accountId)?.specialFolders ?? {};
+    return (
+      trashDestination(this.#foldersOf(this.#o.accountId), this.#folder, true, overrides) !== null
+    );
+  }
+
+  #emptyFolderOffered(): boolean {
+    if (this.#messages.length === 0) return false;
+    return this.#messages.every((m) => {
+      const accountId = this.#accountOf(m);
+      const folders = this.#foldersOf(accountId);
+      const overrides = this.#account(accountId)?.specialFolders ?? {};
+      const folder = m.folder ?? this.#folder;
+      return (
+        specialFolder(folders, 'trash', overrides)?.path === folder ||
+        specialFolder(folders, 'junk', overrides)?.path === folder
+      );
+    });
+  }
+
+  async #cleanUpNow(): Promise<void> {
+    if (!this.#cleanUpOffered()) return;
+    this.#cleanUp = 'running';
+    this.#emit();
+    const conversations = section(this.#settings, 'conversations');
+    const keeps = normalizeCleanupKeeps(conversations.cleanupKeeps);
+    const toArchive = conversations.cleanupDestination === 'archive';
+    try {
+      const ids = await cleanupPlan(this.#messages, keeps, new Set(this.#pinned), async (m) => {
+        const body = (await this.#o.call('getMessage', {
+          accountId: this.#o.accountId,
+          messageId: m.id,
+        })) as { text?: string | null; html?: string | null } | null;
+        return body ?? {};
+      });
+      if (ids.length === 0) {
+        this.#cleanUp = 'nothing';
+        this.#emit();
+        return;
+      }
+      const messages = ids.map((id) => this.#byId.get(id)!).filter(Boolean);
+      const dest = new Map<string, string | null>();
+      for (const m of messages)
+        dest.set(
+          m.id,
+          await this.#destination(toArchive ? 'archive' : 'delete', this.#target(m), m),
+        );
+      const outcome = await this.#batchChain.run(() =>
+        moveBatch(
+          this.#o.call,
+          messages.map((m) => this.#target(m)),
+          (t) => dest.get(t.id) ?? null,
+        ),
+      );
+      const batch = emptyUndo(toArchive ? 'archive' : 'trash');
+      for (const t of outcome.done)
+        if (t.messageId && t.folder)
+          batch.moves.push({
+            accountId: t.accountId,
+            messageId: t.messageId,
+            from: t.folder,
+            to: dest.get(t.id)!,
+          });
+      this.#offerUndo(batch);
+      this.#cleanUp = outcome.failed ? 'error' : 'done';
+      await this.#load({ keepOpen: true, touched: new Set(ids) });
+    } catch {
+      this.#cleanUp = 'error';
+      this.#emit();
+    }
+  }
+
+  /** Rereads settings; rows are rebuilt only when the settings text or the day changed. */
+  async reloadSortingSettings(): Promise<void> {
+    const before = this.#settingsText;
+    const day = this.#day;
+    await this.#readSettings();
+    if (this.#settingsText !== before || this.#today() !== day) this.#recompute();
+  }
+
+  /** Rows are rebuilt when the local day changed. */
+  refreshToday(): void {
+    if (this.#today() !== this.#day) this.#recompute();
+  }
+
+  #day = '';
+  #today(): string {
+    const now = this.#o.now?.() ?? new Date();
+    return `${now.getFullYear()}-${now.getMonth()}-${now.getDate()}`;
+  }
+
+  /** A new folder list; a shown folder that disappeared falls back to the inbox. */
+  async replaceFolders(folders: Readonly<Record<string, readonly FolderInfo[]>>): Promise<void> {
+    (this.#o as { folders: Readonly<Record<string, readonly FolderInfo[]>> }).folders = folders;
+    this.#ctx = this.#makeContext();
+    if (
+      !this.#unified &&
+      !(folders[this.#o.accountId] ?? []).some((f) => f.path === this.#folder)
+    ) {
+      const account = this.#account(this.#o.accountId);
+      await this.showFolder(
+        specialFolder(folders[this.#o.accountId] ?? [], 'inbox', account?.specialFolders)?.path ??
+          'INBOX',
+      );
+    } else this.#recompute();
+  }
+
+  /** Shows a folder and opens one of its messages by id. */
+  async revealMessageById(folder: string, id: string): Promise<void> {
+    await this.showFolder(folder);
+    if (!this.#byId.has(id)) return;
+    this.#selectedId = id;
+    this.#recompute();
+    const row = this.#filtered.find((r) => r.id === id || r.messageIds.includes(id));
+    if (row) this.#o.onOpen?.(row);
+  }
+
   // -------------------------------------------------------------- actions
 
   readonly actions: Record<string, Action> = {
@@ -1218,6 +1448,69 @@ export class MessageListController {
     },
     'messageList.markAllRead': async () => this.#markAllReadNow(),
     'messageList.checkMail': async () => this.#checkMailNow(),
+    'messageList.quickStep': async (el) => {
+      const rowId = el.getAttribute('data-message-id');
+      await this.#runStep(
+        el.getAttribute('data-step-id') ?? '',
+        rowId ? [rowId] : this.#selection.checked,
+      );
+    },
+    'messageList.standaloneQuickStep': async (el) => {
+      const step = standaloneSteps(this.#quickSteps, this.#o.accountId).find(
+        (q) => q.id === el.getAttribute('data-step-id'),
+      );
+      const action = step ? composeAction(step) : null;
+      if (action) this.#o.compose?.(action, []);
+    },
+    'messageList.bulkTag': async (el) => {
+      const tag = el.getAttribute('data-tag');
+      if (!tag || !this.#knownTags().includes(tag)) return;
+      const messages = this.#summariesOf(this.#rowsOf(this.#selection.checked));
+      const on = !messages.every((m) => (m.tags ?? []).includes(tag));
+      await this.#flagChecked({ tags: { [tag]: on } });
+    },
+    'messageList.bulkClearTags': async () => {
+      const messages = this.#summariesOf(this.#rowsOf(this.#selection.checked));
+      const present = this.#knownTags().filter((t) =>
+        messages.some((m) => (m.tags ?? []).includes(t)),
+      );
+      if (present.length)
+        await this.#flagChecked({ tags: Object.fromEntries(present.map((t) => [t, false])) });
+    },
+    'message.drop': async (el) => {
+      const dest = el.getAttribute('data-folder');
+      const account = el.getAttribute('data-account-id');
+      const rowId = el.getAttribute('data-message-id');
+      const rows =
+        rowId && !this.#selection.checked.includes(rowId) ? [rowId] : this.#selection.checked;
+      if (!dest || rows.length === 0) return;
+      const messages = this.#summariesOf(this.#rowsOf(rows));
+      if (account && messages.some((m) => this.#target(m).accountId !== account)) {
+        this.#notice = 'crossAccount';
+        this.#emit();
+        return;
+      }
+      this.#notice = null;
+      await this.#apply('move', rows, { batch: rows.length > 1, destFolder: dest });
+    },
+    'messageList.cleanUpFolder': async () => this.#cleanUpNow(),
+    'messageList.emptyFolder': async () => {
+      if (!this.#emptyFolderOffered()) return;
+      const targets = this.#messages.map((m) => this.#target(m));
+      this.#deleteConfirmation = { targets, conversations: this.#filtered.length };
+      this.#emit();
+    },
+    'messageList.workOffline': async () => {
+      const network = section(this.#settings, 'network');
+      const offline = network.workOffline !== true;
+      await this.#o.call('setWorkOffline', { offline });
+      this.#settings = { ...this.#settings, network: { ...network, workOffline: offline } };
+      await this.#writeSettings({ network: { ...network, workOffline: offline } }).catch((e) => {
+        this.#settingsError = errorText(e);
+      });
+      if (!offline) await this.refreshMessages();
+      else this.#emit();
+    },
     'messageList.contextMenu': async (el, event = {}) => {
       const id = el.getAttribute('data-message-id');
       if (id) this.#contextMenu = { id, x: event.clientX ?? 0, y: event.clientY ?? 0 };
