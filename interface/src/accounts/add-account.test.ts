@@ -13,6 +13,8 @@ import {
 } from '@voldrane/testkit';
 import { startAgent, type AgentProcess } from '../../../agent/src/testing.ts';
 import { accountAgent, addImapAccount, type AccountFormValues } from './add-flows.ts';
+import { createAddImapFormController, renderAddImapForm } from './add-imap-form.ts';
+import { ACCOUNT_FORM_TEXTS_FR } from './texts.ts';
 import { runConnectionTest, type ConnectionForm } from './connection-test.ts';
 import { createAccountRegistry } from './registry.ts';
 import { createSettingsService } from '../settings/service.ts';
@@ -215,6 +217,60 @@ test(
       }
     } finally {
       await second.stop();
+    }
+  },
+);
+
+const t = (key: string, values: Record<string, string | number> = {}) =>
+  (ACCOUNT_FORM_TEXTS_FR[key] ?? key).replace(/\{(\w+)\}/g, (_, name: string) =>
+    String(values[name] ?? ''),
+  );
+
+test(
+  'the add form: discovery, test and submit, as a user fills it in',
+  { timeout: 180_000 },
+  async () => {
+    const { call, stop } = agent();
+    try {
+      const registry = createAccountRegistry();
+      const form = createAddImapFormController({
+        agent: accountAgent(call),
+        registry,
+        testConnection: (params) => call('testConnection', params),
+        discover: async (email) =>
+          (await call('discoverMailSettings', { email }).catch(() => null)) as never,
+      });
+      const { password, ...typed } = values();
+      form.edit({ displayName: typed.displayName, email: typed.email });
+      await form.discover();
+      assert.equal(form.getModel().discovery, 'not-found');
+      form.edit({ ...typed, password });
+      form.edit({ pop3: true });
+      assert.equal(form.getModel().values.imapPort, String(dovecot.imapsPort));
+      form.edit({ pop3: false });
+
+      await form.testConnection();
+      let html = renderAddImapForm(form.getModel(), t);
+      assert.match(html, /Connexion réussie à la réception et à l’envoi\./);
+      // The tested password is kept by the agent: the field is no longer required.
+      assert.match(
+        html,
+        /name="password" type="password" autocomplete="current-password" value="" placeholder="Mot de passe déjà enregistré">/,
+      );
+
+      const outcome = await form.submit();
+      assert.equal(outcome.ok, true, JSON.stringify(outcome));
+      const added = registry.listAccounts()[0]!.account.id;
+      assert.equal(form.getModel().addedAccountId, added);
+      const records = (await call('listAccountRecords')) as { account: { id: string } }[];
+      assert.ok(records.some((r) => r.account.id === added));
+
+      form.edit({ displayName: '<script>"x"</script>' });
+      html = renderAddImapForm(form.getModel(), t);
+      assert.match(html, /value="&lt;script&gt;&quot;x&quot;&lt;\/script&gt;"/);
+      assert.doesNotMatch(html, /<script>/);
+    } finally {
+      await stop();
     }
   },
 );

@@ -1,0 +1,246 @@
+// The ordinary mailbox form: its view (HTML text from a model) and its
+// controller (discovery, connection test, submit) over the agent.
+
+import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { addImapAccount, type AccountAgent, type AccountFormValues } from './add-flows.ts';
+import { runConnectionTest } from './connection-test.ts';
+import type { DiscoveryResult } from './discovery.ts';
+import { discoveryStatusKey, type DiscoveryStatus } from './mssante.ts';
+import type { AccountRegistry } from './registry.ts';
+import { portAfterProtocolSwitch } from './tls-policy.ts';
+
+export type T = (key: string, values?: Record<string, string | number>) => string;
+
+export interface AddImapFormModel {
+  values: AccountFormValues;
+  discovery: DiscoveryStatus | null;
+  testMessageKey: string | null;
+  /** A policy text shown as it is. */
+  testProblem: string | null;
+  testing: boolean;
+  saving: boolean;
+  passwordKept: boolean;
+  fieldErrors: Record<string, string>;
+  formError: string | null;
+  addedAccountId: string | null;
+}
+
+const FIELDS: readonly [keyof AccountFormValues, string, string][] = [
+  ['displayName', 'text', 'name'],
+  ['email', 'email', 'email'],
+  ['username', 'text', 'username'],
+  ['password', 'password', 'current-password'],
+  ['imapHost', 'text', 'off'],
+  ['imapPort', 'number', 'off'],
+  ['smtpHost', 'text', 'off'],
+  ['smtpPort', 'number', 'off'],
+];
+
+function field(
+  model: AddImapFormModel,
+  t: T,
+  [name, type, autocomplete]: (typeof FIELDS)[number],
+): string {
+  const value = name === 'password' ? '' : String(model.values[name] ?? '');
+  const error = model.fieldErrors[name];
+  const kept = name === 'password' && model.passwordKept;
+  const required = name !== 'username' && !kept ? ' required' : '';
+  const placeholder = kept
+    ? ` placeholder="${escapeHtml(t('settings.accounts.add.passwordKept'))}"`
+    : '';
+  return (
+    `<label data-role="field-${name}"><span>${escapeHtml(t(`imap.form.${name}.label`))}</span>` +
+    `<input name="${name}" type="${type}" autocomplete="${autocomplete}" value="${escapeHtml(value)}"${required}${placeholder}` +
+    `${error ? ' aria-invalid="true"' : ''}>` +
+    (error
+      ? `<span role="alert" data-role="field-error">${escapeHtml(t(error === 'invalid' ? 'imap.form.error.invalid' : 'imap.form.error.required', { field: t(error === 'invalid' ? `imap.form.${name}.label` : error) }))}</span>`
+      : '') +
+    `</label>`
+  );
+}
+
+/** The form `add-imap-account`; every value escaped. */
+export function renderAddImapForm(model: AddImapFormModel, t: T): string {
+  const mode = model.values.mode || 'implicit-tls';
+  const option = (value: string, key: string) =>
+    `<option value="${value}"${mode === value ? ' selected' : ''}>${escapeHtml(t(key))}</option>`;
+  const busy = model.testing || model.saving ? ' disabled' : '';
+  return (
+    `<form data-form="add-imap-account" data-component="add-imap-account" novalidate>` +
+    `<div data-role="discovery"><button type="button" data-action="settings.account.discover"${busy}>` +
+    `${escapeHtml(t('settings.account.discover'))}</button>` +
+    `<p data-role="discovery-status" aria-live="polite">${model.discovery ? escapeHtml(t(discoveryStatusKey(model.discovery, 'imap'))) : ''}</p></div>` +
+    FIELDS.slice(0, 4)
+      .map((f) => field(model, t, f))
+      .join('') +
+    `<label><input type="checkbox" name="pop3"${model.values.pop3 ? ' checked' : ''}> ${escapeHtml(t('imap.form.pop3.label'))}</label>` +
+    (model.values.pop3
+      ? `<label><input type="checkbox" name="pop3LeaveOnServer"${model.values.pop3LeaveOnServer !== false ? ' checked' : ''}> ${escapeHtml(t('imap.form.pop3LeaveOnServer.label'))}</label>`
+      : '') +
+    FIELDS.slice(4)
+      .map((f) => field(model, t, f))
+      .join('') +
+    `<label><span>${escapeHtml(t('imap.form.mode.label'))}</span><select name="mode">` +
+    option('implicit-tls', 'imap.form.mode.implicit') +
+    option('starttls', 'imap.form.mode.starttls') +
+    `</select></label>` +
+    `<p data-role="test-message" aria-live="polite">${
+      model.testProblem
+        ? escapeHtml(model.testProblem)
+        : model.testMessageKey
+          ? escapeHtml(t(model.testMessageKey))
+          : model.testing
+            ? escapeHtml(t('imap.test.pending'))
+            : ''
+    }</p>` +
+    (model.formError
+      ? `<p role="alert" data-role="form-error">${escapeHtml(t(model.formError))}</p>`
+      : '') +
+    `<div data-role="actions"><button type="button" data-action="test-connection"${busy}>${escapeHtml(t('imap.form.test'))}</button>` +
+    `<button type="submit" class="vd-primary"${busy}>${escapeHtml(t('imap.form.submit'))}</button>` +
+    `<button type="button" data-action="settings.account.cancel">${escapeHtml(t('imap.form.cancel'))}</button></div>` +
+    `</form>`
+  );
+}
+
+export interface AddImapFormDeps {
+  agent: AccountAgent;
+  registry: AccountRegistry;
+  testConnection(params: Record<string, unknown>): Promise<unknown>;
+  discover(email: string): Promise<DiscoveryResult | null>;
+}
+
+const EMPTY: AccountFormValues = {
+  displayName: '',
+  email: '',
+  imapHost: '',
+  imapPort: '993',
+  smtpHost: '',
+  smtpPort: '465',
+  mode: 'implicit-tls',
+};
+
+export function createAddImapFormController(deps: AddImapFormDeps) {
+  let model: AddImapFormModel = {
+    values: { ...EMPTY },
+    discovery: null,
+    testMessageKey: null,
+    testProblem: null,
+    testing: false,
+    saving: false,
+    passwordKept: false,
+    fieldErrors: {},
+    formError: null,
+    addedAccountId: null,
+  };
+  let keptPasswordRef: string | undefined;
+  // Every edit starts a new generation; an answer for an older one is dropped.
+  let generation = 0;
+  const listeners = new Set<(m: AddImapFormModel) => void>();
+  const update = (patch: Partial<AddImapFormModel>) => {
+    model = { ...model, ...patch };
+    for (const l of [...listeners]) l(model);
+  };
+
+  const forgetPassword = async () => {
+    const ref = keptPasswordRef;
+    keptPasswordRef = undefined;
+    if (ref) await deps.agent.deleteSecret(ref).catch(() => undefined);
+  };
+
+  return {
+    getModel: () => model,
+    subscribe(listener: (m: AddImapFormModel) => void) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    /** A field edited by the user. */
+    edit(values: Partial<AccountFormValues>) {
+      generation += 1;
+      const next = { ...model.values, ...values };
+      if (values.pop3 !== undefined && values.pop3 !== model.values.pop3) {
+        next.imapPort = portAfterProtocolSwitch(
+          next.imapPort,
+          values.pop3 ? 'pop3' : 'imap',
+          next.mode === 'starttls' ? 'starttls' : 'implicit-tls',
+        );
+        if (!values.pop3) delete next.pop3LeaveOnServer;
+      }
+      if (values.password) {
+        // A new password replaces the one kept: the old secret goes.
+        void forgetPassword();
+        update({ passwordKept: false });
+      }
+      update({ values: next, testMessageKey: null, testProblem: null, formError: null });
+    },
+    async discover() {
+      const mine = ++generation;
+      update({ discovery: 'pending' });
+      const found = await deps.discover(model.values.email.trim()).catch(() => null);
+      if (mine !== generation) return;
+      if (!found) {
+        update({ discovery: /@.+\..+/.test(model.values.email) ? 'not-found' : 'invalid-email' });
+        return;
+      }
+      update({
+        discovery: found.source,
+        values: {
+          ...model.values,
+          imapHost: found.endpoints.imapHost,
+          imapPort: String(found.endpoints.imapPort),
+          smtpHost: found.endpoints.smtpHost,
+          smtpPort: String(found.endpoints.smtpPort),
+          mode: found.tlsMode,
+          ...(found.username ? { username: found.username } : {}),
+        },
+      });
+    },
+    async testConnection() {
+      const mine = ++generation;
+      update({ testing: true, testMessageKey: null, testProblem: null });
+      const outcome = await runConnectionTest(
+        { kind: 'imap', ...model.values, keptPasswordRef },
+        {
+          setSecret: deps.agent.setSecret,
+          deleteSecret: deps.agent.deleteSecret,
+          testConnection: deps.testConnection,
+        },
+        () => mine === generation,
+      );
+      if (mine !== generation) return;
+      if (outcome.passwordRef) {
+        keptPasswordRef = outcome.passwordRef;
+        model = { ...model, values: { ...model.values, password: '' } };
+      }
+      update({
+        testing: false,
+        passwordKept: Boolean(keptPasswordRef),
+        testMessageKey: outcome.messageKey,
+        testProblem: outcome.policyError ?? null,
+      });
+    },
+    async submit() {
+      update({ saving: true, fieldErrors: {}, formError: null });
+      const outcome = await addImapAccount(model.values, {
+        registry: deps.registry,
+        agent: deps.agent,
+        keptPasswordRef,
+      });
+      if (outcome.ok) {
+        keptPasswordRef = undefined;
+        update({ saving: false, addedAccountId: outcome.accountId });
+      } else if ('fieldErrors' in outcome) {
+        update({ saving: false, fieldErrors: outcome.fieldErrors });
+      } else {
+        if (outcome.passwordRef) keptPasswordRef = outcome.passwordRef;
+        update({ saving: false, formError: outcome.error, passwordKept: Boolean(keptPasswordRef) });
+      }
+      return outcome;
+    },
+    /** Closing the form deletes the secret it stored. */
+    async cancel() {
+      generation += 1;
+      await forgetPassword();
+    },
+  };
+}

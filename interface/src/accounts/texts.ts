@@ -1,0 +1,52 @@
+// French texts of the account forms, by key, for the interface catalogue.
+
+export const ACCOUNT_FORM_TEXTS_FR: Readonly<Record<string, string>> = {
+  'settings.account.discover': 'Trouver les réglages',
+  'settings.accounts.add.passwordKept': 'Mot de passe déjà enregistré',
+  'imap.form.displayName.label': 'Nom affiché',
+  'imap.form.email.label': 'Adresse électronique',
+  'imap.form.username.label': 'Identifiant (si différent de l’adresse)',
+  'imap.form.password.label': 'Mot de passe',
+  'imap.form.imapHost.label': 'Serveur de réception',
+  'imap.form.imapPort.label': 'Port de réception',
+  'imap.form.smtpHost.label': 'Serveur d’envoi (SMTP)',
+  'imap.form.smtpPort.label': 'Port d’envoi',
+  'imap.form.mode.label': 'Chiffrement',
+  'imap.form.mode.implicit': 'TLS dès la connexion',
+  'imap.form.mode.starttls': 'STARTTLS obligatoire',
+  'imap.form.pop3.label': 'Relever en POP3',
+  'imap.form.pop3LeaveOnServer.label': 'Laisser les messages sur le serveur',
+  'imap.form.test': 'Tester la connexion',
+  'imap.form.submit': 'Ajouter la boîte',
+  'imap.form.cancel': 'Annuler',
+  'imap.form.error.required': '{field} : champ requis.',
+  'imap.form.error.invalid': '{field} : valeur incorrecte.',
+  'imap.form.error.generic':
+    'La boîte n’a pas pu être ajoutée. Vérifiez les réglages puis réessayez.',
+  'imap.form.discover.pending': 'Recherche des réglages…',
+  'imap.form.discover.found.provider': 'Réglages connus de ce fournisseur appliqués.',
+  'imap.form.discover.found.autoconfig': 'Réglages publiés par le domaine appliqués.',
+  'imap.form.discover.found.srv': 'Réglages trouvés dans le DNS du domaine.',
+  'imap.form.discover.found.mx': 'Fournisseur reconnu d’après le serveur de courrier du domaine.',
+  'imap.form.discover.notFound': 'Aucun réglage trouvé : saisissez les serveurs.',
+  'imap.form.discover.invalidEmail': 'Saisissez d’abord une adresse valide.',
+  'imap.test.pending': 'Test en cours…',
+  'imap.test.success': 'Connexion réussie à la réception et à l’envoi.',
+  'imap.error.hostUnreachable': 'Serveur injoignable : vérifiez son nom et son port.',
+  'imap.error.authFailed': 'Identifiant ou mot de passe refusé par le serveur.',
+  'imap.error.tlsUntrusted': 'Le certificat du serveur n’est pas de confiance.',
+  'imap.error.timeout': 'Le serveur ne répond pas à temps.',
+  'imap.error.pop3Unsupported': 'Ce serveur ne propose pas POP3 chiffré.',
+  'imap.error.tokenNotOffered': 'Ce serveur n’accepte pas la connexion par jeton.',
+  'imap.error.unknown': 'La connexion a échoué pour une raison inconnue.',
+  'mssante.form.error.generic':
+    'La boîte MSSanté n’a pas pu être ajoutée. Vérifiez les réglages puis réessayez.',
+  'mssante.form.operator.pscOnly': 'Cet opérateur n’accepte que Pro Santé Connect.',
+  'mssante.form.clientCertificate.invalid':
+    'Certificat illisible ou trop volumineux (64 Kio au plus).',
+  'mssante.form.proSanteConnect.notice': 'Pro Santé Connect n’est pas disponible sur ce poste.',
+  'mssante.form.authMode.tokenNotOffered':
+    'Le serveur de cette boîte n’accepte pas Pro Santé Connect.',
+  'mssante.form.discover.operatorUnavailable':
+    'Cet opérateur ne permet plus l’accès depuis un logiciel de messagerie.',
+};
