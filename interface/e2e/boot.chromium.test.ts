@@ -145,11 +145,37 @@ test('without the shell the page boots on the demonstration mailbox, in French',
     );
     assert.equal(await page.locator('li[data-component="message-row"]').count(), 4);
     assert.equal(await rootToken(page, '--vd-bg'), scheme === 'light' ? '#f4f2ee' : '#0d1016');
+    const tokens: [string, string, string][] = [
+      ['--vd-action', '#1c2c4a', '#3d6fe8'],
+      ['--vd-accent-text', '#86672a', '#ecc57a'],
+      ['--vd-surface', 'rgba(255, 255, 255, 0.6)', 'rgba(255, 255, 255, 0.07)'],
+      ['--vd-today', '#d70015', '#ff453a'],
+      ['--vd-tooltip-bg', '#1b1d22', '#272b36'],
+      ['--vd-plane-side', '#f4f2ee', '#141925'],
+    ];
+    for (const [name, light, dark] of tokens) {
+      assert.equal(await rootToken(page, name), scheme === 'light' ? light : dark, name);
+    }
     assert.equal(await page.isHidden('[data-role="local-agent-unavailable"]'), true);
     await page.click('li[data-message-id="demo-1"] button');
     await page.waitForSelector('[data-component="reading-pane"][data-message-id="demo-1"]');
     assert.match((await page.textContent('[data-role="message-body"]')) ?? '', /bilan biologique/);
     await page.screenshot({ path: join(SHOTS, `boot-demo-${scheme}.png`) });
+    // A forced theme wins over the system's; "system" follows it.
+    await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'light'));
+    assert.equal(await rootToken(page, '--vd-bg'), '#f4f2ee');
+    await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'system'));
+    assert.equal(await rootToken(page, '--vd-bg'), scheme === 'light' ? '#f4f2ee' : '#0d1016');
+    await page.evaluate(() => document.documentElement.setAttribute('data-density', 'compact'));
+    const space = await page.evaluate(() => {
+      const probe = document.createElement('div');
+      probe.style.width = 'var(--vd-space-16)';
+      document.getElementById('app')!.append(probe);
+      const px = parseFloat(getComputedStyle(probe).width);
+      probe.remove();
+      return px / parseFloat(getComputedStyle(document.documentElement).fontSize);
+    });
+    assert.ok(Math.abs(space - 0.72) < 0.001, `compact --vd-space-16 is ${space}rem`);
     assert.deepEqual(problems, []);
     await page.close();
   }
