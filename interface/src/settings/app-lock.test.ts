@@ -6,6 +6,8 @@ import {
   createLockVerifier,
   lockCodeProblem,
   lockDelaySeconds,
+  removeLockCode,
+  setLockCode,
   LOCK_RETRIES_KEY,
   type KeyValueStorage,
 } from './app-lock.ts';
@@ -92,4 +94,41 @@ test('the page locks after the idle minutes, and not without a configured code',
   assert.deepEqual(await gate.submit(''), { outcome: 'unlocked' });
   now += 60 * 60_000;
   assert.equal(gate.checkIdle(5), false);
+});
+
+test('changing the code asks the current one; removing it asks the code and the organisation’s leave', async () => {
+  const { createSettingsService, memorySettingsStore } = await import('./service.ts');
+  const store = memorySettingsStore();
+  const service = createSettingsService({ settingsStore: store });
+  assert.equal(await setLockCode(service, { code: '1234', confirmation: '1234' }), 'too-short');
+  assert.equal(
+    await setLockCode(service, { code: '123456', confirmation: '123456', idleMinutes: 15 }),
+    null,
+  );
+  assert.equal(
+    await setLockCode(service, { current: '000000', code: '654321', confirmation: '654321' }),
+    'wrong-current',
+  );
+  assert.equal(
+    await setLockCode(service, { current: '123456', code: '654321', confirmation: '654321' }),
+    null,
+  );
+  const lock = (await service.getSettings()).security!.appLock as {
+    idleMinutes: number;
+    verifier: unknown;
+  };
+  assert.equal(lock.idleMinutes, 15);
+  assert.equal(await checkLockCode('654321', lock.verifier), true);
+  assert.equal(await removeLockCode(service, '123456'), 'wrong-code');
+
+  await service.recordOrganizationPolicy({
+    ok: true,
+    policy: { appLock: { required: true } },
+    organizationId: 'o',
+    issuedAt: '1',
+  });
+  assert.equal(await removeLockCode(service, '654321'), 'required');
+  await service.recordOrganizationPolicy({ ok: true, kind: 'ended', issuedAt: '2' });
+  assert.equal(await removeLockCode(service, '654321'), null);
+  assert.equal('appLock' in (await service.getSettings()).security!, false);
 });

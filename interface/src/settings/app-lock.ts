@@ -172,3 +172,41 @@ export function createLockGate(options: {
     },
   };
 }
+
+interface LockSettingsService {
+  getSettings(): Promise<Record<string, Record<string, unknown>>>;
+  updateSettings(partial: Record<string, unknown>): Promise<unknown>;
+  getOrganizationPolicyStatus(): Promise<{ appLockRequired: boolean }>;
+}
+
+export type LockChangeProblem =
+  'too-short' | 'mismatch' | 'wrong-current' | 'wrong-code' | 'required';
+
+/** Sets a new code; changing one asks for the current code first. */
+export async function setLockCode(
+  service: LockSettingsService,
+  input: { current?: string; code: string; confirmation: string; idleMinutes?: number },
+): Promise<LockChangeProblem | null> {
+  const problem = lockCodeProblem(input.code, input.confirmation);
+  if (problem) return problem;
+  const lock = (await service.getSettings()).security?.appLock;
+  const existing = isObject(lock) ? lock.verifier : undefined;
+  if (existing && !(await checkLockCode(input.current ?? '', existing))) return 'wrong-current';
+  const verifier = await createLockVerifier(input.code);
+  const idleMinutes = input.idleMinutes ?? (isObject(lock) ? lock.idleMinutes : undefined) ?? 5;
+  await service.updateSettings({ security: { appLock: { verifier, idleMinutes } } });
+  return null;
+}
+
+/** Removes the code: the code itself is asked, and never while the organisation requires a lock. */
+export async function removeLockCode(
+  service: LockSettingsService,
+  code: string,
+): Promise<LockChangeProblem | null> {
+  if ((await service.getOrganizationPolicyStatus()).appLockRequired) return 'required';
+  const lock = (await service.getSettings()).security?.appLock;
+  if (!isObject(lock)) return null;
+  if (!(await checkLockCode(code, lock.verifier))) return 'wrong-code';
+  await service.updateSettings({ security: { appLock: undefined } });
+  return null;
+}
