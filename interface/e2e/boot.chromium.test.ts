@@ -435,3 +435,56 @@ test('the unified inbox opens when remembered with two accounts; awaiting accoun
   assert.deepEqual(connected.sort(), ['a', 'b']);
   await page.close();
 });
+
+test('message body frames fit their width, keep their scroll and hand their links over', async () => {
+  {
+    const { build } = await import('esbuild');
+    const bundle = await build({
+      entryPoints: [join(import.meta.dirname, '../src/boot/message-frames.ts')],
+      bundle: true,
+      write: false,
+      format: 'iife',
+      globalName: 'messageFrames',
+    });
+    const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
+    await page.setContent('<div id="app"></div>');
+    await page.addScriptTag({ content: bundle.outputFiles[0]!.text });
+    await page.evaluate(() => {
+      (window as any).links = [];
+      (window as any).messageFrames.installMessageFrames(document, (link: unknown) =>
+        (window as any).links.push(link),
+      );
+      const body =
+        '<body style="margin:0"><div style="width:1000px;height:3000px">' +
+        '<a data-voldrane-link="" title="https://labo.example/resultats?id=7" href="#">résultats</a></div></body>';
+      document.getElementById('app')!.innerHTML =
+        '<article data-component="reading-pane" data-message-id="m-42">' +
+        '<iframe data-role="message-html-body" data-links-clickable="" data-scroll-y="120" sandbox="allow-same-origin"' +
+        ' style="width:500px;height:300px"></iframe></article>';
+      document.querySelector('iframe')!.srcdoc = body;
+    });
+    await page.waitForFunction(() => {
+      const doc = document.querySelector('iframe')!.contentDocument;
+      return Boolean(doc?.documentElement?.style.zoom);
+    });
+    const state = await page.evaluate(() => {
+      const frame = document.querySelector('iframe')!;
+      return {
+        zoom: frame.contentDocument!.documentElement.style.zoom,
+        scroll: frame.contentWindow!.scrollY,
+      };
+    });
+    assert.equal(
+      Number(state.zoom),
+      0.6,
+      'a 1000px body in a 500px frame is zoomed to the floor of 0.6',
+    );
+    assert.ok(state.scroll > 0, 'the stored scroll position is restored');
+    await page.frameLocator('iframe').locator('a').click();
+    const links = await page.evaluate(() => (window as any).links);
+    assert.equal(links.length, 1);
+    assert.equal(links[0].messageId, 'm-42');
+    assert.equal(links[0].url, 'https://labo.example/resultats?id=7');
+    await page.close();
+  }
+});

@@ -6,6 +6,7 @@ import { createAppShellController } from './app-shell.ts';
 import { createDemoMailSource } from './demo.ts';
 import { chooseVoice, menuAccelerator, overlayBadge, saveFile, watchComposing } from './desktop.ts';
 import { createInterfaceJournal } from './journal.ts';
+import { bodyZoom } from './message-frames.ts';
 import type { MailSource } from './mail-source.ts';
 import type { ShellBridge } from './shell-bridge.ts';
 
@@ -220,4 +221,16 @@ test('a device voice in the interface language, its default first', () => {
   assert.equal(chooseVoice([...voices, v('fr_BE', true, true)], 'fr')?.lang, 'fr_BE');
   assert.equal(chooseVoice(voices, 'de'), voices[0], 'any device voice, default first');
   assert.equal(chooseVoice([v('fr-FR', false)], 'fr'), null);
+});
+
+test('a message body is zoomed to fit, never below 0.6', () => {
+  const cases: [number, number, number][] = [
+    [500, 500, 1],
+    [500, 501, 1],
+    [500, 600, 500 / 600],
+    [500, 2000, 0.6],
+    [0, 800, 1],
+  ];
+  for (const [visible, content, zoom] of cases)
+    assert.equal(bodyZoom(visible, content), zoom, `${visible}/${content}`);
 });

@@ -51,6 +51,7 @@ import {
 } from './desktop.ts';
 import { installInlineStyleCarrier } from './inline-style.ts';
 import { createMailtoQueue, type MailtoQueue } from './mailto.ts';
+import { installMessageFrames, type BodyLink } from './message-frames.ts';
 import { createInterfaceJournal, installJournalHooks } from './journal.ts';
 import { agentMailSource } from './mail-source.ts';
 import {
@@ -250,6 +251,8 @@ export interface MountedApplication {
   adapters: ReturnType<typeof createAgentAdapters> | null;
   transport: AgentMailTransport | null;
   settings: SettingsService;
+  /** The reading pane takes the links followed inside message bodies. */
+  setBodyLinkHandler(handler: (link: BodyLink) => void): void;
 }
 
 async function mountApplication(context: MountContext): Promise<MountedApplication> {
@@ -395,6 +398,8 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
 
   // 5-6: page-wide hooks.
   installJournalHooks(journal, doc, call);
+  let bodyLinkHandler: ((link: BodyLink) => void) | null = null;
+  installMessageFrames(doc, (link) => bodyLinkHandler?.(link));
   bindDiagnosticReport(app, {
     translate: socleT,
     productName: 'VOLDRANE',
@@ -805,5 +810,15 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     await Promise.allSettled([...connections.values()]);
     await adapters.offlineCache.clean(keepDays).catch(() => undefined);
   }
-  return { locale, updates, mailto, adapters, transport, settings: settingsService };
+  return {
+    locale,
+    updates,
+    mailto,
+    adapters,
+    transport,
+    settings: settingsService,
+    setBodyLinkHandler: (handler) => {
+      bodyLinkHandler = handler;
+    },
+  };
 }
