@@ -1,0 +1,29 @@
+// A page with an application and the lock layer over it, for the browser test.
+
+import { createLockVerifier } from './app-lock.ts';
+import { installLockLayer } from './lock-layer.ts';
+
+const TEXTS: Record<string, string> = {
+  'settings.appLock.title': 'VOLDRANE est verrouillé',
+  'settings.appLock.code': 'Code de verrouillage',
+  'settings.appLock.unlock': 'Déverrouiller',
+  'settings.appLock.wrong': 'Code incorrect. Nouvel essai dans {seconds} s.',
+  'settings.appLock.wait': 'Patientez {seconds} s.',
+};
+
+const app = document.getElementById('app')!;
+app.innerHTML = '<input id="search" name="search">';
+const keys: string[] = [];
+app.addEventListener('keydown', (e) => keys.push(e.key));
+const verifier = await createLockVerifier('123456');
+const layer = installLockLayer({
+  window,
+  app,
+  storage: localStorage,
+  verifier: () => verifier,
+  idleMinutes: () => 5,
+  t: (key, values = {}) =>
+    (TEXTS[key] ?? key).replace(/\{(\w+)\}/g, (_, n: string) => String(values[n] ?? '')),
+});
+Object.assign(window, { lockTest: { layer, keys } });
+document.body.setAttribute('data-ready', '');
