@@ -24,6 +24,8 @@ export interface SettingsHooks {
   policyKeys?: readonly PolicyKey[];
   /** Replaces the https GET of the policy (tests with their own CA). */
   policyGet?: HttpsGet;
+  /** Set by this module: the identity module runs it once its configuration is set. */
+  refreshOrganizationPolicy?: () => Promise<unknown>;
 }
 
 function hooksOf(context: AgentContext): SettingsHooks {
@@ -53,6 +55,7 @@ export const settingsMethods: MethodModule = (context, define) => {
     await settings.save(params.settings);
   });
   define('organizationPolicyRefresh', () => refresh());
+  hooks.refreshOrganizationPolicy = refresh;
   context.background.every('organization-policy', POLICY_REFRESH_EVERY_MS, refresh);
 
   define('draftList', () => stores.drafts.list());

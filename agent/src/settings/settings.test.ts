@@ -185,3 +185,15 @@ test('settings persist in the encrypted store across agent restarts', async () =
     dir.remove();
   }
 });
+
+test('the policy refresh answers signed-out until an identity session is plugged in', async () => {
+  const hooks: SettingsHooks = {};
+  const { call } = module(hooks);
+  assert.deepEqual(await call('organizationPolicyRefresh'), { ran: false, reason: 'signed-out' });
+  assert.equal(typeof hooks.refreshOrganizationPolicy, 'function');
+  hooks.policyKeys = [];
+  assert.deepEqual(await hooks.refreshOrganizationPolicy!(), {
+    ran: false,
+    reason: 'no-trusted-key',
+  });
+});
