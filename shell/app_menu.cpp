@@ -156,18 +156,16 @@ std::vector<MenuSection> menu_to_show(const std::vector<MenuSection>& sections) 
         const auto& section = sections[s];
         MenuSection out{std::string(truncate_label(section.label)), {}, section.role};
         for (std::size_t e = 0; e < section.items.size() && e < kMenuMaxEntries; ++e) {
-            const auto& entry = section.items[e];
-            if (const auto* command = std::get_if<MenuCommand>(&entry)) {
-                out.items.push_back(MenuCommand{std::string(truncate_label(command->id)),
-                                                std::string(truncate_label(command->label)),
-                                                command->accelerator});
-            } else if (const auto* predefined = std::get_if<MenuPredefined>(&entry)) {
+            // Copied whole, then cut in place.
+            MenuEntry shown_entry = section.items[e];
+            if (auto* command = std::get_if<MenuCommand>(&shown_entry)) {
+                command->id = std::string(truncate_label(command->id));
+                command->label = std::string(truncate_label(command->label));
+            } else if (auto* predefined = std::get_if<MenuPredefined>(&shown_entry)) {
                 if (!is_predefined_item(predefined->item)) continue;
-                out.items.push_back(MenuPredefined{predefined->item,
-                                                   std::string(truncate_label(predefined->label))});
-            } else {
-                out.items.push_back(MenuSeparator{});
+                predefined->label = std::string(truncate_label(predefined->label));
             }
+            out.items.push_back(std::move(shown_entry));
         }
         shown.push_back(std::move(out));
     }
