@@ -183,6 +183,7 @@ test('without the shell the page boots on the demonstration mailbox, in French',
 
 test('with the shell the page talks to the agent, follows its settings and shows update events', async () => {
   let discarded = false;
+  let newMail = false;
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   const problems = watchProblems(page);
   const account = {
@@ -216,8 +217,24 @@ test('with the shell the page talks to the agent, follows its settings and shows
             { id: 'account_1:INBOX', path: 'INBOX', name: 'INBOX', specialUse: 'inbox' },
             { id: 'account_1:Sent', path: 'Sent', name: 'Sent', specialUse: 'sent' },
           ];
+        case 'subscribe':
+          return { subscriptionId: 'sub-1' };
         case 'listMessages':
           return [
+            ...(newMail
+              ? [
+                  {
+                    id: 'm2',
+                    folder: 'INBOX',
+                    from: 'Secrétariat',
+                    subject: 'New appointment',
+                    date: new Date(Date.now() + 1000).toISOString(),
+                    seen: false,
+                    snippet: '',
+                    hasAttachments: false,
+                  },
+                ]
+              : []),
             {
               id: 'm1',
               folder: 'INBOX',
@@ -350,6 +367,20 @@ test('with the shell the page talks to the agent, follows its settings and shows
   const saved = commands.filter((c) => c.args?.method === 'saveSettings').at(-1)?.args
     .params.settings;
   assert.equal(saved?.notifications?.pausedUntil, undefined);
+  newMail = true;
+  await page.evaluate(() =>
+    (window as any).__fakeEmit('voldrane-agent://event', {
+      event: 'mail-change',
+      payload: { subscriptionId: 'sub-1', event: { kind: 'new' } },
+    }),
+  );
+  await page.waitForSelector('li[data-component="message-row"][data-message-id="m2"]');
+  assert.deepEqual(
+    await page.$$eval('li[data-component="message-row"]', (rows) =>
+      rows.map((r) => r.getAttribute('data-message-id')),
+    ),
+    ['m2', 'm1'],
+  );
   await page.click('[data-vd-status-item="beta"]');
   await page.waitForSelector('#vd-diagnostics-title');
   assert.equal(await page.textContent('#vd-diagnostics-title'), 'Diagnostic report');

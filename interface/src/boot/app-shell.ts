@@ -198,6 +198,8 @@ export interface AppShellController {
   openAccount(account: ShownAccount | null, over?: MailSource): Promise<void>;
   showAwaiting(): void;
   showError(text: string): void;
+  /** Lists the shown folder again in place (new mail), keeping the selection. */
+  refresh(): Promise<void>;
 }
 
 export function createAppShellController(initial: MailSource, demo: boolean): AppShellController {
@@ -298,6 +300,17 @@ export function createAppShellController(initial: MailSource, demo: boolean): Ap
         await openFolder(inbox);
       } catch (error) {
         update({ loading: false, error: (error as Error).message ?? String(error) });
+      }
+    },
+    async refresh() {
+      const account = model.account;
+      if (!account || model.loading) return;
+      const mine = generation;
+      try {
+        const messages = await source.listMessages(account.id, model.folder);
+        if (mine === generation) update({ messages });
+      } catch {
+        // The list stays as it was; the next change tries again.
       }
     },
     showAwaiting() {

@@ -66,6 +66,7 @@ import {
 import { newInstallSeed } from './release-feed.ts';
 import { createRenderHost } from './render-host.ts';
 import { findShellBridge, type ShellBridge } from './shell-bridge.ts';
+import { throttledRunner } from './throttle.ts';
 import {
   createUpdateController,
   exitRefusedText,
@@ -689,6 +690,9 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
 
   // 16: select and open the mailbox.
   const connections = new Map<string, Promise<boolean>>();
+  const inboxWatches = new Map<string, () => void>();
+  const NEW_MAIL_REFRESH_MS = 3000;
+  const refreshList = throttledRunner(() => controller.refresh(), NEW_MAIL_REFRESH_MS);
   const connect = (account: StoredAccount): Promise<boolean> => {
     let attempt = connections.get(account.id);
     if (!attempt) {
@@ -697,6 +701,10 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
           if (online) offline.delete(account.id);
           else offline.add(account.id);
           renderOffline();
+          void readPending(account.id);
+          // New mail in the account's inbox refreshes the list, at most every 3 s.
+          inboxWatches.get(account.id)?.();
+          inboxWatches.set(account.id, transport!.subscribe(account.id, 'INBOX', refreshList));
           return true;
         },
         (error) => {
@@ -730,6 +738,8 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     const present = new Set(real.map((a) => a.id));
     for (const gone of [...known].filter((id) => !present.has(id))) {
       connections.delete(gone);
+      inboxWatches.get(gone)?.();
+      inboxWatches.delete(gone);
       offline.delete(gone);
       pendingByAccount.delete(gone);
       firstSyncs.delete(gone);
