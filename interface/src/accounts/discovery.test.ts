@@ -5,6 +5,7 @@ import { request } from 'node:https';
 import type { LookupFunction } from 'node:net';
 import { startHttpsServer, type RunningHttpsServer } from '@voldrane/testkit';
 import {
+  discoverEwsEndpoint,
   discoverMailSettings,
   fromMxHost,
   parseAutoconfig,
@@ -61,7 +62,7 @@ function loopbackFetch(asked: string[]): NonNullable<DiscoveryPorts['fetchText']
         {
           hostname: url.hostname,
           port: https.port,
-          path: url.pathname,
+          path: `${url.pathname}${url.search}`,
           ca: https.ca.cert,
           lookup: toLoopback,
         },
@@ -91,7 +92,9 @@ function loopbackFetch(asked: string[]): NonNullable<DiscoveryPorts['fetchText']
 }
 
 before(async () => {
-  https = await startHttpsServer({ names: [DOMAIN, `autoconfig.${DOMAIN}`] });
+  https = await startHttpsServer({
+    names: [DOMAIN, `autoconfig.${DOMAIN}`, `autodiscover.${DOMAIN}`, `ews.${DOMAIN}`],
+  });
   plain = createServer((req, res) => {
     res.writeHead(200, { 'content-type': 'text/xml' }).end(CONFIG(''));
   });
@@ -198,4 +201,48 @@ test('DNS SRV, then MX rules, when no document answers', async () => {
   assert.equal((await discoverMailSettings('jeanne@Gmail.com'))?.source, 'provider');
   assert.equal(await discoverMailSettings('jeanne@123.45'), null);
   assert.equal(await discoverMailSettings(`a@${DOMAIN}`), null);
+});
+
+test('Exchange Web Services by Autodiscover: the autodiscover host, then the domain, then SRV', async () => {
+  const path = `/autodiscover/autodiscover.json/v1.0/${encodeURIComponent('dr+x@' + DOMAIN)}`;
+  const asked: string[] = [];
+  https.route(path, {
+    body: JSON.stringify({ Protocol: 'ews', Url: `https://ews.${DOMAIN}/EWS/Exchange.asmx` }),
+  });
+  assert.deepEqual(
+    await discoverEwsEndpoint(`dr+x@${DOMAIN}`, { fetchText: loopbackFetch(asked) }),
+    {
+      source: 'ews-autodiscover',
+      ewsUrl: `https://ews.${DOMAIN}/EWS/Exchange.asmx`,
+    },
+  );
+  assert.ok(asked.every((u) => u.startsWith('https://') && u.endsWith('?Protocol=EWS')));
+  const refused = [
+    { Protocol: 'EWS', Url: `http://ews.${DOMAIN}/EWS/Exchange.asmx` },
+    { Protocol: 'EWS', Url: `https://u:p@ews.${DOMAIN}/EWS/Exchange.asmx` },
+    { Protocol: 'ActiveSync', Url: `https://ews.${DOMAIN}/EWS/Exchange.asmx` },
+  ];
+  for (const body of refused) {
+    https.route(path, { body: JSON.stringify(body) });
+    assert.equal(
+      await discoverEwsEndpoint(`dr+x@${DOMAIN}`, { fetchText: loopbackFetch([]) }),
+      null,
+    );
+  }
+  https.route(path, {
+    body: JSON.stringify({
+      Protocol: 'EWS',
+      Url: 'https://outlook.office365.com/EWS/Exchange.asmx',
+    }),
+  });
+  const found = await discoverEwsEndpoint(`dr+x@${DOMAIN}`, {
+    fetchText: async (url) =>
+      url.startsWith(`https://ews.${DOMAIN}:8443/`) ? loopbackFetch([])(url) : null,
+    resolveSrv: async () => [{ name: `ews.${DOMAIN}.`, port: 8443, priority: 0, weight: 0 }],
+  });
+  assert.deepEqual(found, {
+    source: 'ews-autodiscover-srv',
+    ewsUrl: 'https://outlook.office365.com/EWS/Exchange.asmx',
+    microsoft365: true,
+  });
 });

@@ -246,3 +246,91 @@ export async function discoverMailSettings(
   }
   return null;
 }
+
+export interface EwsDiscoveryResult {
+  source: 'ews-autodiscover' | 'ews-autodiscover-srv';
+  ewsUrl: string;
+  microsoft365?: true;
+}
+
+/** Microsoft 365's EWS hosts: password EWS is closed there. */
+export const MICROSOFT_365_EWS_HOSTS = [
+  'outlook.office365.com',
+  'outlook.office.com',
+  'outlook.office365.us',
+  'partner.outlook.cn',
+];
+
+function autodiscoverPath(email: string): string {
+  return `/autodiscover/autodiscover.json/v1.0/${encodeURIComponent(email)}?Protocol=EWS`;
+}
+
+function ewsFromAnswer(answer: FetchedText | null): { url: string; host: string } | null {
+  if (!answer || answer.status !== 200 || !answer.url.startsWith('https://')) return null;
+  let value: unknown;
+  try {
+    value = JSON.parse(answer.body);
+  } catch {
+    return null;
+  }
+  const reply = value as { Protocol?: unknown; Url?: unknown } | null;
+  if (typeof reply !== 'object' || reply === null || Array.isArray(reply)) return null;
+  if (typeof reply.Protocol !== 'string' || reply.Protocol.toUpperCase() !== 'EWS') return null;
+  if (typeof reply.Url !== 'string') return null;
+  let url: URL;
+  try {
+    url = new URL(reply.Url);
+  } catch {
+    return null;
+  }
+  if (url.protocol !== 'https:' || url.username || url.password) return null;
+  if (!isValidHostName(url.hostname)) return null;
+  return { url: url.href, host: url.hostname };
+}
+
+/** Finds an Exchange Web Services address by Autodiscover, over https only. */
+export async function discoverEwsEndpoint(
+  email: string,
+  ports: DiscoveryPorts = {},
+): Promise<EwsDiscoveryResult | null> {
+  const address = email.trim();
+  const domain = domainOf(address);
+  if (!isValidHostName(domain)) return null;
+  const ask = (origin: string) =>
+    quietly(
+      ports.fetchText && (() => ports.fetchText!(`${origin}${autodiscoverPath(address)}`)),
+      null,
+    );
+  const viaSrv = async () => {
+    const best = bestSrv(
+      await quietly(
+        ports.resolveSrv && (() => ports.resolveSrv!(`_autodiscover._tcp.${domain}`)),
+        [] as SrvRecord[],
+      ),
+    );
+    if (!best) return null;
+    return ask(`https://${best.host}${best.port === 443 ? '' : `:${best.port}`}`);
+  };
+  const [autodiscover, bare, srv] = await Promise.all([
+    ask(`https://autodiscover.${domain}`),
+    ask(`https://${domain}`),
+    viaSrv(),
+  ]);
+  const pick = (
+    answer: FetchedText | null,
+    source: EwsDiscoveryResult['source'],
+  ): EwsDiscoveryResult | null => {
+    const found = ewsFromAnswer(answer);
+    if (!found) return null;
+    return {
+      source,
+      ewsUrl: found.url,
+      ...(MICROSOFT_365_EWS_HOSTS.includes(found.host) ? { microsoft365: true as const } : {}),
+    };
+  };
+  return (
+    pick(autodiscover, 'ews-autodiscover') ??
+    pick(bare, 'ews-autodiscover') ??
+    pick(srv, 'ews-autodiscover-srv')
+  );
+}
