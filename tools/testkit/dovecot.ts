@@ -1,3 +1,4 @@
+import { execFile } from 'node:child_process';
 import { chmodSync, chownSync, mkdirSync, writeFileSync } from 'node:fs';
 import { userInfo } from 'node:os';
 import { join } from 'node:path';
@@ -17,6 +18,14 @@ export interface DovecotOptions {
   mechanisms?: string;
   /** false: no TLS at all (STARTTLS is refused), plain-text logins allowed. */
   tls?: boolean;
+  /** Fixed ports, to start a stopped server again where its clients expect it. */
+  ports?: { imapPort: number; imapsPort: number };
+  /** Where the users' mail lives; outside the server's folder, it outlives a stop. */
+  homeRoot?: string;
+  /** Shared folders between users (ACL plugin, "shared." namespace) and a mailbox list cache. */
+  sharing?: boolean;
+  /** More configuration, appended as it stands. */
+  extraConfig?: string;
 }
 
 export interface RunningDovecot {
@@ -26,6 +35,8 @@ export interface RunningDovecot {
   imapsPort: number;
   server: RunningServer;
   stop: () => Promise<void>;
+  /** Runs doveadm against this server's configuration (e.g. `acl set -u user box id rights`). */
+  doveadm: (args: string[]) => Promise<string>;
 }
 
 /**
@@ -34,8 +45,9 @@ export interface RunningDovecot {
  */
 export async function startDovecot(options: DovecotOptions): Promise<RunningDovecot> {
   const users = options.users ?? [{ user: 'dr.martin', password: 'secret-imap' }];
-  const imapPort = await freePort();
+  const imapPort = options.ports?.imapPort ?? (await freePort());
   const server = await startServer({
+    port: options.ports?.imapsPort,
     command: '/usr/sbin/dovecot',
     args: (_port, dir) => ['-F', '-c', join(dir, 'dovecot.conf')],
     ready: async (imapsPort) => {
@@ -46,8 +58,10 @@ export async function startDovecot(options: DovecotOptions): Promise<RunningDove
       // Dovecot's own users (auth, login) must reach the user list.
       chmodSync(dir, 0o711);
       for (const sub of ['run', 'state', 'home']) mkdirSync(join(dir, sub));
+      const home = options.homeRoot ?? join(dir, 'home');
+      mkdirSync(home, { recursive: true });
       // Mail processes may not run as root: the mailboxes belong to "nobody" then.
-      if (userInfo().uid === 0) chownSync(join(dir, 'home'), 65534, 65534);
+      if (userInfo().uid === 0) chownSync(home, 65534, 65534);
       writeFileSync(
         join(dir, 'users'),
         users.map((u) => `${u.user}:{PLAIN}${u.password}::::::\n`).join(''),
@@ -69,14 +83,14 @@ auth_mechanisms = ${options.mechanisms ?? 'plain login'}
 first_valid_uid = 0
 default_login_user = dovenull
 default_internal_user = dovecot
-mail_location = maildir:${dir}/home/%u/Maildir
+mail_location = maildir:${options.homeRoot ?? `${dir}/home`}/%u/Maildir
 passdb {
   driver = passwd-file
   args = scheme=PLAIN username_format=%u ${dir}/users
 }
 userdb {
   driver = static
-  args = uid=${userInfo().uid === 0 ? 65534 : userInfo().uid} gid=${userInfo().uid === 0 ? 65534 : userInfo().gid} home=${dir}/home/%u
+  args = uid=${userInfo().uid === 0 ? 65534 : userInfo().uid} gid=${userInfo().uid === 0 ? 65534 : userInfo().gid} home=${options.homeRoot ?? `${dir}/home`}/%u
 }
 service imap-login {
   inet_listener imap {
@@ -106,9 +120,41 @@ namespace inbox {
     auto = subscribe
   }
 }
+${options.sharing ? sharingConfig(options.homeRoot ?? `${dir}/home`) : ''}
+${options.extraConfig ?? ''}
 `,
       );
     },
   });
-  return { imapPort, imapsPort: server.port, server, stop: () => server.stop() };
+  const doveadm = (args: string[]) =>
+    new Promise<string>((resolve, reject) => {
+      execFile(
+        '/usr/bin/doveadm',
+        ['-c', join(server.dir, 'dovecot.conf'), ...args],
+        (error, stdout, stderr) =>
+          error ? reject(new Error(`${error.message}\n${stderr}`)) : resolve(stdout),
+      );
+    });
+  return { imapPort, imapsPort: server.port, server, stop: () => server.stop(), doveadm };
+}
+
+function sharingConfig(home: string): string {
+  return `
+mail_plugins = $mail_plugins acl
+protocol imap {
+  mail_plugins = $mail_plugins imap_acl
+}
+plugin {
+  acl = vfile
+  acl_shared_dict = file:${home}/shared-mailboxes.db
+}
+namespace shared {
+  type = shared
+  separator = .
+  prefix = shared.%%u.
+  location = maildir:${home}/%%u/Maildir:INDEXPVT=${home}/%u/shared/%%u
+  subscriptions = no
+  list = children
+}
+`;
 }

@@ -3,6 +3,7 @@ import { accountRecordMethods } from '../methods/account-records.ts';
 import { connectionTestMethods } from '../methods/connection-tests.ts';
 import { icloudMethods } from '../methods/icloud.ts';
 import { secretMethods } from '../methods/secrets.ts';
+import { mailSessionMethods } from '../sessions/methods.ts';
 import { settingsMethods } from '../settings/methods.ts';
 import { updateMethods } from '../update/update-decisions.ts';
 
@@ -15,6 +16,7 @@ export const METHOD_MODULES: readonly MethodModule[] = [
   accountRecordMethods,
   icloudMethods,
   connectionTestMethods,
+  mailSessionMethods,
   updateMethods,
   settingsMethods,
 ];

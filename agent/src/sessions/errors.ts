@@ -1,0 +1,97 @@
+import { mailErrorKind } from '../mail/error-kinds.ts';
+
+export class UnknownAgentAccountError extends Error {
+  override name = 'UnknownAgentAccountError';
+  constructor(accountId: string) {
+    super(`Compte agent inconnu ou non connecté : "${accountId}".`);
+  }
+}
+
+export class UnknownAgentSubscriptionError extends Error {
+  override name = 'UnknownAgentSubscriptionError';
+  constructor(id: string) {
+    super(`Abonnement agent inconnu ou déjà résilié : "${id}".`);
+  }
+}
+
+export class AccountOfflineError extends Error {
+  override name = 'AccountOfflineError';
+  constructor(accountId: string) {
+    super(
+      `Serveur de messagerie injoignable pour le compte "${accountId}" : seul le courrier déjà en cache est disponible.`,
+    );
+  }
+}
+
+export class WorkOfflineWithoutCacheError extends Error {
+  override name = 'WorkOfflineWithoutCacheError';
+  constructor(accountId: string) {
+    super(
+      `Compte "${accountId}" jamais synchronisé : rien à afficher tant que « Travailler hors connexion » est actif.`,
+    );
+  }
+}
+
+export class ConnectionRefusedError extends Error {
+  override name = 'ConnectionRefusedError';
+  constructor(accountId: string) {
+    super(
+      `Connexion refusée par le serveur pour le compte "${accountId}" (identifiants ou certificat).`,
+    );
+  }
+}
+
+export class MissingAccountCredentialsError extends Error {
+  override name = 'MissingAccountCredentialsError';
+  constructor() {
+    super('Identifiants manquants : mot de passe ou connexion OAuth requis.');
+  }
+}
+
+export class UnsupportedAccountProtocolError extends Error {
+  override name = 'UnsupportedAccountProtocolError';
+  constructor(protocol: string) {
+    super(
+      `Comptes « ${protocol} » pas encore pris en charge par cet agent : seuls les comptes IMAP peuvent être ouverts.`,
+    );
+  }
+}
+
+interface ServerError {
+  serverResponseCode?: unknown;
+  responseText?: unknown;
+  authenticationFailed?: unknown;
+}
+
+/** A login the server turned away for now ("UNAVAILABLE", "temporarily unavailable"). */
+export function isUnavailableLogin(error: unknown): boolean {
+  if (typeof error !== 'object' || error === null) return false;
+  const e = error as ServerError;
+  return (
+    e.serverResponseCode === 'UNAVAILABLE' ||
+    (typeof e.responseText === 'string' && /temporarily unavailable/i.test(e.responseText))
+  );
+}
+
+/** Errors after which the session keeps its cache and tries again later. */
+export function isTransient(error: unknown): boolean {
+  if (isUnavailableLogin(error)) return true;
+  if ((error as ServerError | null)?.authenticationFailed) return false;
+  const kind = mailErrorKind(error);
+  return kind === 'host-unreachable' || kind === 'timeout';
+}
+
+const LOG_CODE = /^[A-Za-z0-9_.-]{1,64}$/;
+
+/** The name, numeric status and code of an error, for a log line (never its message). */
+export function errorDetail(error: unknown): string {
+  const e = (typeof error === 'object' && error !== null ? error : {}) as {
+    name?: unknown;
+    status?: unknown;
+    code?: unknown;
+  };
+  let detail = typeof e.name === 'string' && e.name ? e.name : 'Error';
+  if (typeof e.status === 'number') detail += ` ${e.status}`;
+  if (typeof e.code === 'string' && LOG_CODE.test(e.code)) detail += ` ${e.code}`;
+  return detail;
+}

@@ -1,0 +1,692 @@
+import { OfflineCache } from '../cache/offline-cache.ts';
+import { syncFolderEnvelopes, type SyncConnection } from '../cache/folder-sync.ts';
+import { FolderTree, type FolderRecord } from '../folders/folder-tree.ts';
+import {
+  FolderSynchronizer,
+  type FolderConnection,
+  type RightsReader,
+} from '../folders/folder-sync.ts';
+import type { ImapConnection, Quota } from '../mail/imap-transport.ts';
+import { mailErrorKind } from '../mail/error-kinds.ts';
+import type { Sender } from '../mail/smtp-transport.ts';
+import type { AccountStores } from '../stores/account-files.ts';
+import type { LogLine } from '../stores/database.ts';
+import {
+  ConnectionRefusedError,
+  WorkOfflineWithoutCacheError,
+  errorDetail,
+  isTransient,
+  isUnavailableLogin,
+} from './errors.ts';
+
+export type SessionConnection = FolderConnection &
+  SyncConnection &
+  Pick<ImapConnection, 'onClose' | 'close' | 'getQuota'>;
+
+export interface FirstSyncStatus {
+  state: 'running' | 'done' | 'retrying' | 'stopped';
+  foldersDone: number;
+  foldersTotal: number;
+  messagesReceived: number;
+  reason?: string;
+  since?: string;
+  nextRetryAt?: string;
+}
+
+export type ReconnectResult = 'online' | 'offline' | 'refused';
+
+export const RECONNECT_DELAYS_MS = [5_000, 15_000, 30_000, 60_000];
+export const UNAVAILABLE_RECONNECT_MS = 300_000;
+export const FIRST_SYNC_RETRY_MS = [15_000, 60_000, 300_000];
+export const FIRST_SYNC_PROGRESS_MS = 2_000;
+export const CHECK_EVERY_MS = 5 * 60_000;
+export const QUOTA_KEEP_MS = 10 * 60_000;
+
+const PREFIX = '[voldrane-ingest-agent]';
+
+/** The wait before reconnection attempt `attempt`; at least 5 min after an unavailable login. */
+export function reconnectDelay(attempt: number, cause?: unknown): number {
+  const delay = RECONNECT_DELAYS_MS[Math.min(attempt, RECONNECT_DELAYS_MS.length - 1)]!;
+  return isUnavailableLogin(cause) ? Math.max(delay, UNAVAILABLE_RECONNECT_MS) : delay;
+}
+
+/** Runs tasks one after the other; a failure does not stop the chain. */
+export class Chain {
+  #tail: Promise<unknown> = Promise.resolve();
+  run<T>(work: () => Promise<T> | T): Promise<T> {
+    const next = this.#tail.then(work, work);
+    this.#tail = next.catch(() => undefined);
+    return next;
+  }
+}
+
+export interface SessionHooks {
+  accountStatus(online: boolean): void;
+  firstSync(status: FirstSyncStatus): void;
+  /** A folder's cached messages changed. */
+  messagesChanged(path: string): void;
+  /** Replays the deferred actions after a synchronisation (the deferred-action queue plugs in here). */
+  replayDeferred?: () => Promise<void>;
+}
+
+export interface SessionOptions {
+  accountId: string;
+  stores: AccountStores;
+  workOffline: boolean;
+  connect: () => Promise<SessionConnection>;
+  /** Reads folder rights apart from the connection, when the protocol needs it. */
+  readRights?: RightsReader;
+  createSender: () => Sender;
+  hooks: SessionHooks;
+  /** Agent-wide: one account's first synchronisation at a time. */
+  firstSyncGate: Chain;
+  log: LogLine;
+  /** Numbers the accounts in the first-sync log lines. */
+  firstSyncLogger?: (accountId: string, status: FirstSyncStatus) => void;
+}
+
+/** One open mail account: its connection, cache, folder tree and background work. */
+export class MailSession {
+  readonly accountId: string;
+  readonly cache: OfflineCache;
+  tree: FolderTree;
+  readonly #options: SessionOptions;
+  #connection: SessionConnection | null = null;
+  #lastConnection: SessionConnection | null = null;
+  #closed = false;
+  #workOffline: boolean;
+  #deferredPending = false;
+  #refused = false;
+  #reconnectTimer: NodeJS.Timeout | null = null;
+  #reconnecting: Promise<ReconnectResult> | null = null;
+  #check: Promise<boolean> | null = null;
+  #sync: { promise: Promise<void>; inboxDone: Promise<void> } | null = null;
+  #checkTimer: NodeJS.Timeout | null = null;
+  #firstSyncStatus: FirstSyncStatus | null = null;
+  #firstSyncWake: (() => void) | null = null;
+  #firstSyncRunning: Promise<void> | null = null;
+  #quota: { at: number; answer: Promise<Quota | null> } | null = null;
+  #smtpSize: number | null | undefined;
+  #sender: Sender | null = null;
+  readonly #folderSyncs = new Map<
+    string,
+    { running: Promise<void>; waiting: Promise<void> | null }
+  >();
+  readonly #watchers = new Map<string, Set<() => void>>();
+  readonly #watchStops = new Map<string, () => void>();
+  /** Folders being imported into: their change notifications wait for the import's own sync. */
+  readonly importing = new Map<string, number>();
+
+  constructor(options: SessionOptions) {
+    this.accountId = options.accountId;
+    this.#options = options;
+    this.#workOffline = options.workOffline;
+    this.cache = new OfflineCache(options.stores.offline);
+    this.tree = new FolderTree(options.accountId);
+  }
+
+  get closed(): boolean {
+    return this.#closed;
+  }
+
+  get connected(): boolean {
+    return this.#connection !== null;
+  }
+
+  /** Online while connected or while a cache-first connection is under way. */
+  get online(): boolean {
+    return this.connected || this.#deferredPending;
+  }
+
+  get connection(): SessionConnection | null {
+    return this.#connection;
+  }
+
+  get lastConnection(): SessionConnection | null {
+    return this.#lastConnection;
+  }
+
+  get capabilities() {
+    return (
+      this.#connection?.capabilities ?? {
+        idle: false,
+        uidMove: false,
+        specialUse: false,
+        acl: false,
+      }
+    );
+  }
+
+  get firstSyncStatus(): FirstSyncStatus | null {
+    return this.#firstSyncStatus;
+  }
+
+  get folders(): FolderSynchronizer | null {
+    return this.#connection ? new FolderSynchronizer(this.accountId, this.#connection) : null;
+  }
+
+  inbox(): FolderRecord | undefined {
+    return this.tree.getBySpecialUse('inbox');
+  }
+
+  /** Opens: the cache at once when it can, else a first connection. */
+  async open(): Promise<void> {
+    const cached = this.cache.cachedFolders();
+    if (this.#workOffline) {
+      if (!cached.length) {
+        this.#options.stores.close();
+        throw new WorkOfflineWithoutCacheError(this.accountId);
+      }
+      this.tree = new FolderTree(this.accountId, cached);
+      this.#startPeriodicCheck();
+      return;
+    }
+    const cachedInbox = cached.find((f) => f.specialUse === 'inbox');
+    if (cachedInbox && this.cache.folderState(cachedInbox.id)) {
+      this.tree = new FolderTree(this.accountId, cached);
+      this.#deferredPending = true;
+      this.#startPeriodicCheck();
+      void this.reconnectNow(0).then((result) => {
+        this.#deferredPending = false;
+        if (result !== 'online' && !this.#closed) this.#options.hooks.accountStatus(false);
+      });
+      return;
+    }
+    let connection: SessionConnection;
+    try {
+      connection = await this.#options.connect();
+    } catch (error) {
+      if (!isTransient(error) || !cached.length) {
+        this.#options.stores.close();
+        throw error;
+      }
+      this.tree = new FolderTree(this.accountId, cached);
+      this.#startPeriodicCheck();
+      this.#scheduleReconnect(0, error);
+      return;
+    }
+    try {
+      this.tree = await new FolderSynchronizer(
+        this.accountId,
+        connection,
+        this.#options.readRights,
+      ).syncFolderTree();
+    } catch (error) {
+      await connection.close().catch(() => undefined);
+      this.#options.stores.close();
+      throw error;
+    }
+    this.cache.replaceFolders(this.tree.list());
+    this.#attach(connection);
+    const inbox = this.inbox();
+    if (inbox && this.cache.folderState(inbox.id)) {
+      this.#startPeriodicCheck();
+      void this.#resync();
+    } else {
+      this.#firstSyncRunning = this.#runFirstSync().finally(() => this.#startPeriodicCheck());
+    }
+  }
+
+  /** Resolves once a running first synchronisation has settled (for callers that need its cache). */
+  async firstSyncSettled(): Promise<void> {
+    await this.#firstSyncRunning;
+  }
+
+  #attach(connection: SessionConnection): void {
+    this.#connection = connection;
+    this.#lastConnection = connection;
+    this.#refused = false;
+    connection.onClose(() => {
+      if (this.#closed || this.#connection !== connection) return;
+      this.#connection = null;
+      this.#stopWatches();
+      this.#options.log(
+        `${PREFIX} connexion perdue pour le compte "${this.accountId}" : cache affiché, reconnexion en arrière-plan`,
+      );
+      this.#options.hooks.accountStatus(false);
+      this.#scheduleReconnect(0);
+    });
+  }
+
+  #startPeriodicCheck(): void {
+    if (this.#checkTimer || this.#closed) return;
+    this.#checkTimer = setInterval(() => {
+      if (!this.#closed && this.connected) this.checkMail().catch(() => undefined);
+    }, CHECK_EVERY_MS);
+    this.#checkTimer.unref();
+  }
+
+  #scheduleReconnect(attempt: number, cause?: unknown): void {
+    if (this.#workOffline || this.#closed) return;
+    if (this.#reconnectTimer) clearTimeout(this.#reconnectTimer);
+    this.#reconnectTimer = setTimeout(
+      () => {
+        this.#reconnectTimer = null;
+        void this.reconnectNow(attempt);
+      },
+      reconnectDelay(attempt, cause),
+    );
+    this.#reconnectTimer.unref();
+  }
+
+  /** One reconnection at a time; a second request gets the running one. */
+  reconnectNow(attempt: number): Promise<ReconnectResult> {
+    if (this.#workOffline) return Promise.resolve('offline');
+    this.#reconnecting ??= this.#reconnect(attempt).finally(() => {
+      this.#reconnecting = null;
+    });
+    return this.#reconnecting;
+  }
+
+  async #reconnect(attempt: number): Promise<ReconnectResult> {
+    let connection: SessionConnection;
+    try {
+      connection = await this.#options.connect();
+    } catch (error) {
+      if (this.#closed) return 'offline';
+      if (isTransient(error)) {
+        this.#scheduleReconnect(attempt + 1, error);
+        return 'offline';
+      }
+      this.#options.log(
+        `${PREFIX} reconnexion abandonnée pour le compte "${this.accountId}" : ${mailErrorKind(error)}`,
+      );
+      this.#refused = true;
+      return 'refused';
+    }
+    if (this.#closed || this.#workOffline) {
+      await connection.close().catch(() => undefined);
+      return 'offline';
+    }
+    this.#attach(connection);
+    await this.#resync();
+    if (!this.#closed && this.connected) {
+      this.#options.hooks.accountStatus(true);
+      return 'online';
+    }
+    return 'offline';
+  }
+
+  async #resync(): Promise<void> {
+    try {
+      await this.syncWithServer();
+    } catch (error) {
+      this.#options.log(`${PREFIX} resynchronisation interrompue : ${mailErrorKind(error)}`);
+    }
+    if (!this.#closed && this.connected) this.#restartWatches();
+  }
+
+  /** One check at a time; answers once the inbox is done, the rest goes on. */
+  checkMail(): Promise<boolean> {
+    if (this.#check) return this.#check;
+    let answer!: (online: boolean) => void;
+    let fail!: (error: unknown) => void;
+    const answered = new Promise<boolean>((resolve, reject) => {
+      answer = resolve;
+      fail = reject;
+    });
+    const run = async (): Promise<boolean> => {
+      if (this.#closed) return false;
+      if (!this.#connection) {
+        if (!this.#reconnecting && this.#reconnectTimer) {
+          clearTimeout(this.#reconnectTimer);
+          this.#reconnectTimer = null;
+        }
+        const result = await this.reconnectNow(0);
+        if (result === 'refused') throw new ConnectionRefusedError(this.accountId);
+        return this.connected;
+      }
+      try {
+        await this.syncWithServer(() => answer(true));
+      } catch (error) {
+        // A connection lost on the way ends the check quietly.
+        if (this.connected) throw error;
+      }
+      return this.connected;
+    };
+    this.#check = answered;
+    run()
+      .then(
+        (online) => answer(online),
+        (error) => {
+          if (!(error instanceof ConnectionRefusedError)) {
+            this.#options.log(
+              `${PREFIX} relève interrompue : ${mailErrorKind(error)} (${errorDetail(error)})`,
+            );
+          }
+          fail(error);
+        },
+      )
+      .finally(() => {
+        this.#check = null;
+      });
+    return answered;
+  }
+
+  /** One synchronisation at a time; `onInboxDone` hears when the inbox is synchronised. */
+  syncWithServer(onInboxDone?: () => void): Promise<void> {
+    if (this.#sync) {
+      if (onInboxDone) void this.#sync.inboxDone.then(onInboxDone, () => undefined);
+      return this.#sync.promise;
+    }
+    let inboxDone!: () => void;
+    const inboxPromise = new Promise<void>((resolve) => (inboxDone = resolve));
+    if (onInboxDone) void inboxPromise.then(onInboxDone);
+    const promise = this.#syncWithServer(inboxDone).finally(() => {
+      inboxDone();
+      this.#sync = null;
+    });
+    this.#sync = { promise, inboxDone: inboxPromise };
+    return promise;
+  }
+
+  async #syncWithServer(inboxDone: () => void): Promise<void> {
+    const connection = this.#connection;
+    if (!connection) return;
+    const fresh = await new FolderSynchronizer(
+      this.accountId,
+      connection,
+      this.#options.readRights,
+    ).syncFolderTree();
+    this.mergeTree(fresh);
+    const inbox = this.inbox();
+    if (inbox?.subscribed) await this.syncFolder(inbox.path);
+    inboxDone();
+    for (const folder of this.tree.list()) {
+      if (folder === inbox || !this.#syncable(folder) || !folder.subscribed) continue;
+      await this.syncFolder(folder.path);
+    }
+    await this.#options.hooks.replayDeferred?.();
+  }
+
+  /** Vanished paths leave with their sub-folders; listed ones are added or replaced. */
+  mergeTree(fresh: FolderTree): void {
+    for (const folder of this.tree.list()) {
+      if (!fresh.get(folder.path)) {
+        this.tree.removeByPath(folder.path);
+        this.cache.forgetFolder(folder.id);
+      }
+    }
+    for (const folder of fresh.list()) this.tree.upsert(folder);
+    this.cache.replaceFolders(this.tree.list());
+  }
+
+  #syncable(folder: FolderRecord): boolean {
+    return folder.specialUse !== 'flagged' && folder.selectable !== false;
+  }
+
+  /** Synchronises one folder; at most one runs and one waits per folder. */
+  syncFolder(path: string, onProgress?: (received: number) => void): Promise<void> {
+    const entry = this.#folderSyncs.get(path);
+    if (entry) {
+      entry.waiting ??= entry.running
+        .catch(() => undefined)
+        .then(() => {
+          const e = this.#folderSyncs.get(path)!;
+          e.waiting = null;
+          const next = this.#syncFolderNow(path, onProgress);
+          e.running = next;
+          return next;
+        });
+      return entry.waiting;
+    }
+    const running = this.#syncFolderNow(path, onProgress);
+    const record = { running, waiting: null as Promise<void> | null };
+    this.#folderSyncs.set(path, record);
+    const clear = () => {
+      const e = this.#folderSyncs.get(path);
+      if (e && !e.waiting) this.#folderSyncs.delete(path);
+    };
+    running.then(clear, clear);
+    return running;
+  }
+
+  async #syncFolderNow(path: string, onProgress?: (received: number) => void): Promise<void> {
+    const connection = this.#connection;
+    const folder = this.tree.get(path);
+    if (!connection || !folder || folder.selectable === false) return;
+    const result = await syncFolderEnvelopes(connection, this.cache, folder, onProgress);
+    if (result.added || result.removed || result.flagsChanged || result.uidValidityChanged)
+      this.#options.hooks.messagesChanged(path);
+  }
+
+  // First synchronisation
+
+  #setFirstSync(status: FirstSyncStatus, raise = true): void {
+    this.#firstSyncStatus = status;
+    this.#options.firstSyncLogger?.(this.accountId, status);
+    if (raise) this.#options.hooks.firstSync(status);
+  }
+
+  async #runFirstSync(): Promise<void> {
+    let received = 0;
+    for (let attempt = 0; ; attempt++) {
+      try {
+        const finished = await this.#options.firstSyncGate.run(async () => {
+          if (this.#closed) return false;
+          const folders = this.tree.list().filter((f) => this.#syncable(f));
+          const total = folders.length;
+          let done = 0;
+          this.#setFirstSync({
+            state: 'running',
+            foldersDone: 0,
+            foldersTotal: total,
+            messagesReceived: received,
+          });
+          const inbox = folders.find((f) => f.specialUse === 'inbox');
+          const syncOne = async (folder: FolderRecord) => {
+            let lastReport = Date.now();
+            await this.syncFolder(folder.path, (n) => {
+              received += n;
+              if (Date.now() - lastReport >= FIRST_SYNC_PROGRESS_MS) {
+                lastReport = Date.now();
+                this.#options.hooks.messagesChanged(folder.path);
+                this.#setFirstSync({
+                  state: 'running',
+                  foldersDone: done,
+                  foldersTotal: total,
+                  messagesReceived: received,
+                });
+              }
+            });
+            done++;
+            this.#setFirstSync({
+              state: 'running',
+              foldersDone: done,
+              foldersTotal: total,
+              messagesReceived: received,
+            });
+          };
+          if (inbox) await syncOne(inbox);
+          await Promise.all(folders.filter((f) => f !== inbox).map(syncOne));
+          this.#setFirstSync({
+            state: 'done',
+            foldersDone: total,
+            foldersTotal: total,
+            messagesReceived: received,
+          });
+          return true;
+        });
+        if (!finished) return;
+        if (!this.#closed) this.#restartWatches();
+        return;
+      } catch (error) {
+        const kind = mailErrorKind(error);
+        const since = new Date().toISOString();
+        const previous = this.#firstSyncStatus ?? { foldersDone: 0, foldersTotal: 0 };
+        const base = {
+          foldersDone: previous.foldersDone,
+          foldersTotal: previous.foldersTotal,
+          messagesReceived: received,
+          reason: kind,
+          since,
+        };
+        if (this.#closed || attempt >= FIRST_SYNC_RETRY_MS.length) {
+          this.#options.log(`${PREFIX} premiere synchronisation interrompue : ${kind}`);
+          this.#setFirstSync({ state: 'stopped', ...base }, !this.#closed);
+          return;
+        }
+        const delay = FIRST_SYNC_RETRY_MS[attempt]!;
+        this.#options.log(
+          `${PREFIX} premiere synchronisation interrompue : ${kind} — nouvel essai dans ${delay / 1000} s`,
+        );
+        this.#setFirstSync({
+          state: 'retrying',
+          ...base,
+          nextRetryAt: new Date(Date.now() + delay).toISOString(),
+        });
+        await new Promise<void>((resolve) => {
+          const timer = setTimeout(resolve, delay);
+          timer.unref();
+          this.#firstSyncWake = () => {
+            clearTimeout(timer);
+            resolve();
+          };
+        });
+        this.#firstSyncWake = null;
+        if (this.#closed) return;
+      }
+    }
+  }
+
+  /** Wakes a first synchronisation waiting to retry, or starts a stopped one again. */
+  firstSyncResume(): void {
+    const state = this.#firstSyncStatus?.state;
+    if (state === 'retrying') this.#firstSyncWake?.();
+    else if (state === 'stopped' && !this.#closed) this.#firstSyncRunning = this.#runFirstSync();
+  }
+
+  // Folder watches
+
+  watch(path: string, listener: () => void): () => void {
+    let set = this.#watchers.get(path);
+    if (!set) {
+      set = new Set();
+      this.#watchers.set(path, set);
+      this.#startWatch(path);
+    }
+    set.add(listener);
+    return () => {
+      const s = this.#watchers.get(path);
+      if (!s) return;
+      s.delete(listener);
+      if (!s.size) {
+        this.#watchers.delete(path);
+        this.#watchStops.get(path)?.();
+        this.#watchStops.delete(path);
+      }
+    };
+  }
+
+  notifyWatchers(path: string): void {
+    for (const listener of this.#watchers.get(path) ?? []) listener();
+  }
+
+  #startWatch(path: string): void {
+    const folders = this.folders;
+    if (!folders || this.#watchStops.has(path)) return;
+    try {
+      const stop = folders.watchFolder(path, () => {
+        if (this.importing.get(path)) return;
+        this.syncFolder(path).catch(() => undefined);
+      });
+      this.#watchStops.set(path, stop);
+    } catch {
+      // A connection that cannot watch leaves the folder to the periodic check.
+    }
+  }
+
+  #stopWatches(): void {
+    for (const stop of this.#watchStops.values()) stop();
+    this.#watchStops.clear();
+  }
+
+  #restartWatches(): void {
+    this.#stopWatches();
+    for (const path of this.#watchers.keys()) this.#startWatch(path);
+  }
+
+  // Quota and SMTP limit
+
+  mailboxQuota(): Promise<Quota | null> {
+    const connection = this.#connection;
+    if (!connection) return Promise.resolve(null);
+    if (this.#quota && Date.now() - this.#quota.at < QUOTA_KEEP_MS) return this.#quota.answer;
+    const path = this.inbox()?.path ?? 'INBOX';
+    const kept = { at: Date.now(), answer: connection.getQuota(path) };
+    this.#quota = kept;
+    kept.answer.then(
+      (answer) => {
+        if (answer === null && this.#quota === kept) this.#quota = null;
+      },
+      () => {
+        if (this.#quota === kept) this.#quota = null;
+      },
+    );
+    return kept.answer;
+  }
+
+  sender(): Sender {
+    return (this.#sender ??= this.#options.createSender());
+  }
+
+  async smtpSizeLimit(): Promise<number | null> {
+    if (!this.connected) return null;
+    if (this.#smtpSize !== undefined) return this.#smtpSize;
+    try {
+      const size = await this.sender().maxMessageSize();
+      this.#smtpSize = size;
+      return size;
+    } catch {
+      return null;
+    }
+  }
+
+  // Work offline
+
+  async setWorkOffline(offline: boolean): Promise<void> {
+    if (this.#closed || this.#workOffline === offline) return;
+    this.#workOffline = offline;
+    if (offline) {
+      if (this.#reconnectTimer) clearTimeout(this.#reconnectTimer);
+      this.#reconnectTimer = null;
+      const connection = this.#connection;
+      this.#connection = null;
+      this.#stopWatches();
+      await connection?.close().catch(() => undefined);
+      this.#options.hooks.accountStatus(false);
+    } else {
+      await this.checkMail().catch(() => undefined);
+    }
+  }
+
+  /** Runs work with the folder marked as importing (nested imports keep the mark). */
+  async whileImporting<T>(path: string, work: () => Promise<T>): Promise<T> {
+    this.importing.set(path, (this.importing.get(path) ?? 0) + 1);
+    try {
+      return await work();
+    } finally {
+      const left = (this.importing.get(path) ?? 1) - 1;
+      if (left > 0) this.importing.set(path, left);
+      else this.importing.delete(path);
+    }
+  }
+
+  async close(): Promise<void> {
+    if (this.#closed) return;
+    this.#closed = true;
+    if (this.#checkTimer) clearInterval(this.#checkTimer);
+    this.#firstSyncWake?.();
+    if (this.#reconnectTimer) clearTimeout(this.#reconnectTimer);
+    this.#stopWatches();
+    const connection = this.#connection;
+    this.#connection = null;
+    await connection?.close().catch(() => undefined);
+    await this.#sync?.promise.catch(() => undefined);
+    try {
+      this.#options.stores.close();
+    } catch {
+      // closing is best effort
+    }
+  }
+}

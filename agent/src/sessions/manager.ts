@@ -1,0 +1,270 @@
+import type { AgentEvents } from '../catalogue/events.ts';
+import type { AccountOpenings } from '../catalogue/accounts-opening.ts';
+import { imapConnector, type MailAccountConfig } from '../mail/connector.ts';
+import type { ImapDependencies } from '../mail/imap-transport.ts';
+import { readImapRights } from '../folders/imap-rights.ts';
+import type { TlsPolicy } from '../mail/tls-policy.ts';
+import type { AccountStoresFactory } from '../stores/account-files.ts';
+import { checkAccountId } from '../stores/account-files.ts';
+import type { LogLine } from '../stores/database.ts';
+import {
+  MissingAccountCredentialsError,
+  UnknownAgentAccountError,
+  UnknownAgentSubscriptionError,
+  UnsupportedAccountProtocolError,
+} from './errors.ts';
+import {
+  Chain,
+  MailSession,
+  type FirstSyncStatus,
+  type SessionConnection,
+} from './mail-session.ts';
+
+export interface AccountConfig extends MailAccountConfig {
+  fromAddress: string;
+  ewsUrl?: string;
+  pop3DeleteAfterFetch?: true;
+  ewsSharedMailbox?: string;
+  graphSharedMailbox?: string;
+}
+
+/** How each protocol opens a mailbox; later protocols register theirs here. */
+export interface ProtocolConnector {
+  connectMailbox(config: AccountConfig): Promise<SessionConnection>;
+  createSender(config: AccountConfig): ReturnType<ReturnType<typeof imapConnector>['createSender']>;
+  readRights?: (config: AccountConfig, paths: string[]) => Promise<Map<string, string | null>>;
+}
+
+export interface ManagerOptions {
+  stores: AccountStoresFactory;
+  events: AgentEvents;
+  openings: AccountOpenings;
+  log: LogLine;
+  imap: ImapDependencies;
+  /** Deletes an account's cache files (with a data folder). */
+  deleteAccountFiles?: (accountId: string) => void;
+  /** Connectors by protocol; "imap" is always there. */
+  connectors?: Partial<Record<string, ProtocolConnector>>;
+}
+
+const text = (v: unknown): string | undefined => (typeof v === 'string' ? v : undefined);
+
+/** Builds an account configuration from `addAccount`'s parameters. */
+export function accountConfig(params: Record<string, unknown>): AccountConfig {
+  const accountId = checkAccountId(params.accountId as string);
+  const username = text(params.username);
+  const tokenSecretRef = text(params.tokenSecretRef);
+  const passwordSecretRef = text(params.passwordSecretRef);
+  if (!tokenSecretRef && !passwordSecretRef) throw new MissingAccountCredentialsError();
+  const e = (params.endpoints ?? {}) as Record<string, unknown>;
+  const config: AccountConfig = {
+    accountId,
+    fromAddress: text(params.fromAddress) ?? '',
+    endpoints: {
+      imapHost: text(e.imapHost) ?? '',
+      imapPort: Number(e.imapPort),
+      smtpHost: text(e.smtpHost) ?? '',
+      smtpPort: Number(e.smtpPort),
+    },
+    tls: (typeof params.tls === 'object' && params.tls !== null
+      ? params.tls
+      : { mode: 'implicit-tls' }) as TlsPolicy,
+    auth: tokenSecretRef ? { username, tokenSecretRef } : { username, passwordSecretRef },
+  };
+  const protocol = text(params.protocol);
+  if (protocol) config.protocol = protocol;
+  if (protocol === 'ews') {
+    config.ewsUrl = text(params.ewsUrl) ?? '';
+    const shared = text(params.ewsSharedMailbox);
+    if (shared) config.ewsSharedMailbox = shared;
+  }
+  if (protocol === 'pop3' && params.pop3DeleteAfterFetch === true)
+    config.pop3DeleteAfterFetch = true;
+  if (
+    protocol === 'exchange' &&
+    params.graphSharedMailbox != null &&
+    params.graphSharedMailbox !== ''
+  )
+    config.graphSharedMailbox = String(params.graphSharedMailbox);
+  return config;
+}
+
+interface Subscription {
+  accountId: string;
+  folder: string;
+  stop: () => void;
+}
+
+/** The mail sessions of the agent, their settings, subscriptions and the work-offline switch. */
+export class MailSessionManager {
+  readonly #options: ManagerOptions;
+  readonly #configs = new Map<string, AccountConfig>();
+  readonly #sessions = new Map<string, MailSession>();
+  readonly #chains = new Map<string, Chain>();
+  readonly #subscriptions = new Map<string, Subscription>();
+  readonly #firstSyncGate = new Chain();
+  readonly #firstSyncLog = new Map<
+    string,
+    { n: number; started: number; state: string; at: number }
+  >();
+  readonly transferStops = new Set<string>();
+  #nextSubscription = 1;
+  #workOffline = false;
+
+  constructor(options: ManagerOptions) {
+    this.#options = options;
+  }
+
+  get workOffline(): boolean {
+    return this.#workOffline;
+  }
+
+  #chain(accountId: string): Chain {
+    let chain = this.#chains.get(accountId);
+    if (!chain) {
+      chain = new Chain();
+      this.#chains.set(accountId, chain);
+    }
+    return chain;
+  }
+
+  #connector(protocol: string | undefined): ProtocolConnector {
+    const kind = protocol ?? 'imap';
+    const registered = this.#options.connectors?.[kind];
+    if (registered) return registered;
+    if (kind === 'imap') {
+      const deps = this.#options.imap;
+      return {
+        ...(imapConnector(deps) as ProtocolConnector),
+        readRights: (config, paths) => readImapRights(config, deps, paths),
+      };
+    }
+    throw new UnsupportedAccountProtocolError(kind);
+  }
+
+  session(accountId: string): MailSession {
+    const session = this.#sessions.get(accountId);
+    if (!session || session.closed) throw new UnknownAgentAccountError(accountId);
+    return session;
+  }
+
+  config(accountId: string): AccountConfig {
+    const config = this.#configs.get(accountId);
+    if (!config) throw new UnknownAgentAccountError(accountId);
+    return config;
+  }
+
+  addAccount(params: Record<string, unknown>): Promise<{ accountId: string; online: boolean }> {
+    const accountId = String(params.accountId);
+    const done = this.#chain(accountId).run(async () => {
+      const config = accountConfig(params);
+      const connector = this.#connector(config.protocol);
+      await this.#closeSession(accountId);
+      const session = new MailSession({
+        accountId,
+        stores: this.#options.stores(accountId),
+        workOffline: this.#workOffline,
+        connect: () => connector.connectMailbox(config),
+        readRights: connector.readRights?.bind(null, config),
+        createSender: () => connector.createSender(config),
+        firstSyncGate: this.#firstSyncGate,
+        log: this.#options.log,
+        firstSyncLogger: (id, status) => this.#logFirstSync(id, status),
+        hooks: {
+          accountStatus: (online) => this.#options.events.accountStatus(accountId, online),
+          firstSync: (status) => this.#options.events.firstSync(accountId, status),
+          messagesChanged: (path) => this.#folderChanged(accountId, path),
+        },
+      });
+      await session.open();
+      this.#sessions.set(accountId, session);
+      this.#configs.set(accountId, config);
+      return { accountId, online: session.online };
+    });
+    this.#options.openings.opening(accountId, done);
+    return done;
+  }
+
+  removeAccount(accountId: string): Promise<void> {
+    return this.#chain(accountId).run(async () => {
+      if (!this.#options.deleteAccountFiles) this.#sessions.get(accountId)?.cache.clear();
+      await this.#closeSession(accountId);
+      this.#configs.delete(accountId);
+      this.#options.deleteAccountFiles?.(accountId);
+    });
+  }
+
+  async #closeSession(accountId: string): Promise<void> {
+    const session = this.#sessions.get(accountId);
+    if (!session) return;
+    this.#sessions.delete(accountId);
+    for (const [id, sub] of this.#subscriptions) {
+      if (sub.accountId === accountId) {
+        sub.stop();
+        this.#subscriptions.delete(id);
+      }
+    }
+    await session.close();
+  }
+
+  async closeAll(): Promise<void> {
+    const ids = [...this.#sessions.keys()];
+    await Promise.all(ids.map((id) => this.#closeSession(id).catch(() => undefined)));
+  }
+
+  #folderChanged(accountId: string, path: string): void {
+    this.#sessions.get(accountId)?.notifyWatchers(path);
+  }
+
+  #logFirstSync(accountId: string, status: FirstSyncStatus): void {
+    const now = Date.now();
+    let entry = this.#firstSyncLog.get(accountId);
+    if (!entry) {
+      entry = { n: this.#firstSyncLog.size + 1, started: now, state: '', at: 0 };
+      this.#firstSyncLog.set(accountId, entry);
+    }
+    if (entry.state === status.state && now - entry.at < 30_000) return;
+    entry.state = status.state;
+    entry.at = now;
+    this.#options.log(
+      `[premiere-synchro] boîte ${entry.n} : ${status.state}, ${status.foldersDone}/${status.foldersTotal} dossiers, ${Math.round((now - entry.started) / 1000)} s${status.reason ? `, cause ${status.reason}` : ''}`,
+    );
+  }
+
+  firstSyncStatuses(): Record<string, FirstSyncStatus> {
+    const out: Record<string, FirstSyncStatus> = {};
+    for (const [id, session] of this.#sessions) {
+      if (session.firstSyncStatus) out[id] = session.firstSyncStatus;
+    }
+    return out;
+  }
+
+  async setWorkOffline(offline: boolean): Promise<{ offline: boolean }> {
+    this.#workOffline = offline;
+    await Promise.all(
+      [...this.#sessions.values()].map((s) => s.setWorkOffline(offline).catch(() => undefined)),
+    );
+    return { offline };
+  }
+
+  subscribe(accountId: string, folder: string): { subscriptionId: string } {
+    const session = this.session(accountId);
+    const subscriptionId = `sub-${this.#nextSubscription++}`;
+    const stop = session.watch(folder, () =>
+      this.#options.events.mailChange(subscriptionId, {
+        type: 'messages-changed',
+        accountId,
+        folder,
+      }),
+    );
+    this.#subscriptions.set(subscriptionId, { accountId, folder, stop });
+    return { subscriptionId };
+  }
+
+  unsubscribe(subscriptionId: string): void {
+    const sub = this.#subscriptions.get(subscriptionId);
+    if (!sub) throw new UnknownAgentSubscriptionError(subscriptionId);
+    this.#subscriptions.delete(subscriptionId);
+    sub.stop();
+  }
+}

@@ -1,0 +1,127 @@
+import type { MethodModule } from '../catalogue/context.ts';
+import {
+  compactFolders,
+  createFolder,
+  deleteFolder,
+  depositEntries,
+  depositMessages,
+  renameFolder,
+  setFolderSubscription,
+} from '../folders/folder-actions.ts';
+import { trustAnchorsFromEnvironment } from '../mail/tls-policy.ts';
+import { requireText } from '../methods/params.ts';
+import { deleteAccountStoreFiles } from '../stores/index.ts';
+import { AccountOfflineError } from './errors.ts';
+import { MailSessionManager } from './manager.ts';
+
+const transferKey = (accountId: string, path: string) => `${accountId}\n${path}`;
+
+/** The mail sessions' methods: accounts, connection state, folders and subscriptions. */
+export const mailSessionMethods: MethodModule = (context, define) => {
+  const dataDir = context.options.persistence?.dataDir;
+  const manager = new MailSessionManager({
+    stores: context.stores.accountStores,
+    events: context.events,
+    openings: context.accounts,
+    log: context.log,
+    imap: { secrets: context.stores.secrets, anchors: trustAnchorsFromEnvironment() },
+    deleteAccountFiles: dataDir ? (id) => deleteAccountStoreFiles(dataDir, id) : undefined,
+  });
+  context.hooks.closeAccounts = () => manager.closeAll();
+  context.onClose('rest', () => manager.closeAll());
+
+  const session = (params: Record<string, unknown>) =>
+    manager.session(requireText(params, 'accountId', 'Compte'));
+  const connected = (params: Record<string, unknown>) => {
+    const s = session(params);
+    if (!s.connected) throw new AccountOfflineError(s.accountId);
+    return s;
+  };
+
+  define('addAccount', (params) => manager.addAccount(params));
+  define('removeAccount', async (params) => {
+    await manager.removeAccount(requireText(params, 'accountId', 'removeAccount'));
+  });
+  define('firstSyncStatuses', () => manager.firstSyncStatuses());
+  define('firstSyncResume', (params) => {
+    session(params).firstSyncResume();
+  });
+  // POP3 accounts arrive with the POP3 relay: no relay runs until then.
+  define('pop3RelayStatuses', () => ({}));
+  define('setWorkOffline', (params) => manager.setWorkOffline(params.offline === true));
+  define('checkMail', async (params) => ({ online: await session(params).checkMail() }));
+  define('syncOpenedFolder', async (params) => {
+    const s = session(params);
+    const folder = requireText(params, 'folder', 'syncOpenedFolder');
+    if (s.closed || !s.connected) return { online: false };
+    await s.syncFolder(folder);
+    return { online: true };
+  });
+  define('mailboxQuota', (params) => session(params).mailboxQuota());
+  define('smtpSizeLimit', (params) => session(params).smtpSizeLimit());
+
+  define('listFolders', (params) => session(params).tree.list());
+  define('createFolder', (params) =>
+    createFolder(
+      connected(params),
+      params.name,
+      typeof params.parentPath === 'string' ? params.parentPath : null,
+    ),
+  );
+  define('renameFolder', async (params) => {
+    const s = session(params);
+    const path = requireText(params, 'path', 'renameFolder');
+    const key = transferKey(s.accountId, path);
+    manager.transferStops.delete(key);
+    try {
+      return await renameFolder(
+        s,
+        path,
+        params.name,
+        params.parentPath === undefined
+          ? undefined
+          : typeof params.parentPath === 'string'
+            ? params.parentPath
+            : null,
+      );
+    } finally {
+      manager.transferStops.delete(key);
+    }
+  });
+  define('cancelFolderTransfer', (params) => {
+    manager.transferStops.add(
+      transferKey(
+        requireText(params, 'accountId', 'cancelFolderTransfer'),
+        requireText(params, 'path', 'cancelFolderTransfer'),
+      ),
+    );
+  });
+  define('deleteFolder', async (params) => {
+    await deleteFolder(session(params), requireText(params, 'path', 'deleteFolder'));
+  });
+  define('setFolderSubscription', async (params) => {
+    await setFolderSubscription(
+      session(params),
+      requireText(params, 'path', 'setFolderSubscription'),
+      params.subscribed === true,
+    );
+  });
+  define('compactFolders', (params) => compactFolders(connected(params)));
+  define('depositMessages', (params) => {
+    const entries = depositEntries(params.messages);
+    return depositMessages(
+      session(params),
+      requireText(params, 'folder', 'depositMessages'),
+      entries,
+    );
+  });
+  define('subscribe', (params) =>
+    manager.subscribe(
+      requireText(params, 'accountId', 'subscribe'),
+      requireText(params, 'folder', 'subscribe'),
+    ),
+  );
+  define('unsubscribe', (params) => {
+    manager.unsubscribe(String(params.subscriptionId));
+  });
+};
