@@ -130,10 +130,12 @@ export function createSettingsService(options: {
   };
 
   return {
-    getSettings: async () => effective(await readStored()).settings,
+    // Reads wait for the writes before them, and a migration's save never
+    // overtakes an update.
+    getSettings: () => queued(async () => effective(await readStored()).settings),
     updateSettings: (partial) => update(partial, false),
     restoreSettings: (partial) => update(partial, true),
-    getOrganizationPolicyStatus: async () => status(await readStored()),
+    getOrganizationPolicyStatus: () => queued(async () => status(await readStored())),
     recordOrganizationPolicy: (result) =>
       queued(async () => {
         const stored = await readStored();

@@ -304,3 +304,15 @@ test('restoring changes nothing on a bad locale and never unlocks what the organ
   assert.equal('blockRemoteContent' in stored, false);
   assert.equal(stored.collectRecipients, false);
 });
+
+test('a read that migrates never overwrites an update asked at the same time', async () => {
+  const { store, current } = storeWith({ health: {} });
+  const service = createSettingsService({ settingsStore: store });
+  await Promise.all([
+    service.getSettings(),
+    service.updateSettings({ appearance: { theme: 'dark' } }),
+    service.getSettings(),
+  ]);
+  assert.equal(current().appearance!.theme, 'dark');
+  assert.equal(current().health!.crValidation, true);
+});
