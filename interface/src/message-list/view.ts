@@ -2,7 +2,10 @@
 // so scroll and focus survive redraws), headings, the empty texts, the undo
 // banner and the delete confirmation. Every value is escaped.
 
+import { inlineStyle } from '../boot/inline-style.ts';
+import { MESSAGE_IMPORTANT_ICON, MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
 import { escapeHtml } from '../mail/html.ts';
+import { BUILT_IN_TAGS } from '../mail/tags.ts';
 import { previewText } from '../mail/text.ts';
 import type { MailLocale } from '../mail/texts.ts';
 import { normalizeSender } from '../mail/sorting-lists.ts';
@@ -21,8 +24,6 @@ export interface ListViewContext {
 
 const attr = (name: string, value: string | number | null | undefined) =>
   value === null || value === undefined ? '' : ` ${name}="${escapeHtml(String(value))}"`;
-const inlineStyle = (style: Record<string, string>) =>
-  attr('data-inline-style', JSON.stringify(style));
 
 /** A sender or recipient list as display names; a name that hides another address is shown whole. */
 export function displayNames(text: string): string {
@@ -62,8 +63,9 @@ function formatDay(day: string, language: string): string {
   return new Intl.DateTimeFormat(language, { dateStyle: 'medium' }).format(new Date(y, m - 1, d));
 }
 
-function mark(role: string, title: string, text = ''): string {
-  return `<span data-role="mark-${role}"${attr('title', title)}${attr('aria-label', title)}>${escapeHtml(text)}</span>`;
+/** A mark: its icon (a fixed drawing) or its escaped text, with its meaning as tooltip. */
+function mark(role: string, title: string, icon?: string, text = ''): string {
+  return `<span data-role="mark-${role}"${attr('title', title)}${attr('aria-label', title)}>${icon ?? ''}${escapeHtml(text)}</span>`;
 }
 
 function healthSummary(row: MessageListItem): string {
@@ -96,25 +98,44 @@ export function rowView(
     marks.push(
       `<span data-role="account-dot"${attr('title', row.accountName ?? '')}${inlineStyle({ 'background-color': row.accountColor })}></span>`,
     );
-  if (row.pinned) marks.push(mark('pinned', t('messageList.mark.pinned')));
+  if (row.pinned) marks.push(mark('pinned', t('messageList.mark.pinned'), ICON.pin));
   if (row.important)
-    marks.push(mark('important', row.signals.join(', ') || t('messageList.mark.important')));
+    marks.push(
+      mark(
+        'important',
+        row.signals.join(', ') || t('messageList.mark.important'),
+        MESSAGE_IMPORTANT_ICON,
+      ),
+    );
   if (row.priority)
-    marks.push(mark(`priority-${row.priority}`, t(`messageList.mark.${row.priority}`)));
-  if (row.answered) marks.push(mark('answered', t('messageList.mark.answered')));
-  if (row.forwarded) marks.push(mark('forwarded', t('messageList.mark.forwarded')));
+    marks.push(
+      mark(`priority-${row.priority}`, t(`messageList.mark.${row.priority}`), ICON[row.priority]),
+    );
+  if (row.answered) marks.push(mark('answered', t('messageList.mark.answered'), ICON.answered));
+  if (row.forwarded) marks.push(mark('forwarded', t('messageList.mark.forwarded'), ICON.forwarded));
   for (const tag of row.tags) {
-    const info = view.tagInfo?.(tag);
+    const info =
+      view.tagInfo?.(tag) ??
+      [...BUILT_IN_TAGS, ...options.customTags].find((c) => c.keyword === tag) ??
+      null;
     marks.push(
       `<span data-role="tag-dot"${attr('data-tag', tag)}${attr('data-color', info?.color ?? null)}${attr('title', info?.name ?? tag)}></span>`,
     );
   }
-  if (row.vip) marks.push(mark('vip', t('messageList.mark.vip')));
-  if (row.junkSuspected) marks.push(mark('junk', t('messageList.mark.junk')));
+  if (row.vip) marks.push(mark('vip', t('messageList.mark.vip'), ICON.vip));
+  if (row.junkSuspected) marks.push(mark('junk', t('messageList.mark.junk'), ICON.junk));
   if (row.count > 1)
-    marks.push(mark('count', t('messageList.mark.count', { count: row.count }), String(row.count)));
-  if (row.muted) marks.push(mark('muted', t('messageList.mark.muted')));
-  if (row.hasAttachments) marks.push(mark('attachment', t('messageList.mark.attachment')));
+    marks.push(
+      mark(
+        'count',
+        t('messageList.mark.count', { count: row.count }),
+        undefined,
+        String(row.count),
+      ),
+    );
+  if (row.muted) marks.push(mark('muted', t('messageList.mark.muted'), ICON.muted));
+  if (row.hasAttachments)
+    marks.push(mark('attachment', t('messageList.mark.attachment'), ICON.attachment));
   if (model.sort.field === 'size' && row.size !== undefined)
     marks.push(
       `<span data-role="size">${escapeHtml(new Intl.NumberFormat(locale.language, { maximumFractionDigits: 1 }).format(row.size / 1024))} Ko</span>`,
@@ -130,9 +151,9 @@ export function rowView(
       action: row.flagRequest.action,
       date: formatDay(row.flagRequest.replyBy.slice(0, 10), locale.language),
     });
-    marks.push(mark('flag-request', text, text));
+    marks.push(mark('flag-request', text, undefined, text));
   }
-  if (row.flagComplete) marks.push(mark('complete', t('messageList.mark.complete')));
+  if (row.flagComplete) marks.push(mark('complete', t('messageList.mark.complete'), ICON.checked));
   if (row.flagged && row.flagDue) {
     const label = t('messageList.due.label', { date: formatDay(row.flagDue, locale.language) });
     marks.push(`<span data-role="due">${escapeHtml(label)}</span>`);
@@ -147,15 +168,15 @@ export function rowView(
     `<span data-role="avatar"${attr('data-tone', avatarTone(address || row.from))} aria-hidden="true">${escapeHtml(avatarInitials(row.from))}</span>`,
     `<div data-role="row-line1"><span data-role="sender"${attr('title', who)}>${escapeHtml(whoText)}</span>`,
     marks.join(''),
-    `<button type="button" data-role="flag-button"${attr('data-action', 'message.toggleFlag')}${attr('data-message-id', row.id)}${attr('aria-pressed', String(row.flagged))}${attr('title', t(row.flagged ? 'messageList.unflag' : 'messageList.flag'))}></button>`,
+    `<button type="button" data-role="flag-button"${attr('data-action', 'message.toggleFlag')}${attr('data-message-id', row.id)}${attr('aria-pressed', String(row.flagged))}${attr('title', t(row.flagged ? 'messageList.unflag' : 'messageList.flag'))}>${ICON.flag}</button>`,
     `<time${attr('datetime', row.date)}${attr('title', date.full)}>${escapeHtml(date.text)}</time></div>`,
     `<div data-role="row-line2"><span data-role="subject">${escapeHtml(row.subject || t('messageList.noSubject'))}</span>`,
     healthSummary(row),
     snippet ? `<span data-role="snippet">${escapeHtml(snippet)}</span>` : '',
     `</div><div data-role="row-buttons">`,
-    `<button type="button"${attr('data-action', 'message.toggleRead')}${attr('data-message-id', row.id)}${attr('title', t(row.unread ? 'messageList.markRead' : 'messageList.markUnread'))}></button>`,
-    `<button type="button"${attr('data-action', 'message.archive')}${attr('data-message-id', row.id)}${attr('title', t('messageList.archive'))}></button>`,
-    `<button type="button"${attr('data-action', 'message.delete')}${attr('data-message-id', row.id)}${attr('title', t('messageList.delete'))}></button>`,
+    `<button type="button"${attr('data-action', 'message.toggleRead')}${attr('data-message-id', row.id)}${attr('title', t(row.unread ? 'messageList.markRead' : 'messageList.markUnread'))}>${row.unread ? ICON.markRead : ICON.markUnread}</button>`,
+    `<button type="button"${attr('data-action', 'message.archive')}${attr('data-message-id', row.id)}${attr('title', t('messageList.archive'))}>${ICON.archive}</button>`,
+    `<button type="button"${attr('data-action', 'message.delete')}${attr('data-message-id', row.id)}${attr('title', t('messageList.delete'))}>${ICON.delete}</button>`,
     `</div></li>`,
   ].join('');
 }

@@ -1,0 +1,90 @@
+// The list's rules for the interface style sheet. Every value comes from a
+// --vd-* token; rows are drawn only when scrolled into view.
+
+const LIST = '[data-component="message-list"]';
+const ROW = `${LIST} li[data-component="message-row"]`;
+
+export function messageListStyleSheet(): string {
+  const tones = Array.from(
+    { length: 8 },
+    (_, i) =>
+      `${ROW} [data-role="avatar"][data-tone="${i}"] { background: var(--vd-avatar-${i}); }`,
+  ).join('\n');
+  const tags = [
+    'red',
+    'orange',
+    'yellow',
+    'green',
+    'teal',
+    'blue',
+    'purple',
+    'pink',
+    'brown',
+    'gray',
+  ]
+    .map(
+      (c) => `${ROW} [data-role="tag-dot"][data-color="${c}"] { background: var(--vd-tag-${c}); }`,
+    )
+    .join('\n');
+  return `
+${LIST} { display: flex; flex-direction: column; block-size: 100%; min-block-size: 0; color: var(--vd-text); font-family: var(--vd-font-ui); }
+${LIST} [data-role="messages-pane-scroll"] { flex: 1; overflow: auto; margin: 0; padding: 0; list-style: none; }
+${ROW} {
+  display: grid;
+  grid-template-columns: auto auto auto minmax(0, 1fr) auto;
+  grid-template-areas: "check dot avatar line1 buttons" "check dot avatar line2 buttons";
+  align-items: center;
+  column-gap: var(--vd-space-8);
+  padding: var(--vd-space-6) var(--vd-space-12);
+  border-block-end: 1px solid var(--vd-surface-border);
+  content-visibility: auto;
+  contain-intrinsic-size: auto 3.4rem;
+  cursor: default;
+}
+${ROW}:hover { background: var(--vd-hover); }
+${ROW}[aria-selected="true"], ${ROW}[data-checked="true"] { background: var(--vd-selection); }
+${ROW} > input[type="checkbox"] { grid-area: check; }
+${ROW} [data-role="unread-dot"] { grid-area: dot; inline-size: 0.5rem; block-size: 0.5rem; border-radius: 50%; background: var(--vd-accent); }
+${ROW} [data-role="unread-dot"][hidden] { display: block; visibility: hidden; }
+${ROW} [data-role="avatar"] {
+  grid-area: avatar;
+  display: grid;
+  place-items: center;
+  inline-size: 2rem;
+  block-size: 2rem;
+  border-radius: 50%;
+  color: var(--vd-accent-contrast);
+  font-size: var(--vd-fs-xs);
+  font-weight: 600;
+}
+${tones}
+${ROW} [data-role="row-line1"], ${ROW} [data-role="row-line2"] { display: flex; align-items: center; gap: var(--vd-space-4); min-inline-size: 0; white-space: nowrap; }
+${ROW} [data-role="row-line1"] { grid-area: line1; }
+${ROW} [data-role="row-line2"] { grid-area: line2; color: var(--vd-text-muted); font-size: var(--vd-fs-sm); }
+${ROW} [data-role="sender"] { flex: 1; overflow: hidden; text-overflow: ellipsis; }
+${ROW}[data-unread="true"] [data-role="sender"], ${ROW}[data-unread="true"] [data-role="subject"] { font-weight: 600; color: var(--vd-text); }
+${ROW} [data-role="subject"] { flex: none; max-inline-size: 60%; overflow: hidden; text-overflow: ellipsis; }
+${ROW} [data-role="snippet"] { flex: 1; overflow: hidden; text-overflow: ellipsis; }
+${ROW} time { color: var(--vd-text-muted); font-size: var(--vd-fs-xs); }
+${ROW} [data-role="tag-dot"], ${ROW} [data-role="account-dot"] { display: inline-block; flex: none; inline-size: 0.5rem; block-size: 0.5rem; border-radius: 50%; }
+${tags}
+${ROW} [data-role^="mark-"] { display: inline-flex; align-items: center; font-size: var(--vd-fs-xs); color: var(--vd-text-muted); }
+${ROW} svg { inline-size: 1.1em; block-size: 1.1em; }
+${ROW} [data-role="row-buttons"] svg, ${ROW} [data-role="flag-button"] svg { inline-size: 1.2rem; block-size: 1.2rem; }
+${ROW} [data-role="due"] { color: var(--vd-warning-text); font-size: var(--vd-fs-xs); }
+${ROW} [data-role="flag-button"] { border: 0; background: transparent; color: var(--vd-text-muted); }
+${ROW} [data-role="flag-button"][aria-pressed="true"] { color: var(--vd-danger-text); }
+${ROW} [data-role="flag-button"][aria-pressed="true"] svg { fill: currentColor; }
+${ROW} [data-role="mark-priority-high"] { color: var(--vd-danger-text); }
+${ROW} [data-role="row-buttons"] { grid-area: buttons; display: none; gap: var(--vd-space-2); }
+${ROW}:hover [data-role="row-buttons"] { display: flex; }
+${ROW} [data-role="row-buttons"] button { border: 0; background: transparent; color: var(--vd-text-muted); }
+${LIST} [data-role="list-heading"] { position: sticky; inset-block-start: 0; z-index: 1; padding: var(--vd-space-4) var(--vd-space-12); background: var(--vd-plane-list); color: var(--vd-text-muted); font-size: var(--vd-fs-xs); font-weight: 600; }
+${LIST} [data-role="messages-empty"] { padding: var(--vd-space-24); color: var(--vd-text-muted); text-align: center; }
+${LIST} [data-role="bulk-error"], ${LIST} [data-role="check-mail-offline"] { margin: 0; padding: var(--vd-space-6) var(--vd-space-12); background: var(--vd-alert-bg); color: var(--vd-alert-text); }
+${LIST} [data-action="messageList.undo.dismiss"]::before { content: "×"; }
+${LIST} [data-component="undo-banner"] { display: flex; gap: var(--vd-space-8); align-items: center; padding: var(--vd-space-8) var(--vd-space-12); background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-raised); }
+${LIST} [data-component="message-context-menu"] { position: fixed; inline-size: 15rem; background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu); border-radius: var(--vd-radius-sm); }
+${LIST} [data-component="message-context-menu"] button { display: block; inline-size: 100%; block-size: 2.1rem; border: 0; background: transparent; text-align: start; }
+`;
+}
