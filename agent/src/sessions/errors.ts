@@ -1,4 +1,4 @@
-import { mailErrorKind } from '../mail/error-kinds.ts';
+import { mailErrorKind, type MailErrorKind } from '../mail/error-kinds.ts';
 
 export class UnknownAgentAccountError extends Error {
   override name = 'UnknownAgentAccountError';
@@ -61,6 +61,17 @@ interface ServerError {
   serverResponseCode?: unknown;
   responseText?: unknown;
   authenticationFailed?: unknown;
+}
+
+/**
+ * The error kind for logs and statuses. The IMAP library reports a refused
+ * login as "Command failed" with a flag, which the message-based reading
+ * alone would call "unknown".
+ */
+export function sessionErrorKind(error: unknown): MailErrorKind {
+  if ((error as ServerError | null)?.authenticationFailed && !isUnavailableLogin(error))
+    return 'auth-failed';
+  return mailErrorKind(error);
 }
 
 /** A login the server turned away for now ("UNAVAILABLE", "temporarily unavailable"). */

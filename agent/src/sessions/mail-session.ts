@@ -7,7 +7,6 @@ import {
   type RightsReader,
 } from '../folders/folder-sync.ts';
 import type { ImapConnection, Quota } from '../mail/imap-transport.ts';
-import { mailErrorKind } from '../mail/error-kinds.ts';
 import type { Sender } from '../mail/smtp-transport.ts';
 import type { AccountStores } from '../stores/account-files.ts';
 import type { LogLine } from '../stores/database.ts';
@@ -15,6 +14,7 @@ import {
   ConnectionRefusedError,
   WorkOfflineWithoutCacheError,
   errorDetail,
+  sessionErrorKind,
   isTransient,
   isUnavailableLogin,
 } from './errors.ts';
@@ -289,7 +289,7 @@ export class MailSession {
         return 'offline';
       }
       this.#options.log(
-        `${PREFIX} reconnexion abandonnée pour le compte "${this.accountId}" : ${mailErrorKind(error)}`,
+        `${PREFIX} reconnexion abandonnée pour le compte "${this.accountId}" : ${sessionErrorKind(error)}`,
       );
       this.#refused = true;
       return 'refused';
@@ -311,7 +311,7 @@ export class MailSession {
     try {
       await this.syncWithServer();
     } catch (error) {
-      this.#options.log(`${PREFIX} resynchronisation interrompue : ${mailErrorKind(error)}`);
+      this.#options.log(`${PREFIX} resynchronisation interrompue : ${sessionErrorKind(error)}`);
     }
     if (!this.#closed && this.connected) this.#restartWatches();
   }
@@ -351,7 +351,7 @@ export class MailSession {
         (error) => {
           if (!(error instanceof ConnectionRefusedError)) {
             this.#options.log(
-              `${PREFIX} relève interrompue : ${mailErrorKind(error)} (${errorDetail(error)})`,
+              `${PREFIX} relève interrompue : ${sessionErrorKind(error)} (${errorDetail(error)})`,
             );
           }
           fail(error);
@@ -511,7 +511,7 @@ export class MailSession {
         if (!this.#closed) this.#restartWatches();
         return;
       } catch (error) {
-        const kind = mailErrorKind(error);
+        const kind = sessionErrorKind(error);
         const since = new Date().toISOString();
         const previous = this.#firstSyncStatus ?? { foldersDone: 0, foldersTotal: 0 };
         const base = {

@@ -1,0 +1,242 @@
+import { test, mock } from 'node:test';
+import assert from 'node:assert/strict';
+import { createMemoryStoresFactory } from '../stores/account-files.ts';
+import {
+  Chain,
+  MailSession,
+  reconnectDelay,
+  type FirstSyncStatus,
+  type SessionConnection,
+} from './mail-session.ts';
+import { isTransient } from './errors.ts';
+
+test('reconnection waits 5, 15, 30 then 60 s; at least 5 min after an unavailable login', () => {
+  const unavailable = Object.assign(new Error('Command failed'), {
+    serverResponseCode: 'UNAVAILABLE',
+    authenticationFailed: true,
+  });
+  const cases: [number, unknown, number][] = [
+    [0, undefined, 5_000],
+    [1, undefined, 15_000],
+    [2, undefined, 30_000],
+    [3, undefined, 60_000],
+    [9, undefined, 60_000],
+    [0, unavailable, 300_000],
+    [5, { responseText: 'Server Temporarily Unavailable' }, 300_000],
+  ];
+  for (const [attempt, cause, delay] of cases) assert.equal(reconnectDelay(attempt, cause), delay);
+});
+
+test('only unavailable logins, unreachable hosts and time-outs are transient', () => {
+  const cases: [unknown, boolean][] = [
+    [{ serverResponseCode: 'UNAVAILABLE', authenticationFailed: true }, true],
+    [{ code: 'ECONNREFUSED' }, true],
+    [{ code: 'ETIMEDOUT' }, true],
+    [{ authenticationFailed: true, responseText: 'Authentication failed.' }, false],
+    [{ authenticationFailed: true, code: 'ETIMEDOUT' }, false],
+    [{ code: 'CERT_HAS_EXPIRED' }, false],
+  ];
+  for (const [error, transient] of cases)
+    assert.equal(isTransient(error), transient, JSON.stringify(error));
+});
+
+/** A server with one INBOX whose snapshots can be made to fail or to wait. */
+function fakeConnection(behaviour: { snapshot: () => Promise<void> }): SessionConnection {
+  return {
+    capabilities: { idle: false, uidMove: true, specialUse: true, acl: false },
+    namespaces: null,
+    onClose: () => {},
+    close: async () => {},
+    getQuota: async () => null,
+    listMailboxes: async () => [
+      {
+        path: 'INBOX',
+        name: 'INBOX',
+        delimiter: '/',
+        flags: [],
+        specialUse: null,
+        subscribed: true,
+      },
+    ],
+    getMyRights: async () => null,
+    createMailbox: async (p: string) => p,
+    renameMailbox: async (_p: string, n: string) => n,
+    deleteMailbox: async () => {},
+    moveMessages: async () => {},
+    copyMessages: async () => {},
+    fetchUidSnapshot: async () => {
+      await behaviour.snapshot();
+      return { uidValidity: 1, uidNext: 1, uids: [], flags: {} };
+    },
+    fetchEnvelopes: async () => [],
+  } as unknown as SessionConnection;
+}
+
+function session(accountId: string, connection: SessionConnection, gate = new Chain()) {
+  const statuses: FirstSyncStatus[] = [];
+  const logs: string[] = [];
+  const s = new MailSession({
+    accountId,
+    stores: createMemoryStoresFactory()(accountId),
+    workOffline: false,
+    connect: async () => connection,
+    createSender: () => {
+      throw new Error('no sender');
+    },
+    firstSyncGate: gate,
+    log: (l) => logs.push(l),
+    hooks: {
+      accountStatus: () => {},
+      firstSync: (status) => statuses.push(status),
+      messagesChanged: () => {},
+    },
+  });
+  return { session: s, statuses, logs };
+}
+
+const turn = () => new Promise<void>((resolve) => setImmediate(resolve));
+async function until(check: () => boolean): Promise<void> {
+  for (let i = 0; i < 10_000 && !check(); i++) await turn();
+  assert.ok(check(), 'condition never met');
+}
+
+test('a first synchronisation retries after 15 s, 60 s and 5 min, then stops; resuming starts it again', async () => {
+  mock.timers.enable({ apis: ['setTimeout', 'setInterval', 'Date'], now: 0 });
+  try {
+    let failing = true;
+    const connection = fakeConnection({
+      snapshot: async () => {
+        if (failing) throw Object.assign(new Error('timed out'), { code: 'ETIMEDOUT' });
+      },
+    });
+    const { session: s, statuses, logs } = session('retry', connection);
+    await s.open();
+    const states = () => statuses.map((st) => st.state).join(',');
+    await until(() => statuses.at(-1)?.state === 'retrying');
+    assert.equal(statuses.at(-1)!.nextRetryAt, new Date(15_000).toISOString());
+    assert.equal(statuses.at(-1)!.reason, 'timeout');
+    assert.ok(
+      logs.includes(
+        '[voldrane-ingest-agent] premiere synchronisation interrompue : timeout — nouvel essai dans 15 s',
+      ),
+    );
+    for (const delay of [15_000, 60_000]) {
+      const seen = statuses.length;
+      mock.timers.tick(delay);
+      await until(() => statuses.length > seen && statuses.at(-1)!.state === 'retrying');
+    }
+    const seen = statuses.length;
+    mock.timers.tick(300_000);
+    await until(() => statuses.length > seen && statuses.at(-1)!.state !== 'running');
+    assert.equal(s.firstSyncStatus!.state, 'stopped');
+    assert.equal(states(), 'running,retrying,running,retrying,running,retrying,running,stopped');
+
+    failing = false;
+    s.firstSyncResume();
+    await until(() => statuses.at(-1)?.state === 'done');
+    assert.deepEqual(
+      { ...statuses.at(-1) },
+      { state: 'done', foldersDone: 1, foldersTotal: 1, messagesReceived: 0 },
+    );
+    await s.close();
+  } finally {
+    mock.timers.reset();
+  }
+});
+
+test('a waiting retry wakes on demand', async () => {
+  let failing = true;
+  const { session: s, statuses } = session(
+    'wake',
+    fakeConnection({
+      snapshot: async () => {
+        if (failing) throw Object.assign(new Error('x'), { code: 'ECONNREFUSED' });
+      },
+    }),
+  );
+  await s.open();
+  await until(() => s.firstSyncStatus?.state === 'retrying');
+  failing = false;
+  s.firstSyncResume();
+  await until(() => s.firstSyncStatus?.state === 'done');
+  assert.equal(statuses.filter((st) => st.state === 'retrying').length, 1);
+  await s.close();
+});
+
+test('the first synchronisations of two accounts never run at the same time', async () => {
+  let active = 0;
+  let most = 0;
+  const slow = () =>
+    fakeConnection({
+      snapshot: async () => {
+        active++;
+        most = Math.max(most, active);
+        for (let i = 0; i < 20; i++) await turn();
+        active--;
+      },
+    });
+  const gate = new Chain();
+  const a = session('a', slow(), gate);
+  const b = session('b', slow(), gate);
+  await Promise.all([a.session.open(), b.session.open()]);
+  await until(
+    () =>
+      a.session.firstSyncStatus?.state === 'done' && b.session.firstSyncStatus?.state === 'done',
+  );
+  assert.equal(most, 1);
+  await Promise.all([a.session.close(), b.session.close()]);
+});
+
+test('after a lost connection, refused credentials stop retrying and checkMail says why', async () => {
+  let lose!: () => void;
+  let refuse = false;
+  const connection = {
+    ...fakeConnection({ snapshot: async () => {} }),
+    onClose: (callback: () => void) => {
+      lose = callback;
+    },
+  } as SessionConnection;
+  const statuses: boolean[] = [];
+  const logs: string[] = [];
+  const s = new MailSession({
+    accountId: 'refus',
+    stores: createMemoryStoresFactory()('refus'),
+    workOffline: false,
+    connect: async () => {
+      if (refuse)
+        throw Object.assign(new Error('Command failed'), {
+          authenticationFailed: true,
+          responseText: 'Authentication failed.',
+        });
+      return connection;
+    },
+    createSender: () => {
+      throw new Error('no sender');
+    },
+    firstSyncGate: new Chain(),
+    log: (l) => logs.push(l),
+    hooks: {
+      accountStatus: (online) => statuses.push(online),
+      firstSync: () => {},
+      messagesChanged: () => {},
+    },
+  });
+  await s.open();
+  await until(() => s.firstSyncStatus?.state === 'done');
+  refuse = true;
+  lose();
+  assert.deepEqual(statuses, [false]);
+  await assert.rejects(s.checkMail(), {
+    message:
+      'Connexion refusée par le serveur pour le compte "refus" (identifiants ou certificat).',
+  });
+  assert.ok(
+    logs.includes(
+      '[voldrane-ingest-agent] reconnexion abandonnée pour le compte "refus" : auth-failed',
+    ),
+  );
+  refuse = false;
+  assert.equal(await s.checkMail(), true);
+  assert.deepEqual(statuses, [false, true]);
+  await s.close();
+});
