@@ -154,8 +154,11 @@ export function createAddImapFormController(deps: AddImapFormDeps) {
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
-    /** A field edited by the user. */
-    edit(values: Partial<AccountFormValues>) {
+    /**
+     * A field edited by the user. Typing is `quiet`: the field already shows
+     * its text, so nothing is redrawn under the caret.
+     */
+    edit(values: Partial<AccountFormValues>, options: { quiet?: boolean } = {}) {
       generation += 1;
       const next = { ...model.values, ...values };
       if (values.pop3 !== undefined && values.pop3 !== model.values.pop3) {
@@ -166,12 +169,19 @@ export function createAddImapFormController(deps: AddImapFormDeps) {
         );
         if (!values.pop3) delete next.pop3LeaveOnServer;
       }
+      const patch: Partial<AddImapFormModel> = {
+        values: next,
+        testMessageKey: null,
+        testProblem: null,
+        formError: null,
+      };
       if (values.password) {
         // A new password replaces the one kept: the old secret goes.
         void forgetPassword();
-        update({ passwordKept: false });
+        patch.passwordKept = false;
       }
-      update({ values: next, testMessageKey: null, testProblem: null, formError: null });
+      if (options.quiet) model = { ...model, ...patch };
+      else update(patch);
     },
     async discover() {
       const mine = ++generation;
