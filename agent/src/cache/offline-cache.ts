@@ -43,7 +43,7 @@ function databaseOf(store: OfflineStore): SqlCipherDatabase {
 }
 
 export function messageRowId(folderId: string, uid: number): string {
-  return `${folderId}#${uid}`;
+  return `${folderId}:${uid}`;
 }
 
 /** The cache operations of one account over its offline store. */

@@ -21,7 +21,9 @@ import {
 
 export type SessionConnection = FolderConnection &
   SyncConnection &
-  Pick<ImapConnection, 'onClose' | 'close' | 'getQuota'>;
+  Pick<ImapConnection, 'onClose' | 'close' | 'getQuota'> & {
+    fetchBody?: ImapConnection['fetchBody'];
+  };
 
 export interface FirstSyncStatus {
   state: 'running' | 'done' | 'retrying' | 'stopped';

@@ -10,6 +10,7 @@ import {
 } from '../folders/folder-actions.ts';
 import { trustAnchorsFromEnvironment } from '../mail/tls-policy.ts';
 import { requireText } from '../methods/params.ts';
+import { MessageTransport } from '../messages/message-transport.ts';
 import { deleteAccountStoreFiles } from '../stores/index.ts';
 import { AccountOfflineError } from './errors.ts';
 import { MailSessionManager } from './manager.ts';
@@ -115,6 +116,27 @@ export const mailSessionMethods: MethodModule = (context, define) => {
       entries,
     );
   });
+  define('listMessages', (params) => {
+    const options = (
+      typeof params.options === 'object' && params.options !== null ? params.options : {}
+    ) as Record<string, unknown>;
+    return new MessageTransport(session(params)).listMessages(
+      requireText(params, 'folder', 'listMessages'),
+      {
+        limit: typeof options.limit === 'number' ? options.limit : undefined,
+        cursor: typeof options.cursor === 'string' ? options.cursor : undefined,
+        messageId: typeof options.messageId === 'string' ? options.messageId : undefined,
+      },
+    );
+  });
+  define('folderUnreadCounts', (params) =>
+    new MessageTransport(session(params)).folderUnreadCounts(),
+  );
+  define('getRawMessage', (params) =>
+    new MessageTransport(session(params)).getRawMessage(
+      requireText(params, 'messageId', 'getRawMessage'),
+    ),
+  );
   define('subscribe', (params) =>
     manager.subscribe(
       requireText(params, 'accountId', 'subscribe'),

@@ -1,0 +1,161 @@
+import type { MailSession } from '../sessions/mail-session.ts';
+import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from './summaries.ts';
+
+export class MessageNotInCacheError extends Error {
+  override name = 'MessageNotInCacheError';
+  constructor(id: string) {
+    super(`Message introuvable dans le cache local : "${id}".`);
+  }
+}
+
+export class LocalFolderNotFoundError extends Error {
+  override name = 'LocalFolderNotFoundError';
+  constructor(folderId: string) {
+    super(
+      `Dossier local introuvable pour l'id "${folderId}" — resynchronisez l'arbre des dossiers.`,
+    );
+  }
+}
+
+export class SourceUnavailableError extends Error {
+  override name = 'SourceUnavailableError';
+  constructor(messageId: string) {
+    super(`Source indisponible hors-ligne pour le message "${messageId}".`);
+  }
+}
+
+export interface ListOptions {
+  limit?: number;
+  cursor?: string;
+  messageId?: string;
+}
+
+// Body fetches shared by every caller asking for the same message at once.
+const bodyFetches = new WeakMap<MailSession, Map<string, Promise<Buffer>>>();
+
+/** Reads the list, counts and sources of one account from its offline cache. */
+export class MessageTransport {
+  readonly session: MailSession;
+
+  constructor(session: MailSession) {
+    this.session = session;
+  }
+
+  #folderPath(folderId: string): string {
+    const folder = this.session.tree.list().find((f) => f.id === folderId);
+    if (!folder) throw new LocalFolderNotFoundError(folderId);
+    return folder.path;
+  }
+
+  /** Summaries of a folder, newest first (date, then id), paged after a cursor message. */
+  listMessages(path: string, options: ListOptions = {}): Record<string, unknown>[] {
+    const folder = this.session.tree.require(path);
+    const db = this.session.cache.db;
+    if (typeof options.messageId === 'string') {
+      return db
+        .all<MessageRow>(
+          `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE folder_id = ? AND message_id = ? ORDER BY date DESC, id DESC`,
+          folder.id,
+          options.messageId,
+        )
+        .map((row) => messageSummary(row, path));
+    }
+    const limit =
+      typeof options.limit === 'number' && Number.isInteger(options.limit) && options.limit > 0
+        ? options.limit
+        : null;
+    let rows: MessageRow[];
+    if (typeof options.cursor === 'string') {
+      const cursor = db.get<{ date: string; id: string }>(
+        'SELECT date, id FROM messages WHERE id = ? AND folder_id = ?',
+        options.cursor,
+        folder.id,
+      );
+      if (!cursor) return [];
+      rows = db.all<MessageRow>(
+        `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE folder_id = ? AND (date < ? OR (date = ? AND id < ?))
+         ORDER BY date DESC, id DESC LIMIT ?`,
+        folder.id,
+        cursor.date,
+        cursor.date,
+        cursor.id,
+        limit ?? -1,
+      );
+    } else {
+      rows = db.all<MessageRow>(
+        `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE folder_id = ? ORDER BY date DESC, id DESC LIMIT ?`,
+        folder.id,
+        limit ?? -1,
+      );
+    }
+    return rows.map((row) => messageSummary(row, path));
+  }
+
+  /** Folder path → messages not seen, for the tree's folders that have any. */
+  folderUnreadCounts(): Record<string, number> {
+    const counts = this.session.cache.db.all<{ folder_id: string; n: number }>(
+      `SELECT folder_id, count(*) AS n FROM messages WHERE json_extract(flags_json, '$.seen') IS NOT 1 GROUP BY folder_id`,
+    );
+    const byId = new Map(this.session.tree.list().map((f) => [f.id, f.path]));
+    const out: Record<string, number> = {};
+    for (const { folder_id, n } of counts) {
+      const path = byId.get(folder_id);
+      if (path && n > 0) out[path] = n;
+    }
+    return out;
+  }
+
+  #row(id: string): { folder_id: string; uid: number | null; body: unknown } {
+    const row = this.session.cache.db.get<{ folder_id: string; uid: number | null; body: unknown }>(
+      'SELECT folder_id, uid, body FROM messages WHERE id = ?',
+      id,
+    );
+    if (!row) throw new MessageNotInCacheError(id);
+    return row;
+  }
+
+  /**
+   * The message's source as it came from the server, byte for byte: kept as a
+   * blob so that 8-bit and signed messages survive. A body stored as text by
+   * an earlier build is given back in UTF-8.
+   */
+  async ensureBody(id: string): Promise<Buffer | null> {
+    const row = this.#row(id);
+    if (Buffer.isBuffer(row.body)) return row.body;
+    if (row.body instanceof Uint8Array) return Buffer.from(row.body);
+    if (typeof row.body === 'string') return Buffer.from(row.body, 'utf8');
+    const path = this.#folderPath(row.folder_id);
+    const connection = this.session.connection;
+    if (row.uid === null || !connection?.fetchBody) return null;
+    let shared = bodyFetches.get(this.session);
+    if (!shared) {
+      shared = new Map();
+      bodyFetches.set(this.session, shared);
+    }
+    const key = `${path}\n${row.uid}`;
+    let fetch = shared.get(key);
+    if (!fetch) {
+      const uid = row.uid;
+      fetch = connection
+        .fetchBody(path, uid)
+        .then((body) => {
+          this.session.cache.db.run('UPDATE messages SET body = ? WHERE id = ?', body, id);
+          return body;
+        })
+        .catch((error: unknown) => {
+          if ((error as { code?: unknown }).code === 'UidNotFound')
+            this.session.cache.db.run('DELETE FROM messages WHERE id = ?', id);
+          throw error;
+        })
+        .finally(() => shared.delete(key));
+      shared.set(key, fetch);
+    }
+    return fetch;
+  }
+
+  async getRawMessage(id: string): Promise<{ dataBase64: string }> {
+    const body = await this.ensureBody(id);
+    if (!body) throw new SourceUnavailableError(id);
+    return { dataBase64: body.toString('base64') };
+  }
+}

@@ -1,0 +1,237 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { chownSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { userInfo } from 'node:os';
+import { join } from 'node:path';
+import {
+  makeTestCA,
+  startDovecot,
+  tempDir,
+  type RunningDovecot,
+  type TestCA,
+} from '@voldrane/testkit';
+import { AccountOpenings } from '../catalogue/accounts-opening.ts';
+import { agentEvents } from '../catalogue/events.ts';
+import { createMemoryStoresFactory } from '../stores/account-files.ts';
+import { MemorySecretStore } from '../stores/secrets.ts';
+import { MailSessionManager } from '../sessions/manager.ts';
+import { MessageTransport } from './message-transport.ts';
+
+let ca: TestCA;
+let home: { path: string; remove: () => void };
+let dovecot: RunningDovecot;
+let latin1: Buffer;
+let signed: Buffer;
+
+function put(name: string, source: Buffer, flags = ''): void {
+  const dir = join(home.path, 'martin', 'Maildir');
+  for (const sub of ['cur', 'new', 'tmp']) mkdirSync(join(dir, sub), { recursive: true });
+  writeFileSync(join(dir, 'cur', `${name}.M1P1.test:2,${flags}`), source);
+}
+
+function chownTree(path: string): void {
+  if (userInfo().uid !== 0) return;
+  chownSync(path, 65534, 65534);
+  for (const e of readdirSync(path, { withFileTypes: true })) {
+    const child = join(path, e.name);
+    if (e.isDirectory()) chownTree(child);
+    else chownSync(child, 65534, 65534);
+  }
+}
+
+before(async () => {
+  ca = makeTestCA();
+  const server = ca.issue('imap', ['IP:127.0.0.1']);
+  home = tempDir('voldrane-messages-home-');
+  for (let i = 0; i < 5; i++) {
+    put(
+      `170000000${i}`,
+      Buffer.from(
+        `From: a@example.org\r\nTo: b@example.org\r\nSubject: Ordinaire ${i}\r\nDate: Thu, 0${i + 1} Jan 2026 10:00:00 +0000\r\nMessage-ID: <m${i}@example.org>\r\n\r\nx\r\n`,
+      ),
+      i < 3 ? 'S' : '',
+    );
+  }
+  latin1 = Buffer.concat([
+    Buffer.from(
+      'From: =?ISO-8859-1?Q?H=E9l=E8ne?= <h@example.org>\r\nTo: b@example.org\r\nSubject: =?ISO-8859-1?Q?R=E9sultats?=\r\nDate: Mon, 02 Feb 2026 10:00:00 +0000\r\nMessage-ID: <latin@example.org>\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=ISO-8859-1\r\nContent-Transfer-Encoding: 8bit\r\n\r\n',
+    ),
+    Buffer.from('Résultats normaux, à revoir dans un an.\r\n', 'latin1'),
+  ]);
+  put('1700000010', latin1, 'S');
+  // An S/MIME signature over 8-bit content, by a certificate of the test CA.
+  const work = tempDir();
+  const content = join(work.path, 'content.txt');
+  writeFileSync(
+    content,
+    Buffer.concat([
+      Buffer.from(
+        'Content-Type: text/plain; charset=ISO-8859-1\r\nContent-Transfer-Encoding: 8bit\r\n\r\n',
+      ),
+      Buffer.from('Compte rendu sign\xe9.\r\n', 'latin1'),
+    ]),
+  );
+  const signer = ca.issue('signataire', ['email:s@example.org']);
+  const mime = execFileSync('openssl', [
+    'cms',
+    '-sign',
+    '-signer',
+    signer.certFile,
+    '-inkey',
+    signer.keyFile,
+    '-in',
+    content,
+    '-binary',
+    '-crlfeol',
+  ]);
+  work.remove();
+  signed = Buffer.concat([
+    Buffer.from(
+      'From: s@example.org\r\nTo: b@example.org\r\nSubject: Signe\r\nDate: Tue, 03 Feb 2026 10:00:00 +0000\r\nMessage-ID: <signed@example.org>\r\n',
+    ),
+    mime,
+  ]);
+  // The server hands lines out with CRLF: the fixture is stored that way.
+  signed = Buffer.from(signed.toString('latin1').replace(/\r?\n/g, '\r\n'), 'latin1');
+  put('1700000011', signed, 'S');
+  chownTree(home.path);
+  dovecot = await startDovecot({
+    certFile: server.certFile,
+    keyFile: server.keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+});
+
+after(async () => {
+  await dovecot?.stop();
+  home?.remove();
+  ca?.remove();
+});
+
+async function openAccount() {
+  const secrets = new MemorySecretStore();
+  let done!: () => void;
+  const synced = new Promise<void>((resolve) => (done = resolve));
+  const manager = new MailSessionManager({
+    stores: createMemoryStoresFactory(),
+    events: agentEvents((event, payload) => {
+      if (
+        event === 'first-sync' &&
+        (payload as { status: { state: string } }).status.state === 'done'
+      )
+        done();
+    }),
+    openings: new AccountOpenings(),
+    log: () => {},
+    imap: { secrets, anchors: { igcSante: [ca.cert] } },
+  });
+  await manager.addAccount({
+    accountId: 'lecture',
+    fromAddress: 'martin@example.org',
+    endpoints: {
+      imapHost: '127.0.0.1',
+      imapPort: dovecot.imapsPort,
+      smtpHost: '127.0.0.1',
+      smtpPort: 1,
+    },
+    tls: { mode: 'implicit-tls', trustAnchors: 'igc-sante' },
+    username: 'martin',
+    passwordSecretRef: secrets.set('pw'),
+  });
+  await synced;
+  return { manager, transport: new MessageTransport(manager.session('lecture')) };
+}
+
+test('listing: newest first, pages after a cursor, by Message-ID; unread counts', async () => {
+  const { manager, transport } = await openAccount();
+  try {
+    const all = transport.listMessages('INBOX');
+    assert.deepEqual(
+      all.map((m) => m.subject),
+      [
+        'Signe',
+        'Résultats',
+        'Ordinaire 4',
+        'Ordinaire 3',
+        'Ordinaire 2',
+        'Ordinaire 1',
+        'Ordinaire 0',
+      ],
+    );
+    const first = all[1]!;
+    assert.equal(first.from, 'Hélène <h@example.org>');
+    assert.equal(first.id, `lecture:INBOX:${first.uid}`);
+    assert.equal(first.priority, 'normal');
+    assert.equal('forwarded' in first, false);
+    const page = transport.listMessages('INBOX', { limit: 2, cursor: all[2]!.id as string });
+    assert.deepEqual(
+      page.map((m) => m.subject),
+      ['Ordinaire 3', 'Ordinaire 2'],
+    );
+    assert.deepEqual(
+      transport.listMessages('INBOX', { limit: 5, cursor: all.at(-1)!.id as string }),
+      [],
+    );
+    assert.deepEqual(transport.listMessages('INBOX', { cursor: 'ailleurs' }), []);
+    assert.deepEqual(
+      transport.listMessages('INBOX', { messageId: '<m2@example.org>' }).map((m) => m.subject),
+      ['Ordinaire 2'],
+    );
+    assert.deepEqual(transport.folderUnreadCounts(), { INBOX: 2 });
+  } finally {
+    await manager.closeAll();
+  }
+});
+
+test('the raw source comes back byte for byte, 8-bit and signed, then from the cache offline', async () => {
+  const { manager, transport } = await openAccount();
+  try {
+    const list = transport.listMessages('INBOX');
+    const byId = (subject: string) => list.find((m) => m.subject === subject)!.id as string;
+    const [a, b] = await Promise.all([
+      transport.getRawMessage(byId('Résultats')),
+      transport.getRawMessage(byId('Résultats')),
+    ]);
+    assert.deepEqual(a, b);
+    assert.ok(Buffer.from(a.dataBase64, 'base64').equals(latin1));
+    const raw = Buffer.from((await transport.getRawMessage(byId('Signe'))).dataBase64, 'base64');
+    assert.ok(raw.equals(signed));
+    const work = tempDir();
+    try {
+      writeFileSync(join(work.path, 'm.eml'), raw);
+      const out = execFileSync(
+        'openssl',
+        [
+          'cms',
+          '-verify',
+          '-in',
+          join(work.path, 'm.eml'),
+          '-CAfile',
+          ca.certFile,
+          '-purpose',
+          'any',
+        ],
+        { stdio: ['ignore', 'pipe', 'pipe'] },
+      );
+      assert.ok(out.includes(Buffer.from('Compte rendu sign\xe9.', 'latin1')));
+    } finally {
+      work.remove();
+    }
+    // Offline: the cached bytes still; a never-fetched body is unavailable.
+    await manager.setWorkOffline(true);
+    assert.ok(
+      Buffer.from((await transport.getRawMessage(byId('Signe'))).dataBase64, 'base64').equals(
+        signed,
+      ),
+    );
+    await assert.rejects(transport.getRawMessage(byId('Ordinaire 0')), {
+      name: 'SourceUnavailableError',
+      message: `Source indisponible hors-ligne pour le message "${byId('Ordinaire 0')}".`,
+    });
+    await assert.rejects(transport.getRawMessage('absent'), { name: 'MessageNotInCacheError' });
+  } finally {
+    await manager.closeAll();
+  }
+});
