@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { isPaused, newMailNotice, pauseUntil } from './notifications.ts';
+import { createNewMailNotifier, isPaused, newMailNotice, pauseUntil } from './notifications.ts';
 
 test('pausing: one or two hours, or until 08:00 tomorrow local time', () => {
   const now = new Date(2026, 4, 12, 22, 30);
@@ -42,4 +42,19 @@ test('new mail: VIPs only when asked, a preview for exactly one message, silence
     newMailNotice(folder, messages, { pausedUntil: '2026-05-12T11:00:00Z' }, [], now),
     null,
   );
+});
+
+test('the notifier hands a notice to the platform, and survives a platform that fails', async () => {
+  const shown: unknown[] = [];
+  const notifier = createNewMailNotifier({ notifyNewMail: (n) => void shown.push(n) });
+  const folder = { id: 'f', name: 'Boîte' };
+  assert.equal(await notifier.notify(folder, [{ from: 'a@x.test', subject: 'S' }], {}), true);
+  assert.equal(await notifier.notify(folder, [], {}), false);
+  assert.equal(shown.length, 1);
+  const broken = createNewMailNotifier({
+    notifyNewMail: () => {
+      throw new Error('permission refusée');
+    },
+  });
+  assert.equal(await broken.notify(folder, [{ from: 'a@x.test', subject: 'S' }], {}), false);
 });

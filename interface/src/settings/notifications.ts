@@ -69,3 +69,29 @@ function senderAddress(from: string): string {
   const angle = /<([^>]+)>/.exec(from);
   return (angle ? angle[1]! : from).trim().toLowerCase();
 }
+
+/** The platform's side: shows one notice (the page uses the web view's notifications). */
+export interface NotificationPort {
+  notifyNewMail(notice: NewMailNotice): void | Promise<void>;
+}
+
+/** Decides, then hands the notice to the platform; a failing platform is not the page's failure. */
+export function createNewMailNotifier(port: NotificationPort) {
+  return {
+    async notify(
+      folder: { id: string; name: string },
+      messages: readonly NewMessage[],
+      settings: NotificationSettings,
+      vips: readonly string[] = [],
+    ): Promise<boolean> {
+      const notice = newMailNotice(folder, messages, settings, vips);
+      if (!notice) return false;
+      try {
+        await port.notifyNewMail(notice);
+        return true;
+      } catch {
+        return false;
+      }
+    },
+  };
+}
