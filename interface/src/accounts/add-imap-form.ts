@@ -2,7 +2,12 @@
 // controller (discovery, connection test, submit) over the agent.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
-import { addImapAccount, type AccountAgent, type AccountFormValues } from './add-flows.ts';
+import {
+  addImapAccount,
+  CLIENT_CERTIFICATE_TYPES,
+  type AccountAgent,
+  type AccountFormValues,
+} from './add-flows.ts';
 import { runConnectionTest } from './connection-test.ts';
 import type { DiscoveryResult } from './discovery.ts';
 import { discoveryStatusKey, type DiscoveryStatus } from './mssante.ts';
@@ -36,24 +41,30 @@ const FIELDS: readonly [keyof AccountFormValues, string, string][] = [
   ['smtpPort', 'number', 'off'],
 ];
 
+type FieldSpec = readonly [name: string, type: string, autocomplete: string];
+
 function field(
-  model: AddImapFormModel,
+  model: { values: object; fieldErrors: Record<string, string>; passwordKept: boolean },
   t: T,
-  [name, type, autocomplete]: (typeof FIELDS)[number],
+  [name, type, autocomplete]: FieldSpec,
+  prefix = 'imap.form',
+  optional: readonly string[] = ['username'],
 ): string {
-  const value = name === 'password' ? '' : String(model.values[name] ?? '');
+  const values = model.values as Record<string, unknown>;
+  const value = name === 'password' ? '' : String(values[name] ?? '');
   const error = model.fieldErrors[name];
   const kept = name === 'password' && model.passwordKept;
-  const required = name !== 'username' && !kept ? ' required' : '';
+  const required = !optional.includes(name) && !kept ? ' required' : '';
   const placeholder = kept
     ? ` placeholder="${escapeHtml(t('settings.accounts.add.passwordKept'))}"`
     : '';
+  const label = `${prefix}.${name}.label`;
   return (
-    `<label data-role="field-${name}"><span>${escapeHtml(t(`imap.form.${name}.label`))}</span>` +
+    `<label data-role="field-${name}"><span>${escapeHtml(t(label))}</span>` +
     `<input name="${name}" type="${type}" autocomplete="${autocomplete}" value="${escapeHtml(value)}"${required}${placeholder}` +
     `${error ? ' aria-invalid="true"' : ''}>` +
     (error
-      ? `<span role="alert" data-role="field-error">${escapeHtml(t(error === 'invalid' ? 'imap.form.error.invalid' : 'imap.form.error.required', { field: t(error === 'invalid' ? `imap.form.${name}.label` : error) }))}</span>`
+      ? `<span role="alert" data-role="field-error">${escapeHtml(t(error === 'invalid' ? 'imap.form.error.invalid' : 'imap.form.error.required', { field: t(error === 'invalid' ? label : error) }))}</span>`
       : '') +
     `</label>`
   );
@@ -253,4 +264,87 @@ export function createAddImapFormController(deps: AddImapFormDeps) {
       await forgetPassword();
     },
   };
+}
+
+export interface AddMssanteFormModel {
+  values: AccountFormValues & { authMode?: 'password' | 'pro-sante-connect' };
+  discovery: DiscoveryStatus | null;
+  testMessageKey: string | null;
+  testProblem: string | null;
+  testing: boolean;
+  saving: boolean;
+  passwordKept: boolean;
+  fieldErrors: Record<string, string>;
+  formError: string | null;
+}
+
+const MSSANTE_FIELDS: readonly FieldSpec[] = [
+  ['displayName', 'text', 'name'],
+  ['email', 'email', 'email'],
+  ['operatorName', 'text', 'organization'],
+  ['username', 'text', 'username'],
+  ['password', 'password', 'current-password'],
+  ['imapHost', 'text', 'off'],
+  ['imapPort', 'number', 'off'],
+  ['smtpHost', 'text', 'off'],
+  ['smtpPort', 'number', 'off'],
+  ['rpps', 'text', 'off'],
+  ['adeli', 'text', 'off'],
+];
+
+/** The form `add-mssante-account`; every value escaped. */
+export function renderAddMssanteForm(model: AddMssanteFormModel, t: T): string {
+  const { values } = model;
+  const authMode = values.authMode ?? 'password';
+  const mode = values.mode || 'implicit-tls';
+  const select = (name: string, current: string, options: [string, string][]) =>
+    `<select name="${name}">` +
+    options
+      .map(
+        ([value, key]) =>
+          `<option value="${value}"${current === value ? ' selected' : ''}>${escapeHtml(t(key))}</option>`,
+      )
+      .join('') +
+    `</select>`;
+  const busy = model.testing || model.saving ? ' disabled' : '';
+  const optional = ['username', 'operatorName', 'rpps', 'adeli'];
+  const shown = MSSANTE_FIELDS.filter(
+    ([name]) => authMode === 'password' || (name !== 'password' && name !== 'username'),
+  );
+  const message = model.testProblem
+    ? escapeHtml(model.testProblem)
+    : model.testMessageKey
+      ? escapeHtml(t(model.testMessageKey))
+      : '';
+  return (
+    `<form data-form="add-mssante-account" data-component="add-mssante-account" novalidate>` +
+    `<div data-role="discovery"><button type="button" data-action="settings.account.discover"${busy}>` +
+    `${escapeHtml(t('settings.account.discover'))}</button>` +
+    `<p data-role="discovery-status" aria-live="polite">${model.discovery ? escapeHtml(t(discoveryStatusKey(model.discovery, 'mssante'))) : ''}</p></div>` +
+    `<label><span>${escapeHtml(t('mssante.form.authMode.label'))}</span>` +
+    select('authMode', authMode, [
+      ['password', 'mssante.form.authMode.password'],
+      ['pro-sante-connect', 'mssante.form.authMode.proSanteConnect'],
+    ]) +
+    `</label>` +
+    shown.map((f) => field(model, t, f, 'mssante.form', optional)).join('') +
+    `<label><span>${escapeHtml(t('mssante.form.mode.label'))}</span>` +
+    select('mode', mode, [
+      ['implicit-tls', 'imap.form.mode.implicit'],
+      ['starttls', 'imap.form.mode.starttls'],
+    ]) +
+    `</label>` +
+    (authMode === 'password'
+      ? `<label><span>${escapeHtml(t('mssante.form.clientCertificate.label'))}</span>` +
+        `<input name="clientCertificate" type="file" accept="${CLIENT_CERTIFICATE_TYPES}"></label>`
+      : '') +
+    `<p data-role="test-message" aria-live="polite">${message}</p>` +
+    (model.formError
+      ? `<p role="alert" data-role="form-error">${escapeHtml(t(model.formError))}</p>`
+      : '') +
+    `<div data-role="actions"><button type="button" data-action="test-connection"${busy}>${escapeHtml(t('imap.form.test'))}</button>` +
+    `<button type="submit" class="vd-primary"${busy}>${escapeHtml(t('mssante.form.submit'))}</button>` +
+    `<button type="button" data-action="settings.account.cancel">${escapeHtml(t('imap.form.cancel'))}</button></div>` +
+    `</form>`
+  );
 }

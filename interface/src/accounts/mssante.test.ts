@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { addMssantePasswordAccount } from './add-flows.ts';
+import { renderAddMssanteForm } from './add-imap-form.ts';
 import { createAccountRegistry } from './registry.ts';
 import {
   addMssanteProSanteConnect,
@@ -191,4 +192,43 @@ test('MSSanté by password: Pro-Santé-Connect-only operators, the organisation 
     clientCertificateSecretRef: 'secret-2',
   });
   assert.deepEqual(JSON.parse(secrets[1]!), { pfx: 'AQID', passphrase: 'p12' });
+});
+
+test('the MSSanté form: sign-in mode, certificate field, escaped values and field errors', () => {
+  const model = {
+    values: {
+      displayName: 'Dr "Émile" <Martin>',
+      email: 'dr@medecin.mssante.fr',
+      imapHost: '',
+      imapPort: '993',
+      smtpHost: '',
+      smtpPort: '465',
+    },
+    discovery: 'operator-unavailable' as const,
+    testMessageKey: null,
+    testProblem: null,
+    testing: false,
+    saving: false,
+    passwordKept: false,
+    fieldErrors: { imapHost: 'mssante.form.imapHost.label', rpps: 'invalid' },
+    formError: null,
+  };
+  const t = (key: string) => `[${key}]`;
+  const html = renderAddMssanteForm(model, t);
+  assert.match(html, /data-form="add-mssante-account"/);
+  assert.match(html, /value="Dr &quot;Émile&quot; &lt;Martin&gt;"/);
+  assert.match(html, /\[mssante\.form\.discover\.operatorUnavailable\]/);
+  assert.match(html, /name="password" type="password"[^>]* required/);
+  assert.match(
+    html,
+    /name="clientCertificate" type="file" accept="\.p12,\.pfx,application\/x-pkcs12"/,
+  );
+  assert.match(html, /name="rpps"[^>]*aria-invalid="true"/);
+  assert.doesNotMatch(html, /name="rpps"[^>]* required/);
+  const psc = renderAddMssanteForm(
+    { ...model, values: { ...model.values, authMode: 'pro-sante-connect' } },
+    t,
+  );
+  assert.doesNotMatch(psc, /name="password"|name="clientCertificate"/);
+  assert.match(psc, /<option value="pro-sante-connect" selected>/);
 });
