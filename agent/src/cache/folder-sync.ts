@@ -14,6 +14,16 @@ export interface FolderSyncResult {
   uidValidityChanged: boolean;
 }
 
+/** UIDs the deferred-action queue is about to change in this folder. */
+export interface PendingUids {
+  /** Moved out or deleted: they must not come back from the server meanwhile. */
+  leaving?: () => Set<number>;
+  /** Flag changes waiting: the server's older flags must not overwrite them. */
+  flagsWaiting?: () => Set<number>;
+  /** Ids of the moved copies whose move still waits; other moved copies are stale. */
+  livePlaceholders?: () => Set<string>;
+}
+
 const yieldToLoop = () => new Promise<void>((resolve) => setImmediate(resolve));
 
 /**
@@ -26,6 +36,7 @@ export async function syncFolderEnvelopes(
   cache: OfflineCache,
   folder: FolderRecord,
   onProgress?: (received: number) => void,
+  pending: PendingUids = {},
 ): Promise<FolderSyncResult> {
   const known = cache.folderState(folder.id);
   const snapshot = await connection.fetchUidSnapshot(folder.path, {
@@ -33,7 +44,9 @@ export async function syncFolderEnvelopes(
     highestModseq: known?.highestModseq ?? undefined,
   });
   const uidValidityChanged = Boolean(known && known.uidValidity !== snapshot.uidValidity);
-  if (uidValidityChanged) cache.forgetFolder(folder.id);
+  if (uidValidityChanged) cache.forgetServerMessages(folder.id);
+  const leaving = pending.leaving?.() ?? new Set<number>();
+  const flagsWaiting = pending.flagsWaiting?.() ?? new Set<number>();
   const cached = cache.cachedUids(folder.id);
   const present = new Set(snapshot.uids);
   const removed = [...cached.keys()].filter((uid) => !present.has(uid));
@@ -42,11 +55,15 @@ export async function syncFolderEnvelopes(
   const changed = new Map<number, string[]>();
   for (const [uid, keywords] of Object.entries(snapshot.flags)) {
     const n = Number(uid);
-    if (cached.has(n)) changed.set(n, keywords);
+    if (cached.has(n) && !flagsWaiting.has(n)) changed.set(n, keywords);
   }
   if (changed.size) cache.updateFlags(folder.id, changed);
 
-  const fresh = snapshot.uids.filter((uid) => !cached.has(uid)).sort((a, b) => b - a);
+  // Read again: a move queued while the snapshot was on its way counts too.
+  for (const uid of pending.leaving?.() ?? []) leaving.add(uid);
+  const fresh = snapshot.uids
+    .filter((uid) => !cached.has(uid) && !leaving.has(uid))
+    .sort((a, b) => b - a);
   let added = 0;
   for (let i = 0; i < fresh.length; i += ENVELOPE_BATCH) {
     const envelopes = await connection.fetchEnvelopes(
@@ -57,6 +74,10 @@ export async function syncFolderEnvelopes(
     added += envelopes.length;
     onProgress?.(envelopes.length);
     await yieldToLoop();
+  }
+  if (pending.livePlaceholders) {
+    const live = pending.livePlaceholders();
+    for (const id of cache.placeholderIds(folder.id)) if (!live.has(id)) cache.removeMessage(id);
   }
   cache.setFolderState(folder.id, {
     uidValidity: snapshot.uidValidity,

@@ -126,12 +126,31 @@ export class OfflineCache {
     });
   }
 
+  /** The folder's server messages emptied for a new UIDVALIDITY; local copies stay. */
+  forgetServerMessages(folderId: string): void {
+    this.db.run('DELETE FROM messages WHERE folder_id = ? AND pending = 0', folderId);
+  }
+
   cachedUids(folderId: string): Map<number, string> {
     const rows = this.db.all<{ uid: number; flags_json: string }>(
-      'SELECT uid, flags_json FROM messages WHERE folder_id = ? AND uid IS NOT NULL',
+      'SELECT uid, flags_json FROM messages WHERE folder_id = ? AND uid IS NOT NULL AND pending = 0',
       folderId,
     );
     return new Map(rows.map((r) => [r.uid, r.flags_json]));
+  }
+
+  /** Local copies of moved messages waiting in a folder. */
+  placeholderIds(folderId: string): string[] {
+    return this.db
+      .all<{ id: string }>(
+        `SELECT id FROM messages WHERE folder_id = ? AND pending = 1 AND uid IS NULL AND id LIKE 'pending-move\\_%' ESCAPE '\\'`,
+        folderId,
+      )
+      .map((r) => r.id);
+  }
+
+  removeMessage(id: string): void {
+    this.db.run('DELETE FROM messages WHERE id = ?', id);
   }
 
   messageCount(folderId: string): number {

@@ -1,3 +1,4 @@
+import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from './summaries.ts';
 
@@ -159,3 +160,62 @@ export class MessageTransport {
     return { dataBase64: body.toString('base64') };
   }
 }
+
+export class MessageAwaitingSyncError extends Error {
+  override name = 'MessageAwaitingSyncError';
+  constructor(id: string) {
+    super(
+      `Message "${id}" encore en attente de synchronisation serveur — impossible de le modifier avant réconciliation.`,
+    );
+  }
+}
+
+/** A cached server message: its folder and UID, for the changes the user makes. */
+export function serverMessage(
+  session: MailSession,
+  id: string,
+): { folder: FolderRecord; uid: number } {
+  const row = session.cache.db.get<{ folder_id: string; uid: number | null }>(
+    'SELECT folder_id, uid FROM messages WHERE id = ?',
+    id,
+  );
+  if (!row) throw new MessageNotInCacheError(id);
+  const folder = session.tree.list().find((f) => f.id === row.folder_id);
+  if (!folder) throw new LocalFolderNotFoundError(row.folder_id);
+  if (row.uid === null) throw new MessageAwaitingSyncError(id);
+  return { folder, uid: row.uid };
+}
+
+/** The user's changes: applied to the cache at once, queued for the server. */
+export const messageChanges = {
+  setFlags(session: MailSession, id: string, flags: unknown): void {
+    const { folder, uid } = serverMessage(session, id);
+    const change = (typeof flags === 'object' && flags !== null ? flags : {}) as Record<
+      string,
+      unknown
+    >;
+    session.queue.setFlagsOffline(folder, uid, change);
+  },
+  delete(session: MailSession, id: string): void {
+    const { folder, uid } = serverMessage(session, id);
+    session.queue.deleteOffline(folder, uid);
+  },
+  move(session: MailSession, id: string, destPath: string): string {
+    const { folder, uid } = serverMessage(session, id);
+    const destination = session.tree.require(destPath);
+    return session.queue.moveOffline(folder, uid, destination);
+  },
+  /** Applies a change to each id; answers the ids that failed. */
+  each(ids: unknown, change: (id: string) => void): { failed: string[] } {
+    const failed: string[] = [];
+    for (const id of Array.isArray(ids) ? ids : []) {
+      try {
+        if (typeof id !== 'string') throw new TypeError('id');
+        change(id);
+      } catch {
+        failed.push(String(id));
+      }
+    }
+    return { failed };
+  },
+};

@@ -1,4 +1,5 @@
 import { OfflineCache } from '../cache/offline-cache.ts';
+import { DeferredQueue } from '../deferred/deferred-actions.ts';
 import { syncFolderEnvelopes, type SyncConnection } from '../cache/folder-sync.ts';
 import { FolderTree, type FolderRecord } from '../folders/folder-tree.ts';
 import {
@@ -23,6 +24,8 @@ export type SessionConnection = FolderConnection &
   SyncConnection &
   Pick<ImapConnection, 'onClose' | 'close' | 'getQuota'> & {
     fetchBody?: ImapConnection['fetchBody'];
+    setFlags?: ImapConnection['setFlags'];
+    deleteMessages?: ImapConnection['deleteMessages'];
   };
 
 export interface FirstSyncStatus {
@@ -91,6 +94,7 @@ export interface SessionOptions {
 export class MailSession {
   readonly accountId: string;
   readonly cache: OfflineCache;
+  readonly queue: DeferredQueue;
   tree: FolderTree;
   readonly #options: SessionOptions;
   #connection: SessionConnection | null = null;
@@ -124,6 +128,7 @@ export class MailSession {
     this.#options = options;
     this.#workOffline = options.workOffline;
     this.cache = new OfflineCache(options.stores.offline);
+    this.queue = new DeferredQueue(this.cache);
     this.tree = new FolderTree(options.accountId);
   }
 
@@ -447,7 +452,17 @@ export class MailSession {
     const connection = this.#connection;
     const folder = this.tree.get(path);
     if (!connection || !folder || folder.selectable === false) return;
-    const result = await syncFolderEnvelopes(connection, this.cache, folder, onProgress);
+    const result = await syncFolderEnvelopes(connection, this.cache, folder, onProgress, {
+      leaving: () => this.queue.leavingUids(folder.id),
+      flagsWaiting: () => this.queue.flagUids(folder.id),
+      livePlaceholders: () =>
+        new Set(
+          this.queue
+            .list()
+            .filter((a) => a.payload.kind === 'move')
+            .map((a) => a.payload.localMessageId),
+        ),
+    });
     if (result.added || result.removed || result.flagsChanged || result.uidValidityChanged)
       this.#options.hooks.messagesChanged(path);
   }

@@ -3,6 +3,7 @@ import type { AccountOpenings } from '../catalogue/accounts-opening.ts';
 import { imapConnector, type MailAccountConfig } from '../mail/connector.ts';
 import type { ImapDependencies } from '../mail/imap-transport.ts';
 import { readImapRights } from '../folders/imap-rights.ts';
+import { SessionReplays } from '../deferred/replayer.ts';
 import type { TlsPolicy } from '../mail/tls-policy.ts';
 import type { AccountStoresFactory } from '../stores/account-files.ts';
 import { checkAccountId } from '../stores/account-files.ts';
@@ -108,6 +109,7 @@ export class MailSessionManager {
     { n: number; started: number; state: string; at: number }
   >();
   readonly transferStops = new Set<string>();
+  readonly #replays = new WeakMap<MailSession, SessionReplays>();
   #nextSubscription = 1;
   #workOffline = false;
 
@@ -148,6 +150,11 @@ export class MailSessionManager {
     return session;
   }
 
+  /** The deferred-action side of an open account. */
+  replays(accountId: string): SessionReplays {
+    return this.#replays.get(this.session(accountId))!;
+  }
+
   config(accountId: string): AccountConfig {
     const config = this.#configs.get(accountId);
     if (!config) throw new UnknownAgentAccountError(accountId);
@@ -160,6 +167,7 @@ export class MailSessionManager {
       const config = accountConfig(params);
       const connector = this.#connector(config.protocol);
       await this.#closeSession(accountId);
+      let replays: SessionReplays | undefined;
       const session = new MailSession({
         accountId,
         stores: this.#options.stores(accountId),
@@ -174,8 +182,17 @@ export class MailSessionManager {
           accountStatus: (online) => this.#options.events.accountStatus(accountId, online),
           firstSync: (status) => this.#options.events.firstSync(accountId, status),
           messagesChanged: (path) => this.#folderChanged(accountId, path),
+          replayDeferred: async () => {
+            await replays?.replay(false);
+          },
         },
       });
+      replays = new SessionReplays(
+        session,
+        () => this.#options.events.pendingActions(accountId),
+        this.#options.log,
+      );
+      this.#replays.set(session, replays);
       await session.open();
       this.#sessions.set(accountId, session);
       this.#configs.set(accountId, config);

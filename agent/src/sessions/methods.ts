@@ -10,7 +10,9 @@ import {
 } from '../folders/folder-actions.ts';
 import { trustAnchorsFromEnvironment } from '../mail/tls-policy.ts';
 import { requireText } from '../methods/params.ts';
-import { MessageTransport } from '../messages/message-transport.ts';
+import { MessageTransport, messageChanges } from '../messages/message-transport.ts';
+import { PendingActionsOnFolderError } from '../deferred/deferred-actions.ts';
+import type { MailSession } from './mail-session.ts';
 import { deleteAccountStoreFiles } from '../stores/index.ts';
 import { AccountOfflineError } from './errors.ts';
 import { MailSessionManager } from './manager.ts';
@@ -61,6 +63,71 @@ export const mailSessionMethods: MethodModule = (context, define) => {
   define('mailboxQuota', (params) => session(params).mailboxQuota());
   define('smtpSizeLimit', (params) => session(params).smtpSizeLimit());
 
+  const guards = (s: MailSession) => ({
+    assertNoPendingActions: (paths: string[]) => {
+      const waiting = s.queue.folderIds();
+      if (paths.some((p) => waiting.has(`${s.accountId}:${p}`)))
+        throw new PendingActionsOnFolderError();
+    },
+  });
+  /** After a user change: the interface hears of the queue, and it is replayed when connected. */
+  const flushed = async <T>(params: Record<string, unknown>, change: (s: MailSession) => T) => {
+    const s = session(params);
+    const result = change(s);
+    await manager.replays(s.accountId).flush();
+    return result;
+  };
+
+  define('setMessageFlags', async (params) => {
+    await flushed(params, (s) =>
+      messageChanges.setFlags(s, requireText(params, 'messageId', 'setMessageFlags'), params.flags),
+    );
+  });
+  define('setMessagesFlags', (params) =>
+    flushed(params, (s) =>
+      messageChanges.each(params.messageIds, (id) => messageChanges.setFlags(s, id, params.flags)),
+    ),
+  );
+  define('deleteMessage', async (params) => {
+    await flushed(params, (s) =>
+      messageChanges.delete(s, requireText(params, 'messageId', 'deleteMessage')),
+    );
+  });
+  define('moveMessage', async (params) => {
+    await flushed(params, (s) =>
+      messageChanges.move(
+        s,
+        requireText(params, 'messageId', 'moveMessage'),
+        requireText(params, 'destFolder', 'moveMessage'),
+      ),
+    );
+  });
+  define('moveMessages', (params) =>
+    flushed(params, (s) => {
+      const dest = requireText(params, 'destFolder', 'moveMessages');
+      return messageChanges.each(params.messageIds, (id) => messageChanges.move(s, id, dest));
+    }),
+  );
+  define('markFolderRead', async (params) => {
+    const s = session(params);
+    const folder = s.tree.require(requireText(params, 'folder', 'markFolderRead'));
+    const result = s.queue.markFolderSeenOffline(folder);
+    if (result.marked > 0) {
+      s.notifyWatchers(folder.path);
+      await manager.replays(s.accountId).flush();
+    }
+    return result;
+  });
+  define('retryPendingActions', (params) =>
+    manager.replays(session(params).accountId).replay(true),
+  );
+  define('listPendingActions', (params) => manager.replays(session(params).accountId).list());
+  define('discardPendingAction', async (params) => {
+    await manager
+      .replays(session(params).accountId)
+      .discard(requireText(params, 'actionId', 'discardPendingAction'));
+  });
+
   define('listFolders', (params) => session(params).tree.list());
   define('createFolder', (params) =>
     createFolder(
@@ -84,6 +151,7 @@ export const mailSessionMethods: MethodModule = (context, define) => {
           : typeof params.parentPath === 'string'
             ? params.parentPath
             : null,
+        guards(s),
       );
     } finally {
       manager.transferStops.delete(key);
@@ -98,13 +166,16 @@ export const mailSessionMethods: MethodModule = (context, define) => {
     );
   });
   define('deleteFolder', async (params) => {
-    await deleteFolder(session(params), requireText(params, 'path', 'deleteFolder'));
+    const s = session(params);
+    await deleteFolder(s, requireText(params, 'path', 'deleteFolder'), guards(s));
   });
   define('setFolderSubscription', async (params) => {
+    const s = session(params);
     await setFolderSubscription(
-      session(params),
+      s,
       requireText(params, 'path', 'setFolderSubscription'),
       params.subscribed === true,
+      guards(s),
     );
   });
   define('compactFolders', (params) => compactFolders(connected(params)));

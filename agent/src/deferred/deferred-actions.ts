@@ -1,0 +1,351 @@
+import { randomUUID } from 'node:crypto';
+import type { OfflineCache } from '../cache/offline-cache.ts';
+import type { FolderRecord } from '../folders/folder-tree.ts';
+import type { FlagChanges } from '../mail/imap-transport.ts';
+import { tagKeyword, type MessageFlags } from '../mail/keywords.ts';
+
+export type ActionKind = 'move' | 'delete' | 'flags';
+
+export interface MovePayload {
+  kind: 'move';
+  sourceFolderId: string;
+  uid: number;
+  destFolderId: string;
+  localMessageId: string;
+  uidValidity?: number;
+}
+
+export interface DeletePayload {
+  kind: 'delete';
+  folderId: string;
+  uid: number;
+  localMessageId: string;
+  uidValidity?: number;
+}
+
+export interface FlagsPayload {
+  kind: 'flags';
+  folderId: string;
+  uid: number;
+  uids?: number[];
+  seen?: boolean;
+  flagged?: boolean;
+  tags?: Record<string, boolean>;
+  localMessageId: string;
+  uidValidity?: number;
+}
+
+export type ActionPayload = MovePayload | DeletePayload | FlagsPayload;
+
+export interface DeferredAction {
+  id: string;
+  type: ActionKind;
+  createdAt: string;
+  attempts: number;
+  payload: ActionPayload;
+}
+
+export class MessageUidNotCachedError extends Error {
+  override name = 'MessageUidNotCachedError';
+  constructor(uid: number, path: string) {
+    super(`Message UID ${uid} introuvable dans le cache local de "${path}".`);
+  }
+}
+
+export class UnknownFolderForReplayError extends Error {
+  override name = 'UnknownFolderForReplayError';
+  constructor(folderId: string) {
+    super(
+      `Impossible de rejouer l'action différée : dossier local "${folderId}" introuvable (resynchronisez l'arbre des dossiers).`,
+    );
+  }
+}
+
+export class PendingActionsOnFolderError extends Error {
+  override name = 'PendingActionsOnFolderError';
+  constructor() {
+    super('Actions en attente sur ce dossier : réessayez une fois appliquées au serveur.');
+  }
+}
+
+interface ActionRow {
+  id: string;
+  type: ActionKind;
+  created_at: string;
+  attempts: number;
+  payload_json: string;
+}
+
+let lastCreated = 0;
+
+/** Creation times strictly increase, so that the queue keeps the order of the user's changes. */
+function creationTime(): string {
+  lastCreated = Math.max(Date.now(), lastCreated + 1);
+  return new Date(lastCreated).toISOString();
+}
+
+interface MessageRowLite {
+  id: string;
+  uid: number | null;
+  flags_json: string;
+  labels_json: string;
+  subject: string;
+}
+
+/** The queue of changes waiting for the server, in the account's offline store. */
+export class DeferredQueue {
+  readonly cache: OfflineCache;
+
+  constructor(cache: OfflineCache) {
+    this.cache = cache;
+  }
+
+  list(): DeferredAction[] {
+    return this.cache.db
+      .all<ActionRow>('SELECT * FROM deferred_actions ORDER BY created_at, id')
+      .map((r) => ({
+        id: r.id,
+        type: r.type,
+        createdAt: r.created_at,
+        attempts: r.attempts,
+        payload: JSON.parse(r.payload_json) as ActionPayload,
+      }));
+  }
+
+  enqueue(payload: ActionPayload): DeferredAction {
+    const action: DeferredAction = {
+      id: `action_${randomUUID()}`,
+      type: payload.kind,
+      createdAt: creationTime(),
+      attempts: 0,
+      payload,
+    };
+    this.cache.db.run(
+      'INSERT INTO deferred_actions (id, type, created_at, attempts, payload_json) VALUES (?, ?, ?, ?, ?)',
+      action.id,
+      action.type,
+      action.createdAt,
+      0,
+      JSON.stringify(payload),
+    );
+    return action;
+  }
+
+  remove(id: string): void {
+    this.cache.db.run('DELETE FROM deferred_actions WHERE id = ?', id);
+  }
+
+  incrementAttempts(id: string): void {
+    this.cache.db.run('UPDATE deferred_actions SET attempts = attempts + 1 WHERE id = ?', id);
+  }
+
+  /** Folder ids that waiting actions concern (a move counts for both folders). */
+  folderIds(): Set<string> {
+    const ids = new Set<string>();
+    for (const { payload: p } of this.list()) {
+      if (p.kind === 'move') {
+        ids.add(p.sourceFolderId);
+        ids.add(p.destFolderId);
+      } else ids.add(p.folderId);
+    }
+    return ids;
+  }
+
+  /** UIDs about to leave a folder (moves from it, deletions in it). */
+  leavingUids(folderId: string): Set<number> {
+    const uids = new Set<number>();
+    for (const { payload: p } of this.list()) {
+      if (p.kind === 'move' && p.sourceFolderId === folderId) uids.add(p.uid);
+      if (p.kind === 'delete' && p.folderId === folderId) uids.add(p.uid);
+    }
+    return uids;
+  }
+
+  flagUids(folderId: string): Set<number> {
+    const uids = new Set<number>();
+    for (const { payload: p } of this.list()) {
+      if (p.kind === 'flags' && p.folderId === folderId)
+        for (const uid of p.uids ?? [p.uid]) uids.add(uid);
+    }
+    return uids;
+  }
+
+  #message(folder: FolderRecord, uid: number): MessageRowLite {
+    const row = this.cache.db.get<MessageRowLite>(
+      'SELECT id, uid, flags_json, labels_json, subject FROM messages WHERE folder_id = ? AND uid = ?',
+      folder.id,
+      uid,
+    );
+    if (!row) throw new MessageUidNotCachedError(uid, folder.path);
+    return row;
+  }
+
+  #uidValidity(folderId: string): number | undefined {
+    return this.cache.folderState(folderId)?.uidValidity;
+  }
+
+  /** The message leaves its folder; a pending copy waits in the destination. Answers the copy's id. */
+  moveOffline(source: FolderRecord, uid: number, destination: FolderRecord): string {
+    const row = this.#message(source, uid);
+    const localMessageId = `pending-move_${randomUUID()}`;
+    this.cache.db.transaction(() => {
+      this.cache.db.run(
+        `INSERT INTO messages (id, folder_id, uid, pending, message_id, in_reply_to, references_json, subject, from_json, to_json, date, flags_json, size, body, has_attachments, attachments_json, labels_json, preview, disposition_notification_to, priority, header_signals, health_documents_json, cc_json, expiry, flag_request_json, voting_json, voting_reply, bcc_json)
+         SELECT ?, ?, NULL, 1, message_id, in_reply_to, references_json, subject, from_json, to_json, date, flags_json, size, body, has_attachments, attachments_json, labels_json, preview, disposition_notification_to, priority, header_signals, health_documents_json, cc_json, expiry, flag_request_json, voting_json, voting_reply, bcc_json
+         FROM messages WHERE id = ?`,
+        localMessageId,
+        destination.id,
+        row.id,
+      );
+      this.cache.db.run('DELETE FROM messages WHERE id = ?', row.id);
+      this.enqueue({
+        kind: 'move',
+        sourceFolderId: source.id,
+        uid,
+        destFolderId: destination.id,
+        localMessageId,
+        uidValidity: this.#uidValidity(source.id),
+      });
+    });
+    return localMessageId;
+  }
+
+  deleteOffline(folder: FolderRecord, uid: number): void {
+    const row = this.#message(folder, uid);
+    this.cache.db.transaction(() => {
+      this.cache.db.run('DELETE FROM messages WHERE id = ?', row.id);
+      this.enqueue({
+        kind: 'delete',
+        folderId: folder.id,
+        uid,
+        localMessageId: row.id,
+        uidValidity: this.#uidValidity(folder.id),
+      });
+    });
+  }
+
+  /** Seen, flagged and tags applied to the cache at once and queued for the server. */
+  setFlagsOffline(
+    folder: FolderRecord,
+    uid: number,
+    change: { seen?: unknown; flagged?: unknown; tags?: unknown },
+  ): void {
+    const row = this.#message(folder, uid);
+    const flags = JSON.parse(row.flags_json) as MessageFlags;
+    let labels = JSON.parse(row.labels_json) as string[];
+    const payload: FlagsPayload = {
+      kind: 'flags',
+      folderId: folder.id,
+      uid,
+      localMessageId: row.id,
+      uidValidity: this.#uidValidity(folder.id),
+    };
+    if (typeof change.seen === 'boolean') payload.seen = flags.seen = change.seen;
+    if (typeof change.flagged === 'boolean') {
+      payload.flagged = flags.flagged = change.flagged;
+      flags.flagComplete = false;
+      delete flags.flagDue;
+      delete flags.flagStart;
+      delete flags.flagReminder;
+      delete flags.flagReminderTime;
+      delete flags.flagCompleteDate;
+    }
+    if (typeof change.tags === 'object' && change.tags !== null) {
+      const tags: Record<string, boolean> = {};
+      for (const [key, value] of Object.entries(change.tags)) {
+        const keyword = tagKeyword(key);
+        if (keyword && typeof value === 'boolean') tags[keyword] = value;
+      }
+      for (const [keyword, on] of Object.entries(tags)) {
+        labels = labels.filter((l) => l.toLowerCase() !== keyword.toLowerCase());
+        if (on) labels.push(keyword);
+      }
+      if (Object.keys(tags).length) payload.tags = tags;
+    }
+    this.cache.db.transaction(() => {
+      this.cache.db.run(
+        'UPDATE messages SET flags_json = ?, labels_json = ? WHERE id = ?',
+        JSON.stringify(flags),
+        JSON.stringify(labels),
+        row.id,
+      );
+      this.enqueue(payload);
+    });
+  }
+
+  /** Every unseen message of the folder becomes seen; one action carries their UIDs. */
+  markFolderSeenOffline(folder: FolderRecord): { marked: number } {
+    const rows = this.cache.db.all<{ id: string; uid: number | null; flags_json: string }>(
+      `SELECT id, uid, flags_json FROM messages WHERE folder_id = ? AND json_extract(flags_json, '$.seen') IS NOT 1`,
+      folder.id,
+    );
+    if (!rows.length) return { marked: 0 };
+    const uids = rows.map((r) => r.uid).filter((u): u is number => u !== null);
+    this.cache.db.transaction(() => {
+      for (const r of rows) {
+        const flags = JSON.parse(r.flags_json) as MessageFlags;
+        flags.seen = true;
+        this.cache.db.run(
+          'UPDATE messages SET flags_json = ? WHERE id = ?',
+          JSON.stringify(flags),
+          r.id,
+        );
+      }
+      if (uids.length)
+        this.enqueue({
+          kind: 'flags',
+          folderId: folder.id,
+          uid: uids[0]!,
+          uids,
+          seen: true,
+          localMessageId: rows[0]!.id,
+          uidValidity: this.#uidValidity(folder.id),
+        });
+    });
+    return { marked: rows.length };
+  }
+
+  /** The subject shown beside a waiting action. */
+  subjectOf(action: DeferredAction): string {
+    return (
+      this.cache.db.get<{ subject: string }>(
+        'SELECT subject FROM messages WHERE id = ?',
+        action.payload.localMessageId,
+      )?.subject ?? ''
+    );
+  }
+}
+
+/** Actions that may share one server command. */
+export function batchKey(p: ActionPayload): string {
+  if (p.kind === 'move') return `move\n${p.sourceFolderId}\n${p.destFolderId}`;
+  if (p.kind === 'delete') return `delete\n${p.folderId}`;
+  const tags = Object.entries(p.tags ?? {}).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
+  return `flags\n${p.folderId}\n${JSON.stringify([p.seen, p.flagged, tags])}`;
+}
+
+export const MAX_BATCH = 500;
+
+/** Consecutive actions that can share a command, at most 500 per batch. */
+export function batches(actions: DeferredAction[]): DeferredAction[][] {
+  const out: DeferredAction[][] = [];
+  let key: string | null = null;
+  for (const action of actions) {
+    const k = batchKey(action.payload);
+    const last = out.at(-1);
+    if (last && k === key && last.length < MAX_BATCH) last.push(action);
+    else {
+      out.push([action]);
+      key = k;
+    }
+  }
+  return out;
+}
+
+export function flagChanges(p: FlagsPayload): FlagChanges {
+  const changes: FlagChanges = {};
+  if (p.seen !== undefined) changes.seen = p.seen;
+  if (p.flagged !== undefined) changes.flagged = p.flagged;
+  if (p.tags) changes.tags = p.tags;
+  return changes;
+}

@@ -1,0 +1,181 @@
+import { FolderSynchronizer } from '../folders/folder-sync.ts';
+import type { FolderRecord } from '../folders/folder-tree.ts';
+import type { MailSession } from '../sessions/mail-session.ts';
+import { AccountOfflineError } from '../sessions/errors.ts';
+import type { LogLine } from '../stores/database.ts';
+import { Chain } from '../sessions/mail-session.ts';
+import {
+  UnknownFolderForReplayError,
+  batches,
+  flagChanges,
+  type DeferredAction,
+} from './deferred-actions.ts';
+
+/** Automatic replays leave alone the actions that failed this many times. */
+export const MAX_AUTOMATIC_ATTEMPTS = 3;
+
+export interface ReplayResult {
+  replayed: DeferredAction[];
+  failed: { action: DeferredAction; error: string }[];
+  dropped: DeferredAction[];
+}
+
+function folderOf(session: MailSession, folderId: string): FolderRecord {
+  const folder = session.tree.list().find((f) => f.id === folderId);
+  if (!folder) throw new UnknownFolderForReplayError(folderId);
+  return folder;
+}
+
+/** Applies the queue to the server in creation order, in batches that share a command. */
+export async function replayAll(
+  session: MailSession,
+  options: { maxAttempts?: number } = {},
+): Promise<ReplayResult> {
+  const result: ReplayResult = { replayed: [], failed: [], dropped: [] };
+  const refresh = new Set<string>();
+  const kept: DeferredAction[] = [];
+  const stateOf = new Map<string, number | undefined>();
+  for (const action of session.queue.list()) {
+    if (options.maxAttempts !== undefined && action.attempts >= options.maxAttempts) continue;
+    const p = action.payload;
+    const folderId = p.kind === 'move' ? p.sourceFolderId : p.folderId;
+    if (p.uidValidity !== undefined) {
+      if (!stateOf.has(folderId))
+        stateOf.set(folderId, session.cache.folderState(folderId)?.uidValidity);
+      const current = stateOf.get(folderId);
+      if (current !== undefined && current !== p.uidValidity) {
+        session.queue.remove(action.id);
+        result.dropped.push(action);
+        refresh.add(folderId);
+        if (p.kind === 'move') refresh.add(p.destFolderId);
+        continue;
+      }
+    }
+    kept.push(action);
+  }
+  for (const batch of batches(kept)) {
+    try {
+      const connection = session.connection;
+      if (!connection) throw new AccountOfflineError(session.accountId);
+      const sync = new FolderSynchronizer(session.accountId, connection);
+      const first = batch[0]!.payload;
+      const uids = batch.flatMap((a) =>
+        a.payload.kind === 'flags' ? (a.payload.uids ?? [a.payload.uid]) : [a.payload.uid],
+      );
+      if (first.kind === 'move') {
+        const source = folderOf(session, first.sourceFolderId);
+        const destination = folderOf(session, first.destFolderId);
+        await sync.moveMessages(source.path, uids, destination.path);
+        refresh.add(source.id).add(destination.id);
+      } else if (first.kind === 'delete') {
+        const folder = folderOf(session, first.folderId);
+        if (!connection.deleteMessages)
+          throw new Error('Suppression indisponible sur cette connexion.');
+        await connection.deleteMessages(folder.path, uids);
+        refresh.add(folder.id);
+      } else {
+        const folder = folderOf(session, first.folderId);
+        if (!connection.setFlags) throw new Error('Indicateurs indisponibles sur cette connexion.');
+        await connection.setFlags(folder.path, uids, flagChanges(first));
+      }
+      for (const action of batch) {
+        session.queue.remove(action.id);
+        result.replayed.push(action);
+      }
+    } catch (error) {
+      const text = error instanceof Error ? error.message : String(error);
+      for (const action of batch) {
+        session.queue.incrementAttempts(action.id);
+        result.failed.push({ action, error: text });
+      }
+    }
+  }
+  for (const folderId of refresh) {
+    const folder = session.tree.list().find((f) => f.id === folderId);
+    if (folder) await session.syncFolder(folder.path).catch(() => undefined);
+  }
+  return result;
+}
+
+const PREFIX = '[voldrane-ingest-agent]';
+
+/** The session side of the queue: one replay at a time, the last errors, flushes after user changes. */
+export class SessionReplays {
+  readonly #session: MailSession;
+  readonly #chain = new Chain();
+  readonly #lastErrors = new Map<string, string>();
+  readonly #raise: () => void;
+  readonly #log: LogLine;
+
+  constructor(session: MailSession, raise: () => void, log: LogLine) {
+    this.#session = session;
+    this.#raise = raise;
+    this.#log = log;
+  }
+
+  replay(requested: boolean): Promise<{ replayed: number; failed: number; dropped: number }> {
+    return this.#chain.run(async () => {
+      const result = await replayAll(
+        this.#session,
+        requested ? {} : { maxAttempts: MAX_AUTOMATIC_ATTEMPTS },
+      );
+      for (const a of result.replayed) this.#lastErrors.delete(a.id);
+      for (const { action, error } of result.failed) this.#lastErrors.set(action.id, error);
+      if (result.dropped.length) {
+        this.#log(
+          `${PREFIX} ${result.dropped.length} action(s) en attente abandonnée(s) pour le compte "${this.#session.accountId}" : dossier renuméroté par le serveur (UIDVALIDITY), leur message n'est plus le même`,
+        );
+      }
+      if (result.replayed.length || result.failed.length || result.dropped.length) this.#raise();
+      return {
+        replayed: result.replayed.length,
+        failed: result.failed.length,
+        dropped: result.dropped.length,
+      };
+    });
+  }
+
+  /** After a user change: tell the interface, and replay now when connected. */
+  async flush(): Promise<void> {
+    if (this.#session.closed) return;
+    this.#raise();
+    if (!this.#session.connected) return;
+    const { failed } = await this.replay(false);
+    if (failed) {
+      this.#log(
+        `${PREFIX} ${failed} action(s) en attente refusée(s) pour le compte "${this.#session.accountId}" : nouvel essai à la prochaine action ou reconnexion`,
+      );
+    }
+  }
+
+  list(): Record<string, unknown>[] {
+    return this.#session.queue.list().map((action) => {
+      const item: Record<string, unknown> = {
+        id: action.id,
+        kind: action.type,
+        createdAt: action.createdAt,
+        attempts: action.attempts,
+        subject: this.#session.queue.subjectOf(action),
+      };
+      const error = this.#lastErrors.get(action.id);
+      if (error !== undefined) item.lastError = error;
+      return item;
+    });
+  }
+
+  /** Forgets a waiting action; the placeholder of a move goes, the server's state comes back. */
+  discard(id: string): Promise<void> {
+    return this.#chain.run(async () => {
+      const action = this.#session.queue.list().find((a) => a.id === id);
+      if (!action) return;
+      this.#session.queue.remove(id);
+      this.#lastErrors.delete(id);
+      const p = action.payload;
+      if (p.kind === 'move') this.#session.cache.removeMessage(p.localMessageId);
+      const folderId = p.kind === 'move' ? p.sourceFolderId : p.folderId;
+      const folder = this.#session.tree.list().find((f) => f.id === folderId);
+      if (folder) await this.#session.syncFolder(folder.path).catch(() => undefined);
+      this.#raise();
+    });
+  }
+}
