@@ -176,7 +176,7 @@ export class OfflineCache {
           e.inReplyTo,
           JSON.stringify(e.references),
           e.subject,
-          JSON.stringify(e.from),
+          JSON.stringify(e.from ? [e.from] : []),
           JSON.stringify(e.to),
           e.date,
           JSON.stringify(flagsFromKeywords(e.flags)),

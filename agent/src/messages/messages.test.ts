@@ -17,6 +17,7 @@ import { createMemoryStoresFactory } from '../stores/account-files.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import { MailSessionManager } from '../sessions/manager.ts';
 import { MessageTransport } from './message-transport.ts';
+import { ageLimit, searchFolderUnreadCounts, searchMessages } from './search.ts';
 
 let ca: TestCA;
 let home: { path: string; remove: () => void };
@@ -48,7 +49,7 @@ before(async () => {
     put(
       `170000000${i}`,
       Buffer.from(
-        `From: a@example.org\r\nTo: b@example.org\r\nSubject: Ordinaire ${i}\r\nDate: Thu, 0${i + 1} Jan 2026 10:00:00 +0000\r\nMessage-ID: <m${i}@example.org>\r\n\r\nx\r\n`,
+        `From: a@example.org\r\nTo: b@example.org\r\nSubject: ${i === 4 ? 'Ecole' : 'Ordinaire'} ${i}\r\nDate: Thu, 0${i + 1} Jan 2026 10:00:00 +0000\r\nMessage-ID: <m${i}@example.org>\r\n\r\nx\r\n`,
       ),
       i < 3 ? 'S' : '',
     );
@@ -150,15 +151,7 @@ test('listing: newest first, pages after a cursor, by Message-ID; unread counts'
     const all = transport.listMessages('INBOX');
     assert.deepEqual(
       all.map((m) => m.subject),
-      [
-        'Signe',
-        'Résultats',
-        'Ordinaire 4',
-        'Ordinaire 3',
-        'Ordinaire 2',
-        'Ordinaire 1',
-        'Ordinaire 0',
-      ],
+      ['Signe', 'Résultats', 'Ecole 4', 'Ordinaire 3', 'Ordinaire 2', 'Ordinaire 1', 'Ordinaire 0'],
     );
     const first = all[1]!;
     assert.equal(first.from, 'Hélène <h@example.org>');
@@ -234,4 +227,41 @@ test('the raw source comes back byte for byte, 8-bit and signed, then from the c
   } finally {
     await manager.closeAll();
   }
+});
+
+test('search: words without accents or case, senders, alternatives, saved-search counts', async () => {
+  const { manager } = await openAccount();
+  const session = manager.session('lecture');
+  try {
+    const subjects = async (criteria: unknown, limit?: number) =>
+      (await searchMessages(session, criteria, limit)).map((m) => m.subject);
+    assert.deepEqual(await subjects({ text: 'école' }), ['Ecole 4']);
+    assert.deepEqual(await subjects({ text: 'hélène' }), ['Résultats']);
+    assert.deepEqual(await subjects({ from: 'H@EXAMPLE', subject: 'résultats' }), ['Résultats']);
+    assert.deepEqual(await subjects({ unseenOnly: true, excludeText: 'ecole' }), ['Ordinaire 3']);
+    assert.deepEqual(
+      await subjects({ anyOf: [[{ subject: 'Ordinaire 0' }, { subject: 'Signe' }]] }),
+      ['Signe', 'Ordinaire 0'],
+    );
+    assert.deepEqual(await subjects({ subject: 'Ordinaire' }, 2), ['Ordinaire 3', 'Ordinaire 2']);
+    assert.deepEqual(await subjects({ folderId: 'lecture:Inconnu' }), []);
+    assert.deepEqual(
+      await searchFolderUnreadCounts(session, [
+        { id: 'ordinaires', criteria: { subject: 'Ordinaire' } },
+        { id: 'vide', criteria: {} },
+        { id: 'lus', criteria: { subject: 'Signe' } },
+      ]),
+      { ordinaires: 1 },
+    );
+  } finally {
+    await manager.closeAll();
+  }
+});
+
+test('ages: one month before 31 March is the last day of February', () => {
+  const now = new Date(2026, 2, 31, 12, 0);
+  assert.equal(new Date(ageLimit('1m', now)!).getDate(), 28);
+  assert.equal(new Date(ageLimit('1m', now)!).getMonth(), 1);
+  assert.equal(ageLimit('2w', now), now.getTime() - 14 * 86_400_000);
+  assert.equal(ageLimit('soon', now), null);
 });

@@ -11,6 +11,7 @@ import {
 import { trustAnchorsFromEnvironment } from '../mail/tls-policy.ts';
 import { requireText } from '../methods/params.ts';
 import { MessageTransport, messageChanges } from '../messages/message-transport.ts';
+import { searchFolderUnreadCounts, searchMessages } from '../messages/search.ts';
 import { PendingActionsOnFolderError } from '../deferred/deferred-actions.ts';
 import type { MailSession } from './mail-session.ts';
 import { deleteAccountStoreFiles } from '../stores/index.ts';
@@ -202,6 +203,12 @@ export const mailSessionMethods: MethodModule = (context, define) => {
   });
   define('folderUnreadCounts', (params) =>
     new MessageTransport(session(params)).folderUnreadCounts(),
+  );
+  define('searchMessages', (params) =>
+    searchMessages(session(params), params.criteria, params.limit),
+  );
+  define('searchFolderUnreadCounts', (params) =>
+    searchFolderUnreadCounts(session(params), params.searches),
   );
   define('getRawMessage', (params) =>
     new MessageTransport(session(params)).getRawMessage(

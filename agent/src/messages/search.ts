@@ -1,0 +1,389 @@
+import { parseMessage, readHeaders, splitHeaderBlock } from '../mail/mime.ts';
+import { htmlToText } from '../mail/preview.ts';
+import { tagKeyword, type MessageFlags } from '../mail/keywords.ts';
+import type { MailSession } from '../sessions/mail-session.ts';
+import {
+  criteriaEmpty,
+  isValidMessageId,
+  normaliseCriteria,
+  type SearchCriteria,
+} from './search-criteria.ts';
+import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from './summaries.ts';
+
+interface SearchRow extends MessageRow {
+  attachments_json: string;
+  bcc_json: string | null;
+  body: unknown;
+}
+
+const WORD_BATCH = 200;
+const MAX_WORDS = 64;
+
+/** Lower case, without accents and other combining marks. */
+export function foldText(text: string): string {
+  return text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
+}
+
+export function criterionWords(text: string): string[] {
+  return [...new Set(foldText(text).split(/\s+/).filter(Boolean))].slice(0, MAX_WORDS);
+}
+
+const json = <T>(text: string | null, fallback: T): T => {
+  if (text === null) return fallback;
+  try {
+    return JSON.parse(text) as T;
+  } catch {
+    return fallback;
+  }
+};
+
+function bytesOf(body: unknown): Buffer | null {
+  if (Buffer.isBuffer(body)) return body;
+  if (body instanceof Uint8Array) return Buffer.from(body);
+  if (typeof body === 'string') return Buffer.from(body, 'utf8');
+  return null;
+}
+
+/** A candidate with what the tests read, computed once. */
+class Candidate {
+  readonly row: SearchRow;
+  readonly flags: Partial<MessageFlags>;
+  #parsed: { text: string; headers: Map<string, string> } | null | undefined;
+
+  constructor(row: SearchRow) {
+    this.row = row;
+    this.flags = json<Partial<MessageFlags>>(row.flags_json, {});
+  }
+
+  get from(): string[] {
+    const from = json<unknown>(this.row.from_json, []);
+    if (typeof from === 'string') return from ? [from] : [];
+    return Array.isArray(from) ? from.filter((f): f is string => typeof f === 'string') : [];
+  }
+  get to(): string[] {
+    return json<string[]>(this.row.to_json, []);
+  }
+  get cc(): string[] {
+    return json<string[]>(this.row.cc_json, []);
+  }
+  get bcc(): string[] {
+    return json<string[]>(this.row.bcc_json, []);
+  }
+  get labels(): string[] {
+    return json<string[]>(this.row.labels_json, []);
+  }
+  get filenames(): string[] {
+    return json<{ filename?: string }[]>(this.row.attachments_json, []).map(
+      (a) => a.filename ?? '',
+    );
+  }
+
+  /** The body's text and headers; null without a body. */
+  get parsed(): { text: string; headers: Map<string, string> } | null {
+    if (this.#parsed !== undefined) return this.#parsed;
+    const bytes = bytesOf(this.row.body);
+    if (!bytes) return (this.#parsed = null);
+    try {
+      const message = parseMessage(bytes);
+      const text = message.text ?? (message.html ? htmlToText(message.html) : '');
+      this.#parsed = { text, headers: readHeaders(splitHeaderBlock(bytes).header) };
+    } catch {
+      this.#parsed = null;
+    }
+    return this.#parsed;
+  }
+}
+
+const contains = (values: string[], needle: string) => {
+  const n = needle.trim().toLowerCase();
+  return values.some((v) => v.toLowerCase().includes(n));
+};
+
+function localMidnight(date: string): number {
+  const [y, m, d] = date.split('-').map(Number);
+  return new Date(y!, m! - 1, d!).getTime();
+}
+
+function dayOf(text: string): number | null {
+  if (/^\d{4}-\d{2}-\d{2}$/.test(text)) return localMidnight(text);
+  const t = Date.parse(text);
+  return Number.isNaN(t) ? null : t;
+}
+
+function addMonths(now: Date, months: number): Date {
+  const target = new Date(
+    now.getFullYear(),
+    now.getMonth() + months,
+    1,
+    now.getHours(),
+    now.getMinutes(),
+  );
+  const last = new Date(target.getFullYear(), target.getMonth() + 1, 0).getDate();
+  target.setDate(Math.min(now.getDate(), last));
+  return target;
+}
+
+/** The time `age` ("3d", "2w", "1m", "1y") before now. */
+export function ageLimit(age: string, now = new Date()): number | null {
+  const m = /^(\d{1,5})([dwmy])$/.exec(age);
+  if (!m) return null;
+  const n = Number(m[1]);
+  if (m[2] === 'd') return now.getTime() - n * 86_400_000;
+  if (m[2] === 'w') return now.getTime() - n * 7 * 86_400_000;
+  return addMonths(now, -(m[2] === 'm' ? n : n * 12)).getTime();
+}
+
+function period(name: string, now = new Date()): [number, number] | null {
+  const y = now.getFullYear();
+  const mo = now.getMonth();
+  const d = now.getDate();
+  const monday = d - ((now.getDay() + 6) % 7);
+  switch (name) {
+    case 'today':
+      return [new Date(y, mo, d).getTime(), new Date(y, mo, d + 1).getTime()];
+    case 'yesterday':
+      return [new Date(y, mo, d - 1).getTime(), new Date(y, mo, d).getTime()];
+    case 'this week':
+      return [new Date(y, mo, monday).getTime(), new Date(y, mo, monday + 7).getTime()];
+    case 'last week':
+      return [new Date(y, mo, monday - 7).getTime(), new Date(y, mo, monday).getTime()];
+    case 'this month':
+      return [new Date(y, mo, 1).getTime(), new Date(y, mo + 1, 1).getTime()];
+    case 'last month':
+      return [new Date(y, mo - 1, 1).getTime(), new Date(y, mo, 1).getTime()];
+    case 'this year':
+      return [new Date(y, 0, 1).getTime(), new Date(y + 1, 0, 1).getTime()];
+    case 'last year':
+      return [new Date(y - 1, 0, 1).getTime(), new Date(y, 0, 1).getTime()];
+    default:
+      return null;
+  }
+}
+
+function messageIds(c: Candidate): string[] {
+  const refs = json<string[]>(c.row.references_json, []);
+  return [c.row.message_id, c.row.in_reply_to, ...refs].filter(isValidMessageId);
+}
+
+/** Every non-word criterion, on one message. */
+export function criteriaTest(
+  criteria: SearchCriteria,
+  c: Candidate,
+  folderIdOf: (path: string) => string | undefined,
+  now = new Date(),
+): boolean {
+  const r = c.row;
+  if (criteria.folderId !== undefined && r.folder_id !== criteria.folderId) return false;
+  if (criteria.excludeFolderIds?.includes(r.folder_id)) return false;
+  if (criteria.messageId !== undefined) {
+    const strip = (s: string | null) => (s ?? '').replace(/[<>\s]/g, '').toLowerCase();
+    if (strip(r.message_id) !== strip(criteria.messageId)) return false;
+  }
+  const time = Date.parse(r.date);
+  const bounds: [number, number] = [-Infinity, Infinity];
+  if (criteria.dateFrom !== undefined) {
+    const t = dayOf(criteria.dateFrom);
+    if (t === null) return false;
+    bounds[0] = Math.max(bounds[0], t);
+  }
+  if (criteria.dateTo !== undefined) {
+    const t = dayOf(criteria.dateTo);
+    if (t === null) return false;
+    bounds[1] = Math.min(
+      bounds[1],
+      /^\d{4}-\d{2}-\d{2}$/.test(criteria.dateTo) ? t + 86_400_000 : t,
+    );
+  }
+  if (criteria.newerThan !== undefined) {
+    const t = ageLimit(criteria.newerThan, now);
+    if (t === null) return false;
+    bounds[0] = Math.max(bounds[0], t);
+  }
+  if (criteria.olderThan !== undefined) {
+    const t = ageLimit(criteria.olderThan, now);
+    if (t === null) return false;
+    bounds[1] = Math.min(bounds[1], t);
+  }
+  if (criteria.receivedWithin !== undefined) {
+    const p = period(criteria.receivedWithin, now);
+    if (!p) return false;
+    bounds[0] = Math.max(bounds[0], p[0]);
+    bounds[1] = Math.min(bounds[1], p[1]);
+  }
+  if (bounds[0] !== -Infinity || bounds[1] !== Infinity) {
+    if (Number.isNaN(time) || time < bounds[0] || time >= bounds[1]) return false;
+  }
+  const f = c.flags;
+  if (
+    criteria.hasAttachments !== undefined &&
+    (r.has_attachments === 1) !== criteria.hasAttachments
+  )
+    return false;
+  if (criteria.flagged !== undefined && Boolean(f.flagged) !== criteria.flagged) return false;
+  if (criteria.answered !== undefined && Boolean(f.answered) !== criteria.answered) return false;
+  if (criteria.forwarded !== undefined && Boolean(f.forwarded) !== criteria.forwarded) return false;
+  if (criteria.unseenOnly && f.seen) return false;
+  if (criteria.seenOnly && !f.seen) return false;
+  if (criteria.largerThan !== undefined && !(r.size > criteria.largerThan)) return false;
+  if (criteria.smallerThan !== undefined && !(r.size < criteria.smallerThan)) return false;
+  const priority = r.priority === 'high' || r.priority === 'low' ? r.priority : 'normal';
+  if (criteria.priority !== undefined && priority !== criteria.priority) return false;
+  if (criteria.excludePriority?.includes(priority)) return false;
+  if (criteria.muted !== undefined) {
+    const muted = new Set(criteria.mutedMessageIds ?? []);
+    if (messageIds(c).some((id) => muted.has(id)) !== criteria.muted) return false;
+  }
+  if (criteria.pinned !== undefined) {
+    const pinned = new Set(criteria.pinnedMessageIds ?? []);
+    if ((r.message_id !== null && pinned.has(r.message_id)) !== criteria.pinned) return false;
+  }
+  const labels = c.labels.filter((l) => tagKeyword(l) !== null).map((l) => l.toLowerCase());
+  if (criteria.tag !== undefined && !labels.includes(criteria.tag.toLowerCase())) return false;
+  if (criteria.tagged !== undefined && labels.length > 0 !== criteria.tagged) return false;
+  if (criteria.excludeTag?.some((t) => labels.includes(t.toLowerCase()))) return false;
+  if (criteria.from !== undefined && !contains(c.from, criteria.from)) return false;
+  if (criteria.to !== undefined && !contains(c.to, criteria.to)) return false;
+  if (criteria.subject !== undefined && !contains([r.subject], criteria.subject)) return false;
+  if (criteria.cc !== undefined && !contains(c.cc, criteria.cc)) return false;
+  if (criteria.bcc !== undefined && !contains(c.bcc, criteria.bcc)) return false;
+  if (criteria.excludeFrom?.some((x) => contains(c.from, x))) return false;
+  if (criteria.excludeTo?.some((x) => contains(c.to, x))) return false;
+  if (criteria.excludeCc?.some((x) => contains(c.cc, x))) return false;
+  if (criteria.excludeBcc?.some((x) => contains(c.bcc, x))) return false;
+  if (criteria.excludeSubject?.some((x) => contains([r.subject], x))) return false;
+  if (criteria.filename !== undefined && !contains(c.filenames, criteria.filename)) return false;
+  if (criteria.excludeFilename && r.has_attachments === 1) {
+    const names = c.filenames;
+    if (!names.length || criteria.excludeFilename.some((x) => contains(names, x))) return false;
+  }
+  const needsHeaders =
+    criteria.list !== undefined ||
+    criteria.deliveredTo !== undefined ||
+    criteria.excludeList !== undefined ||
+    criteria.excludeDeliveredTo !== undefined;
+  if (needsHeaders) {
+    const parsed = c.parsed;
+    if (!parsed) return false;
+    const listId = parsed.headers.get('list-id') ?? '';
+    const lists = [listId, listId.replaceAll('@', '.')];
+    const delivered = [
+      parsed.headers.get('delivered-to') ?? '',
+      parsed.headers.get('x-original-to') ?? '',
+    ];
+    if (criteria.list !== undefined && !contains(lists, criteria.list)) return false;
+    if (criteria.deliveredTo !== undefined && !contains(delivered, criteria.deliveredTo))
+      return false;
+    if (criteria.excludeList?.some((x) => contains(lists, x))) return false;
+    if (criteria.excludeDeliveredTo?.some((x) => contains(delivered, x))) return false;
+  }
+  void folderIdOf;
+  return true;
+}
+
+function hasAllWords(haystack: string, words: string[]): boolean {
+  return words.every((w) => haystack.includes(w));
+}
+
+/** The word criteria (`text`, `body` and their exclusions) on one message. */
+export function wordTest(criteria: SearchCriteria, c: Candidate): boolean {
+  const needsWords =
+    criteria.text !== undefined ||
+    criteria.body !== undefined ||
+    criteria.excludeText !== undefined ||
+    criteria.excludeBody !== undefined;
+  if (!needsWords) return true;
+  const bodyText = foldText(c.parsed?.text ?? c.row.preview ?? '');
+  const allText =
+    foldText([c.row.subject, ...c.from, ...c.to, ...c.cc, ...c.bcc].join(' ')) + ' ' + bodyText;
+  if (criteria.text !== undefined && !hasAllWords(allText, criterionWords(criteria.text)))
+    return false;
+  if (criteria.body !== undefined && !hasAllWords(bodyText, criterionWords(criteria.body)))
+    return false;
+  for (const x of criteria.excludeText ?? []) {
+    const words = criterionWords(x);
+    if (words.length && hasAllWords(allText, words)) return false;
+  }
+  for (const x of criteria.excludeBody ?? []) {
+    const words = criterionWords(x);
+    if (words.length && hasAllWords(bodyText, words)) return false;
+  }
+  return true;
+}
+
+const yieldToLoop = () => new Promise<void>((resolve) => setImmediate(resolve));
+
+async function matching(
+  session: MailSession,
+  criteria: SearchCriteria,
+  limit: number | null,
+): Promise<{ row: SearchRow; path: string }[]> {
+  const folders = new Map(session.tree.list().map((f) => [f.id, f.path]));
+  if (criteria.folderId !== undefined && !folders.has(criteria.folderId)) return [];
+  const where: string[] = [];
+  const args: unknown[] = [];
+  if (criteria.folderId !== undefined) {
+    where.push('folder_id = ?');
+    args.push(criteria.folderId);
+  }
+  if (criteria.flagged === true) where.push(`json_extract(flags_json, '$.flagged') = 1`);
+  if (criteria.unseenOnly) where.push(`json_extract(flags_json, '$.seen') IS NOT 1`);
+  if (criteria.hasAttachments !== undefined) {
+    where.push('has_attachments = ?');
+    args.push(criteria.hasAttachments ? 1 : 0);
+  }
+  const rows = session.cache.db.all<SearchRow>(
+    `SELECT ${SUMMARY_COLUMNS}, attachments_json, bcc_json, body FROM messages
+     ${where.length ? `WHERE ${where.join(' AND ')}` : ''} ORDER BY date DESC, id DESC`,
+    ...args,
+  );
+  const now = new Date();
+  const folderIdOf = (path: string) => session.tree.get(path)?.id;
+  const found: { row: SearchRow; path: string }[] = [];
+  let checked = 0;
+  for (const row of rows) {
+    const path = folders.get(row.folder_id);
+    if (path === undefined) continue;
+    const c = new Candidate(row);
+    if (!criteriaTest(criteria, c, folderIdOf, now) || !wordTest(criteria, c)) continue;
+    if (
+      criteria.anyOf &&
+      !criteria.anyOf.every((group) =>
+        group.some((alt) => criteriaTest(alt, c, folderIdOf, now) && wordTest(alt, c)),
+      )
+    )
+      continue;
+    found.push({ row, path });
+    if (limit !== null && found.length >= limit) break;
+    if (++checked % WORD_BATCH === 0) await yieldToLoop();
+  }
+  return found;
+}
+
+/** The cached messages matching the criteria, newest first, at most `limit`. */
+export async function searchMessages(
+  session: MailSession,
+  rawCriteria: unknown,
+  limit: unknown,
+): Promise<Record<string, unknown>[]> {
+  const criteria = normaliseCriteria(rawCriteria);
+  const max = typeof limit === 'number' && Number.isInteger(limit) && limit > 0 ? limit : null;
+  return (await matching(session, criteria, max)).map(({ row, path }) => messageSummary(row, path));
+}
+
+/** Saved searches' unseen matches: search id → count, zero left out; at most 100 searches. */
+export async function searchFolderUnreadCounts(
+  session: MailSession,
+  searches: unknown,
+): Promise<Record<string, number>> {
+  const out: Record<string, number> = {};
+  if (!Array.isArray(searches)) return out;
+  for (const entry of searches.slice(0, 100)) {
+    const e = (typeof entry === 'object' && entry !== null ? entry : {}) as Record<string, unknown>;
+    if (typeof e.id !== 'string' || !e.id) continue;
+    const criteria = normaliseCriteria(e.criteria);
+    if (criteriaEmpty(criteria)) continue;
+    const n = (await matching(session, { ...criteria, unseenOnly: true }, null)).length;
+    if (n > 0) out[e.id] = n;
+  }
+  return out;
+}
