@@ -12,6 +12,9 @@ export interface FolderSyncResult {
   removed: number;
   flagsChanged: number;
   uidValidityChanged: boolean;
+  neverSyncedBefore: boolean;
+  /** UIDs of the messages added, ascending. */
+  addedUids: number[];
 }
 
 /** UIDs the deferred-action queue is about to change in this folder. */
@@ -65,6 +68,7 @@ export async function syncFolderEnvelopes(
     .filter((uid) => !cached.has(uid) && !leaving.has(uid))
     .sort((a, b) => b - a);
   let added = 0;
+  const addedUids: number[] = [];
   for (let i = 0; i < fresh.length; i += ENVELOPE_BATCH) {
     const envelopes = await connection.fetchEnvelopes(
       folder.path,
@@ -72,6 +76,7 @@ export async function syncFolderEnvelopes(
     );
     cache.storeEnvelopes(folder.id, envelopes);
     added += envelopes.length;
+    for (const e of envelopes) addedUids.push(e.uid);
     onProgress?.(envelopes.length);
     await yieldToLoop();
   }
@@ -85,5 +90,12 @@ export async function syncFolderEnvelopes(
     lastSyncedAt: new Date().toISOString(),
     highestModseq: snapshot.highestModseq ?? null,
   });
-  return { added, removed: removed.length, flagsChanged: changed.size, uidValidityChanged };
+  return {
+    added,
+    removed: removed.length,
+    flagsChanged: changed.size,
+    uidValidityChanged,
+    neverSyncedBefore: !known,
+    addedUids: addedUids.sort((a, b) => a - b),
+  };
 }

@@ -1,4 +1,5 @@
 import { OfflineCache } from '../cache/offline-cache.ts';
+import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from '../messages/summaries.ts';
 import { DeferredQueue } from '../deferred/deferred-actions.ts';
 import { syncFolderEnvelopes, type SyncConnection } from '../cache/folder-sync.ts';
 import { FolderTree, type FolderRecord } from '../folders/folder-tree.ts';
@@ -37,6 +38,9 @@ export interface FirstSyncStatus {
   since?: string;
   nextRetryAt?: string;
 }
+
+/** Hears of a folder's changes: no argument for "messages changed", a summary for a new message. */
+export type WatchListener = (added?: Record<string, unknown>) => void;
 
 export type ReconnectResult = 'online' | 'offline' | 'refused';
 
@@ -118,7 +122,7 @@ export class MailSession {
     string,
     { running: Promise<void>; waiting: Promise<void> | null }
   >();
-  readonly #watchers = new Map<string, Set<() => void>>();
+  readonly #watchers = new Map<string, Set<WatchListener>>();
   readonly #watchStops = new Map<string, () => void>();
   /** Folders being imported into: their change notifications wait for the import's own sync. */
   readonly importing = new Map<string, number>();
@@ -465,6 +469,17 @@ export class MailSession {
     });
     if (result.added || result.removed || result.flagsChanged || result.uidValidityChanged)
       this.#options.hooks.messagesChanged(path);
+    // Genuinely new mail: each message is announced with its summary.
+    if (!result.uidValidityChanged && !result.neverSyncedBefore && result.addedUids.length) {
+      for (const uid of result.addedUids) {
+        const row = this.cache.db.get<MessageRow>(
+          `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE folder_id = ? AND uid = ?`,
+          folder.id,
+          uid,
+        );
+        if (row) this.notifyWatchers(path, messageSummary(row, path));
+      }
+    }
   }
 
   // First synchronisation
@@ -575,7 +590,7 @@ export class MailSession {
 
   // Folder watches
 
-  watch(path: string, listener: () => void): () => void {
+  watch(path: string, listener: WatchListener): () => void {
     let set = this.#watchers.get(path);
     if (!set) {
       set = new Set();
@@ -595,8 +610,15 @@ export class MailSession {
     };
   }
 
-  notifyWatchers(path: string): void {
-    for (const listener of this.#watchers.get(path) ?? []) listener();
+  /** Tells a folder's listeners that its messages changed, or that one arrived. */
+  notifyWatchers(path: string, added?: Record<string, unknown>): void {
+    for (const listener of this.#watchers.get(path) ?? []) {
+      try {
+        listener(added);
+      } catch {
+        // one failing listener never stops the others
+      }
+    }
   }
 
   #startWatch(path: string): void {

@@ -267,12 +267,13 @@ export class MailSessionManager {
   subscribe(accountId: string, folder: string): { subscriptionId: string } {
     const session = this.session(accountId);
     const subscriptionId = `sub-${this.#nextSubscription++}`;
-    const stop = session.watch(folder, () =>
-      this.#options.events.mailChange(subscriptionId, {
-        type: 'messages-changed',
-        accountId,
-        folder,
-      }),
+    const stop = session.watch(folder, (added) =>
+      this.#options.events.mailChange(
+        subscriptionId,
+        added
+          ? { type: 'message-added', accountId, folder, message: added }
+          : { type: 'messages-changed', accountId, folder },
+      ),
     );
     this.#subscriptions.set(subscriptionId, { accountId, folder, stop });
     return { subscriptionId };

@@ -322,6 +322,12 @@ test('folder operations: create, refusals, delete into the trash, deposit, watch
     assert.equal(session.cache.messageCount(trash.id), trashBefore + 2);
 
     // A watched folder reports a delivered message.
+    // Messages cached by a folder's first synchronisation are not announced one by one.
+    const firstSyncAdded = h.notices.some(
+      (n) =>
+        n.event === 'mail-change' && (n.payload.event as { type: string }).type === 'message-added',
+    );
+    assert.equal(firstSyncAdded, false);
     const { subscriptionId } = h.manager.subscribe('dossiers', 'Vide');
     assert.match(subscriptionId, /^sub-\d+$/);
     const mark = h.notices.length;
@@ -332,6 +338,19 @@ test('folder operations: create, refusals, delete into the trash, deposit, watch
       subscriptionId,
       event: { type: 'messages-changed', accountId: 'dossiers', folder: 'Vide' },
     });
+    const added = await h.next(
+      (n) =>
+        n.event === 'mail-change' && (n.payload.event as { type: string }).type === 'message-added',
+      mark,
+    );
+    const event = added.payload.event as {
+      folder: string;
+      message: { subject: string; folder: string };
+    };
+    assert.deepEqual(
+      [event.folder, event.message.subject, event.message.folder],
+      ['Vide', 'nouveau', 'Vide'],
+    );
     h.manager.unsubscribe(subscriptionId);
     assert.throws(() => h.manager.unsubscribe(subscriptionId), {
       name: 'UnknownAgentSubscriptionError',
