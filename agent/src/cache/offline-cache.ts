@@ -182,7 +182,8 @@ export class OfflineCache {
           JSON.stringify(flagsFromKeywords(e.flags)),
           e.size,
           e.hasAttachments ? 1 : 0,
-          JSON.stringify(e.attachments),
+          // Attachments are numbered in MIME order, as the opened message numbers them.
+          JSON.stringify(e.attachments.map((a, i) => ({ ...a, id: String(i + 1) }))),
           JSON.stringify(e.flags.filter((f) => !f.startsWith('\\'))),
           e.preview,
           e.dispositionNotificationTo,

@@ -1,5 +1,22 @@
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
+import {
+  authenticationResults,
+  deliveryReport,
+  listPost,
+  listUnsubscribe,
+  listUnsubscribeWeb,
+  sensitivity,
+  serverSpam,
+} from '../mail/header-analysis.ts';
+import { expiryFromHeaders, flagRequestFromHeaders } from '../mail/message-headers.ts';
+import {
+  decodeEncodedWords,
+  parseMessage,
+  readHeaders,
+  resolveInlineImages,
+  splitHeaderBlock,
+} from '../mail/mime.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from './summaries.ts';
 
 export class MessageNotInCacheError extends Error {
@@ -219,3 +236,161 @@ export const messageChanges = {
     return { failed };
   },
 };
+
+export class AttachmentNotFoundError extends Error {
+  override name = 'AttachmentNotFoundError';
+}
+
+interface OpenRow extends MessageRow {
+  attachments_json: string;
+  bcc_json: string | null;
+  disposition_notification_to: string | null;
+}
+
+function addressesOf(value: string | undefined): string[] {
+  if (!value) return [];
+  return decodeEncodedWords(value)
+    .split(/,(?=(?:[^"]*"[^"]*")*[^"]*$)/)
+    .map((a) => a.trim())
+    .filter(Boolean);
+}
+
+function emailOf(display: string): string {
+  const m = /<([^<>]+)>\s*$/.exec(display);
+  return (m ? m[1]! : display).trim().toLowerCase();
+}
+
+/** Opens a cached message: its cached fields, and what its body says when the body can be had. */
+export async function openMessage(
+  transport: MessageTransport,
+  id: string,
+  log: (line: string) => void = () => {},
+): Promise<Record<string, unknown>> {
+  const started = performance.now();
+  const session = transport.session;
+  const row = session.cache.db.get<OpenRow>(
+    `SELECT ${SUMMARY_COLUMNS}, attachments_json, bcc_json, disposition_notification_to FROM messages WHERE id = ?`,
+    id,
+  );
+  if (!row) throw Object.assign(new MessageNotInCacheError(id), { stage: 'cache' });
+  const folder = session.tree.list().find((f) => f.id === row.folder_id);
+  if (!folder)
+    throw Object.assign(new LocalFolderNotFoundError(row.folder_id), { stage: 'dossier' });
+  const hadBody =
+    session.cache.db.get<{ b: number }>(
+      'SELECT body IS NOT NULL AS b FROM messages WHERE id = ?',
+      id,
+    )?.b === 1;
+  const bodyStarted = performance.now();
+  let body: Buffer | null;
+  try {
+    body = await transport.ensureBody(id);
+  } catch (error) {
+    throw Object.assign(error as Error, { stage: 'corps' });
+  }
+  const bodyMs = performance.now() - bodyStarted;
+  const summary = messageSummary(row, folder.path);
+  const message: Record<string, unknown> = {
+    id,
+    folder: folder.path,
+    subject: row.subject,
+    from: summary.from,
+    to: summary.to,
+    cc: summary.cc,
+    date: row.date,
+    text: null,
+    html: null,
+    attachments: JSON.parse(row.attachments_json),
+    seen: summary.seen,
+    flagged: summary.flagged,
+    messageId: row.message_id,
+    inReplyTo: row.in_reply_to,
+    references: summary.references,
+    dispositionNotificationTo: row.disposition_notification_to ?? null,
+    priority: summary.priority,
+    tags: summary.tags,
+    headerSignals: summary.headerSignals,
+    listUnsubscribe: null,
+    listUnsubscribeWeb: null,
+    listPost: null,
+    authentication: null,
+    serverSpam: false,
+    sensitivity: null,
+    deliveryReport: null,
+    expiry: null,
+    flagRequest: null,
+    sender: null,
+  };
+  const analysisStarted = performance.now();
+  if (body) {
+    try {
+      const parsed = parseMessage(body);
+      const headers = readHeaders(splitHeaderBlock(body).header);
+      message.text = parsed.text;
+      message.html = parsed.html ? resolveInlineImages(parsed.html, parsed.attachments) : null;
+      message.attachments = parsed.attachments.map((a, i) => ({
+        id: String(i + 1),
+        filename: a.filename,
+        mimeType: a.mimeType,
+        size: a.size,
+      }));
+      message.replyTo = addressesOf(headers.get('reply-to'));
+      message.bcc = addressesOf(headers.get('bcc'));
+      message.listUnsubscribe = listUnsubscribe(body);
+      message.listUnsubscribeWeb = listUnsubscribeWeb(body);
+      message.listPost = listPost(body);
+      message.authentication = authenticationResults(body);
+      message.serverSpam = serverSpam(body);
+      message.sensitivity = sensitivity(body);
+      message.deliveryReport = deliveryReport(body);
+      message.expiry = expiryFromHeaders(headers);
+      message.flagRequest = flagRequestFromHeaders(headers);
+      const sender = addressesOf(headers.get('sender'))[0];
+      const fromAddresses = addressesOf(headers.get('from')).map(emailOf);
+      if (sender && !fromAddresses.includes(emailOf(sender))) message.sender = sender;
+    } catch (error) {
+      throw Object.assign(error as Error, { stage: 'analyse' });
+    }
+  }
+  const total = performance.now() - started;
+  const source = hadBody ? 'cache du poste' : body ? 'SERVEUR' : 'aucun corps';
+  const attachments = (message.attachments as unknown[]).length;
+  log(
+    `[ouverture] ${Math.round(total)} ms — corps : ${source} ${Math.round(bodyMs)} ms (${Math.round((body?.length ?? 0) / 1024)} Ko), recherche ${Math.round(bodyStarted - started)} ms, analyse ${Math.round(performance.now() - analysisStarted)} ms, ${attachments} pièce(s) jointe(s)`,
+  );
+  return message;
+}
+
+/** An attachment's bytes, by its position among the attachments of the body. */
+export async function getAttachment(
+  transport: MessageTransport,
+  id: string,
+  attachmentId: string,
+): Promise<{ dataBase64: string }> {
+  const session = transport.session;
+  const row = session.cache.db.get<{ attachments_json: string; has_attachments: number }>(
+    'SELECT attachments_json, has_attachments FROM messages WHERE id = ?',
+    id,
+  );
+  if (!row) throw new MessageNotInCacheError(id);
+  let listed = JSON.parse(row.attachments_json) as { id: string }[];
+  const body = await transport.ensureBody(id).catch(() => null);
+  if (!listed.length && row.has_attachments === 1 && body) {
+    listed = parseMessage(body).attachments.map((_, i) => ({ id: String(i + 1) }));
+  }
+  const position = listed.findIndex((a) => a.id === attachmentId);
+  if (position < 0)
+    throw new AttachmentNotFoundError(
+      `Pièce jointe introuvable : "${attachmentId}" sur le message "${id}".`,
+    );
+  if (!body)
+    throw new AttachmentNotFoundError(
+      `Corps indisponible hors-ligne pour le message "${id}" — impossible de rapatrier la pièce jointe.`,
+    );
+  const attachment = parseMessage(body).attachments[position];
+  if (!attachment)
+    throw new AttachmentNotFoundError(
+      `Contenu de la pièce jointe "${attachmentId}" introuvable dans le corps MIME (structure inattendue).`,
+    );
+  return { dataBase64: attachment.contentBase64 };
+}

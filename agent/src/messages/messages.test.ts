@@ -16,7 +16,7 @@ import { agentEvents } from '../catalogue/events.ts';
 import { createMemoryStoresFactory } from '../stores/account-files.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import { MailSessionManager } from '../sessions/manager.ts';
-import { MessageTransport } from './message-transport.ts';
+import { MessageTransport, getAttachment, openMessage } from './message-transport.ts';
 import { ageLimit, searchFolderUnreadCounts, searchMessages } from './search.ts';
 
 let ca: TestCA;
@@ -61,6 +61,13 @@ before(async () => {
     Buffer.from('Résultats normaux, à revoir dans un an.\r\n', 'latin1'),
   ]);
   put('1700000010', latin1, 'S');
+  put(
+    '1700000012',
+    Buffer.from(
+      'From: labo@example.org\r\nTo: b@example.org\r\nSender: secretariat@example.org\r\nSubject: Analyses\r\nDate: Wed, 04 Feb 2026 10:00:00 +0000\r\nMessage-ID: <pj@example.org>\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary="b1"\r\n\r\n--b1\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nVoir la pièce jointe.\r\n--b1\r\nContent-Type: application/octet-stream; name="bilan.bin"\r\nContent-Disposition: attachment; filename="bilan.bin"\r\nContent-Transfer-Encoding: base64\r\n\r\nAAECA/8=\r\n--b1--\r\n',
+    ),
+    'S',
+  );
   // An S/MIME signature over 8-bit content, by a certificate of the test CA.
   const work = tempDir();
   const content = join(work.path, 'content.txt');
@@ -151,14 +158,23 @@ test('listing: newest first, pages after a cursor, by Message-ID; unread counts'
     const all = transport.listMessages('INBOX');
     assert.deepEqual(
       all.map((m) => m.subject),
-      ['Signe', 'Résultats', 'Ecole 4', 'Ordinaire 3', 'Ordinaire 2', 'Ordinaire 1', 'Ordinaire 0'],
+      [
+        'Analyses',
+        'Signe',
+        'Résultats',
+        'Ecole 4',
+        'Ordinaire 3',
+        'Ordinaire 2',
+        'Ordinaire 1',
+        'Ordinaire 0',
+      ],
     );
-    const first = all[1]!;
+    const first = all[2]!;
     assert.equal(first.from, 'Hélène <h@example.org>');
     assert.equal(first.id, `lecture:INBOX:${first.uid}`);
     assert.equal(first.priority, 'normal');
     assert.equal('forwarded' in first, false);
-    const page = transport.listMessages('INBOX', { limit: 2, cursor: all[2]!.id as string });
+    const page = transport.listMessages('INBOX', { limit: 2, cursor: all[3]!.id as string });
     assert.deepEqual(
       page.map((m) => m.subject),
       ['Ordinaire 3', 'Ordinaire 2'],
@@ -173,6 +189,37 @@ test('listing: newest first, pages after a cursor, by Message-ID; unread counts'
       ['Ordinaire 2'],
     );
     assert.deepEqual(transport.folderUnreadCounts(), { INBOX: 2 });
+  } finally {
+    await manager.closeAll();
+  }
+});
+
+test('opening a message: body fields from the server, attachments by position, offline limits', async () => {
+  const { manager, transport } = await openAccount();
+  try {
+    const list = transport.listMessages('INBOX');
+    const id = list.find((m) => m.subject === 'Analyses')!.id as string;
+    const lines: string[] = [];
+    const opened = await openMessage(transport, id, (l) => lines.push(l));
+    assert.equal(opened.text, 'Voir la pièce jointe.');
+    assert.deepEqual(opened.attachments, [
+      { id: '1', filename: 'bilan.bin', mimeType: 'application/octet-stream', size: 5 },
+    ]);
+    assert.equal(opened.sender, 'secretariat@example.org');
+    assert.match(lines[0]!, /^\[ouverture\] \d+ ms — corps : SERVEUR \d+ ms/);
+    const attachment = await getAttachment(transport, id, '1');
+    assert.deepEqual([...Buffer.from(attachment.dataBase64, 'base64')], [0, 1, 2, 3, 255]);
+    await assert.rejects(getAttachment(transport, id, '2'), {
+      message: `Pièce jointe introuvable : "2" sur le message "${id}".`,
+    });
+
+    await manager.setWorkOffline(true);
+    const never = list.find((m) => m.subject === 'Ordinaire 1')!.id as string;
+    const offline = await openMessage(transport, never);
+    assert.deepEqual([offline.text, offline.html, offline.subject], [null, null, 'Ordinaire 1']);
+    await assert.rejects(getAttachment(transport, never, '1'), {
+      message: `Pièce jointe introuvable : "1" sur le message "${never}".`,
+    });
   } finally {
     await manager.closeAll();
   }

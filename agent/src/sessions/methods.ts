@@ -10,7 +10,12 @@ import {
 } from '../folders/folder-actions.ts';
 import { trustAnchorsFromEnvironment } from '../mail/tls-policy.ts';
 import { requireText } from '../methods/params.ts';
-import { MessageTransport, messageChanges } from '../messages/message-transport.ts';
+import {
+  MessageTransport,
+  getAttachment,
+  messageChanges,
+  openMessage,
+} from '../messages/message-transport.ts';
 import { searchFolderUnreadCounts, searchMessages } from '../messages/search.ts';
 import { PendingActionsOnFolderError } from '../deferred/deferred-actions.ts';
 import type { MailSession } from './mail-session.ts';
@@ -209,6 +214,20 @@ export const mailSessionMethods: MethodModule = (context, define) => {
   );
   define('searchFolderUnreadCounts', (params) =>
     searchFolderUnreadCounts(session(params), params.searches),
+  );
+  define('getMessage', (params) =>
+    openMessage(
+      new MessageTransport(session(params)),
+      requireText(params, 'messageId', 'getMessage'),
+      context.log,
+    ),
+  );
+  define('getAttachment', (params) =>
+    getAttachment(
+      new MessageTransport(session(params)),
+      requireText(params, 'messageId', 'getAttachment'),
+      requireText(params, 'attachmentId', 'getAttachment'),
+    ),
   );
   define('getRawMessage', (params) =>
     new MessageTransport(session(params)).getRawMessage(
