@@ -75,6 +75,11 @@ export async function syncFolderEnvelopes(
       fresh.slice(i, i + ENVELOPE_BATCH),
     );
     cache.storeEnvelopes(folder.id, envelopes);
+    // The server's copy replaces a local copy waiting with the same Message-ID.
+    cache.removePendingCopies(
+      folder.id,
+      envelopes.map((e) => e.messageId).filter((id): id is string => Boolean(id)),
+    );
     added += envelopes.length;
     for (const e of envelopes) addedUids.push(e.uid);
     onProgress?.(envelopes.length);

@@ -149,6 +149,15 @@ export class OfflineCache {
       .map((r) => r.id);
   }
 
+  removePendingCopies(folderId: string, messageIds: string[]): void {
+    for (const messageId of messageIds)
+      this.db.run(
+        'DELETE FROM messages WHERE folder_id = ? AND pending = 1 AND uid IS NULL AND message_id = ?',
+        folderId,
+        messageId,
+      );
+  }
+
   removeMessage(id: string): void {
     this.db.run('DELETE FROM messages WHERE id = ?', id);
   }

@@ -3,8 +3,23 @@ import type { OfflineCache } from '../cache/offline-cache.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { FlagChanges } from '../mail/imap-transport.ts';
 import { tagKeyword, type MessageFlags } from '../mail/keywords.ts';
+import type { OutgoingMessage } from '../mail/outgoing.ts';
 
-export type ActionKind = 'move' | 'delete' | 'flags';
+export type ActionKind = 'move' | 'delete' | 'flags' | 'send';
+
+export interface SendPayload {
+  kind: 'send';
+  /** The outgoing message; `raw` (base64 here) for a message sent as it stands. */
+  message: Omit<OutgoingMessage, 'raw'> & { raw?: string };
+  sentFolderId: string | null;
+  localMessageId: string;
+  /**
+   * Set when an attempt failed in a way that leaves open whether the server
+   * took the message (a time-out after the data was sent): the next replay
+   * looks for it in Sent before sending again.
+   */
+  uncertain?: boolean;
+}
 
 export interface MovePayload {
   kind: 'move';
@@ -35,7 +50,7 @@ export interface FlagsPayload {
   uidValidity?: number;
 }
 
-export type ActionPayload = MovePayload | DeletePayload | FlagsPayload;
+export type ActionPayload = MovePayload | DeletePayload | FlagsPayload | SendPayload;
 
 export interface DeferredAction {
   id: string;
@@ -135,6 +150,67 @@ export class DeferredQueue {
     this.cache.db.run('DELETE FROM deferred_actions WHERE id = ?', id);
   }
 
+  updatePayload(id: string, payload: ActionPayload): void {
+    this.cache.db.run(
+      'UPDATE deferred_actions SET payload_json = ? WHERE id = ?',
+      JSON.stringify(payload),
+      id,
+    );
+  }
+
+  /** No more automatic replays for this action: only the user's retry sends it again. */
+  holdForUser(id: string, attempts: number): void {
+    this.cache.db.run(
+      'UPDATE deferred_actions SET attempts = max(attempts, ?) WHERE id = ?',
+      attempts,
+      id,
+    );
+  }
+
+  /** Queues a send; with a Sent folder a pending copy shows there at once. */
+  sendOffline(message: SendPayload['message'], sent: FolderRecord | null): DeferredAction {
+    const localMessageId = `pending-sent_${randomUUID()}`;
+    return this.cache.db.transaction(() => {
+      if (sent) {
+        const flags: MessageFlags = {
+          seen: true,
+          answered: false,
+          forwarded: false,
+          flagged: false,
+          flagComplete: false,
+          draft: false,
+          deleted: false,
+        };
+        const from = message.fromName ? `${message.fromName} <${message.from}>` : message.from;
+        this.cache.db.run(
+          `INSERT INTO messages (id, folder_id, uid, message_id, in_reply_to, references_json, subject,
+             from_json, to_json, date, flags_json, size, body, pending, has_attachments, attachments_json,
+             labels_json, priority)
+           VALUES (?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, '[]', '[]', ?)`,
+          localMessageId,
+          sent.id,
+          message.messageId,
+          message.inReplyTo ?? null,
+          JSON.stringify(message.references ?? []),
+          message.subject,
+          JSON.stringify([from]),
+          JSON.stringify(message.to),
+          new Date().toISOString(),
+          JSON.stringify(flags),
+          Buffer.byteLength(message.body),
+          message.body,
+          message.priority ?? null,
+        );
+      }
+      return this.enqueue({
+        kind: 'send',
+        message,
+        sentFolderId: sent?.id ?? null,
+        localMessageId,
+      });
+    });
+  }
+
   incrementAttempts(id: string): void {
     this.cache.db.run('UPDATE deferred_actions SET attempts = attempts + 1 WHERE id = ?', id);
   }
@@ -146,6 +222,8 @@ export class DeferredQueue {
       if (p.kind === 'move') {
         ids.add(p.sourceFolderId);
         ids.add(p.destFolderId);
+      } else if (p.kind === 'send') {
+        if (p.sentFolderId) ids.add(p.sentFolderId);
       } else ids.add(p.folderId);
     }
     return ids;
@@ -318,6 +396,7 @@ export class DeferredQueue {
 
 /** Actions that may share one server command. */
 export function batchKey(p: ActionPayload): string {
+  if (p.kind === 'send') return `send\n${p.localMessageId}`;
   if (p.kind === 'move') return `move\n${p.sourceFolderId}\n${p.destFolderId}`;
   if (p.kind === 'delete') return `delete\n${p.folderId}`;
   const tags = Object.entries(p.tags ?? {}).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));

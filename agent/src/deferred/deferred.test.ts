@@ -4,11 +4,14 @@ import { chownSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { userInfo } from 'node:os';
 import { join } from 'node:path';
 import { ImapFlow } from 'imapflow';
+import { createServer as createTlsServer } from 'node:tls';
 import {
   makeTestCA,
   startDovecot,
   tempDir,
+  startSmtpServer,
   type RunningDovecot,
+  type RunningSmtpServer,
   type TestCA,
 } from '@voldrane/testkit';
 import { AccountOpenings } from '../catalogue/accounts-opening.ts';
@@ -18,6 +21,8 @@ import { MemorySecretStore } from '../stores/secrets.ts';
 import { MailSessionManager } from '../sessions/manager.ts';
 import { MessageTransport, messageChanges } from '../messages/message-transport.ts';
 import { batches, type DeferredAction, type FlagsPayload } from './deferred-actions.ts';
+import { outgoingMessage, rawOutgoingMessage } from '../messages/sending.ts';
+import { sendMayHaveReached } from './replayer.ts';
 
 test('three identical flag changes share one command; a different tag makes a second', () => {
   const flags = (tags: Record<string, boolean>, uid: number): DeferredAction => ({
@@ -49,6 +54,51 @@ test('three identical flag changes share one command; a different tag makes a se
 let ca: TestCA;
 let home: { path: string; remove: () => void };
 let dovecot: RunningDovecot;
+let smtp: RunningSmtpServer;
+let cutAfterData: { port: number; close: () => void; messages: number };
+let serverCert: { cert: string; key: string };
+
+/**
+ * An SMTP server that takes the whole message and then cuts the connection
+ * without answering: the sender cannot know whether it was delivered.
+ */
+async function startCuttingSmtp(): Promise<typeof cutAfterData> {
+  const state = { port: 0, close: () => {}, messages: 0 };
+  const server = createTlsServer({ cert: serverCert.cert, key: serverCert.key }, (socket) => {
+    let data = false;
+    let buffer = '';
+    socket.write('220 test ESMTP\r\n');
+    socket.on('error', () => {});
+    socket.on('data', (chunk: Buffer) => {
+      buffer += chunk.toString('latin1');
+      if (data) {
+        if (buffer.includes('\r\n.\r\n')) {
+          state.messages++;
+          socket.destroy();
+        }
+        return;
+      }
+      let end: number;
+      while ((end = buffer.indexOf('\r\n')) >= 0) {
+        const line = buffer.slice(0, end);
+        buffer = buffer.slice(end + 2);
+        const verb = line.split(' ')[0]!.toUpperCase();
+        if (verb === 'EHLO') socket.write('250-test\r\n250 AUTH PLAIN LOGIN\r\n');
+        else if (verb === 'AUTH') socket.write('235 ok\r\n');
+        else if (verb === 'DATA') {
+          data = true;
+          socket.write('354 go\r\n');
+          return;
+        } else if (verb === 'QUIT') socket.end('221 bye\r\n');
+        else socket.write('250 ok\r\n');
+      }
+    });
+  });
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  state.port = (server.address() as { port: number }).port;
+  state.close = () => server.close();
+  return state;
+}
 
 function maildir(folder: string, count: number): void {
   const dir = join(home.path, 'martin', 'Maildir', folder ? `.${folder}` : '');
@@ -75,6 +125,7 @@ function chownTree(path: string): void {
 before(async () => {
   ca = makeTestCA();
   const server = ca.issue('imap', ['IP:127.0.0.1']);
+  serverCert = server;
   home = tempDir('voldrane-deferred-home-');
   maildir('', 4);
   maildir('Classement', 0);
@@ -86,15 +137,24 @@ before(async () => {
     homeRoot: home.path,
     users: [{ user: 'martin', password: 'pw' }],
   });
+  smtp = await startSmtpServer({
+    tls: 'implicit',
+    certFile: server.certFile,
+    keyFile: server.keyFile,
+    users: { martin: 'pw' },
+  });
+  cutAfterData = await startCuttingSmtp();
 });
 
 after(async () => {
+  cutAfterData?.close();
+  await smtp?.stop();
   await dovecot?.stop();
   home?.remove();
   ca?.remove();
 });
 
-async function openAccount() {
+async function openAccount(smtpPort = smtp.port) {
   const secrets = new MemorySecretStore();
   const notices: string[] = [];
   const logs: string[] = [];
@@ -121,7 +181,7 @@ async function openAccount() {
       imapHost: '127.0.0.1',
       imapPort: dovecot.imapsPort,
       smtpHost: '127.0.0.1',
-      smtpPort: 1,
+      smtpPort,
     },
     tls: { mode: 'implicit-tls', trustAnchors: 'igc-sante' },
     username: 'martin',
@@ -230,4 +290,101 @@ test('a move queued before its folder was renumbered is dropped and both folders
   } finally {
     await manager.closeAll();
   }
+});
+
+test('a message sent offline waits in Sent, goes out once online, and its server copy replaces it', async () => {
+  const { manager, session, transport } = await openAccount();
+  try {
+    await manager.setWorkOffline(true);
+    const message = outgoingMessage('differe', 'martin@example.org', {
+      to: ['dr.lemoine@example.org'],
+      subject: 'Compte rendu',
+      body: 'Bonjour.',
+      inReplyTo: 'pas un id',
+    });
+    assert.match(message.messageId, /^<msg_[0-9a-f-]{36}@example\.org>$/);
+    assert.equal(message.inReplyTo, undefined);
+    session.queue.sendOffline(message, session.tree.getBySpecialUse('sent')!);
+    const waiting = transport.listMessages('Sent');
+    assert.deepEqual([waiting.length, waiting[0]!.subject], [1, 'Compte rendu']);
+    assert.match(waiting[0]!.id as string, /^pending-sent_/);
+
+    await manager.setWorkOffline(false);
+    await session.syncWithServer();
+    const received = smtp.received().filter((m) => m.raw.includes(Buffer.from(message.messageId)));
+    assert.equal(received.length, 1);
+    assert.deepEqual(received[0]!.to, ['dr.lemoine@example.org']);
+    const sent = transport.listMessages('Sent');
+    assert.equal(sent.length, 1);
+    assert.equal(sent[0]!.messageId, message.messageId);
+    assert.equal(typeof sent[0]!.uid, 'number');
+  } finally {
+    await manager.closeAll();
+  }
+});
+
+test('a send cut after its data is not sent again automatically; the user may retry it', async () => {
+  const { manager, session } = await openAccount(cutAfterData.port);
+  try {
+    await manager.setWorkOffline(true);
+    const message = rawOutgoingMessage('differe', 'martin@example.org', {
+      to: 'dr.lemoine@example.org',
+      messageId: '<accuse@example.org>',
+      raw: 'Subject: accusé\r\n\r\nlu\r\n',
+    });
+    session.queue.sendOffline(message, null);
+    await manager.setWorkOffline(false);
+    // Back online, the automatic replay tries once.
+    await session.syncWithServer();
+    const replays = manager.replays('differe');
+    assert.equal(cutAfterData.messages, 1);
+    const [listed] = replays.list();
+    assert.equal(listed!.kind, 'receipt');
+    assert.match(String(listed!.lastError), /^Envoi incertain/);
+    assert.equal(listed!.attempts, 3);
+    // Automatic replays leave it alone; a requested one sends it again.
+    assert.deepEqual(await replays.replay(false), { replayed: 0, failed: 0, dropped: 0 });
+    assert.equal(cutAfterData.messages, 1);
+    await replays.replay(true);
+    assert.equal(cutAfterData.messages, 2);
+    await replays.discard(listed!.id as string);
+    assert.deepEqual(replays.list(), []);
+  } finally {
+    await manager.closeAll();
+  }
+});
+
+test('only cut or timed-out connections leave a send uncertain', () => {
+  const cases: [unknown, boolean][] = [
+    [{ code: 'ECONNECTION', command: 'CONN', message: 'Connection closed unexpectedly' }, true],
+    [{ code: 'ETIMEDOUT', message: 'Timeout' }, true],
+    [{ code: 'ESOCKET', syscall: 'connect', message: 'connect ECONNREFUSED 127.0.0.1:1' }, false],
+    [{ code: 'EENVELOPE', responseCode: 550, message: 'refusé' }, false],
+    [{ code: 'EAUTH', message: 'Invalid login' }, false],
+  ];
+  for (const [error, uncertain] of cases) assert.equal(sendMayHaveReached(error), uncertain);
+});
+
+test('raw sends want 1 to 50 plain addresses, a Message-ID and a source', () => {
+  const ok = { to: 'a@b.fr', messageId: '<x@y>', raw: 'Subject: x\r\n\r\n' };
+  const many = Array.from({ length: 51 }, (_, i) => `p${i}@b.fr`);
+  for (const bad of [
+    { ...ok, to: many },
+    { ...ok, raw: '' },
+    { ...ok, to: 'a b@c.fr' },
+    { ...ok, to: [] },
+    { ...ok, messageId: 3 },
+  ]) {
+    assert.throws(() => rawOutgoingMessage('a', 'm@x.fr', bad), {
+      message: 'Envoi brut : destinataire, Message-ID et source MIME attendus.',
+    });
+  }
+  assert.deepEqual(
+    rawOutgoingMessage('a', 'm@x.fr', { ...ok, to: many.slice(0, 50) }).to.length,
+    50,
+  );
+  assert.throws(() => outgoingMessage('a', 'm@x.fr', { from: 'pas une adresse' }), {
+    message: "Adresse d'expédition invalide.",
+  });
+  assert.match(outgoingMessage('a', 'sans-domaine', {}).messageId, /@voldrane\.invalid>$/);
 });

@@ -9,7 +9,9 @@ import {
   batches,
   flagChanges,
   type DeferredAction,
+  type SendPayload,
 } from './deferred-actions.ts';
+import type { OutgoingMessage } from '../mail/outgoing.ts';
 
 /** Automatic replays leave alone the actions that failed this many times. */
 export const MAX_AUTOMATIC_ATTEMPTS = 3;
@@ -38,6 +40,10 @@ export async function replayAll(
   for (const action of session.queue.list()) {
     if (options.maxAttempts !== undefined && action.attempts >= options.maxAttempts) continue;
     const p = action.payload;
+    if (p.kind === 'send') {
+      kept.push(action);
+      continue;
+    }
     const folderId = p.kind === 'move' ? p.sourceFolderId : p.folderId;
     if (p.uidValidity !== undefined) {
       if (!stateOf.has(folderId))
@@ -60,9 +66,16 @@ export async function replayAll(
       const sync = new FolderSynchronizer(session.accountId, connection);
       const first = batch[0]!.payload;
       const uids = batch.flatMap((a) =>
-        a.payload.kind === 'flags' ? (a.payload.uids ?? [a.payload.uid]) : [a.payload.uid],
+        a.payload.kind === 'flags'
+          ? (a.payload.uids ?? [a.payload.uid])
+          : a.payload.kind === 'send'
+            ? []
+            : [a.payload.uid],
       );
-      if (first.kind === 'move') {
+      if (first.kind === 'send') {
+        const sentId = await replaySend(session, batch[0]!, options.maxAttempts === undefined);
+        if (sentId) refresh.add(sentId);
+      } else if (first.kind === 'move') {
         const source = folderOf(session, first.sourceFolderId);
         const destination = folderOf(session, first.destFolderId);
         await sync.moveMessages(source.path, uids, destination.path);
@@ -86,6 +99,8 @@ export async function replayAll(
       const text = error instanceof Error ? error.message : String(error);
       for (const action of batch) {
         session.queue.incrementAttempts(action.id);
+        if (error instanceof UncertainSendError)
+          session.queue.holdForUser(action.id, MAX_AUTOMATIC_ATTEMPTS);
         result.failed.push({ action, error: text });
       }
     }
@@ -95,6 +110,92 @@ export async function replayAll(
     if (folder) await session.syncFolder(folder.path).catch(() => undefined);
   }
   return result;
+}
+
+export class UncertainSendError extends Error {
+  override name = 'UncertainSendError';
+  constructor() {
+    super(
+      "Envoi incertain : le serveur a peut-être déjà reçu ce message (coupure après l'envoi). Vérifiez les éléments envoyés, puis relancez l'envoi vous-même si besoin.",
+    );
+  }
+}
+
+const CUT = new Set(['ECONNECTION', 'ETIMEDOUT', 'ESOCKET', 'ECONNRESET', 'EPIPE']);
+
+/**
+ * Whether a failed send may nonetheless have reached the server: the
+ * connection was cut or timed out with no answer, after it had been made.
+ * The sending library does not say at which step, so a cut before the data
+ * counts too: holding such a message for the user is the safe side.
+ */
+export function sendMayHaveReached(error: unknown): boolean {
+  const e = (typeof error === 'object' && error !== null ? error : {}) as {
+    responseCode?: unknown;
+    code?: unknown;
+    syscall?: unknown;
+    message?: unknown;
+  };
+  if (typeof e.responseCode === 'number') return false;
+  if (typeof e.code !== 'string' || !CUT.has(e.code)) return false;
+  if (e.syscall === 'connect' || (typeof e.message === 'string' && /^connect /.test(e.message)))
+    return false;
+  return true;
+}
+
+/**
+ * Sends one queued message. A message whose earlier attempt may have reached
+ * the server is not sent again blindly: when the server files its own Sent
+ * copy it is looked for there; otherwise automatic replays stop and the user
+ * decides (a requested retry sends it). Answers the Sent folder to refresh.
+ */
+async function replaySend(
+  session: MailSession,
+  action: DeferredAction,
+  requested: boolean,
+): Promise<string | null> {
+  const p = action.payload as SendPayload;
+  const sent = p.sentFolderId ? folderOf(session, p.sentFolderId) : null;
+  const sender = session.sender();
+  if (p.uncertain && !requested) {
+    if (sent && !sender.buildSentCopy) {
+      await session.syncFolder(sent.path);
+      const filed = session.cache.db.get<{ id: string }>(
+        'SELECT id FROM messages WHERE folder_id = ? AND message_id = ? AND pending = 0',
+        sent.id,
+        p.message.messageId,
+      );
+      if (filed) {
+        session.cache.removeMessage(p.localMessageId);
+        return sent.id;
+      }
+    }
+    throw new UncertainSendError();
+  }
+  const message: OutgoingMessage = {
+    ...p.message,
+    raw: p.message.raw !== undefined ? Buffer.from(p.message.raw, 'base64') : undefined,
+  };
+  try {
+    await sender.send(message);
+  } catch (error) {
+    if (sendMayHaveReached(error)) {
+      session.queue.updatePayload(action.id, { ...p, uncertain: true });
+      throw new UncertainSendError();
+    }
+    throw error;
+  }
+  if (!sent) return null;
+  const connection = session.connection;
+  if (message.raw === undefined && sender.buildSentCopy && connection?.appendMessage) {
+    try {
+      const copy = await sender.buildSentCopy(message);
+      await connection.appendMessage(sent.path, copy, { seen: true });
+    } catch {
+      // the message is sent; only its copy is missing
+    }
+  }
+  return sent.id;
 }
 
 const PREFIX = '[voldrane-ingest-agent]';
@@ -150,12 +251,13 @@ export class SessionReplays {
 
   list(): Record<string, unknown>[] {
     return this.#session.queue.list().map((action) => {
+      const p = action.payload;
       const item: Record<string, unknown> = {
         id: action.id,
-        kind: action.type,
+        kind: p.kind === 'send' && p.message.raw !== undefined ? 'receipt' : action.type,
         createdAt: action.createdAt,
         attempts: action.attempts,
-        subject: this.#session.queue.subjectOf(action),
+        subject: p.kind === 'send' ? p.message.subject : this.#session.queue.subjectOf(action),
       };
       const error = this.#lastErrors.get(action.id);
       if (error !== undefined) item.lastError = error;
@@ -171,7 +273,12 @@ export class SessionReplays {
       this.#session.queue.remove(id);
       this.#lastErrors.delete(id);
       const p = action.payload;
-      if (p.kind === 'move') this.#session.cache.removeMessage(p.localMessageId);
+      if (p.kind === 'move' || p.kind === 'send')
+        this.#session.cache.removeMessage(p.localMessageId);
+      if (p.kind === 'send') {
+        this.#raise();
+        return;
+      }
       const folderId = p.kind === 'move' ? p.sourceFolderId : p.folderId;
       const folder = this.#session.tree.list().find((f) => f.id === folderId);
       if (folder) await this.#session.syncFolder(folder.path).catch(() => undefined);

@@ -17,6 +17,7 @@ import {
   openMessage,
 } from '../messages/message-transport.ts';
 import { searchFolderUnreadCounts, searchMessages } from '../messages/search.ts';
+import { outgoingMessage, rawOutgoingMessage } from '../messages/sending.ts';
 import { PendingActionsOnFolderError } from '../deferred/deferred-actions.ts';
 import type { MailSession } from './mail-session.ts';
 import { deleteAccountStoreFiles } from '../stores/index.ts';
@@ -84,6 +85,28 @@ export const mailSessionMethods: MethodModule = (context, define) => {
     return result;
   };
 
+  define('sendMessage', async (params) => {
+    const s = session(params);
+    const message = outgoingMessage(
+      s.accountId,
+      manager.config(s.accountId).fromAddress,
+      params.message,
+    );
+    await flushed(params, (x) =>
+      x.queue.sendOffline(message, x.tree.getBySpecialUse('sent') ?? null),
+    );
+    return { messageId: message.messageId };
+  });
+  define('sendRaw', async (params) => {
+    const s = session(params);
+    const message = rawOutgoingMessage(
+      s.accountId,
+      manager.config(s.accountId).fromAddress,
+      params.message,
+    );
+    await flushed(params, (x) => x.queue.sendOffline(message, null));
+    return { messageId: message.messageId };
+  });
   define('setMessageFlags', async (params) => {
     await flushed(params, (s) =>
       messageChanges.setFlags(s, requireText(params, 'messageId', 'setMessageFlags'), params.flags),
