@@ -91,10 +91,9 @@ export class MessageTransport {
       );
       if (!cursor) return [];
       rows = db.all<MessageRow>(
-        `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE folder_id = ? AND (date < ? OR (date = ? AND id < ?))
+        `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE folder_id = ? AND (date, id) < (?, ?)
          ORDER BY date DESC, id DESC LIMIT ?`,
         folder.id,
-        cursor.date,
         cursor.date,
         cursor.id,
         limit ?? -1,

@@ -13,10 +13,12 @@ import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from './summaries.ts
 interface SearchRow extends MessageRow {
   attachments_json: string;
   bcc_json: string | null;
-  body: unknown;
+  has_body: number;
 }
 
-const WORD_BATCH = 200;
+/** Candidates are read 200 at a time, newest first: a search with a limit stops early, and other work runs between pages. */
+const PAGE = 200;
+
 const MAX_WORDS = 64;
 
 /** Lower case, without accents and other combining marks. */
@@ -48,10 +50,12 @@ function bytesOf(body: unknown): Buffer | null {
 class Candidate {
   readonly row: SearchRow;
   readonly flags: Partial<MessageFlags>;
+  readonly #readBody: () => unknown;
   #parsed: { text: string; headers: Map<string, string> } | null | undefined;
 
-  constructor(row: SearchRow) {
+  constructor(row: SearchRow, readBody: () => unknown) {
     this.row = row;
+    this.#readBody = readBody;
     this.flags = json<Partial<MessageFlags>>(row.flags_json, {});
   }
 
@@ -81,7 +85,7 @@ class Candidate {
   /** The body's text and headers; null without a body. */
   get parsed(): { text: string; headers: Map<string, string> } | null {
     if (this.#parsed !== undefined) return this.#parsed;
-    const bytes = bytesOf(this.row.body);
+    const bytes = this.row.has_body ? bytesOf(this.#readBody()) : null;
     if (!bytes) return (this.#parsed = null);
     try {
       const message = parseMessage(bytes);
@@ -331,30 +335,44 @@ async function matching(
     where.push('has_attachments = ?');
     args.push(criteria.hasAttachments ? 1 : 0);
   }
-  const rows = session.cache.db.all<SearchRow>(
-    `SELECT ${SUMMARY_COLUMNS}, attachments_json, bcc_json, body FROM messages
-     ${where.length ? `WHERE ${where.join(' AND ')}` : ''} ORDER BY date DESC, id DESC`,
-    ...args,
-  );
+  const select = `SELECT ${SUMMARY_COLUMNS}, attachments_json, bcc_json, body IS NOT NULL AS has_body
+     FROM messages`;
   const now = new Date();
   const folderIdOf = (path: string) => session.tree.get(path)?.id;
+  const readBody = (id: string) => () =>
+    session.cache.db.get<{ body: unknown }>('SELECT body FROM messages WHERE id = ?', id)?.body;
   const found: { row: SearchRow; path: string }[] = [];
-  let checked = 0;
-  for (const row of rows) {
-    const path = folders.get(row.folder_id);
-    if (path === undefined) continue;
-    const c = new Candidate(row);
-    if (!criteriaTest(criteria, c, folderIdOf, now) || !wordTest(criteria, c)) continue;
-    if (
-      criteria.anyOf &&
-      !criteria.anyOf.every((group) =>
-        group.some((alt) => criteriaTest(alt, c, folderIdOf, now) && wordTest(alt, c)),
+  let after: { date: string; id: string } | null = null;
+  for (;;) {
+    const conditions = [...where];
+    const pageArgs = [...args];
+    if (after) {
+      conditions.push('(date, id) < (?, ?)');
+      pageArgs.push(after.date, after.id);
+    }
+    const rows = session.cache.db.all<SearchRow>(
+      `${select} ${conditions.length ? `WHERE ${conditions.join(' AND ')}` : ''}
+       ORDER BY date DESC, id DESC LIMIT ${PAGE}`,
+      ...pageArgs,
+    );
+    for (const row of rows) {
+      const path = folders.get(row.folder_id);
+      if (path === undefined) continue;
+      const c = new Candidate(row, readBody(row.id));
+      if (!criteriaTest(criteria, c, folderIdOf, now) || !wordTest(criteria, c)) continue;
+      if (
+        criteria.anyOf &&
+        !criteria.anyOf.every((group) =>
+          group.some((alt) => criteriaTest(alt, c, folderIdOf, now) && wordTest(alt, c)),
+        )
       )
-    )
-      continue;
-    found.push({ row, path });
-    if (limit !== null && found.length >= limit) break;
-    if (++checked % WORD_BATCH === 0) await yieldToLoop();
+        continue;
+      found.push({ row, path });
+      if (limit !== null && found.length >= limit) return found;
+    }
+    if (rows.length < PAGE) break;
+    after = { date: rows.at(-1)!.date, id: rows.at(-1)!.id };
+    await yieldToLoop();
   }
   return found;
 }

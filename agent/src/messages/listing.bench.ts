@@ -1,0 +1,130 @@
+// Listing, search and opening over a large cached folder, from an encrypted
+// cache on disk. Run by hand:
+//   node agent/src/messages/listing.bench.ts [messages]
+import { randomBytes } from 'node:crypto';
+import { tempDir } from '@voldrane/testkit';
+import { FolderTree, folderRecord, readNamespaces } from '../folders/folder-tree.ts';
+import type { Envelope } from '../mail/imap-transport.ts';
+import { createSqlCipherStoresFactory } from '../stores/account-files.ts';
+import { Chain, MailSession } from '../sessions/mail-session.ts';
+import { MessageTransport, openMessage } from './message-transport.ts';
+import { searchMessages } from './search.ts';
+
+const COUNT = Number(process.argv[2] ?? 100_000);
+const WORDS = [
+  'bilan',
+  'cardiologie',
+  'ordonnance',
+  'radiographie',
+  'consultation',
+  'école',
+  'suivi',
+];
+
+const dir = tempDir('voldrane-listing-bench-');
+const stores = createSqlCipherStoresFactory(dir.path, randomBytes(32).toString('hex'), () => {})(
+  'bench',
+);
+const session = new MailSession({
+  accountId: 'bench',
+  stores,
+  workOffline: true,
+  connect: () => Promise.reject(new Error('hors ligne')),
+  createSender: () => {
+    throw new Error('hors ligne');
+  },
+  hooks: { accountStatus: () => {}, firstSync: () => {}, messagesChanged: () => {} },
+  firstSyncGate: new Chain(),
+  log: () => {},
+});
+const ns = readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] });
+const inbox = folderRecord('bench', { path: 'INBOX', delimiter: '/', flags: [] }, ns);
+session.tree = new FolderTree('bench', [inbox]);
+session.cache.replaceFolders([inbox]);
+
+const filling = performance.now();
+for (let start = 1; start <= COUNT; start += 1_000) {
+  const batch: Envelope[] = [];
+  for (let uid = start; uid < Math.min(start + 1_000, COUNT + 1); uid++) {
+    const word = WORDS[uid % WORDS.length]!;
+    batch.push({
+      uid,
+      messageId: `<m${uid}@example.org>`,
+      inReplyTo: null,
+      references: [],
+      subject: `Compte rendu ${word} ${uid}`,
+      from: `Dr ${uid % 500} <dr${uid % 500}@example.org>`,
+      to: ['martin@example.org'],
+      cc: [],
+      bcc: [],
+      date: new Date(Date.UTC(2020, 0, 1) + uid * 600_000).toISOString(),
+      receivedAt: new Date(Date.UTC(2020, 0, 1) + uid * 600_000).toISOString(),
+      flags: uid % 3 ? ['\\Seen'] : [],
+      size: 2_000 + (uid % 5_000),
+      hasAttachments: uid % 7 === 0,
+      attachments: [],
+      dispositionNotificationTo: null,
+      priority: null,
+      headerSignals: [],
+      expiry: null,
+      flagRequest: null,
+      preview: `Patient vu ce jour pour ${word}, examen sans particularité.`,
+    });
+  }
+  session.cache.storeEnvelopes(inbox.id, batch);
+}
+const body = Buffer.from(
+  'From: dr1@example.org\r\nSubject: Compte rendu\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nExamen normal.\r\n',
+);
+session.cache.db.run('UPDATE messages SET body = ? WHERE uid = 1', body);
+console.log(`cache filled: ${COUNT} messages in ${Math.round(performance.now() - filling)} ms`);
+
+const transport = new MessageTransport(session);
+async function measure(name: string, runs: number, work: () => unknown): Promise<void> {
+  const times: number[] = [];
+  for (let i = 0; i < runs; i++) {
+    const started = performance.now();
+    await work();
+    times.push(performance.now() - started);
+  }
+  times.sort((a, b) => a - b);
+  const at = (q: number) => times[Math.min(times.length - 1, Math.floor(q * times.length))]!;
+  console.log(
+    `${name.padEnd(34)} median ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms (${runs} runs)`,
+  );
+}
+
+await measure('listMessages first page (50)', 50, () =>
+  transport.listMessages('INBOX', { limit: 50 }),
+);
+const all = transport.listMessages('INBOX', { limit: 1 });
+await measure('listMessages page after a cursor', 50, () =>
+  transport.listMessages('INBOX', { limit: 50, cursor: all[0]!.id as string }),
+);
+await measure('listMessages all pages (200 each)', 3, () => {
+  let cursor: string | undefined;
+  for (;;) {
+    const page = transport.listMessages('INBOX', { limit: 200, cursor });
+    if (page.length < 200) break;
+    cursor = page.at(-1)!.id as string;
+  }
+});
+await measure('searchMessages text "ecole" (50)', 10, () =>
+  searchMessages(session, { text: 'ecole' }, 50),
+);
+await measure('searchMessages rare text, whole folder', 5, () =>
+  searchMessages(session, { text: 'introuvable' }, 50),
+);
+await measure('searchMessages from + unseen (50)', 10, () =>
+  searchMessages(session, { from: 'dr42@', unseenOnly: true }, 50),
+);
+const cached = transport.listMessages('INBOX').find((m) => m.uid === 1)!;
+await measure('open a message from the cache', 50, () =>
+  openMessage(transport, cached.id as string),
+);
+const memory = process.memoryUsage();
+console.log(
+  `agent memory: RSS ${(memory.rss / 1_048_576).toFixed(0)} MiB, heap ${(memory.heapUsed / 1_048_576).toFixed(0)} MiB`,
+);
+await session.close();
+dir.remove();
