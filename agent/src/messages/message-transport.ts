@@ -1,5 +1,6 @@
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
+import { AccountOfflineError } from '../sessions/errors.ts';
 import {
   authenticationResults,
   deliveryReport,
@@ -392,4 +393,78 @@ export async function getAttachment(
       `Contenu de la pièce jointe "${attachmentId}" introuvable dans le corps MIME (structure inattendue).`,
     );
   return { dataBase64: attachment.contentBase64 };
+}
+
+export class CopyIntoSameFolderError extends Error {
+  override name = 'CopyIntoSameFolderError';
+  constructor() {
+    super('Copie refusée : le message est déjà dans ce dossier.');
+  }
+}
+
+/** Copies a synchronised message on the server, then refreshes the destination. */
+export async function copyMessage(
+  session: MailSession,
+  id: string,
+  destPath: string,
+): Promise<void> {
+  const { folder, uid } = serverMessage(session, id);
+  const destination = session.tree.require(destPath);
+  if (destination.id === folder.id) throw new CopyIntoSameFolderError();
+  const connection = session.connection;
+  if (!connection) throw new AccountOfflineError(session.accountId);
+  await session.whileImporting(destination.path, async () => {
+    await connection.copyMessages(folder.path, [uid], destination.path);
+    await session.syncFolder(destination.path);
+  });
+}
+
+/** Bodies fetched ahead for the messages the interface is about to show (the first 5 ids). */
+export async function prefetchBodies(transport: MessageTransport, ids: unknown): Promise<number> {
+  let improved = 0;
+  const list = (Array.isArray(ids) ? ids : []).filter((i): i is string => typeof i === 'string');
+  for (const id of list.slice(0, 5)) {
+    try {
+      const had = transport.session.cache.db.get<{ b: number }>(
+        'SELECT body IS NOT NULL AS b FROM messages WHERE id = ?',
+        id,
+      );
+      if (!had || had.b) continue;
+      if (await transport.ensureBody(id)) improved++;
+    } catch {
+      // a message that cannot be fetched now is skipped
+    }
+  }
+  return improved;
+}
+
+const KEEP_DAYS = new Set([0, 30, 90, 180, 365]);
+
+/**
+ * Drops the bodies of old messages (not pending, not drafts, not flagged)
+ * and gives the space back; `keepDays` outside the offered values cleans nothing.
+ */
+export function cleanOfflineCache(
+  session: MailSession,
+  keepDays: unknown,
+): { messages: number; freedBytes: number } {
+  const days = typeof keepDays === 'number' && KEEP_DAYS.has(keepDays) ? keepDays : 0;
+  if (days === 0) return { messages: 0, freedBytes: 0 };
+  const limit = new Date(Date.now() - days * 86_400_000).toISOString();
+  const db = session.cache.db;
+  const rows = db.all<{ id: string; n: number }>(
+    `SELECT id, length(CAST(body AS BLOB)) AS n FROM messages
+     WHERE body IS NOT NULL AND pending = 0 AND date < ?
+       AND json_extract(flags_json, '$.draft') IS NOT 1 AND json_extract(flags_json, '$.flagged') IS NOT 1`,
+    limit,
+  );
+  db.transaction(() => {
+    for (const r of rows) db.run('UPDATE messages SET body = NULL WHERE id = ?', r.id);
+  });
+  try {
+    session.cache.reclaimSpace();
+  } catch {
+    // the bodies are gone either way; the file shrinks at the next compaction
+  }
+  return { messages: rows.length, freedBytes: rows.reduce((sum, r) => sum + r.n, 0) };
 }

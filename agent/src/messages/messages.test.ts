@@ -16,7 +16,15 @@ import { agentEvents } from '../catalogue/events.ts';
 import { createMemoryStoresFactory } from '../stores/account-files.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import { MailSessionManager } from '../sessions/manager.ts';
-import { MessageTransport, getAttachment, openMessage } from './message-transport.ts';
+import {
+  MessageTransport,
+  cleanOfflineCache,
+  copyMessage,
+  getAttachment,
+  messageChanges,
+  openMessage,
+  prefetchBodies,
+} from './message-transport.ts';
 import { ageLimit, searchFolderUnreadCounts, searchMessages } from './search.ts';
 
 let ca: TestCA;
@@ -311,4 +319,31 @@ test('ages: one month before 31 March is the last day of February', () => {
   assert.equal(new Date(ageLimit('1m', now)!).getMonth(), 1);
   assert.equal(ageLimit('2w', now), now.getTime() - 14 * 86_400_000);
   assert.equal(ageLimit('soon', now), null);
+});
+
+test('prefetch, copy and cleaning: bodies ahead, copies elsewhere only, old bodies dropped', async () => {
+  const { manager, transport } = await openAccount();
+  const session = manager.session('lecture');
+  try {
+    const ids = transport.listMessages('INBOX').map((m) => m.id as string);
+    assert.equal(await prefetchBodies(transport, ids), 5);
+    assert.equal(await prefetchBodies(transport, ids), 0);
+    await assert.rejects(copyMessage(session, ids[0]!, 'INBOX'), {
+      message: 'Copie refusée : le message est déjà dans ce dossier.',
+    });
+    messageChanges.setFlags(session, ids[1]!, { flagged: true });
+    assert.deepEqual(cleanOfflineCache(session, 45), { messages: 0, freedBytes: 0 });
+    const cleaned = cleanOfflineCache(session, 30);
+    assert.equal(cleaned.messages, 4);
+    assert.ok(cleaned.freedBytes > 0);
+    const kept = session.cache.db.all<{ id: string }>(
+      'SELECT id FROM messages WHERE body IS NOT NULL',
+    );
+    assert.deepEqual(
+      kept.map((r) => r.id),
+      [ids[1]],
+    );
+  } finally {
+    await manager.closeAll();
+  }
 });

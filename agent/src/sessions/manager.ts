@@ -150,6 +150,10 @@ export class MailSessionManager {
     return session;
   }
 
+  openSessions(): MailSession[] {
+    return [...this.#sessions.values()].filter((s) => !s.closed);
+  }
+
   /** The deferred-action side of an open account. */
   replays(accountId: string): SessionReplays {
     return this.#replays.get(this.session(accountId))!;

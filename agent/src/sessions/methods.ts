@@ -12,8 +12,11 @@ import { trustAnchorsFromEnvironment } from '../mail/tls-policy.ts';
 import { requireText } from '../methods/params.ts';
 import {
   MessageTransport,
+  cleanOfflineCache,
+  copyMessage,
   getAttachment,
   messageChanges,
+  prefetchBodies,
   openMessage,
 } from '../messages/message-transport.ts';
 import { searchFolderUnreadCounts, searchMessages } from '../messages/search.ts';
@@ -252,6 +255,28 @@ export const mailSessionMethods: MethodModule = (context, define) => {
       requireText(params, 'attachmentId', 'getAttachment'),
     ),
   );
+  define('copyMessage', async (params) => {
+    await copyMessage(
+      session(params),
+      requireText(params, 'messageId', 'copyMessage'),
+      requireText(params, 'destFolder', 'copyMessage'),
+    );
+  });
+  define('prefetchBodies', (params) =>
+    prefetchBodies(new MessageTransport(session(params)), params.messageIds),
+  );
+  define('cleanOfflineCache', (params) => {
+    let accounts = 0;
+    let messages = 0;
+    let freedBytes = 0;
+    for (const s of manager.openSessions()) {
+      accounts++;
+      const r = cleanOfflineCache(s, params.keepDays);
+      messages += r.messages;
+      freedBytes += r.freedBytes;
+    }
+    return { accounts, messages, freedBytes };
+  });
   define('getRawMessage', (params) =>
     new MessageTransport(session(params)).getRawMessage(
       requireText(params, 'messageId', 'getRawMessage'),
