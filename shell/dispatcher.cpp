@@ -162,11 +162,6 @@ void answer_device(const device_key::CommandAnswer& answer, const Reply& reply) 
     reply.resolve(nullptr);
 }
 
-std::optional<std::filesystem::path> health_file(const ShellContext& shell) {
-    if (!shell.roaming_folder) return std::nullopt;
-    return *shell.roaming_folder / "update-health.json";
-}
-
 bool valid_language(std::string_view tag) {
     if (tag.empty() || tag.size() > 12) return false;
     for (char c : tag) {
@@ -196,17 +191,6 @@ void run_task(ShellContext& shell, std::function<void()> body, const Reply& repl
 }
 
 }  // namespace
-
-std::optional<std::string> detect_update_manager() {
-    static const std::optional<std::string> manager = []() -> std::optional<std::string> {
-        std::error_code ec;
-        if (std::filesystem::exists("/.flatpak-info", ec)) return "flatpak";
-        std::string packaged = VOLDRANE_PACKAGE_MANAGER;
-        if (packaged == "apt" || packaged == "rpm") return packaged;
-        return std::nullopt;
-    }();
-    return manager;
-}
 
 namespace {
 void run_command(platform::CommandRequest&& request, const Reply& reply, ShellContext& shell);
@@ -266,9 +250,15 @@ void run_command(platform::CommandRequest&& request, const Reply& reply, ShellCo
             },
             reply);
     } else if (name == "check_update_now") {
-        // The update manager is not part of this build yet.
         run_task(
-            shell, [reply] { reply.reject("vérification des mises à jour indisponible"); }, reply);
+            shell,
+            [reply, updates = shell.updates] {
+                if (!updates) return reply.reject("vérification des mises à jour indisponible");
+                auto checked = updater::check_update_now(*updates);
+                if (!checked.status) return reply.reject(checked.error);
+                reply.resolve(json::parse(to_json(*checked.status)));
+            },
+            reply);
     } else if (name == "dictation_available") {
         run_task(
             shell, [reply] { reply.resolve(false); }, reply);
@@ -279,13 +269,9 @@ void run_command(platform::CommandRequest&& request, const Reply& reply, ShellCo
         run_task(
             shell, [reply] { reply.reject("indisponible"); }, reply);
     } else if (name == "restart_now") {
-        std::optional<std::string> version;
-        if (shell.pending_update) {
-            std::lock_guard lock(shell.pending_update->lock);
-            version = shell.pending_update->version;
-        }
-        if (!version) return reply.reject("Aucune mise à jour prête à être installée.");
-        reply.reject("installation de la mise à jour indisponible");
+        if (!shell.updates) return reply.reject("Aucune mise à jour prête à être installée.");
+        if (auto failure = updater::restart_now(*shell.updates)) return reply.reject(*failure);
+        reply.resolve(nullptr);
     } else if (name == "device_seal") {
         std::string key, recipient;
         if (!take(text_arg(request, "envelopeKeyB64"), key, reply)) return;
@@ -320,9 +306,8 @@ void run_command(platform::CommandRequest&& request, const Reply& reply, ShellCo
     } else if (name == "fonds_couleurs" || name == "dictation_stop" ||
                name == "pending_update_version") {
         std::optional<std::string> version;
-        if (name == "pending_update_version" && shell.pending_update) {
-            std::lock_guard lock(shell.pending_update->lock);
-            version = shell.pending_update->version;
+        if (name == "pending_update_version" && shell.updates) {
+            version = updater::pending_version(shell.updates->pending);
         }
         if (version) return reply.resolve(*version);
         reply.resolve(nullptr);
@@ -331,8 +316,9 @@ void run_command(platform::CommandRequest&& request, const Reply& reply, ShellCo
         if (!take(text_arg(request, "language"), language, reply)) return;
         reply.reject(valid_language(language) ? "indisponible" : "langue");
     } else if (name == "update_managed_by") {
-        auto manager = detect_update_manager();
-        if (manager) return reply.resolve(*manager);
+        if (shell.updates && shell.updates->settings.managed_by) {
+            return reply.resolve(*shell.updates->settings.managed_by);
+        }
         reply.resolve(nullptr);
     } else if (name == "read_diagnostic_log") {
         reply.resolve(read_diagnostic_log(shell.log_path));
@@ -346,16 +332,12 @@ void run_command(platform::CommandRequest&& request, const Reply& reply, ShellCo
     } else if (name == "is_default_mail_app" || name == "make_default_mail_app") {
         reply.resolve(false);
     } else if (name == "update_exit_refusals") {
-        auto file = health_file(shell);
-        auto record = file ? read_update_health(*file) : UpdateHealth{};
-        if (!record.exit_refusals) return reply.resolve(nullptr);
-        reply.resolve(json::parse(to_json(*record.exit_refusals)));
+        auto refusals =
+            shell.updates ? updater::update_exit_refusals(shell.updates->settings) : std::nullopt;
+        if (!refusals) return reply.resolve(nullptr);
+        reply.resolve(json::parse(to_json(*refusals)));
     } else if (name == "confirm_update_healthy") {
-        if (auto file = health_file(shell)) {
-            auto record = read_update_health(*file);
-            record.confirmed_healthy = true;
-            write_update_health(*file, record);
-        }
+        if (shell.updates) updater::confirm_update_healthy(shell.updates->settings);
         reply.resolve(nullptr);
     }
 }

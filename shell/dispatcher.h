@@ -19,6 +19,7 @@
 #include "shell/agent.h"
 #include "shell/app_menu.h"
 #include "shell/diagnostic_log.h"
+#include "shell/updater/updater.h"
 
 namespace shell {
 
@@ -34,20 +35,14 @@ struct PendingMailto {
     std::vector<std::string> links;
 };
 
-// The downloaded, verified update waiting to be installed (the update
-// manager fills it); nothing in the meantime.
-struct PendingUpdateState {
-    std::mutex lock;
-    std::optional<std::string> version;
-};
-
 // What the commands reach beyond their arguments: the managed states and the
 // application's facilities.
 struct ShellContext {
     std::shared_ptr<AgentState> agent;
     AppActivity* activity = nullptr;
     PendingMailto* mailto = nullptr;
-    PendingUpdateState* pending_update = nullptr;
+    // The update manager; without it no update is ever pending or checked.
+    updater::UpdateServices* updates = nullptr;
     LogPath log_path;
     std::optional<std::filesystem::path> roaming_folder;
     // Runs a body off the main thread (the asynchronous run time).
@@ -61,9 +56,5 @@ struct ShellContext {
 // False for a name that is not one of the twenty-six (the request is then
 // left untouched); true once the request is answered or its task started.
 bool invoke_handler(platform::CommandRequest&& request, Reply reply, ShellContext& shell);
-
-// "flatpak" inside a Flatpak sandbox, else the package manager this build was
-// packaged for, else nothing; computed once.
-std::optional<std::string> detect_update_manager();
 
 }  // namespace shell

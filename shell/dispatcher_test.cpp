@@ -21,7 +21,7 @@ struct Outcome {
 struct Fixture {
     shell::AppActivity activity;
     shell::PendingMailto mailto;
-    shell::PendingUpdateState pending;
+    shell::updater::UpdateServices updates;
     shell::ShellContext context;
     fs::path dir;
 
@@ -32,7 +32,8 @@ struct Fixture {
         context.agent->start_error = "lancement de l'agent local impossible (x via y) : z";
         context.activity = &activity;
         context.mailto = &mailto;
-        context.pending_update = &pending;
+        updates.settings.health_file = dir / "update-health.json";
+        context.updates = &updates;
         context.roaming_folder = dir;
         context.log_path = dir / "logs" / "agent.log";
     }

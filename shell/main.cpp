@@ -28,6 +28,7 @@
 #include "shell/dispatcher.h"
 #include "shell/heartbeat.h"
 #include "shell/startup.h"
+#include "shell/updater/updater.h"
 
 const platform::EmbeddedTable& voldrane_interface_files();
 
@@ -89,6 +90,20 @@ std::vector<platform::Submenu> to_submenus(const std::vector<shell::MenuSection>
     return out;
 }
 
+// The running agent, replaced only when the update path has to start it again.
+struct AgentHolder {
+    std::mutex lock;
+    std::shared_ptr<shell::AgentState> agent;
+    std::shared_ptr<shell::AgentState> get() {
+        std::lock_guard guard(lock);
+        return agent;
+    }
+    void set(std::shared_ptr<shell::AgentState> next) {
+        std::lock_guard guard(lock);
+        agent = std::move(next);
+    }
+};
+
 std::filesystem::path program_folder() {
     std::error_code ec;
     auto self = std::filesystem::canonical("/proc/self/exe", ec);
@@ -103,7 +118,18 @@ int main(int argc, char** argv) {
     bool automation = false;
     for (int i = 1; i < argc; ++i) automation |= std::strcmp(argv[i], "--automation") == 0;
 
-    shell::PendingUpdateState pending_update;
+    // Counted before anything that can fail, so a version that dies early is
+    // still rolled back after repeated failed starts.
+    static auto* updates = new shell::updater::UpdateServices;
+    {
+        const auto origins = shell::context::remote_origins();
+        updates->settings = shell::updater::installed_settings(
+            shell::context::identity().version, origins.update_server,
+            shell::context::updater_settings(origins).public_key,
+            shell::updater::detect_update_manager("/", VOLDRANE_PACKAGE_MANAGER));
+    }
+    const auto boot = shell::updater::record_boot_attempt(updates->settings);
+
     shell::AppActivity activity;
     activity.input_idle = platform::session_input_idle;
     shell::PendingMailto mailto;
@@ -130,9 +156,12 @@ int main(int argc, char** argv) {
             return value ? std::optional<std::string>(value) : std::nullopt;
         },
         program_folder(), local, context->identity.version);
-    auto agent = shell::start_agent(launch, [&events](const nlohmann::json& event) {
+    auto agent_events = [&events](const nlohmann::json& event) {
         events.emit("voldrane-agent://event", event);
-    });
+    };
+    AgentHolder agents;
+    agents.set(shell::start_agent(launch, agent_events));
+    auto agent = agents.get();
 
     platform::LocalOrigin origin;
     origin.files = context->interface_files;
@@ -165,7 +194,7 @@ int main(int argc, char** argv) {
     commands.agent = agent;
     commands.activity = &activity;
     commands.mailto = &mailto;
-    commands.pending_update = &pending_update;
+    commands.updates = updates;
     commands.log_path = log_path;
     commands.roaming_folder = roaming;
     commands.spawn_task = [](std::function<void()> body) { std::thread(std::move(body)).detach(); };
@@ -178,6 +207,25 @@ int main(int argc, char** argv) {
         });
         return std::string();
     };
+    updates->activity = &activity;
+    updates->hooks.call_agent = [&agents](const std::string& method, const nlohmann::json& params) {
+        auto current = agents.get();
+        auto answer = shell::call_agent(*current, method, params);
+        return shell::updater::AgentReply{answer.ok, answer.result, answer.error};
+    };
+    updates->hooks.emit = [&events](const std::string& event, const std::string& payload) {
+        events.emit(event, nlohmann::json::parse(payload, nullptr, false));
+    };
+    updates->hooks.stop_agent = [&agents] { shell::stop_agent(*agents.get()); };
+    updates->hooks.restart_agent = [&agents, &commands, launch, agent_events] {
+        auto again = shell::start_agent(launch, agent_events);
+        const bool alive = again->alive.load();
+        agents.set(again);
+        // Commands read the agent on the main thread only.
+        platform::run_on_main_loop([&commands, again] { commands.agent = again; });
+        return alive;
+    };
+
     window.set_command_handler(
         [&commands](platform::CommandRequest&& request, platform::Responder responder) {
             shell::Reply reply{[responder](const nlohmann::json& v) { responder.resolve(v); },
@@ -201,7 +249,8 @@ int main(int argc, char** argv) {
         shell::LogPath log_path;
         std::filesystem::path roaming;
         platform::WebWindow* window;
-    } setup{log_path, roaming, &window};
+        shell::updater::BootCount boot;
+    } setup{log_path, roaming, &window, boot};
     g_idle_add(
         [](gpointer data) -> gboolean {
             auto* s = static_cast<Setup*>(data);
@@ -218,17 +267,22 @@ int main(int argc, char** argv) {
                                  : shell::WindowVisibility::Covered);
                 });
             });
+            shell::updater::check_boot_health(*updates, s->boot);
             shell::propose_default_mail_app(s->roaming, std::cerr);
+            shell::updater::start_update_tasks(*updates);
             return G_SOURCE_REMOVE;
         },
         &setup);
 
     gtk_main();
 
+    // At exit a ready update is installed if the agent allows it.
+    shell::updater::install_at_exit(*updates);
+    shell::updater::stop_update_tasks(*updates);
     {
         std::lock_guard guard(events.lock);
         events.window = nullptr;
     }
-    shell::stop_agent(*agent);
+    shell::stop_agent(*agents.get());
     return 0;
 }

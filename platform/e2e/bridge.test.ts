@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   startWebKitSession,
@@ -13,7 +13,9 @@ import {
   type VirtualDisplay,
 } from '@voldrane/testkit';
 
-const buildDir = process.env.VOLDRANE_BUILD_DIR ?? '/work/main/build';
+const buildDir = resolve(
+  process.env.VOLDRANE_BUILD_DIR ?? join(import.meta.dirname, '..', '..', 'build'),
+);
 const binary = join(buildDir, 'platform', 'voldrane-bridge-check');
 const origin = 'voldrane-app://localhost';
 

@@ -2,7 +2,7 @@
 // embedded interface table under the application's policy, with the bridge.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   startWebKitSession,
@@ -12,7 +12,9 @@ import {
   type VirtualDisplay,
 } from '@voldrane/testkit';
 
-const buildDir = process.env.VOLDRANE_BUILD_DIR ?? '/work/main/build';
+const buildDir = resolve(
+  process.env.VOLDRANE_BUILD_DIR ?? join(import.meta.dirname, '..', '..', 'build'),
+);
 const binary = join(buildDir, 'shell', 'voldrane-desktop');
 const origin = 'voldrane-app://localhost';
 

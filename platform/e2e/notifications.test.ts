@@ -3,11 +3,13 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { test } from 'node:test';
 import { startWebKitSession, startXvfb, tempDir, type VirtualDisplay } from '@voldrane/testkit';
 
-const buildDir = process.env.VOLDRANE_BUILD_DIR ?? '/work/main/build';
+const buildDir = resolve(
+  process.env.VOLDRANE_BUILD_DIR ?? join(import.meta.dirname, '..', '..', 'build'),
+);
 const binary = join(buildDir, 'platform', 'voldrane-bridge-check');
 const skip =
   (!existsSync(binary) && `no ${binary}: build the C++ programs first`) ||
@@ -25,16 +27,18 @@ test('page notifications become freedesktop Notify calls', { skip }, async () =>
   );
   let seen = '';
   monitor.stdout.on('data', (d: Buffer) => (seen += d.toString()));
-  const session = await startWebKitSession({
-    binary,
-    args: ['--automation'],
-    env: {
-      ...(display ? { DISPLAY: display.display } : {}),
-      HOME: home.path,
-      XDG_DATA_HOME: join(home.path, 'data'),
-    },
-  });
+  let session: Awaited<ReturnType<typeof startWebKitSession>> | undefined;
   try {
+    // Inside the try: a session that fails to start must still end the monitor.
+    session = await startWebKitSession({
+      binary,
+      args: ['--automation'],
+      env: {
+        ...(display ? { DISPLAY: display.display } : {}),
+        HOME: home.path,
+        XDG_DATA_HOME: join(home.path, 'data'),
+      },
+    });
     await session.navigate('voldrane-app://localhost/');
     await session.run(
       `return window.__VOLDRANE__.notification.show({ title: 'Nouveau message', body: 'De Ana' });`,
@@ -53,7 +57,7 @@ test('page notifications become freedesktop Notify calls', { skip }, async () =>
     );
     assert.match(seen, /string "Rappel"\s+string "Réunion à 14 h"/);
   } finally {
-    await session.stop();
+    await session?.stop();
     monitor.kill();
     await display?.stop();
     home.remove();
