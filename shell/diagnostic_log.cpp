@@ -167,12 +167,14 @@ std::u32string mask_web_addresses(std::u32string_view t) {
         while (e < n && !ends_authority(t[e])) ++e;
         out.append(t.substr(pos, a - pos));
         const auto authority = t.substr(a, e - a);
-        if (scheme == mark || authority.empty() ||
-            (authority.find(U'@') == std::u32string_view::npos && kept_host(authority))) {
+        if (scheme == mark || authority.empty()) {
             pos = a;
             continue;
         }
-        out.append(U"<hôte>");
+        // A loopback address stays readable, but its query or fragment may
+        // carry a sign-in code or token, so it is dropped like any other.
+        const bool kept = authority.find(U'@') == std::u32string_view::npos && kept_host(authority);
+        out.append(kept ? authority : std::u32string_view(U"<hôte>"));
         std::size_t p = e;
         while (p < n && !ends_path(t[p])) ++p;
         out.append(t.substr(e, p - e));
@@ -180,7 +182,8 @@ std::u32string mask_web_addresses(std::u32string_view t) {
             std::size_t q = p + 1;
             while (q < n && !ends_everything(t[q])) ++q;
             out.push_back(t[p]);
-            out.append(U"<…>");
+            // Nothing to drop after a kept host: already masked, left as is.
+            if (!kept || q > p + 1) out.append(U"<…>");
             pos = q;
         } else {
             pos = p;

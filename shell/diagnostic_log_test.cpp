@@ -32,9 +32,13 @@ TEST(DiagnosticLog, MaskingPasses) {
     const std::pair<const char*, const char*> cases[] = {
         {"GET https://ana:pw@mail.example.fr:993/a/b?token=x#frag suite",
          "GET https://<hôte>/a/b?<…> suite"},
-        {"http://localhost:8080/x?y=1", "http://localhost:8080/x?y=1"},
-        {"http://127.example.org/x?q", "http://127.example.org/x?q"},
-        {"http://[::1]:7845/api?a=b", "http://[::1]:7845/api?a=b"},
+        // Loopback addresses stay, but not their queries: a sign-in code or
+        // token handed to a local listener must not reach the log.
+        {"http://localhost:8080/x?y=1", "http://localhost:8080/x?<…>"},
+        {"http://127.0.0.1:53682/callback?code=4/0Ab-xyz&state=s#f fin",
+         "http://127.0.0.1:53682/callback?<…> fin"},
+        {"http://127.example.org/x", "http://127.example.org/x"},
+        {"http://[::1]:7845/api#jeton", "http://[::1]:7845/api#<…>"},
         {"http://LOCALHOST/x", "http://<hôte>/x"},
         {"http://::1/x", "http://<hôte>/x"},
         {"://host/x", "://host/x"},
