@@ -288,6 +288,55 @@ export class DeferredQueue {
     return localMessageId;
   }
 
+  /** A moved copy deleted: its move goes, the original is deleted in its first folder. */
+  replaceMoveByDelete(move: DeferredAction): void {
+    const p = move.payload as MovePayload;
+    this.cache.db.transaction(() => {
+      this.remove(move.id);
+      this.cache.removeMessage(p.localMessageId);
+      this.enqueue({
+        kind: 'delete',
+        folderId: p.sourceFolderId,
+        uid: p.uid,
+        localMessageId: `${p.sourceFolderId}:${p.uid}`,
+        uidValidity: p.uidValidity,
+      });
+    });
+  }
+
+  /**
+   * A moved copy moved back to where it came from: the move goes and the
+   * message returns to its folder as it was (answers its id there).
+   */
+  cancelMove(move: DeferredAction): string {
+    const p = move.payload as MovePayload;
+    const id = `${p.sourceFolderId}:${p.uid}`;
+    this.cache.db.transaction(() => {
+      this.remove(move.id);
+      this.cache.db.run(
+        'UPDATE messages SET id = ?, folder_id = ?, uid = ?, pending = 0 WHERE id = ?',
+        id,
+        p.sourceFolderId,
+        p.uid,
+        p.localMessageId,
+      );
+    });
+    return id;
+  }
+
+  /** A moved copy moved on: the same action, with its new destination. */
+  redirectMove(move: DeferredAction, destination: FolderRecord): void {
+    const p = move.payload as MovePayload;
+    this.cache.db.transaction(() => {
+      this.cache.db.run(
+        'UPDATE messages SET folder_id = ? WHERE id = ?',
+        destination.id,
+        p.localMessageId,
+      );
+      this.updatePayload(move.id, { ...p, destFolderId: destination.id });
+    });
+  }
+
   deleteOffline(folder: FolderRecord, uid: number): void {
     const row = this.#message(folder, uid);
     this.cache.db.transaction(() => {

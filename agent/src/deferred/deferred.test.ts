@@ -211,8 +211,8 @@ test('offline changes show at once, stay put through a sync, and replay when bac
     await manager.setWorkOffline(true);
     const inbox = transport.listMessages('INBOX');
     const moved = inbox[0]!;
-    messageChanges.move(session, moved.id as string, 'Classement');
-    messageChanges.setFlags(session, inbox[1]!.id as string, {
+    await messageChanges.move(session, moved.id as string, 'Classement');
+    await messageChanges.setFlags(session, inbox[1]!.id as string, {
       seen: true,
       flagged: true,
       tags: { $label1: true },
@@ -254,12 +254,45 @@ test('offline changes show at once, stay put through a sync, and replay when bac
   }
 });
 
+test('a message moved offline and moved back leaves nothing queued; a deleted moved copy deletes the original', async () => {
+  const { manager, session, transport } = await openAccount();
+  try {
+    await manager.setWorkOffline(true);
+    const before = transport.listMessages('INBOX').map((m) => m.id);
+    const [first, second] = before as string[];
+    const copy = await messageChanges.move(session, first!, 'Classement');
+    const back = await messageChanges.move(session, copy, 'INBOX');
+    assert.equal(back, first);
+    assert.deepEqual(manager.replays('differe').list(), []);
+    assert.deepEqual(
+      transport.listMessages('INBOX').map((m) => m.id),
+      before,
+    );
+    assert.equal(
+      transport.listMessages('Classement').some((m) => String(m.id).startsWith('pending-move_')),
+      false,
+    );
+    const other = await messageChanges.move(session, second!, 'Classement');
+    await messageChanges.delete(session, other);
+    assert.deepEqual(
+      manager
+        .replays('differe')
+        .list()
+        .map((a) => a.kind),
+      ['delete'],
+    );
+    await manager.replays('differe').discard(manager.replays('differe').list()[0]!.id as string);
+  } finally {
+    await manager.closeAll();
+  }
+});
+
 test('a move queued before its folder was renumbered is dropped and both folders refreshed', async () => {
   const { manager, session, transport, logs } = await openAccount();
   try {
     await manager.setWorkOffline(true);
     const message = transport.listMessages('Temporaire')[0]!;
-    messageChanges.move(session, message.id as string, 'Classement');
+    await messageChanges.move(session, message.id as string, 'Classement');
     // The server deletes and recreates the folder: a new UIDVALIDITY.
     const client = await serverClient();
     try {

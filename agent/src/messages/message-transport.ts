@@ -203,32 +203,90 @@ export function serverMessage(
   return { folder, uid: row.uid };
 }
 
+/**
+ * A message without UID (a local copy waiting for the server): its folder is
+ * synchronised and the message looked up again by its Message-ID.
+ */
+async function reconciled(
+  session: MailSession,
+  id: string,
+): Promise<{ folder: FolderRecord; uid: number }> {
+  try {
+    return serverMessage(session, id);
+  } catch (error) {
+    if (!(error instanceof MessageAwaitingSyncError)) throw error;
+    const row = session.cache.db.get<{ folder_id: string; message_id: string | null }>(
+      'SELECT folder_id, message_id FROM messages WHERE id = ?',
+      id,
+    )!;
+    const folder = session.tree.list().find((f) => f.id === row.folder_id)!;
+    await session.syncFolder(folder.path).catch(() => undefined);
+    const found =
+      row.message_id &&
+      session.cache.db.get<{ uid: number }>(
+        'SELECT uid FROM messages WHERE folder_id = ? AND message_id = ? AND uid IS NOT NULL AND pending = 0',
+        folder.id,
+        row.message_id,
+      );
+    if (!found) throw error;
+    return { folder, uid: found.uid };
+  }
+}
+
+function waitingMove(session: MailSession, placeholderId: string) {
+  return session.queue
+    .list()
+    .find((a) => a.payload.kind === 'move' && a.payload.localMessageId === placeholderId);
+}
+
 /** The user's changes: applied to the cache at once, queued for the server. */
 export const messageChanges = {
-  setFlags(session: MailSession, id: string, flags: unknown): void {
-    const { folder, uid } = serverMessage(session, id);
+  async setFlags(session: MailSession, id: string, flags: unknown): Promise<void> {
+    const { folder, uid } = await reconciled(session, id);
     const change = (typeof flags === 'object' && flags !== null ? flags : {}) as Record<
       string,
       unknown
     >;
     session.queue.setFlagsOffline(folder, uid, change);
   },
-  delete(session: MailSession, id: string): void {
-    const { folder, uid } = serverMessage(session, id);
+  async delete(session: MailSession, id: string): Promise<void> {
+    const move = waitingMove(session, id);
+    if (move && move.payload.kind === 'move') {
+      // Deleting a moved copy: the move is forgotten, the original is deleted where it is.
+      session.queue.replaceMoveByDelete(move);
+      return;
+    }
+    const { folder, uid } = await reconciled(session, id);
     session.queue.deleteOffline(folder, uid);
   },
-  move(session: MailSession, id: string, destPath: string): string {
-    const { folder, uid } = serverMessage(session, id);
+  async move(session: MailSession, id: string, destPath: string): Promise<string> {
     const destination = session.tree.require(destPath);
+    const move = waitingMove(session, id);
+    if (move && move.payload.kind === 'move') {
+      const sourceId = move.payload.sourceFolderId;
+      if (destination.id === sourceId) {
+        // Moved back before the server heard of it: nothing left to do.
+        const restored = session.queue.cancelMove(move);
+        const source = session.tree.list().find((f) => f.id === sourceId);
+        if (source && session.connected) await session.syncFolder(source.path).catch(() => {});
+        return restored;
+      }
+      session.queue.redirectMove(move, destination);
+      return id;
+    }
+    const { folder, uid } = await reconciled(session, id);
     return session.queue.moveOffline(folder, uid, destination);
   },
   /** Applies a change to each id; answers the ids that failed. */
-  each(ids: unknown, change: (id: string) => void): { failed: string[] } {
+  async each(
+    ids: unknown,
+    change: (id: string) => Promise<unknown>,
+  ): Promise<{ failed: string[] }> {
     const failed: string[] = [];
     for (const id of Array.isArray(ids) ? ids : []) {
       try {
         if (typeof id !== 'string') throw new TypeError('id');
-        change(id);
+        await change(id);
       } catch {
         failed.push(String(id));
       }

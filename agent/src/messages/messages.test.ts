@@ -331,7 +331,7 @@ test('prefetch, copy and cleaning: bodies ahead, copies elsewhere only, old bodi
     await assert.rejects(copyMessage(session, ids[0]!, 'INBOX'), {
       message: 'Copie refusée : le message est déjà dans ce dossier.',
     });
-    messageChanges.setFlags(session, ids[1]!, { flagged: true });
+    await messageChanges.setFlags(session, ids[1]!, { flagged: true });
     assert.deepEqual(cleanOfflineCache(session, 45), { messages: 0, freedBytes: 0 });
     const cleaned = cleanOfflineCache(session, 30);
     assert.equal(cleaned.messages, 4);

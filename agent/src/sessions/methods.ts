@@ -81,9 +81,12 @@ export const mailSessionMethods: MethodModule = (context, define) => {
     },
   });
   /** After a user change: the interface hears of the queue, and it is replayed when connected. */
-  const flushed = async <T>(params: Record<string, unknown>, change: (s: MailSession) => T) => {
+  const flushed = async <T>(
+    params: Record<string, unknown>,
+    change: (s: MailSession) => T | Promise<T>,
+  ) => {
     const s = session(params);
-    const result = change(s);
+    const result = await change(s);
     await manager.replays(s.accountId).flush();
     return result;
   };
