@@ -2,7 +2,7 @@ import { randomUUID } from 'node:crypto';
 import type { OfflineCache } from '../cache/offline-cache.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { FlagChanges } from '../mail/imap-transport.ts';
-import { tagKeyword, type MessageFlags } from '../mail/keywords.ts';
+import { keywordDate, keywordTime, tagKeyword, type MessageFlags } from '../mail/keywords.ts';
 import type { OutgoingMessage } from '../mail/outgoing.ts';
 
 export type ActionKind = 'move' | 'delete' | 'flags' | 'send';
@@ -46,6 +46,12 @@ export interface FlagsPayload {
   seen?: boolean;
   flagged?: boolean;
   tags?: Record<string, boolean>;
+  inboxFocus?: 'focused' | 'other';
+  flagComplete?: boolean;
+  flagDue?: string;
+  flagStart?: string;
+  flagReminder?: string | null;
+  flagReminderSnooze?: boolean;
   localMessageId: string;
   uidValidity?: number;
 }
@@ -65,6 +71,10 @@ export class MessageUidNotCachedError extends Error {
   constructor(uid: number, path: string) {
     super(`Message UID ${uid} introuvable dans le cache local de "${path}".`);
   }
+}
+
+export class FlagChangeRefusedError extends Error {
+  override name = 'FlagChangeRefusedError';
 }
 
 export class UnknownFolderForReplayError extends Error {
@@ -351,15 +361,63 @@ export class DeferredQueue {
     });
   }
 
-  /** Seen, flagged and tags applied to the cache at once and queued for the server. */
-  setFlagsOffline(
-    folder: FolderRecord,
-    uid: number,
-    change: { seen?: unknown; flagged?: unknown; tags?: unknown },
-  ): void {
+  /**
+   * A flag change checked, applied to the cached flags and labels at once and
+   * queued for the server with exactly the fields given (dates normalised).
+   */
+  setFlagsOffline(folder: FolderRecord, uid: number, change: Record<string, unknown>): void {
     const row = this.#message(folder, uid);
-    const flags = JSON.parse(row.flags_json) as MessageFlags;
+    const old = JSON.parse(row.flags_json) as MessageFlags;
+    const flags: MessageFlags = { ...old };
     let labels = JSON.parse(row.labels_json) as string[];
+    const where = `Message UID ${uid} de "${folder.path}"`;
+    const fail = (text: string) => {
+      throw new FlagChangeRefusedError(text);
+    };
+    const flagged = typeof change.flagged === 'boolean' ? change.flagged : undefined;
+    const complete = typeof change.flagComplete === 'boolean' ? change.flagComplete : undefined;
+    if (change.inboxFocus !== undefined && !old.inboxFocus)
+      fail(`${where} sans classement « Prioritaire » / « Autres » : rien à reclasser.`);
+    if (complete === true && flagged !== undefined)
+      fail(
+        `${where} : « Marquer comme terminé » ne se combine pas avec un drapeau posé ou retiré.`,
+      );
+    let due: string | undefined;
+    if (change.flagDue !== undefined) {
+      due =
+        typeof change.flagDue === 'string' ? (keywordDate(change.flagDue) ?? undefined) : undefined;
+      if (!due || flagged === false || complete === true)
+        fail(
+          `${where} : échéance de suivi illisible, ou combinée à un drapeau retiré ou à « Terminé ».`,
+        );
+    }
+    let start: string | undefined;
+    if (change.flagStart !== undefined) {
+      start =
+        typeof change.flagStart === 'string'
+          ? (keywordDate(change.flagStart) ?? undefined)
+          : undefined;
+      const against = due ?? old.flagDue;
+      if (!start || !against || start > against)
+        fail(`${where} : début de suivi illisible, sans échéance, ou après elle.`);
+    }
+    let reminder: string | null | undefined;
+    if (change.flagReminder !== undefined) {
+      reminder =
+        change.flagReminder === null
+          ? null
+          : typeof change.flagReminder === 'string'
+            ? keywordTime(change.flagReminder)
+            : null;
+      if (
+        (change.flagReminder !== null && reminder === null) ||
+        (reminder && !(due ?? old.flagDue))
+      )
+        fail(`${where} : rappel de suivi illisible, ou posé sans échéance.`);
+    }
+    if (change.flagReminderSnooze && !reminder)
+      fail(`${where} : rappel répété sans instant où ressonner.`);
+
     const payload: FlagsPayload = {
       kind: 'flags',
       folderId: folder.id,
@@ -367,15 +425,59 @@ export class DeferredQueue {
       localMessageId: row.id,
       uidValidity: this.#uidValidity(folder.id),
     };
-    if (typeof change.seen === 'boolean') payload.seen = flags.seen = change.seen;
-    if (typeof change.flagged === 'boolean') {
-      payload.flagged = flags.flagged = change.flagged;
-      flags.flagComplete = false;
+    const clearFollowUp = () => {
       delete flags.flagDue;
-      delete flags.flagStart;
       delete flags.flagReminder;
       delete flags.flagReminderTime;
+      delete flags.flagStart;
+    };
+    if (typeof change.seen === 'boolean') payload.seen = flags.seen = change.seen;
+    if (flagged !== undefined) {
+      payload.flagged = flags.flagged = flagged;
+      flags.flagComplete = false;
       delete flags.flagCompleteDate;
+      clearFollowUp();
+    }
+    if (complete !== undefined) {
+      payload.flagComplete = complete;
+      if (complete) {
+        flags.flagged = false;
+        flags.flagComplete = true;
+        const today = new Date();
+        flags.flagCompleteDate = `${today.getFullYear()}-${String(today.getMonth() + 1).padStart(2, '0')}-${String(today.getDate()).padStart(2, '0')}`;
+      } else {
+        flags.flagComplete = false;
+        delete flags.flagCompleteDate;
+      }
+      clearFollowUp();
+    }
+    if (due) {
+      payload.flagDue = due;
+      if (flags.flagStart && flags.flagged && !(due > flags.flagStart)) delete flags.flagStart;
+      delete flags.flagCompleteDate;
+      flags.flagged = true;
+      flags.flagComplete = false;
+      flags.flagDue = due;
+    }
+    if (start) {
+      payload.flagStart = start;
+      if (flags.flagDue && start < flags.flagDue) flags.flagStart = start;
+    }
+    if (reminder === null) {
+      payload.flagReminder = null;
+      delete flags.flagReminder;
+    } else if (reminder) {
+      payload.flagReminder = reminder;
+      if (change.flagReminderSnooze) {
+        payload.flagReminderSnooze = true;
+        const earlier = old.flagReminderTime ?? old.flagReminder;
+        if (earlier && earlier < reminder) flags.flagReminderTime = earlier;
+      }
+      flags.flagReminder = reminder;
+    }
+    if (change.inboxFocus === 'focused' || change.inboxFocus === 'other') {
+      payload.inboxFocus = change.inboxFocus;
+      flags.inboxFocus = change.inboxFocus;
     }
     if (typeof change.tags === 'object' && change.tags !== null) {
       const tags: Record<string, boolean> = {};
@@ -449,7 +551,18 @@ export function batchKey(p: ActionPayload): string {
   if (p.kind === 'move') return `move\n${p.sourceFolderId}\n${p.destFolderId}`;
   if (p.kind === 'delete') return `delete\n${p.folderId}`;
   const tags = Object.entries(p.tags ?? {}).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
-  return `flags\n${p.folderId}\n${JSON.stringify([p.seen, p.flagged, tags])}`;
+  const values = [
+    p.seen,
+    p.flagged,
+    p.inboxFocus,
+    p.flagComplete,
+    p.flagDue,
+    p.flagStart,
+    p.flagReminder,
+    p.flagReminderSnooze,
+    tags,
+  ];
+  return `flags\n${p.folderId}\n${JSON.stringify(values)}`;
 }
 
 export const MAX_BATCH = 500;
@@ -475,5 +588,9 @@ export function flagChanges(p: FlagsPayload): FlagChanges {
   if (p.seen !== undefined) changes.seen = p.seen;
   if (p.flagged !== undefined) changes.flagged = p.flagged;
   if (p.tags) changes.tags = p.tags;
+  if (p.inboxFocus !== undefined) changes.inboxFocus = p.inboxFocus;
+  if (p.flagComplete !== undefined) changes.flagComplete = p.flagComplete;
+  if (p.flagDue !== undefined) changes.flagDue = p.flagDue;
+  if (p.flagStart !== undefined) changes.flagStart = p.flagStart;
   return changes;
 }
