@@ -13,6 +13,8 @@ export interface SendPayload {
   message: Omit<OutgoingMessage, 'raw'> & { raw?: string };
   sentFolderId: string | null;
   localMessageId: string;
+  /** The Message-ID of the message this one forwards (marked forwarded once sent). */
+  forwardOf?: string;
   /**
    * Set when an attempt failed in a way that leaves open whether the server
    * took the message (a time-out after the data was sent): the next replay
@@ -178,7 +180,11 @@ export class DeferredQueue {
   }
 
   /** Queues a send; with a Sent folder a pending copy shows there at once. */
-  sendOffline(message: SendPayload['message'], sent: FolderRecord | null): DeferredAction {
+  sendOffline(
+    message: SendPayload['message'],
+    sent: FolderRecord | null,
+    forwardOf?: string,
+  ): DeferredAction {
     const localMessageId = `pending-sent_${randomUUID()}`;
     return this.cache.db.transaction(() => {
       if (sent) {
@@ -212,12 +218,14 @@ export class DeferredQueue {
           message.priority ?? null,
         );
       }
-      return this.enqueue({
+      const payload: SendPayload = {
         kind: 'send',
         message,
         sentFolderId: sent?.id ?? null,
         localMessageId,
-      });
+      };
+      if (forwardOf) payload.forwardOf = forwardOf;
+      return this.enqueue(payload);
     });
   }
 

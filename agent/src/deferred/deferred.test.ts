@@ -329,14 +329,18 @@ test('a message sent offline waits in Sent, goes out once online, and its server
   const { manager, session, transport } = await openAccount();
   try {
     await manager.setWorkOffline(true);
+    assert.equal(
+      outgoingMessage('differe', 'martin@example.org', { inReplyTo: 'pas un id' }).inReplyTo,
+      undefined,
+    );
+    const original = transport.listMessages('INBOX').at(-1)!;
     const message = outgoingMessage('differe', 'martin@example.org', {
       to: ['dr.lemoine@example.org'],
       subject: 'Compte rendu',
       body: 'Bonjour.',
-      inReplyTo: 'pas un id',
+      inReplyTo: original.messageId,
     });
     assert.match(message.messageId, /^<msg_[0-9a-f-]{36}@example\.org>$/);
-    assert.equal(message.inReplyTo, undefined);
     session.queue.sendOffline(message, session.tree.getBySpecialUse('sent')!);
     const waiting = transport.listMessages('Sent');
     assert.deepEqual([waiting.length, waiting[0]!.subject], [1, 'Compte rendu']);
@@ -351,6 +355,8 @@ test('a message sent offline waits in Sent, goes out once online, and its server
     assert.equal(sent.length, 1);
     assert.equal(sent[0]!.messageId, message.messageId);
     assert.equal(typeof sent[0]!.uid, 'number');
+    const answered = transport.listMessages('INBOX').find((m) => m.id === original.id)!;
+    assert.equal(answered.answered, true);
   } finally {
     await manager.closeAll();
   }

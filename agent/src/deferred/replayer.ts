@@ -185,6 +185,10 @@ async function replaySend(
     }
     throw error;
   }
+  if (message.raw === undefined) {
+    if (message.inReplyTo) await markOriginal(session, message.inReplyTo, 'answered');
+    if (p.forwardOf) await markOriginal(session, p.forwardOf, 'forwarded');
+  }
   if (!sent) return null;
   const connection = session.connection;
   if (message.raw === undefined && sender.buildSentCopy && connection?.appendMessage) {
@@ -196,6 +200,41 @@ async function replaySend(
     }
   }
   return sent.id;
+}
+
+/** The message answered or forwarded gets its flag, on the server and in the cache; failures are ignored. */
+async function markOriginal(
+  session: MailSession,
+  messageId: string,
+  flag: 'answered' | 'forwarded',
+): Promise<void> {
+  try {
+    const rows = session.cache.db.all<{
+      id: string;
+      folder_id: string;
+      uid: number | null;
+      flags_json: string;
+    }>(
+      'SELECT id, folder_id, uid, flags_json FROM messages WHERE message_id = ? AND uid IS NOT NULL',
+      messageId,
+    );
+    for (const row of rows) {
+      const flags = JSON.parse(row.flags_json) as Record<string, unknown>;
+      if (flags[flag] === true) continue;
+      const folder = session.tree.list().find((f) => f.id === row.folder_id);
+      const connection = session.connection;
+      if (!folder || !connection?.setFlags || row.uid === null) continue;
+      await connection.setFlags(folder.path, [row.uid], { [flag]: true });
+      flags[flag] = true;
+      session.cache.db.run(
+        'UPDATE messages SET flags_json = ? WHERE id = ?',
+        JSON.stringify(flags),
+        row.id,
+      );
+    }
+  } catch {
+    // the message is sent; only the original's mark is missing
+  }
 }
 
 const PREFIX = '[voldrane-ingest-agent]';

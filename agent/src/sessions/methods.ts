@@ -21,6 +21,7 @@ import {
 } from '../messages/message-transport.ts';
 import { searchFolderUnreadCounts, searchMessages } from '../messages/search.ts';
 import { outgoingMessage, rawOutgoingMessage } from '../messages/sending.ts';
+import { isValidMessageId } from '../messages/search-criteria.ts';
 import { PendingActionsOnFolderError } from '../deferred/deferred-actions.ts';
 import type { MailSession } from './mail-session.ts';
 import { deleteAccountStoreFiles } from '../stores/index.ts';
@@ -98,8 +99,10 @@ export const mailSessionMethods: MethodModule = (context, define) => {
       manager.config(s.accountId).fromAddress,
       params.message,
     );
+    const input = (params.message ?? {}) as Record<string, unknown>;
+    const forwardOf = isValidMessageId(input.forwardOf) ? input.forwardOf : undefined;
     await flushed(params, (x) =>
-      x.queue.sendOffline(message, x.tree.getBySpecialUse('sent') ?? null),
+      x.queue.sendOffline(message, x.tree.getBySpecialUse('sent') ?? null, forwardOf),
     );
     return { messageId: message.messageId };
   });
