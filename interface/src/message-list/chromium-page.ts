@@ -80,6 +80,8 @@ const host = createRenderHost(root);
 let answered = false;
 const controller = new MessageListController({
   call: async (method, params) => {
+    // Answers arrive as the shell relays them: in a later task, never at once.
+    await new Promise((resolve) => setTimeout(resolve, 0));
     const answer = await agent.call(method, params);
     if (method === 'listMessages') {
       timings.answers.push(performance.now());
@@ -110,16 +112,16 @@ const controller = new MessageListController({
 
 const render = () => {
   host.innerHTML = messageListView(controller.getModel(), { locale: FRENCH_LIST_LOCALE, now });
-  if (answered) {
-    answered = false;
-    const rows = root.querySelectorAll('li[data-component="message-row"]').length;
-    requestAnimationFrame(() =>
-      setTimeout(() => {
-        timings.paints.push(performance.now());
-        timings.rows.push(rows);
-      }, 0),
-    );
-  }
+  if (!answered) return;
+  answered = false;
+  const rows = root.querySelectorAll('li[data-component="message-row"]').length;
+  // Painted once the frame that shows the new markup is over.
+  requestAnimationFrame(() =>
+    setTimeout(() => {
+      timings.paints.push(performance.now());
+      timings.rows.push(rows);
+    }, 0),
+  );
 };
 controller.subscribe(() => host.scheduleRender(render));
 

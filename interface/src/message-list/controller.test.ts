@@ -73,7 +73,9 @@ const el = (attributes: Record<string, string>, fields: Record<string, string> =
 const emptyFolders = { Archives: [], Junk: [], Trash: [], Sent: [] };
 
 test('a full first page is completed in the background; 200 rows, then 500 more', async () => {
-  const agent = scriptedAgent({ acc: { INBOX: numbered(1200), ...emptyFolders } });
+  // With previews known, no prefetch refresh interrupts the paging.
+  const inbox = numbered(1200).map((m) => ({ ...m, snippet: 'aperçu' }));
+  const agent = scriptedAgent({ acc: { INBOX: inbox, ...emptyFolders } });
   const { controller } = setup(agent);
   await controller.load();
   let options = controller.getModel().messageList.options;
@@ -87,6 +89,10 @@ test('a full first page is completed in the background; 200 rows, then 500 more'
   assert.deepEqual(pages, [500, 300, 300, 300, 300, 300]);
   await controller.runAction('messageList.showMore', el({}));
   assert.equal(controller.getModel().messageList.items.length, 700);
+  // Once the whole folder is known, a refresh joins the newest page to it.
+  await controller.refreshMessages();
+  assert.equal(agent.calls.length, 7);
+  assert.equal(controller.getModel().messageList.options.moreCount, 500);
 });
 
 test('a batch move of 10 with 3 refused reports 3/10, shows the bulk error, and can be undone', async () => {

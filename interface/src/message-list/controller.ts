@@ -209,6 +209,9 @@ export interface ActionEvent {
 }
 export type Action = (element: ActionElement, event?: ActionEvent) => Promise<void>;
 
+/** Messages turned into rows between two yields while a whole folder merges. */
+export const MERGE_SLICE = 1000;
+
 export const NO_SETTINGS_STORE = 'Aucun magasin de réglages : tri non enregistrable.';
 export const PINNED_FULL = `Liste des messages épinglés pleine (${MAX_PINNED_IDS}).`;
 export const NO_MESSAGE_ID = 'Message sans Message-ID : rien à épingler.';
@@ -282,6 +285,8 @@ export class MessageListController {
   #undo: { batch: UndoBatch; action: UndoAction } | null = null;
   #undoTimer: unknown = null;
   #background: Promise<void> | null = null;
+  /** The whole shown folder has been listed (not only its newest page). */
+  #complete = false;
   #contextMenu: MessageListModel['contextMenu'] = null;
   #checkMail: MessageListModel['messageList']['options']['checkMail'] = 'idle';
   #markAllRead: MessageListModel['messageList']['options']['markAllRead'] = 'idle';
@@ -503,6 +508,7 @@ export class MessageListController {
       this.#category = null;
       this.#focus = 'all';
       this.#messages = [];
+      this.#complete = false;
       this.#ctx = this.#makeContext();
     }
     await this.#load({ keepOpen: false });
@@ -510,6 +516,7 @@ export class MessageListController {
 
   async showSearch(criteria: unknown | null): Promise<void> {
     this.#search = criteria;
+    this.#complete = false;
     this.#limit = FIRST_ROWS;
     this.#selection = NO_SELECTION;
     await this.#load({ keepOpen: false });
@@ -534,6 +541,7 @@ export class MessageListController {
       }
     }
     let background: MessageSummary[] | null = null;
+    let complete = false;
     try {
       let messages: MessageSummary[];
       if (this.#search !== null) {
@@ -555,15 +563,19 @@ export class MessageListController {
         const page = await firstPage(this.#o.call, this.#o.accountId, folder);
         messages = page.messages;
         if (page.full) {
-          const joined = options.touched
-            ? joinNewestPage(page.messages, this.#messages, options.touched)
+          // Once the whole folder is known, a newer page joins the older
+          // messages; the folder is read again only when one of them changed.
+          const joined = this.#complete
+            ? joinNewestPage(page.messages, this.#messages, options.touched ?? new Set())
             : null;
           if (joined) messages = joined;
           else background = page.messages;
         }
+        complete = background === null;
       }
       if (!current()) return;
       this.#setMessages(messages);
+      this.#complete = complete;
       this.#error = null;
     } catch (error) {
       if (!current()) return;
@@ -598,7 +610,15 @@ export class MessageListController {
         () => this.#seq.current === ticket && this.#folder === folder,
       );
       if (this.#seq.current !== ticket || this.#folder !== folder) return;
+      // Rows of the whole folder are made ahead, a slice at a time, so the
+      // page keeps drawing and scrolling while a large folder merges.
+      for (let i = 0; i < whole.length; i += MERGE_SLICE) {
+        for (const m of whole.slice(i, i + MERGE_SLICE)) this.#cache.message(m, this.#ctx);
+        await new Promise<void>((resolve) => setTimeout(resolve, 0));
+        if (this.#seq.current !== ticket || this.#folder !== folder) return;
+      }
       this.#setMessages(mergeWholeListing(first, this.#messages, whole));
+      this.#complete = true;
       this.#recompute();
       void this.#prefetchRows();
     } catch (error) {

@@ -5,32 +5,11 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { build } from 'esbuild';
 import type { Browser } from 'playwright-core';
-import { launchChromium, serveFiles, type StaticServer } from '@voldrane/testkit';
+import { launchChromium, type StaticServer } from '@voldrane/testkit';
+import { serveListPage } from './chromium-page-server.ts';
 
 const SHOTS = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
-
-/** Bundles the list page and serves it on loopback. */
-export async function serveListPage(): Promise<StaticServer> {
-  const bundle = await build({
-    entryPoints: [fileURLToPath(new URL('./chromium-page.ts', import.meta.url))],
-    bundle: true,
-    format: 'esm',
-    platform: 'browser',
-    target: ['es2022'],
-    write: false,
-    logLevel: 'warning',
-  });
-  return serveFiles({
-    '/': {
-      type: 'text/html; charset=utf-8',
-      body: '<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Liste</title></head><body><div id="app"></div><script type="module" src="/list.js"></script></body></html>',
-    },
-    '/list.js': { type: 'text/javascript', body: bundle.outputFiles[0]!.contents },
-  });
-}
 
 let browser: Browser;
 let server: StaticServer;

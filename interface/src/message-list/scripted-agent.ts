@@ -77,7 +77,10 @@ export function scriptedAgent(
       switch (method) {
         case 'listMessages': {
           const options = (params.options ?? {}) as Record<string, unknown>;
-          let out = [...list(String(params.folder))].sort(newestFirst);
+          const folder = list(String(params.folder));
+          // Large test folders are built in order: sort only when needed.
+          const sorted = folder.every((m, i) => i === 0 || newestFirst(folder[i - 1]!, m) <= 0);
+          let out = sorted ? folder : [...folder].sort(newestFirst);
           if (typeof options.messageId === 'string')
             out = out.filter((m) => m.messageId === options.messageId);
           if (typeof options.cursor === 'string') {
