@@ -115,13 +115,11 @@ const render = () => {
   if (!answered) return;
   answered = false;
   const rows = root.querySelectorAll('li[data-component="message-row"]').length;
-  // Painted once the frame that shows the new markup is over.
-  requestAnimationFrame(() =>
-    setTimeout(() => {
-      timings.paints.push(performance.now());
-      timings.rows.push(rows);
-    }, 0),
-  );
+  // The render runs inside a frame; the next frame starts once it is painted.
+  requestAnimationFrame(() => {
+    timings.paints.push(performance.now());
+    timings.rows.push(rows);
+  });
 };
 controller.subscribe(() => host.scheduleRender(render));
 

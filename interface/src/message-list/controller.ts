@@ -511,6 +511,14 @@ export class MessageListController {
       this.#complete = false;
       this.#ctx = this.#makeContext();
     }
+    if (!this.#unified) {
+      // The agent synchronises the folder now; its answer refreshes the list
+      // when the folder is still the one shown.
+      this.#o
+        .call('syncOpenedFolder', { accountId: this.#o.accountId, folder: path })
+        .then(() => (this.#folder === path ? this.refreshMessages() : undefined))
+        .catch(() => undefined);
+    }
     await this.#load({ keepOpen: false });
   }
 
