@@ -55,9 +55,11 @@ const bodyFetches = new WeakMap<MailSession, Map<string, Promise<Buffer>>>();
 /** Reads the list, counts and sources of one account from its offline cache. */
 export class MessageTransport {
   readonly session: MailSession;
+  readonly log: (line: string) => void;
 
-  constructor(session: MailSession) {
+  constructor(session: MailSession, log: (line: string) => void = () => {}) {
     this.session = session;
+    this.log = log;
   }
 
   #folderPath(folderId: string): string {
@@ -106,7 +108,37 @@ export class MessageTransport {
         limit ?? -1,
       );
     }
-    return rows.map((row) => messageSummary(row, path));
+    const summaries = rows.map((row) => messageSummary(row, path));
+    if (summaries.length >= 1_000) this.#logWeight(summaries);
+    return summaries;
+  }
+
+  /** Which fields weigh in a long list, to see what to trim when lists grow heavy. */
+  #logWeight(summaries: Record<string, unknown>[]): void {
+    const groups: Record<string, string[]> = {
+      destinataires: ['to', 'cc'],
+      références: ['references', 'inReplyTo', 'messageId'],
+      aperçu: ['snippet'],
+      'pièces jointes': ['hasAttachments'],
+      signaux: ['headerSignals'],
+    };
+    const sizes: Record<string, number> = { autres: 0 };
+    for (const name of Object.keys(groups)) sizes[name] = 0;
+    for (const summary of summaries) {
+      for (const [key, value] of Object.entries(summary)) {
+        const size =
+          typeof value === 'string'
+            ? value.length + 3
+            : JSON.stringify(value).length + key.length + 3;
+        const group = Object.keys(groups).find((g) => groups[g]!.includes(key)) ?? 'autres';
+        sizes[group]! += size;
+      }
+    }
+    const total = Object.values(sizes).reduce((a, b) => a + b, 0) || 1;
+    const part = (name: string) => Math.round((sizes[name]! * 100) / total);
+    this.log(
+      `[liste] ${summaries.length} résumés, ~${Math.round(total / 1024)} Ko : destinataires ${part('destinataires')} %, références ${part('références')} %, aperçu ${part('aperçu')} %, pièces jointes ${part('pièces jointes')} %, signaux ${part('signaux')} %, autres ${part('autres')} %`,
+    );
   }
 
   /** Folder path → messages not seen, for the tree's folders that have any. */

@@ -50,6 +50,7 @@ export const FIRST_SYNC_RETRY_MS = [15_000, 60_000, 300_000];
 export const FIRST_SYNC_PROGRESS_MS = 2_000;
 export const CHECK_EVERY_MS = 5 * 60_000;
 export const QUOTA_KEEP_MS = 10 * 60_000;
+export const PREFETCH_MAX_BYTES = 1_048_576;
 
 const PREFIX = '[voldrane-ingest-agent]';
 
@@ -478,6 +479,33 @@ export class MailSession {
           uid,
         );
         if (row) this.notifyWatchers(path, messageSummary(row, path));
+      }
+      void this.#prefetchArrivals(folder.id);
+    }
+  }
+
+  /** The newest arrivals (20, up to 1 MiB each) get their bodies in the background, for offline reading. */
+  async #prefetchArrivals(folderId: string): Promise<void> {
+    const connection = this.#connection;
+    const folder = this.tree.list().find((f) => f.id === folderId);
+    if (!connection?.fetchBody || !folder) return;
+    const rows = this.cache.db.all<{ id: string; uid: number }>(
+      `SELECT id, uid FROM messages WHERE folder_id = ? AND uid IS NOT NULL AND body IS NULL AND size <= ?
+       ORDER BY date DESC, id DESC LIMIT 20`,
+      folderId,
+      PREFETCH_MAX_BYTES,
+    );
+    for (const row of rows) {
+      if (this.#closed || this.#connection !== connection) return;
+      try {
+        const body = await connection.fetchBody(folder.path, row.uid);
+        this.cache.db.run(
+          'UPDATE messages SET body = ? WHERE id = ? AND body IS NULL',
+          body,
+          row.id,
+        );
+      } catch {
+        // read on demand later
       }
     }
   }

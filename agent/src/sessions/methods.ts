@@ -229,7 +229,7 @@ export const mailSessionMethods: MethodModule = (context, define) => {
     const options = (
       typeof params.options === 'object' && params.options !== null ? params.options : {}
     ) as Record<string, unknown>;
-    return new MessageTransport(session(params)).listMessages(
+    return new MessageTransport(session(params), context.log).listMessages(
       requireText(params, 'folder', 'listMessages'),
       {
         limit: typeof options.limit === 'number' ? options.limit : undefined,

@@ -18,6 +18,7 @@ import { createMemoryStoresFactory } from '../stores/account-files.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import { MailSessionManager } from './manager.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
+import { MessageTransport } from '../messages/message-transport.ts';
 
 const INBOX_MESSAGES = 1_200;
 const PROJECT_MESSAGES = 40;
@@ -173,6 +174,13 @@ test('an added account opens, synchronises and lists its folders with roles, nam
     const session = h.manager.session('martin');
     const inbox = session.inbox()!;
     assert.equal(session.cache.messageCount(inbox.id), INBOX_MESSAGES);
+    const lines: string[] = [];
+    const list = new MessageTransport(session, (l) => lines.push(l)).listMessages('INBOX');
+    assert.equal(list.length, INBOX_MESSAGES);
+    assert.match(
+      lines[0]!,
+      /^\[liste\] 1200 résumés, ~\d+ Ko : destinataires \d+ %, références \d+ %, aperçu \d+ %, pièces jointes \d+ %, signaux \d+ %, autres \d+ %$/,
+    );
     assert.deepEqual(Object.keys(h.manager.firstSyncStatuses()), ['martin']);
 
     const byPath = new Map(session.tree.list().map((f: FolderRecord) => [f.path, f]));
@@ -350,6 +358,23 @@ test('folder operations: create, refusals, delete into the trash, deposit, watch
     assert.deepEqual(
       [event.folder, event.message.subject, event.message.folder],
       ['Vide', 'nouveau', 'Vide'],
+    );
+    // New mail gets its body ahead, for reading offline.
+    const vide = session.tree.get('Vide')!;
+    for (let i = 0; i < 200; i++) {
+      const row = session.cache.db.get<{ b: number }>(
+        'SELECT body IS NOT NULL AS b FROM messages WHERE folder_id = ?',
+        vide.id,
+      );
+      if (row?.b) break;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.equal(
+      session.cache.db.get<{ b: number }>(
+        'SELECT body IS NOT NULL AS b FROM messages WHERE folder_id = ?',
+        vide.id,
+      )?.b,
+      1,
     );
     h.manager.unsubscribe(subscriptionId);
     assert.throws(() => h.manager.unsubscribe(subscriptionId), {
