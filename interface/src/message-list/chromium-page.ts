@@ -66,8 +66,10 @@ interface Timings {
   answers: number[];
   paints: number[];
   rows: number[];
+  /** Per render: milliseconds to build the markup, then to put it in place. */
+  renders: [number, number][];
 }
-const timings: Timings = { answers: [], paints: [], rows: [] };
+const timings: Timings = { answers: [], paints: [], rows: [], renders: [] };
 (globalThis as unknown as { listTimings: Timings }).listTimings = timings;
 
 const style = document.createElement('style');
@@ -111,7 +113,11 @@ const controller = new MessageListController({
 });
 
 const render = () => {
-  host.innerHTML = messageListView(controller.getModel(), { locale: FRENCH_LIST_LOCALE, now });
+  const started = performance.now();
+  const markup = messageListView(controller.getModel(), { locale: FRENCH_LIST_LOCALE, now });
+  const built = performance.now();
+  host.innerHTML = markup;
+  timings.renders.push([built - started, performance.now() - built]);
   if (!answered) return;
   answered = false;
   const rows = root.querySelectorAll('li[data-component="message-row"]').length;

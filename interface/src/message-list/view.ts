@@ -25,6 +25,32 @@ export interface ListViewContext {
 const attr = (name: string, value: string | number | null | undefined) =>
   value === null || value === undefined ? '' : ` ${name}="${escapeHtml(String(value))}"`;
 
+const formatters = new Map<string, Intl.DateTimeFormat>();
+/** Date formatters are costly to make: one per language and options, kept. */
+function dateFormat(language: string, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
+  const key = `${language}|${JSON.stringify(options)}`;
+  let format = formatters.get(key);
+  if (!format) {
+    format = new Intl.DateTimeFormat(language, options);
+    formatters.set(key, format);
+  }
+  return format;
+}
+const relative = new Map<string, Intl.RelativeTimeFormat>();
+function relativeFormat(language: string): Intl.RelativeTimeFormat {
+  let format = relative.get(language);
+  if (!format)
+    relative.set(language, (format = new Intl.RelativeTimeFormat(language, { numeric: 'auto' })));
+  return format;
+}
+const numbers = new Map<string, Intl.NumberFormat>();
+function sizeFormat(language: string): Intl.NumberFormat {
+  let format = numbers.get(language);
+  if (!format)
+    numbers.set(language, (format = new Intl.NumberFormat(language, { maximumFractionDigits: 1 })));
+  return format;
+}
+
 /** A sender or recipient list as display names; a name that hides another address is shown whole. */
 export function displayNames(text: string): string {
   const parts = text.split(/,(?=(?:[^"]*"[^"]*")*[^"]*$)/).map((p) => p.trim());
@@ -45,22 +71,19 @@ export function rowDate(date: string, now: Date, language: string): { text: stri
   const t = Date.parse(date);
   if (Number.isNaN(t)) return { text: '', full: '' };
   const d = new Date(t);
-  const full = new Intl.DateTimeFormat(language, { dateStyle: 'full', timeStyle: 'short' }).format(
-    d,
-  );
+  const full = dateFormat(language, { dateStyle: 'full', timeStyle: 'short' }).format(d);
   const diff = dayDifference(now, d);
   let text: string;
-  if (diff <= 0) text = new Intl.DateTimeFormat(language, { timeStyle: 'short' }).format(d);
-  else if (diff === 1)
-    text = new Intl.RelativeTimeFormat(language, { numeric: 'auto' }).format(-1, 'day');
-  else if (diff <= 6) text = new Intl.DateTimeFormat(language, { weekday: 'long' }).format(d);
-  else text = new Intl.DateTimeFormat(language, { dateStyle: 'short' }).format(d);
+  if (diff <= 0) text = dateFormat(language, { timeStyle: 'short' }).format(d);
+  else if (diff === 1) text = relativeFormat(language).format(-1, 'day');
+  else if (diff <= 6) text = dateFormat(language, { weekday: 'long' }).format(d);
+  else text = dateFormat(language, { dateStyle: 'short' }).format(d);
   return { text, full };
 }
 
 function formatDay(day: string, language: string): string {
   const [y, m, d] = day.split('-').map(Number) as [number, number, number];
-  return new Intl.DateTimeFormat(language, { dateStyle: 'medium' }).format(new Date(y, m - 1, d));
+  return dateFormat(language, { dateStyle: 'medium' }).format(new Date(y, m - 1, d));
 }
 
 /** A mark: its icon (a fixed drawing) or its escaped text, with its meaning as tooltip. */
@@ -138,7 +161,7 @@ export function rowView(
     marks.push(mark('attachment', t('messageList.mark.attachment'), ICON.attachment));
   if (model.sort.field === 'size' && row.size !== undefined)
     marks.push(
-      `<span data-role="size">${escapeHtml(new Intl.NumberFormat(locale.language, { maximumFractionDigits: 1 }).format(row.size / 1024))} Ko</span>`,
+      `<span data-role="size">${escapeHtml(sizeFormat(locale.language).format(row.size / 1024))} Ko</span>`,
     );
   if (row.expiry) {
     const day = row.expiry.slice(0, 10);
@@ -187,7 +210,7 @@ function headingText(group: RowGroup, dueSort: boolean, view: ListViewContext): 
   if (dueSort) return t(`messageList.due.${group.key}`);
   if (/^\d{4}-\d{2}$/.test(group.key)) {
     const [y, m] = group.key.split('-').map(Number) as [number, number];
-    return new Intl.DateTimeFormat(view.locale.language, { month: 'long', year: 'numeric' }).format(
+    return dateFormat(view.locale.language, { month: 'long', year: 'numeric' }).format(
       new Date(y, m - 1, 1),
     );
   }
