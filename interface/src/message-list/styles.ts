@@ -1,5 +1,13 @@
 // The list's rules for the interface style sheet. Every value comes from a
-// --vd-* token; rows are drawn only when scrolled into view.
+// --vd-* token; rows are drawn only when scrolled into view. The buttons every
+// row carries take their icon from the style sheet (a mask), which keeps the
+// markup of hundreds of rows small.
+
+import { MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
+
+// As an image of its own, the drawing needs its namespace.
+const mask = (svg: string | undefined) =>
+  `mask: url("data:image/svg+xml,${encodeURIComponent((svg ?? '').replace('stroke="currentColor"', 'stroke="black"').replace('<svg ', '<svg xmlns="http://www.w3.org/2000/svg" '))}") center / contain no-repeat;`;
 
 const LIST = '[data-component="message-list"]';
 const ROW = `${LIST} li[data-component="message-row"]`;
@@ -83,6 +91,18 @@ ${LIST} [data-role="list-heading"] { position: sticky; inset-block-start: 0; z-i
 ${LIST} [data-role="messages-empty"] { padding: var(--vd-space-24); color: var(--vd-text-muted); text-align: center; }
 ${LIST} [data-role="bulk-error"], ${LIST} [data-role="check-mail-offline"] { margin: 0; padding: var(--vd-space-6) var(--vd-space-12); background: var(--vd-alert-bg); color: var(--vd-alert-text); }
 ${LIST} [data-action="messageList.undo.dismiss"]::before { content: "×"; }
+${ROW} [data-role="flag-button"]::before, ${ROW} [data-role="row-buttons"] button::before {
+  content: "";
+  display: block;
+  inline-size: 1.2rem;
+  block-size: 1.2rem;
+  background: currentColor;
+}
+${ROW} [data-role="flag-button"]::before { ${mask(ICON.flag)} }
+${ROW} [data-role="row-buttons"] [data-action="message.toggleRead"]::before { ${mask(ICON.markRead)} }
+${ROW}[data-unread="false"] [data-role="row-buttons"] [data-action="message.toggleRead"]::before { ${mask(ICON.markUnread)} }
+${ROW} [data-role="row-buttons"] [data-action="message.archive"]::before { ${mask(ICON.archive)} }
+${ROW} [data-role="row-buttons"] [data-action="message.delete"]::before { ${mask(ICON.delete)} }
 ${LIST} [data-component="undo-banner"] { display: flex; gap: var(--vd-space-8); align-items: center; padding: var(--vd-space-8) var(--vd-space-12); background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-raised); }
 ${LIST} [data-component="message-context-menu"] { position: fixed; inline-size: 15rem; background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu); border-radius: var(--vd-radius-sm); }
 ${LIST} [data-component="message-context-menu"] button { display: block; inline-size: 100%; block-size: 2.1rem; border: 0; background: transparent; text-align: start; }
