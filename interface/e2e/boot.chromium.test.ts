@@ -3,11 +3,23 @@
 // shell bridge that answers agent_call from a scripted agent.
 
 import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { chownSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { readdir, readFile, mkdir } from 'node:fs/promises';
+import { userInfo } from 'node:os';
 import { join, relative } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
-import { launchChromium, serveFiles, tempDir, type StaticServer } from '@voldrane/testkit';
+import {
+  launchChromium,
+  makeTestCA,
+  serveFiles,
+  startDovecot,
+  startSmtpServer,
+  tempDir,
+  type StaticServer,
+} from '@voldrane/testkit';
+import { startAgent } from '../../agent/src/testing.ts';
 import { buildInterface } from '../build.ts';
 
 const POLICY = [
@@ -519,3 +531,138 @@ test('message body frames fit their width, keep their scroll and hand their link
     await page.close();
   }
 });
+
+/** Dovecot runs its users as nobody when the tests run as root. */
+function chownTree(path: string): void {
+  if (userInfo().uid !== 0) return;
+  chownSync(path, 65534, 65534);
+  for (const entry of readdirSync(path, { withFileTypes: true })) {
+    const child = join(path, entry.name);
+    if (entry.isDirectory()) chownTree(child);
+    else chownSync(child, 65534, 65534);
+  }
+}
+
+test(
+  'the add form of the settings panel adds a Dovecot mailbox through the real agent, which then opens on its inbox',
+  { timeout: 240_000 },
+  async () => {
+    const user = { user: 'dr.martin', password: 'secret-imap' };
+    const ca = makeTestCA();
+    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+    const home = tempDir('voldrane-add-home-');
+    const data = tempDir('voldrane-add-agent-');
+    const inbox = join(home.path, user.user, 'Maildir');
+    for (const sub of ['cur', 'new', 'tmp']) mkdirSync(join(inbox, sub), { recursive: true });
+    writeFileSync(
+      join(inbox, 'cur', '1700000000.M1P1.test:2,'),
+      'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n' +
+        'Subject: Compte rendu de consultation\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+        'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, voici le compte rendu.\r\n',
+    );
+    chownTree(home.path);
+    const [dovecot, smtp] = await Promise.all([
+      startDovecot({
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: [user],
+        homeRoot: home.path,
+      }),
+      startSmtpServer({
+        tls: 'implicit',
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: { [user.user]: user.password },
+      }),
+    ]);
+    // The real agent as the shell starts it: key line first, the test CA trusted.
+    const agent = startAgent({
+      NODE_EXTRA_CA_CERTS: ca.certFile,
+      VOLDRANE_AGENT_DATA_DIR: data.path,
+      VOLDRANE_AGENT_KEY_STDIN: '1',
+    });
+    agent.write(`${randomBytes(32).toString('hex')}\n`);
+    let id = 0;
+    const call = async (method: string, params: unknown = {}): Promise<unknown> => {
+      const mine = ++id;
+      agent.request(mine, method, params);
+      const reply = await agent.reply(mine, 60_000);
+      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
+      return reply.result;
+    };
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    try {
+      const commands = await withFakeShell(page, call);
+      await page.goto(server.url + '/');
+      // A fresh installation: the setup view, whose button opens the add form.
+      await page
+        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
+        .click();
+      const form = page.locator('form[data-form="add-imap-account"]');
+      await form.waitFor();
+      assert.equal(await page.locator('section[data-panel="settings"]').count(), 1);
+      await form.locator('input[name="displayName"]').fill('Cabinet Martin');
+      await form.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
+      await form.locator('input[name="username"]').fill(user.user);
+      await form.locator('input[name="password"]').fill(user.password);
+      await form.locator('input[name="imapHost"]').fill('127.0.0.1');
+      await form.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
+      await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
+      await form.locator('input[name="smtpPort"]').fill(String(smtp.port));
+      // The form's texts come from the French catalogue.
+      await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
+
+      // The new mailbox opens on the mail panel, on its inbox.
+      const inboxButton = page.locator(
+        '[data-role="inbox-screen-folders"] [data-folder="INBOX"][aria-current="true"]',
+      );
+      await inboxButton.waitFor({ timeout: 60_000 });
+      // No agent events reach this page: the inbox is listed again by hand
+      // until the agent's first synchronisation has brought the message in.
+      const row = page.locator('[data-component="message-row"]', {
+        hasText: 'Compte rendu de consultation',
+      });
+      for (let tries = 0; !(await row.isVisible()); tries++) {
+        assert.ok(tries < 60, await page.locator('#app').innerText());
+        await inboxButton.click();
+        await row.waitFor({ timeout: 2_000 }).catch(() => undefined);
+      }
+      assert.equal(await page.locator('.app-account-name').textContent(), 'Cabinet Martin');
+      assert.equal(await page.locator('[data-role="add-account-view"]').isVisible(), false);
+      assert.equal(await form.count(), 0);
+
+      // The agent holds the record and the password only as a secret reference.
+      const records = (await call('listAccountRecords', {})) as {
+        account: { email: string; auth: { passwordSecretRef: string } };
+      }[];
+      assert.equal(records.length, 1);
+      assert.equal(records[0]!.account.email, 'dr.martin@cabinet-martin.test');
+      assert.match(records[0]!.account.auth.passwordSecretRef, /./);
+      assert.notEqual(records[0]!.account.auth.passwordSecretRef, user.password);
+      const methods = commands.filter((c) => c.command === 'agent_call').map((c) => c.args.method);
+      for (const method of ['setSecret', 'saveAccountRecord', 'addAccount', 'listMessages'])
+        assert.ok(methods.includes(method), `${method} in ${methods.join(', ')}`);
+      await page.screenshot({ path: join(SHOTS, 'account-added.png') });
+
+      // With an account, the settings panel shows the form only after its button.
+      await page.locator('[data-action="app.panel"][data-panel="settings"]').click();
+      const add = page.locator('[data-action="settings.accounts.add"]');
+      await add.waitFor();
+      assert.equal(await form.count(), 0);
+      await add.click();
+      await form.waitFor();
+      await form.getByRole('button', { name: 'Annuler' }).click();
+      await inboxButton.waitFor();
+      assert.equal(await form.count(), 0);
+    } finally {
+      await page.close();
+      agent.endInput();
+      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
+      agent.kill();
+      await Promise.all([dovecot.stop(), smtp.stop()]);
+      home.remove();
+      data.remove();
+      ca.remove();
+    }
+  },
+);

@@ -14,6 +14,17 @@ import { createPageLocale, socleTranslate } from '../i18n/index.ts';
 import { isLanguageCode } from '../i18n/languages.ts';
 import type { LocaleStore } from '../i18n/locale-store.ts';
 import { isPaused, pauseUntil, type PauseChoice } from '../settings/notifications.ts';
+import { installLockLayer } from '../settings/lock-layer.ts';
+import { idleMinutesOf } from '../settings/record.ts';
+import { mountAddAccountScreen } from '../accounts/add-account-screen.ts';
+import { accountAgent } from '../accounts/add-flows.ts';
+import { createAddImapFormController } from '../accounts/add-imap-form.ts';
+import {
+  createAccountRegistry,
+  restoreRegistry,
+  type AccountRegistry,
+  type StoredAccountRecord,
+} from '../accounts/registry.ts';
 import {
   createSettingsService,
   memorySettingsStore,
@@ -34,6 +45,7 @@ import { createAgentCaller, createAgentEvents, type AgentCall } from './agent-ca
 import { AgentMailTransport } from './agent-mail-transport.ts';
 import {
   createAppShellController,
+  type Panel,
   renderInbox,
   renderNav,
   renderPanel,
@@ -282,6 +294,12 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   const panelView = doc.createElement('main');
   panelView.className = 'app-shell-view';
   panelView.hidden = true;
+  const panelContent = doc.createElement('div');
+  const addAccountView = doc.createElement('section');
+  addAccountView.className = 'app-add-account';
+  addAccountView.setAttribute('data-role', 'add-account-view');
+  addAccountView.hidden = true;
+  panelView.append(panelContent, addAccountView);
   const footer = doc.createElement('footer');
   app.append(titleBar, banner, nav, mailView, panelView, footer);
 
@@ -363,15 +381,77 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
 
   const navHost = createRenderHost(nav);
   const inboxHost = createRenderHost(inbox);
-  const panelHost = createRenderHost(panelView);
+  const panelHost = createRenderHost(panelContent);
+
+  // The ordinary add form in the settings panel: shown while no account
+  // exists, or after the add button; an added account is opened at once.
+  let accounts: StoredAccount[] = [];
+  let storedRecords: unknown = [];
+  let addWanted = false;
+  let unmountAddForm: (() => void) | null = null;
+  const formHost = createRenderHost(addAccountView);
+  const showPanel = (panel: Panel): void => {
+    controller.handleAction('app.panel', (name) => (name === 'data-panel' ? panel : null));
+  };
+  const showAddForm = (show: boolean): void => {
+    addAccountView.hidden = !show;
+    if (!show || !call) {
+      if (unmountAddForm) {
+        unmountAddForm();
+        unmountAddForm = null;
+        // Replaces any redraw still pending, so the closed form stays empty.
+        formHost.scheduleRender(() => (formHost.innerHTML = ''));
+      }
+      return;
+    }
+    if (unmountAddForm) return;
+    let registry: AccountRegistry;
+    try {
+      registry = restoreRegistry(
+        Array.isArray(storedRecords) ? (storedRecords as StoredAccountRecord[]) : [],
+      );
+    } catch {
+      registry = createAccountRegistry();
+    }
+    const form = createAddImapFormController({
+      agent: accountAgent(call),
+      registry,
+      testConnection: (params) => call('testConnection', params),
+      discover: async () => null,
+    });
+    unmountAddForm = mountAddAccountScreen(formHost, form, t, {
+      onAdded: (accountId) => void accountAdded(accountId),
+      onCancel: () => {
+        addWanted = false;
+        showAddForm(false);
+        showPanel('mail');
+      },
+    });
+  };
+  const accountAdded = async (accountId: string): Promise<void> => {
+    addWanted = false;
+    showAddForm(false);
+    writeLastView(storage, { accountId, unifiedRole: 'inbox' });
+    await loadAccounts();
+    showPanel('mail');
+    await selectMailbox();
+  };
+
   const render = (): void => {
     const model = controller.getModel();
     navHost.innerHTML = renderNav(model, t, plural);
     const mail = model.panel === 'mail';
     mailView.hidden = !mail;
     panelView.hidden = mail;
+    const settingsPanel = model.panel === 'settings' && call !== null;
     if (mail) inboxHost.innerHTML = renderInbox(model, t, locale.getLocale());
-    else panelHost.innerHTML = renderPanel(model.panel, t);
+    else
+      panelHost.innerHTML =
+        renderPanel(model.panel, t) +
+        (settingsPanel
+          ? `<button type="button" data-action="settings.accounts.add">${escapeHtml(t('accounts.setup.open'))}</button>`
+          : '');
+    showAddForm(settingsPanel && (addWanted || accounts.length === 0));
     setUnreadBadge(shellWindow, model.messages.filter((m) => !m.seen).length);
   };
   const schedule = (): void => navHost.scheduleRender(render);
@@ -385,6 +465,10 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     const target = (event.target as Element | null)?.closest?.('[data-action]');
     if (!target || !app.contains(target)) return;
     const action = target.getAttribute('data-action')!;
+    if (action === 'settings.accounts.add' || action === 'accounts.setup.open') {
+      addWanted = true;
+      schedule();
+    }
     if (controller.handleAction(action, (name) => target.getAttribute(name)))
       event.preventDefault();
   });
@@ -419,11 +503,11 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   if (call) routeExternalLinks(doc, call);
 
   // 8: the account records.
-  let accounts: StoredAccount[] = [];
   const loadAccounts = async (): Promise<boolean> => {
     if (!adapters) return true;
     try {
-      accounts = readAccounts(await adapters.accountRecords.list());
+      storedRecords = await adapters.accountRecords.list();
+      accounts = readAccounts(storedRecords);
       setLine('local-agent-unavailable', null);
       return true;
     } catch (error) {
@@ -566,6 +650,31 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     });
   }
   await loadSettings();
+
+  // The application lock, over the page from the start when a code is set.
+  const appLock = (): unknown => section(settings, 'security').appLock;
+  const lockStorage = (() => {
+    try {
+      return win.localStorage;
+    } catch {
+      const values = new Map<string, string>();
+      return {
+        getItem: (key: string) => values.get(key) ?? null,
+        setItem: (key: string, value: string) => void values.set(key, value),
+      };
+    }
+  })();
+  installLockLayer({
+    window: win,
+    app,
+    storage: lockStorage,
+    verifier: () => {
+      const lock = appLock();
+      return typeof lock === 'object' && lock !== null ? (lock as Json).verifier : undefined;
+    },
+    idleMinutes: () => idleMinutesOf(appLock()),
+    t,
+  });
 
   // 12: account events.
   const offline = new Set<string>();

@@ -1,5 +1,6 @@
 // The English catalogue: the first fallback of every other language.
 
+import { accountForm } from './account-form.ts';
 import { accounts, pending } from './accounts.ts';
 import { app, firstSync } from './app.ts';
 import { diagnostics } from './diagnostics.ts';
@@ -11,6 +12,7 @@ export const en: Readonly<Record<string, string>> = {
   ...app,
   ...firstSync,
   ...accounts,
+  ...accountForm,
   ...pending,
   ...inbox,
   ...settings,

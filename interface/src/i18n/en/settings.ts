@@ -10,4 +10,9 @@ export const settings = {
   'settings.inventory.awaitingInbox':
     'This mailbox came from another device without its password: enter it once on this computer to open it.',
   'settings.inventory.awaitingOpen': 'Enter the password',
+  'settings.appLock.title': 'VOLDRANE is locked',
+  'settings.appLock.code': 'Lock code',
+  'settings.appLock.unlock': 'Unlock',
+  'settings.appLock.wrong': 'Wrong code. Try again in {seconds} s.',
+  'settings.appLock.wait': 'Please wait {seconds} s.',
 };

@@ -1,5 +1,6 @@
 // The French catalogue, the reference: it holds every key.
 
+import { accountForm } from './account-form.ts';
 import { accounts, pending } from './accounts.ts';
 import { app, firstSync } from './app.ts';
 import { diagnostics } from './diagnostics.ts';
@@ -11,6 +12,7 @@ export const fr: Readonly<Record<string, string>> = {
   ...app,
   ...firstSync,
   ...accounts,
+  ...accountForm,
   ...pending,
   ...inbox,
   ...settings,

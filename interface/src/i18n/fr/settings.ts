@@ -10,4 +10,9 @@ export const settings = {
   'settings.inventory.awaitingInbox':
     "Cette boîte est arrivée d'un autre appareil sans son mot de passe : saisissez-le une fois sur ce poste pour l'ouvrir.",
   'settings.inventory.awaitingOpen': 'Saisir le mot de passe',
+  'settings.appLock.title': 'VOLDRANE est verrouillé',
+  'settings.appLock.code': 'Code de verrouillage',
+  'settings.appLock.unlock': 'Déverrouiller',
+  'settings.appLock.wrong': 'Code incorrect. Nouvel essai dans {seconds} s.',
+  'settings.appLock.wait': 'Patientez {seconds} s.',
 };
