@@ -63,13 +63,14 @@ build_interface() {
   fi
 }
 
+# Builds everything, or only the target named.
 build_cpp() {
   say "building the C++ programs"
   local werror=OFF
   [ "${CI:-}" = "true" ] && werror=ON
   cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
     -DVOLDRANE_WERROR="$werror" -DVOLDRANE_NODE="$NODE" >/dev/null
-  cmake --build "$BUILD_DIR" -j "$JOBS"
+  cmake --build "$BUILD_DIR" -j "$JOBS" ${1:+--target "$1"}
 }
 
 setup_all() {
