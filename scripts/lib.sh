@@ -69,7 +69,7 @@ build_cpp() {
   local werror=OFF
   [ "${CI:-}" = "true" ] && werror=ON
   cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
-    -DVOLDRANE_WERROR="$werror" -DVOLDRANE_NODE="$NODE" >/dev/null
+    -DVOLDRANE_WERROR="$werror" >/dev/null
   cmake --build "$BUILD_DIR" -j "$JOBS" ${1:+--target "$1"}
 }
 

@@ -17,10 +17,11 @@
 
 #include "mervask/bytes.h"
 #include "platform/credential_store.h"
+#include "shell/app_identity.h"
 
 namespace device_key {
 
-inline constexpr std::string_view kServiceName = "eu.voldrane.desktop";
+inline constexpr std::string_view kServiceName = shell::kAppIdentifier;
 inline constexpr std::string_view kKekUser = "credential-envelope-device-kek";
 inline constexpr std::string_view kKeyFileName = "credential-envelope-device.key";
 

@@ -1,5 +1,7 @@
 #include "shell/context/context.h"
 
+#include "shell/app_identity.h"
+
 #ifndef VOLDRANE_UPDATE_ORIGIN
 #define VOLDRANE_UPDATE_ORIGIN "https://mises-a-jour.voldrane.eu"
 #endif
@@ -15,7 +17,7 @@ namespace shell::context {
 
 Identity identity() {
     return {
-        "eu.voldrane.desktop",
+        std::string(kAppIdentifier),
         "VOLDRANE",
         "0.1.205",
         "voldrane-desktop",
