@@ -15,13 +15,46 @@ const CERTIFICATE = [
   'SELF_SIGNED_CERT_IN_CHAIN',
 ];
 
+// Response codes (RFC 5530) by which an IMAP server turns a login away for good.
+const LOGIN_REFUSED_CODES = ['AUTHENTICATIONFAILED', 'AUTHORIZATIONFAILED', 'EXPIRED'];
+
+interface ServerAnswer {
+  code?: unknown;
+  message?: unknown;
+  authenticationFailed?: unknown;
+  serverResponseCode?: unknown;
+  responseStatus?: unknown;
+  responseText?: unknown;
+  executedCommand?: unknown;
+}
+
+/**
+ * Whether the server itself refused the credentials. The IMAP library
+ * reports this as a "Command failed" error with a flag or a response code;
+ * a login refused only for now ("UNAVAILABLE") is not a credentials fault.
+ */
+function loginRefused(e: ServerAnswer): boolean {
+  const responseCode = typeof e.serverResponseCode === 'string' ? e.serverResponseCode : '';
+  if (responseCode.toUpperCase() === 'UNAVAILABLE') return false;
+  if (typeof e.responseText === 'string' && /temporarily unavailable/i.test(e.responseText))
+    return false;
+  if (e.authenticationFailed === true) return true;
+  if (LOGIN_REFUSED_CODES.includes(responseCode.toUpperCase())) return true;
+  return (
+    e.responseStatus === 'NO' &&
+    typeof e.executedCommand === 'string' &&
+    /^\S+ (LOGIN|AUTHENTICATE)\b/i.test(e.executedCommand)
+  );
+}
+
 export function mailErrorKind(error: unknown): MailErrorKind {
   if (typeof error !== 'object' || error === null) return 'unknown';
-  const e = error as { code?: unknown; message?: unknown };
+  const e = error as ServerAnswer;
   const code = typeof e.code === 'string' ? e.code.toUpperCase() : '';
   const message = typeof e.message === 'string' ? e.message.toLowerCase() : '';
   if (code === 'ETOKENNOTOFFERED' || message.startsWith('etokennotoffered'))
     return 'token-not-offered';
+  if (loginRefused(e)) return 'auth-failed';
   if (UNREACHABLE.includes(code) || UNREACHABLE.some((c) => message.includes(c.toLowerCase()))) {
     return 'host-unreachable';
   }

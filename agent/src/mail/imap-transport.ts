@@ -192,6 +192,36 @@ export async function openImapClient(
   return client;
 }
 
+type Exec = (
+  command: string,
+  attributes: unknown[],
+  options: unknown,
+) => Promise<{ next?: () => void }>;
+
+/**
+ * MYRIGHTS through the library's raw command call. The answer of a raw call
+ * holds the connection's command queue until it is released: every later
+ * command of the client waits for that release.
+ */
+export async function readMyRights(client: ImapFlow, path: string): Promise<string | null> {
+  const exec = (client as unknown as { exec: Exec }).exec.bind(client);
+  let rights: string | null = null;
+  try {
+    const answer = await exec('MYRIGHTS', [{ type: 'STRING', value: path }], {
+      untagged: {
+        MYRIGHTS: async (untagged: { attributes?: { value?: unknown }[] }) => {
+          const last = untagged.attributes?.at(-1)?.value;
+          if (typeof last === 'string') rights = last;
+        },
+      },
+    });
+    answer.next?.();
+  } catch {
+    return null;
+  }
+  return rights;
+}
+
 function addressList(list: { name?: string; address?: string }[] | undefined): string[] {
   return (list ?? []).map((a) => displayAddress(a.name, a.address)).filter(Boolean);
 }
@@ -434,27 +464,10 @@ export class ImapConnection {
     });
   }
 
+  /** The rights the server grants this user on a folder (RFC 4314 letters); null without ACL. */
   async getMyRights(path: string): Promise<string | null> {
     if (!this.capabilities.acl) return null;
-    try {
-      let rights: string | null = null;
-      const exec = (
-        this.#main as unknown as {
-          exec: (cmd: string, attrs: unknown[], opts: unknown) => Promise<unknown>;
-        }
-      ).exec.bind(this.#main);
-      await exec('MYRIGHTS', [{ type: 'STRING', value: path }], {
-        untagged: {
-          MYRIGHTS: async (untagged: { attributes?: { value?: unknown }[] }) => {
-            const last = untagged.attributes?.at(-1)?.value;
-            if (typeof last === 'string') rights = last;
-          },
-        },
-      });
-      return rights;
-    } catch {
-      return null;
-    }
+    return readMyRights(this.#main, path);
   }
 
   async getQuota(path = 'INBOX'): Promise<Quota | null> {

@@ -8,10 +8,10 @@ import type { TlsContext, TlsPolicy } from './tls-policy.ts';
 
 export type TestResult = { ok: true } | { ok: false; errorKind: MailErrorKind; detail: string };
 
-function failed(error: unknown, kind?: MailErrorKind): TestResult {
+function failed(error: unknown): TestResult {
   return {
     ok: false,
-    errorKind: kind ?? mailErrorKind(error),
+    errorKind: mailErrorKind(error),
     detail: error instanceof Error ? error.message : String(error),
   };
 }
@@ -40,9 +40,6 @@ export function createConnectionTester(deps: TesterDependencies): ConnectionTest
         }
         return { ok: true };
       } catch (error) {
-        // The server itself said no to the login.
-        if ((error as { authenticationFailed?: boolean }).authenticationFailed)
-          return failed(error, 'auth-failed');
         return failed(error);
       }
     },

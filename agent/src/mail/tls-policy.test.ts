@@ -63,6 +63,28 @@ test('error kinds: first match wins', () => {
     [{ message: 'TLS peer not trusted' }, 'tls-certificate-untrusted'],
     [{ message: 'Invalid login: 535 Authentication failed' }, 'auth-failed'],
     [{ message: 'invalid_grant' }, 'auth-failed'],
+    // A refused IMAP login, as the library reports Dovecot's answer.
+    [
+      {
+        message: 'Command failed',
+        responseStatus: 'NO',
+        executedCommand: '2 LOGIN "dr.martin" "(* value hidden *)"',
+        responseText: 'Authentication failed.',
+        serverResponseCode: 'AUTHENTICATIONFAILED',
+        authenticationFailed: true,
+      },
+      'auth-failed',
+    ],
+    [{ message: 'Command failed', serverResponseCode: 'AUTHENTICATIONFAILED' }, 'auth-failed'],
+    [
+      { message: 'Command failed', responseStatus: 'NO', executedCommand: '3 AUTHENTICATE PLAIN' },
+      'auth-failed',
+    ],
+    [{ message: 'Command failed', responseStatus: 'NO', executedCommand: '4 SELECT X' }, 'unknown'],
+    [
+      { message: 'Command failed', serverResponseCode: 'UNAVAILABLE', authenticationFailed: true },
+      'unknown',
+    ],
     [{ message: 'autre chose' }, 'unknown'],
     ['texte', 'unknown'],
     [null, 'unknown'],

@@ -2,7 +2,6 @@ import type { AgentEvents } from '../catalogue/events.ts';
 import type { AccountOpenings } from '../catalogue/accounts-opening.ts';
 import { imapConnector, type MailAccountConfig } from '../mail/connector.ts';
 import type { ImapDependencies } from '../mail/imap-transport.ts';
-import { readImapRights } from '../folders/imap-rights.ts';
 import { SessionReplays } from '../deferred/replayer.ts';
 import type { TlsPolicy } from '../mail/tls-policy.ts';
 import type { AccountStoresFactory } from '../stores/account-files.ts';
@@ -134,13 +133,7 @@ export class MailSessionManager {
     const kind = protocol ?? 'imap';
     const registered = this.#options.connectors?.[kind];
     if (registered) return registered;
-    if (kind === 'imap') {
-      const deps = this.#options.imap;
-      return {
-        ...(imapConnector(deps) as ProtocolConnector),
-        readRights: (config, paths) => readImapRights(config, deps, paths),
-      };
-    }
+    if (kind === 'imap') return imapConnector(this.#options.imap) as ProtocolConnector;
     throw new UnsupportedAccountProtocolError(kind);
   }
 
