@@ -169,7 +169,7 @@ test('without the shell the page boots on the demonstration mailbox, in French',
       assert.equal(await rootToken(page, name), scheme === 'light' ? light : dark, name);
     }
     assert.equal(await page.isHidden('[data-role="local-agent-unavailable"]'), true);
-    await page.click('li[data-message-id="demo-1"] button');
+    await page.click('li[data-message-id="demo-1"] [data-role="subject"]');
     await page.waitForSelector('[data-component="reading-pane"][data-message-id="demo-1"]');
     assert.match((await page.textContent('[data-role="message-body"]')) ?? '', /bilan biologique/);
     await page.screenshot({ path: join(SHOTS, `boot-demo-${scheme}.png`) });

@@ -88,7 +88,9 @@ describe('the interface in the workstation window', { skip: missingShell() }, ()
       await session.run(`return document.querySelector('[data-role="demo-notice"]');`),
       null,
     );
-    await session.run(`document.querySelector('[data-message-id="m1"] button').click();`);
+    await session.run(
+      `document.querySelector('[data-message-id="m1"] [data-role="subject"]').click();`,
+    );
     await waitFor(
       session,
       `document.querySelector('[data-component="reading-pane"][data-message-id="m1"]')`,

@@ -1,11 +1,23 @@
 // The application shell mounted after the sign-in gate: the navigation rail,
-// the mail view with its status lines and a first mailbox screen, the panel
-// view for the other screens. Views are functions of a plain model; the
-// controller finds its handlers by data-action.
+// the mail screen (folders, the message list with its toolbar, the reading
+// pane) and the panel view for the other screens. Views are functions of a
+// plain model; clicks reach their handler by data-action, the list's own
+// actions go to its controller.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { APP_NAV_ICONS } from '@voldrane/ui-socle/icons';
-import type { FolderEntry, MailSource, MessageEntry, OpenedMessage } from './mail-source.ts';
+import type { AgentCall } from './agent-caller.ts';
+import {
+  MessageListController,
+  type ActionElement,
+  type ActionEvent,
+  type ListAccount,
+  type ListSettingsService,
+  type MessageListModel,
+} from '../message-list/controller.ts';
+import type { MessageListItem } from '../message-list/rows.ts';
+import { parseUnifiedId, UNIFIED_ACCOUNT } from '../message-list/summary.ts';
+import { messageListView } from '../message-list/view.ts';
 
 export const PANELS = [
   'mail',
@@ -28,9 +40,37 @@ export const STATUS_LINES = [
 ] as const;
 export type StatusLine = (typeof STATUS_LINES)[number];
 
+/** Unread counts are read again this long after the list last changed. */
+export const UNREAD_COUNTS_DELAY_MS = 500;
+
 export interface ShownAccount {
   id: string;
   name: string;
+}
+
+export interface FolderEntry {
+  path: string;
+  name: string;
+  specialUse: string | null;
+  delimiter?: string | null;
+  parentPath?: string | null;
+}
+
+export interface OpenedMessage {
+  /** The list row the message was opened from. */
+  id: string;
+  from: string;
+  subject: string;
+  date: string;
+  text: string;
+}
+
+/** What the mail screen shows: one account, or several merged under a unified role. */
+export interface MailboxTarget {
+  shown: ShownAccount;
+  accounts: readonly ListAccount[];
+  /** The unified role (inbox, sent, …) when `shown.id` is the unified marker. */
+  role?: string;
 }
 
 export interface AppShellModel {
@@ -40,12 +80,18 @@ export interface AppShellModel {
   account: ShownAccount | null;
   folders: FolderEntry[];
   folder: string;
-  messages: MessageEntry[];
+  /** The folder list is being read. */
   loading: boolean;
   error: string | null;
+  /** The last failed operation on a row, or a message that could not be opened. */
+  actionError: string | null;
   selected: OpenedMessage | null;
   /** Every account of the chosen mailbox waits for its credentials. */
   awaiting: boolean;
+  /** Unread messages of the shown accounts' inboxes. */
+  mailUnread: number;
+  /** Folder path → unread messages, for the shown account. */
+  unreadCounts: Record<string, number>;
 }
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
@@ -70,7 +116,7 @@ const iconFor = (panel: Panel): string =>
   (APP_NAV_ICONS as Readonly<Record<string, string>>)[NAV_ICON[panel]] ?? '';
 
 export function renderNav(model: AppShellModel, t: T, plural: Plural): string {
-  const unread = model.messages.filter((m) => !m.seen).length;
+  const unread = model.mailUnread;
   const buttons = PANELS.map((panel) => {
     const label = t(`app.nav.${panel}`);
     const current = model.panel === panel ? ' aria-current="page"' : '';
@@ -106,7 +152,89 @@ function formatDate(iso: string, locale: string): string {
   ).format(date);
 }
 
-export function renderInbox(model: AppShellModel, t: T, locale: string): string {
+const QUICK_FILTERS = ['all', 'unread', 'flagged', 'attachments'] as const;
+const BULK = [
+  ['read', 'messageList.markRead'],
+  ['unread', 'messageList.markUnread'],
+  ['flag', 'messageList.flag'],
+  ['unflag', 'messageList.unflag'],
+  ['archive', 'messageList.archive'],
+  ['junk', 'messageList.junk'],
+  ['delete', 'messageList.delete'],
+] as const;
+
+const pressed = (on: boolean) => ` aria-pressed="${on}"`;
+
+/** The list's toolbar in the messages section: batch actions while rows are checked, else the view switches. */
+export function renderListToolbar(
+  list: MessageListModel['messageList'],
+  model: AppShellModel,
+  t: T,
+): string {
+  const o = list.options;
+  const checked = o.selection.checkedIds.length;
+  const total = list.items.length;
+  const allChecked = checked > 0 && checked >= total;
+  const button = (action: string, key: string, extra = '') =>
+    `<button type="button" data-action="${action}"${extra}>${escapeHtml(t(key))}</button>`;
+  const parts = [
+    `<div data-role="list-toolbar" role="toolbar" aria-label="${escapeHtml(t('messageList.toolbar.label'))}">`,
+    `<input type="checkbox" data-action="messageList.toggleCheckAll" aria-label="${escapeHtml(t('messageList.selectAll'))}"${allChecked ? ' checked' : ''}>`,
+  ];
+  const busy = o.selection.pending ? ' disabled' : '';
+  if (checked > 0) {
+    for (const [operation, key] of BULK) {
+      if (operation === 'archive' && !o.selection.canArchive) continue;
+      parts.push(button('messageList.bulk', key, ` data-operation="${operation}"${busy}`));
+    }
+    const targets = model.account?.id === UNIFIED_ACCOUNT ? [] : model.folders;
+    const options = targets
+      .filter((f) => f.path !== model.folder)
+      .map((f) => `<option value="${escapeHtml(f.path)}">${escapeHtml(folderLabel(f, t))}</option>`)
+      .join('');
+    if (options)
+      parts.push(
+        '<form data-role="bulk-move">',
+        `<select name="destFolder" aria-label="${escapeHtml(t('messageList.bulkMove.label'))}">${options}</select>`,
+        button('messageList.bulkMove', 'messageList.bulkMove.action', busy),
+        '</form>',
+      );
+    parts.push(button('messageList.clearChecked', 'messageList.clearChecked'));
+  } else {
+    for (const filter of QUICK_FILTERS) {
+      if (filter !== 'all' && !o.filters.includes(filter)) continue;
+      parts.push(
+        button(
+          'messageList.filter',
+          `messageList.filter.${filter}`,
+          ` data-filter="${filter}"${pressed(o.filter === filter)}`,
+        ),
+      );
+    }
+    parts.push(
+      button('messageList.toggleThreads', 'messageList.toggleThreads', pressed(o.groupThreads)),
+      button(
+        'messageList.toggleDateGroups',
+        'messageList.toggleDateGroups',
+        pressed(o.groupByDate),
+      ),
+      button('messageList.toggleDirection', 'messageList.toggleDirection'),
+      button('messageList.markAllRead', 'messageList.markAllRead'),
+    );
+    if (!model.demo) parts.push(button('messageList.checkMail', 'messageList.checkMail'));
+  }
+  parts.push('</div>');
+  return parts.join('');
+}
+
+export interface InboxView {
+  /** The list's model, when a mailbox is open. */
+  list: MessageListModel | null;
+  locale: string;
+  now: Date;
+}
+
+export function renderInbox(model: AppShellModel, t: T, view: InboxView): string {
   if (model.awaiting) {
     return (
       '<section class="app-setup" data-component="awaiting-credentials">' +
@@ -131,43 +259,42 @@ export function renderInbox(model: AppShellModel, t: T, locale: string): string 
     .map((folder) => {
       const current =
         folder.path === model.folder ? ' aria-current="true" data-selected="true"' : '';
+      const unread = model.unreadCounts[folder.path] ?? 0;
       return (
         `<li><button type="button" data-action="select-folder" data-folder="${escapeHtml(folder.path)}"${current}>` +
-        `${escapeHtml(folderLabel(folder, t))}</button></li>`
+        `<span data-role="folder-name">${escapeHtml(folderLabel(folder, t))}</span>` +
+        (unread > 0 ? `<span data-role="folder-unread">${unread}</span>` : '') +
+        '</button></li>'
       );
     })
     .join('');
-  let rows: string;
+  let list: string;
   if (model.error)
-    rows = `<p role="alert" data-role="account-connect-error">${escapeHtml(model.error)}</p>`;
-  else if (model.loading && model.messages.length === 0)
-    rows = `<p class="app-muted">${escapeHtml(t('inbox.loading'))}</p>`;
-  else if (model.messages.length === 0)
-    rows = `<p class="app-muted">${escapeHtml(t('inbox.empty'))}</p>`;
-  else
-    rows =
-      '<ul class="app-message-list" role="list">' +
-      model.messages
-        .map((m) => {
-          const selected =
-            model.selected?.id === m.id ? ' data-selected="true" aria-current="true"' : '';
-          return (
-            `<li data-component="message-row" data-message-id="${escapeHtml(m.id)}"${selected} data-seen="${m.seen}">` +
-            `<button type="button" data-action="message.row" data-message-id="${escapeHtml(m.id)}">` +
-            `<span class="app-row-from">${escapeHtml(m.from)}</span>` +
-            `<time class="app-row-date" datetime="${escapeHtml(m.date)}">${escapeHtml(formatDate(m.date, locale))}</time>` +
-            `<span class="app-row-subject">${escapeHtml(m.subject || t('inbox.noSubject'))}</span>` +
-            `<span class="app-row-snippet">${escapeHtml(m.snippet)}</span>` +
-            '</button></li>'
-          );
-        })
-        .join('') +
-      '</ul>';
-  const selected = model.selected;
+    list = `<p role="alert" data-role="account-connect-error">${escapeHtml(model.error)}</p>`;
+  else if (!view.list)
+    list = `<p class="app-muted" data-role="messages-empty">${escapeHtml(t('messageList.loading'))}</p>`;
+  else {
+    const language = { language: view.locale, t: (key: string) => t(key) };
+    const notice = view.list.messageList.options.notice;
+    list =
+      renderListToolbar(view.list.messageList, model, t) +
+      (model.actionError
+        ? `<p role="alert" data-role="list-action-error">${escapeHtml(model.actionError)}</p>`
+        : '') +
+      (notice
+        ? `<p role="status" data-role="list-notice">${escapeHtml(t(`messageList.notice.${notice}`))}</p>`
+        : '') +
+      messageListView(view.list, { locale: language, now: view.now });
+  }
+  // The reading pane shows the open row only; another row chosen meanwhile empties it.
+  const selected =
+    model.selected && view.list?.messageList.options.selectedId === model.selected.id
+      ? model.selected
+      : null;
   const reading = selected
     ? `<article data-component="reading-pane" data-message-id="${escapeHtml(selected.id)}">` +
       `<h1>${escapeHtml(selected.subject || t('inbox.noSubject'))}</h1>` +
-      `<p class="app-muted">${escapeHtml(t('inbox.from'))} : ${escapeHtml(selected.from)} · ${escapeHtml(formatDate(selected.date, locale))}</p>` +
+      `<p class="app-muted">${escapeHtml(t('inbox.from'))} : ${escapeHtml(selected.from)} · ${escapeHtml(formatDate(selected.date, view.locale))}</p>` +
       `<div data-role="message-body" class="app-message-text">${escapeHtml(selected.text)}</div></article>`
     : `<p class="app-muted app-reading-empty">${escapeHtml(t('inbox.select'))}</p>`;
   return (
@@ -176,7 +303,7 @@ export function renderInbox(model: AppShellModel, t: T, locale: string): string 
     `<nav data-role="panel-sidebar" aria-label="${escapeHtml(t('inbox.folders'))}">` +
     `<h2 class="app-account-name">${escapeHtml(model.account.name)}</h2>` +
     `<ul data-role="inbox-screen-folders" class="app-folders">${folders}</ul></nav>` +
-    `<section data-list-pane="" aria-label="${escapeHtml(t('inbox.messages'))}"><div data-role="messages-pane-scroll">${rows}</div></section>` +
+    `<section data-list-pane="" aria-label="${escapeHtml(t('inbox.messages'))}">${list}</section>` +
     `<section data-role="panel-main">${reading}</section>` +
     '</div>'
   );
@@ -189,73 +316,186 @@ export function renderPanel(panel: Panel, t: T): string {
   );
 }
 
-export interface AppShellController {
-  getModel(): AppShellModel;
-  subscribe(listener: (model: AppShellModel) => void): () => void;
-  /** Runs the handler of a clicked data-action; true when one ran. */
-  handleAction(action: string, data: (name: string) => string | null): boolean;
-  /** Opens a mailbox (null: the account-setup view), optionally over another source. */
-  openAccount(account: ShownAccount | null, over?: MailSource): Promise<void>;
-  showAwaiting(): void;
-  showError(text: string): void;
-  /** Lists the shown folder again in place (new mail), keeping the selection. */
-  refresh(): Promise<void>;
+export interface AppShellOptions {
+  /** The agent (or the demonstration mailbox answering as one). */
+  call: AgentCall;
+  demo: boolean;
+  locale: () => string;
+  settingsService?: ListSettingsService | null;
+  /** The folder last shown for an account, when remembered. */
+  lastFolder?: (accountId: string) => string | undefined;
+  onFolderShown?: (accountId: string, path: string) => void;
+  reportFailure?: (report: { total: number; reasons: string[] }) => void;
 }
 
-export function createAppShellController(initial: MailSource, demo: boolean): AppShellController {
-  let source = initial;
+export interface AppShellController {
+  getModel(): AppShellModel;
+  /** The list of the shown mailbox, or null. */
+  getList(): MessageListController | null;
+  subscribe(listener: (model: AppShellModel) => void): () => void;
+  /** Runs the handler of a clicked data-action of the shell; true when one ran. */
+  handleAction(action: string, data: (name: string) => string | null): boolean;
+  /** Runs an action of the message list; true when the list has one by that name. */
+  runListAction(action: string, element: ActionElement, event?: ActionEvent): boolean;
+  /** Opens a mailbox (null: the account-setup view). */
+  openMailbox(target: MailboxTarget | null): Promise<void>;
+  showAwaiting(): void;
+  showError(text: string): void;
+  /** A mail change in an account's inbox: the list refreshes when it shows that account. */
+  mailChanged(accountId: string): void;
+  dispose(): void;
+}
+
+const errorText = (error: unknown): string =>
+  error instanceof Error ? error.message : String(error);
+
+type Json = Record<string, unknown>;
+const text = (value: unknown): string => (typeof value === 'string' ? value : '');
+
+function readFolders(answer: unknown): FolderEntry[] {
+  const list = Array.isArray(answer)
+    ? answer
+    : Array.isArray((answer as Json | null)?.folders)
+      ? ((answer as Json).folders as unknown[])
+      : [];
+  return list.flatMap((value): FolderEntry[] => {
+    const f = (value ?? {}) as Json;
+    if (typeof f.path !== 'string') return [];
+    return [
+      {
+        path: f.path,
+        name: text(f.name) || f.path,
+        specialUse: typeof f.specialUse === 'string' ? f.specialUse : null,
+        ...(typeof f.delimiter === 'string' ? { delimiter: f.delimiter } : {}),
+        ...(typeof f.parentPath === 'string' ? { parentPath: f.parentPath } : {}),
+      },
+    ];
+  });
+}
+
+export function createAppShellController(options: AppShellOptions): AppShellController {
+  const { call } = options;
   let model: AppShellModel = {
     panel: 'mail',
-    demo,
+    demo: options.demo,
     account: null,
     folders: [],
     folder: 'INBOX',
-    messages: [],
     loading: false,
     error: null,
+    actionError: null,
     selected: null,
     awaiting: false,
+    mailUnread: 0,
+    unreadCounts: {},
   };
   const listeners = new Set<(model: AppShellModel) => void>();
-  const update = (patch: Partial<AppShellModel>): void => {
-    model = { ...model, ...patch };
+  const emit = (): void => {
     for (const listener of [...listeners]) listener(model);
   };
-  // A result is dropped when the mailbox or folder it concerns has changed meanwhile.
+  const update = (patch: Partial<AppShellModel>): void => {
+    model = { ...model, ...patch };
+    emit();
+  };
+  let list: MessageListController | null = null;
+  let stopList: (() => void) | null = null;
+  let members: readonly ListAccount[] = [];
+  // A result is dropped when the mailbox it concerns has changed meanwhile.
   let generation = 0;
+  let opening = 0;
+  let countsTimer: ReturnType<typeof setTimeout> | undefined;
 
-  const openFolder = async (path: string): Promise<void> => {
-    const account = model.account;
-    if (!account) return;
-    const mine = ++generation;
-    update({ folder: path, loading: true, messages: [], selected: null, error: null });
+  const closeList = (): void => {
+    stopList?.();
+    stopList = null;
+    list?.dispose();
+    list = null;
+    clearTimeout(countsTimer);
+  };
+
+  const unified = (): boolean => model.account?.id === UNIFIED_ACCOUNT;
+
+  /** The account and agent identifier of a message id of the list. */
+  const locate = (id: string): { accountId: string; messageId: string } =>
+    unified() ? parseUnifiedId(id) : { accountId: model.account?.id ?? '', messageId: id };
+
+  const readCounts = async (): Promise<void> => {
+    const mine = generation;
+    const answers = await Promise.allSettled(
+      members.map(async (a) => [a.id, await call('folderUnreadCounts', { accountId: a.id })]),
+    );
+    if (mine !== generation) return;
+    const ok = answers.filter(
+      (r): r is PromiseFulfilledResult<[string, unknown]> => r.status === 'fulfilled',
+    );
+    // When every account failed the counts stay as they were.
+    if (ok.length === 0) return;
+    let inboxes = 0;
+    let shown: Record<string, number> = {};
+    for (const { value } of ok) {
+      const counts = (value[1] ?? {}) as Record<string, unknown>;
+      const clean: Record<string, number> = {};
+      for (const [path, n] of Object.entries(counts))
+        if (typeof n === 'number' && Number.isInteger(n) && n > 0) clean[path] = n;
+      for (const [path, n] of Object.entries(clean))
+        if (path.toUpperCase() === 'INBOX') inboxes += n;
+      if (!unified()) shown = clean;
+    }
+    if (
+      inboxes !== model.mailUnread ||
+      JSON.stringify(shown) !== JSON.stringify(model.unreadCounts)
+    )
+      update({ mailUnread: inboxes, unreadCounts: shown });
+  };
+  const countsSoon = (): void => {
+    clearTimeout(countsTimer);
+    countsTimer = setTimeout(() => void readCounts(), UNREAD_COUNTS_DELAY_MS);
+  };
+
+  const openRow = async (row: MessageListItem): Promise<void> => {
+    // A conversation opens on its newest message.
+    const id = row.messageIds.at(-1) ?? row.id;
+    const mine = generation;
+    const ticket = ++opening;
+    const stale = () => mine !== generation || ticket !== opening;
+    let where: { accountId: string; messageId: string };
     try {
-      const messages = await source.listMessages(account.id, path);
-      if (mine === generation) update({ messages, loading: false });
+      where = locate(id);
     } catch (error) {
-      if (mine === generation)
-        update({ loading: false, error: (error as Error).message ?? String(error) });
+      update({ actionError: errorText(error) });
+      return;
+    }
+    try {
+      const answer = ((await call('getMessage', where)) ?? {}) as Json;
+      if (stale()) return;
+      update({
+        actionError: null,
+        selected: {
+          id: row.id,
+          from: text(answer.from),
+          subject: text(answer.subject),
+          date: text(answer.date),
+          text: text(answer.text),
+        },
+      });
+      if (answer.seen !== true && row.unread) {
+        await call('setMessageFlags', { ...where, flags: { seen: true } });
+        if (!stale()) await list?.refreshMessages();
+      }
+    } catch (error) {
+      if (!stale()) update({ selected: null, actionError: errorText(error) });
     }
   };
 
-  const openMessage = async (id: string): Promise<void> => {
-    const account = model.account;
-    if (!account) return;
-    const mine = generation;
-    try {
-      const message = await source.getMessage(account.id, id);
-      if (mine !== generation) return;
-      update({
-        selected: message,
-        messages: model.messages.map((m) => (m.id === id ? { ...m, seen: true } : m)),
-      });
-    } catch {
-      // The row stays; the next click tries again.
-    }
+  const showFolder = (path: string): void => {
+    if (!list) return;
+    update({ folder: path, selected: null, actionError: null });
+    void list.showFolder(path);
   };
 
   return {
     getModel: () => model,
+    getList: () => list,
     subscribe(listener) {
       listeners.add(listener);
       return () => listeners.delete(listener);
@@ -274,58 +514,115 @@ export function createAppShellController(initial: MailSource, demo: boolean): Ap
           return true;
         case 'select-folder': {
           const folder = data('data-folder');
-          if (folder) void openFolder(folder);
-          return true;
-        }
-        case 'message.row': {
-          const id = data('data-message-id');
-          if (id) void openMessage(id);
+          if (folder) showFolder(folder);
           return true;
         }
         default:
           return false;
       }
     },
-    async openAccount(account, over) {
-      generation += 1;
-      if (over) source = over;
-      update({ account, folders: [], messages: [], selected: null, error: null, awaiting: false });
-      if (!account) return;
-      update({ loading: true });
-      try {
-        const folders = await source.listFolders(account.id);
-        const inbox =
-          folders.find((f) => f.specialUse === 'inbox')?.path ?? folders[0]?.path ?? 'INBOX';
-        update({ folders });
-        await openFolder(inbox);
-      } catch (error) {
-        update({ loading: false, error: (error as Error).message ?? String(error) });
-      }
-    },
-    async refresh() {
-      const account = model.account;
-      if (!account || model.loading) return;
+    runListAction(action, element, event) {
+      const current = list;
+      if (!current || !current.actions[action]) return false;
+      if (model.actionError) update({ actionError: null });
       const mine = generation;
-      try {
-        const messages = await source.listMessages(account.id, model.folder);
-        if (mine === generation) update({ messages });
-      } catch {
-        // The list stays as it was; the next change tries again.
+      current.runAction(action, element, event).catch((error: unknown) => {
+        if (mine === generation) update({ actionError: errorText(error) });
+      });
+      return true;
+    },
+    async openMailbox(target) {
+      const mine = ++generation;
+      closeList();
+      members = target?.accounts ?? [];
+      update({
+        account: target?.shown ?? null,
+        folders: [],
+        selected: null,
+        error: null,
+        actionError: null,
+        awaiting: false,
+        loading: target !== null,
+        mailUnread: 0,
+        unreadCounts: {},
+      });
+      if (!target) return;
+      const isUnified = target.shown.id === UNIFIED_ACCOUNT;
+      const byAccount: Record<string, FolderEntry[]> = {};
+      const answers = await Promise.allSettled(
+        target.accounts.map(async (a) => {
+          byAccount[a.id] = readFolders(await call('listFolders', { accountId: a.id }));
+        }),
+      );
+      if (mine !== generation) return;
+      const failure = answers.find((r): r is PromiseRejectedResult => r.status === 'rejected');
+      if (failure && (!isUnified || answers.every((r) => r.status === 'rejected'))) {
+        update({ loading: false, error: errorText(failure.reason) });
+        return;
       }
+      let folders: FolderEntry[];
+      let initial: string;
+      if (isUnified) {
+        const role = target.role ?? 'inbox';
+        folders = [{ path: role, name: role, specialUse: role }];
+        initial = role;
+      } else {
+        folders = byAccount[target.shown.id] ?? [];
+        const remembered = options.lastFolder?.(target.shown.id);
+        initial =
+          remembered && folders.some((f) => f.path === remembered)
+            ? remembered
+            : (folders.find((f) => f.specialUse === 'inbox')?.path ?? folders[0]?.path ?? 'INBOX');
+      }
+      const created = new MessageListController({
+        call,
+        accounts: target.accounts,
+        accountId: isUnified ? UNIFIED_ACCOUNT : target.shown.id,
+        folders: byAccount,
+        initialFolderPath: initial,
+        locale: options.locale(),
+        settingsService: options.settingsService ?? null,
+        onOpen: (row) => void openRow(row),
+        onFolderShown: (path) => {
+          if (mine !== generation) return;
+          if (!isUnified) options.onFolderShown?.(target.shown.id, path);
+          countsSoon();
+        },
+        ...(options.reportFailure ? { reportFailure: options.reportFailure } : {}),
+      });
+      list = created;
+      stopList = created.subscribe(emit);
+      update({ folders, folder: initial, loading: false });
+      await created.showFolder(initial);
     },
     showAwaiting() {
       generation += 1;
+      closeList();
+      members = [];
       update({
         account: null,
         folders: [],
-        messages: [],
         selected: null,
         error: null,
+        actionError: null,
         awaiting: true,
+        loading: false,
+        mailUnread: 0,
+        unreadCounts: {},
       });
     },
-    showError(text) {
-      update({ error: text, loading: false });
+    showError(message) {
+      update({ error: message, loading: false });
+    },
+    mailChanged(accountId) {
+      if (list && members.some((a) => a.id === accountId)) {
+        list.mailChanged();
+        countsSoon();
+      }
+    },
+    dispose() {
+      generation += 1;
+      closeList();
     },
   };
 }

@@ -2,13 +2,10 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { makeDom } from '@voldrane/ui-socle/test-dom';
 import { identityConfiguration, probeInstallationIssuer, startWhenReady } from './boot.ts';
-import { createAppShellController } from './app-shell.ts';
-import { createDemoMailSource } from './demo.ts';
 import { chooseVoice, menuAccelerator, overlayBadge, saveFile, watchComposing } from './desktop.ts';
 import { createInterfaceJournal } from './journal.ts';
 import { bodyZoom } from './message-frames.ts';
 import { throttledRunner } from './throttle.ts';
-import type { MailSource } from './mail-source.ts';
 import type { ShellBridge } from './shell-bridge.ts';
 
 test('the issuer probe: an answer in time, a late one, a failure', async () => {
@@ -58,31 +55,6 @@ test('the boot starts at once on a loaded document and waits for a loading one',
   loading.listeners[0]!();
   assert.equal(runs, 2);
   await dom.close();
-});
-
-test('a folder listing that arrives after another folder was chosen is dropped', async () => {
-  const demo = createDemoMailSource();
-  let releaseInbox!: () => void;
-  const source: MailSource = {
-    ...demo,
-    listMessages: async (accountId, folder) => {
-      if (folder === 'INBOX') await new Promise<void>((resolve) => (releaseInbox = resolve));
-      return demo.listMessages(accountId, folder);
-    },
-  };
-  const controller = createAppShellController(source, true);
-  const opening = controller.openAccount({ id: 'demo', name: 'Démo' });
-  await new Promise((resolve) => setTimeout(resolve, 0));
-  controller.handleAction('select-folder', (name) => (name === 'data-folder' ? 'Sent' : null));
-  await new Promise((resolve) => setTimeout(resolve, 0));
-  releaseInbox();
-  await opening;
-  const model = controller.getModel();
-  assert.equal(model.folder, 'Sent');
-  assert.deepEqual(
-    model.messages.map((m) => m.id),
-    ['demo-5'],
-  );
 });
 
 test('the journal records slow and failed calls, repeated clicks and frozen frames', async () => {

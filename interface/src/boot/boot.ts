@@ -53,7 +53,9 @@ import {
   type ShownAccount,
   type StatusLine,
 } from './app-shell.ts';
-import { createDemoMailSource, DEMO_ACCOUNT_ID } from './demo.ts';
+import { createDemoAgent, DEMO_ACCOUNT_ID } from './demo.ts';
+import type { ListAccount } from '../message-list/controller.ts';
+import type { SpecialRole } from '../message-list/destinations.ts';
 import {
   routeExternalLinks,
   saveFile,
@@ -65,20 +67,17 @@ import { installInlineStyleCarrier } from './inline-style.ts';
 import { createMailtoQueue, type MailtoQueue } from './mailto.ts';
 import { installMessageFrames, type BodyLink } from './message-frames.ts';
 import { createInterfaceJournal, installJournalHooks } from './journal.ts';
-import { agentMailSource } from './mail-source.ts';
 import {
   chooseMailbox,
   isUnifiedRole,
   mailboxKey,
   readLastView,
   UNIFIED_ID,
-  unifiedMailSource,
   writeLastView,
 } from './mailbox-choice.ts';
 import { newInstallSeed } from './release-feed.ts';
 import { createRenderHost } from './render-host.ts';
 import { findShellBridge, type ShellBridge } from './shell-bridge.ts';
-import { throttledRunner } from './throttle.ts';
 import {
   createUpdateController,
   exitRefusedText,
@@ -181,6 +180,29 @@ interface StoredAccount {
   record: Json;
   inUnified: boolean;
   awaiting: boolean;
+  /** What the message list knows of the account. */
+  list: ListAccount;
+}
+
+function listAccount(id: string, displayName: string, email: string, entry: Json): ListAccount {
+  const identity = (entry.identity ?? {}) as Json;
+  const aliases = Array.isArray(identity.aliases)
+    ? identity.aliases
+        .map((a) => (a as Json | null)?.address)
+        .filter((a): a is string => typeof a === 'string')
+    : [];
+  const overrides = (entry.specialFolderOverrides ?? {}) as Record<string, unknown>;
+  const specialFolders: Partial<Record<SpecialRole, string>> = {};
+  for (const [role, path] of Object.entries(overrides))
+    if (typeof path === 'string' && path) specialFolders[role as SpecialRole] = path;
+  return {
+    id,
+    email,
+    displayName,
+    ...(aliases.length ? { aliases } : {}),
+    ...(typeof identity.color === 'string' ? { color: identity.color } : {}),
+    ...(Object.keys(specialFolders).length ? { specialFolders } : {}),
+  };
 }
 
 function readAccounts(records: unknown): StoredAccount[] {
@@ -196,10 +218,14 @@ function readAccounts(records: unknown): StoredAccount[] {
     )
     .map(({ entry, account }) => {
       const auth = (account.auth ?? {}) as Json;
+      const id = account.id as string;
+      const displayName = String(account.displayName ?? account.email ?? account.id);
+      const email = String(account.email ?? '');
       return {
-        id: account.id as string,
-        displayName: String(account.displayName ?? account.email ?? account.id),
-        email: String(account.email ?? ''),
+        id,
+        displayName,
+        email,
+        list: listAccount(id, displayName, email, entry),
         record: account,
         inUnified: entry.includeInUnifiedInbox !== false,
         awaiting:
@@ -374,10 +400,22 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   const events = bridge ? createAgentEvents(bridge) : null;
   const transport = call && events ? new AgentMailTransport(call, events) : null;
   const adapters = call ? createAgentAdapters(call) : null;
-  const controller = createAppShellController(
-    transport ? agentMailSource(transport) : createDemoMailSource(),
-    !transport,
-  );
+  const controller = createAppShellController({
+    call: transport && call ? call : createDemoAgent(),
+    demo: !transport,
+    locale: () => locale.getLocale(),
+    // The settings service is made further down; the list reads it once the mailbox opens.
+    settingsService: {
+      getSettings: () => settingsService.getSettings(),
+      updateSettings: (partial) => settingsService.updateSettings(partial),
+    },
+    lastFolder: (accountId) => readLastView(storage).folders[accountId],
+    onFolderShown: (accountId, path) => writeLastView(storage, { folders: { [accountId]: path } }),
+    reportFailure: ({ total, reasons }) =>
+      journal.record(
+        `opération en lot : ${reasons.length}/${total} refus (${reasons.join(' ; ')})`,
+      ),
+  });
 
   const navHost = createRenderHost(nav);
   const inboxHost = createRenderHost(inbox);
@@ -444,7 +482,12 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     mailView.hidden = !mail;
     panelView.hidden = mail;
     const settingsPanel = model.panel === 'settings' && call !== null;
-    if (mail) inboxHost.innerHTML = renderInbox(model, t, locale.getLocale());
+    if (mail)
+      inboxHost.innerHTML = renderInbox(model, t, {
+        list: controller.getList()?.getModel() ?? null,
+        locale: locale.getLocale(),
+        now: new Date(),
+      });
     else
       panelHost.innerHTML =
         renderPanel(model.panel, t) +
@@ -452,7 +495,7 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
           ? `<button type="button" data-action="settings.accounts.add">${escapeHtml(t('accounts.setup.open'))}</button>`
           : '');
     showAddForm(settingsPanel && (addWanted || accounts.length === 0));
-    setUnreadBadge(shellWindow, model.messages.filter((m) => !m.seen).length);
+    setUnreadBadge(shellWindow, model.mailUnread);
   };
   const schedule = (): void => navHost.scheduleRender(render);
   controller.subscribe(schedule);
@@ -471,6 +514,25 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     }
     if (controller.handleAction(action, (name) => target.getAttribute(name)))
       event.preventDefault();
+  });
+  // The list's own actions go to its controller; a right click on a row opens its menu.
+  inboxHost.addEventListener('click', (event) => {
+    const target = event.target?.closest('[data-action]') ?? null;
+    const action = target?.getAttribute('data-action');
+    if (!target || !action) {
+      if (controller.getList()?.getModel().contextMenu)
+        controller.runListAction('messageList.closeContextMenu', { getAttribute: () => null });
+      return;
+    }
+    // A checkbox keeps its own tick; the redraw then agrees with it.
+    const box = action === 'messageList.toggleChecked' || action === 'messageList.toggleCheckAll';
+    if (controller.runListAction(action, target, event) && !box) event.preventDefault();
+  });
+  inboxHost.addEventListener('contextmenu', (event) => {
+    const row = event.target?.closest('li[data-component="message-row"]') ?? null;
+    if (!row) return;
+    event.preventDefault();
+    controller.runListAction('messageList.contextMenu', row, event);
   });
   render();
 
@@ -786,10 +848,7 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
       renderActivity();
     } else if (action === 'pending-discard-confirm' && !pendingBox.busy) {
       void runPending(() => transport.discardPendingAction(accountId, actionId), accountId).then(
-        () => {
-          const model = controller.getModel();
-          if (model.account) void controller.openAccount(model.account);
-        },
+        () => void controller.getList()?.refreshMessages(),
       );
     } else if (action === 'app.firstSync.resume') {
       const id = (target.getAttribute('data-vd-status-item') ?? '').replace(/^first-sync:/, '');
@@ -800,8 +859,6 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   // 16: select and open the mailbox.
   const connections = new Map<string, Promise<boolean>>();
   const inboxWatches = new Map<string, () => void>();
-  const NEW_MAIL_REFRESH_MS = 3000;
-  const refreshList = throttledRunner(() => controller.refresh(), NEW_MAIL_REFRESH_MS);
   const connect = (account: StoredAccount): Promise<boolean> => {
     let attempt = connections.get(account.id);
     if (!attempt) {
@@ -811,9 +868,12 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
           else offline.add(account.id);
           renderOffline();
           void readPending(account.id);
-          // New mail in the account's inbox refreshes the list, at most every 3 s.
+          // A change in the account's inbox refreshes the list (at most once per pause).
           inboxWatches.get(account.id)?.();
-          inboxWatches.set(account.id, transport!.subscribe(account.id, 'INBOX', refreshList));
+          inboxWatches.set(
+            account.id,
+            transport!.subscribe(account.id, 'INBOX', () => controller.mailChanged(account.id)),
+          );
           return true;
         },
         (error) => {
@@ -838,7 +898,10 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     if (!transport) {
       if (shownKey === null) {
         shownKey = DEMO_ACCOUNT_ID;
-        await controller.openAccount({ id: DEMO_ACCOUNT_ID, name: t('accounts.demo.name') });
+        await controller.openMailbox({
+          shown: { id: DEMO_ACCOUNT_ID, name: t('accounts.demo.name') },
+          accounts: [{ id: DEMO_ACCOUNT_ID, email: 'demo@voldrane.example' }],
+        });
       }
       return;
     }
@@ -869,7 +932,7 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     if (target.kind === 'placeholder') {
       shownAccountId = null;
       renderActivity();
-      await controller.openAccount(null);
+      await controller.openMailbox(null);
       return;
     }
     // 5: open the target's accounts.
@@ -891,17 +954,11 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
       target.kind === 'unified'
         ? { id: UNIFIED_ID, name: t(`inbox.folder.${target.role}`) }
         : { id: target.id, name: members[0]!.displayName };
-    const base = agentMailSource(transport);
-    await controller.openAccount(
+    await controller.openMailbox({
       shown,
-      target.kind === 'unified'
-        ? unifiedMailSource(
-            base,
-            members.filter((a) => !a.awaiting).map((a) => a.id),
-            target.role,
-          )
-        : base,
-    );
+      accounts: members.filter((a) => !a.awaiting).map((a) => a.list),
+      ...(target.kind === 'unified' ? { role: target.role } : {}),
+    });
     if (failure && attempts.every((r) => r.status === 'rejected')) {
       const first = members.find((a) => !a.awaiting)!;
       controller.showError(

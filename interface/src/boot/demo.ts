@@ -1,7 +1,12 @@
 // The demonstration mailbox shown when the page runs without the shell (a
-// plain browser): a few French messages kept in memory; nothing is saved.
+// plain browser): a few French messages kept in memory, answered the way the
+// local agent answers, so the real list and its operations run over it;
+// nothing is saved.
 
-import type { FolderEntry, MailSource, MessageEntry, OpenedMessage } from './mail-source.ts';
+import type { AgentCall } from './agent-caller.ts';
+import type { FolderEntry } from './app-shell.ts';
+import { scriptedAgent } from '../message-list/scripted-agent.ts';
+import type { MessageSummary } from '../message-list/summary.ts';
 
 export const DEMO_ACCOUNT_ID = 'demo';
 
@@ -21,14 +26,17 @@ const day = (offset: number, hour: number, minute: number): string => {
   return date.toISOString();
 };
 
-interface DemoMessage extends OpenedMessage {
+interface DemoMessage extends MessageSummary {
+  id: string;
   folder: string;
+  text: string;
 }
 
 function demoMessages(): DemoMessage[] {
   return [
     {
       id: 'demo-1',
+      messageId: '<demo-1@voldrane.example>',
       folder: 'INBOX',
       from: 'Dr Claire Morvan',
       subject: 'Compte rendu de consultation — M. Durand',
@@ -40,6 +48,7 @@ function demoMessages(): DemoMessage[] {
     },
     {
       id: 'demo-2',
+      messageId: '<demo-2@voldrane.example>',
       folder: 'INBOX',
       from: 'Laboratoire Saint-Roch',
       subject: 'Résultats disponibles',
@@ -51,6 +60,7 @@ function demoMessages(): DemoMessage[] {
     },
     {
       id: 'demo-3',
+      messageId: '<demo-3@voldrane.example>',
       folder: 'INBOX',
       from: 'Secrétariat du service de cardiologie',
       subject: 'Rendez-vous de suivi confirmé',
@@ -62,6 +72,7 @@ function demoMessages(): DemoMessage[] {
     },
     {
       id: 'demo-4',
+      messageId: '<demo-4@voldrane.example>',
       folder: 'INBOX',
       from: 'Ordre départemental',
       subject: 'Réunion d’information sur la messagerie sécurisée',
@@ -73,6 +84,7 @@ function demoMessages(): DemoMessage[] {
     },
     {
       id: 'demo-5',
+      messageId: '<demo-5@voldrane.example>',
       folder: 'Sent',
       from: 'Moi',
       subject: 'Re: Adressage patient',
@@ -85,24 +97,33 @@ function demoMessages(): DemoMessage[] {
   ];
 }
 
-/** The demonstration mailbox: folders and messages in memory. */
-export function createDemoMailSource(): MailSource {
+/** The demonstration mailbox as an agent: folders and messages in memory. */
+export function createDemoAgent(): AgentCall {
   const messages = demoMessages();
-  return {
-    async listFolders() {
-      return [...DEMO_FOLDERS];
-    },
-    async listMessages(_accountId, folder) {
-      return messages
-        .filter((m) => m.folder === folder)
-        .sort((a, b) => b.date.localeCompare(a.date))
-        .map(({ text: _text, ...summary }): MessageEntry => summary);
-    },
-    async getMessage(_accountId, messageId) {
-      const message = messages.find((m) => m.id === messageId);
+  // Moves give a message a new id; its text follows its Message-ID.
+  const texts = new Map(messages.map((m) => [m.messageId, m.text]));
+  const byFolder: Record<string, MessageSummary[]> = {};
+  for (const folder of DEMO_FOLDERS) byFolder[folder.path] = [];
+  for (const { text: _text, ...summary } of messages) byFolder[summary.folder]!.push(summary);
+  const agent = scriptedAgent({ [DEMO_ACCOUNT_ID]: byFolder });
+  const find = (id: string): MessageSummary | undefined => {
+    for (const list of agent.folders.values()) {
+      const found = list.find((m) => m.id === id);
+      if (found) return found;
+    }
+    return undefined;
+  };
+  return async (method, params = {}) => {
+    const p = params as Record<string, unknown>;
+    if (method === 'listFolders') return DEMO_FOLDERS.map((f) => ({ ...f }));
+    if (method === 'getMessage') {
+      const message = find(String(p.messageId));
       if (!message) throw new Error('Message introuvable.');
-      message.seen = true;
-      return message;
-    },
+      return { ...message, text: texts.get(message.messageId) ?? '' };
+    }
+    const answer = await agent.call(method, params);
+    // Nothing reads the record of calls here; it must not grow for the page's life.
+    agent.calls.length = 0;
+    return answer;
   };
 }

@@ -1,12 +1,10 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createDemoMailSource } from './demo.ts';
 import {
   chooseMailbox,
   LAST_VIEW_KEY,
   mailboxKey,
   readLastView,
-  unifiedMailSource,
   UNIFIED_ID,
   writeLastView,
   type ChoosableAccount,
@@ -81,16 +79,4 @@ test('the last view is read leniently and written by merging', () => {
     },
   };
   writeLastView(refusing, { accountId: 'x' });
-});
-
-test('the unified view merges the folders of its role by date', async () => {
-  const demo = createDemoMailSource();
-  const unified = unifiedMailSource(demo, ['a b', 'c'], 'inbox');
-  const list = await unified.listMessages('', '');
-  assert.equal(list.length, 8);
-  assert.equal(list[0]?.id.startsWith('a%20b|') || list[0]?.id.startsWith('c|'), true);
-  assert.ok(list.every((m, i) => i === 0 || list[i - 1]!.date >= m.date));
-  const opened = await unified.getMessage('', 'a%20b|demo-3');
-  assert.equal(opened.id, 'a%20b|demo-3');
-  assert.match(opened.text, /Mme Lefèvre/);
 });

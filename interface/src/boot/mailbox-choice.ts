@@ -1,8 +1,6 @@
 // Which mailbox the mail view opens: the remembered account or unified view
 // when it still stands, else the last account listed, else the placeholder.
 
-import type { FolderEntry, MailSource, MessageEntry } from './mail-source.ts';
-
 export const UNIFIED_ID = '*unified*';
 export const LAST_VIEW_KEY = 'voldrane.lastView';
 const ROLES = ['inbox', 'sent', 'drafts', 'archive', 'junk', 'trash', 'flagged'];
@@ -96,53 +94,4 @@ export function mailboxKey(target: MailboxTarget, awaitingIds: readonly string[]
         ? target.id
         : 'placeholder';
   return awaitingIds.length ? `${base}|à-ouvrir:${awaitingIds.join(',')}` : base;
-}
-
-export const unifiedMessageId = (accountId: string, messageId: string): string =>
-  `${encodeURIComponent(accountId)}|${messageId}`;
-
-function splitUnifiedId(id: string): [string, string] | null {
-  const bar = id.indexOf('|');
-  if (bar < 0) return null;
-  try {
-    return [decodeURIComponent(id.slice(0, bar)), id.slice(bar + 1)];
-  } catch {
-    return null;
-  }
-}
-
-/** The unified view over one role: each member's folder of that use, merged by date. */
-export function unifiedMailSource(
-  source: MailSource,
-  members: readonly string[],
-  role: string,
-): MailSource {
-  const folderOf = async (accountId: string): Promise<FolderEntry | undefined> =>
-    (await source.listFolders(accountId)).find((f) => f.specialUse === role);
-  return {
-    async listFolders() {
-      return [{ path: role, name: role, specialUse: role }];
-    },
-    async listMessages() {
-      const lists = await Promise.allSettled(
-        members.map(async (accountId) => {
-          const folder = await folderOf(accountId);
-          if (!folder) return [];
-          return (await source.listMessages(accountId, folder.path)).map((m): MessageEntry => ({
-            ...m,
-            id: unifiedMessageId(accountId, m.id),
-          }));
-        }),
-      );
-      return lists
-        .flatMap((r) => (r.status === 'fulfilled' ? r.value : []))
-        .sort((a, b) => b.date.localeCompare(a.date));
-    },
-    async getMessage(_accountId, id) {
-      const parts = splitUnifiedId(id);
-      if (!parts) throw new Error('Message introuvable.');
-      const message = await source.getMessage(parts[0], parts[1]);
-      return { ...message, id };
-    },
-  };
 }

@@ -3,6 +3,7 @@
 // a --vd-* token.
 
 import { socleStyleSheet } from '@voldrane/ui-socle/styles';
+import { messageListStyleSheet } from '../message-list/styles.ts';
 
 const APP = 'html body #app';
 
@@ -98,7 +99,7 @@ ${APP} .app-account-name {
   text-transform: uppercase;
   letter-spacing: 0.04em;
 }
-${APP} .app-folders, ${APP} .app-message-list { list-style: none; margin: 0; padding: 0; }
+${APP} .app-folders { list-style: none; margin: 0; padding: 0; }
 ${APP} .app-folders button {
   display: block;
   inline-size: 100%;
@@ -113,33 +114,56 @@ ${APP} .app-folders button {
 }
 ${APP} .app-folders button:hover { background: var(--vd-hover); }
 ${APP} .app-folders button[aria-current="true"] { background: var(--vd-selection); font-weight: 600; }
-${APP} .app-mail-split > [data-list-pane] { border-inline: 1px solid var(--vd-surface-border); }
-${APP} [data-role="messages-pane-scroll"] { block-size: 100%; overflow: auto; }
-${APP} .app-message-list li { border-block-end: 1px solid var(--vd-surface-border); }
-${APP} .app-message-list button {
-  display: grid;
-  grid-template-columns: minmax(0, 1fr) auto;
-  gap: var(--vd-space-2) var(--vd-space-8);
-  inline-size: 100%;
-  padding: var(--vd-space-10) var(--vd-space-12);
-  border: 0;
+${APP} .app-folders button { display: flex; align-items: center; gap: var(--vd-space-8); }
+${APP} .app-folders [data-role="folder-name"] { flex: 1; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
+${APP} .app-folders [data-role="folder-unread"] { color: var(--vd-accent-text); font-size: var(--vd-fs-xs); font-weight: 600; }
+/* The list pane holds the list's toolbar over the list, which scrolls by itself. */
+${APP} .app-mail-split > [data-list-pane] {
+  display: flex;
+  flex-direction: column;
+  inline-size: min(calc(var(--vd-pane-list-width, 440px) * var(--vd-text-zoom, 1)), 50%);
+  min-block-size: 0;
+  overflow: hidden;
+  border-inline: 1px solid var(--vd-surface-border);
+}
+${APP} [data-list-pane] > [data-component="message-list"] { flex: 1 1 0; min-block-size: 0; }
+${APP} [data-role="list-toolbar"] {
+  display: flex;
+  flex-wrap: wrap;
+  align-items: center;
+  gap: var(--vd-space-4) var(--vd-space-6);
+  padding: var(--vd-space-6) var(--vd-space-12);
+  border-block-end: 1px solid var(--vd-surface-border);
+  font-size: var(--vd-fs-sm);
+}
+${APP} [data-role="list-toolbar"] button, ${APP} [data-role="list-toolbar"] select {
+  min-block-size: 1.75rem;
+  padding: 0 var(--vd-space-8);
+  border: 1px solid var(--vd-field-border);
+  border-radius: var(--vd-radius-xs);
   background: transparent;
   color: var(--vd-text);
-  font: inherit;
-  text-align: start;
+  font-size: var(--vd-fs-xs);
 }
-${APP} .app-message-list button:hover { background: var(--vd-hover); }
-${APP} .app-message-list [data-seen="false"] .app-row-from,
-${APP} .app-message-list [data-seen="false"] .app-row-subject { font-weight: 600; }
-${APP} .app-message-list [data-seen="false"] { box-shadow: inset 3px 0 0 var(--vd-accent); }
-${APP} .app-row-from, ${APP} .app-row-subject, ${APP} .app-row-snippet {
-  overflow: hidden;
-  white-space: nowrap;
-  text-overflow: ellipsis;
+/* The row buttons are bare icons, whatever the desktop controls give other buttons. */
+${APP} [data-component="message-list"] li[data-component="message-row"] button {
+  min-block-size: 0;
+  padding: var(--vd-space-2);
+  border: 0;
+  background: transparent;
+  color: var(--vd-text-muted);
 }
-${APP} .app-row-date { color: var(--vd-text-muted); font-size: var(--vd-fs-xs); }
-${APP} .app-row-subject { grid-column: 1 / -1; font-size: var(--vd-fs-sm); }
-${APP} .app-row-snippet { grid-column: 1 / -1; color: var(--vd-text-muted); font-size: var(--vd-fs-xs); }
+${APP} [data-component="message-list"] li[data-component="message-row"] button:hover { background: var(--vd-hover); }
+${APP} [data-component="message-list"] li[data-component="message-row"] [data-role="flag-button"][aria-pressed="true"] { color: var(--vd-danger-text); }
+${APP} [data-role="list-toolbar"] button[aria-pressed="true"] { background: var(--vd-selection); font-weight: 600; }
+${APP} [data-role="list-toolbar"] form { display: inline-flex; gap: var(--vd-space-4); margin: 0; }
+${APP} [data-role="list-action-error"], ${APP} [data-role="list-notice"] {
+  margin: 0;
+  padding: var(--vd-space-6) var(--vd-space-12);
+  background: var(--vd-alert-bg);
+  color: var(--vd-alert-text);
+  font-size: var(--vd-fs-sm);
+}
 ${APP} [data-role="panel-main"] { padding: var(--vd-space-20) var(--vd-space-24); }
 ${APP} [data-component="reading-pane"] h1 { margin: 0 0 var(--vd-space-4); }
 ${APP} .app-message-text { margin-block-start: var(--vd-space-16); white-space: pre-wrap; line-height: 1.5; }
@@ -182,5 +206,5 @@ ${APP} [data-motion="send"] {
 
 /** The whole style sheet, as the build writes it to dist/host.css. */
 export function hostStyleSheet(): string {
-  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n`;
+  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n/* message list */\n${messageListStyleSheet().trim()}\n`;
 }

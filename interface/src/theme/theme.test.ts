@@ -2,6 +2,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { makeDom } from '@voldrane/ui-socle/test-dom';
 import { applyAppearance, paneSize } from './appearance.ts';
+import { hostStyleSheet } from './host-styles.ts';
+import { messageListStyleSheet } from '../message-list/styles.ts';
 import { accentSheetText, backgroundSheetText, contrastRatio } from './system-colours.ts';
 
 test('pane sizes are rounded and brought within their bounds; non-numbers remove the property', () => {
@@ -76,5 +78,16 @@ test('the accent sheet sets the action colours on the root and every theme conta
       'display',
     ),
     false,
+  );
+});
+
+test('the style sheet carries the message list rules after the shell rules', () => {
+  const sheet = hostStyleSheet();
+  const list = sheet.indexOf(messageListStyleSheet().trim());
+  assert.ok(list > sheet.indexOf('/* interface */'), 'the list rules follow the shell rules');
+  assert.doesNotMatch(
+    sheet,
+    /\.app-message-list|\.app-row-/,
+    'the first mail screen rules are gone',
   );
 });

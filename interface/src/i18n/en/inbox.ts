@@ -7,8 +7,6 @@ export const inbox = {
   'inbox.folder.junk': 'Junk',
   'inbox.folder.trash': 'Trash',
   'inbox.messages': 'Messages',
-  'inbox.empty': 'No message in this folder.',
-  'inbox.loading': 'Loading messages…',
   'inbox.noSubject': '(no subject)',
   'inbox.select': 'Select a message to read it.',
   'inbox.from': 'From',

@@ -7,8 +7,6 @@ export const inbox = {
   'inbox.folder.junk': 'Indésirables',
   'inbox.folder.trash': 'Corbeille',
   'inbox.messages': 'Messages',
-  'inbox.empty': 'Aucun message dans ce dossier.',
-  'inbox.loading': 'Chargement des messages…',
   'inbox.noSubject': '(sans objet)',
   'inbox.select': 'Sélectionnez un message pour le lire.',
   'inbox.from': 'De',

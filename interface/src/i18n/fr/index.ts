@@ -5,6 +5,7 @@ import { accounts, pending } from './accounts.ts';
 import { app, firstSync } from './app.ts';
 import { diagnostics } from './diagnostics.ts';
 import { inbox } from './inbox.ts';
+import { messageList } from './message-list.ts';
 import { settings } from './settings.ts';
 import { update } from './update.ts';
 
@@ -15,6 +16,7 @@ export const fr: Readonly<Record<string, string>> = {
   ...accountForm,
   ...pending,
   ...inbox,
+  ...messageList,
   ...settings,
   ...update,
   ...diagnostics,

@@ -1,0 +1,161 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import type { AgentCall } from './agent-caller.ts';
+import {
+  createAppShellController,
+  renderInbox,
+  type AppShellController,
+  type AppShellOptions,
+} from './app-shell.ts';
+import { createDemoAgent, DEMO_ACCOUNT_ID } from './demo.ts';
+import { scriptedAgent, numbered } from '../message-list/scripted-agent.ts';
+import { fr } from '../i18n/fr/index.ts';
+
+const t = (key: string, params: Record<string, string | number> = {}) =>
+  (fr[key] ?? key).replace(/\{(\w+)\}/g, (w, n: string) => String(params[n] ?? w));
+const el = (attributes: Record<string, string>, fields: Record<string, string> = {}) => ({
+  getAttribute: (name: string) => attributes[name] ?? null,
+  getFormFieldValue: (name: string) => fields[name] ?? null,
+});
+
+/** Resolves once the condition holds (the list works through promise chains). */
+async function until(check: () => boolean, what: string): Promise<void> {
+  for (let i = 0; i < 200 && !check(); i += 1) await new Promise((r) => setTimeout(r, 5));
+  assert.ok(check(), what);
+}
+
+function shell(call: AgentCall, extra: Partial<AppShellOptions> = {}): AppShellController {
+  return createAppShellController({ call, demo: false, locale: () => 'fr', ...extra });
+}
+
+const rowIds = (c: AppShellController) =>
+  c
+    .getList()
+    ?.getModel()
+    .messageList.items.map((r) => r.id) ?? [];
+
+test('the demo mailbox lists, opens a message read, moves it and undoes the move', async () => {
+  const calls: string[] = [];
+  const demo = createDemoAgent();
+  const c = shell(async (method, params) => {
+    calls.push(method);
+    return demo(method, params);
+  });
+  await c.openMailbox({
+    shown: { id: DEMO_ACCOUNT_ID, name: 'Démo' },
+    accounts: [{ id: DEMO_ACCOUNT_ID, email: 'demo@voldrane.example' }],
+  });
+  assert.equal(c.getModel().folder, 'INBOX');
+  assert.deepEqual(rowIds(c), ['demo-1', 'demo-2', 'demo-3', 'demo-4']);
+
+  assert.equal(c.runListAction('message.select', el({ 'data-message-id': 'demo-1' })), true);
+  await until(() => c.getModel().selected?.id === 'demo-1', 'the message opens');
+  assert.match(c.getModel().selected!.text, /bilan biologique/);
+  await until(
+    () => c.getList()!.getModel().messageList.items[0]!.unread === false,
+    'the opened message is read',
+  );
+  assert.ok(calls.includes('setMessageFlags'));
+  await until(() => c.getModel().mailUnread === 1, 'the inbox counts one unread message left');
+
+  const html = renderInbox(c.getModel(), t, {
+    list: c.getList()!.getModel(),
+    locale: 'fr',
+    now: new Date(),
+  });
+  assert.match(html, /<article data-component="reading-pane" data-message-id="demo-1">/);
+  assert.match(html, /li data-component="message-row" data-message-id="demo-1"/);
+
+  // Ctrl-click checks the open row and the clicked one; the toolbar then moves them.
+  c.runListAction('message.select', el({ 'data-message-id': 'demo-3' }), { ctrlKey: true });
+  await until(
+    () => c.getList()!.getModel().messageList.options.selection.checkedIds.length === 2,
+    'two rows checked',
+  );
+  const toolbar = renderInbox(c.getModel(), t, {
+    list: c.getList()!.getModel(),
+    locale: 'fr',
+    now: new Date(),
+  });
+  assert.match(toolbar, /<select name="destFolder"[^>]*><option value="Drafts">Brouillons/);
+  assert.doesNotMatch(toolbar, /<option value="INBOX">/, 'the shown folder is no target');
+  c.runListAction('messageList.bulkMove', el({}, { destFolder: 'Archive' }));
+  await until(() => c.getList()!.getModel().undoAction?.count === 2, 'the move offers its undo');
+  assert.deepEqual(rowIds(c), ['demo-2', 'demo-4']);
+  c.runListAction('messageList.undo', el({}));
+  await until(() => rowIds(c).length === 4, 'undo brings both back');
+  assert.equal(c.getList()!.getModel().undoAction, null);
+
+  c.handleAction('select-folder', (name) => (name === 'data-folder' ? 'Sent' : null));
+  await until(() => rowIds(c).join() === 'demo-5', 'the sent folder shows');
+  assert.equal(c.getModel().selected, null);
+  c.dispose();
+});
+
+test('a mailbox replaced while its folders load is dropped; a failed listing shows its error', async () => {
+  let release!: () => void;
+  const agent = scriptedAgent({ a: { INBOX: numbered(3) } });
+  const c = shell(async (method, params) => {
+    if (method === 'listFolders') {
+      if ((params as { accountId: string }).accountId === 'slow')
+        await new Promise<void>((r) => (release = r));
+      if ((params as { accountId: string }).accountId === 'broken')
+        throw new Error('Compte agent inconnu ou non connecté : "broken"');
+      return [{ path: 'INBOX', name: 'INBOX', specialUse: 'inbox' }];
+    }
+    return agent.call(method, params);
+  });
+  const slow = c.openMailbox({
+    shown: { id: 'slow', name: 'Lent' },
+    accounts: [{ id: 'slow', email: 's@x' }],
+  });
+  await new Promise((r) => setTimeout(r, 0));
+  await c.openMailbox({ shown: { id: 'a', name: 'A' }, accounts: [{ id: 'a', email: 'a@x' }] });
+  release();
+  await slow;
+  assert.equal(c.getModel().account?.id, 'a');
+  assert.deepEqual(rowIds(c), ['m1', 'm2', 'm3']);
+
+  await c.openMailbox({
+    shown: { id: 'broken', name: 'B' },
+    accounts: [{ id: 'broken', email: 'b@x' }],
+  });
+  assert.equal(c.getList(), null);
+  assert.equal(c.getModel().error, 'Compte agent inconnu ou non connecté : "broken"');
+  c.dispose();
+});
+
+test('the unified view opens a row on its own account and remembers no folder', async () => {
+  const agent = scriptedAgent({
+    'cab 1': { INBOX: numbered(2) },
+    c2: { INBOX: numbered(1, Date.UTC(2026, 5, 2)) },
+  });
+  const opened: unknown[] = [];
+  const shown: string[] = [];
+  const c = shell(
+    async (method, params) => {
+      if (method === 'listFolders') return [{ path: 'INBOX', name: 'INBOX', specialUse: 'inbox' }];
+      if (method === 'getMessage') {
+        opened.push(params);
+        return { subject: 'x', from: 'y', date: '2026-06-02T00:00:00Z', text: 'corps', seen: true };
+      }
+      return agent.call(method, params);
+    },
+    { onFolderShown: (id, path) => shown.push(`${id}:${path}`) },
+  );
+  await c.openMailbox({
+    shown: { id: '*unified*', name: 'Boîte unifiée' },
+    accounts: [
+      { id: 'cab 1', email: 'a@x' },
+      { id: 'c2', email: 'b@x' },
+    ],
+    role: 'inbox',
+  });
+  assert.deepEqual(rowIds(c), ['c2|m1', 'cab%201|m1', 'cab%201|m2']);
+  c.runListAction('message.select', el({ 'data-message-id': 'cab%201|m2' }));
+  await until(() => c.getModel().selected?.id === 'cab%201|m2', 'the row opens');
+  assert.deepEqual(opened, [{ accountId: 'cab 1', messageId: 'm2' }]);
+  assert.deepEqual(shown, []);
+  assert.equal(c.runListAction('no.such.action', el({})), false);
+  c.dispose();
+});
