@@ -145,7 +145,7 @@ describe('the message list in the workstation window', { skip: missingShell() },
   });
 
   test(
-    'lists 3,000 messages, opens one, moves a Shift range and undoes the move',
+    'lists 3,000 messages, opens one, moves a Shift range, undoes the move and groups conversations',
     { timeout: 400_000 },
     async () => {
       // A fresh installation: the account goes to the agent as the add form sends it.
@@ -292,6 +292,17 @@ describe('the message list in the workstation window', { skip: missingShell() },
       })) as unknown[];
       assert.equal(left.length, 0);
       writeFileSync(join(shots, 'message-list-window-undone.png'), await session.screenshot());
+
+      // Grouped by conversation, "Bilan n" and "Re: Bilan n" make one row of two.
+      await session.run(
+        `document.querySelector('[data-action="messageList.toggleThreads"]').click();`,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('${ROW} [data-role="mark-count"]')?.textContent === '2'`,
+      );
+      assert.deepEqual(await subjects(session, 2), ['Bilan 1499', 'Bilan 1498']);
+      writeFileSync(join(shots, 'message-list-window-threads.png'), await session.screenshot());
     },
   );
 });

@@ -16,6 +16,7 @@ import {
   type MessageListModel,
 } from '../message-list/controller.ts';
 import type { MessageListItem } from '../message-list/rows.ts';
+import { SORT_FIELDS } from '../message-list/sorting.ts';
 import { parseUnifiedId, UNIFIED_ACCOUNT } from '../message-list/summary.ts';
 import { messageListView } from '../message-list/view.ts';
 
@@ -211,7 +212,19 @@ export function renderListToolbar(
         ),
       );
     }
+    const fields = SORT_FIELDS.filter((f) => f !== 'account' || o.showAccount)
+      .map((field) =>
+        button(
+          'messageList.sort',
+          `messageList.sort.${field}`,
+          ` role="menuitemradio" data-field="${field}" aria-checked="${list.sort.field === field}"`,
+        ),
+      )
+      .join('');
     parts.push(
+      '<details data-role="sort-menu">',
+      `<summary>${escapeHtml(t('messageList.sort.label', { field: t(`messageList.sort.${list.sort.field}`) }))}</summary>`,
+      `<div role="menu">${fields}</div></details>`,
       button('messageList.toggleThreads', 'messageList.toggleThreads', pressed(o.groupThreads)),
       button(
         'messageList.toggleDateGroups',

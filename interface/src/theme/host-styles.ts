@@ -157,6 +157,20 @@ ${APP} [data-component="message-list"] li[data-component="message-row"] button:h
 ${APP} [data-component="message-list"] li[data-component="message-row"] [data-role="flag-button"][aria-pressed="true"] { color: var(--vd-danger-text); }
 ${APP} [data-role="list-toolbar"] button[aria-pressed="true"] { background: var(--vd-selection); font-weight: 600; }
 ${APP} [data-role="list-toolbar"] form { display: inline-flex; gap: var(--vd-space-4); margin: 0; }
+${APP} [data-role="sort-menu"] { position: relative; }
+${APP} [data-role="sort-menu"] > summary { cursor: default; font-size: var(--vd-fs-xs); }
+${APP} [data-role="sort-menu"] > [role="menu"] {
+  position: absolute;
+  z-index: var(--vd-dialog-z);
+  display: grid;
+  min-inline-size: 12rem;
+  padding: var(--vd-space-4);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg-elevated);
+  box-shadow: var(--vd-shadow-menu);
+}
+${APP} [data-role="sort-menu"] button { justify-content: flex-start; border: 0; }
+${APP} [data-role="sort-menu"] button[aria-checked="true"] { font-weight: 600; background: var(--vd-selection); }
 ${APP} [data-role="list-action-error"], ${APP} [data-role="list-notice"] {
   margin: 0;
   padding: var(--vd-space-6) var(--vd-space-12);
