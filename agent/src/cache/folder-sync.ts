@@ -1,106 +1,250 @@
-import type { ImapConnection } from '../mail/imap-transport.ts';
+import type { ImapConnection, UidSnapshot } from '../mail/imap-transport.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
-import type { OfflineCache } from './offline-cache.ts';
+import { parseMessage } from '../mail/mime.ts';
+import type { CustomTag } from '../mail/keywords.ts';
+import { AWAITING_HEALTH_DOCUMENTS } from '../health-documents/health-documents.ts';
+import { examineHealthDocuments, storeFetchedBody } from './bodies.ts';
+import { mergedFlags, mergedLabels, mergedVoting, sameFlags } from './flag-merge.ts';
+import type { OfflineCache, SyncRow } from './offline-cache.ts';
 
-export type SyncConnection = Pick<ImapConnection, 'fetchUidSnapshot' | 'fetchEnvelopes'>;
+export type SyncConnection = Pick<ImapConnection, 'fetchUidSnapshot' | 'fetchEnvelopes'> & {
+  fetchBody?: ImapConnection['fetchBody'];
+};
 
 /** Envelopes fetched and written per transaction; the loop yields between batches. */
 export const ENVELOPE_BATCH = 50;
+/** Vanished messages removed per transaction. */
+export const REMOVAL_BATCH = 500;
+/** Changed flags written per transaction. */
+export const FLAG_BATCH = 200;
+/** Messages read for clinical documents per synchronisation. */
+export const HEALTH_DOCUMENTS_PER_SYNC = 10;
+/** Long loops give the event loop back whenever this much time has passed. */
+export const YIELD_EVERY_MS = 16;
 
 export interface FolderSyncResult {
-  added: number;
-  removed: number;
-  flagsChanged: number;
+  folderId: string;
   uidValidityChanged: boolean;
   neverSyncedBefore: boolean;
-  /** UIDs of the messages added, ascending. */
-  addedUids: number[];
+  added: number;
+  removed: number;
+  /** Messages whose flags, tags or votes changed on the server. */
+  updated: number;
+  /** Ids of the messages added, by UID ascending. */
+  addedMessages: string[];
+  /** Added messages that replaced a local copy waiting with the same Message-ID. */
+  reconciledIds: string[];
+  removedMessages: string[];
 }
 
-/** UIDs the deferred-action queue is about to change in this folder. */
-export interface PendingUids {
-  /** Moved out or deleted: they must not come back from the server meanwhile. */
+export interface SyncOptions {
+  /** UIDs moved out or deleted by waiting actions: they must not come back meanwhile. */
   leaving?: () => Set<number>;
-  /** Flag changes waiting: the server's older flags must not overwrite them. */
+  /** UIDs with waiting flag changes: the server's older flags must not overwrite them. */
   flagsWaiting?: () => Set<number>;
   /** Ids of the moved copies whose move still waits; other moved copies are stale. */
   livePlaceholders?: () => Set<string>;
+  /** The settings' custom tags; without them every valid tag keyword counts as a tag. */
+  customTags?: CustomTag[];
 }
 
-const yieldToLoop = () => new Promise<void>((resolve) => setImmediate(resolve));
+/** Gives the event loop back once `every` ms have passed since the last time. */
+export function yielder(every = YIELD_EVERY_MS): () => Promise<void> {
+  let last = performance.now();
+  return async () => {
+    if (performance.now() - last < every) return;
+    await new Promise<void>((resolve) => setImmediate(resolve));
+    last = performance.now();
+  };
+}
+
+const nextTurn = () => new Promise<void>((resolve) => setImmediate(resolve));
 
 /**
- * Brings one folder's cached envelopes in line with the server: a new
- * UIDVALIDITY empties it first; new messages come newest first so that the
- * list fills from the top; vanished UIDs leave; changed flags are written.
+ * New UIDs newest first, so that the list fills from the top: by received
+ * time when the server gave one, the others after them; ties and the rest by
+ * UID, highest first.
+ */
+export function newestFirst(uids: number[], receivedAt?: Record<number, string>): number[] {
+  const time = (uid: number) => {
+    const t = receivedAt?.[uid] ? Date.parse(receivedAt[uid]) : NaN;
+    return Number.isNaN(t) ? null : t;
+  };
+  return uids
+    .map((uid) => ({ uid, at: time(uid) }))
+    .sort((a, b) => {
+      if (a.at !== null && b.at !== null && a.at !== b.at) return b.at - a.at;
+      if (a.at !== null && b.at === null) return -1;
+      if (a.at === null && b.at !== null) return 1;
+      return b.uid - a.uid;
+    })
+    .map((e) => e.uid);
+}
+
+function hasFlagData(snapshot: UidSnapshot): boolean {
+  return (
+    Object.keys(snapshot.flags).length > 0 ||
+    Object.keys(snapshot.partialFlags ?? {}).length > 0 ||
+    Object.keys(snapshot.voting ?? {}).length > 0 ||
+    Object.keys(snapshot.votingReply ?? {}).length > 0
+  );
+}
+
+/**
+ * Brings one folder's cache in line with the server: a new UIDVALIDITY
+ * empties it first; new messages come newest first in stored batches;
+ * vanished ones leave; flags, tags and votes changed on the server are
+ * written; a few messages with archives are read for clinical documents.
  */
 export async function syncFolderEnvelopes(
   connection: SyncConnection,
   cache: OfflineCache,
   folder: FolderRecord,
   onProgress?: (received: number) => void,
-  pending: PendingUids = {},
+  options: SyncOptions = {},
 ): Promise<FolderSyncResult> {
+  const result: FolderSyncResult = {
+    folderId: folder.id,
+    uidValidityChanged: false,
+    neverSyncedBefore: false,
+    added: 0,
+    removed: 0,
+    updated: 0,
+    addedMessages: [],
+    reconciledIds: [],
+    removedMessages: [],
+  };
+  if (folder.selectable === false) return result;
+  const pause = yielder();
+  const leaving = options.leaving?.() ?? new Set<number>();
+  const flagsWaiting = options.flagsWaiting?.() ?? new Set<number>();
+
   const known = cache.folderState(folder.id);
   const snapshot = await connection.fetchUidSnapshot(folder.path, {
     uidValidity: known?.uidValidity,
     highestModseq: known?.highestModseq ?? undefined,
   });
-  const uidValidityChanged = Boolean(known && known.uidValidity !== snapshot.uidValidity);
-  if (uidValidityChanged) cache.forgetServerMessages(folder.id);
-  const leaving = pending.leaving?.() ?? new Set<number>();
-  const flagsWaiting = pending.flagsWaiting?.() ?? new Set<number>();
-  const cached = cache.cachedUids(folder.id);
-  const present = new Set(snapshot.uids);
-  const removed = [...cached.keys()].filter((uid) => !present.has(uid));
-  if (removed.length) cache.removeUids(folder.id, removed);
+  result.neverSyncedBefore = !known;
+  result.uidValidityChanged = Boolean(known && known.uidValidity !== snapshot.uidValidity);
+  if (result.uidValidityChanged) cache.forgetServerMessages(folder.id);
 
-  const changed = new Map<number, string[]>();
-  for (const [uid, keywords] of Object.entries(snapshot.flags)) {
-    const n = Number(uid);
-    if (cached.has(n) && !flagsWaiting.has(n)) changed.set(n, keywords);
-  }
-  if (changed.size) cache.updateFlags(folder.id, changed);
+  const rows = cache.syncRows(folder.id);
+  const byUid = new Map<number, SyncRow>();
+  for (const row of rows) if (row.uid !== null && row.pending === 0) byUid.set(row.uid, row);
+  const present = new Set(snapshot.uids);
 
   // Read again: a move queued while the snapshot was on its way counts too.
-  for (const uid of pending.leaving?.() ?? []) leaving.add(uid);
-  const fresh = snapshot.uids
-    .filter((uid) => !cached.has(uid) && !leaving.has(uid))
-    .sort((a, b) => b - a);
-  let added = 0;
-  const addedUids: number[] = [];
+  for (const uid of options.leaving?.() ?? []) leaving.add(uid);
+  const fresh = newestFirst(
+    snapshot.uids.filter((uid) => !byUid.has(uid) && !leaving.has(uid)),
+    snapshot.receivedAt,
+  );
+  const vanished = [...byUid.values()].filter((row) => !present.has(row.uid!));
+
+  const added: { id: string; uid: number }[] = [];
   for (let i = 0; i < fresh.length; i += ENVELOPE_BATCH) {
     const envelopes = await connection.fetchEnvelopes(
       folder.path,
       fresh.slice(i, i + ENVELOPE_BATCH),
     );
-    cache.storeEnvelopes(folder.id, envelopes);
-    // The server's copy replaces a local copy waiting with the same Message-ID.
-    cache.removePendingCopies(
-      folder.id,
-      envelopes.map((e) => e.messageId).filter((id): id is string => Boolean(id)),
-    );
-    added += envelopes.length;
-    for (const e of envelopes) addedUids.push(e.uid);
+    const reconciled = cache.storeEnvelopes(folder.id, envelopes, options.customTags);
+    for (const e of envelopes) added.push({ id: cache.idOf(folder.id, e.uid), uid: e.uid });
+    result.reconciledIds.push(...reconciled);
     onProgress?.(envelopes.length);
-    await yieldToLoop();
+    await nextTurn();
   }
-  if (pending.livePlaceholders) {
-    const live = pending.livePlaceholders();
+  result.added = added.length;
+  result.addedMessages = added.sort((a, b) => a.uid - b.uid).map((a) => a.id);
+
+  for (let i = 0; i < vanished.length; i += REMOVAL_BATCH) {
+    const batch = vanished.slice(i, i + REMOVAL_BATCH).map((row) => row.id);
+    cache.removeMessages(folder.id, batch);
+    result.removedMessages.push(...batch);
+    await pause();
+  }
+  result.removed = vanished.length;
+
+  if (options.livePlaceholders) {
+    const live = options.livePlaceholders();
     for (const id of cache.placeholderIds(folder.id)) if (!live.has(id)) cache.removeMessage(id);
   }
+
+  if (!result.uidValidityChanged && hasFlagData(snapshot)) {
+    const changed: SyncRow[] = [];
+    for (const row of byUid.values()) {
+      await pause();
+      const uid = row.uid!;
+      if (!present.has(uid) || flagsWaiting.has(uid)) continue;
+      let next = row;
+      const flags = mergedFlags(row, uid, snapshot);
+      if (flags) {
+        const labels = mergedLabels(row.labels, uid, snapshot, options.customTags);
+        if (!sameFlags(row.flags, flags.flags) || labels.join('\n') !== row.labels.join('\n'))
+          next = { ...next, flags: flags.flags, labels };
+      }
+      const votes = mergedVoting(row, uid, snapshot);
+      if (votes) next = { ...next, ...votes };
+      if (next !== row) changed.push(next);
+    }
+    for (let i = 0; i < changed.length; i += FLAG_BATCH) {
+      cache.updateSyncRows(changed.slice(i, i + FLAG_BATCH));
+      await pause();
+    }
+    result.updated = changed.length;
+  }
+
   cache.setFolderState(folder.id, {
     uidValidity: snapshot.uidValidity,
     uidNext: snapshot.uidNext,
     lastSyncedAt: new Date().toISOString(),
     highestModseq: snapshot.highestModseq ?? null,
   });
-  return {
-    added,
-    removed: removed.length,
-    flagsChanged: changed.size,
-    uidValidityChanged,
-    neverSyncedBefore: !known,
-    addedUids: addedUids.sort((a, b) => a - b),
-  };
+
+  await readHealthDocumentsOf(connection, cache, folder);
+  return result;
+}
+
+/**
+ * The newest messages not yet read for clinical documents that carry a
+ * possible archive: the cached body or a fresh one. Never fails the sync.
+ */
+async function readHealthDocumentsOf(
+  connection: SyncConnection,
+  cache: OfflineCache,
+  folder: FolderRecord,
+): Promise<void> {
+  let waiting: { id: string; uid: number; body: unknown }[];
+  try {
+    waiting = cache.db.all(
+      `SELECT id, uid, body FROM messages WHERE folder_id = ? AND ${AWAITING_HEALTH_DOCUMENTS}
+       ORDER BY date DESC, id DESC LIMIT ?`,
+      folder.id,
+      HEALTH_DOCUMENTS_PER_SYNC,
+    );
+  } catch {
+    return;
+  }
+  for (const message of waiting) {
+    try {
+      if (message.body !== null) {
+        const body =
+          typeof message.body === 'string' ? message.body : Buffer.from(message.body as Uint8Array);
+        let parsed = null;
+        try {
+          parsed = parseMessage(body);
+        } catch {
+          // an unreadable body has no archive to read: examined, nothing found
+        }
+        await examineHealthDocuments(cache, message.id, parsed);
+      } else if (connection.fetchBody) {
+        await storeFetchedBody(
+          cache,
+          message.id,
+          await connection.fetchBody(folder.path, message.uid),
+        );
+      }
+    } catch {
+      // read again at a later synchronisation
+    }
+  }
 }

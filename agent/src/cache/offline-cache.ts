@@ -6,7 +6,10 @@ import type { SqlCipherDatabase } from '../stores/database.ts';
 import { SqlCipherOfflineStore, type OfflineStore } from '../stores/offline.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { Envelope } from '../mail/imap-transport.ts';
-import { flagsFromKeywords } from '../mail/keywords.ts';
+import { flagsFromKeywords, type CustomTag, type MessageFlags } from '../mail/keywords.ts';
+import { isValidVoting, type Voting } from '../mail/voting.ts';
+import { tagLabels, type CachedFlags } from './flag-merge.ts';
+import { KNOWN_NORMAL_PRIORITY } from './derived-fields.ts';
 
 export interface FolderState {
   uidValidity: number;
@@ -40,6 +43,22 @@ function databaseOf(store: OfflineStore): SqlCipherDatabase {
     memoryCaches.set(store, memory);
   }
   return memory.database;
+}
+
+/** The light row the synchronisation reads of every cached message of a folder. */
+export interface SyncRow extends CachedFlags {
+  id: string;
+  uid: number | null;
+  pending: number;
+}
+
+function parsed<T>(text: string | null, fallback: T): T {
+  if (text === null) return fallback;
+  try {
+    return JSON.parse(text) as T;
+  } catch {
+    return fallback;
+  }
 }
 
 export function messageRowId(folderId: string, uid: number): string {
@@ -139,6 +158,55 @@ export class OfflineCache {
     return new Map(rows.map((r) => [r.uid, r.flags_json]));
   }
 
+  idOf(folderId: string, uid: number): string {
+    return messageRowId(folderId, uid);
+  }
+
+  /** Every cached message of a folder, without body or envelope. */
+  syncRows(folderId: string): SyncRow[] {
+    return this.db
+      .all<{
+        id: string;
+        uid: number | null;
+        pending: number;
+        flags_json: string;
+        labels_json: string;
+        voting_json: string | null;
+        voting_reply: string | null;
+      }>(
+        `SELECT id, uid, pending, flags_json, labels_json, voting_json, voting_reply
+         FROM messages WHERE folder_id = ?`,
+        folderId,
+      )
+      .map((r) => {
+        const voting = parsed<unknown>(r.voting_json, null);
+        return {
+          id: r.id,
+          uid: r.uid,
+          pending: r.pending,
+          flags: parsed<MessageFlags>(r.flags_json, flagsFromKeywords([])),
+          labels: parsed<string[]>(r.labels_json, []),
+          voting: isValidVoting(voting) ? voting : null,
+          votingReply: r.voting_reply,
+        };
+      });
+  }
+
+  /** Writes the flags, labels and votes of synchronised rows, in one transaction. */
+  updateSyncRows(rows: SyncRow[]): void {
+    this.db.transaction(() => {
+      for (const row of rows)
+        this.db.run(
+          'UPDATE messages SET flags_json = ?, labels_json = ?, voting_json = ?, voting_reply = ? WHERE id = ?',
+          JSON.stringify(row.flags),
+          JSON.stringify(row.labels),
+          row.voting ? JSON.stringify(row.voting) : null,
+          row.votingReply,
+          row.id,
+        );
+    });
+  }
+
   /** Local copies of moved messages waiting in a folder. */
   placeholderIds(folderId: string): string[] {
     return this.db
@@ -147,15 +215,6 @@ export class OfflineCache {
         folderId,
       )
       .map((r) => r.id);
-  }
-
-  removePendingCopies(folderId: string, messageIds: string[]): void {
-    for (const messageId of messageIds)
-      this.db.run(
-        'DELETE FROM messages WHERE folder_id = ? AND pending = 1 AND uid IS NULL AND message_id = ?',
-        folderId,
-        messageId,
-      );
   }
 
   removeMessage(id: string): void {
@@ -169,16 +228,24 @@ export class OfflineCache {
     );
   }
 
-  storeEnvelopes(folderId: string, envelopes: Envelope[]): void {
+  /**
+   * Stores a batch of envelopes in one transaction. A local copy waiting with
+   * the same Message-ID gives way to the server's message; answers the ids of
+   * the messages that replaced one.
+   */
+  storeEnvelopes(folderId: string, envelopes: Envelope[], customTags?: CustomTag[]): string[] {
+    const reconciled: string[] = [];
     this.db.transaction(() => {
       for (const e of envelopes) {
+        const id = messageRowId(folderId, e.uid);
+        const voting = isValidVoting(e.voting) ? (e.voting as Voting) : null;
         this.db.run(
           `INSERT OR REPLACE INTO messages (id, folder_id, uid, message_id, in_reply_to, references_json,
              subject, from_json, to_json, date, flags_json, size, body, pending, has_attachments,
              attachments_json, labels_json, preview, disposition_notification_to, priority,
-             header_signals, cc_json, expiry, flag_request_json, bcc_json)
-           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
-          messageRowId(folderId, e.uid),
+             header_signals, cc_json, expiry, flag_request_json, bcc_json, voting_json, voting_reply)
+           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+          id,
           folderId,
           e.uid,
           e.messageId,
@@ -193,38 +260,43 @@ export class OfflineCache {
           e.hasAttachments ? 1 : 0,
           // Attachments are numbered in MIME order, as the opened message numbers them.
           JSON.stringify(e.attachments.map((a, i) => ({ ...a, id: String(i + 1) }))),
-          JSON.stringify(e.flags.filter((f) => !f.startsWith('\\'))),
+          JSON.stringify(tagLabels(e.flags, customTags)),
           e.preview,
           e.dispositionNotificationTo,
-          e.priority,
+          // The headers were read: a normal priority is known, not missing.
+          e.priority ?? KNOWN_NORMAL_PRIORITY,
           JSON.stringify(e.headerSignals),
           JSON.stringify(e.cc),
           e.expiry,
           e.flagRequest === null ? null : JSON.stringify(e.flagRequest),
           JSON.stringify(e.bcc),
+          voting ? JSON.stringify(voting) : null,
+          typeof e.votingReply === 'string' ? e.votingReply : null,
         );
-      }
-    });
-  }
-
-  updateFlags(folderId: string, flags: Map<number, string[]>): void {
-    this.db.transaction(() => {
-      for (const [uid, keywords] of flags) {
-        this.db.run(
-          'UPDATE messages SET flags_json = ?, labels_json = ? WHERE folder_id = ? AND uid = ?',
-          JSON.stringify(flagsFromKeywords(keywords)),
-          JSON.stringify(keywords.filter((f) => !f.startsWith('\\'))),
+        if (!e.messageId) continue;
+        const replaced = this.db.run(
+          'DELETE FROM messages WHERE folder_id = ? AND pending = 1 AND uid IS NULL AND message_id = ?',
           folderId,
-          uid,
+          e.messageId,
         );
+        if (replaced.changes > 0) reconciled.push(id);
       }
     });
+    return reconciled;
   }
 
   removeUids(folderId: string, uids: number[]): void {
     this.db.transaction(() => {
       for (const uid of uids)
         this.db.run('DELETE FROM messages WHERE folder_id = ? AND uid = ?', folderId, uid);
+    });
+  }
+
+  /** Removes messages of one folder by id, in one transaction; ids of other folders are left alone. */
+  removeMessages(folderId: string, ids: string[]): void {
+    this.db.transaction(() => {
+      for (const id of ids)
+        this.db.run('DELETE FROM messages WHERE folder_id = ? AND id = ?', folderId, id);
     });
   }
 }

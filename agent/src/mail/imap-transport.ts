@@ -29,6 +29,7 @@ import {
 import { decodeBase64Loose, decodeQuotedPrintable, readHeaders } from './mime.ts';
 import { previewFromHtml, previewFromText } from './preview.ts';
 import { startsWithTls, tlsOptions, type TlsContext, type TlsPolicy } from './tls-policy.ts';
+import type { Voting } from './voting.ts';
 
 export interface ImapEndpoint {
   imapHost: string;
@@ -105,7 +106,16 @@ export interface UidSnapshot {
   uidNext: number;
   highestModseq?: string;
   uids: number[];
+  /** UID → every keyword (all messages, or those changed since the known state). */
   flags: Record<number, string[]>;
+  /** UID → keywords without reminders, \\Answered and $Forwarded, from connections that cannot read those. */
+  partialFlags?: Record<number, string[]>;
+  /** UIDs whose reminder keywords were read along with their partial flags. */
+  reminderRead?: number[];
+  /** UID → the server's received time (ISO). */
+  receivedAt?: Record<number, string>;
+  voting?: Record<number, Voting>;
+  votingReply?: Record<number, string>;
 }
 
 export interface Envelope {
@@ -130,6 +140,9 @@ export interface Envelope {
   expiry: string | null;
   flagRequest: FlagRequest | null;
   preview: string | null;
+  /** Voting buttons and the chosen answer, from connections that carry them. */
+  voting?: Voting | null;
+  votingReply?: string | null;
 }
 
 export interface FlagChanges extends Partial<
@@ -220,6 +233,13 @@ export async function readMyRights(client: ImapFlow, path: string): Promise<stri
     return null;
   }
   return rights;
+}
+
+function receivedTime(snapshot: UidSnapshot, m: FetchMessageObject): void {
+  if (!m.internalDate) return;
+  const time = new Date(m.internalDate);
+  if (Number.isNaN(time.getTime())) return;
+  (snapshot.receivedAt ??= {})[m.uid] = time.toISOString();
 }
 
 function addressList(list: { name?: string; address?: string }[] | undefined): string[] {
@@ -523,18 +543,25 @@ export class ImapConnection {
         snapshot.uids = ((await client.search({ all: true }, { uid: true })) || []).sort(
           (a, b) => a - b,
         );
+        // New messages have a newer modseq too: their received times come along.
         for await (const m of client.fetch(
           '1:*',
-          { uid: true, flags: true },
+          { uid: true, flags: true, internalDate: true },
           { uid: true, changedSince: since },
         )) {
           snapshot.flags[m.uid] = [...(m.flags ?? [])];
+          receivedTime(snapshot, m);
           if (++count % 200 === 0) await new Promise((r) => setImmediate(r));
         }
       } else {
-        for await (const m of client.fetch('1:*', { uid: true, flags: true }, { uid: true })) {
+        for await (const m of client.fetch(
+          '1:*',
+          { uid: true, flags: true, internalDate: true },
+          { uid: true },
+        )) {
           snapshot.uids.push(m.uid);
           snapshot.flags[m.uid] = [...(m.flags ?? [])];
+          receivedTime(snapshot, m);
           if (++count % 200 === 0) await new Promise((r) => setImmediate(r));
         }
       }

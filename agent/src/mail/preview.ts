@@ -35,6 +35,11 @@ export function previewFromText(text: string | null | undefined): string | null 
   return ONLY_INVISIBLE.test(preview) ? null : preview;
 }
 
+/** A preview that shows nothing: only invisible characters, blanks and "…". */
+export function isBlankPreview(preview: string): boolean {
+  return ONLY_INVISIBLE.test(preview);
+}
+
 const VOID_ELEMENTS = new Set([
   'area',
   'base',
@@ -112,8 +117,11 @@ export function removeHiddenElements(html: string): string {
 
 /** The visible text of an HTML body, on one line. */
 export function visibleTextOfHtml(html: string): string {
+  // A part cut short (previews read only its first bytes) may end inside a
+  // style sheet: what follows an unclosed one is no text either.
   const text = removeHiddenElements(html)
     .replace(/<(head|style|script|title)\b[\s\S]*?<\/\1\s*>/gi, ' ')
+    .replace(/<(style|script)\b[\s\S]*$/i, ' ')
     .replace(/<[^>]*>/g, ' ');
   return decodeNamedEntities(decodeCommonEntities(text));
 }

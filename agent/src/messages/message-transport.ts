@@ -11,14 +11,13 @@ import {
   serverSpam,
 } from '../mail/header-analysis.ts';
 import { expiryFromHeaders, flagRequestFromHeaders } from '../mail/message-headers.ts';
-import {
-  decodeEncodedWords,
-  parseMessage,
-  readHeaders,
-  resolveInlineImages,
-  splitHeaderBlock,
-} from '../mail/mime.ts';
+import { parseMessage, readHeaders, resolveInlineImages, splitHeaderBlock } from '../mail/mime.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from './summaries.ts';
+import { deriveFromCachedBodies, storeFetchedBody } from '../cache/bodies.ts';
+import { addressList, needsDerivedFields } from '../cache/derived-fields.ts';
+import { emptyPreviewTrace } from '../mail/header-analysis.ts';
+import { isBlankPreview, removeHiddenElements, visibleTextOfHtml } from '../mail/preview.ts';
+import { isValidVoting, votingTally, type Voting, type VotingTally } from '../mail/voting.ts';
 
 export class MessageNotInCacheError extends Error {
   override name = 'MessageNotInCacheError';
@@ -49,6 +48,13 @@ export interface ListOptions {
   messageId?: string;
 }
 
+/** The list columns with those that say whether a cached body can still give more. */
+interface ListRow extends MessageRow {
+  pending: number;
+  attachments_json: string;
+}
+const LIST_COLUMNS = `${SUMMARY_COLUMNS}, pending, attachments_json`;
+
 // Body fetches shared by every caller asking for the same message at once.
 const bodyFetches = new WeakMap<MailSession, Map<string, Promise<Buffer>>>();
 
@@ -73,19 +79,19 @@ export class MessageTransport {
     const folder = this.session.tree.require(path);
     const db = this.session.cache.db;
     if (typeof options.messageId === 'string') {
-      return db
-        .all<MessageRow>(
-          `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE folder_id = ? AND message_id = ? ORDER BY date DESC, id DESC`,
+      return this.#derived(
+        db.all<ListRow>(
+          `SELECT ${LIST_COLUMNS} FROM messages WHERE folder_id = ? AND message_id = ? ORDER BY date DESC, id DESC`,
           folder.id,
           options.messageId,
-        )
-        .map((row) => messageSummary(row, path));
+        ),
+      ).map((row) => messageSummary(row, path));
     }
     const limit =
       typeof options.limit === 'number' && Number.isInteger(options.limit) && options.limit > 0
         ? options.limit
         : null;
-    let rows: MessageRow[];
+    let rows: ListRow[];
     if (typeof options.cursor === 'string') {
       const cursor = db.get<{ date: string; id: string }>(
         'SELECT date, id FROM messages WHERE id = ? AND folder_id = ?',
@@ -93,8 +99,8 @@ export class MessageTransport {
         folder.id,
       );
       if (!cursor) return [];
-      rows = db.all<MessageRow>(
-        `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE folder_id = ? AND (date, id) < (?, ?)
+      rows = db.all<ListRow>(
+        `SELECT ${LIST_COLUMNS} FROM messages WHERE folder_id = ? AND (date, id) < (?, ?)
          ORDER BY date DESC, id DESC LIMIT ?`,
         folder.id,
         cursor.date,
@@ -102,15 +108,34 @@ export class MessageTransport {
         limit ?? -1,
       );
     } else {
-      rows = db.all<MessageRow>(
-        `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE folder_id = ? ORDER BY date DESC, id DESC LIMIT ?`,
+      rows = db.all<ListRow>(
+        `SELECT ${LIST_COLUMNS} FROM messages WHERE folder_id = ? ORDER BY date DESC, id DESC LIMIT ?`,
         folder.id,
         limit ?? -1,
       );
     }
-    const summaries = rows.map((row) => messageSummary(row, path));
+    const summaries = this.#derived(rows).map((row) => messageSummary(row, path));
     if (summaries.length >= 1_000) this.#logWeight(summaries);
     return summaries;
+  }
+
+  /**
+   * Rows whose cached body can still give fields the list shows (preview,
+   * priority, Cc, signals, attachments) are derived, stored and read again.
+   */
+  #derived(rows: ListRow[]): ListRow[] {
+    const wanting = rows.filter(needsDerivedFields).map((r) => r.id);
+    if (!wanting.length) return rows;
+    const improved = deriveFromCachedBodies(this.session.cache, wanting);
+    if (!improved.size) return rows;
+    return rows.map((row) =>
+      improved.has(row.id)
+        ? (this.session.cache.db.get<ListRow>(
+            `SELECT ${LIST_COLUMNS} FROM messages WHERE id = ?`,
+            row.id,
+          ) ?? row)
+        : row,
+    );
   }
 
   /** Which fields weigh in a long list, to see what to trim when lists grow heavy. */
@@ -188,8 +213,8 @@ export class MessageTransport {
       const uid = row.uid;
       fetch = connection
         .fetchBody(path, uid)
-        .then((body) => {
-          this.session.cache.db.run('UPDATE messages SET body = ? WHERE id = ?', body, id);
+        .then(async (body) => {
+          await storeFetchedBody(this.session.cache, id, body);
           return body;
         })
         .catch((error: unknown) => {
@@ -335,14 +360,63 @@ interface OpenRow extends MessageRow {
   attachments_json: string;
   bcc_json: string | null;
   disposition_notification_to: string | null;
+  voting_json: string | null;
+  voting_reply: string | null;
 }
 
-function addressesOf(value: string | undefined): string[] {
-  if (!value) return [];
-  return decodeEncodedWords(value)
-    .split(/,(?=(?:[^"]*"[^"]*")*[^"]*$)/)
-    .map((a) => a.trim())
-    .filter(Boolean);
+const OPEN_COLUMNS = `${SUMMARY_COLUMNS}, attachments_json, bcc_json, disposition_notification_to, voting_json, voting_reply`;
+
+function storedVoting(text: string | null): Voting | null {
+  if (text === null) return null;
+  try {
+    const value = JSON.parse(text) as unknown;
+    return isValidVoting(value) ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * For the sender of a vote: the answers cached for it, per responder the
+ * latest, and who has not answered yet. Only for a message with voting
+ * options that was sent from this account (in Sent, or from its address).
+ */
+export function votingTallyOf(
+  session: MailSession,
+  row: Pick<OpenRow, 'folder_id' | 'message_id' | 'from_json' | 'to_json' | 'cc_json' | 'bcc_json'>,
+  voting: Voting | null,
+  accountAddress?: string,
+): VotingTally | null {
+  try {
+    if (!voting || !row.message_id) return null;
+    const account = (accountAddress ?? '').trim().toLowerCase();
+    const inSent = session.tree
+      .list()
+      .some((f) => f.id === row.folder_id && f.specialUse === 'sent');
+    const senders = (JSON.parse(row.from_json) as string[]).map(emailOf);
+    if (!inSent && !(account && senders.includes(account))) return null;
+    const bare = row.message_id.replace(/^<|>$/g, '');
+    const replies = session.cache.db.all<{ voting_reply: string; from_json: string; date: string }>(
+      `SELECT voting_reply, from_json, date FROM messages
+       WHERE in_reply_to IN (?, ?) AND voting_reply IS NOT NULL ORDER BY date`,
+      `<${bare}>`,
+      bare,
+    );
+    const recipients = [row.to_json, row.cc_json, row.bcc_json]
+      .flatMap((list) => (list ? (JSON.parse(list) as string[]) : []))
+      .filter((r) => emailOf(r) !== account);
+    return votingTally(
+      voting.options,
+      replies.map((r) => ({
+        votingReply: r.voting_reply,
+        from: (JSON.parse(r.from_json) as string[])[0],
+        date: r.date,
+      })),
+      recipients,
+    );
+  } catch {
+    return null;
+  }
 }
 
 function emailOf(display: string): string {
@@ -355,14 +429,16 @@ export async function openMessage(
   transport: MessageTransport,
   id: string,
   log: (line: string) => void = () => {},
+  accountAddress?: string,
 ): Promise<Record<string, unknown>> {
   const started = performance.now();
   const session = transport.session;
-  const row = session.cache.db.get<OpenRow>(
-    `SELECT ${SUMMARY_COLUMNS}, attachments_json, bcc_json, disposition_notification_to FROM messages WHERE id = ?`,
+  const cached = session.cache.db.get<OpenRow>(
+    `SELECT ${OPEN_COLUMNS} FROM messages WHERE id = ?`,
     id,
   );
-  if (!row) throw Object.assign(new MessageNotInCacheError(id), { stage: 'cache' });
+  if (!cached) throw Object.assign(new MessageNotInCacheError(id), { stage: 'cache' });
+  let row: OpenRow = cached;
   const folder = session.tree.list().find((f) => f.id === row.folder_id);
   if (!folder)
     throw Object.assign(new LocalFolderNotFoundError(row.folder_id), { stage: 'dossier' });
@@ -379,7 +455,12 @@ export async function openMessage(
     throw Object.assign(error as Error, { stage: 'corps' });
   }
   const bodyMs = performance.now() - bodyStarted;
+  // A fetched body brought its fields with it; an older cached one may still owe some.
+  if (body) deriveFromCachedBodies(session.cache, [id]);
+  row =
+    session.cache.db.get<OpenRow>(`SELECT ${OPEN_COLUMNS} FROM messages WHERE id = ?`, id) ?? row;
   const summary = messageSummary(row, folder.path);
+  const voting = storedVoting(row.voting_json);
   const message: Record<string, unknown> = {
     id,
     folder: folder.path,
@@ -410,6 +491,9 @@ export async function openMessage(
     expiry: null,
     flagRequest: null,
     sender: null,
+    voting,
+    votingReply: row.voting_reply ?? null,
+    votingTally: votingTallyOf(session, row, voting, accountAddress),
   };
   const analysisStarted = performance.now();
   if (body) {
@@ -424,8 +508,8 @@ export async function openMessage(
         mimeType: a.mimeType,
         size: a.size,
       }));
-      message.replyTo = addressesOf(headers.get('reply-to'));
-      message.bcc = addressesOf(headers.get('bcc'));
+      message.replyTo = addressList(headers.get('reply-to'));
+      message.bcc = addressList(headers.get('bcc'));
       message.listUnsubscribe = listUnsubscribe(body);
       message.listUnsubscribeWeb = listUnsubscribeWeb(body);
       message.listPost = listPost(body);
@@ -435,8 +519,8 @@ export async function openMessage(
       message.deliveryReport = deliveryReport(body);
       message.expiry = expiryFromHeaders(headers);
       message.flagRequest = flagRequestFromHeaders(headers);
-      const sender = addressesOf(headers.get('sender'))[0];
-      const fromAddresses = addressesOf(headers.get('from')).map(emailOf);
+      const sender = addressList(headers.get('sender'))[0];
+      const fromAddresses = addressList(headers.get('from')).map(emailOf);
       if (sender && !fromAddresses.includes(emailOf(sender))) message.sender = sender;
     } catch (error) {
       throw Object.assign(error as Error, { stage: 'analyse' });
@@ -509,18 +593,54 @@ export async function copyMessage(
   });
 }
 
-/** Bodies fetched ahead for the messages the interface is about to show (the first 5 ids). */
+/** The trace line for a cached body that gives no preview, to see why. */
+function tracePreviewless(transport: MessageTransport, id: string): void {
+  const row = transport.session.cache.db.get<{ preview: string | null; body: unknown }>(
+    'SELECT preview, body FROM messages WHERE id = ?',
+    id,
+  );
+  if (!row || (row.preview !== null && row.preview !== '') || row.body === null) return;
+  try {
+    const body =
+      typeof row.body === 'string' ? row.body : Buffer.from(row.body as Uint8Array).toString();
+    const { text, html } = parseMessage(body);
+    transport.log(
+      emptyPreviewTrace(
+        body,
+        text,
+        html,
+        html === null ? '' : removeHiddenElements(html),
+        html === null ? '' : visibleTextOfHtml(html),
+      ),
+    );
+  } catch {
+    // the trace is only a help
+  }
+}
+
+/**
+ * Bodies fetched ahead for the messages the interface is about to show (the
+ * first 5 ids); a cached body without preview is read again for one.
+ */
 export async function prefetchBodies(transport: MessageTransport, ids: unknown): Promise<number> {
   let improved = 0;
   const list = (Array.isArray(ids) ? ids : []).filter((i): i is string => typeof i === 'string');
+  const cache = transport.session.cache;
   for (const id of list.slice(0, 5)) {
     try {
-      const had = transport.session.cache.db.get<{ b: number }>(
-        'SELECT body IS NOT NULL AS b FROM messages WHERE id = ?',
+      const had = cache.db.get<{ b: number; preview: string | null; uid: number | null }>(
+        'SELECT body IS NOT NULL AS b, preview, uid FROM messages WHERE id = ?',
         id,
       );
-      if (!had || had.b) continue;
-      if (await transport.ensureBody(id)) improved++;
+      if (!had) continue;
+      if (had.b) {
+        if (had.preview !== null && had.preview !== '' && !isBlankPreview(had.preview)) continue;
+        if (deriveFromCachedBodies(cache, [id], true).size) improved++;
+        tracePreviewless(transport, id);
+      } else if (had.uid !== null && (await transport.ensureBody(id))) {
+        improved++;
+        tracePreviewless(transport, id);
+      }
     } catch {
       // a message that cannot be fetched now is skipped
     }

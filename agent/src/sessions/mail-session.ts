@@ -2,6 +2,7 @@ import { OfflineCache } from '../cache/offline-cache.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from '../messages/summaries.ts';
 import { DeferredQueue } from '../deferred/deferred-actions.ts';
 import { syncFolderEnvelopes, type SyncConnection } from '../cache/folder-sync.ts';
+import { storeFetchedBody } from '../cache/bodies.ts';
 import { FolderTree, type FolderRecord } from '../folders/folder-tree.ts';
 import {
   FolderSynchronizer,
@@ -468,15 +469,17 @@ export class MailSession {
             .map((a) => a.payload.localMessageId),
         ),
     });
-    if (result.added || result.removed || result.flagsChanged || result.uidValidityChanged)
+    if (result.added || result.removed || result.updated || result.uidValidityChanged)
       this.#options.hooks.messagesChanged(path);
-    // Genuinely new mail: each message is announced with its summary.
-    if (!result.uidValidityChanged && !result.neverSyncedBefore && result.addedUids.length) {
-      for (const uid of result.addedUids) {
+    // Genuinely new mail: each message is announced with its summary; the
+    // server's copy of a message sent from here is not news.
+    if (!result.uidValidityChanged && !result.neverSyncedBefore && result.addedMessages.length) {
+      const reconciled = new Set(result.reconciledIds);
+      for (const id of result.addedMessages) {
+        if (reconciled.has(id)) continue;
         const row = this.cache.db.get<MessageRow>(
-          `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE folder_id = ? AND uid = ?`,
-          folder.id,
-          uid,
+          `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE id = ?`,
+          id,
         );
         if (row) this.notifyWatchers(path, messageSummary(row, path));
       }
@@ -498,11 +501,10 @@ export class MailSession {
     for (const row of rows) {
       if (this.#closed || this.#connection !== connection) return;
       try {
-        const body = await connection.fetchBody(folder.path, row.uid);
-        this.cache.db.run(
-          'UPDATE messages SET body = ? WHERE id = ? AND body IS NULL',
-          body,
+        await storeFetchedBody(
+          this.cache,
           row.id,
+          await connection.fetchBody(folder.path, row.uid),
         );
       } catch {
         // read on demand later

@@ -252,6 +252,7 @@ export const mailSessionMethods: MethodModule = (context, define) => {
       new MessageTransport(session(params)),
       requireText(params, 'messageId', 'getMessage'),
       context.log,
+      manager.config(session(params).accountId).fromAddress,
     ),
   );
   define('getAttachment', (params) =>
@@ -269,7 +270,7 @@ export const mailSessionMethods: MethodModule = (context, define) => {
     );
   });
   define('prefetchBodies', (params) =>
-    prefetchBodies(new MessageTransport(session(params)), params.messageIds),
+    prefetchBodies(new MessageTransport(session(params), context.log), params.messageIds),
   );
   define('cleanOfflineCache', (params) => {
     let accounts = 0;

@@ -1,0 +1,114 @@
+import {
+  AWAITING_HEALTH_DOCUMENTS,
+  readHealthDocuments,
+} from '../health-documents/health-documents.ts';
+import { parseMessage, type ParsedMessage } from '../mail/mime.ts';
+import {
+  DERIVABLE_COLUMNS,
+  deriveFields,
+  needsDerivedFields,
+  type DerivableRow,
+  type DerivedColumns,
+} from './derived-fields.ts';
+import type { OfflineCache } from './offline-cache.ts';
+
+function asBuffer(body: unknown): Buffer | null {
+  if (Buffer.isBuffer(body)) return body;
+  if (body instanceof Uint8Array) return Buffer.from(body);
+  if (typeof body === 'string') return Buffer.from(body, 'utf8');
+  return null;
+}
+
+function parsedOrNull(body: Uint8Array): ParsedMessage | null {
+  try {
+    return parseMessage(body);
+  } catch {
+    return null;
+  }
+}
+
+function writeDerived(cache: OfflineCache, id: string, derived: DerivedColumns): void {
+  cache.db.run(
+    `UPDATE messages SET preview = ?, priority = ?, cc_json = ?, header_signals = ?, expiry = ?,
+       flag_request_json = ?, attachments_json = ? WHERE id = ?`,
+    derived.preview,
+    derived.priority,
+    derived.cc_json,
+    derived.header_signals,
+    derived.expiry,
+    derived.flag_request_json,
+    derived.attachments_json,
+    id,
+  );
+}
+
+/**
+ * Stores a body fetched from the server with the fields it gives, and the
+ * clinical documents of its archives when the message awaits that reading.
+ * Nothing read from the body ever keeps the body from being stored.
+ */
+export async function storeFetchedBody(
+  cache: OfflineCache,
+  id: string,
+  body: Buffer,
+): Promise<void> {
+  const row = cache.db.get<DerivableRow & { awaits: number }>(
+    `SELECT ${DERIVABLE_COLUMNS}, (${AWAITING_HEALTH_DOCUMENTS}) AS awaits FROM messages WHERE id = ?`,
+    id,
+  );
+  if (!row) return;
+  const parsed = parsedOrNull(body);
+  let derived: DerivedColumns | null = null;
+  try {
+    if (parsed) derived = deriveFields(body, row, parsed);
+  } catch {
+    derived = null;
+  }
+  cache.db.transaction(() => {
+    cache.db.run('UPDATE messages SET body = ? WHERE id = ?', body, id);
+    if (derived) writeDerived(cache, id, derived);
+  });
+  if (row.awaits === 1) await examineHealthDocuments(cache, id, parsed);
+}
+
+/** Reads the archives of a parsed message and keeps what they hold; an empty list marks it examined. */
+export async function examineHealthDocuments(
+  cache: OfflineCache,
+  id: string,
+  parsed: ParsedMessage | null,
+): Promise<void> {
+  const documents = parsed ? await readHealthDocuments(parsed.attachments) : [];
+  cache.db.run(
+    'UPDATE messages SET health_documents_json = ? WHERE id = ?',
+    JSON.stringify(documents),
+    id,
+  );
+}
+
+/**
+ * Derives and stores the fields of cached messages whose body is at hand and
+ * that still lack some; answers the ids it improved.
+ */
+export function deriveFromCachedBodies(
+  cache: OfflineCache,
+  ids: string[],
+  force = false,
+): Set<string> {
+  const improved = new Set<string>();
+  for (const id of ids) {
+    const row = cache.db.get<DerivableRow & { body: unknown }>(
+      `SELECT ${DERIVABLE_COLUMNS}, body FROM messages WHERE id = ? AND body IS NOT NULL`,
+      id,
+    );
+    if (!row || (!force && !needsDerivedFields(row))) continue;
+    const body = asBuffer(row.body);
+    if (!body) continue;
+    try {
+      writeDerived(cache, id, deriveFields(typeof row.body === 'string' ? row.body : body, row));
+      improved.add(id);
+    } catch {
+      // a body the reader cannot take is listed with what the envelope gave
+    }
+  }
+  return improved;
+}

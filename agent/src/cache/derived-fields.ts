@@ -1,0 +1,121 @@
+import {
+  expiryFromHeaders,
+  flagRequestFromHeaders,
+  headerSignals,
+  priorityFromHeaders,
+} from '../mail/message-headers.ts';
+import { decodeEncodedWords, parseMessage, readHeaders, type ParsedMessage } from '../mail/mime.ts';
+import { isBlankPreview, previewFromHtml, previewFromText } from '../mail/preview.ts';
+
+/** The cached columns the fields below are derived into. */
+export interface DerivableRow {
+  id: string;
+  pending: number;
+  preview: string | null;
+  priority: string | null;
+  cc_json: string | null;
+  header_signals: string | null;
+  expiry: string | null;
+  flag_request_json: string | null;
+  has_attachments: number;
+  attachments_json: string;
+}
+
+export const DERIVABLE_COLUMNS =
+  'id, pending, preview, priority, cc_json, header_signals, expiry, flag_request_json, ' +
+  'has_attachments, attachments_json';
+
+export interface DerivedColumns {
+  preview: string | null;
+  priority: string;
+  cc_json: string;
+  header_signals: string;
+  expiry: string | null;
+  flag_request_json: string | null;
+  attachments_json: string;
+}
+
+/*
+ * "normal" stands for a priority that was read and found normal, and an empty
+ * preview for a body that was read and shows no text: without these marks a
+ * message would be read again at every listing.
+ */
+export const KNOWN_NORMAL_PRIORITY = 'normal';
+
+function previewMissing(preview: string | null): boolean {
+  return preview === null || (preview !== '' && isBlankPreview(preview));
+}
+
+/**
+ * Whether a message with a body still lacks fields its body can give: its
+ * priority, Cc or signals, its attachment list, or a preview that shows anything.
+ */
+export function needsDerivedFields(row: DerivableRow): boolean {
+  return (
+    row.priority === null ||
+    row.cc_json === null ||
+    row.header_signals === null ||
+    previewMissing(row.preview) ||
+    (row.has_attachments === 1 && row.pending === 0 && row.attachments_json === '[]')
+  );
+}
+
+/** Local copies of sent messages keep their text, not a MIME source. */
+function isTextCopy(row: DerivableRow): boolean {
+  return row.pending === 1 && row.id.startsWith('pending-sent_');
+}
+
+export function addressList(value: string | undefined): string[] {
+  if (!value) return [];
+  return decodeEncodedWords(value)
+    .split(/,(?=(?:[^"]*"[^"]*")*[^"]*$)/)
+    .map((a) => a.replace(/\s+/g, ' ').trim())
+    .filter(Boolean);
+}
+
+/**
+ * The fields a body gives: the preview (text part, else visible HTML); the
+ * priority, Cc, signals, expiry and follow-up request when not known yet
+ * (a local copy has none); the attachment list when it is missing.
+ */
+export function deriveFields(
+  body: Uint8Array | string,
+  row: DerivableRow,
+  parsed?: ParsedMessage,
+): DerivedColumns {
+  const textCopy = isTextCopy(row);
+  const message = textCopy
+    ? {
+        text: typeof body === 'string' ? body : Buffer.from(body).toString('utf8'),
+        html: null,
+        attachments: [],
+      }
+    : (parsed ?? parseMessage(body));
+  const preview = previewFromText(message.text) ?? previewFromHtml(message.html);
+  const headers = row.pending === 1 ? new Map<string, string>() : readHeaders(body);
+  const derived: DerivedColumns = {
+    preview: preview ?? (previewMissing(row.preview) ? '' : row.preview),
+    priority: row.priority ?? priorityFromHeaders(headers) ?? KNOWN_NORMAL_PRIORITY,
+    cc_json: row.cc_json ?? JSON.stringify(addressList(headers.get('cc'))),
+    header_signals: row.header_signals ?? JSON.stringify(headerSignals(headers)),
+    expiry: row.expiry ?? expiryFromHeaders(headers),
+    flag_request_json:
+      row.flag_request_json ??
+      (() => {
+        const request = flagRequestFromHeaders(headers);
+        return request ? JSON.stringify(request) : null;
+      })(),
+    attachments_json: row.attachments_json,
+  };
+  if (row.has_attachments === 1 && row.pending === 0 && row.attachments_json === '[]') {
+    derived.attachments_json = JSON.stringify(
+      message.attachments.map((a, i) => ({
+        id: String(i + 1),
+        filename: a.filename,
+        mimeType: a.mimeType,
+        size: a.size,
+      })),
+    );
+  }
+  return derived;
+}
