@@ -173,6 +173,34 @@ test('without the shell the page boots on the demonstration mailbox, in French',
     await page.waitForSelector('[data-component="reading-pane"][data-message-id="demo-1"]');
     assert.match((await page.textContent('[data-role="message-body"]')) ?? '', /bilan biologique/);
     await page.screenshot({ path: join(SHOTS, `boot-demo-${scheme}.png`) });
+    if (scheme === 'light') {
+      // The list's menu and its drop reach the list: archive by the menu, move by a drag; both undo.
+      const row = (subject: string) =>
+        page.locator('li[data-component="message-row"][data-message-id]', { hasText: subject });
+      await row('Résultats disponibles').click({ button: 'right' });
+      await page.click('[data-component="message-context-menu"] [data-action="message.archive"]');
+      await row('Résultats disponibles').waitFor({ state: 'detached' });
+      assert.equal(
+        await page.textContent('[data-component="undo-banner"] span'),
+        '1 message(s) archivé(s)',
+      );
+      await page.click('[data-action="messageList.undo"]');
+      await row('Résultats disponibles').waitFor();
+      await row('Rendez-vous de suivi confirmé').dragTo(
+        page.locator('[data-action="select-folder"][data-folder="Archive"]'),
+      );
+      await row('Rendez-vous de suivi confirmé').waitFor({ state: 'detached' });
+      assert.equal(
+        await page.textContent('[data-component="undo-banner"] span'),
+        '1 message(s) déplacé(s)',
+      );
+      await page.click('[data-action="select-folder"][data-folder="Archive"]');
+      await row('Rendez-vous de suivi confirmé').waitFor();
+      assert.equal(
+        await page.locator('li[data-component="message-row"][data-message-id]').count(),
+        1,
+      );
+    }
     // A forced theme wins over the system's; "system" follows it.
     await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'light'));
     assert.equal(await rootToken(page, '--vd-bg'), '#f4f2ee');

@@ -528,6 +528,55 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     const box = action === 'messageList.toggleChecked' || action === 'messageList.toggleCheckAll';
     if (controller.runListAction(action, target, event) && !box) event.preventDefault();
   });
+  // A row dragged onto a folder of the shown account moves there (the list's drop).
+  const MESSAGE_TYPE = 'application/x-voldrane-message';
+  const dropFolder = (
+    target: { closest(s: string): { getAttribute(n: string): string | null } | null } | null,
+  ) => {
+    const button = target?.closest('[data-action="select-folder"]') ?? null;
+    const model = controller.getModel();
+    const path = button?.getAttribute('data-folder');
+    const folder = model.folders.find((f) => f.path === path);
+    if (!button || !folder || !model.account || model.account.id === UNIFIED_ID) return null;
+    if (folder.specialUse === 'all' || folder.specialUse === 'flagged') return null;
+    return { button, path: folder.path, accountId: model.account.id };
+  };
+  inboxHost.addDragEventListener('dragstart', (event) => {
+    const id = event.target
+      ?.closest('li[data-component="message-row"]')
+      ?.getAttribute('data-message-id');
+    if (!id || !event.dataTransfer) return;
+    event.dataTransfer.setData(MESSAGE_TYPE, id);
+    event.dataTransfer.effectAllowed = 'move';
+  });
+  inboxHost.addDragEventListener('dragover', (event) => {
+    if (!event.dataTransfer?.types.includes(MESSAGE_TYPE) || !dropFolder(event.target)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'move';
+    event.target
+      ?.closest('[data-action="select-folder"]')
+      ?.toggleAttribute('data-drop-target', true);
+  });
+  inboxHost.addDragEventListener('dragleave', (event) => {
+    event.target
+      ?.closest('[data-action="select-folder"]')
+      ?.toggleAttribute('data-drop-target', false);
+  });
+  inboxHost.addDragEventListener('drop', (event) => {
+    const target = dropFolder(event.target);
+    const id = event.dataTransfer?.getData(MESSAGE_TYPE);
+    if (!target || !id) return;
+    event.preventDefault();
+    event.target
+      ?.closest('[data-action="select-folder"]')
+      ?.toggleAttribute('data-drop-target', false);
+    const values: Record<string, string> = {
+      'data-folder': target.path,
+      'data-account-id': target.accountId,
+      'data-message-id': id,
+    };
+    controller.runListAction('message.drop', { getAttribute: (name) => values[name] ?? null });
+  });
   inboxHost.addEventListener('contextmenu', (event) => {
     const row = event.target?.closest('li[data-component="message-row"]') ?? null;
     if (!row) return;

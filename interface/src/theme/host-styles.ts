@@ -114,6 +114,7 @@ ${APP} .app-folders button {
 }
 ${APP} .app-folders button:hover { background: var(--vd-hover); }
 ${APP} .app-folders button[aria-current="true"] { background: var(--vd-selection); font-weight: 600; }
+${APP} .app-folders button[data-drop-target] { outline: 2px dashed var(--vd-action); outline-offset: -2px; }
 ${APP} .app-folders button { display: flex; align-items: center; gap: var(--vd-space-8); }
 ${APP} .app-folders [data-role="folder-name"] { flex: 1; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
 ${APP} .app-folders [data-role="folder-unread"] { color: var(--vd-accent-text); font-size: var(--vd-fs-xs); font-weight: 600; }
