@@ -89,6 +89,8 @@ import {
 
 export const ISSUER_PROBE_TIMEOUT_MS = 5000;
 export const UNSUPPORTED_CHECK_MS = 15 * 60_000;
+/** How often the list checks whether the local day changed. */
+export const LIST_DAY_CHECK_MS = 60_000;
 export const AWAITING_CREDENTIALS = 'voldrane:awaiting-credentials';
 /** Where diagnostic reports and feedback go. */
 export const SUPPORT_ADDRESS = 'support@voldrane.eu';
@@ -808,7 +810,10 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
         .then(loadSettings);
     });
     transport.onSyncDomainsChanged((domains) => {
-      if (domains.includes('settings')) void loadSettings();
+      if (!domains.includes('settings')) return;
+      void loadSettings();
+      // Sorting lists and switches changed elsewhere reach the shown list.
+      void controller.getList()?.reloadSortingSettings();
     });
     if (identity) void call?.('inventoryConfigure', { config: identity }).catch(() => undefined);
   }
@@ -1028,6 +1033,9 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     void selectMailbox();
   });
   await selectMailbox();
+
+  // Relative dates, due headings and day filters follow the local day.
+  win.setInterval(() => controller.getList()?.refreshToday(), LIST_DAY_CHECK_MS);
 
   // 17: offline retention.
   const keepDays = section(settings, 'storage').offlineRetentionDays;
