@@ -91,8 +91,9 @@ test('flags from a snapshot: full lists win, partial lists keep what the server 
       assert.equal(merged, null, name);
       continue;
     }
+    const flags = merged!.flags as unknown as Record<string, unknown>;
     for (const [key, value] of Object.entries(expected))
-      assert.equal(merged!.flags[key as keyof typeof merged.flags], value, `${name}: ${key}`);
+      assert.equal(flags[key], value, `${name}: ${key}`);
   }
 });
 

@@ -13,22 +13,10 @@ import type { MimeAttachment } from '../mail/mime.ts';
  */
 export type HealthDocument = CdaHeaderMetadata;
 
-/** Which listed attachments may be archives of clinical documents. */
-export function hasArchiveCandidate(
-  attachments: { filename?: unknown; mimeType?: unknown; size?: unknown }[],
-): boolean {
-  return attachments.some((a) =>
-    isXdmCandidateAttachment({
-      filename: typeof a.filename === 'string' ? a.filename : undefined,
-      mimeType: typeof a.mimeType === 'string' ? a.mimeType : undefined,
-      size: typeof a.size === 'number' ? a.size : 0,
-    }),
-  );
-}
-
 /**
  * SQL condition on a `messages` row: not examined yet, a server message, and
- * an attachment listed that may be an archive.
+ * an attachment listed that may be an archive (the archive rule of the
+ * reader, written in SQL so that finding them reads no body).
  */
 export const AWAITING_HEALTH_DOCUMENTS = `health_documents_json IS NULL AND pending = 0
   AND uid IS NOT NULL AND has_attachments = 1

@@ -1,0 +1,305 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import {
+  makeTestCA,
+  startDovecot,
+  tempDir,
+  type RunningDovecot,
+  type TestCA,
+} from '@voldrane/testkit';
+import { pythonZip } from '@voldrane/xdm/test-archives';
+import { AccountOpenings } from '../catalogue/accounts-opening.ts';
+import { agentEvents } from '../catalogue/events.ts';
+import { folderRecord, readNamespaces } from '../folders/folder-tree.ts';
+import { ImapConnection, type ImapConfig } from '../mail/imap-transport.ts';
+import { MessageTransport, openMessage } from '../messages/message-transport.ts';
+import { MailSessionManager } from '../sessions/manager.ts';
+import { createMemoryStoresFactory } from '../stores/account-files.ts';
+import { MemoryOfflineStore } from '../stores/offline.ts';
+import { MemorySecretStore } from '../stores/secrets.ts';
+import { syncFolderEnvelopes, type SyncConnection } from './folder-sync.ts';
+import { OfflineCache } from './offline-cache.ts';
+
+let ca: TestCA;
+let home: { path: string; remove: () => void };
+let dovecot: RunningDovecot;
+const secrets = new MemorySecretStore();
+const password = secrets.set('pw');
+
+before(async () => {
+  ca = makeTestCA();
+  const server = ca.issue('imap', ['IP:127.0.0.1']);
+  home = tempDir('voldrane-cache-home-');
+  dovecot = await startDovecot({
+    certFile: server.certFile,
+    keyFile: server.keyFile,
+    homeRoot: home.path,
+    users: ['ordre', 'corps'].map((user) => ({ user, password: 'pw' })),
+  });
+});
+
+after(async () => {
+  await dovecot?.stop();
+  home?.remove();
+  ca?.remove();
+});
+
+const config = (user: string): ImapConfig => ({
+  accountId: user,
+  endpoints: { imapHost: '127.0.0.1', imapPort: dovecot.imapsPort },
+  tls: { mode: 'implicit-tls', trustAnchors: 'igc-sante' },
+  auth: { username: user, passwordSecretRef: password },
+});
+const deps = () => ({ secrets, anchors: { igcSante: [ca.cert] } });
+
+const source = (headers: string, body: string) =>
+  Buffer.from(`${headers}\r\n\r\n${body}`.replace(/\r?\n/g, '\r\n'));
+
+test('new mail comes newest first by received time, 50 at a time; later syncs merge flags and removals', async () => {
+  const connection = await ImapConnection.open(config('ordre'), deps());
+  try {
+    const base = Date.parse('2026-03-01T12:00:00Z');
+    // Appended newest first: the UIDs climb while the received times go back.
+    for (let i = 0; i < 120; i++) {
+      await connection.appendMessage(
+        'INBOX',
+        source(`From: a@x.fr\nSubject: n${i}\nMessage-ID: <n${i}@x.fr>`, 'texte'),
+        { date: new Date(base - i * 3_600_000).toISOString(), seen: i % 2 === 0 },
+      );
+    }
+    const batches: number[][] = [];
+    const spy: SyncConnection = {
+      fetchUidSnapshot: (path, known) => connection.fetchUidSnapshot(path, known),
+      fetchEnvelopes: (path, uids) => {
+        batches.push(uids);
+        return connection.fetchEnvelopes(path, uids);
+      },
+    };
+    const cache = new OfflineCache(new MemoryOfflineStore());
+    const inbox = folderRecord(
+      'ordre',
+      { path: 'INBOX', delimiter: '/', flags: [] },
+      readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] }),
+    );
+    let received = 0;
+    const first = await syncFolderEnvelopes(spy, cache, inbox, (n) => (received += n));
+    assert.deepEqual(
+      batches.map((b) => b.length),
+      [50, 50, 20],
+    );
+    assert.deepEqual(
+      batches[0],
+      Array.from({ length: 50 }, (_, i) => i + 1),
+    );
+    assert.equal(received, 120);
+    assert.deepEqual(
+      [first.added, first.neverSyncedBefore, first.addedMessages[0], first.updated],
+      [120, true, 'ordre:INBOX:1', 0],
+    );
+
+    await connection.setFlags('INBOX', [3], { flagged: true, tags: { $Label1: true } });
+    await connection.setFlags('INBOX', [4], { seen: true });
+    await connection.deleteMessages(
+      'INBOX',
+      Array.from({ length: 11 }, (_, i) => i + 10),
+    );
+    batches.length = 0;
+    const second = await syncFolderEnvelopes(spy, cache, inbox, undefined, {
+      // A flag change of the user waits for UID 4: the server's older state must not win.
+      flagsWaiting: () => new Set([4]),
+    });
+    assert.deepEqual(
+      [second.added, second.removed, second.updated, second.neverSyncedBefore],
+      [0, 11, 1, false],
+    );
+    assert.deepEqual(
+      second.removedMessages.sort(),
+      Array.from({ length: 11 }, (_, i) => `ordre:INBOX:${i + 10}`).sort(),
+    );
+    const row = (uid: number) =>
+      cache.db.get<{ flags_json: string; labels_json: string }>(
+        'SELECT flags_json, labels_json FROM messages WHERE uid = ?',
+        uid,
+      )!;
+    assert.equal(JSON.parse(row(3).flags_json).flagged, true);
+    assert.deepEqual(JSON.parse(row(3).labels_json), ['$label1']);
+    assert.equal(JSON.parse(row(4).flags_json).seen, false);
+    assert.equal(cache.messageCount(inbox.id), 109);
+  } finally {
+    await connection.close();
+  }
+});
+
+const CSS = `.a{color:#123456;margin:0 auto;padding:4px 8px}\n`.repeat(60);
+const REPORT = readFileSync(
+  new URL('../../../pravelon-agent/xdm/fixtures/compte-rendu.xml', import.meta.url),
+  'utf8',
+);
+
+function withAttachment(
+  subject: string,
+  filename: string,
+  bytes: Uint8Array,
+  date: string,
+): Buffer {
+  return source(
+    `From: labo@x.fr\nTo: corps@x.fr\nSubject: ${subject}\nDate: ${date}\nMessage-ID: <${filename}@x.fr>\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary="b"`,
+    `--b\nContent-Type: text/plain; charset=utf-8\n\nCi-joint.\n--b\nContent-Type: application/zip; name="${filename}"\nContent-Disposition: attachment; filename="${filename}"\nContent-Transfer-Encoding: base64\n\n${Buffer.from(bytes).toString('base64').replace(/.{76}/g, '$&\n')}\n--b--\n`,
+  );
+}
+
+test('bodies give the list what envelopes could not; archives give their clinical documents; votes are tallied', async () => {
+  const setup = await ImapConnection.open(config('corps'), deps());
+  try {
+    await setup.appendMessage(
+      'INBOX',
+      source(
+        'From: service@x.fr\nTo: corps@x.fr\nCc: =?UTF-8?Q?H=C3=A9l=C3=A8ne?= <h@x.fr>, j@x.fr\nSubject: Lettre\nDate: Mon, 02 Mar 2026 10:00:00 +0000\nX-Priority: 1\nList-Id: <lettre.x.fr>\nMIME-Version: 1.0\nContent-Type: text/html; charset=utf-8',
+        `<html><head><style>${CSS}</style></head><body><p>Nouvelles du service</p></body></html>`,
+      ),
+    );
+    const zip = pythonZip([
+      { name: 'IHE_XDM/SUBSET01/METADATA.XML', data: '<SubmitObjectsRequest/>' },
+      { name: 'IHE_XDM/SUBSET01/DOC0001.XML', data: REPORT },
+    ]);
+    await setup.appendMessage(
+      'INBOX',
+      withAttachment('Résultats', 'cr.zip', zip, 'Tue, 03 Mar 2026 10:00:00 +0000'),
+    );
+    await setup.appendMessage(
+      'INBOX',
+      withAttachment(
+        'Illisible',
+        'autre.zip',
+        Buffer.from('pas une archive'),
+        'Wed, 04 Mar 2026 10:00:00 +0000',
+      ),
+    );
+    await setup.appendMessage(
+      'Sent',
+      source(
+        'From: Dr Corps <corps@x.fr>\nTo: a@x.fr, B <b@x.fr>\nCc: c@x.fr, corps@x.fr\nSubject: Garde du 14\nDate: Mon, 02 Mar 2026 08:00:00 +0000\nMessage-ID: <vote@x.fr>',
+        'Qui prend la garde ?',
+      ),
+      { seen: true },
+    );
+  } finally {
+    await setup.close();
+  }
+
+  let done!: () => void;
+  const synced = new Promise<void>((resolve) => (done = resolve));
+  const manager = new MailSessionManager({
+    stores: createMemoryStoresFactory(),
+    events: agentEvents((event, payload) => {
+      if (
+        event === 'first-sync' &&
+        (payload as { status: { state: string } }).status.state === 'done'
+      )
+        done();
+    }),
+    openings: new AccountOpenings(),
+    log: () => {},
+    imap: deps(),
+  });
+  await manager.addAccount({
+    accountId: 'corps',
+    fromAddress: 'corps@x.fr',
+    endpoints: {
+      imapHost: '127.0.0.1',
+      imapPort: dovecot.imapsPort,
+      smtpHost: '127.0.0.1',
+      smtpPort: 1,
+    },
+    tls: { mode: 'implicit-tls', trustAnchors: 'igc-sante' },
+    username: 'corps',
+    passwordSecretRef: password,
+  });
+  await synced;
+  const session = manager.session('corps');
+  const transport = new MessageTransport(session);
+  try {
+    const list = () => new Map(transport.listMessages('INBOX').map((m) => [m.subject, m]));
+    let byName = list();
+
+    // Archives were read during the synchronisation.
+    const documents = byName.get('Résultats')!.healthDocuments as Record<string, unknown>[];
+    assert.equal(documents.length, 1);
+    assert.equal(documents[0]!.title, 'Compte rendu & résultats é—');
+    assert.deepEqual(documents[0]!.type, { code: '11502-2', label: "CR d'examens biologiques" });
+    assert.equal(
+      (documents[0]!.patientIdentity as { ins: { matricule: string } }).ins.matricule,
+      '294037512000591',
+    );
+    assert.equal('healthDocuments' in byName.get('Illisible')!, false);
+    const examined = session.cache.db.get<{ health_documents_json: string }>(
+      'SELECT health_documents_json FROM messages WHERE id = ?',
+      byName.get('Illisible')!.id,
+    );
+    assert.equal(examined!.health_documents_json, '[]');
+
+    // The envelope's first bytes held only a style sheet: no preview until the body comes.
+    const letter = byName.get('Lettre')!;
+    assert.deepEqual(
+      [letter.snippet, letter.priority, letter.cc, letter.headerSignals],
+      ['', 'high', ['Hélène <h@x.fr>', 'j@x.fr'], ['list']],
+    );
+    await openMessage(transport, letter.id as string);
+    assert.equal(list().get('Lettre')!.snippet, 'Nouvelles du service');
+
+    // A cache written before these fields existed is completed from its bodies when listed.
+    session.cache.db.run(
+      'UPDATE messages SET priority = NULL, cc_json = NULL, header_signals = NULL, preview = NULL WHERE id = ?',
+      letter.id,
+    );
+    byName = list();
+    assert.deepEqual(
+      [
+        byName.get('Lettre')!.snippet,
+        byName.get('Lettre')!.priority,
+        byName.get('Lettre')!.cc,
+        byName.get('Lettre')!.headerSignals,
+      ],
+      ['Nouvelles du service', 'high', ['Hélène <h@x.fr>', 'j@x.fr'], ['list']],
+    );
+
+    // Votes: the answers cached for a message sent with voting buttons.
+    const sent = transport.listMessages('Sent')[0]!;
+    session.cache.db.run(
+      'UPDATE messages SET voting_json = ? WHERE id = ?',
+      JSON.stringify({ options: ['Moi', 'Pas moi'] }),
+      sent.id,
+    );
+    const reply = (id: string, from: string, answer: string, date: string) =>
+      session.cache.db.run(
+        `INSERT INTO messages (id, folder_id, uid, in_reply_to, subject, from_json, to_json, date, flags_json, size, pending, voting_reply)
+         VALUES (?, 'corps:INBOX', NULL, '<vote@x.fr>', 'Garde', ?, '[]', ?, '{}', 0, 0, ?)`,
+        id,
+        JSON.stringify([from]),
+        date,
+        answer,
+      );
+    reply('r1', 'A <a@x.fr>', 'pas moi', '2026-03-02T09:00:00Z');
+    reply('r2', 'a@X.fr', 'Moi', '2026-03-02T11:00:00Z');
+    reply('r3', 'b@x.fr', 'Peut-être', '2026-03-02T10:00:00Z');
+    const opened = await openMessage(transport, sent.id as string, () => {}, 'corps@x.fr');
+    assert.deepEqual(opened.voting, { options: ['Moi', 'Pas moi'] });
+    assert.deepEqual(opened.votingTally, {
+      counts: [
+        { option: 'Moi', count: 1 },
+        { option: 'Pas moi', count: 0 },
+      ],
+      responders: [{ from: 'a@X.fr', option: 'Moi', date: '2026-03-02T11:00:00Z' }],
+      awaiting: ['b@x.fr', 'c@x.fr'],
+      awaitingCount: 2,
+    });
+    // A message received, not sent from here, has no tally.
+    assert.equal(
+      (await openMessage(transport, letter.id as string, () => {}, 'corps@x.fr')).votingTally,
+      null,
+    );
+  } finally {
+    await manager.closeAll();
+  }
+});
