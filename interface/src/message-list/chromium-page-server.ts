@@ -1,6 +1,7 @@
-// Serves the list page (chromium-page.ts, bundled) on loopback for the
-// browser test and the page benchmark.
+// Serves the list page (chromium-page.ts, bundled, with the benchmark's
+// listing worker) on loopback for the browser test and the page benchmark.
 
+import { basename } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import { serveFiles, type StaticServer } from '@voldrane/testkit';
@@ -8,7 +9,11 @@ import { serveFiles, type StaticServer } from '@voldrane/testkit';
 /** Bundles the list page and serves it on loopback. */
 export async function serveListPage(): Promise<StaticServer> {
   const bundle = await build({
-    entryPoints: [fileURLToPath(new URL('./chromium-page.ts', import.meta.url))],
+    entryPoints: {
+      list: fileURLToPath(new URL('./chromium-page.ts', import.meta.url)),
+      'agent-worker': fileURLToPath(new URL('./bench-agent-worker.ts', import.meta.url)),
+    },
+    outdir: 'out',
     bundle: true,
     format: 'esm',
     platform: 'browser',
@@ -21,6 +26,11 @@ export async function serveListPage(): Promise<StaticServer> {
       type: 'text/html; charset=utf-8',
       body: '<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Liste</title></head><body><div id="app"></div><script type="module" src="/list.js"></script></body></html>',
     },
-    '/list.js': { type: 'text/javascript', body: bundle.outputFiles[0]!.contents },
+    ...Object.fromEntries(
+      bundle.outputFiles.map((file) => [
+        `/${basename(file.path)}`,
+        { type: 'text/javascript', body: file.contents },
+      ]),
+    ),
   });
 }

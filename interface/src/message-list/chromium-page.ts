@@ -1,80 +1,96 @@
 // The list alone in a browser page, over an in-page scripted agent: used by
 // the Chromium test (with a screenshot) and by the page benchmark. The query
-// gives the folder size (?count=) and whether rows are grouped (?threads=1).
+// gives the folder size (?count=), whether rows are grouped (?threads=1) and
+// whether the inbox is listed from a worker (?agent=worker, the benchmark:
+// the page then pays only for taking in each answer, as with the agent).
 
 import { socleStyleSheet } from '@voldrane/ui-socle/styles';
 import { installInlineStyleCarrier } from '../boot/inline-style.ts';
 import { createRenderHost } from '../boot/render-host.ts';
 import { MessageListController } from './controller.ts';
 import { scriptedAgent } from './scripted-agent.ts';
-import type { MessageSummary } from './summary.ts';
+import { BENCH_NOW, benchMessages } from './bench-mailbox.ts';
 import { messageListStyleSheet } from './styles.ts';
 import { FRENCH_LIST_LOCALE } from './texts.ts';
 import { messageListView } from './view.ts';
 
 const query = new URLSearchParams(location.search);
 const count = Number(query.get('count') ?? '60');
-const now = new Date(2026, 5, 1, 14, 30);
-
-const PEOPLE = [
-  '"Dr Anne Roy" <anne.roy@chu-exemple.fr>',
-  'Laboratoire Biolab <resultats@biolab.fr>',
-  '"Pr Marc Lenoir" <m.lenoir@hopital.fr>',
-  'secretariat.cardio@clinique.fr',
-  '"Mme Claire Dubois" <c.dubois@cabinet.fr>',
-  'Agence régionale <info@ars-exemple.fr>',
-];
-const SUBJECTS = [
-  'Compte rendu de consultation',
-  'Résultats de biologie',
-  'Re: Tr: Bilan pré-opératoire',
-  'Demande d’avis — patient suivi',
-  'Ordonnance renouvelée',
-  'Réunion de concertation pluridisciplinaire',
-];
-
-function messages(n: number): MessageSummary[] {
-  const out: MessageSummary[] = [];
-  for (let i = 0; i < n; i += 1) {
-    out.push({
-      id: `m${i + 1}`,
-      messageId: `<m${i + 1}@test>`,
-      from: PEOPLE[i % PEOPLE.length]!,
-      to: 'moi@cabinet.fr',
-      subject: `${SUBJECTS[i % SUBJECTS.length]} ${i % 7 === 0 ? '' : `n° ${i + 1}`}`.trim(),
-      date: new Date(now.getTime() - i * 47 * 60_000).toISOString(),
-      seen: i % 3 !== 0,
-      flagged: i % 11 === 0,
-      ...(i % 11 === 0 ? { flagDue: '2026-06-03' } : {}),
-      hasAttachments: i % 4 === 0,
-      answered: i % 9 === 0,
-      priority: i % 13 === 0 ? 'high' : 'normal',
-      tags: i % 5 === 0 ? ['$label1'] : i % 8 === 0 ? ['$label4'] : [],
-      snippet:
-        'Bonjour, veuillez trouver ci-joint les éléments demandés pour le dossier du patient.',
-      size: 20_000 + i * 13,
-    });
-  }
-  return out;
-}
+const now = BENCH_NOW;
+const fromWorker = query.get('agent') === 'worker';
 
 const agent = scriptedAgent({
-  acc: { INBOX: messages(count), Archives: [], Trash: [], Junk: [], Sent: [] },
+  acc: {
+    INBOX: fromWorker ? [] : benchMessages(count, now),
+    Archives: [],
+    Trash: [],
+    Junk: [],
+    Sent: [],
+  },
 });
 
 interface Timings {
+  /** When each listMessages answer reached the page. */
   answers: number[];
+  /** When the frame that drew the rows of each answer was done. */
   paints: number[];
   rows: number[];
-  /** Per render: milliseconds to build the markup, then to put it in place. */
-  renders: [number, number][];
+  /** Per render: milliseconds to build the markup, to put it in place, and when it ended. */
+  renders: [number, number, number][];
+  /** Per recomputation of the rows: milliseconds and message count. */
+  recomputes: [number, number][];
+  /** Start of every animation frame since the first answer. */
+  frames: number[];
 }
-const timings: Timings = { answers: [], paints: [], rows: [], renders: [] };
+const timings: Timings = {
+  answers: [],
+  paints: [],
+  rows: [],
+  renders: [],
+  recomputes: [],
+  frames: [],
+};
 (globalThis as unknown as { listTimings: Timings }).listTimings = timings;
+
+// Runs after the frame in progress is drawn: a task queued from a frame
+// callback comes after that frame's style, layout and paint.
+const channel = new MessageChannel();
+const afterFrameQueue: (() => void)[] = [];
+channel.port1.onmessage = () => afterFrameQueue.shift()?.();
+function afterNextFrame(done: () => void): void {
+  requestAnimationFrame(() => {
+    afterFrameQueue.push(done);
+    channel.port2.postMessage(null);
+  });
+}
+const watchFrames = (now: number) => {
+  timings.frames.push(now);
+  requestAnimationFrame(watchFrames);
+};
 
 const style = document.createElement('style');
 style.textContent = `${socleStyleSheet()}\nhtml, body, #app { block-size: 100%; margin: 0; }\n${messageListStyleSheet()}`;
 document.head.append(style);
+
+// The inbox listing from the worker: answers as JSON text, taken in here.
+const worker = fromWorker
+  ? new Worker(new URL('/agent-worker.js', location.href), { type: 'module' })
+  : null;
+const waiting = new Map<number, (text: string) => void>();
+let nextRequest = 1;
+worker?.addEventListener('message', (event: MessageEvent<{ id: number; text: string }>) => {
+  timings.answers.push(performance.now());
+  if (timings.answers.length === 1) requestAnimationFrame(watchFrames);
+  answered = true;
+  waiting.get(event.data.id)?.(event.data.text);
+  waiting.delete(event.data.id);
+});
+const listFromWorker = (params: unknown): Promise<unknown> =>
+  new Promise((resolve) => {
+    const id = nextRequest++;
+    waiting.set(id, (text) => resolve(JSON.parse(text)));
+    worker!.postMessage({ id, count, options: (params as { options?: object }).options ?? {} });
+  });
 
 const root = document.getElementById('app')!;
 installInlineStyleCarrier(root);
@@ -82,6 +98,8 @@ const host = createRenderHost(root);
 let answered = false;
 const controller = new MessageListController({
   call: async (method, params) => {
+    if (worker && method === 'listMessages' && (params as { folder?: string }).folder === 'INBOX')
+      return listFromWorker(params);
     // Answers arrive as the shell relays them: in a later task, never at once.
     await new Promise((resolve) => setTimeout(resolve, 0));
     const answer = await agent.call(method, params);
@@ -109,6 +127,7 @@ const controller = new MessageListController({
     }),
     updateSettings: async () => undefined,
   },
+  onListRecomputed: (ms, messages) => timings.recomputes.push([ms, messages]),
   now: () => now,
 });
 
@@ -117,12 +136,12 @@ const render = () => {
   const markup = messageListView(controller.getModel(), { locale: FRENCH_LIST_LOCALE, now });
   const built = performance.now();
   host.innerHTML = markup;
-  timings.renders.push([built - started, performance.now() - built]);
+  const ended = performance.now();
+  timings.renders.push([built - started, ended - built, ended]);
   if (!answered) return;
   answered = false;
   const rows = root.querySelectorAll('li[data-component="message-row"]').length;
-  // The render runs inside a frame; the next frame starts once it is painted.
-  requestAnimationFrame(() => {
+  afterNextFrame(() => {
     timings.paints.push(performance.now());
     timings.rows.push(rows);
   });

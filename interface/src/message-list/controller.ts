@@ -47,21 +47,22 @@ import {
 import {
   categoryGroups,
   effectiveFilter,
-  filterRows,
+  filterRowsSliced,
   FIRST_ROWS,
+  listTalliesSliced,
   MORE_ROWS,
-  offeredFilters,
   shownRows,
+  type ListTallies,
   type FilterContext,
   type QuickFilter,
   type WeekStart,
 } from './filters.ts';
 import {
   firstPage,
-  joinNewestPage,
+  joinNewestPageSliced,
   listUnified,
   LoadReplacedError,
-  mergeWholeListing,
+  mergeWholeListingSliced,
   searchAccounts,
   singleRun,
   throttle,
@@ -69,7 +70,8 @@ import {
   type Timers,
 } from './loading.ts';
 import { Prefetcher } from './prefetch.ts';
-import { buildRows, RowCache, type MessageListItem, type RowContext } from './rows.ts';
+import { buildRowsSliced, RowCache, type MessageListItem, type RowContext } from './rows.ts';
+import { filterSliced, runAtOnce, runInSlices, SLICE_ITEMS, type Sliced } from './slices.ts';
 import {
   advanceTarget,
   extendRange,
@@ -79,7 +81,13 @@ import {
   toggleCheck,
   type Selection,
 } from './selection.ts';
-import { normalizeSort, sortRows, SORT_FIELDS, type ListSort, type SortField } from './sorting.ts';
+import {
+  normalizeSort,
+  sortRowsSliced,
+  SORT_FIELDS,
+  type ListSort,
+  type SortField,
+} from './sorting.ts';
 import { parseUnifiedId, UNIFIED_ACCOUNT, type MessageSummary } from './summary.ts';
 import {
   changedAnything,
@@ -209,9 +217,6 @@ export interface ActionEvent {
 }
 export type Action = (element: ActionElement, event?: ActionEvent) => Promise<void>;
 
-/** Messages turned into rows between two yields while a whole folder merges. */
-export const MERGE_SLICE = 1000;
-
 export const NO_SETTINGS_STORE = 'Aucun magasin de réglages : tri non enregistrable.';
 export const PINNED_FULL = `Liste des messages épinglés pleine (${MAX_PINNED_IDS}).`;
 export const NO_MESSAGE_ID = 'Message sans Message-ID : rien à épingler.';
@@ -268,6 +273,11 @@ export class MessageListController {
   #hidden = new Set<string>();
   #filtered: MessageListItem[] = [];
   #shown: MessageListItem[] = [];
+  /** Every row of the loaded messages, sorted, before any narrowing. */
+  #rows: MessageListItem[] = [];
+  #tallies: ListTallies | null = null;
+  /** Counts recomputations, so that one made in slices knows it was overtaken. */
+  #recomputeSeq = 0;
   #moreCount = 0;
   #limit = FIRST_ROWS;
   #selection: Selection = NO_SELECTION;
@@ -574,7 +584,10 @@ export class MessageListController {
           // Once the whole folder is known, a newer page joins the older
           // messages; the folder is read again only when one of them changed.
           const joined = this.#complete
-            ? joinNewestPage(page.messages, this.#messages, options.touched ?? new Set())
+            ? await runInSlices(
+                joinNewestPageSliced(page.messages, this.#messages, options.touched ?? new Set()),
+                current,
+              )
             : null;
           if (joined) messages = joined;
           else background = page.messages;
@@ -594,7 +607,8 @@ export class MessageListController {
     }
     if (!current()) return;
     if (this.#selectedId && !this.#byId.has(this.#selectedId)) this.#selectedId = null;
-    this.#recompute();
+    await this.#recomputeInSlices();
+    if (!current()) return;
     this.#o.onFolderShown?.(folder);
     void this.#prefetchRows();
     if (background) this.#background = this.#backgroundLoad(ticket, folder, background);
@@ -617,17 +631,21 @@ export class MessageListController {
         folder,
         () => this.#seq.current === ticket && this.#folder === folder,
       );
-      if (this.#seq.current !== ticket || this.#folder !== folder) return;
-      // Rows of the whole folder are made ahead, a slice at a time, so the
-      // page keeps drawing and scrolling while a large folder merges.
-      for (let i = 0; i < whole.length; i += MERGE_SLICE) {
-        for (const m of whole.slice(i, i + MERGE_SLICE)) this.#cache.message(m, this.#ctx);
-        await new Promise<void>((resolve) => setTimeout(resolve, 0));
-        if (this.#seq.current !== ticket || this.#folder !== folder) return;
-      }
-      this.#setMessages(mergeWholeListing(first, this.#messages, whole));
+      const current = () => this.#seq.current === ticket && this.#folder === folder;
+      if (!current()) return;
+      // A large folder merges a slice at a time: the page keeps drawing and
+      // scrolling meanwhile.
+      const merged = await runInSlices(
+        mergeWholeListingSliced(first, this.#messages, whole),
+        current,
+      );
+      const byId = merged && (await runInSlices(indexById(merged), current));
+      if (!merged || !byId || !current()) return;
+      this.#messages = merged;
+      this.#byId = byId;
       this.#complete = true;
-      this.#recompute();
+      await this.#recomputeInSlices();
+      if (!current()) return;
       void this.#prefetchRows();
     } catch (error) {
       // A replaced or failed background load leaves the first page in place.
@@ -675,20 +693,40 @@ export class MessageListController {
     return !this.#sorting.splitInbox && this.#inboxShown();
   }
 
+  /** Rows rebuilt at once (after an action: the user waits for its outcome). */
   #recompute(): void {
+    this.#recomputeSeq += 1;
+    runAtOnce(this.#recomputeWork());
+  }
+
+  /**
+   * Rows rebuilt a slice at a time (after a load, so that a large folder
+   * never holds the page). Dropped when rows are rebuilt at once meanwhile;
+   * made again when the open row or the shown count changed under it.
+   */
+  async #recomputeInSlices(): Promise<void> {
+    const seq = ++this.#recomputeSeq;
+    const current = () => this.#recomputeSeq === seq;
+    while ((await runInSlices(this.#recomputeWork(), current)) === false && current());
+  }
+
+  /** Builds, sorts and narrows the rows; false when what it read changed before it ended. */
+  *#recomputeWork(): Sliced<boolean> {
     const started = performance.now();
-    const visible = this.#messages.filter((m) => !this.#hidden.has(m.id));
-    const rows = sortRows(
-      buildRows(visible, this.#ctx, this.#cache),
-      this.#sorting.listSort,
-      this.#o.locale ?? 'fr',
-    );
+    const selectedId = this.#selectedId;
+    const limit = this.#limit;
+    const hidden = this.#hidden;
+    const visible = hidden.size
+      ? yield* filterSliced(this.#messages, (m) => !hidden.has(m.id))
+      : this.#messages;
+    const built = yield* buildRowsSliced(visible, this.#ctx, this.#cache);
+    const rows = yield* sortRowsSliced(built, this.#sorting.listSort, this.#o.locale ?? 'fr');
     const fctx = this.#filterContext();
-    this.#filter = effectiveFilter(this.#filter, rows, fctx);
-    let filtered = filterRows(
+    const filter = effectiveFilter(this.#filter, rows, fctx);
+    let filtered = yield* filterRowsSliced(
       rows,
       {
-        filter: this.#filter,
+        filter,
         tagFilter: this.#tagFilter,
         category: this.#sorting.splitInbox ? this.#category : null,
         focus: this.#focusApplies() ? this.#focus : null,
@@ -697,28 +735,33 @@ export class MessageListController {
     );
     if (this.#sorting.splitInbox && !this.#category)
       filtered = categoryGroups(filtered).flatMap((g) => g.rows);
+    const tallies = yield* listTalliesSliced(rows, fctx);
+    if (this.#selectedId !== selectedId || this.#limit !== limit) return false;
+    this.#rows = rows;
+    this.#tallies = tallies;
+    this.#filter = filter;
     this.#filtered = filtered;
-    this.#selection = pruneSelection(
-      this.#selection,
-      filtered.map((r) => r.id),
-    );
+    if (this.#selection.checked.length || this.#selection.anchor)
+      this.#selection = pruneSelection(
+        this.#selection,
+        filtered.map((r) => r.id),
+      );
     const shown = shownRows(filtered, this.#limit, this.#selectedId);
     this.#shown = shown.rows;
     this.#moreCount = shown.moreCount;
     this.#day = this.#today();
     this.#o.onListRecomputed?.(performance.now() - started, visible.length);
     this.#emit();
+    return true;
   }
 
   // ---------------------------------------------------------------- model
 
   getModel(): MessageListModel {
     const fctx = this.#filterContext();
-    const unreadBy = (rows: MessageListItem[]) => rows.filter((r) => r.unread).length;
     const split = this.#sorting.splitInbox;
-    const allRows = this.#allRows();
-    const categoryUnread: Partial<Record<SenderCategory, number>> = {};
-    if (split) for (const g of categoryGroups(allRows)) categoryUnread[g.category] = g.unread;
+    // Counted with the rows, not at each drawing: a drawing must stay cheap.
+    const tallies = this.#tallies ?? runAtOnce(listTalliesSliced(this.#rows, fctx));
     const focusApplies = this.#focusApplies();
     return {
       messageList: {
@@ -732,14 +775,11 @@ export class MessageListController {
           groupThreads: this.#sorting.groupThreads,
           groupCategories: split,
           groupByDate: this.#sorting.groupByDate,
-          categoryTabs: split ? { active: this.#category, unread: categoryUnread } : null,
+          categoryTabs: split ? { active: this.#category, unread: tallies.categoryUnread } : null,
           focusTabs: focusApplies
             ? {
                 active: this.#focus,
-                unread: {
-                  primary: unreadBy(allRows.filter((r) => !r.category || r.category === 'primary')),
-                  others: unreadBy(allRows.filter((r) => r.category && r.category !== 'primary')),
-                },
+                unread: tallies.focusUnread,
               }
             : null,
           selectedId: this.#selectedId,
@@ -751,15 +791,13 @@ export class MessageListController {
             : null,
           hasActiveSearch: this.#search !== null,
           filter: this.#filter,
-          filters: offeredFilters(allRows, fctx),
+          filters: tallies.offered,
           tagFilter: this.#tagFilter,
           customTags: this.#customTags,
           showAccount: this.#unified,
           dueSort: this.#sorting.listSort.field === 'flagDue',
           weekStart: fctx.weekStart,
-          screener: fctx.screenerApplies
-            ? { pending: allRows.filter((r) => r.screened === 'pending').length }
-            : null,
+          screener: fctx.screenerApplies ? { pending: tallies.screenerPending } : null,
           checkMail: this.#checkMail,
           markAllRead: this.#markAllRead,
           cleanUpFolder: this.#cleanUpOffered() ? this.#cleanUp : null,
@@ -786,11 +824,6 @@ export class MessageListController {
       undoAction: this.#undo ? { ...this.#undo.action } : null,
       contextMenu: this.#contextMenu,
     };
-  }
-
-  #allRows(): MessageListItem[] {
-    const visible = this.#messages.filter((m) => !this.#hidden.has(m.id));
-    return buildRows(visible, this.#ctx, this.#cache);
   }
 
   // --------------------------------------------------------- operations
@@ -1570,4 +1603,14 @@ function idList(value: unknown, limit: number, newest: boolean): string[] {
   if (!Array.isArray(value)) return [];
   const ids = [...new Set(value.filter(isValidMessageId))];
   return newest ? ids.slice(-limit) : ids.slice(0, limit);
+}
+
+/** The messages by id, in steps (see slices.ts). */
+function* indexById(messages: readonly MessageSummary[]): Sliced<Map<string, MessageSummary>> {
+  const byId = new Map<string, MessageSummary>();
+  for (let i = 0; i < messages.length; i += 1) {
+    byId.set(messages[i]!.id, messages[i]!);
+    if (i % SLICE_ITEMS === SLICE_ITEMS - 1) yield;
+  }
+  return byId;
 }

@@ -3,6 +3,7 @@
 
 import { SENDER_CATEGORIES, type SenderCategory } from '../mail/sorting-lists.ts';
 import type { MessageListItem } from './rows.ts';
+import { filterSliced, runAtOnce, SLICE_ITEMS, type Sliced } from './slices.ts';
 import type { ListSort } from './sorting.ts';
 
 export const QUICK_FILTERS = [
@@ -250,6 +251,52 @@ export function offeredFilters(
   return QUICK_FILTERS.filter((f) => effectiveFilter(f, rows, ctx) === f);
 }
 
+/** What the menus and tabs count over all rows (before any narrowing). */
+export interface ListTallies {
+  /** The quick filters the menu offers. */
+  offered: QuickFilter[];
+  /** Unread rows of each category that has rows. */
+  categoryUnread: Partial<Record<SenderCategory, number>>;
+  /** Unread rows under the "primary" and "others" focus tabs. */
+  focusUnread: { primary: number; others: number };
+  /** Rows held by the screener. */
+  screenerPending: number;
+}
+
+/** The tallies in one pass over the rows, in steps (see slices.ts). */
+export function* listTalliesSliced(
+  rows: readonly MessageListItem[],
+  ctx: FilterContext,
+): Sliced<ListTallies> {
+  const test = tests(ctx);
+  const conditional = [...DUE_CONDITIONAL];
+  const met = new Set<QuickFilter>();
+  const total = new Map<SenderCategory, number>();
+  const unread = new Map<SenderCategory, number>();
+  const focusUnread = { primary: 0, others: 0 };
+  let screenerPending = 0;
+  for (let i = 0; i < rows.length; i += 1) {
+    const r = rows[i]!;
+    for (const f of conditional) if (!met.has(f) && test[f](r)) met.add(f);
+    const category = r.category ?? 'primary';
+    total.set(category, (total.get(category) ?? 0) + 1);
+    if (r.unread) {
+      unread.set(category, (unread.get(category) ?? 0) + 1);
+      if (isPrimary(r)) focusUnread.primary += 1;
+      else focusUnread.others += 1;
+    }
+    if (r.screened === 'pending') screenerPending += 1;
+    if (i % SLICE_ITEMS === SLICE_ITEMS - 1) yield;
+  }
+  const categoryUnread: Partial<Record<SenderCategory, number>> = {};
+  for (const category of SENDER_CATEGORIES)
+    if (total.has(category)) categoryUnread[category] = unread.get(category) ?? 0;
+  const offered = QUICK_FILTERS.filter((f) =>
+    DUE_CONDITIONAL.has(f) ? met.has(f) : effectiveFilter(f, rows, ctx) === f,
+  );
+  return { offered, categoryUnread, focusUnread, screenerPending };
+}
+
 export interface Narrowing {
   filter: string;
   tagFilter: string | null;
@@ -265,10 +312,19 @@ export function filterRows(
   narrowing: Narrowing,
   ctx: FilterContext,
 ): MessageListItem[] {
+  return runAtOnce(filterRowsSliced(rows, narrowing, ctx));
+}
+
+/** `filterRows` in steps (see slices.ts). */
+export function filterRowsSliced(
+  rows: readonly MessageListItem[],
+  narrowing: Narrowing,
+  ctx: FilterContext,
+): Sliced<MessageListItem[]> {
   const filter = effectiveFilter(narrowing.filter, rows, ctx);
   const test = tests(ctx)[filter];
   const tag = narrowing.tagFilter?.toLowerCase() ?? null;
-  return rows.filter((r) => {
+  return filterSliced(rows, (r) => {
     if (r.id === ctx.selectedId) return true;
     if (ctx.screenerApplies && (filter === 'screener') !== (r.screened !== undefined)) return false;
     if (!test(r)) return false;

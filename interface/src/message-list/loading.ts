@@ -4,6 +4,7 @@
 // pile up.
 
 import type { AgentCall } from '../boot/agent-caller.ts';
+import { runAtOnce, SLICE_ITEMS, type Sliced } from './slices.ts';
 import { makeUnifiedId, newestFirst, timeOf, type MessageSummary } from './summary.ts';
 
 export const FIRST_PAGE = 500;
@@ -89,17 +90,32 @@ export function mergeWholeListing(
   current: readonly MessageSummary[],
   whole: readonly MessageSummary[],
 ): MessageSummary[] {
+  return runAtOnce(mergeWholeListingSliced(first, current, whole));
+}
+
+/** `mergeWholeListing` in steps (see slices.ts). */
+export function* mergeWholeListingSliced(
+  first: readonly MessageSummary[],
+  current: readonly MessageSummary[],
+  whole: readonly MessageSummary[],
+): Sliced<MessageSummary[]> {
   const firstIds = new Set(first.map((m) => m.id));
   const currentById = new Map(current.map((m) => [m.id, m]));
-  const wholeIds = new Set(whole.map((m) => m.id));
-  const arrived = current.filter((m) => !wholeIds.has(m.id));
-  const kept: MessageSummary[] = [];
-  for (const m of whole) {
-    const now = currentById.get(m.id);
-    if (now) kept.push(now);
-    else if (!firstIds.has(m.id)) kept.push(m);
+  const wholeIds = new Set<string>();
+  for (let i = 0; i < whole.length; i += 1) {
+    wholeIds.add(whole[i]!.id);
+    if (i % SLICE_ITEMS === SLICE_ITEMS - 1) yield;
   }
-  return [...arrived, ...kept];
+  const arrived = current.filter((m) => !wholeIds.has(m.id));
+  const merged = arrived;
+  for (let i = 0; i < whole.length; i += 1) {
+    const m = whole[i]!;
+    const now = currentById.get(m.id);
+    if (now) merged.push(now);
+    else if (!firstIds.has(m.id)) merged.push(m);
+    if (i % SLICE_ITEMS === SLICE_ITEMS - 1) yield;
+  }
+  return merged;
 }
 
 /**
@@ -112,19 +128,34 @@ export function joinNewestPage(
   previous: readonly MessageSummary[],
   touched: ReadonlySet<string>,
 ): MessageSummary[] | null {
+  return runAtOnce(joinNewestPageSliced(page, previous, touched));
+}
+
+/** `joinNewestPage` in steps (see slices.ts). */
+export function* joinNewestPageSliced(
+  page: readonly MessageSummary[],
+  previous: readonly MessageSummary[],
+  touched: ReadonlySet<string>,
+): Sliced<MessageSummary[] | null> {
   const pageIds = new Set(page.map((m) => m.id));
   let oldest = Infinity;
   for (const m of page) {
     const t = timeOf(m.date);
     if (!Number.isNaN(t) && t < oldest) oldest = t;
   }
-  const older = previous.filter((m) => {
-    if (pageIds.has(m.id)) return false;
-    const t = timeOf(m.date);
-    return !Number.isNaN(t) && t <= oldest;
-  });
-  if (older.some((m) => touched.has(m.id))) return null;
-  return [...page, ...older];
+  const joined = [...page];
+  for (let i = 0; i < previous.length; i += 1) {
+    const m = previous[i]!;
+    if (!pageIds.has(m.id)) {
+      const t = timeOf(m.date);
+      if (!Number.isNaN(t) && t <= oldest) {
+        if (touched.has(m.id)) return null;
+        joined.push(m);
+      }
+    }
+    if (i % SLICE_ITEMS === SLICE_ITEMS - 1) yield;
+  }
+  return joined;
 }
 
 export interface AccountInfo {

@@ -20,7 +20,8 @@ import {
   type FlagRequest,
   type MessageSummary,
 } from './summary.ts';
-import { buildThreads } from './threading.ts';
+import { mapSliced, runAtOnce, SLICE_ITEMS, type Sliced } from './slices.ts';
+import { buildThreadsSliced } from './threading.ts';
 
 export interface MessageListItem {
   id: string;
@@ -316,23 +317,39 @@ export function buildRows(
   ctx: RowContext,
   cache: RowCache = new RowCache(),
 ): MessageListItem[] {
+  return runAtOnce(buildRowsSliced(messages, ctx, cache));
+}
+
+/** `buildRows` in steps (see slices.ts). */
+export function* buildRowsSliced(
+  messages: readonly MessageSummary[],
+  ctx: RowContext,
+  cache: RowCache = new RowCache(),
+): Sliced<MessageListItem[]> {
   const referenced = new Set<string>();
-  for (const m of messages) {
+  for (let i = 0; i < messages.length; i += 1) {
+    const m = messages[i]!;
     if (m.inReplyTo) referenced.add(m.inReplyTo);
-    for (const r of referenceList(m.references)) referenced.add(r);
+    if (m.references !== undefined) for (const r of referenceList(m.references)) referenced.add(r);
+    if (i % SLICE_ITEMS === SLICE_ITEMS - 1) yield;
   }
   const awaiting = (m: MessageSummary, row: MessageListItem) =>
     row.fromMe && !!m.messageId && !referenced.has(m.messageId);
   const withAwaiting = (row: MessageListItem, value: boolean) =>
     row.awaitingReply === value ? row : { ...row, awaitingReply: value };
   if (!ctx.groupThreads) {
-    return messages.map((m) => {
+    return yield* mapSliced(messages, (m) => {
       const row = cache.message(m, ctx);
       return withAwaiting(row, awaiting(m, row));
     });
   }
-  const byId = new Map(messages.map((m) => [m.id, m]));
-  return buildThreads(messages).map((t) => {
+  const byId = new Map<string, MessageSummary>();
+  for (let i = 0; i < messages.length; i += 1) {
+    byId.set(messages[i]!.id, messages[i]!);
+    if (i % SLICE_ITEMS === SLICE_ITEMS - 1) yield;
+  }
+  const threads = yield* buildThreadsSliced(messages);
+  return yield* mapSliced(threads, (t) => {
     const members = t.messageIds.map((id) => byId.get(id)!);
     if (members.length === 1) {
       const row = cache.message(members[0]!, ctx);

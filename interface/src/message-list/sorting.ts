@@ -3,6 +3,7 @@
 
 import { normalizedSubject } from './threading.ts';
 import type { MessageListItem } from './rows.ts';
+import { runAtOnce, SLICE_ITEMS, sortSliced, type Sliced } from './slices.ts';
 
 export const SORT_FIELDS = [
   'date',
@@ -97,19 +98,41 @@ function comparator(field: SortField, collator: Intl.Collator) {
   }
 }
 
+const collators = new Map<string, Intl.Collator>();
+/** Collators are costly to make: one per language, kept. */
+export function listCollator(locale: string): Intl.Collator {
+  let collator = collators.get(locale);
+  if (!collator) {
+    collator = new Intl.Collator(locale, { sensitivity: 'base' });
+    collators.set(locale, collator);
+  }
+  return collator;
+}
+
 /** Rows sorted ascending by the field, reversed for "desc"; pinned rows stay first. */
 export function sortRows(
   rows: readonly MessageListItem[],
   sort: ListSort,
   locale = 'fr',
 ): MessageListItem[] {
-  const collator = new Intl.Collator(locale, { sensitivity: 'base' });
-  const out = [...rows].sort(comparator(sort.field, collator));
+  return runAtOnce(sortRowsSliced(rows, sort, locale));
+}
+
+/** `sortRows` in steps (see slices.ts). */
+export function* sortRowsSliced(
+  rows: readonly MessageListItem[],
+  sort: ListSort,
+  locale = 'fr',
+): Sliced<MessageListItem[]> {
+  const out = yield* sortSliced(rows, comparator(sort.field, listCollator(locale)));
   if (sort.direction === 'desc') out.reverse();
-  const rank = (r: MessageListItem) =>
-    (r.pinned ? 0 : 2) + (sort.field === 'flagDue' && !r.flagDue ? 1 : 0);
-  return out
-    .map((row, index) => ({ row, index, rank: rank(row) }))
-    .sort((a, b) => a.rank - b.rank || a.index - b.index)
-    .map((e) => e.row);
+  // Pinned rows first, and with flagDue the rows without a due date after
+  // the others: a stable split in four ranks.
+  const ranks: MessageListItem[][] = [[], [], [], []];
+  for (let i = 0; i < out.length; i += 1) {
+    const r = out[i]!;
+    ranks[(r.pinned ? 0 : 2) + (sort.field === 'flagDue' && !r.flagDue ? 1 : 0)]!.push(r);
+    if (i % SLICE_ITEMS === SLICE_ITEMS - 1) yield;
+  }
+  return ranks[0]!.length + ranks[1]!.length + ranks[3]!.length === 0 ? out : ranks.flat();
 }

@@ -1,13 +1,28 @@
 // The list's rules for the interface style sheet. Every value comes from a
-// --vd-* token; rows are drawn only when scrolled into view. The buttons every
-// row carries take their icon from the style sheet (a mask), which keeps the
-// markup of hundreds of rows small.
+// --vd-* token; rows are drawn only when scrolled into view. The marks and
+// buttons of the rows take their icon from the style sheet (a mask), which
+// keeps the markup of hundreds of rows small.
 
-import { MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
+import { MESSAGE_IMPORTANT_ICON, MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
 
 // As an image of its own, the drawing needs its namespace.
 const mask = (svg: string | undefined) =>
   `mask: url("data:image/svg+xml,${encodeURIComponent((svg ?? '').replace('stroke="currentColor"', 'stroke="black"').replace('<svg ', '<svg xmlns="http://www.w3.org/2000/svg" '))}") center / contain no-repeat;`;
+
+// The marks of a row, by role, with their drawing.
+const MARK_ICONS: [string, string | undefined][] = [
+  ['pinned', ICON.pin],
+  ['important', MESSAGE_IMPORTANT_ICON],
+  ['priority-high', ICON.high],
+  ['priority-low', ICON.low],
+  ['answered', ICON.answered],
+  ['forwarded', ICON.forwarded],
+  ['vip', ICON.vip],
+  ['junk', ICON.junk],
+  ['muted', ICON.muted],
+  ['attachment', ICON.attachment],
+  ['complete', ICON.checked],
+];
 
 const LIST = '[data-component="message-list"]';
 const ROW = `${LIST} li[data-component="message-row"]`;
@@ -77,12 +92,17 @@ ${ROW} time { color: var(--vd-text-muted); font-size: var(--vd-fs-xs); }
 ${ROW} [data-role="tag-dot"], ${ROW} [data-role="account-dot"] { display: inline-block; flex: none; inline-size: 0.5rem; block-size: 0.5rem; border-radius: 50%; }
 ${tags}
 ${ROW} [data-role^="mark-"] { display: inline-flex; align-items: center; font-size: var(--vd-fs-xs); color: var(--vd-text-muted); }
-${ROW} svg { inline-size: 1.1em; block-size: 1.1em; }
-${ROW} [data-role="row-buttons"] svg, ${ROW} [data-role="flag-button"] svg { inline-size: 1.2rem; block-size: 1.2rem; }
+${ROW} :is(${MARK_ICONS.map(([role]) => `[data-role="mark-${role}"]`).join(', ')})::before {
+  content: "";
+  display: block;
+  inline-size: 1.1em;
+  block-size: 1.1em;
+  background: currentColor;
+}
+${MARK_ICONS.map(([role, svg]) => `${ROW} [data-role="mark-${role}"]::before { ${mask(svg)} }`).join('\n')}
 ${ROW} [data-role="due"] { color: var(--vd-warning-text); font-size: var(--vd-fs-xs); }
 ${ROW} [data-role="flag-button"] { border: 0; background: transparent; color: var(--vd-text-muted); }
 ${ROW} [data-role="flag-button"][aria-pressed="true"] { color: var(--vd-danger-text); }
-${ROW} [data-role="flag-button"][aria-pressed="true"] svg { fill: currentColor; }
 ${ROW} [data-role="mark-priority-high"] { color: var(--vd-danger-text); }
 ${ROW} [data-role="row-buttons"] { grid-area: buttons; display: none; gap: var(--vd-space-2); }
 ${ROW}:hover [data-role="row-buttons"] { display: flex; }

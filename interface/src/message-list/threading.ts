@@ -1,6 +1,7 @@
 // Conversations: messages joined by In-Reply-To and References, and the
 // rest by their subject once reply and forward prefixes are taken off.
 
+import { runAtOnce, SLICE_ITEMS, sortSliced, type Sliced } from './slices.ts';
 import { referenceList, timeOf, type MessageSummary } from './summary.ts';
 
 export interface MessageThread {
@@ -66,21 +67,27 @@ export function normalizedSubject(subject: string | undefined): string {
   return value;
 }
 
-function byDateAscending(a: MessageSummary, b: MessageSummary): number {
-  const ta = timeOf(a.date);
-  const tb = timeOf(b.date);
-  const da = Number.isNaN(ta) ? -Infinity : ta;
-  const db = Number.isNaN(tb) ? -Infinity : tb;
-  return da - db || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
-}
-
 /** Groups messages into conversations, newest conversation first. */
 export function buildThreads(messages: readonly MessageSummary[]): MessageThread[] {
+  return runAtOnce(buildThreadsSliced(messages));
+}
+
+/** `buildThreads` in steps (see slices.ts). */
+export function* buildThreadsSliced(messages: readonly MessageSummary[]): Sliced<MessageThread[]> {
+  const count = messages.length;
+  const pause = (i: number) => i % SLICE_ITEMS === SLICE_ITEMS - 1;
+  // Dates read once: an unreadable date sorts before every other.
+  const times = new Float64Array(count);
   const byHeader = new Map<string, number>();
-  messages.forEach((m, i) => {
+  for (let i = 0; i < count; i += 1) {
+    const m = messages[i]!;
+    const t = timeOf(m.date);
+    times[i] = Number.isNaN(t) ? -Infinity : t;
     if (m.messageId && !byHeader.has(m.messageId)) byHeader.set(m.messageId, i);
-  });
-  const parent = messages.map((_, i) => i);
+    if (pause(i)) yield;
+  }
+  const parent = new Int32Array(count);
+  for (let i = 0; i < count; i += 1) parent[i] = i;
   const root = (i: number): number => {
     while (parent[i] !== i) {
       parent[i] = parent[parent[i]!]!;
@@ -93,8 +100,10 @@ export function buildThreads(messages: readonly MessageSummary[]): MessageThread
     const rb = root(b);
     if (ra !== rb) parent[rb] = ra;
   };
-  const linked = new Array<boolean>(messages.length).fill(false);
-  messages.forEach((m, i) => {
+  const linked = new Uint8Array(count);
+  for (let i = 0; i < count; i += 1) {
+    if (pause(i)) yield;
+    const m = messages[i]!;
     let target: number | undefined;
     if (m.inReplyTo) target = byHeader.get(m.inReplyTo);
     if (target === undefined || target === i) {
@@ -108,46 +117,55 @@ export function buildThreads(messages: readonly MessageSummary[]): MessageThread
         }
       }
     }
-    if (target === undefined) return;
-    linked[i] = true;
-    linked[target] = true;
+    if (target === undefined) continue;
+    linked[i] = 1;
+    linked[target] = 1;
     join(target, i);
-  });
+  }
   const bySubject = new Map<string, number>();
-  messages.forEach((m, i) => {
-    if (linked[i]) return;
-    const key = normalizedSubject(m.subject);
-    if (!key) return;
+  for (let i = 0; i < count; i += 1) {
+    if (pause(i)) yield;
+    if (linked[i]) continue;
+    const key = normalizedSubject(messages[i]!.subject);
+    if (!key) continue;
     const first = bySubject.get(key);
     if (first === undefined) bySubject.set(key, i);
     else join(first, i);
-  });
-  const groups = new Map<number, MessageSummary[]>();
-  messages.forEach((m, i) => {
+  }
+  const groups = new Map<number, number[]>();
+  for (let i = 0; i < count; i += 1) {
     const r = root(i);
     const list = groups.get(r);
-    if (list) list.push(m);
-    else groups.set(r, [m]);
-  });
-  const threads: MessageThread[] = [];
-  for (const members of groups.values()) {
-    members.sort(byDateAscending);
+    if (list) list.push(i);
+    else groups.set(r, [i]);
+    if (pause(i)) yield;
+  }
+  // Oldest first within a conversation; equal dates by id.
+  const ascending = (a: number, b: number) => {
+    const ia = messages[a]!.id;
+    const ib = messages[b]!.id;
+    return times[a]! - times[b]! || (ia < ib ? -1 : ia > ib ? 1 : 0);
+  };
+  const threads: { thread: MessageThread; latest: number }[] = [];
+  for (const list of groups.values()) {
+    const order = list.length > 1 ? yield* sortSliced(list, ascending) : list;
+    const members = order.map((i) => messages[i]!);
     const oldest = members[0]!;
     const newest = members[members.length - 1]!;
     threads.push({
-      id: oldest.id,
-      subject: oldest.subject ?? '',
-      messageIds: members.map((m) => m.id),
-      latestDate: newest.date ?? '',
-      unreadCount: members.filter((m) => !m.seen).length,
-      hasFlagged: members.some((m) => m.flagged === true),
-      hasAttachments: members.some((m) => m.hasAttachments === true),
+      thread: {
+        id: oldest.id,
+        subject: oldest.subject ?? '',
+        messageIds: members.map((m) => m.id),
+        latestDate: newest.date ?? '',
+        unreadCount: members.filter((m) => !m.seen).length,
+        hasFlagged: members.some((m) => m.flagged === true),
+        hasAttachments: members.some((m) => m.hasAttachments === true),
+      },
+      latest: times[order[order.length - 1]!]!,
     });
+    if (pause(threads.length)) yield;
   }
-  const latest = (t: MessageThread) => {
-    const v = timeOf(t.latestDate);
-    return Number.isNaN(v) ? -Infinity : v;
-  };
-  threads.sort((a, b) => latest(b) - latest(a));
-  return threads;
+  const sorted = yield* sortSliced(threads, (a, b) => b.latest - a.latest);
+  return sorted.map((t) => t.thread);
 }

@@ -3,7 +3,6 @@
 // banner and the delete confirmation. Every value is escaped.
 
 import { inlineStyle } from '../boot/inline-style.ts';
-import { MESSAGE_IMPORTANT_ICON, MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
 import { escapeHtml } from '../mail/html.ts';
 import { BUILT_IN_TAGS } from '../mail/tags.ts';
 import { previewText } from '../mail/text.ts';
@@ -11,8 +10,9 @@ import type { MailLocale } from '../mail/texts.ts';
 import { normalizeSender } from '../mail/sorting-lists.ts';
 import { avatarInitials, avatarTone, splitSender } from './avatar.ts';
 import type { MessageListModel } from './controller.ts';
-import { dateGroups, dayDifference, type RowGroup } from './filters.ts';
+import { dateGroups, dayDifference, localDay, type RowGroup } from './filters.ts';
 import type { MessageListItem } from './rows.ts';
+import { listCollator } from './sorting.ts';
 import { listText } from './texts.ts';
 
 export interface ListViewContext {
@@ -25,13 +25,24 @@ export interface ListViewContext {
 const attr = (name: string, value: string | number | null | undefined) =>
   value === null || value === undefined ? '' : ` ${name}="${escapeHtml(String(value))}"`;
 
+// Date and number formatters are costly to make (the first one of a
+// language loads its locale data): one of each per language, kept, and made
+// while the list waits for its first answer.
+type DateStyle = 'full' | 'time' | 'weekday' | 'short' | 'day' | 'month';
+const DATE_OPTIONS: Record<DateStyle, Intl.DateTimeFormatOptions> = {
+  full: { dateStyle: 'full', timeStyle: 'short' },
+  time: { timeStyle: 'short' },
+  weekday: { weekday: 'long' },
+  short: { dateStyle: 'short' },
+  day: { dateStyle: 'medium' },
+  month: { month: 'long', year: 'numeric' },
+};
 const formatters = new Map<string, Intl.DateTimeFormat>();
-/** Date formatters are costly to make: one per language and options, kept. */
-function dateFormat(language: string, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
-  const key = `${language}|${JSON.stringify(options)}`;
+function dateFormat(language: string, style: DateStyle): Intl.DateTimeFormat {
+  const key = `${language}|${style}`;
   let format = formatters.get(key);
   if (!format) {
-    format = new Intl.DateTimeFormat(language, options);
+    format = new Intl.DateTimeFormat(language, DATE_OPTIONS[style]);
     formatters.set(key, format);
   }
   return format;
@@ -49,6 +60,14 @@ function sizeFormat(language: string): Intl.NumberFormat {
   if (!format)
     numbers.set(language, (format = new Intl.NumberFormat(language, { maximumFractionDigits: 1 })));
   return format;
+}
+
+/** Makes every formatter the rows use, and the sorting collator, ahead of the rows. */
+export function prepareListFormats(language: string): void {
+  for (const style of Object.keys(DATE_OPTIONS) as DateStyle[]) dateFormat(language, style);
+  relativeFormat(language);
+  sizeFormat(language);
+  listCollator(language);
 }
 
 /** A sender or recipient list as display names; a name that hides another address is shown whole. */
@@ -71,24 +90,24 @@ export function rowDate(date: string, now: Date, language: string): { text: stri
   const t = Date.parse(date);
   if (Number.isNaN(t)) return { text: '', full: '' };
   const d = new Date(t);
-  const full = dateFormat(language, { dateStyle: 'full', timeStyle: 'short' }).format(d);
+  const full = dateFormat(language, 'full').format(d);
   const diff = dayDifference(now, d);
   let text: string;
-  if (diff <= 0) text = dateFormat(language, { timeStyle: 'short' }).format(d);
+  if (diff <= 0) text = dateFormat(language, 'time').format(d);
   else if (diff === 1) text = relativeFormat(language).format(-1, 'day');
-  else if (diff <= 6) text = dateFormat(language, { weekday: 'long' }).format(d);
-  else text = dateFormat(language, { dateStyle: 'short' }).format(d);
+  else if (diff <= 6) text = dateFormat(language, 'weekday').format(d);
+  else text = dateFormat(language, 'short').format(d);
   return { text, full };
 }
 
 function formatDay(day: string, language: string): string {
   const [y, m, d] = day.split('-').map(Number) as [number, number, number];
-  return dateFormat(language, { dateStyle: 'medium' }).format(new Date(y, m - 1, d));
+  return dateFormat(language, 'day').format(new Date(y, m - 1, d));
 }
 
-/** A mark: its icon (a fixed drawing) or its escaped text, with its meaning as tooltip. */
-function mark(role: string, title: string, icon?: string, text = ''): string {
-  return `<span data-role="mark-${role}"${attr('title', title)}${attr('aria-label', title)}>${icon ?? ''}${escapeHtml(text)}</span>`;
+/** A mark: its meaning as tooltip, its icon from the style sheet, or a short text. */
+function mark(role: string, title: string, text = ''): string {
+  return `<span data-role="mark-${role}"${attr('title', title)}${attr('aria-label', title)}>${escapeHtml(text)}</span>`;
 }
 
 function healthSummary(row: MessageListItem): string {
@@ -101,17 +120,91 @@ function healthSummary(row: MessageListItem): string {
   return `<span data-role="health-documents">${escapeHtml(text)}</span>`;
 }
 
+// The texts every row shows, read once per drawing.
+const ROW_TEXT_KEYS = [
+  'messageList.select',
+  'messageList.markRead',
+  'messageList.markUnread',
+  'messageList.archive',
+  'messageList.delete',
+  'messageList.flag',
+  'messageList.unflag',
+  'messageList.noSubject',
+  'messageList.mark.pinned',
+  'messageList.mark.important',
+  'messageList.mark.high',
+  'messageList.mark.low',
+  'messageList.mark.answered',
+  'messageList.mark.forwarded',
+  'messageList.mark.vip',
+  'messageList.mark.junk',
+  'messageList.mark.muted',
+  'messageList.mark.attachment',
+  'messageList.mark.complete',
+  'messageList.mark.count',
+  'messageList.mark.expiry',
+  'messageList.mark.flagRequest',
+  'messageList.due.label',
+] as const;
+
+/**
+ * A row's markup depends on the row record and on these few things around
+ * it; it is kept per row record (the row cache keeps a record while its
+ * message is unchanged), so a redraw rebuilds only the rows that changed.
+ */
+interface RowMarkupCache {
+  /** The texts, tags and options the kept markup was made with. */
+  generation: string;
+  rows: WeakMap<MessageListItem, { key: string; html: string }>;
+}
+let markupCache: RowMarkupCache = { generation: '', rows: new WeakMap() };
+let lastTagInfo: ListViewContext['tagInfo'] = undefined;
+
+function rowMarkupCache(
+  model: MessageListModel['messageList'],
+  view: ListViewContext,
+): RowMarkupCache['rows'] {
+  const generation = JSON.stringify([
+    view.locale.language,
+    ROW_TEXT_KEYS.map((key) => view.locale.t(key)),
+    model.options.customTags,
+  ]);
+  if (generation !== markupCache.generation || view.tagInfo !== lastTagInfo) {
+    markupCache = { generation, rows: new WeakMap() };
+    lastTagInfo = view.tagInfo;
+  }
+  return markupCache.rows;
+}
+
 export function rowView(
   row: MessageListItem,
   model: MessageListModel['messageList'],
   view: ListViewContext,
+  cache: RowMarkupCache['rows'] = rowMarkupCache(model, view),
+): string {
+  const options = model.options;
+  const checked = options.selection.checkedIds.includes(row.id);
+  const selected = options.selectedId === row.id;
+  // Relative dates change with the day only.
+  const key = `${+checked}${+selected}${+(model.sort.field === 'size')}${+options.showAccount}${localDay(view.now)}`;
+  const kept = cache.get(row);
+  if (kept?.key === key) return kept.html;
+  const html = rowMarkup(row, model, view, checked, selected);
+  cache.set(row, { key, html });
+  return html;
+}
+
+function rowMarkup(
+  row: MessageListItem,
+  model: MessageListModel['messageList'],
+  view: ListViewContext,
+  checked: boolean,
+  selected: boolean,
 ): string {
   const { locale } = view;
   const t = (key: string, params?: Record<string, string | number>) =>
     listText(locale, key, params);
   const options = model.options;
-  const checked = options.selection.checkedIds.includes(row.id);
-  const selected = options.selectedId === row.id;
   const who = row.recipients !== undefined ? row.recipients : row.from;
   const whoText = displayNames(who);
   const { address } = splitSender(row.from);
@@ -121,44 +214,29 @@ export function rowView(
     marks.push(
       `<span data-role="account-dot"${attr('title', row.accountName ?? '')}${inlineStyle({ 'background-color': row.accountColor })}></span>`,
     );
-  if (row.pinned) marks.push(mark('pinned', t('messageList.mark.pinned'), ICON.pin));
+  if (row.pinned) marks.push(mark('pinned', t('messageList.mark.pinned')));
   if (row.important)
-    marks.push(
-      mark(
-        'important',
-        row.signals.join(', ') || t('messageList.mark.important'),
-        MESSAGE_IMPORTANT_ICON,
-      ),
-    );
+    marks.push(mark('important', row.signals.join(', ') || t('messageList.mark.important')));
   if (row.priority)
-    marks.push(
-      mark(`priority-${row.priority}`, t(`messageList.mark.${row.priority}`), ICON[row.priority]),
-    );
-  if (row.answered) marks.push(mark('answered', t('messageList.mark.answered'), ICON.answered));
-  if (row.forwarded) marks.push(mark('forwarded', t('messageList.mark.forwarded'), ICON.forwarded));
+    marks.push(mark(`priority-${row.priority}`, t(`messageList.mark.${row.priority}`)));
+  if (row.answered) marks.push(mark('answered', t('messageList.mark.answered')));
+  if (row.forwarded) marks.push(mark('forwarded', t('messageList.mark.forwarded')));
   for (const tag of row.tags) {
     const info =
       view.tagInfo?.(tag) ??
-      [...BUILT_IN_TAGS, ...options.customTags].find((c) => c.keyword === tag) ??
+      BUILT_IN_TAGS.find((c) => c.keyword === tag) ??
+      options.customTags.find((c) => c.keyword === tag) ??
       null;
     marks.push(
       `<span data-role="tag-dot"${attr('data-tag', tag)}${attr('data-color', info?.color ?? null)}${attr('title', info?.name ?? tag)}></span>`,
     );
   }
-  if (row.vip) marks.push(mark('vip', t('messageList.mark.vip'), ICON.vip));
-  if (row.junkSuspected) marks.push(mark('junk', t('messageList.mark.junk'), ICON.junk));
+  if (row.vip) marks.push(mark('vip', t('messageList.mark.vip')));
+  if (row.junkSuspected) marks.push(mark('junk', t('messageList.mark.junk')));
   if (row.count > 1)
-    marks.push(
-      mark(
-        'count',
-        t('messageList.mark.count', { count: row.count }),
-        undefined,
-        String(row.count),
-      ),
-    );
-  if (row.muted) marks.push(mark('muted', t('messageList.mark.muted'), ICON.muted));
-  if (row.hasAttachments)
-    marks.push(mark('attachment', t('messageList.mark.attachment'), ICON.attachment));
+    marks.push(mark('count', t('messageList.mark.count', { count: row.count }), String(row.count)));
+  if (row.muted) marks.push(mark('muted', t('messageList.mark.muted')));
+  if (row.hasAttachments) marks.push(mark('attachment', t('messageList.mark.attachment')));
   if (model.sort.field === 'size' && row.size !== undefined)
     marks.push(
       `<span data-role="size">${escapeHtml(sizeFormat(locale.language).format(row.size / 1024))} Ko</span>`,
@@ -174,32 +252,33 @@ export function rowView(
       action: row.flagRequest.action,
       date: formatDay(row.flagRequest.replyBy.slice(0, 10), locale.language),
     });
-    marks.push(mark('flag-request', text, undefined, text));
+    marks.push(mark('flag-request', text, text));
   }
-  if (row.flagComplete) marks.push(mark('complete', t('messageList.mark.complete'), ICON.checked));
+  if (row.flagComplete) marks.push(mark('complete', t('messageList.mark.complete')));
   if (row.flagged && row.flagDue) {
     const label = t('messageList.due.label', { date: formatDay(row.flagDue, locale.language) });
     marks.push(`<span data-role="due">${escapeHtml(label)}</span>`);
   }
   const snippet = row.snippet ? previewText(row.snippet, 200) : '';
+  const id = attr('data-message-id', row.id);
   return [
-    `<li data-component="message-row"${attr('data-message-id', row.id)}${attr('data-action', 'message.select')}`,
+    `<li data-component="message-row"${id}${attr('data-action', 'message.select')}`,
     `${attr('data-unread', String(row.unread))}${attr('aria-selected', String(selected))}`,
     `${checked ? ' data-checked="true"' : ''} draggable="true" tabindex="-1">`,
-    `<input type="checkbox" data-action="messageList.toggleChecked"${attr('data-message-id', row.id)}${attr('aria-label', t('messageList.select'))}${checked ? ' checked' : ''}>`,
+    `<input type="checkbox" data-action="messageList.toggleChecked"${id}${attr('aria-label', t('messageList.select'))}${checked ? ' checked' : ''}>`,
     `<span data-role="unread-dot"${row.unread ? '' : ' hidden'}></span>`,
     `<span data-role="avatar"${attr('data-tone', avatarTone(address || row.from))} aria-hidden="true">${escapeHtml(avatarInitials(row.from))}</span>`,
     `<div data-role="row-line1"><span data-role="sender"${attr('title', who)}>${escapeHtml(whoText)}</span>`,
     marks.join(''),
-    `<button type="button" data-role="flag-button"${attr('data-action', 'message.toggleFlag')}${attr('data-message-id', row.id)}${attr('aria-pressed', String(row.flagged))}${attr('title', t(row.flagged ? 'messageList.unflag' : 'messageList.flag'))}></button>`,
+    `<button type="button" data-role="flag-button"${attr('data-action', 'message.toggleFlag')}${id}${attr('aria-pressed', String(row.flagged))}${attr('title', t(row.flagged ? 'messageList.unflag' : 'messageList.flag'))}></button>`,
     `<time${attr('datetime', row.date)}${attr('title', date.full)}>${escapeHtml(date.text)}</time></div>`,
     `<div data-role="row-line2"><span data-role="subject">${escapeHtml(row.subject || t('messageList.noSubject'))}</span>`,
     healthSummary(row),
     snippet ? `<span data-role="snippet">${escapeHtml(snippet)}</span>` : '',
     `</div><div data-role="row-buttons">`,
-    `<button type="button"${attr('data-action', 'message.toggleRead')}${attr('data-message-id', row.id)}${attr('title', t(row.unread ? 'messageList.markRead' : 'messageList.markUnread'))}></button>`,
-    `<button type="button"${attr('data-action', 'message.archive')}${attr('data-message-id', row.id)}${attr('title', t('messageList.archive'))}></button>`,
-    `<button type="button"${attr('data-action', 'message.delete')}${attr('data-message-id', row.id)}${attr('title', t('messageList.delete'))}></button>`,
+    `<button type="button"${attr('data-action', 'message.toggleRead')}${id}${attr('title', t(row.unread ? 'messageList.markRead' : 'messageList.markUnread'))}></button>`,
+    `<button type="button"${attr('data-action', 'message.archive')}${id}${attr('title', t('messageList.archive'))}></button>`,
+    `<button type="button"${attr('data-action', 'message.delete')}${id}${attr('title', t('messageList.delete'))}></button>`,
     `</div></li>`,
   ].join('');
 }
@@ -210,9 +289,7 @@ function headingText(group: RowGroup, dueSort: boolean, view: ListViewContext): 
   if (dueSort) return t(`messageList.due.${group.key}`);
   if (/^\d{4}-\d{2}$/.test(group.key)) {
     const [y, m] = group.key.split('-').map(Number) as [number, number];
-    return dateFormat(view.locale.language, { month: 'long', year: 'numeric' }).format(
-      new Date(y, m - 1, 1),
-    );
+    return dateFormat(view.locale.language, 'month').format(new Date(y, m - 1, 1));
   }
   return t(`messageList.dateGroups.${group.key}`);
 }
@@ -355,6 +432,9 @@ export function messageListView(model: MessageListModel, view: ListViewContext):
       `<div data-role="bulk-bar"><span>${escapeHtml(t('messageList.bulk.checked', { count: o.selection.checkedIds.length }))}</span></div>`,
     );
   parts.push(`<ul data-role="messages-pane-scroll" role="listbox" aria-multiselectable="true">`);
+  // Waiting for the agent is the time to make the formatters the rows need.
+  if (o.loading && list.items.length === 0) prepareListFormats(view.locale.language);
+  const rows = rowMarkupCache(list, view);
   if (list.items.length === 0)
     parts.push(`<li data-role="messages-empty-row">${emptyText(list, view)}</li>`);
   const groups =
@@ -366,7 +446,7 @@ export function messageListView(model: MessageListModel, view: ListViewContext):
       parts.push(
         `<li data-role="list-heading"${attr('data-key', group.key)}>${escapeHtml(headingText(group, o.dueSort, view))} <span data-role="heading-count">${group.rows.length}</span></li>`,
       );
-    for (const row of group.rows) parts.push(rowView(row, list, view));
+    for (const row of group.rows) parts.push(rowView(row, list, view, rows));
   }
   parts.push(`</ul>`);
   if (o.moreCount > 0)

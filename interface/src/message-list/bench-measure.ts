@@ -1,0 +1,171 @@
+// The measurements of the list page benchmark, the same in every engine:
+// the page (chromium-page.ts, ?agent=worker) records when each listing
+// answer arrives and when the frame drawing its rows is done; here we wait
+// for the whole folder, then scroll frame by frame and press "show more".
+
+/** What the benchmark needs of a page, whatever drives it. */
+export interface BenchPage {
+  goto(url: string): Promise<void>;
+  /** Runs `fn(arg)` in the page (the function travels as its source text). */
+  evaluate<T, A>(fn: (arg: A) => T | Promise<T>, arg: A): Promise<T>;
+}
+
+interface Timings {
+  answers: number[];
+  paints: number[];
+  rows: number[];
+  renders: [number, number, number][];
+  recomputes: [number, number][];
+  frames: number[];
+}
+
+interface Frames {
+  /** Time between successive frame starts. */
+  intervals: number[];
+  /** Main-thread time of each frame: from its start until it is drawn. */
+  work: number[];
+}
+
+interface Figures {
+  count: number;
+  threads: boolean;
+  firstPage: number;
+  firstRows: number;
+  wholeFolder: number;
+  mergeLongestFrame: number;
+  mergeLongRecompute: number;
+  scroll: Frames;
+  showMore: number;
+  scrollMore: Frames;
+}
+
+function pageTimings(): Timings {
+  return (globalThis as unknown as { listTimings: Timings }).listTimings;
+}
+
+/** In the page: true once every page of the folder answered and was drawn. */
+function wholeFolderDrawn(expected: number): boolean {
+  const t = (globalThis as unknown as { listTimings: Timings }).listTimings;
+  return (
+    !!t &&
+    t.answers.length >= expected &&
+    t.paints.length > 0 &&
+    t.paints[t.paints.length - 1]! > t.answers[t.answers.length - 1]!
+  );
+}
+
+/** In the page: scrolls the list by `step` pixels a frame for `frames` frames. */
+function scrollFrames(arg: { frames: number; step: number }): Promise<Frames> {
+  return new Promise((resolve) => {
+    const list = document.querySelector('[data-role="messages-pane-scroll"]')!;
+    const channel = new MessageChannel();
+    const intervals: number[] = [];
+    const work: number[] = [];
+    let started = 0;
+    let previous = 0;
+    let n = 0;
+    channel.port1.onmessage = () => {
+      work.push(performance.now() - started);
+      if (n >= arg.frames) {
+        channel.port1.close();
+        // The first frames include the benchmark's own start.
+        resolve({ intervals: intervals.slice(2), work: work.slice(2) });
+      }
+    };
+    const frame = (now: number) => {
+      started = performance.now();
+      if (previous) intervals.push(now - previous);
+      previous = now;
+      list.scrollTop += arg.step;
+      channel.port2.postMessage(null);
+      if (++n < arg.frames) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  });
+}
+
+/** In the page: presses "show more" and resolves with the time until the new rows are drawn. */
+function showMore(): Promise<number> {
+  return new Promise((resolve) => {
+    const button = document.querySelector<HTMLElement>('[data-action="messageList.showMore"]');
+    if (!button) return resolve(Number.NaN);
+    const before = document.querySelectorAll('li[data-component="message-row"]').length;
+    const started = performance.now();
+    button.click();
+    const channel = new MessageChannel();
+    const check = () => {
+      const now = document.querySelectorAll('li[data-component="message-row"]').length;
+      if (now > before) {
+        requestAnimationFrame(() => {
+          channel.port1.onmessage = () => resolve(performance.now() - started);
+          channel.port2.postMessage(null);
+        });
+      } else requestAnimationFrame(check);
+    };
+    check();
+  });
+}
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** Loads the list of `count` messages and measures it. */
+export async function measureList(
+  page: BenchPage,
+  base: string,
+  count: number,
+  threads: boolean,
+): Promise<Figures> {
+  await page.goto(`${base}/?agent=worker&count=${count}${threads ? '&threads=1' : ''}`);
+  // The first page, then the whole folder in pages of 300.
+  const expected = Math.ceil((count + 1) / 300) + 1;
+  const until = Date.now() + 600_000;
+  while (!(await page.evaluate(wholeFolderDrawn, expected))) {
+    if (Date.now() > until) throw new Error(`the folder of ${count} never finished loading`);
+    await sleep(100);
+  }
+  await sleep(500);
+  const t = await page.evaluate(pageTimings, null);
+  const scroll = await page.evaluate(scrollFrames, { frames: 180, step: 60 });
+  const more = await page.evaluate(showMore, null);
+  const scrollMore = await page.evaluate(scrollFrames, { frames: 180, step: 60 });
+  const lastAnswer = t.answers.at(-1)!;
+  const merging = t.frames.filter((f) => f >= t.paints[0]! && f <= t.paints.at(-1)!);
+  return {
+    count,
+    threads,
+    firstPage: t.paints[0]! - t.answers[0]!,
+    firstRows: t.rows[0]!,
+    wholeFolder: t.paints.at(-1)! - lastAnswer,
+    mergeLongestFrame: Math.max(0, ...merging.slice(1).map((f, i) => f - merging[i]!)),
+    mergeLongRecompute: Math.max(0, ...t.recomputes.map(([ms]) => ms)),
+    scroll,
+    showMore: more,
+    scrollMore,
+  };
+}
+
+function stats(values: number[]): string {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * q))]!;
+  return `median ${at(0.5).toFixed(1)}, p95 ${at(0.95).toFixed(1)}, max ${sorted.at(-1)!.toFixed(1)} ms`;
+}
+
+/** Frames that came later than one display refresh after the one before. */
+const dropped = (frames: Frames) => frames.intervals.filter((i) => i > 20).length;
+
+/** The figures as printed lines. */
+export function describe(f: Figures): string {
+  const name = `${f.count.toLocaleString('en')} messages${f.threads ? ', conversations' : ''}`;
+  return [
+    `${name}:`,
+    `  first page answer → painted ${f.firstPage.toFixed(1)} ms (${f.firstRows} rows)`,
+    `  whole folder answer → painted ${f.wholeFolder.toFixed(1)} ms; ` +
+      `longest frame while merging ${f.mergeLongestFrame.toFixed(1)} ms; ` +
+      `longest recomputation ${f.mergeLongRecompute.toFixed(1)} ms`,
+    `  scroll 200 rows: frame work ${stats(f.scroll.work)}; ` +
+      `frame intervals ${stats(f.scroll.intervals)}; ${dropped(f.scroll)} late of ${f.scroll.intervals.length}`,
+    `  show more → painted ${f.showMore.toFixed(1)} ms`,
+    `  scroll 700 rows: frame work ${stats(f.scrollMore.work)}; ` +
+      `frame intervals ${stats(f.scrollMore.intervals)}; ${dropped(f.scrollMore)} late of ${f.scrollMore.intervals.length}`,
+  ].join('\n');
+}
