@@ -1423,8 +1423,12 @@ export class MessageListController {
       this.#recompute();
     },
     'messageList.showMore': async () => {
+      // The rows are unchanged: only more of them are drawn.
       this.#limit = this.#shown.length + MORE_ROWS;
-      this.#recompute();
+      const shown = shownRows(this.#filtered, this.#limit, this.#selectedId);
+      this.#shown = shown.rows;
+      this.#moreCount = shown.moreCount;
+      this.#emit();
     },
     'message.select': async (el, event = {}) => {
       const id = el.getAttribute('data-message-id');
