@@ -174,6 +174,19 @@ test('without the shell the page boots on the demonstration mailbox, in French',
     assert.match((await page.textContent('[data-role="message-body"]')) ?? '', /bilan biologique/);
     await page.screenshot({ path: join(SHOTS, `boot-demo-${scheme}.png`) });
     if (scheme === 'light') {
+      // The sort menu: a field chosen sorts the rows and closes the menu.
+      await page.click('[data-role="sort-menu"] > summary');
+      await page.click(
+        '[data-role="sort-menu"] [data-action="messageList.sort"][data-field="subject"]',
+      );
+      await page.waitForSelector('[data-role="sort-menu"] > summary:text("Trier : Objet")');
+      assert.deepEqual(
+        await page.$$eval('li[data-component="message-row"] [data-role="subject"]', (s) =>
+          s.map((x) => x.textContent!.slice(0, 12)),
+        ),
+        ['Compte rendu', 'Rendez-vous ', 'Résultats di', 'Réunion d’in'],
+      );
+      assert.equal(await page.locator('[data-role="sort-menu"][open]').count(), 0);
       // The list's menu and its drop reach the list: archive by the menu, move by a drag; both undo.
       const row = (subject: string) =>
         page.locator('li[data-component="message-row"][data-message-id]', { hasText: subject });

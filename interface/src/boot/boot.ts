@@ -528,6 +528,8 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     }
     // A checkbox keeps its own tick; the redraw then agrees with it.
     const box = action === 'messageList.toggleChecked' || action === 'messageList.toggleCheckAll';
+    // A choice made in a menu closes it (redraws keep open menus open).
+    target.closest('details[open]')?.toggleAttribute('open', false);
     if (controller.runListAction(action, target, event) && !box) event.preventDefault();
   });
   // A row dragged onto a folder of the shown account moves there (the list's drop).

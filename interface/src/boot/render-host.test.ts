@@ -165,3 +165,18 @@ test('renders run once per frame, the first at once', async () => {
   await dom.frames();
   assert.deepEqual(runs, ['first', 'third']);
 });
+
+test('an open menu stays open across a redraw while it is still drawn', () => {
+  const { host, app } = setup(false);
+  const menu = (label: string) =>
+    `<details data-role="sort-menu"><summary>${label}</summary><button data-action="x">a</button></details>` +
+    '<details data-role="other"><summary>b</summary></details>';
+  host.innerHTML = menu('Trier : Date');
+  app.querySelector('[data-role="sort-menu"]')!.setAttribute('open', '');
+  host.innerHTML = menu('Trier : Objet');
+  assert.equal(app.querySelector('[data-role="sort-menu"]')!.hasAttribute('open'), true);
+  assert.equal(app.querySelector('[data-role="other"]')!.hasAttribute('open'), false);
+  host.innerHTML = '<p>vide</p>';
+  host.innerHTML = menu('Trier : Date');
+  assert.equal(app.querySelector('[data-role="sort-menu"]')!.hasAttribute('open'), false);
+});

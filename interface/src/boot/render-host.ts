@@ -409,6 +409,8 @@ export function createRenderHost(
         stayBefore.set(`${selector}#${stayKey(node)}`, selector);
     }
     const editorFocus = noteEditorFocus(element);
+    // Menus the user opened stay open while their control is still drawn.
+    const openMenus = [...element.querySelectorAll('details[open]')].map(focusSelector);
 
     // 5: the new markup, around the open message body when it is unchanged.
     const oldPane = element.querySelector(READING_PANE);
@@ -451,6 +453,8 @@ export function createRenderHost(
       syncAttributes(old, row);
       if (old.innerHTML !== row.innerHTML) old.replaceChildren(...row.childNodes);
     }
+
+    for (const selector of openMenus) element.querySelector(selector)?.setAttribute('open', '');
 
     // 8-9: scroll, focus and caret.
     const list = element.querySelector(LIST_SCROLL);
