@@ -129,7 +129,8 @@ export async function measureList(
   const more = await page.evaluate(showMore, null);
   const scrollMore = await page.evaluate(scrollFrames, { frames: 180, step: 60 });
   const lastAnswer = t.answers.at(-1)!;
-  const merging = t.frames.filter((f) => f >= t.paints[0]! && f <= t.paints.at(-1)!);
+  // Frames from the first answer until the whole folder is drawn.
+  const merging = t.frames.filter((f) => f <= t.paints.at(-1)!);
   return {
     count,
     threads,
@@ -160,8 +161,8 @@ export function describe(f: Figures): string {
     `${name}:`,
     `  first page answer → painted ${f.firstPage.toFixed(1)} ms (${f.firstRows} rows)`,
     `  whole folder answer → painted ${f.wholeFolder.toFixed(1)} ms; ` +
-      `longest frame while merging ${f.mergeLongestFrame.toFixed(1)} ms; ` +
-      `longest recomputation ${f.mergeLongRecompute.toFixed(1)} ms`,
+      `longest frame while loading ${f.mergeLongestFrame.toFixed(1)} ms; ` +
+      `longest recomputation (pauses included) ${f.mergeLongRecompute.toFixed(1)} ms`,
     `  scroll 200 rows: frame work ${stats(f.scroll.work)}; ` +
       `frame intervals ${stats(f.scroll.intervals)}; ${dropped(f.scroll)} late of ${f.scroll.intervals.length}`,
     `  show more → painted ${f.showMore.toFixed(1)} ms`,
