@@ -334,12 +334,25 @@ test('a message sent offline waits in Sent, goes out once online, and its server
       undefined,
     );
     const original = transport.listMessages('INBOX').at(-1)!;
+    // The original asked for a vote (as an Exchange mailbox would have cached it).
+    session.cache.db.run(
+      'UPDATE messages SET voting_json = ? WHERE id = ?',
+      JSON.stringify({ options: ['Oui', 'Non'] }),
+      original.id,
+    );
     const message = outgoingMessage('differe', 'martin@example.org', {
       to: ['dr.lemoine@example.org'],
       subject: 'Compte rendu',
       body: 'Bonjour.',
       inReplyTo: original.messageId,
+      votingResponse: ' Oui\u200f',
+      votingOptions: ['A', 'a', 'B'],
+      flagRequest: { action: 'reply', replyBy: null },
     });
+    assert.deepEqual(
+      [message.votingResponse, message.votingOptions, message.flagRequest],
+      ['Oui', ['A', 'B'], { action: 'reply', replyBy: null }],
+    );
     assert.match(message.messageId, /^<msg_[0-9a-f-]{36}@example\.org>$/);
     session.queue.sendOffline(message, session.tree.getBySpecialUse('sent')!);
     const waiting = transport.listMessages('Sent');
@@ -357,6 +370,11 @@ test('a message sent offline waits in Sent, goes out once online, and its server
     assert.equal(typeof sent[0]!.uid, 'number');
     const answered = transport.listMessages('INBOX').find((m) => m.id === original.id)!;
     assert.equal(answered.answered, true);
+    const vote = session.cache.db.get<{ voting_json: string }>(
+      'SELECT voting_json FROM messages WHERE id = ?',
+      original.id,
+    );
+    assert.deepEqual(JSON.parse(vote!.voting_json), { options: ['Oui', 'Non'], response: 'Oui' });
   } finally {
     await manager.closeAll();
   }

@@ -1,3 +1,4 @@
+import { isValidVoting } from '../mail/voting.ts';
 import { FolderSynchronizer } from '../folders/folder-sync.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
@@ -186,7 +187,8 @@ async function replaySend(
     throw error;
   }
   if (message.raw === undefined) {
-    if (message.inReplyTo) await markOriginal(session, message.inReplyTo, 'answered');
+    if (message.inReplyTo)
+      await markOriginal(session, message.inReplyTo, 'answered', message.votingResponse);
     if (p.forwardOf) await markOriginal(session, p.forwardOf, 'forwarded');
   }
   if (!sent) return null;
@@ -202,11 +204,15 @@ async function replaySend(
   return sent.id;
 }
 
-/** The message answered or forwarded gets its flag, on the server and in the cache; failures are ignored. */
+/**
+ * The message answered or forwarded gets its flag, on the server and in the
+ * cache, and an answered vote its answer in the cache; failures are ignored.
+ */
 async function markOriginal(
   session: MailSession,
   messageId: string,
   flag: 'answered' | 'forwarded',
+  votingResponse?: string,
 ): Promise<void> {
   try {
     const rows = session.cache.db.all<{
@@ -214,21 +220,28 @@ async function markOriginal(
       folder_id: string;
       uid: number | null;
       flags_json: string;
+      voting_json: string | null;
     }>(
-      'SELECT id, folder_id, uid, flags_json FROM messages WHERE message_id = ? AND uid IS NOT NULL',
+      'SELECT id, folder_id, uid, flags_json, voting_json FROM messages WHERE message_id = ? AND uid IS NOT NULL',
       messageId,
     );
     for (const row of rows) {
       const flags = JSON.parse(row.flags_json) as Record<string, unknown>;
-      if (flags[flag] === true) continue;
+      const voting = row.voting_json === null ? null : (JSON.parse(row.voting_json) as unknown);
+      const vote =
+        votingResponse && isValidVoting(voting) && voting.response !== votingResponse
+          ? { ...voting, response: votingResponse }
+          : null;
+      if (flags[flag] === true && !vote) continue;
       const folder = session.tree.list().find((f) => f.id === row.folder_id);
       const connection = session.connection;
       if (!folder || !connection?.setFlags || row.uid === null) continue;
-      await connection.setFlags(folder.path, [row.uid], { [flag]: true });
+      if (flags[flag] !== true) await connection.setFlags(folder.path, [row.uid], { [flag]: true });
       flags[flag] = true;
       session.cache.db.run(
-        'UPDATE messages SET flags_json = ? WHERE id = ?',
+        'UPDATE messages SET flags_json = ?, voting_json = coalesce(?, voting_json) WHERE id = ?',
         JSON.stringify(flags),
+        vote ? JSON.stringify(vote) : null,
         row.id,
       );
     }

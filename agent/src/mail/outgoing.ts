@@ -27,6 +27,8 @@ export interface OutgoingMessage {
   expiry?: string;
   flagRequest?: FlagRequest;
   votingOptions?: string[];
+  /** The answer this message gives to a vote of the message it replies to. */
+  votingResponse?: string;
   requestReadReceipt?: boolean;
   requestDeliveryReceipt?: boolean;
   /** Codes of the clinical documents the message carries. */

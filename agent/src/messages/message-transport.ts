@@ -491,10 +491,10 @@ export async function openMessage(
     expiry: null,
     flagRequest: null,
     sender: null,
-    voting,
     votingReply: row.voting_reply ?? null,
     votingTally: votingTallyOf(session, row, voting, accountAddress),
   };
+  if (voting) message.voting = voting;
   const analysisStarted = performance.now();
   if (body) {
     try {
@@ -671,10 +671,12 @@ export function cleanOfflineCache(
   db.transaction(() => {
     for (const r of rows) db.run('UPDATE messages SET body = NULL WHERE id = ?', r.id);
   });
-  try {
-    session.cache.reclaimSpace();
-  } catch {
-    // the bodies are gone either way; the file shrinks at the next compaction
+  for (const store of [session.cache, session.searchStore]) {
+    try {
+      store.reclaimSpace();
+    } catch {
+      // the bodies are gone either way; the file shrinks at the next compaction
+    }
   }
   return { messages: rows.length, freedBytes: rows.reduce((sum, r) => sum + r.n, 0) };
 }

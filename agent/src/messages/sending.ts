@@ -1,5 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import type { OutgoingMessage } from '../mail/outgoing.ts';
+import { isValidFlagRequest } from '../mail/message-headers.ts';
+import { cleanVotingText, isValidVoting, outgoingOptions } from '../mail/voting.ts';
 import type { SendPayload } from '../deferred/deferred-actions.ts';
 import { isValidMessageId } from './search-criteria.ts';
 
@@ -93,6 +95,13 @@ export function outgoingMessage(
     message.sensitivity = m.sensitivity;
   if (typeof m.expiry === 'string' && !Number.isNaN(Date.parse(m.expiry)))
     message.expiry = m.expiry;
+  if (isValidFlagRequest(m.flagRequest)) message.flagRequest = m.flagRequest;
+  if (Array.isArray(m.votingOptions)) {
+    const options = outgoingOptions(texts(m.votingOptions));
+    if (isValidVoting({ options })) message.votingOptions = options;
+  }
+  const votingResponse = cleanVotingText(m.votingResponse);
+  if (votingResponse) message.votingResponse = votingResponse;
   if (m.requestReadReceipt === true) message.requestReadReceipt = true;
   if (m.requestDeliveryReceipt === true) message.requestDeliveryReceipt = true;
   return message;

@@ -1,5 +1,6 @@
 import { decodeNamedEntities } from '../mail/entities.ts';
 import { tagKeyword, type MessageFlags } from '../mail/keywords.ts';
+import { cleanSignals, isValidFlagRequest } from '../mail/message-headers.ts';
 
 /** A row of the list columns of the `messages` table. */
 export interface MessageRow {
@@ -83,11 +84,13 @@ export function messageSummary(row: MessageRow, folderPath: string): Record<stri
   summary.references = json<string[]>(row.references_json, []);
   summary.priority = row.priority === 'high' || row.priority === 'low' ? row.priority : 'normal';
   summary.tags = json<string[]>(row.labels_json, []).filter((k) => tagKeyword(k) !== null);
-  summary.headerSignals = json<string[]>(row.header_signals, []);
+  summary.headerSignals = cleanSignals(json<unknown>(row.header_signals, []));
   if (row.expiry && ISO.test(row.expiry)) summary.expiry = row.expiry;
-  const request = json<{ action?: unknown; replyBy?: unknown } | null>(row.flag_request_json, null);
-  if (request && typeof request === 'object' && (request.action || request.replyBy))
-    summary.flagRequest = { action: request.action ?? null, replyBy: request.replyBy ?? null };
+  const request = json<Record<string, unknown> | null>(row.flag_request_json, null);
+  if (request && typeof request === 'object') {
+    const candidate = { action: request.action ?? null, replyBy: request.replyBy ?? null };
+    if (isValidFlagRequest(candidate)) summary.flagRequest = candidate;
+  }
   summary.snippet = row.preview ? decodeNamedEntities(row.preview) : '';
   const documents = json<unknown[]>(row.health_documents_json, []);
   if (Array.isArray(documents) && documents.length) summary.healthDocuments = documents;

@@ -138,6 +138,11 @@ export class MailSession {
     this.tree = new FolderTree(options.accountId);
   }
 
+  /** The account's search-index store (its space is given back with the cache's). */
+  get searchStore(): AccountStores['search'] {
+    return this.#options.stores.search;
+  }
+
   get closed(): boolean {
     return this.#closed;
   }
