@@ -299,9 +299,8 @@ describe('the message list in the workstation window', { skip: missingShell() },
       );
       await waitFor(
         session,
-        `document.querySelector('${ROW} [data-role="mark-count"]')?.textContent === '2'`,
+        `[...document.querySelectorAll('${ROW}[data-message-id]')].slice(0, 2).map((r) => r.querySelector('[data-role="subject"]').textContent + '/' + r.querySelector('[data-role="mark-count"]')?.textContent).join('|') === 'Bilan 1499/2|Bilan 1498/2'`,
       );
-      assert.deepEqual(await subjects(session, 2), ['Bilan 1499', 'Bilan 1498']);
       writeFileSync(join(shots, 'message-list-window-threads.png'), await session.screenshot());
     },
   );
