@@ -3,7 +3,7 @@
 // banner and the delete confirmation. Every value is escaped.
 
 import { inlineStyle } from '../boot/inline-style.ts';
-import { escapeHtml } from '../mail/html.ts';
+import { escapeHtml as escapeAll } from '../mail/html.ts';
 import { BUILT_IN_TAGS } from '../mail/tags.ts';
 import { previewText } from '../mail/text.ts';
 import type { MailLocale } from '../mail/texts.ts';
@@ -21,6 +21,10 @@ export interface ListViewContext {
   /** Tag keyword → display name and colour. */
   tagInfo?: (keyword: string) => { name: string; color: string } | null;
 }
+
+// Most texts of a row have nothing to escape: they are then taken as they are.
+const SPECIAL = /[&<>"]/;
+const escapeHtml = (text: string) => (SPECIAL.test(text) ? escapeAll(text) : text);
 
 const attr = (name: string, value: string | number | null | undefined) =>
   value === null || value === undefined ? '' : ` ${name}="${escapeHtml(String(value))}"`;
@@ -83,6 +87,30 @@ export function displayNames(text: string): string {
       return other ? part : name;
     })
     .join(', ');
+}
+
+interface SenderLook {
+  /** Display names of the sender (or of the recipients of an outgoing row). */
+  names: string;
+  tone: number;
+  initials: string;
+}
+// The same senders come back row after row: their looks are kept, up to a bound.
+const senderLooks = new Map<string, SenderLook>();
+function senderLook(who: string, from: string): SenderLook {
+  const key = `${who}\u0000${from}`;
+  let look = senderLooks.get(key);
+  if (!look) {
+    const { address } = splitSender(from);
+    look = {
+      names: displayNames(who),
+      tone: avatarTone(address || from),
+      initials: avatarInitials(from),
+    };
+    if (senderLooks.size >= 5_000) senderLooks.clear();
+    senderLooks.set(key, look);
+  }
+  return look;
 }
 
 /** The time today, "yesterday", a weekday within six days, else the short date. */
@@ -157,13 +185,20 @@ interface RowMarkupCache {
   generation: string;
   rows: WeakMap<MessageListItem, { key: string; html: string }>;
 }
+/** The kept markup and the local day of this drawing (relative dates change with the day only). */
+interface RowMarkupScope {
+  rows: RowMarkupCache['rows'];
+  day: string;
+  /** The texts without parameters, each looked up once per drawing. */
+  text: (key: string) => string;
+}
 let markupCache: RowMarkupCache = { generation: '', rows: new WeakMap() };
 let lastTagInfo: ListViewContext['tagInfo'] = undefined;
 
-function rowMarkupCache(
+function rowMarkupScope(
   model: MessageListModel['messageList'],
   view: ListViewContext,
-): RowMarkupCache['rows'] {
+): RowMarkupScope {
   const generation = JSON.stringify([
     view.locale.language,
     ROW_TEXT_KEYS.map((key) => view.locale.t(key)),
@@ -173,24 +208,29 @@ function rowMarkupCache(
     markupCache = { generation, rows: new WeakMap() };
     lastTagInfo = view.tagInfo;
   }
-  return markupCache.rows;
+  const texts = new Map<string, string>();
+  const text = (key: string) => {
+    let value = texts.get(key);
+    if (value === undefined) texts.set(key, (value = listText(view.locale, key)));
+    return value;
+  };
+  return { rows: markupCache.rows, day: localDay(view.now), text };
 }
 
 export function rowView(
   row: MessageListItem,
   model: MessageListModel['messageList'],
   view: ListViewContext,
-  cache: RowMarkupCache['rows'] = rowMarkupCache(model, view),
+  scope: RowMarkupScope = rowMarkupScope(model, view),
 ): string {
   const options = model.options;
   const checked = options.selection.checkedIds.includes(row.id);
   const selected = options.selectedId === row.id;
-  // Relative dates change with the day only.
-  const key = `${+checked}${+selected}${+(model.sort.field === 'size')}${+options.showAccount}${localDay(view.now)}`;
-  const kept = cache.get(row);
+  const key = `${+checked}${+selected}${+(model.sort.field === 'size')}${+options.showAccount}${scope.day}`;
+  const kept = scope.rows.get(row);
   if (kept?.key === key) return kept.html;
-  const html = rowMarkup(row, model, view, checked, selected);
-  cache.set(row, { key, html });
+  const html = rowMarkup(row, model, view, scope, checked, selected);
+  scope.rows.set(row, { key, html });
   return html;
 }
 
@@ -198,16 +238,16 @@ function rowMarkup(
   row: MessageListItem,
   model: MessageListModel['messageList'],
   view: ListViewContext,
+  scope: RowMarkupScope,
   checked: boolean,
   selected: boolean,
 ): string {
   const { locale } = view;
   const t = (key: string, params?: Record<string, string | number>) =>
-    listText(locale, key, params);
+    params ? listText(locale, key, params) : scope.text(key);
   const options = model.options;
   const who = row.recipients !== undefined ? row.recipients : row.from;
-  const whoText = displayNames(who);
-  const { address } = splitSender(row.from);
+  const look = senderLook(who, row.from);
   const date = rowDate(row.date, view.now, locale.language);
   const marks: string[] = [];
   if (options.showAccount && row.accountColor)
@@ -267,8 +307,8 @@ function rowMarkup(
     `${checked ? ' data-checked="true"' : ''} draggable="true" tabindex="-1">`,
     `<input type="checkbox" data-action="messageList.toggleChecked"${id}${attr('aria-label', t('messageList.select'))}${checked ? ' checked' : ''}>`,
     `<span data-role="unread-dot"${row.unread ? '' : ' hidden'}></span>`,
-    `<span data-role="avatar"${attr('data-tone', avatarTone(address || row.from))} aria-hidden="true">${escapeHtml(avatarInitials(row.from))}</span>`,
-    `<div data-role="row-line1"><span data-role="sender"${attr('title', who)}>${escapeHtml(whoText)}</span>`,
+    `<span data-role="avatar" data-tone="${look.tone}" aria-hidden="true">${escapeHtml(look.initials)}</span>`,
+    `<div data-role="row-line1"><span data-role="sender"${attr('title', who)}>${escapeHtml(look.names)}</span>`,
     marks.join(''),
     `<button type="button" data-role="flag-button"${attr('data-action', 'message.toggleFlag')}${id}${attr('aria-pressed', String(row.flagged))}${attr('title', t(row.flagged ? 'messageList.unflag' : 'messageList.flag'))}></button>`,
     `<time${attr('datetime', row.date)}${attr('title', date.full)}>${escapeHtml(date.text)}</time></div>`,
@@ -434,7 +474,7 @@ export function messageListView(model: MessageListModel, view: ListViewContext):
   parts.push(`<ul data-role="messages-pane-scroll" role="listbox" aria-multiselectable="true">`);
   // Waiting for the agent is the time to make the formatters the rows need.
   if (o.loading && list.items.length === 0) prepareListFormats(view.locale.language);
-  const rows = rowMarkupCache(list, view);
+  const rows = rowMarkupScope(list, view);
   if (list.items.length === 0)
     parts.push(`<li data-role="messages-empty-row">${emptyText(list, view)}</li>`);
   const groups =
