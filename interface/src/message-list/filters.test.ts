@@ -5,11 +5,13 @@ import {
   dueBucket,
   effectiveFilter,
   filterRows,
+  listTalliesSliced,
   shownRows,
   type FilterContext,
   type Narrowing,
 } from './filters.ts';
 import { buildRows } from './rows.ts';
+import { runAtOnce } from './slices.ts';
 import { rowContext } from './scripted-agent.ts';
 import type { MessageSummary } from './summary.ts';
 
@@ -176,4 +178,28 @@ test('date and due headings', () => {
   ];
   for (const [due, bucket] of buckets) assert.equal(dueBucket(due, sunday, 1), bucket, due);
   assert.equal(dueBucket('2026-03-11', new Date(2026, 2, 9), 1), 'thisWeek');
+});
+
+test('menus and tabs count over every row: offered filters, unread per category and focus tab, screener', () => {
+  const rows = buildRows(
+    [
+      m('a', { from: 'ami@x.fr', seen: false, flagged: true, flagDue: '2026-03-08' }),
+      m('b', { from: 'promo@shop.fr', seen: false }),
+      m('c', { from: 'promo@shop.fr' }),
+      m('d', { from: 'nouveau@x.fr', seen: false }),
+    ],
+    rowContext({
+      screenerDecisions: { 'ami@x.fr': 'imbox', 'promo@shop.fr': 'feed' },
+      senderCategories: { 'promo@shop.fr': 'promotions' },
+    }),
+  );
+  const tallies = runAtOnce(listTalliesSliced(rows, ctx({ screenerApplies: true })));
+  assert.deepEqual(tallies.categoryUnread, { primary: 2, promotions: 1 });
+  assert.deepEqual(tallies.focusUnread, { primary: 2, others: 1 });
+  assert.equal(tallies.screenerPending, 1);
+  // Due today: offered; nothing overdue or completed: not offered.
+  assert.ok(tallies.offered.includes('flagDueToday'));
+  assert.ok(!tallies.offered.includes('flagOverdue'));
+  assert.ok(!tallies.offered.includes('flagComplete'));
+  assert.ok(tallies.offered.includes('screener'));
 });
