@@ -30,7 +30,7 @@ function parsedOrNull(body: Uint8Array): ParsedMessage | null {
 function writeDerived(cache: OfflineCache, id: string, derived: DerivedColumns): void {
   cache.db.run(
     `UPDATE messages SET preview = ?, priority = ?, cc_json = ?, header_signals = ?, expiry = ?,
-       flag_request_json = ?, attachments_json = ? WHERE id = ?`,
+       flag_request_json = ?, attachments_json = ?, has_attachments = ? WHERE id = ?`,
     derived.preview,
     derived.priority,
     derived.cc_json,
@@ -38,6 +38,7 @@ function writeDerived(cache: OfflineCache, id: string, derived: DerivedColumns):
     derived.expiry,
     derived.flag_request_json,
     derived.attachments_json,
+    derived.has_attachments,
     id,
   );
 }

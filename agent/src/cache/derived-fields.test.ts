@@ -56,7 +56,10 @@ test('fields read from the headers and parts of a body', () => {
     expiry: '2026-03-03T09:00:00.000Z',
     flag_request_json: JSON.stringify({ action: 'replyToAll', replyBy: null }),
     attachments_json: '[]',
+    has_attachments: 0,
   });
+  // Attachments announced that the body does not hold are not there.
+  assert.equal(deriveFields(html, { ...known, has_attachments: 1 }).has_attachments, 0);
   // What is known stays; only a missing attachment list is read from the parts.
   const withFile = source(
     'From: a@x.fr\nX-Priority: 5\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b',
@@ -87,5 +90,6 @@ test('a local copy of a sent message: its text gives the preview, its headers no
     expiry: null,
     flag_request_json: null,
     attachments_json: '[]',
+    has_attachments: 0,
   });
 });

@@ -33,6 +33,7 @@ export interface DerivedColumns {
   expiry: string | null;
   flag_request_json: string | null;
   attachments_json: string;
+  has_attachments: number;
 }
 
 /*
@@ -106,6 +107,7 @@ export function deriveFields(
         return request ? JSON.stringify(request) : null;
       })(),
     attachments_json: row.attachments_json,
+    has_attachments: row.has_attachments,
   };
   if (row.has_attachments === 1 && row.pending === 0 && row.attachments_json === '[]') {
     derived.attachments_json = JSON.stringify(
@@ -116,6 +118,8 @@ export function deriveFields(
         size: a.size,
       })),
     );
+    // The body is the judge: announced attachments it does not hold are not there.
+    if (!message.attachments.length) derived.has_attachments = 0;
   }
   return derived;
 }
