@@ -157,6 +157,7 @@ after(async () => {
 async function openAccount(smtpPort = smtp.port) {
   const secrets = new MemorySecretStore();
   const notices: string[] = [];
+  const changes: Record<string, unknown>[] = [];
   const logs: string[] = [];
   let done!: () => void;
   const synced = new Promise<void>((resolve) => (done = resolve));
@@ -164,6 +165,8 @@ async function openAccount(smtpPort = smtp.port) {
     stores: createMemoryStoresFactory(),
     events: agentEvents((event, payload) => {
       notices.push(event);
+      if (event === 'mail-change')
+        changes.push((payload as { event: Record<string, unknown> }).event);
       if (
         event === 'first-sync' &&
         (payload as { status: { state: string } }).status.state === 'done'
@@ -189,7 +192,7 @@ async function openAccount(smtpPort = smtp.port) {
   });
   await synced;
   const session = manager.session('differe');
-  return { manager, session, transport: new MessageTransport(session), notices, logs };
+  return { manager, session, transport: new MessageTransport(session), notices, changes, logs };
 }
 
 async function serverClient(): Promise<ImapFlow> {
@@ -326,8 +329,9 @@ test('a move queued before its folder was renumbered is dropped and both folders
 });
 
 test('a message sent offline waits in Sent, goes out once online, and its server copy replaces it', async () => {
-  const { manager, session, transport } = await openAccount();
+  const { manager, session, transport, changes } = await openAccount();
   try {
+    manager.subscribe('differe', 'Sent');
     await manager.setWorkOffline(true);
     assert.equal(
       outgoingMessage('differe', 'martin@example.org', { inReplyTo: 'pas un id' }).inReplyTo,
@@ -368,6 +372,12 @@ test('a message sent offline waits in Sent, goes out once online, and its server
     assert.equal(sent.length, 1);
     assert.equal(sent[0]!.messageId, message.messageId);
     assert.equal(typeof sent[0]!.uid, 'number');
+    // The server's copy of a message sent from here is not announced as new mail.
+    assert.ok(changes.some((c) => c.folder === 'Sent' && c.type === 'messages-changed'));
+    assert.equal(
+      changes.some((c) => c.type === 'message-added'),
+      false,
+    );
     const answered = transport.listMessages('INBOX').find((m) => m.id === original.id)!;
     assert.equal(answered.answered, true);
     const vote = session.cache.db.get<{ voting_json: string }>(
