@@ -1,6 +1,6 @@
 // Listing, search and opening over a large cached folder, from an encrypted
 // cache on disk. Run by hand:
-//   node agent/src/messages/listing.bench.ts [messages]
+//   node --expose-gc agent/src/messages/listing.bench.ts [messages]
 import { randomBytes } from 'node:crypto';
 import { tempDir } from '@voldrane/testkit';
 import { FolderTree, folderRecord, readNamespaces } from '../folders/folder-tree.ts';
@@ -77,7 +77,27 @@ const body = Buffer.from(
   'From: dr1@example.org\r\nSubject: Compte rendu\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nExamen normal.\r\n',
 );
 session.cache.db.run('UPDATE messages SET body = ? WHERE uid = 1', body);
+// One message in 50 has its body cached (opened or fetched ahead), as a
+// clinician's inbox does: word searches read those bodies.
+const report = Buffer.from(
+  'From: dr2@example.org\r\nSubject: Compte rendu\r\nMIME-Version: 1.0\r\n' +
+    'Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n' +
+    'Patient reçu ce jour. Électrocardiogramme sans anomalie, tension artérielle normale.\r\n'.repeat(
+      20,
+    ),
+);
+session.cache.db.run('UPDATE messages SET body = ? WHERE uid % 50 = 2', report);
 console.log(`cache filled: ${COUNT} messages in ${Math.round(performance.now() - filling)} ms`);
+
+function memoryLine(when: string): void {
+  // Garbage left by the reads is not what the agent keeps: collect it first
+  // when the runtime allows (--expose-gc).
+  (globalThis as { gc?: () => void }).gc?.();
+  const memory = process.memoryUsage();
+  console.log(
+    `agent memory ${when}: RSS ${(memory.rss / 1_048_576).toFixed(0)} MiB, heap ${(memory.heapUsed / 1_048_576).toFixed(0)} MiB`,
+  );
+}
 
 const transport = new MessageTransport(session);
 async function measure(name: string, runs: number, work: () => unknown): Promise<void> {
@@ -109,11 +129,51 @@ await measure('listMessages all pages (200 each)', 3, () => {
     cursor = page.at(-1)!.id as string;
   }
 });
+memoryLine('before any search');
+await measure('first word search (reads every row)', 1, () =>
+  searchMessages(session, { text: 'introuvable' }, 50),
+);
 await measure('searchMessages text "ecole" (50)', 10, () =>
   searchMessages(session, { text: 'ecole' }, 50),
 );
-await measure('searchMessages rare text, whole folder', 5, () =>
+await measure('searchMessages rare text, whole folder', 20, () =>
   searchMessages(session, { text: 'introuvable' }, 50),
+);
+let arriving = COUNT;
+await measure('search after a new message arrives', 20, () => {
+  arriving++;
+  session.cache.storeEnvelopes(inbox.id, [
+    {
+      uid: arriving,
+      messageId: `<m${arriving}@example.org>`,
+      inReplyTo: null,
+      references: [],
+      subject: `Compte rendu tardif ${arriving}`,
+      from: 'Dr Nouveau <nouveau@example.org>',
+      to: ['martin@example.org'],
+      cc: [],
+      bcc: [],
+      date: new Date().toISOString(),
+      receivedAt: new Date().toISOString(),
+      flags: [],
+      size: 2_000,
+      hasAttachments: false,
+      attachments: [],
+      dispositionNotificationTo: null,
+      priority: null,
+      headerSignals: [],
+      expiry: null,
+      flagRequest: null,
+      preview: 'Arrivé après le remplissage.',
+    },
+  ]);
+  return searchMessages(session, { text: 'introuvable' }, 50);
+});
+await measure('searchMessages two words, no limit', 10, () =>
+  searchMessages(session, { text: 'cardiologie DR 42' }, undefined),
+);
+await measure('searchMessages body word, no limit', 10, () =>
+  searchMessages(session, { body: 'électrocardiogramme' }, undefined),
 );
 await measure('searchMessages from + unseen (50)', 10, () =>
   searchMessages(session, { from: 'dr42@', unseenOnly: true }, 50),
@@ -122,9 +182,6 @@ const cached = transport.listMessages('INBOX').find((m) => m.uid === 1)!;
 await measure('open a message from the cache', 50, () =>
   openMessage(transport, cached.id as string),
 );
-const memory = process.memoryUsage();
-console.log(
-  `agent memory: RSS ${(memory.rss / 1_048_576).toFixed(0)} MiB, heap ${(memory.heapUsed / 1_048_576).toFixed(0)} MiB`,
-);
+memoryLine('at the end');
 await session.close();
 dir.remove();

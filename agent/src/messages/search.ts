@@ -1,6 +1,5 @@
-import { parseMessage, readHeaders, splitHeaderBlock } from '../mail/mime.ts';
-import { htmlToText } from '../mail/preview.ts';
 import { tagKeyword, type MessageFlags } from '../mail/keywords.ts';
+import { yieldToLoop } from '../stores/database.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import {
   criteriaEmpty,
@@ -8,6 +7,16 @@ import {
   normaliseCriteria,
   type SearchCriteria,
 } from './search-criteria.ts';
+import {
+  criterionWords,
+  foldedBody,
+  foldedHead,
+  readCachedBody,
+  SearchTextCache,
+  type CachedBody,
+  type SearchTexts,
+  type TextEntry,
+} from './search-text.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from './summaries.ts';
 
 interface SearchRow extends MessageRow {
@@ -19,17 +28,6 @@ interface SearchRow extends MessageRow {
 /** Candidates are read 200 at a time, newest first: a search with a limit stops early, and other work runs between pages. */
 const PAGE = 200;
 
-const MAX_WORDS = 64;
-
-/** Lower case, without accents and other combining marks. */
-export function foldText(text: string): string {
-  return text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
-}
-
-export function criterionWords(text: string): string[] {
-  return [...new Set(foldText(text).split(/\s+/).filter(Boolean))].slice(0, MAX_WORDS);
-}
-
 const json = <T>(text: string | null, fallback: T): T => {
   if (text === null) return fallback;
   try {
@@ -39,23 +37,19 @@ const json = <T>(text: string | null, fallback: T): T => {
   }
 };
 
-function bytesOf(body: unknown): Buffer | null {
-  if (Buffer.isBuffer(body)) return body;
-  if (body instanceof Uint8Array) return Buffer.from(body);
-  if (typeof body === 'string') return Buffer.from(body, 'utf8');
-  return null;
-}
-
 /** A candidate with what the tests read, computed once. */
 class Candidate {
   readonly row: SearchRow;
   readonly flags: Partial<MessageFlags>;
   readonly #readBody: () => unknown;
-  #parsed: { text: string; headers: Map<string, string> } | null | undefined;
+  #body: CachedBody | null | undefined;
+  #texts: SearchTexts | undefined;
 
-  constructor(row: SearchRow, readBody: () => unknown) {
+  /** `texts` are the row's folded texts when they are known already. */
+  constructor(row: SearchRow, readBody: () => unknown, texts?: SearchTexts) {
     this.row = row;
     this.#readBody = readBody;
+    this.#texts = texts;
     this.flags = json<Partial<MessageFlags>>(row.flags_json, {});
   }
 
@@ -83,18 +77,22 @@ class Candidate {
   }
 
   /** The body's text and headers; null without a body. */
-  get parsed(): { text: string; headers: Map<string, string> } | null {
-    if (this.#parsed !== undefined) return this.#parsed;
-    const bytes = this.row.has_body ? bytesOf(this.#readBody()) : null;
-    if (!bytes) return (this.#parsed = null);
-    try {
-      const message = parseMessage(bytes);
-      const text = message.text ?? (message.html ? htmlToText(message.html) : '');
-      this.#parsed = { text, headers: readHeaders(splitHeaderBlock(bytes).header) };
-    } catch {
-      this.#parsed = null;
+  get parsed(): CachedBody | null {
+    if (this.#body === undefined)
+      this.#body = this.row.has_body ? readCachedBody(this.#readBody()) : null;
+    return this.#body;
+  }
+
+  /** Folded texts for the word tests. */
+  get texts(): SearchTexts {
+    if (!this.#texts) {
+      let body: string | undefined;
+      this.#texts = {
+        head: foldedHead(this.row),
+        body: () => (body ??= foldedBody(this.parsed, this.row.preview)),
+      };
     }
-    return this.#parsed;
+    return this.#texts;
   }
 }
 
@@ -284,45 +282,143 @@ export function criteriaTest(
   return true;
 }
 
-function hasAllWords(haystack: string, words: string[]): boolean {
-  return words.every((w) => haystack.includes(w));
+/** Every word occurs in the head or in the body (a word holds no blank, so never spans both). */
+function hasAllWords(texts: SearchTexts, words: string[]): boolean {
+  return words.every((w) => texts.head.includes(w) || texts.body().includes(w));
 }
 
-/** The word criteria (`text`, `body` and their exclusions) on one message. */
-export function wordTest(criteria: SearchCriteria, c: Candidate): boolean {
-  const needsWords =
-    criteria.text !== undefined ||
-    criteria.body !== undefined ||
-    criteria.excludeText !== undefined ||
-    criteria.excludeBody !== undefined;
-  if (!needsWords) return true;
-  const bodyText = foldText(c.parsed?.text ?? c.row.preview ?? '');
-  const allText =
-    foldText([c.row.subject, ...c.from, ...c.to, ...c.cc, ...c.bcc].join(' ')) + ' ' + bodyText;
-  if (criteria.text !== undefined && !hasAllWords(allText, criterionWords(criteria.text)))
+function hasAllBodyWords(texts: SearchTexts, words: string[]): boolean {
+  return words.every((w) => texts.body().includes(w));
+}
+
+/** The word criteria (`text`, `body` and their exclusions) on one message's folded texts. */
+export function wordTest(criteria: SearchCriteria, texts: SearchTexts): boolean {
+  if (criteria.text !== undefined && !hasAllWords(texts, criterionWords(criteria.text)))
     return false;
-  if (criteria.body !== undefined && !hasAllWords(bodyText, criterionWords(criteria.body)))
+  if (criteria.body !== undefined && !hasAllBodyWords(texts, criterionWords(criteria.body)))
     return false;
   for (const x of criteria.excludeText ?? []) {
     const words = criterionWords(x);
-    if (words.length && hasAllWords(allText, words)) return false;
+    if (words.length && hasAllWords(texts, words)) return false;
   }
   for (const x of criteria.excludeBody ?? []) {
     const words = criterionWords(x);
-    if (words.length && hasAllWords(bodyText, words)) return false;
+    if (words.length && hasAllBodyWords(texts, words)) return false;
   }
   return true;
 }
 
-const yieldToLoop = () => new Promise<void>((resolve) => setImmediate(resolve));
+/** Whether the criteria require words that most messages lack: `text` or `body` with a word. */
+function requiresWords(criteria: SearchCriteria): boolean {
+  return (
+    (criteria.text !== undefined && criterionWords(criteria.text).length > 0) ||
+    (criteria.body !== undefined && criterionWords(criteria.body).length > 0)
+  );
+}
+
+/** Criteria whose words alone can set most messages aside, before their rows are read. */
+function wordsNarrow(criteria: SearchCriteria): boolean {
+  return (
+    requiresWords(criteria) ||
+    (criteria.anyOf ?? []).some((group) => group.length > 0 && group.every(requiresWords))
+  );
+}
+
+type Found = { row: SearchRow; path: string };
+
+const SELECT_CANDIDATES = `SELECT ${SUMMARY_COLUMNS}, attachments_json, bcc_json, body IS NOT NULL AS has_body
+     FROM messages`;
+
+/** The whole test of one candidate: criteria, words and alternatives. */
+function matches(
+  criteria: SearchCriteria,
+  c: Candidate,
+  folderIdOf: (path: string) => string | undefined,
+  now: Date,
+): boolean {
+  if (!criteriaTest(criteria, c, folderIdOf, now) || !wordTest(criteria, c.texts)) return false;
+  return (
+    !criteria.anyOf ||
+    criteria.anyOf.every((group) =>
+      group.some((alt) => criteriaTest(alt, c, folderIdOf, now) && wordTest(alt, c.texts)),
+    )
+  );
+}
+
+/**
+ * Word searches: the folded texts kept in memory set aside the messages that
+ * lack the words, and only the others are read and tested in full.
+ */
+async function matchingByWords(
+  session: MailSession,
+  criteria: SearchCriteria,
+  limit: number | null,
+  folders: Map<string, string>,
+  test: (c: Candidate) => boolean,
+  readBody: (id: string) => () => unknown,
+): Promise<Found[]> {
+  const db = session.cache.db;
+  const texts = SearchTextCache.of(db);
+  const order = await texts.entries();
+  const found: Found[] = [];
+  let waiting: TextEntry[] = [];
+  const placeholders = Array.from({ length: PAGE }, () => '?').join(', ');
+  // Reads the waiting candidates' rows (one statement for up to 200) and tests them in order.
+  const settle = (): boolean => {
+    const ids: (string | null)[] = waiting.map((e) => e.id);
+    while (ids.length < PAGE) ids.push(null);
+    const rows = new Map(
+      db
+        .all<SearchRow>(`${SELECT_CANDIDATES} WHERE id IN (${placeholders})`, ...ids)
+        .map((r) => [r.id, r]),
+    );
+    for (const entry of waiting) {
+      const row = rows.get(entry.id);
+      if (!row) continue;
+      const path = folders.get(row.folder_id);
+      if (path === undefined) continue;
+      // A row written since the texts were read is tested on its own texts.
+      const current = texts.current(entry.id);
+      const c = new Candidate(row, readBody(row.id), current && texts.texts(current));
+      if (!test(c)) continue;
+      found.push({ row, path });
+      if (limit !== null && found.length >= limit) return true;
+    }
+    waiting = [];
+    return false;
+  };
+  const alternatives = criteria.anyOf ?? [];
+  let checked = 0;
+  for (const entry of order) {
+    if (++checked % PAGE === 0) await yieldToLoop();
+    if (!folders.has(entry.folderId)) continue;
+    if (criteria.folderId !== undefined && entry.folderId !== criteria.folderId) continue;
+    if (criteria.excludeFolderIds?.includes(entry.folderId)) continue;
+    const t = texts.texts(entry);
+    if (!wordTest(criteria, t)) continue;
+    if (!alternatives.every((group) => group.some((alt) => wordTest(alt, t)))) continue;
+    waiting.push(entry);
+    const wanted = limit === null ? PAGE : Math.min(PAGE, limit - found.length);
+    if (waiting.length >= wanted && settle()) return found;
+  }
+  if (waiting.length) settle();
+  return found;
+}
 
 async function matching(
   session: MailSession,
   criteria: SearchCriteria,
   limit: number | null,
-): Promise<{ row: SearchRow; path: string }[]> {
+): Promise<Found[]> {
   const folders = new Map(session.tree.list().map((f) => [f.id, f.path]));
   if (criteria.folderId !== undefined && !folders.has(criteria.folderId)) return [];
+  const now = new Date();
+  const folderIdOf = (path: string) => session.tree.get(path)?.id;
+  const test = (c: Candidate) => matches(criteria, c, folderIdOf, now);
+  const readBody = (id: string) => () =>
+    session.cache.db.get<{ body: unknown }>('SELECT body FROM messages WHERE id = ?', id)?.body;
+  if (wordsNarrow(criteria))
+    return matchingByWords(session, criteria, limit, folders, test, readBody);
   const where: string[] = [];
   const args: unknown[] = [];
   if (criteria.folderId !== undefined) {
@@ -335,13 +431,9 @@ async function matching(
     where.push('has_attachments = ?');
     args.push(criteria.hasAttachments ? 1 : 0);
   }
-  const select = `SELECT ${SUMMARY_COLUMNS}, attachments_json, bcc_json, body IS NOT NULL AS has_body
-     FROM messages`;
-  const now = new Date();
-  const folderIdOf = (path: string) => session.tree.get(path)?.id;
-  const readBody = (id: string) => () =>
-    session.cache.db.get<{ body: unknown }>('SELECT body FROM messages WHERE id = ?', id)?.body;
-  const found: { row: SearchRow; path: string }[] = [];
+  // Texts already folded for an earlier word search serve exclusions here too.
+  const known = SearchTextCache.existing(session.cache.db);
+  const found: Found[] = [];
   let after: { date: string; id: string } | null = null;
   for (;;) {
     const conditions = [...where];
@@ -351,22 +443,16 @@ async function matching(
       pageArgs.push(after.date, after.id);
     }
     const rows = session.cache.db.all<SearchRow>(
-      `${select} ${conditions.length ? `WHERE ${conditions.join(' AND ')}` : ''}
+      `${SELECT_CANDIDATES} ${conditions.length ? `WHERE ${conditions.join(' AND ')}` : ''}
        ORDER BY date DESC, id DESC LIMIT ${PAGE}`,
       ...pageArgs,
     );
     for (const row of rows) {
       const path = folders.get(row.folder_id);
       if (path === undefined) continue;
-      const c = new Candidate(row, readBody(row.id));
-      if (!criteriaTest(criteria, c, folderIdOf, now) || !wordTest(criteria, c)) continue;
-      if (
-        criteria.anyOf &&
-        !criteria.anyOf.every((group) =>
-          group.some((alt) => criteriaTest(alt, c, folderIdOf, now) && wordTest(alt, c)),
-        )
-      )
-        continue;
+      const entry = known?.current(row.id);
+      const c = new Candidate(row, readBody(row.id), entry && known!.texts(entry));
+      if (!test(c)) continue;
       found.push({ row, path });
       if (limit !== null && found.length >= limit) return found;
     }

@@ -1,0 +1,201 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { tempDir } from '@voldrane/testkit';
+import { FolderTree, folderRecord, readNamespaces } from '../folders/folder-tree.ts';
+import type { Envelope } from '../mail/imap-transport.ts';
+import { accountStoreFiles, createSqlCipherStoresFactory } from '../stores/account-files.ts';
+import { SqlCipherDatabase } from '../stores/database.ts';
+import { Chain, MailSession } from '../sessions/mail-session.ts';
+import { searchFolderUnreadCounts, searchMessages } from './search.ts';
+import { foldText } from './search-text.ts';
+
+test('folding by table gives what Unicode normalisation gives', () => {
+  const reference = (t: string) => t.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
+  const latin1 = Array.from({ length: 256 }, (_, i) => String.fromCharCode(i)).join('');
+  for (const text of [
+    latin1,
+    'ÉCOLE Ørsted Ærø ß µ ÿ Œuvre',
+    'İstanbul ΟΔΟΣ Σίσυφος ǅemal ﬁn',
+    'e\u0301cole cafe\u0300 😀 Ⅻ',
+    '',
+  ])
+    assert.equal(foldText(text), reference(text), JSON.stringify(text));
+});
+
+function envelope(uid: number, subject: string, extra: Partial<Envelope> = {}): Envelope {
+  const date = new Date(Date.UTC(2026, 0, 1) + uid * 60_000).toISOString();
+  return {
+    uid,
+    messageId: `<m${uid}@example.org>`,
+    inReplyTo: null,
+    references: [],
+    subject,
+    from: `Dr ${uid} <dr${uid}@example.org>`,
+    to: ['martin@example.org'],
+    cc: [],
+    bcc: [],
+    date,
+    receivedAt: date,
+    flags: ['\\Seen'],
+    size: 1_000,
+    hasAttachments: false,
+    attachments: [],
+    dispositionNotificationTo: null,
+    priority: null,
+    headerSignals: [],
+    expiry: null,
+    flagRequest: null,
+    preview: null,
+    ...extra,
+  };
+}
+
+/** An offline session over an encrypted cache on disk, with INBOX and Archives. */
+function offlineSession() {
+  const dir = tempDir('voldrane-search-text-');
+  const key = randomBytes(32).toString('hex');
+  const stores = createSqlCipherStoresFactory(dir.path, key, () => {})('recherche');
+  const session = new MailSession({
+    accountId: 'recherche',
+    stores,
+    workOffline: true,
+    connect: () => Promise.reject(new Error('hors ligne')),
+    createSender: () => {
+      throw new Error('hors ligne');
+    },
+    hooks: { accountStatus: () => {}, firstSync: () => {}, messagesChanged: () => {} },
+    firstSyncGate: new Chain(),
+    log: () => {},
+  });
+  const ns = readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] });
+  const [inbox, archives] = ['INBOX', 'Archives'].map((path) =>
+    folderRecord('recherche', { path, delimiter: '/', flags: [] }, ns),
+  ) as [ReturnType<typeof folderRecord>, ReturnType<typeof folderRecord>];
+  session.tree = new FolderTree('recherche', [inbox, archives]);
+  session.cache.replaceFolders([inbox, archives]);
+  const subjects = async (criteria: unknown, limit?: number) =>
+    (await searchMessages(session, criteria, limit)).map((m) => m.subject);
+  return {
+    session,
+    inbox,
+    archives,
+    subjects,
+    offlineFile: accountStoreFiles(dir.path, 'recherche').offline,
+    key,
+    close: async () => {
+      await session.close();
+      dir.remove();
+    },
+  };
+}
+
+const body = (text: string, type = 'text/plain') =>
+  Buffer.from(
+    `From: a@example.org\r\nSubject: x\r\nMIME-Version: 1.0\r\nContent-Type: ${type}; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n${text}\r\n`,
+  );
+
+test('word searches follow every write to the cache, newest first', async () => {
+  const s = offlineSession();
+  try {
+    const { cache } = s.session;
+    cache.storeEnvelopes(s.inbox.id, [
+      envelope(1, 'Bilan Cardiologie', { preview: 'Échographie normale' }),
+      envelope(2, 'Ordonnance'),
+      envelope(3, 'Résultats', { cc: ['Hélène <h@example.org>'] }),
+    ]);
+    cache.storeEnvelopes(s.archives.id, [envelope(4, 'Bilan ancien')]);
+    assert.deepEqual(await s.subjects({ text: 'bilan' }), ['Bilan ancien', 'Bilan Cardiologie']);
+    assert.deepEqual(await s.subjects({ text: 'echographie CARDIO' }), ['Bilan Cardiologie']);
+    assert.deepEqual(await s.subjects({ text: 'helene' }), ['Résultats']);
+    assert.deepEqual(await s.subjects({ text: 'bilan', folderId: s.inbox.id }), [
+      'Bilan Cardiologie',
+    ]);
+
+    // A new arrival, a replaced envelope, a removal, a body, a dropped folder.
+    cache.storeEnvelopes(s.inbox.id, [envelope(5, 'Bilan de sortie')]);
+    cache.storeEnvelopes(s.inbox.id, [envelope(2, 'Bilan ordonnance')]);
+    assert.deepEqual(await s.subjects({ text: 'bilan' }), [
+      'Bilan de sortie',
+      'Bilan ancien',
+      'Bilan ordonnance',
+      'Bilan Cardiologie',
+    ]);
+    cache.removeUids(s.inbox.id, [5]);
+    cache.db.run(
+      'UPDATE messages SET body = ? WHERE id = ?',
+      body('Tension artérielle élevée.'),
+      `${s.inbox.id}:2`,
+    );
+    assert.deepEqual(await s.subjects({ body: 'arterielle' }), ['Bilan ordonnance']);
+    assert.deepEqual(await s.subjects({ text: 'bilan' }, 2), ['Bilan ancien', 'Bilan ordonnance']);
+    cache.forgetFolder(s.archives.id);
+    assert.deepEqual(await s.subjects({ text: 'bilan' }), [
+      'Bilan ordonnance',
+      'Bilan Cardiologie',
+    ]);
+
+    // Another connection to the same file writes without the triggers seeing it.
+    const other = new SqlCipherDatabase(s.offlineFile, s.key, 'test');
+    other.run(`UPDATE messages SET subject = 'Compte rendu relu' WHERE id = ?`, `${s.inbox.id}:1`);
+    other.close();
+    assert.deepEqual(await s.subjects({ text: 'relu' }), ['Compte rendu relu']);
+    assert.deepEqual(await s.subjects({ text: 'bilan' }), ['Bilan ordonnance']);
+  } finally {
+    await s.close();
+  }
+});
+
+test('word searches keep the criteria, alternatives, exclusions and order of the full test', async () => {
+  const s = offlineSession();
+  try {
+    const { cache } = s.session;
+    // Three messages at the same minute: ties go by id, descending.
+    const at = '2026-02-01T10:00:00.000Z';
+    cache.storeEnvelopes(s.inbox.id, [
+      envelope(7, 'Suivi A', { date: at, flags: [] }),
+      envelope(8, 'Suivi B', { date: at }),
+      envelope(9, 'Suivi C', { date: at, flags: [] }),
+      envelope(10, 'Radiographie', { preview: 'Suivi du genou' }),
+      envelope(11, 'Pièce jointe', { preview: 'aperçu suivi' }),
+    ]);
+    // A body with neither text nor HTML: its preview is searched.
+    cache.db.run(
+      'UPDATE messages SET body = ? WHERE id = ?',
+      body('AAEC', 'application/octet-stream'),
+      `${s.inbox.id}:11`,
+    );
+    assert.deepEqual(await s.subjects({ text: 'suivi' }), [
+      'Suivi C',
+      'Suivi B',
+      'Suivi A',
+      'Pièce jointe',
+      'Radiographie',
+    ]);
+    assert.deepEqual(await s.subjects({ text: 'suivi', unseenOnly: true }), ['Suivi C', 'Suivi A']);
+    assert.deepEqual(await s.subjects({ text: 'suivi', excludeText: 'genou' }, 4), [
+      'Suivi C',
+      'Suivi B',
+      'Suivi A',
+      'Pièce jointe',
+    ]);
+    assert.deepEqual(
+      await s.subjects({
+        anyOf: [[{ text: 'genou' }, { text: 'suivi', from: 'dr8@' }]],
+      }),
+      ['Suivi B', 'Radiographie'],
+    );
+    assert.deepEqual(
+      await searchFolderUnreadCounts(s.session, [
+        { id: 'suivis', criteria: { text: 'suivi' } },
+        { id: 'aucun', criteria: { text: 'introuvable' } },
+      ]),
+      { suivis: 2 },
+    );
+    // A folder that left the tree is not searched.
+    s.session.tree = new FolderTree('recherche', [s.archives]);
+    assert.deepEqual(await s.subjects({ text: 'suivi' }), []);
+  } finally {
+    await s.close();
+  }
+});

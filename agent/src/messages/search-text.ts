@@ -1,0 +1,361 @@
+import { parseMessage, readHeaders, type Headers } from '../mail/mime.ts';
+import { htmlToText } from '../mail/preview.ts';
+import { yieldToLoop, type SqlCipherDatabase } from '../stores/database.ts';
+
+// Word searches compare folded texts (lower case, no accents). Reading and
+// folding every cached row again for each search costs about a second on a
+// large folder, most of it in decrypting pages and in Unicode normalisation.
+// The folded texts are therefore kept in memory per cache connection, in list
+// order, and refreshed from the rows that changed since the last search.
+
+const MAX_WORDS = 64;
+
+function referenceFold(text: string): string {
+  return text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
+}
+
+const ASCII = /^[\x00-\x7f]*$/;
+const LATIN1 = /^[\x00-\xff]*$/;
+const LATIN1_HIGH = /[\x80-\xff]/g;
+// Latin-1 has no combining marks and no context-dependent lower case: its
+// characters fold one by one, as a table.
+const LATIN1_FOLDED = new Map<string, string>(
+  Array.from({ length: 0x80 }, (_, i) => {
+    const c = String.fromCharCode(0x80 + i);
+    return [c, referenceFold(c)];
+  }),
+);
+
+/** Lower case, without accents and other combining marks. */
+export function foldText(text: string): string {
+  if (ASCII.test(text)) return text.toLowerCase();
+  if (LATIN1.test(text))
+    return text.replace(LATIN1_HIGH, (c) => LATIN1_FOLDED.get(c)!).toLowerCase();
+  return referenceFold(text);
+}
+
+/** The words of a criterion: folded, split at blanks, each once, at most 64. */
+export function criterionWords(text: string): string[] {
+  return [...new Set(foldText(text).split(/\s+/).filter(Boolean))].slice(0, MAX_WORDS);
+}
+
+/** A cached body's readable text (the text part, else the HTML without tags) and its headers. */
+export interface CachedBody {
+  text: string | null;
+  headers: Headers;
+}
+
+function bytesOf(body: unknown): Buffer | null {
+  if (Buffer.isBuffer(body)) return body;
+  if (body instanceof Uint8Array) return Buffer.from(body);
+  if (typeof body === 'string') return Buffer.from(body, 'utf8');
+  return null;
+}
+
+/** Null when the body cannot be read as a message. */
+export function readCachedBody(body: unknown): CachedBody | null {
+  const bytes = bytesOf(body);
+  if (!bytes) return null;
+  try {
+    const message = parseMessage(bytes);
+    const text = message.text ?? (message.html !== null ? htmlToText(message.html) : null);
+    return { text, headers: readHeaders(bytes) };
+  } catch {
+    return null;
+  }
+}
+
+function textList(json: string | null): string[] {
+  if (json === null) return [];
+  let value: unknown;
+  try {
+    value = JSON.parse(json);
+  } catch {
+    return [];
+  }
+  if (Array.isArray(value)) return value.filter((v): v is string => typeof v === 'string');
+  return typeof value === 'string' && value ? [value] : [];
+}
+
+/** The columns a message's searched texts come from. */
+export interface TextColumns {
+  subject: string;
+  from_json: string;
+  to_json: string;
+  cc_json: string | null;
+  bcc_json: string | null;
+  preview: string | null;
+}
+
+/** Folded subject, senders and recipients, joined by spaces. */
+export function foldedHead(row: TextColumns): string {
+  return foldText(
+    [
+      row.subject,
+      ...textList(row.from_json),
+      ...textList(row.to_json),
+      ...textList(row.cc_json),
+      ...textList(row.bcc_json),
+    ].join(' '),
+  );
+}
+
+/** Folded body text: the body's text when it has one, else the preview. */
+export function foldedBody(body: CachedBody | null, preview: string | null): string {
+  return foldText(body?.text ?? preview ?? '');
+}
+
+/**
+ * The searched texts of one message. A word never holds a blank, so "occurs
+ * in the subject, senders, recipients or body" is tested on each part apart;
+ * the body is only read when the head does not settle the test.
+ */
+export interface SearchTexts {
+  readonly head: string;
+  body(): string;
+}
+
+export interface TextEntry {
+  readonly id: string;
+  readonly folderId: string;
+  readonly date: string;
+  readonly head: string;
+  readonly hasBody?: true;
+  /** The preview, kept for a body that gives no text. */
+  readonly preview?: string | null;
+  /** Folded body text: the preview's at once, the body's once read (and while the budget lasts). */
+  body?: string;
+}
+
+interface EntryRow extends TextColumns {
+  id: string;
+  folder_id: string;
+  date: string;
+  has_body: number;
+}
+
+const ENTRY_COLUMNS =
+  'id, folder_id, date, subject, from_json, to_json, cc_json, bcc_json, preview, body IS NOT NULL AS has_body';
+
+/** SQLite compares texts by their UTF-8 bytes, that is by code point. */
+function compareCodePoints(a: string, b: string): number {
+  if (a === b) return 0;
+  const n = Math.min(a.length, b.length);
+  for (let i = 0; i < n; i++) {
+    let x = a.charCodeAt(i);
+    let y = b.charCodeAt(i);
+    if (x === y) continue;
+    // Surrogates (code points above U+FFFF) sort after U+E000..U+FFFF in UTF-8.
+    if (x >= 0xd800) x += x < 0xe000 ? 0x2000 : -0x800;
+    if (y >= 0xd800) y += y < 0xe000 ? 0x2000 : -0x800;
+    return x - y;
+  }
+  return a.length - b.length;
+}
+
+/** Newest first: date then id, both descending, as the list reads them. */
+export function newestFirst(
+  a: { date: string; id: string },
+  b: { date: string; id: string },
+): number {
+  return compareCodePoints(b.date, a.date) || compareCodePoints(b.id, a.id);
+}
+
+/** Rows read per page when the whole table is read; other work runs between pages. */
+const BUILD_PAGE = 2_000;
+/** Folded body texts kept, in characters; beyond, bodies are read again at each search. */
+const BODY_BUDGET = 32 * 1024 * 1024;
+/** Above this many changed rows, the texts are read again whole rather than row by row. */
+const REBUILD_AFTER = 20_000;
+/** Above this many changed rows, the order is sorted again rather than patched. */
+const RESORT_AFTER = 64;
+
+interface FunctionRegistrar {
+  function(
+    name: string,
+    options: { deterministic: boolean; varargs: boolean },
+    fn: (id: unknown) => null,
+  ): unknown;
+}
+
+const caches = new WeakMap<SqlCipherDatabase, SearchTextCache>();
+
+/** The folded texts of the messages of one cache database. */
+export class SearchTextCache {
+  readonly #db: SqlCipherDatabase;
+  readonly #entries = new Map<string, TextEntry>();
+  readonly #changed = new Set<string>();
+  /** Newest first; replaced, never changed in place, so a running search keeps its own. */
+  #order: TextEntry[] = [];
+  #built = false;
+  #building: Promise<void> | null = null;
+  #dataVersion: unknown = null;
+  #bodyChars = 0;
+  readonly #folderIds = new Map<string, string>();
+
+  /** The cache of a database, created (and its change triggers installed) on first use. */
+  static of(db: SqlCipherDatabase): SearchTextCache {
+    let cache = caches.get(db);
+    if (!cache) {
+      cache = new SearchTextCache(db);
+      caches.set(db, cache);
+    }
+    return cache;
+  }
+
+  /** The cache when it exists and no other connection wrote since; never starts one. */
+  static existing(db: SqlCipherDatabase): SearchTextCache | undefined {
+    const cache = caches.get(db);
+    if (!cache || !cache.#built) return undefined;
+    return db.db.pragma('data_version', { simple: true }) === cache.#dataVersion
+      ? cache
+      : undefined;
+  }
+
+  private constructor(db: SqlCipherDatabase) {
+    this.#db = db;
+    // Every write to the messages table on this connection names its rows;
+    // temporary triggers live with the connection and never reach the file.
+    (db.db as unknown as FunctionRegistrar).function(
+      'voldrane_search_text_changed',
+      { deterministic: false, varargs: false },
+      (id) => {
+        if (typeof id === 'string') this.#changed.add(id);
+        return null;
+      },
+    );
+    const columns =
+      'id, folder_id, date, subject, from_json, to_json, cc_json, bcc_json, preview, body';
+    db.db.exec(`
+      CREATE TEMP TRIGGER IF NOT EXISTS search_text_inserted AFTER INSERT ON main.messages
+        BEGIN SELECT voldrane_search_text_changed(new.id); END;
+      CREATE TEMP TRIGGER IF NOT EXISTS search_text_deleted AFTER DELETE ON main.messages
+        BEGIN SELECT voldrane_search_text_changed(old.id); END;
+      CREATE TEMP TRIGGER IF NOT EXISTS search_text_updated AFTER UPDATE OF ${columns} ON main.messages
+        BEGIN SELECT voldrane_search_text_changed(old.id), voldrane_search_text_changed(new.id); END;`);
+  }
+
+  /** The entries in list order, brought up to date with the table. */
+  async entries(): Promise<readonly TextEntry[]> {
+    for (;;) {
+      if (this.#building) {
+        await this.#building;
+        continue;
+      }
+      const version = this.#db.db.pragma('data_version', { simple: true });
+      // Another connection wrote to the file: its rows were not named.
+      const stale = !this.#built || version !== this.#dataVersion;
+      if (stale || this.#changed.size > REBUILD_AFTER) {
+        this.#building = this.#build().finally(() => (this.#building = null));
+        continue;
+      }
+      this.#applyChanges();
+      return this.#order;
+    }
+  }
+
+  /** The entry of a row when it is up to date (the rows changed since are read again). */
+  current(id: string): TextEntry | undefined {
+    if (!this.#built || this.#changed.has(id)) return undefined;
+    return this.#entries.get(id);
+  }
+
+  /** An entry's searched texts; the body is read, parsed and kept on first need. */
+  texts(entry: TextEntry): SearchTexts {
+    return {
+      head: entry.head,
+      body: () => {
+        if (entry.body !== undefined) return entry.body;
+        const row = this.#db.get<{ body: unknown }>(
+          'SELECT body FROM messages WHERE id = ?',
+          entry.id,
+        );
+        const text = foldedBody(readCachedBody(row?.body), entry.preview ?? null);
+        if (this.#bodyChars + text.length <= BODY_BUDGET && this.#entries.get(entry.id) === entry) {
+          this.#bodyChars += text.length;
+          entry.body = text;
+        }
+        return text;
+      },
+    };
+  }
+
+  async #build(): Promise<void> {
+    this.#changed.clear();
+    this.#dataVersion = this.#db.db.pragma('data_version', { simple: true });
+    this.#entries.clear();
+    this.#bodyChars = 0;
+    this.#built = false;
+    let after = 0;
+    for (;;) {
+      const rows = this.#db.all<EntryRow & { rowid: number }>(
+        `SELECT rowid, ${ENTRY_COLUMNS} FROM messages WHERE rowid > ? ORDER BY rowid LIMIT ${BUILD_PAGE}`,
+        after,
+      );
+      for (const row of rows) this.#entries.set(row.id, this.#entry(row));
+      if (rows.length < BUILD_PAGE) break;
+      after = rows.at(-1)!.rowid;
+      await yieldToLoop();
+    }
+    // Rows written during the pages are named in `#changed`; a compaction
+    // may have renumbered rows while the pages were read, which the count shows.
+    this.#applyChanges(false);
+    const count = this.#db.get<{ n: number }>('SELECT count(*) AS n FROM messages')?.n ?? 0;
+    if (count !== this.#entries.size) {
+      this.#entries.clear();
+      for (const row of this.#db.all<EntryRow>(`SELECT ${ENTRY_COLUMNS} FROM messages`))
+        this.#entries.set(row.id, this.#entry(row));
+      this.#changed.clear();
+    }
+    this.#order = [...this.#entries.values()].sort(newestFirst);
+    this.#built = true;
+  }
+
+  #entry(row: EntryRow): TextEntry {
+    let folderId = this.#folderIds.get(row.folder_id);
+    if (folderId === undefined) this.#folderIds.set(row.folder_id, (folderId = row.folder_id));
+    const head = foldedHead(row);
+    if (row.has_body !== 1)
+      return { id: row.id, folderId, date: row.date, head, body: foldText(row.preview ?? '') };
+    return { id: row.id, folderId, date: row.date, head, hasBody: true, preview: row.preview };
+  }
+
+  /** Reads the changed rows again; `ordered` keeps the list order in step. */
+  #applyChanges(ordered = true): void {
+    if (this.#changed.size === 0) return;
+    const ids = [...this.#changed];
+    this.#changed.clear();
+    const patch = ordered && ids.length <= RESORT_AFTER;
+    const order = patch ? this.#order.slice() : this.#order;
+    for (const id of ids) {
+      const old = this.#entries.get(id);
+      if (old) {
+        this.#entries.delete(id);
+        if (old.body !== undefined && old.hasBody) this.#bodyChars -= old.body.length;
+        if (patch) {
+          const at = position(order, old);
+          if (order[at] === old) order.splice(at, 1);
+        }
+      }
+      const row = this.#db.get<EntryRow>(`SELECT ${ENTRY_COLUMNS} FROM messages WHERE id = ?`, id);
+      if (!row) continue;
+      const entry = this.#entry(row);
+      this.#entries.set(id, entry);
+      if (patch) order.splice(position(order, entry), 0, entry);
+    }
+    if (!ordered) return;
+    this.#order = patch ? order : [...this.#entries.values()].sort(newestFirst);
+  }
+}
+
+/** The first place in `order` whose entry does not come before `entry`. */
+function position(order: readonly TextEntry[], entry: TextEntry): number {
+  let low = 0;
+  let high = order.length;
+  while (low < high) {
+    const mid = (low + high) >>> 1;
+    if (newestFirst(order[mid]!, entry) < 0) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
