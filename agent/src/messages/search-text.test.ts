@@ -8,7 +8,7 @@ import { accountStoreFiles, createSqlCipherStoresFactory } from '../stores/accou
 import { SqlCipherDatabase } from '../stores/database.ts';
 import { Chain, MailSession } from '../sessions/mail-session.ts';
 import { searchFolderUnreadCounts, searchMessages } from './search.ts';
-import { foldText } from './search-text.ts';
+import { foldText, foldedHead } from './search-text.ts';
 
 test('folding by table gives what Unicode normalisation gives', () => {
   const reference = (t: string) => t.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
@@ -21,6 +21,32 @@ test('folding by table gives what Unicode normalisation gives', () => {
     '',
   ])
     assert.equal(foldText(text), reference(text), JSON.stringify(text));
+});
+
+test('the searched head reads every list the cache may hold', () => {
+  const lists = [
+    JSON.stringify(['Dr "Ali" <a@example.org>', 'b@example.org']),
+    JSON.stringify(['Zoé\tZ <z@example.org>', '']),
+    '["a@example.org", "b@example.org"]',
+    '"c@example.org"',
+    '[1, "d@example.org"]',
+    '["]',
+    'pas du JSON',
+  ];
+  const reference = (json: string) => {
+    try {
+      const v: unknown = JSON.parse(json);
+      if (Array.isArray(v)) return v.filter((x) => typeof x === 'string');
+      return typeof v === 'string' && v ? [v] : [];
+    } catch {
+      return [];
+    }
+  };
+  for (const list of lists) {
+    const row = { subject: 'Sujet', from_json: list, to_json: '[]', cc_json: null, bcc_json: list };
+    const expected = foldText(['Sujet', ...reference(list), ...reference(list)].join(' '));
+    assert.equal(foldedHead({ ...row, preview: null }), expected, list);
+  }
 });
 
 function envelope(uid: number, subject: string, extra: Partial<Envelope> = {}): Envelope {

@@ -65,8 +65,16 @@ export function readCachedBody(body: unknown): CachedBody | null {
   }
 }
 
+const NEEDS_PARSING = /["\\\x00-\x1f]/;
+
 function textList(json: string | null): string[] {
-  if (json === null) return [];
+  if (json === null || json === '[]') return [];
+  // The cache writes these lists with JSON.stringify: texts without quotes,
+  // escapes or control characters lie between the '","' separators as they are.
+  if (json.length >= 4 && json.startsWith('["') && json.endsWith('"]')) {
+    const texts = json.slice(2, -2).split('","');
+    if (!texts.some((t) => NEEDS_PARSING.test(t))) return texts;
+  }
   let value: unknown;
   try {
     value = JSON.parse(json);
