@@ -268,7 +268,8 @@ export class DeferredQueue {
 
   #message(folder: FolderRecord, uid: number): MessageRowLite {
     const row = this.cache.db.get<MessageRowLite>(
-      'SELECT id, uid, flags_json, labels_json, subject FROM messages WHERE folder_id = ? AND uid = ?',
+      // Named: without statistics the planner walks the folder through the list index.
+      'SELECT id, uid, flags_json, labels_json, subject FROM messages INDEXED BY idx_messages_folder_uid WHERE folder_id = ? AND uid = ?',
       folder.id,
       uid,
     );

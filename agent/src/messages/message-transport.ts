@@ -81,7 +81,8 @@ export class MessageTransport {
     if (typeof options.messageId === 'string') {
       return this.#derived(
         db.all<ListRow>(
-          `SELECT ${LIST_COLUMNS} FROM messages WHERE folder_id = ? AND message_id = ? ORDER BY date DESC, id DESC`,
+          `SELECT ${LIST_COLUMNS} FROM messages INDEXED BY idx_messages_folder_message_id
+           WHERE folder_id = ? AND message_id = ? ORDER BY date DESC, id DESC`,
           folder.id,
           options.messageId,
         ),
@@ -281,7 +282,7 @@ async function reconciled(
     const found =
       row.message_id &&
       session.cache.db.get<{ uid: number }>(
-        'SELECT uid FROM messages WHERE folder_id = ? AND message_id = ? AND uid IS NOT NULL AND pending = 0',
+        'SELECT uid FROM messages INDEXED BY idx_messages_folder_message_id WHERE folder_id = ? AND message_id = ? AND uid IS NOT NULL AND pending = 0',
         folder.id,
         row.message_id,
       );
