@@ -177,6 +177,10 @@ test('bodies give the list what envelopes could not; archives give their clinica
       ),
     );
     await setup.appendMessage(
+      'INBOX',
+      source('From: a@x.fr\nSubject: Disparu\nDate: Thu, 05 Mar 2026 10:00:00 +0000', 'bref'),
+    );
+    await setup.appendMessage(
       'Sent',
       source(
         'From: Dr Corps <corps@x.fr>\nTo: a@x.fr, B <b@x.fr>\nCc: c@x.fr, corps@x.fr\nSubject: Garde du 14\nDate: Mon, 02 Mar 2026 08:00:00 +0000\nMessage-ID: <vote@x.fr>',
@@ -263,6 +267,20 @@ test('bodies give the list what envelopes could not; archives give their clinica
       ],
       ['Nouvelles du service', 'high', ['Hélène <h@x.fr>', 'j@x.fr'], ['list']],
     );
+
+    // A body asked for after the message left the server: the message leaves the cache.
+    const gone = byName.get('Disparu')!;
+    const other = await ImapConnection.open(config('corps'), deps());
+    try {
+      await other.deleteMessages('INBOX', [gone.uid as number]);
+    } finally {
+      await other.close();
+    }
+    await assert.rejects(openMessage(transport, gone.id as string), {
+      code: 'UidNotFound',
+      stage: 'corps',
+    });
+    assert.equal(list().has('Disparu'), false);
 
     // Votes: the answers cached for a message sent with voting buttons.
     const sent = transport.listMessages('Sent')[0]!;
