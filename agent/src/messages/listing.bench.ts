@@ -178,6 +178,9 @@ await measure('searchMessages body word, no limit', 10, () =>
 await measure('searchMessages from + unseen (50)', 10, () =>
   searchMessages(session, { from: 'dr42@', unseenOnly: true }, 50),
 );
+await measure('searchMessages unseen with attachments', 10, () =>
+  searchMessages(session, { unseenOnly: true, hasAttachments: true }, 50),
+);
 const cached = transport.listMessages('INBOX').find((m) => m.uid === 1)!;
 await measure('open a message from the cache', 50, () =>
   openMessage(transport, cached.id as string),

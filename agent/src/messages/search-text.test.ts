@@ -172,7 +172,7 @@ test('word searches follow every write to the cache, newest first', async () => 
   }
 });
 
-test('word searches keep the criteria, alternatives, exclusions and order of the full test', async () => {
+test('searches through the folded texts keep the criteria, alternatives, exclusions and order of the full test', async () => {
   const s = offlineSession();
   try {
     const { cache } = s.session;
@@ -191,6 +191,8 @@ test('word searches keep the criteria, alternatives, exclusions and order of the
       body('AAEC', 'application/octet-stream'),
       `${s.inbox.id}:11`,
     );
+    // The first search, answered from the newest messages, reads the texts for the next ones.
+    assert.deepEqual(await s.subjects({ text: 'SUIVI' }, 2), ['Suivi C', 'Suivi B']);
     assert.deepEqual(await s.subjects({ text: 'suivi' }), [
       'Suivi C',
       'Suivi B',
@@ -218,6 +220,23 @@ test('word searches keep the criteria, alternatives, exclusions and order of the
       ]),
       { suivis: 2 },
     );
+    // Senders, recipients and subjects in ASCII are first looked for in the
+    // folded texts; what the full test decides stays as it was.
+    cache.storeEnvelopes(s.archives.id, [
+      envelope(20, 'Kelvin', { from: '\u212Aelvin <k@example.org>' }),
+      envelope(21, 'Inci', { from: '\u0130nci <i@example.org>', to: ['Zoé <z@example.org>'] }),
+    ]);
+    for (const [criteria, expected] of [
+      [{ from: ' KELVIN ' }, ['Kelvin']],
+      [{ from: 'inci' }, []],
+      [{ from: 'i@example' }, ['Inci']],
+      [{ to: 'zoé', from: 'example.org' }, ['Inci']],
+      [{ from: 'DR8@', unseenOnly: false }, ['Suivi B']],
+      [{ subject: 'suivi', seenOnly: true }, ['Suivi B']],
+      [{ anyOf: [[{ subject: 'kelvin' }, { from: 'dr10@' }]] }, ['Kelvin', 'Radiographie']],
+    ] as const)
+      assert.deepEqual(await s.subjects(criteria), expected, JSON.stringify(criteria));
+
     // A folder that left the tree is not searched.
     s.session.tree = new FolderTree('recherche', [s.archives]);
     assert.deepEqual(await s.subjects({ text: 'suivi' }), []);

@@ -262,6 +262,11 @@ export class SearchTextCache {
     }
   }
 
+  /** Reads the texts in the background (failures wait for the next search). */
+  prepare(): void {
+    this.entries().catch(() => {});
+  }
+
   /** The entry of a row when it is up to date (the rows changed since are read again). */
   current(id: string): TextEntry | undefined {
     if (!this.#built || this.#changed.has(id)) return undefined;

@@ -308,19 +308,41 @@ export function wordTest(criteria: SearchCriteria, texts: SearchTexts): boolean 
   return true;
 }
 
-/** Whether the criteria require words that most messages lack: `text` or `body` with a word. */
-function requiresWords(criteria: SearchCriteria): boolean {
+const HEAD_KEYS = ['from', 'to', 'cc', 'bcc', 'subject'] as const;
+const PRINTABLE_ASCII = /^[\x20-\x7e]+$/;
+
+/**
+ * Sender, recipient and subject texts that the folded head must hold. For a
+ * text of printable ASCII, a display string that holds it without case also
+ * holds it once folded (folding keeps ASCII letters and drops only marks).
+ */
+function headNeedles(criteria: SearchCriteria): string[] {
+  const needles: string[] = [];
+  for (const key of HEAD_KEYS) {
+    const needle = criteria[key]?.trim().toLowerCase();
+    if (needle && PRINTABLE_ASCII.test(needle)) needles.push(needle);
+  }
+  return needles;
+}
+
+/** What the folded texts alone can tell: false sets the message aside. */
+function textsMayMatch(criteria: SearchCriteria, texts: SearchTexts): boolean {
+  return headNeedles(criteria).every((n) => texts.head.includes(n)) && wordTest(criteria, texts);
+}
+
+/** Criteria that most messages fail on their texts alone: words, or a sender, recipient or subject. */
+function narrowsByText(criteria: SearchCriteria): boolean {
   return (
     (criteria.text !== undefined && criterionWords(criteria.text).length > 0) ||
-    (criteria.body !== undefined && criterionWords(criteria.body).length > 0)
+    (criteria.body !== undefined && criterionWords(criteria.body).length > 0) ||
+    headNeedles(criteria).length > 0
   );
 }
 
-/** Criteria whose words alone can set most messages aside, before their rows are read. */
-function wordsNarrow(criteria: SearchCriteria): boolean {
+function textsNarrow(criteria: SearchCriteria): boolean {
   return (
-    requiresWords(criteria) ||
-    (criteria.anyOf ?? []).some((group) => group.length > 0 && group.every(requiresWords))
+    narrowsByText(criteria) ||
+    (criteria.anyOf ?? []).some((group) => group.length > 0 && group.every(narrowsByText))
   );
 }
 
@@ -346,10 +368,11 @@ function matches(
 }
 
 /**
- * Word searches: the folded texts kept in memory set aside the messages that
- * lack the words, and only the others are read and tested in full.
+ * Searches by words, sender, recipient or subject: the folded texts kept in
+ * memory set aside the messages that cannot match, and only the others are
+ * read and tested in full.
  */
-async function matchingByWords(
+async function matchingByTexts(
   session: MailSession,
   criteria: SearchCriteria,
   limit: number | null,
@@ -395,8 +418,8 @@ async function matchingByWords(
     if (criteria.folderId !== undefined && entry.folderId !== criteria.folderId) continue;
     if (criteria.excludeFolderIds?.includes(entry.folderId)) continue;
     const t = texts.texts(entry);
-    if (!wordTest(criteria, t)) continue;
-    if (!alternatives.every((group) => group.some((alt) => wordTest(alt, t)))) continue;
+    if (!textsMayMatch(criteria, t)) continue;
+    if (!alternatives.every((group) => group.some((alt) => textsMayMatch(alt, t)))) continue;
     waiting.push(entry);
     const wanted = limit === null ? PAGE : Math.min(PAGE, limit - found.length);
     if (waiting.length >= wanted && settle()) return found;
@@ -405,20 +428,19 @@ async function matchingByWords(
   return found;
 }
 
-async function matching(
+/** Pages read through the store before the folded texts are first read whole. */
+const EARLY_PAGES = 5;
+
+/** The store's selection, page by page newest first; `pages` bounds how many pages are read. */
+async function matchingByPages(
   session: MailSession,
   criteria: SearchCriteria,
   limit: number | null,
-): Promise<Found[]> {
-  const folders = new Map(session.tree.list().map((f) => [f.id, f.path]));
-  if (criteria.folderId !== undefined && !folders.has(criteria.folderId)) return [];
-  const now = new Date();
-  const folderIdOf = (path: string) => session.tree.get(path)?.id;
-  const test = (c: Candidate) => matches(criteria, c, folderIdOf, now);
-  const readBody = (id: string) => () =>
-    session.cache.db.get<{ body: unknown }>('SELECT body FROM messages WHERE id = ?', id)?.body;
-  if (wordsNarrow(criteria))
-    return matchingByWords(session, criteria, limit, folders, test, readBody);
+  folders: Map<string, string>,
+  test: (c: Candidate) => boolean,
+  readBody: (id: string) => () => unknown,
+  pages = Infinity,
+): Promise<{ found: Found[]; complete: boolean }> {
   const where: string[] = [];
   const args: unknown[] = [];
   if (criteria.folderId !== undefined) {
@@ -431,11 +453,11 @@ async function matching(
     where.push('has_attachments = ?');
     args.push(criteria.hasAttachments ? 1 : 0);
   }
-  // Texts already folded for an earlier word search serve exclusions here too.
+  // Texts already folded for an earlier search serve exclusions here too.
   const known = SearchTextCache.existing(session.cache.db);
   const found: Found[] = [];
   let after: { date: string; id: string } | null = null;
-  for (;;) {
+  for (let page = 0; page < pages; page++) {
     const conditions = [...where];
     const pageArgs = [...args];
     if (after) {
@@ -454,13 +476,48 @@ async function matching(
       const c = new Candidate(row, readBody(row.id), entry && known!.texts(entry));
       if (!test(c)) continue;
       found.push({ row, path });
-      if (limit !== null && found.length >= limit) return found;
+      if (limit !== null && found.length >= limit) return { found, complete: true };
     }
-    if (rows.length < PAGE) break;
+    if (rows.length < PAGE) return { found, complete: true };
     after = { date: rows.at(-1)!.date, id: rows.at(-1)!.id };
     await yieldToLoop();
   }
-  return found;
+  return { found, complete: false };
+}
+
+async function matching(
+  session: MailSession,
+  criteria: SearchCriteria,
+  limit: number | null,
+): Promise<Found[]> {
+  const folders = new Map(session.tree.list().map((f) => [f.id, f.path]));
+  if (criteria.folderId !== undefined && !folders.has(criteria.folderId)) return [];
+  const now = new Date();
+  const folderIdOf = (path: string) => session.tree.get(path)?.id;
+  const test = (c: Candidate) => matches(criteria, c, folderIdOf, now);
+  const readBody = (id: string) => () =>
+    session.cache.db.get<{ body: unknown }>('SELECT body FROM messages WHERE id = ?', id)?.body;
+  if (!textsNarrow(criteria))
+    return (await matchingByPages(session, criteria, limit, folders, test, readBody)).found;
+  // Before the folded texts are in memory, a search whose answers are among
+  // the newest messages is answered from the store at once, and the texts
+  // are read in the background for the next one.
+  if (limit !== null && !SearchTextCache.existing(session.cache.db)) {
+    const early = await matchingByPages(
+      session,
+      criteria,
+      limit,
+      folders,
+      test,
+      readBody,
+      EARLY_PAGES,
+    );
+    if (early.complete) {
+      SearchTextCache.of(session.cache.db).prepare();
+      return early.found;
+    }
+  }
+  return matchingByTexts(session, criteria, limit, folders, test, readBody);
 }
 
 /** The cached messages matching the criteria, newest first, at most `limit`. */
