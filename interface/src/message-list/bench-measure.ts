@@ -145,6 +145,17 @@ export async function measureList(
   };
 }
 
+/** The same scrolling over plain lines of text: what the engine and display cost alone. */
+export async function measurePlain(page: BenchPage, base: string): Promise<string> {
+  await page.goto(`${base}/plain`);
+  await sleep(500);
+  const frames = await page.evaluate(scrollFrames, { frames: 180, step: 60 });
+  return (
+    `plain page, scroll 700 lines: frame work ${stats(frames.work)}; ` +
+    `frame intervals ${stats(frames.intervals)}; ${dropped(frames)} late of ${frames.intervals.length}`
+  );
+}
+
 function stats(values: number[]): string {
   const sorted = [...values].sort((a, b) => a - b);
   const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * q))]!;

@@ -26,6 +26,11 @@ export async function serveListPage(): Promise<StaticServer> {
       type: 'text/html; charset=utf-8',
       body: '<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Liste</title></head><body><div id="app"></div><script type="module" src="/list.js"></script></body></html>',
     },
+    // The floor of the benchmark: the same scrolling over plain lines of text.
+    '/plain': {
+      type: 'text/html; charset=utf-8',
+      body: `<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Lignes</title></head><body style="margin:0"><ul data-role="messages-pane-scroll" style="block-size:100vh;overflow:auto;margin:0">${Array.from({ length: 700 }, (_, i) => `<li style="block-size:3rem">Ligne ${i + 1} : compte rendu de consultation</li>`).join('')}</ul></body></html>`,
+    },
     ...Object.fromEntries(
       bundle.outputFiles.map((file) => [
         `/${basename(file.path)}`,

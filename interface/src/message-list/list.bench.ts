@@ -5,7 +5,7 @@
 
 import { readFileSync } from 'node:fs';
 import { launchChromium } from '@voldrane/testkit';
-import { describe, measureList, type BenchPage } from './bench-measure.ts';
+import { describe, measureList, measurePlain, type BenchPage } from './bench-measure.ts';
 import { serveListPage } from './chromium-page-server.ts';
 
 const runs = Number(process.argv[2] ?? '1');
@@ -13,6 +13,17 @@ const sizes = process.argv[3] ? [Number(process.argv[3])] : [10_000, 100_000];
 const server = await serveListPage();
 const browser = await launchChromium();
 try {
+  const plain = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+  console.log(
+    `Chromium, ${await measurePlain(
+      {
+        goto: async (url) => void (await plain.goto(url)),
+        evaluate: (fn, arg) => plain.evaluate(fn as never, arg as never),
+      },
+      server.url,
+    )}`,
+  );
+  await plain.close();
   for (let run = 1; run <= runs; run += 1) {
     for (const count of sizes) {
       for (const threads of [false, true]) {

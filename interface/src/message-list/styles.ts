@@ -1,28 +1,16 @@
 // The list's rules for the interface style sheet. Every value comes from a
-// --vd-* token; rows are drawn only when scrolled into view. The marks and
-// buttons of the rows take their icon from the style sheet (a mask), which
-// keeps the markup of hundreds of rows small.
+// --vd-* token. Rows are laid out once, all of them: drawing rows only as
+// they scroll into view (content-visibility) makes every scrolled frame pay
+// for the rows coming in, which the window's engine cannot afford. The
+// buttons shown on hover take their icon from the style sheet (a mask), which
+// keeps the markup of hundreds of rows small; the marks and the flag, drawn
+// on every row, keep theirs in the markup (cheaper to draw than a mask).
 
-import { MESSAGE_IMPORTANT_ICON, MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
+import { MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
 
 // As an image of its own, the drawing needs its namespace.
 const mask = (svg: string | undefined) =>
   `mask: url("data:image/svg+xml,${encodeURIComponent((svg ?? '').replace('stroke="currentColor"', 'stroke="black"').replace('<svg ', '<svg xmlns="http://www.w3.org/2000/svg" '))}") center / contain no-repeat;`;
-
-// The marks of a row, by role, with their drawing.
-const MARK_ICONS: [string, string | undefined][] = [
-  ['pinned', ICON.pin],
-  ['important', MESSAGE_IMPORTANT_ICON],
-  ['priority-high', ICON.high],
-  ['priority-low', ICON.low],
-  ['answered', ICON.answered],
-  ['forwarded', ICON.forwarded],
-  ['vip', ICON.vip],
-  ['junk', ICON.junk],
-  ['muted', ICON.muted],
-  ['attachment', ICON.attachment],
-  ['complete', ICON.checked],
-];
 
 const LIST = '[data-component="message-list"]';
 const ROW = `${LIST} li[data-component="message-row"]`;
@@ -60,8 +48,6 @@ ${ROW} {
   column-gap: var(--vd-space-8);
   padding: var(--vd-space-6) var(--vd-space-12);
   border-block-end: 1px solid var(--vd-surface-border);
-  content-visibility: auto;
-  contain-intrinsic-size: auto 3.4rem;
   cursor: default;
 }
 ${ROW}:hover { background: var(--vd-hover); }
@@ -92,14 +78,9 @@ ${ROW} time { color: var(--vd-text-muted); font-size: var(--vd-fs-xs); }
 ${ROW} [data-role="tag-dot"], ${ROW} [data-role="account-dot"] { display: inline-block; flex: none; inline-size: 0.5rem; block-size: 0.5rem; border-radius: 50%; }
 ${tags}
 ${ROW} [data-role^="mark-"] { display: inline-flex; align-items: center; font-size: var(--vd-fs-xs); color: var(--vd-text-muted); }
-${ROW} :is(${MARK_ICONS.map(([role]) => `[data-role="mark-${role}"]`).join(', ')})::before {
-  content: "";
-  display: block;
-  inline-size: 1.1em;
-  block-size: 1.1em;
-  background: currentColor;
-}
-${MARK_ICONS.map(([role, svg]) => `${ROW} [data-role="mark-${role}"]::before { ${mask(svg)} }`).join('\n')}
+${ROW} svg { inline-size: 1.1em; block-size: 1.1em; }
+${ROW} [data-role="flag-button"] svg { inline-size: 1.2rem; block-size: 1.2rem; }
+${ROW} [data-role="flag-button"][aria-pressed="true"] svg { fill: currentColor; }
 ${ROW} [data-role="due"] { color: var(--vd-warning-text); font-size: var(--vd-fs-xs); }
 ${ROW} [data-role="flag-button"] { border: 0; background: transparent; color: var(--vd-text-muted); }
 ${ROW} [data-role="flag-button"][aria-pressed="true"] { color: var(--vd-danger-text); }
@@ -111,14 +92,13 @@ ${LIST} [data-role="list-heading"] { position: sticky; inset-block-start: 0; z-i
 ${LIST} [data-role="messages-empty"] { padding: var(--vd-space-24); color: var(--vd-text-muted); text-align: center; }
 ${LIST} [data-role="bulk-error"], ${LIST} [data-role="check-mail-offline"] { margin: 0; padding: var(--vd-space-6) var(--vd-space-12); background: var(--vd-alert-bg); color: var(--vd-alert-text); }
 ${LIST} [data-action="messageList.undo.dismiss"]::before { content: "×"; }
-${ROW} [data-role="flag-button"]::before, ${ROW} [data-role="row-buttons"] button::before {
+${ROW} [data-role="row-buttons"] button::before {
   content: "";
   display: block;
   inline-size: 1.2rem;
   block-size: 1.2rem;
   background: currentColor;
 }
-${ROW} [data-role="flag-button"]::before { ${mask(ICON.flag)} }
 ${ROW} [data-role="row-buttons"] [data-action="message.toggleRead"]::before { ${mask(ICON.markRead)} }
 ${ROW}[data-unread="false"] [data-role="row-buttons"] [data-action="message.toggleRead"]::before { ${mask(ICON.markUnread)} }
 ${ROW} [data-role="row-buttons"] [data-action="message.archive"]::before { ${mask(ICON.archive)} }

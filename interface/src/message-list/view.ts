@@ -3,6 +3,7 @@
 // banner and the delete confirmation. Every value is escaped.
 
 import { inlineStyle } from '../boot/inline-style.ts';
+import { MESSAGE_IMPORTANT_ICON, MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
 import { escapeHtml as escapeAll } from '../mail/html.ts';
 import { BUILT_IN_TAGS } from '../mail/tags.ts';
 import { previewText } from '../mail/text.ts';
@@ -133,9 +134,13 @@ function formatDay(day: string, language: string): string {
   return dateFormat(language, 'day').format(new Date(y, m - 1, d));
 }
 
-/** A mark: its meaning as tooltip, its icon from the style sheet, or a short text. */
-function mark(role: string, title: string, text = ''): string {
-  return `<span data-role="mark-${role}"${attr('title', title)}${attr('aria-label', title)}>${escapeHtml(text)}</span>`;
+/**
+ * A mark: its icon (a fixed drawing) or its escaped text, with its meaning as
+ * tooltip. The drawings stay in the markup: the window's engine draws them
+ * cheaper than masks from the style sheet, at every scrolled frame.
+ */
+function mark(role: string, title: string, icon = '', text = ''): string {
+  return `<span data-role="mark-${role}"${attr('title', title)}${attr('aria-label', title)}>${icon}${escapeHtml(text)}</span>`;
 }
 
 function healthSummary(row: MessageListItem): string {
@@ -254,13 +259,21 @@ function rowMarkup(
     marks.push(
       `<span data-role="account-dot"${attr('title', row.accountName ?? '')}${inlineStyle({ 'background-color': row.accountColor })}></span>`,
     );
-  if (row.pinned) marks.push(mark('pinned', t('messageList.mark.pinned')));
+  if (row.pinned) marks.push(mark('pinned', t('messageList.mark.pinned'), ICON.pin));
   if (row.important)
-    marks.push(mark('important', row.signals.join(', ') || t('messageList.mark.important')));
+    marks.push(
+      mark(
+        'important',
+        row.signals.join(', ') || t('messageList.mark.important'),
+        MESSAGE_IMPORTANT_ICON,
+      ),
+    );
   if (row.priority)
-    marks.push(mark(`priority-${row.priority}`, t(`messageList.mark.${row.priority}`)));
-  if (row.answered) marks.push(mark('answered', t('messageList.mark.answered')));
-  if (row.forwarded) marks.push(mark('forwarded', t('messageList.mark.forwarded')));
+    marks.push(
+      mark(`priority-${row.priority}`, t(`messageList.mark.${row.priority}`), ICON[row.priority]),
+    );
+  if (row.answered) marks.push(mark('answered', t('messageList.mark.answered'), ICON.answered));
+  if (row.forwarded) marks.push(mark('forwarded', t('messageList.mark.forwarded'), ICON.forwarded));
   for (const tag of row.tags) {
     const info =
       view.tagInfo?.(tag) ??
@@ -271,12 +284,15 @@ function rowMarkup(
       `<span data-role="tag-dot"${attr('data-tag', tag)}${attr('data-color', info?.color ?? null)}${attr('title', info?.name ?? tag)}></span>`,
     );
   }
-  if (row.vip) marks.push(mark('vip', t('messageList.mark.vip')));
-  if (row.junkSuspected) marks.push(mark('junk', t('messageList.mark.junk')));
+  if (row.vip) marks.push(mark('vip', t('messageList.mark.vip'), ICON.vip));
+  if (row.junkSuspected) marks.push(mark('junk', t('messageList.mark.junk'), ICON.junk));
   if (row.count > 1)
-    marks.push(mark('count', t('messageList.mark.count', { count: row.count }), String(row.count)));
-  if (row.muted) marks.push(mark('muted', t('messageList.mark.muted')));
-  if (row.hasAttachments) marks.push(mark('attachment', t('messageList.mark.attachment')));
+    marks.push(
+      mark('count', t('messageList.mark.count', { count: row.count }), '', String(row.count)),
+    );
+  if (row.muted) marks.push(mark('muted', t('messageList.mark.muted'), ICON.muted));
+  if (row.hasAttachments)
+    marks.push(mark('attachment', t('messageList.mark.attachment'), ICON.attachment));
   if (model.sort.field === 'size' && row.size !== undefined)
     marks.push(
       `<span data-role="size">${escapeHtml(sizeFormat(locale.language).format(row.size / 1024))} Ko</span>`,
@@ -292,9 +308,9 @@ function rowMarkup(
       action: row.flagRequest.action,
       date: formatDay(row.flagRequest.replyBy.slice(0, 10), locale.language),
     });
-    marks.push(mark('flag-request', text, text));
+    marks.push(mark('flag-request', text, '', text));
   }
-  if (row.flagComplete) marks.push(mark('complete', t('messageList.mark.complete')));
+  if (row.flagComplete) marks.push(mark('complete', t('messageList.mark.complete'), ICON.checked));
   if (row.flagged && row.flagDue) {
     const label = t('messageList.due.label', { date: formatDay(row.flagDue, locale.language) });
     marks.push(`<span data-role="due">${escapeHtml(label)}</span>`);
@@ -310,7 +326,7 @@ function rowMarkup(
     `<span data-role="avatar" data-tone="${look.tone}" aria-hidden="true">${escapeHtml(look.initials)}</span>`,
     `<div data-role="row-line1"><span data-role="sender"${attr('title', who)}>${escapeHtml(look.names)}</span>`,
     marks.join(''),
-    `<button type="button" data-role="flag-button"${attr('data-action', 'message.toggleFlag')}${id}${attr('aria-pressed', String(row.flagged))}${attr('title', t(row.flagged ? 'messageList.unflag' : 'messageList.flag'))}></button>`,
+    `<button type="button" data-role="flag-button"${attr('data-action', 'message.toggleFlag')}${id}${attr('aria-pressed', String(row.flagged))}${attr('title', t(row.flagged ? 'messageList.unflag' : 'messageList.flag'))}>${ICON.flag}</button>`,
     `<time${attr('datetime', row.date)}${attr('title', date.full)}>${escapeHtml(date.text)}</time></div>`,
     `<div data-role="row-line2"><span data-role="subject">${escapeHtml(row.subject || t('messageList.noSubject'))}</span>`,
     healthSummary(row),
