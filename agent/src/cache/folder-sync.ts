@@ -4,8 +4,14 @@ import { parseMessage } from '../mail/mime.ts';
 import type { CustomTag } from '../mail/keywords.ts';
 import { AWAITING_HEALTH_DOCUMENTS } from '../health-documents/health-documents.ts';
 import { examineHealthDocuments, storeFetchedBody } from './bodies.ts';
-import { mergedFlags, mergedLabels, mergedVoting, sameFlags } from './flag-merge.ts';
-import type { OfflineCache, SyncRow } from './offline-cache.ts';
+import {
+  mergedFlags,
+  mergedLabels,
+  mergedVoting,
+  sameFlags,
+  type CachedFlags,
+} from './flag-merge.ts';
+import { cachedFlagsOf, type OfflineCache, type SyncRow } from './offline-cache.ts';
 
 export type SyncConnection = Pick<ImapConnection, 'fetchUidSnapshot' | 'fetchEnvelopes'> & {
   fetchBody?: ImapConnection['fetchBody'];
@@ -19,6 +25,8 @@ export const REMOVAL_BATCH = 500;
 export const FLAG_BATCH = 200;
 /** Messages read for clinical documents per synchronisation. */
 export const HEALTH_DOCUMENTS_PER_SYNC = 10;
+/** Cached rows read per page by the synchronisation. */
+export const SYNC_ROWS_PAGE = 2_000;
 /** Long loops give the event loop back whenever this much time has passed. */
 export const YIELD_EVERY_MS = 16;
 
@@ -128,9 +136,15 @@ export async function syncFolderEnvelopes(
   result.uidValidityChanged = Boolean(known && known.uidValidity !== snapshot.uidValidity);
   if (result.uidValidityChanged) cache.forgetServerMessages(folder.id);
 
-  const rows = cache.syncRows(folder.id);
+  // Read in pages so that a large folder never holds the event loop long.
   const byUid = new Map<number, SyncRow>();
-  for (const row of rows) if (row.uid !== null && row.pending === 0) byUid.set(row.uid, row);
+  for (let after: SyncRow | null = null; ;) {
+    const page = cache.syncRowsPage(folder.id, after, SYNC_ROWS_PAGE);
+    for (const row of page) if (row.uid !== null && row.pending === 0) byUid.set(row.uid, row);
+    if (page.length < SYNC_ROWS_PAGE) break;
+    after = page.at(-1)!;
+    await pause();
+  }
   const present = new Set(snapshot.uids);
 
   // Read again: a move queued while the snapshot was on its way counts too.
@@ -170,27 +184,37 @@ export async function syncFolderEnvelopes(
   }
 
   if (!result.uidValidityChanged && hasFlagData(snapshot)) {
-    const changed: SyncRow[] = [];
+    const changed: (CachedFlags & { id: string; uid: number })[] = [];
+    const told = (uid: number) =>
+      snapshot.flags[uid] ??
+      snapshot.partialFlags?.[uid] ??
+      snapshot.voting?.[uid] ??
+      snapshot.votingReply?.[uid];
     for (const row of byUid.values()) {
       await pause();
       const uid = row.uid!;
-      if (!present.has(uid) || flagsWaiting.has(uid)) continue;
-      let next = row;
-      const flags = mergedFlags(row, uid, snapshot);
+      if (!present.has(uid) || flagsWaiting.has(uid) || told(uid) === undefined) continue;
+      const withVotes = snapshot.voting?.[uid] ?? snapshot.votingReply?.[uid];
+      const cached = cachedFlagsOf(row, withVotes === undefined ? null : cache.votesOf(row.id));
+      let next = cached;
+      const flags = mergedFlags(cached, uid, snapshot);
       if (flags) {
-        const labels = mergedLabels(row.labels, uid, snapshot, options.customTags);
-        if (!sameFlags(row.flags, flags.flags) || labels.join('\n') !== row.labels.join('\n'))
+        const labels = mergedLabels(cached.labels, uid, snapshot, options.customTags);
+        if (!sameFlags(cached.flags, flags.flags) || labels.join('\n') !== cached.labels.join('\n'))
           next = { ...next, flags: flags.flags, labels };
       }
-      const votes = mergedVoting(row, uid, snapshot);
+      const votes = mergedVoting(cached, uid, snapshot);
       if (votes) next = { ...next, ...votes };
-      if (next !== row) changed.push(next);
+      if (next !== cached) changed.push({ ...next, id: row.id, uid });
     }
     for (let i = 0; i < changed.length; i += FLAG_BATCH) {
-      cache.updateSyncRows(changed.slice(i, i + FLAG_BATCH));
+      // A change the user made while this ran is newer than the server's answer.
+      const waiting = options.flagsWaiting?.() ?? new Set<number>();
+      const batch = changed.slice(i, i + FLAG_BATCH).filter((r) => !waiting.has(r.uid));
+      cache.updateSyncRows(batch);
+      result.updated += batch.length;
       await pause();
     }
-    result.updated = changed.length;
   }
 
   cache.setFolderState(folder.id, {
@@ -200,7 +224,13 @@ export async function syncFolderEnvelopes(
     highestModseq: snapshot.highestModseq ?? null,
   });
 
-  await readHealthDocumentsOf(connection, cache, folder);
+  // Looking for messages to read costs a walk of the folder: done once per
+  // folder after opening, then when mail arrived or the last look left some.
+  if (result.added > 0 || !cache.healthLooked.has(folder.id)) {
+    const more = await readHealthDocumentsOf(connection, cache, folder);
+    if (more) cache.healthLooked.delete(folder.id);
+    else cache.healthLooked.add(folder.id);
+  }
   return result;
 }
 
@@ -212,7 +242,7 @@ async function readHealthDocumentsOf(
   connection: SyncConnection,
   cache: OfflineCache,
   folder: FolderRecord,
-): Promise<void> {
+): Promise<boolean> {
   let waiting: { id: string; uid: number; body: unknown }[];
   try {
     waiting = cache.db.all(
@@ -222,7 +252,7 @@ async function readHealthDocumentsOf(
       HEALTH_DOCUMENTS_PER_SYNC,
     );
   } catch {
-    return;
+    return false;
   }
   for (const message of waiting) {
     try {
@@ -247,4 +277,5 @@ async function readHealthDocumentsOf(
       // read again at a later synchronisation
     }
   }
+  return waiting.length === HEALTH_DOCUMENTS_PER_SYNC;
 }

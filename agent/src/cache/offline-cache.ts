@@ -45,11 +45,32 @@ function databaseOf(store: OfflineStore): SqlCipherDatabase {
   return memory.database;
 }
 
-/** The light row the synchronisation reads of every cached message of a folder. */
-export interface SyncRow extends CachedFlags {
+/**
+ * The light row the synchronisation reads of every cached message of a
+ * folder (all in the list index); flags are parsed only for messages the
+ * server says something of, votes read only when the server sends some.
+ */
+export interface SyncRow {
+  date: string;
   id: string;
   uid: number | null;
   pending: number;
+  flags_json: string;
+  labels_json: string;
+}
+
+/** What a synchronisation row says of flags and tags, with its votes when read. */
+export function cachedFlagsOf(
+  row: SyncRow,
+  votes: { voting_json: string | null; voting_reply: string | null } | null,
+): CachedFlags {
+  const voting = parsed<unknown>(votes?.voting_json ?? null, null);
+  return {
+    flags: parsed<MessageFlags>(row.flags_json, flagsFromKeywords([])),
+    labels: parsed<string[]>(row.labels_json, []),
+    voting: isValidVoting(voting) ? voting : null,
+    votingReply: votes?.voting_reply ?? null,
+  };
 }
 
 function parsed<T>(text: string | null, fallback: T): T {
@@ -68,6 +89,8 @@ export function messageRowId(folderId: string, uid: number): string {
 /** The cache operations of one account over its offline store. */
 export class OfflineCache {
   readonly db: SqlCipherDatabase;
+  /** Folders looked at for archives to read since opening, with none left waiting. */
+  readonly healthLooked = new Set<string>();
   readonly #store: OfflineStore;
 
   constructor(store: OfflineStore) {
@@ -162,38 +185,33 @@ export class OfflineCache {
     return messageRowId(folderId, uid);
   }
 
-  /** Every cached message of a folder, without body or envelope. */
-  syncRows(folderId: string): SyncRow[] {
-    return this.db
-      .all<{
-        id: string;
-        uid: number | null;
-        pending: number;
-        flags_json: string;
-        labels_json: string;
-        voting_json: string | null;
-        voting_reply: string | null;
-      }>(
-        `SELECT id, uid, pending, flags_json, labels_json, voting_json, voting_reply
-         FROM messages WHERE folder_id = ?`,
-        folderId,
-      )
-      .map((r) => {
-        const voting = parsed<unknown>(r.voting_json, null);
-        return {
-          id: r.id,
-          uid: r.uid,
-          pending: r.pending,
-          flags: parsed<MessageFlags>(r.flags_json, flagsFromKeywords([])),
-          labels: parsed<string[]>(r.labels_json, []),
-          voting: isValidVoting(voting) ? voting : null,
-          votingReply: r.voting_reply,
-        };
-      });
+  /** A page of a folder's cached messages in (date, id) order, without body or envelope. */
+  syncRowsPage(
+    folderId: string,
+    after: { date: string; id: string } | null,
+    limit: number,
+  ): SyncRow[] {
+    return this.db.all<SyncRow>(
+      `SELECT date, id, uid, pending, flags_json, labels_json FROM messages INDEXED BY messages_list
+       WHERE folder_id = ? AND (date, id) > (?, ?) ORDER BY date, id LIMIT ?`,
+      folderId,
+      after?.date ?? '',
+      after?.id ?? '',
+      limit,
+    );
+  }
+
+  votesOf(id: string): { voting_json: string | null; voting_reply: string | null } | null {
+    return (
+      this.db.get<{ voting_json: string | null; voting_reply: string | null }>(
+        'SELECT voting_json, voting_reply FROM messages WHERE id = ?',
+        id,
+      ) ?? null
+    );
   }
 
   /** Writes the flags, labels and votes of synchronised rows, in one transaction. */
-  updateSyncRows(rows: SyncRow[]): void {
+  updateSyncRows(rows: (CachedFlags & { id: string })[]): void {
     this.db.transaction(() => {
       for (const row of rows)
         this.db.run(
@@ -211,7 +229,9 @@ export class OfflineCache {
   placeholderIds(folderId: string): string[] {
     return this.db
       .all<{ id: string }>(
-        `SELECT id FROM messages WHERE folder_id = ? AND pending = 1 AND uid IS NULL AND id LIKE 'pending-move\\_%' ESCAPE '\\'`,
+        // A range of the primary key; the folder term is kept off the list index on purpose.
+        `SELECT id FROM messages WHERE id >= 'pending-move_' AND id < 'pending-move\`'
+           AND +folder_id = ? AND pending = 1 AND uid IS NULL`,
         folderId,
       )
       .map((r) => r.id);
