@@ -52,14 +52,28 @@ function bytesOf(body: unknown): Buffer | null {
   return null;
 }
 
+function readableText(bytes: Buffer): string | null {
+  const message = parseMessage(bytes);
+  return message.text ?? (message.html !== null ? htmlToText(message.html) : null);
+}
+
 /** Null when the body cannot be read as a message. */
 export function readCachedBody(body: unknown): CachedBody | null {
   const bytes = bytesOf(body);
   if (!bytes) return null;
   try {
-    const message = parseMessage(bytes);
-    const text = message.text ?? (message.html !== null ? htmlToText(message.html) : null);
-    return { text, headers: readHeaders(bytes) };
+    return { text: readableText(bytes), headers: readHeaders(bytes) };
+  } catch {
+    return null;
+  }
+}
+
+/** A cached body's readable text alone; null when it has none or cannot be read. */
+function cachedBodyText(body: unknown): string | null {
+  const bytes = bytesOf(body);
+  if (!bytes) return null;
+  try {
+    return readableText(bytes);
   } catch {
     return null;
   }
@@ -109,8 +123,8 @@ export function foldedHead(row: TextColumns): string {
 }
 
 /** Folded body text: the body's text when it has one, else the preview. */
-export function foldedBody(body: CachedBody | null, preview: string | null): string {
-  return foldText(body?.text ?? preview ?? '');
+export function foldedBody(bodyText: string | null, preview: string | null): string {
+  return foldText(bodyText ?? preview ?? '');
 }
 
 /**
@@ -173,6 +187,8 @@ export function newestFirst(
 const BUILD_PAGE = 2_000;
 /** Folded body texts kept, in characters; beyond, bodies are read again at each search. */
 const BODY_BUDGET = 32 * 1024 * 1024;
+/** Reading bodies lets other work run this often. */
+const YIELD_AFTER_MS = 16;
 /** Above this many changed rows, the texts are read again whole rather than row by row. */
 const REBUILD_AFTER = 20_000;
 /** Above this many changed rows, the order is sorted again rather than patched. */
@@ -277,20 +293,19 @@ export class SearchTextCache {
   texts(entry: TextEntry): SearchTexts {
     return {
       head: entry.head,
-      body: () => {
-        if (entry.body !== undefined) return entry.body;
-        const row = this.#db.get<{ body: unknown }>(
-          'SELECT body FROM messages WHERE id = ?',
-          entry.id,
-        );
-        const text = foldedBody(readCachedBody(row?.body), entry.preview ?? null);
-        if (this.#bodyChars + text.length <= BODY_BUDGET && this.#entries.get(entry.id) === entry) {
-          this.#bodyChars += text.length;
-          entry.body = text;
-        }
-        return text;
-      },
+      body: () => entry.body ?? this.#readBody(entry),
     };
+  }
+
+  /** Reads, parses and folds a cached body; kept while the budget lasts. */
+  #readBody(entry: TextEntry): string {
+    const row = this.#db.get<{ body: unknown }>('SELECT body FROM messages WHERE id = ?', entry.id);
+    const text = foldedBody(cachedBodyText(row?.body), entry.preview ?? null);
+    if (this.#bodyChars + text.length <= BODY_BUDGET && this.#entries.get(entry.id) === entry) {
+      this.#bodyChars += text.length;
+      entry.body = text;
+    }
+    return text;
   }
 
   async #build(): Promise<void> {
@@ -305,7 +320,17 @@ export class SearchTextCache {
         `SELECT rowid, ${ENTRY_COLUMNS} FROM messages WHERE rowid > ? ORDER BY rowid LIMIT ${BUILD_PAGE}`,
         after,
       );
-      for (const row of rows) this.#entries.set(row.id, this.#entry(row));
+      let lastYield = performance.now();
+      for (const row of rows) {
+        const entry = this.#entry(row);
+        this.#entries.set(row.id, entry);
+        // Bodies are read while their pages are fresh in the database's cache.
+        if (!entry.hasBody || this.#bodyChars >= BODY_BUDGET) continue;
+        this.#readBody(entry);
+        if (performance.now() - lastYield < YIELD_AFTER_MS) continue;
+        await yieldToLoop();
+        lastYield = performance.now();
+      }
       if (rows.length < BUILD_PAGE) break;
       after = rows.at(-1)!.rowid;
       await yieldToLoop();

@@ -89,7 +89,7 @@ class Candidate {
       let body: string | undefined;
       this.#texts = {
         head: foldedHead(this.row),
-        body: () => (body ??= foldedBody(this.parsed, this.row.preview)),
+        body: () => (body ??= foldedBody(this.parsed?.text ?? null, this.row.preview)),
       };
     }
     return this.#texts;
