@@ -341,6 +341,7 @@ export class SearchTextCache {
     const count = this.#db.get<{ n: number }>('SELECT count(*) AS n FROM messages')?.n ?? 0;
     if (count !== this.#entries.size) {
       this.#entries.clear();
+      this.#bodyChars = 0;
       for (const row of this.#db.all<EntryRow>(`SELECT ${ENTRY_COLUMNS} FROM messages`))
         this.#entries.set(row.id, this.#entry(row));
       this.#changed.clear();
