@@ -70,6 +70,8 @@ const watchFrames = (now: number) => {
 
 const style = document.createElement('style');
 style.textContent = `${socleStyleSheet()}\nhtml, body, #app { block-size: 100%; margin: 0; }\n${messageListStyleSheet()}`;
+// ?css= adds rules, to compare style rules in the benchmark.
+style.textContent += query.get('css') ?? '';
 document.head.append(style);
 
 // The inbox listing from the worker: answers as JSON text, taken in here.
