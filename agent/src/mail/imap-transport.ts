@@ -774,14 +774,15 @@ export class ImapConnection {
 
   /**
    * Watches a folder over a connection of its own; `onChange` runs on new
-   * messages, expunges and flag changes, and once after a reconnection.
+   * messages, expunges and flag changes, and once each time the watch starts
+   * listening, so what arrived before the folder was opened here is not missed.
    */
   idle(path: string, onChange: () => void): () => void {
     let watch = this.#watches.get(path);
     if (!watch) {
       watch = { listeners: new Set(), client: null, timer: null, stopped: false };
       this.#watches.set(path, watch);
-      void this.#startWatch(path, watch, false);
+      void this.#startWatch(path, watch);
     }
     watch.listeners.add(onChange);
     return () => {
@@ -797,7 +798,7 @@ export class ImapConnection {
     return Boolean(this.#watches.get(path)?.client?.idling);
   }
 
-  async #startWatch(path: string, watch: Watch, reconnected: boolean): Promise<void> {
+  async #startWatch(path: string, watch: Watch): Promise<void> {
     const notify = () => {
       for (const listener of watch.listeners) listener();
     };
@@ -816,7 +817,9 @@ export class ImapConnection {
         watch.client = null;
         if (!watch.stopped) this.#retryWatch(path, watch);
       });
-      if (reconnected) notify();
+      // Mail delivered between the caller's last look and this open would
+      // otherwise wait for the next change to be noticed.
+      notify();
       void client.idle().catch(() => {});
     } catch {
       watch.client?.close();
@@ -826,7 +829,7 @@ export class ImapConnection {
   }
 
   #retryWatch(path: string, watch: Watch): void {
-    watch.timer = setTimeout(() => void this.#startWatch(path, watch, true), WATCH_RETRY_MS);
+    watch.timer = setTimeout(() => void this.#startWatch(path, watch), WATCH_RETRY_MS);
     watch.timer.unref();
   }
 

@@ -198,13 +198,15 @@ test('the mail session connection: folders, snapshot, envelopes with previews, b
     for (let i = 0; i < 200 && !connection.isWatching('INBOX'); i++)
       await new Promise((r) => setTimeout(r, 50));
     assert.ok(connection.isWatching('INBOX'), 'the watch is listening');
+    // Starting to listen reports once, for what came before the folder was opened.
+    assert.equal(changes, 1);
     const uid = await connection.appendMessage('INBOX', SOURCE, {
       seen: true,
       tags: ['$Label1', 'bad key'],
     });
     assert.equal(uid, 1);
-    for (let i = 0; i < 200 && changes === 0; i++) await new Promise((r) => setTimeout(r, 50));
-    assert.ok(changes > 0, 'the watch saw the new message');
+    for (let i = 0; i < 200 && changes === 1; i++) await new Promise((r) => setTimeout(r, 50));
+    assert.ok(changes > 1, 'the watch saw the new message');
     stop();
 
     const snapshot = await connection.fetchUidSnapshot('INBOX');
