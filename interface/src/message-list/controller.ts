@@ -217,6 +217,9 @@ export interface ActionEvent {
 }
 export type Action = (element: ActionElement, event?: ActionEvent) => Promise<void>;
 
+/** Listings longer than this have their rows made a slice at a time after a load. */
+export const SLICED_FROM = 2_000;
+
 export const NO_SETTINGS_STORE = 'Aucun magasin de réglages : tri non enregistrable.';
 export const PINNED_FULL = `Liste des messages épinglés pleine (${MAX_PINNED_IDS}).`;
 export const NO_MESSAGE_ID = 'Message sans Message-ID : rien à épingler.';
@@ -705,6 +708,8 @@ export class MessageListController {
    * made again when the open row or the shown count changed under it.
    */
   async #recomputeInSlices(): Promise<void> {
+    // A first page takes a few milliseconds: its rows are drawn sooner at once.
+    if (this.#messages.length <= SLICED_FROM) return this.#recompute();
     const seq = ++this.#recomputeSeq;
     const current = () => this.#recomputeSeq === seq;
     while ((await runInSlices(this.#recomputeWork(), current)) === false && current());
