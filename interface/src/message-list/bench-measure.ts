@@ -108,6 +108,17 @@ function showMore(): Promise<number> {
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
+/**
+ * Loads a small folder once, unmeasured: the engine's first page of the
+ * session pays for starting up (code compiled, locale data loaded), which
+ * the interface has long paid when a user opens a folder.
+ */
+export async function warmUp(page: BenchPage, base: string): Promise<void> {
+  await page.goto(`${base}/?agent=worker&count=600`);
+  const until = Date.now() + 60_000;
+  while (!(await page.evaluate(wholeFolderDrawn, 4)) && Date.now() < until) await sleep(100);
+}
+
 /** Loads the list of `count` messages and measures it. */
 export async function measureList(
   page: BenchPage,

@@ -5,7 +5,7 @@
 
 import { readFileSync } from 'node:fs';
 import { launchChromium } from '@voldrane/testkit';
-import { describe, measureList, measurePlain, type BenchPage } from './bench-measure.ts';
+import { describe, measureList, measurePlain, warmUp, type BenchPage } from './bench-measure.ts';
 import { serveListPage } from './chromium-page-server.ts';
 
 const runs = Number(process.argv[2] ?? '1');

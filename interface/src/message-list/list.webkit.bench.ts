@@ -10,7 +10,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startWebKitSession, startXvfb, tempDir, type VirtualDisplay } from '@voldrane/testkit';
-import { describe, measureList, measurePlain, type BenchPage } from './bench-measure.ts';
+import { describe, measureList, measurePlain, warmUp, type BenchPage } from './bench-measure.ts';
 import { serveListPage } from './chromium-page-server.ts';
 
 const root = fileURLToPath(new URL('../../..', import.meta.url));
@@ -47,6 +47,7 @@ const page: BenchPage = {
 };
 try {
   console.log(`WebKitGTK window, ${await measurePlain(page, server.url)}`);
+  await warmUp(page, server.url);
   for (let run = 1; run <= runs; run += 1) {
     for (const count of sizes) {
       for (const threads of [false, true]) {
