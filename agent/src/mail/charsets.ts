@@ -9,8 +9,20 @@ const CP1252_HIGH = [
   0x161, 0x203a, 0x153, 0x9d, 0x17e, 0x178,
 ];
 
+// Valid UTF-8 (nearly all mail) goes through the native decoder; a byte order
+// mark stays, as the byte-by-byte reading below keeps it.
+const STRICT_UTF8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
+
 /** UTF-8 where a byte that does not start a valid sequence stands for its Latin-1 character. */
 export function decodeUtf8Tolerant(bytes: Uint8Array): string {
+  try {
+    return STRICT_UTF8.decode(bytes);
+  } catch {
+    return decodeUtf8ByteByByte(bytes);
+  }
+}
+
+function decodeUtf8ByteByByte(bytes: Uint8Array): string {
   let out = '';
   let i = 0;
   const n = bytes.length;

@@ -24,6 +24,8 @@ test('charsets: tolerant UTF-8, Latin-1 and Windows-1252 byte for byte', () => {
     [[0xed, 0xa0, 0x80], 'í\u00a0\u0080'],
     [[0xf0, 0x9f, 0x98], 'ð\u009f\u0098'],
     [[0xf0, 0x9f, 0x98, 0x80], '😀'],
+    [[0xef, 0xbb, 0xbf, 0x61], '\ufeffa'],
+    [[0xc3, 0xa9, 0xe9], 'éé'],
   ];
   for (const [bytes, text] of cases)
     assert.equal(decodeUtf8Tolerant(Buffer.from(bytes)), text, bytes.join(','));
