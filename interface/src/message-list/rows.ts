@@ -343,9 +343,12 @@ export function* buildRowsSliced(
       return withAwaiting(row, awaiting(m, row));
     });
   }
+  // Every message's own row first, so that a long conversation is not made
+  // in one step.
   const byId = new Map<string, MessageSummary>();
   for (let i = 0; i < messages.length; i += 1) {
     byId.set(messages[i]!.id, messages[i]!);
+    cache.message(messages[i]!, ctx);
     if (i % SLICE_ITEMS === SLICE_ITEMS - 1) yield;
   }
   const threads = yield* buildThreadsSliced(messages);
