@@ -3,6 +3,7 @@ import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from '../messages/su
 import { DeferredQueue } from '../deferred/deferred-actions.ts';
 import { syncFolderEnvelopes, type SyncConnection } from '../cache/folder-sync.ts';
 import { storeFetchedBody } from '../cache/bodies.ts';
+import { SearchTextCache } from '../messages/search-text.ts';
 import { FolderTree, type FolderRecord } from '../folders/folder-tree.ts';
 import {
   FolderSynchronizer,
@@ -575,7 +576,11 @@ export class MailSession {
           return true;
         });
         if (!finished) return;
-        if (!this.#closed) this.#restartWatches();
+        if (!this.#closed) {
+          this.#restartWatches();
+          // The first word search would otherwise read the whole cache itself.
+          SearchTextCache.of(this.cache.db).prepare();
+        }
         return;
       } catch (error) {
         const kind = sessionErrorKind(error);
