@@ -13,30 +13,22 @@ const sizes = process.argv[3] ? [Number(process.argv[3])] : [10_000, 100_000];
 const server = await serveListPage();
 const browser = await launchChromium();
 try {
-  const plain = await browser.newPage({ viewport: { width: 1000, height: 800 } });
-  console.log(
-    `Chromium, ${await measurePlain(
-      {
-        goto: async (url) => void (await plain.goto(url)),
-        evaluate: (fn, arg) => plain.evaluate(fn as never, arg as never),
-      },
-      server.url,
-    )}`,
-  );
-  await plain.close();
+  // One tab throughout, as the window: plain lines first, then a small folder
+  // unmeasured, then the measured folders.
+  const tab = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+  const page: BenchPage = {
+    goto: async (url) => void (await tab.goto(url)),
+    // The function travels to the page as its source text.
+    evaluate: (fn, arg) => tab.evaluate(fn as never, arg as never),
+  };
+  console.log(`Chromium, ${await measurePlain(page, server.url)}`);
+  await warmUp(page, server.url);
   for (let run = 1; run <= runs; run += 1) {
     for (const count of sizes) {
       for (const threads of [false, true]) {
-        const tab = await browser.newPage({ viewport: { width: 1000, height: 800 } });
-        const page: BenchPage = {
-          goto: async (url) => void (await tab.goto(url)),
-          // The function travels to the page as its source text.
-          evaluate: (fn, arg) => tab.evaluate(fn as never, arg as never),
-        };
         const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
         console.log(`Chromium, run ${run}, load ${load}`);
         console.log(describe(await measureList(page, server.url, count, threads)));
-        await tab.close();
       }
     }
   }
