@@ -186,7 +186,9 @@ export function renderListToolbar(
   if (checked > 0) {
     for (const [operation, key] of BULK) {
       if (operation === 'archive' && !o.selection.canArchive) continue;
-      parts.push(button('messageList.bulk', key, ` data-operation="${operation}"${busy}`));
+      // A batch delete asks before sending the checked messages to the trash.
+      const ask = operation === 'delete' ? ' data-ask="true"' : '';
+      parts.push(button('messageList.bulk', key, ` data-operation="${operation}"${ask}${busy}`));
     }
     const targets = model.account?.id === UNIFIED_ACCOUNT ? [] : model.folders;
     const options = targets

@@ -187,6 +187,7 @@ test('a delete with no trash asks first, then deletes for good', async () => {
   assert.deepEqual(controller.getModel().messageList.options.deleteConfirmation, {
     messages: 1,
     conversations: 1,
+    toTrash: false,
   });
   assert.equal(agent.folders.get('acc\u0000INBOX')!.length, 2);
   await controller.runAction('message.confirmDelete', el({}));
@@ -194,6 +195,39 @@ test('a delete with no trash asks first, then deletes for good', async () => {
     controller.getModel().messageList.items.map((r) => r.id),
     ['m2'],
   );
+});
+
+test('a batch delete that asks moves to the trash only once confirmed, and can be undone', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(4), ...emptyFolders } });
+  const { controller } = setup(agent);
+  await controller.load();
+  await controller.runAction('message.select', el({ 'data-message-id': 'm1' }));
+  await controller.runAction('message.select', el({ 'data-message-id': 'm3' }), {
+    shiftKey: true,
+  });
+  const ask = el({ 'data-operation': 'delete', 'data-ask': 'true' });
+  await controller.runAction('messageList.bulk', ask);
+  assert.deepEqual(controller.getModel().messageList.options.deleteConfirmation, {
+    messages: 3,
+    conversations: 3,
+    toTrash: true,
+  });
+  assert.equal(agent.folders.get('acc\u0000Trash')!.length, 0);
+  // Cancelling keeps everything where it was.
+  await controller.runAction('message.cancelDelete', el({}));
+  assert.equal(controller.getModel().messageList.options.deleteConfirmation, null);
+  assert.equal(agent.folders.get('acc\u0000INBOX')!.length, 4);
+
+  await controller.runAction('messageList.bulk', ask);
+  await controller.runAction('message.confirmDelete', el({}));
+  assert.equal(agent.folders.get('acc\u0000Trash')!.length, 3);
+  assert.deepEqual(
+    controller.getModel().messageList.items.map((r) => r.id),
+    ['m4'],
+  );
+  assert.equal(controller.getModel().undoAction?.kind, 'trash');
+  await controller.runAction('messageList.undo', el({}));
+  assert.equal(agent.folders.get('acc\u0000INBOX')!.length, 4);
 });
 
 test('the undo banner closes by itself after its time', async () => {

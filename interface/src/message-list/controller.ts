@@ -173,7 +173,8 @@ export interface MessageListModel {
         unread: { primary: number; others: number };
       } | null;
       selectedId: string | null;
-      deleteConfirmation: { messages: number; conversations: number } | null;
+      /** `toTrash`: the batch delete's own question, before moving to the trash. */
+      deleteConfirmation: { messages: number; conversations: number; toTrash: boolean } | null;
       hasActiveSearch: boolean;
       filter: QuickFilter;
       filters: QuickFilter[];
@@ -294,7 +295,12 @@ export class MessageListController {
   #settingsError: string | null = null;
   #pending: string | null = null;
   #selectionError = false;
-  #deleteConfirmation: { targets: BatchTarget[]; conversations: number } | null = null;
+  #deleteConfirmation: {
+    targets: BatchTarget[];
+    conversations: number;
+    /** The checked rows a confirmed batch delete sends to the trash. */
+    trashRows?: string[];
+  } | null = null;
   #undo: { batch: UndoBatch; action: UndoAction } | null = null;
   #undoTimer: unknown = null;
   #background: Promise<void> | null = null;
@@ -792,6 +798,7 @@ export class MessageListController {
             ? {
                 messages: this.#deleteConfirmation.targets.length,
                 conversations: this.#deleteConfirmation.conversations,
+                toTrash: this.#deleteConfirmation.trashRows !== undefined,
               }
             : null,
           hasActiveSearch: this.#search !== null,
@@ -1087,6 +1094,10 @@ export class MessageListController {
     const pending = this.#deleteConfirmation;
     this.#deleteConfirmation = null;
     if (!pending) return;
+    if (pending.trashRows) {
+      await this.#apply('delete', pending.trashRows, { batch: true });
+      return;
+    }
     const failures: string[] = [];
     for (const t of pending.targets) {
       try {
@@ -1487,6 +1498,18 @@ export class MessageListController {
     'messageList.bulk': async (el) => {
       const op = el.getAttribute('data-operation') as Operation | null;
       if (!op || !(BULK_OPERATIONS as readonly string[]).includes(op)) return;
+      if (op === 'delete' && el.getAttribute('data-ask') === 'true') {
+        const rows = this.#rowsOf(this.#selection.checked);
+        const targets = this.#summariesOf(rows).map((m) => this.#target(m));
+        if (targets.length === 0) return;
+        this.#deleteConfirmation = {
+          targets,
+          conversations: rows.length,
+          trashRows: [...this.#selection.checked],
+        };
+        this.#emit();
+        return;
+      }
       await this.#apply(op, this.#selection.checked, { batch: true });
     },
     'messageList.bulkMove': async (el) => {

@@ -396,9 +396,9 @@ function deleteConfirmation(model: MessageListModel['messageList'], view: ListVi
     listText(view.locale, key, params);
   return [
     `<div data-component="delete-confirmation" role="alertdialog">`,
-    `<p>${escapeHtml(t('messageList.deleteConfirm.question'))}</p>`,
-    `<p>${escapeHtml(t('messageList.deleteConfirm.counts', c))}</p>`,
-    `<button type="button" data-action="message.confirmDelete">${escapeHtml(t('messageList.deleteConfirm.confirm'))}</button>`,
+    `<p>${escapeHtml(t(c.toTrash ? 'messageList.deleteConfirm.trashQuestion' : 'messageList.deleteConfirm.question'))}</p>`,
+    `<p>${escapeHtml(t('messageList.deleteConfirm.counts', { messages: c.messages, conversations: c.conversations }))}</p>`,
+    `<button type="button" data-action="message.confirmDelete">${escapeHtml(t(c.toTrash ? 'messageList.deleteConfirm.trashConfirm' : 'messageList.deleteConfirm.confirm'))}</button>`,
     `<button type="button" data-action="message.cancelDelete" autofocus>${escapeHtml(t('messageList.deleteConfirm.cancel'))}</button>`,
     `</div>`,
   ].join('');

@@ -58,6 +58,8 @@ export const messageList = {
     'Delete permanently from the server? This cannot be undone.',
   'messageList.deleteConfirm.counts': '{messages} message(s), {conversations} conversation(s)',
   'messageList.deleteConfirm.confirm': 'Delete permanently',
+  'messageList.deleteConfirm.trashQuestion': 'Move the selected messages to the trash?',
+  'messageList.deleteConfirm.trashConfirm': 'Move to trash',
   'messageList.deleteConfirm.cancel': 'Cancel',
   'messageList.undo.done.move': '{count} message(s) moved',
   'messageList.undo.done.copy': '{count} message(s) copied',

@@ -58,6 +58,8 @@ export const messageList = {
     'Supprimer définitivement du serveur ? Cette action est irréversible.',
   'messageList.deleteConfirm.counts': '{messages} message(s), {conversations} conversation(s)',
   'messageList.deleteConfirm.confirm': 'Supprimer définitivement',
+  'messageList.deleteConfirm.trashQuestion': 'Mettre les messages sélectionnés à la corbeille ?',
+  'messageList.deleteConfirm.trashConfirm': 'Mettre à la corbeille',
   'messageList.deleteConfirm.cancel': 'Annuler',
   'messageList.undo.done.move': '{count} message(s) déplacé(s)',
   'messageList.undo.done.copy': '{count} message(s) copié(s)',
