@@ -3,20 +3,15 @@
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
-import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  startWebKitSession,
-  startXvfb,
-  tempDir,
+  builtProgram,
+  startShellWindow,
   type BrowserSession,
-  type VirtualDisplay,
+  type ShellWindow,
 } from '@voldrane/testkit';
 
-const buildDir = resolve(
-  process.env.VOLDRANE_BUILD_DIR ?? join(import.meta.dirname, '..', '..', 'build'),
-);
-const binary = join(buildDir, 'platform', 'voldrane-bridge-check');
+const binary = builtProgram('platform/voldrane-bridge-check');
 const origin = 'voldrane-app://localhost';
 
 // A page of another origin, framed by the test page: the bridge must be out
@@ -62,13 +57,11 @@ describe(
   'window, local origin and bridge',
   { skip: !existsSync(binary) && `no ${binary}: build the C++ programs first` },
   () => {
-    let display: VirtualDisplay | undefined;
+    let shell: ShellWindow | undefined;
     let session: BrowserSession;
     let outside: Awaited<ReturnType<typeof startOutsideSite>>;
-    const home = tempDir('voldrane-bridge-');
 
     before(async () => {
-      if (!process.env.DISPLAY) display = await startXvfb();
       outside = await startOutsideSite();
       const policy = [
         "default-src 'self'",
@@ -80,25 +73,17 @@ describe(
         "object-src 'none'",
         "base-uri 'none'",
       ].join('; ');
-      session = await startWebKitSession({
+      shell = await startShellWindow({
         binary,
-        args: ['--automation', '--policy', policy],
-        env: {
-          ...(display ? { DISPLAY: display.display } : {}),
-          HOME: home.path,
-          XDG_DATA_HOME: join(home.path, 'data'),
-          XDG_CONFIG_HOME: join(home.path, 'config'),
-          XDG_CACHE_HOME: join(home.path, 'cache'),
-        },
+        args: ['--policy', policy],
+        homePrefix: 'voldrane-bridge-',
       });
-      await session.navigate(`${origin}/`);
+      session = shell.session;
     });
 
     after(async () => {
-      await session?.stop();
+      await shell?.stop();
       outside?.server.close();
-      await display?.stop();
-      home.remove();
     });
 
     test('the start page comes from the embedded table', async () => {

@@ -2,50 +2,32 @@
 // embedded interface table under the application's policy, with the bridge.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  startWebKitSession,
-  startXvfb,
-  tempDir,
+  builtProgram,
+  startShellWindow,
   type BrowserSession,
-  type VirtualDisplay,
+  type ShellWindow,
 } from '@voldrane/testkit';
 
-const buildDir = resolve(
-  process.env.VOLDRANE_BUILD_DIR ?? join(import.meta.dirname, '..', '..', 'build'),
-);
-const binary = join(buildDir, 'shell', 'voldrane-desktop');
+const binary = builtProgram('shell/voldrane-desktop');
 const origin = 'voldrane-app://localhost';
 
 describe(
   'the workstation window',
   { skip: !existsSync(binary) && `no ${binary}: build the C++ programs first` },
   () => {
-    let display: VirtualDisplay | undefined;
+    let shell: ShellWindow | undefined;
     let session: BrowserSession;
-    const home = tempDir('voldrane-desktop-');
 
     before(async () => {
-      if (!process.env.DISPLAY) display = await startXvfb();
-      session = await startWebKitSession({
-        binary,
-        args: ['--automation'],
-        env: {
-          ...(display ? { DISPLAY: display.display } : {}),
-          HOME: home.path,
-          XDG_DATA_HOME: join(home.path, 'data'),
-          XDG_CONFIG_HOME: join(home.path, 'config'),
-          XDG_CACHE_HOME: join(home.path, 'cache'),
-        },
-      });
-      await session.navigate(`${origin}/`);
+      shell = await startShellWindow({ binary, homePrefix: 'voldrane-desktop-' });
+      session = shell.session;
     });
 
     after(async () => {
-      await session?.stop();
-      await display?.stop();
-      home.remove();
+      await shell?.stop();
     });
 
     test('shows the start page of the embedded interface', async () => {
@@ -85,7 +67,7 @@ describe(
         `return window.__VOLDRANE__.window.getCurrent().setSize({ width: 1000, height: 700 });`,
       );
       await new Promise((r) => setTimeout(r, 1_000));
-      const file = join(home.path, 'config', 'eu.voldrane.desktop', '.window-state.json');
+      const file = join(shell!.home, 'config', 'eu.voldrane.desktop', '.window-state.json');
       const state = JSON.parse(readFileSync(file, 'utf8')) as { main: { width: number } };
       assert.equal(state.main.width, 1000);
     });

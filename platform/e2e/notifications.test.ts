@@ -3,22 +3,15 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { join, resolve } from 'node:path';
 import { test } from 'node:test';
-import { startWebKitSession, startXvfb, tempDir, type VirtualDisplay } from '@voldrane/testkit';
+import { builtProgram, startShellWindow, type ShellWindow } from '@voldrane/testkit';
 
-const buildDir = resolve(
-  process.env.VOLDRANE_BUILD_DIR ?? join(import.meta.dirname, '..', '..', 'build'),
-);
-const binary = join(buildDir, 'platform', 'voldrane-bridge-check');
+const binary = builtProgram('platform/voldrane-bridge-check');
 const skip =
   (!existsSync(binary) && `no ${binary}: build the C++ programs first`) ||
   (!process.env.DBUS_SESSION_BUS_ADDRESS && 'no session bus: run under tools/testkit/session-run');
 
 test('page notifications become freedesktop Notify calls', { skip }, async () => {
-  let display: VirtualDisplay | undefined;
-  if (!process.env.DISPLAY) display = await startXvfb();
-  const home = tempDir('voldrane-notify-');
   // Watches the calls on the bus; no notification daemon is needed for that.
   const monitor = spawn(
     'dbus-monitor',
@@ -27,19 +20,11 @@ test('page notifications become freedesktop Notify calls', { skip }, async () =>
   );
   let seen = '';
   monitor.stdout.on('data', (d: Buffer) => (seen += d.toString()));
-  let session: Awaited<ReturnType<typeof startWebKitSession>> | undefined;
+  let shell: ShellWindow | undefined;
   try {
     // Inside the try: a session that fails to start must still end the monitor.
-    session = await startWebKitSession({
-      binary,
-      args: ['--automation'],
-      env: {
-        ...(display ? { DISPLAY: display.display } : {}),
-        HOME: home.path,
-        XDG_DATA_HOME: join(home.path, 'data'),
-      },
-    });
-    await session.navigate('voldrane-app://localhost/');
+    shell = await startShellWindow({ binary, homePrefix: 'voldrane-notify-' });
+    const { session } = shell;
     await session.run(
       `return window.__VOLDRANE__.notification.show({ title: 'Nouveau message', body: 'De Ana' });`,
     );
@@ -57,9 +42,7 @@ test('page notifications become freedesktop Notify calls', { skip }, async () =>
     );
     assert.match(seen, /string "Rappel"\s+string "Réunion à 14 h"/);
   } finally {
-    await session?.stop();
+    await shell?.stop();
     monitor.kill();
-    await display?.stop();
-    home.remove();
   }
 });

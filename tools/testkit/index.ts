@@ -31,3 +31,12 @@ export {
 } from './browser.ts';
 export { startHttpsServer, type HttpsRoute, type RunningHttpsServer } from './https-server.ts';
 export { makeEd25519Key, makeMinisignKey, type Ed25519Key, type MinisignKey } from './signing.ts';
+export {
+  builtProgram,
+  REPO_NODE,
+  shellHomeEnv,
+  startShellWindow,
+  waitFor,
+  type ShellWindow,
+  type ShellWindowOptions,
+} from './shell-window.ts';
