@@ -92,6 +92,48 @@ test('the demo mailbox lists, opens a message read, moves it and undoes the move
   c.dispose();
 });
 
+test('words typed in the search field list the matching messages; a folder ends the search', async () => {
+  const demo = createDemoAgent();
+  const searches: unknown[] = [];
+  const c = shell(async (method, params) => {
+    if (method === 'searchMessages') searches.push((params as { criteria: unknown }).criteria);
+    return demo(method, params);
+  });
+  await c.openMailbox({
+    shown: { id: DEMO_ACCOUNT_ID, name: 'Démo' },
+    accounts: [{ id: DEMO_ACCOUNT_ID, email: 'demo@voldrane.example' }],
+  });
+  const view = () =>
+    renderInbox(c.getModel(), t, { list: c.getList()!.getModel(), locale: 'fr', now: new Date() });
+  assert.match(
+    view(),
+    /<form data-role="list-search" role="search"><input type="search" name="query" value=""/,
+  );
+
+  assert.equal(c.runListAction('mail.search', el({}, { query: ' rendez-vous ' })), true);
+  await until(() => rowIds(c).join() === 'demo-3', 'only the matching message is listed');
+  assert.deepEqual(searches, [{ text: 'rendez-vous' }]);
+  assert.equal(c.getModel().searchQuery, 'rendez-vous');
+  assert.match(view(), /value="rendez-vous"/);
+  assert.match(view(), /data-action="mail.search.clear"/);
+
+  // Blank words show the folder again, as does the clear button.
+  c.runListAction('mail.search', el({}, { query: '   ' }));
+  await until(() => rowIds(c).length === 4, 'the folder is back');
+  c.runListAction('mail.search', el({}, { query: 'résultats' }));
+  await until(() => rowIds(c).join() === 'demo-2', 'a second search');
+  c.runListAction('mail.search.clear', el({}));
+  await until(() => rowIds(c).length === 4, 'cleared');
+  assert.equal(c.getModel().searchQuery, '');
+
+  c.runListAction('mail.search', el({}, { query: 'adressage' }));
+  await until(() => rowIds(c).join() === 'demo-5', 'a message of another folder is found');
+  c.handleAction('select-folder', (name) => (name === 'data-folder' ? 'INBOX' : null));
+  await until(() => rowIds(c).length === 4, 'choosing a folder ends the search');
+  assert.equal(c.getModel().searchQuery, '');
+  c.dispose();
+});
+
 test('a mailbox replaced while its folders load is dropped; a failed listing shows its error', async () => {
   let release!: () => void;
   const agent = scriptedAgent({ a: { INBOX: numbered(3) } });

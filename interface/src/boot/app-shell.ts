@@ -19,6 +19,8 @@ import type { MessageListItem } from '../message-list/rows.ts';
 import { SORT_FIELDS } from '../message-list/sorting.ts';
 import { parseUnifiedId, UNIFIED_ACCOUNT } from '../message-list/summary.ts';
 import { messageListView } from '../message-list/view.ts';
+import { parseQuery } from '../mail/search-query.ts';
+import { isEmptyCriteria } from '../mail/search-criteria.ts';
 
 export const PANELS = [
   'mail',
@@ -93,6 +95,8 @@ export interface AppShellModel {
   mailUnread: number;
   /** Folder path → unread messages, for the shown account. */
   unreadCounts: Record<string, number>;
+  /** The words of the search the list shows, or "" for the folder. */
+  searchQuery: string;
 }
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
@@ -204,6 +208,13 @@ export function renderListToolbar(
       );
     parts.push(button('messageList.clearChecked', 'messageList.clearChecked'));
   } else {
+    parts.push(
+      `<form data-role="list-search" role="search">`,
+      `<input type="search" name="query" value="${escapeHtml(model.searchQuery)}" aria-label="${escapeHtml(t('messageList.search.label'))}" placeholder="${escapeHtml(t('messageList.search.label'))}">`,
+      button('mail.search', 'messageList.search.action'),
+      model.searchQuery ? button('mail.search.clear', 'messageList.search.clear') : '',
+      '</form>',
+    );
     for (const filter of QUICK_FILTERS) {
       if (filter !== 'all' && !o.filters.includes(filter)) continue;
       parts.push(
@@ -403,6 +414,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     awaiting: false,
     mailUnread: 0,
     unreadCounts: {},
+    searchQuery: '',
   };
   const listeners = new Set<(model: AppShellModel) => void>();
   const emit = (): void => {
@@ -503,9 +515,37 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
   };
 
   const showFolder = (path: string): void => {
-    if (!list) return;
-    update({ folder: path, selected: null, actionError: null });
-    void list.showFolder(path);
+    const current = list;
+    if (!current) return;
+    // Choosing a folder ends the search shown.
+    const searching = model.searchQuery !== '';
+    update({ folder: path, selected: null, actionError: null, searchQuery: '' });
+    void (async () => {
+      if (searching) await current.showSearch(null);
+      await current.showFolder(path);
+    })();
+  };
+
+  /** Shows the messages matching the typed words (the search syntax of the mail screen). */
+  const search = (query: string): void => {
+    const current = list;
+    if (!current) return;
+    const criteria = query
+      ? parseQuery(query, {
+          folders: model.folders.map((f) => ({
+            id: f.path,
+            name: f.name,
+            specialUse: f.specialUse,
+          })),
+          ownAddresses: members.map((a) => a.email),
+        }).criteria
+      : null;
+    const shown = criteria && !isEmptyCriteria(criteria) ? criteria : null;
+    update({ searchQuery: shown ? query : '', selected: null, actionError: null });
+    const mine = generation;
+    current.showSearch(shown).catch((error: unknown) => {
+      if (mine === generation) update({ actionError: errorText(error) });
+    });
   };
 
   return {
@@ -538,6 +578,11 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     },
     runListAction(action, element, event) {
       const current = list;
+      if (current && (action === 'mail.search' || action === 'mail.search.clear')) {
+        const typed = action === 'mail.search' ? element.getFormFieldValue?.('query') : '';
+        search(typeof typed === 'string' ? typed.trim() : '');
+        return true;
+      }
       if (!current || !current.actions[action]) return false;
       if (model.actionError) update({ actionError: null });
       const mine = generation;
@@ -560,6 +605,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         loading: target !== null,
         mailUnread: 0,
         unreadCounts: {},
+        searchQuery: '',
       });
       if (!target) return;
       const isUnified = target.shown.id === UNIFIED_ACCOUNT;
@@ -624,6 +670,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         loading: false,
         mailUnread: 0,
         unreadCounts: {},
+        searchQuery: '',
       });
     },
     showError(message) {

@@ -532,6 +532,13 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     target.closest('details[open]')?.toggleAttribute('open', false);
     if (controller.runListAction(action, target, event) && !box) event.preventDefault();
   });
+  // Enter in the search field searches; the page itself is never submitted.
+  inboxHost.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const form = event.target;
+    if (form?.getAttribute('data-role') === 'list-search')
+      controller.runListAction('mail.search', form);
+  });
   // A row dragged onto a folder of the shown account moves there (the list's drop).
   const MESSAGE_TYPE = 'application/x-voldrane-message';
   const dropFolder = (

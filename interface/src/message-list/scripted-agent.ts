@@ -144,12 +144,25 @@ export function scriptedAgent(
         }
         case 'prefetchBodies':
           return (params.messageIds as string[]).slice(0, 5).length;
-        case 'searchMessages':
+        case 'searchMessages': {
+          // Plain words are looked for in the subject, the sender and the snippet.
+          const text = String((params.criteria as { text?: unknown } | null)?.text ?? '')
+            .trim()
+            .toLowerCase();
+          const matches = (m: MessageSummary) =>
+            !text ||
+            [m.subject, m.from, m.snippet].some((v) =>
+              String(v ?? '')
+                .toLowerCase()
+                .includes(text),
+            );
           return [...folders.entries()]
             .filter(([k]) => k.startsWith(accountId + '\u0000'))
             .flatMap(([, messages]) => messages)
+            .filter(matches)
             .sort(newestFirst)
             .slice(0, Number(params.limit ?? Infinity));
+        }
         case 'folderUnreadCounts': {
           const out: Record<string, number> = {};
           for (const [k, messages] of folders) {

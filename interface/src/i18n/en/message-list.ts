@@ -54,6 +54,9 @@ export const messageList = {
   'messageList.bulk.error':
     'Some messages could not be changed (server unreachable or message gone).',
   'messageList.bulk.checked': '{count} selected',
+  'messageList.search.label': 'Search mail',
+  'messageList.search.action': 'Search',
+  'messageList.search.clear': 'Clear search',
   'messageList.deleteConfirm.question':
     'Delete permanently from the server? This cannot be undone.',
   'messageList.deleteConfirm.counts': '{messages} message(s), {conversations} conversation(s)',

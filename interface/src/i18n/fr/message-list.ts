@@ -54,6 +54,9 @@ export const messageList = {
   'messageList.bulk.error':
     'Certains messages n’ont pas pu être modifiés (serveur injoignable ou message disparu).',
   'messageList.bulk.checked': '{count} sélectionné(s)',
+  'messageList.search.label': 'Rechercher dans le courrier',
+  'messageList.search.action': 'Rechercher',
+  'messageList.search.clear': 'Effacer la recherche',
   'messageList.deleteConfirm.question':
     'Supprimer définitivement du serveur ? Cette action est irréversible.',
   'messageList.deleteConfirm.counts': '{messages} message(s), {conversations} conversation(s)',
