@@ -1,5 +1,16 @@
 import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
+import { tempDir } from '@voldrane/testkit';
+import type { OfflineCache } from './cache/offline-cache.ts';
+import { folderRecord, readNamespaces, type FolderRecord } from './folders/folder-tree.ts';
+import type { Envelope } from './mail/imap-transport.ts';
+import { Chain, MailSession } from './sessions/mail-session.ts';
+import {
+  accountStoreFiles,
+  createSqlCipherStoresFactory,
+  type AccountStores,
+} from './stores/account-files.ts';
 
 /** The carried runtime that runs the agent (the tests run on it too). */
 export const NODE = process.execPath;
@@ -78,4 +89,94 @@ export function startAgent(env: NodeJS.ProcessEnv = {}): AgentProcess {
       if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
     },
   };
+}
+
+/** A folder of a server with one personal namespace and '/' between levels. */
+export function testFolder(accountId: string, path: string): FolderRecord {
+  const namespaces = readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] });
+  return folderRecord(accountId, { path, delimiter: '/', flags: [] }, namespaces);
+}
+
+/**
+ * A report as the server describes it: one of 500 doctors writes to
+ * martin@example.org, ten minutes after the UID before; `extra` overrides.
+ */
+export function testEnvelope(uid: number, extra: Partial<Envelope> = {}): Envelope {
+  const date = new Date(Date.UTC(2020, 0, 1) + uid * 600_000).toISOString();
+  return {
+    uid,
+    messageId: `<m${uid}@example.org>`,
+    inReplyTo: null,
+    references: [],
+    subject: `Compte rendu ${uid}`,
+    from: `Dr ${uid % 500} <dr${uid % 500}@example.org>`,
+    to: ['martin@example.org'],
+    cc: [],
+    bcc: [],
+    date,
+    receivedAt: date,
+    flags: [],
+    size: 2_000,
+    hasAttachments: false,
+    attachments: [],
+    dispositionNotificationTo: null,
+    priority: null,
+    headerSignals: [],
+    expiry: null,
+    flagRequest: null,
+    preview: 'Patient vu ce jour, examen sans particularité.',
+    ...extra,
+  };
+}
+
+/** Caches UIDs 1 to `count` in the folder, a thousand at a time as a synchronisation does. */
+export function fillFolder(
+  cache: OfflineCache,
+  folderId: string,
+  count: number,
+  envelope: (uid: number) => Envelope = testEnvelope,
+): void {
+  for (let start = 1; start <= count; start += 1_000) {
+    const batch: Envelope[] = [];
+    for (let uid = start; uid < Math.min(start + 1_000, count + 1); uid++)
+      batch.push(envelope(uid));
+    cache.storeEnvelopes(folderId, batch);
+  }
+}
+
+export interface DiskStores {
+  stores: AccountStores;
+  key: string;
+  /** The offline cache's file, for a second connection to it. */
+  offlineFile: string;
+  /** Removes the folder; close the stores first. */
+  remove: () => void;
+}
+
+/** An account's encrypted stores in a fresh folder, under a random key. */
+export function diskStores(accountId: string, prefix = 'voldrane-stores-'): DiskStores {
+  const dir = tempDir(prefix);
+  const key = randomBytes(32).toString('hex');
+  return {
+    stores: createSqlCipherStoresFactory(dir.path, key, () => {})(accountId),
+    key,
+    offlineFile: accountStoreFiles(dir.path, accountId).offline,
+    remove: dir.remove,
+  };
+}
+
+/** A session that works offline over the stores: it never connects nor sends. */
+export function offlineSession(accountId: string, stores: AccountStores): MailSession {
+  return new MailSession({
+    accountId,
+    stores,
+    workOffline: true,
+    connect: () => Promise.reject(new Error('hors ligne')),
+    createSender: () => {
+      throw new Error('hors ligne');
+    },
+    hooks: { accountStatus: () => {}, firstSync: () => {}, messagesChanged: () => {} },
+    firstSyncGate: new Chain(),
+    log: () => {},
+  });
 }

@@ -2,47 +2,19 @@
 // side only (the snapshot is replayed, no server). Reports the time and the
 // longest stall of the event loop. Run by hand:
 //   node agent/src/cache/folder-sync.bench.ts [messages]
-import { randomBytes } from 'node:crypto';
 import { monitorEventLoopDelay } from 'node:perf_hooks';
-import { tempDir } from '@voldrane/testkit';
-import { folderRecord, readNamespaces } from '../folders/folder-tree.ts';
-import type { Envelope, UidSnapshot } from '../mail/imap-transport.ts';
-import { createSqlCipherStoresFactory } from '../stores/account-files.ts';
+import type { UidSnapshot } from '../mail/imap-transport.ts';
+import { diskStores, testEnvelope, testFolder } from '../testing.ts';
 import { syncFolderEnvelopes, type SyncConnection } from './folder-sync.ts';
 import { OfflineCache } from './offline-cache.ts';
 
 const COUNT = Number(process.argv[2] ?? 100_000);
-const dir = tempDir('voldrane-sync-bench-');
-const stores = createSqlCipherStoresFactory(dir.path, randomBytes(32).toString('hex'), () => {})(
-  'bench',
-);
-const cache = new OfflineCache(stores.offline);
-const ns = readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] });
-const inbox = folderRecord('bench', { path: 'INBOX', delimiter: '/', flags: [] }, ns);
+const disk = diskStores('bench', 'voldrane-sync-bench-');
+const cache = new OfflineCache(disk.stores.offline);
+const inbox = testFolder('bench', 'INBOX');
 
-const envelope = (uid: number): Envelope => ({
-  uid,
-  messageId: `<m${uid}@example.org>`,
-  inReplyTo: null,
-  references: [],
-  subject: `Compte rendu ${uid}`,
-  from: `Dr ${uid % 500} <dr${uid % 500}@example.org>`,
-  to: ['martin@example.org'],
-  cc: [],
-  bcc: [],
-  date: new Date(Date.UTC(2020, 0, 1) + uid * 600_000).toISOString(),
-  receivedAt: new Date(Date.UTC(2020, 0, 1) + uid * 600_000).toISOString(),
-  flags: uid % 3 ? ['\\Seen'] : [],
-  size: 2_000,
-  hasAttachments: uid % 7 === 0,
-  attachments: [],
-  dispositionNotificationTo: null,
-  priority: null,
-  headerSignals: [],
-  expiry: null,
-  flagRequest: null,
-  preview: 'Patient vu ce jour, examen sans particularité.',
-});
+const envelope = (uid: number) =>
+  testEnvelope(uid, { flags: uid % 3 ? ['\\Seen'] : [], hasAttachments: uid % 7 === 0 });
 
 let snapshot: UidSnapshot;
 const connection: SyncConnection = {
@@ -85,5 +57,5 @@ await measure('1,000 expunged, 50 new', () => {
   const kept = allUids.slice(1_000).concat(Array.from({ length: 50 }, (_, i) => COUNT + 1 + i));
   snapshot = { uidValidity: 1, uidNext: COUNT + 51, uids: kept, flags: {}, highestModseq: '10' };
 });
-stores.close();
-dir.remove();
+disk.stores.close();
+disk.remove();

@@ -1,43 +1,15 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { OfflineCache } from '../cache/offline-cache.ts';
-import { folderRecord, readNamespaces } from '../folders/folder-tree.ts';
-import type { Envelope } from '../mail/imap-transport.ts';
 import { MemoryOfflineStore } from '../stores/offline.ts';
+import { testEnvelope, testFolder } from '../testing.ts';
 import { DeferredQueue } from './deferred-actions.ts';
 
-const folder = folderRecord(
-  'a',
-  { path: 'INBOX', delimiter: '/', flags: [] },
-  readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] }),
-);
+const folder = testFolder('a', 'INBOX');
 
 function withMessage(keywords: string[]) {
   const cache = new OfflineCache(new MemoryOfflineStore());
-  const envelope = {
-    uid: 7,
-    messageId: '<m@x>',
-    inReplyTo: null,
-    references: [],
-    subject: 's',
-    from: 'a@x',
-    to: [],
-    cc: [],
-    bcc: [],
-    date: '2026-01-01T00:00:00.000Z',
-    receivedAt: '2026-01-01T00:00:00.000Z',
-    flags: keywords,
-    size: 1,
-    hasAttachments: false,
-    attachments: [],
-    dispositionNotificationTo: null,
-    priority: null,
-    headerSignals: [],
-    expiry: null,
-    flagRequest: null,
-    preview: null,
-  } satisfies Envelope;
-  cache.storeEnvelopes(folder.id, [envelope]);
+  cache.storeEnvelopes(folder.id, [testEnvelope(7, { flags: keywords })]);
   const queue = new DeferredQueue(cache);
   const flags = () =>
     JSON.parse(

@@ -1,12 +1,8 @@
 // Listing, search and opening over a large cached folder, from an encrypted
 // cache on disk. Run by hand:
 //   node --expose-gc agent/src/messages/listing.bench.ts [messages]
-import { randomBytes } from 'node:crypto';
-import { tempDir } from '@voldrane/testkit';
-import { FolderTree, folderRecord, readNamespaces } from '../folders/folder-tree.ts';
-import type { Envelope } from '../mail/imap-transport.ts';
-import { createSqlCipherStoresFactory } from '../stores/account-files.ts';
-import { Chain, MailSession } from '../sessions/mail-session.ts';
+import { FolderTree } from '../folders/folder-tree.ts';
+import { diskStores, fillFolder, offlineSession, testEnvelope, testFolder } from '../testing.ts';
 import { MessageTransport, openMessage } from './message-transport.ts';
 import { searchMessages } from './search.ts';
 
@@ -21,58 +17,23 @@ const WORDS = [
   'suivi',
 ];
 
-const dir = tempDir('voldrane-listing-bench-');
-const stores = createSqlCipherStoresFactory(dir.path, randomBytes(32).toString('hex'), () => {})(
-  'bench',
-);
-const session = new MailSession({
-  accountId: 'bench',
-  stores,
-  workOffline: true,
-  connect: () => Promise.reject(new Error('hors ligne')),
-  createSender: () => {
-    throw new Error('hors ligne');
-  },
-  hooks: { accountStatus: () => {}, firstSync: () => {}, messagesChanged: () => {} },
-  firstSyncGate: new Chain(),
-  log: () => {},
-});
-const ns = readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] });
-const inbox = folderRecord('bench', { path: 'INBOX', delimiter: '/', flags: [] }, ns);
+const disk = diskStores('bench', 'voldrane-listing-bench-');
+const session = offlineSession('bench', disk.stores);
+const inbox = testFolder('bench', 'INBOX');
 session.tree = new FolderTree('bench', [inbox]);
 session.cache.replaceFolders([inbox]);
 
 const filling = performance.now();
-for (let start = 1; start <= COUNT; start += 1_000) {
-  const batch: Envelope[] = [];
-  for (let uid = start; uid < Math.min(start + 1_000, COUNT + 1); uid++) {
-    const word = WORDS[uid % WORDS.length]!;
-    batch.push({
-      uid,
-      messageId: `<m${uid}@example.org>`,
-      inReplyTo: null,
-      references: [],
-      subject: `Compte rendu ${word} ${uid}`,
-      from: `Dr ${uid % 500} <dr${uid % 500}@example.org>`,
-      to: ['martin@example.org'],
-      cc: [],
-      bcc: [],
-      date: new Date(Date.UTC(2020, 0, 1) + uid * 600_000).toISOString(),
-      receivedAt: new Date(Date.UTC(2020, 0, 1) + uid * 600_000).toISOString(),
-      flags: uid % 3 ? ['\\Seen'] : [],
-      size: 2_000 + (uid % 5_000),
-      hasAttachments: uid % 7 === 0,
-      attachments: [],
-      dispositionNotificationTo: null,
-      priority: null,
-      headerSignals: [],
-      expiry: null,
-      flagRequest: null,
-      preview: `Patient vu ce jour pour ${word}, examen sans particularité.`,
-    });
-  }
-  session.cache.storeEnvelopes(inbox.id, batch);
-}
+fillFolder(session.cache, inbox.id, COUNT, (uid) => {
+  const word = WORDS[uid % WORDS.length]!;
+  return testEnvelope(uid, {
+    subject: `Compte rendu ${word} ${uid}`,
+    flags: uid % 3 ? ['\\Seen'] : [],
+    size: 2_000 + (uid % 5_000),
+    hasAttachments: uid % 7 === 0,
+    preview: `Patient vu ce jour pour ${word}, examen sans particularité.`,
+  });
+});
 const body = Buffer.from(
   'From: dr1@example.org\r\nSubject: Compte rendu\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nExamen normal.\r\n',
 );
@@ -142,30 +103,15 @@ await measure('searchMessages rare text, whole folder', 20, () =>
 let arriving = COUNT;
 await measure('search after a new message arrives', 20, () => {
   arriving++;
+  const now = new Date().toISOString();
   session.cache.storeEnvelopes(inbox.id, [
-    {
-      uid: arriving,
-      messageId: `<m${arriving}@example.org>`,
-      inReplyTo: null,
-      references: [],
+    testEnvelope(arriving, {
       subject: `Compte rendu tardif ${arriving}`,
       from: 'Dr Nouveau <nouveau@example.org>',
-      to: ['martin@example.org'],
-      cc: [],
-      bcc: [],
-      date: new Date().toISOString(),
-      receivedAt: new Date().toISOString(),
-      flags: [],
-      size: 2_000,
-      hasAttachments: false,
-      attachments: [],
-      dispositionNotificationTo: null,
-      priority: null,
-      headerSignals: [],
-      expiry: null,
-      flagRequest: null,
+      date: now,
+      receivedAt: now,
       preview: 'Arrivé après le remplissage.',
-    },
+    }),
   ]);
   return searchMessages(session, { text: 'introuvable' }, 50);
 });
@@ -187,4 +133,4 @@ await measure('open a message from the cache', 50, () =>
 );
 memoryLine('at the end');
 await session.close();
-dir.remove();
+disk.remove();

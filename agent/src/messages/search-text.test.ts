@@ -1,12 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { randomBytes } from 'node:crypto';
-import { tempDir } from '@voldrane/testkit';
-import { FolderTree, folderRecord, readNamespaces } from '../folders/folder-tree.ts';
+import { FolderTree } from '../folders/folder-tree.ts';
 import type { Envelope } from '../mail/imap-transport.ts';
-import { accountStoreFiles, createSqlCipherStoresFactory } from '../stores/account-files.ts';
 import { SqlCipherDatabase } from '../stores/database.ts';
-import { Chain, MailSession } from '../sessions/mail-session.ts';
+import { diskStores, offlineSession, testEnvelope, testFolder } from '../testing.ts';
 import { searchFolderUnreadCounts, searchMessages } from './search.ts';
 import { foldText, foldedHead } from './search-text.ts';
 
@@ -51,53 +48,23 @@ test('the searched head reads every list the cache may hold', () => {
 
 function envelope(uid: number, subject: string, extra: Partial<Envelope> = {}): Envelope {
   const date = new Date(Date.UTC(2026, 0, 1) + uid * 60_000).toISOString();
-  return {
-    uid,
-    messageId: `<m${uid}@example.org>`,
-    inReplyTo: null,
-    references: [],
+  return testEnvelope(uid, {
     subject,
     from: `Dr ${uid} <dr${uid}@example.org>`,
-    to: ['martin@example.org'],
-    cc: [],
-    bcc: [],
     date,
     receivedAt: date,
     flags: ['\\Seen'],
     size: 1_000,
-    hasAttachments: false,
-    attachments: [],
-    dispositionNotificationTo: null,
-    priority: null,
-    headerSignals: [],
-    expiry: null,
-    flagRequest: null,
     preview: null,
     ...extra,
-  };
+  });
 }
 
 /** An offline session over an encrypted cache on disk, with INBOX and Archives. */
-function offlineSession() {
-  const dir = tempDir('voldrane-search-text-');
-  const key = randomBytes(32).toString('hex');
-  const stores = createSqlCipherStoresFactory(dir.path, key, () => {})('recherche');
-  const session = new MailSession({
-    accountId: 'recherche',
-    stores,
-    workOffline: true,
-    connect: () => Promise.reject(new Error('hors ligne')),
-    createSender: () => {
-      throw new Error('hors ligne');
-    },
-    hooks: { accountStatus: () => {}, firstSync: () => {}, messagesChanged: () => {} },
-    firstSyncGate: new Chain(),
-    log: () => {},
-  });
-  const ns = readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] });
-  const [inbox, archives] = ['INBOX', 'Archives'].map((path) =>
-    folderRecord('recherche', { path, delimiter: '/', flags: [] }, ns),
-  ) as [ReturnType<typeof folderRecord>, ReturnType<typeof folderRecord>];
+function searchSession() {
+  const disk = diskStores('recherche', 'voldrane-search-text-');
+  const session = offlineSession('recherche', disk.stores);
+  const [inbox, archives] = [testFolder('recherche', 'INBOX'), testFolder('recherche', 'Archives')];
   session.tree = new FolderTree('recherche', [inbox, archives]);
   session.cache.replaceFolders([inbox, archives]);
   const subjects = async (criteria: unknown, limit?: number) =>
@@ -107,11 +74,11 @@ function offlineSession() {
     inbox,
     archives,
     subjects,
-    offlineFile: accountStoreFiles(dir.path, 'recherche').offline,
-    key,
+    offlineFile: disk.offlineFile,
+    key: disk.key,
     close: async () => {
       await session.close();
-      dir.remove();
+      disk.remove();
     },
   };
 }
@@ -122,7 +89,7 @@ const body = (text: string, type = 'text/plain') =>
   );
 
 test('word searches follow every write to the cache, newest first', async () => {
-  const s = offlineSession();
+  const s = searchSession();
   try {
     const { cache } = s.session;
     cache.storeEnvelopes(s.inbox.id, [
@@ -173,7 +140,7 @@ test('word searches follow every write to the cache, newest first', async () => 
 });
 
 test('searches through the folded texts keep the criteria, alternatives, exclusions and order of the full test', async () => {
-  const s = offlineSession();
+  const s = searchSession();
   try {
     const { cache } = s.session;
     // Three messages at the same minute: ties go by id, descending.
