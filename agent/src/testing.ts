@@ -3,14 +3,19 @@ import { randomBytes } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
 import { tempDir } from '@voldrane/testkit';
 import type { OfflineCache } from './cache/offline-cache.ts';
+import { AccountOpenings } from './catalogue/accounts-opening.ts';
+import { agentEvents } from './catalogue/events.ts';
 import { folderRecord, readNamespaces, type FolderRecord } from './folders/folder-tree.ts';
 import type { Envelope } from './mail/imap-transport.ts';
 import { Chain, MailSession } from './sessions/mail-session.ts';
+import { MailSessionManager } from './sessions/manager.ts';
 import {
   accountStoreFiles,
+  createMemoryStoresFactory,
   createSqlCipherStoresFactory,
   type AccountStores,
 } from './stores/account-files.ts';
+import { MemorySecretStore } from './stores/secrets.ts';
 
 /** The carried runtime that runs the agent (the tests run on it too). */
 export const NODE = process.execPath;
@@ -179,4 +184,61 @@ export function offlineSession(accountId: string, stores: AccountStores): MailSe
     firstSyncGate: new Chain(),
     log: () => {},
   });
+}
+
+export interface SyncedAccountOptions {
+  accountId: string;
+  fromAddress: string;
+  username: string;
+  password: string;
+  /** The implicit-TLS port of the local IMAP server. */
+  imapsPort: number;
+  /** Nothing listens on the default: sending fails. */
+  smtpPort?: number;
+  /** The certificate (PEM) of the authority that issued the servers' certificates. */
+  anchor: string;
+  /** Hears every event of the agent. */
+  onEvent?: (event: string, payload: unknown) => void;
+  log?: (line: string) => void;
+}
+
+/**
+ * A session manager on memory stores with one account on local test servers,
+ * once its first synchronisation is done.
+ */
+export async function openSyncedAccount(
+  options: SyncedAccountOptions,
+): Promise<MailSessionManager> {
+  const secrets = new MemorySecretStore();
+  let done!: () => void;
+  const synced = new Promise<void>((resolve) => (done = resolve));
+  const manager = new MailSessionManager({
+    stores: createMemoryStoresFactory(),
+    events: agentEvents((event, payload) => {
+      options.onEvent?.(event, payload);
+      if (
+        event === 'first-sync' &&
+        (payload as { status: { state: string } }).status.state === 'done'
+      )
+        done();
+    }),
+    openings: new AccountOpenings(),
+    log: options.log ?? (() => {}),
+    imap: { secrets, anchors: { igcSante: [options.anchor] } },
+  });
+  await manager.addAccount({
+    accountId: options.accountId,
+    fromAddress: options.fromAddress,
+    endpoints: {
+      imapHost: '127.0.0.1',
+      imapPort: options.imapsPort,
+      smtpHost: '127.0.0.1',
+      smtpPort: options.smtpPort ?? 1,
+    },
+    tls: { mode: 'implicit-tls', trustAnchors: 'igc-sante' },
+    username: options.username,
+    passwordSecretRef: secrets.set(options.password),
+  });
+  await synced;
+  return manager;
 }

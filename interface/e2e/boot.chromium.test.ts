@@ -4,9 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { chownSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { readdir, readFile, mkdir } from 'node:fs/promises';
-import { userInfo } from 'node:os';
 import { join, relative } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
@@ -17,6 +15,7 @@ import {
   startDovecot,
   startSmtpServer,
   tempDir,
+  writeMaildir,
   type StaticServer,
 } from '@voldrane/testkit';
 import { startAgent } from '../../agent/src/testing.ts';
@@ -573,17 +572,6 @@ test('message body frames fit their width, keep their scroll and hand their link
   }
 });
 
-/** Dovecot runs its users as nobody when the tests run as root. */
-function chownTree(path: string): void {
-  if (userInfo().uid !== 0) return;
-  chownSync(path, 65534, 65534);
-  for (const entry of readdirSync(path, { withFileTypes: true })) {
-    const child = join(path, entry.name);
-    if (entry.isDirectory()) chownTree(child);
-    else chownSync(child, 65534, 65534);
-  }
-}
-
 test(
   'the add form of the settings panel adds a Dovecot mailbox through the real agent, which then opens on its inbox',
   { timeout: 240_000 },
@@ -593,15 +581,12 @@ test(
     const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
     const home = tempDir('voldrane-add-home-');
     const data = tempDir('voldrane-add-agent-');
-    const inbox = join(home.path, user.user, 'Maildir');
-    for (const sub of ['cur', 'new', 'tmp']) mkdirSync(join(inbox, sub), { recursive: true });
-    writeFileSync(
-      join(inbox, 'cur', '1700000000.M1P1.test:2,'),
-      'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n' +
+    writeMaildir(home.path, user.user, '', 1, () => ({
+      source:
+        'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n' +
         'Subject: Compte rendu de consultation\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
         'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, voici le compte rendu.\r\n',
-    );
-    chownTree(home.path);
+    }));
     const [dovecot, smtp] = await Promise.all([
       startDovecot({
         certFile: cert.certFile,

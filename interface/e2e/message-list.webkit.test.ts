@@ -7,8 +7,7 @@
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
 import assert from 'node:assert/strict';
-import { chownSync, existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
-import { userInfo } from 'node:os';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
@@ -24,6 +23,7 @@ import {
   type ShellWindow,
   type TestCA,
 } from '@voldrane/testkit';
+import { writeReportMailbox } from '../src/message-list/report-mailbox.ts';
 
 const COUNT = 3000;
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -33,34 +33,6 @@ const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
 const user = { user: 'martin', password: 'secret-martin' };
 
 const ROW = 'li[data-component="message-row"]';
-
-/** Dovecot runs its users as nobody when the tests run as root. */
-function chownTree(path: string): void {
-  if (userInfo().uid !== 0) return;
-  chownSync(path, 65534, 65534);
-  for (const entry of readdirSync(path, { withFileTypes: true })) {
-    const child = join(path, entry.name);
-    if (entry.isDirectory()) chownTree(child);
-    else chownSync(child, 65534, 65534);
-  }
-}
-
-/** A Maildir folder of `count` messages one minute apart; one in three is read. */
-function maildir(home: string, folder: string, count: number): void {
-  const dir = join(home, user.user, 'Maildir', folder ? `.${folder}` : '');
-  for (const sub of ['cur', 'new', 'tmp']) mkdirSync(join(dir, sub), { recursive: true });
-  if (folder) writeFileSync(join(dir, 'maildirfolder'), '');
-  const base = Date.UTC(2026, 0, 1);
-  for (let i = 0; i < count; i += 1) {
-    const date = new Date(base + i * 60_000).toUTCString().replace('GMT', '+0000');
-    const subject = i % 2 ? `Re: Bilan ${i >> 1}` : `Bilan ${i >> 1}`;
-    writeFileSync(
-      join(dir, 'cur', `${1_700_000_000 + i}.M${i}P1.test:2,${i % 3 === 0 ? 'S' : ''}`),
-      `From: Dr Lemoine <lemoine@example.org>\r\nTo: martin@example.org\r\nSubject: ${subject}\r\n` +
-        `Date: ${date}\r\nMessage-ID: <bilan-${i}@example.org>\r\n\r\nCompte rendu ${i}.\r\n`,
-    );
-  }
-}
 
 /** Calls the agent from the page, as the interface does, through agent_call. */
 const agentCall = (session: BrowserSession, method: string, params: unknown) =>
@@ -92,9 +64,7 @@ describe('the message list in the workstation window', { skip: missingShell() },
     async () => {
       ca = makeTestCA();
       const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-      maildir(mail.path, '', COUNT);
-      maildir(mail.path, 'Dossiers', 0);
-      chownTree(mail.path);
+      writeReportMailbox(mail.path, user.user, COUNT);
       dovecot = await startDovecot({
         certFile: cert.certFile,
         keyFile: cert.keyFile,

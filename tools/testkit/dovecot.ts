@@ -1,5 +1,5 @@
 import { execFile } from 'node:child_process';
-import { chmodSync, chownSync, mkdirSync, writeFileSync } from 'node:fs';
+import { chmodSync, chownSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { userInfo } from 'node:os';
 import { join } from 'node:path';
 import { freePort, startServer, waitForPort, type RunningServer } from './server.ts';
@@ -20,7 +20,10 @@ export interface DovecotOptions {
   tls?: boolean;
   /** Fixed ports, to start a stopped server again where its clients expect it. */
   ports?: { imapPort: number; imapsPort: number };
-  /** Where the users' mail lives; outside the server's folder, it outlives a stop. */
+  /**
+   * Where the users' mail lives; outside the server's folder, it outlives a
+   * stop. What is already there (see writeMaildir) is handed to the server.
+   */
   homeRoot?: string;
   /** Shared folders between users (ACL plugin, "shared." namespace) and a mailbox list cache. */
   sharing?: boolean;
@@ -61,7 +64,7 @@ export async function startDovecot(options: DovecotOptions): Promise<RunningDove
       const home = options.homeRoot ?? join(dir, 'home');
       mkdirSync(home, { recursive: true });
       // Mail processes may not run as root: the mailboxes belong to "nobody" then.
-      if (userInfo().uid === 0) chownSync(home, 65534, 65534);
+      if (userInfo().uid === 0) chownTree(home, 65534);
       writeFileSync(
         join(dir, 'users'),
         users.map((u) => `${u.user}:{PLAIN}${u.password}::::::\n`).join(''),
@@ -136,6 +139,46 @@ ${options.extraConfig ?? ''}
       );
     });
   return { imapPort, imapsPort: server.port, server, stop: () => server.stop(), doveadm };
+}
+
+function chownTree(path: string, id: number): void {
+  chownSync(path, id, id);
+  for (const entry of readdirSync(path, { withFileTypes: true })) {
+    const child = join(path, entry.name);
+    if (entry.isDirectory()) chownTree(child, id);
+    else chownSync(child, id, id);
+  }
+}
+
+export interface MaildirMessage {
+  /** The message as stored, lines ending in CRLF. */
+  source: string | Buffer;
+  /** Maildir flag letters in order, e.g. 'S' for seen. */
+  flags?: string;
+}
+
+/**
+ * Writes a user's Maildir folder under a homeRoot straight to disk, before the
+ * server starts: quicker than thousands of APPENDs. `folder` is '' for the
+ * inbox, with dots between levels otherwise; the messages arrive in order of
+ * `index`, from 0 to `count - 1`. Without messages the folder is empty.
+ */
+export function writeMaildir(
+  homeRoot: string,
+  user: string,
+  folder: string,
+  count = 0,
+  message: (index: number) => MaildirMessage = () => {
+    throw new Error('writeMaildir: messages without a maker');
+  },
+): void {
+  const dir = join(homeRoot, user, 'Maildir', folder ? `.${folder}` : '');
+  for (const sub of ['cur', 'new', 'tmp']) mkdirSync(join(dir, sub), { recursive: true });
+  if (folder) writeFileSync(join(dir, 'maildirfolder'), '');
+  for (let i = 0; i < count; i++) {
+    const { source, flags = '' } = message(i);
+    writeFileSync(join(dir, 'cur', `${1_700_000_000 + i}.M${i}P1.test:2,${flags}`), source);
+  }
 }
 
 function sharingConfig(home: string): string {

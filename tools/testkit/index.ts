@@ -11,8 +11,10 @@ export { startWebKitSession, type BrowserSession, type WebKitProgram } from './w
 export { makeTestCA, type IssuedCertificate, type TestCA } from './tls.ts';
 export {
   startDovecot,
+  writeMaildir,
   type DovecotOptions,
   type DovecotUser,
+  type MaildirMessage,
   type RunningDovecot,
 } from './dovecot.ts';
 export {

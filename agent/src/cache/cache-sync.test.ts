@@ -9,17 +9,14 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { pythonZip } from '@voldrane/xdm/test-archives';
-import { AccountOpenings } from '../catalogue/accounts-opening.ts';
-import { agentEvents } from '../catalogue/events.ts';
 import { folderRecord, readNamespaces } from '../folders/folder-tree.ts';
 import { ImapConnection, type ImapConfig } from '../mail/imap-transport.ts';
 import { MessageTransport, openMessage } from '../messages/message-transport.ts';
-import { MailSessionManager } from '../sessions/manager.ts';
-import { createMemoryStoresFactory } from '../stores/account-files.ts';
 import { MemoryOfflineStore } from '../stores/offline.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import { syncFolderEnvelopes, type SyncConnection } from './folder-sync.ts';
 import { OfflineCache } from './offline-cache.ts';
+import { openSyncedAccount } from '../testing.ts';
 
 let ca: TestCA;
 let home: { path: string; remove: () => void };
@@ -192,35 +189,14 @@ test('bodies give the list what envelopes could not; archives give their clinica
     await setup.close();
   }
 
-  let done!: () => void;
-  const synced = new Promise<void>((resolve) => (done = resolve));
-  const manager = new MailSessionManager({
-    stores: createMemoryStoresFactory(),
-    events: agentEvents((event, payload) => {
-      if (
-        event === 'first-sync' &&
-        (payload as { status: { state: string } }).status.state === 'done'
-      )
-        done();
-    }),
-    openings: new AccountOpenings(),
-    log: () => {},
-    imap: deps(),
-  });
-  await manager.addAccount({
+  const manager = await openSyncedAccount({
     accountId: 'corps',
     fromAddress: 'corps@x.fr',
-    endpoints: {
-      imapHost: '127.0.0.1',
-      imapPort: dovecot.imapsPort,
-      smtpHost: '127.0.0.1',
-      smtpPort: 1,
-    },
-    tls: { mode: 'implicit-tls', trustAnchors: 'igc-sante' },
     username: 'corps',
-    passwordSecretRef: password,
+    password: 'pw',
+    imapsPort: dovecot.imapsPort,
+    anchor: ca.cert,
   });
-  await synced;
   const session = manager.session('corps');
   const transport = new MessageTransport(session);
   try {

@@ -1,8 +1,5 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chownSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
-import { userInfo } from 'node:os';
-import { join } from 'node:path';
 import { ImapFlow } from 'imapflow';
 import { createServer as createTlsServer } from 'node:tls';
 import {
@@ -10,19 +7,16 @@ import {
   startDovecot,
   tempDir,
   startSmtpServer,
+  writeMaildir,
   type RunningDovecot,
   type RunningSmtpServer,
   type TestCA,
 } from '@voldrane/testkit';
-import { AccountOpenings } from '../catalogue/accounts-opening.ts';
-import { agentEvents } from '../catalogue/events.ts';
-import { createMemoryStoresFactory } from '../stores/account-files.ts';
-import { MemorySecretStore } from '../stores/secrets.ts';
-import { MailSessionManager } from '../sessions/manager.ts';
 import { MessageTransport, messageChanges } from '../messages/message-transport.ts';
 import { batches, type DeferredAction, type FlagsPayload } from './deferred-actions.ts';
 import { outgoingMessage, rawOutgoingMessage } from '../messages/sending.ts';
 import { sendMayHaveReached } from './replayer.ts';
+import { openSyncedAccount } from '../testing.ts';
 
 test('three identical flag changes share one command; a different tag makes a second', () => {
   const flags = (tags: Record<string, boolean>, uid: number): DeferredAction => ({
@@ -101,25 +95,9 @@ async function startCuttingSmtp(): Promise<typeof cutAfterData> {
 }
 
 function maildir(folder: string, count: number): void {
-  const dir = join(home.path, 'martin', 'Maildir', folder ? `.${folder}` : '');
-  for (const sub of ['cur', 'new', 'tmp']) mkdirSync(join(dir, sub), { recursive: true });
-  if (folder) writeFileSync(join(dir, 'maildirfolder'), '');
-  for (let i = 0; i < count; i++) {
-    writeFileSync(
-      join(dir, 'cur', `${1_700_000_000 + i}.M${i}P${folder.length}.test:2,`),
-      `From: a@example.org\r\nSubject: ${folder || 'INBOX'} ${i}\r\nDate: Thu, 01 Jan 2026 10:0${i}:00 +0000\r\nMessage-ID: <${folder}${i}@example.org>\r\n\r\nx\r\n`,
-    );
-  }
-}
-
-function chownTree(path: string): void {
-  if (userInfo().uid !== 0) return;
-  chownSync(path, 65534, 65534);
-  for (const e of readdirSync(path, { withFileTypes: true })) {
-    const child = join(path, e.name);
-    if (e.isDirectory()) chownTree(child);
-    else chownSync(child, 65534, 65534);
-  }
+  writeMaildir(home.path, 'martin', folder, count, (i) => ({
+    source: `From: a@example.org\r\nSubject: ${folder || 'INBOX'} ${i}\r\nDate: Thu, 01 Jan 2026 10:0${i}:00 +0000\r\nMessage-ID: <${folder}${i}@example.org>\r\n\r\nx\r\n`,
+  }));
 }
 
 before(async () => {
@@ -130,7 +108,6 @@ before(async () => {
   maildir('', 4);
   maildir('Classement', 0);
   maildir('Temporaire', 2);
-  chownTree(home.path);
   dovecot = await startDovecot({
     certFile: server.certFile,
     keyFile: server.keyFile,
@@ -155,42 +132,24 @@ after(async () => {
 });
 
 async function openAccount(smtpPort = smtp.port) {
-  const secrets = new MemorySecretStore();
   const notices: string[] = [];
   const changes: Record<string, unknown>[] = [];
   const logs: string[] = [];
-  let done!: () => void;
-  const synced = new Promise<void>((resolve) => (done = resolve));
-  const manager = new MailSessionManager({
-    stores: createMemoryStoresFactory(),
-    events: agentEvents((event, payload) => {
+  const manager = await openSyncedAccount({
+    accountId: 'differe',
+    fromAddress: 'martin@example.org',
+    username: 'martin',
+    password: 'pw',
+    imapsPort: dovecot.imapsPort,
+    smtpPort,
+    anchor: ca.cert,
+    onEvent: (event, payload) => {
       notices.push(event);
       if (event === 'mail-change')
         changes.push((payload as { event: Record<string, unknown> }).event);
-      if (
-        event === 'first-sync' &&
-        (payload as { status: { state: string } }).status.state === 'done'
-      )
-        done();
-    }),
-    openings: new AccountOpenings(),
-    log: (l) => logs.push(l),
-    imap: { secrets, anchors: { igcSante: [ca.cert] } },
-  });
-  await manager.addAccount({
-    accountId: 'differe',
-    fromAddress: 'martin@example.org',
-    endpoints: {
-      imapHost: '127.0.0.1',
-      imapPort: dovecot.imapsPort,
-      smtpHost: '127.0.0.1',
-      smtpPort,
     },
-    tls: { mode: 'implicit-tls', trustAnchors: 'igc-sante' },
-    username: 'martin',
-    passwordSecretRef: secrets.set('pw'),
+    log: (l) => logs.push(l),
   });
-  await synced;
   const session = manager.session('differe');
   return { manager, session, transport: new MessageTransport(session), notices, changes, logs };
 }

@@ -1,8 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { chownSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
-import { userInfo } from 'node:os';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   makeTestCA,
@@ -11,11 +10,6 @@ import {
   type RunningDovecot,
   type TestCA,
 } from '@voldrane/testkit';
-import { AccountOpenings } from '../catalogue/accounts-opening.ts';
-import { agentEvents } from '../catalogue/events.ts';
-import { createMemoryStoresFactory } from '../stores/account-files.ts';
-import { MemorySecretStore } from '../stores/secrets.ts';
-import { MailSessionManager } from '../sessions/manager.ts';
 import {
   MessageTransport,
   cleanOfflineCache,
@@ -26,6 +20,7 @@ import {
   prefetchBodies,
 } from './message-transport.ts';
 import { ageLimit, searchFolderUnreadCounts, searchMessages } from './search.ts';
+import { openSyncedAccount } from '../testing.ts';
 
 let ca: TestCA;
 let home: { path: string; remove: () => void };
@@ -37,16 +32,6 @@ function put(name: string, source: Buffer, flags = ''): void {
   const dir = join(home.path, 'martin', 'Maildir');
   for (const sub of ['cur', 'new', 'tmp']) mkdirSync(join(dir, sub), { recursive: true });
   writeFileSync(join(dir, 'cur', `${name}.M1P1.test:2,${flags}`), source);
-}
-
-function chownTree(path: string): void {
-  if (userInfo().uid !== 0) return;
-  chownSync(path, 65534, 65534);
-  for (const e of readdirSync(path, { withFileTypes: true })) {
-    const child = join(path, e.name);
-    if (e.isDirectory()) chownTree(child);
-    else chownSync(child, 65534, 65534);
-  }
 }
 
 before(async () => {
@@ -111,7 +96,6 @@ before(async () => {
   // The server hands lines out with CRLF: the fixture is stored that way.
   signed = Buffer.from(signed.toString('latin1').replace(/\r?\n/g, '\r\n'), 'latin1');
   put('1700000011', signed, 'S');
-  chownTree(home.path);
   dovecot = await startDovecot({
     certFile: server.certFile,
     keyFile: server.keyFile,
@@ -127,36 +111,14 @@ after(async () => {
 });
 
 async function openAccount() {
-  const secrets = new MemorySecretStore();
-  let done!: () => void;
-  const synced = new Promise<void>((resolve) => (done = resolve));
-  const manager = new MailSessionManager({
-    stores: createMemoryStoresFactory(),
-    events: agentEvents((event, payload) => {
-      if (
-        event === 'first-sync' &&
-        (payload as { status: { state: string } }).status.state === 'done'
-      )
-        done();
-    }),
-    openings: new AccountOpenings(),
-    log: () => {},
-    imap: { secrets, anchors: { igcSante: [ca.cert] } },
-  });
-  await manager.addAccount({
+  const manager = await openSyncedAccount({
     accountId: 'lecture',
     fromAddress: 'martin@example.org',
-    endpoints: {
-      imapHost: '127.0.0.1',
-      imapPort: dovecot.imapsPort,
-      smtpHost: '127.0.0.1',
-      smtpPort: 1,
-    },
-    tls: { mode: 'implicit-tls', trustAnchors: 'igc-sante' },
     username: 'martin',
-    passwordSecretRef: secrets.set('pw'),
+    password: 'pw',
+    imapsPort: dovecot.imapsPort,
+    anchor: ca.cert,
   });
-  await synced;
   return { manager, transport: new MessageTransport(manager.session('lecture')) };
 }
 

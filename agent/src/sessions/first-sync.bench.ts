@@ -3,10 +3,9 @@
 //   node agent/src/sessions/first-sync.bench.ts [messages-in-inbox]
 import { execFile } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { chownSync, mkdirSync, readdirSync, statSync, writeFileSync } from 'node:fs';
-import { userInfo } from 'node:os';
+import { mkdirSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeTestCA, startDovecot, tempDir } from '@voldrane/testkit';
+import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
 import { AccountOpenings } from '../catalogue/accounts-opening.ts';
 import { agentEvents } from '../catalogue/events.ts';
 import { createSqlCipherStoresFactory } from '../stores/account-files.ts';
@@ -20,27 +19,15 @@ const FOLDERS: [string, number][] = [
   ['Archives', Math.round(INBOX / 5)],
 ];
 
-function writeMaildir(home: string, folder: string, count: number): void {
-  const dir = join(home, 'martin', 'Maildir', folder ? `.${folder}` : '');
-  for (const sub of ['cur', 'new', 'tmp']) mkdirSync(join(dir, sub), { recursive: true });
-  if (folder) writeFileSync(join(dir, 'maildirfolder'), '');
+function writeReports(home: string, folder: string, count: number): void {
   const filler = 'Observation clinique sans particularité, suivi à trois mois. '.repeat(20);
-  for (let i = 0; i < count; i++) {
+  writeMaildir(home, 'martin', folder, count, (i) => {
     const date = new Date(Date.UTC(2025, 0, 1) + i * 600_000).toUTCString().replace('GMT', '+0000');
-    writeFileSync(
-      join(dir, 'cur', `${1_700_000_000 + i}.M${i}P${folder.length}.bench:2,${i % 2 ? 'S' : ''}`),
-      `From: Dr Lemoine <lemoine@example.org>\r\nTo: martin@example.org\r\nSubject: Compte rendu ${folder} ${i}\r\nDate: ${date}\r\nMessage-ID: <${randomBytes(8).toString('hex')}@example.org>\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n${filler}\r\n`,
-    );
-  }
-}
-
-function chownTree(path: string): void {
-  chownSync(path, 65534, 65534);
-  for (const e of readdirSync(path, { withFileTypes: true })) {
-    const child = join(path, e.name);
-    if (e.isDirectory()) chownTree(child);
-    else chownSync(child, 65534, 65534);
-  }
+    return {
+      flags: i % 2 ? 'S' : '',
+      source: `From: Dr Lemoine <lemoine@example.org>\r\nTo: martin@example.org\r\nSubject: Compte rendu ${folder} ${i}\r\nDate: ${date}\r\nMessage-ID: <${randomBytes(8).toString('hex')}@example.org>\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n${filler}\r\n`,
+    };
+  });
 }
 
 function bytesUnder(path: string): number {
@@ -57,9 +44,8 @@ const ca = makeTestCA();
 const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1', 'DNS:localhost']);
 const home = tempDir('voldrane-bench-home-');
 const work = tempDir('voldrane-bench-');
-writeMaildir(home.path, '', INBOX);
-for (const [folder, count] of FOLDERS) writeMaildir(home.path, folder, count);
-if (userInfo().uid === 0) chownTree(home.path);
+writeReports(home.path, '', INBOX);
+for (const [folder, count] of FOLDERS) writeReports(home.path, folder, count);
 const dovecot = await startDovecot({
   certFile,
   keyFile,

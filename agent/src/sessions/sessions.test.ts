@@ -1,13 +1,13 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chownSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { userInfo } from 'node:os';
 import { PassThrough } from 'node:stream';
 import {
   makeTestCA,
   startDovecot,
   tempDir,
+  writeMaildir,
   type RunningDovecot,
   type TestCA,
 } from '@voldrane/testkit';
@@ -34,29 +34,16 @@ const users = [
   { user: 'dupont', password: 'secret-dupont' },
 ];
 
-/** Writes a Maildir folder straight to disk: quicker than thousands of APPENDs. */
+/** A folder of `count` reports one minute apart; one in three is read. */
 function maildir(user: string, folder: string, count: number, subject: string): void {
-  const dir = join(home.path, user, 'Maildir', folder ? `.${folder}` : '');
-  for (const sub of ['cur', 'new', 'tmp']) mkdirSync(join(dir, sub), { recursive: true });
-  if (folder) writeFileSync(join(dir, 'maildirfolder'), '');
   const base = Date.UTC(2026, 0, 1);
-  for (let i = 0; i < count; i++) {
+  writeMaildir(home.path, user, folder, count, (i) => {
     const date = new Date(base + i * 60_000).toUTCString().replace('GMT', '+0000');
-    writeFileSync(
-      join(dir, 'cur', `${1_700_000_000 + i}.M${i}P1.test:2,${i % 3 === 0 ? 'S' : ''}`),
-      `From: Dr Lemoine <lemoine@example.org>\r\nTo: martin@example.org\r\nSubject: ${subject} ${i}\r\nDate: ${date}\r\nMessage-ID: <${subject.replace(/\W/g, '')}-${i}@example.org>\r\n\r\nCompte rendu ${i}.\r\n`,
-    );
-  }
-}
-
-function chownTree(path: string): void {
-  if (userInfo().uid !== 0) return;
-  chownSync(path, 65534, 65534);
-  for (const entry of readdirSync(path, { withFileTypes: true })) {
-    const child = join(path, entry.name);
-    if (entry.isDirectory()) chownTree(child);
-    else chownSync(child, 65534, 65534);
-  }
+    return {
+      flags: i % 3 === 0 ? 'S' : '',
+      source: `From: Dr Lemoine <lemoine@example.org>\r\nTo: martin@example.org\r\nSubject: ${subject} ${i}\r\nDate: ${date}\r\nMessage-ID: <${subject.replace(/\W/g, '')}-${i}@example.org>\r\n\r\nCompte rendu ${i}.\r\n`,
+    };
+  });
 }
 
 async function startServer(): Promise<RunningDovecot> {
@@ -86,7 +73,6 @@ before(async () => {
   maildir('martin', 'Brouillons', 0, '');
   maildir('martin', 'Vide', 0, '');
   maildir('dupont', 'Partage', 3, 'Partage');
-  chownTree(home.path);
   const server = await startServer();
   await server.doveadm([
     'acl',

@@ -4,8 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { spawn, type ChildProcess } from 'node:child_process';
-import { chownSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
-import { userInfo } from 'node:os';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { after, before, test } from 'node:test';
@@ -18,6 +17,7 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { MessageListController } from './controller.ts';
+import { writeReportMailbox } from './report-mailbox.ts';
 
 const COUNT = 3000;
 const ROOT = fileURLToPath(new URL('../../..', import.meta.url));
@@ -36,38 +36,11 @@ function call(method: string, params: unknown = {}): Promise<unknown> {
   return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
 }
 
-function chownTree(path: string): void {
-  if (userInfo().uid !== 0) return;
-  chownSync(path, 65534, 65534);
-  for (const entry of readdirSync(path, { withFileTypes: true })) {
-    const child = join(path, entry.name);
-    if (entry.isDirectory()) chownTree(child);
-    else chownSync(child, 65534, 65534);
-  }
-}
-
-function maildir(folder: string, count: number): void {
-  const dir = join(home.path, 'martin', 'Maildir', folder ? `.${folder}` : '');
-  for (const sub of ['cur', 'new', 'tmp']) mkdirSync(join(dir, sub), { recursive: true });
-  if (folder) writeFileSync(join(dir, 'maildirfolder'), '');
-  const base = Date.UTC(2026, 0, 1);
-  for (let i = 0; i < count; i += 1) {
-    const date = new Date(base + i * 60_000).toUTCString().replace('GMT', '+0000');
-    const subject = i % 2 ? `Re: Bilan ${i >> 1}` : `Bilan ${i >> 1}`;
-    writeFileSync(
-      join(dir, 'cur', `${1_700_000_000 + i}.M${i}P1.test:2,${i % 3 === 0 ? 'S' : ''}`),
-      `From: Dr Lemoine <lemoine@example.org>\r\nTo: martin@example.org\r\nSubject: ${subject}\r\nDate: ${date}\r\nMessage-ID: <bilan-${i}@example.org>\r\n\r\nCompte rendu ${i}.\r\n`,
-    );
-  }
-}
-
 before(async () => {
   ca = makeTestCA();
   const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
   home = tempDir('voldrane-list-home-');
-  maildir('', COUNT);
-  maildir('Dossiers', 0);
-  chownTree(home.path);
+  writeReportMailbox(home.path, 'martin', COUNT);
   dovecot = await startDovecot({
     certFile,
     keyFile,
