@@ -12,7 +12,11 @@ import {
 } from './derived-fields.ts';
 import type { OfflineCache } from './offline-cache.ts';
 
-function asBuffer(body: unknown): Buffer | null {
+/**
+ * A cached body column as bytes: a blob, or text stored by an earlier build
+ * (given back in UTF-8); null when there is none.
+ */
+export function cachedBodyBytes(body: unknown): Buffer | null {
   if (Buffer.isBuffer(body)) return body;
   if (body instanceof Uint8Array) return Buffer.from(body);
   if (typeof body === 'string') return Buffer.from(body, 'utf8');
@@ -102,7 +106,7 @@ export function deriveFromCachedBodies(
       id,
     );
     if (!row || (!force && !needsDerivedFields(row))) continue;
-    const body = asBuffer(row.body);
+    const body = cachedBodyBytes(row.body);
     if (!body) continue;
     try {
       writeDerived(cache, id, deriveFields(typeof row.body === 'string' ? row.body : body, row));

@@ -13,7 +13,7 @@ import {
 import { expiryFromHeaders, flagRequestFromHeaders } from '../mail/message-headers.ts';
 import { parseMessage, readHeaders, resolveInlineImages, splitHeaderBlock } from '../mail/mime.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from './summaries.ts';
-import { deriveFromCachedBodies, storeFetchedBody } from '../cache/bodies.ts';
+import { cachedBodyBytes, deriveFromCachedBodies, storeFetchedBody } from '../cache/bodies.ts';
 import { addressList, needsDerivedFields } from '../cache/derived-fields.ts';
 import { emptyPreviewTrace } from '../mail/header-analysis.ts';
 import { isBlankPreview, removeHiddenElements, visibleTextOfHtml } from '../mail/preview.ts';
@@ -197,9 +197,8 @@ export class MessageTransport {
    */
   async ensureBody(id: string): Promise<Buffer | null> {
     const row = this.#row(id);
-    if (Buffer.isBuffer(row.body)) return row.body;
-    if (row.body instanceof Uint8Array) return Buffer.from(row.body);
-    if (typeof row.body === 'string') return Buffer.from(row.body, 'utf8');
+    const stored = cachedBodyBytes(row.body);
+    if (stored) return stored;
     const path = this.#folderPath(row.folder_id);
     const connection = this.session.connection;
     if (row.uid === null || !connection?.fetchBody) return null;

@@ -1,3 +1,4 @@
+import { cachedBodyBytes } from '../cache/bodies.ts';
 import { parseMessage, readHeaders, type Headers } from '../mail/mime.ts';
 import { htmlToText } from '../mail/preview.ts';
 import { yieldToLoop, type SqlCipherDatabase } from '../stores/database.ts';
@@ -45,13 +46,6 @@ export interface CachedBody {
   headers: Headers;
 }
 
-function bytesOf(body: unknown): Buffer | null {
-  if (Buffer.isBuffer(body)) return body;
-  if (body instanceof Uint8Array) return Buffer.from(body);
-  if (typeof body === 'string') return Buffer.from(body, 'utf8');
-  return null;
-}
-
 function readableText(bytes: Buffer): string | null {
   const message = parseMessage(bytes);
   return message.text ?? (message.html !== null ? htmlToText(message.html) : null);
@@ -59,7 +53,7 @@ function readableText(bytes: Buffer): string | null {
 
 /** Null when the body cannot be read as a message. */
 export function readCachedBody(body: unknown): CachedBody | null {
-  const bytes = bytesOf(body);
+  const bytes = cachedBodyBytes(body);
   if (!bytes) return null;
   try {
     return { text: readableText(bytes), headers: readHeaders(bytes) };
@@ -70,7 +64,7 @@ export function readCachedBody(body: unknown): CachedBody | null {
 
 /** A cached body's readable text alone; null when it has none or cannot be read. */
 function cachedBodyText(body: unknown): string | null {
-  const bytes = bytesOf(body);
+  const bytes = cachedBodyBytes(body);
   if (!bytes) return null;
   try {
     return readableText(bytes);
