@@ -3,20 +3,13 @@
 // answer arrives and when the frame drawing its rows is done; here we wait
 // for the whole folder, then scroll frame by frame and press "show more".
 
+import type { Timings } from './chromium-page.ts';
+
 /** What the benchmark needs of a page, whatever drives it. */
 export interface BenchPage {
   goto(url: string): Promise<void>;
   /** Runs `fn(arg)` in the page (the function travels as its source text). */
   evaluate<T, A>(fn: (arg: A) => T | Promise<T>, arg: A): Promise<T>;
-}
-
-interface Timings {
-  answers: number[];
-  paints: number[];
-  rows: number[];
-  renders: [number, number, number][];
-  recomputes: [number, number][];
-  frames: number[];
 }
 
 interface Frames {

@@ -29,7 +29,8 @@ const agent = scriptedAgent({
   },
 });
 
-interface Timings {
+/** What the page records for the benchmark, as `listTimings` on the page's global. */
+export interface Timings {
   /** When each listMessages answer reached the page. */
   answers: number[];
   /** When the frame that drew the rows of each answer was done. */
