@@ -247,6 +247,36 @@ describe('the message list in the workstation window', { skip: missingShell() },
         `[...document.querySelectorAll('${ROW}[data-message-id]')].slice(0, 2).map((r) => r.querySelector('[data-role="subject"]').textContent + '/' + r.querySelector('[data-role="mark-count"]')?.textContent).join('|') === 'Bilan 1499/2|Bilan 1498/2'`,
       );
       writeFileSync(join(shots, 'message-list-window-threads.png'), await session.screenshot());
+
+      // Words typed in the search field (Enter) go to the agent's search over its cache.
+      await session.run(
+        `document.querySelector('[data-action="messageList.toggleThreads"]').click();`,
+      );
+      await waitFor(session, `!document.querySelector('${ROW} [data-role="mark-count"]')`);
+      await session.run(`
+      const input = document.querySelector('[data-role="list-search"] input[name="query"]');
+      input.value = 'Bilan 1234';
+      input.form.requestSubmit();`);
+      await waitFor(
+        session,
+        `document.querySelectorAll('${ROW}[data-message-id]').length > 0 && document.querySelectorAll('${ROW}[data-message-id]').length < 10`,
+        60_000,
+      );
+      const found = await subjects(session, 10);
+      assert.ok(
+        found.includes('Bilan 1234') && found.includes('Re: Bilan 1234'),
+        found.join(' | '),
+      );
+      writeFileSync(join(shots, 'message-list-window-search.png'), await session.screenshot());
+      // Choosing the folder ends the search.
+      await session.run(
+        `document.querySelector('[data-action="select-folder"][data-folder="INBOX"]').click();`,
+      );
+      await waitFor(
+        session,
+        `document.querySelectorAll('${ROW}[data-message-id]').length === 200 && document.querySelector('[data-role="list-search"] input').value === ''`,
+        60_000,
+      );
     },
   );
 });

@@ -140,6 +140,20 @@ test('a re-render while the user types keeps the focus and the caret', () => {
   assert.equal(dom.document.activeElement?.getAttribute('data-action'), 'send');
 });
 
+test('typed text survives redraws until the model gives the field another value', () => {
+  const { host, app } = setup(false);
+  const field = (value: string, extra = '') =>
+    `<form data-role="list-search"><input type="search" name="query" value="${value}"></form>${extra}`;
+  host.innerHTML = field('');
+  const input = app.querySelector('input') as HTMLInputElement;
+  input.value = 'bilan';
+  host.innerHTML = field('', '<p>rows</p>');
+  assert.equal(input.value, 'bilan');
+  host.innerHTML = field('bilan');
+  host.innerHTML = field('');
+  assert.equal((app.querySelector('input') as HTMLInputElement).value, '');
+});
+
 test('focus selectors escape attribute values', () => {
   dom = makeDom(
     '<div id="app"><button data-action="lire" data-message-id="x y" aria-label="Lire">x</button><i id="1a"></i></div>',

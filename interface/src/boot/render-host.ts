@@ -289,7 +289,16 @@ function syncAttributes(target: Element, source: Element): void {
     if (!source.hasAttribute(name)) target.removeAttribute(name);
   for (const name of source.getAttributeNames()) {
     const value = source.getAttribute(name)!;
-    if (target.getAttribute(name) !== value) target.setAttribute(name, value);
+    if (target.getAttribute(name) === value) continue;
+    target.setAttribute(name, value);
+    // A field once typed in no longer follows its value attribute: a new value
+    // from the model is put in (an unchanged attribute keeps what is typed).
+    if (
+      name === 'value' &&
+      target.tagName === 'INPUT' &&
+      target.ownerDocument.activeElement !== target
+    )
+      (target as HTMLInputElement).value = value;
   }
 }
 
