@@ -137,7 +137,7 @@ ${APP} [data-role="list-toolbar"] {
   border-block-end: 1px solid var(--vd-surface-border);
   font-size: var(--vd-fs-sm);
 }
-${APP} [data-role="list-toolbar"] button, ${APP} [data-role="list-toolbar"] select {
+${APP} [data-role="list-toolbar"] button, ${APP} [data-role="list-toolbar"] select, ${APP} [data-role="list-search"] input {
   min-block-size: 1.75rem;
   padding: 0 var(--vd-space-8);
   border: 1px solid var(--vd-field-border);
@@ -159,17 +159,7 @@ ${APP} [data-component="message-list"] li[data-component="message-row"] [data-ro
 ${APP} [data-role="list-toolbar"] button[aria-pressed="true"] { background: var(--vd-selection); font-weight: 600; }
 ${APP} [data-role="list-toolbar"] form { display: inline-flex; gap: var(--vd-space-4); margin: 0; }
 ${APP} [data-role="list-search"] { flex: 1 0 100%; }
-${APP} [data-role="list-search"] input {
-  flex: 1 1 auto;
-  min-inline-size: 0;
-  min-block-size: 1.75rem;
-  padding: 0 var(--vd-space-8);
-  border: 1px solid var(--vd-field-border);
-  border-radius: var(--vd-radius-xs);
-  background: transparent;
-  color: var(--vd-text);
-  font-size: var(--vd-fs-xs);
-}
+${APP} [data-role="list-search"] input { flex: 1 1 auto; min-inline-size: 0; }
 ${APP} [data-role="sort-menu"] { position: relative; }
 ${APP} [data-role="sort-menu"] > summary { cursor: default; font-size: var(--vd-fs-xs); }
 ${APP} [data-role="sort-menu"] > [role="menu"] {
