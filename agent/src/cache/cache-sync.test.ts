@@ -123,6 +123,25 @@ test('new mail comes newest first by received time, 50 at a time; later syncs me
     assert.deepEqual(JSON.parse(row(3).labels_json), ['$label1']);
     assert.equal(JSON.parse(row(4).flags_json).seen, false);
     assert.equal(cache.messageCount(inbox.id), 109);
+
+    // Rows whose envelope never came get it again in place, unless a waiting move names them.
+    cache.db.run(
+      `UPDATE messages SET subject = '', from_json = '[]', date = '1970-01-01T00:00:00.000Z' WHERE uid IN (5, 6)`,
+    );
+    batches.length = 0;
+    const third = await syncFolderEnvelopes(spy, cache, inbox, undefined, {
+      leaving: () => new Set([6]),
+    });
+    assert.deepEqual(batches, [[5]]);
+    assert.deepEqual([third.added, third.updated, third.addedMessages], [0, 1, []]);
+    const header = (uid: number) =>
+      cache.db.get<{ subject: string; from_json: string }>(
+        'SELECT subject, from_json FROM messages WHERE uid = ?',
+        uid,
+      );
+    assert.deepEqual(header(5), { subject: 'n4', from_json: '["a@x.fr"]' });
+    assert.deepEqual(header(6), { subject: '', from_json: '[]' });
+    assert.equal(cache.messageCount(inbox.id), 109);
   } finally {
     await connection.close();
   }

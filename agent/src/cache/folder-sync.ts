@@ -11,7 +11,7 @@ import {
   sameFlags,
   type CachedFlags,
 } from './flag-merge.ts';
-import { cachedFlagsOf, type OfflineCache, type SyncRow } from './offline-cache.ts';
+import { cachedFlagsOf, lacksEnvelope, type OfflineCache, type SyncRow } from './offline-cache.ts';
 
 export type SyncConnection = Pick<ImapConnection, 'fetchUidSnapshot' | 'fetchEnvelopes'> & {
   fetchBody?: ImapConnection['fetchBody'];
@@ -154,6 +154,18 @@ export async function syncFolderEnvelopes(
     snapshot.receivedAt,
   );
   const vanished = [...byUid.values()].filter((row) => !present.has(row.uid!));
+  // A row whose envelope never came has it fetched again in place. One that a
+  // waiting move, deletion or flag change names stays as it is until that
+  // action is replayed: dropping it would drop the user's action with it.
+  const blank = [...byUid.values()]
+    .filter(
+      (row) =>
+        present.has(row.uid!) &&
+        !leaving.has(row.uid!) &&
+        !flagsWaiting.has(row.uid!) &&
+        lacksEnvelope(row),
+    )
+    .map((row) => row.uid!);
 
   const added: { id: string; uid: number }[] = [];
   for (let i = 0; i < fresh.length; i += ENVELOPE_BATCH) {
@@ -169,6 +181,18 @@ export async function syncFolderEnvelopes(
   }
   result.added = added.length;
   result.addedMessages = added.sort((a, b) => a.uid - b.uid).map((a) => a.id);
+
+  // Not new mail: counted with the messages the server changed.
+  for (let i = 0; i < blank.length; i += ENVELOPE_BATCH) {
+    const envelopes = await connection.fetchEnvelopes(
+      folder.path,
+      blank.slice(i, i + ENVELOPE_BATCH),
+    );
+    cache.storeEnvelopes(folder.id, envelopes, options.customTags);
+    result.updated += envelopes.length;
+    for (const e of envelopes) byUid.delete(e.uid);
+    await nextTurn();
+  }
 
   for (let i = 0; i < vanished.length; i += REMOVAL_BATCH) {
     const batch = vanished.slice(i, i + REMOVAL_BATCH).map((row) => row.id);

@@ -57,6 +57,14 @@ export interface SyncRow {
   pending: number;
   flags_json: string;
   labels_json: string;
+  subject: string | null;
+  from_json: string | null;
+}
+
+/** A row whose envelope never came: no sender, no subject, dated at the epoch. */
+export function lacksEnvelope(row: Pick<SyncRow, 'date' | 'subject' | 'from_json'>): boolean {
+  const noSender = !row.from_json || row.from_json === '[]' || row.from_json === '[""]';
+  return noSender && !row.subject && Date.parse(row.date) === 0;
 }
 
 /** What a synchronisation row says of flags and tags, with its votes when read. */
@@ -192,7 +200,7 @@ export class OfflineCache {
     limit: number,
   ): SyncRow[] {
     return this.db.all<SyncRow>(
-      `SELECT date, id, uid, pending, flags_json, labels_json FROM messages INDEXED BY messages_list
+      `SELECT date, id, uid, pending, flags_json, labels_json, subject, from_json FROM messages INDEXED BY messages_list
        WHERE folder_id = ? AND (date, id) > (?, ?) ORDER BY date, id LIMIT ?`,
       folderId,
       after?.date ?? '',
