@@ -31,6 +31,12 @@ function parsedOrNull(body: Uint8Array): ParsedMessage | null {
   }
 }
 
+/** A cached body column read as a message; null when there is none or it cannot be read. */
+export function parsedCachedBody(body: unknown): ParsedMessage | null {
+  const bytes = cachedBodyBytes(body);
+  return bytes ? parsedOrNull(bytes) : null;
+}
+
 function writeDerived(cache: OfflineCache, id: string, derived: DerivedColumns): void {
   cache.db.run(
     `UPDATE messages SET preview = ?, priority = ?, cc_json = ?, header_signals = ?, expiry = ?,

@@ -1,9 +1,8 @@
-import type { ImapConnection, UidSnapshot } from '../mail/imap-transport.ts';
+import type { Envelope, ImapConnection, UidSnapshot } from '../mail/imap-transport.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
-import { parseMessage } from '../mail/mime.ts';
 import type { CustomTag } from '../mail/keywords.ts';
 import { AWAITING_HEALTH_DOCUMENTS } from '../health-documents/health-documents.ts';
-import { examineHealthDocuments, storeFetchedBody } from './bodies.ts';
+import { examineHealthDocuments, parsedCachedBody, storeFetchedBody } from './bodies.ts';
 import {
   mergedFlags,
   mergedLabels,
@@ -167,32 +166,32 @@ export async function syncFolderEnvelopes(
     )
     .map((row) => row.uid!);
 
+  /** Fetches and stores envelopes, one transaction per batch, yielding between batches. */
+  const storeInBatches = async (uids: number[], stored: (envelopes: Envelope[]) => void) => {
+    for (let i = 0; i < uids.length; i += ENVELOPE_BATCH) {
+      const envelopes = await connection.fetchEnvelopes(
+        folder.path,
+        uids.slice(i, i + ENVELOPE_BATCH),
+      );
+      result.reconciledIds.push(...cache.storeEnvelopes(folder.id, envelopes, options.customTags));
+      stored(envelopes);
+      await nextTurn();
+    }
+  };
+
   const added: { id: string; uid: number }[] = [];
-  for (let i = 0; i < fresh.length; i += ENVELOPE_BATCH) {
-    const envelopes = await connection.fetchEnvelopes(
-      folder.path,
-      fresh.slice(i, i + ENVELOPE_BATCH),
-    );
-    const reconciled = cache.storeEnvelopes(folder.id, envelopes, options.customTags);
+  await storeInBatches(fresh, (envelopes) => {
     for (const e of envelopes) added.push({ id: cache.idOf(folder.id, e.uid), uid: e.uid });
-    result.reconciledIds.push(...reconciled);
     onProgress?.(envelopes.length);
-    await nextTurn();
-  }
+  });
   result.added = added.length;
   result.addedMessages = added.sort((a, b) => a.uid - b.uid).map((a) => a.id);
 
   // Not new mail: counted with the messages the server changed.
-  for (let i = 0; i < blank.length; i += ENVELOPE_BATCH) {
-    const envelopes = await connection.fetchEnvelopes(
-      folder.path,
-      blank.slice(i, i + ENVELOPE_BATCH),
-    );
-    cache.storeEnvelopes(folder.id, envelopes, options.customTags);
+  await storeInBatches(blank, (envelopes) => {
     result.updated += envelopes.length;
     for (const e of envelopes) byUid.delete(e.uid);
-    await nextTurn();
-  }
+  });
 
   for (let i = 0; i < vanished.length; i += REMOVAL_BATCH) {
     const batch = vanished.slice(i, i + REMOVAL_BATCH).map((row) => row.id);
@@ -281,15 +280,8 @@ async function readHealthDocumentsOf(
   for (const message of waiting) {
     try {
       if (message.body !== null) {
-        const body =
-          typeof message.body === 'string' ? message.body : Buffer.from(message.body as Uint8Array);
-        let parsed = null;
-        try {
-          parsed = parseMessage(body);
-        } catch {
-          // an unreadable body has no archive to read: examined, nothing found
-        }
-        await examineHealthDocuments(cache, message.id, parsed);
+        // An unreadable body has no archive to read: examined, nothing found.
+        await examineHealthDocuments(cache, message.id, parsedCachedBody(message.body));
       } else if (connection.fetchBody) {
         await storeFetchedBody(
           cache,

@@ -63,7 +63,7 @@ export interface SyncRow {
 
 /** A row whose envelope never came: no sender, no subject, dated at the epoch. */
 export function lacksEnvelope(row: Pick<SyncRow, 'date' | 'subject' | 'from_json'>): boolean {
-  const noSender = !row.from_json || row.from_json === '[]' || row.from_json === '[""]';
+  const noSender = !row.from_json || row.from_json === '[]';
   return noSender && !row.subject && Date.parse(row.date) === 0;
 }
 
