@@ -399,6 +399,17 @@ function readFolders(answer: unknown): FolderEntry[] {
   });
 }
 
+/** What a newly chosen mailbox starts from, whatever was shown before. */
+const NO_MAILBOX = {
+  folders: [],
+  selected: null,
+  error: null,
+  actionError: null,
+  mailUnread: 0,
+  unreadCounts: {},
+  searchQuery: '',
+} satisfies Partial<AppShellModel>;
+
 export function createAppShellController(options: AppShellOptions): AppShellController {
   const { call } = options;
   let model: AppShellModel = {
@@ -596,16 +607,10 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       closeList();
       members = target?.accounts ?? [];
       update({
+        ...NO_MAILBOX,
         account: target?.shown ?? null,
-        folders: [],
-        selected: null,
-        error: null,
-        actionError: null,
         awaiting: false,
         loading: target !== null,
-        mailUnread: 0,
-        unreadCounts: {},
-        searchQuery: '',
       });
       if (!target) return;
       const isUnified = target.shown.id === UNIFIED_ACCOUNT;
@@ -660,18 +665,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       generation += 1;
       closeList();
       members = [];
-      update({
-        account: null,
-        folders: [],
-        selected: null,
-        error: null,
-        actionError: null,
-        awaiting: true,
-        loading: false,
-        mailUnread: 0,
-        unreadCounts: {},
-        searchQuery: '',
-      });
+      update({ ...NO_MAILBOX, account: null, awaiting: true, loading: false });
     },
     showError(message) {
       update({ error: message, loading: false });
