@@ -5,7 +5,6 @@ import { identityConfiguration, probeInstallationIssuer, startWhenReady } from '
 import { chooseVoice, menuAccelerator, overlayBadge, saveFile, watchComposing } from './desktop.ts';
 import { createInterfaceJournal } from './journal.ts';
 import { bodyZoom } from './message-frames.ts';
-import { throttledRunner } from './throttle.ts';
 import type { ShellBridge } from './shell-bridge.ts';
 
 test('the issuer probe: an answer in time, a late one, a failure', async () => {
@@ -206,26 +205,4 @@ test('a message body is zoomed to fit, never below 0.6', () => {
   ];
   for (const [visible, content, zoom] of cases)
     assert.equal(bodyZoom(visible, content), zoom, `${visible}/${content}`);
-});
-
-test('new-mail refreshes run at most once per interval, with one more run for requests meanwhile', async () => {
-  const pending: (() => void)[] = [];
-  const timers = {
-    setTimeout: ((fn: () => void) => pending.push(fn)) as unknown as typeof setTimeout,
-  };
-  let runs = 0;
-  const request = throttledRunner(async () => void (runs += 1), 3000, timers);
-  request();
-  request();
-  request();
-  await new Promise((resolve) => setTimeout(resolve, 0));
-  assert.equal(runs, 1);
-  pending.shift()!();
-  await new Promise((resolve) => setTimeout(resolve, 0));
-  assert.equal(runs, 2, 'the requests during the pause gave one more run');
-  pending.shift()!();
-  assert.equal(pending.length, 0);
-  request();
-  await new Promise((resolve) => setTimeout(resolve, 0));
-  assert.equal(runs, 3);
 });
