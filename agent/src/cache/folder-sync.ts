@@ -10,6 +10,7 @@ import {
   sameFlags,
   type CachedFlags,
 } from './flag-merge.ts';
+import { yieldToLoop } from '../stores/database.ts';
 import { cachedFlagsOf, lacksEnvelope, type OfflineCache, type SyncRow } from './offline-cache.ts';
 
 export type SyncConnection = Pick<ImapConnection, 'fetchUidSnapshot' | 'fetchEnvelopes'> & {
@@ -60,12 +61,10 @@ export function yielder(every = YIELD_EVERY_MS): () => Promise<void> {
   let last = performance.now();
   return async () => {
     if (performance.now() - last < every) return;
-    await new Promise<void>((resolve) => setImmediate(resolve));
+    await yieldToLoop();
     last = performance.now();
   };
 }
-
-const nextTurn = () => new Promise<void>((resolve) => setImmediate(resolve));
 
 /**
  * New UIDs newest first, so that the list fills from the top: by received
@@ -175,7 +174,7 @@ export async function syncFolderEnvelopes(
       );
       result.reconciledIds.push(...cache.storeEnvelopes(folder.id, envelopes, options.customTags));
       stored(envelopes);
-      await nextTurn();
+      await yieldToLoop();
     }
   };
 
