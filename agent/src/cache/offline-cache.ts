@@ -2,7 +2,7 @@ import { randomBytes } from 'node:crypto';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import type { SqlCipherDatabase } from '../stores/database.ts';
+import { parseJson, type SqlCipherDatabase } from '../stores/database.ts';
 import { SqlCipherOfflineStore, type OfflineStore } from '../stores/offline.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { Envelope } from '../mail/imap-transport.ts';
@@ -72,22 +72,18 @@ export function cachedFlagsOf(
   row: SyncRow,
   votes: { voting_json: string | null; voting_reply: string | null } | null,
 ): CachedFlags {
-  const voting = parsed<unknown>(votes?.voting_json ?? null, null);
   return {
-    flags: parsed<MessageFlags>(row.flags_json, flagsFromKeywords([])),
-    labels: parsed<string[]>(row.labels_json, []),
-    voting: isValidVoting(voting) ? voting : null,
+    flags: parseJson<MessageFlags>(row.flags_json, flagsFromKeywords([])),
+    labels: parseJson<string[]>(row.labels_json, []),
+    voting: storedVoting(votes?.voting_json ?? null),
     votingReply: votes?.voting_reply ?? null,
   };
 }
 
-function parsed<T>(text: string | null, fallback: T): T {
-  if (text === null) return fallback;
-  try {
-    return JSON.parse(text) as T;
-  } catch {
-    return fallback;
-  }
+/** A stored voting record, or null when there is none or it is not valid. */
+export function storedVoting(text: string | null): Voting | null {
+  const value = parseJson<unknown>(text, null);
+  return isValidVoting(value) ? value : null;
 }
 
 export function messageRowId(folderId: string, uid: number): string {

@@ -1,4 +1,4 @@
-import { isValidVoting } from '../mail/voting.ts';
+import { storedVoting } from '../cache/offline-cache.ts';
 import { FolderSynchronizer } from '../folders/folder-sync.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
@@ -227,9 +227,9 @@ async function markOriginal(
     );
     for (const row of rows) {
       const flags = JSON.parse(row.flags_json) as Record<string, unknown>;
-      const voting = row.voting_json === null ? null : (JSON.parse(row.voting_json) as unknown);
+      const voting = storedVoting(row.voting_json);
       const vote =
-        votingResponse && isValidVoting(voting) && voting.response !== votingResponse
+        votingResponse && voting && voting.response !== votingResponse
           ? { ...voting, response: votingResponse }
           : null;
       if (flags[flag] === true && !vote) continue;

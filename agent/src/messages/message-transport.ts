@@ -14,10 +14,11 @@ import { expiryFromHeaders, flagRequestFromHeaders } from '../mail/message-heade
 import { parseMessage, readHeaders, resolveInlineImages, splitHeaderBlock } from '../mail/mime.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from './summaries.ts';
 import { cachedBodyBytes, deriveFromCachedBodies, storeFetchedBody } from '../cache/bodies.ts';
+import { storedVoting } from '../cache/offline-cache.ts';
 import { addressList, needsDerivedFields } from '../cache/derived-fields.ts';
 import { emptyPreviewTrace } from '../mail/header-analysis.ts';
 import { isBlankPreview, removeHiddenElements, visibleTextOfHtml } from '../mail/preview.ts';
-import { isValidVoting, votingTally, type Voting, type VotingTally } from '../mail/voting.ts';
+import { votingTally, type Voting, type VotingTally } from '../mail/voting.ts';
 
 export class MessageNotInCacheError extends Error {
   override name = 'MessageNotInCacheError';
@@ -365,16 +366,6 @@ interface OpenRow extends MessageRow {
 }
 
 const OPEN_COLUMNS = `${SUMMARY_COLUMNS}, attachments_json, bcc_json, disposition_notification_to, voting_json, voting_reply`;
-
-function storedVoting(text: string | null): Voting | null {
-  if (text === null) return null;
-  try {
-    const value = JSON.parse(text) as unknown;
-    return isValidVoting(value) ? value : null;
-  } catch {
-    return null;
-  }
-}
 
 /**
  * For the sender of a vote: the answers cached for it, per responder the
