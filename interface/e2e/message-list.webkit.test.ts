@@ -262,7 +262,10 @@ describe('the message list in the workstation window', { skip: missingShell() },
         `document.querySelectorAll('${ROW}[data-message-id]').length > 0 && document.querySelectorAll('${ROW}[data-message-id]').length < 10`,
         60_000,
       );
-      const found = await subjects(session, 10);
+      // Rows of the folder on their way out (no id any more) are not results.
+      const found = await session.run<string[]>(
+        `return [...document.querySelectorAll('${ROW}[data-message-id] [data-role="subject"]')].map((s) => s.textContent);`,
+      );
       assert.ok(
         found.includes('Bilan 1234') && found.includes('Re: Bilan 1234'),
         found.join(' | '),
