@@ -6,7 +6,7 @@ import {
   parseICalendar,
   unfoldLines,
   type Component,
-} from '../../../agent/src/ical/content.ts';
+} from '@voldrane/contract/ical/content';
 
 /** New lines per property name; an empty list removes the property. */
 export type PropertyChanges = ReadonlyMap<string, readonly string[]>;

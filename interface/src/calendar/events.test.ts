@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { crosscheck } from '../../../agent/src/ical/crosscheck.ts';
+import { crosscheck } from '@voldrane/contract/ical/testing/crosscheck';
 import {
   cancelOccurrence,
   createEvent,

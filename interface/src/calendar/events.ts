@@ -9,7 +9,7 @@ import {
   InvalidCalendarEventError,
   PRODID,
   type EventFields,
-} from '../../../agent/src/ical/builder.ts';
+} from '@voldrane/contract/ical/builder';
 import {
   categoriesLine,
   escapeText,
@@ -19,7 +19,7 @@ import {
   prop,
   textValue,
   type Component,
-} from '../../../agent/src/ical/content.ts';
+} from '@voldrane/contract/ical/content';
 import {
   plainAddress,
   readEvents,
@@ -27,12 +27,12 @@ import {
   understoodReminder,
   type CalendarEvent,
   type Participant,
-} from '../../../agent/src/ical/records.ts';
+} from '@voldrane/contract/ical/records';
 import {
   expandOccurrences,
   type Occurrence,
   type Window,
-} from '../../../agent/src/ical/recurrence.ts';
+} from '@voldrane/contract/ical/recurrence';
 import {
   addSeconds,
   dateLine,
@@ -40,8 +40,8 @@ import {
   formatUtcStamp,
   parseDateTime,
   type CalDateTime,
-} from '../../../agent/src/ical/values.ts';
-import { toInstant } from '../../../agent/src/ical/zones.ts';
+} from '@voldrane/contract/ical/values';
+import { toInstant } from '@voldrane/contract/ical/zones';
 import { findItem, replaceProperties, spliceItem } from './edits.ts';
 
 export { InvalidCalendarEventError, type EventFields };

@@ -10,15 +10,15 @@ export {
   unfoldLines,
   type Component,
   type ContentLine,
-} from '../../../agent/src/ical/content.ts';
+} from '@voldrane/contract/ical/content';
 export {
   formatDateTime,
   formatUtcStamp,
   parseDateTime,
   parseDuration,
   type CalDateTime,
-} from '../../../agent/src/ical/values.ts';
-export { resolveTimeZone, toInstant } from '../../../agent/src/ical/zones.ts';
+} from '@voldrane/contract/ical/values';
+export { resolveTimeZone, toInstant } from '@voldrane/contract/ical/zones';
 export {
   readEvents,
   readNotes,
@@ -27,13 +27,13 @@ export {
   type CalendarJournal,
   type CalendarTask,
   type Participant,
-} from '../../../agent/src/ical/records.ts';
+} from '@voldrane/contract/ical/records';
 export {
   expandOccurrences,
   nextOccurrence,
   type Occurrence,
   type Window,
-} from '../../../agent/src/ical/recurrence.ts';
+} from '@voldrane/contract/ical/recurrence';
 export {
   cancelOccurrence,
   createEvent,

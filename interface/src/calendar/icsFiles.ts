@@ -1,5 +1,5 @@
 // .ics files (export and import) and the addresses of published calendars.
-import { PRODID } from '../../../agent/src/ical/builder.ts';
+import { PRODID } from '@voldrane/contract/ical/builder';
 import {
   escapeText,
   joinLines,
@@ -8,9 +8,9 @@ import {
   prop,
   textValue,
   type Component,
-} from '../../../agent/src/ical/content.ts';
-import type { CalendarEvent } from '../../../agent/src/ical/records.ts';
-import { parseDateTime, formatDateValue } from '../../../agent/src/ical/values.ts';
+} from '@voldrane/contract/ical/content';
+import type { CalendarEvent } from '@voldrane/contract/ical/records';
+import { parseDateTime, formatDateValue } from '@voldrane/contract/ical/values';
 
 export class InvalidIcsFileError extends Error {
   override name = 'InvalidIcsFileError';

@@ -1,6 +1,6 @@
 // Meeting invitations (iTIP, RFC 5546): reading a received invitation,
 // answering it, sending REQUEST or CANCEL, and merging attendees' replies.
-import { InvalidCalendarEventError, PRODID } from '../../../agent/src/ical/builder.ts';
+import { InvalidCalendarEventError, PRODID } from '@voldrane/contract/ical/builder';
 import {
   escapeText,
   joinLines,
@@ -11,15 +11,15 @@ import {
   textValue,
   unfoldLines,
   type Component,
-} from '../../../agent/src/ical/content.ts';
+} from '@voldrane/contract/ical/content';
 import {
   plainAddress,
   readEvent,
   type CalendarEvent,
   type Participant,
-} from '../../../agent/src/ical/records.ts';
-import { parseDateTime, formatUtcStamp, type CalDateTime } from '../../../agent/src/ical/values.ts';
-import { toInstant } from '../../../agent/src/ical/zones.ts';
+} from '@voldrane/contract/ical/records';
+import { parseDateTime, formatUtcStamp, type CalDateTime } from '@voldrane/contract/ical/values';
+import { toInstant } from '@voldrane/contract/ical/zones';
 import { detachOccurrence, setAttendeeStatus } from './events.ts';
 
 export type InvitationResponse = 'ACCEPTED' | 'TENTATIVE' | 'DECLINED';

@@ -1,6 +1,6 @@
 // Reminders that fell due since the last check, for events and tasks.
-import type { CalendarEvent, CalendarTask } from '../../../agent/src/ical/records.ts';
-import { toInstant } from '../../../agent/src/ical/zones.ts';
+import type { CalendarEvent, CalendarTask } from '@voldrane/contract/ical/records';
+import { toInstant } from '@voldrane/contract/ical/zones';
 import { expandAll } from './events.ts';
 import { isOpenTask } from './tasks.ts';
 

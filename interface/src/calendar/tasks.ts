@@ -1,11 +1,6 @@
 // Tasks (VTODO) and notes (VJOURNAL): creation, edits, completion and order.
-import { PRODID } from '../../../agent/src/ical/builder.ts';
-import {
-  categoriesLine,
-  escapeText,
-  joinLines,
-  textValue,
-} from '../../../agent/src/ical/content.ts';
+import { PRODID } from '@voldrane/contract/ical/builder';
+import { categoriesLine, escapeText, joinLines, textValue } from '@voldrane/contract/ical/content';
 import {
   readNotes,
   readTasks,
@@ -14,10 +9,10 @@ import {
   type CalendarJournal,
   type CalendarTask,
   type TaskStatus,
-} from '../../../agent/src/ical/records.ts';
-import { nextOccurrence } from '../../../agent/src/ical/recurrence.ts';
-import { dateLine, formatUtcStamp, type CalDateTime } from '../../../agent/src/ical/values.ts';
-import { toInstant } from '../../../agent/src/ical/zones.ts';
+} from '@voldrane/contract/ical/records';
+import { nextOccurrence } from '@voldrane/contract/ical/recurrence';
+import { dateLine, formatUtcStamp, type CalDateTime } from '@voldrane/contract/ical/values';
+import { toInstant } from '@voldrane/contract/ical/zones';
 import { findItem, replaceProperties, spliceItem } from './edits.ts';
 
 export class InvalidCalendarTaskError extends Error {

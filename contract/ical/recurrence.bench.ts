@@ -1,5 +1,5 @@
 // Expansion cost for agenda windows: run with
-//   node agent/src/ical/recurrence.bench.ts
+//   node contract/ical/recurrence.bench.ts
 // A rule started decades ago must cost about as much as one started last week.
 import { readEvents } from './records.ts';
 import { expandOccurrences } from './recurrence.ts';

@@ -1,7 +1,7 @@
 // Time zones: TZID texts (Windows names included) to IANA zones, and wall times
 // to instants through the platform's time-zone database (Intl).
 import type { CalDateTime } from './values.ts';
-import { WINDOWS_ZONES } from './windowsZones.ts';
+import { WINDOWS_ZONES } from './windows-zones.ts';
 
 const resolved = new Map<string, string | null>();
 const formatters = new Map<string, Intl.DateTimeFormat>();

@@ -11,7 +11,7 @@ import {
   unescapeText,
   unfoldLines,
 } from './content.ts';
-import { crosscheck } from './crosscheck.ts';
+import { crosscheck } from './testing/crosscheck.ts';
 
 test('unfolding joins continuation lines and drops empty ones', () => {
   assert.deepEqual(unfoldLines('A:one\r\n  two\r\n\r\nB:x\n\tyz\n'), ['A:one two', 'B:xyz']);

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { crosscheck } from './crosscheck.ts';
+import { crosscheck } from './testing/crosscheck.ts';
 import { readEvents, type CalendarEvent } from './records.ts';
 import { expandOccurrences, parseRrule } from './recurrence.ts';
 

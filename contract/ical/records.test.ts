@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { buildEvent, InvalidCalendarEventError, type EventFields } from './builder.ts';
 import { unfoldLines } from './content.ts';
-import { crosscheck } from './crosscheck.ts';
+import { crosscheck } from './testing/crosscheck.ts';
 import { isPlainAddress, normaliseUrl, readEvents, readNotes, readTasks } from './records.ts';
 import { parseDateValue } from './values.ts';
 

@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { crosscheck } from './crosscheck.ts';
+import { crosscheck } from './testing/crosscheck.ts';
 import { parseDateValue, type CalDateTime } from './values.ts';
-import { WINDOWS_ZONES } from './windowsZones.ts';
+import { WINDOWS_ZONES } from './windows-zones.ts';
 import { resolveTimeZone, toInstant } from './zones.ts';
 
 test('the Windows zone table matches the world-wide rows of CLDR windowsZones.xml', () => {

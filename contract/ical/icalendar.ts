@@ -1,5 +1,5 @@
-// The agent's iCalendar module: reading and writing calendar items, time zones
-// and recurrence. Pure functions; the only state is the cache of resolved zones.
+// The iCalendar codec the agent and the pages share: reading and writing calendar
+// items, time zones and recurrence. Pure functions; the only state is the cache of resolved zones.
 export {
   componentText,
   escapeText,
