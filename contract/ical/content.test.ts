@@ -5,6 +5,7 @@ import {
   escapeText,
   foldLine,
   joinLines,
+  MAX_COMPONENT_DEPTH,
   parseContentLine,
   parseICalendar,
   readCategories,
@@ -132,4 +133,24 @@ test('folded, escaped output reads back identically in python-icalendar', () => 
     event?.properties.find(([n]) => n === 'SUMMARY'),
     ['SUMMARY', summary],
   );
+});
+
+test('nesting is bounded: unclosed BEGIN lines past the limit are refused with a clear error', () => {
+  const deep = (depth: number) =>
+    Array.from({ length: depth }, (_, i) => `BEGIN:X${i}\r\nDESCRIPTION:niveau ${i}`).join('\r\n');
+  // A hostile invitation: thousands of components opened and never closed.
+  assert.throws(() => parseICalendar(`BEGIN:VCALENDAR\r\n${deep(20_000)}`), {
+    name: 'InvalidICalendarError',
+    message: `Calendrier illisible : plus de ${MAX_COMPONENT_DEPTH} composants imbriqués (BEGIN sans END).`,
+  });
+  // At the limit it still reads; an unclosed component runs to the last line.
+  const [outer] = parseICalendar(deep(MAX_COMPONENT_DEPTH));
+  let innermost = outer!;
+  for (let i = 1; i < MAX_COMPONENT_DEPTH; i++) innermost = innermost.components[0]!;
+  assert.equal(innermost.name, `X${MAX_COMPONENT_DEPTH - 1}`);
+  assert.deepEqual(innermost.rawLines, [
+    `BEGIN:X${MAX_COMPONENT_DEPTH - 1}`,
+    `DESCRIPTION:niveau ${MAX_COMPONENT_DEPTH - 1}`,
+  ]);
+  assert.equal(outer!.rawLines.length, 2 * MAX_COMPONENT_DEPTH);
 });

@@ -78,34 +78,64 @@ export function param(line: ContentLine, name: string): string | null {
   return null;
 }
 
-/** Reads iCalendar text into its top-level components. Never fails on content. */
+/** How deeply components may nest; real calendars use three or four levels. */
+export const MAX_COMPONENT_DEPTH = 32;
+
+export class InvalidICalendarError extends Error {
+  override name = 'InvalidICalendarError';
+}
+
+/**
+ * A component whose raw lines are the run of `kept` from its BEGIN to its END
+ * (to the last line when it is never closed), cut out on first use.
+ */
+function openComponent(name: string, kept: readonly string[], start: number) {
+  let end = -1;
+  let raw: string[] | null = null;
+  const comp: Component = {
+    name,
+    properties: [],
+    components: [],
+    get rawLines() {
+      return (raw ??= kept.slice(start, end < 0 ? kept.length : end + 1));
+    },
+  };
+  return { comp, close: (at: number) => void (end = at) };
+}
+
+/**
+ * Reads iCalendar text into its top-level components. Content it cannot read
+ * is skipped; only nesting deeper than MAX_COMPONENT_DEPTH is refused
+ * (InvalidICalendarError). Each line is kept once, however deeply it sits.
+ */
 export function parseICalendar(text: string): Component[] {
   const top: Component[] = [];
-  const open: Component[] = [];
+  const kept: string[] = [];
+  const open: ReturnType<typeof openComponent>[] = [];
   for (const line of unfoldLines(text)) {
     const parsed = parseContentLine(line);
     if (!parsed) continue;
+    const current = open[open.length - 1];
     if (parsed.name === 'BEGIN') {
-      const comp: Component = {
-        name: parsed.value.trim().toUpperCase(),
-        properties: [],
-        components: [],
-        rawLines: [],
-      };
-      const parent = open[open.length - 1];
-      if (parent) parent.components.push(comp);
-      else top.push(comp);
-      open.push(comp);
-      for (const c of open) c.rawLines.push(line);
+      if (open.length >= MAX_COMPONENT_DEPTH) {
+        throw new InvalidICalendarError(
+          `Calendrier illisible : plus de ${MAX_COMPONENT_DEPTH} composants imbriqués (BEGIN sans END).`,
+        );
+      }
+      const opened = openComponent(parsed.value.trim().toUpperCase(), kept, kept.length);
+      if (current) current.comp.components.push(opened.comp);
+      else top.push(opened.comp);
+      open.push(opened);
+      kept.push(line);
     } else if (parsed.name === 'END') {
-      if (open.length === 0) continue;
-      for (const c of open) c.rawLines.push(line);
+      if (!current) continue;
+      kept.push(line);
+      current.close(kept.length - 1);
       open.pop();
     } else {
-      const current = open[open.length - 1];
       if (!current) continue;
-      current.properties.push(parsed);
-      for (const c of open) c.rawLines.push(line);
+      current.comp.properties.push(parsed);
+      kept.push(line);
     }
   }
   return top;

@@ -4,6 +4,8 @@ export {
   componentText,
   escapeText,
   foldLine,
+  InvalidICalendarError,
+  MAX_COMPONENT_DEPTH,
   joinLines,
   parseContentLine,
   parseICalendar,
