@@ -7,6 +7,7 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -270,6 +271,11 @@ namespace {
 // Against the session's real Secret Service (tools/testkit/session-run).
 TEST(AgentKeyring, TheStoreKeyIsReadFromTheItemTheAgentWrites) {
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+        // Under CI nothing a test needs may be missing: it fails instead of skipping.
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && std::string_view(ci) == "true") {
+            FAIL() << "no session bus (required under CI): run under tools/testkit/session-run";
+        }
         GTEST_SKIP() << "no session bus: run under tools/testkit/session-run";
     }
     const char* store =

@@ -4,6 +4,8 @@ import { fileURLToPath } from 'node:url';
 import { tempDir } from '@voldrane/testkit';
 import type { OfflineCache } from './cache/offline-cache.ts';
 import { AccountOpenings } from './catalogue/accounts-opening.ts';
+import { BackgroundWork } from './catalogue/background.ts';
+import type { AgentContext, AgentHooks, Handler, MethodModule } from './catalogue/context.ts';
 import { agentEvents } from './catalogue/events.ts';
 import { folderRecord, readNamespaces, type FolderRecord } from './folders/folder-tree.ts';
 import type { Envelope } from './mail/imap-transport.ts';
@@ -15,6 +17,7 @@ import {
   createSqlCipherStoresFactory,
   type AccountStores,
 } from './stores/account-files.ts';
+import { memoryStores, type AgentStores } from './stores/index.ts';
 import { MemorySecretStore } from './stores/secrets.ts';
 
 /** The carried runtime that runs the agent (the tests run on it too). */
@@ -241,4 +244,61 @@ export async function openSyncedAccount(
   });
   await synced;
   return manager;
+}
+
+export interface GroupsUnderTest {
+  stores: AgentStores;
+  /** The log lines written so far. */
+  logs: string[];
+  /** Answers as the agent would, without the line protocol. */
+  call(name: string, params?: Record<string, unknown>): Promise<unknown>;
+  /** Runs the groups' clean-ups. */
+  close(): Promise<void>;
+}
+
+/**
+ * Method groups registered over memory stores, with the hooks a test plugs in
+ * (the others do nothing); timers never start.
+ */
+export function methodGroups(
+  modules: readonly MethodModule[],
+  hooks: object = {},
+): GroupsUnderTest {
+  const stores = memoryStores();
+  const logs: string[] = [];
+  const background = new BackgroundWork(() => {});
+  const cleanups: (() => unknown)[] = [];
+  const noHooks: AgentHooks = {
+    pushDomains: () => {},
+    fullSync: () => {},
+    closeAccounts: () => {},
+    forgetPravelonHandover: () => {},
+    pravelonFirstStart: () => {},
+  };
+  const context: AgentContext = {
+    options: {},
+    stores,
+    events: agentEvents(() => {}),
+    log: (line) => logs.push(line),
+    background,
+    accounts: new AccountOpenings(),
+    hooks: Object.assign(hooks, { ...noHooks, ...hooks }) as unknown as AgentHooks,
+    scheduleFullSync: () => {},
+    onClose: (_phase, work) => cleanups.push(work),
+  };
+  const handlers = new Map<string, Handler>();
+  for (const module of modules) module(context, (name, handler) => handlers.set(name, handler));
+  background.stop();
+  return {
+    stores,
+    logs,
+    call: async (name, params = {}) => {
+      const handler = handlers.get(name);
+      if (!handler) throw new Error(`méthode non enregistrée : ${name}`);
+      return handler(params);
+    },
+    close: async () => {
+      for (const work of cleanups) await work();
+    },
+  };
 }

@@ -7,13 +7,15 @@
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
   builtProgram,
   makeTestCA,
+  missingProgram,
+  skipUnlessPresent,
   startDovecot,
   startShellWindow,
   tempDir,
@@ -48,12 +50,9 @@ const subjects = (session: BrowserSession, count: number) =>
     count,
   );
 
-function missingShell(): string | false {
-  if (!existsSync(binary)) return `no ${binary}: build the C++ programs first`;
-  return false;
-}
+const skip = skipUnlessPresent([missingProgram(binary)]);
 
-describe('the message list in the workstation window', { skip: missingShell() }, () => {
+describe('the message list in the workstation window', { skip }, () => {
   let shell: ShellWindow | undefined;
   let session: BrowserSession;
   let dovecot: RunningDovecot;

@@ -4,12 +4,14 @@
 // road from the page through agent_call to a local agent.
 
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
   builtProgram,
+  missingProgram,
+  skipUnlessPresent,
   startShellWindow,
   waitFor,
   type BrowserSession,
@@ -21,11 +23,11 @@ const binary = builtProgram('shell/voldrane-desktop');
 
 /** Why the window cannot be tested here, or false. */
 function missingShell(): string | false {
-  if (!existsSync(binary)) return `no ${binary}: build the C++ programs first`;
-  // A shell without its command dispatcher cannot carry agent_call.
-  if (!readFileSync(binary).includes('agent_call'))
-    return `${binary} has no command dispatcher yet`;
-  return false;
+  return skipUnlessPresent([
+    missingProgram(binary) ||
+      // A shell without its command dispatcher cannot carry agent_call.
+      (!readFileSync(binary).includes('agent_call') && `${binary} has no command dispatcher yet`),
+  ]);
 }
 
 describe('the interface in the workstation window', { skip: missingShell() }, () => {

@@ -1,11 +1,12 @@
 // The real window, local origin and command bridge, driven through WebDriver:
 // the check program shows its test page from its embedded table.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { after, before, describe, test } from 'node:test';
 import {
   builtProgram,
+  missingProgram,
+  skipUnlessPresent,
   startShellWindow,
   type BrowserSession,
   type ShellWindow,
@@ -55,7 +56,7 @@ function startOutsideSite(): Promise<{ server: Server; port: number; hits: strin
 
 describe(
   'window, local origin and bridge',
-  { skip: !existsSync(binary) && `no ${binary}: build the C++ programs first` },
+  { skip: skipUnlessPresent([missingProgram(binary)]) },
   () => {
     let shell: ShellWindow | undefined;
     let session: BrowserSession;

@@ -2,14 +2,18 @@
 // the session bus, both through the bridge and through the web's own API.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
 import { test } from 'node:test';
-import { builtProgram, startShellWindow, type ShellWindow } from '@voldrane/testkit';
+import {
+  builtProgram,
+  missingProgram,
+  missingSessionBus,
+  skipUnlessPresent,
+  startShellWindow,
+  type ShellWindow,
+} from '@voldrane/testkit';
 
 const binary = builtProgram('platform/voldrane-bridge-check');
-const skip =
-  (!existsSync(binary) && `no ${binary}: build the C++ programs first`) ||
-  (!process.env.DBUS_SESSION_BUS_ADDRESS && 'no session bus: run under tools/testkit/session-run');
+const skip = skipUnlessPresent([missingProgram(binary), missingSessionBus()]);
 
 test('page notifications become freedesktop Notify calls', { skip }, async () => {
   // Watches the calls on the bus; no notification daemon is needed for that.

@@ -3,18 +3,17 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { brotliDecompressSync } from 'node:zlib';
-import { tempDir } from '@voldrane/testkit';
+import { builtProgram, missingProgram, skipUnlessPresent, tempDir } from '@voldrane/testkit';
 
-const buildDir = process.env.VOLDRANE_BUILD_DIR ?? '/work/main/build';
-const tool = join(buildDir, 'platform', 'voldrane-embed');
+const tool = builtProgram('platform/voldrane-embed');
 
 test(
   'embedded streams and hashes match what independent tools compute',
-  { skip: !existsSync(tool) && `no ${tool}: build the C++ programs first` },
+  { skip: skipUnlessPresent([missingProgram(tool)]) },
   () => {
     const dir = tempDir('voldrane-embed-');
     try {

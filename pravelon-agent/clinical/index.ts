@@ -62,10 +62,9 @@ export {
   xdsPatientId,
   xdsSourcePatientIds,
   type PatientId,
-  type XdmEntry,
   type XdmInput,
-  type XdmPackage,
 } from './xdm-package.ts';
+export type { XdmEntry, XdmPackage } from './xdm-layout.ts';
 export {
   assertNoViolations,
   assertValidCdaXml,

@@ -8,7 +8,8 @@ import {
   validateCdaXml,
   validateXdmPackage,
 } from './validation.ts';
-import { buildXdmPackage, type XdmPackage } from './xdm-package.ts';
+import type { XdmPackage } from './xdm-layout.ts';
+import { buildXdmPackage } from './xdm-package.ts';
 
 test('tag nesting', () => {
   const cases: Array<[string, string | undefined]> = [

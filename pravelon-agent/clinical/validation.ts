@@ -13,7 +13,13 @@ import {
   textOf,
   type XmlElement,
 } from '@voldrane/xdm/xml';
-import type { XdmPackage } from './xdm-package.ts';
+import {
+  XDM_DOCUMENT_PATH,
+  XDM_INDEX_PATH,
+  XDM_METADATA_PATH,
+  XDM_README_PATH,
+  type XdmPackage,
+} from './xdm-layout.ts';
 
 export type ViolationKind = 'missing-field' | 'malformed-xml' | 'missing-element' | 'empty-value';
 
@@ -43,11 +49,6 @@ export const XDS_DOCUMENT_ENTRY_PATIENT_ID = 'urn:uuid:58a6f841-87b3-4a3e-92fd-a
 export const XDS_DOCUMENT_ENTRY_UNIQUE_ID = 'urn:uuid:2e82c1f6-a085-4c72-9da3-8640a32e42ab';
 export const XDS_SUBMISSION_SET_UNIQUE_ID = 'urn:uuid:96fdda7c-d067-4183-912e-bf5ee74998a8';
 export const ASSOCIATION_HAS_MEMBER = 'urn:oasis:names:tc:ebxml-regrep:AssociationType:HasMember';
-
-export const XDM_INDEX_PATH = 'INDEX.HTM';
-export const XDM_README_PATH = 'README.TXT';
-export const XDM_METADATA_PATH = 'IHE_XDM/SUBSET01/METADATA.XML';
-export const XDM_DOCUMENT_PATH = 'IHE_XDM/SUBSET01/DOC00001.XML';
 
 const REQUIRED = 'requis, absent ou vide';
 const MISSING_ELEMENT = 'élément ou attribut obligatoire absent du document produit';

@@ -23,16 +23,20 @@ import {
   OID_CONFIDENTIALITY,
   requiredField,
   validateXdmPackage,
-  XDM_DOCUMENT_PATH,
-  XDM_INDEX_PATH,
-  XDM_METADATA_PATH,
-  XDM_README_PATH,
   XDS_DOCUMENT_ENTRY,
   XDS_DOCUMENT_ENTRY_PATIENT_ID,
   XDS_DOCUMENT_ENTRY_UNIQUE_ID,
   XDS_SUBMISSION_SET_UNIQUE_ID,
   type DocumentViolation,
 } from './validation.ts';
+import {
+  XDM_DOCUMENT_PATH,
+  XDM_INDEX_PATH,
+  XDM_METADATA_PATH,
+  XDM_README_PATH,
+  type XdmEntry,
+  type XdmPackage,
+} from './xdm-layout.ts';
 import { createXmlWriter, escapeXml, hl7Time } from './xml-values.ts';
 
 export const XDM_FORMAT_MIME_SUFFICIENT = 'urn:ihe:iti:xds:2017:mimeTypeSufficient';
@@ -53,18 +57,6 @@ const SCHEME = {
   submissionSetPatientId: 'urn:uuid:6b5aea1a-874d-4603-a4bc-96a0a7b38446',
   submissionSetSourceId: 'urn:uuid:554ac39e-e3fe-47fe-b233-965d2a147832',
 };
-
-export interface XdmEntry {
-  path: string;
-  content: string;
-  encoding: 'utf-8' | 'base64';
-}
-
-export interface XdmPackage {
-  submissionSetId: string;
-  documentId: string;
-  entries: XdmEntry[];
-}
 
 export interface PatientId {
   root: string;

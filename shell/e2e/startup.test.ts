@@ -8,8 +8,10 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   builtProgram,
+  missingProgram,
   REPO_NODE,
   shellHomeEnv,
+  skipUnlessPresent,
   startShellWindow,
   startXvfb,
   tempDir,
@@ -21,7 +23,7 @@ import {
 const root = join(import.meta.dirname, '..', '..');
 const binary = builtProgram('shell/voldrane-desktop');
 const scriptedAgent = join(root, 'shell', 'testdata', 'scripted-agent.mjs');
-const skip = !existsSync(binary) && `no ${binary}: build the C++ programs first`;
+const skip = skipUnlessPresent([missingProgram(binary)]);
 
 /** The environment the shell gets when started by hand, as a user starts it. */
 function homeEnv(home: string, display?: VirtualDisplay): NodeJS.ProcessEnv {

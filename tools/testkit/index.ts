@@ -42,3 +42,10 @@ export {
   type ShellWindow,
   type ShellWindowOptions,
 } from './shell-window.ts';
+export {
+  MissingUnderCiError,
+  missingProgram,
+  missingSessionBus,
+  skipUnlessPresent,
+  underCi,
+} from './required.ts';

@@ -14,7 +14,7 @@ import { ImapConnection, type ImapConfig } from '../mail/imap-transport.ts';
 import { MessageTransport, openMessage } from '../messages/message-transport.ts';
 import { MemoryOfflineStore } from '../stores/offline.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
-import { syncFolderEnvelopes, type SyncConnection } from './folder-sync.ts';
+import { syncFolderEnvelopes, type SyncConnection } from './envelope-sync.ts';
 import { OfflineCache } from './offline-cache.ts';
 import { openSyncedAccount } from '../testing.ts';
 

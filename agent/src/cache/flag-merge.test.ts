@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { flagsFromKeywords } from '../mail/keywords.ts';
-import { newestFirst } from './folder-sync.ts';
+import { newestFirst } from './envelope-sync.ts';
 import {
   mergedFlags,
   mergedLabels,

@@ -117,3 +117,17 @@ test('the agent built over streams answers registered methods, runs on memory an
   await agent.close();
   await agent.close();
 });
+
+test("a group's module may define only its own group's names", async () => {
+  const input = new PassThrough();
+  const output = new PassThrough();
+  await assert.rejects(
+    createAgentRpcServer(
+      input,
+      output,
+      { log: () => {} },
+      { scam: (_context, define) => define('getSettings', () => ({})) },
+    ),
+    { message: 'méthode absente du groupe scam : getSettings' },
+  );
+});

@@ -3,7 +3,7 @@ import type { AgentStores, Persistence } from '../stores/index.ts';
 import type { AccountOpenings } from './accounts-opening.ts';
 import type { BackgroundWork } from './background.ts';
 import type { AgentEvents } from './events.ts';
-import type { MethodName } from './method-table.ts';
+import type { MethodGroup, MethodName } from './method-table.ts';
 
 export interface AgentRpcServerOptions {
   /** Absent: every store lives in memory. */
@@ -54,5 +54,8 @@ export interface AgentContext {
 export type Handler = (params: Record<string, unknown>) => unknown;
 export type Define = (name: MethodName, handler: Handler) => void;
 
-/** A module of methods: fills in the bodies of its names of the method table. */
+/** A group's module of methods: fills in the bodies of its group's names of the method table. */
 export type MethodModule = (context: AgentContext, define: Define) => void;
+
+/** The module of each group that has bodies, in registration order. */
+export type MethodGroupBodies = Partial<Record<MethodGroup, MethodModule>>;

@@ -9,16 +9,18 @@ import type {
   AgentRpcServerOptions,
   CleanupPhase,
   Handler,
-  MethodModule,
+  MethodGroupBodies,
 } from './context.ts';
 import { agentEvents } from './events.ts';
 import {
   ACCOUNT_WAIT_EXEMPT,
   DOMAIN_WRITE_METHODS,
+  METHOD_GROUPS,
   METHOD_NAMES,
+  type MethodGroup,
   type MethodName,
 } from './method-table.ts';
-import { METHOD_MODULES } from './modules.ts';
+import { METHOD_GROUP_BODIES } from '../methods/index.ts';
 
 export const DOMAIN_PUSH_DELAY_MS = 3_000;
 export const FULL_SYNC_DELAY_MS = 3_000;
@@ -70,7 +72,7 @@ export async function createAgentRpcServer(
   input: Readable,
   output: Writable,
   options: AgentRpcServerOptions = {},
-  modules: readonly MethodModule[] = METHOD_MODULES,
+  groups: MethodGroupBodies = METHOD_GROUP_BODIES,
 ): Promise<AgentRpcServer> {
   const log = options.log ?? logToStderr;
   const server = new AgentRpcLineServer(input, output, { log, trace: options.trace });
@@ -114,10 +116,13 @@ export async function createAgentRpcServer(
   context.onClose('rest', () => stores.close());
 
   const handlers = new Map<MethodName, Handler>();
-  const known = new Set<string>(METHOD_NAMES);
-  for (const module of modules) {
-    module(context, (name, handler) => {
-      if (!known.has(name)) throw new Error(`méthode absente de la table : ${name}`);
+  for (const [group, module] of Object.entries(groups) as [
+    MethodGroup,
+    MethodGroupBodies[MethodGroup],
+  ][]) {
+    const names = new Set<string>(METHOD_GROUPS[group]);
+    module?.(context, (name, handler) => {
+      if (!names.has(name)) throw new Error(`méthode absente du groupe ${group} : ${name}`);
       handlers.set(name, handler);
     });
   }

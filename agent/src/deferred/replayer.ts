@@ -1,5 +1,5 @@
 import { storedVoting } from '../cache/offline-cache.ts';
-import { FolderSynchronizer } from '../folders/folder-sync.ts';
+import { FolderSynchronizer } from '../folders/folder-tree-sync.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import { AccountOfflineError } from '../sessions/errors.ts';

@@ -6,7 +6,7 @@ import {
   namespaceOf,
   type FolderRecord,
 } from './folder-tree.ts';
-import { FolderSynchronizer } from './folder-sync.ts';
+import { FolderSynchronizer } from './folder-tree-sync.ts';
 import { readMbox } from './mbox.ts';
 import { tagKeyword } from '../mail/keywords.ts';
 

@@ -1,7 +1,7 @@
 import { OfflineCache } from '../cache/offline-cache.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from '../messages/summaries.ts';
 import { DeferredQueue } from '../deferred/deferred-actions.ts';
-import { syncFolderEnvelopes, type SyncConnection } from '../cache/folder-sync.ts';
+import { syncFolderEnvelopes, type SyncConnection } from '../cache/envelope-sync.ts';
 import { storeFetchedBody } from '../cache/bodies.ts';
 import { SearchTextCache } from '../messages/search-text.ts';
 import { FolderTree, type FolderRecord } from '../folders/folder-tree.ts';
@@ -9,7 +9,7 @@ import {
   FolderSynchronizer,
   type FolderConnection,
   type RightsReader,
-} from '../folders/folder-sync.ts';
+} from '../folders/folder-tree-sync.ts';
 import type { ImapConnection, Quota } from '../mail/imap-transport.ts';
 import type { Sender } from '../mail/smtp-transport.ts';
 import type { AccountStores } from '../stores/account-files.ts';

@@ -2,7 +2,7 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { PassThrough } from 'node:stream';
 import { createAgentRpcServer } from '../catalogue/server.ts';
-import { createUpdateMethods } from './update-decisions.ts';
+import { createSettingsUpdatesMethods } from '../methods/settings-updates.ts';
 import { rolloutBucket } from './release-feed.ts';
 import { feedSigner, release, unsignedFeed } from './fixtures.ts';
 
@@ -16,18 +16,12 @@ async function agentWith(
 ) {
   const input = new PassThrough();
   const output = new PassThrough();
-  const module = createUpdateMethods({
+  const settingsUpdates = createSettingsUpdatesMethods({
     keys: [signer.trusted],
     fetchText: async () =>
       feed ? { status: 200, body: JSON.stringify(signer.sign(feed)) } : { status: 404, body: '' },
   });
-  const agent = await createAgentRpcServer(input, output, { log: () => {} }, [
-    module,
-    ({ stores }, define) => {
-      define('getSettings', () => stores.settings.getSettings());
-      if (updates) stores.settings.saveSettings({ ...stores.settings.getSettings(), updates });
-    },
-  ]);
+  const agent = await createAgentRpcServer(input, output, { log: () => {} }, { settingsUpdates });
   const waiting = new Map<number, (reply: Record<string, unknown>) => void>();
   let buffer = '';
   output.on('data', (chunk: Buffer) => {
@@ -46,6 +40,7 @@ async function agentWith(
       waiting.set(id, (reply) => resolve('error' in reply ? reply.error : reply.result));
       input.write(`${JSON.stringify({ id, method, params })}\n`);
     });
+  if (updates) await call('saveSettings', { settings: { updates } });
   return { call, close: () => agent.close() };
 }
 

@@ -2,9 +2,8 @@
 // release feed, this installation's channel and its place in the rollout.
 
 import { randomBytes } from 'node:crypto';
-import type { MethodModule } from '../catalogue/context.ts';
 import type { SettingsStore } from '../stores/settings.ts';
-import { httpsGetText, ReleaseFeedFetcher, type FetchText } from './feed-fetcher.ts';
+import type { ReleaseFeedFetcher } from './feed-fetcher.ts';
 import { rolloutBucket, type ReleaseFeed, type TrustedKey } from './release-feed.ts';
 import { compareVersions } from './versions.ts';
 
@@ -108,30 +107,3 @@ export class UpdateDecisions {
 function currentVersionOf(params: Record<string, unknown>): string {
   return params.currentVersion === undefined ? '' : String(params.currentVersion);
 }
-
-export interface UpdateMethodsConfig {
-  feedUrl?: string;
-  keys?: readonly TrustedKey[];
-  fetchText?: FetchText;
-  now?: () => number;
-}
-
-/** The four update methods, over one fetcher shared by all of them. */
-export function createUpdateMethods(config: UpdateMethodsConfig = {}): MethodModule {
-  return ({ options, stores }, define) => {
-    const fetcher = new ReleaseFeedFetcher({
-      url: config.feedUrl ?? FEED_URL,
-      keys: config.keys ?? [BUILT_IN_FEED_KEY],
-      dataDir: options.persistence?.dataDir,
-      fetchText: config.fetchText ?? httpsGetText(),
-      now: config.now,
-    });
-    const decisions = new UpdateDecisions(fetcher, stores.settings);
-    define('releaseFeed', () => decisions.releaseFeed());
-    define('updateCheckEveryMs', () => decisions.checkEveryMs());
-    define('updateShouldInstall', (params) => decisions.shouldInstall(params));
-    define('updateMayInstallAtExit', (params) => decisions.mayInstallAtExit(params));
-  };
-}
-
-export const updateMethods: MethodModule = createUpdateMethods();

@@ -74,4 +74,4 @@ export {
   InvalidIcsFileError,
   InvalidIcsSubscriptionError,
   subscriptionUrl,
-} from './icsFiles.ts';
+} from './ics-files.ts';

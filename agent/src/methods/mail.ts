@@ -8,11 +8,8 @@ import {
   renameFolder,
   setFolderSubscription,
 } from '../folders/folder-actions.ts';
-import { trustAnchorsFromEnvironment } from '../mail/tls-policy.ts';
-import { requireText } from '../methods/params.ts';
 import {
   MessageTransport,
-  cleanOfflineCache,
   copyMessage,
   getAttachment,
   messageChanges,
@@ -23,47 +20,23 @@ import { searchFolderUnreadCounts, searchMessages } from '../messages/search.ts'
 import { outgoingMessage, rawOutgoingMessage } from '../messages/sending.ts';
 import { isValidMessageId } from '../messages/search-criteria.ts';
 import { PendingActionsOnFolderError } from '../deferred/deferred-actions.ts';
-import type { MailSession } from './mail-session.ts';
-import { deleteAccountStoreFiles } from '../stores/index.ts';
-import { AccountOfflineError } from './errors.ts';
-import { MailSessionManager } from './manager.ts';
+import type { MailSession } from '../sessions/mail-session.ts';
+import { AccountOfflineError } from '../sessions/errors.ts';
+import { requireText } from './params.ts';
+import { mailSessions, namedSession } from './services.ts';
 
 const transferKey = (accountId: string, path: string) => `${accountId}\n${path}`;
 
-/** The mail sessions' methods: accounts, connection state, folders and subscriptions. */
-export const mailSessionMethods: MethodModule = (context, define) => {
-  const dataDir = context.options.persistence?.dataDir;
-  const manager = new MailSessionManager({
-    stores: context.stores.accountStores,
-    events: context.events,
-    openings: context.accounts,
-    log: context.log,
-    imap: { secrets: context.stores.secrets, anchors: trustAnchorsFromEnvironment() },
-    deleteAccountFiles: dataDir ? (id) => deleteAccountStoreFiles(dataDir, id) : undefined,
-  });
-  context.hooks.closeAccounts = () => manager.closeAll();
-  context.onClose('rest', () => manager.closeAll());
-
-  const session = (params: Record<string, unknown>) =>
-    manager.session(requireText(params, 'accountId', 'Compte'));
+/** Folders, messages, the queue of changes made offline, search and folder watches. */
+export const mailMethods: MethodModule = (context, define) => {
+  const manager = mailSessions(context);
+  const session = (params: Record<string, unknown>) => namedSession(manager, params);
   const connected = (params: Record<string, unknown>) => {
     const s = session(params);
     if (!s.connected) throw new AccountOfflineError(s.accountId);
     return s;
   };
 
-  define('addAccount', (params) => manager.addAccount(params));
-  define('removeAccount', async (params) => {
-    await manager.removeAccount(requireText(params, 'accountId', 'removeAccount'));
-  });
-  define('firstSyncStatuses', () => manager.firstSyncStatuses());
-  define('firstSyncResume', (params) => {
-    session(params).firstSyncResume();
-  });
-  // POP3 accounts arrive with the POP3 relay: no relay runs until then.
-  define('pop3RelayStatuses', () => ({}));
-  define('setWorkOffline', (params) => manager.setWorkOffline(params.offline === true));
-  define('checkMail', async (params) => ({ online: await session(params).checkMail() }));
   define('syncOpenedFolder', async (params) => {
     const s = session(params);
     const folder = requireText(params, 'folder', 'syncOpenedFolder');
@@ -71,8 +44,6 @@ export const mailSessionMethods: MethodModule = (context, define) => {
     await s.syncFolder(folder);
     return { online: true };
   });
-  define('mailboxQuota', (params) => session(params).mailboxQuota());
-  define('smtpSizeLimit', (params) => session(params).smtpSizeLimit());
 
   const guards = (s: MailSession) => ({
     assertNoPendingActions: (paths: string[]) => {
@@ -272,18 +243,6 @@ export const mailSessionMethods: MethodModule = (context, define) => {
   define('prefetchBodies', (params) =>
     prefetchBodies(new MessageTransport(session(params), context.log), params.messageIds),
   );
-  define('cleanOfflineCache', (params) => {
-    let accounts = 0;
-    let messages = 0;
-    let freedBytes = 0;
-    for (const s of manager.openSessions()) {
-      accounts++;
-      const r = cleanOfflineCache(s, params.keepDays);
-      messages += r.messages;
-      freedBytes += r.freedBytes;
-    }
-    return { accounts, messages, freedBytes };
-  });
   define('getRawMessage', (params) =>
     new MessageTransport(session(params)).getRawMessage(
       requireText(params, 'messageId', 'getRawMessage'),

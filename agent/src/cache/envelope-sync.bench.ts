@@ -1,11 +1,11 @@
 // Synchronising a large cached folder against a server snapshot: the cache's
 // side only (the snapshot is replayed, no server). Reports the time and the
 // longest stall of the event loop. Run by hand:
-//   node agent/src/cache/folder-sync.bench.ts [messages]
+//   node agent/src/cache/envelope-sync.bench.ts [messages]
 import { monitorEventLoopDelay } from 'node:perf_hooks';
 import type { UidSnapshot } from '../mail/imap-transport.ts';
 import { diskStores, testEnvelope, testFolder } from '../testing.ts';
-import { syncFolderEnvelopes, type SyncConnection } from './folder-sync.ts';
+import { syncFolderEnvelopes, type SyncConnection } from './envelope-sync.ts';
 import { OfflineCache } from './offline-cache.ts';
 
 const COUNT = Number(process.argv[2] ?? 100_000);

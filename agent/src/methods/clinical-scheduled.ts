@@ -1,0 +1,19 @@
+import type { MethodModule } from '../catalogue/context.ts';
+import { requireText } from './params.ts';
+
+/** The interface's scheduled tasks, kept by due time. */
+export const clinicalScheduledMethods: MethodModule = ({ stores }, define) => {
+  define('productivityList', () => stores.productivity.list());
+  define('productivityGet', (params) =>
+    stores.productivity.get(requireText(params, 'id', 'productivityGet')),
+  );
+  define('productivitySchedule', (params) => {
+    const task = params.task as { id?: unknown } | null;
+    if (typeof task !== 'object' || task === null || typeof task.id !== 'string' || !task.id)
+      throw new TypeError('productivitySchedule : tâche avec identifiant attendue.');
+    stores.productivity.schedule(task as { id: string });
+  });
+  define('productivityCancel', (params) => {
+    stores.productivity.cancel(requireText(params, 'id', 'productivityCancel'));
+  });
+};

@@ -1,0 +1,72 @@
+import type { AgentContext } from '../catalogue/context.ts';
+import { trustAnchorsFromEnvironment } from '../mail/tls-policy.ts';
+import { MailSessionManager } from '../sessions/manager.ts';
+import type { PolicyKey } from '../settings/organization-policy.ts';
+import type { HttpsGet, IdentityAccess } from '../settings/policy-refresh.ts';
+import { createSettingsService, type SettingsService } from '../settings/settings-service.ts';
+import { deleteAccountStoreFiles } from '../stores/index.ts';
+import { requireText } from './params.ts';
+
+/**
+ * A service several method groups use: the first group that asks for it
+ * makes it, every later one gets the same, so state (open sessions, the
+ * settings write queue) is never split between groups.
+ */
+export function sharedService<T>(make: (context: AgentContext) => T): (context: AgentContext) => T {
+  const made = new WeakMap<AgentContext, T>();
+  return (context) => {
+    if (!made.has(context)) made.set(context, make(context));
+    return made.get(context)!;
+  };
+}
+
+/** The mail sessions of every account (accounts and mail groups). */
+export const mailSessions = sharedService((context) => {
+  const dataDir = context.options.persistence?.dataDir;
+  const manager = new MailSessionManager({
+    stores: context.stores.accountStores,
+    events: context.events,
+    openings: context.accounts,
+    log: context.log,
+    imap: { secrets: context.stores.secrets, anchors: trustAnchorsFromEnvironment() },
+    deleteAccountFiles: dataDir ? (id) => deleteAccountStoreFiles(dataDir, id) : undefined,
+  });
+  context.hooks.closeAccounts = () => manager.closeAll();
+  context.onClose('rest', () => manager.closeAll());
+  return manager;
+});
+
+/**
+ * Services that arrive with other modules: the sessions re-read their
+ * category tags, the identity session gives the issuer and an access token.
+ * Until they are plugged in, tags are not re-read and the user counts as
+ * signed out.
+ */
+export interface SettingsHooks {
+  rereadCategoryTags?: () => Promise<void> | void;
+  identityAccess?: IdentityAccess;
+  /** Replaces the pinned policy keys. */
+  policyKeys?: readonly PolicyKey[];
+  /** Replaces the https GET of the policy (tests with their own CA). */
+  policyGet?: HttpsGet;
+  /** Set by the identity group: the identity module runs it once its configuration is set. */
+  refreshOrganizationPolicy?: () => Promise<unknown>;
+}
+
+export function settingsHooks(context: AgentContext): SettingsHooks {
+  return context.hooks as unknown as SettingsHooks;
+}
+
+/** The settings record behind one write queue (settings and identity groups). */
+export const settingsService = sharedService((context): SettingsService =>
+  createSettingsService({
+    store: context.stores.settings,
+    rereadCategoryTags: () => settingsHooks(context).rereadCategoryTags?.(),
+    log: context.log,
+  }),
+);
+
+/** The session of the account a call names. */
+export function namedSession(manager: MailSessionManager, params: Record<string, unknown>) {
+  return manager.session(requireText(params, 'accountId', 'Compte'));
+}
