@@ -39,10 +39,10 @@ import {
   readPendingActions,
   type AccountActions,
   type FirstSyncStatus,
-} from './account-activity.ts';
-import { createAgentAdapters } from './agent-adapters.ts';
-import { createAgentCaller, createAgentEvents, type AgentCall } from './agent-caller.ts';
-import { AgentMailTransport } from './agent-mail-transport.ts';
+} from '../app-shell/account-activity.ts';
+import { createAgentAdapters } from '../host/agent-adapters.ts';
+import { createAgentCaller, createAgentEvents, type AgentCall } from '../host/agent-caller.ts';
+import { AgentMailTransport } from '../host/agent-mail-transport.ts';
 import {
   createAppShellController,
   type Panel,
@@ -52,8 +52,8 @@ import {
   STATUS_LINES,
   type ShownAccount,
   type StatusLine,
-} from './app-shell.ts';
-import { createDemoAgent, DEMO_ACCOUNT_ID } from './demo.ts';
+} from '../app-shell/app-shell.ts';
+import { createDemoAgent, DEMO_ACCOUNT_ID } from '../app-shell/demo.ts';
 import type { ListAccount } from '../message-list/controller.ts';
 import type { SpecialRole } from '../message-list/destinations.ts';
 import {
@@ -62,11 +62,11 @@ import {
   setUnreadBadge,
   takeMailtoLinks,
   watchComposing,
-} from './desktop.ts';
-import { installInlineStyleCarrier } from './inline-style.ts';
-import { createMailtoQueue, type MailtoQueue } from './mailto.ts';
-import { installMessageFrames, type BodyLink } from './message-frames.ts';
-import { createInterfaceJournal, installJournalHooks } from './journal.ts';
+} from '../host/desktop.ts';
+import { installInlineStyleCarrier } from '../host/inline-style.ts';
+import { createMailtoQueue, type MailtoQueue } from '../mail/mailto.ts';
+import { installMessageFrames, type BodyLink } from '../host/message-frames.ts';
+import { createInterfaceJournal, installJournalHooks } from '../host/journal.ts';
 import {
   chooseMailbox,
   isUnifiedRole,
@@ -74,10 +74,10 @@ import {
   readLastView,
   UNIFIED_ID,
   writeLastView,
-} from './mailbox-choice.ts';
-import { newInstallSeed } from './release-feed.ts';
-import { createRenderHost } from './render-host.ts';
-import { findShellBridge, type ShellBridge } from './shell-bridge.ts';
+} from '../app-shell/mailbox-choice.ts';
+import { newInstallSeed } from '../update/release-feed.ts';
+import { createRenderHost } from '../host/render-host.ts';
+import { findShellBridge, type ShellBridge } from '../host/shell-bridge.ts';
 import {
   createUpdateController,
   exitRefusedText,
@@ -85,7 +85,7 @@ import {
   INTERFACE_VERSION,
   type UpdateController,
   type UpdateSettings,
-} from './update-controller.ts';
+} from '../update/update-controller.ts';
 
 export const ISSUER_PROBE_TIMEOUT_MS = 5000;
 export const UNSUPPORTED_CHECK_MS = 15 * 60_000;

@@ -2,7 +2,7 @@
 // destination, flag changes per account, each refusal counted, run one
 // batch after another.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
 
 export interface BatchTarget {
   accountId: string;

@@ -5,8 +5,8 @@
 // the page then pays only for taking in each answer, as with the agent).
 
 import { socleStyleSheet } from '@voldrane/ui-socle/styles';
-import { installInlineStyleCarrier } from '../boot/inline-style.ts';
-import { createRenderHost } from '../boot/render-host.ts';
+import { installInlineStyleCarrier } from '../host/inline-style.ts';
+import { createRenderHost } from '../host/render-host.ts';
 import { MessageListController } from './controller.ts';
 import { scriptedAgent } from './scripted-agent.ts';
 import { BENCH_NOW, benchMessages } from './bench-mailbox.ts';

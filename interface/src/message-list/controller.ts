@@ -3,7 +3,7 @@
 // runs single and batch operations with an undo. Views read `getModel()`;
 // clicks reach `actions` by their `data-action` value.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
 import { readJunkModel, junkVerdict, trainJunk, type JunkModel } from '../mail/junk-filter.ts';
 import {
   normalizeScreenerDecisions,

@@ -1,7 +1,7 @@
 // Where an operation sends a message: the account's trash, junk, inbox and
 // archive (with its year or month sub-folders, created once each).
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
 import { archivePath, type ArchiveLayout } from '../mail/message-files.ts';
 
 export interface FolderInfo {

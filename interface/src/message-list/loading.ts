@@ -3,7 +3,7 @@
 // listings of several accounts merged newest first; refreshes that never
 // pile up.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
 import { runAtOnce, SLICE_ITEMS, type Sliced } from './slices.ts';
 import { makeUnifiedId, newestFirst, timeOf, type MessageSummary } from './summary.ts';
 

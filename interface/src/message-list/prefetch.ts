@@ -1,7 +1,7 @@
 // Bodies fetched ahead: the newest message of the first 30 shown rows
 // without a preview, each asked once while the page runs.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
 import type { MessageListItem } from './rows.ts';
 import { parseUnifiedId } from './summary.ts';
 

@@ -2,7 +2,7 @@
 // undo), then at most one move, copy, archive or delete, then the task or
 // the editor it opens.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
 import type { QuickAction, QuickStep } from '../mail/quick-steps.ts';
 import { flagBatch, moveBatch, type BatchTarget, type FlagChange } from './batch.ts';
 import type { FolderInfo } from './destinations.ts';

@@ -2,7 +2,7 @@
 // way the local agent answers them, with every call recorded and refusals
 // that a test can script.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
 import type { RowContext } from './rows.ts';
 import { newestFirst, type MessageSummary } from './summary.ts';
 

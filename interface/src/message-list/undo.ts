@@ -2,7 +2,7 @@
 // are found again by their Message-ID (their agent ids change when they
 // move), brought back, their flags and pins restored, new copies removed.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
 import { listMessages } from './loading.ts';
 
 export type UndoKind = 'move' | 'copy' | 'archive' | 'trash' | 'junk' | 'notJunk' | 'quickStep';

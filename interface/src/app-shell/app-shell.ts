@@ -6,7 +6,7 @@
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { APP_NAV_ICONS } from '@voldrane/ui-socle/icons';
-import type { AgentCall } from './agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
 import {
   MessageListController,
   type ActionElement,

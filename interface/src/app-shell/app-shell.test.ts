@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import type { AgentCall } from './agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
 import {
   createAppShellController,
   renderInbox,
