@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { makeDom } from '@voldrane/ui-socle/test-dom';
+import { createAgentClient } from '../host/agent-client.ts';
 import { identityConfiguration, probeInstallationIssuer, startWhenReady } from './boot.ts';
 
 test('the issuer probe: an answer in time, a late one, a failure', async () => {
@@ -10,10 +11,22 @@ test('the issuer probe: an answer in time, a late one, a failure', async () => {
     motif: '',
     fichier: 'x',
   };
-  assert.deepEqual(await probeInstallationIssuer(async () => answer, 50), answer);
+  assert.deepEqual(
+    await probeInstallationIssuer(
+      createAgentClient(async () => answer),
+      50,
+    ),
+    answer,
+  );
   const late = () => new Promise((resolve) => setTimeout(() => resolve(answer), 100));
-  assert.equal(await probeInstallationIssuer(late, 20), null);
-  assert.equal(await probeInstallationIssuer(async () => Promise.reject(new Error('x')), 50), null);
+  assert.equal(await probeInstallationIssuer(createAgentClient(late), 20), null);
+  assert.equal(
+    await probeInstallationIssuer(
+      createAgentClient(async () => Promise.reject(new Error('x'))),
+      50,
+    ),
+    null,
+  );
   assert.equal(await probeInstallationIssuer(null), null);
 });
 

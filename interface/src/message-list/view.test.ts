@@ -20,7 +20,7 @@ const view = { locale: FRENCH_LIST_LOCALE, now };
 async function controllerWith(messages: MessageSummary[], settings: Record<string, unknown> = {}) {
   const agent = scriptedAgent({ acc: { INBOX: messages, Archives: [] } });
   const controller = new MessageListController({
-    call: agent.call,
+    agent: agent.client,
     accounts: [{ id: 'acc', email: 'moi@cabinet.fr' }],
     accountId: 'acc',
     folders: {
