@@ -523,7 +523,7 @@ test('message body frames fit their width, keep their scroll and hand their link
   {
     const { build } = await import('esbuild');
     const bundle = await build({
-      entryPoints: [join(import.meta.dirname, '../src/boot/message-frames.ts')],
+      entryPoints: [join(import.meta.dirname, '../src/host/message-frames.ts')],
       bundle: true,
       write: false,
       format: 'iife',

@@ -1,6 +1,6 @@
 // The add form on the real render host, with the page's no-agent substitutes.
 
-import { createRenderHost } from '../boot/render-host.ts';
+import { createRenderHost } from '../host/render-host.ts';
 import { mountAddAccountScreen } from './add-account-screen.ts';
 import { createAddImapFormController } from './add-imap-form.ts';
 import { memoryAccountAgent } from './memory.ts';

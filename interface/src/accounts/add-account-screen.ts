@@ -1,7 +1,7 @@
 // Mounts the ordinary add form on a render host: fields feed the controller,
 // actions and the submit run its steps, every model change redraws.
 
-import type { RenderHost, SimpleEvent } from '../boot/render-host.ts';
+import type { RenderHost, SimpleEvent } from '../host/render-host.ts';
 import type { AccountFormValues } from './add-flows.ts';
 import { createAddImapFormController, renderAddImapForm, type T } from './add-imap-form.ts';
 

@@ -18,6 +18,7 @@ import { ACCOUNT_FORM_TEXTS_FR } from './texts.ts';
 import { runConnectionTest, type ConnectionForm } from './connection-test.ts';
 import { createAccountRegistry } from './registry.ts';
 import { createSettingsService } from '../settings/service.ts';
+import { createAgentClient } from '../host/agent-client.ts';
 
 const USER = { user: 'dr.martin', password: 'secret-imap' };
 let ca: TestCA;
@@ -86,7 +87,7 @@ test(
   { timeout: 180_000 },
   async () => {
     const { call, stop } = agent();
-    const agentPorts = accountAgent(call);
+    const agentPorts = accountAgent(createAgentClient(call));
     const ports = {
       setSecret: agentPorts.setSecret,
       deleteSecret: agentPorts.deleteSecret,
@@ -156,7 +157,7 @@ test(
         { ...values(), smtpHost: ' ', imapPort: '70000' },
         {
           registry,
-          agent: accountAgent(first.call),
+          agent: accountAgent(createAgentClient(first.call)),
         },
       );
       assert.deepEqual(missing, {
@@ -164,7 +165,10 @@ test(
         fieldErrors: { smtpHost: 'imap.form.smtpHost.label', imapPort: 'invalid' },
       });
 
-      const outcome = await addImapAccount(values(), { registry, agent: accountAgent(first.call) });
+      const outcome = await addImapAccount(values(), {
+        registry,
+        agent: accountAgent(createAgentClient(first.call)),
+      });
       const records = (await first.call('listAccountRecords')) as { account: { id: string } }[];
       if (outcome.ok) {
         accountId = outcome.accountId;
@@ -234,7 +238,7 @@ test(
     try {
       const registry = createAccountRegistry();
       const form = createAddImapFormController({
-        agent: accountAgent(call),
+        agent: accountAgent(createAgentClient(call)),
         registry,
         testConnection: (params) => call('testConnection', params),
         discover: async (email) =>

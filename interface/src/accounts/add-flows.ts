@@ -1,6 +1,7 @@
 // Adding an account from a form: required fields, the password stored in the
 // agent, a valid record, the record saved and the account opened.
 
+import type { AgentClient } from '../host/agent-client.ts';
 import type { AccountRegistry, Identity } from './registry.ts';
 import {
   newAccountId,
@@ -30,21 +31,19 @@ export interface AccountAgent {
   addAccount(params: Record<string, unknown>): Promise<unknown>;
 }
 
-/** The agent's methods through an agent call function. */
-export function accountAgent(
-  call: (method: string, params?: unknown) => Promise<unknown>,
-): AccountAgent {
+/** The add flow's agent methods over the agent client. */
+export function accountAgent(agent: AgentClient): AccountAgent {
   return {
     setSecret: async (value) => {
-      const answer = (await call('setSecret', { value })) as { ref?: unknown } | null;
+      const answer = (await agent.setSecret({ value })) as { ref?: unknown } | null;
       if (typeof answer?.ref !== 'string' || !answer.ref)
         throw new Error('référence de secret absente');
       return answer.ref;
     },
-    deleteSecret: (ref) => call('deleteSecret', { ref }),
-    saveAccountRecord: (record) => call('saveAccountRecord', { record }),
-    removeAccountRecord: (accountId) => call('removeAccountRecord', { accountId }),
-    addAccount: (params) => call('addAccount', params),
+    deleteSecret: (ref) => agent.deleteSecret({ ref }),
+    saveAccountRecord: (record) => agent.saveAccountRecord({ record }),
+    removeAccountRecord: (accountId) => agent.removeAccountRecord({ accountId }),
+    addAccount: (params) => agent.addAccount(params),
   };
 }
 

@@ -39,10 +39,15 @@ import {
   readPendingActions,
   type AccountActions,
   type FirstSyncStatus,
-} from './account-activity.ts';
-import { createAgentAdapters } from './agent-adapters.ts';
-import { createAgentCaller, createAgentEvents, type AgentCall } from './agent-caller.ts';
-import { AgentMailTransport } from './agent-mail-transport.ts';
+} from '../app-shell/account-activity.ts';
+import { createAgentCaller } from '../host/agent-caller.ts';
+import {
+  createAgentClient,
+  type AgentClient,
+  type InstallationIssuerAnswer,
+} from '../host/agent-client.ts';
+import { createAgentEvents, createAgentListeners } from '../host/agent-events.ts';
+import { addAccountParams } from '../accounts/connect-params.ts';
 import {
   createAppShellController,
   type Panel,
@@ -52,8 +57,8 @@ import {
   STATUS_LINES,
   type ShownAccount,
   type StatusLine,
-} from './app-shell.ts';
-import { createDemoAgent, DEMO_ACCOUNT_ID } from './demo.ts';
+} from '../app-shell/app-shell.ts';
+import { createDemoAgent, DEMO_ACCOUNT_ID } from '../app-shell/demo.ts';
 import type { ListAccount } from '../message-list/controller.ts';
 import type { SpecialRole } from '../message-list/destinations.ts';
 import {
@@ -62,11 +67,11 @@ import {
   setUnreadBadge,
   takeMailtoLinks,
   watchComposing,
-} from './desktop.ts';
-import { installInlineStyleCarrier } from './inline-style.ts';
-import { createMailtoQueue, type MailtoQueue } from './mailto.ts';
-import { installMessageFrames, type BodyLink } from './message-frames.ts';
-import { createInterfaceJournal, installJournalHooks } from './journal.ts';
+} from '../host/desktop.ts';
+import { installInlineStyleCarrier } from '../host/inline-style.ts';
+import { createMailtoQueue, type MailtoQueue } from '../mail/mailto.ts';
+import { installMessageFrames, type BodyLink } from '../host/message-frames.ts';
+import { createInterfaceJournal, installJournalHooks } from '../host/journal.ts';
 import {
   chooseMailbox,
   isUnifiedRole,
@@ -74,10 +79,10 @@ import {
   readLastView,
   UNIFIED_ID,
   writeLastView,
-} from './mailbox-choice.ts';
-import { newInstallSeed } from './release-feed.ts';
-import { createRenderHost } from './render-host.ts';
-import { findShellBridge, type ShellBridge } from './shell-bridge.ts';
+} from '../app-shell/mailbox-choice.ts';
+import { newInstallSeed } from '../update/release-feed.ts';
+import { createRenderHost } from '../host/render-host.ts';
+import { findShellBridge, type ShellBridge } from '../host/shell-bridge.ts';
 import {
   createUpdateController,
   exitRefusedText,
@@ -85,7 +90,7 @@ import {
   INTERFACE_VERSION,
   type UpdateController,
   type UpdateSettings,
-} from './update-controller.ts';
+} from '../update/update-controller.ts';
 
 export const ISSUER_PROBE_TIMEOUT_MS = 5000;
 export const UNSUPPORTED_CHECK_MS = 15 * 60_000;
@@ -106,12 +111,7 @@ export interface IdentityConfiguration {
   scopes: string[];
 }
 
-export interface InstallationIssuer {
-  etat: 'defaut' | 'fichier' | 'refuse';
-  emetteur?: string;
-  motif?: string;
-  fichier?: string;
-}
+export type InstallationIssuer = InstallationIssuerAnswer;
 
 const builtInIdentity = (issuerUrl = DEFAULT_ISSUER_URL): IdentityConfiguration => ({
   issuerUrl,
@@ -134,18 +134,18 @@ export function identityConfiguration(
 
 /** Races the issuer probe against its deadline; a late or failed answer counts as none. */
 export async function probeInstallationIssuer(
-  call: AgentCall | null,
+  agent: AgentClient | null,
   timeoutMs = ISSUER_PROBE_TIMEOUT_MS,
 ): Promise<InstallationIssuer | null> {
-  if (!call) return null;
+  if (!agent) return null;
   let timer: ReturnType<typeof setTimeout> | undefined;
   const deadline = new Promise<null>((resolve) => {
     timer = setTimeout(() => resolve(null), timeoutMs);
   });
   try {
     const answer = await Promise.race([
-      call('zortakInstallationIssuer', {}).then(
-        (value) => value as InstallationIssuer,
+      agent.zortakInstallationIssuer({}).then(
+        (value) => value,
         () => null,
       ),
       deadline,
@@ -161,7 +161,7 @@ export async function probeInstallationIssuer(
 export type SignInGate = (context: {
   app: HTMLElement;
   identity: IdentityConfiguration;
-  call: AgentCall | null;
+  agent: AgentClient | null;
 }) => Promise<void>;
 
 export interface BootOptions {
@@ -255,9 +255,9 @@ export async function boot(
     visible: () => doc.visibilityState === 'visible',
     focused: () => doc.hasFocus(),
   });
-  const call = bridge ? journal.wrapCaller(createAgentCaller(bridge)) : null;
+  const agent = bridge ? createAgentClient(journal.wrapCaller(createAgentCaller(bridge))) : null;
 
-  const issuer = await probeInstallationIssuer(call);
+  const issuer = await probeInstallationIssuer(agent);
   const identity = identityConfiguration(issuer);
 
   installInlineStyleCarrier(doc.documentElement);
@@ -265,11 +265,11 @@ export async function boot(
 
   const app = doc.getElementById('app');
   if (!app) return null;
-  if (identity && options.signIn) await options.signIn({ app, identity, call });
+  if (identity && options.signIn) await options.signIn({ app, identity, agent });
   const confirmHealthy = (): void => {
     bridge?.invoke('confirm_update_healthy').catch(() => undefined);
   };
-  const mounted = await mountApplication({ doc, app, bridge, call, journal, identity });
+  const mounted = await mountApplication({ doc, app, bridge, agent, journal, identity });
   confirmHealthy();
   return mounted;
 }
@@ -278,7 +278,7 @@ interface MountContext {
   doc: Document;
   app: HTMLElement;
   bridge: ShellBridge | null;
-  call: AgentCall | null;
+  agent: AgentClient | null;
   journal: ReturnType<typeof createInterfaceJournal>;
   identity: IdentityConfiguration | null;
 }
@@ -289,15 +289,15 @@ export interface MountedApplication {
   updates: UpdateController;
   /** The queue of mailto links the composer takes (with the shell only). */
   mailto: MailtoQueue | null;
-  adapters: ReturnType<typeof createAgentAdapters> | null;
-  transport: AgentMailTransport | null;
+  /** The local agent (with the shell only). */
+  agent: AgentClient | null;
   settings: SettingsService;
   /** The reading pane takes the links followed inside message bodies. */
   setBodyLinkHandler(handler: (link: BodyLink) => void): void;
 }
 
 async function mountApplication(context: MountContext): Promise<MountedApplication> {
-  const { doc, app, bridge, call, journal, identity } = context;
+  const { doc, app, bridge, agent, journal, identity } = context;
   const win = doc.defaultView!;
   const root = doc.documentElement;
   const locale: LocaleStore = createPageLocale();
@@ -399,12 +399,10 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   void title;
 
   // 7: mailbox source: the agent's, or the demonstration mailbox.
-  const events = bridge ? createAgentEvents(bridge) : null;
-  const transport = call && events ? new AgentMailTransport(call, events) : null;
-  const adapters = call ? createAgentAdapters(call) : null;
+  const listeners = agent && bridge ? createAgentListeners(agent, createAgentEvents(bridge)) : null;
   const controller = createAppShellController({
-    call: transport && call ? call : createDemoAgent(),
-    demo: !transport,
+    agent: agent ?? createAgentClient(createDemoAgent()),
+    demo: !agent,
     locale: () => locale.getLocale(),
     // The settings service is made further down; the list reads it once the mailbox opens.
     settingsService: {
@@ -435,7 +433,7 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   };
   const showAddForm = (show: boolean): void => {
     addAccountView.hidden = !show;
-    if (!show || !call) {
+    if (!show || !agent) {
       if (unmountAddForm) {
         unmountAddForm();
         unmountAddForm = null;
@@ -454,9 +452,9 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
       registry = createAccountRegistry();
     }
     const form = createAddImapFormController({
-      agent: accountAgent(call),
+      agent: accountAgent(agent),
       registry,
-      testConnection: (params) => call('testConnection', params),
+      testConnection: (params) => agent.testConnection(params),
       discover: async () => null,
     });
     unmountAddForm = mountAddAccountScreen(formHost, form, t, {
@@ -483,7 +481,7 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     const mail = model.panel === 'mail';
     mailView.hidden = !mail;
     panelView.hidden = mail;
-    const settingsPanel = model.panel === 'settings' && call !== null;
+    const settingsPanel = model.panel === 'settings' && agent !== null;
     if (mail)
       inboxHost.innerHTML = renderInbox(model, t, {
         list: controller.getList()?.getModel() ?? null,
@@ -596,7 +594,7 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   });
   render();
 
-  if (!transport) {
+  if (!agent) {
     const demoItem = (): void =>
       statusBar.setItem('demo', { side: 'left', text: t('app.status.demo'), tone: 'warning' });
     demoItem();
@@ -604,7 +602,7 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   }
 
   // 5-6: page-wide hooks.
-  installJournalHooks(journal, doc, call);
+  installJournalHooks(journal, doc, agent);
   let bodyLinkHandler: ((link: BodyLink) => void) | null = null;
   installMessageFrames(doc, (link) => bodyLinkHandler?.(link));
   bindDiagnosticReport(app, {
@@ -622,13 +620,13 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     // No composer is mounted yet: the dialog says no mailbox can send.
     compose: () => 'no-account',
   });
-  if (call) routeExternalLinks(doc, call);
+  if (agent) routeExternalLinks(doc, agent);
 
   // 8: the account records.
   const loadAccounts = async (): Promise<boolean> => {
-    if (!adapters) return true;
+    if (!agent) return true;
     try {
-      storedRecords = await adapters.accountRecords.list();
+      storedRecords = await agent.listAccountRecords({});
       accounts = readAccounts(storedRecords);
       setLine('local-agent-unavailable', null);
       return true;
@@ -645,7 +643,9 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
 
   // 9-10: updates and settings, through the settings service (in memory without the agent).
   const settingsService: SettingsService = createSettingsService({
-    settingsStore: adapters ? adapters.settingsStore : memorySettingsStore(),
+    settingsStore: agent
+      ? { load: () => agent.getSettings({}), save: (settings) => agent.saveSettings({ settings }) }
+      : memorySettingsStore(),
   });
   let settings: Json | null = null;
   let channel: string | null = null;
@@ -734,13 +734,13 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
     return { channel, installSeed: seed };
   };
   const readReleaseFeed = (): Promise<unknown> =>
-    call ? call('releaseFeed', {}) : Promise.resolve(null);
+    agent ? agent.releaseFeed({}) : Promise.resolve(null);
   const updates: UpdateController = createUpdateController({
     bridge,
     readFeed: readReleaseFeed,
     updateSettings,
   });
-  if (call) {
+  if (agent) {
     const checkSupported = async (): Promise<void> => {
       const text = await unsupportedVersionText(readReleaseFeed, t);
       setLine('unsupported-version', text ? () => t('update.unsupported.message') : null);
@@ -807,24 +807,24 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
       names.length ? () => t('accounts.offline.notice', { accounts: names.join(', ') }) : null,
     );
   };
-  if (transport) {
-    transport.onAccountStatus(({ accountId, online }) => {
+  if (listeners) {
+    listeners.onAccountStatus(({ accountId, online }) => {
       if (online) offline.delete(accountId);
       else offline.add(accountId);
       renderOffline();
     });
-    transport.onAccountsChanged(() => {
+    listeners.onAccountsChanged(() => {
       void loadAccounts()
         .then(() => selectMailbox())
         .then(loadSettings);
     });
-    transport.onSyncDomainsChanged((domains) => {
+    listeners.onSyncDomainsChanged((domains) => {
       if (!domains.includes('settings')) return;
       void loadSettings();
       // Sorting lists and switches changed elsewhere reach the shown list.
       void controller.getList()?.reloadSortingSettings();
     });
-    if (identity) void call?.('inventoryConfigure', { config: identity }).catch(() => undefined);
+    if (identity) void agent?.inventoryConfigure({ config: identity }).catch(() => undefined);
   }
 
   // Pending actions of the shown account and first synchronisations, in the
@@ -848,9 +848,9 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   };
   locale.subscribe(renderActivity);
   const readPending = async (accountId: string): Promise<void> => {
-    if (!transport) return;
+    if (!agent) return;
     try {
-      const actions = readPendingActions(await transport.listPendingActions(accountId));
+      const actions = readPendingActions(await agent.listPendingActions({ accountId }));
       pendingByAccount.set(accountId, { accountId, accountName: nameOf(accountId), actions });
     } catch {
       // Read again at the next change.
@@ -859,23 +859,23 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   };
   const pendingTimers = new Map<string, ReturnType<typeof setTimeout>>();
   const PENDING_SETTLE_MS = 250;
-  if (transport) {
-    transport.onPendingActionsChange((accountId) => {
+  if (listeners && agent) {
+    listeners.onPendingActionsChange((accountId) => {
       clearTimeout(pendingTimers.get(accountId));
       pendingTimers.set(
         accountId,
         setTimeout(() => void readPending(accountId), PENDING_SETTLE_MS),
       );
     });
-    transport.onFirstSync(({ accountId, status }) => {
+    listeners.onFirstSync(({ accountId, status }) => {
       const read = readFirstSync(status);
       if (read) firstSyncs.set(accountId, read);
       renderActivity();
     });
-    void transport
-      .firstSyncStatuses()
+    void agent
+      .firstSyncStatuses({})
       .then((statuses) => {
-        for (const [id, status] of Object.entries(statuses as Record<string, unknown>)) {
+        for (const [id, status] of Object.entries(statuses ?? {})) {
           const read = readFirstSync(status);
           if (read && !firstSyncs.has(id)) firstSyncs.set(id, read);
         }
@@ -897,12 +897,12 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   };
   app.addEventListener('click', (event) => {
     const target = (event.target as Element | null)?.closest?.('[data-action]');
-    if (!target || !transport) return;
+    if (!target || !agent) return;
     const action = target.getAttribute('data-action');
     const accountId = target.getAttribute('data-account-id') ?? '';
     const actionId = target.getAttribute('data-action-id') ?? '';
     if (action === 'pending-retry' && !pendingBox.busy) {
-      void runPending(() => transport.retryPendingActions(accountId), accountId);
+      void runPending(() => agent.retryPendingActions({ accountId }), accountId);
     } else if (action === 'pending-discard' && !pendingBox.busy) {
       pendingBox.confirming = actionId;
       renderActivity();
@@ -910,12 +910,12 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
       pendingBox.confirming = null;
       renderActivity();
     } else if (action === 'pending-discard-confirm' && !pendingBox.busy) {
-      void runPending(() => transport.discardPendingAction(accountId, actionId), accountId).then(
+      void runPending(() => agent.discardPendingAction({ accountId, actionId }), accountId).then(
         () => void controller.getList()?.refreshMessages(),
       );
     } else if (action === 'app.firstSync.resume') {
       const id = (target.getAttribute('data-vd-status-item') ?? '').replace(/^first-sync:/, '');
-      if (id) void transport.firstSyncResume(id).catch(() => undefined);
+      if (id) void agent.firstSyncResume({ accountId: id }).catch(() => undefined);
     }
   });
 
@@ -925,8 +925,9 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   const connect = (account: StoredAccount): Promise<boolean> => {
     let attempt = connections.get(account.id);
     if (!attempt) {
-      attempt = transport!.addAccount(account.record).then(
-        (online) => {
+      attempt = agent!.addAccount(addAccountParams(account.record)).then(
+        (answer) => {
+          const online = answer?.online === true;
           if (online) offline.delete(account.id);
           else offline.add(account.id);
           renderOffline();
@@ -935,7 +936,7 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
           inboxWatches.get(account.id)?.();
           inboxWatches.set(
             account.id,
-            transport!.subscribe(account.id, 'INBOX', () => controller.mailChanged(account.id)),
+            listeners!.watchFolder(account.id, 'INBOX', () => controller.mailChanged(account.id)),
           );
           return true;
         },
@@ -958,7 +959,7 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
   })();
   let known = new Set<string>();
   const selectMailbox = async (): Promise<void> => {
-    if (!transport) {
+    if (!agent) {
       if (shownKey === null) {
         shownKey = DEMO_ACCOUNT_ID;
         await controller.openMailbox({
@@ -979,7 +980,7 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
       pendingByAccount.delete(gone);
       firstSyncs.delete(gone);
       statusBar.setItem(`first-sync:${gone}`, null);
-      void transport.removeAccount(gone).catch(() => undefined);
+      void agent.removeAccount({ accountId: gone }).catch(() => undefined);
     }
     known = present;
     renderOffline();
@@ -1048,16 +1049,15 @@ async function mountApplication(context: MountContext): Promise<MountedApplicati
 
   // 17: offline retention.
   const keepDays = section(settings, 'storage').offlineRetentionDays;
-  if (adapters && typeof keepDays === 'number' && [30, 90, 180, 365].includes(keepDays)) {
+  if (agent && typeof keepDays === 'number' && [30, 90, 180, 365].includes(keepDays)) {
     await Promise.allSettled([...connections.values()]);
-    await adapters.offlineCache.clean(keepDays).catch(() => undefined);
+    await agent.cleanOfflineCache({ keepDays }).catch(() => undefined);
   }
   return {
     locale,
     updates,
     mailto,
-    adapters,
-    transport,
+    agent,
     settings: settingsService,
     setBodyLinkHandler: (handler) => {
       bodyLinkHandler = handler;

@@ -2,8 +2,8 @@
 // colours, and the start-up health confirmation. Without the shell's bridge
 // it does nothing.
 
-import { findShellBridge } from '../boot/shell-bridge.ts';
-import { installUpdateBanner } from '../boot/update-banner.ts';
+import { findShellBridge } from '../host/shell-bridge.ts';
+import { installUpdateBanner } from '../update/update-banner.ts';
 import { installSystemColours } from '../theme/system-colours.ts';
 
 const HEALTH_CONFIRM_DELAY_MS = 3000;

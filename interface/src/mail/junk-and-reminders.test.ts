@@ -21,6 +21,7 @@ import {
   vacationProblems,
 } from './reminders.ts';
 import { templateHtml, templatesService, validateTemplate } from './templates.ts';
+import { createAgentClient } from '../host/agent-client.ts';
 
 const spam = {
   from: 'promo@deals.example',
@@ -190,7 +191,7 @@ test('templates', async () => {
     assert.throws(() => validateTemplate(input), { name: 'InvalidMessageTemplateError', message });
   const calls: [string, unknown][] = [];
   const service = templatesService(
-    async (method, params) => {
+    createAgentClient(async (method, params) => {
       calls.push([method, params]);
       return method === 'templateList'
         ? [
@@ -198,7 +199,7 @@ test('templates', async () => {
             { id: '', name: 'broken' },
           ]
         : null;
-    },
+    }),
     () => 'template_new',
   );
   assert.deepEqual(

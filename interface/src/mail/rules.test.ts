@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { createAgentClient } from '../host/agent-client.ts';
 import {
   blockedSenders,
   blockedSenderTarget,
@@ -114,7 +115,8 @@ test('matching rules give their actions up to a stopping rule, the first move la
 test('the rules service over the agent', async () => {
   const stored: MailRule[] = [];
   const calls: string[] = [];
-  const call = async (method: string, params: Record<string, unknown>) => {
+  const call = async (method: string, raw?: unknown) => {
+    const params = raw as Record<string, unknown>;
     calls.push(method);
     assert.equal(params['accountId'], 'acc');
     if (method === 'listRules') return stored.map((r) => ({ ...r }));
@@ -135,7 +137,7 @@ test('the rules service over the agent', async () => {
     throw new Error(method);
   };
   let n = 0;
-  const service = rulesService(call, 'acc', () => `rule_${++n}`);
+  const service = rulesService(createAgentClient(call), 'acc', () => `rule_${++n}`);
   const parts = {
     name: 'r',
     match: 'all' as const,

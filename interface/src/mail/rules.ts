@@ -1,6 +1,8 @@
 // Local mail rules (kept per account by the agent, which runs them) and
 // blocked senders, which are rules of their own kind.
 
+import type { AgentClient } from '../host/agent-client.ts';
+
 export type RuleField = 'from' | 'to' | 'subject' | 'body';
 export type RuleOperator = 'contains' | 'equals' | 'startsWith' | 'endsWith';
 export type SmartCategory =
@@ -181,19 +183,17 @@ export function plannedActions(matching: readonly MailRule[]): RuleAction[] {
 
 // --------------------------------------------------------- the service
 
-export type AgentCall = (method: string, params: Record<string, unknown>) => Promise<unknown>;
-
 /** The rules of one account, over the agent's rule methods. */
 export function rulesService(
-  call: AgentCall,
+  agent: AgentClient,
   accountId: string,
   newId: () => string = () => `rule_${crypto.randomUUID()}`,
 ) {
   const list = async (): Promise<MailRule[]> => {
-    const rules = (await call('listRules', { accountId })) as MailRule[] | null;
+    const rules = (await agent.listRules({ accountId })) as MailRule[] | null;
     return [...(rules ?? [])].sort((a, b) => a.order - b.order);
   };
-  const save = (rule: MailRule) => call('saveRule', { accountId, rule });
+  const save = (rule: MailRule) => agent.saveRule({ accountId, rule });
   const find = async (id: string): Promise<MailRule> => {
     const rule = (await list()).find((r) => r.id === id);
     if (!rule) throw new RuleNotFoundError(id);
@@ -230,7 +230,7 @@ export function rulesService(
     },
     async deleteRule(id: string) {
       await find(id);
-      await call('removeRule', { accountId, ruleId: id });
+      await agent.removeRule({ accountId, ruleId: id });
     },
     /** Saves each rule whose position changed. */
     async reorderRules(ids: readonly string[]) {

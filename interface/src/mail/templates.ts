@@ -1,6 +1,6 @@
 // Message templates, kept by the agent (`templateList`, `templateSave`, `templateRemove`).
 
-import type { AgentCall } from './rules.ts';
+import type { AgentClient } from '../host/agent-client.ts';
 
 export interface MessageTemplate {
   id: string;
@@ -41,12 +41,12 @@ export function validateTemplate(input: Partial<MessageTemplate>): MessageTempla
 }
 
 export function templatesService(
-  call: AgentCall,
+  agent: AgentClient,
   newId: () => string = () => `template_${crypto.randomUUID()}`,
 ) {
   return {
     async list(): Promise<MessageTemplate[]> {
-      const stored = (await call('templateList', {})) as Partial<MessageTemplate>[] | null;
+      const stored = (await agent.templateList({})) as Partial<MessageTemplate>[] | null;
       const out: MessageTemplate[] = [];
       for (const t of stored ?? []) {
         try {
@@ -59,7 +59,7 @@ export function templatesService(
     },
     async save(input: Partial<MessageTemplate>): Promise<MessageTemplate> {
       const template = validateTemplate({ ...input, id: input.id || newId() });
-      await call('templateSave', {
+      await agent.templateSave({
         template: {
           id: template.id,
           name: template.name,
@@ -70,7 +70,7 @@ export function templatesService(
       return template;
     },
     async remove(id: string): Promise<void> {
-      await call('templateRemove', { id });
+      await agent.templateRemove({ id });
     },
   };
 }

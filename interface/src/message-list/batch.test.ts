@@ -9,7 +9,7 @@ const targets = (n: number): BatchTarget[] =>
 test('a batch move of 10 with 3 refused reports 3/10', async () => {
   const agent = scriptedAgent({ acc: { INBOX: numbered(10), Archives: [] } });
   for (const id of ['m2', 'm5', 'm9']) agent.refuse.add(id);
-  const outcome = await moveBatch(agent.call, targets(10), () => 'Archives');
+  const outcome = await moveBatch(agent.client, targets(10), () => 'Archives');
   assert.equal(agent.calls.filter((c) => c.method === 'moveMessages').length, 1);
   assert.equal(outcome.failed, 3);
   assert.deepEqual(outcome.reasons, ['déplacement en lot : 3/10 refusé(s) par le serveur']);
@@ -20,9 +20,9 @@ test('a batch move of 10 with 3 refused reports 3/10', async () => {
 test('flag changes per account, counted the same way, or one by one', async () => {
   const agent = scriptedAgent({ acc: { INBOX: numbered(4) } });
   agent.refuse.add('m1');
-  const grouped = await flagBatch(agent.call, targets(4), { seen: false });
+  const grouped = await flagBatch(agent.client, targets(4), { seen: false });
   assert.deepEqual(grouped.reasons, ['lu/drapeau en lot : 1/4 refusé(s) par le serveur']);
-  const single = await flagBatch(agent.call, targets(2), { flagged: true }, { grouped: false });
+  const single = await flagBatch(agent.client, targets(2), { flagged: true }, { grouped: false });
   assert.deepEqual(single.reasons, ['refusé']);
   assert.deepEqual(
     agent.calls.slice(1).map((c) => c.method),
@@ -33,7 +33,9 @@ test('flag changes per account, counted the same way, or one by one', async () =
 test('an unreachable server fails the whole group with its text', async () => {
   const agent = scriptedAgent({ acc: { INBOX: numbered(3) } });
   agent.failing.set('moveMessages', 'agent local arrêté');
-  const outcome = await moveBatch(agent.call, targets(3), (t) => (t.id === 'm3' ? null : 'Trash'));
+  const outcome = await moveBatch(agent.client, targets(3), (t) =>
+    t.id === 'm3' ? null : 'Trash',
+  );
   assert.equal(outcome.total, 2);
   assert.equal(outcome.failed, 2);
   assert.deepEqual(outcome.reasons, ['agent local arrêté']);

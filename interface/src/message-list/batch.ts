@@ -2,7 +2,7 @@
 // destination, flag changes per account, each refusal counted, run one
 // batch after another.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentClient } from '../host/agent-client.ts';
 
 export interface BatchTarget {
   accountId: string;
@@ -50,7 +50,7 @@ export interface BatchOptions {
  * count the ids the server refused; others are moved one by one.
  */
 export async function moveBatch(
-  call: AgentCall,
+  agent: AgentClient,
   targets: readonly BatchTarget[],
   destination: (t: BatchTarget) => string | null,
   options: BatchOptions = {},
@@ -66,7 +66,7 @@ export async function moveBatch(
       try {
         const refused = new Set(
           failedIds(
-            await call('moveMessages', {
+            await agent.moveMessages({
               accountId,
               messageIds: group.map((t) => t.id),
               destFolder,
@@ -89,7 +89,7 @@ export async function moveBatch(
     }
     for (const t of group) {
       try {
-        await call('moveMessage', { accountId, messageId: t.id, destFolder });
+        await agent.moveMessage({ accountId, messageId: t.id, destFolder });
         outcome.done.push(t);
       } catch (error) {
         outcome.failed += 1;
@@ -108,7 +108,7 @@ export interface FlagChange {
 
 /** One flag change for every target: per account in one call, or one by one. */
 export async function flagBatch(
-  call: AgentCall,
+  agent: AgentClient,
   targets: readonly BatchTarget[],
   flags: FlagChange,
   options: BatchOptions = {},
@@ -120,7 +120,7 @@ export async function flagBatch(
       try {
         const refused = new Set(
           failedIds(
-            await call('setMessagesFlags', {
+            await agent.setMessagesFlags({
               accountId,
               messageIds: group.map((t) => t.id),
               flags,
@@ -143,7 +143,7 @@ export async function flagBatch(
     }
     for (const t of group) {
       try {
-        await call('setMessageFlags', { accountId, messageId: t.id, flags });
+        await agent.setMessageFlags({ accountId, messageId: t.id, flags });
         outcome.done.push(t);
       } catch (error) {
         outcome.failed += 1;

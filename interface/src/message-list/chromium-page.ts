@@ -5,14 +5,15 @@
 // the page then pays only for taking in each answer, as with the agent).
 
 import { socleStyleSheet } from '@voldrane/ui-socle/styles';
-import { installInlineStyleCarrier } from '../boot/inline-style.ts';
-import { createRenderHost } from '../boot/render-host.ts';
+import { installInlineStyleCarrier } from '../host/inline-style.ts';
+import { createRenderHost } from '../host/render-host.ts';
 import { MessageListController } from './controller.ts';
 import { scriptedAgent } from './scripted-agent.ts';
 import { BENCH_NOW, benchMessages } from './bench-mailbox.ts';
 import { messageListStyleSheet } from './styles.ts';
 import { FRENCH_LIST_LOCALE } from './texts.ts';
 import { messageListView } from './view.ts';
+import { createAgentClient } from '../host/agent-client.ts';
 
 const query = new URLSearchParams(location.search);
 const count = Number(query.get('count') ?? '60');
@@ -100,7 +101,7 @@ installInlineStyleCarrier(root);
 const host = createRenderHost(root);
 let answered = false;
 const controller = new MessageListController({
-  call: async (method, params) => {
+  agent: createAgentClient(async (method, params) => {
     if (worker && method === 'listMessages' && (params as { folder?: string }).folder === 'INBOX')
       return listFromWorker(params);
     // Answers arrive as the shell relays them: in a later task, never at once.
@@ -111,7 +112,7 @@ const controller = new MessageListController({
       answered = true;
     }
     return answer;
-  },
+  }),
   accounts: [{ id: 'acc', email: 'moi@cabinet.fr' }],
   accountId: 'acc',
   folders: {

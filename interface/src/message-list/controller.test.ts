@@ -50,7 +50,7 @@ function setup(agent: ScriptedAgent, extra: Partial<ListControllerOptions> = {})
   const failures: { total: number; reasons: string[] }[] = [];
   const timers = manualTimers();
   const controller = new MessageListController({
-    call: agent.call,
+    agent: agent.client,
     accounts: [{ id: 'acc', email: 'moi@cabinet.fr' }],
     accountId: 'acc',
     folders: { acc: FOLDERS },

@@ -3,7 +3,7 @@
 // runs single and batch operations with an undo. Views read `getModel()`;
 // clicks reach `actions` by their `data-action` value.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentClient } from '../host/agent-client.ts';
 import { readJunkModel, junkVerdict, trainJunk, type JunkModel } from '../mail/junk-filter.ts';
 import {
   normalizeScreenerDecisions,
@@ -117,7 +117,7 @@ export interface ListSettingsService {
 }
 
 export interface ListControllerOptions {
-  call: AgentCall;
+  agent: AgentClient;
   accounts: readonly ListAccount[];
   /** One account's id, or the unified marker. */
   accountId: string;
@@ -335,8 +335,8 @@ export class MessageListController {
     this.#o = options;
     this.#folder = options.initialFolderPath;
     this.#timers = options.timers ?? realTimers;
-    this.#archive = new ArchiveFolders(options.call);
-    this.#prefetch = new Prefetcher(options.call);
+    this.#archive = new ArchiveFolders(options.agent);
+    this.#prefetch = new Prefetcher(options.agent);
     this.#ctx = this.#makeContext();
     this.#refresh = singleRun(() => this.#load({ keepOpen: true }));
     this.#changes = throttle(() => this.refreshMessages(), this.#timers);
@@ -533,8 +533,8 @@ export class MessageListController {
     if (!this.#unified) {
       // The agent synchronises the folder now; its answer refreshes the list
       // when the folder is still the one shown.
-      this.#o
-        .call('syncOpenedFolder', { accountId: this.#o.accountId, folder: path })
+      this.#o.agent
+        .syncOpenedFolder({ accountId: this.#o.accountId, folder: path })
         .then(() => (this.#folder === path ? this.refreshMessages() : undefined))
         .catch(() => undefined);
     }
@@ -573,7 +573,7 @@ export class MessageListController {
       let messages: MessageSummary[];
       if (this.#search !== null) {
         messages = await searchAccounts(
-          this.#o.call,
+          this.#o.agent,
           this.#shownAccounts(),
           this.#search,
           this.#unified,
@@ -584,10 +584,10 @@ export class MessageListController {
           folder: this.#unifiedFolder(a),
         }));
         messages = (
-          await listUnified(this.#o.call, accounts.filter((a) => a.folder !== null) as never)
+          await listUnified(this.#o.agent, accounts.filter((a) => a.folder !== null) as never)
         ).messages;
       } else {
-        const page = await firstPage(this.#o.call, this.#o.accountId, folder);
+        const page = await firstPage(this.#o.agent, this.#o.accountId, folder);
         messages = page.messages;
         if (page.full) {
           // Once the whole folder is known, a newer page joins the older
@@ -635,7 +635,7 @@ export class MessageListController {
   async #backgroundLoad(ticket: number, folder: string, first: MessageSummary[]): Promise<void> {
     try {
       const whole = await wholeFolder(
-        this.#o.call,
+        this.#o.agent,
         this.#o.accountId,
         folder,
         () => this.#seq.current === ticket && this.#folder === folder,
@@ -941,7 +941,7 @@ export class MessageListController {
               ? { seen: operation === 'read' }
               : { flagged: operation === 'flag' };
           outcome = await flagBatch(
-            this.#o.call,
+            this.#o.agent,
             targets.map((x) => x.t),
             flags,
             {
@@ -959,7 +959,7 @@ export class MessageListController {
             };
           }
           outcome = await moveBatch(
-            this.#o.call,
+            this.#o.agent,
             targets.map((x) => x.t),
             (t) => dest.get(t) ?? null,
           );
@@ -1068,7 +1068,7 @@ export class MessageListController {
     undo.action.pending = true;
     this.#emit();
     const result = await runUndo(undo.batch, {
-      call: this.#o.call,
+      agent: this.#o.agent,
       sleep: this.#o.sleep ?? ((ms) => new Promise((r) => this.#timers.setTimeout(r, ms))),
       restorePins: async (pins) => {
         let list = [...this.#pinned];
@@ -1101,7 +1101,7 @@ export class MessageListController {
     const failures: string[] = [];
     for (const t of pending.targets) {
       try {
-        await this.#o.call('deleteMessage', { accountId: t.accountId, messageId: t.id });
+        await this.#o.agent.deleteMessage({ accountId: t.accountId, messageId: t.id });
       } catch (error) {
         failures.push(errorText(error));
       }
@@ -1124,7 +1124,7 @@ export class MessageListController {
         !this.#tagFilter &&
         !this.#category;
       if (plain)
-        await this.#o.call('markFolderRead', {
+        await this.#o.agent.markFolderRead({
           accountId: this.#o.accountId,
           folder: this.#folder,
         });
@@ -1133,7 +1133,7 @@ export class MessageListController {
           .filter((m) => !m.seen)
           .map((m) => this.#target(m));
         const outcome = await flagBatch(
-          this.#o.call,
+          this.#o.agent,
           unread,
           { seen: true },
           { grouped: this.#o.groupedFlags !== false },
@@ -1151,7 +1151,7 @@ export class MessageListController {
     this.#checkMail = 'running';
     this.#emit();
     const answers = await Promise.allSettled(
-      this.#shownAccounts().map((a) => this.#o.call('checkMail', { accountId: a.id })),
+      this.#shownAccounts().map((a) => this.#o.agent.checkMail({ accountId: a.id })),
     );
     if (answers.some((a) => a.status === 'rejected')) this.#checkMail = 'failed';
     else if (
@@ -1197,7 +1197,7 @@ export class MessageListController {
     const targets = this.#summariesOf(this.#rowsOf(rows)).map((m) => this.#target(m));
     if (!targets.length) return;
     const outcome = await this.#batchChain.run(() =>
-      flagBatch(this.#o.call, targets, change, { grouped: this.#o.groupedFlags !== false }),
+      flagBatch(this.#o.agent, targets, change, { grouped: this.#o.groupedFlags !== false }),
     );
     if (outcome.failed) {
       this.#selectionError = true;
@@ -1211,7 +1211,7 @@ export class MessageListController {
     const folders = this.#foldersOf(accountId);
     const overrides = this.#account(accountId)?.specialFolders ?? {};
     return {
-      call: this.#o.call,
+      agent: this.#o.agent,
       accountId,
       folder: this.#folder,
       folders,
@@ -1288,7 +1288,7 @@ export class MessageListController {
     const toArchive = conversations.cleanupDestination === 'archive';
     try {
       const ids = await cleanupPlan(this.#messages, keeps, new Set(this.#pinned), async (m) => {
-        const body = (await this.#o.call('getMessage', {
+        const body = (await this.#o.agent.getMessage({
           accountId: this.#o.accountId,
           messageId: m.id,
         })) as { text?: string | null; html?: string | null } | null;
@@ -1308,7 +1308,7 @@ export class MessageListController {
         );
       const outcome = await this.#batchChain.run(() =>
         moveBatch(
-          this.#o.call,
+          this.#o.agent,
           messages.map((m) => this.#target(m)),
           (t) => dest.get(t.id) ?? null,
         ),
@@ -1596,7 +1596,7 @@ export class MessageListController {
     'messageList.workOffline': async () => {
       const network = section(this.#settings, 'network');
       const offline = network.workOffline !== true;
-      await this.#o.call('setWorkOffline', { offline });
+      await this.#o.agent.setWorkOffline({ offline });
       this.#settings = { ...this.#settings, network: { ...network, workOffline: offline } };
       await this.#writeSettings({ network: { ...network, workOffline: offline } }).catch((e) => {
         this.#settingsError = errorText(e);

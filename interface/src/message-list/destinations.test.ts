@@ -39,7 +39,7 @@ test('an all-mail folder is the archive only under [Gmail]', () => {
 
 test('monthly archive folders are created once, one at a time; a failure falls back to the root', async () => {
   const agent = scriptedAgent({ acc: { Archives: [] } });
-  const archive = new ArchiveFolders(agent.call);
+  const archive = new ArchiveFolders(agent.client);
   const message = { folder: 'INBOX', date: '2026-03-15T12:00:00Z' };
   const [a, b] = await Promise.all([
     archive.target('acc', folders, message, { granularity: 'monthly' }),

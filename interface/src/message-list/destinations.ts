@@ -1,7 +1,7 @@
 // Where an operation sends a message: the account's trash, junk, inbox and
 // archive (with its year or month sub-folders, created once each).
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentClient } from '../host/agent-client.ts';
 import { archivePath, type ArchiveLayout } from '../mail/message-files.ts';
 
 export interface FolderInfo {
@@ -76,12 +76,12 @@ export function trashDestination(
  * runs; a failed creation falls back to the archive root.
  */
 export class ArchiveFolders {
-  readonly #call: AgentCall;
+  readonly #agent: AgentClient;
   readonly #created = new Map<string, Promise<boolean>>();
   #tail: Promise<unknown> = Promise.resolve();
 
-  constructor(call: AgentCall) {
-    this.#call = call;
+  constructor(agent: AgentClient) {
+    this.#agent = agent;
   }
 
   async target(
@@ -121,7 +121,7 @@ export class ArchiveFolders {
     if (known) return known;
     const job = this.#tail.then(async () => {
       try {
-        await this.#call('createFolder', { accountId, name, parentPath });
+        await this.#agent.createFolder({ accountId, name, parentPath });
         return true;
       } catch {
         this.#created.delete(key);

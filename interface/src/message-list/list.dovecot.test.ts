@@ -18,6 +18,7 @@ import {
 } from '@voldrane/testkit';
 import { MessageListController } from './controller.ts';
 import { writeReportMailbox } from './report-mailbox.ts';
+import { createAgentClient } from '../host/agent-client.ts';
 
 const COUNT = 3000;
 const ROOT = fileURLToPath(new URL('../../..', import.meta.url));
@@ -111,7 +112,7 @@ test('a real mailbox lists, pages, moves and undoes', { timeout: 240_000 }, asyn
     specialUse: string | null;
   }[];
   const controller = new MessageListController({
-    call,
+    agent: createAgentClient(call),
     accounts: [{ id: 'martin', email: 'martin@example.org' }],
     accountId: 'martin',
     folders: { martin: folders },

@@ -13,6 +13,7 @@ import {
 } from './loading.ts';
 import { numbered, scriptedAgent } from './scripted-agent.ts';
 import type { MessageSummary } from './summary.ts';
+import { createAgentClient } from '../host/agent-client.ts';
 
 test('a folder of 500 fills the first page; one of 499 does not', async () => {
   for (const [count, full] of [
@@ -21,7 +22,7 @@ test('a folder of 500 fills the first page; one of 499 does not', async () => {
     [1200, true],
   ] as const) {
     const agent = scriptedAgent({ acc: { INBOX: numbered(count) } });
-    const page = await firstPage(agent.call, 'acc', 'INBOX');
+    const page = await firstPage(agent.client, 'acc', 'INBOX');
     assert.equal(page.full, full, `${count} messages`);
     assert.equal(page.messages.length, Math.min(count, 500));
     assert.deepEqual(agent.calls[0]?.params, {
@@ -34,7 +35,7 @@ test('a folder of 500 fills the first page; one of 499 does not', async () => {
 
 test('the whole folder comes in pages of 300 after the last id', async () => {
   const agent = scriptedAgent({ acc: { INBOX: numbered(700) } });
-  const all = await wholeFolder(agent.call, 'acc', 'INBOX', () => true);
+  const all = await wholeFolder(agent.client, 'acc', 'INBOX', () => true);
   assert.equal(all.length, 700);
   assert.deepEqual(
     agent.calls.map((c) => (c.params.options as { cursor?: string }).cursor),
@@ -49,11 +50,11 @@ test('paging stops on a page that adds nothing or has no last id', async () => {
     calls += 1;
     return page;
   };
-  assert.equal((await wholeFolder(repeating, 'a', 'f', () => true)).length, 300);
+  assert.equal((await wholeFolder(createAgentClient(repeating), 'a', 'f', () => true)).length, 300);
   assert.equal(calls, 2);
   let served = 0;
   const noId = async () => (served++ === 0 ? [...page.slice(0, 299), { subject: 'x' }] : page);
-  assert.equal((await wholeFolder(noId, 'a', 'f', () => true)).length, 299);
+  assert.equal((await wholeFolder(createAgentClient(noId), 'a', 'f', () => true)).length, 299);
   assert.equal(served, 1);
 });
 
@@ -64,7 +65,7 @@ test('another load abandons the background load', async () => {
     if (agent.calls.length === 2) current = false;
   };
   await assert.rejects(
-    wholeFolder(agent.call, 'acc', 'INBOX', () => current),
+    wholeFolder(agent.client, 'acc', 'INBOX', () => current),
     LoadReplacedError,
   );
   assert.equal(agent.calls.length, 2);

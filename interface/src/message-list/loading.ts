@@ -3,7 +3,7 @@
 // listings of several accounts merged newest first; refreshes that never
 // pile up.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentClient } from '../host/agent-client.ts';
 import { runAtOnce, SLICE_ITEMS, type Sliced } from './slices.ts';
 import { makeUnifiedId, newestFirst, timeOf, type MessageSummary } from './summary.ts';
 
@@ -26,21 +26,21 @@ function summaries(value: unknown): MessageSummary[] {
 }
 
 export async function listMessages(
-  call: AgentCall,
+  agent: AgentClient,
   accountId: string,
   folder: string,
   options: { limit?: number; cursor?: string; messageId?: string },
 ): Promise<MessageSummary[]> {
-  return summaries(await call('listMessages', { accountId, folder, options }));
+  return summaries(await agent.listMessages({ accountId, folder, options }));
 }
 
 /** The newest 500 of a folder; `full` when the page came back full. */
 export async function firstPage(
-  call: AgentCall,
+  agent: AgentClient,
   accountId: string,
   folder: string,
 ): Promise<{ messages: MessageSummary[]; full: boolean }> {
-  const messages = await listMessages(call, accountId, folder, { limit: FIRST_PAGE });
+  const messages = await listMessages(agent, accountId, folder, { limit: FIRST_PAGE });
   return { messages, full: messages.length >= FIRST_PAGE };
 }
 
@@ -50,7 +50,7 @@ export async function firstPage(
  * without a last id. `isCurrent` false after any page abandons the load.
  */
 export async function wholeFolder(
-  call: AgentCall,
+  agent: AgentClient,
   accountId: string,
   folder: string,
   isCurrent: () => boolean,
@@ -61,7 +61,7 @@ export async function wholeFolder(
   for (;;) {
     const options: { limit: number; cursor?: string } = { limit: BACKGROUND_PAGE };
     if (cursor !== undefined) options.cursor = cursor;
-    const raw = await call('listMessages', { accountId, folder, options });
+    const raw = await agent.listMessages({ accountId, folder, options });
     if (!isCurrent()) throw new LoadReplacedError();
     const page = Array.isArray(raw) ? (raw as unknown[]) : [];
     let added = 0;
@@ -200,11 +200,11 @@ export async function mergeAccounts(
 
 /** The unified inbox (or a unified role): each account's folder, 500 each; partial when one was full. */
 export async function listUnified(
-  call: AgentCall,
+  agent: AgentClient,
   accounts: readonly (AccountInfo & { folder: string })[],
 ): Promise<{ messages: MessageSummary[]; partial: boolean }> {
   const { messages, counts } = await mergeAccounts(accounts, (a) =>
-    listMessages(call, a.id, (a as AccountInfo & { folder: string }).folder, {
+    listMessages(agent, a.id, (a as AccountInfo & { folder: string }).folder, {
       limit: FIRST_PAGE,
     }),
   );
@@ -213,7 +213,7 @@ export async function listUnified(
 
 /** A search (or a smart role) over several accounts: 250 each, merged, 250 kept. */
 export async function searchAccounts(
-  call: AgentCall,
+  agent: AgentClient,
   accounts: readonly AccountInfo[],
   criteria: unknown,
   unified: boolean,
@@ -221,7 +221,7 @@ export async function searchAccounts(
   const { messages } = await mergeAccounts(
     accounts,
     async (a) =>
-      summaries(await call('searchMessages', { accountId: a.id, criteria, limit: SEARCH_PAGE })),
+      summaries(await agent.searchMessages({ accountId: a.id, criteria, limit: SEARCH_PAGE })),
     SEARCH_PAGE,
   );
   return unified

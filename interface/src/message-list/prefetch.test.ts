@@ -8,7 +8,7 @@ test('the first 30 rows without a preview are asked once, five ids a call', asyn
   const messages = numbered(40).map((m, i) => (i === 0 ? { ...m, snippet: 'déjà là' } : m));
   const rows = buildRows(messages, rowContext());
   const agent = scriptedAgent();
-  const prefetch = new Prefetcher(agent.call);
+  const prefetch = new Prefetcher(agent.client);
   assert.equal(await prefetch.run(rows, () => 'acc', false), true);
   const asked = agent.calls.map((c) => c.params.messageIds as string[]);
   assert.deepEqual(
@@ -24,7 +24,7 @@ test('ids of a failed call may be asked again; unified ids go to their account',
   const rows = buildRows([{ id: 'a%7C1|x', date: '2026-01-01T00:00:00Z' }], rowContext());
   const agent = scriptedAgent();
   agent.failing.set('prefetchBodies', 'hors ligne');
-  const prefetch = new Prefetcher(agent.call);
+  const prefetch = new Prefetcher(agent.client);
   assert.equal(await prefetch.run(rows, () => '', true), false);
   agent.failing.clear();
   assert.equal(await prefetch.run(rows, () => '', true), true);

@@ -1,7 +1,7 @@
 // Bodies fetched ahead: the newest message of the first 30 shown rows
 // without a preview, each asked once while the page runs.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentClient } from '../host/agent-client.ts';
 import type { MessageListItem } from './rows.ts';
 import { parseUnifiedId } from './summary.ts';
 
@@ -10,10 +10,10 @@ export const PREFETCH_BATCH = 5;
 
 export class Prefetcher {
   readonly #asked = new Set<string>();
-  readonly #call: AgentCall;
+  readonly #agent: AgentClient;
 
-  constructor(call: AgentCall) {
-    this.#call = call;
+  constructor(agent: AgentClient) {
+    this.#agent = agent;
   }
 
   /** Asks for the bodies; true when the agent fetched at least one (the list should refresh). */
@@ -46,7 +46,7 @@ export class Prefetcher {
       for (let i = 0; i < ids.length; i += PREFETCH_BATCH) {
         const chunk = ids.slice(i, i + PREFETCH_BATCH);
         try {
-          const answer = await this.#call('prefetchBodies', { accountId, messageIds: chunk });
+          const answer = await this.#agent.prefetchBodies({ accountId, messageIds: chunk });
           if (typeof answer === 'number') fetched += answer;
         } catch {
           // They may be asked again after the next load.

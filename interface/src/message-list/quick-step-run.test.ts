@@ -30,7 +30,7 @@ test('a step changes states, pins and moves, and its undo puts everything back',
   let pinned: string[] = ['<b@x>'];
   const composed: string[] = [];
   const deps: QuickStepDeps = {
-    call: agent.call,
+    agent: agent.client,
     accountId: 'acc',
     folder: 'INBOX',
     folders: [{ path: 'INBOX' }, { path: 'Dossiers' }],
@@ -68,7 +68,7 @@ test('a step changes states, pins and moves, and its undo puts everything back',
   );
   assert.equal(undoCount(batch), 2);
   const result = await runUndo(batch, {
-    call: agent.call,
+    agent: agent.client,
     sleep: async () => undefined,
     restorePins: async (pins) => {
       pinned = Object.entries(pins)

@@ -2,7 +2,7 @@
 // undo), then at most one move, copy, archive or delete, then the task or
 // the editor it opens.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentClient } from '../host/agent-client.ts';
 import type { QuickAction, QuickStep } from '../mail/quick-steps.ts';
 import { flagBatch, moveBatch, type BatchTarget, type FlagChange } from './batch.ts';
 import type { FolderInfo } from './destinations.ts';
@@ -23,7 +23,7 @@ export interface TaskSeed {
 }
 
 export interface QuickStepDeps {
-  call: AgentCall;
+  agent: AgentClient;
   accountId: string;
   folder: string;
   folders: readonly FolderInfo[];
@@ -105,7 +105,7 @@ export async function runQuickStep(
   };
   const flags = async (change: FlagChange) => {
     for (const m of messages) remember(m, change);
-    const outcome = await flagBatch(deps.call, messages.map(target), change);
+    const outcome = await flagBatch(deps.agent, messages.map(target), change);
     reasons.push(...outcome.reasons);
   };
   let pinned = [...deps.pinned];
@@ -169,7 +169,7 @@ export async function runQuickStep(
         else dest.set(m.id, deps.trash);
       }
       const outcome = await moveBatch(
-        deps.call,
+        deps.agent,
         messages.map(target),
         (t) => dest.get(t.id) ?? null,
       );
@@ -188,13 +188,13 @@ export async function runQuickStep(
       for (const m of messages) {
         try {
           const existing = m.messageId
-            ? ((await deps.call('listMessages', {
+            ? ((await deps.agent.listMessages({
                 accountId: deps.accountId,
                 folder: action.path,
                 options: { messageId: m.messageId },
               })) as { id: string }[])
             : [];
-          await deps.call('copyMessage', {
+          await deps.agent.copyMessage({
             accountId: deps.accountId,
             messageId: m.id,
             destFolder: action.path,

@@ -2,12 +2,15 @@
 // way the local agent answers them, with every call recorded and refusals
 // that a test can script.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
+import { createAgentClient, type AgentClient } from '../host/agent-client.ts';
 import type { RowContext } from './rows.ts';
 import { newestFirst, type MessageSummary } from './summary.ts';
 
 export interface ScriptedAgent {
   call: AgentCall;
+  /** The typed client over call, as the screens take it. */
+  client: AgentClient;
   calls: { method: string; params: Record<string, unknown> }[];
   folders: Map<string, MessageSummary[]>;
   /** Ids the next grouped or single operations refuse. */
@@ -36,6 +39,7 @@ export function scriptedAgent(
     folders,
     refuse: new Set(),
     failing: new Map(),
+    client: createAgentClient((method, params) => agent.call(method, params)),
     call: async (method, raw) => {
       const params = (raw ?? {}) as Record<string, unknown>;
       agent.calls.push({ method, params });

@@ -12,14 +12,14 @@ import {
   type UndoDeps,
 } from './undo.ts';
 
-function deps(call: UndoDeps['call']) {
+function deps(agent: UndoDeps['agent']) {
   const sleeps: number[] = [];
   const pins: Record<string, boolean>[] = [];
   return {
     sleeps,
     pins,
     deps: {
-      call,
+      agent,
       sleep: async (ms: number) => void sleeps.push(ms),
       restorePins: async (p: Record<string, boolean>) => void pins.push(p),
     },
@@ -29,7 +29,7 @@ function deps(call: UndoDeps['call']) {
 test('undo of a move finds the message by Message-ID under its new id', async () => {
   const agent = scriptedAgent({ acc: { INBOX: numbered(3), Archives: [] } });
   const outcome = await moveBatch(
-    agent.call,
+    agent.client,
     numbered(3)
       .slice(0, 2)
       .map((m) => ({ accountId: 'acc', id: m.id, messageId: m.messageId! })),
@@ -43,7 +43,7 @@ test('undo of a move finds the message by Message-ID under its new id', async ()
     to: 'Archives',
   }));
   assert.ok(agent.folders.get('acc\u0000Archives')!.every((m) => m.id.startsWith('moved-')));
-  const { deps: d } = deps(agent.call);
+  const { deps: d } = deps(agent.client);
   const result = await runUndo(batch, d);
   assert.deepEqual(result, { moveError: false, stateError: false });
   assert.equal(agent.folders.get('acc\u0000INBOX')!.length, 3);
@@ -55,7 +55,7 @@ test('each step is tried five times, a second apart, before the banner shows the
   const agent = scriptedAgent({ acc: { INBOX: [], Archives: [] } });
   const batch = emptyUndo('move');
   batch.moves.push({ accountId: 'acc', messageId: '<gone@x>', from: 'INBOX', to: 'Archives' });
-  const { deps: d, sleeps } = deps(agent.call);
+  const { deps: d, sleeps } = deps(agent.client);
   const result = await runUndo(batch, d);
   assert.deepEqual(result, { moveError: true, stateError: false });
   assert.deepEqual(sleeps, [1000, 1000, 1000, 1000]);
@@ -73,7 +73,7 @@ test('a late-arriving message is brought back on a later attempt', async () => {
   };
   const batch = emptyUndo('move');
   batch.moves.push({ accountId: 'acc', messageId: '<late@x>', from: 'INBOX', to: 'Archives' });
-  const { deps: d, sleeps } = deps(agent.call);
+  const { deps: d, sleeps } = deps(agent.client);
   assert.deepEqual(await runUndo(batch, d), { moveError: false, stateError: false });
   assert.equal(sleeps.length, 2);
 });
@@ -109,7 +109,7 @@ test('flags, tags and pins come back to their first-seen state; only states fail
     flagged: false,
   });
   assert.equal(undoCount(batch), 1);
-  const { deps: d, pins } = deps(agent.call);
+  const { deps: d, pins } = deps(agent.client);
   assert.deepEqual(await runUndo(batch, d), { moveError: false, stateError: false });
   assert.deepEqual(agent.folders.get('acc\u0000INBOX')![0], {
     id: 'a',
@@ -122,7 +122,7 @@ test('flags, tags and pins come back to their first-seen state; only states fail
   assert.deepEqual(pins, [{ '<a@x>': false }]);
 
   const failing = scriptedAgent({ acc: { INBOX: [] } });
-  const { deps: d2 } = deps(failing.call);
+  const { deps: d2 } = deps(failing.client);
   assert.deepEqual(await runUndo(batch, { ...d2, restorePins: async () => undefined }), {
     moveError: false,
     stateError: true,
@@ -143,7 +143,7 @@ test('undo of a copy deletes only the copies it added', async () => {
     to: 'Dossier',
     existing: ['before'],
   });
-  const { deps: d } = deps(agent.call);
+  const { deps: d } = deps(agent.client);
   await runUndo(batch, d);
   assert.deepEqual(
     agent.folders.get('acc\u0000Dossier')!.map((m) => m.id),

@@ -2,7 +2,7 @@
 // are found again by their Message-ID (their agent ids change when they
 // move), brought back, their flags and pins restored, new copies removed.
 
-import type { AgentCall } from '../boot/agent-caller.ts';
+import type { AgentClient } from '../host/agent-client.ts';
 import { listMessages } from './loading.ts';
 
 export type UndoKind = 'move' | 'copy' | 'archive' | 'trash' | 'junk' | 'notJunk' | 'quickStep';
@@ -86,7 +86,7 @@ export function undoCount(batch: UndoBatch): number {
 }
 
 export interface UndoDeps {
-  call: AgentCall;
+  agent: AgentClient;
   sleep: (ms: number) => Promise<void>;
   /** Puts the pinned states back in one settings write. */
   restorePins: (pins: Record<string, boolean>) => Promise<void>;
@@ -112,17 +112,17 @@ async function withRetries(step: () => Promise<void>, sleep: UndoDeps['sleep']):
 }
 
 export async function runUndo(batch: UndoBatch, deps: UndoDeps): Promise<UndoResult> {
-  const { call, sleep } = deps;
+  const { agent, sleep } = deps;
   const result: UndoResult = { moveError: false, stateError: false };
   const brought = new Set<string>();
   for (const move of batch.moves) {
     const ok = await withRetries(async () => {
-      const found = await listMessages(call, move.accountId, move.to, {
+      const found = await listMessages(agent, move.accountId, move.to, {
         messageId: move.messageId,
       });
       const candidate = found.find((m) => !brought.has(`${move.accountId}|${move.to}|${m.id}`));
       if (!candidate) throw new NotFoundYet();
-      await call('moveMessage', {
+      await agent.moveMessage({
         accountId: move.accountId,
         messageId: candidate.id,
         destFolder: move.from,
@@ -133,7 +133,7 @@ export async function runUndo(batch: UndoBatch, deps: UndoDeps): Promise<UndoRes
   }
   for (const state of Object.values(batch.flags)) {
     const ok = await withRetries(async () => {
-      const found = await listMessages(call, state.accountId, state.folder, {
+      const found = await listMessages(agent, state.accountId, state.folder, {
         messageId: state.messageId,
       });
       if (found.length === 0) throw new NotFoundYet();
@@ -142,7 +142,7 @@ export async function runUndo(batch: UndoBatch, deps: UndoDeps): Promise<UndoRes
       if (state.seen !== undefined) flags.seen = state.seen;
       if (state.flagged !== undefined) flags.flagged = state.flagged;
       for (const m of found)
-        await call('setMessageFlags', { accountId: state.accountId, messageId: m.id, flags });
+        await agent.setMessageFlags({ accountId: state.accountId, messageId: m.id, flags });
     }, sleep);
     if (!ok) result.stateError = true;
   }
@@ -159,17 +159,17 @@ export async function runUndo(batch: UndoBatch, deps: UndoDeps): Promise<UndoRes
     const copy = group[0]!;
     const existing = new Set(group.flatMap((c) => c.existing));
     const ok = await withRetries(async () => {
-      const source = await listMessages(call, copy.accountId, copy.from, {
+      const source = await listMessages(agent, copy.accountId, copy.from, {
         messageId: copy.messageId,
       });
       // Without its source the copy may be the only one left: keep it.
       if (source.length === 0) return;
-      const inTarget = await listMessages(call, copy.accountId, copy.to, {
+      const inTarget = await listMessages(agent, copy.accountId, copy.to, {
         messageId: copy.messageId,
       });
       const added = inTarget.filter((m) => !existing.has(m.id)).slice(0, group.length);
       for (const m of added)
-        await call('deleteMessage', { accountId: copy.accountId, messageId: m.id });
+        await agent.deleteMessage({ accountId: copy.accountId, messageId: m.id });
     }, sleep);
     if (!ok) result.moveError = true;
   }

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
 import { makeDom, type TestDom } from '@voldrane/ui-socle/test-dom';
-import { createRenderHost } from '../boot/render-host.ts';
+import { createRenderHost } from '../host/render-host.ts';
 import { MessageListController } from './controller.ts';
 import { numbered, scriptedAgent } from './scripted-agent.ts';
 import type { MessageSummary } from './summary.ts';
@@ -20,7 +20,7 @@ const view = { locale: FRENCH_LIST_LOCALE, now };
 async function controllerWith(messages: MessageSummary[], settings: Record<string, unknown> = {}) {
   const agent = scriptedAgent({ acc: { INBOX: messages, Archives: [] } });
   const controller = new MessageListController({
-    call: agent.call,
+    agent: agent.client,
     accounts: [{ id: 'acc', email: 'moi@cabinet.fr' }],
     accountId: 'acc',
     folders: {

@@ -2,7 +2,7 @@
 // so scroll and focus survive redraws), headings, the empty texts, the undo
 // banner and the delete confirmation. Every value is escaped.
 
-import { inlineStyle } from '../boot/inline-style.ts';
+import { inlineStyle } from '../host/inline-style.ts';
 import { MESSAGE_IMPORTANT_ICON, MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
 import { escapeHtml as escapeAll } from '../mail/html.ts';
 import { BUILT_IN_TAGS } from '../mail/tags.ts';

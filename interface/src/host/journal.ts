@@ -3,6 +3,7 @@
 // every minute for the diagnostics.
 
 import type { AgentCall } from './agent-caller.ts';
+import type { AgentClient } from './agent-client.ts';
 
 export const JOURNAL_MAX_LINES = 300;
 export const SLOW_CALL_MS = 1000;
@@ -110,7 +111,7 @@ export function createInterfaceJournal(env: JournalEnvironment): InterfaceJourna
 export function installJournalHooks(
   journal: InterfaceJournal,
   doc: Document,
-  call: AgentCall | null,
+  agent: AgentClient | null,
   onDiagnosticsStatus: (text: string) => void = () => undefined,
 ): () => void {
   const win = doc.defaultView!;
@@ -138,11 +139,11 @@ export function installJournalHooks(
   win.addEventListener('error', onError);
   win.addEventListener('unhandledrejection', onRejection);
   let send = 0;
-  if (call) {
+  if (agent) {
     const sendNow = async (): Promise<void> => {
       try {
-        await call('betaInterfaceProbes', { text: journal.text() });
-        const status = await call('betaDiagnosticsStatus', {});
+        await agent.betaInterfaceProbes({ text: journal.text() });
+        const status = await agent.betaDiagnosticsStatus({});
         if (typeof status === 'string') onDiagnosticsStatus(status);
       } catch {
         // Sent again at the next turn.

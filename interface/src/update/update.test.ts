@@ -13,7 +13,7 @@ import {
   exitRefusedText,
   unsupportedVersionText,
 } from './update-controller.ts';
-import type { ShellBridge } from './shell-bridge.ts';
+import type { ShellBridge } from '../host/shell-bridge.ts';
 
 test('versions order by semantic-versioning precedence', () => {
   const ascending = [

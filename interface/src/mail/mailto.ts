@@ -1,7 +1,7 @@
 // Mailto links handed over by the shell wait here until the mail view's
 // composer can take them.
 
-import { parseMailtoUrl, type MailtoRequest } from '../mail/links.ts';
+import { parseMailtoUrl, type MailtoRequest } from './links.ts';
 
 export interface MailtoQueue {
   /** Reads a link; one that does not parse is ignored. */

@@ -1,7 +1,7 @@
 // Small desktop bridges: saving a file, the composing flag, external links,
 // pending mailto links and the unread badge.
 
-import type { AgentCall } from './agent-caller.ts';
+import type { AgentClient } from './agent-client.ts';
 import type { ShellBridge, ShellWindow } from './shell-bridge.ts';
 
 export const DOWNLOAD_URL_LIFETIME_MS = 60_000;
@@ -53,7 +53,7 @@ export function watchComposing(doc: Document, bridge: ShellBridge): () => void {
 }
 
 /** Links that open a new browsing context go to the system browser through the agent. */
-export function routeExternalLinks(doc: Document, call: AgentCall): () => void {
+export function routeExternalLinks(doc: Document, agent: AgentClient): () => void {
   const onClick = (event: MouseEvent): void => {
     const link = (event.target as Element | null)?.closest?.(
       'a[href][target="_blank"]',
@@ -62,7 +62,7 @@ export function routeExternalLinks(doc: Document, call: AgentCall): () => void {
     const url = link.getAttribute('href') ?? '';
     if (!/^https?:\/\//i.test(url)) return;
     event.preventDefault();
-    call('openExternalLink', { url }).catch(() => undefined);
+    agent.openExternalLink({ url }).catch(() => undefined);
   };
   doc.addEventListener('click', onClick);
   return () => doc.removeEventListener('click', onClick);

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import type { AgentCall } from './agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
 import {
   createAppShellController,
   renderInbox,
@@ -10,6 +10,7 @@ import {
 import { createDemoAgent, DEMO_ACCOUNT_ID } from './demo.ts';
 import { scriptedAgent, numbered } from '../message-list/scripted-agent.ts';
 import { fr } from '../i18n/fr/index.ts';
+import { createAgentClient } from '../host/agent-client.ts';
 
 const t = (key: string, params: Record<string, string | number> = {}) =>
   (fr[key] ?? key).replace(/\{(\w+)\}/g, (w, n: string) => String(params[n] ?? w));
@@ -25,7 +26,12 @@ async function until(check: () => boolean, what: string): Promise<void> {
 }
 
 function shell(call: AgentCall, extra: Partial<AppShellOptions> = {}): AppShellController {
-  return createAppShellController({ call, demo: false, locale: () => 'fr', ...extra });
+  return createAppShellController({
+    agent: createAgentClient(call),
+    demo: false,
+    locale: () => 'fr',
+    ...extra,
+  });
 }
 
 const rowIds = (c: AppShellController) =>

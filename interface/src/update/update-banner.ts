@@ -1,7 +1,7 @@
 // The update banner of the classic script: it works before the module has
 // loaded, and its texts are French in every language.
 
-import type { ShellBridge } from './shell-bridge.ts';
+import type { ShellBridge } from '../host/shell-bridge.ts';
 
 export type BannerState =
   | { kind: 'hidden' }

@@ -1,13 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import {
-  AgentCallError,
-  agentErrorCode,
-  createAgentCaller,
-  createAgentEvents,
-} from './agent-caller.ts';
-import { addAccountParams, AgentMailTransport, parsePop3Status } from './agent-mail-transport.ts';
-import { createAgentAdapters, WRITE_ONLY_SECRET_TEXT } from './agent-adapters.ts';
+import { AgentCallError, agentErrorCode, createAgentCaller } from './agent-caller.ts';
+import { createAgentClient } from './agent-client.ts';
+import { createAgentEvents, createAgentListeners } from './agent-events.ts';
 import { findShellBridge, type ShellBridge } from './shell-bridge.ts';
 
 /** A bridge object as the shell injects it, with a scripted agent behind agent_call. */
@@ -95,12 +90,12 @@ test('a folder subscription stopped before the answer never listens and still un
     if (method === 'subscribe') return new Promise((resolve) => (answer = resolve));
     return null;
   });
-  const transport = new AgentMailTransport(
-    createAgentCaller(shell.bridge),
+  const listeners = createAgentListeners(
+    createAgentClient(createAgentCaller(shell.bridge)),
     createAgentEvents(shell.bridge),
   );
   const seen: unknown[] = [];
-  const stop = transport.subscribe('a', 'INBOX', (change) => seen.push(change));
+  const stop = listeners.watchFolder('a', 'INBOX', (change) => seen.push(change));
   await tick();
   stop();
   stop();
@@ -113,7 +108,7 @@ test('a folder subscription stopped before the answer never listens and still un
     [['unsubscribe', { subscriptionId: 's1' }]],
   );
 
-  const stop2 = transport.subscribe('a', 'INBOX', (change) => seen.push(change));
+  const stop2 = listeners.watchFolder('a', 'INBOX', (change) => seen.push(change));
   await tick();
   answer({ subscriptionId: 's2' });
   await tick();
@@ -125,17 +120,17 @@ test('a folder subscription stopped before the answer never listens and still un
 
 test('agent events reach their listeners in the shape the features read', async () => {
   const shell = fakeShell(() => null);
-  const transport = new AgentMailTransport(
-    createAgentCaller(shell.bridge),
+  const listeners = createAgentListeners(
+    createAgentClient(createAgentCaller(shell.bridge)),
     createAgentEvents(shell.bridge),
   );
   const got: unknown[] = [];
   const removals = [
-    transport.onAccountStatus((v) => got.push(['status', v])),
-    transport.onPairingRequest((v) => got.push(['pairing', v])),
-    transport.onSyncDomainsChanged((v) => got.push(['domains', v])),
-    transport.onPop3Relay((v) => got.push(['pop3', v])),
-    transport.onAccountsChanged(() => got.push(['accounts'])),
+    listeners.onAccountStatus((v) => got.push(['status', v])),
+    listeners.onSyncDomainsChanged((v) => got.push(['domains', v])),
+    listeners.onFirstSync((v) => got.push(['first-sync', v])),
+    listeners.onPendingActionsChange((v) => got.push(['pending', v])),
+    listeners.onAccountsChanged(() => got.push(['accounts'])),
   ];
   await tick();
   assert.equal(
@@ -144,117 +139,20 @@ test('agent events reach their listeners in the shape the features read', async 
     'one subscription per registration',
   );
   shell.agentEvent('account-status', { accountId: 'a', online: true });
-  shell.agentEvent('pairing-request', { count: 2 });
-  shell.agentEvent('pairing-request', { count: -1 });
-  shell.agentEvent('pairing-request', { count: 1.5 });
   shell.agentEvent('sync-domains-changed', { domains: [{ domain: 'contacts' }, { domain: 3 }] });
   shell.agentEvent('sync-domains-changed', { domains: [{ domain: 7 }] });
-  shell.agentEvent('pop3-relay', { accountId: 'a', status: 'garbage' });
-  shell.agentEvent('pop3-relay', {
-    accountId: 'a',
-    status: { failure: { reason: 'odd', at: 't' } },
-  });
+  shell.agentEvent('first-sync', { status: { state: 'done' } });
+  shell.agentEvent('first-sync', { accountId: 'a', status: { state: 'done' } });
+  shell.agentEvent('pending-actions', { accountId: 7 });
+  shell.agentEvent('pending-actions', { accountId: 'a' });
   shell.agentEvent('accounts-changed', null);
   assert.deepEqual(got, [
     ['status', { accountId: 'a', online: true }],
-    ['pairing', 2],
-    ['pairing', 0],
-    ['pairing', 0],
     ['domains', ['contacts']],
-    ['pop3', { accountId: 'a', status: { failure: { reason: 'failed', at: 't' } } }],
+    ['first-sync', { accountId: 'a', status: { state: 'done' } }],
+    ['pending', 'a'],
     ['accounts'],
   ]);
   for (const remove of removals) remove();
   assert.equal(shell.listenerCount('voldrane-agent://event'), 0);
-  assert.equal(parsePop3Status({ lastSuccessAt: 5 }), null);
-});
-
-test('connection parameters by kind of account', () => {
-  const base = {
-    id: 'account_1',
-    email: 'dr@exemple.fr',
-    endpoints: { imapHost: 'imap', imapPort: 993, smtpHost: 'smtp', smtpPort: 465 },
-    tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-  };
-  const cases: [object, object][] = [
-    [
-      { ...base, type: 'mssante', auth: { kind: 'pro-sante-connect', tokenSecretRef: 't' } },
-      {
-        tokenSecretRef: 't',
-        username: 'dr@exemple.fr',
-        tls: { ...base.tls, trustAnchors: 'igc-sante' },
-      },
-    ],
-    [
-      { ...base, type: 'imap', auth: { kind: 'oauth2', username: 'me@x.fr', tokenSecretRef: 't' } },
-      { username: 'me@x.fr', tokenSecretRef: 't' },
-    ],
-    [
-      {
-        ...base,
-        type: 'imap',
-        protocol: 'pop3',
-        pop3DeleteAfterFetch: true,
-        auth: { kind: 'password', passwordSecretRef: 'p' },
-      },
-      {
-        passwordSecretRef: 'p',
-        username: 'dr@exemple.fr',
-        protocol: 'pop3',
-        pop3DeleteAfterFetch: true,
-      },
-    ],
-    [
-      {
-        ...base,
-        type: 'imap',
-        protocol: 'ews',
-        ewsUrl: 'https://e/EWS',
-        sharedMailbox: true,
-        auth: { kind: 'password', username: 'dom\\u', passwordSecretRef: 'p' },
-      },
-      {
-        username: 'dom\\u',
-        passwordSecretRef: 'p',
-        protocol: 'ews',
-        ewsUrl: 'https://e/EWS',
-        ewsSharedMailbox: 'dr@exemple.fr',
-      },
-    ],
-  ];
-  for (const [account, expected] of cases) {
-    const params = addAccountParams(account as Record<string, unknown>);
-    assert.equal(params.accountId, 'account_1');
-    assert.equal(params.fromAddress, 'dr@exemple.fr');
-    for (const [key, value] of Object.entries(expected)) assert.deepEqual(params[key], value, key);
-  }
-});
-
-test('adapters: write-only secrets, OAuth providers, file bytes as base64', async () => {
-  const seen: [string, any][] = [];
-  const call = async (method: string, params: any) => {
-    seen.push([method, params]);
-    if (method === 'setSecret') return { ref: 'ref-1' };
-    if (method === 'oauthProviders') return ['google', 3];
-    return null;
-  };
-  const adapters = createAgentAdapters(call);
-  assert.equal(await adapters.secretStore.setSecret('pw'), 'ref-1');
-  await assert.rejects(adapters.secretStore.getSecret(), { message: WRITE_ONLY_SECRET_TEXT });
-  assert.deepEqual(await adapters.oauth.providers(), ['google']);
-  await adapters.oauth.signIn('microsoft', ['google']);
-  assert.deepEqual(seen.at(-1), [
-    'oauthSignIn',
-    { provider: 'microsoft', client: { clientId: 'voldrane-desktop' } },
-  ]);
-  await assert.rejects(adapters.oauth.signIn('yahoo', ['google']), {
-    message: 'Aucune application OAuth inscrite pour "yahoo".',
-  });
-  await adapters.drafts.save({
-    id: 'd',
-    attachments: [{ filename: 'é.txt', mimeType: 'text/plain', data: new Uint8Array([104, 105]) }],
-  });
-  assert.deepEqual(seen.at(-1)?.[1].draft.attachments, [
-    { filename: 'é.txt', mimeType: 'text/plain', dataBase64: 'aGk=' },
-  ]);
 });

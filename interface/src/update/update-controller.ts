@@ -8,7 +8,7 @@ import {
   isVersionAllowed,
   type ReleaseFeed,
 } from './release-feed.ts';
-import type { ShellBridge } from './shell-bridge.ts';
+import type { ShellBridge } from '../host/shell-bridge.ts';
 
 export const INTERFACE_VERSION = '0.1.205';
 

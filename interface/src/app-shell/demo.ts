@@ -3,7 +3,7 @@
 // local agent answers, so the real list and its operations run over it;
 // nothing is saved.
 
-import type { AgentCall } from './agent-caller.ts';
+import type { AgentCall } from '../host/agent-caller.ts';
 import type { FolderEntry } from './app-shell.ts';
 import { scriptedAgent } from '../message-list/scripted-agent.ts';
 import type { MessageSummary } from '../message-list/summary.ts';

@@ -6,7 +6,7 @@
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { APP_NAV_ICONS } from '@voldrane/ui-socle/icons';
-import type { AgentCall } from './agent-caller.ts';
+import type { AgentClient } from '../host/agent-client.ts';
 import {
   MessageListController,
   type ActionElement,
@@ -344,7 +344,7 @@ export function renderPanel(panel: Panel, t: T): string {
 
 export interface AppShellOptions {
   /** The agent (or the demonstration mailbox answering as one). */
-  call: AgentCall;
+  agent: AgentClient;
   demo: boolean;
   locale: () => string;
   settingsService?: ListSettingsService | null;
@@ -411,7 +411,7 @@ const NO_MAILBOX = {
 } satisfies Partial<AppShellModel>;
 
 export function createAppShellController(options: AppShellOptions): AppShellController {
-  const { call } = options;
+  const { agent } = options;
   let model: AppShellModel = {
     panel: 'mail',
     demo: options.demo,
@@ -460,7 +460,10 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
   const readCounts = async (): Promise<void> => {
     const mine = generation;
     const answers = await Promise.allSettled(
-      members.map(async (a) => [a.id, await call('folderUnreadCounts', { accountId: a.id })]),
+      members.map(async (a): Promise<[string, unknown]> => [
+        a.id,
+        await agent.folderUnreadCounts({ accountId: a.id }),
+      ]),
     );
     if (mine !== generation) return;
     const ok = answers.filter(
@@ -504,7 +507,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       return;
     }
     try {
-      const answer = ((await call('getMessage', where)) ?? {}) as Json;
+      const answer = ((await agent.getMessage(where)) ?? {}) as Json;
       if (stale()) return;
       update({
         actionError: null,
@@ -517,7 +520,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         },
       });
       if (answer.seen !== true && row.unread) {
-        await call('setMessageFlags', { ...where, flags: { seen: true } });
+        await agent.setMessageFlags({ ...where, flags: { seen: true } });
         if (!stale()) await list?.refreshMessages();
       }
     } catch (error) {
@@ -617,7 +620,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       const byAccount: Record<string, FolderEntry[]> = {};
       const answers = await Promise.allSettled(
         target.accounts.map(async (a) => {
-          byAccount[a.id] = readFolders(await call('listFolders', { accountId: a.id }));
+          byAccount[a.id] = readFolders(await agent.listFolders({ accountId: a.id }));
         }),
       );
       if (mine !== generation) return;
@@ -641,7 +644,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
             : (folders.find((f) => f.specialUse === 'inbox')?.path ?? folders[0]?.path ?? 'INBOX');
       }
       const created = new MessageListController({
-        call,
+        agent,
         accounts: target.accounts,
         accountId: isUnified ? UNIFIED_ACCOUNT : target.shown.id,
         folders: byAccount,

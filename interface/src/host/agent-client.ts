@@ -1,0 +1,151 @@
+// The local agent as the page's screens call it: one typed method per agent
+// method, carried by the agent caller (its error codes and the agent's error
+// replies reach the screen unchanged). A screen that needs another agent
+// method adds one line to AgentMethods; nothing else changes.
+//
+// The answers are typed as the agent sends them; screens that show them
+// still read them defensively, since the agent may be older or newer than
+// the page.
+
+import type { AgentCall } from './agent-caller.ts';
+
+type Json = Record<string, unknown>;
+type NoParams = Record<string, never>;
+
+export interface AccountParams {
+  accountId: string;
+}
+export interface MessageParams extends AccountParams {
+  messageId: string;
+}
+export interface FolderParams extends AccountParams {
+  folder: string;
+}
+
+/** One message of a list or search answer (the page reads it into its own summary). */
+export type MessageRecord = Json & { id: string };
+/** A flag change: seen, flagged, answered, tags and the follow-up fields, as the list sends them. */
+export type FlagChange = object;
+/** One folder of an account's tree. */
+export interface FolderRecord {
+  path: string;
+  name: string;
+  specialUse: string | null;
+  delimiter?: string | null;
+  parentPath?: string | null;
+}
+/** An action the agent could not apply to the server yet. */
+export interface PendingActionRecord {
+  id: string;
+  kind: string;
+  createdAt: string;
+  attempts: number;
+  subject?: string;
+  lastError?: string;
+}
+export interface FirstSyncRecord {
+  state: 'running' | 'done' | 'retrying' | 'stopped';
+  foldersDone: number;
+  foldersTotal: number;
+  messagesReceived: number;
+}
+export interface InstallationIssuerAnswer {
+  etat: 'defaut' | 'fichier' | 'refuse';
+  emetteur?: string;
+  motif?: string;
+  fichier?: string;
+}
+export interface ConnectionTestAnswer {
+  imap: unknown;
+  smtp: unknown;
+}
+
+/** Every agent method the page calls: its parameters and its answer. */
+export interface AgentMethods {
+  // Accounts, their records and secrets.
+  listAccountRecords(params: NoParams): Promise<unknown[]>;
+  saveAccountRecord(params: { record: unknown }): Promise<unknown>;
+  removeAccountRecord(params: AccountParams): Promise<unknown>;
+  setSecret(params: { value: string }): Promise<{ ref: string }>;
+  deleteSecret(params: { ref: string }): Promise<void>;
+  addAccount(params: Json): Promise<{ accountId: string; online: boolean }>;
+  removeAccount(params: AccountParams): Promise<void>;
+  testConnection(params: Json): Promise<ConnectionTestAnswer>;
+  zortakInstallationIssuer(params: NoParams): Promise<InstallationIssuerAnswer | null>;
+  inventoryConfigure(params: { config: unknown }): Promise<unknown>;
+
+  // Background work of the accounts.
+  checkMail(params: AccountParams): Promise<{ online: boolean }>;
+  syncOpenedFolder(params: FolderParams): Promise<{ online: boolean }>;
+  setWorkOffline(params: { offline: boolean }): Promise<{ offline: boolean }>;
+  firstSyncStatuses(params: NoParams): Promise<Record<string, FirstSyncRecord>>;
+  firstSyncResume(params: AccountParams): Promise<void>;
+  listPendingActions(params: AccountParams): Promise<PendingActionRecord[]>;
+  retryPendingActions(
+    params: AccountParams,
+  ): Promise<{ replayed: number; failed: number; dropped: number }>;
+  discardPendingAction(params: AccountParams & { actionId: string }): Promise<void>;
+  cleanOfflineCache(params: {
+    keepDays: number;
+  }): Promise<{ accounts: number; messages: number; freedBytes: number }>;
+  subscribe(params: FolderParams): Promise<{ subscriptionId: string }>;
+  unsubscribe(params: { subscriptionId: string }): Promise<void>;
+
+  // Folders.
+  listFolders(params: AccountParams): Promise<FolderRecord[]>;
+  folderUnreadCounts(params: AccountParams): Promise<Record<string, number>>;
+  createFolder(
+    params: AccountParams & { name: string; parentPath: string | null },
+  ): Promise<{ path: string }>;
+  markFolderRead(params: FolderParams): Promise<{ marked: number }>;
+
+  // Messages.
+  listMessages(
+    params: FolderParams & { options: { limit?: number; cursor?: string; messageId?: string } },
+  ): Promise<MessageRecord[]>;
+  searchMessages(
+    params: AccountParams & { criteria: unknown; limit: number },
+  ): Promise<MessageRecord[]>;
+  getMessage(params: MessageParams): Promise<Json>;
+  prefetchBodies(params: AccountParams & { messageIds: string[] }): Promise<number>;
+  setMessageFlags(params: MessageParams & { flags: FlagChange }): Promise<void>;
+  setMessagesFlags(
+    params: AccountParams & { messageIds: string[]; flags: FlagChange },
+  ): Promise<unknown>;
+  moveMessage(params: MessageParams & { destFolder: string }): Promise<void>;
+  moveMessages(
+    params: AccountParams & { messageIds: string[]; destFolder: string },
+  ): Promise<unknown>;
+  copyMessage(params: MessageParams & { destFolder: string }): Promise<void>;
+  deleteMessage(params: MessageParams): Promise<void>;
+
+  // Rules and templates.
+  listRules(params: AccountParams): Promise<unknown[] | null>;
+  saveRule(params: AccountParams & { rule: unknown }): Promise<unknown>;
+  removeRule(params: AccountParams & { ruleId: string }): Promise<unknown>;
+  templateList(params: NoParams): Promise<unknown[] | null>;
+  templateSave(params: { template: unknown }): Promise<unknown>;
+  templateRemove(params: { id: string }): Promise<unknown>;
+
+  // Settings, updates, diagnostics and the desktop.
+  getSettings(params: NoParams): Promise<Json>;
+  saveSettings(params: { settings: unknown }): Promise<Json>;
+  releaseFeed(params: NoParams): Promise<unknown>;
+  betaInterfaceProbes(params: { text: string }): Promise<unknown>;
+  betaDiagnosticsStatus(params: NoParams): Promise<unknown>;
+  openExternalLink(params: { url: string }): Promise<unknown>;
+}
+
+export type AgentClient = Readonly<AgentMethods>;
+export type AgentMethodName = keyof AgentMethods;
+
+/** The typed client over an agent caller (the shell's, the demonstration's or a test's). */
+export function createAgentClient(call: AgentCall): AgentClient {
+  return new Proxy({} as AgentClient, {
+    get(_, name) {
+      // Not a thenable, so the client can be awaited or resolved like any value.
+      if (typeof name !== 'string' || name === 'then') return undefined;
+      return (params?: unknown) => call(name, params ?? {});
+    },
+  });
+}

@@ -1,0 +1,104 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { makeDom } from '@voldrane/ui-socle/test-dom';
+import { chooseVoice, menuAccelerator, overlayBadge, saveFile, watchComposing } from './desktop.ts';
+import type { ShellBridge } from './shell-bridge.ts';
+
+test('overlay badge text and size', () => {
+  const cases: [number, ReturnType<typeof overlayBadge>][] = [
+    [0, null],
+    [7, { text: '7', fontSize: 22 }],
+    [42, { text: '42', fontSize: 18 }],
+    [100, { text: '99+', fontSize: 13 }],
+  ];
+  for (const [count, expected] of cases) assert.deepEqual(overlayBadge(count), expected);
+});
+
+function recordingBridge(fail: string[] = []) {
+  const sent: { command: string; args: unknown; options: unknown }[] = [];
+  const bridge: ShellBridge = {
+    invoke: async (command, args, options) => {
+      sent.push({ command, args, options });
+      if (fail.includes(command)) throw 'disque';
+      return null;
+    },
+    listen: async () => () => undefined,
+    currentWindow: () => null,
+    currentWebview: () => null,
+  };
+  return { bridge, sent };
+}
+
+test('the composing flag is sent at mount and then only when it changes', async () => {
+  const dom = makeDom();
+  const { bridge, sent } = recordingBridge();
+  const stop = watchComposing(dom.document, bridge);
+  dom.app.innerHTML = '<p>a</p>';
+  await dom.frames();
+  dom.app.innerHTML = '<form data-form="compose"></form>';
+  await dom.frames();
+  dom.app.insertAdjacentHTML('beforeend', '<p>b</p><p>c</p>');
+  await dom.frames();
+  dom.app.innerHTML = '';
+  await dom.frames();
+  assert.deepEqual(
+    sent.map((s) => s.args),
+    [{ composing: false }, { composing: true }, { composing: false }],
+  );
+  stop();
+  await dom.close();
+});
+
+test('saving goes to the shell with the name URI-encoded, else to a browser download', async () => {
+  const dom = makeDom();
+  const { bridge, sent } = recordingBridge();
+  const bytes = new Uint8Array([1, 2, 3]);
+  await saveFile(bridge, dom.document, bytes, 'compte rendu é.pdf');
+  assert.deepEqual(sent[0]?.options, { headers: { 'x-filename': 'compte%20rendu%20%C3%A9.pdf' } });
+  assert.equal(sent[0]?.args, bytes);
+  const clicked: string[] = [];
+  dom.document.addEventListener(
+    'click',
+    (event) => clicked.push((event.target as HTMLAnchorElement).download),
+    true,
+  );
+  await saveFile(recordingBridge(['save_file_as']).bridge, dom.document, bytes, 'a.txt');
+  await saveFile(null, dom.document, bytes, 'b.txt');
+  assert.deepEqual(clicked, ['a.txt', 'b.txt']);
+  assert.equal(dom.document.querySelectorAll('a').length, 0);
+  await dom.close();
+});
+
+test('menu accelerators from shortcuts', () => {
+  const cases: [string | null, string | null][] = [
+    ['mod+n', 'CmdOrCtrl+N'],
+    ['mod+shift+k', 'CmdOrCtrl+Shift+K'],
+    ['mod+,', 'CmdOrCtrl+Comma'],
+    ['mod+-', 'CmdOrCtrl+Minus'],
+    ['mod+alt+enter', 'CmdOrCtrl+Alt+Enter'],
+    ['shift+k', null],
+    ['g i', null],
+    ['mod+ k', null],
+    [null, null],
+  ];
+  for (const [shortcut, expected] of cases)
+    assert.equal(menuAccelerator(shortcut), expected, String(shortcut));
+});
+
+test('a device voice in the interface language, its default first', () => {
+  const v = (lang: string, localService: boolean, isDefault = false) => ({
+    lang,
+    localService,
+    default: isDefault,
+  });
+  const voices = [
+    v('en-GB', true, true),
+    v('fr-FR', false, true),
+    v('fr-CA', true),
+    v('fr-FR', true),
+  ];
+  assert.equal(chooseVoice(voices, 'fr'), voices[2]);
+  assert.equal(chooseVoice([...voices, v('fr_BE', true, true)], 'fr')?.lang, 'fr_BE');
+  assert.equal(chooseVoice(voices, 'de'), voices[0], 'any device voice, default first');
+  assert.equal(chooseVoice([v('fr-FR', false)], 'fr'), null);
+});

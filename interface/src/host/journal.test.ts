@@ -1,0 +1,43 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { createInterfaceJournal } from './journal.ts';
+
+test('the journal records slow and failed calls, repeated clicks and frozen frames', async () => {
+  let now = Date.parse('2026-12-14T08:00:00Z');
+  const journal = createInterfaceJournal({
+    now: () => now,
+    visible: () => true,
+    focused: () => false,
+  });
+  const call = journal.wrapCaller(async (method) => {
+    now += method === 'slow' ? 1200 : 40;
+    if (method === 'boom')
+      throw Object.assign(new Error('x'), { name: 'AgentCallError', code: 'AgentTimeout' });
+    if (method === 'odd') throw Object.assign(new Error('x'), { code: 'not a code!' });
+    return 1;
+  });
+  await call('slow', {});
+  await call('fast', {});
+  await assert.rejects(call('boom', {}));
+  await assert.rejects(call('odd', {}));
+  for (let i = 0; i < 3; i += 1) {
+    journal.noteClick('message.archive');
+    now += 500;
+  }
+  journal.noteHeartbeat(2600);
+  journal.noteHeartbeat(2400);
+  journal.record('contact dr.x@hopital.example');
+  const texts = journal.lines().map((line) => line.replace(/^\S+ \[interface\] /, ''));
+  assert.deepEqual(texts, [
+    'slow attendu 1200 ms (fenêtre sans le focus)',
+    'boom ÉCHEC après 40 ms (AgentCallError: AgentTimeout)',
+    'odd ÉCHEC après 40 ms (Error)',
+    'clics répétés sur message.archive (le bouton ne semble pas répondre)',
+    'fenêtre figée 1600 ms (fenêtre sans le focus, dernier geste message.archive il y a 500 ms)',
+    'contact dr.x@hopital.example',
+  ]);
+  assert.match(journal.text(), /contact <adresse>$/);
+  for (let i = 0; i < 400; i += 1) journal.record(`ligne ${i}`);
+  assert.equal(journal.lines().length, 300);
+  assert.match(journal.lines()[0]!, /ligne 100$/);
+});
