@@ -9,7 +9,15 @@ import { statSync } from 'node:fs';
 import { join } from 'node:path';
 import { tempDir } from '@voldrane/testkit';
 import { generateCorpus } from '@voldrane/pravelon-core';
-import { Repository, Store, encryptedDriver, newKey } from './index.ts';
+import {
+  Accounts,
+  Folders,
+  MailSearch,
+  Messages,
+  Store,
+  encryptedDriver,
+  newKey,
+} from './index.ts';
 
 const count = Number(process.argv[2] ?? 100_000);
 const dir = tempDir('pravelon-bench-');
@@ -19,14 +27,15 @@ try {
     path,
     encryption: { kind: 'driver', driver: encryptedDriver({ key: newKey() }) },
   });
-  const repo = new Repository(store);
-  const account = repo.upsertAccount({
+  const messages = new Messages(store);
+  const mailSearch = new MailSearch(store);
+  const account = new Accounts(store).upsertAccount({
     address: 'moi@cabinet.fr',
     label: 'Cabinet',
     protocol: 'imap',
     channel: 'mail',
   });
-  const inbox = repo.upsertFolder({
+  const inbox = new Folders(store).upsertFolder({
     accountId: account.id,
     path: 'INBOX',
     name: 'INBOX',
@@ -39,7 +48,7 @@ try {
   for (let i = 0; i < corpus.length; i += BATCH) {
     store.transaction(() => {
       for (let j = i; j < Math.min(i + BATCH, corpus.length); j++) {
-        repo.upsertMessage(corpus[j]!, { folderId: inbox.id, uid: j + 1 });
+        messages.upsertMessage(corpus[j]!, { folderId: inbox.id, uid: j + 1 });
       }
     });
   }
@@ -62,14 +71,14 @@ try {
   for (let round = 0; round < 10; round++) {
     for (const q of queries) {
       const t = process.hrtime.bigint();
-      repo.search(account.id, q);
+      mailSearch.search(account.id, q);
       latencies.push(Number(process.hrtime.bigint() - t) / 1e6);
     }
   }
   const docLatencies: number[] = [];
   for (const q of ['mm', 'Kyste', '%', 'EUR']) {
     const t = process.hrtime.bigint();
-    repo.searchDocuments(account.id, q);
+    mailSearch.searchDocuments(account.id, q);
     docLatencies.push(Number(process.hrtime.bigint() - t) / 1e6);
   }
   const pct = (list: number[], p: number) => {

@@ -116,12 +116,9 @@ export async function createAgentRpcServer(
   context.onClose('rest', () => stores.close());
 
   const handlers = new Map<MethodName, Handler>();
-  for (const [group, module] of Object.entries(groups) as [
-    MethodGroup,
-    MethodGroupBodies[MethodGroup],
-  ][]) {
+  for (const group of Object.keys(groups) as MethodGroup[]) {
     const names = new Set<string>(METHOD_GROUPS[group]);
-    module?.(context, (name, handler) => {
+    groups[group]?.(context, (name, handler) => {
       if (!names.has(name)) throw new Error(`méthode absente du groupe ${group} : ${name}`);
       handlers.set(name, handler);
     });

@@ -2,7 +2,7 @@
 
 import { randomUUID } from 'node:crypto';
 import type { Participant } from '@voldrane/pravelon-core';
-import { jsonList, readLimit, type StoredMessage } from '../repository.ts';
+import { jsonList, readLimit, type StoredMessage } from '../mail-rows.ts';
 import type { Store } from '../store.ts';
 
 export type OutboxStatus = 'draft' | 'queued' | 'sending' | 'sent' | 'failed';

@@ -7,7 +7,7 @@ import {
   EntityLinks,
   Kinds,
   Outbox,
-  Repository,
+  Accounts,
   Reviews,
   Settings,
   Store,
@@ -23,8 +23,7 @@ function fixture() {
     path: join(dir.path, 'pravelon.db'),
     encryption: { kind: 'driver', driver: encryptedDriver({ key: '01'.repeat(32) }) },
   });
-  const repo = new Repository(store);
-  const account = repo.upsertAccount({
+  const account = new Accounts(store).upsertAccount({
     address: 'moi@cabinet.fr',
     label: 'Cabinet',
     protocol: 'imap',

@@ -5,7 +5,14 @@ import { tempDir } from '@voldrane/testkit';
 import type { RawMessage } from '@voldrane/pravelon-core';
 import {
   Outbox,
-  Repository,
+  Accounts,
+  Folders,
+  Messages,
+  Erasure,
+  Threads,
+  MailSearch,
+  Summaries,
+  AiJournal,
   Store,
   encryptedDriver,
   previewOf,
@@ -13,28 +20,35 @@ import {
   Kinds,
   Reviews,
   Validations,
-} from './index.ts';
+} from '../index.ts';
 
 function fixture() {
-  const dir = tempDir('pravelon-repo-');
+  const dir = tempDir('pravelon-mail-');
   const store = Store.open({
     path: join(dir.path, 'pravelon.db'),
     encryption: { kind: 'driver', driver: encryptedDriver({ key: 'ef'.repeat(32) }) },
   });
-  const repo = new Repository(store);
-  const account = repo.upsertAccount({
+  const accounts = new Accounts(store);
+  const folders = new Folders(store);
+  const messages = new Messages(store);
+  const erasure = new Erasure(store);
+  const threads = new Threads(store);
+  const mailSearch = new MailSearch(store);
+  const summaries = new Summaries(store);
+  const aiJournal = new AiJournal(store);
+  const account = accounts.upsertAccount({
     address: 'moi@cabinet.fr',
     label: 'Cabinet',
     protocol: 'imap',
     channel: 'mail',
   });
-  const inbox = repo.upsertFolder({
+  const inbox = folders.upsertFolder({
     accountId: account.id,
     path: 'INBOX',
     name: 'Réception',
     role: 'inbox',
   });
-  const archive = repo.upsertFolder({
+  const archive = folders.upsertFolder({
     accountId: account.id,
     path: 'Archive',
     name: 'Archive',
@@ -42,7 +56,14 @@ function fixture() {
   });
   return {
     store,
-    repo,
+    accounts,
+    folders,
+    messages,
+    erasure,
+    threads,
+    mailSearch,
+    summaries,
+    aiJournal,
     account,
     inbox,
     archive,
@@ -71,12 +92,12 @@ function raw(extra: Partial<RawMessage> = {}): RawMessage {
 
 test('re-fetching a (folder, UID) updates in place; another UID is another row; a moved message is re-attached', () => {
   using f = fixture();
-  const first = f.repo.upsertMessage(raw({ id: '<same@x>' }), {
+  const first = f.messages.upsertMessage(raw({ id: '<same@x>' }), {
     folderId: f.inbox.id,
     uid: 7,
     flags: { seen: true, flagged: true },
   });
-  const again = f.repo.upsertMessage(
+  const again = f.messages.upsertMessage(
     raw({ id: '<same@x>', to: [{ address: 'autre@x.fr', kind: 'email' }] }),
     { folderId: f.inbox.id, uid: 7, flags: { seen: true } },
   );
@@ -92,62 +113,62 @@ test('re-fetching a (folder, UID) updates in place; another UID is another row; 
     again.to.map((p) => p.address),
     ['autre@x.fr'],
   );
-  const other = f.repo.upsertMessage(raw({ id: '<same@x>' }), { folderId: f.inbox.id, uid: 8 });
+  const other = f.messages.upsertMessage(raw({ id: '<same@x>' }), { folderId: f.inbox.id, uid: 8 });
   assert.notEqual(other.id, first.id);
-  f.repo.move(first.id, f.archive.id);
-  assert.equal(f.repo.message(first.id)?.uid, undefined);
-  const refetched = f.repo.upsertMessage(raw({ id: '<same@x>' }), {
+  f.messages.move(first.id, f.archive.id);
+  assert.equal(f.messages.message(first.id)?.uid, undefined);
+  const refetched = f.messages.upsertMessage(raw({ id: '<same@x>' }), {
     folderId: f.archive.id,
     uid: 3,
   });
   assert.equal(refetched.id, first.id);
   assert.equal(refetched.uid, 3);
   // A forged Message-ID never overwrites a fetched message that has its own UID.
-  const forged = f.repo.upsertMessage(raw({ id: '<same@x>', bodyText: 'forgé' }), {
+  const forged = f.messages.upsertMessage(raw({ id: '<same@x>', bodyText: 'forgé' }), {
     folderId: f.archive.id,
     uid: 4,
   });
   assert.notEqual(forged.id, first.id);
-  assert.ok(f.repo.message(first.id)?.bodyText.includes('Glycémie'));
-  assert.throws(() => f.repo.upsertMessage(raw(), { folderId: 'nope' }), {
+  assert.ok(f.messages.message(first.id)?.bodyText.includes('Glycémie'));
+  assert.throws(() => f.messages.upsertMessage(raw(), { folderId: 'nope' }), {
     message: 'dossier inconnu : nope',
   });
 });
 
 test('threads: a reply before its parent, merging, a hostile References header', () => {
   using f = fixture();
-  const reply = f.repo.upsertMessage(raw({ id: '<reply@x>' }), {
+  const reply = f.messages.upsertMessage(raw({ id: '<reply@x>' }), {
     folderId: f.inbox.id,
     threading: { inReplyTo: '<root@x>', references: ['<root@x>'] },
   });
   assert.equal(reply.threadId, '<root@x>');
-  const root = f.repo.upsertMessage(raw({ id: '<root@x>' }), { folderId: f.inbox.id });
+  const root = f.messages.upsertMessage(raw({ id: '<root@x>' }), { folderId: f.inbox.id });
   assert.equal(root.threadId, '<root@x>');
-  const lone = f.repo.upsertMessage(raw({ id: '<lone@x>' }), { folderId: f.inbox.id });
+  const lone = f.messages.upsertMessage(raw({ id: '<lone@x>' }), { folderId: f.inbox.id });
   assert.equal(lone.threadId, '<lone@x>');
-  const both = f.repo.upsertMessage(raw({ id: '<both@x>' }), {
+  const both = f.messages.upsertMessage(raw({ id: '<both@x>' }), {
     folderId: f.inbox.id,
     threading: { references: ['<root@x>', '<lone@x>'] },
   });
   assert.equal(both.threadId, '<root@x>');
-  assert.equal(f.repo.message(lone.id)?.threadId, '<root@x>');
+  assert.equal(f.messages.message(lone.id)?.threadId, '<root@x>');
   const many = Array.from({ length: 5000 }, (_, i) => `<r${i}@x>`);
-  const hostile = f.repo.upsertMessage(raw({ id: '<hostile@x>' }), {
+  const hostile = f.messages.upsertMessage(raw({ id: '<hostile@x>' }), {
     folderId: f.inbox.id,
     threading: { references: [...many, '<lone@x>'] },
   });
   assert.equal(hostile.threadId, '<root@x>');
-  const cut = f.repo.upsertMessage(raw({ id: '<cut@x>' }), {
+  const cut = f.messages.upsertMessage(raw({ id: '<cut@x>' }), {
     folderId: f.inbox.id,
     threading: { references: ['<root@x>', ...many] },
   });
   assert.equal(cut.threadId, '<r4500@x>', 'only the last 500 identifiers are used');
-  const imposed = f.repo.upsertMessage(raw({ id: '<sms1>', threadId: 'conv-9' }), {
+  const imposed = f.messages.upsertMessage(raw({ id: '<sms1>', threadId: 'conv-9' }), {
     folderId: f.inbox.id,
     threading: { references: ['<root@x>'] },
   });
   assert.equal(imposed.threadId, 'conv-9');
-  const threads = f.repo.threads(f.account.id);
+  const threads = f.threads.threads(f.account.id);
   const main = threads.find((t) => t.id === '<root@x>')!;
   assert.equal(main.messageCount, 5);
   assert.equal(main.unreadCount, 5);
@@ -156,16 +177,16 @@ test('threads: a reply before its parent, merging, a hostile References header',
     ['labo@ouest.fr'],
   );
   assert.deepEqual(
-    f.repo.threadMessages(f.account.id, '<root@x>').map((m) => m.messageId).length,
+    f.threads.threadMessages(f.account.id, '<root@x>').map((m) => m.messageId).length,
     5,
   );
-  assert.equal(f.repo.threadAccount('<root@x>'), f.account.id);
-  assert.equal(f.repo.threadAccount('<root@x>', []), undefined);
+  assert.equal(f.threads.threadAccount('<root@x>'), f.account.id);
+  assert.equal(f.threads.threadAccount('<root@x>', []), undefined);
 });
 
 test('search is literal, document search too', () => {
   using f = fixture();
-  f.repo.upsertMessage(
+  f.messages.upsertMessage(
     raw({
       subject: 'Bilan "rénal"',
       bodyText: 'La créatinine est élevée à 180 µmol/L, contrôle * demain.',
@@ -174,7 +195,7 @@ test('search is literal, document search too', () => {
       folderId: f.inbox.id,
     },
   );
-  f.repo.upsertMessage(
+  f.messages.upsertMessage(
     raw({
       bodyText: 'Voir la pièce jointe.',
       attachments: [
@@ -184,18 +205,18 @@ test('search is literal, document search too', () => {
     }),
     { folderId: f.inbox.id },
   );
-  const hits = f.repo.search(f.account.id, 'creatinine est elevee');
+  const hits = f.mailSearch.search(f.account.id, 'creatinine est elevee');
   assert.equal(hits.length, 1);
   assert.match(hits[0]!.snippet, /\[créatinine.*élevée\]/);
   for (const q of ['"', '*', 'NEAR(a b)', 'rénal" OR "x', '   ']) {
-    assert.doesNotThrow(() => f.repo.search(f.account.id, q), q);
+    assert.doesNotThrow(() => f.mailSearch.search(f.account.id, q), q);
   }
-  assert.equal(f.repo.search(f.account.id, '"rénal"').length, 1);
-  assert.equal(f.repo.search(f.account.id, 'contrôle * demain').length, 1);
-  assert.equal(f.repo.searchDocuments(f.account.id, '%').length, 1);
-  assert.equal(f.repo.searchDocuments(f.account.id, '0%').length, 1);
-  assert.equal(f.repo.searchDocuments(f.account.id, '_').length, 0);
-  const docs = f.repo.documents(f.account.id);
+  assert.equal(f.mailSearch.search(f.account.id, '"rénal"').length, 1);
+  assert.equal(f.mailSearch.search(f.account.id, 'contrôle * demain').length, 1);
+  assert.equal(f.mailSearch.searchDocuments(f.account.id, '%').length, 1);
+  assert.equal(f.mailSearch.searchDocuments(f.account.id, '0%').length, 1);
+  assert.equal(f.mailSearch.searchDocuments(f.account.id, '_').length, 0);
+  const docs = f.mailSearch.documents(f.account.id);
   assert.deepEqual(
     docs.map((d) => [d.filename, d.readable]),
     [
@@ -208,50 +229,58 @@ test('search is literal, document search too', () => {
 test('read limits must be positive integers', () => {
   using f = fixture();
   for (const limit of [0, -1, 2.5]) {
-    assert.throws(() => f.repo.listMessages(f.inbox.id, { limit }), {
+    assert.throws(() => f.messages.listMessages(f.inbox.id, { limit }), {
       message: `Plafond de lecture invalide (${limit}) — un entier positif est obligatoire.`,
     });
-    assert.throws(() => f.repo.search(f.account.id, 'x', limit));
+    assert.throws(() => f.mailSearch.search(f.account.id, 'x', limit));
   }
 });
 
 test('lists, previews, flags and unread counts', () => {
   using f = fixture();
-  const a = f.repo.upsertMessage(
+  const a = f.messages.upsertMessage(
     raw({ bodyText: 'Bonjour Docteur,\n[logo]\nOk\nLe compte rendu est prêt.' }),
     { folderId: f.inbox.id },
   );
-  const b = f.repo.upsertMessage(raw(), { folderId: f.inbox.id, flags: { seen: true } });
-  f.repo.upsertMessage(raw(), { folderId: f.archive.id });
+  const b = f.messages.upsertMessage(raw(), { folderId: f.inbox.id, flags: { seen: true } });
+  f.messages.upsertMessage(raw(), { folderId: f.archive.id });
   assert.equal(
-    f.repo.listMessages(f.inbox.id).find((m) => m.id === a.id)?.preview,
+    f.messages.listMessages(f.inbox.id).find((m) => m.id === a.id)?.preview,
     'Le compte rendu est prêt.',
   );
   assert.equal(previewOf('Hi\nhello there\n' + 'x'.repeat(300)), 'x'.repeat(160));
-  assert.equal(f.repo.unreadCount(f.inbox.id), 1);
-  assert.deepEqual([...f.repo.unreadCountsByAccount(f.account.id).values()].sort(), [1, 1]);
-  f.repo.markDeleted(a.id, f.archive.id);
-  assert.equal(f.repo.listMessages(f.inbox.id).length, 1);
-  assert.equal(f.repo.listMessages(f.archive.id, { includeDeleted: true }).length, 2);
-  assert.equal(f.repo.listMessages(f.inbox.id, { unreadOnly: true }).length, 0);
-  f.repo.setFlags(b.id, { flagged: true });
-  assert.equal(f.repo.listFullMessages(f.inbox.id, { flaggedOnly: true })[0]?.id, b.id);
-  const byIds = f.repo.messagesByLogicalIds(f.account.id, [b.id, b.messageId!, 'absent']);
+  assert.equal(f.folders.unreadCount(f.inbox.id), 1);
+  assert.deepEqual([...f.folders.unreadCountsByAccount(f.account.id).values()].sort(), [1, 1]);
+  f.messages.markDeleted(a.id, f.archive.id);
+  assert.equal(f.messages.listMessages(f.inbox.id).length, 1);
+  assert.equal(f.messages.listMessages(f.archive.id, { includeDeleted: true }).length, 2);
+  assert.equal(f.messages.listMessages(f.inbox.id, { unreadOnly: true }).length, 0);
+  f.messages.setFlags(b.id, { flagged: true });
+  assert.equal(f.messages.listFullMessages(f.inbox.id, { flaggedOnly: true })[0]?.id, b.id);
+  const byIds = f.messages.messagesByLogicalIds(f.account.id, [b.id, b.messageId!, 'absent']);
   assert.deepEqual([...byIds.keys()].sort(), [b.id, b.messageId!].sort());
 });
 
 test('a UIDVALIDITY change clears the highest UID', () => {
   using f = fixture();
-  assert.deepEqual(f.repo.setSyncState({ folderId: f.inbox.id, uidValidity: 1, highestUid: 40 }), {
-    uidValidityChanged: false,
-  });
   assert.deepEqual(
-    f.repo.setSyncState({ folderId: f.inbox.id, uidValidity: 2, highestUid: 41, lastSync: 'now' }),
+    f.folders.setSyncState({ folderId: f.inbox.id, uidValidity: 1, highestUid: 40 }),
+    {
+      uidValidityChanged: false,
+    },
+  );
+  assert.deepEqual(
+    f.folders.setSyncState({
+      folderId: f.inbox.id,
+      uidValidity: 2,
+      highestUid: 41,
+      lastSync: 'now',
+    }),
     {
       uidValidityChanged: true,
     },
   );
-  assert.deepEqual(f.repo.syncState(f.inbox.id), {
+  assert.deepEqual(f.folders.syncState(f.inbox.id), {
     folderId: f.inbox.id,
     uidValidity: 2,
     lastSync: 'now',
@@ -260,20 +289,20 @@ test('a UIDVALIDITY change clears the highest UID', () => {
 
 test('purging a sender erases its traces in this account only', () => {
   using f = fixture();
-  const other = f.repo.upsertAccount({
+  const other = f.accounts.upsertAccount({
     address: 'b@x.fr',
     label: 'B',
     protocol: 'imap',
     channel: 'mail',
   });
-  const otherInbox = f.repo.upsertFolder({
+  const otherInbox = f.folders.upsertFolder({
     accountId: other.id,
     path: 'INBOX',
     name: 'INBOX',
     role: 'inbox',
   });
-  const m = f.repo.upsertMessage(raw({ id: '<shared@x>' }), { folderId: f.inbox.id });
-  const kept = f.repo.upsertMessage(raw({ id: '<shared@x>' }), { folderId: otherInbox.id });
+  const m = f.messages.upsertMessage(raw({ id: '<shared@x>' }), { folderId: f.inbox.id });
+  const kept = f.messages.upsertMessage(raw({ id: '<shared@x>' }), { folderId: otherInbox.id });
   const outbox = new Outbox(f.store);
   const links = new EntityLinks(f.store);
   const kinds = new Kinds(f.store);
@@ -319,11 +348,11 @@ test('purging a sender erases its traces in this account only', () => {
     { key: 'solo', sources: [{ messageId: '<shared@x>' }] } as never,
     'kept',
   );
-  f.repo.putSummary(m.id, f.account.id, 'local', [], 0, null);
+  f.summaries.putSummary(m.id, f.account.id, 'local', [], 0, null);
 
-  assert.equal(f.repo.purgeSender(f.account.id, 'Labo@Ouest.fr'), 1);
-  assert.equal(f.repo.message(m.id), undefined);
-  assert.ok(f.repo.message(kept.id));
+  assert.equal(f.erasure.purgeSender(f.account.id, 'Labo@Ouest.fr'), 1);
+  assert.equal(f.messages.message(m.id), undefined);
+  assert.ok(f.messages.message(kept.id));
   assert.equal(outbox.draft(ourReply.id), undefined);
   assert.equal(outbox.draft(ourDraftToSender.id), undefined);
   assert.ok(outbox.draft(theirReply.id));
@@ -341,65 +370,67 @@ test('purging a sender erases its traces in this account only', () => {
     reviews.acknowledgements(f.account.id).map((a) => [a.groupKey, a.coveredMessageIds]),
     [['g', ['other']]],
   );
-  assert.equal(f.repo.search(f.account.id, 'Glycémie').length, 0);
-  assert.equal(f.repo.search(other.id, 'Glycémie').length, 1);
-  assert.equal(f.repo.summaries([m.id]).size, 0);
+  assert.equal(f.mailSearch.search(f.account.id, 'Glycémie').length, 0);
+  assert.equal(f.mailSearch.search(other.id, 'Glycémie').length, 1);
+  assert.equal(f.summaries.summaries([m.id]).size, 0);
 });
 
 test('forgotten and purged messages are remembered; an account purge takes everything', () => {
   using f = fixture();
-  const a = f.repo.upsertMessage(raw({ id: '<a@x>' }), { folderId: f.inbox.id });
-  const b = f.repo.upsertMessage(raw({ id: '<b@x>' }), { folderId: f.inbox.id });
-  f.repo.upsertMessage(raw({ id: '<c@x>' }), { folderId: f.inbox.id });
-  assert.equal(f.repo.forgetMessage(a.id), true);
-  assert.equal(f.repo.forgetMessage(a.id), false);
-  assert.equal(f.repo.isPurged(f.account.id, '<a@x>'), true);
-  assert.equal(f.repo.purgeSenderMessages(f.account.id, 'labo@ouest.fr', []), 0);
-  assert.equal(f.repo.purgeSenderMessages(f.account.id, 'autre@x.fr', ['<b@x>']), 0);
-  assert.equal(f.repo.purgeSenderMessages(f.account.id, 'labo@ouest.fr', ['<b@x>']), 1);
-  assert.equal(f.repo.isPurged(f.account.id, '<b@x>'), true);
-  assert.equal(f.repo.message(b.id), undefined);
-  assert.equal(f.repo.purge('absent'), false);
-  assert.equal(f.repo.purgeAccount(f.account.id), 1);
-  assert.deepEqual(f.repo.accounts(), []);
+  const a = f.messages.upsertMessage(raw({ id: '<a@x>' }), { folderId: f.inbox.id });
+  const b = f.messages.upsertMessage(raw({ id: '<b@x>' }), { folderId: f.inbox.id });
+  f.messages.upsertMessage(raw({ id: '<c@x>' }), { folderId: f.inbox.id });
+  assert.equal(f.erasure.forgetMessage(a.id), true);
+  assert.equal(f.erasure.forgetMessage(a.id), false);
+  assert.equal(f.erasure.isPurged(f.account.id, '<a@x>'), true);
+  assert.equal(f.erasure.purgeSenderMessages(f.account.id, 'labo@ouest.fr', []), 0);
+  assert.equal(f.erasure.purgeSenderMessages(f.account.id, 'autre@x.fr', ['<b@x>']), 0);
+  assert.equal(f.erasure.purgeSenderMessages(f.account.id, 'labo@ouest.fr', ['<b@x>']), 1);
+  assert.equal(f.erasure.isPurged(f.account.id, '<b@x>'), true);
+  assert.equal(f.messages.message(b.id), undefined);
+  assert.equal(f.erasure.purge('absent'), false);
+  assert.equal(f.erasure.purgeAccount(f.account.id), 1);
+  assert.deepEqual(f.accounts.accounts(), []);
   assert.equal(f.store.db.prepare('SELECT count(*) AS n FROM messages_fts').get()?.['n'], 0);
 });
 
 test('attachments, summaries, verdicts and the AI journal', () => {
   using f = fixture();
-  const m = f.repo.upsertMessage(
+  const m = f.messages.upsertMessage(
     raw({ attachments: [{ filename: 'scan.pdf', contentType: 'application/pdf' }] }),
     { folderId: f.inbox.id },
   );
-  const [att] = f.repo.attachments(m.id);
-  assert.equal(f.repo.setAttachmentText(att!.id, 'Kyste 12 mm', 'ocr'), true);
-  assert.equal(f.repo.setAttachmentText(att!.id, 'autre', 'native'), false);
-  f.repo.recordArchiveOutcome(att!.id, { status: 'deposited', ref: 'doc-1' });
+  const [att] = f.messages.attachments(m.id);
+  assert.equal(f.messages.setAttachmentText(att!.id, 'Kyste 12 mm', 'ocr'), true);
+  assert.equal(f.messages.setAttachmentText(att!.id, 'autre', 'native'), false);
+  f.messages.recordArchiveOutcome(att!.id, { status: 'deposited', ref: 'doc-1' });
   assert.deepEqual(
-    f.repo
+    f.messages
       .attachmentsByMessageIds([m.id])
       .get(m.id)
       ?.map((a) => [a.text, a.textSource, a.archiveStatus, a.archiveRef]),
     [['Kyste 12 mm', 'ocr', 'deposited', 'doc-1']],
   );
-  assert.deepEqual(f.repo.messagesToSummarize(f.account.id, '2000-01-01', 10), [m.id]);
-  f.repo.putSummary(m.id, f.account.id, 'local-v1', [], 0, 'fp');
-  assert.deepEqual(f.repo.messagesToSummarize(f.account.id, '2000-01-01', 10), []);
-  assert.deepEqual(f.repo.messagesToSummarize(f.account.id, '2000-01-01', 10, 'local-v2'), [m.id]);
-  assert.deepEqual(f.repo.summaryCoverage(f.account.id, '2000-01-01'), {
+  assert.deepEqual(f.summaries.messagesToSummarize(f.account.id, '2000-01-01', 10), [m.id]);
+  f.summaries.putSummary(m.id, f.account.id, 'local-v1', [], 0, 'fp');
+  assert.deepEqual(f.summaries.messagesToSummarize(f.account.id, '2000-01-01', 10), []);
+  assert.deepEqual(f.summaries.messagesToSummarize(f.account.id, '2000-01-01', 10, 'local-v2'), [
+    m.id,
+  ]);
+  assert.deepEqual(f.summaries.summaryCoverage(f.account.id, '2000-01-01'), {
     messages: 1,
     summarized: 0,
   });
-  assert.deepEqual(f.repo.summaries([m.id]).get(m.id), {
+  assert.deepEqual(f.summaries.summaries([m.id]).get(m.id), {
     engine: 'local-v1',
     points: [],
     source: 'fp',
   });
-  assert.deepEqual(f.repo.messagesToAnalyse(f.account.id, '2000-01-01', 5), [m.id]);
-  f.repo.putQuarnelVerdict(m.id, f.account.id, 'q', { risk: 'low' });
-  assert.deepEqual(f.repo.quarnelVerdict(m.id)?.verdict, { risk: 'low' });
-  assert.deepEqual(f.repo.messagesToAnalyse(f.account.id, '2000-01-01', 5), []);
-  f.repo.logAiAction({
+  assert.deepEqual(f.summaries.messagesToAnalyse(f.account.id, '2000-01-01', 5), [m.id]);
+  f.summaries.putQuarnelVerdict(m.id, f.account.id, 'q', { risk: 'low' });
+  assert.deepEqual(f.summaries.quarnelVerdict(m.id)?.verdict, { risk: 'low' });
+  assert.deepEqual(f.summaries.messagesToAnalyse(f.account.id, '2000-01-01', 5), []);
+  f.aiJournal.logAiAction({
     accountId: f.account.id,
     action: 'classer',
     messageId: m.id,
@@ -408,17 +439,17 @@ test('attachments, summaries, verdicts and the AI journal', () => {
     outcome: 'refused-unconfirmed',
   });
   assert.deepEqual(
-    f.repo.aiActions(f.account.id).map((a) => a.outcome),
+    f.aiJournal.aiActions(f.account.id).map((a) => a.outcome),
     ['refused-unconfirmed'],
   );
   f.store.db.prepare("UPDATE messages SET recipients = 'pas du json' WHERE id = ?").run(m.id);
-  assert.deepEqual(f.repo.message(m.id)?.to, []);
+  assert.deepEqual(f.messages.message(m.id)?.to, []);
 });
 
 test('accounts by owner, practitioners and credentials', () => {
   using f = fixture();
-  const p = f.repo.upsertPractitioner({ label: 'Dr Ouest' });
-  const owned = f.repo.upsertAccount({
+  const p = f.accounts.upsertPractitioner({ label: 'Dr Ouest' });
+  const owned = f.accounts.upsertAccount({
     address: 'o@x.fr',
     label: 'A-owned',
     protocol: 'pop',
@@ -426,22 +457,22 @@ test('accounts by owner, practitioners and credentials', () => {
     ownerId: p.id,
   });
   assert.deepEqual(
-    f.repo.accounts(p.id).map((a) => a.id),
+    f.accounts.accounts(p.id).map((a) => a.id),
     [owned.id],
   );
-  assert.equal(f.repo.accounts().length, 2);
-  assert.equal(f.repo.accountOwner(owned.id), p.id);
-  f.repo.setAccountCredentials(owned.id, '{"secretRef":"r1"}');
-  f.repo.setAccountCredentials(owned.id, '{"secretRef":"r2"}');
-  assert.deepEqual(f.repo.allAccountCredentials(), [
+  assert.equal(f.accounts.accounts().length, 2);
+  assert.equal(f.accounts.accountOwner(owned.id), p.id);
+  f.accounts.setAccountCredentials(owned.id, '{"secretRef":"r1"}');
+  f.accounts.setAccountCredentials(owned.id, '{"secretRef":"r2"}');
+  assert.deepEqual(f.accounts.allAccountCredentials(), [
     { accountId: owned.id, json: '{"secretRef":"r2"}' },
   ]);
   assert.deepEqual(
-    f.repo.practitioners().map((x) => x.label),
+    f.accounts.practitioners().map((x) => x.label),
     ['Dr Ouest'],
   );
   assert.equal(
-    f.repo.upsertFolder({ accountId: f.account.id, path: 'INBOX', name: 'Boîte', role: 'inbox' })
+    f.folders.upsertFolder({ accountId: f.account.id, path: 'INBOX', name: 'Boîte', role: 'inbox' })
       .id,
     f.inbox.id,
   );
@@ -452,28 +483,28 @@ test('the full-text index stays exact after a VACUUM renumbers rows', () => {
   const ids = Array.from(
     { length: 6 },
     (_, i) =>
-      f.repo.upsertMessage(raw({ id: `<v${i}@x>`, bodyText: `Mot${i} unique` }), {
+      f.messages.upsertMessage(raw({ id: `<v${i}@x>`, bodyText: `Mot${i} unique` }), {
         folderId: f.inbox.id,
         uid: i + 1,
       }).id,
   );
-  f.repo.purge(ids[0]!);
-  f.repo.purge(ids[2]!);
+  f.erasure.purge(ids[0]!);
+  f.erasure.purge(ids[2]!);
   f.store.db.exec('VACUUM');
-  f.repo.upsertMessage(raw({ id: '<v5@x>', bodyText: 'Remplacé' }), {
+  f.messages.upsertMessage(raw({ id: '<v5@x>', bodyText: 'Remplacé' }), {
     folderId: f.inbox.id,
     uid: 6,
   });
-  f.repo.upsertMessage(raw({ id: '<new@x>', bodyText: 'Nouveau' }), {
+  f.messages.upsertMessage(raw({ id: '<new@x>', bodyText: 'Nouveau' }), {
     folderId: f.inbox.id,
     uid: 9,
   });
-  f.repo.purge(ids[3]!);
+  f.erasure.purge(ids[3]!);
   const fts = Number(f.store.db.prepare('SELECT count(*) AS n FROM messages_fts').get()?.['n']);
   const messages = Number(f.store.db.prepare('SELECT count(*) AS n FROM messages').get()?.['n']);
   assert.equal(fts, messages);
-  assert.equal(f.repo.search(f.account.id, 'Mot5').length, 0);
-  assert.equal(f.repo.search(f.account.id, 'Remplacé').length, 1);
-  assert.equal(f.repo.search(f.account.id, 'Mot3').length, 0);
-  assert.equal(f.repo.search(f.account.id, 'Nouveau').length, 1);
+  assert.equal(f.mailSearch.search(f.account.id, 'Mot5').length, 0);
+  assert.equal(f.mailSearch.search(f.account.id, 'Remplacé').length, 1);
+  assert.equal(f.mailSearch.search(f.account.id, 'Mot3').length, 0);
+  assert.equal(f.mailSearch.search(f.account.id, 'Nouveau').length, 1);
 });

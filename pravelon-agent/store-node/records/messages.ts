@@ -1,0 +1,351 @@
+/** Messages and their attachments: storing a fetched message, reading, flags and moves. */
+
+import { randomUUID } from 'node:crypto';
+import { detectLanguage, normalizeMessage, type RawMessage } from '@voldrane/pravelon-core';
+import {
+  FLAG_NAMES,
+  NO_FLAGS,
+  attachmentOf,
+  batches,
+  deleteFtsRow,
+  messageOf,
+  offsetOf,
+  optional,
+  placeholders,
+  readLimit,
+  summaryOf,
+  type ArchiveStatus,
+  type ListOptions,
+  type MessageFlags,
+  type MessageSummary,
+  type Row,
+  type StoredAttachment,
+  type StoredMessage,
+} from '../mail-rows.ts';
+import type { Store } from '../store.ts';
+import { Folders } from './folders.ts';
+
+export interface ThreadingHints {
+  readonly threadId?: string;
+  readonly messageId?: string;
+  readonly inReplyTo?: string;
+  readonly references?: readonly string[];
+}
+
+export interface UpsertOptions {
+  readonly folderId: string;
+  readonly threading?: ThreadingHints;
+  readonly flags?: Partial<MessageFlags>;
+  readonly uid?: number;
+  readonly size?: number;
+}
+
+export const MAX_RELATED_IDS = 500;
+
+/** The thread of a new message: imposed, else by its ancestors, never by subject. */
+export function resolveThread(
+  store: Store,
+  accountId: string,
+  hints: ThreadingHints,
+  fallbackId: string,
+): string {
+  if (hints.threadId) return hints.threadId;
+  const related = [...(hints.references ?? []), ...(hints.inReplyTo ? [hints.inReplyTo] : [])]
+    .map((id) => id.trim())
+    .filter((id) => id !== '')
+    .slice(-MAX_RELATED_IDS);
+  if (related.length === 0) return hints.messageId || fallbackId;
+  const rows = store.db
+    .prepare(
+      `SELECT message_id, thread_id FROM messages WHERE account_id = ? AND message_id IN (${placeholders(related.length)})`,
+    )
+    .all(accountId, ...related);
+  const position = new Map(related.map((id, i) => [id, i]));
+  rows.sort(
+    (a, b) =>
+      (position.get(String(a['message_id'])) ?? 0) - (position.get(String(b['message_id'])) ?? 0),
+  );
+  const threads = [...new Set(rows.map((r) => String(r['thread_id'])))];
+  if (threads.length === 0) return related[0]!;
+  const [first, ...others] = threads;
+  if (others.length > 0) {
+    store.db
+      .prepare(
+        `UPDATE messages SET thread_id = ? WHERE account_id = ? AND thread_id IN (${placeholders(others.length)})`,
+      )
+      .run(first!, accountId, ...others);
+  }
+  return first!;
+}
+
+export class Messages {
+  readonly store: Store;
+  readonly #folders: Folders;
+
+  constructor(store: Store) {
+    this.store = store;
+    this.#folders = new Folders(store);
+  }
+
+  private get db() {
+    return this.store.db;
+  }
+
+  upsertMessage(raw: RawMessage, options: UpsertOptions): StoredMessage {
+    const accountId = this.#folders.folderAccount(options.folderId);
+    if (accountId === undefined) throw new Error(`dossier inconnu : ${options.folderId}`);
+    const normalized = normalizeMessage(raw);
+    const given = options.threading ?? {};
+    const hints: ThreadingHints = {
+      ...optional('threadId', raw.threadId || given.threadId),
+      messageId: given.messageId ?? raw.id,
+      ...optional('inReplyTo', given.inReplyTo),
+      references: given.references ?? [],
+    };
+    const logicalId = hints.messageId;
+    const uid = options.uid;
+    return this.store.transaction(() => {
+      let existing: Row | undefined;
+      if (uid !== undefined) {
+        existing =
+          this.db
+            .prepare('SELECT id, thread_id FROM messages WHERE folder_id = ? AND uid = ?')
+            .get(options.folderId, uid) ??
+          (logicalId
+            ? this.db
+                .prepare(
+                  'SELECT id, thread_id FROM messages WHERE account_id = ? AND folder_id = ? AND message_id = ? AND uid IS NULL ORDER BY rowid LIMIT 1',
+                )
+                .get(accountId, options.folderId, logicalId)
+            : undefined);
+      } else if (logicalId) {
+        existing = this.db
+          .prepare(
+            'SELECT id, thread_id FROM messages WHERE account_id = ? AND message_id = ? ORDER BY rowid LIMIT 1',
+          )
+          .get(accountId, logicalId);
+      }
+      const id = existing ? String(existing['id']) : randomUUID();
+      const threadId = existing
+        ? String(existing['thread_id'])
+        : resolveThread(this.store, accountId, hints, id);
+      const flags = { ...NO_FLAGS, ...options.flags };
+      const body = normalized.text;
+      const language = normalized.language || detectLanguage(body);
+      const flagValues = FLAG_NAMES.map((f) => (flags[f] ? 1 : 0));
+      const recipients = JSON.stringify(raw.to ?? []);
+      const cc = JSON.stringify(raw.cc ?? []);
+      const size = options.size ?? body.length;
+      const hasAttachments = raw.attachments.length > 0 ? 1 : 0;
+      if (existing) {
+        this.db
+          .prepare(
+            `UPDATE messages SET folder_id = ?, uid = ?, subject = ?, recipients = ?, cc = ?, body_text = ?,
+               language = ?, size = ?, has_attachments = ?, seen = ?, flagged = ?, answered = ?, draft = ?, deleted = ?
+             WHERE id = ?`,
+          )
+          .run(
+            options.folderId,
+            uid ?? null,
+            raw.subject ?? null,
+            recipients,
+            cc,
+            body,
+            language,
+            size,
+            hasAttachments,
+            ...flagValues,
+            id,
+          );
+      } else {
+        this.db
+          .prepare(
+            `INSERT INTO messages (id, account_id, folder_id, channel, uid, message_id, thread_id, date, subject,
+               from_name, from_address, from_kind, recipients, cc, body_text, language, size, has_attachments,
+               in_reply_to, refs, seen, flagged, answered, draft, deleted)
+             VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+          )
+          .run(
+            id,
+            accountId,
+            options.folderId,
+            raw.channel,
+            uid ?? null,
+            logicalId ?? null,
+            threadId,
+            raw.date,
+            raw.subject ?? null,
+            raw.from.name ?? null,
+            raw.from.address,
+            raw.from.kind,
+            recipients,
+            cc,
+            body,
+            language,
+            size,
+            hasAttachments,
+            hints.inReplyTo ?? null,
+            JSON.stringify(hints.references ?? []),
+            ...flagValues,
+          );
+      }
+      this.db.prepare('DELETE FROM attachments WHERE message_id = ?').run(id);
+      const insertAttachment = this.db.prepare(
+        `INSERT INTO attachments (id, message_id, filename, content_type, size, text, text_source, archive_status)
+         VALUES (?, ?, ?, ?, 0, ?, ?, 'none')`,
+      );
+      for (const a of raw.attachments) {
+        insertAttachment.run(
+          randomUUID(),
+          id,
+          a.filename,
+          a.contentType,
+          a.text ?? null,
+          a.text === undefined ? null : (a.textSource ?? 'native'),
+        );
+      }
+      const sender = `${raw.from.name ?? ''} ${raw.from.address}`.trim();
+      if (existing) deleteFtsRow(this.store, id);
+      // The full-text row shares the message's rowid, so that it is found without a scan.
+      try {
+        this.db
+          .prepare(
+            'INSERT INTO messages_fts (rowid, subject, body, sender, message_id) SELECT rowid, ?, ?, ?, id FROM messages WHERE id = ?',
+          )
+          .run(raw.subject ?? '', body, sender, id);
+      } catch {
+        // Rowids renumbered by a VACUUM may collide: any free rowid will do.
+        this.db
+          .prepare(
+            'INSERT INTO messages_fts (subject, body, sender, message_id) VALUES (?, ?, ?, ?)',
+          )
+          .run(raw.subject ?? '', body, sender, id);
+      }
+      return this.message(id)!;
+    });
+  }
+
+  message(id: string): StoredMessage | undefined {
+    const row = this.db.prepare('SELECT * FROM messages WHERE id = ?').get(id);
+    return row ? messageOf(row) : undefined;
+  }
+
+  messageByLogicalId(accountId: string, id: string): StoredMessage | undefined {
+    const row =
+      this.db
+        .prepare('SELECT * FROM messages WHERE account_id = ? AND id = ?')
+        .get(accountId, id) ??
+      this.db
+        .prepare(
+          'SELECT * FROM messages WHERE account_id = ? AND message_id = ? ORDER BY rowid LIMIT 1',
+        )
+        .get(accountId, id);
+    return row ? messageOf(row) : undefined;
+  }
+
+  messagesByLogicalIds(accountId: string, ids: readonly string[]): Map<string, StoredMessage> {
+    const out = new Map<string, StoredMessage>();
+    for (const batch of batches([...new Set(ids)])) {
+      const rows = this.db
+        .prepare(
+          `SELECT * FROM messages WHERE account_id = ? AND (id IN (${placeholders(batch.length)}) OR message_id IN (${placeholders(batch.length)})) ORDER BY rowid`,
+        )
+        .all(accountId, ...batch, ...batch);
+      const wanted = new Set(batch);
+      for (const row of rows) {
+        const m = messageOf(row);
+        if (wanted.has(m.id)) out.set(m.id, m);
+        if (m.messageId !== undefined && wanted.has(m.messageId) && !out.has(m.messageId))
+          out.set(m.messageId, m);
+      }
+    }
+    return out;
+  }
+
+  private listRows(folderId: string, options: ListOptions): Row[] {
+    const limit = readLimit(options.limit, 50);
+    const where = ['folder_id = ?'];
+    if (!options.includeDeleted) where.push('deleted = 0');
+    if (options.unreadOnly) where.push('seen = 0');
+    if (options.flaggedOnly) where.push('flagged = 1');
+    const order = options.order === 'date-asc' ? 'date ASC, rowid ASC' : 'date DESC, rowid DESC';
+    return this.db
+      .prepare(
+        `SELECT * FROM messages WHERE ${where.join(' AND ')} ORDER BY ${order} LIMIT ? OFFSET ?`,
+      )
+      .all(folderId, limit, offsetOf(options.offset));
+  }
+
+  listMessages(folderId: string, options: ListOptions = {}): MessageSummary[] {
+    return this.listRows(folderId, options).map(summaryOf);
+  }
+
+  listFullMessages(folderId: string, options: ListOptions = {}): StoredMessage[] {
+    return this.listRows(folderId, options).map(messageOf);
+  }
+
+  attachments(messageId: string): StoredAttachment[] {
+    return this.db
+      .prepare('SELECT * FROM attachments WHERE message_id = ? ORDER BY filename, id')
+      .all(messageId)
+      .map(attachmentOf);
+  }
+
+  attachmentsByMessageIds(ids: readonly string[]): Map<string, StoredAttachment[]> {
+    const out = new Map<string, StoredAttachment[]>();
+    for (const batch of batches([...new Set(ids)])) {
+      const rows = this.db
+        .prepare(
+          `SELECT * FROM attachments WHERE message_id IN (${placeholders(batch.length)}) ORDER BY filename, id`,
+        )
+        .all(...batch);
+      for (const row of rows) {
+        const a = attachmentOf(row);
+        const list = out.get(a.messageId) ?? [];
+        list.push(a);
+        out.set(a.messageId, list);
+      }
+    }
+    return out;
+  }
+
+  recordArchiveOutcome(
+    attachmentId: string,
+    outcome: { status: ArchiveStatus; ref?: string; note?: string },
+  ): void {
+    this.db
+      .prepare(
+        'UPDATE attachments SET archive_status = ?, archive_ref = ?, archive_note = ? WHERE id = ?',
+      )
+      .run(outcome.status, outcome.ref ?? null, outcome.note ?? null, attachmentId);
+  }
+
+  /** Writes only where no text was extracted yet. */
+  setAttachmentText(attachmentId: string, text: string, source: 'native' | 'ocr'): boolean {
+    const result = this.db
+      .prepare('UPDATE attachments SET text = ?, text_source = ? WHERE id = ? AND text IS NULL')
+      .run(text, source, attachmentId);
+    return Number(result.changes) > 0;
+  }
+
+  setFlags(messageId: string, patch: Partial<MessageFlags>): void {
+    const names = FLAG_NAMES.filter((f) => patch[f] !== undefined);
+    if (names.length === 0) return;
+    this.db
+      .prepare(`UPDATE messages SET ${names.map((f) => `${f} = ?`).join(', ')} WHERE id = ?`)
+      .run(...names.map((f) => (patch[f] ? 1 : 0)), messageId);
+  }
+
+  move(messageId: string, folderId: string): void {
+    this.db
+      .prepare('UPDATE messages SET folder_id = ?, uid = NULL WHERE id = ?')
+      .run(folderId, messageId);
+  }
+
+  markDeleted(messageId: string, trashFolderId?: string): void {
+    this.store.transaction(() => {
+      this.setFlags(messageId, { deleted: true });
+      if (trashFolderId !== undefined) this.move(messageId, trashFolderId);
+    });
+  }
+}
