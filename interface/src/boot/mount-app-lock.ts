@@ -1,0 +1,33 @@
+// The application lock, over the page from the start when a code is set.
+
+import { installLockLayer } from '../settings/lock-layer.ts';
+import { idleMinutesOf } from '../settings/record.ts';
+import { section, type Json, type MountContext } from './mount-context.ts';
+import type { PageSettings } from './mount-settings.ts';
+
+export function mountAppLock(context: MountContext, settings: PageSettings): void {
+  const { win, app, t } = context;
+  const appLock = (): unknown => section(settings.current(), 'security').appLock;
+  const lockStorage = (() => {
+    try {
+      return win.localStorage;
+    } catch {
+      const values = new Map<string, string>();
+      return {
+        getItem: (key: string) => values.get(key) ?? null,
+        setItem: (key: string, value: string) => void values.set(key, value),
+      };
+    }
+  })();
+  installLockLayer({
+    window: win,
+    app,
+    storage: lockStorage,
+    verifier: () => {
+      const lock = appLock();
+      return typeof lock === 'object' && lock !== null ? (lock as Json).verifier : undefined;
+    },
+    idleMinutes: () => idleMinutesOf(appLock()),
+    t,
+  });
+}

@@ -1,0 +1,136 @@
+// The frame of the application: the title bar with the window controls, the
+// navigation rail, the mail view with its status lines, the panel view and
+// the status footer. The regions' own mounts fill the elements made here.
+
+import { applyPlatform } from '@voldrane/ui-socle/platform';
+import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { mountStatusBar, type StatusBar } from '@voldrane/ui-socle/status-bar';
+import { mountTitleBar } from '@voldrane/ui-socle/title-bar';
+import { bindWindowFrame, type PageWindow } from '@voldrane/ui-socle/window-frame';
+import { STATUS_LINES, type StatusLine } from '../app-shell/app-shell.ts';
+import type { ShellWindow } from '../host/shell-bridge.ts';
+import type { MountContext } from './mount-context.ts';
+
+export interface Frame {
+  nav: HTMLElement;
+  mailView: HTMLElement;
+  panelView: HTMLElement;
+  panelContent: HTMLElement;
+  addAccountView: HTMLElement;
+  /** The pending-actions box above the list. */
+  pending: HTMLElement;
+  inbox: HTMLElement;
+  lines: ReadonlyMap<StatusLine, HTMLElement>;
+  /** Shows a status line (a function of the language, re-read on a change) or hides it. */
+  setLine(name: StatusLine, text: (() => string) | null, detail?: string): void;
+  statusBar: StatusBar;
+  shellWindow: ShellWindow | null;
+}
+
+export function mountFrame(context: MountContext): Frame {
+  const { doc, app, bridge, locale, socleT } = context;
+  const root = doc.documentElement;
+  app.replaceChildren();
+  app.setAttribute('data-layout', 'rail');
+  const titleBar = doc.createElement('header');
+  const banner = doc.createElement('div');
+  banner.className = 'app-shell-banner';
+  banner.hidden = true;
+  const nav = doc.createElement('nav');
+  nav.className = 'app-shell-nav';
+  nav.setAttribute('data-component', 'app-nav');
+  const mailView = doc.createElement('main');
+  mailView.className = 'app-shell-view app-shell-mail';
+  const panelView = doc.createElement('main');
+  panelView.className = 'app-shell-view';
+  panelView.hidden = true;
+  const panelContent = doc.createElement('div');
+  const addAccountView = doc.createElement('section');
+  addAccountView.className = 'app-add-account';
+  addAccountView.setAttribute('data-role', 'add-account-view');
+  addAccountView.hidden = true;
+  panelView.append(panelContent, addAccountView);
+  const footer = doc.createElement('footer');
+  app.append(titleBar, banner, nav, mailView, panelView, footer);
+
+  const backBar = doc.createElement('div');
+  backBar.setAttribute('data-role', 'back-to-addon-bar');
+  backBar.hidden = true;
+  const lines = new Map<StatusLine, HTMLElement>();
+  for (const name of STATUS_LINES) {
+    const line = doc.createElement('p');
+    line.setAttribute('data-role', name);
+    line.setAttribute('role', name === 'local-agent-unavailable' ? 'alert' : 'status');
+    line.className = 'app-status-line';
+    line.hidden = true;
+    lines.set(name, line);
+  }
+  const pending = doc.createElement('div');
+  pending.setAttribute('data-role', 'pending-actions');
+  pending.hidden = true;
+  const inbox = doc.createElement('div');
+  inbox.className = 'app-shell-inbox';
+  mailView.append(backBar, ...lines.values(), pending, inbox);
+
+  // Each status line is a function of the language; it re-renders on a change.
+  const lineTexts = new Map<StatusLine, () => string>();
+  const lineDetails = new Map<StatusLine, string>();
+  const renderLine = (name: StatusLine): void => {
+    const line = lines.get(name)!;
+    const text = lineTexts.get(name)?.() ?? '';
+    const detail = lineDetails.get(name);
+    line.innerHTML = text
+      ? escapeHtml(text) +
+        (detail ? ` <span data-role="local-agent-detail">${escapeHtml(detail)}</span>` : '')
+      : '';
+    line.hidden = text === '';
+  };
+  const setLine = (name: StatusLine, text: (() => string) | null, detail?: string): void => {
+    if (text) lineTexts.set(name, text);
+    else lineTexts.delete(name);
+    if (detail) lineDetails.set(name, detail);
+    else lineDetails.delete(name);
+    renderLine(name);
+  };
+  locale.subscribe((code) => {
+    root.lang = code;
+    for (const name of STATUS_LINES) renderLine(name);
+  });
+
+  // The status footer, the title bar and the window frame.
+  applyPlatform(root);
+  const statusBar: StatusBar = mountStatusBar(footer, { translate: socleT });
+  const shellWindow = bridge?.currentWindow() ?? null;
+  let windowControls;
+  if (shellWindow) {
+    const pageWindow: PageWindow = {
+      minimize: () => shellWindow.minimize(),
+      toggleMaximize: () => shellWindow.toggleMaximize(),
+      close: () => shellWindow.close(),
+      outerPosition: () => shellWindow.outerPosition(),
+      outerSize: () => shellWindow.outerSize(),
+      scaleFactor: () => shellWindow.scaleFactor(),
+      setPosition: (p) => shellWindow.setPosition(p),
+      setSize: (s) => shellWindow.setSize(s),
+      ...(shellWindow.startDragging ? { startDragging: () => shellWindow.startDragging!() } : {}),
+      setBackgroundColor: (hex) =>
+        (bridge?.currentWebview() ?? shellWindow).setBackgroundColor?.(hex),
+    };
+    windowControls = bindWindowFrame(app, pageWindow).windowControls;
+  }
+  mountTitleBar(titleBar, { translate: socleT, ...(windowControls ? { windowControls } : {}) });
+
+  return {
+    nav,
+    mailView,
+    panelView,
+    panelContent,
+    addAccountView,
+    pending,
+    inbox,
+    lines,
+    setLine,
+    statusBar,
+    shellWindow,
+  };
+}

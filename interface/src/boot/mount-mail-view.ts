@@ -1,0 +1,253 @@
+// The mail view and the panels beside it: the navigation rail, the folders,
+// the message list with its toolbar and the reading pane (the application
+// shell's controller), their clicks, drags and context menus, and the form
+// that adds an account in the settings panel.
+
+import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { mountAddAccountScreen } from '../accounts/add-account-screen.ts';
+import { accountAgent } from '../accounts/add-flows.ts';
+import { createAddImapFormController } from '../accounts/add-imap-form.ts';
+import {
+  createAccountRegistry,
+  restoreRegistry,
+  type AccountRegistry,
+  type StoredAccountRecord,
+} from '../accounts/registry.ts';
+import {
+  createAppShellController,
+  renderInbox,
+  renderNav,
+  renderPanel,
+  type AppShellController,
+  type Panel,
+} from '../app-shell/app-shell.ts';
+import { createDemoAgent } from '../app-shell/demo.ts';
+import { readLastView, UNIFIED_ID, writeLastView } from '../app-shell/mailbox-choice.ts';
+import { createAgentClient } from '../host/agent-client.ts';
+import { setUnreadBadge } from '../host/desktop.ts';
+import { createRenderHost } from '../host/render-host.ts';
+import type { SettingsService } from '../settings/service.ts';
+import type { Frame } from './mount-frame.ts';
+import type { MountContext } from './mount-context.ts';
+
+export interface MailViewOptions {
+  /** The settings service, made after the view; the list reads it once the mailbox opens. */
+  settingsService: () => SettingsService;
+  /** How many accounts are stored, and their records as the agent keeps them. */
+  accounts: () => { count: number; records: unknown };
+  /** An account was added through the form. */
+  onAccountAdded(accountId: string): Promise<void>;
+}
+
+export interface MailView {
+  controller: AppShellController;
+  /** Shows a panel of the rail ('mail', 'settings' …). */
+  showPanel(panel: Panel): void;
+  /** Closes the add form once its account is added. */
+  closeAddForm(): void;
+}
+
+const MESSAGE_TYPE = 'application/x-voldrane-message';
+
+export function mountMailView(
+  context: MountContext,
+  frame: Frame,
+  options: MailViewOptions,
+): MailView {
+  const { app, agent, journal, locale, t, plural, storage } = context;
+  const { nav, mailView, panelView, panelContent, addAccountView, inbox, statusBar } = frame;
+  const controller = createAppShellController({
+    agent: agent ?? createAgentClient(createDemoAgent()),
+    demo: !agent,
+    locale: () => locale.getLocale(),
+    settingsService: {
+      getSettings: () => options.settingsService().getSettings(),
+      updateSettings: (partial) => options.settingsService().updateSettings(partial),
+    },
+    lastFolder: (accountId) => readLastView(storage).folders[accountId],
+    onFolderShown: (accountId, path) => writeLastView(storage, { folders: { [accountId]: path } }),
+    reportFailure: ({ total, reasons }) =>
+      journal.record(
+        `opération en lot : ${reasons.length}/${total} refus (${reasons.join(' ; ')})`,
+      ),
+  });
+
+  const navHost = createRenderHost(nav);
+  const inboxHost = createRenderHost(inbox);
+  const panelHost = createRenderHost(panelContent);
+
+  // The ordinary add form in the settings panel: shown while no account
+  // exists, or after the add button; an added account is opened at once.
+  let addWanted = false;
+  let unmountAddForm: (() => void) | null = null;
+  const formHost = createRenderHost(addAccountView);
+  const showPanel = (panel: Panel): void => {
+    controller.handleAction('app.panel', (name) => (name === 'data-panel' ? panel : null));
+  };
+  const showAddForm = (show: boolean): void => {
+    addAccountView.hidden = !show;
+    if (!show || !agent) {
+      if (unmountAddForm) {
+        unmountAddForm();
+        unmountAddForm = null;
+        // Replaces any redraw still pending, so the closed form stays empty.
+        formHost.scheduleRender(() => (formHost.innerHTML = ''));
+      }
+      return;
+    }
+    if (unmountAddForm) return;
+    const storedRecords = options.accounts().records;
+    let registry: AccountRegistry;
+    try {
+      registry = restoreRegistry(
+        Array.isArray(storedRecords) ? (storedRecords as StoredAccountRecord[]) : [],
+      );
+    } catch {
+      registry = createAccountRegistry();
+    }
+    const form = createAddImapFormController({
+      agent: accountAgent(agent),
+      registry,
+      testConnection: (params) => agent.testConnection(params),
+      discover: async () => null,
+    });
+    unmountAddForm = mountAddAccountScreen(formHost, form, t, {
+      onAdded: (accountId) => void options.onAccountAdded(accountId),
+      onCancel: () => {
+        addWanted = false;
+        showAddForm(false);
+        showPanel('mail');
+      },
+    });
+  };
+
+  const render = (): void => {
+    const model = controller.getModel();
+    navHost.innerHTML = renderNav(model, t, plural);
+    const mail = model.panel === 'mail';
+    mailView.hidden = !mail;
+    panelView.hidden = mail;
+    const settingsPanel = model.panel === 'settings' && agent !== null;
+    if (mail)
+      inboxHost.innerHTML = renderInbox(model, t, {
+        list: controller.getList()?.getModel() ?? null,
+        locale: locale.getLocale(),
+        now: new Date(),
+      });
+    else
+      panelHost.innerHTML =
+        renderPanel(model.panel, t) +
+        (settingsPanel
+          ? `<button type="button" data-action="settings.accounts.add">${escapeHtml(t('accounts.setup.open'))}</button>`
+          : '');
+    showAddForm(settingsPanel && (addWanted || options.accounts().count === 0));
+    setUnreadBadge(frame.shellWindow, model.mailUnread);
+  };
+  const schedule = (): void => navHost.scheduleRender(render);
+  controller.subscribe(schedule);
+  locale.subscribe(schedule);
+  app.addEventListener('click', (event) => {
+    const target = (event.target as Element | null)?.closest?.('[data-action]');
+    if (!target || !app.contains(target)) return;
+    const action = target.getAttribute('data-action')!;
+    if (action === 'settings.accounts.add' || action === 'accounts.setup.open') {
+      addWanted = true;
+      schedule();
+    }
+    if (controller.handleAction(action, (name) => target.getAttribute(name)))
+      event.preventDefault();
+  });
+  // The list's own actions go to its controller; a right click on a row opens its menu.
+  inboxHost.addEventListener('click', (event) => {
+    const target = event.target?.closest('[data-action]') ?? null;
+    const action = target?.getAttribute('data-action');
+    if (!target || !action) {
+      if (controller.getList()?.getModel().contextMenu)
+        controller.runListAction('messageList.closeContextMenu', { getAttribute: () => null });
+      return;
+    }
+    // A checkbox keeps its own tick; the redraw then agrees with it.
+    const box = action === 'messageList.toggleChecked' || action === 'messageList.toggleCheckAll';
+    // A choice made in a menu closes it (redraws keep open menus open).
+    target.closest('details[open]')?.toggleAttribute('open', false);
+    if (controller.runListAction(action, target, event) && !box) event.preventDefault();
+  });
+  // Enter in the search field searches; the page itself is never submitted.
+  inboxHost.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const form = event.target;
+    if (form?.getAttribute('data-role') === 'list-search')
+      controller.runListAction('mail.search', form);
+  });
+  // A row dragged onto a folder of the shown account moves there (the list's drop).
+  const dropFolder = (
+    target: { closest(s: string): { getAttribute(n: string): string | null } | null } | null,
+  ) => {
+    const button = target?.closest('[data-action="select-folder"]') ?? null;
+    const model = controller.getModel();
+    const path = button?.getAttribute('data-folder');
+    const folder = model.folders.find((f) => f.path === path);
+    if (!button || !folder || !model.account || model.account.id === UNIFIED_ID) return null;
+    if (folder.specialUse === 'all' || folder.specialUse === 'flagged') return null;
+    return { button, path: folder.path, accountId: model.account.id };
+  };
+  inboxHost.addDragEventListener('dragstart', (event) => {
+    const id = event.target
+      ?.closest('li[data-component="message-row"]')
+      ?.getAttribute('data-message-id');
+    if (!id || !event.dataTransfer) return;
+    event.dataTransfer.setData(MESSAGE_TYPE, id);
+    event.dataTransfer.effectAllowed = 'move';
+  });
+  inboxHost.addDragEventListener('dragover', (event) => {
+    if (!event.dataTransfer?.types.includes(MESSAGE_TYPE) || !dropFolder(event.target)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'move';
+    event.target
+      ?.closest('[data-action="select-folder"]')
+      ?.toggleAttribute('data-drop-target', true);
+  });
+  inboxHost.addDragEventListener('dragleave', (event) => {
+    event.target
+      ?.closest('[data-action="select-folder"]')
+      ?.toggleAttribute('data-drop-target', false);
+  });
+  inboxHost.addDragEventListener('drop', (event) => {
+    const target = dropFolder(event.target);
+    const id = event.dataTransfer?.getData(MESSAGE_TYPE);
+    if (!target || !id) return;
+    event.preventDefault();
+    event.target
+      ?.closest('[data-action="select-folder"]')
+      ?.toggleAttribute('data-drop-target', false);
+    const values: Record<string, string> = {
+      'data-folder': target.path,
+      'data-account-id': target.accountId,
+      'data-message-id': id,
+    };
+    controller.runListAction('message.drop', { getAttribute: (name) => values[name] ?? null });
+  });
+  inboxHost.addEventListener('contextmenu', (event) => {
+    const row = event.target?.closest('li[data-component="message-row"]') ?? null;
+    if (!row) return;
+    event.preventDefault();
+    controller.runListAction('messageList.contextMenu', row, event);
+  });
+  render();
+
+  if (!agent) {
+    const demoItem = (): void =>
+      statusBar.setItem('demo', { side: 'left', text: t('app.status.demo'), tone: 'warning' });
+    demoItem();
+    locale.subscribe(demoItem);
+  }
+
+  return {
+    controller,
+    showPanel,
+    closeAddForm: () => {
+      addWanted = false;
+      showAddForm(false);
+    },
+  };
+}

@@ -1,0 +1,284 @@
+// The mailboxes the mail view shows: the account records kept by the agent,
+// each account connected once, the mailbox chosen (the remembered one, the
+// unified view or the placeholder), the account-offline line and the
+// agent's account events. Without the shell the demonstration mailbox opens.
+
+import type { AppShellController, ShownAccount } from '../app-shell/app-shell.ts';
+import { DEMO_ACCOUNT_ID } from '../app-shell/demo.ts';
+import {
+  chooseMailbox,
+  isUnifiedRole,
+  mailboxKey,
+  readLastView,
+  UNIFIED_ID,
+  writeLastView,
+} from '../app-shell/mailbox-choice.ts';
+import { addAccountParams } from '../accounts/connect-params.ts';
+import { AWAITING_CREDENTIALS } from '../accounts/records.ts';
+import type { AgentListeners } from '../host/agent-events.ts';
+import type { ListAccount } from '../message-list/controller.ts';
+import type { SpecialRole } from '../message-list/destinations.ts';
+import type { AccountActivity } from './mount-account-activity.ts';
+import type { Frame } from './mount-frame.ts';
+import type { Json, MountContext } from './mount-context.ts';
+
+export interface StoredAccount {
+  id: string;
+  displayName: string;
+  email: string;
+  record: Json;
+  inUnified: boolean;
+  awaiting: boolean;
+  /** What the message list knows of the account. */
+  list: ListAccount;
+}
+
+function listAccount(id: string, displayName: string, email: string, entry: Json): ListAccount {
+  const identity = (entry.identity ?? {}) as Json;
+  const aliases = Array.isArray(identity.aliases)
+    ? identity.aliases
+        .map((a) => (a as Json | null)?.address)
+        .filter((a): a is string => typeof a === 'string')
+    : [];
+  const overrides = (entry.specialFolderOverrides ?? {}) as Record<string, unknown>;
+  const specialFolders: Partial<Record<SpecialRole, string>> = {};
+  for (const [role, path] of Object.entries(overrides))
+    if (typeof path === 'string' && path) specialFolders[role as SpecialRole] = path;
+  return {
+    id,
+    email,
+    displayName,
+    ...(aliases.length ? { aliases } : {}),
+    ...(typeof identity.color === 'string' ? { color: identity.color } : {}),
+    ...(Object.keys(specialFolders).length ? { specialFolders } : {}),
+  };
+}
+
+export function readAccounts(records: unknown): StoredAccount[] {
+  if (!Array.isArray(records)) return [];
+  return records
+    .filter((entry): entry is Json => typeof (entry as Json)?.account === 'object')
+    .map((entry, index) => ({ entry, account: entry.account as Json, index }))
+    .filter(({ account }) => typeof account?.id === 'string')
+    .sort(
+      (x, y) =>
+        (typeof x.entry.order === 'number' ? x.entry.order : x.index) -
+        (typeof y.entry.order === 'number' ? y.entry.order : y.index),
+    )
+    .map(({ entry, account }) => {
+      const auth = (account.auth ?? {}) as Json;
+      const id = account.id as string;
+      const displayName = String(account.displayName ?? account.email ?? account.id);
+      const email = String(account.email ?? '');
+      return {
+        id,
+        displayName,
+        email,
+        list: listAccount(id, displayName, email, entry),
+        record: account,
+        inUnified: entry.includeInUnifiedInbox !== false,
+        awaiting:
+          auth.passwordSecretRef === AWAITING_CREDENTIALS ||
+          auth.tokenSecretRef === AWAITING_CREDENTIALS,
+      };
+    });
+}
+
+/** The stored accounts, read by the other mounts. */
+export interface AccountList {
+  accounts: StoredAccount[];
+  records: unknown;
+}
+
+export interface Mailboxes {
+  /** Reads the account records again; false when the agent did not answer. */
+  loadAccounts(): Promise<boolean>;
+  /** Connects the accounts and opens the chosen mailbox (again when it changed). */
+  selectMailbox(): Promise<void>;
+  /** Resolves once every connection attempt made so far has settled. */
+  connectionsSettled(): Promise<unknown>;
+}
+
+export function mountMailboxes(
+  context: MountContext,
+  frame: Frame,
+  parts: {
+    list: AccountList;
+    controller: AppShellController;
+    listeners: AgentListeners | null;
+    activity: AccountActivity;
+    /** The synchronised settings changed elsewhere, or the accounts did. */
+    reloadSettings(): Promise<void>;
+  },
+): Mailboxes {
+  const { app, agent, journal, t, storage } = context;
+  const { list, controller, listeners, activity } = parts;
+  const { setLine } = frame;
+
+  const loadAccounts = async (): Promise<boolean> => {
+    if (!agent) return true;
+    try {
+      list.records = await agent.listAccountRecords({});
+      list.accounts = readAccounts(list.records);
+      setLine('local-agent-unavailable', null);
+      return true;
+    } catch (error) {
+      setLine(
+        'local-agent-unavailable',
+        () => t('accounts.localAgent.unavailable'),
+        (error as Error)?.message ?? String(error),
+      );
+      return false;
+    }
+  };
+
+  const offline = new Set<string>();
+  const renderOffline = (): void => {
+    const names = list.accounts.filter((a) => offline.has(a.id)).map((a) => a.displayName);
+    setLine(
+      'account-offline',
+      names.length ? () => t('accounts.offline.notice', { accounts: names.join(', ') }) : null,
+    );
+  };
+
+  // Each account is connected once; a change in its inbox refreshes the list.
+  const connections = new Map<string, Promise<boolean>>();
+  const inboxWatches = new Map<string, () => void>();
+  const connect = (account: StoredAccount): Promise<boolean> => {
+    let attempt = connections.get(account.id);
+    if (!attempt) {
+      attempt = agent!.addAccount(addAccountParams(account.record)).then(
+        (answer) => {
+          if (answer?.online === true) offline.delete(account.id);
+          else offline.add(account.id);
+          renderOffline();
+          void activity.readPending(account.id);
+          // A change in the account's inbox refreshes the list (at most once per pause).
+          inboxWatches.get(account.id)?.();
+          inboxWatches.set(
+            account.id,
+            listeners!.watchFolder(account.id, 'INBOX', () => controller.mailChanged(account.id)),
+          );
+          return true;
+        },
+        (error) => {
+          connections.delete(account.id);
+          throw error;
+        },
+      );
+      connections.set(account.id, attempt);
+    }
+    return attempt;
+  };
+
+  let shownKey: string | null = null;
+  let known = new Set<string>();
+  const selectMailbox = async (): Promise<void> => {
+    if (!agent) {
+      if (shownKey === null) {
+        shownKey = DEMO_ACCOUNT_ID;
+        await controller.openMailbox({
+          shown: { id: DEMO_ACCOUNT_ID, name: t('accounts.demo.name') },
+          accounts: [{ id: DEMO_ACCOUNT_ID, email: 'demo@voldrane.example' }],
+        });
+      }
+      return;
+    }
+    const real = list.accounts.filter((a) => a.id !== DEMO_ACCOUNT_ID);
+    // Forget the accounts that disappeared.
+    const present = new Set(real.map((a) => a.id));
+    for (const gone of [...known].filter((id) => !present.has(id))) {
+      connections.delete(gone);
+      inboxWatches.get(gone)?.();
+      inboxWatches.delete(gone);
+      offline.delete(gone);
+      activity.forget(gone);
+      void agent.removeAccount({ accountId: gone }).catch(() => undefined);
+    }
+    known = present;
+    renderOffline();
+    // Connect every account that has its credentials.
+    for (const account of real.filter((a) => !a.awaiting))
+      void connect(account).catch(() => undefined);
+    // The mailbox to show, and the key that says whether it changed.
+    const target = chooseMailbox(real, readLastView(storage));
+    const awaitingIds = real.filter((a) => a.awaiting).map((a) => a.id);
+    const key = mailboxKey(target, awaitingIds);
+    if (key === shownKey) return;
+    shownKey = key;
+    if (target.kind === 'placeholder') {
+      activity.showAccount(null);
+      activity.render();
+      await controller.openMailbox(null);
+      return;
+    }
+    // Open the target's accounts.
+    journal.record(
+      `vue du courrier : ${target.kind === 'unified' ? 'boîte unifiée' : 'une boîte'}`,
+    );
+    const members = real.filter((a) =>
+      target.kind === 'unified' ? target.members.includes(a.id) : a.id === target.id,
+    );
+    activity.showAccount(target.kind === 'account' ? target.id : null);
+    if (target.kind === 'account') void activity.readPending(target.id);
+    if (members.every((a) => a.awaiting)) {
+      controller.showAwaiting();
+      return;
+    }
+    const attempts = await Promise.allSettled(members.filter((a) => !a.awaiting).map(connect));
+    const failure = attempts.find((r): r is PromiseRejectedResult => r.status === 'rejected');
+    const shown: ShownAccount =
+      target.kind === 'unified'
+        ? { id: UNIFIED_ID, name: t(`inbox.folder.${target.role}`) }
+        : { id: target.id, name: members[0]!.displayName };
+    await controller.openMailbox({
+      shown,
+      accounts: members.filter((a) => !a.awaiting).map((a) => a.list),
+      ...(target.kind === 'unified' ? { role: target.role } : {}),
+    });
+    if (failure && attempts.every((r) => r.status === 'rejected')) {
+      const first = members.find((a) => !a.awaiting)!;
+      controller.showError(
+        t('accounts.connectError', {
+          account: first.displayName,
+          reason: (failure.reason as Error)?.message ?? String(failure.reason),
+        }),
+      );
+    }
+  };
+
+  if (listeners) {
+    listeners.onAccountStatus(({ accountId, online }) => {
+      if (online) offline.delete(accountId);
+      else offline.add(accountId);
+      renderOffline();
+    });
+    listeners.onAccountsChanged(() => {
+      void loadAccounts()
+        .then(() => selectMailbox())
+        .then(parts.reloadSettings);
+    });
+    listeners.onSyncDomainsChanged((domains) => {
+      if (!domains.includes('settings')) return;
+      void parts.reloadSettings();
+      // Sorting lists and switches changed elsewhere reach the shown list.
+      void controller.getList()?.reloadSortingSettings();
+    });
+  }
+
+  app.addEventListener('click', (event) => {
+    const target = (event.target as Element | null)?.closest?.('[data-action="select-account"]');
+    if (!target) return;
+    const accountId = target.getAttribute('data-account-id');
+    if (!accountId) return;
+    const role = target.getAttribute('data-unified-role');
+    writeLastView(storage, { accountId, unifiedRole: isUnifiedRole(role) ? role : 'inbox' });
+    void selectMailbox();
+  });
+
+  return {
+    loadAccounts,
+    selectMailbox,
+    connectionsSettled: () => Promise.allSettled([...connections.values()]),
+  };
+}

@@ -1,0 +1,45 @@
+// Page-wide hooks: the interface journal's probes, the message-body frames,
+// the diagnostic report dialog and links that open in the system browser.
+
+import { bindDiagnosticReport } from '@voldrane/ui-socle/diagnostic-report';
+import { routeExternalLinks, saveFile } from '../host/desktop.ts';
+import { installJournalHooks } from '../host/journal.ts';
+import { installMessageFrames, type BodyLink } from '../host/message-frames.ts';
+import { INTERFACE_VERSION } from '../update/update-controller.ts';
+import type { MountContext } from './mount-context.ts';
+
+/** Where diagnostic reports and feedback go. */
+export const SUPPORT_ADDRESS = 'support@voldrane.eu';
+
+export interface PageHooks {
+  /** The reading pane takes the links followed inside message bodies. */
+  setBodyLinkHandler(handler: (link: BodyLink) => void): void;
+}
+
+export function mountPageHooks(context: MountContext): PageHooks {
+  const { doc, app, bridge, agent, journal, locale, socleT } = context;
+  installJournalHooks(journal, doc, agent);
+  let bodyLinkHandler: ((link: BodyLink) => void) | null = null;
+  installMessageFrames(doc, (link) => bodyLinkHandler?.(link));
+  bindDiagnosticReport(app, {
+    translate: socleT,
+    productName: 'VOLDRANE',
+    version: INTERFACE_VERSION,
+    supportAddress: SUPPORT_ADDRESS,
+    locale: locale.getLocale(),
+    readJournal: async () => {
+      if (!bridge) return '';
+      const log = await bridge.invoke('read_diagnostic_log').catch(() => '');
+      return typeof log === 'string' ? log : '';
+    },
+    save: (file) => saveFile(bridge, doc, new TextEncoder().encode(file.text), file.name),
+    // No composer is mounted yet: the dialog says no mailbox can send.
+    compose: () => 'no-account',
+  });
+  if (agent) routeExternalLinks(doc, agent);
+  return {
+    setBodyLinkHandler: (handler) => {
+      bodyLinkHandler = handler;
+    },
+  };
+}
