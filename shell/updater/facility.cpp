@@ -12,6 +12,7 @@
 #include <cstring>
 #include <regex>
 
+#include "mervask/base64.h"
 #include "shell/updater/minisign.h"
 
 namespace shell::updater {
@@ -152,7 +153,9 @@ CheckResult check_for_update(const FacilityConfig& config) {
         auto signature = entry.find("signature");
         std::optional<std::string> minisig;
         if (signature != entry.end() && signature->is_string()) {
-            minisig = base64_decode(signature->get<std::string>());
+            if (auto bytes = mervask::base64_decode(signature->get<std::string>())) {
+                minisig = std::string(bytes.value().begin(), bytes.value().end());
+            }
         }
         if (!minisig) {
             return {std::nullopt,

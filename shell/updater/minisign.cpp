@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "mervask/base64.h"
+
 namespace shell::updater {
 
 namespace {
@@ -31,22 +33,13 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 constexpr std::string_view kUntrusted = "untrusted comment: ";
 constexpr std::string_view kTrusted = "trusted comment: ";
 
-}  // namespace
-
 std::optional<std::string> base64_decode(std::string_view text) {
-    if (!sodium_ready()) return std::nullopt;
-    std::string out(text.size() / 4 * 3 + 3, '\0');
-    std::size_t length = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                          text.size(), nullptr, &length, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    out.resize(length);
-    return out;
+    auto bytes = mervask::base64_decode(text);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes.value().begin(), bytes.value().end());
 }
+
+}  // namespace
 
 PublicKeyResult parse_minisign_public_key(std::string_view base64_of_file) {
     auto file = base64_decode(base64_of_file);

@@ -26,9 +26,6 @@ struct PublicKeyResult {
 // untrusted-comment line, then the key line).
 PublicKeyResult parse_minisign_public_key(std::string_view base64_of_file);
 
-// Standard base64 (padding required, no blanks) to bytes; nothing when invalid.
-std::optional<std::string> base64_decode(std::string_view text);
-
 // Empty when the signature file's text holds a valid signature of the data by
 // the key; otherwise the reason, in French.
 std::string verify_minisign(const MinisignPublicKey& key, std::string_view data,

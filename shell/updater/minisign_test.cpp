@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "mervask/base64.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,18 +23,7 @@ std::string read_file(const fs::path& path) {
 }
 
 std::string base64_of(const std::string& bytes) {
-    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
-        out += table[(n >> 18) & 63];
-        out += table[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? table[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? table[n & 63] : '=';
-    }
-    return out;
+    return mervask::base64_encode(mervask::as_bytes(bytes));
 }
 
 // Key pairs and signatures made by the minisign tool itself.
