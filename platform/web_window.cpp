@@ -1,6 +1,7 @@
 #include "platform/web_window.h"
 
 #include "platform/bridge_script.h"
+#include "platform/navigation.h"
 #include "platform/notifications.h"
 #include "platform/web_window_impl.h"
 
@@ -67,7 +68,7 @@ void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpo
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer) {
+                          WebKitPolicyDecisionType type, gpointer data) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         // Links that want a new window are the page's business (it opens
         // them outside); the shell never opens a second web view.
@@ -83,6 +84,22 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
         if (uri != nullptr && g_str_has_prefix(uri, "file:")) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
+        }
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        // Frames may show other origins (their own policy decides), but the
+        // top frame holds the interface: a page of anywhere else must not
+        // replace it. This is the one decision WebKit tells apart for the top
+        // frame; the page sends outside links to the system browser itself.
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+            const char* uri =
+                webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+            const auto* impl = static_cast<WebWindow::Impl*>(data);
+            if (uri == nullptr || !top_frame_may_show(uri, impl->origin_text)) {
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
         }
     }
     return FALSE;
