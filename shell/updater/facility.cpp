@@ -186,6 +186,22 @@ DownloadResult download_update(const FacilityConfig& config, const Update& updat
     if (auto refused = verify_minisign(*key.key, answer.body, update.signature); !refused.empty()) {
         return {"", UpdateError{UpdateErrorKind::signature, refused, {}}};
     }
+    // The manifest is not signed: the version installed is the one the
+    // signature names, never a label put on another signed package.
+    const auto comment = minisign_trusted_comment(update.signature);
+    const auto version = comment ? signed_version(*comment) : std::nullopt;
+    if (!version) {
+        return {"", UpdateError{UpdateErrorKind::signature,
+                                "signature sans version (le commentaire de confiance doit porter "
+                                "« version:<version> »)",
+                                {}}};
+    }
+    if (*version != update.version) {
+        return {"", UpdateError{UpdateErrorKind::signature,
+                                "paquet signé pour la version " + *version + ", annoncé comme " +
+                                    update.version + " : refusé",
+                                {}}};
+    }
     return {std::move(answer.body), std::nullopt};
 }
 

@@ -99,4 +99,26 @@ std::string verify_minisign(const MinisignPublicKey& key, std::string_view data,
     return "";
 }
 
+std::optional<std::string> minisign_trusted_comment(std::string_view signature_file) {
+    auto lines = split_lines(signature_file);
+    if (lines.size() != 4 || !lines[2].starts_with(kTrusted)) return std::nullopt;
+    return std::string(lines[2].substr(kTrusted.size()));
+}
+
+std::optional<std::string> signed_version(std::string_view trusted_comment) {
+    constexpr std::string_view kField = "version:";
+    std::optional<std::string> found;
+    while (!trusted_comment.empty()) {
+        const auto end = trusted_comment.find_first_of(" \t");
+        const auto field = trusted_comment.substr(0, end);
+        if (field.starts_with(kField)) {
+            if (found || field.size() == kField.size()) return std::nullopt;
+            found = std::string(field.substr(kField.size()));
+        }
+        if (end == std::string_view::npos) break;
+        trusted_comment.remove_prefix(end + 1);
+    }
+    return found;
+}
+
 }  // namespace shell::updater

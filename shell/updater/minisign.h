@@ -31,4 +31,14 @@ PublicKeyResult parse_minisign_public_key(std::string_view base64_of_file);
 std::string verify_minisign(const MinisignPublicKey& key, std::string_view data,
                             std::string_view signature_file);
 
+// The trusted comment of a signature file, read as it stands: it counts only
+// once `verify_minisign` has accepted the same file.
+std::optional<std::string> minisign_trusted_comment(std::string_view signature_file);
+
+// A release is signed with the trusted comment carrying "version:<version>"
+// (fields apart by tabs or blanks), so that the version it is offered under is
+// covered by the signature. The version, or nothing when no such field (or
+// more than one) is there.
+std::optional<std::string> signed_version(std::string_view trusted_comment);
+
 }  // namespace shell::updater

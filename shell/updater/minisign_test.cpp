@@ -86,6 +86,35 @@ TEST_F(Minisign, TamperedDataWrongKeyAndAlteredCommentAreRefused) {
     EXPECT_NE(verify_minisign(key("a"), data_, "pas une signature"), "");
 }
 
+TEST_F(Minisign, TheSignedVersionIsReadFromTheTrustedComment) {
+    const auto signature = sign("a", "-t 'file:paquet\tversion:0.2.0'");
+    EXPECT_EQ(verify_minisign(key("a"), data_, signature), "");
+    EXPECT_EQ(shell::updater::minisign_trusted_comment(signature), "file:paquet\tversion:0.2.0");
+    // minisign's own comment names no version.
+    const auto plain = shell::updater::minisign_trusted_comment(sign("a", ""));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(shell::updater::signed_version(*plain), std::nullopt) << *plain;
+    EXPECT_EQ(shell::updater::minisign_trusted_comment("pas une signature"), std::nullopt);
+
+    struct Case {
+        const char* comment;
+        std::optional<std::string> version;
+    };
+    const Case cases[] = {
+        {"version:0.2.0", "0.2.0"},
+        {"timestamp:1765700000\tfile:voldrane-installeur\tversion:1.4.0-beta.2", "1.4.0-beta.2"},
+        {"file:x version:0.3.1 hashed", "0.3.1"},
+        {"version:", std::nullopt},
+        {"version:0.2.0\tversion:0.1.0", std::nullopt},
+        {"versions:0.2.0", std::nullopt},
+        {"file:version:0.2.0", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell::updater::signed_version(c.comment), c.version) << c.comment;
+    }
+}
+
 TEST_F(Minisign, OnlyAMinisignPublicKeyFileReads) {
     EXPECT_EQ(base64_of(read_file(pub("a"))).size(), 152u);
     const std::string bad[] = {"", "pas du base64!", base64_of("une ligne\n"),
