@@ -1,17 +1,13 @@
 #include "platform/web_window.h"
 
-#include <atomic>
-#include <cstring>
-#include <thread>
-
 #include "platform/bridge_script.h"
+#include "platform/navigation.h"
 #include "platform/notifications.h"
+#include "platform/web_window_impl.h"
 
 namespace platform {
 
 namespace {
-
-using json = nlohmann::json;
 
 gboolean run_task(gpointer data) {
     (*static_cast<std::function<void()>*>(data))();
@@ -20,38 +16,6 @@ gboolean run_task(gpointer data) {
 
 void delete_task(gpointer data) {
     delete static_cast<std::function<void()>*>(data);
-}
-
-// Answers a scheme request; main thread only.
-void finish_request(WebKitURISchemeRequest* request, int status, std::string_view content_type,
-                    std::vector<std::uint8_t> body, const Headers& extra_headers) {
-    auto* bytes_owned = new std::vector<std::uint8_t>(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(
-        bytes_owned->data(), bytes_owned->size(),
-        [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, bytes_owned);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-    webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
-    webkit_uri_scheme_response_set_content_type(response, std::string(content_type).c_str());
-    // The headers replace what set_content_type said, so the type goes in them too.
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_replace(headers, "Content-Type", std::string(content_type).c_str());
-    for (const auto& [name, value] : extra_headers) {
-        soup_message_headers_append(headers, name.c_str(), value.c_str());
-    }
-    webkit_uri_scheme_response_set_http_headers(response, headers);
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_bytes_unref(bytes);
-}
-
-void finish_json(WebKitURISchemeRequest* request, int status, const json& value) {
-    std::string text = json_for_script(value);
-    finish_request(request, status, "application/json",
-                   std::vector<std::uint8_t>(text.begin(), text.end()),
-                   {{"Cache-Control", "no-store"}});
 }
 
 GdkRGBA to_gdk(Rgba c) {
@@ -63,40 +27,6 @@ std::string css_colour(Rgba c) {
     std::snprintf(text, sizeof text, "rgba(%d,%d,%d,%.3f)", c.red, c.green, c.blue,
                   c.alpha / 255.0);
     return text;
-}
-
-Headers read_headers(SoupMessageHeaders* headers) {
-    Headers out;
-    if (headers == nullptr) return out;
-    soup_message_headers_foreach(
-        headers,
-        [](const char* name, const char* value, gpointer data) {
-            std::string key(name);
-            for (auto& ch : key) ch = static_cast<char>(g_ascii_tolower(ch));
-            static_cast<Headers*>(data)->emplace_back(key, value);
-        },
-        &out);
-    return out;
-}
-
-std::vector<std::uint8_t> read_body(GInputStream* stream) {
-    std::vector<std::uint8_t> out;
-    if (stream == nullptr) return out;
-    std::uint8_t buffer[65536];
-    for (;;) {
-        gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
-        if (n <= 0) break;
-        out.insert(out.end(), buffer, buffer + n);
-    }
-    return out;
-}
-
-std::string encoded_path(const char* uri) {
-    GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_ENCODED, nullptr);
-    if (parsed == nullptr) return "/";
-    std::string path = g_uri_get_path(parsed);
-    g_uri_unref(parsed);
-    return path;
 }
 
 }  // namespace
@@ -122,69 +52,7 @@ std::optional<Rgba> parse_hex_colour(std::string_view text) {
     return Rgba{parts[0], parts[1], parts[2], parts[3]};
 }
 
-// ---------------------------------------------------------------- responder
-
-struct Responder::State {
-    WebKitURISchemeRequest* request;  // one reference, released on the main loop
-    std::string command;
-    std::atomic<bool> answered{false};
-
-    void answer(int status, json value) {
-        if (answered.exchange(true)) return;
-        WebKitURISchemeRequest* req = request;
-        run_on_main_loop([req, status, value = std::move(value)] {
-            finish_json(req, status, value);
-            g_object_unref(req);
-        });
-    }
-
-    ~State() { answer(500, "command " + command + " gave no answer"); }
-};
-
-void Responder::resolve(const json& value) const {
-    state_->answer(200, value);
-}
-void Responder::reject(const json& value) const {
-    state_->answer(400, value);
-}
-
-// ---------------------------------------------------------------- window
-
-struct WebWindow::Impl : std::enable_shared_from_this<Impl> {
-    WindowSettings settings;
-    LocalOrigin origin;
-    WebViewOptions options;
-    std::string origin_text;
-    std::string token;
-    GtkWidget* window = nullptr;
-    GtkWidget* box = nullptr;
-    WebKitWebView* view = nullptr;
-    WebKitWebContext* context = nullptr;
-    WebKitUserContentManager* content = nullptr;
-    GtkCssProvider* css = nullptr;
-    CommandHandler handler;
-    std::function<void(bool)> focus_listener;
-    std::function<void()> closed_listener;
-    bool destroyed = false;
-
-    void on_scheme_request(WebKitURISchemeRequest* request);
-    void serve_asset(WebKitURISchemeRequest* request, std::string path);
-    void serve_command(WebKitURISchemeRequest* request, std::string path);
-    void run_framework_command(CommandRequest&& request, Responder responder);
-};
-
 namespace {
-
-void scheme_callback(WebKitURISchemeRequest* request, gpointer data) {
-    auto impl = static_cast<std::weak_ptr<WebWindow::Impl>*>(data)->lock();
-    if (!impl || impl->destroyed) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CLOSED, "window closed");
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-        return;
-    }
-    impl->on_scheme_request(request);
-}
 
 WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) {
     return static_cast<WebKitWebView*>(data);
@@ -200,7 +68,7 @@ void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpo
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer) {
+                          WebKitPolicyDecisionType type, gpointer data) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         // Links that want a new window are the page's business (it opens
         // them outside); the shell never opens a second web view.
@@ -216,6 +84,22 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
         if (uri != nullptr && g_str_has_prefix(uri, "file:")) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
+        }
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        // Frames may show other origins (their own policy decides), but the
+        // top frame holds the interface: a page of anywhere else must not
+        // replace it. This is the one decision WebKit tells apart for the top
+        // frame; the page sends outside links to the system browser itself.
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+            const char* uri =
+                webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+            const auto* impl = static_cast<WebWindow::Impl*>(data);
+            if (uri == nullptr || !top_frame_may_show(uri, impl->origin_text)) {
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
         }
     }
     return FALSE;
@@ -270,185 +154,6 @@ bool pointer_position(int& x, int& y) {
 }
 
 }  // namespace
-
-void WebWindow::Impl::on_scheme_request(WebKitURISchemeRequest* request) {
-    std::string path = encoded_path(webkit_uri_scheme_request_get_uri(request));
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    if (method != nullptr && std::strcmp(method, "POST") == 0 && path.starts_with(kBridgePath)) {
-        serve_command(request, std::move(path));
-    } else {
-        serve_asset(request, std::move(path));
-    }
-}
-
-void WebWindow::Impl::serve_asset(WebKitURISchemeRequest* request, std::string path) {
-    // Decompressing the larger files takes a while; keep it off the main loop.
-    g_object_ref(request);
-    const EmbeddedTable* table = origin.files;
-    std::string policy = origin.content_security_policy;
-    std::thread([request, table, path = std::move(path), policy = std::move(policy)] {
-        auto asset = table ? resolve_asset(*table, path, policy) : std::nullopt;
-        run_on_main_loop([request, asset = std::move(asset)]() mutable {
-            if (!asset) {
-                GError* error =
-                    g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no start page");
-                webkit_uri_scheme_request_finish_error(request, error);
-                g_error_free(error);
-            } else {
-                Headers headers;
-                if (asset->content_security_policy) {
-                    headers.emplace_back("Content-Security-Policy",
-                                         *asset->content_security_policy);
-                }
-                finish_request(request, 200, asset->media_type, std::move(asset->body), headers);
-            }
-            g_object_unref(request);
-        });
-    }).detach();
-}
-
-void WebWindow::Impl::serve_command(WebKitURISchemeRequest* request, std::string path) {
-    BridgeHttpRequest http;
-    http.method = "POST";
-    http.path = std::move(path);
-    http.headers = read_headers(webkit_uri_scheme_request_get_http_headers(request));
-    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-    http.body = read_body(body);
-    if (body != nullptr) g_object_unref(body);
-
-    // Only this window's own view may speak for it.
-    bool own_view = webkit_uri_scheme_request_get_web_view(request) == view;
-    auto decoded = decode_bridge_request(http, BridgeTrust{origin_text, own_view ? token : ""});
-    if (!decoded.request) {
-        finish_json(request, decoded.status, decoded.error);
-        return;
-    }
-    CommandRequest command = std::move(*decoded.request);
-    const PermissionTables& tables =
-        origin.permissions ? *origin.permissions : default_permission_tables();
-    auto refusal = authorize_command(tables, command.name, CallerContext{settings.label, true});
-    if (refusal) {
-        finish_json(request, 403, *refusal);
-        return;
-    }
-    auto state = std::make_shared<Responder::State>();
-    state->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
-    state->command = command.name;
-    Responder responder(state);
-    state.reset();
-    std::string name = command.name;
-    // An exception must not cross into GTK's callback; the call still gets its answer.
-    try {
-        if (framework_command(name)) {
-            run_framework_command(std::move(command), responder);
-        } else if (!handler || !handler(std::move(command), responder)) {
-            responder.reject("Command " + name + " not found");
-        }
-    } catch (const std::exception& error) {
-        responder.reject("command " + name + " failed: " + error.what());
-    }
-}
-
-void WebWindow::Impl::run_framework_command(CommandRequest&& request, Responder responder) {
-    auto self = shared_from_this();
-    WebWindow facade(self);
-    const json& args = request.raw ? json::object() : request.json;
-    auto arg_int = [&](const char* key) -> std::optional<int> {
-        if (!args.is_object() || !args.contains(key) || !args[key].is_number()) return std::nullopt;
-        return static_cast<int>(args[key].get<double>());
-    };
-    const std::string& name = request.name;
-    if (destroyed) {
-        responder.reject("window closed");
-    } else if (name == "window.minimize") {
-        facade.minimize(), responder.resolve(nullptr);
-    } else if (name == "window.toggle_maximize") {
-        facade.toggle_maximize(), responder.resolve(nullptr);
-    } else if (name == "window.close") {
-        responder.resolve(nullptr);
-        run_on_main_loop([self] {
-            if (!self->destroyed && self->window) gtk_window_close(GTK_WINDOW(self->window));
-        });
-    } else if (name == "window.start_dragging") {
-        facade.start_dragging(), responder.resolve(nullptr);
-    } else if (name == "window.outer_position" || name == "window.inner_position") {
-        auto p = facade.outer_position();
-        responder.resolve({{"x", p.x}, {"y", p.y}});
-    } else if (name == "window.outer_size" || name == "window.inner_size") {
-        auto s = facade.outer_size();
-        responder.resolve({{"width", s.width}, {"height", s.height}});
-    } else if (name == "window.scale_factor") {
-        responder.resolve(facade.scale_factor());
-    } else if (name == "window.is_maximized") {
-        responder.resolve(facade.is_maximized());
-    } else if (name == "window.is_focused") {
-        responder.resolve(facade.is_focused());
-    } else if (name == "window.is_decorated") {
-        responder.resolve(settings.decorations);
-    } else if (name == "window.is_resizable") {
-        responder.resolve(settings.resizable);
-    } else if (name == "window.is_visible") {
-        responder.resolve(static_cast<bool>(gtk_widget_get_visible(window)));
-    } else if (name == "window.title") {
-        const char* title = gtk_window_get_title(GTK_WINDOW(window));
-        responder.resolve(title != nullptr ? title : "");
-    } else if (name == "window.theme") {
-        gboolean dark = FALSE;
-        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark,
-                     nullptr);
-        responder.resolve(dark ? "dark" : "light");
-    } else if (name == "window.set_size") {
-        auto w = arg_int("width"), h = arg_int("height");
-        if (!w || !h) return responder.reject("window.set_size: width and height are required");
-        facade.set_size(*w, *h), responder.resolve(nullptr);
-    } else if (name == "window.set_position") {
-        auto x = arg_int("x"), y = arg_int("y");
-        if (!x || !y) return responder.reject("window.set_position: x and y are required");
-        facade.set_position(*x, *y), responder.resolve(nullptr);
-    } else if (name == "window.set_background_color" || name == "webview.set_background_color") {
-        std::optional<Rgba> colour;
-        if (args.is_object() && args.contains("color") && args["color"].is_string()) {
-            colour = parse_hex_colour(args["color"].get<std::string>());
-        }
-        if (!colour) return responder.reject(name + ": color must be #rrggbb or #rrggbbaa");
-        facade.set_background(*colour), responder.resolve(nullptr);
-    } else if (name == "window.set_badge_count") {
-        std::optional<std::int64_t> count;
-        if (args.is_object() && args.contains("count") && args["count"].is_number_integer()) {
-            count = args["count"].get<std::int64_t>();
-        }
-        facade.set_badge_count(count), responder.resolve(nullptr);
-    } else if (name == "window.set_overlay_icon") {
-        responder.resolve(nullptr);  // no overlay icons on this desktop; the badge stands in
-    } else if (name == "event.emit") {
-        if (!args.is_object() || !args.contains("event") || !args["event"].is_string()) {
-            return responder.reject("event.emit: event is required");
-        }
-        facade.emit(args["event"].get<std::string>(), args.value("payload", json(nullptr)));
-        responder.resolve(nullptr);
-    } else if (name == "notification.is_permission_granted") {
-        responder.resolve(true);
-    } else if (name == "notification.request_permission") {
-        responder.resolve("granted");
-    } else if (name == "notification.show") {
-        auto text = [&](const char* key) {
-            return args.is_object() && args.contains(key) && args[key].is_string()
-                       ? args[key].get<std::string>()
-                       : std::string();
-        };
-        std::string title = text("title");
-        std::string body = text("body");
-        show_notification(options.app_name, title, body);
-        responder.resolve(nullptr);
-    } else if (name == "app.name") {
-        responder.resolve(options.app_name);
-    } else if (name == "app.version") {
-        responder.resolve(options.app_version);
-    } else {
-        responder.reject(name + " is not available on this desktop");
-    }
-    facade.impl_.reset();
-}
 
 // ---------------------------------------------------------------- facade
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "mervask/base64.h"
 #include "platform/child_process.h"
 #include "platform/secret_lookup.h"
 #include "shell/startup.h"
@@ -132,39 +133,10 @@ std::optional<std::string> decode_store_key(std::string_view text) {
     auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return std::nullopt;
     text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-    if (text.size() % 4 != 0) return std::nullopt;
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        int v[4];
-        int pad = 0;
-        for (int k = 0; k < 4; ++k) {
-            char c = text[i + static_cast<std::size_t>(k)];
-            if (c == '=' && i + 4 == text.size() && k >= 2) {
-                v[k] = 0;
-                ++pad;
-            } else if (pad > 0 || (v[k] = value(c)) < 0) {
-                wipe(out);
-                return std::nullopt;
-            }
-        }
-        std::uint32_t n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-        out.push_back(static_cast<char>(n >> 16));
-        if (pad < 2) out.push_back(static_cast<char>((n >> 8) & 0xff));
-        if (pad < 1) out.push_back(static_cast<char>(n & 0xff));
-    }
-    if (out.size() != 32) {
-        wipe(out);
-        return std::nullopt;
-    }
-    return out;
+    auto decoded = mervask::base64_decode(text);
+    if (!decoded || decoded.value().size() != 32) return std::nullopt;
+    const auto& bytes = decoded.value();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::optional<std::string> read_agent_key_from_keyring() {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The one entry for the shell's own twenty-six commands: it recognises the
-// name, reads the arguments by name, runs the body at once or as a task, and
+// The one entry for the shell's own commands: it finds the name in its
+// table, reads the arguments by name, runs the body at once or as a task, and
 // answers exactly once with a JSON value or an error text.
 
 #include <nlohmann/json.hpp>
@@ -53,7 +53,7 @@ struct ShellContext {
     std::function<std::string(const std::vector<MenuSection>&)> install_menu;
 };
 
-// False for a name that is not one of the twenty-six (the request is then
+// False for a name that is not a shell command (the request is then
 // left untouched); true once the request is answered or its task started.
 bool invoke_handler(platform::CommandRequest&& request, Reply reply, ShellContext& shell);
 

@@ -42,6 +42,8 @@ function startOutsideSite(): Promise<{ server: Server; port: number; hits: strin
     hits.push(request.url ?? '');
     if (request.url === '/frame.html') {
       response.writeHead(200, { 'content-type': 'text/html' }).end(frame);
+    } else if (request.url === '/top.html') {
+      response.writeHead(200, { 'content-type': 'text/html' }).end('<title>Ailleurs</title>');
     } else {
       response.writeHead(200, { 'content-type': 'text/javascript' }).end('window.outside = 1;');
     }
@@ -190,6 +192,25 @@ describe(
       assert.equal(await session.run('return window.checks.worker();'), 40);
       assert.deepEqual(await session.run('return window.checks.wasm();'), { sum: 42 });
       assert.equal(await session.run('return window.checks.cache();'), 'gardé');
+    });
+
+    test('the top frame stays on the local origin, while frames may show another', async () => {
+      await session.run('window.stayed = true;');
+      for (const target of [
+        `http://127.0.0.1:${outside.port}/top.html`,
+        'file:///etc/hostname',
+        'data:text/html,<title>Ailleurs</title>',
+      ]) {
+        await session.run('location.href = args[0];', target);
+        await new Promise((r) => setTimeout(r, 1_500));
+        assert.equal(await session.title(), 'Bridge check', target);
+        assert.equal(await session.run('return window.stayed;'), true, target);
+      }
+      const report = (await session.run(
+        'return window.checks.frameReport(args[0]);',
+        `http://127.0.0.1:${outside.port}/frame.html`,
+      )) as { kind: string };
+      assert.equal(report.kind, 'frame-report');
     });
 
     test('HTML carries the policy with the script hashes', async () => {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <regex>
 
+#include "mervask/base64.h"
 #include "shell/updater/minisign.h"
 
 namespace shell::updater {
@@ -152,7 +153,9 @@ CheckResult check_for_update(const FacilityConfig& config) {
         auto signature = entry.find("signature");
         std::optional<std::string> minisig;
         if (signature != entry.end() && signature->is_string()) {
-            minisig = base64_decode(signature->get<std::string>());
+            if (auto bytes = mervask::base64_decode(signature->get<std::string>())) {
+                minisig = std::string(bytes.value().begin(), bytes.value().end());
+            }
         }
         if (!minisig) {
             return {std::nullopt,
@@ -182,6 +185,22 @@ DownloadResult download_update(const FacilityConfig& config, const Update& updat
     if (answer.failure) return {"", http_error(*answer.failure)};
     if (auto refused = verify_minisign(*key.key, answer.body, update.signature); !refused.empty()) {
         return {"", UpdateError{UpdateErrorKind::signature, refused, {}}};
+    }
+    // The manifest is not signed: the version installed is the one the
+    // signature names, never a label put on another signed package.
+    const auto comment = minisign_trusted_comment(update.signature);
+    const auto version = comment ? signed_version(*comment) : std::nullopt;
+    if (!version) {
+        return {"", UpdateError{UpdateErrorKind::signature,
+                                "signature sans version (le commentaire de confiance doit porter "
+                                "« version:<version> »)",
+                                {}}};
+    }
+    if (*version != update.version) {
+        return {"", UpdateError{UpdateErrorKind::signature,
+                                "paquet signé pour la version " + *version + ", annoncé comme " +
+                                    update.version + " : refusé",
+                                {}}};
     }
     return {std::move(answer.body), std::nullopt};
 }

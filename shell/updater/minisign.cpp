@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "mervask/base64.h"
+
 namespace shell::updater {
 
 namespace {
@@ -31,22 +33,13 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 constexpr std::string_view kUntrusted = "untrusted comment: ";
 constexpr std::string_view kTrusted = "trusted comment: ";
 
-}  // namespace
-
 std::optional<std::string> base64_decode(std::string_view text) {
-    if (!sodium_ready()) return std::nullopt;
-    std::string out(text.size() / 4 * 3 + 3, '\0');
-    std::size_t length = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                          text.size(), nullptr, &length, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    out.resize(length);
-    return out;
+    auto bytes = mervask::base64_decode(text);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes.value().begin(), bytes.value().end());
 }
+
+}  // namespace
 
 PublicKeyResult parse_minisign_public_key(std::string_view base64_of_file) {
     auto file = base64_decode(base64_of_file);
@@ -104,6 +97,28 @@ std::string verify_minisign(const MinisignPublicKey& key, std::string_view data,
         return "commentaire de confiance de la signature altéré";
     }
     return "";
+}
+
+std::optional<std::string> minisign_trusted_comment(std::string_view signature_file) {
+    auto lines = split_lines(signature_file);
+    if (lines.size() != 4 || !lines[2].starts_with(kTrusted)) return std::nullopt;
+    return std::string(lines[2].substr(kTrusted.size()));
+}
+
+std::optional<std::string> signed_version(std::string_view trusted_comment) {
+    constexpr std::string_view kField = "version:";
+    std::optional<std::string> found;
+    while (!trusted_comment.empty()) {
+        const auto end = trusted_comment.find_first_of(" \t");
+        const auto field = trusted_comment.substr(0, end);
+        if (field.starts_with(kField)) {
+            if (found || field.size() == kField.size()) return std::nullopt;
+            found = std::string(field.substr(kField.size()));
+        }
+        if (end == std::string_view::npos) break;
+        trusted_comment.remove_prefix(end + 1);
+    }
+    return found;
 }
 
 }  // namespace shell::updater

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "mervask/base64.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,18 +23,7 @@ std::string read_file(const fs::path& path) {
 }
 
 std::string base64_of(const std::string& bytes) {
-    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
-        out += table[(n >> 18) & 63];
-        out += table[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? table[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? table[n & 63] : '=';
-    }
-    return out;
+    return mervask::base64_encode(mervask::as_bytes(bytes));
 }
 
 // Key pairs and signatures made by the minisign tool itself.
@@ -93,6 +84,35 @@ TEST_F(Minisign, TamperedDataWrongKeyAndAlteredCommentAreRefused) {
                   "commentaire de confiance de la signature altéré");
     }
     EXPECT_NE(verify_minisign(key("a"), data_, "pas une signature"), "");
+}
+
+TEST_F(Minisign, TheSignedVersionIsReadFromTheTrustedComment) {
+    const auto signature = sign("a", "-t 'file:paquet\tversion:0.2.0'");
+    EXPECT_EQ(verify_minisign(key("a"), data_, signature), "");
+    EXPECT_EQ(shell::updater::minisign_trusted_comment(signature), "file:paquet\tversion:0.2.0");
+    // minisign's own comment names no version.
+    const auto plain = shell::updater::minisign_trusted_comment(sign("a", ""));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(shell::updater::signed_version(*plain), std::nullopt) << *plain;
+    EXPECT_EQ(shell::updater::minisign_trusted_comment("pas une signature"), std::nullopt);
+
+    struct Case {
+        const char* comment;
+        std::optional<std::string> version;
+    };
+    const Case cases[] = {
+        {"version:0.2.0", "0.2.0"},
+        {"timestamp:1765700000\tfile:voldrane-installeur\tversion:1.4.0-beta.2", "1.4.0-beta.2"},
+        {"file:x version:0.3.1 hashed", "0.3.1"},
+        {"version:", std::nullopt},
+        {"version:0.2.0\tversion:0.1.0", std::nullopt},
+        {"versions:0.2.0", std::nullopt},
+        {"file:version:0.2.0", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell::updater::signed_version(c.comment), c.version) << c.comment;
+    }
 }
 
 TEST_F(Minisign, OnlyAMinisignPublicKeyFileReads) {

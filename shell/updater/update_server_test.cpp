@@ -170,6 +170,15 @@ TEST_F(UpdateServer, RefusesEveryTamperedOrBrokenInput) {
          "0.2.0 trouvée, téléchargement échec : signature faite par une autre clé que la clé de "
          "mise à jour",
          true},
+        {"relabelled",
+         "0.2.0 trouvée, téléchargement échec : paquet signé pour la version 0.1.0, annoncé comme "
+         "0.2.0",
+         true},
+        {"unversioned",
+         "0.2.0 trouvée, téléchargement échec : signature sans version (le commentaire de "
+         "confiance "
+         "doit porter « version:<version> »)",
+         true},
         {"truncated", "0.2.0 trouvée, téléchargement échec réseau — ", true},
         {"status", "0.2.0 trouvée, téléchargement échec : requête émise, HTTP 500", true},
         {"plainhttp", "échec : adresse du paquet 0.2.0 non https", false},

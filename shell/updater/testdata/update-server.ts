@@ -16,11 +16,20 @@ const folder = tempDir('voldrane-update-server-');
 const installer = (version: string) =>
   `#!/bin/sh\n# installeur ${version}\nprintf '%s\\n' "$@" > "$VOLDRANE_TEST_INSTALLER_RECORD.tmp" && mv "$VOLDRANE_TEST_INSTALLER_RECORD.tmp" "$VOLDRANE_TEST_INSTALLER_RECORD"\n`;
 
-function signed(bytes: string | Buffer, signer = key, legacy = false): string {
+// A release's signature names its version in the trusted comment, which the
+// signature covers; `version` null leaves minisign's own comment.
+function signed(
+  bytes: string | Buffer,
+  version: string | null,
+  signer = key,
+  legacy = false,
+): string {
   const file = join(folder.path, `paquet-${Math.random().toString(16).slice(2)}`);
   writeFileSync(file, bytes);
   chmodSync(file, 0o600);
-  return Buffer.from(signer.sign(file, { legacy })).toString('base64');
+  const trustedComment =
+    version === null ? undefined : `file:voldrane-installeur-${version}\tversion:${version}`;
+  return Buffer.from(signer.sign(file, { legacy, trustedComment })).toString('base64');
 }
 
 interface Scenario {
@@ -31,11 +40,14 @@ interface Scenario {
   signer?: typeof key;
   legacy?: boolean;
   manifest?: 'latest.json' | 'previous.json';
+  /** The version the package really is and its signature names, when the manifest says otherwise. */
+  signedAs?: string | null;
   url?: (path: string) => string;
 }
 
 function publish(prefix: string, scenario: Scenario): void {
-  const bytes = Buffer.from(installer(scenario.version));
+  const signedAs = scenario.signedAs === undefined ? scenario.version : scenario.signedAs;
+  const bytes = Buffer.from(installer(signedAs ?? scenario.version));
   const path = `/${prefix}/paquets/voldrane-installeur-${scenario.version}`;
   const served = scenario.serve?.(bytes) ?? { body: bytes };
   server.route(path, served);
@@ -46,7 +58,7 @@ function publish(prefix: string, scenario: Scenario): void {
     platforms: {
       'linux-x86_64': {
         url: scenario.url ? scenario.url(path) : server.origin + path,
-        signature: signed(bytes, scenario.signer, scenario.legacy),
+        signature: signed(bytes, signedAs, scenario.signer, scenario.legacy),
       },
     },
   };
@@ -74,6 +86,9 @@ publish('shortened', {
 publish('status', { version: '0.2.0', serve: (bytes) => ({ body: bytes, status: 500 }) });
 publish('plainhttp', { version: '0.2.0', url: (path) => `http://127.0.0.1:${server.port}${path}` });
 publish('old', { version: '0.1.0' });
+// An older signed package offered under a newer label, and a signature that names no version.
+publish('relabelled', { version: '0.2.0', signedAs: '0.1.0' });
+publish('unversioned', { version: '0.2.0', signedAs: null });
 server.route('/noversion/desktop/latest.json', { body: JSON.stringify({ notes: 'rien' }) });
 server.route('/garbled/desktop/latest.json', { body: '{"version":' });
 // The roll-back scenario: the fallback channel offers an older version.
