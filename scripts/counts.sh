@@ -18,15 +18,23 @@ ctest_counts() {
   echo "$((total - bad - in_total)) $bad $((in_total + disabled))"
 }
 
-# A TAP report from node --test.
+# A TAP report from node --test. Node's own summary counts neither a suite
+# that failed by itself (in a hook) nor a suite skipped whole, so failures and
+# skips are read from the result lines: a failure once, at the deepest level
+# that shows it; every test or suite marked skip or todo, at any depth.
 tap_counts() {
-  local tap="$1" pass fail cancelled skipped
+  local tap="$1" pass
   pass="$(grep -E '^# pass [0-9]+' "$tap" 2>/dev/null | tail -1 | awk '{print $3}' || true)"
   [ -n "$pass" ] || return 0
-  fail="$(grep -E '^# fail [0-9]+' "$tap" | tail -1 | awk '{print $3}' || true)"
-  cancelled="$(grep -E '^# cancelled [0-9]+' "$tap" | tail -1 | awk '{print $3}' || true)"
-  # Every test or suite marked skip or todo, at any depth: a skipped suite is
-  # one line (its tests never run, and Node's own summary leaves it out).
-  skipped="$(grep -cE '^\s*(not )?ok [0-9]+ - .* # (SKIP|TODO)\b' "$tap" || true)"
-  echo "$pass $((${fail:-0} + ${cancelled:-0})) $skipped"
+  awk -v pass="$pass" '
+    /^ *(not )?ok [0-9]+ - / {
+      depth = int((match($0, /[^ ]/) - 1) / 4)
+      if ($0 ~ / # (SKIP|TODO)/) skipped++
+      else if ($0 ~ /^ *not ok /) {
+        if (!failed_below[depth + 1]) failed++
+        failed_below[depth] = 1
+      }
+      failed_below[depth + 1] = 0
+    }
+    END { print pass, failed + 0, skipped + 0 }' "$tap"
 }

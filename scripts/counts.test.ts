@@ -27,14 +27,14 @@ test('CTest: a skipped or disabled test is skipped, a missing program failed', (
   );
 });
 
-test('node --test: skip and todo, of tests and whole suites, are skipped', () => {
+test('node --test: skip and todo are skipped; a test or a suite that fails counts once', () => {
   const dir = tempDir();
   try {
     const file = join(dir.path, 'sample.test.mjs');
     writeFileSync(
       file,
       [
-        "import { describe, test } from 'node:test';",
+        "import { after, describe, test } from 'node:test';",
         "test('passes', () => {});",
         "test('skipped by option', { skip: 'no program' }, () => {});",
         "test('skipped from inside', (t) => t.skip('no server'));",
@@ -43,6 +43,8 @@ test('node --test: skip and todo, of tests and whole suites, are skipped', () =>
         "describe('a skipped suite', { skip: 'no window' }, () => { test('a', () => {}); test('b', () => {}); });",
         "describe('a suite', () => { test('inner skip', { skip: true }, () => {}); test('inner pass', () => {}); });",
         "test('fails', () => { throw new Error('boom'); });",
+        "describe('a suite failing in its teardown', () => { after(() => { throw new Error('busy'); }); test('c', () => {}); });",
+        "describe('a suite with a failing test', () => { test('d', () => { throw new Error('no'); }); });",
       ].join('\n'),
     );
     const tap = join(dir.path, 'report.tap');
@@ -61,7 +63,7 @@ test('node --test: skip and todo, of tests and whole suites, are skipped', () =>
     } catch {
       // One test fails on purpose.
     }
-    assert.equal(run('tap_counts', tap), '2 1 6');
+    assert.equal(run('tap_counts', tap), '3 3 6');
     assert.equal(run('tap_counts', join(dir.path, 'absent.tap')), '');
   } finally {
     dir.remove();
