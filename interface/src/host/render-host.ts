@@ -387,7 +387,7 @@ export function createRenderHost(
     template.innerHTML = text;
     const fresh = template.content;
 
-    // 1-4: what the user has in hand before the change.
+    // What the user has in hand before the change.
     const oldRows = new Map<string, HTMLElement>();
     for (const row of element.querySelectorAll<HTMLElement>(`${ROW}[data-message-id]`)) {
       oldRows.set(row.getAttribute('data-message-id')!, row);
@@ -421,7 +421,7 @@ export function createRenderHost(
     // Menus the user opened stay open while their control is still drawn.
     const openMenus = [...element.querySelectorAll('details[open]')].map(focusSelector);
 
-    // 5: the new markup, around the open message body when it is unchanged.
+    // The new markup, around the open message body when it is unchanged.
     const oldPane = element.querySelector(READING_PANE);
     const newPane = fresh.querySelector(READING_PANE);
     const oldBody = oldPane?.querySelector(MESSAGE_BODY) ?? null;
@@ -440,7 +440,7 @@ export function createRenderHost(
       element.replaceChildren(fresh);
     lastBodyMarkup = element.querySelector(`${READING_PANE} ${MESSAGE_BODY}`)?.innerHTML ?? null;
 
-    // 6: parts whose key did not change stay.
+    // Parts whose key did not change stay.
     for (const selector of STAYING) {
       for (const node of element.querySelectorAll(selector)) {
         if (stayBefore.has(`${selector}#${stayKey(node)}`))
@@ -448,7 +448,7 @@ export function createRenderHost(
       }
     }
 
-    // 7: rows that were there before are reused.
+    // Rows that were there before are reused.
     let kept = 0;
     const entering: HTMLElement[] = [];
     for (const row of [...element.querySelectorAll<HTMLElement>(`${ROW}[data-message-id]`)]) {
@@ -465,14 +465,14 @@ export function createRenderHost(
 
     for (const selector of openMenus) element.querySelector(selector)?.setAttribute('open', '');
 
-    // 8-9: scroll, focus and caret.
+    // Scroll, focus and caret.
     const list = element.querySelector(LIST_SCROLL);
     if (list && listScroll !== null && kept > 0) list.scrollTop = listScroll;
     const folders = element.querySelector(FOLDER_SCROLL);
     if (folders && folderScroll !== null) folders.scrollTop = folderScroll;
     if (editorFocus) restoreEditorFocus(element, editorFocus);
 
-    // 10-11: motion.
+    // Motion.
     if (!motion) return;
     for (const node of sending) if (!node.isConnected) element.append(node);
     if (editor && editorRect && !element.querySelector(COMPOSE)) {
