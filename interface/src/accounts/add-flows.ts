@@ -1,6 +1,7 @@
 // Adding an account from a form: required fields, the password stored in the
 // agent, a valid record, the record saved and the account opened.
 
+import { bytesToBase64 } from '@voldrane/contract/base64';
 import type { AgentClient } from '../host/agent-client.ts';
 import type { AccountRegistry, Identity } from './registry.ts';
 import {
@@ -15,11 +16,6 @@ import { findMssanteOperator, providerForEmail } from './providers.ts';
 export const CLIENT_CERTIFICATE_TYPES = '.p12,.pfx,application/x-pkcs12';
 export const CLIENT_CERTIFICATE_MAX_BYTES = 65_536;
 
-function base64(bytes: Uint8Array): string {
-  let text = '';
-  for (const byte of bytes) text += String.fromCharCode(byte);
-  return btoa(text);
-}
 import { DEFAULT_IMAP_TLS, DEFAULT_MSSANTE_TLS } from './tls-policy.ts';
 
 /** The agent methods an add flow uses. */
@@ -240,7 +236,10 @@ export async function addMssantePasswordAccount(
     if (values.password) passwordRef = await context.agent.setSecret(values.password);
     if (certificate)
       certificateRef = await context.agent.setSecret(
-        JSON.stringify({ pfx: base64(certificate.bytes), passphrase: certificate.passphrase }),
+        JSON.stringify({
+          pfx: bytesToBase64(certificate.bytes),
+          passphrase: certificate.passphrase,
+        }),
       );
     const email = values.email.trim();
     const username = values.username?.trim();

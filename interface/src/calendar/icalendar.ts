@@ -1,6 +1,6 @@
 // The page's iCalendar codec: one entry point for the agenda, tasks, notes,
 // invitations and .ics files. Reading, writing, zones and recurrence are the
-// agent's own module, bundled here so both sides read calendars alike.
+// contract package's codec, bundled here so both sides read calendars alike.
 export {
   escapeText,
   foldLine,

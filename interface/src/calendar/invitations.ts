@@ -1,5 +1,6 @@
 // Meeting invitations (iTIP, RFC 5546): reading a received invitation,
 // answering it, sending REQUEST or CANCEL, and merging attendees' replies.
+import { textToBase64 } from '@voldrane/contract/base64';
 import { InvalidCalendarEventError, PRODID } from '@voldrane/contract/ical/builder';
 import {
   escapeText,
@@ -152,18 +153,12 @@ function requireAscii(what: string, value: string) {
 /** RFC 2047 encoded word for a header text that is not plain ASCII. */
 function headerText(text: string): string {
   const clean = text.replace(/[\r\n]+/g, ' ');
-  return isAscii(clean) ? clean : `=?UTF-8?B?${base64(clean)}?=`;
-}
-
-function base64(text: string): string {
-  let binary = '';
-  for (const byte of new TextEncoder().encode(text)) binary += String.fromCharCode(byte);
-  return btoa(binary);
+  return isAscii(clean) ? clean : `=?UTF-8?B?${textToBase64(clean)}?=`;
 }
 
 /** Base64 body lines of at most 76 characters. */
 function base64Body(text: string): string[] {
-  return base64(text).match(/.{1,76}/g) ?? [''];
+  return textToBase64(text).match(/.{1,76}/g) ?? [''];
 }
 
 function mailbox(address: string, name: string | null | undefined): string {

@@ -1,15 +1,8 @@
 // Reading and writing MIME messages: header maps, content types, transfer
 // encodings, character sets, RFC 2047 words and RFC 2231 parameters.
 
-import {
-  base64ToBytes,
-  bytesOfText,
-  bytesToBase64,
-  concatBytes,
-  latin1FromBytes,
-  utf8Bytes,
-  wrapBase64,
-} from './bytes.ts';
+import { base64ToBytesLenient, bytesToBase64, wrapBase64 } from '@voldrane/contract/base64';
+import { bytesOfText, concatBytes, latin1FromBytes, utf8Bytes } from './bytes.ts';
 
 export interface ParsedAttachment {
   filename: string | null;
@@ -118,7 +111,7 @@ export function parseContentType(value: string | undefined | null): ContentType 
 
 export function decodeTransfer(body: string, encoding: string | undefined | null): Uint8Array {
   const enc = (encoding ?? '').trim().toLowerCase();
-  if (enc === 'base64') return base64ToBytes(body);
+  if (enc === 'base64') return base64ToBytesLenient(body);
   if (enc === 'quoted-printable') return decodeQuotedPrintable(body, false);
   return bytesOfText(body);
 }
@@ -282,7 +275,7 @@ export function decodeHeaderWords(text: string): string {
     const charset = (m[1] ?? '').split('*')[0]!.toLowerCase();
     const bytes =
       m[2]!.toLowerCase() === 'b'
-        ? base64ToBytes(m[3] ?? '')
+        ? base64ToBytesLenient(m[3] ?? '')
         : decodeQuotedPrintable(m[3] ?? '', true);
     const adjacent = pending !== null && /^[ \t\r\n]*$/.test(between);
     if (adjacent && pending!.charset === charset) {

@@ -1,7 +1,8 @@
 // The application lock: a code checked against a PBKDF2 verifier, refused
 // entries slowed down, and the failure count kept across restarts.
 
-import { base64ToBytes, bytesToBase64, codePointLength } from './backup.ts';
+import { base64ToBytes, bytesToBase64 } from '@voldrane/contract/base64';
+import { codePointLength } from './backup.ts';
 import { isObject } from './record.ts';
 
 export const LOCK_ITERATIONS = 600_000;

@@ -1,6 +1,7 @@
 // The encrypted settings backup (.vdbak): PBKDF2-SHA-256 then AES-GCM-256,
 // with every header member bound to the ciphertext as additional data.
 
+import { base64ToBytes, bytesToBase64 } from '@voldrane/contract/base64';
 import { isLanguageCode } from '../i18n/languages.ts';
 import { isObject } from './record.ts';
 
@@ -51,20 +52,6 @@ function subtle(): SubtleCrypto {
 }
 
 const utf8 = new TextEncoder();
-
-export function bytesToBase64(bytes: Uint8Array): string {
-  let text = '';
-  for (let i = 0; i < bytes.length; i += 0x8000)
-    text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-  return btoa(text);
-}
-
-export function base64ToBytes(text: string): Uint8Array<ArrayBuffer> {
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
 
 /** Length in code points of the NFC form, as the user counts characters. */
 export function codePointLength(text: string): number {
