@@ -1,6 +1,6 @@
 import type { Envelope, ImapConnection, UidSnapshot } from '../mail/imap-transport.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
-import type { CustomTag } from '../mail/keywords.ts';
+import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import { AWAITING_HEALTH_DOCUMENTS } from '../health-documents/health-documents.ts';
 import { examineHealthDocuments, parsedCachedBody, storeFetchedBody } from './bodies.ts';
 import {

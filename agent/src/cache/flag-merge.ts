@@ -1,11 +1,6 @@
 import type { UidSnapshot } from '../mail/imap-transport.ts';
-import {
-  flagsFromKeywords,
-  STANDARD_LABELS,
-  tagKeyword,
-  type CustomTag,
-  type MessageFlags,
-} from '../mail/keywords.ts';
+import { BUILT_IN_TAGS, tagKeyword, type CustomTag } from '@voldrane/contract/tag-keywords';
+import { flagsFromKeywords, type MessageFlags } from '../mail/keywords.ts';
 import { cleanVotingText, isValidVoting, type Voting } from '../mail/voting.ts';
 
 /** What the synchronisation compares of a cached message. */
@@ -78,7 +73,7 @@ export function tagLabels(keywords: string[], customTags?: CustomTag[]): string[
     const valid = tagKeyword(k);
     if (valid && !present.has(valid.toLowerCase())) present.set(valid.toLowerCase(), valid);
   }
-  const labels = STANDARD_LABELS.filter((l) => present.has(l.keyword)).map((l) => l.keyword);
+  const labels = BUILT_IN_TAGS.filter((l) => present.has(l.keyword)).map((l) => l.keyword);
   if (customTags) {
     for (const tag of customTags)
       if (present.has(tag.keyword.toLowerCase())) labels.push(tag.keyword);
@@ -90,7 +85,7 @@ export function tagLabels(keywords: string[], customTags?: CustomTag[]): string[
 
 function isKnownTag(keyword: string, customTags?: CustomTag[]): boolean {
   const lower = keyword.toLowerCase();
-  if (STANDARD_LABELS.some((l) => l.keyword === lower)) return true;
+  if (BUILT_IN_TAGS.some((l) => l.keyword === lower)) return true;
   if (customTags) return customTags.some((t) => t.keyword.toLowerCase() === lower);
   return tagKeyword(keyword) !== null;
 }

@@ -2,7 +2,8 @@ import { randomUUID } from 'node:crypto';
 import type { OfflineCache } from '../cache/offline-cache.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { FlagChanges } from '../mail/imap-transport.ts';
-import { keywordDate, keywordTime, tagKeyword, type MessageFlags } from '../mail/keywords.ts';
+import { tagKeyword } from '@voldrane/contract/tag-keywords';
+import { keywordDate, keywordTime, type MessageFlags } from '../mail/keywords.ts';
 import type { OutgoingMessage } from '../mail/outgoing.ts';
 
 export type ActionKind = 'move' | 'delete' | 'flags' | 'send';

@@ -8,7 +8,7 @@ import {
 } from './folder-tree.ts';
 import { FolderSynchronizer } from './folder-tree-sync.ts';
 import { readMbox } from './mbox.ts';
-import { tagKeyword } from '../mail/keywords.ts';
+import { tagKeyword } from '@voldrane/contract/tag-keywords';
 
 export class InvalidFolderLocationError extends Error {
   override name = 'InvalidFolderLocationError';

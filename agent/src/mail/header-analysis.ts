@@ -6,7 +6,7 @@ import {
   parseHeaderValue,
   splitHeaderBlock,
 } from './mime.ts';
-import { TAG_COLORS, type TagColor } from './keywords.ts';
+import { TAG_COLORS, type TagColor } from '@voldrane/contract/tag-keywords';
 
 /**
  * What the message view shows from a message's headers: unsubscribe and

@@ -15,7 +15,8 @@ import {
   type MailCredentials,
 } from './credentials.ts';
 import { TokenLoginNotOfferedError } from './error-kinds.ts';
-import { flagsFromKeywords, tagKeyword, type MessageFlags } from './keywords.ts';
+import { tagKeyword } from '@voldrane/contract/tag-keywords';
+import { flagsFromKeywords, type MessageFlags } from './keywords.ts';
 import {
   expiryFromHeaders,
   flagRequestFromHeaders,

@@ -1,31 +1,10 @@
 /**
- * Tags and follow-up flags as IMAP keywords: the one encoding every protocol
- * reads and writes.
+ * Follow-up flags as IMAP keywords, and the category presets of the tag
+ * colours: the agent's side; which keywords may be tags is the contract
+ * package's.
  */
 
-export const TAG_COLORS = [
-  'red',
-  'orange',
-  'yellow',
-  'green',
-  'teal',
-  'blue',
-  'purple',
-  'pink',
-  'brown',
-  'gray',
-] as const;
-export type TagColor = (typeof TAG_COLORS)[number];
-
-export const STANDARD_LABELS: { keyword: string; name: string; color: TagColor }[] = [
-  { keyword: '$label1', name: 'Important', color: 'red' },
-  { keyword: '$label2', name: 'Work', color: 'orange' },
-  { keyword: '$label3', name: 'Personal', color: 'green' },
-  { keyword: '$label4', name: 'To Do', color: 'blue' },
-  { keyword: '$label5', name: 'Later', color: 'purple' },
-];
-const STANDARD = new Set(STANDARD_LABELS.map((l) => l.keyword));
-const NEVER_TAGS = new Set(['junk', 'nonjunk', 'notjunk']);
+import type { TagColor } from '@voldrane/contract/tag-keywords';
 
 /** Outlook category presets for the tag colours. */
 export const CATEGORY_PRESET: Record<TagColor, string> = {
@@ -40,78 +19,6 @@ export const CATEGORY_PRESET: Record<TagColor, string> = {
   pink: 'preset9',
   gray: 'preset12',
 };
-
-/** A keyword that may be used as a tag, in its stored form; null when it may not. */
-export function tagKeyword(keyword: unknown): string | null {
-  if (typeof keyword !== 'string' || keyword.length === 0 || keyword.length > 200) return null;
-  if (!/^[!-~]+$/.test(keyword) || /[(){%*"\\\]]/.test(keyword)) return null;
-  const lower = keyword.toLowerCase();
-  if (NEVER_TAGS.has(lower)) return null;
-  if (keyword.startsWith('$')) return STANDARD.has(lower) ? lower : null;
-  return keyword;
-}
-
-export interface CustomTag {
-  keyword: string;
-  name: string;
-  color: TagColor;
-}
-
-/** The custom tags of the settings that can be used, in order, at most 50. */
-export function validCustomTags(list: unknown): CustomTag[] {
-  const kept: CustomTag[] = [];
-  const seen = new Set<string>();
-  if (!Array.isArray(list)) return kept;
-  for (const entry of list) {
-    if (kept.length >= 50) break;
-    const { keyword, name, color } = (entry ?? {}) as Record<string, unknown>;
-    const valid = tagKeyword(keyword);
-    if (!valid || valid.startsWith('$') || seen.has(valid.toLowerCase())) continue;
-    if (typeof name !== 'string' || !name.trim() || name.length > 32) continue;
-    if (!TAG_COLORS.includes(color as TagColor)) continue;
-    seen.add(valid.toLowerCase());
-    kept.push({ keyword: valid, name, color: color as TagColor });
-  }
-  return kept;
-}
-
-/** A message's tag keywords: standard labels first, then custom tags, each once. */
-export function labelsFromKeywords(keywords: string[], customTags: CustomTag[]): string[] {
-  const present = new Set(keywords.map((k) => k.toLowerCase()));
-  const labels = STANDARD_LABELS.filter((l) => present.has(l.keyword)).map((l) => l.keyword);
-  for (const tag of customTags)
-    if (present.has(tag.keyword.toLowerCase())) labels.push(tag.keyword);
-  return labels;
-}
-
-/** keyword → true/false, keeping only valid keywords with boolean values. */
-export function normaliseTagChanges(changes: unknown): Record<string, boolean> {
-  const out: Record<string, boolean> = {};
-  if (typeof changes !== 'object' || changes === null) return out;
-  for (const [keyword, value] of Object.entries(changes)) {
-    const valid = tagKeyword(keyword);
-    if (valid && typeof value === 'boolean') out[valid] = value;
-  }
-  return out;
-}
-
-/** Removes the false tags (without case) and appends the true ones that are missing. */
-export function applyTagChanges(keywords: string[], changes: Record<string, boolean>): string[] {
-  const removed = new Set(
-    Object.entries(changes)
-      .filter(([, v]) => !v)
-      .map(([k]) => k.toLowerCase()),
-  );
-  const result = keywords.filter((k) => !removed.has(k.toLowerCase()));
-  const present = new Set(result.map((k) => k.toLowerCase()));
-  for (const [keyword, value] of Object.entries(changes)) {
-    if (value && !present.has(keyword.toLowerCase())) {
-      result.push(keyword);
-      present.add(keyword.toLowerCase());
-    }
-  }
-  return result;
-}
 
 export interface MessageFlags {
   seen: boolean;

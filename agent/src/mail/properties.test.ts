@@ -1,15 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  applyTagChanges,
-  flagsFromKeywords,
-  followUpKeywords,
-  keywordTime,
-  labelsFromKeywords,
-  normaliseTagChanges,
-  tagKeyword,
-  validCustomTags,
-} from './keywords.ts';
+import { flagsFromKeywords, followUpKeywords, keywordTime } from './keywords.ts';
 import {
   expiryFromHeaders,
   flagRequestFromHeaders,
@@ -32,41 +23,6 @@ import {
 import { mailTipsRecipients } from './addresses.ts';
 
 const headers = (text: string) => readHeaders(`${text}\r\n\r\nbody`);
-
-test('tag keywords: standard labels lower-cased, system and junk keywords refused', () => {
-  const cases: [unknown, string | null][] = [
-    ['$Label1', '$label1'],
-    ['$MDNSent', null],
-    ['NonJunk', null],
-    ['Junk', null],
-    ['projet-x', 'projet-x'],
-    ['a b', null],
-    ['a(b', null],
-    ['x'.repeat(201), null],
-    [42, null],
-  ];
-  for (const [input, expected] of cases) assert.equal(tagKeyword(input), expected, String(input));
-  const custom = validCustomTags([
-    { keyword: 'urgent', name: 'Urgent', color: 'red' },
-    { keyword: 'URGENT', name: 'Doublon', color: 'red' },
-    { keyword: '$perso', name: 'Non', color: 'red' },
-    { keyword: 'long', name: 'x'.repeat(33), color: 'red' },
-    { keyword: 'cabinet', name: 'Cabinet', color: 'teal' },
-    { keyword: 'mauve', name: 'Mauve', color: 'mauve' },
-  ]);
-  assert.deepEqual(
-    custom.map((t) => t.keyword),
-    ['urgent', 'cabinet'],
-  );
-  assert.deepEqual(labelsFromKeywords(['Cabinet', '$LABEL4', '\\Seen', '$label1'], custom), [
-    '$label1',
-    '$label4',
-    'cabinet',
-  ]);
-  const changes = normaliseTagChanges({ $Label2: true, urgent: false, 'bad key': true, x: 'yes' });
-  assert.deepEqual(changes, { $label2: true, urgent: false });
-  assert.deepEqual(applyTagChanges(['URGENT', 'garde'], changes), ['garde', '$label2']);
-});
 
 test('follow-up flags from keywords, with the dates checked', () => {
   const flags = flagsFromKeywords([

@@ -1,12 +1,13 @@
-import { tagKeyword, type MessageFlags } from '../mail/keywords.ts';
+import { tagKeyword } from '@voldrane/contract/tag-keywords';
+import type { MessageFlags } from '../mail/keywords.ts';
 import { yieldToLoop } from '../stores/database.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import {
-  criteriaEmpty,
+  isEmptyCriteria,
   isValidMessageId,
-  normaliseCriteria,
+  normalizeCriteria,
   type SearchCriteria,
-} from './search-criteria.ts';
+} from '@voldrane/contract/search-criteria';
 import {
   criterionWords,
   foldedBody,
@@ -526,7 +527,7 @@ export async function searchMessages(
   rawCriteria: unknown,
   limit: unknown,
 ): Promise<Record<string, unknown>[]> {
-  const criteria = normaliseCriteria(rawCriteria);
+  const criteria = normalizeCriteria(rawCriteria);
   const max = typeof limit === 'number' && Number.isInteger(limit) && limit > 0 ? limit : null;
   return (await matching(session, criteria, max)).map(({ row, path }) => messageSummary(row, path));
 }
@@ -541,8 +542,8 @@ export async function searchFolderUnreadCounts(
   for (const entry of searches.slice(0, 100)) {
     const e = (typeof entry === 'object' && entry !== null ? entry : {}) as Record<string, unknown>;
     if (typeof e.id !== 'string' || !e.id) continue;
-    const criteria = normaliseCriteria(e.criteria);
-    if (criteriaEmpty(criteria)) continue;
+    const criteria = normalizeCriteria(e.criteria);
+    if (isEmptyCriteria(criteria)) continue;
     const n = (await matching(session, { ...criteria, unseenOnly: true }, null)).length;
     if (n > 0) out[e.id] = n;
   }

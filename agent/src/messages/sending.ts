@@ -3,7 +3,7 @@ import type { OutgoingMessage } from '../mail/outgoing.ts';
 import { isValidFlagRequest } from '../mail/message-headers.ts';
 import { cleanVotingText, isValidVoting, outgoingOptions } from '../mail/voting.ts';
 import type { SendPayload } from '../deferred/deferred-actions.ts';
-import { isValidMessageId } from './search-criteria.ts';
+import { isValidMessageId } from '@voldrane/contract/search-criteria';
 
 export class InvalidSenderAddressError extends Error {
   override name = 'InvalidSenderAddressError';

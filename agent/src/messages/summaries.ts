@@ -1,5 +1,6 @@
 import { decodeNamedEntities } from '../mail/entities.ts';
-import { tagKeyword, type MessageFlags } from '../mail/keywords.ts';
+import { tagKeyword } from '@voldrane/contract/tag-keywords';
+import type { MessageFlags } from '../mail/keywords.ts';
 import { cleanSignals, isValidFlagRequest } from '../mail/message-headers.ts';
 
 /** A row of the list columns of the `messages` table. */

@@ -18,7 +18,7 @@ import {
 } from '../messages/message-transport.ts';
 import { searchFolderUnreadCounts, searchMessages } from '../messages/search.ts';
 import { outgoingMessage, rawOutgoingMessage } from '../messages/sending.ts';
-import { isValidMessageId } from '../messages/search-criteria.ts';
+import { isValidMessageId } from '@voldrane/contract/search-criteria';
 import { PendingActionsOnFolderError } from '../deferred/deferred-actions.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import { AccountOfflineError } from '../sessions/errors.ts';

@@ -1,11 +1,11 @@
-import { validCustomTags } from '../mail/keywords.ts';
+import { normalizeCustomTags } from '@voldrane/contract/tag-keywords';
 import type { Settings, SettingsStore } from '../stores/settings.ts';
 
 /** What decides whether the sessions must re-read their category tags. */
 export function customTagSignature(settings: Settings): string {
   const tags = (settings.tags as { custom?: unknown } | undefined)?.custom;
   return JSON.stringify(
-    validCustomTags(tags)
+    normalizeCustomTags(tags)
       .map((tag) => [tag.keyword.toLowerCase(), tag.name.trim().toLowerCase()])
       .sort(([a1, b1], [a2, b2]) => (a1! < a2! ? -1 : a1! > a2! ? 1 : b1! < b2! ? -1 : 1)),
   );

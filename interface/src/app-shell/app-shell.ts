@@ -20,7 +20,7 @@ import { SORT_FIELDS } from '../message-list/sorting.ts';
 import { parseUnifiedId, UNIFIED_ACCOUNT } from '../message-list/summary.ts';
 import { messageListView } from '../message-list/view.ts';
 import { parseQuery } from '../mail/search-query.ts';
-import { isEmptyCriteria } from '../mail/search-criteria.ts';
+import { isEmptyCriteria } from '@voldrane/contract/search-criteria';
 
 export const PANELS = [
   'mail',

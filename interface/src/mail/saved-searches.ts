@@ -7,7 +7,7 @@ import {
   normalizeCriteria,
   withThreadLists,
   type SearchCriteria,
-} from './search-criteria.ts';
+} from '@voldrane/contract/search-criteria';
 
 export const MAX_SAVED_SEARCHES = 100;
 export const MAX_SEARCH_NAME = 64;

@@ -1,6 +1,10 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { normalizeCriteria, withThreadLists, type SearchCriteria } from './search-criteria.ts';
+import {
+  normalizeCriteria,
+  withThreadLists,
+  type SearchCriteria,
+} from '@voldrane/contract/search-criteria';
 import {
   criteriaToForm,
   EMPTY_SEARCH_FORM,
@@ -247,10 +251,4 @@ test('criteria normalisation and thread lists', () => {
       mutedMessageIds: ['<m@x>'],
     },
   );
-});
-
-test('the shared criteria cases normalise as the agent must', async () => {
-  const { CRITERIA_CASES } = await import('./testing/criteria-cases.ts');
-  for (const { input, normalised } of CRITERIA_CASES)
-    assert.deepEqual(normalizeCriteria(input), normalised, JSON.stringify(input));
 });

@@ -10,8 +10,8 @@ import {
   RECEIVED_WITHIN,
   PRIORITIES,
   type SearchCriteria,
-} from './search-criteria.ts';
-import { BUILT_IN_TAGS, isValidKeyword, type CustomTag } from './tags.ts';
+} from '@voldrane/contract/search-criteria';
+import { BUILT_IN_TAGS, isValidKeyword, type CustomTag } from '@voldrane/contract/tag-keywords';
 
 export interface QueryFolder {
   id: string;

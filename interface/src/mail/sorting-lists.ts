@@ -1,7 +1,7 @@
 // The sorting lists kept in the settings: screener decisions, sender
 // categories, VIP senders, favourite folders and recent move targets.
 
-import { isValidKeyword } from './tags.ts';
+import { isValidKeyword } from '@voldrane/contract/tag-keywords';
 
 export class SortingListError extends Error {
   override name = 'SortingListError';

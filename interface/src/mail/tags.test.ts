@@ -1,38 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import {
-  applyTagChanges,
-  encodeModifiedUtf7,
-  importCategories,
-  isValidKeyword,
-  keywordForNewTag,
-  messageTags,
-  normalizeCustomTags,
-  presetColor,
-} from './tags.ts';
-
-test('keywords', () => {
-  const cases: [unknown, boolean][] = [
-    ['urgent', true],
-    ['$label3', true],
-    ['$LABEL3', true],
-    ['$label6', false],
-    ['$Forwarded', false],
-    ['Junk', false],
-    ['NotJunk', false],
-    ['a b', false],
-    ['a(b', false],
-    ['a%b', false],
-    ['a"b', false],
-    ['', false],
-    ['x'.repeat(200), true],
-    ['x'.repeat(201), false],
-    ['é', false],
-    [3, false],
-  ];
-  for (const [keyword, valid] of cases)
-    assert.equal(isValidKeyword(keyword), valid, String(keyword));
-});
+import { encodeModifiedUtf7, importCategories, keywordForNewTag, presetColor } from './tags.ts';
 
 test('modified UTF-7 and new tag keywords', () => {
   const cases: [string, string][] = [
@@ -50,30 +18,6 @@ test('modified UTF-7 and new tag keywords', () => {
   assert.equal(
     keywordForNewTag('A', ['a', ...Array.from({ length: 50 }, (_v, i) => `a_${i + 2}`)]),
     null,
-  );
-});
-
-test('message tags and changes', () => {
-  const custom = normalizeCustomTags([
-    { keyword: 'suivi', name: ' Suivi ', color: 'teal' },
-    { keyword: 'SUIVI', name: 'dup', color: 'red' },
-    { keyword: '$label1', name: 'x', color: 'red' },
-    { keyword: 'long', name: 'x'.repeat(33), color: 'red' },
-    { keyword: 'c', name: 'C', color: 'black' },
-  ]);
-  assert.deepEqual(custom, [{ keyword: 'suivi', name: 'Suivi', color: 'teal' }]);
-  assert.deepEqual(messageTags(['Suivi', '$Label2', 'other', '$label2'], custom), [
-    '$label2',
-    'suivi',
-  ]);
-  assert.deepEqual(
-    applyTagChanges(['$label1', 'suivi', 'x y'], {
-      SUIVI: false,
-      $LABEL4: true,
-      'x y': true,
-      $label1: true,
-    }),
-    ['$label1', '$label4'],
   );
 });
 

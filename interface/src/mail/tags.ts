@@ -1,95 +1,14 @@
-// Tags: IMAP keywords on messages, the five built-in labels and the user's
-// custom tags, with the keyword rules shared with the agent.
+// The page's side of tags: keywords for new tags, colours of imported
+// Exchange categories and the header signals; the keyword rules themselves
+// are the contract package's.
 
-export type TagColor =
-  'red' | 'orange' | 'yellow' | 'green' | 'teal' | 'blue' | 'purple' | 'pink' | 'brown' | 'gray';
-export const TAG_COLORS: readonly TagColor[] = [
-  'red',
-  'orange',
-  'yellow',
-  'green',
-  'teal',
-  'blue',
-  'purple',
-  'pink',
-  'brown',
-  'gray',
-];
-
-export interface CustomTag {
-  keyword: string;
-  name: string;
-  color: TagColor;
-}
-
-export const BUILT_IN_TAGS: readonly CustomTag[] = [
-  { keyword: '$label1', name: 'Important', color: 'red' },
-  { keyword: '$label2', name: 'Work', color: 'orange' },
-  { keyword: '$label3', name: 'Personal', color: 'green' },
-  { keyword: '$label4', name: 'To Do', color: 'blue' },
-  { keyword: '$label5', name: 'Later', color: 'purple' },
-];
-
-export const MAX_CUSTOM_TAGS = 50;
-const EXCLUDED = new Set(['junk', 'nonjunk', 'notjunk']);
-
-export function isBuiltInTag(keyword: string): boolean {
-  return BUILT_IN_TAGS.some((t) => t.keyword === keyword.toLowerCase());
-}
-
-export function isValidKeyword(keyword: unknown): keyword is string {
-  if (typeof keyword !== 'string') return false;
-  if (keyword.length < 1 || keyword.length > 200) return false;
-  if (!/^[\x21-\x7e]+$/.test(keyword) || /[(){%*\\\]"]/.test(keyword)) return false;
-  if (EXCLUDED.has(keyword.toLowerCase())) return false;
-  if (keyword.startsWith('$')) return isBuiltInTag(keyword);
-  return true;
-}
-
-/** The stored custom tags, invalid and duplicate entries dropped, at most 50. */
-export function normalizeCustomTags(stored: unknown): CustomTag[] {
-  if (!Array.isArray(stored)) return [];
-  const out: CustomTag[] = [];
-  for (const entry of stored as unknown[]) {
-    if (out.length >= MAX_CUSTOM_TAGS) break;
-    if (!entry || typeof entry !== 'object') continue;
-    const { keyword, name, color } = entry as Record<string, unknown>;
-    if (!isValidKeyword(keyword) || keyword.startsWith('$')) continue;
-    if (out.some((t) => t.keyword.toLowerCase() === keyword.toLowerCase())) continue;
-    if (typeof name !== 'string' || !name.trim() || name.trim().length > 32) continue;
-    if (!TAG_COLORS.includes(color as TagColor)) continue;
-    out.push({ keyword, name: name.trim(), color: color as TagColor });
-  }
-  return out;
-}
-
-/** A message's tags: its keywords that are known tags, built-in first, each once. */
-export function messageTags(keywords: readonly string[], custom: readonly CustomTag[]): string[] {
-  const lower = new Set(keywords.map((k) => k.toLowerCase()));
-  return [
-    ...BUILT_IN_TAGS.filter((t) => lower.has(t.keyword)).map((t) => t.keyword),
-    ...custom.filter((t) => lower.has(t.keyword.toLowerCase())).map((t) => t.keyword),
-  ];
-}
-
-/** Applies keyword → on/off changes: off and invalid keywords go, on keywords are added when missing. */
-export function applyTagChanges(
-  keywords: readonly string[],
-  changes: Record<string, boolean>,
-): string[] {
-  const off = new Set(
-    Object.entries(changes)
-      .filter(([k, on]) => !on || !isValidKeyword(k))
-      .map(([k]) => k.toLowerCase()),
-  );
-  const out = keywords.filter((k) => !off.has(k.toLowerCase()));
-  for (const [k, on] of Object.entries(changes)) {
-    if (on && isValidKeyword(k) && !out.some((e) => e.toLowerCase() === k.toLowerCase())) {
-      out.push(isBuiltInTag(k) ? k.toLowerCase() : k);
-    }
-  }
-  return out;
-}
+import {
+  BUILT_IN_TAGS,
+  isValidKeyword,
+  MAX_CUSTOM_TAGS,
+  type CustomTag,
+  type TagColor,
+} from '@voldrane/contract/tag-keywords';
 
 /** IMAP modified UTF-7 (RFC 3501): "&" as "&-", other than printable ASCII as "&" base64 of UTF-16 "-". */
 export function encodeModifiedUtf7(text: string): string {

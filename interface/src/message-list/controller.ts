@@ -6,7 +6,7 @@
 
 import type { AgentClient } from '../host/agent-client.ts';
 import { SENDER_CATEGORIES, type SenderCategory } from '../mail/sorting-lists.ts';
-import type { CustomTag } from '../mail/tags.ts';
+import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import {
   composeAction,
   standaloneSteps,

@@ -6,8 +6,8 @@
 
 import { trainJunk } from '../mail/junk-filter.ts';
 import { setVip } from '../mail/sorting-lists.ts';
-import { MAX_PINNED_IDS } from '../mail/search-criteria.ts';
-import { BUILT_IN_TAGS } from '../mail/tags.ts';
+import { MAX_PINNED_IDS } from '@voldrane/contract/search-criteria';
+import { BUILT_IN_TAGS } from '@voldrane/contract/tag-keywords';
 import type { QuickStep } from '../mail/quick-steps.ts';
 import type { ArchiveLayout } from '../mail/message-files.ts';
 import { cleanupPlan, normalizeCleanupKeeps } from './clean-up.ts';

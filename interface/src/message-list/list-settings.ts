@@ -10,8 +10,12 @@ import {
   type ScreenerDecision,
   type SenderCategory,
 } from '../mail/sorting-lists.ts';
-import { isValidMessageId, MAX_MUTED_IDS, MAX_PINNED_IDS } from '../mail/search-criteria.ts';
-import { normalizeCustomTags, type CustomTag } from '../mail/tags.ts';
+import {
+  isValidMessageId,
+  MAX_MUTED_IDS,
+  MAX_PINNED_IDS,
+} from '@voldrane/contract/search-criteria';
+import { normalizeCustomTags, type CustomTag } from '@voldrane/contract/tag-keywords';
 import { normalizeQuickSteps, type QuickStep } from '../mail/quick-steps.ts';
 import { Chain } from './batch.ts';
 import { specialFolder, type FolderInfo, type SpecialRole } from './destinations.ts';

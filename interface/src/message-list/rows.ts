@@ -2,7 +2,7 @@
 // list shows, filters and sorts on. Rows are cached so a refresh rebuilds
 // only what changed.
 
-import { messageTags, type CustomTag } from '../mail/tags.ts';
+import { messageTags, type CustomTag } from '@voldrane/contract/tag-keywords';
 import {
   applySenderCategory,
   isVip,

@@ -7,6 +7,7 @@
 // keeps the markup of hundreds of rows small; the marks and the flag, drawn
 // on every row, keep theirs in the markup (cheaper to draw than a mask).
 
+import { TAG_COLORS } from '@voldrane/contract/tag-keywords';
 import { MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
 
 // As an image of its own, the drawing needs its namespace.
@@ -25,22 +26,9 @@ export function messageListStyleSheet(): string {
     (_, i) =>
       `${ROW} [data-role="avatar"][data-tone="${i}"] { background: var(--vd-avatar-${i}); }`,
   ).join('\n');
-  const tags = [
-    'red',
-    'orange',
-    'yellow',
-    'green',
-    'teal',
-    'blue',
-    'purple',
-    'pink',
-    'brown',
-    'gray',
-  ]
-    .map(
-      (c) => `${ROW} [data-role="tag-dot"][data-color="${c}"] { background: var(--vd-tag-${c}); }`,
-    )
-    .join('\n');
+  const tags = TAG_COLORS.map(
+    (c) => `${ROW} [data-role="tag-dot"][data-color="${c}"] { background: var(--vd-tag-${c}); }`,
+  ).join('\n');
   // A run out of view keeps the size of its rows, which all have one height.
   const runSizes = Array.from(
     { length: ROW_RUN },

@@ -5,7 +5,7 @@
 import { inlineStyle } from '../host/inline-style.ts';
 import { MESSAGE_IMPORTANT_ICON, MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
 import { escapeHtml as escapeAll } from '../mail/html.ts';
-import { BUILT_IN_TAGS } from '../mail/tags.ts';
+import { BUILT_IN_TAGS } from '@voldrane/contract/tag-keywords';
 import { previewText } from '../mail/text.ts';
 import type { MailLocale } from '../mail/texts.ts';
 import { normalizeSender } from '../mail/sorting-lists.ts';

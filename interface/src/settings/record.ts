@@ -1,41 +1,9 @@
-// The settings record as the page sees it: defaults section by section, the
-// migration of older records, and the organisation's policy on top.
+// The settings record as the page sees it: the shared defaults completed with
+// what is stored, the migration of older records, and the organisation's policy on top.
+
+import { defaultSettings, type SettingsRecord } from '@voldrane/contract/settings-record';
 
 type Json = Record<string, unknown>;
-export type SettingsRecord = Record<string, Json>;
-
-/** The sections the page supplies a default for. */
-export function defaultSettings(): SettingsRecord {
-  return {
-    appearance: { theme: 'system', density: 'comfortable', textZoom: 100, readingPane: 'right' },
-    security: {
-      blockRemoteContent: true,
-      requireEncryption: false,
-      collectRecipients: true,
-      undoSendSeconds: 10,
-      clickLinksInMessage: true,
-    },
-    language: { locale: 'fr' },
-    notifications: { enabled: true, playSound: true, showPreview: true },
-    aiAssistant: { enabled: false },
-    readReceipts: { offerOnRequest: false },
-    sorting: { senderCategories: {}, groupThreads: false, splitInbox: false },
-    junk: { adaptive: true },
-    keyboard: { shortcuts: {}, autoAdvance: 'next' },
-    reading: { markAsRead: 'immediately', markAsReadDelaySeconds: 5 },
-    tags: { custom: [] },
-    conversations: { muted: [] },
-    search: { saved: [] },
-    folders: { favorites: [] },
-    storage: { offlineRetentionDays: 0 },
-    network: { workOffline: false },
-    contacts: {},
-    calendar: {},
-    tasks: {},
-    updates: {},
-    health: { crValidation: false },
-  };
-}
 
 export function isObject(value: unknown): value is Json {
   return typeof value === 'object' && value !== null && !Array.isArray(value);

@@ -1,6 +1,7 @@
 // The settings service: reads the agent's record complete, migrated and under
 // the organisation's policy; writes partial updates one at a time.
 
+import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { isLanguageCode } from '../i18n/languages.ts';
 import {
   applyPolicy,
@@ -9,7 +10,6 @@ import {
   mergeSections,
   migrateStored,
   withoutLockedKeys,
-  type SettingsRecord,
 } from './record.ts';
 
 type Json = Record<string, unknown>;

@@ -2,7 +2,7 @@
 // saved searches and search folders produce, and what the agent's
 // `searchMessages` and `searchFolderUnreadCounts` accept.
 
-import { isValidKeyword } from './tags.ts';
+import { isValidKeyword } from './tag-keywords.ts';
 
 export type ReceivedWithin =
   | 'today'

@@ -1,9 +1,9 @@
-// Search criteria the page produces, with their normalised form: the agent's
-// normaliser must give the same result for each (shared by both test suites).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { isEmptyCriteria, normalizeCriteria, type SearchCriteria } from './search-criteria.ts';
 
-import type { SearchCriteria } from '../search-criteria.ts';
-
-export const CRITERIA_CASES: readonly { input: unknown; normalised: SearchCriteria }[] = [
+// Criteria as the page produces them, with their normalised form.
+const CRITERIA_CASES: readonly { input: unknown; normalised: SearchCriteria }[] = [
   {
     input: { from: 'a@x.fr', subject: 'compte rendu', text: 'bilan' },
     normalised: { from: 'a@x.fr', subject: 'compte rendu', text: 'bilan' },
@@ -78,3 +78,37 @@ export const CRITERIA_CASES: readonly { input: unknown; normalised: SearchCriter
     },
   },
 ];
+
+test('criteria objects of the page normalise to their expected form', () => {
+  for (const { input, normalised } of CRITERIA_CASES)
+    assert.deepEqual(normalizeCriteria(input), normalised, JSON.stringify(input));
+});
+
+test('limits: 20 exclusions, 10 groups of 20 alternatives, ages up to 99,999 units', () => {
+  const many = Array.from({ length: 30 }, (_, i) => `mot${i}`);
+  const criteria = normalizeCriteria({
+    excludeFrom: many,
+    anyOf: Array.from({ length: 12 }, () => many.map((from) => ({ from }))),
+    newerThan: '99999y',
+    olderThan: '0d',
+    largerThan: -1,
+    smallerThan: 1.5,
+  });
+  assert.equal(criteria.excludeFrom!.length, 20);
+  assert.equal(criteria.anyOf!.length, 10);
+  assert.equal(criteria.anyOf![0]!.length, 20);
+  assert.equal(criteria.newerThan, '99999y');
+  assert.equal(criteria.olderThan, undefined);
+  assert.equal(criteria.largerThan, undefined);
+  assert.equal(criteria.smallerThan, undefined);
+});
+
+test('criteria holding only thread lists are empty', () => {
+  assert.equal(isEmptyCriteria(normalizeCriteria({ mutedMessageIds: ['<a@b>'] })), true);
+  assert.equal(
+    isEmptyCriteria(normalizeCriteria({ muted: true, mutedMessageIds: ['<a@b>'] })),
+    false,
+  );
+  assert.deepEqual(normalizeCriteria(null), {});
+  assert.deepEqual(normalizeCriteria(['x']), {});
+});
