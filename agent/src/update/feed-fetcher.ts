@@ -4,7 +4,8 @@
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { get } from 'node:https';
 import { join } from 'node:path';
-import { verifyReleaseFeed, type ReleaseFeed, type TrustedKey } from './release-feed.ts';
+import type { ReleaseFeed } from '@voldrane/contract/release-feed';
+import { verifyReleaseFeed, type TrustedKey } from './release-feed.ts';
 
 export const FEED_FILE = 'release-feed.json';
 export const FETCH_EVERY_MS = 60_000;

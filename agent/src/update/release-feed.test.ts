@@ -1,7 +1,7 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { canonicalJson, fnv1a32, rolloutBucket, verifyReleaseFeed } from './release-feed.ts';
+import { canonicalJson, verifyReleaseFeed } from './release-feed.ts';
 import { feedSigner, release, SHA, unsignedFeed } from './fixtures.ts';
 
 const signer = feedSigner();
@@ -168,16 +168,4 @@ test('an unknown key, a changed member, a wrong key and a replay are refused', (
   assert.equal(verifyReleaseFeed(garbled, keys).kind, 'bad-signature');
   assert.equal(verifyReleaseFeed(feed, keys, '2026-12-10T10:00:00Z').kind, 'replayed');
   assert.equal(verifyReleaseFeed(feed, keys, '2026-12-10T11:00:00+02:00').kind, 'accepted');
-});
-
-test('FNV-1a 32 over code points; the bucket is the hash modulo 100', () => {
-  // Reference values of the 32-bit FNV-1a over single bytes, and a code point above U+FFFF taken whole.
-  assert.equal(fnv1a32(''), 2_166_136_261);
-  assert.equal(fnv1a32('a'), 0xe40c292c);
-  assert.equal(fnv1a32('foobar'), 0xbf9cf968);
-  const pythonBucket = execFileSync('python3', [
-    '-c',
-    'h=2166136261\nfor c in "graine|app@1.2.3😀": h=((h^ord(c))*16777619)%2**32\nprint(h%100)',
-  ]).toString();
-  assert.equal(rolloutBucket('graine', 'app@1.2.3😀'), Number(pythonBucket));
 });

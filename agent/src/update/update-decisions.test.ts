@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { PassThrough } from 'node:stream';
 import { createAgentRpcServer } from '../catalogue/server.ts';
 import { createSettingsUpdatesMethods } from '../methods/settings-updates.ts';
-import { rolloutBucket } from './release-feed.ts';
+import { rolloutBucket } from '@voldrane/contract/release-feed';
 import { feedSigner, release, unsignedFeed } from './fixtures.ts';
 
 const signer = feedSigner();

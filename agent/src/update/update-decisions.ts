@@ -4,8 +4,9 @@
 import { randomBytes } from 'node:crypto';
 import type { SettingsStore } from '../stores/settings.ts';
 import type { ReleaseFeedFetcher } from './feed-fetcher.ts';
-import { rolloutBucket, type ReleaseFeed, type TrustedKey } from './release-feed.ts';
-import { compareVersions } from './versions.ts';
+import { rolloutBucket, type ReleaseFeed } from '@voldrane/contract/release-feed';
+import type { TrustedKey } from './release-feed.ts';
+import { compareVersions } from '@voldrane/contract/versions';
 
 export const CHECK_EVERY_MS_BETA = 900_000;
 export const CHECK_EVERY_MS_STABLE = 21_600_000;

@@ -1,124 +1,23 @@
 // The signed release feed as the page reads it: the agent has verified the
-// signature; the page checks the shape again and decides whether a version
+// signature; the page checks the shape again (the contract package's reading,
+// and the platforms this product ships for) and decides whether a version
 // the shell offers may be installed on this installation.
 
-import { compareVersions, isVersion } from './versions.ts';
+import {
+  releaseFeedProblem,
+  rolloutBucket,
+  type ReleaseFeed,
+} from '@voldrane/contract/release-feed';
+import { compareVersions } from './versions.ts';
 
-export interface Artefact {
-  url: string;
-  sha256: string;
-  size: number;
-  signature?: string;
-}
-
-export interface Release {
-  version: string;
-  channel: 'stable' | 'beta';
-  status: 'active' | 'halted' | 'revoked';
-  rolloutPercent: number;
-  notes: string;
-  pubDate: string;
-  platforms: Record<string, Artefact & { deltas?: (Artefact & { fromVersion: string })[] }>;
-}
-
-export interface ReleaseFeed {
-  schemaVersion: 1;
-  product: string;
-  generatedAt: string;
-  minimumSupportedVersion: string;
-  releases: Release[];
-  addons: unknown[];
-  signature: { algorithm: 'Ed25519'; keyId: string; signature: string };
-}
-
-type Json = Record<string, unknown>;
-const isObject = (v: unknown): v is Json =>
-  typeof v === 'object' && v !== null && !Array.isArray(v);
-const isText = (v: unknown): v is string => typeof v === 'string';
-const nonEmpty = (v: unknown): v is string => isText(v) && v.length > 0;
-const ISO_DATE = /^\d{4}-\d{2}-\d{2}(?:T\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?)?$/;
-const isIsoDate = (v: unknown) => isText(v) && ISO_DATE.test(v) && !Number.isNaN(Date.parse(v));
 const PLATFORM_KEY = /^(windows|darwin|linux)-(x86_64|aarch64)$/;
 
-function isArtefact(v: unknown, signed: boolean): boolean {
-  return (
-    isObject(v) &&
-    isText(v.url) &&
-    v.url.startsWith('https://') &&
-    isText(v.sha256) &&
-    /^[0-9a-f]{64}$/.test(v.sha256) &&
-    Number.isSafeInteger(v.size) &&
-    (v.size as number) > 0 &&
-    (!signed || nonEmpty(v.signature))
-  );
-}
-
-const isChannel = (v: unknown) => v === 'stable' || v === 'beta';
-const isStatus = (v: unknown) => v === 'active' || v === 'halted' || v === 'revoked';
-const isPercent = (v: unknown) => Number.isInteger(v) && (v as number) >= 0 && (v as number) <= 100;
-
-function isRelease(v: unknown): boolean {
-  if (!isObject(v)) return false;
-  if (!isVersion(v.version) || !isChannel(v.channel) || !isStatus(v.status)) return false;
-  if (!isPercent(v.rolloutPercent) || !isText(v.notes) || !isIsoDate(v.pubDate)) return false;
-  if (!isObject(v.platforms)) return false;
-  const entries = Object.entries(v.platforms);
-  if (entries.length === 0) return false;
-  return entries.every(
-    ([key, artefact]) =>
-      PLATFORM_KEY.test(key) &&
-      isArtefact(artefact, true) &&
-      ((artefact as Json).deltas === undefined ||
-        (Array.isArray((artefact as Json).deltas) &&
-          ((artefact as Json).deltas as unknown[]).every(
-            (delta) => isArtefact(delta, true) && isVersion((delta as Json).fromVersion),
-          ))),
-  );
-}
-
-function isAddon(v: unknown): boolean {
-  return (
-    isObject(v) &&
-    nonEmpty(v.addonId) &&
-    isVersion(v.version) &&
-    isVersion(v.minHostVersion) &&
-    isChannel(v.channel) &&
-    isStatus(v.status) &&
-    isPercent(v.rolloutPercent) &&
-    isArtefact(v, false)
-  );
-}
-
-/** The feed when its shape holds, else null (treated as no feed). */
+/** The feed when its shape holds and every platform is one this product ships for, else null (treated as no feed). */
 export function checkReleaseFeed(value: unknown): ReleaseFeed | null {
-  if (!isObject(value)) return null;
-  if (value.schemaVersion !== 1 || !nonEmpty(value.product) || !isIsoDate(value.generatedAt))
-    return null;
-  if (!isVersion(value.minimumSupportedVersion)) return null;
-  if (!Array.isArray(value.releases) || !value.releases.every(isRelease)) return null;
-  const versions = value.releases.map((r: Json) => r.version);
-  if (new Set(versions).size !== versions.length) return null;
-  if (!Array.isArray(value.addons) || !value.addons.every(isAddon)) return null;
-  const addonKeys = value.addons.map((a: Json) => `${a.addonId}@${a.version}`);
-  if (new Set(addonKeys).size !== addonKeys.length) return null;
-  const signature = value.signature;
-  if (!isObject(signature) || signature.algorithm !== 'Ed25519') return null;
-  if (!isText(signature.keyId) || !isText(signature.signature)) return null;
-  return value as unknown as ReleaseFeed;
-}
-
-/** 32-bit FNV-1a over the text's code points taken whole. */
-export function fnv1a32(text: string): number {
-  let hash = 2166136261;
-  for (const char of text) {
-    hash ^= char.codePointAt(0)!;
-    hash = Math.imul(hash, 16777619) >>> 0;
-  }
-  return hash >>> 0;
-}
-
-export function rolloutBucket(installSeed: string, version: string): number {
-  return fnv1a32(`${installSeed}|app@${version}`) % 100;
+  if (releaseFeedProblem(value) !== null) return null;
+  const feed = value as ReleaseFeed;
+  const platforms = feed.releases.flatMap((r) => Object.keys(r.platforms));
+  return platforms.every((key) => PLATFORM_KEY.test(key)) ? feed : null;
 }
 
 export interface AllowContext {
@@ -144,7 +43,7 @@ export function isVersionAllowed(version: string, context: AllowContext): boolea
     return (
       release.status === 'active' &&
       channelOk &&
-      rolloutBucket(context.installSeed, version) < percent
+      rolloutBucket(context.installSeed, `app@${version}`) < percent
     );
   } catch {
     return true;

@@ -2,12 +2,8 @@
 // install, pending version), gated by the release feed, and the two notices
 // of the mail view (unsupported version, repeated exits without installing).
 
-import {
-  checkReleaseFeed,
-  isUnsupported,
-  isVersionAllowed,
-  type ReleaseFeed,
-} from './release-feed.ts';
+import type { ReleaseFeed } from '@voldrane/contract/release-feed';
+import { checkReleaseFeed, isUnsupported, isVersionAllowed } from './release-feed.ts';
 import type { ShellBridge } from '../host/shell-bridge.ts';
 
 export const INTERFACE_VERSION = '0.1.205';

@@ -1,12 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import {
-  checkReleaseFeed,
-  fnv1a32,
-  isVersionAllowed,
-  rolloutBucket,
-  type ReleaseFeed,
-} from './release-feed.ts';
+import { rolloutBucket, type ReleaseFeed } from '@voldrane/contract/release-feed';
+import { checkReleaseFeed, isVersionAllowed } from './release-feed.ts';
 import { compareVersions, parseVersion } from './versions.ts';
 import {
   createUpdateController,
@@ -44,13 +39,6 @@ test('versions order by semantic-versioning precedence', () => {
       message: `Version invalide (attendu major.minor.patch) : "${bad}"`,
     });
   }
-});
-
-test('FNV-1a takes each code point whole (checked against a Python reference)', () => {
-  assert.equal(fnv1a32(''), 2166136261);
-  assert.equal(fnv1a32('a'), 3826002220);
-  assert.equal(fnv1a32('€'), 2839424075);
-  assert.equal(rolloutBucket('seed', '1.0.0'), 20);
 });
 
 const artefact = {
@@ -122,7 +110,7 @@ test('which offered versions are allowed', () => {
     installSeed: 'seed',
   };
   // bucket of seed|app@0.2.0
-  const bucket = rolloutBucket('seed', '0.2.0');
+  const bucket = rolloutBucket('seed', 'app@0.2.0');
   const cases: [string, ReleaseFeed | null, string, boolean, Partial<typeof base>?][] = [
     ['no feed', null, '0.2.0', true],
     ['absent from the feed', feed(), '0.3.0', true],
