@@ -1,3 +1,4 @@
+// Kept apart from the page's MIME module: the agent reads raw messages from servers as bytes for its cache and search; the page builds read receipts and reads message files (.eml, .mbox).
 import { decodeCharset, decodeUtf8Tolerant } from './charsets.ts';
 
 /**

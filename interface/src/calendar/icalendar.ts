@@ -1,39 +1,8 @@
 // The page's iCalendar codec: one entry point for the agenda, tasks, notes,
 // invitations and .ics files. Reading, writing, zones and recurrence are the
-// contract package's codec, bundled here so both sides read calendars alike.
-export {
-  escapeText,
-  foldLine,
-  parseContentLine,
-  parseICalendar,
-  unescapeText,
-  unfoldLines,
-  type Component,
-  type ContentLine,
-} from '@voldrane/contract/ical/content';
-export {
-  formatDateTime,
-  formatUtcStamp,
-  parseDateTime,
-  parseDuration,
-  type CalDateTime,
-} from '@voldrane/contract/ical/values';
-export { resolveTimeZone, toInstant } from '@voldrane/contract/ical/zones';
-export {
-  readEvents,
-  readNotes,
-  readTasks,
-  type CalendarEvent,
-  type CalendarJournal,
-  type CalendarTask,
-  type Participant,
-} from '@voldrane/contract/ical/records';
-export {
-  expandOccurrences,
-  nextOccurrence,
-  type Occurrence,
-  type Window,
-} from '@voldrane/contract/ical/recurrence';
+// contract package's codec, bundled here so both sides read calendars alike;
+// the page's own calendar operations follow.
+export * from '@voldrane/contract/ical/icalendar';
 export {
   cancelOccurrence,
   createEvent,

@@ -1,3 +1,4 @@
+// Kept apart from the agent's MIME reader: the page builds read receipts and reads message files (.eml, .mbox) it holds as text; the agent reads raw messages from servers as bytes for its cache.
 // Reading and writing MIME messages: header maps, content types, transfer
 // encodings, character sets, RFC 2047 words and RFC 2231 parameters.
 
