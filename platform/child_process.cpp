@@ -52,9 +52,17 @@ SpawnResult spawn_process(const SpawnRequest& request) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    if (request.stdin_from_null) {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    if (request.stderr_to_null) {
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(
@@ -80,6 +88,8 @@ SpawnResult spawn_process(const SpawnRequest& request) {
         close_fd(err[0]);
         return {std::nullopt, std::strerror(code)};
     }
+    if (request.stdin_from_null) close_fd(in[1]);
+    if (request.stderr_to_null) close_fd(err[0]);
     return {ChildProcess{pid, in[1], out[0], err[0]}, ""};
 }
 

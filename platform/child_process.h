@@ -17,6 +17,9 @@ struct SpawnRequest {
     std::string program;  // a path, or a name looked up on PATH
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> env;  // added to the inherited ones
+    // Streams the child gets from /dev/null instead of a pipe (its fd is then -1).
+    bool stdin_from_null = false;
+    bool stderr_to_null = false;
 };
 
 struct ChildProcess {

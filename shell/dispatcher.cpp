@@ -123,15 +123,6 @@ void answer_device(const device_key::CommandAnswer& answer, const Reply& reply) 
     reply.resolve(nullptr);
 }
 
-bool valid_language(std::string_view tag) {
-    if (tag.empty() || tag.size() > 12) return false;
-    for (char c : tag) {
-        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!letter && c != '-') return false;
-    }
-    return true;
-}
-
 // A body that throws (it should not) still answers, and never ends a thread
 // of the run time.
 void guarded(const std::function<void()>& body, const Reply& reply) {
@@ -319,25 +310,54 @@ const Command kCommands[] = {
     {"dictation_available",
      [](Request&&, const Reply& reply, ShellContext& shell) {
          run_task(
-             shell, [reply] { reply.resolve(false); }, reply);
+             shell,
+             [reply,
+              program = shell.dictation ? shell.dictation_program : std::filesystem::path()] {
+                 reply.resolve(!program.empty() && dictation::probe(program));
+             },
+             reply);
      }},
     {"dictation_start",
-     [](Request&& request, const Reply& reply, ShellContext&) {
+     [](Request&& request, const Reply& reply, ShellContext& shell) {
          std::string language;
          if (!take(text_arg(request, "language"), language, reply)) return;
-         reply.reject(valid_language(language) ? "indisponible" : "langue");
+         if (!shell.dictation) {
+             return reply.reject(dictation::valid_language(language) ? "indisponible" : "langue");
+         }
+         auto refused =
+             dictation::start(*shell.dictation, shell.dictation_program, language, shell.emit);
+         if (refused) return reply.reject(*refused);
+         reply.resolve(nullptr);
      }},
     {"dictation_stop",
-     [](Request&&, const Reply& reply, ShellContext&) { reply.resolve(nullptr); }},
+     [](Request&&, const Reply& reply, ShellContext& shell) {
+         if (shell.dictation) dictation::stop(*shell.dictation);
+         reply.resolve(nullptr);
+     }},
     {"dictation_models_missing",
      [](Request&&, const Reply& reply, ShellContext& shell) {
          run_task(
-             shell, [reply] { reply.resolve(nullptr); }, reply);
+             shell,
+             [reply, models = shell.dictation_models] {
+                 auto missing = dictation::models_missing(models);
+                 if (missing) return reply.resolve(*missing);
+                 reply.resolve(nullptr);
+             },
+             reply);
      }},
     {"dictation_install_models",
      [](Request&&, const Reply& reply, ShellContext& shell) {
          run_task(
-             shell, [reply] { reply.reject("indisponible"); }, reply);
+             shell,
+             [reply, models = shell.dictation_models, emit = shell.emit,
+              program = shell.dictation_program] {
+                 auto failure = dictation::install_models(models, emit, [&program] {
+                     return !program.empty() && dictation::probe(program);
+                 });
+                 if (failure) return reply.reject(*failure);
+                 reply.resolve(nullptr);
+             },
+             reply);
      }},
 };
 

@@ -19,6 +19,8 @@
 #include "shell/agent.h"
 #include "shell/app_menu.h"
 #include "shell/diagnostic_log.h"
+#include "shell/dictation/dictation.h"
+#include "shell/dictation/dictation_models.h"
 #include "shell/updater/updater.h"
 
 namespace shell {
@@ -51,6 +53,13 @@ struct ShellContext {
     std::function<std::optional<std::filesystem::path>(const std::string&)> save_dialog;
     // Installs the menu bar; an error text, empty on success.
     std::function<std::string(const std::vector<MenuSection>&)> install_menu;
+    // Sends an event to the page, from any thread.
+    dictation::Emit emit;
+    // The running dictation program, the program and its models; without a
+    // state no dictation is offered.
+    std::shared_ptr<dictation::DictationState> dictation;
+    std::filesystem::path dictation_program;
+    dictation::ModelSettings dictation_models;
 };
 
 // False for a name that is not a shell command (the request is then

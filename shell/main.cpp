@@ -207,6 +207,14 @@ int main(int argc, char** argv) {
         });
         return std::string();
     };
+    auto dictation = std::make_shared<shell::dictation::DictationState>();
+    commands.emit = [&events](const std::string& event, const nlohmann::json& payload) {
+        events.emit(event, payload);
+    };
+    commands.dictation = dictation;
+    commands.dictation_program = shell::dictation::program_path(program_folder());
+    commands.dictation_models = shell::dictation::build_model_settings(
+        local, updates->settings.update_origin, updates->settings.ca_file);
     updates->activity = &activity;
     updates->hooks.call_agent = [&agents](const std::string& method, const nlohmann::json& params) {
         auto current = agents.get();
@@ -284,5 +292,7 @@ int main(int argc, char** argv) {
         events.window = nullptr;
     }
     shell::stop_agent(*agents.get());
+    // A dictation still running is stopped and reaped before the shell goes.
+    shell::dictation::stop_and_wait(*dictation, std::chrono::seconds(1));
     return 0;
 }

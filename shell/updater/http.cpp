@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -53,7 +54,114 @@ HttpFailureKind kind_of(CURLcode code) {
     }
 }
 
+struct Stream {
+    const StreamRequest* request = nullptr;
+    CURL* handle = nullptr;
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool head_given = false;
+    bool stopped = false;
+
+    bool give_head() {
+        if (head_given) return true;
+        head_given = true;
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        if (request->on_head && !request->on_head(status, headers)) stopped = true;
+        return !stopped;
+    }
+};
+
+std::size_t on_stream_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* stream = static_cast<Stream*>(user);
+    const std::size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+        stream->headers.clear();  // a new response (after an interim one)
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        std::string name(line.substr(0, colon));
+        for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+            value.remove_prefix(1);
+        }
+        stream->headers.emplace_back(std::move(name), std::string(value));
+    }
+    return bytes;
+}
+
+std::size_t on_stream_data(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* stream = static_cast<Stream*>(user);
+    const std::size_t bytes = size * count;
+    if (!stream->give_head()) return 0;
+    if (stream->request->on_body && !stream->request->on_body(std::string_view(data, bytes))) {
+        stream->stopped = true;
+        return 0;
+    }
+    return bytes;
+}
+
+void init_curl_once() {
+    static std::once_flag global;
+    std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// What every request of the update server shares: https only, certificates
+// verified against the CA in force, no signals, the stall limit.
+void common_options(CURL* handle, const std::optional<std::filesystem::path>& ca_file,
+                    long connect_timeout_seconds, long stall_seconds, char* error) {
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (auto ca = effective_ca_file(ca_file)) {
+        curl_easy_setopt(handle, CURLOPT_CAINFO, ca->c_str());
+    }
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connect_timeout_seconds);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stall_seconds);
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, "voldrane-desktop");
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+}
+
 }  // namespace
+
+StreamResult https_stream(const StreamRequest& request) {
+    init_curl_once();
+    StreamResult result;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) {
+        result.failure = HttpFailure{HttpFailureKind::other, "client HTTP indisponible", 0};
+        return result;
+    }
+    CURL* handle = curl.get();
+    char error[CURL_ERROR_SIZE] = {0};
+    common_options(handle, request.ca_file, request.connect_timeout_seconds, request.stall_seconds,
+                   error);
+    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_slist* headers = nullptr;
+    for (const auto& header : request.headers) headers = curl_slist_append(headers, header.c_str());
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> owned(headers, curl_slist_free_all);
+    if (headers) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    Stream stream;
+    stream.request = &request;
+    stream.handle = handle;
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_stream_header);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &stream);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_stream_data);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &stream);
+    const CURLcode code = curl_easy_perform(handle);
+    if (stream.stopped) {
+        result.stopped = true;
+    } else if (code != CURLE_OK) {
+        result.failure = HttpFailure{kind_of(code), error[0] ? error : curl_easy_strerror(code), 0};
+    } else if (!stream.give_head()) {
+        result.stopped = true;
+    }
+    return result;
+}
 
 std::optional<std::filesystem::path> effective_ca_file(
     const std::optional<std::filesystem::path>& configured) {
@@ -64,9 +172,7 @@ std::optional<std::filesystem::path> effective_ca_file(
 }
 
 HttpResult https_get(const std::string& url, const HttpOptions& options) {
-    static std::once_flag global;
-    std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
+    init_curl_once();
     HttpResult result;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
@@ -78,25 +184,14 @@ HttpResult https_get(const std::string& url, const HttpOptions& options) {
     transfer.options = &options;
     char error[CURL_ERROR_SIZE] = {0};
     CURL* handle = curl.get();
+    common_options(handle, options.ca_file, options.connect_timeout_seconds, options.stall_seconds,
+                   error);
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (auto ca = effective_ca_file(options.ca_file)) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, ca->c_str());
-    }
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_seconds);
     if (options.total_timeout_seconds > 0) {
         curl_easy_setopt(handle, CURLOPT_TIMEOUT, options.total_timeout_seconds);
     }
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, options.stall_seconds);
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, "voldrane-desktop");
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_data);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);

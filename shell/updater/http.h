@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace shell::updater {
 
@@ -39,6 +42,29 @@ struct HttpResult {
 // A 2xx answer gives the body; any other status is the `status` failure
 // (the body is kept for the caller). Only https, redirects included.
 HttpResult https_get(const std::string& url, const HttpOptions& options);
+
+// A streamed GET: the body is handed over piece by piece, never held whole.
+// Redirects are not followed (a 3xx is just its status).
+struct StreamRequest {
+    std::string url;
+    std::vector<std::string> headers;  // "Name: value"
+    std::optional<std::filesystem::path> ca_file;
+    long connect_timeout_seconds = 15;
+    long stall_seconds = 60;  // no data for this long fails
+    // Once, before the first piece of the body (or at the end of an empty
+    // one): the status and the headers, names in lower case. False stops.
+    std::function<bool(long status, const std::vector<std::pair<std::string, std::string>>&)>
+        on_head;
+    // Every piece of the body; false stops.
+    std::function<bool(std::string_view piece)> on_body;
+};
+
+struct StreamResult {
+    bool stopped = false;                // a callback said to stop
+    std::optional<HttpFailure> failure;  // the transfer failed (not set when stopped)
+};
+
+StreamResult https_stream(const StreamRequest& request);
 
 // The CA file in force: VOLDRANE_UPDATE_CA_FILE when set, else the given one.
 std::optional<std::filesystem::path> effective_ca_file(
