@@ -47,6 +47,8 @@ std::optional<std::string> extract_archive(const std::filesystem::path& archive_
     std::unique_ptr<archive, WriterCloser> writer(archive_write_disk_new());
     archive_read_support_format_zip(reader.get());
     archive_read_support_format_tar(reader.get());
+    // The uninstaller carries an empty archive: nothing to unpack, not an error.
+    archive_read_support_format_empty(reader.get());
     archive_read_support_filter_all(reader.get());
     archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
                                                      ARCHIVE_EXTRACT_SECURE_NODOTDOT |

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -206,7 +207,9 @@ int windowed_install(const Switches& switches, const Payload& payload) {
     shared.payload = &payload;
     shared.folder = ensure_product_folder(default_install_folder(env));
     shared.web_data = private_web_folder();
-    const bool automation = std::getenv("VOLDRANE_INSTALLEUR_AUTOMATION") != nullptr;
+    // WebDriver starts the program with this flag; nothing else may drive it.
+    const bool automation = std::find(switches.args.begin(), switches.args.end(), "--automation") !=
+                            switches.args.end();
 
     platform::WindowSettings settings;
     settings.label = "installeur";
