@@ -20,7 +20,7 @@ const PAGE_CSS = `
 html, body { margin: 0; height: 100%; overflow: hidden; background: var(--vd-bg); }
 #app { display: flex; flex-direction: column; height: 100%; color: var(--vd-text); }
 #barre { background: var(--vd-bg); padding-inline-end: 0; }
-#barre [data-vd-window-control="maximize"] { display: none; }
+#barre [data-vd-window-control="maximize"] { display: none !important; }
 main { flex: 1; display: grid; grid-template-columns: 1fr; align-content: start; gap: 12px; padding: 18px 32px 20px; }
 .marque { display: grid; grid-template-columns: 36px 1fr; column-gap: 12px; align-items: center; }
 .marque h1 { margin: 0; font-size: 1.3rem; letter-spacing: 0.06em; }
@@ -50,7 +50,11 @@ export async function buildPage(outDir: string, version: string): Promise<void> 
     platform: 'browser' as const,
   };
   const [library, page] = await Promise.all([
-    build({ ...common, entryPoints: [join(here, 'socle-entry.ts')], globalName: 'socle' }),
+    build({
+      ...common,
+      entryPoints: [join(here, '..', '..', 'ui-socle', 'socle.ts')],
+      globalName: 'socle',
+    }),
     build({
       ...common,
       entryPoints: [join(here, 'page.ts')],
