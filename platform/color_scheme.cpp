@@ -62,4 +62,30 @@ void follow_desktop_color_scheme() {
     // The connection stays open for the signal subscription.
 }
 
+std::optional<bool> desktop_prefers_dark() {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus == nullptr) return std::nullopt;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, kPortal, kPath, kSettings, "ReadOne",
+        g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr);
+    g_object_unref(bus);
+    if (reply == nullptr) return std::nullopt;
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    g_variant_unref(reply);
+    while (value != nullptr && g_variant_is_of_type(value, G_VARIANT_TYPE_VARIANT)) {
+        GVariant* inner = g_variant_get_variant(value);
+        g_variant_unref(value);
+        value = inner;
+    }
+    std::optional<bool> dark;
+    if (value != nullptr && g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) {
+        const auto scheme = g_variant_get_uint32(value);
+        if (scheme != 0) dark = scheme == 1;
+    }
+    if (value != nullptr) g_variant_unref(value);
+    return dark;
+}
+
 }  // namespace platform

@@ -1,0 +1,212 @@
+#include "installer/desktop_entries.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "installer/folders.h"
+#include "platform/install_record.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace installer {
+
+namespace {
+
+// The desktop folder named in user-dirs.dirs ("$HOME/..." or absolute),
+// else ~/Desktop.
+std::optional<fs::path> desktop_folder(const platform::EnvReader& env) {
+    auto home = env("HOME");
+    if (!home || home->empty() || (*home)[0] != '/') return std::nullopt;
+    fs::path config = fs::path(*home) / ".config";
+    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/') config = *xdg;
+    fs::path folder = fs::path(*home) / "Desktop";
+    std::ifstream dirs(config / "user-dirs.dirs");
+    std::string line;
+    while (std::getline(dirs, line)) {
+        const std::string key = "XDG_DESKTOP_DIR=\"";
+        if (!line.starts_with(key) || line.back() != '"') continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.starts_with("$HOME/")) {
+            folder = fs::path(*home) / value.substr(6);
+        } else if (value.starts_with("/")) {
+            folder = value;
+        }
+    }
+    std::error_code ec;
+    // A desktop that is the home itself holds no icons.
+    if (!fs::is_directory(folder, ec) || fs::equivalent(folder, *home, ec)) return std::nullopt;
+    return folder;
+}
+
+// A string value of an entry: backslash, newline, tab and return escaped.
+std::string entry_string(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> write_file(const fs::path& path, const std::string& text, mode_t mode) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return ec.message();
+    const fs::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) return std::string(std::strerror(errno ? errno : EIO));
+    }
+    if (chmod(temporary.c_str(), mode) != 0) return std::string(std::strerror(errno));
+    fs::rename(temporary, path, ec);
+    if (ec) return ec.message();
+    return std::nullopt;
+}
+
+// The menu's cache of handled types, when the tool is there.
+void refresh_menu_cache(const fs::path& applications) {
+    std::vector<std::string> args{"update-desktop-database", "-q", applications.string()};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "update-desktop-database", nullptr, nullptr, argv.data(), environ) !=
+        0) {
+        return;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // An emptied cache says nothing; it goes with the last entry.
+    const fs::path cache = applications / "mimeinfo.cache";
+    std::ifstream in(cache);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    while (!content.empty() && (content.back() == '\n' || content.back() == ' '))
+        content.pop_back();
+    if (content == "[MIME Cache]") {
+        std::error_code ignored;
+        fs::remove(cache, ignored);
+    }
+}
+
+}  // namespace
+
+std::optional<DesktopPaths> desktop_paths(const platform::EnvReader& env) {
+    auto home = platform::data_home(env);
+    if (!home) return std::nullopt;
+    return DesktopPaths{*home / "applications", *home / "icons/hicolor/256x256/apps/voldrane.png",
+                        desktop_folder(env)};
+}
+
+std::string exec_argument(const std::string& path) {
+    std::string quoted = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c;
+        if (c == '%') quoted += '%';
+    }
+    quoted += '"';
+    return entry_string(quoted);
+}
+
+std::string application_entry(const fs::path& target) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=VOLDRANE\n"
+           "Comment=Messagerie sécurisée de santé\n"
+           "Exec=" +
+           exec_argument((target / kShellName).string()) +
+           " %u\n"
+           "Path=" +
+           entry_string(target.string()) +
+           "\n"
+           "Icon=voldrane\n"
+           "Terminal=false\n"
+           "Categories=Network;Email;\n"
+           "MimeType=x-scheme-handler/mailto;\n"
+           "StartupWMClass=voldrane-desktop\n";
+}
+
+std::string uninstall_entry(const fs::path& target) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Désinstaller VOLDRANE\n"
+           "Exec=" +
+           exec_argument((target / kUninstallerName).string()) +
+           " --desinstaller\n"
+           "Path=" +
+           entry_string(target.string()) +
+           "\n"
+           "Icon=voldrane\n"
+           "Terminal=false\n"
+           "Categories=Settings;\n"
+           "NoDisplay=false\n";
+}
+
+std::optional<std::string> write_shortcuts(const fs::path& target, const platform::EnvReader& env) {
+    if (target.string().find_first_of("\n\r") != std::string::npos) {
+        return std::string("nom de dossier impossible dans un raccourci");
+    }
+    auto paths = desktop_paths(env);
+    if (!paths) return std::string("dossier utilisateur introuvable (HOME non défini)");
+    std::error_code ec;
+    fs::create_directories(paths->icon.parent_path(), ec);
+    if (ec) return ec.message();
+    fs::copy_file(target / "resources/icon.png", paths->icon, fs::copy_options::overwrite_existing,
+                  ec);
+    if (ec) return ec.message();
+    const std::string entry = application_entry(target);
+    if (auto error = write_file(paths->applications / kEntryName, entry, 0644)) return error;
+    if (paths->desktop) {
+        // Marked executable: desktops start only entries the user's own files trust.
+        if (auto error = write_file(*paths->desktop / kEntryName, entry, 0755)) return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> write_uninstall_entry(const fs::path& target,
+                                                 const platform::EnvReader& env) {
+    auto paths = desktop_paths(env);
+    if (!paths) return std::string("dossier utilisateur introuvable (HOME non défini)");
+    if (auto error =
+            write_file(paths->applications / kUninstallEntryName, uninstall_entry(target), 0644)) {
+        return error;
+    }
+    refresh_menu_cache(paths->applications);
+    return std::nullopt;
+}
+
+void remove_desktop_entries(const platform::EnvReader& env) {
+    auto paths = desktop_paths(env);
+    if (!paths) return;
+    std::error_code ignored;
+    fs::remove(paths->applications / kEntryName, ignored);
+    fs::remove(paths->applications / kUninstallEntryName, ignored);
+    fs::remove(paths->icon, ignored);
+    if (paths->desktop) fs::remove(*paths->desktop / kEntryName, ignored);
+    refresh_menu_cache(paths->applications);
+}
+
+}  // namespace installer

@@ -1,0 +1,46 @@
+#pragma once
+
+// The installed program's place on the desktop: its entry in the
+// applications menu (which also tells the system it can open mailto: links,
+// without making it the default), the same entry on the desktop, the
+// uninstall entry and the icon.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/known_folders.h"
+
+namespace installer {
+
+struct DesktopPaths {
+    std::filesystem::path applications;  // <data home>/applications
+    std::filesystem::path icon;          // <data home>/icons/hicolor/256x256/apps/voldrane.png
+    std::optional<std::filesystem::path> desktop;  // the user's desktop folder, when it exists
+};
+
+std::optional<DesktopPaths> desktop_paths(const platform::EnvReader& env);
+
+inline constexpr std::string_view kEntryName = "voldrane.desktop";
+inline constexpr std::string_view kUninstallEntryName = "voldrane-desinstaller.desktop";
+
+// The entries' texts for a program folder.
+std::string application_entry(const std::filesystem::path& target);
+std::string uninstall_entry(const std::filesystem::path& target);
+
+// A path as one argument of an entry's Exec line.
+std::string exec_argument(const std::string& path);
+
+// The application entry, its desktop copy and the icon; the system's error
+// text on failure.
+std::optional<std::string> write_shortcuts(const std::filesystem::path& target,
+                                           const platform::EnvReader& env);
+
+// The uninstall entry, then the menu's cache refreshed.
+std::optional<std::string> write_uninstall_entry(const std::filesystem::path& target,
+                                                 const platform::EnvReader& env);
+
+// Removes every entry and the icon; errors ignored.
+void remove_desktop_entries(const platform::EnvReader& env);
+
+}  // namespace installer

@@ -1,0 +1,258 @@
+// The built installer run as a user runs it, in a home of its own: a silent
+// install, the installed workstation started, an upgrade while it runs (the
+// update path's switches), a failed update that keeps the workstation, and
+// the uninstall, after which only the user's own data remains.
+import assert from 'node:assert/strict';
+import { execFile, spawnSync } from 'node:child_process';
+import {
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  readdirSync,
+  readlinkSync,
+  writeFileSync,
+} from 'node:fs';
+import { join, relative } from 'node:path';
+import { promisify } from 'node:util';
+import { after, before, describe, test } from 'node:test';
+import {
+  builtProgram,
+  shellHomeEnv,
+  startShellWindow,
+  startXvfb,
+  tempDir,
+  waitFor,
+  type VirtualDisplay,
+} from '@voldrane/testkit';
+
+const run = promisify(execFile);
+const installer = builtProgram('installer/voldrane-installeur');
+const payloadDir = builtProgram('installer/payload');
+const missing = !existsSync(installer) && `no ${installer}: build the C++ programs first`;
+const skip = process.env.CI === 'true' ? false : missing;
+
+/** Every file under the folder, as paths relative to it. */
+function filesUnder(folder: string): string[] {
+  const out: string[] = [];
+  const walk = (at: string) => {
+    for (const entry of readdirSync(at, { withFileTypes: true })) {
+      const path = join(at, entry.name);
+      if (entry.isDirectory()) walk(path);
+      else out.push(relative(folder, path));
+    }
+  };
+  walk(folder);
+  return out.sort();
+}
+
+/** Processes of ours whose program lies under the folder. */
+function runningFrom(folder: string): number[] {
+  const pids: number[] = [];
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      if (readlinkSync(`/proc/${name}/exe`).startsWith(folder + '/')) pids.push(Number(name));
+    } catch {
+      // gone, or not ours
+    }
+  }
+  return pids;
+}
+
+async function until(check: () => boolean, what: string, ms = 20_000): Promise<void> {
+  const deadline = Date.now() + ms;
+  while (!check()) {
+    if (Date.now() > deadline) throw new Error(`waited in vain for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+describe('the installer on a user account', { skip }, () => {
+  const home = tempDir('voldrane-installer-e2e-');
+  let display: VirtualDisplay | undefined;
+  let env: NodeJS.ProcessEnv;
+  let before_: string[];
+  const target = join(home.path, 'data', 'VOLDRANE');
+
+  before(async () => {
+    display = await startXvfb();
+    env = {
+      ...process.env,
+      ...shellHomeEnv(home.path, display),
+      XDG_STATE_HOME: join(home.path, 'state'),
+      VOLDRANE_LANGUE: 'fr',
+    };
+    delete env.VOLDRANE_NODE_BIN;
+    delete env.VOLDRANE_AGENT_ENTRY;
+    // What the user had before: a desktop folder and a file of their own.
+    mkdirSync(join(home.path, 'Bureau'), { recursive: true });
+    mkdirSync(join(home.path, 'config'), { recursive: true });
+    writeFileSync(join(home.path, 'config', 'user-dirs.dirs'), 'XDG_DESKTOP_DIR="$HOME/Bureau"\n');
+    writeFileSync(join(home.path, 'Bureau', 'notes.txt'), 'à garder\n');
+    before_ = filesUnder(home.path);
+  });
+
+  after(async () => {
+    for (const pid of runningFrom(target)) process.kill(pid, 'SIGKILL');
+    await display?.stop();
+    home.remove();
+  });
+
+  test('a silent install reports its steps and puts the program, entries and record in place', async () => {
+    const { stdout } = await run(installer, ['/S'], { env });
+    assert.equal(
+      stdout,
+      [
+        '  5 % Vérification du dossier…',
+        ' 30 % Copie des fichiers…',
+        ' 55 % Arrêt de la version en place…',
+        ' 70 % Raccourcis…',
+        ' 90 % Enregistrement auprès du bureau…',
+        '100 % VOLDRANE est installé.',
+        '',
+      ].join('\n'),
+    );
+    for (const path of [
+      'voldrane-desktop',
+      'desinstaller',
+      'resources/icon.png',
+      'resources/agent/node/bin/node',
+      'resources/agent/voldrane-agent.mjs',
+    ]) {
+      assert.ok(existsSync(join(target, path)), path);
+    }
+    // What is never delivered.
+    assert.deepEqual(
+      filesUnder(target).filter((path) =>
+        /\.test\.ts$|\.ts$|seed\.mjs$|placeholder\.txt$/.test(path),
+      ),
+      [],
+    );
+    const entries = [
+      join(home.path, 'data', 'applications', 'voldrane.desktop'),
+      join(home.path, 'data', 'applications', 'voldrane-desinstaller.desktop'),
+      join(home.path, 'Bureau', 'voldrane.desktop'),
+    ];
+    for (const entry of entries) {
+      const check = spawnSync('desktop-file-validate', [entry], { encoding: 'utf8' });
+      assert.equal(check.status, 0, `${entry}: ${check.stdout}${check.stderr}`);
+    }
+    // The system knows the workstation opens mailto: links (it is not made the default).
+    const handlers = spawnSync('gio', ['mime', 'x-scheme-handler/mailto'], {
+      env,
+      encoding: 'utf8',
+    });
+    assert.match(handlers.stdout, /voldrane\.desktop/);
+    const record = JSON.parse(
+      readFileSync(join(home.path, 'data', 'VOLDRANE-install.json'), 'utf8'),
+    );
+    assert.equal(record.InstallLocation, target);
+    assert.equal(record.DisplayVersion, '0.1.205');
+    assert.ok(record.EstimatedSize > 1000);
+  });
+
+  test('the payload archive has "./" names, Unix modes, and exactly the manifest\'s files', () => {
+    const zip = join(payloadDir, 'payload.zip');
+    const manifest = JSON.parse(readFileSync(join(payloadDir, 'manifest.json'), 'utf8')) as Record<
+      string,
+      number
+    >;
+    const listed = spawnSync('bsdtar', ['-tvf', zip], { encoding: 'utf8', maxBuffer: 1 << 26 });
+    assert.equal(listed.status, 0, listed.stderr);
+    const files = new Map<string, number>();
+    for (const line of listed.stdout.split('\n')) {
+      const match = /^(-)\S+\s+\S+\s+\S+\s+\S+\s+(\d+)\s+\S+\s+\S+\s+\S+\s+\.\/(.+)$/.exec(line);
+      if (match) files.set(match[3]!, Number(match[2]));
+    }
+    assert.deepEqual(
+      Object.fromEntries([...files].sort()),
+      Object.fromEntries(Object.entries(manifest).sort()),
+    );
+    // Python's reader: modes in the external attributes, made on Unix, "./" first.
+    const script = `
+import sys, zipfile, stat
+z = zipfile.ZipFile(sys.argv[1])
+infos = z.infolist()
+assert infos[0].filename == './', infos[0].filename
+for i in infos:
+    mode = i.external_attr >> 16
+    assert i.create_system == 3, i.filename
+    assert i.filename.startswith('./'), i.filename
+    if i.filename.endswith('/'):
+        assert stat.S_IMODE(mode) == 0o777, (i.filename, oct(mode))
+    elif i.filename in ('./voldrane-desktop', './desinstaller', './resources/agent/node/bin/node'):
+        assert stat.S_IMODE(mode) == 0o777, (i.filename, oct(mode))
+        assert i.compress_type == zipfile.ZIP_DEFLATED
+    else:
+        assert stat.S_IMODE(mode) == 0o666, (i.filename, oct(mode))
+print(len(infos))
+`;
+    const python = spawnSync('python3', ['-c', script, zip], { encoding: 'utf8' });
+    assert.equal(python.status, 0, python.stderr);
+    const info = spawnSync('zipinfo', ['-1', zip], { encoding: 'utf8', maxBuffer: 1 << 26 });
+    assert.equal(info.status, 0, info.stderr);
+    assert.equal(info.stdout.split('\n')[0], './');
+  });
+
+  test('the installed workstation starts, and an update through its switches replaces it while it runs', async () => {
+    const window = await startShellWindow({
+      binary: join(target, 'voldrane-desktop'),
+      env: { ...shellHomeEnv(home.path), XDG_STATE_HOME: join(home.path, 'state') },
+      open: 'voldrane-app://localhost/',
+    });
+    try {
+      await waitFor(window.session, "document.getElementById('app') !== null");
+      // The shell and its agent, both run from the program folder.
+      await until(() => runningFrom(target).length >= 2, 'the shell and its agent');
+      const running = runningFrom(target);
+      const { stdout } = await run(installer, ['/P', '/R', '/UPDATE'], { env });
+      assert.match(stdout, /100 % VOLDRANE est installé\./);
+      // The stop step ended every process of the old version...
+      for (const pid of running)
+        assert.ok(
+          !existsSync(`/proc/${pid}/exe`) || !readlinkSync(`/proc/${pid}/exe`).startsWith(target),
+          `${pid} still runs`,
+        );
+      // ...and "/R" started the new one.
+      await until(() => runningFrom(target).some((pid) => !running.includes(pid)), 'the new shell');
+    } finally {
+      await window.stop().catch(() => {});
+    }
+    for (const pid of runningFrom(target)) process.kill(pid, 'SIGTERM');
+    await until(() => runningFrom(target).length === 0, 'the shell to end on SIGTERM', 10_000);
+  });
+
+  test('a failed update says so, exits non-zero, and starts the workstation still in place', async () => {
+    // The uninstaller's build carries nothing and so can never install.
+    const failed = await run(join(target, 'desinstaller'), ['/P', '/R', '/UPDATE'], { env }).then(
+      () => assert.fail('the failed install exited 0'),
+      (error: { code: number; stderr: string }) => error,
+    );
+    assert.equal(failed.code, 1);
+    assert.equal(
+      failed.stderr,
+      'échec : Copie incomplète (0 fichiers) : la version en place est gardée.\n',
+    );
+    assert.match(
+      readFileSync(join(home.path, 'state', 'voldrane-installeur.log'), 'utf8'),
+      /échec : Copie incomplète/,
+    );
+    assert.ok(existsSync(join(target, 'voldrane-desktop')));
+    await until(() => runningFrom(target).length > 0, 'the workstation kept in place');
+    for (const pid of runningFrom(target)) process.kill(pid, 'SIGTERM');
+    await until(() => runningFrom(target).length === 0, 'the shell to end', 10_000);
+  });
+
+  test('the uninstall leaves only what the user had and their data', async () => {
+    await run(join(target, 'desinstaller'), ['--desinstaller', '/S'], { env });
+    assert.ok(!existsSync(target));
+    // The shell's own data, settings and cache, the graphics driver's cache, the installer's log.
+    const kept =
+      /^(data|config|cache)\/eu\.voldrane\.desktop\/|^cache\/mesa_shader_cache\/|^state\/voldrane-installeur\.log$/;
+    assert.deepEqual(
+      filesUnder(home.path).filter((path) => !kept.test(path)),
+      before_,
+    );
+    assert.equal(readFileSync(join(home.path, 'Bureau', 'notes.txt'), 'utf8'), 'à garder\n');
+  });
+});
