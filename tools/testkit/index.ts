@@ -49,3 +49,9 @@ export {
   skipUnlessPresent,
   underCi,
 } from './required.ts';
+export {
+  startRadicale,
+  type RadicaleUser,
+  type RunningRadicale,
+  type DavReply,
+} from './radicale.ts';

@@ -1,5 +1,6 @@
 import type { MethodGroupBodies } from '../catalogue/context.ts';
 import { accountsMethods } from './accounts.ts';
+import { agendaMethods } from './agenda.ts';
 import { clinicalScheduledMethods } from './clinical-scheduled.ts';
 import { draftsTemplatesMethods } from './drafts-templates.ts';
 import { identityMethods } from './identity.ts';
@@ -24,4 +25,5 @@ export const METHOD_GROUP_BODIES: MethodGroupBodies = {
   identity: identityMethods,
   draftsTemplates: draftsTemplatesMethods,
   clinicalScheduled: clinicalScheduledMethods,
+  agenda: agendaMethods,
 };
