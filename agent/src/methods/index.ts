@@ -2,6 +2,7 @@ import type { MethodGroupBodies } from '../catalogue/context.ts';
 import { accountsMethods } from './accounts.ts';
 import { agendaMethods } from './agenda.ts';
 import { clinicalScheduledMethods } from './clinical-scheduled.ts';
+import { contactsMethods } from './contacts.ts';
 import { draftsTemplatesMethods } from './drafts-templates.ts';
 import { identityMethods } from './identity.ts';
 import { mailMethods } from './mail.ts';
@@ -26,4 +27,5 @@ export const METHOD_GROUP_BODIES: MethodGroupBodies = {
   draftsTemplates: draftsTemplatesMethods,
   clinicalScheduled: clinicalScheduledMethods,
   agenda: agendaMethods,
+  contacts: contactsMethods,
 };
