@@ -12,6 +12,8 @@ import {
 import { MemoryCollectionStore } from '../stores/calendars.ts';
 import { CALDAV, CARDDAV, DavSession, resolveHref } from './dav-client.ts';
 import { FullListingMemory } from './caldav.ts';
+import { askFreeBusy, freeBusyAsk } from './free-busy.ts';
+import { crosscheck } from '../ical/crosscheck.ts';
 import { EVENT_KIND, putOne, syncCollection, type SyncTarget } from './caldav-sync.ts';
 import { parseXml, readMultistatus, textOf, propNamed } from './xml.ts';
 
@@ -195,4 +197,79 @@ test('a PUT answered without ETag asks for it once; none means nothing is stored
   await assert.rejects(syncCollection(t, false), {
     message: `Réponse du serveur CalDAV trop volumineuse (${MAX_BODY_BYTES + 5} octets) — refusée.`,
   });
+});
+
+test('free/busy through a scheduling outbox (served by this scripted server, as Radicale has none)', async () => {
+  const posted: string[] = [];
+  script = (method, path, body) => {
+    if (method === 'PROPFIND' && body.includes('current-user-principal')) {
+      return {
+        status: 207,
+        body: `<d:multistatus xmlns:d="DAV:"><d:response><d:href>${path}</d:href><d:propstat><d:prop><d:current-user-principal><d:href>/principals/martin/</d:href></d:current-user-principal></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response></d:multistatus>`,
+      };
+    }
+    if (method === 'PROPFIND' && body.includes('schedule-outbox-URL')) {
+      return {
+        status: 207,
+        body: `<d:multistatus xmlns:d="DAV:" xmlns:c="urn:ietf:params:xml:ns:caldav"><d:response><d:href>/principals/martin/</d:href><d:propstat><d:prop><c:schedule-outbox-URL><d:href>/outbox/</d:href></c:schedule-outbox-URL></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response></d:multistatus>`,
+      };
+    }
+    if (method === 'POST' && path === '/outbox/') {
+      posted.push(body);
+      const fb = (who: string, lines: string[]) =>
+        `BEGIN:VCALENDAR\r\nVERSION:2.0\r\nMETHOD:REPLY\r\nBEGIN:VFREEBUSY\r\nORGANIZER:mailto:martin@cabinet.fr\r\nATTENDEE:mailto:${who}\r\n${lines.join('\r\n')}\r\nEND:VFREEBUSY\r\nEND:VCALENDAR\r\n`;
+      return {
+        status: 200,
+        body: `<c:schedule-response xmlns:d="DAV:" xmlns:c="urn:ietf:params:xml:ns:caldav">
+          <c:response><c:recipient><d:href>mailto:Lea@cabinet.fr</d:href></c:recipient><c:request-status>2.0;Success</c:request-status><c:calendar-data>${fb(
+            'lea@cabinet.fr',
+            [
+              'FREEBUSY;FBTYPE=BUSY-TENTATIVE:20260302T090000Z/PT1H',
+              'FREEBUSY:20260302T093000Z/20260302T110000Z,20260302T110000Z/20260302T113000Z',
+              'FREEBUSY;FBTYPE=FREE:20260302T140000Z/PT1H',
+            ],
+          )}</c:calendar-data></c:response>
+          <c:response><c:recipient><d:href>mailto:inconnu@ailleurs.fr</d:href></c:recipient><c:request-status>3.7;Invalid calendar user</c:request-status></c:response>
+        </c:schedule-response>`,
+      };
+    }
+    return { status: 404 };
+  };
+  const session = new DavSession(CALDAV, new URL(`${origin}/`), () => 'Basic dTpw');
+  const ask = freeBusyAsk(
+    'mailto:Martin@cabinet.fr',
+    ['lea@cabinet.fr', 'martin@cabinet.fr', 'LEA@cabinet.fr', 'inconnu@ailleurs.fr'],
+    Date.UTC(2026, 2, 2),
+    Date.UTC(2026, 2, 3),
+  );
+  assert.deepEqual(ask.attendees, ['lea@cabinet.fr', 'inconnu@ailleurs.fr']);
+  assert.deepEqual(await askFreeBusy(session, ask), [
+    {
+      email: 'lea@cabinet.fr',
+      status: 'ok',
+      busy: [{ start: Date.UTC(2026, 2, 2, 9), end: Date.UTC(2026, 2, 2, 11, 30), type: 'BUSY' }],
+    },
+    { email: 'inconnu@ailleurs.fr', status: 'unknown', busy: [] },
+  ]);
+  const request = posted[0]!;
+  assert.match(
+    request,
+    /^BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-\/\/VOLDRANE\/\/Agenda\/\/FR\r\nMETHOD:REQUEST\r\nBEGIN:VFREEBUSY\r\nUID:[0-9a-f-]{36}@voldrane\r\n/,
+  );
+  assert.match(
+    request,
+    /DTSTART:20260302T000000Z\r\nDTEND:20260303T000000Z\r\nORGANIZER:mailto:martin@cabinet.fr\r\nATTENDEE;CUTYPE=INDIVIDUAL;ROLE=REQ-PARTICIPANT:mailto:lea@cabinet.fr\r\n/,
+  );
+  const read = crosscheck<{ name: string; properties: [string, string][] }[]>({
+    kind: 'parse',
+    text: request,
+  });
+  assert.deepEqual(
+    read.map((c) => c.name),
+    ['VCALENDAR', 'VFREEBUSY'],
+  );
+  assert.deepEqual(
+    read[1]!.properties.filter(([n]) => n === 'ATTENDEE').map(([, v]) => v),
+    ['mailto:lea@cabinet.fr', 'mailto:inconnu@ailleurs.fr'],
+  );
 });
