@@ -393,6 +393,35 @@ test('task lists and note lists synchronise both ways like calendars', async () 
   }
 });
 
+test('an item edited here keeps its resource: a note is written over the server at the next sync', async () => {
+  const credentialsSecretRef = await secretRef();
+  const calendarUrl = `${radicale.origin}/${USER.user}/notes/`;
+  const note = vcalendar(
+    'BEGIN:VJOURNAL',
+    'UID:journal-local-0001',
+    'DTSTAMP:20260101T080000Z',
+    'SUMMARY:réécrite ici',
+    'END:VJOURNAL',
+  );
+  await call('journalSave', { calendarId: 'nts', icalendar: note });
+  const outcome = await call('journalCalDavSync', {
+    calendarId: 'nts',
+    calendarUrl,
+    credentialsSecretRef,
+  });
+  assert.deepEqual(outcome, {
+    createdLocally: 0,
+    updatedLocally: 0,
+    deletedLocally: 0,
+    pushedToServer: 1,
+    failed: 0,
+  });
+  const onServer = await radicale.raw(USER, 'GET', `/${USER.user}/notes/journal-local-0001.ics`);
+  assert.match(onServer.body, /SUMMARY:réécrite ici/);
+  const [kept] = (await call('journalList', { calendarId: 'nts' })) as { caldavEtag: string }[];
+  assert.equal(kept!.caldavEtag, onServer.headers.etag);
+});
+
 test('an incremental listing that fails puts the server in full-listing mode, remembered in a private file', async () => {
   const credentialsSecretRef = await secretRef();
   const calendarUrl = `${radicale.origin}/${USER.user}/cabinet/`;

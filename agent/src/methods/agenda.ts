@@ -1,7 +1,7 @@
 import { join } from 'node:path';
 import type { AgentContext, MethodModule } from '../catalogue/context.ts';
 import type { MethodName } from '../catalogue/method-table.ts';
-import type { CalendarCollection, CollectionStore } from '../stores/calendars.ts';
+import type { CalendarCollection, CalendarItem, CollectionStore } from '../stores/calendars.ts';
 import {
   basicAuthorization,
   CALDAV,
@@ -135,6 +135,26 @@ const FAMILIES: Family[] = [
 
 const text = (value: unknown): string => (typeof value === 'string' ? value : '');
 
+/**
+ * An item edited here stays tied to its server resource: a text carries no
+ * href, and without one the next sync would push a second copy and then take
+ * the server's version back over the edit. A note keeps its href without etag,
+ * which marks it for the next sync to write over the server's copy; events and
+ * tasks go to the server through the put methods.
+ */
+function keepServerLink(
+  stored: CalendarItem | null,
+  item: CalendarItem,
+  isNote: boolean,
+): CalendarItem {
+  if (!stored || typeof stored.caldavHref !== 'string' || stored.caldavHref === '') return item;
+  return {
+    ...item,
+    caldavHref: stored.caldavHref,
+    caldavEtag: isNote ? null : (stored.caldavEtag ?? null),
+  };
+}
+
 /** Calendars, task lists and note lists: local stores, CalDAV and published calendars. */
 export const agendaMethods: MethodModule = (context, define) => {
   const dataDir = context.options.persistence?.dataDir;
@@ -187,7 +207,10 @@ export const agendaMethods: MethodModule = (context, define) => {
       const id = text(params.calendarId).trim();
       const items = id === '' ? [] : family.kind.read(text(params.icalendar), { calendarId: id });
       if (items.length === 0) throw new TypeError(family.emptySave);
-      for (const item of items) store.saveItem(id, item);
+      const isNote = family.kind.component === 'VJOURNAL';
+      for (const item of items) {
+        store.saveItem(id, keepServerLink(store.getItem(id, item.id), item, isNote));
+      }
       return items.map((i) => i.id);
     });
     define(m.itemDelete, (params) => {
