@@ -55,3 +55,4 @@ export {
   type RunningRadicale,
   type DavReply,
 } from './radicale.ts';
+export { startXandikos, type RunningXandikos } from './xandikos.ts';
