@@ -100,7 +100,7 @@ export function unreadableDiagnostic(text: string): string {
       : text.includes('\r')
         ? 'CR'
         : 'une ligne';
-  const lines = text.split(/\r\n|\r|\n/);
+  const lines = text.replace(/(\r\n|\r|\n)$/, '').split(/\r\n|\r|\n/);
   const names = [
     ...new Set(
       lines

@@ -263,3 +263,27 @@ test('group cards: a local group of the same name is adopted, members by UID bot
   assert.match(onServer, /X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:membre-lea-01/);
   assert.match(onServer, /X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:membre-tom-01/);
 });
+
+test('a card that gives nothing is counted and described by its shape only; photos by address are only counted', async () => {
+  assert.equal(
+    (await put('vide.vcf', card('FN:', 'N:;;;;', 'NOTE:confidentiel', 'UID:vide-0001'))).status,
+    201,
+  );
+  await put(
+    'photo.vcf',
+    card('FN:Avec photo', `PHOTO;VALUE=uri:${radicale.origin}/photos/a.jpg`, 'UID:photo-0001'),
+  );
+  const outcome = await sync();
+  assert.deepEqual(outcome.failures, ['contact-unreadable']);
+  const line = await agent.logLine(/\[carddav\] carte illisible/);
+  assert.match(
+    line,
+    /car\. · 7 ligne\(s\) CRLF · BEGIN:VCARD 1 · END:VCARD 1 · propriétés : VERSION, UID, FN, N, NOTE$/,
+  );
+  assert.doesNotMatch(line, /confidentiel/);
+  assert.match(
+    agent.stderr(),
+    /photos : 0 intégrée\(s\), par adresse 1 sur l'hôte du carnet, 0 sur son domaine, 0 ailleurs/,
+  );
+  await radicale.raw(USER, 'DELETE', `${bookPath}vide.vcf`);
+});
