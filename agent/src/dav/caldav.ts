@@ -2,14 +2,7 @@
 // lists, listing a collection (full or by etags), and the full-listing memory
 // of the servers whose incremental listing failed.
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
-import {
-  CALDAV,
-  CalDavConfigError,
-  CalDavHttpError,
-  DavSession,
-  hrefXml,
-  originOf,
-} from './dav-client.ts';
+import { CalDavConfigError, CalDavHttpError, DavSession, hrefXml, originOf } from './dav-client.ts';
 import { childrenNamed, descendants, propNamed, readMultistatus, textOf } from './xml.ts';
 
 export type CalComponent = 'VEVENT' | 'VTODO' | 'VJOURNAL';
@@ -267,5 +260,3 @@ export async function listResources(
   }
   return listFull(session, collection, component, options);
 }
-
-export { CALDAV };

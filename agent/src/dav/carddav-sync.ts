@@ -15,7 +15,7 @@ import {
   type CardContact,
   type GroupCard,
 } from '../contacts/vcard.ts';
-import { CardDavConfigError, CardDavHttpError, DavSession } from './dav-client.ts';
+import { CardDavHttpError, DavSession } from './dav-client.ts';
 import { listCards, type RemoteCard } from './carddav.ts';
 
 const VCARD_TYPE = 'text/vcard; charset=utf-8';
@@ -522,5 +522,3 @@ async function syncGroups(target: AddressBookTarget, work: GroupWork): Promise<G
   }
   return outcome;
 }
-
-export { CardDavConfigError };

@@ -1,6 +1,6 @@
 // The CardDAV side: discovery of address books and listing of their cards,
 // with the trace line that tells what the server sent (counts only).
-import { CARDDAV, DavSession, hrefXml } from './dav-client.ts';
+import { DavSession, hrefXml } from './dav-client.ts';
 import { propNamed, readMultistatus, textOf } from './xml.ts';
 
 export interface DiscoveredAddressBook {
@@ -178,5 +178,3 @@ export async function listCards(
   log(line);
   return result;
 }
-
-export { CARDDAV };

@@ -8,7 +8,7 @@ import {
   strictHttpsRequest,
   type StrictResponse,
 } from '../net/strict-https.ts';
-import { escapeXml, propNamed, readMultistatus, textOf, type DavResponse } from './xml.ts';
+import { escapeXml, propNamed, readMultistatus, textOf } from './xml.ts';
 
 export class CalDavConfigError extends Error {
   override name = 'CalDavConfigError';
@@ -436,5 +436,3 @@ export function basicAuthorization(secret: string, service: 'CalDAV' | 'CardDAV'
 
 export const hrefXml = (hrefs: readonly string[]): string =>
   hrefs.map((h) => `<d:href>${escapeXml(new URL(h).pathname)}</d:href>`).join('');
-
-export type { DavResponse };

@@ -124,7 +124,7 @@ function statusCode(line: string): number | null {
 export function readMultistatus(text: string): DavResponse[] {
   const root = parseXml(text);
   return descendants(root, 'response').map((response) => {
-    const href = decodeHref(textOf(childrenNamed(response, 'href')[0] ?? null));
+    const href = textOf(childrenNamed(response, 'href')[0] ?? null);
     const own = childrenNamed(response, 'status')[0];
     const props: XmlElement[] = [];
     for (const propstat of childrenNamed(response, 'propstat')) {
@@ -134,10 +134,6 @@ export function readMultistatus(text: string): DavResponse[] {
     }
     return { href, status: own ? statusCode(textOf(own)) : null, props, element: response };
   });
-}
-
-function decodeHref(href: string): string {
-  return href.trim();
 }
 
 /** The named property of a response, or null. */
