@@ -313,6 +313,11 @@ test('updating a server card changes only what the contact changed', () => {
   assert.match(updated, /X-SOCIALPROFILE;TYPE=mastodon:https:\/\/social.example\/@asl/);
   assert.doesNotMatch(updated, /item1\./);
   assert.match(updated, /\r\nTEL;TYPE=CELL:\+33 6 11 22 33 44\r\nEND:VCARD\r\n$/);
+  for (const read of [vobjectRead(updated)[0]!, icalJsRead(updated)[0]!]) {
+    assert.deepEqual(read.tels, [['+33 6 11 22 33 44', 'cell']]);
+    assert.deepEqual(read.n, ['Lefèvre', 'Anne-Sophie', 'Marie', 'Dr', '']);
+    assert.deepEqual(read.emails, [['as.lefevre@clinique.fr', 'internet,work']]);
+  }
 
   const renamed = updateVCard(
     SERVER_CARD,
@@ -349,7 +354,10 @@ test('group cards: read, written and updated in the member form the card uses', 
   );
   const updated = updateGroupCard(v4, 'g4', 'Réseau', ['c1', 'c3']);
   assert.match(updated, /FN;LANGUAGE=fr:Réseau\r\n/);
-  assert.match(updated, /X-KEEP:oui\r\nUID:g4\r\nMEMBER:urn:uuid:c1\r\nMEMBER:urn:uuid:c3\r\nEND:VCARD/);
+  assert.match(
+    updated,
+    /X-KEEP:oui\r\nUID:g4\r\nMEMBER:urn:uuid:c1\r\nMEMBER:urn:uuid:c3\r\nEND:VCARD/,
+  );
   assert.equal(
     readGroupCard(parseCards(card('VERSION:3.0', 'X-ADDRESSBOOKSERVER-KIND:group'))[0]!),
     null,

@@ -13,6 +13,7 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { startAgent, type AgentProcess } from '../testing.ts';
+import { crosscheck } from '../ical/crosscheck.ts';
 import { normaliseCollection } from './agenda.ts';
 
 const USER = { user: 'dr.martin', password: 'agenda-secret' };
@@ -224,7 +225,18 @@ test('two-way calendar sync: pushes, creations, updates and deletions on either 
   });
   const pushed = await radicale.raw(USER, 'GET', `/${USER.user}/cabinet/local-event-0001.ics`);
   assert.equal(pushed.status, 200);
-  assert.match(pushed.body, /SUMMARY:Vu ici/);
+  const read = crosscheck<{ name: string; properties: [string, string][] }[]>({
+    kind: 'parse',
+    text: pushed.body,
+  });
+  const pushedEvent = read.find((c) => c.name === 'VEVENT')!;
+  assert.deepEqual(
+    pushedEvent.properties.filter(([n]) => n === 'UID' || n === 'SUMMARY').sort(),
+    [
+      ['SUMMARY', 'Vu ici'],
+      ['UID', 'local-event-0001'],
+    ],
+  );
 
   // The other client edits its event and deletes ours.
   await radicale.raw(USER, 'PUT', other, vevent('remote-event-0001', 'Vu là-bas puis déplacé'), {
