@@ -230,13 +230,10 @@ test('two-way calendar sync: pushes, creations, updates and deletions on either 
     text: pushed.body,
   });
   const pushedEvent = read.find((c) => c.name === 'VEVENT')!;
-  assert.deepEqual(
-    pushedEvent.properties.filter(([n]) => n === 'UID' || n === 'SUMMARY').sort(),
-    [
-      ['SUMMARY', 'Vu ici'],
-      ['UID', 'local-event-0001'],
-    ],
-  );
+  assert.deepEqual(pushedEvent.properties.filter(([n]) => n === 'UID' || n === 'SUMMARY').sort(), [
+    ['SUMMARY', 'Vu ici'],
+    ['UID', 'local-event-0001'],
+  ]);
 
   // The other client edits its event and deletes ours.
   await radicale.raw(USER, 'PUT', other, vevent('remote-event-0001', 'Vu là-bas puis déplacé'), {
