@@ -1,7 +1,7 @@
 // vCard text (versions 2.1, 3.0 and 4.0 read; 3.0 written): a tolerant
 // reader, the writer, the in-place updater that keeps what a server's card
 // holds beyond our fields, and group cards.
-import { foldLine } from '../ical/agentIcalendar.ts';
+import { foldLine } from '@voldrane/contract/ical/icalendar';
 import { decodeCharset } from '../mail/charsets.ts';
 import type { Contact } from '../stores/contacts.ts';
 import {

@@ -2,7 +2,12 @@
 // CalDAV collection, and the single-resource writes the interface asks for.
 import type { CalendarItem, CollectionStore } from '../stores/calendars.ts';
 import { yieldToLoop } from '../stores/database.ts';
-import { readEvents, readNotes, readTasks, type ReadOptions } from '../ical/agentIcalendar.ts';
+import {
+  readEvents,
+  readNotes,
+  readTasks,
+  type ReadOptions,
+} from '@voldrane/contract/ical/icalendar';
 import { DavSession } from './dav-client.ts';
 import {
   FullListingMemory,

@@ -13,7 +13,7 @@ import { MemoryCollectionStore } from '../stores/calendars.ts';
 import { CALDAV, CARDDAV, DavSession, resolveHref } from './dav-client.ts';
 import { FullListingMemory } from './caldav.ts';
 import { askFreeBusy, freeBusyAsk } from './free-busy.ts';
-import { crosscheck } from '../ical/crosscheck.ts';
+import { crosscheck } from '@voldrane/contract/ical/testing/crosscheck';
 import { EVENT_KIND, putOne, syncCollection, type SyncTarget } from './caldav-sync.ts';
 import { parseXml, readMultistatus, textOf, propNamed } from './xml.ts';
 

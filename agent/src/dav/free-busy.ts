@@ -8,8 +8,8 @@ import {
   parseICalendar,
   toInstant,
   type Component,
-} from '../ical/agentIcalendar.ts';
-import { param, prop, props } from '../ical/content.ts';
+} from '@voldrane/contract/ical/icalendar';
+import { param, prop, props } from '@voldrane/contract/ical/content';
 import { DavSession } from './dav-client.ts';
 import {
   descendants,

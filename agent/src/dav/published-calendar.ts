@@ -5,7 +5,7 @@ import {
   strictHttpsRequest,
   checkHttpsAddress,
 } from '../net/strict-https.ts';
-import { parseICalendar, readEvents, unescapeText } from '../ical/agentIcalendar.ts';
+import { parseICalendar, readEvents, unescapeText } from '@voldrane/contract/ical/icalendar';
 import type { CollectionStore } from '../stores/calendars.ts';
 import { yieldToLoop } from '../stores/database.ts';
 import { CalDavConfigError, CalDavHttpError } from './dav-client.ts';

@@ -13,7 +13,7 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { startAgent, type AgentProcess } from '../testing.ts';
-import { crosscheck } from '../ical/crosscheck.ts';
+import { crosscheck } from '@voldrane/contract/ical/testing/crosscheck';
 import { normaliseCollection } from './agenda.ts';
 
 const USER = { user: 'dr.martin', password: 'agenda-secret' };
