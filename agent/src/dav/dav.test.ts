@@ -13,6 +13,7 @@ import { MemoryCollectionStore } from '../stores/calendars.ts';
 import { CALDAV, CARDDAV, DavSession, resolveHref } from './dav-client.ts';
 import { FullListingMemory } from './caldav.ts';
 import { askFreeBusy, freeBusyAsk } from './free-busy.ts';
+import { subscriptionAddress } from './published-calendar.ts';
 import { crosscheck } from '@voldrane/contract/ical/testing/crosscheck';
 import { EVENT_KIND, putOne, syncCollection, type SyncTarget } from './caldav-sync.ts';
 import { parseXml, readMultistatus, textOf, propNamed } from './xml.ts';
@@ -272,4 +273,19 @@ test('free/busy through a scheduling outbox (served by this scripted server, as 
     read[1]!.properties.filter(([n]) => n === 'ATTENDEE').map(([, v]) => v),
     ['mailto:lea@cabinet.fr', 'mailto:inconnu@ailleurs.fr'],
   );
+});
+
+test('published calendar addresses: webcal read as https, host lower-cased, path "/" by default', () => {
+  const cases: [string, string | RegExp][] = [
+    ['webcal://Agenda.Example/feries.ics', 'https://agenda.example/feries.ics'],
+    [' https://agenda.example ', 'https://agenda.example/'],
+    ['https://agenda.example?calendrier=1', 'https://agenda.example/?calendrier=1'],
+    ['http://agenda.example/x.ics', /^L'adresse d'un agenda publié doit être une URL https:\/\//],
+    ['https://agenda example/x.ics', /^L'adresse d'un agenda publié doit être une URL https:\/\//],
+    ['webcal://moi:secret@agenda.example/', /^L'adresse ne doit pas porter d'identifiants/],
+  ];
+  for (const [given, expected] of cases) {
+    if (typeof expected === 'string') assert.equal(subscriptionAddress(given), expected, given);
+    else assert.throws(() => subscriptionAddress(given), { message: expected }, given);
+  }
 });

@@ -18,7 +18,7 @@ export class InvalidIcsSubscriptionError extends Error {
 export function subscriptionAddress(text: unknown): string {
   const raw = typeof text === 'string' ? text.trim() : '';
   const https = raw.replace(/^webcal:\/\//i, 'https://');
-  if (!/^https:\/\/[^\s/?#]+(\/\S*)?$/i.test(https)) {
+  if (!/^https:\/\/[^\s/?#]+([/?#]\S*)?$/i.test(https)) {
     throw new CalDavConfigError(
       "L'adresse d'un agenda publié doit être une URL https:// ou webcal:// (aucun transport en clair pour un agenda).",
     );
