@@ -49,3 +49,10 @@ export {
   skipUnlessPresent,
   underCi,
 } from './required.ts';
+export {
+  startRadicale,
+  type RadicaleUser,
+  type RunningRadicale,
+  type DavReply,
+} from './radicale.ts';
+export { startXandikos, type RunningXandikos } from './xandikos.ts';

@@ -1,6 +1,8 @@
 import type { MethodGroupBodies } from '../catalogue/context.ts';
 import { accountsMethods } from './accounts.ts';
+import { agendaMethods } from './agenda.ts';
 import { clinicalScheduledMethods } from './clinical-scheduled.ts';
+import { contactsMethods } from './contacts.ts';
 import { draftsTemplatesMethods } from './drafts-templates.ts';
 import { identityMethods } from './identity.ts';
 import { mailMethods } from './mail.ts';
@@ -24,4 +26,6 @@ export const METHOD_GROUP_BODIES: MethodGroupBodies = {
   identity: identityMethods,
   draftsTemplates: draftsTemplatesMethods,
   clinicalScheduled: clinicalScheduledMethods,
+  agenda: agendaMethods,
+  contacts: contactsMethods,
 };

@@ -1,0 +1,130 @@
+// Subscribed published calendars: one GET of an .ics address, whose events
+// then replace the calendar's content.
+import {
+  ResponseTooLargeError,
+  strictHttpsRequest,
+  checkHttpsAddress,
+} from '../net/strict-https.ts';
+import { parseICalendar, readEvents, unescapeText } from '@voldrane/contract/ical/icalendar';
+import type { CollectionStore } from '../stores/calendars.ts';
+import { yieldToLoop } from '../stores/database.ts';
+import { CalDavConfigError, CalDavHttpError } from './dav-client.ts';
+
+export class InvalidIcsSubscriptionError extends Error {
+  override name = 'InvalidIcsSubscriptionError';
+}
+
+/** webcal:// read as https://; anything else but https:// is refused before a request. */
+export function subscriptionAddress(text: unknown): string {
+  const raw = typeof text === 'string' ? text.trim() : '';
+  const https = raw.replace(/^webcal:\/\//i, 'https://');
+  if (!/^https:\/\/[^\s/?#]+([/?#]\S*)?$/i.test(https)) {
+    throw new CalDavConfigError(
+      "L'adresse d'un agenda publié doit être une URL https:// ou webcal:// (aucun transport en clair pour un agenda).",
+    );
+  }
+  const check = checkHttpsAddress(https);
+  if (!check.ok && check.reason === 'credentials') {
+    throw new CalDavConfigError(
+      "L'adresse ne doit pas porter d'identifiants (ils fuiraient dans les journaux et les redirections).",
+    );
+  }
+  if (!check.ok) {
+    throw new CalDavConfigError(
+      "L'adresse d'un agenda publié doit être une URL https:// ou webcal:// (aucun transport en clair pour un agenda).",
+    );
+  }
+  return check.url.href;
+}
+
+export async function fetchPublishedCalendar(url: string): Promise<string> {
+  let response;
+  try {
+    response = await strictHttpsRequest({
+      method: 'GET',
+      url,
+      headers: { accept: 'text/calendar, text/plain;q=0.5' },
+    });
+  } catch (error) {
+    if (error instanceof ResponseTooLargeError) {
+      throw new Error(
+        error.announced === null
+          ? 'Agenda publié trop volumineux — refusé.'
+          : `Agenda publié trop volumineux (${error.announced} octets) — refusé.`,
+      );
+    }
+    throw error;
+  }
+  if (response.status >= 300 && response.status < 400) {
+    throw new CalDavConfigError(
+      "L'agenda publié répond par une redirection — jamais suivie. Corrigez l'adresse de l'abonnement.",
+    );
+  }
+  if (response.status < 200 || response.status > 299) {
+    throw new CalDavHttpError(response.status, 'GET', url);
+  }
+  const text = (response.body ?? Buffer.alloc(0)).toString('utf8');
+  if (!/BEGIN:VCALENDAR/i.test(text)) {
+    throw new InvalidIcsSubscriptionError(
+      "La réponse n'est pas un document iCalendar — l'abonnement n'a rien modifié.",
+    );
+  }
+  return text;
+}
+
+export interface IcsRefreshOutcome {
+  created: number;
+  updated: number;
+  deleted: number;
+  unchanged: number;
+  displayName: string | null;
+  color: string | null;
+}
+
+/** Replaces the calendar's events by the document's, counting what changed. */
+export async function replaceCalendarContent(
+  store: CollectionStore,
+  calendarId: string,
+  text: string,
+): Promise<IcsRefreshOutcome> {
+  const calendars = parseICalendar(text).filter((c) => c.name === 'VCALENDAR');
+  if (calendars.length === 0) {
+    throw new InvalidIcsSubscriptionError(
+      "La réponse du serveur n'est pas un document iCalendar — l'agenda n'a pas été modifié.",
+    );
+  }
+  const incoming = new Map<string, ReturnType<typeof readEvents>[number]>();
+  for (const event of readEvents(text, { calendarId })) incoming.set(event.id, event);
+  const outcome: IcsRefreshOutcome = {
+    created: 0,
+    updated: 0,
+    deleted: 0,
+    unchanged: 0,
+    displayName: null,
+    color: null,
+  };
+  for (const old of store.listItems(calendarId)) {
+    if (incoming.has(old.id)) continue;
+    store.deleteItem(calendarId, old.id);
+    outcome.deleted++;
+  }
+  for (const [id, event] of incoming) {
+    const old = store.getItem(calendarId, id);
+    if (old && old.icalendar === event.icalendar) {
+      outcome.unchanged++;
+      continue;
+    }
+    store.saveItem(calendarId, event as unknown as { id: string });
+    if (old) outcome.updated++;
+    else outcome.created++;
+    await yieldToLoop();
+  }
+  const header = calendars[0]!.properties;
+  const name = header.find((p) => p.name === 'X-WR-CALNAME');
+  outcome.displayName = name ? unescapeText(name.value) : null;
+  const color = header.find((p) => p.name === 'X-APPLE-CALENDAR-COLOR')?.value.trim() ?? '';
+  outcome.color = /^#([0-9a-f]{6}|[0-9a-f]{8})$/i.test(color)
+    ? color.slice(0, 7).toLowerCase()
+    : null;
+  return outcome;
+}
