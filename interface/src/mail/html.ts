@@ -276,23 +276,91 @@ export function serializeTag(tag: StartTag): string {
 }
 
 /**
- * Calls `visit` for every start tag; a returned tag replaces the original text.
- * `markupOnly` reads every "<letter" as a tag (no comments, no raw text), the
- * reading of markup nested in foreign content. A returned text replaces the
- * tag's text as it stands.
+ * How markup is read: `flat` as an HTML document with no SVG or MathML (comments
+ * and raw-text elements everywhere), `markup` with every "<letter" as a tag (no
+ * comments, no raw text), `tree` following foreign content the way a browser's
+ * tree builder does: inside SVG and MathML, style, title and script hold
+ * markup, and CDATA sections are text.
+ */
+export type MarkupReading = 'flat' | 'markup' | 'tree';
+
+interface OpenElement {
+  lower: string;
+  ns: 'html' | 'svg' | 'math';
+  /** Content read as HTML (SVG foreignObject, desc, title; MathML annotation-xml for HTML). */
+  htmlPoint: boolean;
+}
+
+// Start tags that leave foreign content for HTML.
+const BREAKOUT = new Set(
+  (
+    'b big blockquote body br center code dd div dl dt em embed h1 h2 h3 h4 h5 h6 head hr i img ' +
+    'li listing menu meta nobr ol p pre ruby s small span strong strike sub sup table tt u ul var'
+  ).split(' '),
+);
+const MATH_TEXT_POINTS = new Set(['mi', 'mo', 'mn', 'ms', 'mtext']);
+const SVG_HTML_POINTS = new Set(['foreignobject', 'desc', 'title']);
+const VOID = new Set(
+  'area base br col embed hr img input link meta param source track wbr'.split(' '),
+);
+
+function foreignFor(stack: readonly OpenElement[], tag: StartTag): boolean {
+  const top = stack[stack.length - 1];
+  if (!top || top.ns === 'html' || top.htmlPoint) return false;
+  if (top.ns === 'math' && MATH_TEXT_POINTS.has(top.lower))
+    return tag.lower === 'mglyph' || tag.lower === 'malignmark';
+  return true;
+}
+
+function popToHtml(stack: OpenElement[]): void {
+  while (stack.length > 0) {
+    const top = stack[stack.length - 1]!;
+    if (
+      top.ns === 'html' ||
+      top.htmlPoint ||
+      (top.ns === 'math' && MATH_TEXT_POINTS.has(top.lower))
+    )
+      break;
+    stack.pop();
+  }
+}
+
+/**
+ * Calls `visit` for every start tag; a returned tag replaces the original text,
+ * a returned text replaces the tag's text as it stands. In the `tree` reading,
+ * `visitText` sees the text inside SVG and MathML and may replace it.
  */
 export function rewriteStartTags(
   html: string,
   visit: (tag: StartTag) => StartTag | string | null,
-  markupOnly = false,
+  reading: MarkupReading = 'flat',
+  visitText?: (text: string) => string | null,
 ): string {
+  const markupOnly = reading === 'markup';
+  const stack: OpenElement[] = [];
+  const inForeignText = () => {
+    const top = stack[stack.length - 1];
+    return top !== undefined && top.ns !== 'html' && !top.htmlPoint;
+  };
   let out = '';
   let i = 0;
+  const text = (from: number, to: number) => {
+    const chunk = html.slice(from, to);
+    const replaced = chunk && visitText && inForeignText() ? visitText(chunk) : null;
+    out += replaced ?? chunk;
+  };
   while (i < html.length) {
     const lt = html.indexOf('<', i);
     if (lt < 0) break;
-    out += html.slice(i, lt);
+    text(i, lt);
     const next = html[lt + 1] ?? '';
+    if (reading === 'tree' && inForeignText() && html.startsWith('<![CDATA[', lt)) {
+      const close = html.indexOf(']]>', lt + 9);
+      const end = close < 0 ? html.length : close + 3;
+      out += html.slice(lt, end);
+      i = end;
+      continue;
+    }
     if (!markupOnly && html.startsWith('<!--', lt)) {
       let end: number;
       if (html.startsWith('<!-->', lt)) end = lt + 5;
@@ -321,6 +389,7 @@ export function rewriteStartTags(
     if (next === '/' && /[A-Za-z]/.test(html[lt + 2] ?? '')) {
       const gt = html.indexOf('>', lt + 1);
       const end = gt < 0 ? html.length : gt + 1;
+      if (reading === 'tree') closeElement(stack, parseStartTag(html, lt + 1).tag.lower);
       out += html.slice(lt, end);
       i = end;
       continue;
@@ -339,6 +408,7 @@ export function rewriteStartTags(
           ? serializeTag(replaced)
           : html.slice(lt, end);
     i = end;
+    if (reading === 'tree' && openElement(stack, tag)) continue;
     if (!markupOnly && (RAW_TEXT.has(tag.lower) || tag.lower === 'plaintext')) {
       if (tag.lower === 'plaintext') {
         out += html.slice(i);
@@ -352,15 +422,83 @@ export function rewriteStartTags(
       i = stop;
     }
   }
-  return out + html.slice(i);
+  text(i, html.length);
+  return out;
 }
 
-/** Runs a rewrite over both readings of the markup, so that a tag real in either is seen. */
+/** Tracks a start tag in the tree reading; true when it was read as foreign (never raw text). */
+function openElement(stack: OpenElement[], tag: StartTag): boolean {
+  if (foreignFor(stack, tag)) {
+    const font =
+      tag.lower === 'font' && tag.attributes.some((a) => /^(?:color|face|size)$/.test(a.lower));
+    if (BREAKOUT.has(tag.lower) || font) {
+      popToHtml(stack);
+    } else {
+      const top = stack[stack.length - 1]!;
+      const ns =
+        top.ns === 'svg' || (top.lower === 'annotation-xml' && tag.lower === 'svg')
+          ? 'svg'
+          : 'math';
+      if (!tag.selfClosing) stack.push(foreignElement(tag, ns));
+      return true;
+    }
+  }
+  if (tag.lower === 'svg' || tag.lower === 'math') {
+    if (!tag.selfClosing) stack.push(foreignElement(tag, tag.lower));
+    return true;
+  }
+  if (stack.length > 0 && !VOID.has(tag.lower) && !RAW_TEXT.has(tag.lower))
+    stack.push({ lower: tag.lower, ns: 'html', htmlPoint: false });
+  return false;
+}
+
+function foreignElement(tag: StartTag, ns: 'svg' | 'math'): OpenElement {
+  const encoding = decodeEntities(getAttribute(tag, 'encoding')?.raw ?? '')
+    .trim()
+    .toLowerCase();
+  const htmlPoint =
+    (ns === 'svg' && SVG_HTML_POINTS.has(tag.lower)) ||
+    (ns === 'math' &&
+      tag.lower === 'annotation-xml' &&
+      (encoding === 'text/html' || encoding === 'application/xhtml+xml'));
+  return { lower: tag.lower, ns, htmlPoint };
+}
+
+function closeElement(stack: OpenElement[], lower: string): void {
+  const top = stack[stack.length - 1];
+  if (!top) return;
+  let k = stack.length - 1;
+  if (top.ns !== 'html') {
+    if (lower === 'br' || lower === 'p') {
+      popToHtml(stack);
+      return;
+    }
+    // A foreign end tag closes the nearest foreign element of its name, else
+    // is read by HTML rules from the first HTML element met.
+    for (; k >= 0 && stack[k]!.ns !== 'html'; k--) {
+      if (stack[k]!.lower === lower) {
+        stack.length = k;
+        return;
+      }
+    }
+  }
+  // HTML end tags never close past the foreign element that holds them.
+  for (; k >= 0 && stack[k]!.ns === 'html'; k--) {
+    if (stack[k]!.lower === lower) {
+      stack.length = k;
+      return;
+    }
+  }
+}
+
+/** Runs a rewrite over every reading of the markup, so that a tag real in any is seen. */
 export function rewriteAllStartTags(
   html: string,
   visit: (tag: StartTag) => StartTag | null,
+  visitForeignText?: (text: string) => string | null,
 ): string {
-  return rewriteStartTags(rewriteStartTags(html, visit), visit, true);
+  const tree = rewriteStartTags(html, visit, 'tree', visitForeignText);
+  return rewriteStartTags(rewriteStartTags(tree, visit, 'flat'), visit, 'markup');
 }
 
 export function getAttribute(tag: StartTag, lower: string): HtmlAttribute | undefined {

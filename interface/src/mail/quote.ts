@@ -1,5 +1,6 @@
 // The quoted part of replies and forwards, as text and as HTML.
 
+import { sanitizeEditableHtml } from './editable-html.ts';
 import { escapeHtml } from './html.ts';
 import { blockRemoteContent, stripTrackingParameters } from './remote-content.ts';
 import { htmlToPlain } from './text.ts';
@@ -44,7 +45,8 @@ function quotedBlock(
     .join('\n');
   const inner =
     !selected?.trim() && message.html
-      ? blockRemoteContent(stripTrackingParameters(message.html)).html
+      ? // The quote becomes part of an editable body: it is cleaned like any other.
+        sanitizeEditableHtml(blockRemoteContent(stripTrackingParameters(message.html)).html)
       : escapeHtml(plain).replace(/\r\n?|\n/g, '<br>');
   return { text, html: `<blockquote style="${QUOTE_STYLE}">${inner}</blockquote>` };
 }

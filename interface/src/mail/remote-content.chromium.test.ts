@@ -119,6 +119,23 @@ const VECTORS: string[] = [
   '<iframe srcdoc="<meta http-equiv=refresh content=\'0;url=U(59)\'>"></iframe>',
   '<svg><image href="cid:x" width="9" height="9"><animate attributeName="href" values="cid:y;U(60)" dur="0.1s" fill="freeze"/></image></svg>',
   '<link rel="prefetch" href="U(61)">',
+  // Inside SVG and MathML, style and title hold markup: a comment there hides what follows.
+  '<svg><style><!--</style><a title="--><img src="U(62)">"></style></svg>',
+  '<math><style><!--</style><a title="--><img src="U(63)">"></style></math>',
+  '<svg><title><!--</title><a title="--><img src="U(64)">"></title></svg>',
+  '<math><title><!--</title><a title="--><img src="U(65)">"></title></math>',
+  '<math><mtext><style><!--</style><img src="U(66)">--></style></mtext></math>',
+  // ... and character references there are decoded before the CSS is read.
+  '<svg><style>.b67{background:u&#114;l(U(67))}</style></svg><div class="b67" style="width:9px;height:9px">x</div>',
+  '<svg><style>&#64;import &quot;U(68)&quot;;</style></svg>',
+  '<svg><style>@&#x69;mport u&#x72;l&lpar;U(69)&rpar;;</style></svg>',
+  // Presentation attributes are CSS values too.
+  '<svg width="9" height="9"><rect width="9" height="9" fill="u&#114;l(U(70)#p)"/></svg>',
+  '<svg width="9" height="9"><rect width="9" height="9" filter="u&#114;l(U(71)#f)"/></svg>',
+  '<svg width="9" height="9"><rect width="9" height="9" mask="u&#114;l(U(72)#m)"/></svg>',
+  '<svg width="9" height="9"><rect width="9" height="9" clip-path="u&#114;l(U(73)#c)"/></svg>',
+  // A style sheet may end inside url( ... ).
+  '<style>.b74{background:url(U(74)</style><div class="b74" style="width:9px;height:9px">x</div>',
 ];
 
 function fill(html: string): string {
@@ -156,6 +173,12 @@ test('every vector fetches when shown as it came', async () => {
 test('after blocking, nothing blocked is fetched', async () => {
   const fetched = await render(forDisplay(VECTORS.map(fill).join('\n')), false);
   assert.deepEqual(fetched, []);
+});
+
+test('text that merely looks like CSS leaves no tag it hid unblocked', async () => {
+  const html = fill('<p>url(\'U(92) <b title="\' <img src=U(93)>"></b></p>');
+  assert.deepEqual(await render(html, false), []);
+  assert.deepEqual(await render(forDisplay(html), false), []);
 });
 
 test('a meta refresh and a remote base are neutralised', async () => {

@@ -15,6 +15,19 @@ import {
 
 const BLOCKED = 'data-voldrane-blocked-';
 const MAX_SRCDOC_DEPTH = 8;
+const MAX_PASSES = 4;
+// Presentation attributes of SVG that take a url() reference.
+const PRESENTATION_URLS = new Set([
+  'fill',
+  'stroke',
+  'filter',
+  'mask',
+  'clip-path',
+  'marker-start',
+  'marker-mid',
+  'marker-end',
+  'cursor',
+]);
 
 /** A URL as a browser would read it from an attribute: entities decoded, controls removed, back-slashes as slashes. */
 export function normalizeUrl(value: string): string {
@@ -161,23 +174,23 @@ function blockedComment(url: string): string {
   return `/* bloqué par VOLDRANE : ${shown} */`;
 }
 
-const URL_CALL = new RegExp(
-  `${cssKeyword('url')}\\(\\s*(?:"((?:[^"\\\\]|\\\\[\\s\\S])*)"|'((?:[^'\\\\]|\\\\[\\s\\S])*)'|((?:[^)\\\\]|\\\\[\\s\\S])*?))\\s*\\)`,
-  'g',
-);
+// A string or a bare URL; a style sheet may end inside either (the browser
+// closes them there), and a string cannot run past its line.
+const URL_ARGUMENT = String.raw`\s*(?:"((?:[^"\\\n\r\f]|\\[\s\S])*)"?|'((?:[^'\\\n\r\f]|\\[\s\S])*)'?|((?:[^)\\\s"'(<]|\\[\s\S])*))\s*\)?`;
+const URL_CALL = new RegExp(`${cssKeyword('url')}\\(${URL_ARGUMENT}`, 'g');
 const IMPORT_URL = new RegExp(
-  `@${cssKeyword('import')}\\s*${cssKeyword('url')}\\(\\s*(?:"((?:[^"\\\\]|\\\\[\\s\\S])*)"|'((?:[^'\\\\]|\\\\[\\s\\S])*)'|((?:[^)\\\\]|\\\\[\\s\\S])*?))\\s*\\)`,
+  `@${cssKeyword('import')}\\s*${cssKeyword('url')}\\(${URL_ARGUMENT}`,
   'g',
 );
 const IMPORT_STRING = new RegExp(
-  `@${cssKeyword('import')}\\s*(?:"((?:[^"\\\\]|\\\\[\\s\\S])*)"|'((?:[^'\\\\]|\\\\[\\s\\S])*)')`,
+  `@${cssKeyword('import')}\\s*(?:"((?:[^"\\\\\\n\\r\\f]|\\\\[\\s\\S])*)"?|'((?:[^'\\\\\\n\\r\\f]|\\\\[\\s\\S])*)'?)`,
   'g',
 );
 const IMAGE_SET = new RegExp(
   `(?:-${cssKeyword('webkit')}-)?${cssKeyword('image')}-${cssKeyword('set')}\\(`,
   'g',
 );
-const QUOTED = /"((?:[^"\\]|\\[\s\S])*)"|'((?:[^'\\]|\\[\s\S])*)'/g;
+const QUOTED = /"((?:[^"\\\n\r\f]|\\[\s\S])*)"?|'((?:[^'\\\n\r\f]|\\[\s\S])*)'?/g;
 
 function cssUrlValue(raw: string): string {
   return normalizeUrl(decodeCssEscapes(raw));
@@ -272,7 +285,7 @@ function walk(html: string, options: WalkOptions, depth: number): { html: string
         renameAttribute(tag, 'srcdoc', BLOCKED + 'srcdoc');
         count++;
       } else {
-        const inner = walk(decodeEntities(srcdoc.raw), options, depth + 1);
+        const inner = walkUntilStable(decodeEntities(srcdoc.raw), options, depth + 1);
         srcdoc.raw = escapeAttribute(inner.html);
         produced.add(srcdoc.raw);
         count += inner.count;
@@ -372,13 +385,50 @@ function walk(html: string, options: WalkOptions, depth: number): { html: string
       style.raw = escapeAttribute(blocked.css);
       changed = true;
     }
+    // SVG presentation attributes are CSS values, read after their references are decoded.
+    for (const a of tag.attributes) {
+      if (a.raw === null || !PRESENTATION_URLS.has(a.lower)) continue;
+      const blocked = blockCssUrls(decodeEntities(a.raw), options.blockCss, options.blockImport);
+      if (blocked.count === 0) continue;
+      count += blocked.count;
+      a.raw = escapeAttribute(blocked.css);
+      changed = true;
+    }
     return changed ? tag : null;
   };
-  let out = rewriteAllStartTags(html, visit);
+  // Text inside SVG and MathML (their style elements included) has its references
+  // decoded before the CSS in it is read.
+  const foreignText = (text: string): string | null => {
+    if (!text.includes('&')) return null;
+    const blocked = blockCssUrls(decodeEntities(text), options.blockCss, options.blockImport);
+    if (blocked.count === 0) return null;
+    count += blocked.count;
+    return escapeHtml(blocked.css);
+  };
+  let out = rewriteAllStartTags(html, visit, foreignText);
   const sheets = blockCssUrls(out, options.blockCss, options.blockImport);
   out = sheets.css;
   count += sheets.count;
   return { html: out, count };
+}
+
+/**
+ * Blocks until nothing changes: rewriting CSS found anywhere in the markup can
+ * remove text that hid a tag, and the next pass reads that tag.
+ */
+function walkUntilStable(
+  html: string,
+  options: WalkOptions,
+  depth = 0,
+): { html: string; count: number } {
+  let result = walk(html, options, depth);
+  for (let pass = 0; pass < MAX_PASSES; pass++) {
+    const again = walk(result.html, options, depth);
+    if (again.html === result.html) return result;
+    result = { html: again.html, count: result.count + again.count };
+  }
+  // Still moving after many passes: keep nothing that could still fetch.
+  return { html: escapeHtml(result.html), count: result.count };
 }
 
 function isDocumentData(tag: StartTag, url: string): boolean {
@@ -387,19 +437,15 @@ function isDocumentData(tag: StartTag, url: string): boolean {
 
 /** Blocks every remote resource; the count is the number of blocked elements and URLs. */
 export function blockRemoteContent(html: string): { html: string; blockedCount: number } {
-  const result = walk(
-    html,
-    {
-      full: true,
-      blockResource: (tag, _attribute, url) =>
-        isRemoteUrl(url) ||
-        isDocumentData(tag, url) ||
-        (tag.lower === 'link' && /^data:/i.test(normalizeUrl(url))),
-      blockCss: remoteCss,
-      blockImport: (url) => remoteCss(url) || /^data:/i.test(url),
-    },
-    0,
-  );
+  const result = walkUntilStable(html, {
+    full: true,
+    blockResource: (tag, _attribute, url) =>
+      isRemoteUrl(url) ||
+      isDocumentData(tag, url) ||
+      (tag.lower === 'link' && /^data:/i.test(normalizeUrl(url))),
+    blockCss: remoteCss,
+    blockImport: (url) => remoteCss(url) || /^data:/i.test(url),
+  });
   return { html: result.html, blockedCount: result.count };
 }
 
@@ -436,32 +482,28 @@ export function blockTrackers(html: string): { html: string; trackers: string[] 
     const host = urlHost(url) || url;
     if (!trackers.includes(host)) trackers.push(host);
   };
-  const result = walk(
-    html,
-    {
-      full: false,
-      blockResource: (tag, _attribute, url) => {
-        if (isDocumentData(tag, url)) return true;
-        const known = trackerHost(url);
-        if (known !== null) {
-          note(normalizeUrl(url));
-          return true;
-        }
-        if (tag.lower === 'img' && isRemoteUrl(url) && invisibleOrTiny(tag)) {
-          note(normalizeUrl(url));
-          return true;
-        }
-        return false;
-      },
-      blockCss: (url) => {
-        if (trackerHost(url) === null) return false;
-        note(url);
+  const result = walkUntilStable(html, {
+    full: false,
+    blockResource: (tag, _attribute, url) => {
+      if (isDocumentData(tag, url)) return true;
+      const known = trackerHost(url);
+      if (known !== null) {
+        note(normalizeUrl(url));
         return true;
-      },
-      onBlockedHost: note,
+      }
+      if (tag.lower === 'img' && isRemoteUrl(url) && invisibleOrTiny(tag)) {
+        note(normalizeUrl(url));
+        return true;
+      }
+      return false;
     },
-    0,
-  );
+    blockCss: (url) => {
+      if (trackerHost(url) === null) return false;
+      note(url);
+      return true;
+    },
+    onBlockedHost: note,
+  });
   return { html: result.html, trackers };
 }
 

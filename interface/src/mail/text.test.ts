@@ -50,7 +50,7 @@ test('reply and forward quotes', () => {
     reply.html,
     /^<br><br><p>Le .*a écrit :<\/p><blockquote style="margin:0 0 0 0\.8ex;border-left:2px solid #ccc;padding-left:1ex;">/,
   );
-  assert.match(reply.html, /data-voldrane-blocked-src="https:\/\/t\.example\/p\.gif"/);
+  assert.doesNotMatch(reply.html, /t\.example/);
   assert.match(reply.html, /href="https:\/\/x\.fr\/"/);
   const selected = quoteForReply(message, FRENCH_LOCALE, 'Juste <ceci>');
   assert.match(selected.html, /<blockquote[^>]*>Juste &lt;ceci&gt;<\/blockquote>$/);
