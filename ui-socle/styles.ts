@@ -903,17 +903,18 @@ ${APP} [data-component="app-nav"] [role="separator"] {
   block-size: 1px;
   background: var(--vd-surface-border);
 }
+/* Above the icon's top edge, never over the icon, even as "99+". */
 ${APP} [data-component="app-nav"] [data-role="nav-badge"] {
   position: absolute;
-  inset-block-start: 1px;
-  inset-inline-end: 1px;
-  min-inline-size: 1rem;
-  block-size: 1rem;
+  inset-block-start: calc(50% - 0.625rem - 0.875rem);
+  inset-inline-end: -0.25rem;
+  min-inline-size: 0.875rem;
+  block-size: 0.875rem;
   padding-inline: 3px;
   border-radius: 1rem;
   background: var(--vd-accent-fill);
   color: var(--vd-accent-contrast);
-  font: 600 var(--vd-fs-2xs) / 1rem var(--vd-font-ui);
+  font: 600 var(--vd-fs-2xs) / 0.875rem var(--vd-font-ui);
   text-align: center;
 }
 @media (pointer: coarse) {

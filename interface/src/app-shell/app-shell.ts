@@ -5,7 +5,7 @@
 // actions go to its controller.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
-import { APP_NAV_ICONS } from '@voldrane/ui-socle/icons';
+import { APP_NAV_ICONS, TASKS_ICONS } from '@voldrane/ui-socle/icons';
 import type { AgentClient } from '../host/agent-client.ts';
 import {
   MessageListController,
@@ -111,14 +111,17 @@ const NAV_ICON: Record<Panel, string> = {
   contacts: 'contacts',
   agenda: 'agenda',
   tasks: 'tasks',
-  notes: 'tasks',
+  notes: 'note',
   feeds: 'feeds',
   addons: 'addons',
   settings: 'settings',
 };
 
 const iconFor = (panel: Panel): string =>
-  (APP_NAV_ICONS as Readonly<Record<string, string>>)[NAV_ICON[panel]] ?? '';
+  // Notes have no rail icon of their own: the notepad keeps them apart from tasks.
+  panel === 'notes'
+    ? (TASKS_ICONS.note ?? '')
+    : ((APP_NAV_ICONS as Readonly<Record<string, string>>)[NAV_ICON[panel]] ?? '');
 
 export function renderNav(model: AppShellModel, t: T, plural: Plural): string {
   const unread = model.mailUnread;

@@ -11,9 +11,11 @@ test('a full first page is completed in the background; 200 rows, then 500 more'
   await controller.load();
   let options = controller.getModel().messageList.options;
   assert.equal(controller.getModel().messageList.items.length, 200);
+  // "Show more" names the same step while the rest of the folder arrives as after.
+  assert.deepEqual([options.moreCount, options.moreStep], [300, 500]);
   await controller.whenIdle();
   options = controller.getModel().messageList.options;
-  assert.equal(options.moreCount, 1000);
+  assert.deepEqual([options.moreCount, options.moreStep], [1000, 500]);
   const pages = agent.calls
     .filter((c) => c.method === 'listMessages')
     .map((c) => (c.params.options as { limit: number }).limit);
@@ -24,6 +26,18 @@ test('a full first page is completed in the background; 200 rows, then 500 more'
   await controller.refreshMessages();
   assert.equal(agent.calls.length, 7);
   assert.equal(controller.getModel().messageList.options.moreCount, 500);
+  await controller.runAction('messageList.showMore', el({}));
+  await controller.runAction('messageList.showMore', el({}));
+  options = controller.getModel().messageList.options;
+  assert.deepEqual([options.moreCount, options.moreStep], [0, 0]);
+});
+
+test('a folder read whole at once offers only the rows left', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(260), ...emptyFolders } });
+  const { controller } = setup(agent);
+  await controller.load();
+  const options = controller.getModel().messageList.options;
+  assert.deepEqual([options.moreCount, options.moreStep], [60, 60]);
 });
 
 test('a failed search empties the list and shows its text', async () => {

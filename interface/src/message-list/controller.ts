@@ -118,6 +118,8 @@ export interface MessageListModel {
     sort: ListSort;
     options: {
       moreCount: number;
+      /** How many rows "show more" adds: the same for a folder until its end is in view. */
+      moreStep: number;
       loading: boolean;
       error: string | null;
       settingsError: string | null;
@@ -222,6 +224,8 @@ export class MessageListController {
   #error: string | null = null;
   #settingsError: string | null = null;
   #background: Promise<void> | null = null;
+  /** The first page is shown and the rest of the folder is still being read. */
+  #moreArriving = false;
   /** The whole shown folder has been listed (not only its newest page). */
   #complete = false;
   #contextMenu: MessageListModel['contextMenu'] = null;
@@ -521,6 +525,7 @@ export class MessageListController {
     if (!current()) return;
     this.#o.onFolderShown?.(folder);
     void this.#prefetchRows();
+    this.#moreArriving = background !== null;
     if (background) this.#background = this.#backgroundLoad(ticket, folder, background);
   }
 
@@ -560,6 +565,11 @@ export class MessageListController {
     } catch (error) {
       // A replaced or failed background load leaves the first page in place.
       void (error instanceof LoadReplacedError);
+    } finally {
+      if (this.#seq.current === ticket && this.#moreArriving) {
+        this.#moreArriving = false;
+        this.#emit();
+      }
     }
   }
 
@@ -682,6 +692,8 @@ export class MessageListController {
         sort: this.#prefs.sorting.listSort,
         options: {
           moreCount: this.#moreCount,
+          // While the rest of the folder is still arriving, more than the rows at hand will follow.
+          moreStep: this.#moreArriving ? MORE_ROWS : Math.min(this.#moreCount, MORE_ROWS),
           loading: this.#loading,
           error: this.#error,
           settingsError: this.#settingsError,

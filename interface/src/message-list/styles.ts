@@ -91,8 +91,9 @@ ${ROW} [data-role="due"] { color: var(--vd-warning-text); font-size: var(--vd-fs
 ${ROW} [data-role="flag-button"] { border: 0; background: transparent; color: var(--vd-text-muted); }
 ${ROW} [data-role="flag-button"][aria-pressed="true"] { color: var(--vd-danger-text); }
 ${ROW} [data-role="mark-priority-high"] { color: var(--vd-danger-text); }
-${ROW} [data-role="row-buttons"] { grid-area: buttons; display: none; gap: var(--vd-space-2); }
-${ROW}:hover [data-role="row-buttons"] { display: flex; }
+/* The buttons keep their place when hidden: what sits beside them never moves under the pointer. */
+${ROW} [data-role="row-buttons"] { grid-area: buttons; display: flex; visibility: hidden; gap: var(--vd-space-2); }
+${ROW}:hover [data-role="row-buttons"], ${ROW}:focus-within [data-role="row-buttons"] { visibility: visible; }
 ${ROW} [data-role="row-buttons"] button { border: 0; background: transparent; color: var(--vd-text-muted); }
 ${LIST} [data-role="list-heading"] { position: sticky; inset-block-start: 0; z-index: 1; padding: var(--vd-space-4) var(--vd-space-12); background: var(--vd-plane-list); color: var(--vd-text-muted); font-size: var(--vd-fs-xs); font-weight: 600; }
 ${LIST} [data-role="messages-empty"] { padding: var(--vd-space-24); color: var(--vd-text-muted); text-align: center; }

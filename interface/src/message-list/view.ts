@@ -140,8 +140,12 @@ function formatDay(day: string, language: string): string {
  * tooltip. The drawings stay in the markup: the window's engine draws them
  * cheaper than masks from the style sheet, at every scrolled frame.
  */
+// The window's own tooltips, kept inside the window: the system's title
+// tooltips are cut at the list's edge and can stay behind as a blank box.
+const label = (text: string): string => attr('aria-label', text) + attr('data-tooltip', text);
+
 function mark(role: string, title: string, icon = '', text = ''): string {
-  return `<span data-role="mark-${role}"${attr('title', title)}${attr('aria-label', title)}>${icon}${escapeHtml(text)}</span>`;
+  return `<span data-role="mark-${role}"${attr('data-tooltip', title)}${attr('aria-label', title)}>${icon}${escapeHtml(text)}</span>`;
 }
 
 function healthSummary(row: MessageListItem): string {
@@ -258,7 +262,7 @@ function rowMarkup(
   const marks: string[] = [];
   if (options.showAccount && row.accountColor)
     marks.push(
-      `<span data-role="account-dot"${attr('title', row.accountName ?? '')}${inlineStyle({ 'background-color': row.accountColor })}></span>`,
+      `<span data-role="account-dot"${attr('data-tooltip', row.accountName ?? '')}${inlineStyle({ 'background-color': row.accountColor })}></span>`,
     );
   if (row.pinned) marks.push(mark('pinned', t('messageList.mark.pinned'), ICON.pin));
   if (row.important)
@@ -282,7 +286,7 @@ function rowMarkup(
       options.customTags.find((c) => c.keyword === tag) ??
       null;
     marks.push(
-      `<span data-role="tag-dot"${attr('data-tag', tag)}${attr('data-color', info?.color ?? null)}${attr('title', info?.name ?? tag)}></span>`,
+      `<span data-role="tag-dot"${attr('data-tag', tag)}${attr('data-color', info?.color ?? null)}${attr('data-tooltip', info?.name ?? tag)}></span>`,
     );
   }
   if (row.vip) marks.push(mark('vip', t('messageList.mark.vip'), ICON.vip));
@@ -325,17 +329,17 @@ function rowMarkup(
     `<input type="checkbox" data-action="messageList.toggleChecked"${id}${attr('aria-label', t('messageList.select'))}${checked ? ' checked' : ''}>`,
     `<span data-role="unread-dot"${row.unread ? '' : ' hidden'}></span>`,
     `<span data-role="avatar" data-tone="${look.tone}" aria-hidden="true">${escapeHtml(look.initials)}</span>`,
-    `<div data-role="row-line1"><span data-role="sender"${attr('title', who)}>${escapeHtml(look.names)}</span>`,
+    `<div data-role="row-line1"><span data-role="sender"${attr('data-tooltip', who)}>${escapeHtml(look.names)}</span>`,
     marks.join(''),
-    `<button type="button" data-role="flag-button"${attr('data-action', 'message.toggleFlag')}${id}${attr('aria-pressed', String(row.flagged))}${attr('title', t(row.flagged ? 'messageList.unflag' : 'messageList.flag'))}>${ICON.flag}</button>`,
-    `<time${attr('datetime', row.date)}${attr('title', date.full)}>${escapeHtml(date.text)}</time></div>`,
+    `<button type="button" data-role="flag-button"${attr('data-action', 'message.toggleFlag')}${id}${attr('aria-pressed', String(row.flagged))}${label(t(row.flagged ? 'messageList.unflag' : 'messageList.flag'))}>${ICON.flag}</button>`,
+    `<time${attr('datetime', row.date)}${attr('data-tooltip', date.full)}>${escapeHtml(date.text)}</time></div>`,
     `<div data-role="row-line2"><span data-role="subject">${escapeHtml(row.subject || t('messageList.noSubject'))}</span>`,
     healthSummary(row),
     snippet ? `<span data-role="snippet">${escapeHtml(snippet)}</span>` : '',
     `</div><div data-role="row-buttons">`,
-    `<button type="button"${attr('data-action', 'message.toggleRead')}${id}${attr('title', t(row.unread ? 'messageList.markRead' : 'messageList.markUnread'))}></button>`,
-    `<button type="button"${attr('data-action', 'message.archive')}${id}${attr('title', t('messageList.archive'))}></button>`,
-    `<button type="button"${attr('data-action', 'message.delete')}${id}${attr('title', t('messageList.delete'))}></button>`,
+    `<button type="button"${attr('data-action', 'message.toggleRead')}${id}${label(t(row.unread ? 'messageList.markRead' : 'messageList.markUnread'))}></button>`,
+    `<button type="button"${attr('data-action', 'message.archive')}${id}${label(t('messageList.archive'))}></button>`,
+    `<button type="button"${attr('data-action', 'message.delete')}${id}${label(t('messageList.delete'))}></button>`,
     `</div></li>`,
   ].join('');
 }
@@ -515,7 +519,7 @@ export function messageListView(model: MessageListModel, view: ListViewContext):
   parts.push(`</ul>`);
   if (o.moreCount > 0)
     parts.push(
-      `<button type="button" data-action="messageList.showMore">${escapeHtml(t('messageList.showMore', { count: Math.min(o.moreCount, 500) }))}</button>`,
+      `<button type="button" data-action="messageList.showMore">${escapeHtml(t('messageList.showMore', { count: o.moreStep }))}</button>`,
     );
   parts.push(
     deleteConfirmation(list, view),

@@ -164,6 +164,8 @@ ${APP} [data-role="sort-menu"] { position: relative; }
 ${APP} [data-role="sort-menu"] > summary { cursor: default; font-size: var(--vd-fs-xs); }
 ${APP} [data-role="sort-menu"] > [role="menu"] {
   position: absolute;
+  /* Opens toward the list, whose edge would cut it. */
+  inset-inline-end: 0;
   z-index: var(--vd-dialog-z);
   display: grid;
   min-inline-size: 12rem;
