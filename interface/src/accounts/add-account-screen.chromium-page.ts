@@ -24,5 +24,6 @@ mountAddAccountScreen(
       String(values[n] ?? ''),
     ),
   { onAdded: (id) => added.push(id) },
+  { pop3: true },
 );
 Object.assign(window, { screenTest: { added, records: agent.records } });

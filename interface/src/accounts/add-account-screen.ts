@@ -3,7 +3,12 @@
 
 import type { RenderHost, SimpleEvent } from '../host/render-host.ts';
 import type { AccountFormValues } from './add-flows.ts';
-import { createAddImapFormController, renderAddImapForm, type T } from './add-imap-form.ts';
+import {
+  createAddImapFormController,
+  renderAddImapForm,
+  type AddImapFormOffer,
+  type T,
+} from './add-imap-form.ts';
 
 type Controller = ReturnType<typeof createAddImapFormController>;
 
@@ -14,9 +19,12 @@ export function mountAddAccountScreen(
   controller: Controller,
   t: T,
   events: { onAdded?: (accountId: string) => void; onCancel?: () => void } = {},
+  offer: AddImapFormOffer = {},
 ): () => void {
   const draw = () =>
-    host.scheduleRender(() => (host.innerHTML = renderAddImapForm(controller.getModel(), t)));
+    host.scheduleRender(
+      () => (host.innerHTML = renderAddImapForm(controller.getModel(), t, offer)),
+    );
   const unsubscribe = controller.subscribe(draw);
   draw();
 

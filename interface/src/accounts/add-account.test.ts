@@ -255,6 +255,9 @@ test(
 
       await form.testConnection();
       let html = renderAddImapForm(form.getModel(), t);
+      // POP3 is offered only where something relays it.
+      assert.doesNotMatch(html, /name="pop3"/);
+      assert.match(renderAddImapForm(form.getModel(), t, { pop3: true }), /name="pop3"/);
       assert.match(html, /Connexion réussie à la réception et à l’envoi\./);
       // The tested password is kept by the agent: the field is no longer required.
       assert.match(

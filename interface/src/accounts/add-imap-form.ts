@@ -70,8 +70,17 @@ function field(
   );
 }
 
+export interface AddImapFormOffer {
+  /** Whether the form offers fetching by POP3 (only where something relays it). */
+  pop3?: boolean;
+}
+
 /** The form `add-imap-account`; every value escaped. */
-export function renderAddImapForm(model: AddImapFormModel, t: T): string {
+export function renderAddImapForm(
+  model: AddImapFormModel,
+  t: T,
+  offer: AddImapFormOffer = {},
+): string {
   const mode = model.values.mode || 'implicit-tls';
   const option = (value: string, key: string) =>
     `<option value="${value}"${mode === value ? ' selected' : ''}>${escapeHtml(t(key))}</option>`;
@@ -84,9 +93,11 @@ export function renderAddImapForm(model: AddImapFormModel, t: T): string {
     FIELDS.slice(0, 4)
       .map((f) => field(model, t, f))
       .join('') +
-    `<label><input type="checkbox" name="pop3"${model.values.pop3 ? ' checked' : ''}> ${escapeHtml(t('imap.form.pop3.label'))}</label>` +
-    (model.values.pop3
-      ? `<label><input type="checkbox" name="pop3LeaveOnServer"${model.values.pop3LeaveOnServer !== false ? ' checked' : ''}> ${escapeHtml(t('imap.form.pop3LeaveOnServer.label'))}</label>`
+    (offer.pop3
+      ? `<label data-role="field-pop3"><input type="checkbox" name="pop3"${model.values.pop3 ? ' checked' : ''}> ${escapeHtml(t('imap.form.pop3.label'))}</label>`
+      : '') +
+    (offer.pop3 && model.values.pop3
+      ? `<label data-role="field-pop3LeaveOnServer"><input type="checkbox" name="pop3LeaveOnServer"${model.values.pop3LeaveOnServer !== false ? ' checked' : ''}> ${escapeHtml(t('imap.form.pop3LeaveOnServer.label'))}</label>`
       : '') +
     FIELDS.slice(4)
       .map((f) => field(model, t, f))

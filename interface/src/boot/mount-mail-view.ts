@@ -6,6 +6,7 @@
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { mountAddAccountScreen } from '../accounts/add-account-screen.ts';
 import { accountAgent } from '../accounts/add-flows.ts';
+import { discoverMailSettings } from '../accounts/discovery.ts';
 import { createAddImapFormController } from '../accounts/add-imap-form.ts';
 import {
   createAccountRegistry,
@@ -54,7 +55,7 @@ export function mountMailView(
   frame: Frame,
   options: MailViewOptions,
 ): MailView {
-  const { app, agent, journal, locale, t, plural, storage } = context;
+  const { app, doc, agent, journal, locale, t, plural, storage } = context;
   const { nav, mailView, panelView, panelContent, addAccountView, inbox, statusBar } = frame;
   const controller = createAppShellController({
     agent: agent ?? createAgentClient(createDemoAgent()),
@@ -109,7 +110,8 @@ export function mountMailView(
       agent: accountAgent(agent),
       registry,
       testConnection: (params) => agent.testConnection(params),
-      discover: async () => null,
+      // The page's own discovery: the built-in providers, without network.
+      discover: (email) => discoverMailSettings(email),
     });
     unmountAddForm = mountAddAccountScreen(formHost, form, t, {
       onAdded: (accountId) => void options.onAccountAdded(accountId),
@@ -134,13 +136,16 @@ export function mountMailView(
         locale: locale.getLocale(),
         now: new Date(),
       });
-    else
-      panelHost.innerHTML =
-        renderPanel(model.panel, t) +
-        (settingsPanel
-          ? `<button type="button" data-action="settings.accounts.add">${escapeHtml(t('accounts.setup.open'))}</button>`
-          : '');
-    showAddForm(settingsPanel && (addWanted || options.accounts().count === 0));
+    const addForm = settingsPanel && (addWanted || options.accounts().count === 0);
+    if (!mail)
+      // While the add form is open it is the whole screen: no placeholder card above it.
+      panelHost.innerHTML = addForm
+        ? `<h1 class="app-add-account-title">${escapeHtml(t('accounts.setup.open'))}</h1>`
+        : renderPanel(model.panel, t) +
+          (settingsPanel
+            ? `<button type="button" data-action="settings.accounts.add">${escapeHtml(t('accounts.setup.open'))}</button>`
+            : '');
+    showAddForm(addForm);
     setUnreadBadge(frame.shellWindow, model.mailUnread);
   };
   const schedule = (): void => navHost.scheduleRender(render);
@@ -226,6 +231,12 @@ export function mountMailView(
       'data-message-id': id,
     };
     controller.runListAction('message.drop', { getAttribute: (name) => values[name] ?? null });
+  });
+  // Escape closes the row menu.
+  doc.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || !controller.getList()?.getModel().contextMenu) return;
+    event.preventDefault();
+    controller.runListAction('messageList.closeContextMenu', { getAttribute: () => null });
   });
   inboxHost.addEventListener('contextmenu', (event) => {
     const row = event.target?.closest('li[data-component="message-row"]') ?? null;

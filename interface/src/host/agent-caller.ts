@@ -37,8 +37,22 @@ export class AgentCallError extends Error {
   }
 }
 
+/**
+ * Methods the agent lists but does not answer yet: calling them only fills
+ * its log with unknown-method failures, so the page holds them back and its
+ * callers take their no-answer path.
+ */
+export const UNANSWERED_AGENT_METHODS: ReadonlySet<string> = new Set([
+  'betaInterfaceProbes',
+  'betaDiagnosticsStatus',
+  'zortakInstallationIssuer',
+  'inventoryConfigure',
+]);
+
 export function createAgentCaller(bridge: ShellBridge): AgentCall {
   return async (method, params = {}) => {
+    if (UNANSWERED_AGENT_METHODS.has(method))
+      throw new AgentCallError(`méthode pas encore servie par l'agent local : ${method}`);
     try {
       return await bridge.invoke('agent_call', { method, params });
     } catch (error) {

@@ -1,6 +1,11 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { AgentCallError, agentErrorCode, createAgentCaller } from './agent-caller.ts';
+import {
+  AgentCallError,
+  agentErrorCode,
+  createAgentCaller,
+  UNANSWERED_AGENT_METHODS,
+} from './agent-caller.ts';
 import { createAgentClient } from './agent-client.ts';
 import { createAgentEvents, createAgentListeners } from './agent-events.ts';
 import { findShellBridge, type ShellBridge } from './shell-bridge.ts';
@@ -80,6 +85,14 @@ test('the agent caller answers results and turns text rejections into coded erro
     assert.deepEqual(error, { reason: 'x' });
     return true;
   });
+});
+
+test('methods the agent does not answer yet never reach it', async () => {
+  const shell = fakeShell((method) => ({ method }));
+  const call = createAgentCaller(shell.bridge);
+  for (const method of UNANSWERED_AGENT_METHODS)
+    await assert.rejects(call(method, {}), AgentCallError);
+  assert.deepEqual(shell.calls, []);
 });
 
 test('a folder subscription stopped before the answer never listens and still unsubscribes', async () => {

@@ -197,6 +197,40 @@ ${APP} .app-setup, ${APP} .app-panel-placeholder {
   background: var(--vd-bg-card);
   box-shadow: var(--vd-shadow-glass);
 }
+${APP} .app-add-account-title { max-inline-size: 40rem; margin: var(--vd-space-24) auto 0; font-size: var(--vd-fs-lg, 1.25rem); }
+${APP} .app-add-account { max-inline-size: 40rem; margin: var(--vd-space-16) auto var(--vd-space-40); }
+${APP} [data-form="add-imap-account"] {
+  display: grid;
+  grid-template-columns: repeat(6, minmax(0, 1fr));
+  gap: var(--vd-space-12) var(--vd-space-16);
+  padding: var(--vd-space-24);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-lg);
+  background: var(--vd-bg-card);
+  box-shadow: var(--vd-shadow-glass);
+}
+${APP} [data-form="add-imap-account"] > * { grid-column: 1 / -1; margin: 0; }
+${APP} [data-form="add-imap-account"] > label { display: grid; gap: var(--vd-space-4); align-content: start; }
+${APP} [data-form="add-imap-account"] > label > span:first-child { color: var(--vd-text-muted); font-size: var(--vd-fs-sm); }
+${APP} [data-form="add-imap-account"] > label:has(> input[type="checkbox"]) { display: flex; align-items: center; gap: var(--vd-space-8); }
+${APP} [data-form="add-imap-account"] :where(input:not([type="checkbox"]), select) {
+  box-sizing: border-box;
+  inline-size: 100%;
+  padding: var(--vd-space-6) var(--vd-space-8);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-xs);
+  background: var(--vd-bg);
+  color: var(--vd-text);
+  font: inherit;
+}
+${APP} [data-form="add-imap-account"] :is([data-role="field-username"], [data-role="field-password"]) { grid-column: span 3; }
+${APP} [data-form="add-imap-account"] :is([data-role="field-imapHost"], [data-role="field-smtpHost"]) { grid-column: span 4; }
+${APP} [data-form="add-imap-account"] :is([data-role="field-imapPort"], [data-role="field-smtpPort"]) { grid-column: span 2; }
+${APP} [data-form="add-imap-account"] [data-role="discovery"] { display: flex; align-items: center; gap: var(--vd-space-12); }
+${APP} [data-form="add-imap-account"] [data-role="discovery-status"] { margin: 0; color: var(--vd-text-muted); font-size: var(--vd-fs-sm); }
+${APP} [data-form="add-imap-account"] [data-role="test-message"]:empty { display: none; }
+${APP} [data-form="add-imap-account"] [data-role="field-error"] { color: var(--vd-danger-text); font-size: var(--vd-fs-sm); }
+${APP} [data-form="add-imap-account"] [data-role="actions"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-8); justify-content: flex-end; }
 ${APP} .vd-primary {
   padding: var(--vd-space-8) var(--vd-space-16);
   border: 0;
