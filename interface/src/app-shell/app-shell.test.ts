@@ -205,5 +205,32 @@ test('the unified view opens a row on its own account and remembers no folder', 
   assert.deepEqual(opened, [{ accountId: 'cab 1', messageId: 'm2' }]);
   assert.deepEqual(shown, []);
   assert.equal(c.runListAction('no.such.action', el({})), false);
+  // A row menu closes on a choice the list does not answer too.
+  c.runListAction('messageList.contextMenu', el({ 'data-message-id': 'c2|m1' }));
+  await until(() => c.getList()?.getModel().contextMenu !== null, 'the menu opens');
+  assert.equal(c.runListAction('message.reply', el({ 'data-message-id': 'c2|m1' })), false);
+  await until(() => c.getList()?.getModel().contextMenu === null, 'the menu closes');
+  c.dispose();
+});
+
+test('an HTML-only message shows its text', async () => {
+  const agent = scriptedAgent({ a: { INBOX: numbered(1) } });
+  const c = shell(async (method, params) => {
+    if (method === 'listFolders') return [{ path: 'INBOX', name: 'INBOX', specialUse: 'inbox' }];
+    if (method === 'getMessage')
+      return {
+        subject: 'Résultats',
+        from: 'Labo',
+        date: '2026-06-02T00:00:00Z',
+        text: '',
+        html: '<html><head><style>p{color:red}</style></head><body><p>Bilan <b>normal</b>.</p></body></html>',
+        seen: true,
+      };
+    return agent.call(method, params);
+  });
+  await c.openMailbox({ shown: { id: 'a', name: 'A' }, accounts: [{ id: 'a', email: 'a@x' }] });
+  c.runListAction('message.select', el({ 'data-message-id': 'm1' }));
+  await until(() => c.getModel().selected !== null, 'the row opens');
+  assert.equal(c.getModel().selected?.text, 'Bilan normal .');
   c.dispose();
 });

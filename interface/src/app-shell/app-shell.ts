@@ -20,6 +20,7 @@ import { SORT_FIELDS } from '../message-list/sorting.ts';
 import { parseUnifiedId, UNIFIED_ACCOUNT } from '../message-list/summary.ts';
 import { messageListView } from '../message-list/view.ts';
 import { parseQuery } from '../mail/search-query.ts';
+import { htmlToText } from '../mail/text.ts';
 import { isEmptyCriteria } from '@voldrane/contract/search-criteria';
 
 export const PANELS = [
@@ -81,6 +82,8 @@ export interface AppShellModel {
   demo: boolean;
   /** The mailbox shown, or null for the account-setup view. */
   account: ShownAccount | null;
+  /** A mailbox (or the account-setup view) was chosen; before that the mail view stays empty. */
+  chosen: boolean;
   folders: FolderEntry[];
   folder: string;
   /** The folder list is being read. */
@@ -272,6 +275,8 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
       '</section>'
     );
   }
+  // Until the accounts are read, the first-run card would only flash before the mailbox.
+  if (!model.chosen) return '<section data-component="mailbox-pending" aria-busy="true"></section>';
   if (!model.account) {
     return (
       '<section class="app-setup" data-component="account-setup">' +
@@ -419,6 +424,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     panel: 'mail',
     demo: options.demo,
     account: null,
+    chosen: false,
     folders: [],
     folder: 'INBOX',
     loading: false,
@@ -519,7 +525,9 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
           from: text(answer.from),
           subject: text(answer.subject),
           date: text(answer.date),
-          text: text(answer.text),
+          // An HTML-only message shows its text until the reading pane draws HTML.
+          text:
+            text(answer.text) || (typeof answer.html === 'string' ? htmlToText(answer.html) : ''),
         },
       });
       if (answer.seen !== true && row.unread) {
@@ -600,7 +608,12 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         search(typeof typed === 'string' ? typed.trim() : '');
         return true;
       }
-      if (!current || !current.actions[action]) return false;
+      if (!current) return false;
+      if (!current.actions[action]) {
+        // Not the list's: the list still closes a menu left open (its own run does that).
+        if (current.getModel().contextMenu) void current.runAction(action, element, event);
+        return false;
+      }
       if (model.actionError) update({ actionError: null });
       const mine = generation;
       current.runAction(action, element, event).catch((error: unknown) => {
@@ -615,6 +628,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       update({
         ...NO_MAILBOX,
         account: target?.shown ?? null,
+        chosen: true,
         awaiting: false,
         loading: target !== null,
       });
@@ -671,7 +685,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       generation += 1;
       closeList();
       members = [];
-      update({ ...NO_MAILBOX, account: null, awaiting: true, loading: false });
+      update({ ...NO_MAILBOX, account: null, chosen: true, awaiting: true, loading: false });
     },
     showError(message) {
       update({ error: message, loading: false });

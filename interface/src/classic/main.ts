@@ -1,12 +1,17 @@
 // The classic script run before the module: the update banner, the system
 // colours, and the start-up health confirmation. Without the shell's bridge
-// it does nothing.
+// it only tells a page opened as a file what to do instead.
 
 import { findShellBridge } from '../host/shell-bridge.ts';
 import { installUpdateBanner } from '../update/update-banner.ts';
 import { installSystemColours } from '../theme/system-colours.ts';
+import { explainFileOpening } from './opened-as-file.ts';
 
 const HEALTH_CONFIRM_DELAY_MS = 3000;
+
+if (document.readyState === 'loading')
+  document.addEventListener('DOMContentLoaded', () => explainFileOpening(document));
+else explainFileOpening(document);
 
 const bridge = findShellBridge(window);
 if (bridge) {

@@ -50,3 +50,20 @@ test('a failed search empties the list and shows its text', async () => {
   assert.deepEqual(model.items, []);
   assert.equal(model.options.error, 'Compte agent inconnu ou non connecté : "acc".');
 });
+
+test('an action the list does not answer closes the row menu', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(3), ...emptyFolders } });
+  const { controller } = setup(agent);
+  await controller.load();
+  const id = controller.getModel().messageList.items[0]!.id;
+  await controller.runAction('messageList.contextMenu', el({ 'data-message-id': id }), {
+    clientX: 10,
+    clientY: 10,
+  });
+  assert.equal(controller.getModel().contextMenu?.id, id);
+  let emitted = 0;
+  controller.subscribe(() => emitted++);
+  await controller.runAction('message.reply', el({ 'data-message-id': id }));
+  assert.equal(controller.getModel().contextMenu, null);
+  assert.ok(emitted > 0);
+});

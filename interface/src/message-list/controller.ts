@@ -998,9 +998,15 @@ export class MessageListController {
   /** Runs an action by its `data-action` value; every action but the menu's closes the menu. */
   async runAction(name: string, element: ActionElement, event?: ActionEvent): Promise<void> {
     const action = this.actions[name];
-    if (!action) return;
-    if (name !== 'messageList.contextMenu' && name !== 'messageList.closeContextMenu')
+    if (name !== 'messageList.contextMenu' && name !== 'messageList.closeContextMenu') {
+      // Even an action the list does not answer leaves no menu open behind it.
+      if (!action && this.#contextMenu) {
+        this.#contextMenu = null;
+        this.#emit();
+      }
       this.#contextMenu = null;
+    }
+    if (!action) return;
     await action(element, event);
   }
 

@@ -22,6 +22,8 @@ export interface ListViewContext {
   now: Date;
   /** Tag keyword → display name and colour. */
   tagInfo?: (keyword: string) => { name: string; color: string } | null;
+  /** Whether replies and forwards can be written (the row menu offers them only then). */
+  canCompose?: boolean;
 }
 
 // Most texts of a row have nothing to escape: they are then taken as they are.
@@ -436,7 +438,7 @@ function contextMenu(model: MessageListModel, view: ListViewContext): string {
   const item = (action: string, key: string, extra = '') =>
     `<button type="button" role="menuitem"${attr('data-action', action)}${attr('data-message-id', row.id)}${extra}>${escapeHtml(t(key))}</button>`;
   const groups: string[][] = [];
-  if (row.count === 1 && !onChecked)
+  if (row.count === 1 && !onChecked && view.canCompose)
     groups.push([
       item('message.reply', 'messageList.reply'),
       item('message.replyAll', 'messageList.replyAll'),
