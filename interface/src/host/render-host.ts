@@ -410,7 +410,9 @@ export function createRenderHost(
     const sending = motion
       ? [...element.querySelectorAll<HTMLElement>('[data-motion="send"]')]
       : [];
-    const listScroll = element.querySelector(LIST_SCROLL)?.scrollTop ?? null;
+    const oldList = element.querySelector(LIST_SCROLL);
+    const listScroll = oldList?.scrollTop ?? null;
+    const listing = oldList?.getAttribute('data-listing') ?? null;
     const folderScroll = element.querySelector(FOLDER_SCROLL)?.scrollTop ?? null;
     const stayBefore = new Map<string, string>();
     for (const selector of STAYING) {
@@ -467,7 +469,9 @@ export function createRenderHost(
 
     // Scroll, focus and caret.
     const list = element.querySelector(LIST_SCROLL);
-    if (list && listScroll !== null && kept > 0) list.scrollTop = listScroll;
+    // Another folder or search opens at its top, even when it shares rows with the last.
+    if (list && listScroll !== null && kept > 0 && list.getAttribute('data-listing') === listing)
+      list.scrollTop = listScroll;
     const folders = element.querySelector(FOLDER_SCROLL);
     if (folders && folderScroll !== null) folders.scrollTop = folderScroll;
     if (editorFocus) restoreEditorFocus(element, editorFocus);

@@ -67,3 +67,20 @@ test('an action the list does not answer closes the row menu', async () => {
   assert.equal(controller.getModel().contextMenu, null);
   assert.ok(emitted > 0);
 });
+
+test('a message archived from search results leaves them, wherever the search meets it again', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(3), ...emptyFolders } });
+  const { controller } = setup(agent);
+  await controller.load();
+  await controller.showSearch({ text: 'subject' });
+  const ids = () => controller.getModel().messageList.items.map((r) => r.id);
+  assert.deepEqual(ids(), ['m1', 'm2', 'm3']);
+  await controller.runAction('message.archive', el({ 'data-message-id': 'm2' }));
+  // The moved copy in Archives still matches the words: it stays out of these results.
+  assert.deepEqual(ids(), ['m1', 'm3']);
+  await controller.refreshMessages();
+  assert.deepEqual(ids(), ['m1', 'm3']);
+  // A new search starts afresh.
+  await controller.showSearch({ text: 'subject 2' });
+  assert.equal(ids().length, 1);
+});

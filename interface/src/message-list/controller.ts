@@ -205,6 +205,12 @@ export class MessageListController {
   #messages: MessageSummary[] = [];
   #byId = new Map<string, MessageSummary>();
   #hidden = new Set<string>();
+  /**
+   * Messages the user moved out of the search shown (row ids and Message-IDs):
+   * kept out of its results, whether the search meets them again at their old
+   * place (not yet synchronised) or at their new one.
+   */
+  #leftSearch = new Set<string>();
   #filtered: MessageListItem[] = [];
   #shown: MessageListItem[] = [];
   /** Every row of the loaded messages, sorted, before any narrowing. */
@@ -350,6 +356,12 @@ export class MessageListController {
         list.#selectedId = value;
       },
       message: (id) => list.#byId.get(id),
+      leftSearch: (messages) => {
+        for (const m of messages) {
+          list.#leftSearch.add(m.id);
+          if (m.messageId) list.#leftSearch.add(`mid:${m.messageId}`);
+        }
+      },
       hide: (ids) => {
         for (const id of ids) list.#hidden.add(id);
       },
@@ -448,6 +460,7 @@ export class MessageListController {
 
   async showSearch(criteria: unknown | null): Promise<void> {
     this.#search = criteria;
+    this.#leftSearch.clear();
     this.#complete = false;
     this.#limit = FIRST_ROWS;
     this.#selection = NO_SELECTION;
@@ -477,11 +490,12 @@ export class MessageListController {
     try {
       let messages: MessageSummary[];
       if (this.#search !== null) {
-        messages = await searchAccounts(
-          this.#o.agent,
-          this.#shownAccounts(),
-          this.#search,
-          this.#unified,
+        messages = (
+          await searchAccounts(this.#o.agent, this.#shownAccounts(), this.#search, this.#unified)
+        ).filter(
+          (m) =>
+            !this.#leftSearch.has(m.id) &&
+            !(m.messageId && this.#leftSearch.has(`mid:${m.messageId}`)),
         );
       } else if (this.#unified) {
         const accounts = this.#shownAccounts().map((a) => ({

@@ -86,6 +86,8 @@ export interface ListCore {
   selection: Selection;
   selectedId: string | null;
   message(id: string): MessageSummary | undefined;
+  /** Keeps messages the user moved out of the search shown out of its results. */
+  leftSearch(messages: Iterable<MessageSummary>): void;
   hide(ids: Iterable<string>): void;
   unhide(ids: Iterable<string>): void;
   emit(): void;
@@ -295,6 +297,8 @@ export class ListOperations {
                 to: dest.get(t)!,
               });
           this.#offerUndo(batch);
+          if (core.searching)
+            core.leftSearch(targets.filter(({ t }) => outcome.done.includes(t)).map((x) => x.m));
           if ((operation === 'junk' || operation === 'notJunk') && core.prefs.junkModel) {
             this.#trainJunk(
               targets.filter(({ t }) => outcome.done.includes(t)).map((x) => x.m),

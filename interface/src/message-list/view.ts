@@ -22,6 +22,8 @@ export interface ListViewContext {
   now: Date;
   /** Tag keyword → display name and colour. */
   tagInfo?: (keyword: string) => { name: string; color: string } | null;
+  /** What the rows are (the folder or the search shown): another listing opens at its top. */
+  listing?: string;
   /** Whether replies and forwards can be written (the row menu offers them only then). */
   canCompose?: boolean;
 }
@@ -494,7 +496,9 @@ export function messageListView(model: MessageListModel, view: ListViewContext):
     parts.push(
       `<div data-role="bulk-bar"><span>${escapeHtml(t('messageList.bulk.checked', { count: o.selection.checkedIds.length }))}</span></div>`,
     );
-  parts.push(`<ul data-role="messages-pane-scroll" role="listbox" aria-multiselectable="true">`);
+  parts.push(
+    `<ul data-role="messages-pane-scroll" role="listbox" aria-multiselectable="true"${attr('data-listing', view.listing)}>`,
+  );
   // Waiting for the agent is the time to make the formatters the rows need.
   if (o.loading && list.items.length === 0) prepareListFormats(view.locale.language);
   const rows = rowMarkupScope(list, view);
