@@ -4,14 +4,13 @@
 
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { readdir, readFile, mkdir } from 'node:fs/promises';
-import { join, relative } from 'node:path';
+import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 import {
   launchChromium,
   makeTestCA,
-  serveFiles,
   startDovecot,
   startSmtpServer,
   tempDir,
@@ -19,121 +18,29 @@ import {
   type StaticServer,
 } from '@voldrane/testkit';
 import { startAgent } from '../../agent/src/testing.ts';
-import { buildInterface } from '../build.ts';
-
-const POLICY = [
-  "default-src 'self'",
-  "script-src 'self' 'wasm-unsafe-eval'",
-  "img-src 'self' data: https:",
-  "style-src 'self' 'unsafe-inline'",
-  "connect-src 'self'",
-  'frame-src http://127.0.0.1:7845',
-  "object-src 'none'",
-  "base-uri 'none'",
-].join('; ');
-
-const TYPES: Record<string, string> = {
-  html: 'text/html; charset=utf-8',
-  js: 'text/javascript',
-  css: 'text/css',
-};
-
-/** Where the screenshots go; looked at by hand after a change of look. */
-const SHOTS = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+import {
+  serveBuiltInterface,
+  SHOTS,
+  watchProblems,
+  withFakeShell,
+  type BuiltPage,
+} from './built-page.ts';
 
 let browser: Browser;
+let built: BuiltPage;
 let server: StaticServer;
-let cleanup: () => void;
 
 before(async () => {
-  const dir = tempDir('voldrane-ui-');
-  cleanup = dir.remove;
-  await buildInterface(dir.path);
-  const files: Record<
-    string,
-    { type: string; body: Uint8Array; headers?: Record<string, string> }
-  > = {};
-  const walk = async (folder: string): Promise<void> => {
-    for (const entry of await readdir(folder, { withFileTypes: true })) {
-      const full = join(folder, entry.name);
-      if (entry.isDirectory()) await walk(full);
-      else {
-        const ext = entry.name.split('.').pop() ?? '';
-        files[`/${relative(dir.path, full)}`] = {
-          type: TYPES[ext] ?? 'application/octet-stream',
-          body: await readFile(full),
-          ...(ext === 'html' ? { headers: { 'content-security-policy': POLICY } } : {}),
-        };
-      }
-    }
-  };
-  await walk(dir.path);
-  files['/'] = files['/index.html']!;
-  server = await serveFiles(files);
+  built = await serveBuiltInterface();
+  server = built.server;
   browser = await launchChromium();
   await mkdir(SHOTS, { recursive: true });
 });
 
 after(async () => {
   await browser?.close();
-  await server?.stop();
-  cleanup?.();
+  await built?.stop();
 });
-
-/** Every console error and refused resource of a page. */
-function watchProblems(page: Page): string[] {
-  const problems: string[] = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
-  });
-  page.on('pageerror', (error) => problems.push(error.message));
-  return problems;
-}
-
-type Agent = (method: string, params: any) => unknown;
-
-/** Installs a bridge object like the shell's, forwarding commands to Node. */
-async function withFakeShell(page: Page, agent: Agent, shell: Record<string, unknown> = {}) {
-  const commands: { command: string; args: any }[] = [];
-  await page.exposeFunction('__fakeShellInvoke', async (command: string, args: any) => {
-    commands.push({ command, args });
-    try {
-      if (command === 'agent_call') return { ok: (await agent(args.method, args.params)) ?? null };
-      return { ok: shell[command] ?? null };
-    } catch (error) {
-      return { error: typeof error === 'string' ? error : (error as Error).message };
-    }
-  });
-  await page.addInitScript(() => {
-    const listeners = new Map<string, Set<(m: { event: string; payload: unknown }) => void>>();
-    const call = (window as any).__fakeShellInvoke;
-    const bridge = {
-      invoke: async (command: string, args: unknown) => {
-        const answer = await call(
-          command,
-          args instanceof Uint8Array ? { bytes: args.length } : args,
-        );
-        if ('error' in answer) throw answer.error;
-        return answer.ok;
-      },
-      event: {
-        listen: async (
-          event: string,
-          handler: (m: { event: string; payload: unknown }) => void,
-        ) => {
-          if (!listeners.has(event)) listeners.set(event, new Set());
-          listeners.get(event)!.add(handler);
-          return () => listeners.get(event)?.delete(handler);
-        },
-      },
-    };
-    Object.defineProperty(window, '__VOLDRANE__', { value: bridge });
-    (window as any).__fakeEmit = (event: string, payload: unknown) => {
-      for (const handler of listeners.get(event) ?? []) handler({ event, payload });
-    };
-  });
-  return commands;
-}
 
 const rootToken = (page: Page, name: string) =>
   page.evaluate((n) => getComputedStyle(document.documentElement).getPropertyValue(n).trim(), name);
@@ -680,6 +587,8 @@ test(
       await form.getByRole('button', { name: 'Annuler' }).click();
       await inboxButton.waitFor();
       assert.equal(await form.count(), 0);
+      // The page called nothing the agent does not answer.
+      assert.doesNotMatch(agent.stderr(), /UnknownAgentMethodError|Méthode d'agent inconnue/);
     } finally {
       await page.close();
       agent.endInput();

@@ -1,0 +1,126 @@
+// The built interface served to headless Chromium under the window's content
+// security policy, and a bridge object like the shell's that forwards agent
+// calls to Node: what the page tests share.
+
+import { readdir, readFile } from 'node:fs/promises';
+import { join, relative } from 'node:path';
+import type { Page } from 'playwright-core';
+import { serveFiles, tempDir, type StaticServer } from '@voldrane/testkit';
+import { buildInterface } from '../build.ts';
+
+const POLICY = [
+  "default-src 'self'",
+  "script-src 'self' 'wasm-unsafe-eval'",
+  "img-src 'self' data: https:",
+  "style-src 'self' 'unsafe-inline'",
+  "connect-src 'self'",
+  'frame-src http://127.0.0.1:7845',
+  "object-src 'none'",
+  "base-uri 'none'",
+].join('; ');
+
+const TYPES: Record<string, string> = {
+  html: 'text/html; charset=utf-8',
+  js: 'text/javascript',
+  css: 'text/css',
+};
+
+/** Where the screenshots go; looked at by hand after a change of look. */
+export const SHOTS = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+
+export interface BuiltPage {
+  server: StaticServer;
+  /** The folder the interface was built into. */
+  dir: string;
+  stop(): Promise<void>;
+}
+
+/** Builds the interface into a fresh folder and serves it; `stop` removes both. */
+export async function serveBuiltInterface(): Promise<BuiltPage> {
+  const dir = tempDir('voldrane-ui-');
+  await buildInterface(dir.path);
+  const files: Record<
+    string,
+    { type: string; body: Uint8Array; headers?: Record<string, string> }
+  > = {};
+  const walk = async (folder: string): Promise<void> => {
+    for (const entry of await readdir(folder, { withFileTypes: true })) {
+      const full = join(folder, entry.name);
+      if (entry.isDirectory()) await walk(full);
+      else {
+        const ext = entry.name.split('.').pop() ?? '';
+        files[`/${relative(dir.path, full)}`] = {
+          type: TYPES[ext] ?? 'application/octet-stream',
+          body: await readFile(full),
+          ...(ext === 'html' ? { headers: { 'content-security-policy': POLICY } } : {}),
+        };
+      }
+    }
+  };
+  await walk(dir.path);
+  files['/'] = files['/index.html']!;
+  const server = await serveFiles(files);
+  return {
+    server,
+    dir: dir.path,
+    stop: async () => {
+      await server.stop();
+      dir.remove();
+    },
+  };
+}
+
+/** Every console error and refused resource of a page. */
+export function watchProblems(page: Page): string[] {
+  const problems: string[] = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  page.on('pageerror', (error) => problems.push(error.message));
+  return problems;
+}
+
+export type Agent = (method: string, params: any) => unknown;
+
+/** Installs a bridge object like the shell's, forwarding commands to Node. */
+export async function withFakeShell(page: Page, agent: Agent, shell: Record<string, unknown> = {}) {
+  const commands: { command: string; args: any }[] = [];
+  await page.exposeFunction('__fakeShellInvoke', async (command: string, args: any) => {
+    commands.push({ command, args });
+    try {
+      if (command === 'agent_call') return { ok: (await agent(args.method, args.params)) ?? null };
+      return { ok: shell[command] ?? null };
+    } catch (error) {
+      return { error: typeof error === 'string' ? error : (error as Error).message };
+    }
+  });
+  await page.addInitScript(() => {
+    const listeners = new Map<string, Set<(m: { event: string; payload: unknown }) => void>>();
+    const call = (window as any).__fakeShellInvoke;
+    const bridge = {
+      invoke: async (command: string, args: unknown) => {
+        const answer = await call(
+          command,
+          args instanceof Uint8Array ? { bytes: args.length } : args,
+        );
+        if ('error' in answer) throw answer.error;
+        return answer.ok;
+      },
+      event: {
+        listen: async (
+          event: string,
+          handler: (m: { event: string; payload: unknown }) => void,
+        ) => {
+          if (!listeners.has(event)) listeners.set(event, new Set());
+          listeners.get(event)!.add(handler);
+          return () => listeners.get(event)?.delete(handler);
+        },
+      },
+    };
+    Object.defineProperty(window, '__VOLDRANE__', { value: bridge });
+    (window as any).__fakeEmit = (event: string, payload: unknown) => {
+      for (const handler of listeners.get(event) ?? []) handler({ event, payload });
+    };
+  });
+  return commands;
+}
