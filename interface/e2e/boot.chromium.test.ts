@@ -18,6 +18,7 @@ import {
   type StaticServer,
 } from '@voldrane/testkit';
 import { startAgent } from '../../agent/src/testing.ts';
+import { UNANSWERED_AGENT_METHODS } from '../src/boot/agent-caller.ts';
 import {
   serveBuiltInterface,
   SHOTS,
@@ -268,7 +269,8 @@ test('with the shell the page talks to the agent, follows its settings and shows
   assert.match((await page.textContent('[data-vd-status-bar]')) ?? '', /Beta channel/);
 
   const methods = commands.filter((c) => c.command === 'agent_call').map((c) => c.args.method);
-  assert.equal(methods[0], 'zortakInstallationIssuer');
+  // Nothing the agent does not answer yet is called.
+  for (const held of UNANSWERED_AGENT_METHODS) assert.ok(!methods.includes(held), held);
   const connect = commands.find((c) => c.args?.method === 'addAccount')?.args.params;
   assert.deepEqual(
     {
@@ -533,7 +535,12 @@ test(
         .click();
       const form = page.locator('form[data-form="add-imap-account"]');
       await form.waitFor();
-      assert.equal(await page.locator('section[data-panel="settings"]').count(), 1);
+      assert.equal(
+        await page
+          .locator('[data-action="app.panel"][data-panel="settings"][aria-current="page"]')
+          .count(),
+        1,
+      );
       await form.locator('input[name="displayName"]').fill('Cabinet Martin');
       await form.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
       await form.locator('input[name="username"]').fill(user.user);
