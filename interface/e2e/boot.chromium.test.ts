@@ -18,7 +18,7 @@ import {
   type StaticServer,
 } from '@voldrane/testkit';
 import { startAgent } from '../../agent/src/testing.ts';
-import { UNANSWERED_AGENT_METHODS } from '../src/boot/agent-caller.ts';
+import { UNANSWERED_AGENT_METHODS } from '../src/host/agent-caller.ts';
 import {
   serveBuiltInterface,
   SHOTS,
