@@ -39,6 +39,8 @@ export interface AgentProcess {
   exited(): Promise<{ code: number | null; signal: NodeJS.Signals | null }>;
   endInput(): void;
   kill(): void;
+  /** SIGKILL to the agent's whole process group, and waits for its end. */
+  crash(): Promise<void>;
 }
 
 async function until<T>(probe: () => T | undefined, timeoutMs: number, what: string): Promise<T> {
@@ -55,7 +57,12 @@ async function until<T>(probe: () => T | undefined, timeoutMs: number, what: str
 export function startAgent(env: NodeJS.ProcessEnv = {}): AgentProcess {
   const base = { ...process.env };
   for (const name of Object.keys(base)) if (name.startsWith('VOLDRANE_')) delete base[name];
-  const child = spawn(NODE, [AGENT_ENTRY], { env: { ...base, ...env }, stdio: 'pipe' });
+  // A group of its own, so that a test can stop it with anything it started, as a crash would.
+  const child = spawn(NODE, [AGENT_ENTRY], {
+    env: { ...base, ...env },
+    stdio: 'pipe',
+    detached: true,
+  });
   let out = '';
   let err = '';
   const parsed: Record<string, unknown>[] = [];
@@ -95,6 +102,14 @@ export function startAgent(env: NodeJS.ProcessEnv = {}): AgentProcess {
     endInput: () => child.stdin.end(),
     kill: () => {
       if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+    },
+    crash: async () => {
+      try {
+        process.kill(-child.pid!, 'SIGKILL');
+      } catch {
+        // already gone
+      }
+      await exit;
     },
   };
 }

@@ -2,7 +2,8 @@
 
 Usage: smtp-server.py PORT DIR CONFIG_JSON
 CONFIG_JSON: {"tls": "implicit"|"starttls", "cert": file, "key": file,
-              "users": {"name": "password"}, "refuse": [addresses], "size": bytes}
+              "users": {"name": "password"}, "refuse": [addresses], "size": bytes,
+              "dataReplyDelay": seconds to wait, message recorded, before accepting it}
 """
 import asyncio
 import json
@@ -47,6 +48,8 @@ class Recorder:
                 },
                 f,
             )
+        # Recorded but not yet answered: a client stopped now cannot know it was delivered.
+        await asyncio.sleep(config.get("dataReplyDelay", 0))
         return "250 2.0.0 Message accepted"
 
 

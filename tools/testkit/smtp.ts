@@ -13,6 +13,8 @@ export interface SmtpServerOptions {
   refuse?: string[];
   /** Size limit announced in EHLO. */
   size?: number;
+  /** Seconds between recording a message and answering its data. */
+  dataReplyDelay?: number;
 }
 
 export interface ReceivedMessage {
@@ -45,6 +47,7 @@ export async function startSmtpServer(options: SmtpServerOptions): Promise<Runni
     users: options.users ?? {},
     refuse: options.refuse ?? [],
     size: options.size,
+    dataReplyDelay: options.dataReplyDelay,
   });
   const server = await startServer({
     command: '/usr/bin/python3',

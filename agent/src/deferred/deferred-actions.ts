@@ -17,9 +17,10 @@ export interface SendPayload {
   /** The Message-ID of the message this one forwards (marked forwarded once sent). */
   forwardOf?: string;
   /**
-   * Set when an attempt failed in a way that leaves open whether the server
-   * took the message (a time-out after the data was sent): the next replay
-   * looks for it in Sent before sending again.
+   * Set durably before each attempt, cleared when the server refused the
+   * message or was never reached. Found set by a replay, it means an attempt
+   * may have delivered it (a cut connection, or an agent stopped mid-send):
+   * that replay looks for it in Sent, else holds it for the user.
    */
   uncertain?: boolean;
 }

@@ -177,13 +177,16 @@ async function replaySend(
     ...p.message,
     raw: p.message.raw !== undefined ? Buffer.from(p.message.raw, 'base64') : undefined,
   };
+  // Written before the first command goes out, so that an agent killed while
+  // the server takes the message finds the mark at its next start and does not
+  // send a second copy blindly.
+  session.queue.updatePayload(action.id, { ...p, uncertain: true });
   try {
     await sender.send(message);
   } catch (error) {
-    if (sendMayHaveReached(error)) {
-      session.queue.updatePayload(action.id, { ...p, uncertain: true });
-      throw new UncertainSendError();
-    }
+    if (sendMayHaveReached(error)) throw new UncertainSendError();
+    // The server answered, or was never reached: nothing was delivered.
+    session.queue.updatePayload(action.id, { ...p, uncertain: undefined });
     throw error;
   }
   if (message.raw === undefined) {

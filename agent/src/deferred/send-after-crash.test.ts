@@ -1,0 +1,108 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { makeTestCA, startDovecot, startSmtpServer, tempDir, writeMaildir } from '@voldrane/testkit';
+import { startAgent, type AgentProcess } from '../testing.ts';
+
+async function until<T>(probe: () => T | undefined | false, what: string, ms = 60_000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const found = probe();
+    if (found) return found;
+    if (Date.now() > deadline) throw new Error(`délai dépassé : ${what}`);
+    await new Promise((r) => setTimeout(r, 10));
+  }
+}
+
+test('an agent killed while the server takes a message does not send it again after its restart', async () => {
+  const ca = makeTestCA();
+  const { certFile, keyFile } = ca.issue('mail', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-crash-home-');
+  const data = tempDir('voldrane-crash-data-');
+  writeMaildir(home.path, 'martin', '', 1, () => ({
+    source: 'From: a@example.org\r\nSubject: bonjour\r\nMessage-ID: <m1@example.org>\r\n\r\nx\r\n',
+  }));
+  const dovecot = await startDovecot({
+    certFile,
+    keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+  // The message is recorded, then its acceptance waits: the agent is killed in between.
+  const smtp = await startSmtpServer({
+    tls: 'implicit',
+    certFile,
+    keyFile,
+    users: { martin: 'pw' },
+    dataReplyDelay: 5,
+  });
+  const key = randomBytes(32).toString('hex');
+  const env = {
+    VOLDRANE_AGENT_DATA_DIR: data.path,
+    VOLDRANE_AGENT_KEY_STDIN: '1',
+    NODE_EXTRA_CA_CERTS: ca.certFile,
+    DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/voldrane-bus',
+  };
+  let id = 0;
+  const call = async (agent: AgentProcess, method: string, params: unknown) => {
+    const n = ++id;
+    agent.request(n, method, params);
+    const reply = await agent.reply(n, 60_000);
+    if (reply.error) throw new Error(`${method} : ${JSON.stringify(reply.error)}`);
+    return reply.result as Record<string, unknown>;
+  };
+  const open = async (agent: AgentProcess) => {
+    agent.write(`${key}\n`);
+    const { ref } = await call(agent, 'setSecret', { value: 'pw' });
+    await call(agent, 'addAccount', {
+      accountId: 'crash',
+      fromAddress: 'martin@example.org',
+      endpoints: {
+        imapHost: '127.0.0.1',
+        imapPort: dovecot.imapsPort,
+        smtpHost: '127.0.0.1',
+        smtpPort: smtp.port,
+      },
+      tls: { mode: 'implicit-tls' },
+      username: 'martin',
+      passwordSecretRef: ref,
+    });
+  };
+  let first: AgentProcess | undefined;
+  let second: AgentProcess | undefined;
+  try {
+    first = startAgent(env);
+    await open(first);
+    first.request('envoi', 'sendMessage', {
+      accountId: 'crash',
+      message: { to: ['dr.lemoine@example.org'], subject: 'Compte rendu', body: 'Bonjour.' },
+    });
+    await until(() => smtp.received().length === 1, 'le message reçu par le serveur');
+    await first.crash();
+
+    second = startAgent(env);
+    await open(second);
+    // A mail check replays the queue, as the periodic one would.
+    await call(second, 'checkMail', { accountId: 'crash' });
+    let listed: Record<string, unknown>[] = [];
+    const deadline = Date.now() + 60_000;
+    while (Date.now() < deadline) {
+      listed = (await call(second, 'listPendingActions', { accountId: 'crash' })) as never;
+      if (listed.some((a) => typeof a.lastError === 'string')) break;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    assert.equal(listed.length, 1);
+    assert.match(String(listed[0]!.lastError), /^Envoi incertain/);
+    assert.equal(listed[0]!.subject, 'Compte rendu');
+    // Whatever the first attempt's fate, the server got one copy only.
+    assert.equal(smtp.received().length, 1);
+  } finally {
+    first?.kill();
+    second?.kill();
+    await smtp.stop();
+    await dovecot.stop();
+    home.remove();
+    data.remove();
+    ca.remove();
+  }
+});
