@@ -1,4 +1,6 @@
+import { statSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { basename } from 'node:path';
 
 // The binding's own typings are not reachable through its package exports:
 // the part of its interface this layer uses, declared here.
@@ -71,6 +73,22 @@ export function openEncrypted(path: string, key: string, cipher = 'sqlcipher'): 
   return db;
 }
 
+/** A store file that exists but holds no database: never taken for a new, empty store. */
+export class DamagedStoreError extends Error {
+  override name = 'DamagedStoreError';
+  constructor(file: string) {
+    super(`magasin endommagé : « ${file} » est vide (0 octet) alors qu'il avait été créé.`);
+  }
+}
+
+function emptyFile(path: string): boolean {
+  try {
+    return statSync(path).size === 0;
+  } catch {
+    return false;
+  }
+}
+
 /** The open database of one store, with its prepared statements kept for reuse. */
 export class SqlCipherDatabase {
   readonly db: Db;
@@ -78,6 +96,10 @@ export class SqlCipherDatabase {
 
   constructor(path: string, key: string, owner: string) {
     if (!key) throw new Error(`${owner} : clé de chiffrement vide, magasin refusé.`);
+    // A store's file holds its header from its first open on: an empty one
+    // lost its content (truncated, a failed copy), and opening it would start
+    // afresh over the user's data.
+    if (emptyFile(path)) throw new DamagedStoreError(basename(path));
     this.db = openEncrypted(path, key);
     try {
       this.db.pragma('journal_mode = WAL');
