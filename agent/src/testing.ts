@@ -16,6 +16,7 @@ import {
   createMemoryStoresFactory,
   createSqlCipherStoresFactory,
   type AccountStores,
+  type AccountStoresFactory,
 } from './stores/account-files.ts';
 import { memoryStores, type AgentStores } from './stores/index.ts';
 import { MemorySecretStore } from './stores/secrets.ts';
@@ -218,6 +219,8 @@ export interface SyncedAccountOptions {
   /** Hears every event of the agent. */
   onEvent?: (event: string, payload: unknown) => void;
   log?: (line: string) => void;
+  /** The account's stores; in memory by default. */
+  stores?: AccountStoresFactory;
 }
 
 /**
@@ -231,7 +234,7 @@ export async function openSyncedAccount(
   let done!: () => void;
   const synced = new Promise<void>((resolve) => (done = resolve));
   const manager = new MailSessionManager({
-    stores: createMemoryStoresFactory(),
+    stores: options.stores ?? createMemoryStoresFactory(),
     events: agentEvents((event, payload) => {
       options.onEvent?.(event, payload);
       if (

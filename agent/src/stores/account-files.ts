@@ -1,13 +1,14 @@
 import { mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import type { LogLine } from './database.ts';
+import { openOfflineCache } from './damaged-cache.ts';
 import { storeFileSize } from './files.ts';
 import {
   MemoryLocalMailboxStore,
   SqlCipherLocalMailboxStore,
   type LocalMailboxStore,
 } from './local-mailbox.ts';
-import { MemoryOfflineStore, SqlCipherOfflineStore, type OfflineStore } from './offline.ts';
+import { MemoryOfflineStore, type OfflineStore } from './offline.ts';
 import {
   MemorySearchIndexStore,
   SqlCipherSearchIndexStore,
@@ -57,7 +58,7 @@ export function createSqlCipherStoresFactory(
   mkdirSync(dataDir, { recursive: true });
   return (accountId) => {
     const files = accountStoreFiles(dataDir, accountId);
-    const offline = new SqlCipherOfflineStore(files.offline, key, log);
+    const offline = openOfflineCache(files.offline, key, log, accountId);
     let search: SqlCipherSearchIndexStore;
     try {
       search = new SqlCipherSearchIndexStore(files.search, key);

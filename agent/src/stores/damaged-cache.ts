@@ -1,0 +1,138 @@
+import { existsSync, renameSync } from 'node:fs';
+import { basename } from 'node:path';
+import { DamagedStoreError, openEncrypted, type Db, type LogLine } from './database.ts';
+import { SqlCipherOfflineStore } from './offline.ts';
+
+const DAMAGE_CODES = /^SQLITE_(CORRUPT|NOTADB)/;
+
+/** Whether an error says the file's bytes are damaged, as opposed to a refused access or a full disk. */
+export function isDamage(error: unknown): boolean {
+  if (error instanceof DamagedStoreError) return true;
+  const code = (error as { code?: unknown } | null)?.code;
+  return typeof code === 'string' && DAMAGE_CODES.test(code);
+}
+
+/** Reads every page of the file: a damaged page anywhere fails here, not later in a listing. */
+function checkWhole(store: SqlCipherOfflineStore): void {
+  const rows = store.database.db.pragma('quick_check') as { quick_check: string }[];
+  if (rows.length !== 1 || rows[0]!.quick_check !== 'ok') {
+    throw Object.assign(new Error(rows[0]?.quick_check ?? 'contrôle en échec'), {
+      code: 'SQLITE_CORRUPT',
+    });
+  }
+}
+
+interface ActionRow {
+  id: string;
+  type: string;
+  created_at: string;
+  attempts: number;
+  payload_json: string;
+}
+
+const ROW_STEPS_PAST_DAMAGE = 1_000;
+
+/**
+ * The waiting actions that can still be read from a damaged file. A table
+ * scan stops at the first bad page; walking by row id steps over it.
+ */
+function readableActions(path: string, key: string): ActionRow[] {
+  let db: Db | undefined;
+  try {
+    db = openEncrypted(path, key);
+    const columns = 'rowid AS n, id, type, created_at, attempts, payload_json';
+    try {
+      return db.prepare(`SELECT ${columns} FROM deferred_actions`).all() as ActionRow[];
+    } catch {
+      const next = db.prepare(
+        `SELECT ${columns} FROM deferred_actions WHERE rowid > ? ORDER BY rowid LIMIT 1`,
+      );
+      const rows: ActionRow[] = [];
+      let after = 0;
+      let misses = 0;
+      while (misses < ROW_STEPS_PAST_DAMAGE) {
+        try {
+          const row = next.get(after) as (ActionRow & { n: number }) | undefined;
+          if (!row) break;
+          rows.push(row);
+          after = row.n;
+          misses = 0;
+        } catch {
+          after++;
+          misses++;
+        }
+      }
+      return rows;
+    }
+  } catch {
+    return [];
+  } finally {
+    try {
+      db?.close();
+    } catch {
+      // nothing more to read from it
+    }
+  }
+}
+
+function setAside(path: string): string {
+  const stamp = new Date().toISOString().replace(/[:.]/g, '-');
+  const aside = `${path}.endommage-${stamp}`;
+  // The log and shared-memory files go with it: together they are what was on disk.
+  for (const suffix of ['-wal', '-shm', '']) {
+    if (existsSync(path + suffix)) renameSync(path + suffix, aside + suffix);
+  }
+  return aside;
+}
+
+/**
+ * Opens an account's offline cache. A damaged file holds only what the server
+ * has, plus the waiting actions: it is set aside under a new name (never
+ * deleted), a new cache starts empty and is filled again from the server, and
+ * the actions that could still be read wait in it as before.
+ */
+export function openOfflineCache(
+  path: string,
+  key: string,
+  log: LogLine,
+  accountId: string,
+): SqlCipherOfflineStore {
+  let damage: unknown;
+  try {
+    const store = new SqlCipherOfflineStore(path, key, log);
+    try {
+      checkWhole(store);
+      return store;
+    } catch (error) {
+      store.close();
+      throw error;
+    }
+  } catch (error) {
+    if (!isDamage(error)) throw error;
+    damage = error;
+  }
+  const actions = readableActions(path, key);
+  const aside = setAside(path);
+  const store = new SqlCipherOfflineStore(path, key, log);
+  const insert = store.database.statement(
+    'INSERT OR IGNORE INTO deferred_actions (id, type, created_at, attempts, payload_json) VALUES (?, ?, ?, ?, ?)',
+  );
+  let kept = 0;
+  store.database.transaction(() => {
+    for (const a of actions) {
+      if (typeof a.id !== 'string' || typeof a.payload_json !== 'string') continue;
+      try {
+        JSON.parse(a.payload_json);
+      } catch {
+        continue;
+      }
+      insert.run(a.id, a.type, a.created_at, a.attempts ?? 0, a.payload_json);
+      kept++;
+    }
+  });
+  const reason = damage instanceof Error ? damage.message : String(damage);
+  log(
+    `[magasin] cache hors ligne du compte "${accountId}" endommagé (${reason}) : mis de côté sous « ${basename(aside)} », reconstruit depuis le serveur, ${kept} action(s) en attente reprise(s)`,
+  );
+  return store;
+}
