@@ -136,3 +136,40 @@ test('the loop verdict tells blocking work from waiting', () => {
   for (let i = 0; i < 3_100; i++) monitor.record({ time: i, lag: 0 });
   assert.equal(monitor.size, 3_000);
 });
+
+test('a line over the bound gets an error under its id, and the next line is served', async () => {
+  const input = new PassThrough();
+  const output = new PassThrough();
+  const replies: Record<string, unknown>[] = [];
+  const logs: string[] = [];
+  output.on('data', (d: Buffer) =>
+    d
+      .toString()
+      .trim()
+      .split('\n')
+      .forEach((l) => replies.push(JSON.parse(l))),
+  );
+  const s = new AgentRpcLineServer(input, output, { log: (l) => logs.push(l), maxLineBytes: 1_000 });
+  s.method('sendMessage', () => ({ messageId: '<x@y>' }));
+  const big = JSON.stringify({
+    id: 'envoi-1',
+    method: 'sendMessage',
+    params: { message: { attachments: [{ dataBase64: 'QUJD'.repeat(2_000) }] } },
+  });
+  // The overlong line arrives in small pieces, the next request right behind it.
+  for (let at = 0; at < big.length; at += 700) input.write(big.slice(at, at + 700));
+  input.write(`\n{"id":2,"method":"sendMessage","params":{"message":{"subject":"é"}}}\n`);
+  await wait(50);
+  assert.deepEqual(replies, [
+    {
+      id: 'envoi-1',
+      error: {
+        message:
+          "Requête trop volumineuse : une ligne de plus de 1000 octets n'est pas lue (pièces jointes trop lourdes).",
+      },
+    },
+    { id: 2, result: { messageId: '<x@y>' } },
+  ]);
+  assert.deepEqual(logs, ['[sonde] sendMessage ÉCHEC 0 ms (RequestLineTooLongError)']);
+  s.close();
+});

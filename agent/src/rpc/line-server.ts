@@ -1,5 +1,4 @@
 import type { Readable, Writable } from 'node:stream';
-import { StringDecoder } from 'node:string_decoder';
 import { loopLag, type LoopLagMonitor } from './loop-lag.ts';
 import { errorName, loopVerdict, probeLine } from './probes.ts';
 
@@ -19,8 +18,28 @@ export const logToStderr: LogLine = (line) => {
   process.stderr.write(`${line}\n`);
 };
 
+export class RequestLineTooLongError extends Error {
+  override name = 'RequestLineTooLongError';
+  constructor(limit: number) {
+    super(
+      `Requête trop volumineuse : une ligne de plus de ${limit >= 1_048_576 ? `${Math.round(limit / 1_048_576)} Mio` : `${limit} octets`} n'est pas lue (pièces jointes trop lourdes).`,
+    );
+  }
+}
+
+/**
+ * The longest request line read: a message with 150 MiB of attachments, in
+ * base64 inside its JSON request, with room to spare.
+ */
+export const MAX_LINE_BYTES = 256 * 1_048_576;
+
+/** How much of an overlong line is kept to find its id and method. */
+const HEAD_BYTES = 4_096;
+
 export interface LineServerOptions {
   log?: LogLine;
+  /** Longest request line read; longer ones get an error reply. */
+  maxLineBytes?: number;
   /** Timing lines after every call ("[agent-trace …]"). */
   trace?: boolean;
   monitor?: LoopLagMonitor;
@@ -43,9 +62,13 @@ export class AgentRpcLineServer {
   readonly #log: LogLine;
   readonly #trace: boolean;
   readonly #monitor: LoopLagMonitor;
-  readonly #decoder = new StringDecoder('utf8');
   readonly #pendingProbes = new Map<NodeJS.Timeout, () => void>();
-  #buffer = '';
+  readonly #maxLineBytes: number;
+  /** The bytes of the line being received, in the chunks they came in. */
+  #pieces: Buffer[] = [];
+  #pending = 0;
+  /** Set while the rest of an overlong line is skipped: its first bytes. */
+  #overlong: Buffer | null = null;
   #closed = false;
   readonly #onData = (chunk: Buffer | string) => this.#receive(chunk);
 
@@ -55,6 +78,7 @@ export class AgentRpcLineServer {
     this.#log = options.log ?? logToStderr;
     this.#trace = options.trace ?? false;
     this.#monitor = options.monitor ?? loopLag;
+    this.#maxLineBytes = options.maxLineBytes ?? MAX_LINE_BYTES;
     this.#monitor.start();
     input.on('data', this.#onData);
   }
@@ -92,14 +116,58 @@ export class AgentRpcLineServer {
     return text;
   }
 
+  /**
+   * Only the new bytes are searched for the line end (a line feed is never
+   * part of a longer UTF-8 character), and a line is joined once, when it
+   * ends: the time is linear in its size however many chunks bring it.
+   */
   #receive(chunk: Buffer | string): void {
-    this.#buffer += typeof chunk === 'string' ? chunk : this.#decoder.write(chunk);
+    let bytes = typeof chunk === 'string' ? Buffer.from(chunk, 'utf8') : chunk;
     let end: number;
-    while ((end = this.#buffer.indexOf('\n')) >= 0) {
-      const line = this.#buffer.slice(0, end).trim();
-      this.#buffer = this.#buffer.slice(end + 1);
-      if (line) void this.#handleLine(line);
+    while ((end = bytes.indexOf(0x0a)) >= 0) {
+      this.#take(bytes.subarray(0, end));
+      const line = this.#overlong ? null : Buffer.concat(this.#pieces, this.#pending);
+      if (this.#overlong) this.#refuseOverlong(this.#overlong);
+      this.#pieces = [];
+      this.#pending = 0;
+      this.#overlong = null;
+      bytes = bytes.subarray(end + 1);
+      if (line) {
+        const text = line.toString('utf8').trim();
+        if (text) void this.#handleLine(text);
+      }
     }
+    this.#take(bytes);
+  }
+
+  #take(bytes: Buffer): void {
+    if (bytes.length === 0 || this.#overlong) return;
+    if (this.#pending + bytes.length > this.#maxLineBytes) {
+      const pieces = [...this.#pieces, bytes];
+      this.#overlong = Buffer.concat(pieces, Math.min(HEAD_BYTES, this.#pending + bytes.length));
+      this.#pieces = [];
+      this.#pending = 0;
+      return;
+    }
+    this.#pieces.push(bytes);
+    this.#pending += bytes.length;
+  }
+
+  /** The line is not read; its id, found in its first bytes, gets the reason. */
+  #refuseOverlong(head: Buffer): void {
+    const text = head.toString('utf8');
+    const id = /^\s*\{\s*"id"\s*:\s*("(?:[^"\\]|\\.)*"|-?\d+(?:\.\d+)?)/.exec(text)?.[1];
+    const method = /"method"\s*:\s*"([A-Za-z0-9_.-]{1,80})"/.exec(text)?.[1] ?? 'inconnue';
+    const error = new RequestLineTooLongError(this.#maxLineBytes);
+    this.#log(`[sonde] ${method} ÉCHEC 0 ms (${error.name})`);
+    if (id === undefined) return;
+    let parsed: unknown;
+    try {
+      parsed = JSON.parse(id);
+    } catch {
+      return;
+    }
+    this.#write({ id: parsed, error: { message: error.message } });
   }
 
   async #handleLine(line: string): Promise<void> {
