@@ -29,10 +29,11 @@ function decodeUtf8ByteByByte(bytes: Uint8Array): string {
   while (i < n) {
     const b = bytes[i]!;
     if (b < 0x80) {
-      // Runs of ASCII go through in one piece.
+      // Runs of ASCII go through in one piece, decoded without spreading
+      // them into arguments: a long run would overflow the call stack.
       let j = i + 1;
       while (j < n && bytes[j]! < 0x80) j++;
-      out += String.fromCharCode(...bytes.subarray(i, j));
+      out += decodeLatin1(bytes.subarray(i, j));
       i = j;
       continue;
     }

@@ -33,6 +33,18 @@ test('charsets: tolerant UTF-8, Latin-1 and Windows-1252 byte for byte', () => {
   assert.equal(decodeCharset(Buffer.from([0x82, 0xa0]), 'shift_jis'), 'あ');
 });
 
+test('a long utf-8 body with one Latin-1 byte opens, all of it', () => {
+  const source = Buffer.concat([
+    Buffer.from('Content-Type: text/plain; charset=utf-8\r\nSubject: Bilan\r\n\r\n'),
+    Buffer.from('Compte rendu. '.repeat(13_000)),
+    Buffer.from([0xe9]),
+    Buffer.from(' fin.\r\n'),
+  ]);
+  const text = parseMessage(source).text!;
+  assert.equal(text.length, 13_000 * 14 + 8);
+  assert.ok(text.endsWith('é fin.\r\n'));
+});
+
 test('encoded words and file names', () => {
   assert.equal(
     decodeEncodedWords('=?utf-8?q?R=C3=A9sul?= =?utf-8?b?dGF0cw==?= ok'),

@@ -44,6 +44,10 @@ test('address lists: comments, quotes, groups and encoded names', () => {
   assert.equal(visibleSender('From: a@x.fr\r\nSender: A@X.FR'), null);
 });
 
+test('a hostile domain label decodes without overflowing the stack', () => {
+  assert.equal(addressDomain(`x@xn--${'a'.repeat(200_000)}-.fr`), `${'a'.repeat(200_000)}.fr`);
+});
+
 test('sender warnings', () => {
   assert.equal(misleadingName('"service@mabanque.fr" <hook@evil.example>'), 'service@mabanque.fr');
   assert.equal(misleadingName('"support@x.fr" <support@x.fr>'), null);

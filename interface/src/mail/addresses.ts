@@ -159,7 +159,10 @@ export function punycodeDecode(input: string): string | null {
     output.splice(i, 0, n);
     i++;
   }
-  return String.fromCodePoint(...output);
+  // One by one: spreading a hostile label's code points as arguments overflows the stack.
+  let text = '';
+  for (const cp of output) text += String.fromCodePoint(cp);
+  return text;
 }
 
 /** The domain of an address: after the last "@", lower case, IDNA labels decoded. */

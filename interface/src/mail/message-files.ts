@@ -192,7 +192,8 @@ export function readLocalFolders(
       }
       const read = readMbox(file.bytes);
       if (!read.length) result.skipped.push(file.name);
-      messages.push(...read);
+      // Not spread as arguments: an archive of many small messages would overflow the stack.
+      for (const message of read) messages.push(message);
     }
     if (messages.length) result.folders.push({ path: folder.path, messages });
   }

@@ -10,6 +10,8 @@ test('modified UTF-7 and new tag keywords', () => {
     ['😀', '&2D3eAA-'],
   ];
   for (const [text, encoded] of cases) assert.equal(encodeModifiedUtf7(text), encoded);
+  // A long run of non-ASCII text is encoded whole, without overflowing the stack.
+  assert.equal(encodeModifiedUtf7('é'.repeat(100_000)), `&${'AOkA6QDp'.repeat(33_333)}AOk-`);
   assert.equal(keywordForNewTag('  Suivi Patient (urgent) ', []), 'suivi_patient__urgent_');
   assert.equal(keywordForNewTag('Résultats', []), 'r&AOk-sultats');
   assert.equal(keywordForNewTag('$label1', []), '_label1');

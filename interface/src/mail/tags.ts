@@ -18,9 +18,11 @@ export function encodeModifiedUtf7(text: string): string {
     if (!pending.length) return;
     const bytes: number[] = [];
     for (const unit of pending) bytes.push(unit >> 8, unit & 0xff);
+    let binary = '';
+    for (const b of bytes) binary += String.fromCharCode(b);
     out +=
       '&' +
-      btoa(String.fromCharCode(...bytes))
+      btoa(binary)
         .replace(/=+$/, '')
         .replace(/\//g, ',') +
       '-';
