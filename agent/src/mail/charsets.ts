@@ -103,3 +103,19 @@ export function decodeCharset(bytes: Uint8Array, charset: string | undefined): s
     return decodeUtf8Tolerant(bytes);
   }
 }
+
+const UTF8_LABELS = new Set(['', 'us-ascii', 'ascii', 'utf-8', 'utf8']);
+
+/**
+ * Raw 8-bit header text (older mailers send it without encoded words): UTF-8
+ * when it is valid UTF-8, else the message's declared charset, else
+ * Windows-1252, which those mailers nearly always meant.
+ */
+export function decodeHeaderBytes(bytes: Uint8Array, declaredCharset?: string): string {
+  try {
+    return STRICT_UTF8.decode(bytes);
+  } catch {
+    const label = (declaredCharset ?? '').trim().toLowerCase();
+    return decodeCharset(bytes, UTF8_LABELS.has(label) ? 'windows-1252' : label);
+  }
+}

@@ -28,6 +28,7 @@ import {
   type Priority,
 } from './message-headers.ts';
 import { decodeBase64Loose, decodeQuotedPrintable, readHeaders } from './mime.ts';
+import { envelopeAddresses, envelopeSubject } from './envelope-text.ts';
 import { previewFromHtml, previewFromText } from './preview.ts';
 import { startsWithTls, tlsOptions, type TlsContext, type TlsPolicy } from './tls-policy.ts';
 import type { Voting } from './voting.ts';
@@ -73,6 +74,12 @@ export class ImapFolderRefusedError extends Error {
 }
 
 const ENVELOPE_HEADERS = [
+  // Read again from the bytes when the envelope's text is not UTF-8.
+  'Subject',
+  'From',
+  'To',
+  'Cc',
+  'Content-Type',
   'References',
   'Disposition-Notification-To',
   'X-Priority',
@@ -649,10 +656,10 @@ export class ImapConnection {
       messageId: env.messageId ?? null,
       inReplyTo: env.inReplyTo ?? null,
       references: (headers.get('references') ?? '').match(/<[^<>\s]+>/g) ?? [],
-      subject: env.subject ?? '',
-      from: addressList(env.from)[0] ?? '',
-      to: addressList(env.to),
-      cc: addressList(env.cc),
+      subject: envelopeSubject(env.subject, headers),
+      from: envelopeAddresses(env.from, headers.get('from'))[0] ?? '',
+      to: envelopeAddresses(env.to, headers.get('to')),
+      cc: envelopeAddresses(env.cc, headers.get('cc')),
       bcc: addressList(env.bcc),
       date: date.toISOString(),
       receivedAt: new Date(m.internalDate ?? date).toISOString(),

@@ -1,5 +1,5 @@
 // Kept apart from the page's MIME module: the agent reads raw messages from servers as bytes for its cache and search; the page builds read receipts and reads message files (.eml, .mbox).
-import { decodeCharset, decodeUtf8Tolerant } from './charsets.ts';
+import { decodeCharset, decodeHeaderBytes } from './charsets.ts';
 
 /**
  * The agent's own MIME reader. It works on the message's bytes: a raw
@@ -54,9 +54,31 @@ export function splitHeaderBlock(source: Uint8Array | string): { header: Buffer;
   return { header: bytes, body: Buffer.alloc(0) };
 }
 
+/** The charset the header block declares for the message, read without decoding the block. */
+function declaredCharset(header: Uint8Array): string | undefined {
+  const text = Buffer.from(header.buffer, header.byteOffset, header.byteLength).toString('latin1');
+  const type = /^content-type:[ \t]*((?:.*)(?:\r?\n[ \t].*)*)/im.exec(text)?.[1];
+  return type ? parseHeaderValue(type.replace(/\r?\n/g, '')).params.charset : undefined;
+}
+
+/** Header bytes as text, line by line, so that one raw 8-bit field does not change the others. */
+function headerText(header: Uint8Array): string {
+  const bytes = Buffer.from(header.buffer, header.byteOffset, header.byteLength);
+  if (!bytes.some((b) => b >= 0x80)) return bytes.toString('latin1');
+  const charset = declaredCharset(bytes);
+  const lines: string[] = [];
+  let start = 0;
+  for (let i = 0; i <= bytes.length; i++) {
+    if (i < bytes.length && bytes[i] !== 0x0a) continue;
+    lines.push(decodeHeaderBytes(bytes.subarray(start, i), charset));
+    start = i + 1;
+  }
+  return lines.join('\n');
+}
+
 /** Header fields in order, unfolded, names in lower case. */
 export function headerFields(header: Uint8Array | string): [name: string, value: string][] {
-  const text = typeof header === 'string' ? header : decodeUtf8Tolerant(header);
+  const text = typeof header === 'string' ? header : headerText(header);
   const unfolded = text.replace(/\r?\n(?=[ \t])/g, '');
   const fields: [string, string][] = [];
   for (const line of unfolded.split(/\r?\n/)) {

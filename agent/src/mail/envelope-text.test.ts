@@ -1,0 +1,71 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
+import { MessageTransport, openMessage } from '../messages/message-transport.ts';
+import { openSyncedAccount } from '../testing.ts';
+
+const latin1 = (text: string) => Buffer.from(text, 'latin1');
+
+test('raw 8-bit headers read with the declared charset, else Windows-1252; the source stays as it came', async () => {
+  const cases: { source: Buffer; subject: string; from: string }[] = [
+    {
+      // No charset declared: Windows-1252, as the mailers that write raw bytes mean it.
+      source: latin1(
+        "From: Dr L\xe9moine <lemoine@example.org>\r\nTo: martin@example.org\r\nSubject: R\xe9sultats d'\xe9chographie \x80\r\nMessage-ID: <m0@example.org>\r\nDate: Mon, 05 Jan 2026 10:00:00 +0000\r\n\r\nCi-joint.\r\n",
+      ),
+      subject: "Résultats d'échographie €",
+      from: 'Dr Lémoine <lemoine@example.org>',
+    },
+    {
+      // ISO-8859-15 declared: 0xA4 is the euro sign there, not "¤".
+      source: latin1(
+        'From: "Secr\xe9tariat" <accueil@example.org>\r\nSubject: Facture 50 \xa4\r\nMessage-ID: <m1@example.org>\r\nDate: Mon, 05 Jan 2026 11:00:00 +0000\r\nContent-Type: text/plain; charset=iso-8859-15\r\n\r\nMerci.\r\n',
+      ),
+      subject: 'Facture 50 €',
+      from: 'Secrétariat <accueil@example.org>',
+    },
+    {
+      // Valid UTF-8 stays UTF-8 whatever is declared.
+      source: Buffer.from(
+        'From: =?utf-8?q?Dr_=C3=89mile?= <emile@example.org>\r\nSubject: Compte rendu été\r\nMessage-ID: <m2@example.org>\r\nDate: Mon, 05 Jan 2026 12:00:00 +0000\r\nContent-Type: text/plain; charset=iso-8859-1\r\n\r\nx\r\n',
+      ),
+      subject: 'Compte rendu été',
+      from: 'Dr Émile <emile@example.org>',
+    },
+  ];
+  const ca = makeTestCA();
+  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-8bit-home-');
+  writeMaildir(home.path, 'martin', '', cases.length, (i) => ({ source: cases[i]!.source }));
+  const dovecot = await startDovecot({
+    certFile,
+    keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+  const manager = await openSyncedAccount({
+    accountId: 'octets',
+    fromAddress: 'martin@example.org',
+    username: 'martin',
+    password: 'pw',
+    imapsPort: dovecot.imapsPort,
+    anchor: ca.cert,
+  });
+  try {
+    const transport = new MessageTransport(manager.session('octets'));
+    const listed = transport.listMessages('INBOX');
+    for (const [i, c] of cases.entries()) {
+      const row = listed.find((m) => m.messageId === `<m${i}@example.org>`)!;
+      assert.deepEqual([row.subject, row.from], [c.subject, c.from]);
+      const opened = await openMessage(transport, row.id as string);
+      assert.equal(opened.subject, c.subject);
+      const { dataBase64 } = await transport.getRawMessage(row.id as string);
+      assert.deepEqual(Buffer.from(dataBase64, 'base64'), c.source);
+    }
+  } finally {
+    await manager.closeAll();
+    await dovecot.stop();
+    home.remove();
+    ca.remove();
+  }
+});

@@ -1,0 +1,39 @@
+import { displayAddress } from './addresses.ts';
+import { decodeEncodedWords, type Headers } from './mime.ts';
+
+// The server's envelope carries header text as the message had it; raw 8-bit
+// bytes in it (older mailers send Latin-1 without encoded words) reach us as
+// replacement characters. The same fields read from the header bytes, decoded
+// with the message's charset, stand in for them.
+
+const REPLACEMENT = '\uFFFD';
+
+export function envelopeSubject(subject: string | undefined, headers: Headers): string {
+  const text = subject ?? '';
+  const raw = headers.get('subject');
+  if (!text.includes(REPLACEMENT) || raw === undefined) return text;
+  return decodeEncodedWords(raw).replace(/[\u0000-\u001f\u007f]+/g, ' ');
+}
+
+/** The display name given to an address in a header value, quotes removed. */
+function nameBefore(value: string, address: string): string | null {
+  const at = value.toLowerCase().indexOf(`<${address.toLowerCase()}>`);
+  if (at < 0) return null;
+  const start = value.lastIndexOf(',', at) + 1;
+  const name = value.slice(start, at).trim();
+  return name.replace(/^"(.*)"$/s, '$1').replace(/\\(.)/g, '$1');
+}
+
+export function envelopeAddresses(
+  list: { name?: string; address?: string }[] | undefined,
+  rawValue: string | undefined,
+): string[] {
+  const value = rawValue === undefined ? '' : decodeEncodedWords(rawValue);
+  return (list ?? [])
+    .map((a) => {
+      let name = a.name;
+      if (name?.includes(REPLACEMENT) && a.address) name = nameBefore(value, a.address) ?? name;
+      return displayAddress(name, a.address);
+    })
+    .filter(Boolean);
+}
