@@ -2,6 +2,7 @@ import { tagKeyword } from '@voldrane/contract/tag-keywords';
 import type { MessageFlags } from '../mail/keywords.ts';
 import { yieldToLoop } from '../stores/database.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
+import { optionalLimit, requireObject } from '../methods/params.ts';
 import {
   isEmptyCriteria,
   isValidMessageId,
@@ -527,8 +528,8 @@ export async function searchMessages(
   rawCriteria: unknown,
   limit: unknown,
 ): Promise<Record<string, unknown>[]> {
-  const criteria = normalizeCriteria(rawCriteria);
-  const max = typeof limit === 'number' && Number.isInteger(limit) && limit > 0 ? limit : null;
+  const criteria = normalizeCriteria(requireObject(rawCriteria, 'criteria', 'searchMessages'));
+  const max = optionalLimit(limit, 'limit', 'searchMessages') ?? null;
   return (await matching(session, criteria, max)).map(({ row, path }) => messageSummary(row, path));
 }
 

@@ -4,6 +4,7 @@ import { isValidFlagRequest } from '../mail/message-headers.ts';
 import { cleanVotingText, isValidVoting, outgoingOptions } from '../mail/voting.ts';
 import type { SendPayload } from '../deferred/deferred-actions.ts';
 import { isValidMessageId } from '@voldrane/contract/search-criteria';
+import { requireObject } from '../methods/params.ts';
 
 export class InvalidSenderAddressError extends Error {
   override name = 'InvalidSenderAddressError';
@@ -45,7 +46,7 @@ export function outgoingMessage(
   accountAddress: string,
   input: unknown,
 ): SendPayload['message'] {
-  const m = (typeof input === 'object' && input !== null ? input : {}) as Record<string, unknown>;
+  const m = requireObject(input, 'message', 'sendMessage');
   const from = typeof m.from === 'string' && m.from.trim() ? m.from.trim() : accountAddress;
   if (typeof m.from === 'string' && m.from.trim() && !ADDRESS.test(from))
     throw new InvalidSenderAddressError();

@@ -22,7 +22,7 @@ import { isValidMessageId } from '@voldrane/contract/search-criteria';
 import { PendingActionsOnFolderError } from '../deferred/deferred-actions.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import { AccountOfflineError } from '../sessions/errors.ts';
-import { requireText } from './params.ts';
+import { optionalLimit, optionalObject, requireText } from './params.ts';
 import { mailSessions, namedSession } from './services.ts';
 
 const transferKey = (accountId: string, path: string) => `${accountId}\n${path}`;
@@ -197,13 +197,11 @@ export const mailMethods: MethodModule = (context, define) => {
     );
   });
   define('listMessages', (params) => {
-    const options = (
-      typeof params.options === 'object' && params.options !== null ? params.options : {}
-    ) as Record<string, unknown>;
+    const options = optionalObject(params.options, 'options', 'listMessages');
     return new MessageTransport(session(params), context.log).listMessages(
       requireText(params, 'folder', 'listMessages'),
       {
-        limit: typeof options.limit === 'number' ? options.limit : undefined,
+        limit: optionalLimit(options.limit, 'options.limit', 'listMessages'),
         cursor: typeof options.cursor === 'string' ? options.cursor : undefined,
         messageId: typeof options.messageId === 'string' ? options.messageId : undefined,
       },
