@@ -9,6 +9,7 @@ import type { AgentContext, AgentHooks, Handler, MethodModule } from './catalogu
 import { agentEvents } from './catalogue/events.ts';
 import { folderRecord, readNamespaces, type FolderRecord } from './folders/folder-tree.ts';
 import type { Envelope } from './mail/imap-transport.ts';
+import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import { Chain, MailSession } from './sessions/mail-session.ts';
 import { MailSessionManager } from './sessions/manager.ts';
 import {
@@ -221,6 +222,7 @@ export interface SyncedAccountOptions {
   log?: (line: string) => void;
   /** The account's stores; in memory by default. */
   stores?: AccountStoresFactory;
+  customTags?: () => CustomTag[];
 }
 
 /**
@@ -246,6 +248,7 @@ export async function openSyncedAccount(
     openings: new AccountOpenings(),
     log: options.log ?? (() => {}),
     imap: { secrets, anchors: { igcSante: [options.anchor] } },
+    customTags: options.customTags,
   });
   await manager.addAccount({
     accountId: options.accountId,

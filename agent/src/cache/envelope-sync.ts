@@ -54,6 +54,8 @@ export interface SyncOptions {
   livePlaceholders?: () => Set<string>;
   /** The settings' custom tags; without them every valid tag keyword counts as a tag. */
   customTags?: CustomTag[];
+  /** Every message's keywords again, not only those changed since the last time (the tags changed). */
+  allFlags?: boolean;
 }
 
 /** Gives the event loop back once `every` ms have passed since the last time. */
@@ -128,7 +130,7 @@ export async function syncFolderEnvelopes(
   const known = cache.folderState(folder.id);
   const snapshot = await connection.fetchUidSnapshot(folder.path, {
     uidValidity: known?.uidValidity,
-    highestModseq: known?.highestModseq ?? undefined,
+    highestModseq: options.allFlags ? undefined : (known?.highestModseq ?? undefined),
   });
   result.neverSyncedBefore = !known;
   result.uidValidityChanged = Boolean(known && known.uidValidity !== snapshot.uidValidity);

@@ -3,7 +3,11 @@ import { trustAnchorsFromEnvironment } from '../mail/tls-policy.ts';
 import { MailSessionManager } from '../sessions/manager.ts';
 import type { PolicyKey } from '../settings/organization-policy.ts';
 import type { HttpsGet, IdentityAccess } from '../settings/policy-refresh.ts';
-import { createSettingsService, type SettingsService } from '../settings/settings-service.ts';
+import {
+  createSettingsService,
+  customTagsOf,
+  type SettingsService,
+} from '../settings/settings-service.ts';
 import { deleteAccountStoreFiles } from '../stores/index.ts';
 import { requireText } from './params.ts';
 
@@ -30,6 +34,7 @@ export const mailSessions = sharedService((context) => {
     log: context.log,
     imap: { secrets: context.stores.secrets, anchors: trustAnchorsFromEnvironment() },
     deleteAccountFiles: dataDir ? (id) => deleteAccountStoreFiles(dataDir, id) : undefined,
+    customTags: () => customTagsOf(context.stores.settings.getSettings()),
   });
   context.hooks.closeAccounts = () => manager.closeAll();
   context.onClose('rest', () => manager.closeAll());

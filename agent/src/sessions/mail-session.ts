@@ -1,3 +1,4 @@
+import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import { OfflineCache } from '../cache/offline-cache.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from '../messages/summaries.ts';
 import { DeferredQueue } from '../deferred/deferred-actions.ts';
@@ -92,6 +93,8 @@ export interface SessionOptions {
   hooks: SessionHooks;
   /** Agent-wide: one account's first synchronisation at a time. */
   firstSyncGate: Chain;
+  /** Read at each folder synchronisation, so that a change in the settings counts at once. */
+  customTags?: () => CustomTag[];
   log: LogLine;
   /** Numbers the accounts in the first-sync log lines. */
   firstSyncLogger?: (accountId: string, status: FirstSyncStatus) => void;
@@ -107,6 +110,7 @@ export class MailSession {
   #connection: SessionConnection | null = null;
   #lastConnection: SessionConnection | null = null;
   #closed = false;
+  readonly #tagsAtLastSync = new Map<string, string>();
   #workOffline: boolean;
   #deferredPending = false;
   #refused = false;
@@ -464,7 +468,15 @@ export class MailSession {
     const connection = this.#connection;
     const folder = this.tree.get(path);
     if (!connection || !folder || folder.selectable === false) return;
+    const customTags = this.#options.customTags?.();
+    // Tags changed in the settings since this folder's last synchronisation:
+    // every message's keywords are read again, so that its tags follow.
+    const tagsNow = JSON.stringify(customTags ?? null);
+    const tagsBefore = this.#tagsAtLastSync.get(folder.id);
+    this.#tagsAtLastSync.set(folder.id, tagsNow);
     const result = await syncFolderEnvelopes(connection, this.cache, folder, onProgress, {
+      customTags,
+      allFlags: tagsBefore !== undefined && tagsBefore !== tagsNow,
       leaving: () => this.queue.leavingUids(folder.id),
       flagsWaiting: () => this.queue.flagUids(folder.id),
       livePlaceholders: () =>

@@ -1,3 +1,4 @@
+import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import type { AgentEvents } from '../catalogue/events.ts';
 import type { AccountOpenings } from '../catalogue/accounts-opening.ts';
 import { imapConnector, type MailAccountConfig } from '../mail/connector.ts';
@@ -45,6 +46,8 @@ export interface ManagerOptions {
   deleteAccountFiles?: (accountId: string) => void;
   /** Connectors by protocol; "imap" is always there. */
   connectors?: Partial<Record<string, ProtocolConnector>>;
+  /** The settings' custom tags as they stand now; without them every valid keyword is a tag. */
+  customTags?: () => CustomTag[];
 }
 
 const text = (v: unknown): string | undefined => (typeof v === 'string' ? v : undefined);
@@ -173,6 +176,7 @@ export class MailSessionManager {
         readRights: connector.readRights?.bind(null, config),
         createSender: () => connector.createSender(config),
         firstSyncGate: this.#firstSyncGate,
+        customTags: this.#options.customTags,
         log: this.#options.log,
         firstSyncLogger: (id, status) => this.#logFirstSync(id, status),
         hooks: {

@@ -1,5 +1,10 @@
-import { normalizeCustomTags } from '@voldrane/contract/tag-keywords';
+import { normalizeCustomTags, type CustomTag } from '@voldrane/contract/tag-keywords';
 import type { Settings, SettingsStore } from '../stores/settings.ts';
+
+/** The user's custom tags, as the synchroniser tells tags from other keywords with them. */
+export function customTagsOf(settings: Settings): CustomTag[] {
+  return normalizeCustomTags((settings.tags as { custom?: unknown } | undefined)?.custom);
+}
 
 /** What decides whether the sessions must re-read their category tags. */
 export function customTagSignature(settings: Settings): string {
