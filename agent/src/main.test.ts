@@ -178,49 +178,60 @@ test('stores that do not open under the key stop the agent with a French line in
   }
 });
 
-test('an emptied or overwritten store stops the agent with the same line and stays on disk', { timeout: 120_000 }, async (t) => {
-  const cases: { file: string; damage: (path: string) => void }[] = [
-    { file: 'drafts.sqlite', damage: (path) => truncateSync(path, 0) },
-    { file: 'settings.sqlite', damage: (path) => truncateSync(path, 0) },
-    { file: 'accounts.sqlite', damage: (path) => writeFileSync(path, 'pas une base'.repeat(400)) },
-  ];
-  for (const c of cases) {
-    await t.test(c.file, async () => {
-      const dir = tempDir();
-      const key = newKey();
-      try {
-        const env = {
-          VOLDRANE_AGENT_DATA_DIR: dir.path,
-          VOLDRANE_AGENT_KEY_STDIN: '1',
-          ...NO_KEYRING,
-        };
-        const first = startAgent(env);
-        first.write(`${key}\n`);
-        first.request(1, 'draftSave', {
-          draft: { id: 'd1', updatedAt: '2026-01-05T10:00:00Z', fields: { subject: 'Compte rendu' } },
-        });
-        assert.deepEqual(await first.reply(1), { id: 1 });
-        first.endInput();
-        await first.exited();
-        const path = join(dir.path, c.file);
-        c.damage(path);
-        const size = statSync(path).size;
+test(
+  'an emptied or overwritten store stops the agent with the same line and stays on disk',
+  { timeout: 120_000 },
+  async (t) => {
+    const cases: { file: string; damage: (path: string) => void }[] = [
+      { file: 'drafts.sqlite', damage: (path) => truncateSync(path, 0) },
+      { file: 'settings.sqlite', damage: (path) => truncateSync(path, 0) },
+      {
+        file: 'accounts.sqlite',
+        damage: (path) => writeFileSync(path, 'pas une base'.repeat(400)),
+      },
+    ];
+    for (const c of cases) {
+      await t.test(c.file, async () => {
+        const dir = tempDir();
+        const key = newKey();
+        try {
+          const env = {
+            VOLDRANE_AGENT_DATA_DIR: dir.path,
+            VOLDRANE_AGENT_KEY_STDIN: '1',
+            ...NO_KEYRING,
+          };
+          const first = startAgent(env);
+          first.write(`${key}\n`);
+          first.request(1, 'draftSave', {
+            draft: {
+              id: 'd1',
+              updatedAt: '2026-01-05T10:00:00Z',
+              fields: { subject: 'Compte rendu' },
+            },
+          });
+          assert.deepEqual(await first.reply(1), { id: 1 });
+          first.endInput();
+          await first.exited();
+          const path = join(dir.path, c.file);
+          c.damage(path);
+          const size = statSync(path).size;
 
-        const second = startAgent(env);
-        second.write(`${key}\n{"id":2,"method":"draftList"}\n`);
-        assert.equal((await second.exited()).code, 1);
-        assert.match(
-          second.stderr(),
-          /magasins chiffrés illisibles \(clé erronée ou fichier endommagé\), arrêt de l'agent : /,
-        );
-        assert.deepEqual(second.messages(), []);
-        assert.equal(statSync(path).size, size);
-      } finally {
-        dir.remove();
-      }
-    });
-  }
-});
+          const second = startAgent(env);
+          second.write(`${key}\n{"id":2,"method":"draftList"}\n`);
+          assert.equal((await second.exited()).code, 1);
+          assert.match(
+            second.stderr(),
+            /magasins chiffrés illisibles \(clé erronée ou fichier endommagé\), arrêt de l'agent : /,
+          );
+          assert.deepEqual(second.messages(), []);
+          assert.equal(statSync(path).size, size);
+        } finally {
+          dir.remove();
+        }
+      });
+    }
+  },
+);
 
 test('SIGTERM stops the agent cleanly; trace mode reports calls and the clean stop', async () => {
   const agent = startAgent({ VOLDRANE_AGENT_TRACE: '1' });

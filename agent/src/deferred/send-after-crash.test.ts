@@ -1,7 +1,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { makeTestCA, startDovecot, startSmtpServer, tempDir, writeMaildir } from '@voldrane/testkit';
+import {
+  makeTestCA,
+  startDovecot,
+  startSmtpServer,
+  tempDir,
+  writeMaildir,
+} from '@voldrane/testkit';
 import { startAgent, type AgentProcess } from '../testing.ts';
 
 async function until<T>(probe: () => T | undefined | false, what: string, ms = 60_000) {

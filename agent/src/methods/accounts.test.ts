@@ -45,3 +45,33 @@ test('the iCloud password becomes one CalDAV/CardDAV secret; other accounts are 
     });
   }
 });
+
+test('asked again, the iCloud secret is rewritten in place: one copy per account', async () => {
+  const { stores, call } = methodGroups([accountsMethods]);
+  const save = (id: string, order: number, password: string) =>
+    stores.accounts.saveAccountRecord({
+      account: {
+        id,
+        email: `${id}@icloud.com`,
+        endpoints: { imapHost: 'imap.mail.me.com' },
+        auth: { kind: 'password', passwordSecretRef: stores.secrets.set(password) },
+      },
+      identity: {},
+      includeInUnifiedInbox: true,
+      specialFolderOverrides: {},
+      order,
+    });
+  const refOf = async (accountId: string) =>
+    ((await call('icloudDavCredentials', { accountId })) as { credentialsSecretRef: string })
+      .credentialsSecretRef;
+  save('jeanne', 0, 'ancien-mot');
+  const first = await refOf('jeanne');
+  assert.match(first, /^[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-a[0-9a-f]{3}-[0-9a-f]{12}$/);
+  // A new application password: the same reference now holds it.
+  save('jeanne', 0, 'nouveau-mot');
+  assert.equal(await refOf('jeanne'), first);
+  assert.equal(JSON.parse(stores.secrets.get(first)).password, 'nouveau-mot');
+  save('paul', 1, 'autre');
+  assert.notEqual(await refOf('paul'), first);
+  assert.equal(JSON.parse(stores.secrets.get(first)).password, 'nouveau-mot');
+});

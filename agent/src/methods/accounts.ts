@@ -1,5 +1,10 @@
 import type { MethodModule } from '../catalogue/context.ts';
-import { ICLOUD_SERVERS, NotAnICloudMailboxError, isICloudMailHost } from '../mail/icloud.ts';
+import {
+  ICLOUD_SERVERS,
+  NotAnICloudMailboxError,
+  icloudDavSecretRef,
+  isICloudMailHost,
+} from '../mail/icloud.ts';
 import { createConnectionTester } from '../mail/tester.ts';
 import {
   DEFAULT_TLS_POLICY,
@@ -89,7 +94,8 @@ export const accountsMethods: MethodModule = (context, define) => {
     const password = stores.secrets.get(account.auth.passwordSecretRef);
     const named = typeof account.auth.username === 'string' ? account.auth.username.trim() : '';
     const username = named || String(account.email ?? '');
-    const credentialsSecretRef = stores.secrets.set(JSON.stringify({ username, password }));
+    const credentialsSecretRef = icloudDavSecretRef(accountId);
+    stores.secrets.setAt(credentialsSecretRef, JSON.stringify({ username, password }));
     return { credentialsSecretRef, servers: { ...ICLOUD_SERVERS } };
   });
 

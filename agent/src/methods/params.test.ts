@@ -7,7 +7,7 @@ import { offlineSession } from '../testing.ts';
 import { optionalLimit, optionalObject } from './params.ts';
 
 test('a limit is a whole number from 1 to a million, or left out', () => {
-  const refused = "listMessages : options.limit (entier de 1 à 1000000) attendu.";
+  const refused = 'listMessages : options.limit (entier de 1 à 1000000) attendu.';
   for (const bad of [-5, 0, 'abc', 1.5, 1e12, Number.NaN, Infinity, true, {}])
     assert.throws(() => optionalLimit(bad, 'options.limit', 'listMessages'), { message: refused });
   for (const [given, taken] of [

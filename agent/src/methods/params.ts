@@ -6,14 +6,22 @@ export function requireText(params: Record<string, unknown>, name: string, metho
 }
 
 /** A parameter that must be a JSON object (not null, not a list). */
-export function requireObject(value: unknown, name: string, method: string): Record<string, unknown> {
+export function requireObject(
+  value: unknown,
+  name: string,
+  method: string,
+): Record<string, unknown> {
   if (typeof value !== 'object' || value === null || Array.isArray(value))
     throw new TypeError(`${method} : ${name} (objet) attendu.`);
   return value as Record<string, unknown>;
 }
 
 /** An object parameter that may be left out; anything else given in its place is refused. */
-export function optionalObject(value: unknown, name: string, method: string): Record<string, unknown> {
+export function optionalObject(
+  value: unknown,
+  name: string,
+  method: string,
+): Record<string, unknown> {
   return value === undefined || value === null ? {} : requireObject(value, name, method);
 }
 

@@ -149,7 +149,10 @@ test('a line over the bound gets an error under its id, and the next line is ser
       .split('\n')
       .forEach((l) => replies.push(JSON.parse(l))),
   );
-  const s = new AgentRpcLineServer(input, output, { log: (l) => logs.push(l), maxLineBytes: 1_000 });
+  const s = new AgentRpcLineServer(input, output, {
+    log: (l) => logs.push(l),
+    maxLineBytes: 1_000,
+  });
   s.method('sendMessage', () => ({ messageId: '<x@y>' }));
   const big = JSON.stringify({
     id: 'envoi-1',

@@ -12,6 +12,8 @@ export interface SecretStore {
   set(value: string): string;
   get(ref: string): string;
   replace(ref: string, value: string): void;
+  /** Keeps the value under a reference the caller chose, in place of what it held. */
+  setAt(ref: string, value: string): void;
   delete(ref: string): void;
   close(): void;
 }
@@ -44,6 +46,10 @@ export class SqlCipherSecretStore implements SecretStore {
       throw new SecretNotFoundError(`Secret introuvable pour la référence "${ref}".`);
   }
 
+  setAt(ref: string, value: string): void {
+    this.#db.run('INSERT OR REPLACE INTO secrets (ref, value) VALUES (?, ?)', ref, value);
+  }
+
   delete(ref: string): void {
     this.#db.run('DELETE FROM secrets WHERE ref = ?', ref);
   }
@@ -71,6 +77,10 @@ export class MemorySecretStore implements SecretStore {
 
   replace(ref: string, value: string): void {
     if (!this.#values.has(ref)) throw new SecretNotFoundError(`Secret introuvable : "${ref}".`);
+    this.#values.set(ref, value);
+  }
+
+  setAt(ref: string, value: string): void {
     this.#values.set(ref, value);
   }
 

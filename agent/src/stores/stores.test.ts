@@ -105,6 +105,9 @@ test(
     assert.equal(opensWithRawKey(path, key), false);
     const store = createSqlCipherSecretStore(dir, key);
     assert.equal(store.get('r1'), 'ancien');
+    store.setAt('r1', 'nouveau');
+    store.setAt('r2', 'deux');
+    assert.deepEqual([store.get('r1'), store.get('r2')], ['nouveau', 'deux']);
     store.close();
     assert.equal(opensWithRawKey(path, key), true);
     const db = openEncrypted(path, key);

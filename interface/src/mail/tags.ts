@@ -20,12 +20,7 @@ export function encodeModifiedUtf7(text: string): string {
     for (const unit of pending) bytes.push(unit >> 8, unit & 0xff);
     let binary = '';
     for (const b of bytes) binary += String.fromCharCode(b);
-    out +=
-      '&' +
-      btoa(binary)
-        .replace(/=+$/, '')
-        .replace(/\//g, ',') +
-      '-';
+    out += '&' + btoa(binary).replace(/=+$/, '').replace(/\//g, ',') + '-';
     pending = [];
   };
   for (let i = 0; i < text.length; i++) {
