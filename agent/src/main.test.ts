@@ -1,9 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
+import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startKeyring, tempDir } from '@voldrane/testkit';
+import { startKeyring, startSessionBus, tempDir } from '@voldrane/testkit';
 import { startAgent } from './testing.ts';
 
 const newKey = () => randomBytes(32).toString('hex');
@@ -90,8 +91,14 @@ test('the key line opens encrypted stores on disk; the data survives a restart',
   }
 });
 
-test('without a usable key line the agent says why and runs on memory stores', async (t) => {
-  const cases: { name: string; feed: (a: ReturnType<typeof startAgent>) => void; log: RegExp }[] = [
+test('without a usable key line the agent says why and takes the key itself', async (t) => {
+  const cases: {
+    name: string;
+    feed: (a: ReturnType<typeof startAgent>) => void;
+    log: RegExp;
+    /** Stores made under a key this agent cannot find any more. */
+    storesBefore?: boolean;
+  }[] = [
     {
       name: 'a request as first line',
       feed: (a) => a.request(1, 'setSecret', { value: 'x' }),
@@ -102,10 +109,17 @@ test('without a usable key line the agent says why and runs on memory stores', a
       feed: (a) => a.endInput(),
       log: /clé de la coque absente : dérivation par l'agent \(entrée fermée avant la clé de la coque\)/,
     },
+    {
+      name: 'stores there already, their key nowhere',
+      feed: (a) => a.request(1, 'setSecret', { value: 'x' }),
+      log: /première ligne sans clé de la coque/,
+      storesBefore: true,
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
       const dir = tempDir();
+      if (c.storesBefore) writeFileSync(join(dir.path, 'secrets.sqlite'), randomBytes(4096));
       const agent = startAgent({
         VOLDRANE_AGENT_DATA_DIR: dir.path,
         VOLDRANE_AGENT_KEY_STDIN: '1',
@@ -114,17 +128,27 @@ test('without a usable key line the agent says why and runs on memory stores', a
       try {
         c.feed(agent);
         await agent.logLine(c.log);
-        await agent.logLine(
-          /magasin de clés natif indisponible, poursuite sans persistance \(magasins en mémoire\)/,
-        );
-        await agent.logLine(/clé maîtresse aucune \(magasins en mémoire\)/);
-        if (c.name.startsWith('a request')) {
-          // The first line is still answered, from the memory twin.
+        if (c.storesBefore) {
+          // Nothing can be kept: the agent runs on memory and the window is told.
+          await agent.logLine(
+            /magasin de clés natif indisponible, poursuite sans persistance \(magasins en mémoire\)/,
+          );
+          await agent.logLine(/clé maîtresse aucune \(magasins en mémoire\)/);
           assert.deepEqual(await agent.reply(1), { id: 1, result: { ref: 'secret-1' } });
+          agent.request(2, 'keyStoreStatus');
+          const status = (await agent.reply(2)).result as { kind: string };
+          assert.equal(status.kind, 'memoire');
+          return;
+        }
+        await agent.logLine(/clé maîtresse gardée dans un fichier réservé à l'utilisateur/);
+        await agent.logLine(/clé maîtresse dérivée par l'agent/);
+        if (c.name.startsWith('a request')) {
+          const reply = await agent.reply(1);
+          assert.match((reply.result as { ref: string }).ref, /^[0-9a-f-]{36}$/);
         } else {
           assert.equal((await agent.exited()).code, 0);
         }
-        assert.equal(existsSync(join(dir.path, 'secrets.sqlite')), false);
+        assert.equal(existsSync(join(dir.path, 'agent.masterkey')), true);
       } finally {
         agent.kill();
         dir.remove();
@@ -147,7 +171,7 @@ test('a key line that never comes is given up after 5 s and early requests are k
       30_000,
     );
     agent.write('lue":"x"}}\n');
-    assert.deepEqual(await agent.reply(5), { id: 5, result: { ref: 'secret-1' } });
+    assert.match(((await agent.reply(5)).result as { ref: string }).ref, /^[0-9a-f-]{36}$/);
   } finally {
     agent.kill();
     dir.remove();
@@ -268,5 +292,63 @@ test('without a key line the agent takes its key from the keyring, the same at e
   } finally {
     dir.remove();
     await keyring.stop();
+  }
+});
+
+test('without a Secret Service the key waits in a file of the user, the window is told, and it moves into a keyring that appears later', async () => {
+  const bus = await startSessionBus({ secretService: false });
+  const dir = tempDir();
+  const keyFile = join(dir.path, 'agent.masterkey');
+  const record = { account: { id: 'acct-1', email: 'dr.martin@example.org' }, identity: {}, order: 0 };
+  try {
+    const env = { ...bus.env, VOLDRANE_AGENT_DATA_DIR: dir.path };
+    const first = startAgent(env);
+    first.request(1, 'saveAccountRecord', { record });
+    assert.deepEqual(await first.reply(1), { id: 1 });
+    first.request(2, 'keyStoreStatus');
+    const status = (await first.reply(2)).result as { kind: string; cause: string };
+    assert.equal(status.kind, 'fichier');
+    assert.match(status.cause, /secret-tool/);
+    assert.match(
+      await first.logLine(/trousseau du système/),
+      /trousseau du système \(Secret Service\) indisponible : clé maîtresse gardée dans un fichier réservé à l'utilisateur/,
+    );
+    assert.equal(statSync(keyFile).mode & 0o777, 0o600);
+    first.endInput();
+    assert.equal((await first.exited()).code, 0);
+    const key = Buffer.from(readFileSync(keyFile, 'utf8'), 'base64').toString('hex');
+    assert.ok(!first.stderr().includes(key));
+
+    // Still no keyring: what was saved is there at the next start.
+    const second = startAgent(env);
+    second.request(3, 'listAccountRecords');
+    const listed = (await second.reply(3)).result as { account: { id: string } }[];
+    assert.deepEqual(
+      listed.map((r) => r.account.id),
+      ['acct-1'],
+    );
+    second.endInput();
+    await second.exited();
+
+    // A keyring now answers: the key moves into it and the file goes.
+    await bus.startSecretService();
+    const third = startAgent(env);
+    third.request(4, 'listAccountRecords');
+    assert.equal(((await third.reply(4)).result as unknown[]).length, 1);
+    third.request(5, 'keyStoreStatus');
+    assert.deepEqual(await third.reply(5), { id: 5, result: null });
+    assert.match(await third.logLine(/déplacée/), /clé maîtresse déplacée dans le trousseau du système/);
+    assert.equal(existsSync(keyFile), false);
+    const stored = spawnSync(
+      'secret-tool',
+      ['lookup', 'service', 'eu.voldrane.agent.masterkey', 'account', 'agent'],
+      { env: bus.env, encoding: 'utf8' },
+    );
+    assert.equal(Buffer.from(stored.stdout, 'base64').toString('hex'), key);
+    third.endInput();
+    await third.exited();
+  } finally {
+    dir.remove();
+    await bus.stop();
   }
 });

@@ -4,7 +4,7 @@ import { isMainThread } from 'node:worker_threads';
 import { createAgentRpcServer, type AgentRpcServer } from './catalogue/server.ts';
 import { logToStderr, traceStamp, type LogLine } from './rpc/line-server.ts';
 import { readKeyLine } from './startup/key-line.ts';
-import { platformMasterKey } from './startup/master-key.ts';
+import { agentMasterKey, type KeyStoreNotice } from './startup/key-file.ts';
 import { surviveUnhandledRejections } from './startup/unhandled.ts';
 
 export { createAgentRpcServer, PRAVELON_FIRST_START_WAIT_MS } from './catalogue/server.ts';
@@ -23,7 +23,9 @@ const TRACE_WATCH_MS = 100;
 
 type KeySource = 'coque' | 'agent' | 'aucune';
 
-async function obtainKey(log: LogLine): Promise<{ key?: string; source: KeySource }> {
+async function obtainKey(
+  log: LogLine,
+): Promise<{ key?: string; source: KeySource; notice?: KeyStoreNotice }> {
   if (process.env.VOLDRANE_AGENT_KEY_STDIN === '1') {
     const line = await readKeyLine(process.stdin);
     if (line.kind === 'key') return { key: line.key, source: 'coque' };
@@ -36,14 +38,15 @@ async function obtainKey(log: LogLine): Promise<{ key?: string; source: KeySourc
     }
   }
   try {
-    const key = await platformMasterKey({ dataDir: process.env.VOLDRANE_AGENT_DATA_DIR! });
-    return { key, source: 'agent' };
+    const found = await agentMasterKey({ dataDir: process.env.VOLDRANE_AGENT_DATA_DIR! });
+    if (found.logLine) log(found.logLine);
+    return { key: found.key, source: 'agent', notice: found.notice };
   } catch (error) {
     const message = error instanceof Error ? error.message : String(error);
     log(
       `${PREFIX} magasin de clés natif indisponible, poursuite sans persistance (magasins en mémoire) : ${message}`,
     );
-    return { source: 'aucune' };
+    return { source: 'aucune', notice: { kind: 'memoire', cause: message } };
   }
 }
 
@@ -69,7 +72,9 @@ export async function runAgent(): Promise<void> {
 
   const dataDir = process.env.VOLDRANE_AGENT_DATA_DIR || undefined;
   const keyStarted = performance.now();
-  const { key, source } = dataDir ? await obtainKey(log) : { source: 'aucune' as const };
+  const { key, source, notice } = dataDir
+    ? await obtainKey(log)
+    : { source: 'aucune' as const, notice: undefined };
   const keyMs = Math.round(performance.now() - keyStarted);
 
   const diagnosticLog = process.env.VOLDRANE_DIAGNOSTIC_LOG;
@@ -79,6 +84,7 @@ export async function runAgent(): Promise<void> {
     agent = await createAgentRpcServer(process.stdin, process.stdout, {
       persistence: dataDir && key ? { dataDir, encryptionKey: key } : undefined,
       hub: { version: appVersion || '0' },
+      keyStore: notice,
       betaDiagnosticsLoop:
         diagnosticLog && appVersion
           ? {

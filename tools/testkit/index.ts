@@ -5,7 +5,14 @@ export {
   type RunningServer,
   type ServerSpec,
 } from './server.ts';
-export { startKeyring, startXvfb, type Keyring, type VirtualDisplay } from './session.ts';
+export {
+  startKeyring,
+  startSessionBus,
+  startXvfb,
+  type Keyring,
+  type SessionBus,
+  type VirtualDisplay,
+} from './session.ts';
 export { tempDir } from './temp.ts';
 export { startWebKitSession, type BrowserSession, type WebKitProgram } from './webdriver.ts';
 export { makeTestCA, type IssuedCertificate, type TestCA } from './tls.ts';

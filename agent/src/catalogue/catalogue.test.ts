@@ -8,9 +8,9 @@ import { DOMAIN_WRITE_METHODS, METHOD_NAMES } from './method-table.ts';
 import { createAgentRpcServer, wrapHandler } from './server.ts';
 import type { AgentHooks } from './context.ts';
 
-test('the method table names 221 distinct methods, the domain writes among them', () => {
-  assert.equal(METHOD_NAMES.length, 221);
-  assert.equal(new Set(METHOD_NAMES).size, 221);
+test('the method table names 222 distinct methods, the domain writes among them', () => {
+  assert.equal(METHOD_NAMES.length, 222);
+  assert.equal(new Set(METHOD_NAMES).size, 222);
   assert.equal(DOMAIN_WRITE_METHODS.size, 20);
   for (const name of DOMAIN_WRITE_METHODS) assert.ok(METHOD_NAMES.includes(name), name);
 });

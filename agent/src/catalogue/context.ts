@@ -1,4 +1,5 @@
 import type { LogLine } from '../rpc/line-server.ts';
+import type { KeyStoreNotice } from '../startup/key-file.ts';
 import type { AgentStores, Persistence } from '../stores/index.ts';
 import type { AccountOpenings } from './accounts-opening.ts';
 import type { BackgroundWork } from './background.ts';
@@ -13,6 +14,8 @@ export interface AgentRpcServerOptions {
   /** The AI hub's descriptor file and the version the agent gives itself. */
   hub?: { descriptorFile?: string; version?: string };
   betaDiagnosticsLoop?: { readLog: () => Promise<string>; appVersion: string };
+  /** What the window must say about the store key's keeping, when anything. */
+  keyStore?: KeyStoreNotice;
   /** Where log lines go; standard error by default. */
   log?: LogLine;
   trace?: boolean;

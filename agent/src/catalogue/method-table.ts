@@ -147,6 +147,7 @@ export const METHOD_GROUPS = {
     'betaInterfaceProbes',
     'betaDiagnosticsStatus',
     'clientFailure',
+    'keyStoreStatus',
   ],
   /** Settings and updates. */
   settingsUpdates: [

@@ -3,6 +3,7 @@ import { accountsMethods } from './accounts.ts';
 import { agendaMethods } from './agenda.ts';
 import { clinicalScheduledMethods } from './clinical-scheduled.ts';
 import { contactsMethods } from './contacts.ts';
+import { diagnosticsMethods } from './diagnostics.ts';
 import { draftsTemplatesMethods } from './drafts-templates.ts';
 import { identityMethods } from './identity.ts';
 import { mailMethods } from './mail.ts';
@@ -28,4 +29,5 @@ export const METHOD_GROUP_BODIES: MethodGroupBodies = {
   clinicalScheduled: clinicalScheduledMethods,
   agenda: agendaMethods,
   contacts: contactsMethods,
+  diagnostics: diagnosticsMethods,
 };

@@ -85,18 +85,19 @@ export function keyFromStoredValue(value: string): string {
   return hex;
 }
 
-function newKeyValue(): { base64: string; hex: string } {
+export function newKeyValue(): { base64: string; hex: string } {
   const bytes = randomBytes(MASTER_KEY_BYTES);
   const result = { base64: bytes.toString('base64'), hex: bytes.toString('hex') };
   bytes.fill(0);
   return result;
 }
 
-async function linuxKey(
+/** The key kept in the Secret Service, or null when it holds none. */
+export async function secretServiceLookup(
   service: string,
   account: string,
   env?: NodeJS.ProcessEnv,
-): Promise<string> {
+): Promise<string | null> {
   const found = await runTool('secret-tool', ['lookup', 'service', service, 'account', account], {
     env,
   });
@@ -110,17 +111,36 @@ async function linuxKey(
       `secret-tool lookup a échoué (${found.code}) : ${found.stderr.trim()}`,
     );
   }
-  const key = newKeyValue();
+  return null;
+}
+
+export async function secretServiceStore(
+  service: string,
+  account: string,
+  base64: string,
+  env?: NodeJS.ProcessEnv,
+): Promise<void> {
   const stored = await runTool(
     'secret-tool',
     ['store', `--label=VOLDRANE (${service})`, 'service', service, 'account', account],
-    { input: key.base64, env },
+    { input: base64, env },
   );
   if (stored.code !== 0) {
     throw new MasterKeyToolError(
       `secret-tool store a échoué (${stored.code}) : ${stored.stderr.trim()}`,
     );
   }
+}
+
+async function linuxKey(
+  service: string,
+  account: string,
+  env?: NodeJS.ProcessEnv,
+): Promise<string> {
+  const found = await secretServiceLookup(service, account, env);
+  if (found) return found;
+  const key = newKeyValue();
+  await secretServiceStore(service, account, key.base64, env);
   return key.hex;
 }
 
