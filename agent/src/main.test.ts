@@ -299,7 +299,11 @@ test('without a Secret Service the key waits in a file of the user, the window i
   const bus = await startSessionBus({ secretService: false });
   const dir = tempDir();
   const keyFile = join(dir.path, 'agent.masterkey');
-  const record = { account: { id: 'acct-1', email: 'dr.martin@example.org' }, identity: {}, order: 0 };
+  const record = {
+    account: { id: 'acct-1', email: 'dr.martin@example.org' },
+    identity: {},
+    order: 0,
+  };
   try {
     const env = { ...bus.env, VOLDRANE_AGENT_DATA_DIR: dir.path };
     const first = startAgent(env);
@@ -337,7 +341,10 @@ test('without a Secret Service the key waits in a file of the user, the window i
     assert.equal(((await third.reply(4)).result as unknown[]).length, 1);
     third.request(5, 'keyStoreStatus');
     assert.deepEqual(await third.reply(5), { id: 5, result: null });
-    assert.match(await third.logLine(/déplacée/), /clé maîtresse déplacée dans le trousseau du système/);
+    assert.match(
+      await third.logLine(/déplacée/),
+      /clé maîtresse déplacée dans le trousseau du système/,
+    );
     assert.equal(existsSync(keyFile), false);
     const stored = spawnSync(
       'secret-tool',

@@ -40,7 +40,9 @@ export interface SessionBus extends Keyring {
  * with `secretService` false no Secret Service answers on it until
  * `startSecretService`, as on a desktop without a keyring daemon.
  */
-export async function startSessionBus(options: { secretService?: boolean } = {}): Promise<SessionBus> {
+export async function startSessionBus(
+  options: { secretService?: boolean } = {},
+): Promise<SessionBus> {
   const folder = tempDir('voldrane-keyring-');
   const run = join(folder.path, 'run');
   mkdirSync(run);

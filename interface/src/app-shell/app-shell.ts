@@ -41,6 +41,7 @@ export const STATUS_LINES = [
   'update-exit-refused',
   'account-offline',
   'notifications-paused',
+  'key-store',
 ] as const;
 export type StatusLine = (typeof STATUS_LINES)[number];
 

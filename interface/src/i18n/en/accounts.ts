@@ -3,6 +3,10 @@ export const accounts = {
     'The local mail service did not start: your real mailboxes cannot be reached and nothing is sent. Restart VOLDRANE; if this message comes back, the installation must be checked.',
   'accounts.offline.notice':
     'Offline: {accounts}. Mail already synchronised stays readable; your messages and actions will go out as soon as the connection comes back.',
+  'accounts.keyStore.file':
+    'No system keyring (Secret Service) answers on this computer: the key that encrypts your data is kept in a file only you can read. Install gnome-keyring (or another Secret Service, such as KeePassXC), then restart VOLDRANE: the key will move into it and the file will be deleted.',
+  'accounts.keyStore.memory':
+    'No system keyring (Secret Service) answers and the key of your saved data cannot be found: nothing you do now will be kept when VOLDRANE closes. Install or start gnome-keyring (or another Secret Service), then restart VOLDRANE.',
   'accounts.connectError': 'Cannot connect to {account}: {reason}',
   'accounts.setup.title': 'Add your first mailbox',
   'accounts.setup.message':

@@ -3,6 +3,10 @@ export const accounts = {
     "Le service local de messagerie n'a pas démarré : vos boîtes réelles ne sont pas accessibles et rien ne part. Redémarrez VOLDRANE ; si le message revient, l'installation doit être vérifiée.",
   'accounts.offline.notice':
     'Hors ligne : {accounts}. Le courrier déjà synchronisé reste consultable ; vos envois et actions partiront dès la reconnexion automatique.',
+  'accounts.keyStore.file':
+    'Aucun trousseau du système (service Secret Service) ne répond sur ce poste : la clé qui chiffre vos données est gardée dans un fichier que vous seul pouvez lire. Installez gnome-keyring (ou un autre service Secret Service, comme KeePassXC) puis redémarrez VOLDRANE : la clé y sera rangée et le fichier supprimé.',
+  'accounts.keyStore.memory':
+    'Aucun trousseau du système (service Secret Service) ne répond et la clé de vos données enregistrées est introuvable : rien de ce que vous faites maintenant ne sera gardé à la fermeture. Installez ou démarrez gnome-keyring (ou un autre service Secret Service), puis redémarrez VOLDRANE.',
   'accounts.connectError': 'Connexion impossible à {account} : {reason}',
   'accounts.setup.title': 'Ajoutez votre première boîte',
   'accounts.setup.message':
