@@ -595,7 +595,8 @@ export class MailSession {
         }
         return;
       } catch (error) {
-        const kind = sessionErrorKind(error);
+        // A session closed under it (removed, or opened anew) is what stopped it.
+        const kind = this.#closed ? 'session-closed' : sessionErrorKind(error);
         const since = new Date().toISOString();
         const previous = this.#firstSyncStatus ?? { foldersDone: 0, foldersTotal: 0 };
         const base = {

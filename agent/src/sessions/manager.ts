@@ -165,6 +165,8 @@ export class MailSessionManager {
     const accountId = String(params.accountId);
     const done = this.#chain(accountId).run(async () => {
       const config = accountConfig(params);
+      const shared = this.#sharedOpening(accountId, config);
+      if (shared) return shared;
       const connector = this.#connector(config.protocol);
       await this.#closeSession(accountId);
       let replays: SessionReplays | undefined;
@@ -201,6 +203,24 @@ export class MailSessionManager {
     });
     this.#options.openings.opening(accountId, done);
     return done;
+  }
+
+  /**
+   * The same account opened again, unchanged, while its first synchronisation
+   * runs (the window opens what its add-account form just opened): the open
+   * session answers, rather than a new one that would stop that
+   * synchronisation and start it over.
+   */
+  #sharedOpening(
+    accountId: string,
+    config: AccountConfig,
+  ): { accountId: string; online: boolean } | null {
+    const session = this.#sessions.get(accountId);
+    const before = this.#configs.get(accountId);
+    if (!session || session.closed || !session.connected || !before) return null;
+    if (session.firstSyncStatus?.state !== 'running') return null;
+    if (JSON.stringify(before) !== JSON.stringify(config)) return null;
+    return { accountId, online: session.online };
   }
 
   removeAccount(accountId: string): Promise<void> {
