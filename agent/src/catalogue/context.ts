@@ -36,6 +36,8 @@ export interface AgentHooks {
   forgetPravelonHandover: (accountId: string) => void;
   /** Starts the PRAVELON agent the first time. */
   pravelonFirstStart: () => Promise<void> | void;
+  /** An account's offline cache answered that its file is damaged: it is set aside and rebuilt. */
+  cacheDamaged: (accountId: string, damage: string) => void;
 }
 
 /** Order of the clean-up at shutdown: loopback servers, then campaigns, then the rest as registered. */

@@ -1,4 +1,5 @@
 import type { Readable, Writable } from 'node:stream';
+import { isDamage } from '../stores/damaged-cache.ts';
 import { AgentRpcLineServer, logToStderr } from '../rpc/line-server.ts';
 import { openAgentStores, type AgentStores } from '../stores/index.ts';
 import { AccountOpenings } from './accounts-opening.ts';
@@ -54,7 +55,15 @@ export function wrapHandler(
     if (waitsForAccount && typeof params.accountId === 'string') {
       await context.accounts.waitUntilOpen(params.accountId);
     }
-    const result = await handler(params);
+    let result: unknown;
+    try {
+      result = await handler(params);
+    } catch (error) {
+      // The call fails; the account's cache is rebuilt for the next ones.
+      if (isDamage(error) && typeof params.accountId === 'string')
+        context.hooks.cacheDamaged(params.accountId, (error as Error).message);
+      throw error;
+    }
     if (pushesDomains) {
       context.background.debounce('domain-push', DOMAIN_PUSH_DELAY_MS, () =>
         context.hooks.pushDomains(),
@@ -100,6 +109,7 @@ export async function createAgentRpcServer(
     closeAccounts: () => {},
     forgetPravelonHandover: () => {},
     pravelonFirstStart: () => {},
+    cacheDamaged: () => {},
   };
   const context: AgentContext = {
     options,

@@ -37,6 +37,8 @@ export const mailSessions = sharedService((context) => {
     customTags: () => customTagsOf(context.stores.settings.getSettings()),
   });
   context.hooks.closeAccounts = () => manager.closeAll();
+  context.hooks.cacheDamaged = (accountId, damage) =>
+    manager.rebuildDamagedCache(accountId, damage);
   context.onClose('rest', () => manager.closeAll());
   return manager;
 });

@@ -102,6 +102,7 @@ interface Subscription {
 export class MailSessionManager {
   readonly #options: ManagerOptions;
   readonly #configs = new Map<string, AccountConfig>();
+  readonly #rebuilding = new Set<string>();
   readonly #sessions = new Map<string, MailSession>();
   readonly #chains = new Map<string, Chain>();
   readonly #subscriptions = new Map<string, Subscription>();
@@ -163,16 +164,42 @@ export class MailSessionManager {
 
   addAccount(params: Record<string, unknown>): Promise<{ accountId: string; online: boolean }> {
     const accountId = String(params.accountId);
-    const done = this.#chain(accountId).run(async () => {
+    return this.#open(accountId, () => {
       const config = accountConfig(params);
-      const shared = this.#sharedOpening(accountId, config);
+      return { config, shared: this.#sharedOpening(accountId, config) };
+    });
+  }
+
+  /**
+   * An account whose offline cache was found damaged in use is opened again
+   * over a new cache (the damaged file set aside), filled from the server.
+   */
+  rebuildDamagedCache(accountId: string, damage: string): void {
+    const config = this.#configs.get(accountId);
+    if (!config || this.#rebuilding.has(accountId)) return;
+    this.#rebuilding.add(accountId);
+    void this.#open(accountId, () => ({ config, shared: null }), damage)
+      .catch(() => undefined)
+      .finally(() => this.#rebuilding.delete(accountId));
+  }
+
+  #open(
+    accountId: string,
+    prepare: () => {
+      config: AccountConfig;
+      shared: { accountId: string; online: boolean } | null;
+    },
+    damaged?: string,
+  ): Promise<{ accountId: string; online: boolean }> {
+    const done = this.#chain(accountId).run(async () => {
+      const { config, shared } = prepare();
       if (shared) return shared;
       const connector = this.#connector(config.protocol);
       await this.#closeSession(accountId);
       let replays: SessionReplays | undefined;
       const session = new MailSession({
         accountId,
-        stores: this.#options.stores(accountId),
+        stores: this.#options.stores(accountId, damaged),
         workOffline: this.#workOffline,
         connect: () => connector.connectMailbox(config),
         readRights: connector.readRights?.bind(null, config),

@@ -48,7 +48,8 @@ export interface AccountStores {
   close(): void;
 }
 
-export type AccountStoresFactory = (accountId: string) => AccountStores;
+/** `damaged`: what a statement said of the account's offline cache, set aside this time. */
+export type AccountStoresFactory = (accountId: string, damaged?: string) => AccountStores;
 
 export function createSqlCipherStoresFactory(
   dataDir: string,
@@ -56,9 +57,9 @@ export function createSqlCipherStoresFactory(
   log: LogLine = (line) => process.stderr.write(`${line}\n`),
 ): AccountStoresFactory {
   mkdirSync(dataDir, { recursive: true });
-  return (accountId) => {
+  return (accountId, damaged) => {
     const files = accountStoreFiles(dataDir, accountId);
-    const offline = openOfflineCache(files.offline, key, log, accountId);
+    const offline = openOfflineCache(files.offline, key, log, accountId, damaged);
     let search: SqlCipherSearchIndexStore;
     try {
       search = new SqlCipherSearchIndexStore(files.search, key);

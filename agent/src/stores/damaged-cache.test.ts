@@ -2,35 +2,35 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import {
+  closeSync,
   openSync,
   readdirSync,
   readFileSync,
   readSync,
   statSync,
   writeSync,
-  closeSync,
 } from 'node:fs';
 import { join } from 'node:path';
 import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
-import { MessageTransport } from '../messages/message-transport.ts';
-import { openSyncedAccount } from '../testing.ts';
-import { createSqlCipherStoresFactory } from './account-files.ts';
-import { outgoingMessage } from '../messages/sending.ts';
+import { startAgent, type AgentProcess } from '../testing.ts';
 
-/** One byte inverted in the middle of the file, where the cached messages lie. */
-function flipByte(path: string): void {
+/** Bytes inverted here and there past the first page, where the cached messages lie. */
+function damage(path: string): void {
   const fd = openSync(path, 'r+');
-  const at = Math.floor(statSync(path).size / 2);
-  const byte = Buffer.alloc(1);
-  readSync(fd, byte, 0, 1, at);
-  byte[0] = byte[0]! ^ 0xff;
-  writeSync(fd, byte, 0, 1, at);
+  const size = statSync(path).size;
+  for (let i = 1; i < 16; i++) {
+    const at = 4096 + Math.floor(((size - 4096) * i) / 16);
+    const byte = Buffer.alloc(1);
+    readSync(fd, byte, 0, 1, at);
+    byte[0] = byte[0]! ^ 0xff;
+    writeSync(fd, byte, 0, 1, at);
+  }
   closeSync(fd);
 }
 
 test(
   'a damaged offline cache is set aside and rebuilt from the server, its waiting send kept',
-  { timeout: 120_000 },
+  { timeout: 180_000 },
   async () => {
     const ca = makeTestCA();
     const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
@@ -45,59 +45,98 @@ test(
       homeRoot: home.path,
       users: [{ user: 'martin', password: 'pw' }],
     });
-    const logs: string[] = [];
-    const stores = createSqlCipherStoresFactory(data.path, randomBytes(32).toString('hex'), (l) =>
-      logs.push(l),
-    );
-    const open = () =>
-      openSyncedAccount({
+    const key = randomBytes(32).toString('hex');
+    const env = {
+      VOLDRANE_AGENT_DATA_DIR: data.path,
+      VOLDRANE_AGENT_KEY_STDIN: '1',
+      NODE_EXTRA_CA_CERTS: ca.certFile,
+      DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/voldrane-bus',
+    };
+    let id = 0;
+    const call = async (agent: AgentProcess, method: string, params: unknown) => {
+      const n = ++id;
+      agent.request(n, method, params);
+      return agent.reply(n, 60_000);
+    };
+    const inbox = async (agent: AgentProcess) =>
+      (await call(agent, 'listMessages', { accountId: 'abime', folder: 'INBOX' })).result as
+        unknown[] | undefined;
+    /** Lists until the inbox holds all its mail; the failed answers met on the way. */
+    const untilListed = async (agent: AgentProcess) => {
+      const failures: unknown[] = [];
+      for (const deadline = Date.now() + 60_000; Date.now() < deadline;) {
+        const reply = await call(agent, 'listMessages', { accountId: 'abime', folder: 'INBOX' });
+        if (reply.error) failures.push(reply.error);
+        else if ((reply.result as unknown[]).length === 300) return failures;
+        await new Promise((r) => setTimeout(r, 200));
+      }
+      throw new Error(`boîte jamais relue : ${JSON.stringify(failures.slice(-3))}`);
+    };
+    const open = async (agent: AgentProcess) => {
+      agent.write(`${key}\n`);
+      const ref = ((await call(agent, 'setSecret', { value: 'pw' })).result as { ref: string }).ref;
+      const reply = await call(agent, 'addAccount', {
         accountId: 'abime',
         fromAddress: 'martin@example.org',
+        endpoints: {
+          imapHost: '127.0.0.1',
+          imapPort: dovecot.imapsPort,
+          smtpHost: '127.0.0.1',
+          smtpPort: 1,
+        },
+        tls: { mode: 'implicit-tls' },
         username: 'martin',
-        password: 'pw',
-        imapsPort: dovecot.imapsPort,
-        anchor: ca.cert,
-        stores,
+        passwordSecretRef: ref,
       });
+      assert.equal(reply.error, undefined);
+    };
+    let first: AgentProcess | undefined;
+    let second: AgentProcess | undefined;
     try {
-      const first = await open();
-      const session = first.session('abime');
-      assert.equal(new MessageTransport(session).listMessages('INBOX').length, 300);
-      await first.setWorkOffline(true);
-      const message = outgoingMessage('abime', 'martin@example.org', {
-        to: ['dr.lemoine@example.org'],
-        subject: 'Réponse au bilan',
-        body: 'Merci.',
+      first = startAgent(env);
+      await open(first);
+      await untilListed(first);
+      await call(first, 'setWorkOffline', { offline: true });
+      const sent = await call(first, 'sendMessage', {
+        accountId: 'abime',
+        message: { to: ['dr.lemoine@example.org'], subject: 'Réponse au bilan', body: 'Merci.' },
       });
-      session.queue.sendOffline(message, null);
-      await first.closeAll();
+      assert.equal(sent.error, undefined);
+      first.endInput();
+      await first.exited();
 
       const file = join(data.path, 'abime.offline.sqlite');
-      flipByte(file);
+      damage(file);
       const damaged = readFileSync(file);
 
-      const second = await open();
-      try {
-        const again = second.session('abime');
-        assert.equal(new MessageTransport(again).listMessages('INBOX').length, 300);
-        assert.deepEqual(
-          again.queue.list().map((a) => a.payload.kind === 'send' && a.payload.message.subject),
-          ['Réponse au bilan'],
-        );
-        const aside = readdirSync(data.path).filter((n) => n.startsWith('abime.offline.sqlite.'));
-        assert.equal(aside.length, 1);
-        assert.match(aside[0]!, /^abime\.offline\.sqlite\.endommage-/);
-        assert.deepEqual(readFileSync(join(data.path, aside[0]!)), damaged);
-        const said = logs.filter((l) => l.includes('endommagé'));
-        assert.equal(said.length, 1);
-        assert.match(
-          said[0]!,
-          /^\[magasin\] cache hors ligne du compte "abime" endommagé \(.+\) : mis de côté sous « abime\.offline\.sqlite\.endommage-.+ », reconstruit depuis le serveur, 1 action\(s\) en attente reprise\(s\)$/,
-        );
-      } finally {
-        await second.closeAll();
-      }
+      second = startAgent(env);
+      await open(second);
+      await inbox(second);
+      // Whatever the first answers met, the inbox comes back whole from the server.
+      await untilListed(second);
+      const aside = readdirSync(data.path).filter((n) => n.startsWith('abime.offline.sqlite.'));
+      assert.equal(aside.length, 1);
+      assert.match(aside[0]!, /^abime\.offline\.sqlite\.endommage-/);
+      assert.deepEqual(readFileSync(join(data.path, aside[0]!)), damaged);
+      const said = second
+        .stderr()
+        .split('\n')
+        .filter((l) => l.includes('endommagé'));
+      assert.equal(said.length, 1);
+      assert.match(
+        said[0]!,
+        /^\[magasin\] cache hors ligne du compte "abime" endommagé \(.+\) : mis de côté sous « abime\.offline\.sqlite\.endommage-.+ », reconstruit depuis le serveur, 1 action\(s\) en attente reprise\(s\)$/,
+      );
+      const waiting = (await call(second, 'listPendingActions', { accountId: 'abime' })).result as {
+        subject: string;
+      }[];
+      assert.deepEqual(
+        waiting.map((a) => a.subject),
+        ['Réponse au bilan'],
+      );
     } finally {
+      first?.kill();
+      second?.kill();
       await dovecot.stop();
       home.remove();
       data.remove();

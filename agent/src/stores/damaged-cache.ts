@@ -12,16 +12,6 @@ export function isDamage(error: unknown): boolean {
   return typeof code === 'string' && DAMAGE_CODES.test(code);
 }
 
-/** Reads every page of the file: a damaged page anywhere fails here, not later in a listing. */
-function checkWhole(store: SqlCipherOfflineStore): void {
-  const rows = store.database.db.pragma('quick_check') as { quick_check: string }[];
-  if (rows.length !== 1 || rows[0]!.quick_check !== 'ok') {
-    throw Object.assign(new Error(rows[0]?.quick_check ?? 'contrôle en échec'), {
-      code: 'SQLITE_CORRUPT',
-    });
-  }
-}
-
 interface ActionRow {
   id: string;
   type: string;
@@ -96,20 +86,20 @@ export function openOfflineCache(
   key: string,
   log: LogLine,
   accountId: string,
+  /** The damage a statement met in the file while it was open. */
+  damaged?: string,
 ): SqlCipherOfflineStore {
-  let damage: unknown;
-  try {
-    const store = new SqlCipherOfflineStore(path, key, log);
+  // Damage shows at the open when it touches the file's header or schema,
+  // else at the first statement that reads the damaged page: reading every
+  // page at each open would hold the agent up seconds for a large cache.
+  let damage: unknown = damaged;
+  if (damage === undefined) {
     try {
-      checkWhole(store);
-      return store;
+      return new SqlCipherOfflineStore(path, key, log);
     } catch (error) {
-      store.close();
-      throw error;
+      if (!isDamage(error)) throw error;
+      damage = error;
     }
-  } catch (error) {
-    if (!isDamage(error)) throw error;
-    damage = error;
   }
   const actions = readableActions(path, key);
   const aside = setAside(path);
