@@ -295,6 +295,7 @@ export function methodGroups(
     closeAccounts: () => {},
     forgetPravelonHandover: () => {},
     pravelonFirstStart: () => {},
+    cacheDamaged: () => {},
   };
   const context: AgentContext = {
     options: {},

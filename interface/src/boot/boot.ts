@@ -220,6 +220,19 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     reloadSettings: () => settings!.load(),
   });
   await mailboxes.loadAccounts();
+  // Where the agent keeps the key of the stores: a lasting line while no system keyring holds it.
+  void agent?.keyStoreStatus({}).then(
+    (status) => {
+      if (status?.kind !== 'fichier' && status?.kind !== 'memoire') return;
+      const key = status.kind === 'memoire' ? 'accounts.keyStore.memory' : 'accounts.keyStore.file';
+      frame.setLine(
+        'key-store',
+        () => context.t(key),
+        typeof status.cause === 'string' ? status.cause : undefined,
+      );
+    },
+    () => undefined,
+  );
 
   settings = mountSettings(context, frame.statusBar, frame.lines.get('notifications-paused')!);
   const { updates, mailto } = mountUpdates(context, frame, settings, () =>

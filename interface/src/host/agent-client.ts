@@ -55,6 +55,11 @@ export interface InstallationIssuerAnswer {
   motif?: string;
   fichier?: string;
 }
+/** Where the agent keeps the key of its stores, when not in the system's keyring. */
+export interface KeyStoreStatusAnswer {
+  kind: 'fichier' | 'memoire';
+  cause: string;
+}
 export interface ConnectionTestAnswer {
   imap: unknown;
   smtp: unknown;
@@ -79,6 +84,7 @@ export interface AgentMethods {
   syncOpenedFolder(params: FolderParams): Promise<{ online: boolean }>;
   setWorkOffline(params: { offline: boolean }): Promise<{ offline: boolean }>;
   firstSyncStatuses(params: NoParams): Promise<Record<string, FirstSyncRecord>>;
+  keyStoreStatus(params: NoParams): Promise<KeyStoreStatusAnswer | null>;
   firstSyncResume(params: AccountParams): Promise<void>;
   listPendingActions(params: AccountParams): Promise<PendingActionRecord[]>;
   retryPendingActions(
