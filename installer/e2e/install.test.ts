@@ -17,7 +17,9 @@ import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
 import {
   builtProgram,
+  missingProgram,
   shellHomeEnv,
+  skipUnlessPresent,
   startShellWindow,
   startXvfb,
   tempDir,
@@ -28,8 +30,7 @@ import {
 const run = promisify(execFile);
 const installer = builtProgram('installer/voldrane-installeur');
 const payloadDir = builtProgram('installer/payload');
-const missing = !existsSync(installer) && `no ${installer}: build the C++ programs first`;
-const skip = process.env.CI === 'true' ? false : missing;
+const skip = skipUnlessPresent([missingProgram(installer)]);
 
 /** Every file under the folder, as paths relative to it. */
 function filesUnder(folder: string): string[] {

@@ -5,11 +5,16 @@ import assert from 'node:assert/strict';
 import { existsSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { builtProgram, startShellWindow, waitFor } from '@voldrane/testkit';
+import {
+  builtProgram,
+  missingProgram,
+  skipUnlessPresent,
+  startShellWindow,
+  waitFor,
+} from '@voldrane/testkit';
 
 const installer = builtProgram('installer/voldrane-installeur');
-const missing = !existsSync(installer) && `no ${installer}: build the C++ programs first`;
-const skip = process.env.CI === 'true' ? false : missing;
+const skip = skipUnlessPresent([missingProgram(installer)]);
 
 async function openInstaller(language: string) {
   return startShellWindow({

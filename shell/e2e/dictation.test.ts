@@ -2,11 +2,13 @@
 // the program folder of a copy of the shell; the page starts, hears and stops
 // it through the bridge.
 import assert from 'node:assert/strict';
-import { chmodSync, copyFileSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   builtProgram,
+  missingProgram,
+  skipUnlessPresent,
   startShellWindow,
   tempDir,
   type BrowserSession,
@@ -26,36 +28,33 @@ read line
 printf '{"lu":"%s"}\\n' "$line"
 `;
 
-describe(
-  'dictation in the window',
-  { skip: !existsSync(binary) && `no ${binary}: build the C++ programs first` },
-  () => {
-    const program = tempDir('voldrane-dictation-program-');
-    let shell: ShellWindow | undefined;
-    let session: BrowserSession;
+describe('dictation in the window', { skip: skipUnlessPresent([missingProgram(binary)]) }, () => {
+  const program = tempDir('voldrane-dictation-program-');
+  let shell: ShellWindow | undefined;
+  let session: BrowserSession;
 
-    before(async () => {
-      const copy = join(program.path, 'voldrane-desktop');
-      copyFileSync(binary, copy);
-      chmodSync(copy, 0o755);
-      const bin = join(program.path, 'resources', 'agent', 'bin');
-      mkdirSync(bin, { recursive: true });
-      writeFileSync(join(bin, 'voldrane-dictee'), stub, { mode: 0o755 });
-      shell = await startShellWindow({
-        binary: copy,
-        homePrefix: 'voldrane-dictation-',
-        agent: scriptedAgent,
-      });
-      session = shell.session;
+  before(async () => {
+    const copy = join(program.path, 'voldrane-desktop');
+    copyFileSync(binary, copy);
+    chmodSync(copy, 0o755);
+    const bin = join(program.path, 'resources', 'agent', 'bin');
+    mkdirSync(bin, { recursive: true });
+    writeFileSync(join(bin, 'voldrane-dictee'), stub, { mode: 0o755 });
+    shell = await startShellWindow({
+      binary: copy,
+      homePrefix: 'voldrane-dictation-',
+      agent: scriptedAgent,
     });
+    session = shell.session;
+  });
 
-    after(async () => {
-      await shell?.stop();
-      program.remove();
-    });
+  after(async () => {
+    await shell?.stop();
+    program.remove();
+  });
 
-    test('the page starts the program, hears each line, stops it and hears the end', async () => {
-      const outcome = await session.run(`
+  test('the page starts the program, hears each line, stops it and hears the end', async () => {
+    const outcome = await session.run(`
         const bridge = window.__VOLDRANE__;
         const heard = [];
         let ended;
@@ -72,27 +71,26 @@ describe(
         await end;
         await new Promise((r) => setTimeout(r, 300));
         return { available, language, started, heard };`);
-      assert.deepEqual(outcome, {
-        available: true,
-        language: 'langue',
-        started: null,
-        heard: [
-          '{"etat":"ecoute","langue":"fr-FR"}',
-          '{"texte":"bonjour","final":true}',
-          '{"lu":"stop"}',
-          '{"etat":"fin"}',
-        ],
-      });
+    assert.deepEqual(outcome, {
+      available: true,
+      language: 'langue',
+      started: null,
+      heard: [
+        '{"etat":"ecoute","langue":"fr-FR"}',
+        '{"texte":"bonjour","final":true}',
+        '{"lu":"stop"}',
+        '{"etat":"fin"}',
+      ],
     });
+  });
 
-    test('this build downloads no models', async () => {
-      const outcome = await session.run(`
+  test('this build downloads no models', async () => {
+    const outcome = await session.run(`
         const invoke = window.__VOLDRANE__.invoke;
         return {
           missing: await invoke('dictation_models_missing'),
           install: await invoke('dictation_install_models').catch((e) => e),
         };`);
-      assert.deepEqual(outcome, { missing: null, install: 'indisponible' });
-    });
-  },
-);
+    assert.deepEqual(outcome, { missing: null, install: 'indisponible' });
+  });
+});
