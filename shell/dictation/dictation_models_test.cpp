@@ -25,7 +25,7 @@ using shell::dictation::ModelSettings;
 
 struct Server {
     platform::ChildProcess child;
-    std::string origin, ca_file;
+    std::string origin, nginx_origin, ca_file;
     std::vector<ModelEntry> entries;
     std::vector<std::string> contents;
 };
@@ -60,6 +60,7 @@ class DictationModels : public ::testing::Test {
         }
         auto described = json::parse(*first);
         server->origin = described["origin"];
+        server->nginx_origin = described["nginxOrigin"];
         server->ca_file = described["caFile"];
         for (const auto& file : described["files"]) {
             server->entries.push_back({file["file"], file["sha256"], file["size"]});
@@ -92,11 +93,13 @@ class DictationModels : public ::testing::Test {
         fs::remove_all(folder_);
     }
 
+    // "nginx" is the real web server; the other scenarios the Node one.
     ModelSettings settings(const std::string& scenario) {
         ModelSettings s;
         s.folder = folder_ / "dictation" / "models";
         s.entries = server_->entries;
-        s.base_url = server_->origin + "/" + scenario + "/models/";
+        s.base_url = (scenario == "nginx" ? server_->nginx_origin : server_->origin) + "/" +
+                     scenario + "/models/";
         s.ca_file = server_->ca_file;
         s.data_timeout_seconds = 2;
         return s;
@@ -178,6 +181,34 @@ TEST_F(DictationModels, DownloadsVerifiesReportsThenProbes) {
     // A file of another size counts as missing again.
     std::ofstream(model(1), std::ios::trunc) << "court";
     EXPECT_EQ(shell::dictation::models_missing(s), server_->entries[1].size);
+}
+
+TEST_F(DictationModels, NginxServesTheRangesAResumeAsks) {
+    auto s = settings("nginx");
+    const auto& entry = server_->entries[0];
+    fs::create_directories(*s.folder);
+    // A partial file of a third, a partial file as long as the model, then none.
+    for (std::uint64_t length : {entry.size / 3, entry.size, std::uint64_t{0}}) {
+        fs::remove_all(*s.folder);
+        fs::create_directories(*s.folder);
+        if (length > 0) {
+            std::ofstream(model(0, ".partiel"), std::ios::binary)
+                << server_->contents[0].substr(0, length);
+        }
+        EXPECT_EQ(install(s), std::nullopt) << length;
+        EXPECT_TRUE(read_file(model(0)) == server_->contents[0]) << length;
+        EXPECT_TRUE(read_file(model(1)) == server_->contents[1]) << length;
+        if (length > 0 && length < entry.size) {
+            EXPECT_EQ(progress_[1]["recus"], length);
+        }
+    }
+    // A partial file whose bytes differ from the model's: the digest refuses
+    // the resumed file, and the one restart from zero mends it.
+    fs::remove_all(*s.folder);
+    fs::create_directories(*s.folder);
+    std::ofstream(model(0, ".partiel"), std::ios::binary) << std::string(entry.size / 2, 'x');
+    EXPECT_EQ(install(s), std::nullopt);
+    EXPECT_TRUE(read_file(model(0)) == server_->contents[0]);
 }
 
 TEST_F(DictationModels, ACutDownloadKeepsItsPartialFileAndResumesFromIt) {

@@ -1,12 +1,16 @@
 // A local https model server for the dictation model tests, with the test
 // kit's CA. Every scenario lives under its own prefix ("/honest/models/<file>")
 // and serves the same fixture files; most scenarios misbehave on purpose.
-// "/log" answers the requests seen so far (path and Range header).
+// "/log" answers the requests seen so far (path and Range header). Beside it,
+// nginx serves the same files honestly under "/nginx/models/".
 // Prints one JSON line describing itself, then serves until its input ends.
 
 import { createHash, randomBytes } from 'node:crypto';
-import { createServer, type ServerResponse } from 'node:https';
-import { makeTestCA } from '@voldrane/testkit';
+import { writeFileSync } from 'node:fs';
+import type { ServerResponse } from 'node:http';
+import { createServer } from 'node:https';
+import { join } from 'node:path';
+import { makeTestCA, startNginx, tempDir } from '@voldrane/testkit';
 
 const ca = makeTestCA('Voldrane Model Test CA');
 const issued = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
@@ -111,9 +115,18 @@ await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
 const address = server.address();
 const port = typeof address === 'object' && address ? address.port : 0;
 
+// nginx serves the same files honestly, ranges and all.
+const nginxFolder = tempDir('voldrane-model-files-');
+for (const [file, bytes] of files) writeFileSync(join(nginxFolder.path, file), bytes);
+const nginx = await startNginx({
+  certificate: issued,
+  folders: { '/nginx/models/': nginxFolder.path },
+});
+
 process.stdout.write(
   `${JSON.stringify({
     origin: `https://127.0.0.1:${port}`,
+    nginxOrigin: nginx.origin,
     caFile: ca.certFile,
     files: [...files].map(([file, bytes]) => ({
       file,
@@ -125,10 +138,12 @@ process.stdout.write(
 );
 
 process.stdin.resume();
-process.stdin.on('end', () => {
+process.stdin.on('end', async () => {
+  await nginx.stop();
   server.closeAllConnections();
   server.close(() => {
     ca.remove();
+    nginxFolder.remove();
     process.exit(0);
   });
 });
