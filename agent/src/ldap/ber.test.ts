@@ -1,5 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { skipUnlessPresent } from '@voldrane/testkit';
+import { personFilter } from './ldap-client.ts';
+import { normaliseDirectory } from './ldap-directory.ts';
 import {
   berLength,
   bindRequest,
@@ -8,6 +12,7 @@ import {
   message,
   readInteger,
   readMessage,
+  searchRequest,
   sequence,
   octets,
   enumerated,
@@ -88,5 +93,120 @@ test('messages are read whole, wait for more bytes, and refuse malformed input',
       { name: 'LdapProtocolError', message: text },
       bytes,
     );
+  }
+});
+
+const LDAP3 = `
+import sys
+from ldap3.protocol.rfc4511 import LDAPMessage, MessageID, ProtocolOp
+from ldap3.operation.bind import bind_operation
+from ldap3.operation.search import search_operation
+from pyasn1.codec.ber import encoder
+from ldap3 import SUBTREE, DEREF_ALWAYS
+
+def message(mid, kind, request):
+    m = LDAPMessage()
+    m['messageID'] = MessageID(mid)
+    m['protocolOp'] = ProtocolOp().setComponentByName(kind, request)
+    return encoder.encode(m).hex()
+
+query = sys.argv[1]
+attrs = ['displayname', 'cn', 'mail', 'telephonenumber', 'mobile', 'o', 'company', 'title', 'ou', 'department', 'givenname', 'sn']
+names = ''.join('(%s=*%s*)' % (a, query) for a in ['displayname', 'cn', 'sn', 'givenname'])
+f = '(&(|(mail=*))(|' + names + '(mail=%s*)))' % query
+print(message(1, 'bindRequest', bind_operation(3, 'SIMPLE', 'cn=lecteur,dc=cabinet,dc=test', 'mot-de-passe')))
+print(message(2, 'searchRequest', search_operation('dc=cabinet,dc=test', f, SUBTREE, DEREF_ALWAYS, attrs, 25, 10, False, True, True)))
+`;
+
+function ldap3Missing(): string | false {
+  try {
+    execFileSync('/usr/bin/python3', ['-c', 'import ldap3'], { stdio: 'ignore' });
+    return false;
+  } catch {
+    return 'no python3-ldap3: install deps/apt-feeds-directory.txt';
+  }
+}
+
+test(
+  'bind and search requests match an independent encoder byte for byte',
+  {
+    skip: skipUnlessPresent([ldap3Missing()]),
+  },
+  () => {
+    const query = 'Lefèvre';
+    const [bind, search] = execFileSync('/usr/bin/python3', ['-c', LDAP3, query], {
+      encoding: 'utf8',
+    })
+      .trim()
+      .split('\n');
+    const dir = normaliseDirectory({ id: 'a', host: 'h', baseDn: 'dc=cabinet,dc=test' })!;
+    assert.equal(
+      hex(message(1, bindRequest('cn=lecteur,dc=cabinet,dc=test', 'mot-de-passe'))),
+      bind,
+    );
+    const ours = searchRequest({
+      baseDn: dir.baseDn,
+      scope: 2,
+      sizeLimit: dir.maxResults,
+      timeLimit: 10,
+      filter: personFilter(dir, query),
+      attributes: [
+        'displayname',
+        'cn',
+        'mail',
+        'telephonenumber',
+        'mobile',
+        'o',
+        'company',
+        'title',
+        'ou',
+        'department',
+        'givenname',
+        'sn',
+      ],
+    });
+    assert.equal(hex(message(2, ours)), search);
+  },
+);
+
+test('directories are normalised before any connection', () => {
+  const base = { id: ' a ', host: ' ldap.chu.test ' };
+  const cases: [object, Partial<ReturnType<typeof normaliseDirectory>> | null][] = [
+    [
+      base,
+      {
+        id: 'a',
+        host: 'ldap.chu.test',
+        name: 'ldap.chu.test',
+        port: 636,
+        tls: { mode: 'implicit-tls', minVersion: 'TLS1.2' },
+        maxResults: 25,
+        scope: 'sub',
+        enabled: true,
+      },
+    ],
+    [{ ...base, port: 389 }, { tls: { mode: 'starttls', minVersion: 'TLS1.2' } }],
+    [
+      { ...base, port: 389, tls: { mode: 'implicit-tls', minVersion: 'TLS1.3' } },
+      { tls: { mode: 'implicit-tls', minVersion: 'TLS1.3' } },
+    ],
+    [{ ...base, maxResults: 500 }, { maxResults: 200 }],
+    [
+      { ...base, attributes: { email: [' Mail ', 'ProxyAddresses'], phone: [] } },
+      {
+        attributes: { ...normaliseDirectory(base)!.attributes, email: ['mail', 'proxyaddresses'] },
+      },
+    ],
+    [{ ...base, bindDn: 'cn=x' }, null],
+    [{ ...base, port: 70000 }, null],
+    [{ ...base, scope: 'tree' }, null],
+    [{ id: 'a' }, null],
+  ];
+  for (const [given, expected] of cases) {
+    const got = normaliseDirectory(given);
+    if (expected === null) assert.equal(got, null, JSON.stringify(given));
+    else
+      for (const [key, value] of Object.entries(expected))
+        assert.deepEqual(got![key as keyof typeof got], value, `${JSON.stringify(given)} ${key}`);
   }
 });

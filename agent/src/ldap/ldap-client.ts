@@ -170,10 +170,7 @@ class Connection {
     const tls = secure(plain);
     this.#socket = tls;
     this.#buffer = Buffer.alloc(0);
-    await new Promise<void>((resolve, reject) => {
-      tls.once('secureConnect', resolve);
-      tls.once('error', reject);
-    });
+    await connected(tls, 'secureConnect');
     this.#watch(tls);
   }
 
