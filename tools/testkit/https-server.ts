@@ -7,6 +7,13 @@ export interface HttpsRoute {
   headers?: Record<string, string>;
   /** Announces the whole length but sends only this many bytes, then cuts the connection. */
   cutAfter?: number;
+  /** A GET whose if-none-match names this validator gets an empty 304. */
+  notModifiedFor?: string;
+}
+
+export interface HttpsRequestSeen {
+  path: string;
+  headers: Record<string, string | string[] | undefined>;
 }
 
 export interface RunningHttpsServer {
@@ -19,6 +26,8 @@ export interface RunningHttpsServer {
   route(path: string, answer: HttpsRoute): void;
   /** The paths asked so far, in order. */
   hits: string[];
+  /** The requests so far with their headers, in order. */
+  requests: HttpsRequestSeen[];
   close(): Promise<void>;
 }
 
@@ -35,14 +44,20 @@ export async function startHttpsServer(
   const issued = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost', ...extra]);
   const routes = new Map<string, HttpsRoute>();
   const hits: string[] = [];
+  const requests: HttpsRequestSeen[] = [];
   const server: Server = createServer(
     { key: issued.key, cert: issued.cert },
     (request, response) => {
       const path = (request.url ?? '/').split('?')[0]!;
       hits.push(path);
+      requests.push({ path, headers: { ...request.headers } });
       const answer = request.method === 'GET' ? routes.get(path) : undefined;
       if (!answer) {
         response.writeHead(404, { 'content-type': 'text/plain' }).end('absent');
+        return;
+      }
+      if (answer.notModifiedFor && request.headers['if-none-match'] === answer.notModifiedFor) {
+        response.writeHead(304).end();
         return;
       }
       const body = Buffer.isBuffer(answer.body) ? answer.body : Buffer.from(answer.body, 'utf8');
@@ -66,6 +81,7 @@ export async function startHttpsServer(
     ca,
     route: (path, answer) => void routes.set(path, answer),
     hits,
+    requests,
     close: () =>
       new Promise<void>((resolve) => {
         server.closeAllConnections();

@@ -64,3 +64,4 @@ export {
   type DavReply,
 } from './radicale.ts';
 export { startXandikos, type RunningXandikos } from './xandikos.ts';
+export { missingSlapd, startSlapd, type RunningSlapd, type SlapdOptions } from './slapd.ts';

@@ -10,12 +10,14 @@ import {
 } from '../dav/dav-client.ts';
 import { discoverAddressBooks } from '../dav/carddav.ts';
 import { PushRefusals, syncAddressBook } from '../dav/carddav-sync.ts';
+import { searchDirectory, testDirectory, type LdapClientOptions } from '../ldap/ldap-client.ts';
+import { trustAnchorsFromEnvironment } from '../mail/tls-policy.ts';
 import { requireText } from './params.ts';
 
 const sameMembers = (a: readonly string[], b: readonly string[]) =>
   a.length === b.length && [...a].sort().join('\n') === [...b].sort().join('\n');
 
-/** The address book: contacts and groups in the store, CardDAV discovery and sync. */
+/** The address book: contacts and groups in the store, CardDAV discovery and sync, LDAP directories. */
 export const contactsMethods: MethodModule = (context, define) => {
   const store = context.stores.contacts;
   const refusals = new PushRefusals();
@@ -61,4 +63,12 @@ export const contactsMethods: MethodModule = (context, define) => {
     const s = session(params, 'addressBookUrl', "L'adresse du carnet CardDAV");
     return syncAddressBook({ session: s, book: s.configured, store, refusals, log: context.log });
   });
+
+  // The directory's password is read from the secret store on each call, never kept.
+  const ldap: LdapClientOptions = {
+    tls: { secrets: context.stores.secrets, anchors: trustAnchorsFromEnvironment() },
+    password: (ref) => context.stores.secrets.get(ref),
+  };
+  define('directoryLdapSearch', (params) => searchDirectory(params.directory, params.query, ldap));
+  define('directoryLdapTest', (params) => testDirectory(params.directory, ldap));
 };

@@ -5,6 +5,7 @@ import { clinicalScheduledMethods } from './clinical-scheduled.ts';
 import { contactsMethods } from './contacts.ts';
 import { diagnosticsMethods } from './diagnostics.ts';
 import { draftsTemplatesMethods } from './drafts-templates.ts';
+import { feedsMethods } from './feeds.ts';
 import { identityMethods } from './identity.ts';
 import { mailMethods } from './mail.ts';
 import { settingsUpdatesMethods } from './settings-updates.ts';
@@ -30,4 +31,5 @@ export const METHOD_GROUP_BODIES: MethodGroupBodies = {
   agenda: agendaMethods,
   contacts: contactsMethods,
   diagnostics: diagnosticsMethods,
+  feeds: feedsMethods,
 };
