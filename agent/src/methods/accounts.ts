@@ -142,8 +142,7 @@ export const accountsMethods: MethodModule = (context, define) => {
   define('firstSyncResume', (params) => {
     session(params).firstSyncResume();
   });
-  // POP3 accounts arrive with the POP3 relay: no relay runs until then.
-  define('pop3RelayStatuses', () => ({}));
+  define('pop3RelayStatuses', () => manager.pop3RelayStatuses());
   define('setWorkOffline', (params) => manager.setWorkOffline(params.offline === true));
   define('checkMail', async (params) => ({ online: await session(params).checkMail() }));
   define('mailboxQuota', (params) => session(params).mailboxQuota());
