@@ -29,6 +29,8 @@ export interface DovecotOptions {
   sharing?: boolean;
   /** More configuration, appended as it stands. */
   extraConfig?: string;
+  /** POP3 listeners too: STLS on `port`, implicit TLS on `tlsPort` (free ports by default). */
+  pop3?: { port?: number; tlsPort?: number };
 }
 
 export interface RunningDovecot {
@@ -38,6 +40,9 @@ export interface RunningDovecot {
   imapsPort: number;
   server: RunningServer;
   stop: () => Promise<void>;
+  /** POP3 (STLS) and POP3S ports, when started with `pop3`. */
+  pop3Port?: number;
+  pop3sPort?: number;
   /** Runs doveadm against this server's configuration (e.g. `acl set -u user box id rights`). */
   doveadm: (args: string[]) => Promise<string>;
 }
@@ -49,6 +54,10 @@ export interface RunningDovecot {
 export async function startDovecot(options: DovecotOptions): Promise<RunningDovecot> {
   const users = options.users ?? [{ user: 'dr.martin', password: 'secret-imap' }];
   const imapPort = options.ports?.imapPort ?? (await freePort());
+  const pop3 = options.pop3 && {
+    port: options.pop3.port ?? (await freePort()),
+    tlsPort: options.pop3.tlsPort ?? (await freePort()),
+  };
   const server = await startServer({
     port: options.ports?.imapsPort,
     command: '/usr/sbin/dovecot',
@@ -56,6 +65,8 @@ export async function startDovecot(options: DovecotOptions): Promise<RunningDove
     ready: async (imapsPort) => {
       await waitForPort(imapPort);
       if (options.tls !== false) await waitForPort(imapsPort);
+      if (pop3) await waitForPort(pop3.port);
+      if (pop3 && options.tls !== false) await waitForPort(pop3.tlsPort);
     },
     prepare: (imapsPort, dir) => {
       // Dovecot's own users (auth, login) must reach the user list.
@@ -75,7 +86,7 @@ export async function startDovecot(options: DovecotOptions): Promise<RunningDove
 base_dir = ${dir}/run
 state_dir = ${dir}/state
 log_path = ${dir}/dovecot.log
-protocols = imap
+protocols = imap${pop3 ? ' pop3' : ''}
 listen = 127.0.0.1
 ${
   options.tls === false
@@ -123,6 +134,7 @@ namespace inbox {
     auto = subscribe
   }
 }
+${pop3 ? pop3Config(pop3, options.tls !== false) : ''}
 ${options.sharing ? sharingConfig(options.homeRoot ?? `${dir}/home`) : ''}
 ${options.extraConfig ?? ''}
 `,
@@ -138,7 +150,14 @@ ${options.extraConfig ?? ''}
           error ? reject(new Error(`${error.message}\n${stderr}`)) : resolve(stdout),
       );
     });
-  return { imapPort, imapsPort: server.port, server, stop: () => server.stop(), doveadm };
+  return {
+    imapPort,
+    imapsPort: server.port,
+    ...(pop3 ? { pop3Port: pop3.port, pop3sPort: pop3.tlsPort } : {}),
+    server,
+    stop: () => server.stop(),
+    doveadm,
+  };
 }
 
 function chownTree(path: string, id: number): void {
@@ -198,6 +217,23 @@ namespace shared {
   location = maildir:${home}/%%u/Maildir:INDEXPVT=${home}/%u/shared/%%u
   subscriptions = no
   list = children
+}
+`;
+}
+
+function pop3Config(ports: { port: number; tlsPort: number }, tls: boolean): string {
+  return `
+service pop3-login {
+  chroot =
+  inet_listener pop3 {
+    address = 127.0.0.1
+    port = ${ports.port}
+  }
+  inet_listener pop3s {
+    address = 127.0.0.1
+    port = ${tls ? ports.tlsPort : 0}
+    ssl = yes
+  }
 }
 `;
 }

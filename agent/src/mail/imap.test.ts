@@ -24,7 +24,7 @@ before(async () => {
   const other = ca.issue('autre', ['DNS:autre.example']);
   const old = ca.issue('ancien', ['IP:127.0.0.1'], { expired: true });
   [good, wrongName, expired, plain] = await Promise.all([
-    startDovecot({ certFile: ok.certFile, keyFile: ok.keyFile }),
+    startDovecot({ certFile: ok.certFile, keyFile: ok.keyFile, pop3: {} }),
     startDovecot({ certFile: other.certFile, keyFile: other.keyFile }),
     startDovecot({ certFile: old.certFile, keyFile: old.keyFile }),
     startDovecot({ certFile: ok.certFile, keyFile: ok.keyFile, tls: false }),
@@ -332,8 +332,15 @@ test('the agent answers testConnection and readImapAuthMechanisms over its proto
       (tested?.result as { smtp: { errorKind: string } }).smtp.errorKind,
       'host-unreachable',
     );
-    const pop3 = await call(3, 'testConnection', { protocol: 'pop3', endpoints, tls: trusted });
-    assert.deepEqual((pop3?.result as { imap: unknown }).imap, { ok: false, errorKind: 'unknown' });
+    // A POP3 account's form tests its POP3 server, named in the IMAP fields.
+    const pop3 = await call(3, 'testConnection', {
+      protocol: 'pop3',
+      username: 'dr.martin',
+      passwordSecretRef: ref,
+      endpoints: { ...endpoints, imapPort: good.pop3sPort },
+      tls: trusted,
+    });
+    assert.deepEqual((pop3?.result as { imap: unknown }).imap, { ok: true });
     const mechanisms = await call(4, 'readImapAuthMechanisms', { endpoints, tls: trusted });
     assert.deepEqual(mechanisms?.result, { ok: true, mechanisms: ['PLAIN', 'LOGIN'] });
   } finally {

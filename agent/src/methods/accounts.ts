@@ -5,6 +5,7 @@ import {
   icloudDavSecretRef,
   isICloudMailHost,
 } from '../mail/icloud.ts';
+import { createPop3Client } from '../mail/pop3-client.ts';
 import { createConnectionTester } from '../mail/tester.ts';
 import {
   DEFAULT_TLS_POLICY,
@@ -100,10 +101,9 @@ export const accountsMethods: MethodModule = (context, define) => {
   });
 
   // The account forms' tests: the incoming server and SMTP, and the mechanisms a server offers.
-  const tester = createConnectionTester({
-    secrets: stores.secrets,
-    anchors: trustAnchorsFromEnvironment(),
-  });
+  const tlsContext = { secrets: stores.secrets, anchors: trustAnchorsFromEnvironment() };
+  const tester = createConnectionTester(tlsContext);
+  const pop3 = createPop3Client(tlsContext);
   define('testConnection', async (params) => {
     const endpoints = endpointsOf(params.endpoints);
     if (!endpoints) return { imap: UNKNOWN, smtp: UNKNOWN };
@@ -114,9 +114,11 @@ export const accountsMethods: MethodModule = (context, define) => {
         typeof params.passwordSecretRef === 'string' ? params.passwordSecretRef : undefined,
       tokenSecretRef: typeof params.tokenSecretRef === 'string' ? params.tokenSecretRef : undefined,
     };
-    // The POP3 test arrives with the POP3 relay.
+    // A POP3 account names its POP3 server in the IMAP fields.
     const incoming =
-      params.protocol === 'pop3' ? Promise.resolve(UNKNOWN) : tester.testImap(endpoints, tls, auth);
+      params.protocol === 'pop3'
+        ? pop3.test({ host: endpoints.imapHost, port: endpoints.imapPort, tls, auth })
+        : tester.testImap(endpoints, tls, auth);
     const smtp =
       typeof endpoints.smtpHost === 'string' && Number.isInteger(endpoints.smtpPort)
         ? tester.testSmtp(endpoints, tls, auth)
@@ -140,8 +142,7 @@ export const accountsMethods: MethodModule = (context, define) => {
   define('firstSyncResume', (params) => {
     session(params).firstSyncResume();
   });
-  // POP3 accounts arrive with the POP3 relay: no relay runs until then.
-  define('pop3RelayStatuses', () => ({}));
+  define('pop3RelayStatuses', () => manager.pop3RelayStatuses());
   define('setWorkOffline', (params) => manager.setWorkOffline(params.offline === true));
   define('checkMail', async (params) => ({ online: await session(params).checkMail() }));
   define('mailboxQuota', (params) => session(params).mailboxQuota());

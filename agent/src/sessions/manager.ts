@@ -14,6 +14,8 @@ import {
   UnknownAgentSubscriptionError,
   UnsupportedAccountProtocolError,
 } from './errors.ts';
+import type { Pop3RelayStatus } from '../mail/pop3-relay.ts';
+import { openPop3Account, type Pop3Account } from './pop3-account.ts';
 import {
   Chain,
   MailSession,
@@ -113,6 +115,7 @@ export class MailSessionManager {
   >();
   readonly transferStops = new Set<string>();
   readonly #replays = new WeakMap<MailSession, SessionReplays>();
+  readonly #pop3 = new Map<string, Pop3Account>();
   #nextSubscription = 1;
   #workOffline = false;
 
@@ -194,16 +197,28 @@ export class MailSessionManager {
     const done = this.#chain(accountId).run(async () => {
       const { config, shared } = prepare();
       if (shared) return shared;
-      const connector = this.#connector(config.protocol);
+      const pop3 = config.protocol === 'pop3' && !this.#options.connectors?.pop3;
+      const connector = pop3 ? null : this.#connector(config.protocol);
       await this.#closeSession(accountId);
+      const stores = this.#options.stores(accountId, damaged);
+      const pop3Account = pop3
+        ? openPop3Account(
+            config,
+            stores,
+            this.#options.imap,
+            this.#options.events,
+            this.#options.log,
+          )
+        : null;
+      const opened = (pop3Account?.connector ?? connector) as ProtocolConnector;
       let replays: SessionReplays | undefined;
       const session = new MailSession({
         accountId,
-        stores: this.#options.stores(accountId, damaged),
+        stores,
         workOffline: this.#workOffline,
-        connect: () => connector.connectMailbox(config),
-        readRights: connector.readRights?.bind(null, config),
-        createSender: () => connector.createSender(config),
+        connect: () => opened.connectMailbox(config),
+        readRights: opened.readRights?.bind(null, config),
+        createSender: () => opened.createSender(config),
         firstSyncGate: this.#firstSyncGate,
         customTags: this.#options.customTags,
         log: this.#options.log,
@@ -226,6 +241,10 @@ export class MailSessionManager {
       await session.open();
       this.#sessions.set(accountId, session);
       this.#configs.set(accountId, config);
+      if (pop3Account) {
+        this.#pop3.set(accountId, pop3Account);
+        pop3Account.relay.start();
+      }
       return { accountId, online: session.online };
     });
     this.#options.openings.opening(accountId, done);
@@ -260,6 +279,9 @@ export class MailSessionManager {
   }
 
   async #closeSession(accountId: string): Promise<void> {
+    const pop3 = this.#pop3.get(accountId);
+    this.#pop3.delete(accountId);
+    await pop3?.relay.close();
     const session = this.#sessions.get(accountId);
     if (!session) return;
     this.#sessions.delete(accountId);
@@ -301,6 +323,13 @@ export class MailSessionManager {
     for (const [id, session] of this.#sessions) {
       if (session.firstSyncStatus) out[id] = session.firstSyncStatus;
     }
+    return out;
+  }
+
+  pop3RelayStatuses(): Record<string, Pop3RelayStatus> {
+    const out: Record<string, Pop3RelayStatus> = {};
+    for (const [id, account] of this.#pop3)
+      if (account.relay.status) out[id] = account.relay.status;
     return out;
   }
 

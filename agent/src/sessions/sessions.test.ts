@@ -429,8 +429,9 @@ test('through the agent: addAccount, then listFolders waits for the open and ans
       noCredentials?.error?.message,
       'Identifiants manquants : mot de passe ou connexion OAuth requis.',
     );
+    // A POP3 account opens over its local mailbox, whatever its relay then meets.
     const pop3 = await call(6, 'addAccount', { ...params, accountId: 'pop', protocol: 'pop3' });
-    assert.match(pop3?.error?.message ?? '', /pas encore pris en charge/);
+    assert.deepEqual(pop3?.result, { accountId: 'pop', online: true });
     assert.deepEqual((await call(7, 'removeAccount', { accountId: 'agent' }))?.result, undefined);
   } finally {
     await agent.closeAccounts();

@@ -1,3 +1,4 @@
+import { cachedBodyBytes } from '../cache/bodies.ts';
 import { SqlCipherDatabase } from './database.ts';
 
 export interface LocalFolder {
@@ -14,7 +15,15 @@ export interface LocalMessage {
   uid: number;
   flags: string[];
   receivedAt: string;
-  raw: string;
+  /** The message source exactly as it came. */
+  raw: Buffer;
+}
+
+/** What a new message is stored with. */
+export interface NewLocalMessage {
+  flags: string[];
+  receivedAt: string;
+  raw: Buffer;
 }
 
 export class UnknownLocalFolderError extends Error {
@@ -38,7 +47,7 @@ interface MessageRow {
   uid: number;
   flags_json: string;
   received_at: string;
-  raw: string;
+  raw: Uint8Array | string;
 }
 
 function folderFromRow(r: FolderRow): LocalFolder {
@@ -58,7 +67,8 @@ function messageFromRow(r: MessageRow): LocalMessage {
     uid: r.uid,
     flags: JSON.parse(r.flags_json),
     receivedAt: r.received_at,
-    raw: r.raw,
+    // Rows an earlier build wrote as text come back as their UTF-8 bytes.
+    raw: cachedBodyBytes(r.raw) ?? Buffer.alloc(0),
   };
 }
 
@@ -69,7 +79,9 @@ export interface LocalMailboxStore {
   setSubscribed(path: string, subscribed: boolean): void;
   renameFolder(from: string, to: string): void;
   deleteFolder(path: string): void;
-  addMessage(path: string, message: { flags: string[]; receivedAt: string; raw: string }): number;
+  addMessage(path: string, message: NewLocalMessage): number;
+  /** Stores a relayed message and records its POP3 unique id, both or neither. */
+  deliverPop3(path: string, message: NewLocalMessage, pop3Uid: string): number;
   listMessages(path: string): LocalMessage[];
   getMessage(path: string, uid: number): LocalMessage | null;
   setFlags(path: string, uid: number, flags: string[]): void;
@@ -93,7 +105,7 @@ export class SqlCipherLocalMailboxStore implements LocalMailboxStore {
       );
       CREATE TABLE IF NOT EXISTS messages (
         path TEXT NOT NULL, uid INTEGER NOT NULL, flags_json TEXT NOT NULL,
-        received_at TEXT NOT NULL, raw TEXT NOT NULL, PRIMARY KEY (path, uid)
+        received_at TEXT NOT NULL, raw BLOB NOT NULL, PRIMARY KEY (path, uid)
       );
       CREATE TABLE IF NOT EXISTS pop3_uids (uid TEXT PRIMARY KEY);
       CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);`);
@@ -155,7 +167,7 @@ export class SqlCipherLocalMailboxStore implements LocalMailboxStore {
   }
 
   /** Stores a message under the folder's next UID and answers that UID. */
-  addMessage(path: string, message: { flags: string[]; receivedAt: string; raw: string }): number {
+  addMessage(path: string, message: NewLocalMessage): number {
     return this.#db.transaction(() => {
       const folder = this.getFolder(path);
       if (!folder) throw new UnknownLocalFolderError(path);
@@ -169,6 +181,14 @@ export class SqlCipherLocalMailboxStore implements LocalMailboxStore {
         message.raw,
       );
       this.#db.run('UPDATE folders SET uid_next = ? WHERE path = ?', uid + 1, path);
+      return uid;
+    });
+  }
+
+  deliverPop3(path: string, message: NewLocalMessage, pop3Uid: string): number {
+    return this.#db.transaction(() => {
+      const uid = this.addMessage(path, message);
+      this.#db.run('INSERT OR IGNORE INTO pop3_uids (uid) VALUES (?)', pop3Uid);
       return uid;
     });
   }
@@ -229,6 +249,11 @@ export class SqlCipherLocalMailboxStore implements LocalMailboxStore {
   }
 }
 
+// structuredClone would turn a Buffer into a plain Uint8Array.
+function copy<T extends { flags: string[]; raw: Buffer }>(message: T): T {
+  return { ...message, flags: [...message.flags], raw: Buffer.from(message.raw) };
+}
+
 export class MemoryLocalMailboxStore implements LocalMailboxStore {
   readonly #folders = new Map<string, LocalFolder>();
   readonly #messages = new Map<string, LocalMessage[]>();
@@ -274,19 +299,24 @@ export class MemoryLocalMailboxStore implements LocalMailboxStore {
     this.#folders.delete(path);
     this.#messages.delete(path);
   }
-  addMessage(path: string, message: { flags: string[]; receivedAt: string; raw: string }): number {
+  addMessage(path: string, message: NewLocalMessage): number {
     const f = this.#folders.get(path);
     if (!f) throw new UnknownLocalFolderError(path);
     const uid = f.uidNext++;
-    this.#messages.get(path)!.push({ path, uid, ...structuredClone(message) });
+    this.#messages.get(path)!.push({ path, uid, ...copy(message) });
+    return uid;
+  }
+  deliverPop3(path: string, message: NewLocalMessage, pop3Uid: string): number {
+    const uid = this.addMessage(path, message);
+    this.#pop3.add(pop3Uid);
     return uid;
   }
   listMessages(path: string): LocalMessage[] {
-    return (this.#messages.get(path) ?? []).map((m) => structuredClone(m));
+    return (this.#messages.get(path) ?? []).map(copy);
   }
   getMessage(path: string, uid: number): LocalMessage | null {
     const m = this.#messages.get(path)?.find((x) => x.uid === uid);
-    return m ? structuredClone(m) : null;
+    return m ? copy(m) : null;
   }
   setFlags(path: string, uid: number, flags: string[]): void {
     const m = this.#messages.get(path)?.find((x) => x.uid === uid);

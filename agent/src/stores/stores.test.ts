@@ -346,7 +346,9 @@ test('the local mailbox gives UIDs per folder and UIDVALIDITY per store', async 
         const inbox = box.createFolder('INBOX');
         const sent = box.createFolder('Sent');
         assert.deepEqual([inbox.uidValidity, sent.uidValidity, sent.position], [1, 2, 1]);
-        const msg = { flags: [], receivedAt: '2026-01-01T00:00:00Z', raw: 'Subject: x\r\n\r\nx' };
+        // 8-bit bytes that are not UTF-8 must come back as they went in.
+        const raw = Buffer.from([...Buffer.from('Subject: caf'), 0xe9, 13, 10, 13, 10, 0xff]);
+        const msg = { flags: [], receivedAt: '2026-01-01T00:00:00Z', raw };
         assert.equal(box.addMessage('INBOX', msg), 1);
         assert.equal(box.addMessage('INBOX', msg), 2);
         assert.throws(() => box.addMessage('Nope', msg), {
@@ -360,8 +362,13 @@ test('the local mailbox gives UIDs per folder and UIDVALIDITY per store', async 
             ['Boîte', 2],
           ],
         );
+        assert.deepEqual(box.getMessage('Boîte', 1)?.raw, raw);
+        assert.equal(box.deliverPop3('Boîte', msg, 'u0'), 3);
+        assert.deepEqual(box.listPop3Uids(), ['u0']);
         box.addPop3Uids(['u1', 'u2', 'u1', 'u3']);
         box.retainPop3Uids(['u3', 'u1']);
+        assert.deepEqual(box.listPop3Uids(), ['u1', 'u3']);
+        assert.throws(() => box.deliverPop3('Nope', msg, 'u9'));
         assert.deepEqual(box.listPop3Uids(), ['u1', 'u3']);
         box.close();
       });

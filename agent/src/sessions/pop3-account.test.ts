@@ -1,0 +1,92 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  makeTestCA,
+  startDovecot,
+  tempDir,
+  writeMaildir,
+  type RunningDovecot,
+  type TestCA,
+} from '@voldrane/testkit';
+import { AccountOpenings } from '../catalogue/accounts-opening.ts';
+import { agentEvents } from '../catalogue/events.ts';
+import { createMemoryStoresFactory } from '../stores/account-files.ts';
+import { MemorySecretStore } from '../stores/secrets.ts';
+import { MailSessionManager } from './manager.ts';
+
+let ca: TestCA;
+let dovecot: RunningDovecot;
+let home: { path: string; remove: () => void };
+
+before(async () => {
+  ca = makeTestCA();
+  const cert = ca.issue('pop3', ['IP:127.0.0.1']);
+  home = tempDir('voldrane-pop3-account-');
+  writeMaildir(home.path, 'martin', '', 2, (i) => ({
+    source: `From: Dr Lemoine <lemoine@example.org>\r\nSubject: Compte rendu ${i}\r\nMessage-ID: <cr-${i}@example.org>\r\n\r\nCompte rendu ${i}.\r\n`,
+  }));
+  dovecot = await startDovecot({
+    ...cert,
+    users: [{ user: 'martin', password: 'secret-martin' }],
+    homeRoot: home.path,
+    pop3: {},
+  });
+});
+
+after(async () => {
+  await dovecot?.stop();
+  home?.remove();
+  ca?.remove();
+});
+
+test('a POP3 account relays into its local mailbox, reports the run, and works like any other', async () => {
+  const secrets = new MemorySecretStore();
+  const notices: { event: string; payload: Record<string, unknown> }[] = [];
+  const manager = new MailSessionManager({
+    stores: createMemoryStoresFactory(),
+    events: agentEvents((event, payload) =>
+      notices.push({ event, payload: payload as Record<string, unknown> }),
+    ),
+    openings: new AccountOpenings(),
+    log: () => {},
+    imap: { secrets, anchors: { igcSante: [ca.cert] } },
+  });
+  try {
+    const opened = await manager.addAccount({
+      accountId: 'pop',
+      fromAddress: 'martin@example.org',
+      protocol: 'pop3',
+      endpoints: {
+        imapHost: '127.0.0.1',
+        imapPort: dovecot.pop3sPort,
+        smtpHost: '127.0.0.1',
+        smtpPort: 1,
+      },
+      tls: { mode: 'implicit-tls', trustAnchors: 'igc-sante' },
+      username: 'martin',
+      passwordSecretRef: secrets.set('secret-martin'),
+    });
+    assert.deepEqual(opened, { accountId: 'pop', online: true });
+    for (let i = 0; i < 200 && !notices.some((n) => n.event === 'pop3-relay'); i++)
+      await new Promise((r) => setTimeout(r, 50));
+    const relayed = notices.find((n) => n.event === 'pop3-relay');
+    assert.equal(relayed?.payload.accountId, 'pop');
+    const statuses = manager.pop3RelayStatuses();
+    assert.ok(statuses.pop?.lastSuccessAt && !statuses.pop.failure, JSON.stringify(statuses));
+
+    const session = manager.session('pop');
+    await session.syncFolder('INBOX');
+    assert.equal(session.cache.messageCount(session.inbox()!.id), 2);
+    assert.deepEqual(
+      session.tree.list().map((f) => [f.path, f.specialUse]),
+      [
+        ['INBOX', 'inbox'],
+        ['Sent', 'sent'],
+        ['Drafts', 'drafts'],
+        ['Trash', 'trash'],
+      ],
+    );
+  } finally {
+    await manager.closeAll();
+  }
+});
