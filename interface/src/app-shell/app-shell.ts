@@ -22,6 +22,12 @@ import { messageListView } from '../message-list/view.ts';
 import { parseQuery } from '../mail/search-query.ts';
 import { htmlToText } from '../mail/text.ts';
 import { isEmptyCriteria } from '@voldrane/contract/search-criteria';
+import {
+  createFolderManager,
+  renderFolderTools,
+  type FolderEditor,
+  type FolderEditorMode,
+} from './folder-manage.ts';
 
 export const PANELS = [
   'mail',
@@ -59,6 +65,8 @@ export interface FolderEntry {
   specialUse: string | null;
   delimiter?: string | null;
   parentPath?: string | null;
+  /** False when the server's rights refuse deleting the mailbox. */
+  canDelete?: boolean;
 }
 
 export interface OpenedMessage {
@@ -101,6 +109,8 @@ export interface AppShellModel {
   unreadCounts: Record<string, number>;
   /** The words of the search the list shows, or "" for the folder. */
   searchQuery: string;
+  /** The open folder editor or delete confirmation. */
+  folderEditor: FolderEditor | null;
 }
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
@@ -147,7 +157,7 @@ export function renderNav(model: AppShellModel, t: T, plural: Plural): string {
 
 const FOLDER_ORDER = ['inbox', 'drafts', 'sent', 'archive', 'junk', 'trash'];
 
-function folderLabel(folder: FolderEntry, t: T): string {
+export function folderLabel(folder: FolderEntry, t: T): string {
   return folder.specialUse && FOLDER_ORDER.includes(folder.specialUse)
     ? t(`inbox.folder.${folder.specialUse}`)
     : folder.name;
@@ -341,7 +351,19 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
     '<div data-panel="mail" data-layout="split" class="app-mail-split">' +
     `<nav data-role="panel-sidebar" aria-label="${escapeHtml(t('inbox.folders'))}">` +
     `<h2 class="app-account-name">${escapeHtml(model.account.name)}</h2>` +
-    `<ul data-role="inbox-screen-folders" class="app-folders">${folders}</ul></nav>` +
+    `<ul data-role="inbox-screen-folders" class="app-folders">${folders}</ul>` +
+    (model.demo || model.account.id === UNIFIED_ACCOUNT
+      ? ''
+      : renderFolderTools(
+          {
+            folders: model.folders,
+            selected: model.folder,
+            editor: model.folderEditor,
+            label: (f) => folderLabel(f, t),
+          },
+          t,
+        )) +
+    '</nav>' +
     `<section data-list-pane="" aria-label="${escapeHtml(t('inbox.messages'))}">${list}</section>` +
     `<section data-role="panel-main">${reading}</section>` +
     '</div>'
@@ -374,6 +396,8 @@ export interface AppShellController {
   subscribe(listener: (model: AppShellModel) => void): () => void;
   /** Runs the handler of a clicked data-action of the shell; true when one ran. */
   handleAction(action: string, data: (name: string) => string | null): boolean;
+  /** Runs the open folder editor with the fields typed in it. */
+  submitFolderEditor(fields: { name: string; parent: string }): Promise<void>;
   /** Runs an action of the message list; true when the list has one by that name. */
   runListAction(action: string, element: ActionElement, event?: ActionEvent): boolean;
   /** Opens a mailbox (null: the account-setup view). */
@@ -407,6 +431,7 @@ function readFolders(answer: unknown): FolderEntry[] {
         specialUse: typeof f.specialUse === 'string' ? f.specialUse : null,
         ...(typeof f.delimiter === 'string' ? { delimiter: f.delimiter } : {}),
         ...(typeof f.parentPath === 'string' ? { parentPath: f.parentPath } : {}),
+        ...((f.rights as Json | null)?.canDeleteMailbox === false ? { canDelete: false } : {}),
       },
     ];
   });
@@ -421,6 +446,7 @@ const NO_MAILBOX = {
   mailUnread: 0,
   unreadCounts: {},
   searchQuery: '',
+  folderEditor: null,
 } satisfies Partial<AppShellModel>;
 
 export function createAppShellController(options: AppShellOptions): AppShellController {
@@ -440,6 +466,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     mailUnread: 0,
     unreadCounts: {},
     searchQuery: '',
+    folderEditor: null,
   };
   const listeners = new Set<(model: AppShellModel) => void>();
   const emit = (): void => {
@@ -578,6 +605,35 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     });
   };
 
+  /** Reads the shown account's folders again (keeping them on a failure) and shows `select`. */
+  const reloadFolders = async (select: string): Promise<void> => {
+    const account = model.account;
+    if (!account || unified()) return;
+    const mine = generation;
+    try {
+      const folders = readFolders(await agent.listFolders({ accountId: account.id }));
+      if (mine !== generation) return;
+      update({ folders });
+      await list?.replaceFolders({ [account.id]: folders });
+    } catch {
+      // The previous list stays.
+    }
+    if (mine !== generation) return;
+    const exists = model.folders.some((f) => f.path === select);
+    const inbox = model.folders.find((f) => f.specialUse === 'inbox')?.path ?? 'INBOX';
+    showFolder(exists ? select : inbox);
+  };
+
+  const folderManager = createFolderManager({
+    agent,
+    accountId: () => (model.account && !unified() && !model.demo ? model.account.id : null),
+    folders: () => model.folders,
+    selected: () => model.folder,
+    editor: () => model.folderEditor,
+    setEditor: (folderEditor) => update({ folderEditor }),
+    reload: reloadFolders,
+  });
+
   return {
     getModel: () => model,
     getList: () => list,
@@ -599,13 +655,33 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
           return true;
         case 'select-folder': {
           const folder = data('data-folder');
+          // Choosing a folder closes an idle editor.
+          if (model.folderEditor && !model.folderEditor.pending) update({ folderEditor: null });
           if (folder) showFolder(folder);
           return true;
         }
+        case 'folder.new':
+        case 'folder.rename':
+        case 'folder.delete': {
+          const modes: Record<string, FolderEditorMode> = {
+            'folder.new': 'create',
+            'folder.rename': 'rename',
+            'folder.delete': 'delete',
+          };
+          folderManager.open(modes[action]!, data('data-folder'));
+          return true;
+        }
+        case 'folder.editor.dismiss':
+          folderManager.dismiss();
+          return true;
+        case 'folder.delete.confirm':
+          void folderManager.confirmDelete();
+          return true;
         default:
           return false;
       }
     },
+    submitFolderEditor: (fields) => folderManager.submit(fields),
     runListAction(action, element, event) {
       const current = list;
       if (current && (action === 'mail.search' || action === 'mail.search.clear')) {

@@ -81,6 +81,8 @@ export function mountMailView(
   // exists, or after the add button; an added account is opened at once.
   let addWanted = false;
   let unmountAddForm: (() => void) | null = null;
+  // An editor or confirmation that opens takes the focus (its field, or the cancel button).
+  let editorShown: string | null = null;
   const formHost = createRenderHost(addAccountView);
   const showPanel = (panel: Panel): void => {
     controller.handleAction('app.panel', (name) => (name === 'data-panel' ? panel : null));
@@ -136,6 +138,10 @@ export function mountMailView(
         locale: locale.getLocale(),
         now: new Date(),
       });
+    const editor = mail ? model.folderEditor : null;
+    const editorKey = editor ? `${editor.mode}:${editor.path ?? ''}` : null;
+    if (editorKey !== null && editorKey !== editorShown) inboxHost.focusField('[data-autofocus]');
+    editorShown = editorKey;
     const addForm = settingsPanel && (addWanted || options.accounts().count === 0);
     if (!mail)
       // While the add form is open it is the whole screen: no placeholder card above it.
@@ -183,6 +189,13 @@ export function mountMailView(
     const form = event.target;
     if (form?.getAttribute('data-role') === 'list-search')
       controller.runListAction('mail.search', form);
+    if (form?.getAttribute('data-role') === 'folder-editor') {
+      const field = (name: string) => {
+        const value = form.getFormFieldValue(name);
+        return typeof value === 'string' ? value : '';
+      };
+      void controller.submitFolderEditor({ name: field('name'), parent: field('parent') });
+    }
   });
   // A row dragged onto a folder of the shown account moves there (the list's drop).
   const dropFolder = (

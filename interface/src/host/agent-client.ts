@@ -103,6 +103,10 @@ export interface AgentMethods {
   createFolder(
     params: AccountParams & { name: string; parentPath: string | null },
   ): Promise<{ path: string }>;
+  renameFolder(
+    params: AccountParams & { path: string; name: string; parentPath: string | null },
+  ): Promise<{ path: string }>;
+  deleteFolder(params: AccountParams & { path: string }): Promise<void>;
   markFolderRead(params: FolderParams): Promise<{ marked: number }>;
 
   // Messages.

@@ -118,6 +118,48 @@ ${APP} .app-folders button[data-drop-target] { outline: 2px dashed var(--vd-acti
 ${APP} .app-folders button { display: flex; align-items: center; gap: var(--vd-space-8); }
 ${APP} .app-folders [data-role="folder-name"] { flex: 1; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
 ${APP} .app-folders [data-role="folder-unread"] { color: var(--vd-accent-text); font-size: var(--vd-fs-xs); font-weight: 600; }
+/* Folder management: a row of small tools under the tree, the editor beneath. */
+${APP} [data-role="folder-manage"] {
+  display: flex;
+  flex-wrap: wrap;
+  gap: var(--vd-space-4);
+  margin-block-start: var(--vd-space-12);
+  padding-block-start: var(--vd-space-8);
+  border-block-start: 1px solid var(--vd-surface-border);
+}
+${APP} [data-role="folder-manage"] button,
+${APP} .app-folder-editor-actions button:not(.vd-primary) {
+  padding: var(--vd-space-4) var(--vd-space-8);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-xs);
+  background: transparent;
+  color: var(--vd-text);
+  font: inherit;
+  font-size: var(--vd-fs-xs);
+}
+${APP} [data-role="folder-manage"] button:hover { background: var(--vd-hover); }
+${APP} [data-role="folder-editor"],
+${APP} [data-role="folder-delete-confirm"] {
+  display: grid;
+  gap: var(--vd-space-8);
+  margin-block-start: var(--vd-space-8);
+  padding: var(--vd-space-12);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg-card);
+  font-size: var(--vd-fs-sm);
+}
+${APP} [data-role="folder-editor"] label { display: grid; gap: var(--vd-space-4); }
+${APP} [data-role="folder-editor"] input,
+${APP} [data-role="folder-editor"] select { font: inherit; min-inline-size: 0; }
+${APP} [data-role="folder-delete-confirm"] p { margin: 0; }
+${APP} [data-role="folder-editor-error"] { margin: 0; color: var(--vd-danger-text); }
+${APP} .app-folder-editor-actions { display: flex; justify-content: flex-end; gap: var(--vd-space-8); }
+${APP} .app-folder-editor-actions .vd-danger {
+  border: 0;
+  background: var(--vd-danger);
+  color: var(--vd-danger-contrast);
+}
 /* The list pane holds the list's toolbar over the list, which scrolls by itself. */
 ${APP} .app-mail-split > [data-list-pane] {
   display: flex;

@@ -4,6 +4,7 @@ import { accountForm } from './account-form.ts';
 import { accounts, pending } from './accounts.ts';
 import { app, firstSync } from './app.ts';
 import { diagnostics } from './diagnostics.ts';
+import { folders } from './folders.ts';
 import { inbox } from './inbox.ts';
 import { messageList } from './message-list.ts';
 import { settings } from './settings.ts';
@@ -16,6 +17,7 @@ export const fr: Readonly<Record<string, string>> = {
   ...accountForm,
   ...pending,
   ...inbox,
+  ...folders,
   ...messageList,
   ...settings,
   ...update,
