@@ -306,7 +306,9 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
         folder.path === model.folder ? ' aria-current="true" data-selected="true"' : '';
       const unread = model.unreadCounts[folder.path] ?? 0;
       return (
-        `<li><button type="button" data-action="select-folder" data-folder="${escapeHtml(folder.path)}"${current}>` +
+        `<li><button type="button" data-action="select-folder" data-folder="${escapeHtml(folder.path)}"` +
+        (folder.specialUse ? ` data-special-use="${escapeHtml(folder.specialUse)}"` : '') +
+        `${current}>` +
         `<span data-role="folder-name">${escapeHtml(folderLabel(folder, t))}</span>` +
         (unread > 0 ? `<span data-role="folder-unread">${unread}</span>` : '') +
         '</button></li>'
@@ -364,8 +366,8 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
           t,
         )) +
     '</nav>' +
-    `<section data-list-pane="" aria-label="${escapeHtml(t('inbox.messages'))}">${list}</section>` +
-    `<section data-role="panel-main">${reading}</section>` +
+    `<section data-list-pane="" tabindex="-1" aria-label="${escapeHtml(t('inbox.messages'))}">${list}</section>` +
+    `<section data-role="panel-main" tabindex="-1">${reading}</section>` +
     '</div>'
   );
 }

@@ -194,7 +194,7 @@ test('create, rename into another parent and delete, each shown through the rend
     dom.app.querySelector('[data-role="folder-editor-error"]')?.textContent,
     fr['folders.manage.error.duplicate'],
   );
-  assert.deepEqual(calls, [], 'a clash is caught before the agent is asked');
+  assert.equal(calls.length, 0, 'a clash is caught before the agent is asked');
 
   await c.submitFolderEditor({ name: 'Biologie', parent: '' });
   await until(() => c.getModel().folder === 'Biologie', 'the new folder is shown');

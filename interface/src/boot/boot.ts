@@ -23,6 +23,7 @@ import type { SettingsService } from '../settings/service.ts';
 import type { UpdateController } from '../update/update-controller.ts';
 import { mountAccountActivity } from './mount-account-activity.ts';
 import { mountAppLock } from './mount-app-lock.ts';
+import { mountCommands, type PageCommands } from './mount-commands.ts';
 import { section, type MountContext } from './mount-context.ts';
 import { mountFrame } from './mount-frame.ts';
 import { mountMailboxes, type AccountList } from './mount-mailboxes.ts';
@@ -161,6 +162,8 @@ export interface MountedApplication {
   settings: SettingsService;
   /** The reading pane takes the links followed inside message bodies. */
   setBodyLinkHandler(handler: (link: BodyLink) => void): void;
+  /** The keyboard commands: the palette, and the runner and catalogue of the assistant. */
+  commands: PageCommands;
 }
 
 async function mountApplication(boot: BootContext): Promise<MountedApplication> {
@@ -240,6 +243,15 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   );
   await settings.load();
   mountAppLock(context, settings);
+  const loaded = settings;
+  const commands = mountCommands(context, frame, () => {
+    const shortcuts = section(loaded.current(), 'keyboard').shortcuts;
+    const overrides: Record<string, string> = {};
+    if (typeof shortcuts === 'object' && shortcuts !== null)
+      for (const [id, text] of Object.entries(shortcuts))
+        if (typeof text === 'string') overrides[id] = text;
+    return overrides;
+  });
   if (listeners && identity)
     void agent?.inventoryConfigure({ config: identity }).catch(() => undefined);
 
@@ -260,5 +272,6 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     agent,
     settings: settings.service,
     setBodyLinkHandler: hooks.setBodyLinkHandler,
+    commands,
   };
 }

@@ -5,7 +5,7 @@
 import { applyPlatform } from '@voldrane/ui-socle/platform';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { mountStatusBar, type StatusBar } from '@voldrane/ui-socle/status-bar';
-import { mountTitleBar } from '@voldrane/ui-socle/title-bar';
+import { mountTitleBar, type TitleBar } from '@voldrane/ui-socle/title-bar';
 import { bindWindowFrame, type PageWindow } from '@voldrane/ui-socle/window-frame';
 import { STATUS_LINES, type StatusLine } from '../app-shell/app-shell.ts';
 import type { ShellWindow } from '../host/shell-bridge.ts';
@@ -24,6 +24,7 @@ export interface Frame {
   /** Shows a status line (a function of the language, re-read on a change) or hides it. */
   setLine(name: StatusLine, text: (() => string) | null, detail?: string): void;
   statusBar: StatusBar;
+  titleBar: TitleBar;
   shellWindow: ShellWindow | null;
 }
 
@@ -118,7 +119,10 @@ export function mountFrame(context: MountContext): Frame {
     };
     windowControls = bindWindowFrame(app, pageWindow).windowControls;
   }
-  mountTitleBar(titleBar, { translate: socleT, ...(windowControls ? { windowControls } : {}) });
+  const titleBarItems = mountTitleBar(titleBar, {
+    translate: socleT,
+    ...(windowControls ? { windowControls } : {}),
+  });
 
   return {
     nav,
@@ -131,6 +135,7 @@ export function mountFrame(context: MountContext): Frame {
     lines,
     setLine,
     statusBar,
+    titleBar: titleBarItems,
     shellWindow,
   };
 }

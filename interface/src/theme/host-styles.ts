@@ -297,6 +297,83 @@ ${APP} [data-motion="send"] {
 @media (prefers-reduced-motion: reduce) {
   ${APP} [data-motion] { animation: none; }
 }
+/* The command palette, drawn over the whole window from the document body. */
+html body [data-component="command-palette"] {
+  position: fixed;
+  inset: 0;
+  z-index: var(--vd-dialog-z);
+  display: flex;
+  justify-content: center;
+  align-items: flex-start;
+  padding-block-start: 12vh;
+  font-family: var(--vd-font-ui, system-ui, sans-serif);
+}
+html body [data-component="command-palette"][hidden] { display: none; }
+html body [data-component="command-palette"] [data-role="palette-backdrop"] {
+  position: absolute;
+  inset: 0;
+  background: rgba(15, 23, 42, 0.28);
+}
+html body [data-component="command-palette"] [data-role="palette-dialog"] {
+  position: relative;
+  display: flex;
+  flex-direction: column;
+  inline-size: min(36rem, 92vw);
+  max-block-size: 70vh;
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-lg);
+  background: var(--vd-bg-card);
+  color: var(--vd-text);
+  box-shadow: var(--vd-shadow-dialog);
+  overflow: hidden;
+}
+html body [data-component="command-palette"] input {
+  padding: var(--vd-space-12) var(--vd-space-16);
+  border: 0;
+  border-block-end: 1px solid var(--vd-surface-border);
+  background: transparent;
+  color: inherit;
+  font: inherit;
+  font-size: var(--vd-fs-md, 1rem);
+  outline: none;
+}
+html body [data-component="command-palette"] ul {
+  margin: 0;
+  padding: var(--vd-space-4);
+  list-style: none;
+  overflow: auto;
+}
+html body [data-component="command-palette"] li {
+  display: flex;
+  align-items: center;
+  gap: var(--vd-space-8);
+  padding: var(--vd-space-8) var(--vd-space-12);
+  border-radius: var(--vd-radius-sm);
+  cursor: pointer;
+  font-size: var(--vd-fs-sm);
+}
+html body [data-component="command-palette"] li[aria-selected="true"] { background: var(--vd-selection); }
+html body [data-component="command-palette"] li[data-role="palette-empty"] { color: var(--vd-text-muted); cursor: default; }
+html body [data-component="command-palette"] [data-role="command-title"] { flex: 1; }
+html body [data-component="command-palette"] [data-role="command-category"] { color: var(--vd-text-muted); font-size: var(--vd-fs-xs); }
+html body [data-component="command-palette"] kbd {
+  min-inline-size: 1.5em;
+  margin-inline-start: 2px;
+  padding: 1px var(--vd-space-4);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-xs);
+  font: inherit;
+  font-size: var(--vd-fs-xs);
+  text-align: center;
+}
+html body .vd-visually-hidden {
+  position: absolute;
+  inline-size: 1px;
+  block-size: 1px;
+  overflow: hidden;
+  clip-path: inset(50%);
+  white-space: nowrap;
+}
 `;
 
 /** The whole style sheet, as the build writes it to dist/host.css. */

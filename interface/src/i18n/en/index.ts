@@ -3,6 +3,7 @@
 import { accountForm } from './account-form.ts';
 import { accounts, pending } from './accounts.ts';
 import { app, firstSync } from './app.ts';
+import { commands } from './commands.ts';
 import { diagnostics } from './diagnostics.ts';
 import { folders } from './folders.ts';
 import { inbox } from './inbox.ts';
@@ -18,6 +19,7 @@ export const en: Readonly<Record<string, string>> = {
   ...pending,
   ...inbox,
   ...folders,
+  ...commands,
   ...messageList,
   ...settings,
   ...update,

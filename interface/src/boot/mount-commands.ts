@@ -1,0 +1,95 @@
+// The keyboard commands of the page: the key dispatcher on the document, the
+// command palette (Ctrl+K, ⌘K on macOS, and the title bar's search button),
+// and the runner and catalogue the assistant uses.
+
+import { bindCommands } from '../commands/binding.ts';
+import { commandCatalogue, runCommand } from '../commands/catalogue.ts';
+import { createDispatcher } from '../commands/dispatcher.ts';
+import { createPageHost, rowSelector } from '../commands/page-host.ts';
+import { createCommandPalette, type CommandPalette } from '../commands/palette.ts';
+import type { CommandRegistry } from '../commands/registry.ts';
+import { isMacPlatform } from '../commands/shortcuts.ts';
+import type { Frame } from './mount-frame.ts';
+import type { MountContext } from './mount-context.ts';
+
+export interface PageCommands {
+  palette: CommandPalette;
+  /** Runs a command by id when it is available now; true when it ran. */
+  run(id: string): boolean;
+  catalogue(): ReturnType<typeof commandCatalogue>;
+  dispose(): void;
+}
+
+const EDITABLE =
+  'input, textarea, select, [contenteditable=""], [contenteditable="true"], [role="listbox"]';
+
+export function mountCommands(
+  context: MountContext,
+  frame: Frame,
+  overrides: () => Readonly<Record<string, string>>,
+): PageCommands {
+  const { doc, app, t, locale } = context;
+  const mac = isMacPlatform(context.win.navigator);
+  const host = createPageHost(app);
+  let palette: CommandPalette;
+  const bind = (): CommandRegistry =>
+    bindCommands({
+      t: (key) => t(key),
+      overrides: overrides(),
+      host,
+      openPalette: (mode) => palette.open(mode),
+      // The shortcut help dialog lands with the keyboard settings page.
+      openHelp: () => undefined,
+      rowSelector,
+    });
+  palette = createCommandPalette({
+    doc,
+    bind,
+    t: (key) => t(key),
+    locale: () => locale.getLocale(),
+    mac,
+  });
+  const dispatcher = createDispatcher({ bind, openPalette: () => palette.open('commands'), mac });
+
+  const onKey = (event: KeyboardEvent): void => {
+    if (event.defaultPrevented || palette.isOpen()) return;
+    const target = event.target instanceof doc.defaultView!.Element ? event.target : null;
+    const place = {
+      editable: target?.closest(EDITABLE) !== null && target !== null,
+      inReadingPane: target?.closest('[data-component="reading-pane"]') != null,
+    };
+    if (dispatcher.handle(event, place)) event.preventDefault();
+  };
+  doc.addEventListener('keydown', onKey);
+
+  const searchItem = (): void =>
+    frame.titleBar.setItem('search', {
+      side: 'center',
+      action: 'app.palette.open',
+      label: t('app.titlebar.search'),
+      variant: 'search',
+      shortcut: mac ? '⌘K' : 'Ctrl+K',
+      showLabel: true,
+    });
+  searchItem();
+  const stopLocale = locale.subscribe(searchItem);
+  const onClick = (event: MouseEvent): void => {
+    const button = (event.target as Element | null)?.closest?.('[data-action="app.palette.open"]');
+    if (!button) return;
+    event.preventDefault();
+    palette.open('commands');
+  };
+  doc.addEventListener('click', onClick);
+
+  return {
+    palette,
+    run: (id) => runCommand(bind, id),
+    catalogue: () => commandCatalogue(bind),
+    dispose() {
+      doc.removeEventListener('keydown', onKey);
+      doc.removeEventListener('click', onClick);
+      stopLocale?.();
+      palette.hide();
+    },
+  };
+}

@@ -1,0 +1,140 @@
+// The commands' host adapter over the page: it finds the controls the mail
+// screen draws, clicks or focuses them, and reads the visible rows, folders
+// and panes. Selectors built from ids and paths go through CSS escaping.
+
+import { cssEscape } from '../host/render-host.ts';
+import type { CommandHost, FolderTarget, Pane } from './binding.ts';
+
+const ROW = 'li[data-component="message-row"]';
+const LIST_SCROLL = '[data-role="messages-pane-scroll"]';
+const PANES: readonly [Pane, string][] = [
+  ['folders', '[data-role="panel-sidebar"]'],
+  ['list', '[data-list-pane]'],
+  ['reading', '[data-role="panel-main"]'],
+];
+
+export const rowSelector = (id: string): string => `${ROW}[data-message-id="${cssEscape(id)}"]`;
+
+/** Turns a data name ("extendPivot") into its attribute ("data-extend-pivot"). */
+const dataAttribute = (name: string): string =>
+  `data-${name.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`)}`;
+
+function usable(element: Element): boolean {
+  if ((element as HTMLButtonElement).disabled) return false;
+  // A control in a closed disclosure counts: clicking it opens the disclosure.
+  const closed = element.closest('details:not([open])');
+  if (closed && !closed.querySelector(':scope > summary')?.contains(element)) {
+    return !closed.parentElement?.closest('[hidden]');
+  }
+  if (element.closest('[hidden]')) return false;
+  const visible = (element as { checkVisibility?: () => boolean }).checkVisibility;
+  return visible ? visible.call(element) : true;
+}
+
+export function createPageHost(root: HTMLElement): CommandHost {
+  const doc = root.ownerDocument;
+  const find = (selector: string): HTMLElement | null => {
+    if (!selector) return null;
+    for (const element of root.querySelectorAll<HTMLElement>(selector))
+      if (usable(element)) return element;
+    return null;
+  };
+  const rows = () => [...root.querySelectorAll<HTMLElement>(ROW)];
+  const idsOf = (list: HTMLElement[]) =>
+    list.map((r) => r.getAttribute('data-message-id') ?? '').filter((id) => id !== '');
+  const paneElement = (pane: Pane) =>
+    root.querySelector<HTMLElement>(PANES.find(([p]) => p === pane)![1]);
+  return {
+    has: (selector) => find(selector) !== null,
+    click(selector, data = {}) {
+      const element = find(selector);
+      if (!element) return;
+      for (const details of ancestorsClosed(element)) details.open = true;
+      const names = Object.keys(data).map(dataAttribute);
+      Object.entries(data).forEach(([name, value]) =>
+        element.setAttribute(dataAttribute(name), value),
+      );
+      try {
+        element.click();
+      } finally {
+        for (const name of names) element.removeAttribute(name);
+      }
+    },
+    focus(selector) {
+      find(selector)?.focus();
+    },
+    reveal(selector) {
+      const view = doc.defaultView;
+      view?.requestAnimationFrame(() =>
+        root.querySelector(selector)?.scrollIntoView?.({ block: 'nearest' }),
+      );
+    },
+    messageRowIds: () => idsOf(rows()),
+    checkedMessageRowIds: () =>
+      idsOf(rows().filter((r) => r.getAttribute('data-checked') === 'true')),
+    unreadMessageRowIds: () =>
+      idsOf(rows().filter((r) => r.getAttribute('data-unread') === 'true')),
+    flaggedMessageRowIds: () =>
+      idsOf(
+        rows().filter((r) => r.querySelector('[data-role="flag-button"][aria-pressed="true"]')),
+      ),
+    selectedMessageRowId: () =>
+      root.querySelector(`${ROW}[aria-selected="true"]`)?.getAttribute('data-message-id') ?? null,
+    messagePageSize() {
+      const scroll = root.querySelector<HTMLElement>(LIST_SCROLL);
+      const row = rows()[0];
+      const height = row?.getBoundingClientRect().height ?? 0;
+      if (!scroll || !height || !scroll.clientHeight) return 10;
+      return Math.max(1, Math.floor(scroll.clientHeight / height) - 1);
+    },
+    folderTargets(): FolderTarget[] {
+      return [...root.querySelectorAll<HTMLElement>('[data-action="select-folder"]')].flatMap(
+        (button) => {
+          const path = button.getAttribute('data-folder');
+          const label =
+            button.querySelector('[data-role="folder-name"]')?.textContent?.trim() ||
+            button.getAttribute('data-label') ||
+            '';
+          return path && label ? [{ path, label }] : [];
+        },
+      );
+    },
+    openFolder(path) {
+      root
+        .querySelector<HTMLElement>(
+          `[data-action="select-folder"][data-folder="${cssEscape(path)}"]`,
+        )
+        ?.click();
+    },
+    focusedPane() {
+      const active = doc.activeElement;
+      if (!active || !root.contains(active)) return null;
+      return PANES.find(([, selector]) => active.closest(selector))?.[0] ?? null;
+    },
+    panes: () => PANES.filter(([pane]) => paneElement(pane) !== null).map(([pane]) => pane),
+    focusPane(pane) {
+      const element = paneElement(pane);
+      if (!element) return;
+      const inner =
+        pane === 'folders'
+          ? (element.querySelector<HTMLElement>(
+              '[data-action="select-folder"][aria-current="true"]',
+            ) ?? element.querySelector<HTMLElement>('[data-action="select-folder"]'))
+          : pane === 'list'
+            ? (element.querySelector<HTMLElement>(`${ROW}[aria-selected="true"]`) ??
+              element.querySelector<HTMLElement>(ROW))
+            : null;
+      (inner ?? element).focus();
+    },
+  };
+}
+
+function ancestorsClosed(element: Element): HTMLDetailsElement[] {
+  const found: HTMLDetailsElement[] = [];
+  let at = element.parentElement?.closest('details:not([open])') as HTMLDetailsElement | null;
+  while (at) {
+    found.push(at);
+    at = at.parentElement?.closest('details:not([open])') as HTMLDetailsElement | null;
+  }
+  return found;
+}
