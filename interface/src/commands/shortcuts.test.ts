@@ -189,7 +189,7 @@ test('two-chord shortcuts wait 1,500 ms for their second key', () => {
     false,
   );
   assert.equal(d.handle(press('k', { ctrlKey: true }), field), true);
-  assert.equal(d.handle(press('k', { ctrlKey: true, isComposing: true } as KeyPress), list), false);
+  assert.equal(d.handle({ ...press('k', { ctrlKey: true }), isComposing: true }, list), false);
   assert.equal(palette, 1);
   assert.deepEqual(ran, ['inbox', 'i', 'send']);
   assert.equal(d.handle(press('q'), list), false, 'an unbound key goes on to the page');
