@@ -354,7 +354,7 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
     `<nav data-role="panel-sidebar" aria-label="${escapeHtml(t('inbox.folders'))}">` +
     `<h2 class="app-account-name">${escapeHtml(model.account.name)}</h2>` +
     `<ul data-role="inbox-screen-folders" class="app-folders">${folders}</ul>` +
-    (model.demo || model.account.id === UNIFIED_ACCOUNT
+    (model.account.id === UNIFIED_ACCOUNT
       ? ''
       : renderFolderTools(
           {
@@ -628,7 +628,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
 
   const folderManager = createFolderManager({
     agent,
-    accountId: () => (model.account && !unified() && !model.demo ? model.account.id : null),
+    accountId: () => (model.account && !unified() ? model.account.id : null),
     folders: () => model.folders,
     selected: () => model.folder,
     editor: () => model.folderEditor,

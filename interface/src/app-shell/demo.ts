@@ -113,9 +113,47 @@ export function createDemoAgent(): AgentCall {
     }
     return undefined;
   };
+  // Folders created, renamed and deleted in the demonstration live as long as the page.
+  let tree: FolderEntry[] = DEMO_FOLDERS.map((f) => ({ ...f, delimiter: '/' }));
+  const folderKey = (path: string) => `${DEMO_ACCOUNT_ID}\u0000${path}`;
+  const manageFolder = (method: string, p: Record<string, unknown>): { path: string } | null => {
+    const parentPath = typeof p.parentPath === 'string' ? p.parentPath : null;
+    const pathOf = (name: string) => (parentPath ? `${parentPath}/${name}` : name);
+    if (method === 'createFolder') {
+      const path = pathOf(String(p.name));
+      if (tree.some((f) => f.path === path)) throw new Error('Ce nom de dossier est déjà pris.');
+      tree.push({ path, name: String(p.name), specialUse: null, parentPath, delimiter: '/' });
+      agent.folders.set(folderKey(path), []);
+      return { path };
+    }
+    const from = String(p.path);
+    const moved = (path: string) => path === from || path.startsWith(`${from}/`);
+    if (method === 'deleteFolder') {
+      const trash = agent.folders.get(folderKey('Trash'))!;
+      for (const f of tree.filter((f) => moved(f.path))) {
+        trash.push(...(agent.folders.get(folderKey(f.path)) ?? []));
+        agent.folders.delete(folderKey(f.path));
+      }
+      tree = tree.filter((f) => !moved(f.path));
+      return null;
+    }
+    const to = pathOf(String(p.name));
+    tree = tree.map((f) => {
+      if (!moved(f.path)) return f;
+      const path = to + f.path.slice(from.length);
+      agent.folders.set(folderKey(path), agent.folders.get(folderKey(f.path)) ?? []);
+      agent.folders.delete(folderKey(f.path));
+      return f.path === from
+        ? { ...f, path, name: String(p.name), parentPath }
+        : { ...f, path, parentPath: to + (f.parentPath ?? '').slice(from.length) };
+    });
+    return { path: to };
+  };
   return async (method, params = {}) => {
     const p = params as Record<string, unknown>;
-    if (method === 'listFolders') return DEMO_FOLDERS.map((f) => ({ ...f }));
+    if (method === 'listFolders') return tree.map((f) => ({ ...f }));
+    if (method === 'createFolder' || method === 'renameFolder' || method === 'deleteFolder')
+      return manageFolder(method, p) ?? undefined;
     if (method === 'getMessage') {
       const message = find(String(p.messageId));
       if (!message) throw new Error('Message introuvable.');

@@ -23,6 +23,7 @@ import {
   type Panel,
 } from '../app-shell/app-shell.ts';
 import { createDemoAgent } from '../app-shell/demo.ts';
+import { mountEntityMenus } from '../app-shell/entity-menu.ts';
 import { readLastView, UNIFIED_ID, writeLastView } from '../app-shell/mailbox-choice.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 import { setUnreadBadge } from '../host/desktop.ts';
@@ -257,6 +258,23 @@ export function mountMailView(
     event.preventDefault();
     controller.runListAction('messageList.contextMenu', row, event);
   });
+  // Right clicks on entities: each item runs the screen's own actions.
+  const ENTITY_ACTIONS: Record<string, string> = {
+    'folder.select': 'select-folder',
+    'folder.rename': 'folder.rename',
+    'folder.delete': 'folder.delete',
+  };
+  mountEntityMenus(
+    app,
+    (name) => {
+      const action = ENTITY_ACTIONS[name];
+      if (!action) return null;
+      return (attributes) => {
+        controller.handleAction(action, (attribute) => attributes[attribute] ?? null);
+      };
+    },
+    (key) => t(key),
+  );
   render();
 
   if (!agent) {

@@ -366,6 +366,32 @@ html body [data-component="command-palette"] kbd {
   font-size: var(--vd-fs-xs);
   text-align: center;
 }
+html body [data-component="entity-context-menu"] {
+  position: fixed;
+  z-index: var(--vd-dialog-z);
+  min-inline-size: 13rem;
+  padding: var(--vd-space-4);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg-elevated);
+  color: var(--vd-text);
+  box-shadow: var(--vd-shadow-menu);
+  font-family: var(--vd-font-ui, system-ui, sans-serif);
+}
+html body [data-component="entity-context-menu"] button {
+  display: block;
+  inline-size: 100%;
+  padding: var(--vd-space-6) var(--vd-space-12);
+  border: 0;
+  border-radius: var(--vd-radius-xs);
+  background: transparent;
+  color: inherit;
+  font: inherit;
+  font-size: var(--vd-fs-sm);
+  text-align: start;
+}
+html body [data-component="entity-context-menu"] button:hover,
+html body [data-component="entity-context-menu"] button:focus-visible { background: var(--vd-hover); outline: none; }
 html body .vd-visually-hidden {
   position: absolute;
   inline-size: 1px;

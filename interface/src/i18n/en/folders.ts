@@ -1,4 +1,6 @@
 export const folders = {
+  'app.context.label': 'Context menu',
+  'app.context.open': 'Open',
   'folders.manage.toolbar': 'Folder management',
   'folders.manage.new': 'New folder',
   'folders.manage.renameOrMove': 'Rename or move',

@@ -1,4 +1,6 @@
 export const folders = {
+  'app.context.label': 'Menu contextuel',
+  'app.context.open': 'Ouvrir',
   'folders.manage.toolbar': 'Gestion des dossiers',
   'folders.manage.new': 'Nouveau dossier',
   'folders.manage.renameOrMove': 'Renommer ou déplacer',
