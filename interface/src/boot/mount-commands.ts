@@ -38,8 +38,6 @@ export function mountCommands(
       overrides: overrides(),
       host,
       openPalette: (mode) => palette.open(mode),
-      // The shortcut help dialog lands with the keyboard settings page.
-      openHelp: () => undefined,
       rowSelector,
     });
   palette = createCommandPalette({

@@ -66,7 +66,6 @@ async function mailScreen() {
       t,
       host,
       openPalette: (mode) => openPalette(mode),
-      openHelp: () => undefined,
       rowSelector,
     });
   const palette = createCommandPalette({

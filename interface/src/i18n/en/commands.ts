@@ -45,7 +45,6 @@ export const commands = {
   'mailShell.command.app.settings': 'Open settings',
   'mailShell.command.view.nextPane': 'Next pane',
   'mailShell.command.view.previousPane': 'Previous pane',
-  'mailShell.command.help.shortcuts': 'Keyboard shortcuts',
   'mailShell.command.message.archive': 'Archive',
   'mailShell.command.message.junk': 'Mark as junk',
   'mailShell.command.message.delete': 'Delete',

@@ -45,7 +45,6 @@ export const commands = {
   'mailShell.command.app.settings': 'Ouvrir les réglages',
   'mailShell.command.view.nextPane': 'Volet suivant',
   'mailShell.command.view.previousPane': 'Volet précédent',
-  'mailShell.command.help.shortcuts': 'Raccourcis clavier',
   'mailShell.command.message.archive': 'Archiver',
   'mailShell.command.message.junk': 'Marquer comme indésirable',
   'mailShell.command.message.delete': 'Supprimer',

@@ -1,0 +1,176 @@
+// The mail screen's folder management, keyboard commands, palette and folder
+// menus in the built interface, in headless Chromium: the demonstration
+// mailbox in French, and the same mailbox behind a shell bridge whose
+// settings ask for English. Screenshots are kept for a look by hand.
+
+import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium, type StaticServer } from '@voldrane/testkit';
+import { createDemoAgent } from '../src/app-shell/demo.ts';
+import { serveBuiltInterface, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+
+let browser: Browser;
+let server: StaticServer;
+let stop: () => Promise<void>;
+
+before(async () => {
+  ({ server, stop } = await serveBuiltInterface());
+  browser = await launchChromium();
+  await mkdir(SHOTS, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  await stop?.();
+});
+
+const folderRow = (page: Page, path: string) =>
+  page.locator(`[data-action="select-folder"][data-folder="${path}"]`);
+
+test('folders are made, renamed and deleted from the pane; keys, palette and menus drive the screen', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const problems = watchProblems(page);
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(server.url + '/');
+  await page.waitForSelector('li[data-component="message-row"]');
+
+  // A new folder, then a clash refused before anything is sent.
+  await page.click('[data-action="folder.new"]');
+  await page.waitForSelector('form[data-role="folder-editor"] input[name="name"]:focus');
+  await page.fill('form[data-role="folder-editor"] input[name="name"]', 'Cardiologie');
+  await page.keyboard.press('Enter');
+  await folderRow(page, 'Cardiologie').waitFor();
+  await page.click('[data-action="folder.new"]');
+  await page.fill('form[data-role="folder-editor"] input[name="name"]', 'cardiologie');
+  await page.keyboard.press('Enter');
+  assert.equal(
+    await page.textContent('[data-role="folder-editor-error"]'),
+    'Un dossier de ce nom existe déjà à cet emplacement.',
+  );
+  await page.fill('form[data-role="folder-editor"] input[name="name"]', 'Échos');
+  await page.selectOption('form[data-role="folder-editor"] select[name="parent"]', 'Cardiologie');
+  await page.screenshot({ path: join(SHOTS, 'mail-shell-folder-editor-fr.png') });
+  await page.keyboard.press('Enter');
+  await folderRow(page, 'Cardiologie/Échos').waitFor();
+
+  // Keys: the next row, then "g i" back to the inbox.
+  await page.keyboard.press('g');
+  await page.keyboard.press('i');
+  await page.waitForSelector(
+    '[data-action="select-folder"][data-folder="INBOX"][aria-current="true"]',
+  );
+  await page.keyboard.press('ArrowDown');
+  await page.waitForSelector('li[data-component="message-row"][aria-selected="true"]');
+
+  // The palette from Ctrl+K, filtered, run with Enter.
+  await page.keyboard.press('Control+k');
+  const input = page.locator('[data-component="command-palette"] input[role="combobox"]');
+  await input.waitFor();
+  await input.pressSequentially('échos');
+  assert.equal(
+    await page.getAttribute('#vd-command-list [aria-selected="true"]', 'data-command-id'),
+    'folder.goto:Cardiologie/Échos',
+  );
+  await page.screenshot({ path: join(SHOTS, 'mail-shell-palette-fr.png') });
+  await page.keyboard.press('Enter');
+  await page.waitForSelector(
+    '[data-action="select-folder"][data-folder="Cardiologie/Échos"][aria-current="true"]',
+  );
+  assert.equal(await page.isHidden('[data-component="command-palette"]'), true);
+
+  // The title bar's search button opens it too; Escape closes it.
+  await page.click('[data-action="app.palette.open"]');
+  await input.waitFor();
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('[data-component="command-palette"]', { state: 'hidden' });
+
+  // A right click on a folder: its menu, never the browser's; delete asks first.
+  await folderRow(page, 'Cardiologie').click({ button: 'right' });
+  const menu = page.locator('[data-component="entity-context-menu"][data-kind="mail-folder"]');
+  await menu.waitFor();
+  assert.deepEqual(await menu.locator('[role="menuitem"]').allTextContents(), [
+    'Ouvrir',
+    'Renommer ou déplacer',
+    'Supprimer le dossier',
+  ]);
+  await page.screenshot({ path: join(SHOTS, 'mail-shell-folder-menu-fr.png') });
+  await page.keyboard.press('End');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector(
+    '[data-role="folder-delete-confirm"] [data-action="folder.editor.dismiss"]:focus',
+  );
+  await page.screenshot({ path: join(SHOTS, 'mail-shell-folder-delete-fr.png') });
+  await page.click('[data-action="folder.delete.confirm"]');
+  await folderRow(page, 'Cardiologie').waitFor({ state: 'detached' });
+  assert.equal(await folderRow(page, 'Cardiologie/Échos').count(), 0, 'the subfolder goes too');
+
+  // Shift+F10 on the inbox: open only.
+  await folderRow(page, 'INBOX').focus();
+  await page.keyboard.press('Shift+F10');
+  assert.deepEqual(await menu.locator('[role="menuitem"]').allTextContents(), ['Ouvrir']);
+  await page.keyboard.press('Escape');
+  await menu.waitFor({ state: 'detached' });
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('in English through the shell bridge', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const problems = watchProblems(page);
+  const demo = createDemoAgent();
+  const account = {
+    id: 'account_1',
+    type: 'imap',
+    displayName: 'Morvan practice',
+    email: 'cabinet@morvan.example',
+    endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
+    tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+    auth: { kind: 'password', passwordSecretRef: 'secret-1' },
+  };
+  await withFakeShell(page, async (method, params) => {
+    switch (method) {
+      case 'listAccountRecords':
+        return [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }];
+      case 'getSettings':
+        return { language: { locale: 'en' } };
+      case 'addAccount':
+        return { online: true };
+      case 'subscribe':
+        return { subscriptionId: 'sub-1' };
+      case 'zortakInstallationIssuer':
+        return { etat: 'refuse', motif: 'test', emetteur: null, fichier: null };
+      default:
+        // The demonstration mailbox answers for the stored account.
+        return demo(method, { ...params, ...(params?.accountId ? { accountId: 'demo' } : {}) });
+    }
+  });
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(server.url + '/');
+  await page.waitForFunction(() => document.documentElement.lang === 'en');
+  await page.waitForSelector('li[data-component="message-row"]');
+  await page.click('[data-action="folder.new"]');
+  await page.fill('form[data-role="folder-editor"] input[name="name"]', 'Lab/results');
+  await page.keyboard.press('Enter');
+  assert.match(
+    (await page.textContent('[data-role="folder-editor-error"]')) ?? '',
+    /^Invalid folder name/,
+  );
+  await page.screenshot({ path: join(SHOTS, 'mail-shell-folder-editor-en.png') });
+  await page.click('[data-action="folder.editor.dismiss"]');
+  await page.keyboard.press('Control+k');
+  await page.locator('[data-component="command-palette"] input').pressSequentially('sort');
+  assert.match(
+    (await page.textContent('#vd-command-list [aria-selected="true"]')) ?? '',
+    /^Sort by/,
+  );
+  await page.screenshot({ path: join(SHOTS, 'mail-shell-palette-en.png') });
+  await page.keyboard.press('Escape');
+  await folderRow(page, 'Sent').click({ button: 'right' });
+  await page.locator('[data-component="entity-context-menu"]').waitFor();
+  await page.screenshot({ path: join(SHOTS, 'mail-shell-folder-menu-en.png') });
+  assert.deepEqual(problems, []);
+  await page.close();
+});
