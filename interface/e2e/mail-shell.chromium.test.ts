@@ -4,11 +4,21 @@
 // settings ask for English. Screenshots are kept for a look by hand.
 
 import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
-import { launchChromium, type StaticServer } from '@voldrane/testkit';
+import {
+  launchChromium,
+  makeTestCA,
+  startDovecot,
+  startSmtpServer,
+  tempDir,
+  writeMaildir,
+  type StaticServer,
+} from '@voldrane/testkit';
+import { startAgent } from '../../agent/src/testing.ts';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
 import { serveBuiltInterface, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
@@ -174,3 +184,116 @@ test('in English through the shell bridge', async () => {
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+test(
+  'folders made, moved and deleted from the page land on a real Dovecot server through the real agent',
+  { timeout: 240_000 },
+  async () => {
+    const user = { user: 'dr.martin', password: 'secret-imap' };
+    const ca = makeTestCA();
+    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+    const home = tempDir('voldrane-folders-home-');
+    const data = tempDir('voldrane-folders-agent-');
+    writeMaildir(home.path, user.user, '', 1, () => ({
+      source:
+        'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n' +
+        'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+        'Message-ID: <cr-2@example.org>\r\n\r\nBonjour.\r\n',
+    }));
+    const [dovecot, smtp] = await Promise.all([
+      startDovecot({
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: [user],
+        homeRoot: home.path,
+      }),
+      startSmtpServer({
+        tls: 'implicit',
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: { [user.user]: user.password },
+      }),
+    ]);
+    const agent = startAgent({
+      NODE_EXTRA_CA_CERTS: ca.certFile,
+      VOLDRANE_AGENT_DATA_DIR: data.path,
+      VOLDRANE_AGENT_KEY_STDIN: '1',
+    });
+    agent.write(`${randomBytes(32).toString('hex')}\n`);
+    let id = 0;
+    const call = async (method: string, params: unknown = {}): Promise<unknown> => {
+      const mine = ++id;
+      agent.request(mine, method, params);
+      const reply = await agent.reply(mine, 60_000);
+      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
+      return reply.result;
+    };
+    const onServer = async () =>
+      (await dovecot.doveadm(['mailbox', 'list', '-u', user.user]))
+        .split('\n')
+        .map((line) => line.trim())
+        .filter((line) => line !== '');
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    try {
+      await withFakeShell(page, call);
+      await page.goto(server.url + '/');
+      await page
+        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
+        .click();
+      const form = page.locator('form[data-form="add-imap-account"]');
+      await form.locator('input[name="displayName"]').fill('Cabinet Martin');
+      await form.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
+      await form.locator('input[name="username"]').fill(user.user);
+      await form.locator('input[name="password"]').fill(user.password);
+      await form.locator('input[name="imapHost"]').fill('127.0.0.1');
+      await form.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
+      await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
+      await form.locator('input[name="smtpPort"]').fill(String(smtp.port));
+      await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
+      await folderRow(page, 'INBOX').waitFor({ timeout: 60_000 });
+
+      const editor = page.locator('form[data-role="folder-editor"]');
+      const create = async (name: string, parent: string) => {
+        await page.click('[data-action="folder.new"]');
+        await editor.locator('input[name="name"]').fill(name);
+        await editor.locator('select[name="parent"]').selectOption(parent);
+        await page.keyboard.press('Enter');
+        await editor.waitFor({ state: 'detached', timeout: 30_000 });
+      };
+      await create('Cardiologie', '');
+      await create('Échos', 'Cardiologie');
+      const list = await onServer();
+      assert.ok(list.includes('Cardiologie'), list.join(', '));
+      const nested = list.find((name) => name.startsWith('Cardiologie') && name.endsWith('Échos'));
+      assert.ok(nested, list.join(', '));
+
+      // Rename and move to the root through the folder's own menu.
+      await page.locator(`[data-action="select-folder"][data-folder="${nested}"]`).click({
+        button: 'right',
+      });
+      await page.getByRole('menuitem', { name: 'Renommer ou déplacer' }).click();
+      await editor.locator('input[name="name"]').fill('Echographies');
+      await editor.locator('select[name="parent"]').selectOption('');
+      await page.keyboard.press('Enter');
+      await folderRow(page, 'Echographies').waitFor({ timeout: 30_000 });
+      assert.ok((await onServer()).includes('Echographies'));
+      assert.ok(!(await onServer()).some((name) => name.endsWith('Échos')));
+
+      await folderRow(page, 'Cardiologie').click();
+      await page.click('[data-role="folder-manage"] [data-action="folder.delete"]');
+      await page.click('[data-action="folder.delete.confirm"]');
+      await folderRow(page, 'Cardiologie').waitFor({ state: 'detached', timeout: 30_000 });
+      assert.ok(!(await onServer()).includes('Cardiologie'));
+      assert.doesNotMatch(agent.stderr(), /UnknownAgentMethodError|Méthode d'agent inconnue/);
+    } finally {
+      await page.close();
+      agent.endInput();
+      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
+      agent.kill();
+      await Promise.all([dovecot.stop(), smtp.stop()]);
+      home.remove();
+      data.remove();
+      ca.remove();
+    }
+  },
+);

@@ -400,6 +400,8 @@ export interface AppShellController {
   handleAction(action: string, data: (name: string) => string | null): boolean;
   /** Runs the open folder editor with the fields typed in it. */
   submitFolderEditor(fields: { name: string; parent: string }): Promise<void>;
+  /** Keeps what is typed in the folder editor, so redraws meanwhile do not undo it. */
+  keepFolderEditorFields(fields: { name: string; parent: string }): void;
   /** Runs an action of the message list; true when the list has one by that name. */
   runListAction(action: string, element: ActionElement, event?: ActionEvent): boolean;
   /** Opens a mailbox (null: the account-setup view). */
@@ -684,6 +686,11 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       }
     },
     submitFolderEditor: (fields) => folderManager.submit(fields),
+    keepFolderEditorFields(fields) {
+      const editor = model.folderEditor;
+      // No redraw: the fields already show what they hold.
+      if (editor && !editor.pending) model = { ...model, folderEditor: { ...editor, ...fields } };
+    },
     runListAction(action, element, event) {
       const current = list;
       if (current && (action === 'mail.search' || action === 'mail.search.clear')) {

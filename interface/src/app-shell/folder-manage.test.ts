@@ -188,6 +188,14 @@ test('create, rename into another parent and delete, each shown through the rend
     ['Racine du compte', 'Boîte de réception', 'Patients'],
   );
 
+  // A redraw while the user types keeps what was typed.
+  act(c, 'select-folder', 'INBOX.Patients');
+  act(c, 'folder.new');
+  c.keepFolderEditorFields({ name: 'Bio', parent: 'INBOX' });
+  draw();
+  assert.equal(dom.app.querySelector<HTMLInputElement>('input[name="name"]')?.value, 'Bio');
+  assert.equal(dom.app.querySelector<HTMLSelectElement>('select[name="parent"]')?.value, 'INBOX');
+
   await c.submitFolderEditor({ name: 'patients', parent: 'INBOX' });
   draw();
   assert.equal(

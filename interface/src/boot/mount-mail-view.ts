@@ -27,7 +27,7 @@ import { mountEntityMenus } from '../app-shell/entity-menu.ts';
 import { readLastView, UNIFIED_ID, writeLastView } from '../app-shell/mailbox-choice.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 import { setUnreadBadge } from '../host/desktop.ts';
-import { createRenderHost } from '../host/render-host.ts';
+import { createRenderHost, type SimpleEvent } from '../host/render-host.ts';
 import type { SettingsService } from '../settings/service.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MountContext } from './mount-context.ts';
@@ -184,6 +184,18 @@ export function mountMailView(
     target.closest('details[open]')?.toggleAttribute('open', false);
     if (controller.runListAction(action, target, event) && !box) event.preventDefault();
   });
+  // What is typed in the folder editor outlives the redraws of the list loading meanwhile.
+  const keepEditorFields = (event: SimpleEvent): void => {
+    const form = event.target?.closest('form[data-role="folder-editor"]') ?? null;
+    if (!form) return;
+    const field = (name: string) => {
+      const value = form.getFormFieldValue(name);
+      return typeof value === 'string' ? value : '';
+    };
+    controller.keepFolderEditorFields({ name: field('name'), parent: field('parent') });
+  };
+  inboxHost.addEventListener('input', keepEditorFields);
+  inboxHost.addEventListener('change', keepEditorFields);
   // Enter in the search field searches; the page itself is never submitted.
   inboxHost.addEventListener('submit', (event) => {
     event.preventDefault();
