@@ -1,7 +1,8 @@
 // The mail screen's folder management, keyboard commands, palette and folder
 // menus in the built interface, in headless Chromium: the demonstration
-// mailbox in French, and the same mailbox behind a shell bridge whose
-// settings ask for English. Screenshots are kept for a look by hand.
+// mailbox in French, the same mailbox behind a shell bridge whose settings
+// ask for English, and a real Dovecot account through the real agent.
+// Screenshots are kept for a look by hand.
 
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
