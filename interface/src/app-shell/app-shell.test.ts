@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { AgentCall } from '../host/agent-caller.ts';
 import {
+  badgeText,
   createAppShellController,
   renderInbox,
   type AppShellController,
@@ -233,4 +234,16 @@ test('an HTML-only message shows its text', async () => {
   await until(() => c.getModel().selected !== null, 'the row opens');
   assert.equal(c.getModel().selected?.text, 'Bilan normal .');
   c.dispose();
+});
+
+test('rail badges count up to 999, then show 999+', () => {
+  const cases: [number, string, string][] = [
+    [7, 'fr', '7'],
+    [999, 'en', '999'],
+    [1000, 'fr', '999+'],
+    [25_000, 'en', '999+'],
+    [12, 'ar-EG', '١٢'],
+  ];
+  for (const [count, locale, expected] of cases)
+    assert.equal(badgeText(count, locale), expected, `${count} ${locale}`);
 });

@@ -137,7 +137,13 @@ const iconFor = (panel: Panel): string =>
     ? (TASKS_ICONS.note ?? '')
     : ((APP_NAV_ICONS as Readonly<Record<string, string>>)[NAV_ICON[panel]] ?? '');
 
-export function renderNav(model: AppShellModel, t: T, plural: Plural): string {
+/** A rail badge: the count in the language's digits, 999 and a plus sign above that. */
+export function badgeText(count: number, locale: string): string {
+  const format = new Intl.NumberFormat(locale);
+  return count > 999 ? `${format.format(999)}+` : format.format(count);
+}
+
+export function renderNav(model: AppShellModel, t: T, plural: Plural, locale = 'fr'): string {
   const unread = model.mailUnread;
   const buttons = PANELS.map((panel) => {
     const label = t(`app.nav.${panel}`);
@@ -145,7 +151,7 @@ export function renderNav(model: AppShellModel, t: T, plural: Plural): string {
     const bottom = panel === 'settings' ? ' data-nav-bottom=""' : '';
     const badge =
       panel === 'mail' && unread > 0
-        ? `<span data-role="nav-badge" aria-label="${escapeHtml(plural('app.badge.mailUnread', unread))}">${unread > 99 ? '99+' : unread}</span>`
+        ? `<span data-role="nav-badge" aria-label="${escapeHtml(plural('app.badge.mailUnread', unread))}">${escapeHtml(badgeText(unread, locale))}</span>`
         : '';
     return (
       `<button type="button" data-action="app.panel" data-panel="${panel}"${current}${bottom}` +

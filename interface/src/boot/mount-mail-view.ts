@@ -128,7 +128,7 @@ export function mountMailView(
 
   const render = (): void => {
     const model = controller.getModel();
-    navHost.innerHTML = renderNav(model, t, plural);
+    navHost.innerHTML = renderNav(model, t, plural, locale.getLocale());
     const mail = model.panel === 'mail';
     mailView.hidden = !mail;
     panelView.hidden = mail;
