@@ -179,6 +179,13 @@ test('in English through the shell bridge', async () => {
   );
   await page.screenshot({ path: join(SHOTS, 'mail-shell-palette-en.png') });
   await page.keyboard.press('Escape');
+  await folderRow(page, 'INBOX').focus();
+  await page.keyboard.press('?');
+  await page.waitForSelector('[data-component="shortcut-help"] [role="dialog"]');
+  assert.equal(await page.textContent('#vd-shortcut-help-title'), 'Keyboard shortcuts');
+  await page.screenshot({ path: join(SHOTS, 'mail-shell-shortcut-help-en.png') });
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('[data-component="shortcut-help"]', { state: 'detached' });
   await folderRow(page, 'Sent').click({ button: 'right' });
   await page.locator('[data-component="entity-context-menu"]').waitFor();
   await page.screenshot({ path: join(SHOTS, 'mail-shell-folder-menu-en.png') });

@@ -8,6 +8,7 @@ import { createDispatcher } from '../commands/dispatcher.ts';
 import { createPageHost, rowSelector } from '../commands/page-host.ts';
 import { createCommandPalette, type CommandPalette } from '../commands/palette.ts';
 import type { CommandRegistry } from '../commands/registry.ts';
+import { createShortcutHelp } from '../commands/shortcut-help.ts';
 import { isMacPlatform } from '../commands/shortcuts.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MountContext } from './mount-context.ts';
@@ -38,8 +39,10 @@ export function mountCommands(
       overrides: overrides(),
       host,
       openPalette: (mode) => palette.open(mode),
+      openHelp: () => help.open(),
       rowSelector,
     });
+  const help = createShortcutHelp({ doc, bind, t: (key) => t(key), mac });
   palette = createCommandPalette({
     doc,
     bind,
@@ -50,7 +53,7 @@ export function mountCommands(
   const dispatcher = createDispatcher({ bind, openPalette: () => palette.open('commands'), mac });
 
   const onKey = (event: KeyboardEvent): void => {
-    if (event.defaultPrevented || palette.isOpen()) return;
+    if (event.defaultPrevented || palette.isOpen() || help.isOpen()) return;
     const target = event.target instanceof doc.defaultView!.Element ? event.target : null;
     const place = {
       editable: target?.closest(EDITABLE) !== null && target !== null,
@@ -88,6 +91,7 @@ export function mountCommands(
       doc.removeEventListener('click', onClick);
       stopLocale?.();
       palette.hide();
+      help.hide();
     },
   };
 }

@@ -41,6 +41,7 @@ export interface BindingOptions {
   overrides?: Readonly<Record<string, string>>;
   host: CommandHost;
   openPalette(mode: 'commands' | 'folders'): void;
+  openHelp(): void;
   /** The selector of one message row by id (escaped for CSS by the page). */
   rowSelector(id: string): string;
 }
@@ -130,6 +131,7 @@ export function bindCommands(options: BindingOptions): CommandRegistry {
     },
     'view.nextPane': { run: () => cyclePane(1) },
     'view.previousPane': { run: () => cyclePane(-1) },
+    'help.shortcuts': { run: () => options.openHelp() },
     'message.delete': {
       when: () => host.has(BULK_DELETE) || host.has(ROW_DELETE),
       // The batch delete asks before it sends anything to the trash.

@@ -64,6 +64,7 @@ const ROWS: Row[] = [
   ['app.settings', 'navigation', 'mod+,', panel('settings')],
   ['view.nextPane', 'navigation', 'f6', null],
   ['view.previousPane', 'navigation', 'shift+f6', null],
+  ['help.shortcuts', 'navigation', '?', null],
 
   ['message.archive', 'message', 'e', `${SELECTED_ROW} [data-action="message.archive"]`],
   ['message.junk', 'message', '!', '[data-action="messageList.bulk"][data-operation="junk"]'],

@@ -11,6 +11,7 @@ import { COMMAND_TABLE } from './command-table.ts';
 import { createDispatcher } from './dispatcher.ts';
 import { createPageHost, rowSelector } from './page-host.ts';
 import { createCommandPalette } from './palette.ts';
+import { createShortcutHelp } from './shortcut-help.ts';
 
 let dom: TestDom | null = null;
 afterEach(async () => {
@@ -66,8 +67,10 @@ async function mailScreen() {
       t,
       host,
       openPalette: (mode) => openPalette(mode),
+      openHelp: () => help.open(),
       rowSelector,
     });
+  const help = createShortcutHelp({ doc: dom.document, bind, t, mac: false });
   const palette = createCommandPalette({
     doc: dom.document,
     bind,
@@ -82,7 +85,7 @@ async function mailScreen() {
       { key: k, ctrlKey: false, metaKey: false, altKey: false, shiftKey: false, ...more },
       { editable: false, inReadingPane: false },
     );
-  return { c, bind, palette, key, dom };
+  return { c, bind, palette, help, key, dom };
 }
 
 test('every command of the table has its title in both languages', async () => {
@@ -167,5 +170,31 @@ test('the palette filters, runs with Enter, lists folders in folder mode and giv
   assert.equal(root.querySelector('[role="status"]')?.textContent, 'Aucun dossier ne correspond.');
   dom.key(input, 'Escape');
   assert.equal(palette.isOpen(), false);
+  c.dispose();
+});
+
+test('the shortcut help lists what has a shortcut, follows overrides and closes on Escape', async () => {
+  const { c, help, key, dom } = await mailScreen();
+  const doc = dom.document;
+  doc.querySelector<HTMLElement>('[data-action="select-folder"]')!.focus();
+  assert.equal(key('?'), true);
+  const dialog = doc.querySelector('[data-component="shortcut-help"] [role="dialog"]')!;
+  assert.equal(doc.getElementById('vd-shortcut-help-title')?.textContent, 'Raccourcis clavier');
+  const sections = [...dialog.querySelectorAll('h3')].map((h) => h.textContent);
+  assert.deepEqual(sections, ['Navigation', 'Message', 'Affichage'], 'no compose commands yet');
+  const lines = [...dialog.querySelectorAll('dl > div')].map((d) => d.textContent);
+  assert.equal(lines[0], 'Palette de commandesCtrlK');
+  assert.ok(lines.includes('ArchiverE'));
+  assert.ok(
+    !lines.some((l) => l?.startsWith('Retirer le signalement')),
+    'a shared key is listed once',
+  );
+  assert.ok(!lines.some((l) => l?.startsWith('Trier par date')), 'no line without a shortcut');
+  assert.equal(doc.activeElement?.getAttribute('data-role'), 'help-close');
+  dom.key(doc.activeElement!, 'Tab');
+  assert.equal(doc.activeElement?.getAttribute('data-role'), 'help-body');
+  dom.key(doc.activeElement!, 'Escape');
+  assert.equal(help.isOpen(), false);
+  assert.equal(doc.activeElement?.getAttribute('data-folder'), 'INBOX');
   c.dispose();
 });

@@ -392,6 +392,80 @@ html body [data-component="entity-context-menu"] button {
 }
 html body [data-component="entity-context-menu"] button:hover,
 html body [data-component="entity-context-menu"] button:focus-visible { background: var(--vd-hover); outline: none; }
+/* The shortcut help: a centred sheet over a dimmed window. */
+html body [data-component="shortcut-help"] {
+  position: fixed;
+  inset: 0;
+  z-index: var(--vd-dialog-z);
+  display: grid;
+  place-items: center;
+  font-family: var(--vd-font-ui, system-ui, sans-serif);
+}
+html body [data-component="shortcut-help"] [data-role="help-backdrop"] {
+  position: absolute;
+  inset: 0;
+  background: rgba(15, 23, 42, 0.28);
+}
+html body [data-component="shortcut-help"] [role="dialog"] {
+  position: relative;
+  display: flex;
+  flex-direction: column;
+  inline-size: min(44rem, 92vw);
+  max-block-size: 80vh;
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-lg);
+  background: var(--vd-bg-card);
+  color: var(--vd-text);
+  box-shadow: var(--vd-shadow-dialog);
+}
+html body [data-component="shortcut-help"] header {
+  display: flex;
+  align-items: center;
+  justify-content: space-between;
+  padding: var(--vd-space-12) var(--vd-space-16);
+  border-block-end: 1px solid var(--vd-surface-border);
+}
+html body [data-component="shortcut-help"] h2 { margin: 0; font-size: var(--vd-fs-md, 1rem); }
+html body [data-component="shortcut-help"] [data-role="help-close"] {
+  border: 0;
+  background: transparent;
+  color: inherit;
+  font-size: 1.25rem;
+  line-height: 1;
+}
+html body [data-component="shortcut-help"] [data-role="help-body"] {
+  display: grid;
+  grid-template-columns: repeat(auto-fit, minmax(18rem, 1fr));
+  gap: var(--vd-space-16);
+  padding: var(--vd-space-16);
+  overflow: auto;
+}
+html body [data-component="shortcut-help"] h3 {
+  margin: 0 0 var(--vd-space-8);
+  color: var(--vd-text-muted);
+  font-size: var(--vd-fs-xs);
+  text-transform: uppercase;
+  letter-spacing: 0.04em;
+}
+html body [data-component="shortcut-help"] dl { margin: 0; }
+html body [data-component="shortcut-help"] dl > div {
+  display: flex;
+  justify-content: space-between;
+  gap: var(--vd-space-8);
+  padding-block: var(--vd-space-4);
+  font-size: var(--vd-fs-sm);
+}
+html body [data-component="shortcut-help"] dd { margin: 0; white-space: nowrap; }
+html body [data-component="shortcut-help"] kbd {
+  min-inline-size: 1.5em;
+  margin-inline-start: 2px;
+  padding: 1px var(--vd-space-4);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-xs);
+  font: inherit;
+  font-size: var(--vd-fs-xs);
+  text-align: center;
+}
 html body .vd-visually-hidden {
   position: absolute;
   inline-size: 1px;

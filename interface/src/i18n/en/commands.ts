@@ -1,4 +1,7 @@
 export const commands = {
+  'settings.keyboard.shortcuts.title': 'Keyboard shortcuts',
+  'mailShell.help.close': 'Close',
+  'mailShell.command.help.shortcuts': 'Keyboard shortcuts',
   'mailShell.command.category.navigation': 'Navigation',
   'mailShell.command.category.message': 'Message',
   'mailShell.command.category.compose': 'Compose',

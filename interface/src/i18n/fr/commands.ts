@@ -1,4 +1,7 @@
 export const commands = {
+  'settings.keyboard.shortcuts.title': 'Raccourcis clavier',
+  'mailShell.help.close': 'Fermer',
+  'mailShell.command.help.shortcuts': 'Raccourcis clavier',
   'mailShell.command.category.navigation': 'Navigation',
   'mailShell.command.category.message': 'Message',
   'mailShell.command.category.compose': 'Rédaction',
