@@ -1,5 +1,5 @@
 import { execFile } from 'node:child_process';
-import { chmodSync, chownSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { chmodSync, chownSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { userInfo } from 'node:os';
 import { join } from 'node:path';
 import { freePort, startServer, waitForPort, type RunningServer } from './server.ts';
@@ -31,6 +31,18 @@ export interface DovecotOptions {
   extraConfig?: string;
   /** POP3 listeners too: STLS on `port`, implicit TLS on `tlsPort` (free ports by default). */
   pop3?: { port?: number; tlsPort?: number };
+  /**
+   * The loopback address every listener binds (127.0.0.1 by default). A
+   * server with ManageSieve needs one of its own: that port is fixed.
+   */
+  address?: string;
+  /**
+   * Sieve filtering: ManageSieve on the address's port 4190, LMTP delivery
+   * that runs the user's active script, and where the vacation replies and
+   * redirects go: an SMTP server on 127.0.0.1 with STARTTLS, whose
+   * certificate the given authority issued.
+   */
+  sieve?: { submission?: { port: number; caFile: string } };
 }
 
 export interface RunningDovecot {
@@ -43,6 +55,10 @@ export interface RunningDovecot {
   /** POP3 (STLS) and POP3S ports, when started with `pop3`. */
   pop3Port?: number;
   pop3sPort?: number;
+  /** The address every listener binds. */
+  address: string;
+  /** The LMTP port, when Sieve filtering is on. */
+  lmtpPort?: number;
   /** Runs doveadm against this server's configuration (e.g. `acl set -u user box id rights`). */
   doveadm: (args: string[]) => Promise<string>;
 }
@@ -58,15 +74,18 @@ export async function startDovecot(options: DovecotOptions): Promise<RunningDove
     port: options.pop3.port ?? (await freePort()),
     tlsPort: options.pop3.tlsPort ?? (await freePort()),
   };
+  const address = options.address ?? '127.0.0.1';
+  const lmtpPort = options.sieve ? await freePort() : undefined;
   const server = await startServer({
     port: options.ports?.imapsPort,
     command: '/usr/sbin/dovecot',
     args: (_port, dir) => ['-F', '-c', join(dir, 'dovecot.conf')],
     ready: async (imapsPort) => {
-      await waitForPort(imapPort);
-      if (options.tls !== false) await waitForPort(imapsPort);
+      await waitForPort(imapPort, undefined, address);
+      if (options.tls !== false) await waitForPort(imapsPort, undefined, address);
       if (pop3) await waitForPort(pop3.port);
       if (pop3 && options.tls !== false) await waitForPort(pop3.tlsPort);
+      if (options.sieve) await waitForPort(MANAGESIEVE_PORT, undefined, address);
     },
     prepare: (imapsPort, dir) => {
       // Dovecot's own users (auth, login) must reach the user list.
@@ -76,6 +95,15 @@ export async function startDovecot(options: DovecotOptions): Promise<RunningDove
       mkdirSync(home, { recursive: true });
       // Mail processes may not run as root: the mailboxes belong to "nobody" then.
       if (userInfo().uid === 0) chownTree(home, 65534);
+      // The delivery processes run as the mail user: they read the authority from here.
+      if (options.sieve?.submission)
+        writeFileSync(
+          join(dir, 'submission-ca.crt'),
+          readFileSync(options.sieve.submission.caFile),
+          {
+            mode: 0o644,
+          },
+        );
       writeFileSync(
         join(dir, 'users'),
         users.map((u) => `${u.user}:{PLAIN}${u.password}::::::\n`).join(''),
@@ -86,8 +114,8 @@ export async function startDovecot(options: DovecotOptions): Promise<RunningDove
 base_dir = ${dir}/run
 state_dir = ${dir}/state
 log_path = ${dir}/dovecot.log
-protocols = imap${pop3 ? ' pop3' : ''}
-listen = 127.0.0.1
+protocols = imap${pop3 ? ' pop3' : ''}${options.sieve ? ' lmtp sieve' : ''}
+listen = ${address}
 ${
   options.tls === false
     ? 'ssl = no\ndisable_plaintext_auth = no'
@@ -108,11 +136,11 @@ userdb {
 }
 service imap-login {
   inet_listener imap {
-    address = 127.0.0.1
+    address = ${address}
     port = ${imapPort}
   }
   inet_listener imaps {
-    address = 127.0.0.1
+    address = ${address}
     port = ${options.tls === false ? 0 : imapsPort}
     ssl = yes
   }
@@ -136,6 +164,7 @@ namespace inbox {
 }
 ${pop3 ? pop3Config(pop3, options.tls !== false) : ''}
 ${options.sharing ? sharingConfig(options.homeRoot ?? `${dir}/home`) : ''}
+${options.sieve ? sieveConfig(address, lmtpPort!, dir, options.sieve.submission?.port) : ''}
 ${options.extraConfig ?? ''}
 `,
       );
@@ -154,6 +183,8 @@ ${options.extraConfig ?? ''}
     imapPort,
     imapsPort: server.port,
     ...(pop3 ? { pop3Port: pop3.port, pop3sPort: pop3.tlsPort } : {}),
+    address,
+    lmtpPort,
     server,
     stop: () => server.stop(),
     doveadm,
@@ -234,6 +265,45 @@ service pop3-login {
     port = ${tls ? ports.tlsPort : 0}
     ssl = yes
   }
+}
+`;
+}
+
+/** The ManageSieve port (fixed by the protocol's registration). */
+export const MANAGESIEVE_PORT = 4190;
+
+function sieveConfig(
+  address: string,
+  lmtpPort: number,
+  dir: string,
+  submissionPort?: number,
+): string {
+  return `
+service managesieve-login {
+  inet_listener sieve {
+    address = ${address}
+    port = ${MANAGESIEVE_PORT}
+  }
+  chroot =
+}
+service lmtp {
+  inet_listener lmtp {
+    address = ${address}
+    port = ${lmtpPort}
+  }
+}
+protocol lmtp {
+  mail_plugins = $mail_plugins sieve
+  postmaster_address = postmaster@voldrane.test
+}
+lmtp_save_to_detail_mailbox = no
+${
+  submissionPort
+    ? `submission_host = 127.0.0.1:${submissionPort}\nsubmission_ssl = starttls\nssl_client_ca_file = ${dir}/submission-ca.crt`
+    : ''
+}
+plugin {
+  sieve = file:~/sieve;active=~/.dovecot.sieve
 }
 `;
 }

@@ -18,6 +18,7 @@ export { startWebKitSession, type BrowserSession, type WebKitProgram } from './w
 export { makeTestCA, type IssuedCertificate, type TestCA } from './tls.ts';
 export {
   startDovecot,
+  MANAGESIEVE_PORT,
   writeMaildir,
   type DovecotOptions,
   type DovecotUser,

@@ -6,6 +6,8 @@ import {
   isICloudMailHost,
 } from '../mail/icloud.ts';
 import { createPop3Client } from '../mail/pop3-client.ts';
+import { alignRules } from '../rules/rule-records.ts';
+import { MailRuleStore } from '../rules/rule-store.ts';
 import { createConnectionTester } from '../mail/tester.ts';
 import {
   DEFAULT_TLS_POLICY,
@@ -134,7 +136,17 @@ export const accountsMethods: MethodModule = (context, define) => {
 
   const manager = mailSessions(context);
   const session = (params: Record<string, unknown>) => namedSession(manager, params);
-  define('addAccount', (params) => manager.addAccount(params));
+  define('addAccount', async (params) => {
+    const opened = await manager.addAccount(params);
+    // The record may carry rules changed on another device since the last open.
+    try {
+      const rules = new MailRuleStore(manager.session(opened.accountId).cache.db);
+      if (alignRules(stores.accounts, rules, opened.accountId)) context.scheduleFullSync();
+    } catch (error) {
+      context.log(`[regles] alignement impossible : ${(error as Error).name}`);
+    }
+    return opened;
+  });
   define('removeAccount', async (params) => {
     await manager.removeAccount(requireText(params, 'accountId', 'removeAccount'));
   });

@@ -8,6 +8,7 @@ import { draftsTemplatesMethods } from './drafts-templates.ts';
 import { feedsMethods } from './feeds.ts';
 import { identityMethods } from './identity.ts';
 import { mailMethods } from './mail.ts';
+import { mailExtrasMethods } from './mail-extras.ts';
 import { settingsUpdatesMethods } from './settings-updates.ts';
 
 /**
@@ -24,6 +25,7 @@ import { settingsUpdatesMethods } from './settings-updates.ts';
 export const METHOD_GROUP_BODIES: MethodGroupBodies = {
   accounts: accountsMethods,
   mail: mailMethods,
+  mailExtras: mailExtrasMethods,
   settingsUpdates: settingsUpdatesMethods,
   identity: identityMethods,
   draftsTemplates: draftsTemplatesMethods,

@@ -22,8 +22,14 @@ import { isValidMessageId } from '@voldrane/contract/search-criteria';
 import { PendingActionsOnFolderError } from '../deferred/deferred-actions.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import { AccountOfflineError } from '../sessions/errors.ts';
+import { checkMailRule, InvalidMailRuleError } from '@voldrane/contract/mail-rules';
+import { publishRules } from '../rules/rule-records.ts';
+import { MailRuleStore } from '../rules/rule-store.ts';
+import { folderMessageIds } from '../rules/rule-engine.ts';
+import { runRules } from '../rules/run-rules.ts';
 import { optionalLimit, optionalObject, requireText } from './params.ts';
 import { mailSessions, namedSession } from './services.ts';
+import { customTagsOf } from '../settings/settings-service.ts';
 
 const transferKey = (accountId: string, path: string) => `${accountId}\n${path}`;
 
@@ -254,5 +260,45 @@ export const mailMethods: MethodModule = (context, define) => {
   );
   define('unsubscribe', (params) => {
     manager.unsubscribe(String(params.subscriptionId));
+  });
+
+  // Sorting rules: the offline store holds them, the account record carries
+  // a copy to the user's other devices.
+  const publish = (s: MailSession, rules: MailRuleStore) => {
+    if (publishRules(context.stores.accounts, s.accountId, rules.list()))
+      context.scheduleFullSync();
+  };
+  define('listRules', (params) => new MailRuleStore(session(params).cache.db).list());
+  define('saveRule', (params) => {
+    const s = session(params);
+    const rule = checkMailRule(params.rule);
+    const folderIds = new Set(s.tree.list().map((f) => f.id));
+    for (const action of rule.actions)
+      if (action.kind === 'move' && !folderIds.has(action.destFolderId))
+        throw new InvalidMailRuleError();
+    const rules = new MailRuleStore(s.cache.db);
+    rules.save(rule);
+    publish(s, rules);
+  });
+  define('runRulesOnFolder', async (params) => {
+    const s = session(params);
+    const folder = s.tree.require(requireText(params, 'folder', 'runRulesOnFolder'));
+    const result = runRules(
+      s,
+      folderMessageIds(s.cache.db, folder.id),
+      customTagsOf(context.stores.settings.getSettings()),
+      context.log,
+    );
+    if (result.changed) {
+      await manager.replays(s.accountId).flush();
+      for (const path of new Set([folder.path, ...result.movedTo])) s.notifyWatchers(path);
+    }
+    return { rules: result.rules, changed: result.changed };
+  });
+  define('removeRule', (params) => {
+    const s = session(params);
+    const rules = new MailRuleStore(s.cache.db);
+    rules.remove(requireText(params, 'ruleId', 'removeRule'));
+    publish(s, rules);
   });
 };

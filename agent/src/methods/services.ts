@@ -9,6 +9,7 @@ import {
   type SettingsService,
 } from '../settings/settings-service.ts';
 import { deleteAccountStoreFiles } from '../stores/index.ts';
+import { runRules } from '../rules/run-rules.ts';
 import { requireText } from './params.ts';
 
 /**
@@ -35,6 +36,19 @@ export const mailSessions = sharedService((context) => {
     imap: { secrets: context.stores.secrets, anchors: trustAnchorsFromEnvironment() },
     deleteAccountFiles: dataDir ? (id) => deleteAccountStoreFiles(dataDir, id) : undefined,
     customTags: () => customTagsOf(context.stores.settings.getSettings()),
+    inboxArrivals: async (session, ids) => {
+      const run = runRules(
+        session,
+        ids,
+        customTagsOf(context.stores.settings.getSettings()),
+        context.log,
+      );
+      if (!run.changed) return;
+      await manager.replays(session.accountId).flush();
+      const inbox = session.tree.getBySpecialUse('inbox')?.path;
+      for (const path of new Set([...(inbox ? [inbox] : []), ...run.movedTo]))
+        session.notifyWatchers(path);
+    },
   });
   context.hooks.closeAccounts = () => manager.closeAll();
   context.hooks.cacheDamaged = (accountId, damage) =>

@@ -80,6 +80,8 @@ export interface SessionHooks {
   messagesChanged(path: string): void;
   /** Replays the deferred actions after a synchronisation (the deferred-action queue plugs in here). */
   replayDeferred?: () => Promise<void>;
+  /** New messages of the inbox (not the first sync, not after a UID validity change): the mail rules run here. */
+  inboxArrivals?: (messageIds: string[]) => Promise<void>;
 }
 
 export interface SessionOptions {
@@ -500,6 +502,18 @@ export class MailSession {
           id,
         );
         if (row) this.notifyWatchers(path, messageSummary(row, path));
+      }
+      if (folder.specialUse === 'inbox' && this.#options.hooks.inboxArrivals) {
+        const arrived = result.addedMessages.filter((id) => !reconciled.has(id));
+        // Not awaited: applying the rules flushes the queue, which waits for this sync.
+        if (arrived.length)
+          void this.#options.hooks
+            .inboxArrivals(arrived)
+            .catch((error: unknown) =>
+              this.#options.log(
+                `[regles] tri des nouveaux messages interrompu : ${(error as Error).name}`,
+              ),
+            );
       }
       void this.#prefetchArrivals(folder.id);
     }

@@ -46,6 +46,8 @@ export interface ManagerOptions {
   imap: ImapDependencies;
   /** Deletes an account's cache files (with a data folder). */
   deleteAccountFiles?: (accountId: string) => void;
+  /** Runs the account's rules on new inbox mail. */
+  inboxArrivals?: (session: MailSession, messageIds: string[]) => Promise<void>;
   /** Connectors by protocol; "imap" is always there. */
   connectors?: Partial<Record<string, ProtocolConnector>>;
   /** The settings' custom tags as they stand now; without them every valid keyword is a tag. */
@@ -229,6 +231,9 @@ export class MailSessionManager {
           messagesChanged: (path) => this.#folderChanged(accountId, path),
           replayDeferred: async () => {
             await replays?.replay(false);
+          },
+          inboxArrivals: async (ids) => {
+            await this.#options.inboxArrivals?.(session, ids);
           },
         },
       });

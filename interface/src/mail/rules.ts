@@ -3,38 +3,39 @@
 
 import type { AgentClient } from '../host/agent-client.ts';
 
-export type RuleField = 'from' | 'to' | 'subject' | 'body';
-export type RuleOperator = 'contains' | 'equals' | 'startsWith' | 'endsWith';
-export type SmartCategory =
-  'invoice' | 'important' | 'newsletters' | 'promotions' | 'social' | 'updates' | 'transactions';
+import {
+  InvalidMailRuleError,
+  MAX_ACTIONS,
+  MAX_CONDITIONS,
+  MAX_RULE_LABEL,
+  RULE_FIELDS,
+  RULE_OPERATORS,
+  type MailRule,
+  type RuleAction,
+  type RuleCondition,
+  type RuleField,
+  type RuleOperator,
+  type SmartCategory,
+} from '@voldrane/contract/mail-rules';
 
-export type RuleCondition =
-  | { field: RuleField; operator: RuleOperator; value: string }
-  | { field: 'smart'; operator: 'equals'; value: SmartCategory };
-
-export type RuleAction =
-  | { kind: 'move'; destFolderId: string }
-  | { kind: 'markRead' }
-  | { kind: 'flag' }
-  | { kind: 'addLabel'; label: string };
-
-export interface MailRule {
-  id: string;
-  name: string;
-  enabled: boolean;
-  order: number;
-  match: 'all' | 'any';
-  conditions: RuleCondition[];
-  actions: RuleAction[];
-  stopProcessing: boolean;
-}
-
-export class InvalidMailRuleError extends Error {
-  override name = 'InvalidMailRuleError';
-  constructor() {
-    super('Règle de tri invalide.');
-  }
-}
+export {
+  InvalidMailRuleError,
+  MAX_ACTIONS,
+  MAX_CONDITIONS,
+  MAX_RULE_LABEL,
+  RULE_FIELDS,
+  RULE_OPERATORS,
+  SMART_CATEGORIES,
+  plannedActions,
+} from '@voldrane/contract/mail-rules';
+export type {
+  MailRule,
+  RuleAction,
+  RuleCondition,
+  RuleField,
+  RuleOperator,
+  SmartCategory,
+} from '@voldrane/contract/mail-rules';
 
 export class RuleNotFoundError extends Error {
   override name = 'RuleNotFoundError';
@@ -42,27 +43,6 @@ export class RuleNotFoundError extends Error {
     super(`Règle de tri introuvable : "${id}".`);
   }
 }
-
-export const RULE_FIELDS: readonly RuleField[] = ['from', 'to', 'subject', 'body'];
-export const RULE_OPERATORS: readonly RuleOperator[] = [
-  'contains',
-  'equals',
-  'startsWith',
-  'endsWith',
-];
-export const SMART_CATEGORIES: readonly SmartCategory[] = [
-  'invoice',
-  'important',
-  'newsletters',
-  'promotions',
-  'social',
-  'updates',
-  'transactions',
-];
-export const MAX_CONDITIONS = 20;
-export const MAX_ACTIONS = 10;
-/** The agent stores labels of at most 100 characters. */
-export const MAX_RULE_LABEL = 100;
 
 // ---------------------------------------------------------- rules form
 
@@ -168,17 +148,6 @@ export function smartRule(
     enabled: true,
     stopProcessing: false,
   };
-}
-
-/** The actions a message gets from the matching rules: collected in order up to a stopping rule; every non-move action, then the first move. */
-export function plannedActions(matching: readonly MailRule[]): RuleAction[] {
-  const collected: RuleAction[] = [];
-  for (const rule of [...matching].filter((r) => r.enabled).sort((a, b) => a.order - b.order)) {
-    collected.push(...rule.actions);
-    if (rule.stopProcessing) break;
-  }
-  const firstMove = collected.find((a) => a.kind === 'move');
-  return [...collected.filter((a) => a.kind !== 'move'), ...(firstMove ? [firstMove] : [])];
 }
 
 // --------------------------------------------------------- the service

@@ -1,0 +1,355 @@
+// A ManageSieve client: one connection per call, TLS before any credential,
+// the few commands the agent needs to publish and read its script.
+
+import { connect as tcpConnect, isIP, type Socket } from 'node:net';
+import { connect as tlsConnect } from 'node:tls';
+import { isTokenLogin, type MailCredentials } from '../mail/credentials.ts';
+import { tlsOptions, type TlsContext, type TlsPolicy } from '../mail/tls-policy.ts';
+
+export const MANAGESIEVE_PORT = 4190;
+const IDLE_LIMIT_MS = 15_000;
+const MAX_LITERAL = 1_048_576;
+const MAX_QUOTED_AUTH = 1_024;
+
+export type ManageSieveReason =
+  'insecure' | 'unsupported' | 'failed' | 'auth-failed' | 'unreachable' | 'conflict';
+
+/** A failure of the exchange, with the reason the methods answer. */
+export class ManageSieveFailure extends Error {
+  override name = 'ManageSieveFailure';
+  readonly reason: ManageSieveReason;
+  constructor(reason: ManageSieveReason, message = `ManageSieve : ${reason}`) {
+    super(message);
+    this.reason = reason;
+  }
+}
+
+type Token = { kind: 'atom' | 'string'; text: string };
+type Parsed = { tokens: Token[]; next: number } | null;
+
+/** One line of tokens from `pos`, or null while the line is incomplete. */
+export function parseLine(buffer: Buffer, pos: number): Parsed {
+  const tokens: Token[] = [];
+  let i = pos;
+  for (;;) {
+    if (i >= buffer.length) return null;
+    const c = buffer[i];
+    if (c === 0x20) {
+      i++;
+    } else if (c === 0x0d) {
+      if (i + 1 >= buffer.length) return null;
+      return { tokens, next: buffer[i + 1] === 0x0a ? i + 2 : i + 1 };
+    } else if (c === 0x0a) {
+      return { tokens, next: i + 1 };
+    } else if (c === 0x22) {
+      const bytes: number[] = [];
+      let j = i + 1;
+      for (;;) {
+        if (j >= buffer.length) return null;
+        if (buffer[j] === 0x5c) {
+          if (j + 1 >= buffer.length) return null;
+          bytes.push(buffer[j + 1]!);
+          j += 2;
+        } else if (buffer[j] === 0x22) break;
+        else bytes.push(buffer[j++]!);
+      }
+      tokens.push({ kind: 'string', text: Buffer.from(bytes).toString('utf8') });
+      i = j + 1;
+    } else if (c === 0x7b) {
+      const close = buffer.indexOf(0x7d, i);
+      if (close < 0) return null;
+      const match = /^\{(\d+)\+?\}$/.exec(buffer.subarray(i, close + 1).toString('latin1'));
+      const size = match ? Number(match[1]) : NaN;
+      if (!Number.isSafeInteger(size) || size > MAX_LITERAL)
+        throw new ManageSieveFailure('failed', 'ManageSieve : littéral invalide.');
+      let start = close + 1;
+      if (start >= buffer.length) return null;
+      if (buffer[start] === 0x0d) start++;
+      if (start >= buffer.length) return null;
+      if (buffer[start] === 0x0a) start++;
+      if (start + size > buffer.length) return null;
+      tokens.push({ kind: 'string', text: buffer.subarray(start, start + size).toString('utf8') });
+      i = start + size;
+    } else {
+      let j = i;
+      if (c === 0x28) {
+        const close = buffer.indexOf(0x29, i);
+        if (close < 0) return null;
+        j = close + 1;
+      }
+      while (j < buffer.length && buffer[j] !== 0x20 && buffer[j] !== 0x0d && buffer[j] !== 0x0a)
+        j++;
+      if (j >= buffer.length) return null;
+      tokens.push({ kind: 'atom', text: buffer.subarray(i, j).toString('utf8') });
+      i = j;
+    }
+  }
+}
+
+const quoted = (text: string) => `"${text.replace(/[\\"]/g, (c) => `\\${c}`)}"`;
+const status = (tokens: Token[]) => {
+  const first = tokens[0];
+  const word = first?.kind === 'atom' ? first.text.toUpperCase() : '';
+  return word === 'OK' || word === 'NO' || word === 'BYE' ? word : null;
+};
+
+const UNTRUSTED = new Set([
+  'UNABLE_TO_VERIFY_LEAF_SIGNATURE',
+  'UNABLE_TO_GET_ISSUER_CERT',
+  'UNABLE_TO_GET_ISSUER_CERT_LOCALLY',
+  'DEPTH_ZERO_SELF_SIGNED_CERT',
+  'SELF_SIGNED_CERT_IN_CHAIN',
+  'CERT_HAS_EXPIRED',
+  'CERT_NOT_YET_VALID',
+  'CERT_UNTRUSTED',
+  'CERT_REJECTED',
+  'ERR_TLS_CERT_ALTNAME_INVALID',
+]);
+
+/** The reason a socket error gives. */
+export function reasonOf(error: unknown): ManageSieveReason {
+  if (error instanceof ManageSieveFailure) return error.reason;
+  const code = (error as { code?: unknown } | null)?.code;
+  if (code === 'ECONNREFUSED') return 'unsupported';
+  if (
+    code === 'ENOTFOUND' ||
+    code === 'EAI_AGAIN' ||
+    code === 'EHOSTUNREACH' ||
+    code === 'ENETUNREACH' ||
+    code === 'ETIMEDOUT'
+  )
+    return 'unreachable';
+  if (typeof code === 'string' && UNTRUSTED.has(code)) return 'insecure';
+  return 'failed';
+}
+
+export interface ManageSieveLogin {
+  host: string;
+  tls: TlsPolicy;
+  context: TlsContext;
+  credentials: MailCredentials;
+}
+
+export interface ScriptEntry {
+  name: string;
+  active: boolean;
+}
+
+/** An authenticated ManageSieve connection. */
+export class ManageSieveSession {
+  #socket: Socket;
+  #buffer = Buffer.alloc(0);
+  #failure: unknown = null;
+  #wake: (() => void) | null = null;
+  #listeners: { data: (d: Buffer) => void; error: (e: Error) => void; close: () => void };
+  capabilities = new Map<string, string>();
+  extensions = new Set<string>();
+  mechanisms = new Set<string>();
+
+  private constructor(socket: Socket) {
+    this.#socket = socket;
+    this.#listeners = {
+      data: (d) => {
+        this.#buffer = Buffer.concat([this.#buffer, d]);
+        this.#notify();
+      },
+      error: (e) => this.#fail(e),
+      close: () =>
+        this.#fail(
+          new ManageSieveFailure('failed', 'ManageSieve : connexion fermée par le serveur.'),
+        ),
+    };
+    this.#attach(socket);
+  }
+
+  #notify(): void {
+    const wake = this.#wake;
+    this.#wake = null;
+    wake?.();
+  }
+
+  #fail(error: unknown): void {
+    this.#failure ??= error;
+    this.#notify();
+  }
+
+  #attach(socket: Socket): void {
+    this.#socket = socket;
+    socket.on('data', this.#listeners.data);
+    socket.on('error', this.#listeners.error);
+    socket.on('close', this.#listeners.close);
+    socket.setTimeout(IDLE_LIMIT_MS, () => {
+      this.#fail(new ManageSieveFailure('unreachable', 'ManageSieve : délai dépassé.'));
+      socket.destroy();
+    });
+  }
+
+  #detach(socket: Socket): void {
+    socket.off('data', this.#listeners.data);
+    socket.off('error', this.#listeners.error);
+    socket.off('close', this.#listeners.close);
+    socket.setTimeout(0);
+  }
+
+  async #line(): Promise<Token[]> {
+    for (;;) {
+      const parsed = parseLine(this.#buffer, 0);
+      if (parsed) {
+        this.#buffer = this.#buffer.subarray(parsed.next);
+        return parsed.tokens;
+      }
+      if (this.#failure) throw this.#failure;
+      await new Promise<void>((resolve) => (this.#wake = resolve));
+    }
+  }
+
+  /** The lines before the status line, and the status. */
+  async #response(): Promise<{ lines: Token[][]; status: string }> {
+    const lines: Token[][] = [];
+    for (;;) {
+      const tokens = await this.#line();
+      const word = status(tokens);
+      if (word) return { lines, status: word };
+      lines.push(tokens);
+    }
+  }
+
+  #send(data: string | Buffer): void {
+    this.#socket.write(data);
+  }
+
+  async #command(command: string | Buffer): Promise<Token[][]> {
+    this.#send(command);
+    const { lines, status: word } = await this.#response();
+    if (word !== 'OK') throw new ManageSieveFailure('failed');
+    return lines;
+  }
+
+  async #readCapabilities(): Promise<void> {
+    const { lines, status: word } = await this.#response();
+    if (word !== 'OK') throw new ManageSieveFailure('failed');
+    this.capabilities = new Map(
+      lines.filter((l) => l.length).map((l) => [l[0]!.text.toUpperCase(), l[1]?.text ?? '']),
+    );
+  }
+
+  /** Connects, moves to TLS and signs in; throws a `ManageSieveFailure` or a socket error. */
+  static async open(login: ManageSieveLogin, port = MANAGESIEVE_PORT): Promise<ManageSieveSession> {
+    const socket = tcpConnect({ host: login.host, port });
+    const session = new ManageSieveSession(socket);
+    try {
+      await session.#readCapabilities();
+      if (!session.capabilities.has('STARTTLS')) throw new ManageSieveFailure('insecure');
+      await session.#command('STARTTLS\r\n');
+      await session.#startTls(login);
+      await session.#readCapabilities();
+      session.extensions = new Set(
+        (session.capabilities.get('SIEVE') ?? '').toLowerCase().split(/\s+/).filter(Boolean),
+      );
+      session.mechanisms = new Set(
+        (session.capabilities.get('SASL') ?? '').toUpperCase().split(/\s+/).filter(Boolean),
+      );
+      await session.#authenticate(login.credentials);
+      return session;
+    } catch (error) {
+      session.destroy();
+      throw error;
+    }
+  }
+
+  async #startTls(login: ManageSieveLogin): Promise<void> {
+    const plain = this.#socket;
+    this.#detach(plain);
+    const options = tlsOptions(login.tls, login.host, login.context);
+    const secure = tlsConnect({
+      ...options,
+      socket: plain,
+      host: login.host,
+      ...(isIP(login.host) ? {} : { servername: login.host }),
+    });
+    this.#buffer = Buffer.alloc(0);
+    this.#attach(secure);
+    await new Promise<void>((resolve, reject) => {
+      secure.once('secureConnect', resolve);
+      secure.once('error', reject);
+    });
+  }
+
+  async #authenticate(credentials: MailCredentials): Promise<void> {
+    let mechanism: string;
+    let initial: Buffer;
+    if (isTokenLogin(credentials)) {
+      const bearer = `auth=Bearer ${credentials.accessToken}\x01\x01`;
+      if (this.mechanisms.has('OAUTHBEARER')) {
+        mechanism = 'OAUTHBEARER';
+        initial = Buffer.from(`n,a=${credentials.user},\x01${bearer}`, 'utf8');
+      } else if (this.mechanisms.has('XOAUTH2')) {
+        mechanism = 'XOAUTH2';
+        initial = Buffer.from(`user=${credentials.user}\x01${bearer}`, 'utf8');
+      } else throw new ManageSieveFailure('unsupported');
+    } else {
+      if (!this.mechanisms.has('PLAIN')) throw new ManageSieveFailure('unsupported');
+      mechanism = 'PLAIN';
+      initial = Buffer.from(`\0${credentials.user}\0${credentials.pass}`, 'utf8');
+    }
+    this.#send(authenticateCommand(mechanism, initial));
+    for (;;) {
+      const tokens = await this.#line();
+      const word = status(tokens);
+      if (word === 'OK') return;
+      if (word) throw new ManageSieveFailure('auth-failed');
+      // A challenge: this client has nothing more to say, so it cancels.
+      this.#send('"*"\r\n');
+    }
+  }
+
+  async listScripts(): Promise<ScriptEntry[]> {
+    const lines = await this.#command('LISTSCRIPTS\r\n');
+    return lines
+      .filter((l) => l.length)
+      .map((l) => ({ name: l[0]!.text, active: l[1]?.text.toUpperCase() === 'ACTIVE' }));
+  }
+
+  async getScript(name: string): Promise<string> {
+    const lines = await this.#command(`GETSCRIPT ${quoted(name)}\r\n`);
+    return lines[0]?.[0]?.text ?? '';
+  }
+
+  async putScript(name: string, script: string): Promise<void> {
+    const bytes = Buffer.from(script, 'utf8');
+    await this.#command(
+      Buffer.concat([
+        Buffer.from(`PUTSCRIPT ${quoted(name)} {${bytes.length}+}\r\n`, 'utf8'),
+        bytes,
+        Buffer.from('\r\n'),
+      ]),
+    );
+  }
+
+  async setActive(name: string): Promise<void> {
+    await this.#command(`SETACTIVE ${quoted(name)}\r\n`);
+  }
+
+  /** Says goodbye; a failure on the way out only ends the connection. */
+  async close(): Promise<void> {
+    try {
+      await this.#command('LOGOUT\r\n');
+    } catch {
+      // The server may close before answering.
+    }
+    this.destroy();
+  }
+
+  destroy(): void {
+    this.#socket.destroy();
+  }
+}
+
+/** AUTHENTICATE with the initial response quoted, or as a literal when long. */
+export function authenticateCommand(mechanism: string, initial: Buffer): Buffer {
+  const encoded = initial.toString('base64');
+  const head = `AUTHENTICATE ${quoted(mechanism)} `;
+  if (Buffer.byteLength(encoded) <= MAX_QUOTED_AUTH)
+    return Buffer.from(`${head}"${encoded}"\r\n`, 'utf8');
+  return Buffer.from(`${head}{${Buffer.byteLength(encoded)}+}\r\n${encoded}\r\n`, 'utf8');
+}

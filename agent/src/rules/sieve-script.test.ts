@@ -1,0 +1,212 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { missingProgram, skipUnlessPresent, tempDir } from '@voldrane/testkit';
+import {
+  DEFAULT_VACATION_RESPONDER,
+  type MailRule,
+  type VacationResponder,
+} from '@voldrane/contract/mail-rules';
+import { authenticateCommand, parseLine } from './managesieve-client.ts';
+import { buildSieveScript, readResponder } from './sieve-script.ts';
+
+const off = DEFAULT_VACATION_RESPONDER;
+const paths = new Map([
+  ['a:Factures', 'Factures'],
+  ['a:Dr "House"', 'Dr "House"'],
+]);
+const rule = (id: string, extra: Partial<MailRule>): MailRule => ({
+  id,
+  name: id,
+  enabled: true,
+  order: 0,
+  match: 'all',
+  conditions: [{ field: 'subject', operator: 'contains', value: 'x' }],
+  actions: [{ kind: 'markRead' }],
+  stopProcessing: false,
+  ...extra,
+});
+
+test('rules become Sieve blocks; what cannot be expressed is skipped with its reason', () => {
+  const build = buildSieveScript(
+    off,
+    [
+      rule('files', {
+        name: 'Deux\nlignes',
+        match: 'any',
+        conditions: [
+          { field: 'from', operator: 'startsWith', value: 'a*b?\\' },
+          { field: 'body', operator: 'endsWith', value: 'ordonnance' },
+        ],
+        actions: [
+          { kind: 'flag' },
+          { kind: 'move', destFolderId: 'a:Dr "House"' },
+          { kind: 'move', destFolderId: 'a:Factures' },
+        ],
+      }),
+      rule('accent', {
+        order: 1,
+        conditions: [{ field: 'subject', operator: 'equals', value: ' Résultats ' }],
+        actions: [{ kind: 'addLabel', label: '$label1' }],
+        stopProcessing: true,
+      }),
+      rule('smart', { conditions: [{ field: 'smart', operator: 'equals', value: 'social' }] }),
+      rule('blank', { conditions: [{ field: 'to', operator: 'contains', value: '  ' }] }),
+      rule('label', { actions: [{ kind: 'addLabel', label: 'a b' }] }),
+      rule('nowhere', { actions: [{ kind: 'move', destFolderId: 'a:Perdu' }] }),
+      rule('off', { enabled: false }),
+    ],
+    paths,
+  );
+  assert.deepEqual(build.deployed, ['files', 'accent']);
+  assert.deepEqual(
+    build.skipped.map((s) => [s.ruleId, s.reason]),
+    [
+      ['smart', 'local-only'],
+      ['blank', 'empty-condition'],
+      ['label', 'unsupported-label'],
+      ['nowhere', 'unknown-folder'],
+    ],
+  );
+  assert.deepEqual(build.extensions, [
+    'body',
+    'comparator-i;unicode-casemap',
+    'fileinto',
+    'imap4flags',
+  ]);
+  assert.equal(
+    build.script,
+    [
+      '# Filtres gérés par VOLDRANE — modifier depuis VOLDRANE (Réglages › Règles et filtres).',
+      '# voldrane-rules {"v":1,"ids":["files","accent"]}',
+      '# voldrane-vacation {"v":1,"enabled":false,"subject":"","message":"","days":7}',
+      'require ["body", "comparator-i;unicode-casemap", "fileinto", "imap4flags"];',
+      '# Deux lignes',
+      'if anyof (header :matches "from" "a\\\\*b\\\\?\\\\\\\\*", body :text :matches "*ordonnance") {',
+      '  addflag "\\\\Flagged";',
+      '  fileinto "Dr \\"House\\"";',
+      '  stop;',
+      '}',
+      '# accent',
+      'if header :is :comparator "i;unicode-casemap" "subject" "Résultats" {',
+      '  addflag "$label1";',
+      '  stop;',
+      '}',
+      '',
+    ].join('\r\n'),
+  );
+});
+
+test('the responder: its extensions, its date window, and its marker read back', () => {
+  const responder: VacationResponder = {
+    enabled: true,
+    subject: 'Absent\r\ncette semaine ',
+    message: 'Ligne 1\nLigne "2"',
+    days: 3,
+    startDate: '2026-07-01',
+  };
+  const build = buildSieveScript(responder, [], paths);
+  assert.deepEqual(build.extensions, ['date', 'relational', 'vacation']);
+  assert.match(
+    build.script,
+    /\r\nif allof \(currentdate :value "ge" "date" "2026-07-01"\) \{\r\n {2}vacation :days 3 :subject "Absent cette semaine" "Ligne 1\r\nLigne \\"2\\"";\r\n\}\r\n$/,
+  );
+  const stored = { ...responder, subject: 'Absent cette semaine' };
+  assert.deepEqual(readResponder(build.script, true), stored);
+  assert.deepEqual(readResponder(build.script, false), { ...stored, enabled: false });
+  assert.deepEqual(buildSieveScript(off, [], paths).extensions, []);
+  for (const broken of [
+    null,
+    '# voldrane-vacation {"v":2,"enabled":true}',
+    '# voldrane-vacation {nope',
+    '# voldrane-vacation {"v":1,"enabled":true,"subject":"","message":"","days":99}',
+  ])
+    assert.deepEqual(readResponder(broken, true), off);
+});
+
+test('a rule needing an extension the server lacks is skipped; the others deploy', () => {
+  const build = buildSieveScript(
+    off,
+    [
+      rule('accent', { conditions: [{ field: 'subject', operator: 'contains', value: 'été' }] }),
+      rule('plain', { order: 1 }),
+    ],
+    paths,
+    new Set(['imap4flags', 'fileinto', 'vacation']),
+  );
+  assert.deepEqual(build.deployed, ['plain']);
+  assert.deepEqual(build.skipped, [
+    { ruleId: 'accent', name: 'accent', reason: 'unsupported-condition' },
+  ]);
+});
+
+// Debian's Pigeonhole has no Unicode comparator: these scripts keep to ASCII values.
+const sievec = '/usr/bin/sievec';
+test(
+  'Dovecot compiles every script the writer makes',
+  { skip: skipUnlessPresent([missingProgram(sievec, 'install dovecot-sieve')]) },
+  async () => {
+    const dir = tempDir('voldrane-sieve-');
+    try {
+      const scripts = [
+        buildSieveScript(off, [], paths).script,
+        buildSieveScript(
+          {
+            enabled: true,
+            subject: '',
+            message: 'a\\b "c"\r\nd',
+            days: 30,
+            startDate: '2026-01-01',
+            endDate: '2026-01-31',
+          },
+          [
+            rule('q', {
+              match: 'any',
+              conditions: [
+                { field: 'to', operator: 'endsWith', value: '"\\*?' },
+                { field: 'body', operator: 'contains', value: 'line\nbreak' },
+              ],
+              actions: [
+                { kind: 'flag' },
+                { kind: 'markRead' },
+                { kind: 'move', destFolderId: 'a:Dr "House"' },
+              ],
+            }),
+          ],
+          paths,
+        ).script,
+      ];
+      for (const [i, script] of scripts.entries()) {
+        const file = join(dir.path, `s${i}.sieve`);
+        writeFileSync(file, script);
+        await promisify(execFile)(sievec, [file, join(dir.path, `s${i}.svbin`)]);
+      }
+    } finally {
+      dir.remove();
+    }
+  },
+);
+
+test('ManageSieve responses: quoted strings, literals, atoms with parentheses, and limits', () => {
+  const line = Buffer.from('NO (QUOTA/MAXSIZE) "a \\"b\\"" {3}\r\néx\r\n');
+  const parsed = parseLine(line, 0)!;
+  assert.deepEqual(
+    parsed.tokens.map((t) => t.text),
+    ['NO', '(QUOTA/MAXSIZE)', 'a "b"', 'éx'],
+  );
+  assert.equal(parsed.next, line.length);
+  assert.equal(parseLine(Buffer.from('"abc'), 0), null);
+  assert.equal(parseLine(Buffer.from('{10}\r\nabc'), 0), null);
+  assert.throws(() => parseLine(Buffer.from('{1048577}\r\n'), 0), {
+    message: 'ManageSieve : littéral invalide.',
+  });
+  assert.equal(
+    authenticateCommand('PLAIN', Buffer.from('\0u\0p')).toString(),
+    'AUTHENTICATE "PLAIN" "AHUAcA=="\r\n',
+  );
+  const long = authenticateCommand('OAUTHBEARER', Buffer.alloc(900, 'a')).toString();
+  assert.match(long, /^AUTHENTICATE "OAUTHBEARER" \{1200\+\}\r\n[A-Za-z0-9+/]{1200}\r\n$/);
+});
