@@ -38,6 +38,9 @@ after(async () => {
 
 test('the lock layer holds the page until the right code', { timeout: 120_000 }, async () => {
   const context = await browser.newContext();
+  // The page's clock stands still (its timers still run): the wait shown after
+  // the reload is the full one, however slow the machine.
+  await context.clock.setFixedTime(new Date('2026-03-02T09:00:00Z'));
   const page = await context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -70,7 +73,7 @@ test('the lock layer holds the page until the right code', { timeout: 120_000 },
   // The count and the wait survive a restart of the page.
   await page.reload();
   await page.waitForSelector('body[data-ready]');
-  assert.match((await message.textContent()) ?? '', /^Patientez (29|30) s\.$/);
+  assert.equal(await message.textContent(), 'Patientez 30 s.');
   assert.equal(await code.isDisabled(), true);
 
   // Once the wait is over (moved into the past here), the right code unlocks.
