@@ -55,6 +55,13 @@ async function until<T>(probe: () => T | undefined, timeoutMs: number, what: str
   }
 }
 
+/**
+ * How long a test waits for a reply or a log line before it fails. Only a test
+ * that already failed reaches it, so it is wide: on a loaded machine a first
+ * start (key store, stores opened) takes tens of seconds.
+ */
+const WAIT_MS = 120_000;
+
 /** Starts the real agent as the shell does: its three streams piped. */
 export function startAgent(env: NodeJS.ProcessEnv = {}): AgentProcess {
   const base = { ...process.env };
@@ -88,13 +95,13 @@ export function startAgent(env: NodeJS.ProcessEnv = {}): AgentProcess {
       child.stdin.write(`${JSON.stringify({ id, method, params })}\n`),
     messages: () => parsed,
     stderr: () => err,
-    reply: (id, timeoutMs = 30_000) =>
+    reply: (id, timeoutMs = WAIT_MS) =>
       until(
         () => parsed.find((m) => 'id' in m && m.id === id),
         timeoutMs,
         `la réponse ${String(id)}`,
       ),
-    logLine: (pattern, timeoutMs = 30_000) =>
+    logLine: (pattern, timeoutMs = WAIT_MS) =>
       until(
         () => err.split('\n').find((line) => pattern.test(line)),
         timeoutMs,

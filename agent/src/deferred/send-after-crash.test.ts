@@ -53,7 +53,7 @@ test('an agent killed while the server takes a message does not send it again af
   const call = async (agent: AgentProcess, method: string, params: unknown) => {
     const n = ++id;
     agent.request(n, method, params);
-    const reply = await agent.reply(n, 60_000);
+    const reply = await agent.reply(n);
     if (reply.error) throw new Error(`${method} : ${JSON.stringify(reply.error)}`);
     return reply.result as Record<string, unknown>;
   };

@@ -56,7 +56,7 @@ test(
     const call = async (agent: AgentProcess, method: string, params: unknown) => {
       const n = ++id;
       agent.request(n, method, params);
-      return agent.reply(n, 60_000);
+      return agent.reply(n);
     };
     const inbox = async (agent: AgentProcess) =>
       (await call(agent, 'listMessages', { accountId: 'abime', folder: 'INBOX' })).result as
