@@ -199,9 +199,14 @@ TEST_F(DeviceKeyTest, DamagedStorageIsAKeystoreError) {
     ASSERT_TRUE(sealed.ok());
 
     {
+        // Every bit of one byte inverted: writing a fixed value would leave the
+        // file intact whenever the byte already held it.
         std::fstream file(key_file(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(1000);
+        char byte = 0;
+        ASSERT_TRUE(file.get(byte));
         file.seekp(1000);
-        file.put('\x7f');
+        file.put(static_cast<char>(~byte));
     }
     EXPECT_EQ(error_of(device_key_public(host_)), "keystore: Decrypt");
     EXPECT_EQ(error_of(device_open(host_, *sealed.value)), "keystore: Decrypt");
