@@ -1,7 +1,7 @@
 // The workstation's own window under WebDriver: its start page comes from the
 // embedded interface table under the application's policy, with the bridge.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
@@ -65,9 +65,15 @@ describe('the workstation window', { skip: skipUnlessPresent([missingProgram(bin
     await session.run(
       `return window.__VOLDRANE__.window.getCurrent().setSize({ width: 1000, height: 700 });`,
     );
-    await new Promise((r) => setTimeout(r, 1_000));
+    // The shell writes the state a moment after the last change; on a busy
+    // machine that moment comes late, so the file is read until it changes.
     const file = join(shell!.home, 'config', 'eu.voldrane.desktop', '.window-state.json');
-    const state = JSON.parse(readFileSync(file, 'utf8')) as { main: { width: number } };
-    assert.equal(state.main.width, 1000);
+    const width = () =>
+      existsSync(file)
+        ? (JSON.parse(readFileSync(file, 'utf8')) as { main: { width: number } }).main.width
+        : undefined;
+    const until = Date.now() + 30_000;
+    while (width() !== 1000 && Date.now() < until) await new Promise((r) => setTimeout(r, 100));
+    assert.equal(width(), 1000);
   });
 });
