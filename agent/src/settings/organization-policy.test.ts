@@ -151,7 +151,11 @@ test('every refused answer is stored as the failure beside the last good state',
   for (const [reason, answer] of cases) {
     const { store, refresh } = harness();
     server.route(POLICY_PATH, { body: signed(member('2026-01-01', { requireEncryption: true })) });
-    await refresh();
+    assert.deepEqual(
+      await refresh(),
+      { ran: true, ok: true, reason: 'member', issuedAt: '2026-01-01' },
+      `${reason}: the good state first`,
+    );
     server.route(POLICY_PATH, answer);
     const result = await refresh();
     assert.deepEqual(result, { ran: true, ok: false, reason, issuedAt: '2026-01-01' }, reason);
