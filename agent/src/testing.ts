@@ -123,6 +123,43 @@ export function startAgent(env: NodeJS.ProcessEnv = {}): AgentProcess {
   };
 }
 
+/** Keeps a started agent away from the desktop keyring, so that it falls back to the key it is given. */
+export const NO_KEYRING = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/voldrane-bus' };
+
+/** One call through the agent's own line protocol: its result, or its error text thrown. */
+export type AgentCall = (method: string, params?: Record<string, unknown>) => Promise<any>;
+
+export interface KeyedAgent {
+  agent: AgentProcess;
+  /** Its data folder, removed by the test when done. */
+  data: { path: string; remove: () => void };
+  call: AgentCall;
+}
+
+/**
+ * Starts the real agent on a fresh data folder, trusting the test CA, its store key given on
+ * standard input and no desktop keyring.
+ */
+export function startKeyedAgent(ca: { certFile: string }): KeyedAgent {
+  const data = tempDir();
+  const agent = startAgent({
+    VOLDRANE_AGENT_DATA_DIR: data.path,
+    VOLDRANE_AGENT_KEY_STDIN: '1',
+    NODE_EXTRA_CA_CERTS: ca.certFile,
+    ...NO_KEYRING,
+  });
+  agent.write(`${randomBytes(32).toString('hex')}\n`);
+  let nextId = 1;
+  const call: AgentCall = async (method, params = {}) => {
+    const id = nextId++;
+    agent.request(id, method, params);
+    const reply = await agent.reply(id);
+    if (reply.error) throw new Error((reply.error as { message: string }).message);
+    return reply.result;
+  };
+  return { agent, data, call };
+}
+
 /** A folder of a server with one personal namespace and '/' between levels. */
 export function testFolder(accountId: string, path: string): FolderRecord {
   const namespaces = readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] });

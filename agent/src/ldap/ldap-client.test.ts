@@ -1,19 +1,16 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { randomBytes } from 'node:crypto';
 import {
   makeTestCA,
   missingSlapd,
   skipUnlessPresent,
   startSlapd,
-  tempDir,
   type RunningSlapd,
   type TestCA,
 } from '@voldrane/testkit';
-import { startAgent, type AgentProcess } from '../testing.ts';
+import { startKeyedAgent, type AgentCall, type AgentProcess } from '../testing.ts';
 
-const NO_KEYRING = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/voldrane-bus' };
 const SUFFIX = 'dc=cabinet,dc=test';
 const READER = { dn: `cn=lecteur,ou=services,${SUFFIX}`, password: 'lecteur-secret' };
 
@@ -76,18 +73,10 @@ let ca: TestCA;
 let slapd: RunningSlapd;
 let agent: AgentProcess;
 let data: { path: string; remove: () => void };
-let nextId = 1;
+let call: AgentCall;
 let readerRef: string;
 let emptyRef: string;
 let wrongRef: string;
-
-async function call(method: string, params: Record<string, unknown> = {}): Promise<any> {
-  const id = nextId++;
-  agent.request(id, method, params);
-  const reply = await agent.reply(id);
-  if (reply.error) throw new Error((reply.error as { message: string }).message);
-  return reply.result;
-}
 
 const skip = skipUnlessPresent([missingSlapd()]);
 
@@ -105,14 +94,7 @@ before(async () => {
       `to dn.subtree="ou=prive,${SUFFIX}" by * disclose`,
     ],
   });
-  data = tempDir();
-  agent = startAgent({
-    VOLDRANE_AGENT_DATA_DIR: data.path,
-    VOLDRANE_AGENT_KEY_STDIN: '1',
-    NODE_EXTRA_CA_CERTS: ca.certFile,
-    ...NO_KEYRING,
-  });
-  agent.write(`${randomBytes(32).toString('hex')}\n`);
+  ({ agent, data, call } = startKeyedAgent(ca));
   ({ ref: readerRef } = await call('setSecret', { value: READER.password }));
   ({ ref: emptyRef } = await call('setSecret', { value: '' }));
   ({ ref: wrongRef } = await call('setSecret', { value: 'pas-le-bon' }));

@@ -1,52 +1,33 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { randomBytes } from 'node:crypto';
 import { statSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   makeTestCA,
   startHttpsServer,
   startRadicale,
-  tempDir,
   type RunningHttpsServer,
   type RunningRadicale,
   type TestCA,
 } from '@voldrane/testkit';
-import { startAgent, type AgentProcess } from '../testing.ts';
+import { startKeyedAgent, type AgentCall, type AgentProcess } from '../testing.ts';
 import { crosscheck } from '@voldrane/contract/ical/testing/crosscheck';
 import { normaliseCollection } from './agenda.ts';
 
 const USER = { user: 'dr.martin', password: 'agenda-secret' };
-const NO_KEYRING = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/voldrane-bus' };
 
 let ca: TestCA;
 let radicale: RunningRadicale;
 let published: RunningHttpsServer;
 let agent: AgentProcess;
 let data: { path: string; remove: () => void };
-let nextId = 1;
-
-/** One call through the agent's own line protocol; the error text when it fails. */
-async function call(method: string, params: Record<string, unknown> = {}): Promise<unknown> {
-  const id = nextId++;
-  agent.request(id, method, params);
-  const reply = await agent.reply(id);
-  if (reply.error) throw new Error((reply.error as { message: string }).message);
-  return reply.result;
-}
+let call: AgentCall;
 
 before(async () => {
   ca = makeTestCA('Voldrane Agenda Test CA');
   radicale = await startRadicale({ ca, users: [USER] });
   published = await startHttpsServer({ ca });
-  data = tempDir();
-  agent = startAgent({
-    VOLDRANE_AGENT_DATA_DIR: data.path,
-    VOLDRANE_AGENT_KEY_STDIN: '1',
-    NODE_EXTRA_CA_CERTS: ca.certFile,
-    ...NO_KEYRING,
-  });
-  agent.write(`${randomBytes(32).toString('hex')}\n`);
+  ({ agent, data, call } = startKeyedAgent(ca));
   const base = `/${USER.user}`;
   await radicale.makeCalendar(USER, `${base}/cabinet/`, 'Cabinet', ['VEVENT']);
   await radicale.makeCalendar(USER, `${base}/a-faire/`, 'À faire', ['VTODO']);

@@ -1,33 +1,17 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { randomBytes } from 'node:crypto';
-import {
-  makeTestCA,
-  startRadicale,
-  tempDir,
-  type RunningRadicale,
-  type TestCA,
-} from '@voldrane/testkit';
-import { startAgent, type AgentProcess } from '../testing.ts';
+import { makeTestCA, startRadicale, type RunningRadicale, type TestCA } from '@voldrane/testkit';
+import { startKeyedAgent, type AgentCall, type AgentProcess } from '../testing.ts';
 
 const USER = { user: 'secretariat', password: 'carnet-secret' };
-const NO_KEYRING = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/voldrane-bus' };
 
 let ca: TestCA;
 let radicale: RunningRadicale;
 let agent: AgentProcess;
 let data: { path: string; remove: () => void };
-let nextId = 1;
+let call: AgentCall;
 let credentialsSecretRef: string;
 let addressBookUrl: string;
-
-async function call(method: string, params: Record<string, unknown> = {}): Promise<unknown> {
-  const id = nextId++;
-  agent.request(id, method, params);
-  const reply = await agent.reply(id);
-  if (reply.error) throw new Error((reply.error as { message: string }).message);
-  return reply.result;
-}
 
 const bookPath = `/${USER.user}/carnet/`;
 const card = (...lines: string[]) =>
@@ -50,14 +34,7 @@ const contacts = async () =>
 before(async () => {
   ca = makeTestCA('Voldrane Contacts Test CA');
   radicale = await startRadicale({ ca, users: [USER] });
-  data = tempDir();
-  agent = startAgent({
-    VOLDRANE_AGENT_DATA_DIR: data.path,
-    VOLDRANE_AGENT_KEY_STDIN: '1',
-    NODE_EXTRA_CA_CERTS: ca.certFile,
-    ...NO_KEYRING,
-  });
-  agent.write(`${randomBytes(32).toString('hex')}\n`);
+  ({ agent, data, call } = startKeyedAgent(ca));
   await radicale.makeAddressBook(USER, bookPath, 'Carnet du cabinet');
   ({ ref: credentialsSecretRef } = (await call('setSecret', {
     value: JSON.stringify({ username: USER.user, password: USER.password }),

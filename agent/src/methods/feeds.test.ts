@@ -1,17 +1,14 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { randomBytes } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import {
   makeTestCA,
   startHttpsServer,
-  tempDir,
   type RunningHttpsServer,
   type TestCA,
 } from '@voldrane/testkit';
-import { startAgent, type AgentProcess } from '../testing.ts';
+import { startKeyedAgent, type AgentCall, type AgentProcess } from '../testing.ts';
 
-const NO_KEYRING = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/voldrane-bus' };
 const fixture = (name: string) =>
   readFileSync(new URL(`../feeds/testdata/${name}`, import.meta.url), 'utf8');
 
@@ -19,15 +16,7 @@ let ca: TestCA;
 let server: RunningHttpsServer;
 let agent: AgentProcess;
 let data: { path: string; remove: () => void };
-let nextId = 1;
-
-async function call(method: string, params: Record<string, unknown> = {}): Promise<any> {
-  const id = nextId++;
-  agent.request(id, method, params);
-  const reply = await agent.reply(id);
-  if (reply.error) throw new Error((reply.error as { message: string }).message);
-  return reply.result;
-}
+let call: AgentCall;
 
 const addFeed = async (path: string) =>
   (await call('feedAdd', { url: `${server.origin}${path}` })).id as string;
@@ -37,14 +26,7 @@ const feed = async (id: string) =>
 before(async () => {
   ca = makeTestCA('Voldrane Feeds Test CA');
   server = await startHttpsServer({ ca });
-  data = tempDir();
-  agent = startAgent({
-    VOLDRANE_AGENT_DATA_DIR: data.path,
-    VOLDRANE_AGENT_KEY_STDIN: '1',
-    NODE_EXTRA_CA_CERTS: ca.certFile,
-    ...NO_KEYRING,
-  });
-  agent.write(`${randomBytes(32).toString('hex')}\n`);
+  ({ agent, data, call } = startKeyedAgent(ca));
 });
 
 after(async () => {
