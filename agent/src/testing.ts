@@ -129,6 +129,19 @@ export const NO_KEYRING = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/vo
 /** One call through the agent's own line protocol: its result, or its error text thrown. */
 export type AgentCall = (method: string, params?: Record<string, unknown>) => Promise<any>;
 
+/**
+ * The environment of an agent on this data folder that trusts the test CA, reads its store key
+ * from standard input and finds no desktop keyring; the same again restarts it on the same data.
+ */
+export function keyedAgentEnv(dataDir: string, ca: { certFile: string }): NodeJS.ProcessEnv {
+  return {
+    VOLDRANE_AGENT_DATA_DIR: dataDir,
+    VOLDRANE_AGENT_KEY_STDIN: '1',
+    NODE_EXTRA_CA_CERTS: ca.certFile,
+    ...NO_KEYRING,
+  };
+}
+
 export interface KeyedAgent {
   agent: AgentProcess;
   /** Its data folder, removed by the test when done. */
@@ -142,12 +155,7 @@ export interface KeyedAgent {
  */
 export function startKeyedAgent(ca: { certFile: string }): KeyedAgent {
   const data = tempDir();
-  const agent = startAgent({
-    VOLDRANE_AGENT_DATA_DIR: data.path,
-    VOLDRANE_AGENT_KEY_STDIN: '1',
-    NODE_EXTRA_CA_CERTS: ca.certFile,
-    ...NO_KEYRING,
-  });
+  const agent = startAgent(keyedAgentEnv(data.path, ca));
   agent.write(`${randomBytes(32).toString('hex')}\n`);
   let nextId = 1;
   const call: AgentCall = async (method, params = {}) => {

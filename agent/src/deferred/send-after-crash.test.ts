@@ -8,7 +8,7 @@ import {
   tempDir,
   writeMaildir,
 } from '@voldrane/testkit';
-import { startAgent, type AgentProcess } from '../testing.ts';
+import { keyedAgentEnv, startAgent, type AgentProcess } from '../testing.ts';
 
 async function until<T>(probe: () => T | undefined | false, what: string, ms = 60_000) {
   const deadline = Date.now() + ms;
@@ -43,12 +43,7 @@ test('an agent killed while the server takes a message does not send it again af
     dataReplyDelay: 5,
   });
   const key = randomBytes(32).toString('hex');
-  const env = {
-    VOLDRANE_AGENT_DATA_DIR: data.path,
-    VOLDRANE_AGENT_KEY_STDIN: '1',
-    NODE_EXTRA_CA_CERTS: ca.certFile,
-    DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/voldrane-bus',
-  };
+  const env = keyedAgentEnv(data.path, ca);
   let id = 0;
   const call = async (agent: AgentProcess, method: string, params: unknown) => {
     const n = ++id;

@@ -12,7 +12,7 @@ import {
 } from 'node:fs';
 import { join } from 'node:path';
 import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
-import { startAgent, type AgentProcess } from '../testing.ts';
+import { keyedAgentEnv, startAgent, type AgentProcess } from '../testing.ts';
 
 /** Bytes inverted here and there past the first page, where the cached messages lie. */
 function damage(path: string): void {
@@ -46,12 +46,7 @@ test(
       users: [{ user: 'martin', password: 'pw' }],
     });
     const key = randomBytes(32).toString('hex');
-    const env = {
-      VOLDRANE_AGENT_DATA_DIR: data.path,
-      VOLDRANE_AGENT_KEY_STDIN: '1',
-      NODE_EXTRA_CA_CERTS: ca.certFile,
-      DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/voldrane-bus',
-    };
+    const env = keyedAgentEnv(data.path, ca);
     let id = 0;
     const call = async (agent: AgentProcess, method: string, params: unknown) => {
       const n = ++id;
