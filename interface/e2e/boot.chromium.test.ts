@@ -4,12 +4,10 @@
 
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 import {
-  launchChromium,
   makeTestCA,
   startDovecot,
   startSmtpServer,
@@ -20,26 +18,22 @@ import {
 import { startAgent } from '../../agent/src/testing.ts';
 import { UNANSWERED_AGENT_METHODS } from '../src/host/agent-caller.ts';
 import {
-  serveBuiltInterface,
+  serveInChromium,
   SHOTS,
   watchProblems,
   withFakeShell,
-  type BuiltPage,
+  type BuiltInChromium,
 } from './built-page.ts';
 
 let browser: Browser;
-let built: BuiltPage;
+let built: BuiltInChromium;
 let server: StaticServer;
 
 before(async () => {
-  built = await serveBuiltInterface();
-  server = built.server;
-  browser = await launchChromium();
-  await mkdir(SHOTS, { recursive: true });
+  ({ browser, server } = built = await serveInChromium());
 });
 
 after(async () => {
-  await browser?.close();
   await built?.stop();
 });
 

@@ -2,10 +2,10 @@
 // security policy, and a bridge object like the shell's that forwards agent
 // calls to Node: what the page tests share.
 
-import { readdir, readFile } from 'node:fs/promises';
+import { mkdir, readdir, readFile } from 'node:fs/promises';
 import { join, relative } from 'node:path';
-import type { Page } from 'playwright-core';
-import { serveFiles, tempDir, type StaticServer } from '@voldrane/testkit';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium, serveFiles, tempDir, type StaticServer } from '@voldrane/testkit';
 import { buildInterface } from '../build.ts';
 
 const POLICY = [
@@ -66,6 +66,34 @@ export async function serveBuiltInterface(): Promise<BuiltPage> {
     stop: async () => {
       await server.stop();
       dir.remove();
+    },
+  };
+}
+
+export interface BuiltInChromium extends BuiltPage {
+  browser: Browser;
+}
+
+/**
+ * The built interface served and a headless Chromium launched, the screenshots folder made;
+ * `stop` closes the browser, then the server and its folder.
+ */
+export async function serveInChromium(): Promise<BuiltInChromium> {
+  const built = await serveBuiltInterface();
+  let browser: Browser;
+  try {
+    browser = await launchChromium();
+  } catch (error) {
+    await built.stop();
+    throw error;
+  }
+  await mkdir(SHOTS, { recursive: true });
+  return {
+    ...built,
+    browser,
+    stop: async () => {
+      await browser.close();
+      await built.stop();
     },
   };
 }

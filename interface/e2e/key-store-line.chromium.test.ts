@@ -2,30 +2,25 @@
 // reports, in the built page in headless Chromium. A screenshot is kept.
 
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser } from 'playwright-core';
-import { launchChromium } from '@voldrane/testkit';
 import {
-  serveBuiltInterface,
+  serveInChromium,
   SHOTS,
   watchProblems,
   withFakeShell,
-  type BuiltPage,
+  type BuiltInChromium,
 } from './built-page.ts';
 
 let browser: Browser;
-let built: BuiltPage;
+let built: BuiltInChromium;
 
 before(async () => {
-  built = await serveBuiltInterface();
-  browser = await launchChromium();
-  await mkdir(SHOTS, { recursive: true });
+  ({ browser } = built = await serveInChromium());
 });
 
 after(async () => {
-  await browser?.close();
   await built?.stop();
 });
 

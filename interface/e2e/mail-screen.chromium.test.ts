@@ -3,31 +3,26 @@
 // mailbox, the add form, and a page opened as a file.
 
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '@voldrane/testkit';
 import { numbered, scriptedAgent } from '../src/message-list/scripted-agent.ts';
 import {
-  serveBuiltInterface,
+  serveInChromium,
   SHOTS,
   watchProblems,
   withFakeShell,
-  type BuiltPage,
+  type BuiltInChromium,
 } from './built-page.ts';
 
 let browser: Browser;
-let built: BuiltPage;
+let built: BuiltInChromium;
 
 before(async () => {
-  built = await serveBuiltInterface();
-  browser = await launchChromium();
-  await mkdir(SHOTS, { recursive: true });
+  ({ browser } = built = await serveInChromium());
 });
 
 after(async () => {
-  await browser?.close();
   await built?.stop();
 });
 

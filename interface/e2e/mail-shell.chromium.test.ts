@@ -6,12 +6,10 @@
 
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 import {
-  launchChromium,
   makeTestCA,
   startDovecot,
   startSmtpServer,
@@ -21,20 +19,17 @@ import {
 } from '@voldrane/testkit';
 import { startAgent } from '../../agent/src/testing.ts';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
-import { serveBuiltInterface, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
 let browser: Browser;
 let server: StaticServer;
 let stop: () => Promise<void>;
 
 before(async () => {
-  ({ server, stop } = await serveBuiltInterface());
-  browser = await launchChromium();
-  await mkdir(SHOTS, { recursive: true });
+  ({ browser, server, stop } = await serveInChromium());
 });
 
 after(async () => {
-  await browser?.close();
   await stop?.();
 });
 
