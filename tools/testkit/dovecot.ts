@@ -3,6 +3,8 @@ import { chmodSync, chownSync, mkdirSync, readFileSync, readdirSync, writeFileSy
 import { userInfo } from 'node:os';
 import { join } from 'node:path';
 import { freePort, startServer, waitForPort, type RunningServer } from './server.ts';
+import { tempDir } from './temp.ts';
+import { makeTestCA, type TestCA } from './tls.ts';
 
 export interface DovecotUser {
   user: string;
@@ -229,6 +231,39 @@ export function writeMaildir(
     const { source, flags = '' } = message(i);
     writeFileSync(join(dir, 'cur', `${1_700_000_000 + i}.M${i}P1.test:2,${flags}`), source);
   }
+}
+
+export interface RunningPop3Mailbox {
+  /** The test CA the server's certificate (for 127.0.0.1) comes from. */
+  ca: TestCA;
+  dovecot: RunningDovecot;
+  /** Stops the server and removes its homes and CA. */
+  stop(): Promise<void>;
+}
+
+/**
+ * A Dovecot that also serves POP3, for one user whose inbox holds `count` messages written
+ * beforehand by `message`, under a CA of its own.
+ */
+export async function startPop3Mailbox(
+  user: DovecotUser,
+  count: number,
+  message: (index: number) => MaildirMessage,
+): Promise<RunningPop3Mailbox> {
+  const ca = makeTestCA();
+  const cert = ca.issue('pop3', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-pop3-');
+  writeMaildir(home.path, user.user, '', count, message);
+  const dovecot = await startDovecot({ ...cert, users: [user], homeRoot: home.path, pop3: {} });
+  return {
+    ca,
+    dovecot,
+    stop: async () => {
+      await dovecot.stop();
+      home.remove();
+      ca.remove();
+    },
+  };
 }
 
 function sharingConfig(home: string): string {

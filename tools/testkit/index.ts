@@ -18,12 +18,14 @@ export { startWebKitSession, type BrowserSession, type WebKitProgram } from './w
 export { makeTestCA, type IssuedCertificate, type TestCA } from './tls.ts';
 export {
   startDovecot,
+  startPop3Mailbox,
   MANAGESIEVE_PORT,
   writeMaildir,
   type DovecotOptions,
   type DovecotUser,
   type MaildirMessage,
   type RunningDovecot,
+  type RunningPop3Mailbox,
 } from './dovecot.ts';
 export {
   startSmtpServer,

@@ -1,11 +1,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  makeTestCA,
-  startDovecot,
-  tempDir,
-  writeMaildir,
+  startPop3Mailbox,
   type RunningDovecot,
+  type RunningPop3Mailbox,
   type TestCA,
 } from '@voldrane/testkit';
 import { MemoryLocalMailboxStore } from '../stores/local-mailbox.ts';
@@ -15,7 +13,7 @@ import { Pop3Relay, type Pop3RelayStatus, type RelayOptions } from './pop3-relay
 
 let ca: TestCA;
 let dovecot: RunningDovecot;
-let home: { path: string; remove: () => void };
+let mailbox: RunningPop3Mailbox;
 const secrets = new MemorySecretStore();
 
 const source = (i: number) =>
@@ -26,22 +24,14 @@ const source = (i: number) =>
   ]);
 
 before(async () => {
-  ca = makeTestCA();
-  const cert = ca.issue('pop3', ['IP:127.0.0.1']);
-  home = tempDir('voldrane-relay-');
-  writeMaildir(home.path, 'dr.martin', '', 3, (i) => ({ source: source(i) }));
-  dovecot = await startDovecot({
-    ...cert,
-    users: [{ user: 'dr.martin', password: 'secret-pop3' }],
-    homeRoot: home.path,
-    pop3: {},
-  });
+  mailbox = await startPop3Mailbox({ user: 'dr.martin', password: 'secret-pop3' }, 3, (i) => ({
+    source: source(i),
+  }));
+  ({ ca, dovecot } = mailbox);
 });
 
 after(async () => {
-  await dovecot?.stop();
-  home?.remove();
-  ca?.remove();
+  await mailbox?.stop();
 });
 
 function relay(store: MemoryLocalMailboxStore, more: Partial<RelayOptions> = {}) {

@@ -1,11 +1,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  makeTestCA,
-  startDovecot,
-  tempDir,
-  writeMaildir,
+  startPop3Mailbox,
   type RunningDovecot,
+  type RunningPop3Mailbox,
   type TestCA,
 } from '@voldrane/testkit';
 import { AccountOpenings } from '../catalogue/accounts-opening.ts';
@@ -16,27 +14,17 @@ import { MailSessionManager } from './manager.ts';
 
 let ca: TestCA;
 let dovecot: RunningDovecot;
-let home: { path: string; remove: () => void };
+let mailbox: RunningPop3Mailbox;
 
 before(async () => {
-  ca = makeTestCA();
-  const cert = ca.issue('pop3', ['IP:127.0.0.1']);
-  home = tempDir('voldrane-pop3-account-');
-  writeMaildir(home.path, 'martin', '', 2, (i) => ({
+  mailbox = await startPop3Mailbox({ user: 'martin', password: 'secret-martin' }, 2, (i) => ({
     source: `From: Dr Lemoine <lemoine@example.org>\r\nSubject: Compte rendu ${i}\r\nMessage-ID: <cr-${i}@example.org>\r\n\r\nCompte rendu ${i}.\r\n`,
   }));
-  dovecot = await startDovecot({
-    ...cert,
-    users: [{ user: 'martin', password: 'secret-martin' }],
-    homeRoot: home.path,
-    pop3: {},
-  });
+  ({ ca, dovecot } = mailbox);
 });
 
 after(async () => {
-  await dovecot?.stop();
-  home?.remove();
-  ca?.remove();
+  await mailbox?.stop();
 });
 
 test('a POP3 account relays into its local mailbox, reports the run, and works like any other', async () => {
