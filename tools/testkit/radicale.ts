@@ -1,18 +1,14 @@
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
-import { request } from 'node:https';
 import { join } from 'node:path';
+import { davRequest, type DavReply } from './dav-request.ts';
 import { startServer, type RunningServer } from './server.ts';
 import type { TestCA } from './tls.ts';
+
+export type { DavReply };
 
 export interface RadicaleUser {
   user: string;
   password: string;
-}
-
-export interface DavReply {
-  status: number;
-  headers: Record<string, string | string[] | undefined>;
-  body: string;
 }
 
 export interface RunningRadicale {
@@ -82,34 +78,9 @@ export async function startRadicale(options: {
   });
   const origin = `https://127.0.0.1:${server.port}`;
   const raw: RunningRadicale['raw'] = (user, method, path, body, headers = {}) =>
-    new Promise((resolve, reject) => {
-      const payload = body === undefined ? undefined : Buffer.from(body, 'utf8');
-      const req = request(
-        new URL(path, origin),
-        {
-          method,
-          ca: options.ca.cert,
-          agent: false,
-          headers: {
-            authorization: `Basic ${Buffer.from(`${user.user}:${user.password}`).toString('base64')}`,
-            ...(payload ? { 'content-length': String(payload.length) } : {}),
-            ...headers,
-          },
-        },
-        (res) => {
-          const chunks: Buffer[] = [];
-          res.on('data', (c: Buffer) => chunks.push(c));
-          res.on('end', () =>
-            resolve({
-              status: res.statusCode ?? 0,
-              headers: res.headers,
-              body: Buffer.concat(chunks).toString('utf8'),
-            }),
-          );
-        },
-      );
-      req.on('error', reject);
-      req.end(payload);
+    davRequest(origin, options.ca.cert, method, path, body, {
+      authorization: `Basic ${Buffer.from(`${user.user}:${user.password}`).toString('base64')}`,
+      ...headers,
     });
   const expect = async (reply: Promise<DavReply>, what: string) => {
     const r = await reply;

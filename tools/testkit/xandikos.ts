@@ -1,7 +1,8 @@
 import { existsSync } from 'node:fs';
 import { request as httpRequest } from 'node:http';
-import { createServer, request as httpsRequest, type Server } from 'node:https';
+import { createServer, type Server } from 'node:https';
 import { join } from 'node:path';
+import { davRequest } from './dav-request.ts';
 import { startServer, type RunningServer } from './server.ts';
 import type { TestCA } from './tls.ts';
 
@@ -65,35 +66,8 @@ export async function startXandikos(options: { ca: TestCA }): Promise<RunningXan
   return {
     origin,
     server,
-    raw: (method, path, body, headers = {}) =>
-      new Promise((resolve, reject) => {
-        const payload = body === undefined ? undefined : Buffer.from(body, 'utf8');
-        const req = httpsRequest(
-          new URL(path, origin),
-          {
-            method,
-            ca: options.ca.cert,
-            agent: false,
-            headers: {
-              ...(payload ? { 'content-length': String(payload.length) } : {}),
-              ...headers,
-            },
-          },
-          (res) => {
-            const chunks: Buffer[] = [];
-            res.on('data', (c: Buffer) => chunks.push(c));
-            res.on('end', () =>
-              resolve({
-                status: res.statusCode ?? 0,
-                headers: res.headers,
-                body: Buffer.concat(chunks).toString('utf8'),
-              }),
-            );
-          },
-        );
-        req.on('error', reject);
-        req.end(payload);
-      }),
+    raw: (method, path, body, headers) =>
+      davRequest(origin, options.ca.cert, method, path, body, headers),
     stop: async () => {
       front.closeAllConnections();
       await new Promise((resolve) => front.close(resolve));
