@@ -7,6 +7,7 @@
 // still read them defensively, since the agent may be older or newer than
 // the page.
 
+import type { VacationResponder } from '@voldrane/contract/mail-rules';
 import type { AgentCall } from './agent-caller.ts';
 
 type Json = Record<string, unknown>;
@@ -34,6 +35,20 @@ export interface FolderRecord {
   delimiter?: string | null;
   parentPath?: string | null;
 }
+/** Why the mail server's rules or responder could not be read or written ("unsupported", "insecure", …). */
+export interface ServerRulesFailure {
+  ok: false;
+  reason: string;
+}
+/** The vacation responder as the mail server holds it. */
+export type VacationAnswer = { ok: true; responder: VacationResponder } | ServerRulesFailure;
+/** The rules published to the mail server, and those it cannot run with their reason. */
+export type ServerRulesAnswer =
+  | {
+      ok: true;
+      report: { deployed: string[]; skipped: { ruleId: string; name: string; reason: string }[] };
+    }
+  | ServerRulesFailure;
 /** An action the agent could not apply to the server yet. */
 export interface PendingActionRecord {
   id: string;
@@ -133,6 +148,11 @@ export interface AgentMethods {
   listRules(params: AccountParams): Promise<unknown[] | null>;
   saveRule(params: AccountParams & { rule: unknown }): Promise<unknown>;
   removeRule(params: AccountParams & { ruleId: string }): Promise<unknown>;
+  getVacationResponder(params: AccountParams): Promise<VacationAnswer>;
+  setVacationResponder(
+    params: AccountParams & { responder: VacationResponder },
+  ): Promise<VacationAnswer>;
+  applyServerRules(params: AccountParams): Promise<ServerRulesAnswer>;
   templateList(params: NoParams): Promise<unknown[] | null>;
   templateSave(params: { template: unknown }): Promise<unknown>;
   templateRemove(params: { id: string }): Promise<unknown>;

@@ -16,6 +16,7 @@ import {
   type RuleField,
   type RuleOperator,
   type SmartCategory,
+  type VacationResponder,
 } from '@voldrane/contract/mail-rules';
 
 export {
@@ -211,6 +212,19 @@ export function rulesService(
       }
     },
   };
+}
+
+/** The account's vacation responder, read from and written to its mail server by the agent. */
+export function vacationService(agent: AgentClient, accountId: string) {
+  return {
+    get: () => agent.getVacationResponder({ accountId }),
+    set: (responder: VacationResponder) => agent.setVacationResponder({ accountId, responder }),
+  };
+}
+
+/** Publishes the account's saved rules to its mail server, so they act while the app is closed. */
+export function serverRulesService(agent: AgentClient, accountId: string) {
+  return { apply: () => agent.applyServerRules({ accountId }) };
 }
 
 // ------------------------------------------------------ blocked senders
