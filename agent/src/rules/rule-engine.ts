@@ -7,6 +7,7 @@ import type { DeferredQueue } from '../deferred/deferred-actions.ts';
 import type { FolderRecord, FolderTree } from '../folders/folder-tree.ts';
 import type { MessageFlags } from '../mail/keywords.ts';
 import { parseJson, type SqlCipherDatabase } from '../stores/database.ts';
+import { readCachedBody } from '../messages/search-text.ts';
 import { conditionHolds, type TestedMessage } from './classifier.ts';
 
 export class UnknownFolderForRuleError extends Error {
@@ -18,14 +19,15 @@ export class UnknownFolderForRuleError extends Error {
   }
 }
 
-interface RuleMessageRow {
+export interface RuleMessageRow {
   id: string;
   folder_id: string;
   uid: number | null;
   subject: string;
   from_json: string;
   to_json: string;
-  body: string | null;
+  /** The raw message as stored: bytes, or text written by an earlier build. */
+  body: unknown;
   preview: string | null;
   header_signals: string | null;
   flags_json: string;
@@ -50,11 +52,12 @@ export function ruleMatches(rule: MailRule, message: TestedMessage): boolean {
     : rule.conditions.some((c) => conditionHolds(c, message));
 }
 
-function tested(row: RuleMessageRow): TestedMessage {
+/** What the conditions read of a cached row; the body is its readable text, not its source. */
+export function testedMessage(row: RuleMessageRow): TestedMessage {
   const from = parseJson<string[]>(row.from_json, []);
   return {
     subject: row.subject ?? '',
-    body: row.body ?? '',
+    body: readCachedBody(row.body)?.text ?? '',
     preview: row.preview ?? '',
     sender: from[0] ?? '',
     from,
@@ -81,7 +84,7 @@ export function applyRulesToMessage(
   );
   const outcome: RuleOutcome = { changed: false, movedTo: null };
   if (!row) return outcome;
-  const message = tested(row);
+  const message = testedMessage(row);
   const actions = plannedActions(rules.filter((r) => ruleMatches(r, message)));
   if (!actions.length) return outcome;
   const folders = target.tree.list();

@@ -10,6 +10,7 @@ import {
   smartConditionHolds,
   type TestedMessage,
 } from './classifier.ts';
+import { testedMessage, type RuleMessageRow } from './rule-engine.ts';
 import { alignRules } from './rule-records.ts';
 import { MailRuleStore } from './rule-store.ts';
 
@@ -61,6 +62,37 @@ test('conditions: case-insensitive, trimmed, never matching an empty value', () 
   assert.equal(smartConditionHolds('invoice', message({ subject: 'Prefactured walls' })), false);
   // As the important rule stands, a sender with a domain is enough.
   assert.equal(smartConditionHolds('important', message({ subject: 'URGENT : vérifiez' })), true);
+});
+
+test('a body condition reads the cached message as text, whether stored as bytes or as older text', () => {
+  // "Compte rendu d'échographie" in base64: the raw source never holds the words.
+  const source = [
+    'From: labo@exemple.fr',
+    'Subject: Résultats',
+    'Content-Type: text/plain; charset=utf-8',
+    'Content-Transfer-Encoding: base64',
+    '',
+    Buffer.from("Compte rendu d'échographie").toString('base64'),
+    '',
+  ].join('\r\n');
+  const row = (body: unknown): RuleMessageRow => ({
+    id: 'f:1',
+    folder_id: 'f',
+    uid: 1,
+    subject: 'Résultats',
+    from_json: '["labo@exemple.fr"]',
+    to_json: '[]',
+    body,
+    preview: null,
+    header_signals: null,
+    flags_json: '{}',
+    labels_json: '[]',
+  });
+  const condition = { field: 'body', operator: 'contains', value: 'échographie' } as const;
+  for (const body of [Buffer.from(source), source]) {
+    assert.equal(conditionHolds(condition, testedMessage(row(body))), true);
+  }
+  assert.equal(testedMessage(row(null)).body, '');
 });
 
 const rule = (id: string, name = id): MailRule => ({
