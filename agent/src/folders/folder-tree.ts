@@ -147,14 +147,24 @@ for (const [role, names] of [
   for (const name of names) NAME_ROLES[name] = role;
 }
 
-/** The role of a listed folder: INBOX, then its attributes in order, then its name. */
-export function specialUseOf(path: string, name: string, attributes: string[]): SpecialUse | null {
-  if (isInbox(path)) return 'inbox';
+/** The role a special-use attribute gives, the first that has one. */
+export function roleOfAttributes(attributes: readonly string[]): SpecialUse | null {
   for (const attribute of attributes) {
     const role = ATTRIBUTE_ROLES.find(([a]) => a === attribute.toLowerCase());
     if (role) return role[1];
   }
+  return null;
+}
+
+/** The role a folder's usual name gives ("Corbeille", "Sent Items"…). */
+export function roleOfName(name: string): SpecialUse | null {
   return NAME_ROLES[name.trim().toLowerCase()] ?? null;
+}
+
+/** The role of a listed folder: INBOX, then its attributes in order, then its name. */
+export function specialUseOf(path: string, name: string, attributes: string[]): SpecialUse | null {
+  if (isInbox(path)) return 'inbox';
+  return roleOfAttributes(attributes) ?? roleOfName(name);
 }
 
 /** The rights of a MYRIGHTS answer; the obsolete "c" and "d" stand for their RFC 4314 successors. */
