@@ -19,6 +19,75 @@ export interface LineClientTexts {
 const MAX_ANSWER_BYTES = 65_536;
 
 /**
+ * Opens a plain or TLS connection (SNI for host names only). A connection
+ * that stays silent `timeoutMs` while coming up fails with `timeoutError`.
+ */
+export function openSocket(
+  host: string,
+  port: number,
+  tls: ConnectionOptions | null,
+  timeoutMs: number,
+  timeoutError: () => Error,
+): Promise<Socket | TLSSocket> {
+  return new Promise((resolve, reject) => {
+    const socket = tls
+      ? tlsConnect({ ...tls, host, port, ...(isIP(host) ? {} : { servername: host }) })
+      : netConnect({ host, port });
+    socket.setTimeout(timeoutMs, () => {
+      socket.destroy();
+      reject(timeoutError());
+    });
+    socket.once(tls ? 'secureConnect' : 'connect', () => {
+      socket.removeAllListeners('error');
+      socket.removeAllListeners('timeout');
+      socket.setTimeout(0);
+      resolve(socket);
+    });
+    socket.once('error', (error) => {
+      socket.destroy();
+      reject(error);
+    });
+  });
+}
+
+/**
+ * Runs the TLS handshake on a connection already open (after an accepted
+ * STARTTLS or STLS); the plain socket's listeners are dropped first.
+ */
+export function upgradeSocket(
+  plain: Socket,
+  host: string,
+  tls: ConnectionOptions,
+  timeoutMs: number,
+  timeoutError: () => Error,
+): Promise<TLSSocket> {
+  for (const event of ['data', 'close', 'error', 'timeout']) plain.removeAllListeners(event);
+  plain.setTimeout(0);
+  return new Promise((resolve, reject) => {
+    const secure = tlsConnect({
+      ...tls,
+      socket: plain,
+      host,
+      ...(isIP(host) ? {} : { servername: host }),
+    });
+    secure.setTimeout(timeoutMs, () => {
+      secure.destroy();
+      reject(timeoutError());
+    });
+    secure.once('secureConnect', () => {
+      secure.removeAllListeners('error');
+      secure.removeAllListeners('timeout');
+      secure.setTimeout(0);
+      resolve(secure);
+    });
+    secure.once('error', (error) => {
+      secure.destroy();
+      reject(error);
+    });
+  });
+}
+
+/**
  * A small line-oriented client for the talk before login (greeting,
  * STARTTLS, capabilities). Every wait has a deadline and the answers a size
  * limit: the server is not trusted yet.
@@ -47,31 +116,16 @@ export class LineClient {
     this.#attach(socket);
   }
 
-  static open(
+  static async open(
     host: string,
     port: number,
     tls: ConnectionOptions | null,
     texts: LineClientTexts,
     timeoutMs: number,
   ): Promise<LineClient> {
-    return new Promise((resolve, reject) => {
-      const socket = tls
-        ? tlsConnect({ ...tls, host, port, ...(isIP(host) ? {} : { servername: host }) })
-        : netConnect({ host, port });
-      const timer = setTimeout(() => {
-        socket.destroy();
-        reject(new ProbeError(texts.timeout, 'ETIMEDOUT'));
-      }, timeoutMs);
-      socket.once(tls ? 'secureConnect' : 'connect', () => {
-        clearTimeout(timer);
-        socket.removeAllListeners('error');
-        resolve(new LineClient(socket, host, texts, timeoutMs));
-      });
-      socket.once('error', (error) => {
-        clearTimeout(timer);
-        reject(error);
-      });
-    });
+    const timeout = () => new ProbeError(texts.timeout, 'ETIMEDOUT');
+    const socket = await openSocket(host, port, tls, timeoutMs, timeout);
+    return new LineClient(socket, host, texts, timeoutMs);
   }
 
   #attach(socket: Socket | TLSSocket): void {
@@ -124,34 +178,11 @@ export class LineClient {
   }
 
   /** Upgrades the connection to TLS (after an accepted STARTTLS). */
-  upgrade(tls: ConnectionOptions): Promise<void> {
-    const plain = this.#socket;
-    plain.removeAllListeners('data');
-    plain.removeAllListeners('close');
-    plain.removeAllListeners('error');
-    return new Promise((resolve, reject) => {
-      const secure = tlsConnect({
-        ...tls,
-        socket: plain,
-        host: this.#host,
-        ...(isIP(this.#host) ? {} : { servername: this.#host }),
-      });
-      const timer = setTimeout(() => {
-        secure.destroy();
-        reject(new ProbeError(this.#texts.timeout, 'ETIMEDOUT'));
-      }, this.#timeoutMs);
-      secure.once('secureConnect', () => {
-        clearTimeout(timer);
-        secure.removeAllListeners('error');
-        this.#socket = secure;
-        this.#attach(secure);
-        resolve();
-      });
-      secure.once('error', (error) => {
-        clearTimeout(timer);
-        reject(error);
-      });
-    });
+  async upgrade(tls: ConnectionOptions): Promise<void> {
+    const timeout = () => new ProbeError(this.#texts.timeout, 'ETIMEDOUT');
+    const secure = await upgradeSocket(this.#socket, this.#host, tls, this.#timeoutMs, timeout);
+    this.#socket = secure;
+    this.#attach(secure);
   }
 
   close(): void {

@@ -1,5 +1,6 @@
-import { connect as netConnect, isIP, type Socket } from 'node:net';
-import { connect as tlsConnect, type ConnectionOptions, type TLSSocket } from 'node:tls';
+import type { Socket } from 'node:net';
+import type { ConnectionOptions, TLSSocket } from 'node:tls';
+import { openSocket, upgradeSocket } from './line-client.ts';
 import { resolveCredentials, type AccessTokenProvider, type MailAuth } from './credentials.ts';
 import { mailErrorKind, type MailErrorKind } from './error-kinds.ts';
 import { startsWithTls, tlsOptions, type TlsContext, type TlsPolicy } from './tls-policy.ts';
@@ -71,6 +72,8 @@ export class Pop3Error extends Error {
 
 const CRLF = Buffer.from('\r\n');
 
+const timedOut = () => new Pop3Error('POP3 : délai dépassé.', { code: 'ETIMEDOUT' });
+
 /** A POP3 status line says yes with "+OK", a continuation with "+ " or a bare "+". */
 export function isPositive(line: string): boolean {
   return line.startsWith('+OK') || line.startsWith('+ ') || line === '+';
@@ -133,37 +136,19 @@ class Pop3Connection {
     this.#attach(socket);
   }
 
-  static open(
+  static async open(
     host: string,
     port: number,
     tls: ConnectionOptions | null,
     deps: Pop3Dependencies,
   ): Promise<Pop3Connection> {
     const timeoutMs = deps.timeoutMs ?? POP3_TIMEOUT_MS;
-    return new Promise((resolve, reject) => {
-      const socket = tls
-        ? tlsConnect({ ...tls, host, port, ...(isIP(host) ? {} : { servername: host }) })
-        : netConnect({ host, port });
-      socket.setTimeout(timeoutMs, () => {
-        socket.destroy();
-        reject(new Pop3Error('POP3 : délai dépassé.', { code: 'ETIMEDOUT' }));
-      });
-      socket.once(tls ? 'secureConnect' : 'connect', () => {
-        socket.removeAllListeners('error');
-        socket.removeAllListeners('timeout');
-        resolve(new Pop3Connection(socket, host, deps));
-      });
-      socket.once('error', (error) => {
-        socket.destroy();
-        reject(error);
-      });
-    });
+    const socket = await openSocket(host, port, tls, timeoutMs, timedOut);
+    return new Pop3Connection(socket, host, deps);
   }
 
   #attach(socket: Socket | TLSSocket): void {
-    socket.setTimeout(this.#timeoutMs, () =>
-      this.#fail(new Pop3Error('POP3 : délai dépassé.', { code: 'ETIMEDOUT' })),
-    );
+    socket.setTimeout(this.#timeoutMs, () => this.#fail(timedOut()));
     socket.on('data', (chunk: Buffer) => this.#take(chunk));
     socket.on('error', (error) => this.#fail(error));
     socket.on('close', () =>
@@ -255,35 +240,10 @@ class Pop3Connection {
   }
 
   /** Runs the TLS handshake on the socket already open (after STLS). */
-  upgrade(tls: ConnectionOptions): Promise<void> {
-    const plain = this.#socket;
-    plain.removeAllListeners('data');
-    plain.removeAllListeners('close');
-    plain.removeAllListeners('error');
-    plain.removeAllListeners('timeout');
-    return new Promise((resolve, reject) => {
-      const secure = tlsConnect({
-        ...tls,
-        socket: plain,
-        host: this.#host,
-        ...(isIP(this.#host) ? {} : { servername: this.#host }),
-      });
-      secure.setTimeout(this.#timeoutMs, () => {
-        secure.destroy();
-        reject(new Pop3Error('POP3 : délai dépassé.', { code: 'ETIMEDOUT' }));
-      });
-      secure.once('secureConnect', () => {
-        secure.removeAllListeners('error');
-        secure.removeAllListeners('timeout');
-        this.#socket = secure;
-        this.#attach(secure);
-        resolve();
-      });
-      secure.once('error', (error) => {
-        secure.destroy();
-        reject(error);
-      });
-    });
+  async upgrade(tls: ConnectionOptions): Promise<void> {
+    const secure = await upgradeSocket(this.#socket, this.#host, tls, this.#timeoutMs, timedOut);
+    this.#socket = secure;
+    this.#attach(secure);
   }
 
   destroy(): void {
