@@ -336,6 +336,7 @@ export interface GroupsUnderTest {
 export function methodGroups(
   modules: readonly MethodModule[],
   hooks: object = {},
+  options: AgentContext['options'] = {},
 ): GroupsUnderTest {
   const stores = memoryStores();
   const logs: string[] = [];
@@ -350,7 +351,7 @@ export function methodGroups(
     cacheDamaged: () => {},
   };
   const context: AgentContext = {
-    options: {},
+    options,
     stores,
     events: agentEvents(() => {}),
     log: (line) => logs.push(line),

@@ -1,3 +1,4 @@
+import type { IncomingMessage, ServerResponse } from 'node:http';
 import { createServer, type Server } from 'node:https';
 import { makeTestCA, type TestCA } from './tls.ts';
 
@@ -9,11 +10,15 @@ export interface HttpsRoute {
   cutAfter?: number;
   /** A GET whose if-none-match names this validator gets an empty 304. */
   notModifiedFor?: string;
+  /** The method this answer is for; GET by default. */
+  method?: string;
 }
 
 export interface HttpsRequestSeen {
+  method: string;
   path: string;
   headers: Record<string, string | string[] | undefined>;
+  body: Buffer;
 }
 
 export interface RunningHttpsServer {
@@ -22,7 +27,7 @@ export interface RunningHttpsServer {
   origin: string;
   /** The test CA that issued the server's certificate (PEM and file). */
   ca: TestCA;
-  /** Serves this answer at the path from now on (GET only); other paths answer 404. */
+  /** Serves this answer at the path from now on (to its method); other requests answer 404. */
   route(path: string, answer: HttpsRoute): void;
   /** The paths asked so far, in order. */
   hits: string[];
@@ -48,30 +53,41 @@ export async function startHttpsServer(
   const server: Server = createServer(
     { key: issued.key, cert: issued.cert },
     (request, response) => {
-      const path = (request.url ?? '/').split('?')[0]!;
-      hits.push(path);
-      requests.push({ path, headers: { ...request.headers } });
-      const answer = request.method === 'GET' ? routes.get(path) : undefined;
-      if (!answer) {
-        response.writeHead(404, { 'content-type': 'text/plain' }).end('absent');
-        return;
-      }
-      if (answer.notModifiedFor && request.headers['if-none-match'] === answer.notModifiedFor) {
-        response.writeHead(304).end();
-        return;
-      }
-      const body = Buffer.isBuffer(answer.body) ? answer.body : Buffer.from(answer.body, 'utf8');
-      response.writeHead(answer.status ?? 200, {
-        'content-length': String(body.length),
-        ...answer.headers,
-      });
-      if (answer.cutAfter === undefined) {
-        response.end(body);
-        return;
-      }
-      response.write(body.subarray(0, answer.cutAfter), () => response.socket?.destroy());
+      const chunks: Buffer[] = [];
+      request.on('data', (chunk: Buffer) => chunks.push(chunk));
+      request.on('end', () => answerRequest(request, response, Buffer.concat(chunks)));
     },
   );
+  const answerRequest = (
+    request: IncomingMessage,
+    response: ServerResponse,
+    requestBody: Buffer,
+  ) => {
+    const path = (request.url ?? '/').split('?')[0]!;
+    hits.push(path);
+    const method = request.method ?? 'GET';
+    requests.push({ method, path, headers: { ...request.headers }, body: requestBody });
+    const route = routes.get(path);
+    const answer = route && (route.method ?? 'GET') === method ? route : undefined;
+    if (!answer) {
+      response.writeHead(404, { 'content-type': 'text/plain' }).end('absent');
+      return;
+    }
+    if (answer.notModifiedFor && request.headers['if-none-match'] === answer.notModifiedFor) {
+      response.writeHead(304).end();
+      return;
+    }
+    const body = Buffer.isBuffer(answer.body) ? answer.body : Buffer.from(answer.body, 'utf8');
+    response.writeHead(answer.status ?? 200, {
+      'content-length': String(body.length),
+      ...answer.headers,
+    });
+    if (answer.cutAfter === undefined) {
+      response.end(body);
+      return;
+    }
+    response.write(body.subarray(0, answer.cutAfter), () => response.socket?.destroy());
+  };
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
   const address = server.address();
   const port = typeof address === 'object' && address ? address.port : 0;

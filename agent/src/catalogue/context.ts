@@ -16,6 +16,8 @@ export interface AgentRpcServerOptions {
   betaDiagnosticsLoop?: { readLog: () => Promise<string>; appVersion: string };
   /** What the window must say about the store key's keeping, when anything. */
   keyStore?: KeyStoreNotice;
+  /** The scam engine's lists (update server and pinned key) and the scam service; the product's by default. */
+  scam?: { referentialsOrigin?: string; referentialsKey?: string; serviceOrigin?: string };
   /** Where log lines go; standard error by default. */
   log?: LogLine;
   trace?: boolean;

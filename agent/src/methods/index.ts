@@ -1,6 +1,7 @@
 import type { MethodGroupBodies } from '../catalogue/context.ts';
 import { accountsMethods } from './accounts.ts';
 import { agendaMethods } from './agenda.ts';
+import { assistantMethods } from './assistant.ts';
 import { clinicalScheduledMethods } from './clinical-scheduled.ts';
 import { contactsMethods } from './contacts.ts';
 import { diagnosticsMethods } from './diagnostics.ts';
@@ -9,6 +10,7 @@ import { feedsMethods } from './feeds.ts';
 import { identityMethods } from './identity.ts';
 import { mailMethods } from './mail.ts';
 import { mailExtrasMethods } from './mail-extras.ts';
+import { scamMethods } from './scam.ts';
 import { settingsUpdatesMethods } from './settings-updates.ts';
 
 /**
@@ -34,4 +36,6 @@ export const METHOD_GROUP_BODIES: MethodGroupBodies = {
   contacts: contactsMethods,
   diagnostics: diagnosticsMethods,
   feeds: feedsMethods,
+  scam: scamMethods,
+  assistant: assistantMethods,
 };
