@@ -168,6 +168,11 @@ test('a message is checked, its note kept and shown again in the reader’s lang
 test('signed lists: applied, kept, refused when unsigned or hostile, left in force when unreachable', async () => {
   const refresh = () => hooks.refreshScamLists!();
   assert.equal(await refresh(), 'unreachable');
+  await agent.call('setWorkOffline', { offline: true });
+  const asked = server.hits.length;
+  assert.equal(await refresh(), 'offline');
+  assert.equal(server.hits.length, asked, 'working offline, nothing is asked');
+  await agent.call('setWorkOffline', { offline: false });
 
   const first = signedLists('2026-03-01T00:00:00Z');
   publish(first);
