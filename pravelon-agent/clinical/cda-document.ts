@@ -14,7 +14,7 @@ import {
   validateCdaXml,
   type DocumentViolation,
 } from './validation.ts';
-import { createXmlWriter, hl7Time } from './xml-values.ts';
+import { createXmlWriter, hl7Time } from '@voldrane/xdm';
 
 export const OID_CISIS_HEADER_TEMPLATE = '1.2.250.1.213.1.1.1.1';
 export const OID_LOINC = '2.16.840.1.113883.6.1';

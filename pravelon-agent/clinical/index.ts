@@ -35,7 +35,7 @@ export {
   type VerifiedIns,
 } from './identity.ts';
 export { readReceivedIns } from './received-ins.ts';
-export { escapeXml, hl7Time } from './xml-values.ts';
+export { escapeXml, hl7Time } from '@voldrane/xdm';
 export {
   buildCda,
   confidentialityDisplay,

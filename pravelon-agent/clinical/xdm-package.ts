@@ -2,7 +2,6 @@
 // read-me, the ebRIM metadata of the submission set and the document. The
 // caller zips and sends it.
 
-import { classCodeForTypeCode } from '@voldrane/xdm';
 import {
   CONFIDENTIALITY_VIOLATION,
   confidentialityDisplay,
@@ -37,7 +36,7 @@ import {
   type XdmEntry,
   type XdmPackage,
 } from './xdm-layout.ts';
-import { createXmlWriter, escapeXml, hl7Time } from './xml-values.ts';
+import { classCodeForTypeCode, createXmlWriter, escapeXml, hl7Time } from '@voldrane/xdm';
 
 export const XDM_FORMAT_MIME_SUFFICIENT = 'urn:ihe:iti:xds:2017:mimeTypeSufficient';
 const FORMAT_CODE_SYSTEM = '1.3.6.1.4.1.19376.1.2.3';

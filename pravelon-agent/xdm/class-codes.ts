@@ -37,9 +37,18 @@ export interface DocumentClass {
  */
 export const CISIS_N1_ROWS: ReadonlyArray<readonly [typeCode: string, classCode: CisisClassCode]> =
   [
+    ['11488-4', '10'], // CR fiche de consultation ou de visite
     ['11502-2', '10'], // Compte rendu d'examens de biologie médicale
     ['18748-4', '31'], // Compte rendu d'imagerie médicale
+    ['29551-9', '42'], // Prescription
     ['34133-9', '11'], // Synthèse d'épisode de soins
+    ['PRESC-AAT', '42'], // Prescription d'arrêt de travail
+    ['PRESC-BIO', '42'], // Prescription d'actes de biologie
+    ['PRESC-INF', '42'], // Prescription d'actes infirmiers
+    ['PRESC-KINE', '42'], // Prescription d'actes de kinésithérapie
+    ['PRESC-ORTHOPHO', '42'], // Prescription d'actes d'orthophonie
+    ['PRESC-ORTHOPTIE', '42'], // Prescription d'actes d'orthoptie
+    ['PRESC-PEDI', '42'], // Prescription d'actes de pédicurie
   ];
 
 function buildTable(): ReadonlyMap<string, DocumentClass> {

@@ -33,3 +33,37 @@ export {
   type CisisClassCode,
   type DocumentClass,
 } from './class-codes.ts';
+export { createXmlWriter, escapeXml, hl7Time, type Attributes } from './xml-writer.ts';
+export {
+  CISIS_DOCUMENT_TITLES,
+  CISIS_FACILITY_TYPES,
+  CISIS_PRACTICE_SETTINGS,
+  CISIS_SPECIALTIES,
+  type CodedValue,
+} from './cisis-tables.ts';
+export {
+  buildDepositCda,
+  cdaTime,
+  checkProducer,
+  documentType,
+  hl7v2Escape,
+  IncompleteInsTraitsError,
+  InvalidCdaTimestampError,
+  InvalidLoincCodeError,
+  InvalidProducerIdentityError,
+  isQualifiedIns,
+  matchCandidates,
+  nationalTitle,
+  producerProblems,
+  UnqualifiedInsIdentityError,
+  xdsMetadata,
+  xdsPatientData,
+  type CandidateMatch,
+  type ClinicalDocument,
+  type DocumentProducer,
+  type InsResult,
+  type InsTraits,
+  type PatientCandidate,
+  type ProducerIdentity,
+  type XdsMetadata,
+} from './deposit.ts';

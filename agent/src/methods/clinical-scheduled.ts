@@ -1,8 +1,21 @@
 import type { MethodModule } from '../catalogue/context.ts';
+import { ValidationQueue } from '../clinical/validation-queue.ts';
 import { requireText } from './params.ts';
 
-/** The interface's scheduled tasks, kept by due time. */
+/** The clinical reports' validation queue, and the interface's scheduled tasks kept by due time. */
 export const clinicalScheduledMethods: MethodModule = ({ stores }, define) => {
+  const queue = new ValidationQueue(stores.crValidation);
+  define('crValidationList', () => queue.list());
+  define('crValidationEnqueue', (params) => queue.enqueue(params.input));
+  define('crValidationResolve', (params) =>
+    queue.resolve(
+      requireText(params, 'id', 'crValidationResolve'),
+      requireText(params, 'patientId', 'crValidationResolve'),
+    ),
+  );
+  define('crValidationReject', (params) => {
+    queue.reject(requireText(params, 'id', 'crValidationReject'), params.reason);
+  });
   define('productivityList', () => stores.productivity.list());
   define('productivityGet', (params) =>
     stores.productivity.get(requireText(params, 'id', 'productivityGet')),

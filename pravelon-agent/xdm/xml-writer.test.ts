@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { escapeXml, hl7Time } from './xml-values.ts';
+import { escapeXml, hl7Time } from './xml-writer.ts';
 
 test('HL7 times', () => {
   const cases: Array<[string, string]> = [
