@@ -163,6 +163,9 @@ const FOLDERS: [string, string][] = [
   ['Trash', 'Trash'],
 ];
 
+/** The totals of a pass that found nothing to do. */
+const NOTHING_DONE = { copied: 0, alreadyPresent: 0, flagsUpdated: 0, moved: 0, failed: 0 };
+
 const totals = (r: Awaited<ReturnType<typeof copyMailbox>>) => ({
   copied: r.copied,
   alreadyPresent: r.alreadyPresent,
@@ -216,13 +219,7 @@ test('passes copy byte for byte, then replicate flags, tags and moves, and never
     assert.ok(!(await target.listMailboxes()).some((f) => f.path === 'Junk'));
     assertSameMail(FOLDERS);
 
-    assert.deepEqual(totals(await pass()), {
-      copied: 0,
-      alreadyPresent: 0,
-      flagsUpdated: 0,
-      moved: 0,
-      failed: 0,
-    });
+    assert.deepEqual(totals(await pass()), NOTHING_DONE);
 
     // A flag and a tag set at the source, and a message without Message-ID moved to another folder.
     const projects = await source.fetchUidSnapshot('Projets/2026.T1');
@@ -251,13 +248,7 @@ test('passes copy byte for byte, then replicate flags, tags and moves, and never
     );
     assert.equal(reset.copied + reset.moved, 0);
     assertSameMail(FOLDERS);
-    assert.deepEqual(totals(await pass()), {
-      copied: 0,
-      alreadyPresent: 0,
-      flagsUpdated: 0,
-      moved: 0,
-      failed: 0,
-    });
+    assert.deepEqual(totals(await pass()), NOTHING_DONE);
   } finally {
     await source.close();
     await target.close();
