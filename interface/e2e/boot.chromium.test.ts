@@ -580,7 +580,7 @@ test(
 
       // With an account, the settings panel shows the form only after its button.
       await page.locator('[data-action="app.panel"][data-panel="settings"]').click();
-      const add = page.locator('[data-action="settings.accounts.add"]');
+      const add = page.locator('[data-action="settings.account.setup.open"]');
       await add.waitFor();
       assert.equal(await form.count(), 0);
       await add.click();

@@ -30,6 +30,7 @@ import { mountMailboxes, type AccountList } from './mount-mailboxes.ts';
 import { mountMailView } from './mount-mail-view.ts';
 import { mountPageHooks } from './mount-page-hooks.ts';
 import { mountSettings } from './mount-settings.ts';
+import { mountSettingsView, type MountedSettingsScreen } from './mount-settings-screen.ts';
 import { mountUpdates } from './mount-updates.ts';
 
 export const ISSUER_PROBE_TIMEOUT_MS = 5000;
@@ -164,6 +165,8 @@ export interface MountedApplication {
   setBodyLinkHandler(handler: (link: BodyLink) => void): void;
   /** The keyboard commands: the palette, and the runner and catalogue of the assistant. */
   commands: PageCommands;
+  /** The settings screen's operations (zoom steps, pane sizes, the assistant's changes…). */
+  settingsOperations: MountedSettingsScreen['operations'];
 }
 
 async function mountApplication(boot: BootContext): Promise<MountedApplication> {
@@ -197,6 +200,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   // The regions below reach each other through these, set as they mount.
   let settings: ReturnType<typeof mountSettings> | null = null;
   let mailboxes: ReturnType<typeof mountMailboxes> | null = null;
+  let settingsScreen: MountedSettingsScreen | null = null;
 
   const mail = mountMailView(context, frame, {
     settingsService: () => settings!.service,
@@ -205,6 +209,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
       mail.closeAddForm();
       writeLastView(context.storage, { accountId, unifiedRole: 'inbox' });
       await mailboxes!.loadAccounts();
+      void settingsScreen?.reloadAccounts();
       mail.showPanel('mail');
       await mailboxes!.selectMailbox();
     },
@@ -242,6 +247,12 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     controller.handleAction('app.panel', () => 'mail'),
   );
   await settings.load();
+  settingsScreen = mountSettingsView(context, frame, settings, {
+    updates,
+    listeners,
+    ...(agent ? { openAddMailbox: () => mail.openAddForm() } : {}),
+    accountsChanged: () => void mailboxes!.loadAccounts(),
+  });
   mountAppLock(context, settings);
   const loaded = settings;
   const commands = mountCommands(context, frame, () => {
@@ -273,5 +284,6 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     settings: settings.service,
     setBodyLinkHandler: hooks.setBodyLinkHandler,
     commands,
+    settingsOperations: settingsScreen.operations,
   };
 }

@@ -16,6 +16,8 @@ export interface Frame {
   mailView: HTMLElement;
   panelView: HTMLElement;
   panelContent: HTMLElement;
+  /** The settings screen, in the panel view. */
+  settingsView: HTMLElement;
   addAccountView: HTMLElement;
   /** The pending-actions box above the list. */
   pending: HTMLElement;
@@ -50,7 +52,11 @@ export function mountFrame(context: MountContext): Frame {
   addAccountView.className = 'app-add-account';
   addAccountView.setAttribute('data-role', 'add-account-view');
   addAccountView.hidden = true;
-  panelView.append(panelContent, addAccountView);
+  const settingsView = doc.createElement('section');
+  settingsView.className = 'app-settings-view';
+  settingsView.setAttribute('data-role', 'settings-view');
+  settingsView.hidden = true;
+  panelView.append(panelContent, settingsView, addAccountView);
   const footer = doc.createElement('footer');
   app.append(titleBar, banner, nav, mailView, panelView, footer);
 
@@ -129,6 +135,7 @@ export function mountFrame(context: MountContext): Frame {
     mailView,
     panelView,
     panelContent,
+    settingsView,
     addAccountView,
     pending,
     inbox,

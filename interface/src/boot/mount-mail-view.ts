@@ -47,6 +47,8 @@ export interface MailView {
   showPanel(panel: Panel): void;
   /** Closes the add form once its account is added. */
   closeAddForm(): void;
+  /** Opens the add form (from the settings screen's accounts page). */
+  openAddForm(): void;
 }
 
 const MESSAGE_TYPE = 'application/x-voldrane-message';
@@ -57,7 +59,8 @@ export function mountMailView(
   options: MailViewOptions,
 ): MailView {
   const { app, doc, agent, journal, locale, t, plural, storage } = context;
-  const { nav, mailView, panelView, panelContent, addAccountView, inbox, statusBar } = frame;
+  const { nav, mailView, panelView, panelContent, settingsView, addAccountView, inbox, statusBar } =
+    frame;
   const controller = createAppShellController({
     agent: agent ?? createAgentClient(createDemoAgent()),
     demo: !agent,
@@ -133,6 +136,7 @@ export function mountMailView(
     mailView.hidden = !mail;
     panelView.hidden = mail;
     const settingsPanel = model.panel === 'settings' && agent !== null;
+    const settingsShown = model.panel === 'settings';
     if (mail)
       inboxHost.innerHTML = renderInbox(model, t, {
         list: controller.getList()?.getModel() ?? null,
@@ -144,14 +148,16 @@ export function mountMailView(
     if (editorKey !== null && editorKey !== editorShown) inboxHost.focusField('[data-autofocus]');
     editorShown = editorKey;
     const addForm = settingsPanel && (addWanted || options.accounts().count === 0);
+    // The settings screen fills the panel, except while the add form is open.
+    settingsView.hidden = !settingsShown || addForm;
+    panelContent.hidden = settingsShown && !addForm;
     if (!mail)
       // While the add form is open it is the whole screen: no placeholder card above it.
       panelHost.innerHTML = addForm
         ? `<h1 class="app-add-account-title">${escapeHtml(t('accounts.setup.open'))}</h1>`
-        : renderPanel(model.panel, t) +
-          (settingsPanel
-            ? `<button type="button" data-action="settings.accounts.add">${escapeHtml(t('accounts.setup.open'))}</button>`
-            : '');
+        : settingsShown
+          ? ''
+          : renderPanel(model.panel, t);
     showAddForm(addForm);
     setUnreadBadge(frame.shellWindow, model.mailUnread);
   };
@@ -162,7 +168,7 @@ export function mountMailView(
     const target = (event.target as Element | null)?.closest?.('[data-action]');
     if (!target || !app.contains(target)) return;
     const action = target.getAttribute('data-action')!;
-    if (action === 'settings.accounts.add' || action === 'accounts.setup.open') {
+    if (action === 'accounts.setup.open') {
       addWanted = true;
       schedule();
     }
@@ -302,6 +308,10 @@ export function mountMailView(
     closeAddForm: () => {
       addWanted = false;
       showAddForm(false);
+    },
+    openAddForm: () => {
+      addWanted = true;
+      schedule();
     },
   };
 }

@@ -23,6 +23,8 @@ export interface PageSettings {
   load(): Promise<void>;
   /** Saves a change and applies the answer; a failed save keeps what is shown. */
   change(partial: Json): Promise<void>;
+  /** Applies a record the settings screen received from the service. */
+  adopt(settings: Json): void;
 }
 
 export function mountSettings(
@@ -108,5 +110,9 @@ export function mountSettings(
     }
   });
 
-  return { service, current: () => settings, load, change };
+  const adopt = (next: Json): void => {
+    settings = next;
+    settingsChanged();
+  };
+  return { service, current: () => settings, load, change, adopt };
 }

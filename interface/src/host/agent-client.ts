@@ -100,6 +100,9 @@ export interface AgentMethods {
   setWorkOffline(params: { offline: boolean }): Promise<{ offline: boolean }>;
   firstSyncStatuses(params: NoParams): Promise<Record<string, FirstSyncRecord>>;
   keyStoreStatus(params: NoParams): Promise<KeyStoreStatusAnswer | null>;
+  pop3RelayStatuses(
+    params: NoParams,
+  ): Promise<Record<string, { lastSuccessAt?: string; failure?: { reason: string; at: string } }>>;
   firstSyncResume(params: AccountParams): Promise<void>;
   listPendingActions(params: AccountParams): Promise<PendingActionRecord[]>;
   retryPendingActions(

@@ -2,6 +2,7 @@
 // first, then the rules of the product's own screens. Every value comes from
 // a --vd-* token.
 
+import { SETTINGS_CSS } from './settings-styles.ts';
 import { socleStyleSheet } from '@voldrane/ui-socle/styles';
 import { messageListStyleSheet } from '../message-list/styles.ts';
 
@@ -478,5 +479,5 @@ html body .vd-visually-hidden {
 
 /** The whole style sheet, as the build writes it to dist/host.css. */
 export function hostStyleSheet(): string {
-  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n/* message list */\n${messageListStyleSheet().trim()}\n`;
+  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n/* message list */\n${messageListStyleSheet().trim()}\n/* settings */\n${SETTINGS_CSS.trim()}\n`;
 }

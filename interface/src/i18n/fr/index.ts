@@ -9,6 +9,7 @@ import { folders } from './folders.ts';
 import { inbox } from './inbox.ts';
 import { messageList } from './message-list.ts';
 import { settings } from './settings.ts';
+import { settingsScreen } from './settings-screen.ts';
 import { update } from './update.ts';
 
 export const fr: Readonly<Record<string, string>> = {
@@ -22,6 +23,7 @@ export const fr: Readonly<Record<string, string>> = {
   ...commands,
   ...messageList,
   ...settings,
+  ...settingsScreen,
   ...update,
   ...diagnostics,
 };

@@ -1,0 +1,158 @@
+// Mounts the settings screen in the panel view: the controller over the page's
+// settings service with the services this page has (the agent's secrets,
+// accounts, cleaning and vacation replies; the shell's files and updates),
+// every registered page, and the operations other screens call.
+
+import { accountAgent } from '../accounts/add-flows.ts';
+import type { AgentListeners } from '../host/agent-events.ts';
+import { pickFiles, saveFile } from '../host/desktop.ts';
+import {
+  ACCOUNT_PAGES,
+  type AccountServices,
+  type AccountState,
+} from '../settings/account-pages.ts';
+import { createAccountPersistence } from '../settings/accounts.ts';
+import { GENERAL_PAGES, type GeneralServices } from '../settings/general-pages.ts';
+import {
+  createSettingsOperations,
+  type SettingsOperations,
+} from '../settings/settings-operations.ts';
+import {
+  createSettingsController,
+  type SettingsController,
+  type SettingsPage,
+} from '../settings/settings-page.ts';
+import { mountSettingsScreen } from '../settings/settings-screen.ts';
+import { exitRefusedSettingsText, type UpdateController } from '../update/update-controller.ts';
+import type { Frame } from './mount-frame.ts';
+import type { MountContext } from './mount-context.ts';
+import type { PageSettings } from './mount-settings.ts';
+
+export type SettingsServices = GeneralServices & AccountServices;
+
+/** Every page of the screen: adding a page is one more entry here. */
+export const SETTINGS_PAGES: readonly SettingsPage<SettingsServices>[] = [
+  ...GENERAL_PAGES,
+  ...ACCOUNT_PAGES,
+];
+
+export interface MountedSettingsScreen {
+  controller: SettingsController<SettingsServices>;
+  operations: SettingsOperations;
+  /** Reads the accounts again (one was added or changed elsewhere). */
+  reloadAccounts(): Promise<void>;
+}
+
+export function mountSettingsView(
+  context: MountContext,
+  frame: Frame,
+  settings: PageSettings,
+  options: {
+    updates: UpdateController | null;
+    listeners: AgentListeners | null;
+    openAddMailbox?: () => void;
+    accountsChanged?: () => void;
+  },
+): MountedSettingsScreen {
+  const { doc, agent, bridge, locale, t } = context;
+  const secrets = agent ? accountAgent(agent) : undefined;
+  const accounts = agent
+    ? createAccountPersistence(
+        {
+          list: () => agent.listAccountRecords({}),
+          save: (record) => agent.saveAccountRecord({ record }),
+          remove: (accountId) => agent.removeAccountRecord({ accountId }),
+        },
+        {
+          addAccount: (params) => agent.addAccount(params),
+          removeAccount: (accountId) => agent.removeAccount({ accountId }),
+        },
+      )
+    : null;
+  const states: Record<string, AccountState> = {};
+  let exitRefusals: unknown = null;
+  bridge
+    ?.invoke('update_exit_refusals')
+    .then((record) => (exitRefusals = record))
+    .catch(() => undefined);
+
+  const services: SettingsServices = {
+    settings: settings.service,
+    ...(agent
+      ? {
+          cleanOfflineCache: async (keepDays: number) => {
+            const answer = await agent.cleanOfflineCache({ keepDays });
+            return { messages: answer.messages, freedBytes: answer.freedBytes };
+          },
+          vacation: {
+            get: (accountId: string) => agent.getVacationResponder({ accountId }),
+            set: (accountId: string, responder) =>
+              agent.setVacationResponder({ accountId, responder }),
+          },
+          pop3Relay: async () => {
+            const answer = await agent.pop3RelayStatuses({});
+            const out: Record<string, { lastSuccess: string | null; failure: string | null }> = {};
+            for (const [id, status] of Object.entries(answer ?? {}))
+              out[id] = {
+                lastSuccess: status?.lastSuccessAt ?? null,
+                failure: status?.failure?.reason ?? null,
+              };
+            return out;
+          },
+        }
+      : {}),
+    saveFile: (name, bytes) => saveFile(bridge, doc, bytes, name),
+    pickFile: async (accept) => {
+      const [file] = await pickFiles(doc, accept);
+      return file ? { name: file.filename, data: file.data } : null;
+    },
+    updates: options.updates,
+    updateExitRefusal: () => exitRefusedSettingsText(exitRefusals, t, locale.getLocale()),
+    ...(secrets ? { secrets } : {}),
+    accounts,
+    accountStates: () => states,
+    ...(options.openAddMailbox ? { openAddMailbox: options.openAddMailbox } : {}),
+    accountsChanged: () => options.accountsChanged?.(),
+  };
+
+  const controller = createSettingsController<SettingsServices>({
+    service: settings.service,
+    services,
+    pages: SETTINGS_PAGES,
+    t,
+    locale: () => locale.getLocale(),
+    onSettings: (record) => settings.adopt(record),
+  });
+  const screen = mountSettingsScreen(frame.settingsView, controller, t, (listener) =>
+    locale.subscribe(listener),
+  );
+  const operations = createSettingsOperations(controller, {
+    accounts: () => accounts,
+    ...(services.cleanOfflineCache ? { cleanOfflineCache: services.cleanOfflineCache } : {}),
+  });
+
+  const touch = (): void => controller.ops().setState('accounts', {});
+  options.listeners?.onAccountStatus(({ accountId, online }) => {
+    states[accountId] = { ...states[accountId], online };
+    touch();
+  });
+  options.listeners?.onFirstSync(({ accountId, status }) => {
+    states[accountId] = { ...states[accountId], firstSync: status as AccountState['firstSync'] };
+    touch();
+  });
+  options.listeners?.onAccountsChanged(() => void reloadAccounts());
+
+  const reloadAccounts = async (): Promise<void> => {
+    await accounts?.loadAccounts().catch(() => undefined);
+    touch();
+  };
+  void reloadAccounts().then(() => controller.load());
+
+  // Escape closes the open detail or editor of the screen first.
+  doc.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || frame.settingsView.hidden) return;
+    if (controller.escape()) event.preventDefault();
+  });
+  void screen;
+  return { controller, operations, reloadAccounts };
+}
