@@ -129,7 +129,7 @@ export async function withFakeShell(page: Page, agent: Agent, shell: Record<stri
       invoke: async (command: string, args: unknown) => {
         const answer = await call(
           command,
-          args instanceof Uint8Array ? { bytes: args.length } : args,
+          args instanceof Uint8Array ? { bytes: args.length, body: Array.from(args) } : args,
         );
         if ('error' in answer) throw answer.error;
         return answer.ok;

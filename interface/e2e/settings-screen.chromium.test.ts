@@ -5,11 +5,24 @@
 // kept for a look by hand.
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
-import { serveInChromium, SHOTS, watchProblems } from './built-page.ts';
+import {
+  makeTestCA,
+  startDovecot,
+  startSmtpServer,
+  tempDir,
+  writeMaildir,
+  type StaticServer,
+} from '@voldrane/testkit';
+import { startKeyedAgent } from '../../agent/src/testing.ts';
+import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+
+const DECRYPT = fileURLToPath(new URL('../src/settings/decrypt-backup.py', import.meta.url));
 
 let browser: Browser;
 let server: StaticServer;
@@ -151,3 +164,242 @@ test('the general pages save through the status line, search the navigation and 
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+test(
+  'mailboxes are added, ordered, given an identity and a signature, backed up and removed through the real agent',
+  { timeout: 300_000 },
+  async () => {
+    const user = { user: 'dr.martin', password: 'secret-imap' };
+    const ca = makeTestCA();
+    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+    const home = tempDir('voldrane-settings-home-');
+    writeMaildir(home.path, user.user, '', 1, () => ({
+      source:
+        'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n' +
+        'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+        'Message-ID: <cr-1@example.org>\r\n\r\nBonjour.\r\n',
+    }));
+    const [dovecot, smtp] = await Promise.all([
+      startDovecot({
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: [user],
+        homeRoot: home.path,
+      }),
+      startSmtpServer({
+        tls: 'implicit',
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: { [user.user]: user.password },
+      }),
+    ]);
+    const { agent, data, call } = startKeyedAgent(ca);
+    // Every secret the page creates and deletes, to check that none is left behind.
+    const created: string[] = [];
+    const deleted: string[] = [];
+    const logged = async (method: string, params: any) => {
+      const result = await call(method, params);
+      if (method === 'setSecret') created.push(result.ref);
+      if (method === 'deleteSecret') deleted.push(params.ref);
+      return result;
+    };
+    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+    const problems = watchProblems(page);
+    try {
+      const commands = await withFakeShell(page, logged);
+      await page.goto(server.url + '/');
+      const form = page.locator('form[data-form="add-imap-account"]');
+      const fill = async (name: string) => {
+        await form.locator('input[name="displayName"]').fill(name);
+        await form.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
+        await form.locator('input[name="username"]').fill(user.user);
+        await form.locator('input[name="password"]').fill(user.password);
+        await form.locator('input[name="imapHost"]').fill('127.0.0.1');
+        await form.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
+        await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
+        await form.locator('input[name="smtpPort"]').fill(String(smtp.port));
+      };
+      const inbox = page.locator(
+        '[data-role="inbox-screen-folders"] [data-folder="INBOX"][aria-current="true"]',
+      );
+
+      // The first mailbox: tested, then added.
+      await page
+        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
+        .click();
+      await fill('Cabinet Martin');
+      await form.locator('[data-action="test-connection"]').click();
+      await page.waitForFunction(
+        () =>
+          document.querySelector('[data-role="test-message"]')?.textContent ===
+          'Connexion réussie à la réception et à l’envoi.',
+        undefined,
+        { timeout: 60_000 },
+      );
+      await form.locator('button[type="submit"]').click();
+      await inbox.waitFor({ timeout: 60_000 });
+
+      // The second one from the settings screen's mailbox page.
+      await page.click('[data-action="app.panel"][data-panel="settings"]');
+      const accounts = section(page, 'accounts');
+      await accounts.locator('[data-action="settings.account.setup.open"]').click();
+      await fill('Hôpital');
+      await form.locator('button[type="submit"]').click();
+      await inbox.waitFor({ timeout: 60_000 });
+      await page.click('[data-action="app.panel"][data-panel="settings"]');
+      await accounts.locator('[data-role="account-list"] li').nth(1).waitFor();
+      const names = () => accounts.locator('[data-role="account-list"] strong').allTextContents();
+      assert.deepEqual(await names(), ['Cabinet Martin', 'Hôpital']);
+
+      // Order: down by one, saved in the agent.
+      await accounts
+        .locator('[data-role="account-detail"] [data-action="settings.account.moveDown"]')
+        .click();
+      await page.waitForSelector('[data-role="settings-status"][data-saved-section="accounts"]');
+      assert.deepEqual(await names(), ['Hôpital', 'Cabinet Martin']);
+      const stored = async () =>
+        ((await call('listAccountRecords', {})) as any[]).sort((a, b) => a.order - b.order);
+      assert.deepEqual(
+        (await stored()).map((r) => r.account.displayName),
+        ['Hôpital', 'Cabinet Martin'],
+      );
+
+      // Identity of "Cabinet Martin": a reply-to equal to its own address is kept as none.
+      await accounts
+        .locator('[data-action="settings.account.open"]', { hasText: 'Cabinet Martin' })
+        .click();
+      const identity = accounts.locator('form[data-form="settings.account.identity"]');
+      await identity.locator('input[name="fromName"]').fill('Dr Paul Martin');
+      await identity.locator('input[name="replyTo"]').fill('DR.MARTIN@cabinet-martin.test');
+      await identity.locator('textarea[name="aliases"]').fill('pas-une-adresse');
+      await identity.locator('button[type="submit"]').click();
+      await accounts.locator('[data-role="aliases-invalid"]').waitFor();
+      await identity.locator('textarea[name="aliases"]').fill('secretariat@cabinet-martin.test');
+      await identity.locator('button[type="submit"]').click();
+      await page.waitForFunction(
+        async () => !document.querySelector('[data-role="aliases-invalid"]'),
+      );
+      await page.waitForSelector('[data-role="settings-status"][data-saved-section="accounts"]');
+      const cabinet = async () =>
+        (await stored()).find((r) => r.account.displayName === 'Cabinet Martin');
+      for (let tries = 0; (await cabinet()).identity.fromName !== 'Dr Paul Martin'; tries++) {
+        assert.ok(tries < 50);
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      assert.equal((await cabinet()).identity.replyTo, undefined);
+      assert.deepEqual((await cabinet()).identity.aliases, [
+        { address: 'secretariat@cabinet-martin.test' },
+      ]);
+      await page.click('[data-action="settings.section"][data-section="accounts"]');
+      await page.screenshot({ path: join(SHOTS, 'settings-accounts-fr.png') });
+
+      // A shared signature for both mailboxes, written in the editor.
+      const signatures = section(page, 'signatures');
+      await signatures
+        .locator('[data-action="settings.signature.select"][data-kind="shared"][data-id=""]')
+        .click();
+      const signature = signatures.locator('form[data-form="settings.signature.save"]');
+      await signature.locator('[contenteditable]').click();
+      await page.keyboard.type('Dr Paul Martin, cardiologue');
+      await signature.locator('input[name="accounts"]').nth(0).check();
+      await signature.locator('input[name="accounts"]').nth(1).check();
+      await signature.locator('button[type="submit"]').click();
+      await signatures.locator('[data-role="shared-signatures"] li').waitFor();
+      assert.match(
+        await signatures.locator('[data-role="shared-signatures"]').innerText(),
+        /Utilisée par 2 boîte/,
+      );
+      for (const record of await stored())
+        assert.equal(record.identity.signatures?.[0]?.name, 'Dr Paul Martin, cardiologue');
+      await page.click('[data-action="settings.section"][data-section="signatures"]');
+      await page.screenshot({ path: join(SHOTS, 'settings-signatures-fr.png') });
+
+      // Backup: remote content shown by the user's choice, exported through the shell and
+      // opened by an independent reader.
+      const before = (await call('getSettings', {})) as any;
+      await call('saveSettings', {
+        settings: { ...before, security: { ...before.security, blockRemoteContent: false } },
+      });
+      const passphrase = 'phrase du cabinet 2026';
+      const storage = section(page, 'storage');
+      const exportForm = storage.locator('form[data-form="settings.backup.export"]');
+      await exportForm.locator('input[name="passphrase"]').fill(passphrase);
+      await exportForm.locator('input[name="confirmation"]').fill(passphrase);
+      await exportForm.locator('button[type="submit"]').click();
+      await storage.locator('[data-role="backup-result"]').waitFor({ timeout: 60_000 });
+      assert.match(
+        (await storage.locator('[data-role="backup-result"]').textContent()) ?? '',
+        /^Réglages exportés dans voldrane-reglages-/,
+      );
+      const saved = commands.find((c) => c.command === 'save_file_as')!;
+      const file = join(home.path, 'reglages.vdbak');
+      writeFileSync(file, Buffer.from(saved.args.body));
+      const opened = JSON.parse(
+        execFileSync('python3', [DECRYPT, file, passphrase], { encoding: 'utf8' }),
+      );
+      assert.equal(opened.settings.security.blockRemoteContent, false);
+
+      // Restored once the organisation locks remote content: the lock holds.
+      const current = (await call('getSettings', {})) as any;
+      await call('saveSettings', {
+        settings: {
+          ...current,
+          security: { ...current.security, blockRemoteContent: true },
+          organization: { policy: { blockRemoteContent: true } },
+        },
+      });
+      const restoreForm = storage.locator('form[data-form="settings.backup.restore"]');
+      await restoreForm.locator('input[name="passphrase"]').fill(passphrase);
+      const chooser = page.waitForEvent('filechooser');
+      await restoreForm.locator('button[type="submit"]').click();
+      await (await chooser).setFiles(file);
+      await storage
+        .locator('[data-role="backup-result"]', { hasText: 'Réglages restaurés.' })
+        .waitFor({ timeout: 60_000 });
+      assert.equal(((await call('getSettings', {})) as any).security.blockRemoteContent, true);
+
+      // Removal: a second click, then the record and its password are gone.
+      await accounts
+        .locator('[data-action="settings.account.open"]', { hasText: 'Hôpital' })
+        .click();
+      const hospital = (await stored()).find((r) => r.account.displayName === 'Hôpital');
+      const remove = accounts.locator('[data-action="settings.account.remove"]');
+      await remove.click();
+      await accounts
+        .locator('[data-action="settings.account.remove"]', { hasText: 'Confirmer' })
+        .click();
+      await page.waitForFunction(
+        () => document.querySelectorAll('[data-role="account-list"] li').length === 1,
+      );
+      assert.deepEqual(
+        (await stored()).map((r) => r.account.displayName),
+        ['Cabinet Martin'],
+      );
+      const ref = hospital.account.auth.passwordSecretRef;
+      for (let tries = 0; !deleted.includes(ref); tries++) {
+        assert.ok(tries < 50, 'the removed mailbox keeps its secret');
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      // Every secret the page made is either the remaining mailbox's or deleted.
+      const kept = (await stored())[0].account.auth.passwordSecretRef;
+      assert.deepEqual(
+        created.filter((r) => r !== kept && !deleted.includes(r)),
+        [],
+      );
+      await page.screenshot({ path: join(SHOTS, 'settings-accounts-removed-fr.png') });
+      assert.doesNotMatch(agent.stderr(), /UnknownAgentMethodError|Méthode d'agent inconnue/);
+      assert.deepEqual(
+        problems.filter((p) => !/ERR_|Failed to load/.test(p)),
+        [],
+      );
+    } finally {
+      await page.close();
+      agent.endInput();
+      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
+      agent.kill();
+      await Promise.all([dovecot.stop(), smtp.stop()]);
+      home.remove();
+      data.remove();
+    }
+  },
+);

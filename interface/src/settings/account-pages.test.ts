@@ -24,11 +24,7 @@ const account = (id: string, email: string, ref: string): ImapAccount => ({
   displayName: id,
   email,
   endpoints: { imapHost: 'imap.test', imapPort: 993, smtpHost: 'smtp.test', smtpPort: 465 },
-  tls: {
-    mode: 'implicit-tls',
-    minVersion: 'TLSv1.2',
-    rejectUnauthorized: true,
-  } as ImapAccount['tls'],
+  tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
   auth: { kind: 'password', passwordSecretRef: ref },
 });
 

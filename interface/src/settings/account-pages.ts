@@ -383,7 +383,7 @@ function identityForm(v: View, entry: RegistryEntry): string {
           v.t('settings.accounts.identity.signaturesLink'),
           ' data-section="signatures" class="settings-link"',
         ) +
-        `</details><details><summary>${esc(v.t('settings.accounts.identity.sending'))}</summary>` +
+        `</details><details open><summary>${esc(v.t('settings.accounts.identity.sending'))}</summary>` +
         area('aliases', (identity.aliases ?? []).map((a) => a.address).join('\n')) +
         input(
           'replyTo',

@@ -155,7 +155,7 @@ ${S} details > summary { cursor: pointer; font-weight: 600; margin-block: var(--
 ${S} details[open] { display: grid; gap: var(--vd-space-10); }
 ${S} .settings-signatures { margin: 0 0 var(--vd-space-8); padding: 0; list-style: none; display: grid; gap: var(--vd-space-4); }
 ${S} .settings-signatures > li { display: flex; align-items: center; gap: var(--vd-space-8); }
-${S} .settings-signatures > li > button:first-child { flex: 1; display: grid; text-align: start; }
+${S} .settings-signatures > li > button:first-child { flex: 1; display: grid; justify-items: start; text-align: start; }
 ${S} .settings-signatures small { color: var(--vd-text-muted); font-size: var(--vd-fs-sm); }
 ${S} .settings-badge { padding: 0 var(--vd-space-6); border-radius: var(--vd-radius-2xs); background: var(--vd-info-bg); color: var(--vd-info-text); font-size: var(--vd-fs-xs, 0.75rem); }
 ${S} .settings-editor [contenteditable] { min-block-size: 5rem; padding: var(--vd-space-8); border: 1px solid var(--vd-field-border, var(--vd-surface-border)); border-radius: var(--vd-radius-xs); background: var(--vd-bg); }
