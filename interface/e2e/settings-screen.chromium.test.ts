@@ -239,10 +239,59 @@ test(
       await form.locator('button[type="submit"]').click();
       await inbox.waitFor({ timeout: 60_000 });
 
-      // The second one from the settings screen's mailbox page.
+      // The second one from the settings screen's dialog: the address first, then the form.
       await page.click('[data-action="app.panel"][data-panel="settings"]');
       const accounts = section(page, 'accounts');
       await accounts.locator('[data-action="settings.account.setup.open"]').click();
+      const dialog = accounts.locator('[data-role="add-mailbox-dialog"]');
+
+      // A Thunderbird profile's preferences: its IMAP account prefills the form.
+      const prefs = [
+        'user_pref("mail.accountmanager.accounts", "account1");',
+        'user_pref("mail.account.account1.server", "server1");',
+        'user_pref("mail.account.account1.identities", "id1");',
+        'user_pref("mail.server.server1.type", "imap");',
+        'user_pref("mail.server.server1.hostname", "imap.chu-exemple.test");',
+        'user_pref("mail.server.server1.port", 993);',
+        'user_pref("mail.server.server1.socketType", 3);',
+        'user_pref("mail.server.server1.userName", "martin");',
+        'user_pref("mail.server.server1.name", "CHU");',
+        'user_pref("mail.identity.id1.useremail", "martin@chu-exemple.test");',
+        'user_pref("mail.identity.id1.fullName", "Dr Martin");',
+        'user_pref("mail.identity.id1.smtpServer", "smtp1");',
+        'user_pref("mail.smtpserver.smtp1.hostname", "smtp.chu-exemple.test");',
+        'user_pref("mail.smtpserver.smtp1.port", 465);',
+        'user_pref("mail.smtpserver.smtp1.try_ssl", 3);',
+      ].join('\n');
+      const picker = page.waitForEvent('filechooser');
+      await dialog.locator('[data-action="settings.account.add-thunderbird"]').click();
+      await (
+        await picker
+      ).setFiles({ name: 'prefs.js', mimeType: 'text/javascript', buffer: Buffer.from(prefs) });
+      await dialog.locator('[data-role="thunderbird-result"]').waitFor();
+      await page.screenshot({ path: join(SHOTS, 'settings-add-dialog-fr.png') });
+      await dialog.locator('[data-action="settings.account.thunderbird.use"]').click();
+      await form.waitFor();
+      assert.equal(
+        await form.locator('input[name="imapHost"]').inputValue(),
+        'imap.chu-exemple.test',
+      );
+      assert.equal(
+        await form.locator('input[name="email"]').inputValue(),
+        'martin@chu-exemple.test',
+      );
+      await form.getByRole('button', { name: 'Annuler' }).click();
+      await inbox.waitFor();
+
+      await page.click('[data-action="app.panel"][data-panel="settings"]');
+      await accounts.locator('[data-action="settings.account.setup.open"]').click();
+      await dialog.locator('input[name="email"]').fill('martin@hopital-exemple.test');
+      await dialog.locator('button[type="submit"]').click();
+      await form.waitFor();
+      assert.equal(
+        await form.locator('input[name="email"]').inputValue(),
+        'martin@hopital-exemple.test',
+      );
       await fill('Hôpital');
       await form.locator('button[type="submit"]').click();
       await inbox.waitFor({ timeout: 60_000 });

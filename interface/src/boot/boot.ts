@@ -250,7 +250,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   settingsScreen = mountSettingsView(context, frame, settings, {
     updates,
     listeners,
-    ...(agent ? { openAddMailbox: () => mail.openAddForm() } : {}),
+    ...(agent ? { openAddMailbox: (values, discover) => mail.openAddForm(values, discover) } : {}),
     accountsChanged: () => void mailboxes!.loadAccounts(),
   });
   mountAppLock(context, settings);

@@ -5,7 +5,7 @@
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { mountAddAccountScreen } from '../accounts/add-account-screen.ts';
-import { accountAgent } from '../accounts/add-flows.ts';
+import { accountAgent, type AccountFormValues } from '../accounts/add-flows.ts';
 import { discoverMailSettings } from '../accounts/discovery.ts';
 import { createAddImapFormController } from '../accounts/add-imap-form.ts';
 import {
@@ -47,8 +47,8 @@ export interface MailView {
   showPanel(panel: Panel): void;
   /** Closes the add form once its account is added. */
   closeAddForm(): void;
-  /** Opens the add form (from the settings screen's accounts page). */
-  openAddForm(): void;
+  /** Opens the add form (from the settings screen's accounts page), filled with what is known. */
+  openAddForm(values?: Partial<AccountFormValues>, discover?: boolean): void;
 }
 
 const MESSAGE_TYPE = 'application/x-voldrane-message';
@@ -85,6 +85,16 @@ export function mountMailView(
   // exists, or after the add button; an added account is opened at once.
   let addWanted = false;
   let unmountAddForm: (() => void) | null = null;
+  let addForm: ReturnType<typeof createAddImapFormController> | null = null;
+  // What the settings screen's dialog knows: filled in once the form exists.
+  let prefill: { values: Partial<AccountFormValues>; discover: boolean } | null = null;
+  const applyPrefill = (): void => {
+    if (!addForm || !prefill) return;
+    const { values, discover } = prefill;
+    prefill = null;
+    addForm.edit(values);
+    if (discover) void addForm.discover();
+  };
   // An editor or confirmation that opens takes the focus (its field, or the cancel button).
   let editorShown: string | null = null;
   const formHost = createRenderHost(addAccountView);
@@ -97,6 +107,7 @@ export function mountMailView(
       if (unmountAddForm) {
         unmountAddForm();
         unmountAddForm = null;
+        addForm = null;
         // Replaces any redraw still pending, so the closed form stays empty.
         formHost.scheduleRender(() => (formHost.innerHTML = ''));
       }
@@ -119,14 +130,23 @@ export function mountMailView(
       // The page's own discovery: the built-in providers, without network.
       discover: (email) => discoverMailSettings(email),
     });
-    unmountAddForm = mountAddAccountScreen(formHost, form, t, {
-      onAdded: (accountId) => void options.onAccountAdded(accountId),
-      onCancel: () => {
-        addWanted = false;
-        showAddForm(false);
-        showPanel('mail');
+    addForm = form;
+    unmountAddForm = mountAddAccountScreen(
+      formHost,
+      form,
+      t,
+      {
+        onAdded: (accountId) => void options.onAccountAdded(accountId),
+        onCancel: () => {
+          addWanted = false;
+          showAddForm(false);
+          showPanel('mail');
+        },
       },
-    });
+      // The agent relays POP3 mailboxes into a local mailbox.
+      { pop3: true },
+    );
+    applyPrefill();
   };
 
   const render = (): void => {
@@ -309,8 +329,10 @@ export function mountMailView(
       addWanted = false;
       showAddForm(false);
     },
-    openAddForm: () => {
+    openAddForm: (values, discover) => {
+      prefill = values ? { values, discover: discover === true } : null;
       addWanted = true;
+      applyPrefill();
       schedule();
     },
   };

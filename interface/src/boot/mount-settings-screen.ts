@@ -50,7 +50,7 @@ export function mountSettingsView(
   options: {
     updates: UpdateController | null;
     listeners: AgentListeners | null;
-    openAddMailbox?: () => void;
+    openAddMailbox?: AccountServices['openAddMailbox'];
     accountsChanged?: () => void;
   },
 ): MountedSettingsScreen {

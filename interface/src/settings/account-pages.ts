@@ -10,7 +10,15 @@ import {
 } from '@voldrane/contract/mail-rules';
 import { sanitizeEditableHtml } from '../mail/editable-html.ts';
 import type { Account } from '../accounts/records.ts';
+import type { AccountFormValues } from '../accounts/add-flows.ts';
+import { formValuesFromImport } from '../accounts/memory.ts';
+import { chooserProviders, providerByKey, type MailProvider } from '../accounts/providers.ts';
 import { hasAddressShape } from '../accounts/records.ts';
+import {
+  readThunderbirdFile,
+  THUNDERBIRD_FILE_TYPES,
+  type ThunderbirdImport,
+} from '../accounts/thunderbird.ts';
 import type { Identity, RegistryEntry, Signature } from '../accounts/registry.ts';
 import {
   isShared,
@@ -79,8 +87,10 @@ export interface AccountServices {
       responder: VacationResponder,
     ): Promise<{ ok: true } | { ok: false; reason: string }>;
   };
-  /** Opens the add-mailbox form. */
-  openAddMailbox?(): void;
+  /** Opens the add-mailbox form, filled with what is known; `discover` looks the servers up. */
+  openAddMailbox?(values?: Partial<AccountFormValues>, discover?: boolean): void;
+  /** One picked file (the other program's preferences), or null when cancelled. */
+  pickFile?(accept: string): Promise<{ name: string; data: Uint8Array } | null>;
   /** The rest of the interface hears that the accounts changed. */
   accountsChanged?(): void;
 }
@@ -461,13 +471,112 @@ function accountDetail(v: View, entry: RegistryEntry): string {
   );
 }
 
+const providerValues = (provider: MailProvider): Partial<AccountFormValues> => ({
+  imapHost: provider.imapHost,
+  imapPort: String(provider.imapPort),
+  smtpHost: provider.smtpHost,
+  smtpPort: String(provider.smtpPort),
+  mode: provider.mode,
+});
+
+function thunderbirdPart(v: View, found: ThunderbirdImport): string {
+  if (found.status === 'invalid')
+    return note(v.t('settings.accounts.add.thunderbird.invalid'), 'error', 'thunderbird-result');
+  if (found.status === 'profiles')
+    return (
+      note(v.t('settings.accounts.add.thunderbird.profiles'), 'info', 'thunderbird-result') +
+      `<ul class="settings-list">${found.profiles.map((p) => `<li>${esc(p.name)} — <code>${esc(p.path)}</code></li>`).join('')}</ul>`
+    );
+  return (
+    `<ul class="settings-list" data-role="thunderbird-result">` +
+    found.accounts
+      .map(
+        (a) =>
+          `<li data-key="${esc(a.key)}"><strong>${esc(a.name || a.email)}</strong> <small>${esc(a.email)} · ${esc(a.imapHost ?? '?')} · ${a.pop3 ? 'POP3' : 'IMAP'}</small>` +
+          (a.limit
+            ? ` <small data-role="thunderbird-limit">${esc(v.t(`settings.accounts.add.thunderbird.limit.${a.limit}`))}</small>`
+            : button(
+                'settings.account.thunderbird.use',
+                v.t('settings.accounts.add.thunderbird.use'),
+                ` data-key="${esc(a.key)}"`,
+              )) +
+          `</li>`,
+      )
+      .join('') +
+    `</ul>` +
+    (found.localDirectories.length
+      ? note(
+          v.t('settings.accounts.add.thunderbird.localMail', {
+            count: found.localDirectories.length,
+          }),
+        )
+      : '') +
+    (found.addressBooks.length
+      ? note(
+          v.t('settings.accounts.add.thunderbird.addressBooks', {
+            count: found.addressBooks.length,
+          }),
+        )
+      : '')
+  );
+}
+
+function addDialog(v: View): string {
+  const state = v.state('accounts');
+  if (!state.dialog) return '';
+  const unavailable = (key: string, label: string) =>
+    `<li><button type="button" disabled>${esc(label)}</button> <small>${esc(v.t(key))}</small></li>`;
+  const known = (['gmail', 'icloud', 'ovh'] as const)
+    .map((key) => providerByKey(key))
+    .filter((p): p is MailProvider => p !== null);
+  const chooser = chooserProviders(v.locale);
+  const mine = chooser.filter((p) => p.languages.includes(v.locale));
+  const others = chooser.filter((p) => !p.languages.includes(v.locale));
+  const providerButton = (p: MailProvider) =>
+    `<li>${button('settings.account.add-known', p.name, ` data-provider="${esc(p.name)}"`)}</li>`;
+  const found = state.thunderbird as ThunderbirdImport | undefined;
+  return (
+    `<div class="settings-dialog" role="dialog" aria-labelledby="settings-add-title" data-role="add-mailbox-dialog">` +
+    `<h3 id="settings-add-title">${esc(v.t('accounts.setup.open'))}</h3>` +
+    form(
+      'settings.account.add-from-address',
+      input(
+        'email',
+        v.t('settings.accounts.add.address.label'),
+        state.dialogAddress ?? '',
+        ' type="email" autocomplete="email" data-autofocus',
+      ),
+      v.t('settings.accounts.add.continue'),
+    ) +
+    `<h4>${esc(v.t('settings.accounts.add.kinds'))}</h4><ul class="settings-kinds">` +
+    `<li>${button('settings.account.add-imap', v.t('settings.accounts.add.imap'))}</li>` +
+    known.map(providerButton).join('') +
+    (v.locale === 'fr'
+      ? unavailable('settings.accounts.add.unavailable', v.t('settings.accounts.add.mssante'))
+      : '') +
+    unavailable('settings.accounts.add.unavailable', v.t('settings.accounts.add.ews')) +
+    unavailable('settings.accounts.add.unavailable', 'Google (Gmail, Workspace)') +
+    unavailable('settings.accounts.add.unavailable', 'Microsoft 365 / Outlook / Exchange Online') +
+    `</ul>` +
+    (mine.length ? `<ul class="settings-kinds">${mine.map(providerButton).join('')}</ul>` : '') +
+    `<details><summary>${esc(v.t('settings.accounts.add.otherProviders'))}</summary><ul class="settings-kinds">${others.map(providerButton).join('')}</ul></details>` +
+    (v.services.pickFile
+      ? `<div class="settings-row">${button('settings.account.add-thunderbird', v.t('settings.accounts.add.thunderbird'))}</div>`
+      : '') +
+    (found ? thunderbirdPart(v, found) : '') +
+    `<div class="settings-actions">${button('settings.account.setup.close', v.t('imap.form.cancel'))}</div>` +
+    `</div>`
+  );
+}
+
 const accounts: SettingsPage<AccountServices> = {
   id: 'accounts',
   shown: (v) => Boolean(v.services.accounts),
   render(v) {
     const list = entries(v);
     const addButton = v.services.openAddMailbox
-      ? button('settings.account.setup.open', v.t('accounts.setup.open'), ' class="vd-primary"')
+      ? button('settings.account.setup.open', v.t('accounts.setup.open'), ' class="vd-primary"') +
+        addDialog(v)
       : '';
     if (!list.length) return note(v.t('settings.accounts.empty')) + addButton;
     const chosen = chosenEntry(v)!;
@@ -493,11 +602,20 @@ const accounts: SettingsPage<AccountServices> = {
   },
   load: (page) => refreshPop3(page),
   escape(page) {
-    if (!page.state('accounts').selected) return false;
-    page.setState('accounts', { selected: null });
+    const state = page.state('accounts');
+    if (state.selected) page.setState('accounts', { selected: null });
+    else if (state.dialog) page.setState('accounts', { dialog: false, thunderbird: undefined });
+    else return false;
     return true;
   },
   forms: {
+    'settings.account.add-from-address': (fields, page) => {
+      const email = textField(fields, 'email').trim();
+      page.setState('accounts', { dialog: false, dialogAddress: email });
+      // The form opens on the address; a known provider fills the servers, an
+      // invalid address says so, any other runs the discovery.
+      page.services.openAddMailbox?.({ email }, true);
+    },
     'settings.account.identity': async (fields, page) => {
       const entry = entries(page).find((e) => e.account.id === textField(fields, 'accountId'));
       if (!entry) return;
@@ -576,7 +694,37 @@ const accounts: SettingsPage<AccountServices> = {
     'settings.account.open': (data, page) =>
       page.setState('accounts', { selected: data('data-account-id'), confirmRemove: null }),
     'settings.account.close': (_data, page) => page.setState('accounts', { selected: null }),
-    'settings.account.setup.open': (_data, page) => page.services.openAddMailbox?.(),
+    'settings.account.setup.open': (_data, page) => page.setState('accounts', { dialog: true }),
+    'settings.account.setup.close': (_data, page) =>
+      page.setState('accounts', { dialog: false, thunderbird: undefined }),
+    'settings.account.add-imap': (_data, page) => {
+      page.setState('accounts', { dialog: false });
+      page.services.openAddMailbox?.({});
+    },
+    'settings.account.add-known': (data, page) => {
+      const provider = chooserProviders(page.locale)
+        .concat((['gmail', 'icloud', 'ovh'] as const).map((k) => providerByKey(k)!))
+        .find((p) => p.name === data('data-provider'));
+      if (!provider) return;
+      page.setState('accounts', { dialog: false });
+      page.services.openAddMailbox?.(providerValues(provider));
+    },
+    'settings.account.add-thunderbird': async (_data, page) => {
+      const file = await page.services.pickFile?.(THUNDERBIRD_FILE_TYPES).catch(() => null);
+      if (!file) return;
+      page.setState('accounts', { thunderbird: readThunderbirdFile(file.data) });
+    },
+    'settings.account.thunderbird.use': (data, page) => {
+      const found = page.state('accounts').thunderbird as ThunderbirdImport | undefined;
+      const entry =
+        found?.status === 'ready'
+          ? found.accounts.find((a) => a.key === data('data-key'))
+          : undefined;
+      const values = entry ? formValuesFromImport(entry) : null;
+      if (!values) return;
+      page.setState('accounts', { dialog: false, thunderbird: undefined });
+      page.services.openAddMailbox?.(values);
+    },
     'settings.account.moveUp': (data, page) => moveAccount(page, data('data-account-id'), -1),
     'settings.account.moveDown': (data, page) => moveAccount(page, data('data-account-id'), 1),
     'settings.account.dropOn': (data, page) => {

@@ -159,6 +159,22 @@ ${S} .settings-signatures > li > button:first-child { flex: 1; display: grid; ju
 ${S} .settings-signatures small { color: var(--vd-text-muted); font-size: var(--vd-fs-sm); }
 ${S} .settings-badge { padding: 0 var(--vd-space-6); border-radius: var(--vd-radius-2xs); background: var(--vd-info-bg); color: var(--vd-info-text); font-size: var(--vd-fs-xs, 0.75rem); }
 ${S} .settings-editor [contenteditable] { min-block-size: 5rem; padding: var(--vd-space-8); border: 1px solid var(--vd-field-border, var(--vd-surface-border)); border-radius: var(--vd-radius-xs); background: var(--vd-bg); }
+${S} .settings-dialog {
+  display: grid;
+  gap: var(--vd-space-8);
+  margin-block: var(--vd-space-12);
+  padding: var(--vd-space-16);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-md);
+  background: var(--vd-bg-elevated, var(--vd-bg-card));
+  box-shadow: var(--vd-shadow-dialog);
+}
+${S} .settings-dialog h3 { margin: 0; }
+${S} .settings-kinds { margin: 0; padding: 0; list-style: none; display: grid; grid-template-columns: repeat(auto-fill, minmax(14rem, 1fr)); gap: var(--vd-space-6); }
+${S} .settings-kinds button { inline-size: 100%; text-align: start; }
+${S} .settings-kinds small { display: block; color: var(--vd-text-muted); font-size: var(--vd-fs-xs, 0.75rem); }
+${S} .settings-list { margin: 0; padding-inline-start: var(--vd-space-16); display: grid; gap: var(--vd-space-6); }
+${S} .settings-list small { color: var(--vd-text-muted); }
 @media (max-width: 760px) {
   ${S} { grid-template-columns: minmax(0, 1fr); }
   ${S}:not([data-narrow-section]) .settings-main { display: none; }

@@ -226,4 +226,22 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.signatures.delete': 'Delete',
   'settings.signatures.deleteConfirm': 'Confirm deleting everywhere',
   'settings.signatures.deleteOwnConfirm': 'Confirm deleting',
+  'settings.accounts.add.address.label': 'Your e-mail address',
+  'settings.accounts.add.continue': 'Continue',
+  'settings.accounts.add.kinds': 'Or choose the kind of mailbox',
+  'settings.accounts.add.imap': 'Other mailbox (IMAP or POP3)',
+  'settings.accounts.add.mssante': 'Secure health messaging (MSSanté)',
+  'settings.accounts.add.ews': 'Exchange (EWS)',
+  'settings.accounts.add.unavailable': 'Not available in the local agent yet.',
+  'settings.accounts.add.otherProviders': 'Other providers',
+  'settings.accounts.add.thunderbird': 'Import from a Thunderbird profile (prefs.js)…',
+  'settings.accounts.add.thunderbird.invalid': 'This file holds no readable mail account.',
+  'settings.accounts.add.thunderbird.profiles':
+    'This file lists profiles: pick the prefs.js file in one of their folders.',
+  'settings.accounts.add.thunderbird.use': 'Use',
+  'settings.accounts.add.thunderbird.limit.unsupported-type': 'Account type not supported',
+  'settings.accounts.add.thunderbird.limit.incomplete': 'Incomplete settings',
+  'settings.accounts.add.thunderbird.localMail': '{count} local mail folder(s) to copy by hand.',
+  'settings.accounts.add.thunderbird.addressBooks':
+    '{count} address book(s) to export as vCard, then import into contacts.',
 };

@@ -236,4 +236,24 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.signatures.delete': 'Supprimer',
   'settings.signatures.deleteConfirm': 'Confirmer la suppression partout',
   'settings.signatures.deleteOwnConfirm': 'Confirmer la suppression',
+  'settings.accounts.add.address.label': 'Votre adresse de messagerie',
+  'settings.accounts.add.continue': 'Continuer',
+  'settings.accounts.add.kinds': 'Ou choisissez le type de boîte',
+  'settings.accounts.add.imap': 'Autre boîte (IMAP ou POP3)',
+  'settings.accounts.add.mssante': 'Messagerie sécurisée de santé (MSSanté)',
+  'settings.accounts.add.ews': 'Exchange (EWS)',
+  'settings.accounts.add.unavailable': "Pas encore disponible dans l'agent local.",
+  'settings.accounts.add.otherProviders': 'Autres fournisseurs',
+  'settings.accounts.add.thunderbird': 'Importer depuis un profil Thunderbird (prefs.js)…',
+  'settings.accounts.add.thunderbird.invalid':
+    'Ce fichier ne contient aucun compte de messagerie lisible.',
+  'settings.accounts.add.thunderbird.profiles':
+    "Ce fichier liste des profils : choisissez le fichier prefs.js dans le dossier de l'un d'eux.",
+  'settings.accounts.add.thunderbird.use': 'Utiliser',
+  'settings.accounts.add.thunderbird.limit.unsupported-type': 'Type de compte non pris en charge',
+  'settings.accounts.add.thunderbird.limit.incomplete': 'Réglages incomplets',
+  'settings.accounts.add.thunderbird.localMail':
+    '{count} dossier(s) de courrier local à copier à la main.',
+  'settings.accounts.add.thunderbird.addressBooks':
+    "{count} carnet(s) d'adresses à exporter en vCard puis importer dans les contacts.",
 };
