@@ -23,6 +23,8 @@ import { startKeyedAgent } from '../../agent/src/testing.ts';
 import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
 const DECRYPT = fileURLToPath(new URL('../src/settings/decrypt-backup.py', import.meta.url));
+// ManageSieve has a fixed port: this file's mail server takes an address of its own.
+const MAIL_ADDRESS = '127.0.0.44';
 
 let browser: Browser;
 let server: StaticServer;
@@ -171,7 +173,7 @@ test(
   async () => {
     const user = { user: 'dr.martin', password: 'secret-imap' };
     const ca = makeTestCA();
-    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', `IP:${MAIL_ADDRESS}`, 'DNS:localhost']);
     const home = tempDir('voldrane-settings-home-');
     writeMaildir(home.path, user.user, '', 1, () => ({
       source:
@@ -185,6 +187,8 @@ test(
         keyFile: cert.keyFile,
         users: [user],
         homeRoot: home.path,
+        address: MAIL_ADDRESS,
+        sieve: {},
       }),
       startSmtpServer({
         tls: 'implicit',
@@ -214,7 +218,7 @@ test(
         await form.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
         await form.locator('input[name="username"]').fill(user.user);
         await form.locator('input[name="password"]').fill(user.password);
-        await form.locator('input[name="imapHost"]').fill('127.0.0.1');
+        await form.locator('input[name="imapHost"]').fill(MAIL_ADDRESS);
         await form.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
         await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
         await form.locator('input[name="smtpPort"]').fill(String(smtp.port));
@@ -342,6 +346,27 @@ test(
       await page.click('[data-action="settings.section"][data-section="accounts"]');
       await page.screenshot({ path: join(SHOTS, 'settings-accounts-fr.png') });
 
+      // The automatic reply, kept by the mail server through ManageSieve.
+      await accounts.locator('[data-action="settings.account.vacation.load"]').click();
+      const vacation = accounts.locator('form[data-form="settings.account.vacation"]');
+      await vacation.waitFor({ timeout: 60_000 });
+      await vacation.locator('input[name="enabled"]').check();
+      await vacation.locator('input[name="days"]').fill('31');
+      await vacation.locator('button[type="submit"]').click();
+      await accounts.locator('text=Écrivez le message de la réponse.').waitFor();
+      await accounts.locator('text=Le nombre de jours va de 1 à 30.').waitFor();
+      await vacation.locator('textarea[name="message"]').fill('Absent, de retour lundi.');
+      await vacation.locator('input[name="days"]').fill('3');
+      await vacation.locator('button[type="submit"]').click();
+      await accounts.locator('[data-role="vacation-saved"]').waitFor({ timeout: 60_000 });
+      const serverReply = (await call('getVacationResponder', {
+        accountId: (await cabinet()).account.id,
+      })) as any;
+      assert.equal(serverReply.ok, true);
+      assert.equal(serverReply.responder.enabled, true);
+      assert.equal(serverReply.responder.message, 'Absent, de retour lundi.');
+      assert.equal(serverReply.responder.days, 3);
+
       // A shared signature for both mailboxes, written in the editor.
       const signatures = section(page, 'signatures');
       await signatures
@@ -436,6 +461,25 @@ test(
         [],
       );
       await page.screenshot({ path: join(SHOTS, 'settings-accounts-removed-fr.png') });
+      // The same pages in English.
+      const language = section(page, 'language');
+      await language.locator('select[name="locale"]').selectOption('en');
+      await language.locator('button[type="submit"]').click();
+      await page.waitForFunction(
+        () => document.querySelector('.settings-header h1')?.textContent === 'Settings',
+      );
+      await page.click('[data-action="settings.section"][data-section="accounts"]');
+      await accounts.locator('[data-action="settings.account.setup.open"]').click();
+      await page.screenshot({ path: join(SHOTS, 'settings-accounts-en.png') });
+      await accounts.locator('[data-action="settings.account.setup.close"]').click();
+      await page.click('[data-action="settings.section"][data-section="signatures"]');
+      await page.waitForFunction(() => {
+        const top = document
+          .querySelector('section[data-section="signatures"]')!
+          .getBoundingClientRect().top;
+        return top > 0 && top < 200;
+      });
+      await page.screenshot({ path: join(SHOTS, 'settings-signatures-en.png') });
       assert.doesNotMatch(agent.stderr(), /UnknownAgentMethodError|Méthode d'agent inconnue/);
       assert.deepEqual(
         problems.filter((p) => !/ERR_|Failed to load/.test(p)),

@@ -13,6 +13,7 @@ import {
 } from './settings-page.ts';
 import { GENERAL_PAGES, type GeneralServices } from './general-pages.ts';
 import { fr } from '../i18n/fr/index.ts';
+import { createSettingsOperations } from './settings-operations.ts';
 
 const t = (key: string, params: Record<string, string | number> = {}) =>
   (fr[key] ?? key).replace(/\{(\w+)\}/g, (_, name: string) => String(params[name] ?? ''));
@@ -155,4 +156,35 @@ test('escape closes the open editor first and says so', async () => {
   controller.ops().setState('signatures', { editing: 'shared-1' });
   assert.equal(controller.escape(), true);
   assert.equal(controller.escape(), false);
+});
+
+test('zoom steps, pane sizes and the dock save only a change', async () => {
+  const { controller } = harness();
+  await controller.load();
+  const operations = createSettingsOperations(controller);
+  const zoom = () => (controller.getModel().settings!.appearance as { textZoom: number }).textZoom;
+  const steps: [direction: 1 | -1 | 0, saved: boolean, after: number][] = [
+    [-1, true, 90],
+    [-1, true, 80],
+    [-1, false, 80],
+    [0, true, 100],
+    [0, false, 100],
+    [1, true, 110],
+  ];
+  for (const [direction, saved, after] of steps) {
+    assert.equal(await operations.stepTextZoom(direction), saved, `${direction} → ${after}`);
+    assert.equal(zoom(), after);
+  }
+  const panes = () =>
+    (controller.getModel().settings!.appearance as { paneSizes?: object }).paneSizes;
+  assert.equal(await operations.setPaneSize('folders', 999.4), true);
+  assert.deepEqual(panes(), { folders: 420 });
+  assert.equal(await operations.setPaneSize('folders', Number.NaN), true);
+  assert.deepEqual(panes(), {});
+  assert.equal(await operations.setPaneSize('folders', Number.NaN), false);
+  assert.equal(await operations.setReadingDock('right', 'open'), true);
+  assert.equal(await operations.setReadingDock('right', 'open'), false);
+  assert.equal(await operations.setShortcut('no.such.command', 'x'), 'unknown');
+  assert.equal(await operations.setShortcut('message.nextUnread', 'e'), 'conflict');
+  assert.equal(await operations.setShortcut('message.nextUnread', 'shift+n'), 'done');
 });

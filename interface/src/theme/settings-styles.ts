@@ -140,7 +140,8 @@ ${S} .settings-shortcut button { padding: var(--vd-space-4) var(--vd-space-8); f
 ${S} [data-role="shortcut-error"] { grid-column: 1 / -1; margin: 0; color: var(--vd-danger-text); font-size: var(--vd-fs-sm); }
 ${S} .settings-accounts { display: grid; gap: var(--vd-space-12); }
 ${S} .settings-account-list { margin: 0; padding: 0; list-style: none; display: grid; gap: var(--vd-space-4); }
-${S} .settings-account-list button { display: flex !important; align-items: center; gap: var(--vd-space-10); inline-size: 100%; text-align: start; }
+${S} .settings-account-list button { display: flex !important; align-items: center; justify-content: flex-start; gap: var(--vd-space-10); inline-size: 100%; text-align: start; }
+${S} .settings-accounts > [data-action="settings.account.setup.open"] { justify-self: start; }
 ${S} .settings-account-list li[aria-current="true"] button { border-color: var(--vd-action); background: var(--vd-selection); }
 ${S} .settings-account-list small { display: block; color: var(--vd-text-muted); font-size: var(--vd-fs-sm); }
 ${S} .settings-account-dot { inline-size: 0.75rem; block-size: 0.75rem; border-radius: 50%; flex: none; }
