@@ -123,6 +123,7 @@ export function mountSettingsView(
     locale: () => locale.getLocale(),
     onSettings: (record) => settings.adopt(record),
   });
+  settings.onApplied((record) => controller.receive(record));
   const screen = mountSettingsScreen(frame.settingsView, controller, t, (listener) =>
     locale.subscribe(listener),
   );
@@ -139,6 +140,18 @@ export function mountSettingsView(
   options.listeners?.onFirstSync(({ accountId, status }) => {
     states[accountId] = { ...states[accountId], firstSync: status as AccountState['firstSync'] };
     touch();
+  });
+  options.listeners?.onPendingActionsChange((accountId) => {
+    void agent?.listPendingActions({ accountId }).then(
+      (actions) => {
+        states[accountId] = {
+          ...states[accountId],
+          pendingActions: Array.isArray(actions) ? actions.length : 0,
+        };
+        touch();
+      },
+      () => undefined,
+    );
   });
   options.listeners?.onAccountsChanged(() => void reloadAccounts());
 

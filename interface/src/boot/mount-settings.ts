@@ -25,6 +25,8 @@ export interface PageSettings {
   change(partial: Json): Promise<void>;
   /** Applies a record the settings screen received from the service. */
   adopt(settings: Json): void;
+  /** Hears every record applied, whoever saved it. */
+  onApplied(listener: (settings: Json) => void): void;
 }
 
 export function mountSettings(
@@ -42,7 +44,9 @@ export function mountSettings(
   let settings: Json | null = null;
   let channel: string | null = null;
   locale.subscribe(() => statusBar.setItem('beta', betaStatusItem(channel, socleT)));
+  const applied = new Set<(settings: Json) => void>();
   const settingsChanged = (): void => {
+    if (settings) for (const listener of [...applied]) listener(settings);
     applyAppearance(root, section(settings, 'appearance'));
     const code = section(settings, 'language').locale;
     if (isLanguageCode(code) && code !== locale.getLocale()) void locale.setLocale(code);
@@ -114,5 +118,12 @@ export function mountSettings(
     settings = next;
     settingsChanged();
   };
-  return { service, current: () => settings, load, change, adopt };
+  return {
+    service,
+    current: () => settings,
+    load,
+    change,
+    adopt,
+    onApplied: (listener) => void applied.add(listener),
+  };
 }

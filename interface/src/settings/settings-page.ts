@@ -265,6 +265,10 @@ export function createSettingsController<S>(options: SettingsControllerOptions<S
         // The screen keeps what it shows; the next read tells the truth.
       }
     },
+    /** A record another part of the page saved: shown, not told back. */
+    receive(settings: Json): void {
+      if (settings !== model.settings) update({ settings });
+    },
     searchNav(query: string): void {
       update({ navQuery: query });
     },
