@@ -584,6 +584,8 @@ test(
       await add.waitFor();
       assert.equal(await form.count(), 0);
       await add.click();
+      // The dialog first: the generic kind opens the form.
+      await page.locator('[data-action="settings.account.add-imap"]').click();
       await form.waitFor();
       await form.getByRole('button', { name: 'Annuler' }).click();
       await inboxButton.waitFor();

@@ -216,7 +216,8 @@ test('the add form is laid out as its own screen and offers only what works, in 
     await form.waitFor();
     assert.equal(await page.locator('.app-add-account-title').textContent(), title);
     assert.equal(await page.locator('.app-panel-placeholder').count(), 0);
-    assert.equal(await form.locator('input[name="pop3"]').count(), 0);
+    // The agent relays POP3 mailboxes: the form offers them.
+    assert.equal(await form.locator('input[name="pop3"]').count(), 1);
     // Each field sits under its own label, one field beside another at most.
     for (const name of ['displayName', 'email', 'password', 'imapHost', 'imapPort', 'smtpHost']) {
       const label = await box(page, `[data-role="field-${name}"] > span`);

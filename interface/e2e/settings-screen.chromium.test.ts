@@ -346,6 +346,17 @@ test(
       await page.click('[data-action="settings.section"][data-section="accounts"]');
       await page.screenshot({ path: join(SHOTS, 'settings-accounts-fr.png') });
 
+      // Out of the unified inbox, by its switch.
+      await accounts.locator('[data-action="settings.account.toggleUnifiedInbox"]').uncheck();
+      for (let tries = 0; (await cabinet()).includeInUnifiedInbox !== false; tries++) {
+        assert.ok(tries < 50);
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      assert.equal(
+        await accounts.locator('[data-action="settings.account.toggleUnifiedInbox"]').isChecked(),
+        false,
+      );
+
       // The automatic reply, kept by the mail server through ManageSieve.
       await accounts.locator('[data-action="settings.account.vacation.load"]').click();
       const vacation = accounts.locator('form[data-form="settings.account.vacation"]');

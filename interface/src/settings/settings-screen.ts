@@ -202,7 +202,8 @@ export function mountSettingsScreen(
       return;
     }
     if (!controller.handles(action)) return;
-    event.preventDefault();
+    // A switch keeps its own tick; the redraw after the save agrees with it.
+    if (!(target instanceof HTMLInputElement)) event.preventDefault();
     void controller.act(action, (name) => target.getAttribute(name));
   };
   // The recorder field takes the next key press as the shortcut's text.
