@@ -124,9 +124,7 @@ export function mountSettingsView(
     onSettings: (record) => settings.adopt(record),
   });
   settings.onApplied((record) => controller.receive(record));
-  const screen = mountSettingsScreen(frame.settingsView, controller, t, (listener) =>
-    locale.subscribe(listener),
-  );
+  mountSettingsScreen(frame.settingsView, controller, t, (listener) => locale.subscribe(listener));
   const operations = createSettingsOperations(controller, {
     accounts: () => accounts,
     ...(services.cleanOfflineCache ? { cleanOfflineCache: services.cleanOfflineCache } : {}),
@@ -166,6 +164,5 @@ export function mountSettingsView(
     if (event.key !== 'Escape' || frame.settingsView.hidden) return;
     if (controller.escape()) event.preventDefault();
   });
-  void screen;
   return { controller, operations, reloadAccounts };
 }

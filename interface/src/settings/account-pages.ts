@@ -33,7 +33,6 @@ import {
   textField,
   ticked,
   type FormFields,
-  type Json,
   type PageOps,
   type PageView,
   type SettingsPage,
@@ -1100,5 +1099,3 @@ function clearedIdentity(identity: Identity, id: string): Partial<Identity> {
 }
 
 export const ACCOUNT_PAGES: readonly SettingsPage<AccountServices>[] = [accounts, signatures];
-
-export type { Json };
