@@ -144,8 +144,11 @@ test('the general pages save through the status line, search the navigation and 
     'La phrase de passe doit compter au moins 12 caractères.',
   );
 
-  // Language: English at once.
+  // Language: the spelling language waits for spell checking; English at once.
   const language = section(page, 'language');
+  await language.locator('input[name="spellCheck"]').uncheck();
+  assert.equal(await language.locator('select[name="spellCheckLocale"]').isDisabled(), true);
+  await language.locator('input[name="spellCheck"]').check();
   await language.locator('select[name="locale"]').selectOption('en');
   await language.locator('button[type="submit"]').click();
   await page.waitForFunction(

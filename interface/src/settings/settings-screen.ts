@@ -143,6 +143,14 @@ export function mountSettingsScreen(
 
   const onInput = (event: Event): void => {
     if (event.target === search) controller.searchNav(search.value);
+    // The spelling language waits for spell checking to be on.
+    const field = event.target as HTMLInputElement | null;
+    if (field?.name === 'spellCheck') {
+      const choice = field.form?.querySelector<HTMLSelectElement>(
+        'select[name="spellCheckLocale"]',
+      );
+      if (choice) choice.disabled = !field.checked;
+    }
   };
   const onSubmit = (event: Event): void => {
     const form = (event.target as Element | null)?.closest?.(
@@ -219,6 +227,7 @@ export function mountSettingsScreen(
     field.value = text;
   };
   root.addEventListener('input', onInput);
+  root.addEventListener('change', onInput);
   root.addEventListener('submit', onSubmit);
   root.addEventListener('click', onClick);
   root.addEventListener('keydown', onKey, true);
@@ -232,6 +241,7 @@ export function mountSettingsScreen(
       unsubscribe();
       unsubscribeLocale();
       root.removeEventListener('input', onInput);
+      root.removeEventListener('change', onInput);
       root.removeEventListener('submit', onSubmit);
       root.removeEventListener('click', onClick);
       root.removeEventListener('keydown', onKey, true);

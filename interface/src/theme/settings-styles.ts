@@ -181,7 +181,8 @@ ${S} .settings-list small { color: var(--vd-text-muted); }
   ${S}:not([data-narrow-section]) .settings-main { display: none; }
   ${S}[data-narrow-section] .settings-nav { display: none; }
   ${S}[data-narrow-section] .settings-section:not([data-narrow-open]) { display: none; }
-  ${S}[data-narrow-section] [data-role="settings-back"] { display: inline-flex; }
+  ${S}[data-narrow-section] [data-role="settings-back"] { display: inline-flex; gap: var(--vd-space-4); }
+  ${S} [data-role="settings-back"]::before { content: "‹"; }
   ${S} .settings-main { padding: 0 var(--vd-space-16) var(--vd-space-24); }
   ${S} .settings-shortcuts > li { grid-template-columns: minmax(0, 1fr); }
 }
