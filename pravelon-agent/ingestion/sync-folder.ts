@@ -1,0 +1,221 @@
+/**
+ * Incremental, read-only IMAP fetching into the store: a date window and a
+ * cap are mandatory, the oldest new messages come first, and the cursor never
+ * jumps over a message that was asked for and not read.
+ */
+
+import {
+  Accounts,
+  Erasure,
+  Folders,
+  Messages,
+  type Folder,
+  type Store,
+} from '@voldrane/pravelon-store';
+import type { ImapFlow } from 'imapflow';
+import { withImap, type ImapAccount } from './imap-account.ts';
+import { parseMail, threadHeaders, toRawMessage, type AttachmentExtractor } from './mime.ts';
+
+export interface SyncOptions {
+  readonly folder: Folder;
+  /** Mandatory: never the whole mailbox. */
+  readonly since: Date;
+  /** Mandatory positive integer. */
+  readonly limit: number;
+  /** The IMAP path when it differs from the folder's. */
+  readonly mailbox?: string;
+  readonly extractAttachment?: AttachmentExtractor;
+  /** Unreadable messages by UID across passes; the caller keeps it from one pass to the next. */
+  readonly unreadable?: UnreadableLedger;
+}
+
+export interface SyncReport {
+  readonly folderId: string;
+  readonly fetched: number;
+  readonly stored: number;
+  readonly resynchronized: boolean;
+  readonly highestUid: number | undefined;
+  /** Messages that failed to parse in this pass (retried next time). */
+  readonly unreadable: number;
+  /** Messages passed over for good after failing three passes. */
+  readonly skipped: number;
+}
+
+/** Passes a message may fail to parse before the cursor moves past it. */
+export const UNREADABLE_PASSES = 3;
+
+/** Failed parses per folder, UIDVALIDITY and UID; in memory, so a restart retries them all. */
+export class UnreadableLedger {
+  readonly #failures = new Map<string, number>();
+  #skipped = 0;
+
+  fail(folderId: string, uidValidity: number, uid: number): number {
+    const key = `${folderId}:${uidValidity}:${uid}`;
+    const n = (this.#failures.get(key) ?? 0) + 1;
+    this.#failures.set(key, n);
+    if (n === UNREADABLE_PASSES) this.#skipped++;
+    return n;
+  }
+
+  /** Messages the cursor was let past, since the start. */
+  get skipped(): number {
+    return this.#skipped;
+  }
+}
+
+export function checkLimit(limit: number): void {
+  if (!Number.isInteger(limit) || limit <= 0)
+    throw new Error(
+      `Plafond invalide (${limit}) — un entier positif est obligatoire (minimisation RGPD, jamais « toute la boîte »)`,
+    );
+}
+
+/**
+ * The next cursor: the highest UID handled, but never at or beyond a UID that
+ * was asked for and not read, which is then asked again next time.
+ */
+export function nextHighestUid(
+  previous: number | undefined,
+  handled: readonly number[],
+  missing: readonly number[],
+): number | undefined {
+  let next = previous;
+  for (const uid of handled) if (next === undefined || uid > next) next = uid;
+  const firstMissing = missing.length > 0 ? Math.min(...missing) : undefined;
+  if (firstMissing !== undefined && next !== undefined && next >= firstMissing)
+    next = firstMissing - 1 > (previous ?? 0) ? firstMissing - 1 : previous;
+  return next;
+}
+
+function uidValidityOf(client: ImapFlow): number {
+  const mailbox = client.mailbox;
+  return mailbox ? Number(mailbox.uidValidity) : 0;
+}
+
+async function searchSince(client: ImapFlow, since: Date): Promise<number[]> {
+  const found = await client.search({ since }, { uid: true });
+  return (Array.isArray(found) ? found : []).sort((a, b) => a - b);
+}
+
+export async function syncFolder(
+  account: ImapAccount,
+  store: Store,
+  options: SyncOptions,
+): Promise<SyncReport> {
+  checkLimit(options.limit);
+  const folders = new Folders(store);
+  const messages = new Messages(store);
+  const erasure = new Erasure(store);
+  const folder = options.folder;
+  return withImap(account, async (client) => {
+    await client.mailboxOpen(options.mailbox ?? folder.path, { readOnly: true });
+    const uidValidity = uidValidityOf(client);
+    const before = folders.syncState(folder.id);
+    const { uidValidityChanged } = folders.setSyncState({
+      folderId: folder.id,
+      uidValidity,
+      ...(before?.highestUid !== undefined ? { highestUid: before.highestUid } : {}),
+      ...(before?.lastSync !== undefined ? { lastSync: before.lastSync } : {}),
+    });
+    const cursor = uidValidityChanged ? undefined : before?.highestUid;
+    const candidates = (await searchSince(client, options.since))
+      .filter((uid) => cursor === undefined || uid > cursor)
+      .slice(0, options.limit);
+    const finish = (highestUid: number | undefined) =>
+      folders.setSyncState({
+        folderId: folder.id,
+        uidValidity,
+        ...(highestUid !== undefined ? { highestUid } : {}),
+        lastSync: new Date().toISOString(),
+      });
+    if (candidates.length === 0) {
+      finish(cursor);
+      return {
+        folderId: folder.id,
+        fetched: 0,
+        stored: 0,
+        resynchronized: uidValidityChanged,
+        highestUid: cursor,
+        unreadable: 0,
+        skipped: 0,
+      };
+    }
+    const arrived = new Map<number, { source: Buffer; flags: Set<string>; size?: number }>();
+    for await (const m of client.fetch(
+      candidates.join(','),
+      { uid: true, source: true, flags: true, size: true },
+      { uid: true },
+    )) {
+      if (m.source) arrived.set(m.uid, { source: m.source, flags: m.flags ?? new Set(), ...(m.size !== undefined ? { size: m.size } : {}) });
+    }
+    const accountId = folder.accountId;
+    const handled: number[] = [];
+    const missing: number[] = [];
+    let fetched = 0;
+    let stored = 0;
+    let unreadable = 0;
+    let skipped = 0;
+    for (const uid of candidates) {
+      const got = arrived.get(uid);
+      if (!got) {
+        missing.push(uid);
+        continue;
+      }
+      fetched++;
+      let raw;
+      let thread;
+      try {
+        const parsed = await parseMail(got.source);
+        raw = await toRawMessage(parsed, `imap-${uid}`, {
+          ...(options.extractAttachment ? { extractAttachment: options.extractAttachment } : {}),
+        });
+        thread = threadHeaders(parsed);
+      } catch {
+        unreadable++;
+        process.stderr.write(`[imap] message illisible : uid ${uid}\n`);
+        const failures = options.unreadable?.fail(folder.id, uidValidity, uid) ?? 1;
+        if (failures >= UNREADABLE_PASSES) {
+          skipped++;
+          handled.push(uid);
+        } else missing.push(uid);
+        continue;
+      }
+      handled.push(uid);
+      if (erasure.isPurged(accountId, raw.id)) continue;
+      messages.upsertMessage(raw, {
+        folderId: folder.id,
+        uid,
+        ...(got.size !== undefined ? { size: got.size } : {}),
+        threading: thread,
+        flags: {
+          seen: got.flags.has('\\Seen'),
+          flagged: got.flags.has('\\Flagged'),
+          answered: got.flags.has('\\Answered'),
+          draft: got.flags.has('\\Draft'),
+          deleted: got.flags.has('\\Deleted'),
+        },
+      });
+      stored++;
+    }
+    const highestUid = nextHighestUid(cursor, handled, missing);
+    finish(highestUid);
+    return {
+      folderId: folder.id,
+      fetched,
+      stored,
+      resynchronized: uidValidityChanged,
+      highestUid,
+      unreadable,
+      skipped,
+    };
+  });
+}
+
+/** Connects, opens the folder read-only and logs out; fails as the connection or the open fails. */
+export async function testImapConnection(account: ImapAccount, mailbox = 'INBOX'): Promise<void> {
+  await withImap(account, async (client) => {
+    await client.mailboxOpen(mailbox, { readOnly: true });
+  });
+}
+
+export { Accounts };
