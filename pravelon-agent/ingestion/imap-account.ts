@@ -28,8 +28,7 @@ export function imapClient(account: ImapAccount): ImapFlow {
     : account.pass !== undefined && account.pass !== ''
       ? { user: account.user, pass: account.pass }
       : undefined;
-  if (!auth)
-    throw new Error(`Compte IMAP « ${account.user} » : ni mot de passe ni jeton d'accès`);
+  if (!auth) throw new Error(`Compte IMAP « ${account.user} » : ni mot de passe ni jeton d'accès`);
   const client = new ImapFlow({
     host: account.host,
     port: account.port ?? DEFAULT_IMAP_PORT,
@@ -44,8 +43,9 @@ export function imapClient(account: ImapAccount): ImapFlow {
   });
   // An asynchronous failure (idle time-out, server cut) rejects the operation
   // under way; without a listener it would end the process.
-  client.on('error', (error: { code?: unknown }) => {
-    const code = typeof error?.code === 'string' && error.code ? error.code : 'inconnu';
+  client.on('error', (error: Error) => {
+    const raw = (error as { code?: unknown }).code;
+    const code = typeof raw === 'string' && raw ? raw : 'inconnu';
     process.stderr.write(`[imap] connexion perdue : ${code}\n`);
   });
   return client;

@@ -18,7 +18,11 @@ export interface ParsedMail {
 }
 
 interface AddressGroup {
-  readonly value: readonly { readonly address?: string; readonly name?: string; readonly group?: readonly { readonly address?: string; readonly name?: string }[] }[];
+  readonly value: readonly {
+    readonly address?: string;
+    readonly name?: string;
+    readonly group?: readonly { readonly address?: string; readonly name?: string }[];
+  }[];
 }
 
 export interface ParsedAttachment {
@@ -58,7 +62,9 @@ export async function parseMail(source: Buffer | string): Promise<ParsedMail> {
 
 function addresses(groups: AddressGroup | readonly AddressGroup[] | undefined): Participant[] {
   if (!groups) return [];
-  const list = Array.isArray(groups) ? (groups as readonly AddressGroup[]) : [groups as AddressGroup];
+  const list = Array.isArray(groups)
+    ? (groups as readonly AddressGroup[])
+    : [groups as AddressGroup];
   const out: Participant[] = [];
   for (const group of list) {
     for (const entry of group.value ?? []) {

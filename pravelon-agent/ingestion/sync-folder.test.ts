@@ -11,12 +11,7 @@ import {
   encryptedDriver,
   type Folder,
 } from '@voldrane/pravelon-store';
-import {
-  UnreadableLedger,
-  nextHighestUid,
-  syncFolder,
-  testImapConnection,
-} from './sync-folder.ts';
+import { UnreadableLedger, nextHighestUid, syncFolder, testImapConnection } from './sync-folder.ts';
 import { mailSource, startTestMailbox, type TestMailbox } from './test-mailbox.ts';
 
 const day = 86_400_000;
@@ -65,7 +60,15 @@ function freshStore(): { store: Store; folder: Folder } {
 }
 
 async function serverFlags(): Promise<string> {
-  return mailbox.dovecot.doveadm(['fetch', '-u', mailbox.user, 'uid flags', 'mailbox', 'INBOX', 'all']);
+  return mailbox.dovecot.doveadm([
+    'fetch',
+    '-u',
+    mailbox.user,
+    'uid flags',
+    'mailbox',
+    'INBOX',
+    'all',
+  ]);
 }
 
 test('a cap that is not a positive integer fails before any connection', async () => {
@@ -108,7 +111,10 @@ test('the STARTTLS port works when the upgrade is demanded, and a wrong password
   await testImapConnection(
     mailbox.account({ port: mailbox.dovecot.imapPort, secure: false, requireStartTls: true }),
   );
-  await assert.rejects(testImapConnection(mailbox.account({ pass: 'faux' })), (error: Error & { authenticationFailed?: boolean }) => error.authenticationFailed === true);
+  await assert.rejects(
+    testImapConnection(mailbox.account({ pass: 'faux' })),
+    (error: Error & { authenticationFailed?: boolean }) => error.authenticationFailed === true,
+  );
   await assert.rejects(testImapConnection(mailbox.account({ pass: '' })), {
     message: "Compte IMAP « dr.martin » : ni mot de passe ni jeton d'accès",
   });
@@ -124,7 +130,9 @@ test('flags, purged messages, placeholders and a changed UIDVALIDITY', async () 
   assert.ok(purged, 'stored under its Message-ID');
   erasure.forgetMessage(purged.id);
   mailbox.deliver(
-    ['To: dr.martin@cabinet.test', 'Content-Type: text/plain', '', 'Sans en-têtes.', ''].join('\r\n'),
+    ['To: dr.martin@cabinet.test', 'Content-Type: text/plain', '', 'Sans en-têtes.', ''].join(
+      '\r\n',
+    ),
     '',
     'FS',
   );
@@ -136,7 +144,15 @@ test('flags, purged messages, placeholders and a changed UIDVALIDITY', async () 
   assert.ok(Date.now() - Date.parse(bare.date) < 60_000, 'dated at processing time');
   assert.deepEqual([bare.flags.seen, bare.flags.flagged], [true, true]);
 
-  await mailbox.dovecot.doveadm(['mailbox', 'update', '-u', mailbox.user, '--uid-validity', '777', 'INBOX']);
+  await mailbox.dovecot.doveadm([
+    'mailbox',
+    'update',
+    '-u',
+    mailbox.user,
+    '--uid-validity',
+    '777',
+    'INBOX',
+  ]);
   const again = await syncFolder(mailbox.account(), store, { folder, since, limit: 50 });
   assert.equal(again.resynchronized, true);
   assert.equal(again.fetched, 6);
@@ -178,5 +194,9 @@ test('the cursor stops before a UID that was asked for and did not arrive', () =
     [undefined, [], [], undefined],
   ];
   for (const [previous, handled, missing, expected] of cases)
-    assert.equal(nextHighestUid(previous, handled, missing), expected, JSON.stringify([previous, handled, missing]));
+    assert.equal(
+      nextHighestUid(previous, handled, missing),
+      expected,
+      JSON.stringify([previous, handled, missing]),
+    );
 });

@@ -4,14 +4,7 @@
  * jumps over a message that was asked for and not read.
  */
 
-import {
-  Accounts,
-  Erasure,
-  Folders,
-  Messages,
-  type Folder,
-  type Store,
-} from '@voldrane/pravelon-store';
+import { Erasure, Folders, Messages, type Folder, type Store } from '@voldrane/pravelon-store';
 import type { ImapFlow } from 'imapflow';
 import { withImap, type ImapAccount } from './imap-account.ts';
 import { parseMail, threadHeaders, toRawMessage, type AttachmentExtractor } from './mime.ts';
@@ -146,7 +139,12 @@ export async function syncFolder(
       { uid: true, source: true, flags: true, size: true },
       { uid: true },
     )) {
-      if (m.source) arrived.set(m.uid, { source: m.source, flags: m.flags ?? new Set(), ...(m.size !== undefined ? { size: m.size } : {}) });
+      if (m.source)
+        arrived.set(m.uid, {
+          source: m.source,
+          flags: m.flags ?? new Set(),
+          ...(m.size !== undefined ? { size: m.size } : {}),
+        });
     }
     const accountId = folder.accountId;
     const handled: number[] = [];
@@ -217,5 +215,3 @@ export async function testImapConnection(account: ImapAccount, mailbox = 'INBOX'
     await client.mailboxOpen(mailbox, { readOnly: true });
   });
 }
-
-export { Accounts };

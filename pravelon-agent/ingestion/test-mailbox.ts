@@ -1,6 +1,13 @@
 /** A Dovecot mailbox for the fetching tests, its authority trusted by this process. */
 
-import { chownSync, mkdirSync, writeFileSync } from 'node:fs';
+import {
+  chownSync,
+  mkdirSync,
+  readFileSync,
+  readdirSync,
+  utimesSync,
+  writeFileSync,
+} from 'node:fs';
 import { userInfo } from 'node:os';
 import { join } from 'node:path';
 import * as tls from 'node:tls';
@@ -59,6 +66,14 @@ export function mailSource(input: {
 
 let delivered = 0;
 
+/** The server's arrival date (what SEARCH SINCE reads) is the file's time: the Date header's here. */
+function dateFile(file: string): void {
+  const head = readFileSync(file, 'latin1').split(/\r?\n\r?\n/, 1)[0] ?? '';
+  const date = /^Date: (.+)$/im.exec(head)?.[1];
+  const time = date ? Date.parse(date) : Number.NaN;
+  if (!Number.isNaN(time)) utimesSync(file, time / 1000, time / 1000);
+}
+
 export async function startTestMailbox(
   messages: readonly string[] = [],
   options: { user?: string; password?: string; extraConfig?: string } = {},
@@ -70,6 +85,8 @@ export async function startTestMailbox(
   const cert = ca.issue('imap', ['IP:127.0.0.1', 'DNS:localhost']);
   const homeDir = tempDir('pravelon-imap-home-');
   writeMaildir(homeDir.path, user, '', messages.length, (i) => ({ source: messages[i]! }));
+  const inbox = join(homeDir.path, user, 'Maildir', 'cur');
+  for (const file of readdirSync(inbox)) dateFile(join(inbox, file));
   const dovecot = await startDovecot({
     certFile: cert.certFile,
     keyFile: cert.keyFile,
@@ -95,8 +112,13 @@ export async function startTestMailbox(
     deliver(source, folder = '', flags = '') {
       const dir = join(homeDir.path, user, 'Maildir', folder ? `.${folder}` : '');
       for (const sub of ['cur', 'new', 'tmp']) mkdirSync(join(dir, sub), { recursive: true });
-      const file = join(dir, 'cur', `${1_800_000_000 + delivered}.M${delivered++}P2.test:2,${flags}`);
+      const file = join(
+        dir,
+        'cur',
+        `${1_800_000_000 + delivered}.M${delivered++}P2.test:2,${flags}`,
+      );
       writeFileSync(file, source);
+      dateFile(file);
       chownSync(file, owner, owner);
     },
     async stop() {
