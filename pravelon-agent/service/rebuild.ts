@@ -1,0 +1,65 @@
+/** Stored messages back into the engine's form: the one place that does it. */
+
+import {
+  normalizeMessage,
+  type Attachment,
+  type NormalizedMessage,
+  type RawMessage,
+} from '@voldrane/pravelon-core';
+import type { StoredAttachment, StoredMessage } from '@voldrane/pravelon-store';
+
+/**
+ * The store keeps the whole normalised text: the body, then each read
+ * attachment under a "[<filename>]" line. The body is cut at the first such
+ * header of an attachment with text, so that a digest, a summary and a
+ * clinical report all read the same text.
+ */
+export function toRawMessage(
+  message: StoredMessage,
+  attachments: readonly StoredAttachment[] = [],
+): RawMessage {
+  const text = message.bodyText;
+  let cut = text.length;
+  for (const a of attachments) {
+    if (a.text === undefined || a.text.trim() === '') continue;
+    const header = `[${a.filename}]`;
+    const at =
+      text.startsWith(`${header}\n`) || text === header ? 0 : text.indexOf(`\n\n${header}`);
+    if (at >= 0 && at < cut) cut = at;
+  }
+  const rebuilt: Attachment[] = attachments.map((a) => ({
+    filename: a.filename,
+    contentType: a.contentType,
+    ...(a.text !== undefined ? { text: a.text } : {}),
+    ...(a.text !== undefined && a.textSource ? { textSource: a.textSource } : {}),
+  }));
+  return {
+    id: message.messageId || message.id,
+    channel: message.channel,
+    accountId: message.accountId,
+    from: message.from,
+    to: message.to,
+    date: message.date,
+    threadId: message.threadId,
+    ...(message.subject !== undefined ? { subject: message.subject } : {}),
+    bodyText: text.slice(0, cut),
+    attachments: rebuilt,
+  };
+}
+
+export interface RebuiltMessage {
+  readonly storeKey: string;
+  readonly stored: StoredMessage;
+  readonly normalized: NormalizedMessage;
+}
+
+export function rebuildMessages(
+  messages: readonly StoredMessage[],
+  attachmentsOf: ReadonlyMap<string, readonly StoredAttachment[]>,
+): RebuiltMessage[] {
+  return messages.map((stored) => ({
+    storeKey: stored.id,
+    stored,
+    normalized: normalizeMessage(toRawMessage(stored, attachmentsOf.get(stored.id) ?? [])),
+  }));
+}
