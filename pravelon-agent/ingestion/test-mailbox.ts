@@ -76,12 +76,12 @@ function dateFile(file: string): void {
 
 export async function startTestMailbox(
   messages: readonly string[] = [],
-  options: { user?: string; password?: string; extraConfig?: string } = {},
+  options: { user?: string; password?: string; extraConfig?: string; trusted?: boolean } = {},
 ): Promise<TestMailbox> {
   const user = options.user ?? 'dr.martin';
   const password = options.password ?? 'mot-de-passe-imap';
   const ca = makeTestCA();
-  trustAuthority(ca.cert);
+  if (options.trusted !== false) trustAuthority(ca.cert);
   const cert = ca.issue('imap', ['IP:127.0.0.1', 'DNS:localhost']);
   const homeDir = tempDir('pravelon-imap-home-');
   writeMaildir(homeDir.path, user, '', messages.length, (i) => ({ source: messages[i]! }));
