@@ -57,7 +57,13 @@ export async function withImap<T>(
   work: (client: ImapFlow) => Promise<T>,
 ): Promise<T> {
   const client = imapClient(account);
-  await client.connect();
+  try {
+    await client.connect();
+  } catch (error) {
+    // A refused login can leave the socket open: it must not outlive the attempt.
+    client.close();
+    throw error;
+  }
   try {
     return await work(client);
   } finally {

@@ -1,0 +1,120 @@
+// What Dovecot will not script, from a scriptable IMAP server: provider limits
+// on the login itself, and a message whose source the server leaves out.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import hoodiecrow from 'hoodiecrow-imap';
+import { join } from 'node:path';
+import { tempDir } from '@voldrane/testkit';
+import { Accounts, Folders, Messages, Store, encryptedDriver } from '@voldrane/pravelon-store';
+import { syncFolder, testImapConnection } from './sync-folder.ts';
+import { mailSource } from './test-mailbox.ts';
+
+async function scripted(messages: string[], loginRefusal?: string) {
+  const server = hoodiecrow({
+    plugins: [],
+    users: { 'dr.martin': { password: 'mdp' } },
+    storage: { INBOX: { messages: messages.map((raw) => ({ raw, internaldate: new Date() })) } },
+  });
+  if (loginRefusal)
+    server.setCommandHandler('LOGIN', (connection, parsed, data, callback) => {
+      connection.send(
+        { tag: parsed.tag, command: 'NO', attributes: [{ type: 'TEXT', value: loginRefusal }] },
+        'LOGIN FAILED',
+        parsed,
+        data,
+      );
+      callback();
+    });
+  await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
+  const port = server.server.address().port;
+  return {
+    server,
+    account: { host: '127.0.0.1', port, secure: false, user: 'dr.martin', pass: 'mdp' },
+    close: () => new Promise<void>((r) => server.close(() => r())),
+  };
+}
+
+test('a provider limit refused at login carries its server code, not a failed password', async () => {
+  const cases: [string, string][] = [
+    ['[UNAVAILABLE] Account is temporarily unavailable.', 'UNAVAILABLE'],
+    ['[OVERQUOTA] Quota exceeded', 'OVERQUOTA'],
+  ];
+  for (const [text, code] of cases) {
+    const s = await scripted([], text);
+    try {
+      await assert.rejects(
+        testImapConnection(s.account),
+        (error: { serverResponseCode?: string; responseText?: string }) => {
+          assert.equal(error.serverResponseCode, code);
+          assert.ok(error.responseText?.length);
+          return true;
+        },
+      );
+    } finally {
+      await s.close();
+    }
+  }
+});
+
+test('a source missing for one UID among ten holds the cursor just before it', async () => {
+  const messages = Array.from({ length: 10 }, (_, i) =>
+    mailSource({
+      from: `l${i}@bio.test`,
+      subject: `R${i + 1}`,
+      date: new Date(),
+      messageId: `h${i + 1}@bio.test`,
+      body: `n° ${i + 1}`,
+    }),
+  );
+  const s = await scripted(messages);
+  const original = s.server.getCommandHandler('UID FETCH');
+  s.server.setCommandHandler('UID FETCH', (connection, parsed, data, callback) => {
+    const send = connection.send;
+    connection.send = (response: unknown, ...rest: unknown[]) => {
+      const r = response as { tag?: string; attributes?: [number, unknown, unknown[]] };
+      const items = r.tag === '*' && Array.isArray(r.attributes?.[2]) ? r.attributes[2] : undefined;
+      // The server answers for UID 5 with its UID and flags, and without its source.
+      if (items && items[1] === 5)
+        return send.call(
+          connection,
+          { ...r, attributes: [r.attributes![0], r.attributes![1], items.slice(0, 4)] },
+          ...rest,
+        );
+      return send.call(connection, response, ...rest);
+    };
+    original(connection, parsed, data, () => {
+      connection.send = send;
+      callback();
+    });
+  });
+  const dir = tempDir('pravelon-scripted-');
+  const store = Store.open({
+    path: join(dir.path, 'p.db'),
+    encryption: { kind: 'driver', driver: encryptedDriver({ key: '04'.repeat(32) }) },
+  });
+  try {
+    const account = new Accounts(store).upsertAccount({
+      address: 'dr.martin@x.test',
+      label: 'X',
+      protocol: 'imap',
+      channel: 'mail',
+    });
+    const folder = new Folders(store).upsertFolder({
+      accountId: account.id,
+      path: 'INBOX',
+      name: 'INBOX',
+      role: 'inbox',
+    });
+    const report = await syncFolder(s.account, store, {
+      folder,
+      since: new Date(Date.now() - 86_400_000),
+      limit: 50,
+    });
+    assert.deepEqual([report.fetched, report.stored, report.highestUid], [9, 9, 4]);
+    assert.equal(new Messages(store).listFullMessages(folder.id).length, 9);
+  } finally {
+    store.close();
+    dir.remove();
+    await s.close();
+  }
+});
