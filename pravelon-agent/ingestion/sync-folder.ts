@@ -34,6 +34,9 @@ export interface SyncReport {
   readonly skipped: number;
 }
 
+/** Messages asked of the server at once. */
+export const FETCH_SLICE = 100;
+
 /** Passes a message may fail to parse before the cursor moves past it. */
 export const UNREADABLE_PASSES = 3;
 
@@ -133,19 +136,6 @@ export async function syncFolder(
         skipped: 0,
       };
     }
-    const arrived = new Map<number, { source: Buffer; flags: Set<string>; size?: number }>();
-    for await (const m of client.fetch(
-      candidates.join(','),
-      { uid: true, source: true, flags: true, size: true },
-      { uid: true },
-    )) {
-      if (m.source)
-        arrived.set(m.uid, {
-          source: m.source,
-          flags: m.flags ?? new Set(),
-          ...(m.size !== undefined ? { size: m.size } : {}),
-        });
-    }
     const accountId = folder.accountId;
     const handled: number[] = [];
     const missing: number[] = [];
@@ -153,47 +143,66 @@ export async function syncFolder(
     let stored = 0;
     let unreadable = 0;
     let skipped = 0;
-    for (const uid of candidates) {
-      const got = arrived.get(uid);
-      if (!got) {
-        missing.push(uid);
-        continue;
+    // In slices: memory stays flat whatever the cap, and a slow extraction
+    // never holds the server's answer stream open.
+    for (let at = 0; at < candidates.length; at += FETCH_SLICE) {
+      const slice = candidates.slice(at, at + FETCH_SLICE);
+      const arrived = new Map<number, { source: Buffer; flags: Set<string>; size?: number }>();
+      for await (const m of client.fetch(
+        slice.join(','),
+        { uid: true, source: true, flags: true, size: true },
+        { uid: true },
+      )) {
+        if (m.source)
+          arrived.set(m.uid, {
+            source: m.source,
+            flags: m.flags ?? new Set(),
+            ...(m.size !== undefined ? { size: m.size } : {}),
+          });
       }
-      fetched++;
-      let raw;
-      let thread;
-      try {
-        const parsed = await parseMail(got.source);
-        raw = await toRawMessage(parsed, `imap-${uid}`, {
-          ...(options.extractAttachment ? { extractAttachment: options.extractAttachment } : {}),
+      for (const uid of slice) {
+        const got = arrived.get(uid);
+        arrived.delete(uid);
+        if (!got) {
+          missing.push(uid);
+          continue;
+        }
+        fetched++;
+        let raw;
+        let thread;
+        try {
+          const parsed = await parseMail(got.source);
+          raw = await toRawMessage(parsed, `imap-${uid}`, {
+            ...(options.extractAttachment ? { extractAttachment: options.extractAttachment } : {}),
+          });
+          thread = threadHeaders(parsed);
+        } catch {
+          unreadable++;
+          process.stderr.write(`[imap] message illisible : uid ${uid}\n`);
+          const failures = options.unreadable?.fail(folder.id, uidValidity, uid) ?? 1;
+          if (failures >= UNREADABLE_PASSES) {
+            skipped++;
+            handled.push(uid);
+          } else missing.push(uid);
+          continue;
+        }
+        handled.push(uid);
+        if (erasure.isPurged(accountId, raw.id)) continue;
+        messages.upsertMessage(raw, {
+          folderId: folder.id,
+          uid,
+          ...(got.size !== undefined ? { size: got.size } : {}),
+          threading: thread,
+          flags: {
+            seen: got.flags.has('\\Seen'),
+            flagged: got.flags.has('\\Flagged'),
+            answered: got.flags.has('\\Answered'),
+            draft: got.flags.has('\\Draft'),
+            deleted: got.flags.has('\\Deleted'),
+          },
         });
-        thread = threadHeaders(parsed);
-      } catch {
-        unreadable++;
-        process.stderr.write(`[imap] message illisible : uid ${uid}\n`);
-        const failures = options.unreadable?.fail(folder.id, uidValidity, uid) ?? 1;
-        if (failures >= UNREADABLE_PASSES) {
-          skipped++;
-          handled.push(uid);
-        } else missing.push(uid);
-        continue;
+        stored++;
       }
-      handled.push(uid);
-      if (erasure.isPurged(accountId, raw.id)) continue;
-      messages.upsertMessage(raw, {
-        folderId: folder.id,
-        uid,
-        ...(got.size !== undefined ? { size: got.size } : {}),
-        threading: thread,
-        flags: {
-          seen: got.flags.has('\\Seen'),
-          flagged: got.flags.has('\\Flagged'),
-          answered: got.flags.has('\\Answered'),
-          draft: got.flags.has('\\Draft'),
-          deleted: got.flags.has('\\Deleted'),
-        },
-      });
-      stored++;
     }
     const highestUid = nextHighestUid(cursor, handled, missing);
     finish(highestUid);
