@@ -6,7 +6,11 @@ import { tempDir } from '@voldrane/testkit';
 import { pythonZip } from '@voldrane/xdm/test-archives';
 import { buildCda, buildXdmPackage } from '@voldrane/pravelon-clinical';
 import { documentInput, packageInput } from '@voldrane/pravelon-clinical/test-documents';
-import { createDefaultAttachmentExtractor, createProbedAttachmentExtractor } from './extractor.ts';
+import {
+  createDefaultAttachmentExtractor,
+  createProbedAttachmentExtractor,
+  extractorFromEnv,
+} from './extractor.ts';
 import { createLocalOcrEngine } from './ocr.ts';
 import { extractPdf, type AttachmentSkipReason } from './pdf.ts';
 import {
@@ -186,7 +190,7 @@ test('the probe names the kind only, tells what was not read, and keeps logos qu
     filename: 'Courrier DUPONT Hélène.docx',
     contentType: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document',
   });
-  const noOcr = createProbedAttachmentExtractor({}, (l) => lines.push(l));
+  const noOcr = extractorFromEnv({}, (l) => lines.push(l));
   await noOcr(bytesOf(files.scan!), {
     filename: 'scan DUPONT.pdf',
     contentType: 'application/pdf',

@@ -1,6 +1,7 @@
 /** The attachment extractor handed to fetching: a reader per kind, and the probed form that reports. */
 
 import { readXdmDocuments } from '@voldrane/xdm';
+import { createLocalOcrEngine } from './ocr.ts';
 import {
   attachmentKind,
   formatLabel,
@@ -162,4 +163,20 @@ export function createProbedAttachmentExtractor(
       log(`[sonde] pièce jointe LENTE : ${kind} (${elapsed} ms)`);
     return read;
   };
+}
+
+/**
+ * The extractor the agent builds once at start: probed, with the local OCR
+ * program when PRAVELON_OCR_BIN names it (without it a scan stays unread),
+ * its lines on standard error.
+ */
+export function extractorFromEnv(
+  env: Readonly<Record<string, string | undefined>> = process.env,
+  log?: (line: string) => void,
+): DefaultAttachmentExtractor {
+  const program = env['PRAVELON_OCR_BIN'];
+  return createProbedAttachmentExtractor(
+    program ? { ocr: createLocalOcrEngine(program) } : {},
+    log,
+  );
 }

@@ -314,3 +314,35 @@ test('repeated sentences merge with both citations and the best score; two about
     ['m1', 'm2'],
   );
 });
+
+test('the chat and kind suggestions wait for a posed consent; an action not offered is dropped', async () => {
+  const t = openTestStore();
+  try {
+    const key = t.add({ id: '<a@bio.test>', bodyText: 'Bonjour, voici le document.' });
+    const asked: string[] = [];
+    const remote = { engine: 'Hestramo', location: 'remote' as const, operator: 'vendor' as const };
+    const service = new AgentService(t.store, {
+      hestramo: {
+        assistantChat: {
+          ...remote,
+          chat: async () => (asked.push('chat'), { text: 'Oui.', command: 'tout-effacer' }),
+        },
+        kindSuggest: { ...remote, suggestKind: async () => (asked.push('kind'), 'facture') },
+      },
+    });
+    const turns = [{ role: 'user' as const, content: 'Que dit le laboratoire ?' }];
+    assert.equal(await service.assistantChat(t.accountId, turns), null);
+    assert.equal(await service.suggestKind(key), null);
+    assert.deepEqual(asked, [], 'the store default is no consent');
+    service.setSetting('summaryConsent', 'true', t.accountId);
+    assert.deepEqual(
+      await service.assistantChat(t.accountId, turns, [{ id: 'ouvrir', title: 'Ouvrir' }]),
+      { text: 'Oui.' },
+    );
+    assert.equal(await service.suggestKind(key), 'facture');
+    service.setSetting('clientStatus', 'isolated', t.accountId);
+    assert.equal(await service.assistantChat(t.accountId, turns), null);
+  } finally {
+    t.close();
+  }
+});

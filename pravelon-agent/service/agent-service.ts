@@ -25,6 +25,8 @@ import {
   withSummaryAttention,
   SUMMARY_PROMPT_VERSION,
   assistDigest,
+  condenseAcrossMessages,
+  suggestEntityLinks,
   type Assistance,
   type BuildDigestOptions,
   type Classification,
@@ -61,7 +63,7 @@ import {
   type FentrumCoupling,
   type QuarnelCoupling,
 } from './couplings.ts';
-import type { HestramoEngines } from './engines.ts';
+import type { ChatAction, ChatReply, ChatTurn, HestramoEngines } from './engines.ts';
 import {
   RELEVE_AU_REPOS,
   releveAccountState,
@@ -376,6 +378,82 @@ export class AgentService {
     };
   }
 
+  thread(threadId: string, ownerId?: string): StoredMessage[] {
+    const owned = this.accounts(ownerId).map((a) => a.id);
+    const accountId = this.repo.threads.threadAccount(threadId, owned);
+    return accountId === undefined ? [] : this.repo.threads.threadMessages(accountId, threadId);
+  }
+
+  threads(accountId: string, options: ListOptions = {}) {
+    return this.repo.threads.threads(accountId, options);
+  }
+
+  search(accountId: string, query: string, limit = 30) {
+    return this.repo.search.search(accountId, query, limit);
+  }
+
+  documents(accountId: string, options: ListOptions = {}) {
+    return this.repo.search.documents(accountId, options);
+  }
+
+  searchDocuments(accountId: string, query: string, limit = 30) {
+    return this.repo.search.searchDocuments(accountId, query, limit);
+  }
+
+  setFlags(messageId: string, patch: Parameters<Repository['messages']['setFlags']>[1]): void {
+    this.repo.messages.setFlags(messageId, patch);
+  }
+
+  purgeSender(accountId: string, address: string): number {
+    return this.repo.erasure.purgeSender(accountId, address);
+  }
+
+  purgeSenderMessages(accountId: string, address: string, ids: readonly string[]): number {
+    return this.repo.erasure.purgeSenderMessages(accountId, address, ids);
+  }
+
+  accountOfThread(threadId: string, ownerId?: string): string | undefined {
+    return this.repo.threads.threadAccount(
+      threadId,
+      this.accounts(ownerId).map((a) => a.id),
+    );
+  }
+
+  // Drafts: they serve the sending routes; nothing in the agent sends.
+
+  createDraft(input: Parameters<Outbox['createDraft']>[0]) {
+    return this.drafts.createDraft(input);
+  }
+
+  reply(id: string, options: { all?: boolean } = {}) {
+    const message = this.repo.messages.message(id);
+    const account = message ? this.account(message.accountId) : undefined;
+    if (!message || !account) return null;
+    return this.drafts.createDraft(
+      this.drafts.replyTo(message, { ...options, self: account.address }),
+    );
+  }
+
+  updateDraft(id: string, patch: Parameters<Outbox['updateDraft']>[1]) {
+    return this.drafts.updateDraft(id, patch);
+  }
+
+  queueDraft(id: string) {
+    return this.drafts.queue(id);
+  }
+
+  discardDraft(id: string): boolean {
+    return this.drafts.discard(id);
+  }
+
+  draftsOf(accountId: string) {
+    return this.drafts.list(accountId);
+  }
+
+  accountOfDraft(id: string): string | undefined {
+    return this.drafts.draft(id)?.accountId;
+  }
+
   // Digests and review
 
   digests(accountId: string, query: DigestQuery = {}): DigestView[] {
@@ -604,6 +682,64 @@ export class AgentService {
       };
     } catch {
       return { digest: entry.digest, violations: [] };
+    }
+  }
+
+  async condenseAssisted(
+    accountId: string,
+    key: string,
+    indexes: readonly number[],
+    query: DigestQuery = {},
+  ) {
+    const entry = this.review(accountId, query).find((i) => i.digest.key === key);
+    if (!entry) return null;
+    const engine = this.engines.condense;
+    if (!engine || !this.#allowed(accountId, engine))
+      return { digest: entry.digest, violations: [] };
+    try {
+      const rebuilt = this.rebuildAccount(accountId);
+      const digest = await condenseAcrossMessages(
+        entry.digest,
+        indexes,
+        rebuilt.normalized,
+        engine,
+      );
+      return { digest, violations: [] };
+    } catch {
+      return { digest: entry.digest, violations: [] };
+    }
+  }
+
+  /** Mail content in the turns: a remote vendor engine needs a posed consent. */
+  async assistantChat(
+    accountId: string,
+    turns: readonly ChatTurn[],
+    actions: readonly ChatAction[] = [],
+  ): Promise<ChatReply | null> {
+    const engine = this.engines.assistantChat;
+    if (!engine || !this.#contentMayLeave(accountId, engine)) return null;
+    try {
+      const reply = await engine.chat(turns, actions);
+      const offered = new Set(actions.map((a) => a.id));
+      return reply.command !== undefined && !offered.has(reply.command)
+        ? { text: reply.text }
+        : reply;
+    } catch {
+      return null;
+    }
+  }
+
+  async entityLinkSuggestions(accountId: string) {
+    const engine = this.engines.entityLinks;
+    if (!engine || !this.#allowed(accountId, engine)) return [];
+    try {
+      const rebuilt = this.rebuildAccount(accountId);
+      return await suggestEntityLinks(
+        groupEntities(rebuilt.normalized, this.entityLinks.overridesFor(accountId)),
+        engine,
+      );
+    } catch {
+      return [];
     }
   }
 
