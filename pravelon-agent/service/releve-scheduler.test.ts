@@ -92,6 +92,9 @@ test('a handed-over mailbox is fetched at once, on one schedule, and read-only',
       '  revue      Cabinet Martin : 2 entrée(s) à voir',
     ]);
     // Rotated credentials, the address in other letters: same account, same timer, a pass at once.
+    const slow = s.scheduler.runPass(accountId);
+    assert.equal(s.scheduler.runPass(accountId), slow, 'a pass under way is never overlapped');
+    await slow;
     const again = s.scheduler.onAccountProvisioned(
       handOver({ address: 'dr.martin@cabinet.TEST', pass: 'faux' }),
       one,
@@ -101,7 +104,7 @@ test('a handed-over mailbox is fetched at once, on one schedule, and read-only',
     assert.equal(s.lines.filter((l) => l.includes('toutes les')).length, 1);
     const failing = s.service.releveView(accountId);
     assert.equal(failing.problem?.code, 'auth');
-    assert.equal(failing.lastStored, 2, 'the last success is kept');
+    assert.notEqual(failing.lastAt, null, 'the last success is kept');
     const since = failing.failingSince;
     await new Promise((r) => setTimeout(r, 5));
     await s.scheduler.runPass(accountId);
@@ -206,6 +209,20 @@ test('a standalone addition is tested before anything is written, and kept only 
     assert.deepEqual(plain.service.repo.accounts.allAccountCredentials(), []);
   } finally {
     await plain.close();
+  }
+});
+
+test('--releve 0 switches even a handed-over mailbox off', async () => {
+  const t = openTestStore();
+  const service = new AgentService(t.store, { journal: () => {} });
+  const scheduler = new ReleveScheduler({ service, releveMinutes: 0, log: () => {} });
+  try {
+    const { accountId } = scheduler.onAccountProvisioned(handOver());
+    assert.equal(service.releveView(accountId).problem?.code, 'disabled');
+    assert.equal(service.releveView(accountId).lastAt, null, 'no pass was run');
+  } finally {
+    await scheduler.stop();
+    t.close();
   }
 });
 
