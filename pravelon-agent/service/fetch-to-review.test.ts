@@ -167,3 +167,52 @@ test('an attachment left unread at fetch is read when the message is opened, onc
     t.close();
   }
 });
+
+test('after a pass, summaries are written in the background and their failures journalled without content', async () => {
+  const t = openTestStore();
+  const lines: string[] = [];
+  const failing = {
+    engine: 'Hestramo',
+    location: 'remote' as const,
+    operator: 'user' as const,
+    summarize: async () => {
+      throw Object.assign(new Error('Hestramo (Hestramo) a répondu 504 Gateway Timeout'), {
+        stage: 'hub',
+        status: 504,
+        ms: 7,
+      });
+    },
+  };
+  const service = new AgentService(t.store, {
+    journal: () => {},
+    hestramo: { summarize: failing },
+  });
+  const scheduler = new ReleveScheduler({
+    service,
+    log: (l) => lines.push(l),
+    uptimeSeconds: () => 3600,
+  });
+  try {
+    const { accountId } = scheduler.onAccountProvisioned({
+      address: 'dr.martin@cabinet.test',
+      host: '127.0.0.1',
+      port: mailbox.dovecot.imapsPort,
+      user: mailbox.user,
+      pass: mailbox.password,
+      label: 'Cabinet',
+    });
+    service.setSetting('summaryConsent', 'true', accountId);
+    await scheduler.runPass(accountId);
+    for (let i = 0; i < 100 && !lines.some((l) => l.includes('résumé rédigé')); i++)
+      await new Promise((r) => setTimeout(r, 20));
+    assert.deepEqual(lines.slice(-3), [
+      '  résumé rédigé : 0 message(s), 0 phrase(s) gardée(s), 0 écartée(s) par le garde-fou, 0 réponse(s) hors schéma, 2 échec(s) du moteur (HTTP 504 ×2)',
+      '    tentative 1 en échec : étage hub 504, 7 ms',
+      '    tentative 2 en échec : étage hub 504, 7 ms',
+    ]);
+    assert.equal(service.review(accountId)[0]?.summaryPending?.cause, 'HTTP 504');
+  } finally {
+    await scheduler.stop();
+    t.close();
+  }
+});
