@@ -32,14 +32,27 @@ function message(i: number): string {
   ].join('\r\n');
 }
 
+const samples: number[] = [];
+
 function sampler() {
+  samples.length = 0;
   let peak = process.memoryUsage().rss;
-  const timer = setInterval(() => (peak = Math.max(peak, process.memoryUsage().rss)), 100);
+  const timer = setInterval(() => {
+    const rss = process.memoryUsage().rss;
+    samples.push(rss);
+    peak = Math.max(peak, rss);
+  }, 100);
   return () => {
     clearInterval(timer);
     return Math.max(peak, process.memoryUsage().rss);
   };
 }
+
+/** RSS at each quarter of the run: flat ingestion shows the same figure throughout. */
+const quarters = () =>
+  [0.25, 0.5, 0.75, 1]
+    .map((q) => mib(samples[Math.min(samples.length - 1, Math.floor(q * samples.length) - 1)] ?? 0))
+    .join(' / ');
 
 const mib = (bytes: number) => `${(bytes / 1048576).toFixed(0)} Mio`;
 
@@ -90,7 +103,7 @@ try {
     const report = await syncFolder(account, t.store, { folder, since, limit: count });
     const s = (performance.now() - started) / 1000;
     console.log(
-      `relève chiffrée  : ${report.stored} messages, ${(report.stored / s).toFixed(0)} msg/s, RSS ${mib(rssBefore)} → max ${mib(peak())}`,
+      `relève chiffrée  : ${report.stored} messages, ${(report.stored / s).toFixed(0)} msg/s, RSS ${mib(rssBefore)} → max ${mib(peak())} (par quart : ${quarters()})`,
     );
     const service = new AgentService(t.store, { journal: () => {} });
     // What a /health request would wait: the lateness of a 10 ms tick.
