@@ -346,3 +346,38 @@ test('the chat and kind suggestions wait for a posed consent; an action not offe
     t.close();
   }
 });
+
+test('grouped by patient file, mail that attaches to no one is reviewed by sender, never left out', () => {
+  const t = openTestStore();
+  try {
+    t.add({ id: '<a@bio.test>', bodyText: 'TESTE Alpha P-1042\nGlycémie 1,1 g/l.' });
+    t.add({ id: '<b@bio.test>', bodyText: 'Dossier P-1042\nTESTE Alpha\nTSH 2,1 mUI/l.' });
+    const lost = t.add({
+      id: '<c@bio.test>',
+      bodyText: 'Résultats du jour : normaux.',
+      from: { address: 'autre@labo.test', kind: 'email' },
+    });
+    const service = new AgentService(t.store, { journal: () => {} });
+    const items = service.review(t.accountId, { by: 'entity' });
+    assert.deepEqual(items.map((i) => [i.digest.kind, i.digest.messageCount]).sort(), [
+      ['entity', 2],
+      ['sender', 1],
+    ]);
+    const bySender = items.find((i) => i.digest.kind === 'sender')!;
+    assert.ok(bySender.attention.reasons.some((r) => r.code === 'unresolved'));
+    assert.deepEqual(service.unresolved(t.accountId), [
+      {
+        messageId: lost,
+        subject: 'Résultats',
+        date: service.message(lost)!.date,
+        reasonCode: 'none',
+      },
+    ]);
+    assert.ok(
+      service.acknowledge(t.accountId, bySender.digest.key, 'acknowledged', { by: 'entity' }),
+    );
+    assert.equal(service.review(t.accountId, { by: 'entity' }).length, 1);
+  } finally {
+    t.close();
+  }
+});
