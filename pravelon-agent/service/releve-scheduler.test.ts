@@ -184,6 +184,18 @@ test('a standalone addition is tested before anything is written, and kept only 
       message:
         'adresse illisible : impossible d’en déduire le serveur, précisez-le dans les réglages avancés',
     });
+    // The Mailiz operator: STARTTLS and a Pro Santé Connect token, never a password.
+    await assert.rejects(
+      s.scheduler.onAccountAdd({
+        address: 'dr.martin@mssante.test',
+        operator: 'mailiz',
+        host: '127.0.0.1',
+        port: mailbox.dovecot.imapPort,
+        password: 'ignoré',
+      }),
+      (error: unknown) => error instanceof AccountConnectionError && error.causeCode === 'auth',
+    );
+    assert.equal(s.service.accounts().length, before);
     // The test user logs in with its own name, not an address: a Dovecot user of that name.
     const added = await s.scheduler.onAccountAdd({ ...candidate, address: mailbox.user });
     assert.equal(added.persisted, true);
