@@ -18,7 +18,11 @@ export interface TestCA {
    * Issues a server certificate for the given subject alternative names
    * ("IP:127.0.0.1", "DNS:localhost"); `expired` makes one that ended in 2020.
    */
-  issue(name: string, altNames: string[], options?: { expired?: boolean }): IssuedCertificate;
+  issue(
+    name: string,
+    altNames: string[],
+    options?: { expired?: boolean; /** The CA's signature digest; sha256 by default. */ digest?: 'sha384' | 'sha512' },
+  ): IssuedCertificate;
   remove(): void;
 }
 
@@ -124,6 +128,7 @@ export function makeTestCA(commonName = 'Voldrane Test CA'): TestCA {
           stamp(start),
           '-enddate',
           stamp(end),
+          ...(options.digest ? ['-md', options.digest] : []),
         ],
         dir,
       );
