@@ -113,16 +113,20 @@ const ok = (op: string, inner = '') =>
 const refused = (op: string, code: string, text = code) =>
   `<m:${op}ResponseMessage ResponseClass="Error"><m:MessageText>${esc(text)}</m:MessageText><m:ResponseCode>${code}</m:ResponseCode></m:${op}ResponseMessage>`;
 const answer = (op: string, messages: string[]) =>
-  envelope(`<m:${op}Response><m:ResponseMessages>${messages.join('')}</m:ResponseMessages></m:${op}Response>`);
+  envelope(
+    `<m:${op}Response><m:ResponseMessages>${messages.join('')}</m:ResponseMessages></m:${op}Response>`,
+  );
 
 /** Attributes Id of every element of that local name. */
 function ids(xml: string, element: string): string[] {
-  return [...xml.matchAll(new RegExp(`<(?:\\w+:)?${element}\\b[^>]*\\bId="([^"]*)"`, 'g'))].map((m) =>
-    unesc(m[1]!),
+  return [...xml.matchAll(new RegExp(`<(?:\\w+:)?${element}\\b[^>]*\\bId="([^"]*)"`, 'g'))].map(
+    (m) => unesc(m[1]!),
   );
 }
 function inner(xml: string, element: string): string | null {
-  const m = new RegExp(`<(?:\\w+:)?${element}\\b[^>]*>([\\s\\S]*?)</(?:\\w+:)?${element}>`).exec(xml);
+  const m = new RegExp(`<(?:\\w+:)?${element}\\b[^>]*>([\\s\\S]*?)</(?:\\w+:)?${element}>`).exec(
+    xml,
+  );
   return m ? m[1]! : null;
 }
 function attr(xml: string, element: string, name: string): string | null {
@@ -138,7 +142,11 @@ function header(mime: string, name: string): string {
 export async function startEwsServer(options: EwsServerOptions): Promise<RunningEwsServer> {
   const ca = makeTestCA('Voldrane EWS Test CA');
   const digest = options.digest ?? 'sha256';
-  const issued = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost'], digest === 'sha256' ? {} : { digest });
+  const issued = ca.issue(
+    '127.0.0.1',
+    ['IP:127.0.0.1', 'DNS:localhost'],
+    digest === 'sha256' ? {} : { digest },
+  );
   const certificate = new X509Certificate(issued.cert).raw;
   const version = options.version ?? 'Exchange2013_SP1';
   const folders = new Map<string, EwsTestFolder>();
@@ -150,7 +158,12 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
   const busy = new Map<string, { count: number; backOff?: number }>();
   const unavailable = new Map<string, number>();
   const conflicts = new Set<string>();
-  const log: { seq: number; folderId: string; itemId: string; kind: 'Create' | 'Update' | 'Delete' }[] = [];
+  const log: {
+    seq: number;
+    folderId: string;
+    itemId: string;
+    kind: 'Create' | 'Update' | 'Delete';
+  }[] = [];
   let seq = 0;
   let epoch = 1;
   let nextId = 1;
@@ -165,9 +178,27 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
   ] as const)
     addFolder({ id, name, parentId: 'root', wellKnown: wk });
   if (options.archive) {
-    addFolder({ id: 'a-root', name: 'Archive en ligne', parentId: null, wellKnown: 'archivemsgfolderroot', archive: true });
-    addFolder({ id: 'a-inbox', name: 'Inbox', parentId: 'a-root', wellKnown: 'archiveinbox', archive: true });
-    addFolder({ id: 'a-deleted', name: 'Deleted Items', parentId: 'a-root', wellKnown: 'archivedeleteditems', archive: true });
+    addFolder({
+      id: 'a-root',
+      name: 'Archive en ligne',
+      parentId: null,
+      wellKnown: 'archivemsgfolderroot',
+      archive: true,
+    });
+    addFolder({
+      id: 'a-inbox',
+      name: 'Inbox',
+      parentId: 'a-root',
+      wellKnown: 'archiveinbox',
+      archive: true,
+    });
+    addFolder({
+      id: 'a-deleted',
+      name: 'Deleted Items',
+      parentId: 'a-root',
+      wellKnown: 'archivedeleteditems',
+      archive: true,
+    });
   }
   const record = (folderId: string, itemId: string, kind: 'Create' | 'Update' | 'Delete') =>
     log.push({ seq: ++seq, folderId, itemId, kind });
@@ -175,7 +206,11 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
     item.changeKey = `ck-${randomUUID().slice(0, 8)}`;
     record(item.folderId, item.id, 'Update');
   };
-  const addItem = (folderId: string, mime: string, extra: Partial<EwsTestItem> = {}): EwsTestItem => {
+  const addItem = (
+    folderId: string,
+    mime: string,
+    extra: Partial<EwsTestItem> = {},
+  ): EwsTestItem => {
     const item: EwsTestItem = {
       id: `item-${nextId++}`,
       changeKey: `ck-${randomUUID().slice(0, 8)}`,
@@ -194,10 +229,15 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
     record(folderId, item.id, 'Create');
     return item;
   };
+  /** The item's properties without its id and change key, for a copy elsewhere. */
+  const properties = (item: EwsTestItem): Partial<EwsTestItem> => {
+    const { id: _id, changeKey: _key, ...rest } = item;
+    return rest;
+  };
   const moveItem = (item: EwsTestItem, folderId: string) => {
     record(item.folderId, item.id, 'Delete');
     items.delete(item.id);
-    return addItem(folderId, item.mime.toString('latin1'), { ...item, id: undefined as never, folderId, changeKey: undefined as never });
+    return addItem(folderId, item.mime.toString('latin1'), { ...properties(item), folderId });
   };
   const folderOf = (xml: string): EwsTestFolder | undefined => {
     const distinguished = attr(xml, 'DistinguishedFolderId', 'Id');
@@ -214,11 +254,15 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
     const [name, address] = /^(.*?)\s*<([^>]+)>$/.exec(item.from)?.slice(1) ?? ['', item.from];
     return (
       `<t:Message><t:ItemId Id="${esc(item.id)}" ChangeKey="${item.changeKey}"/>` +
-      (mime ? `<t:MimeContent CharacterSet="UTF-8">${item.mime.toString('base64')}</t:MimeContent>` : '') +
+      (mime
+        ? `<t:MimeContent CharacterSet="UTF-8">${item.mime.toString('base64')}</t:MimeContent>`
+        : '') +
       `<t:Subject>${esc(item.subject)}</t:Subject><t:DateTimeReceived>${item.receivedAt}</t:DateTimeReceived>` +
       `<t:Size>${item.mime.length}</t:Size><t:Importance>Normal</t:Importance><t:IsDraft>${item.draft}</t:IsDraft>` +
       `<t:HasAttachments>false</t:HasAttachments><t:DateTimeSent>${item.receivedAt}</t:DateTimeSent>` +
-      (item.categories.length ? `<t:Categories>${item.categories.map((c) => `<t:String>${esc(c)}</t:String>`).join('')}</t:Categories>` : '') +
+      (item.categories.length
+        ? `<t:Categories>${item.categories.map((c) => `<t:String>${esc(c)}</t:String>`).join('')}</t:Categories>`
+        : '') +
       `<t:From><t:Mailbox><t:Name>${esc(name ?? '')}</t:Name><t:EmailAddress>${esc(address ?? '')}</t:EmailAddress></t:Mailbox></t:From>` +
       `<t:IsRead>${item.read}</t:IsRead><t:InternetMessageId>${esc(header(item.mime.toString('latin1'), 'Message-ID'))}</t:InternetMessageId>` +
       `${flag}${verb}</t:Message>`
@@ -228,15 +272,27 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
   const handle = (op: string, body: string): string => {
     switch (op) {
       case 'GetFolder': {
-        const wanted = [...body.matchAll(/<t:DistinguishedFolderId\b[^>]*Id="([^"]*)"/g)].map((m) => m[1]!);
+        const wanted = [...body.matchAll(/<t:DistinguishedFolderId\b[^>]*Id="([^"]*)"/g)].map(
+          (m) => m[1]!,
+        );
         return answer(
           op,
           wanted.map((wk) => {
             const f = [...folders.values()].find((x) => x.wellKnown === wk);
-            if (!f) return refused(op, wk.startsWith('archive') ? 'ErrorArchiveMailboxNotEnabled' : 'ErrorFolderNotFound');
-            if (version.startsWith('Exchange2010') && (wk === 'archiveinbox' || wk === 'archivedeleteditems'))
+            if (!f)
+              return refused(
+                op,
+                wk.startsWith('archive') ? 'ErrorArchiveMailboxNotEnabled' : 'ErrorFolderNotFound',
+              );
+            if (
+              version.startsWith('Exchange2010') &&
+              (wk === 'archiveinbox' || wk === 'archivedeleteditems')
+            )
               return refused(op, 'ErrorSchemaValidation');
-            return ok(op, `<m:Folders><t:Folder><t:FolderId Id="${f.id}" ChangeKey="x"/><t:DisplayName>${esc(f.name)}</t:DisplayName></t:Folder></m:Folders>`);
+            return ok(
+              op,
+              `<m:Folders><t:Folder><t:FolderId Id="${f.id}" ChangeKey="x"/><t:DisplayName>${esc(f.name)}</t:DisplayName></t:Folder></m:Folders>`,
+            );
           }),
         );
       }
@@ -244,7 +300,9 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
         const root = folderOf(body);
         if (!root) return answer(op, [refused(op, 'ErrorFolderNotFound')]);
         const under = (id: string): EwsTestFolder[] =>
-          [...folders.values()].filter((f) => f.parentId === id).flatMap((f) => [f, ...under(f.id)]);
+          [...folders.values()]
+            .filter((f) => f.parentId === id)
+            .flatMap((f) => [f, ...under(f.id)]);
         const all = under(root.id);
         const offset = Number(attr(body, 'IndexedPageFolderView', 'Offset') ?? 0);
         const size = Number(attr(body, 'IndexedPageFolderView', 'MaxEntriesReturned') ?? 500);
@@ -268,7 +326,12 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
         if (!parent) return answer(op, [refused(op, 'ErrorFolderNotFound')]);
         const id = `f-${nextId++}`;
         addFolder({ id, name, parentId: parent.id, ...(parent.archive ? { archive: true } : {}) });
-        return answer(op, [ok(op, `<m:Folders><t:Folder><t:FolderId Id="${id}" ChangeKey="x"/></t:Folder></m:Folders>`)]);
+        return answer(op, [
+          ok(
+            op,
+            `<m:Folders><t:Folder><t:FolderId Id="${id}" ChangeKey="x"/></t:Folder></m:Folders>`,
+          ),
+        ]);
       }
       case 'DeleteFolder': {
         const f = folderOf(body);
@@ -289,7 +352,9 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
         const max = Number(inner(body, 'MaxChangesReturned') ?? 512);
         let changes: { kind: string; itemId: string; upTo: number }[];
         if (!state)
-          changes = [...items.values()].filter((i) => i.folderId === folder.id).map((i) => ({ kind: 'Create', itemId: i.id, upTo: seq }));
+          changes = [...items.values()]
+            .filter((i) => i.folderId === folder.id)
+            .map((i) => ({ kind: 'Create', itemId: i.id, upTo: seq }));
         else
           changes = log
             .filter((l) => l.seq > since && l.folderId === folder.id)
@@ -299,9 +364,11 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
         const reached = last ? seq : page[page.length - 1]!.upTo;
         const xml = page
           .map((c) => {
-            if (c.kind === 'Delete') return `<t:Delete><t:ItemId Id="${esc(c.itemId)}"/></t:Delete>`;
+            if (c.kind === 'Delete')
+              return `<t:Delete><t:ItemId Id="${esc(c.itemId)}"/></t:Delete>`;
             const item = items.get(c.itemId);
-            if (!item || item.folderId !== folder.id) return `<t:Delete><t:ItemId Id="${esc(c.itemId)}"/></t:Delete>`;
+            if (!item || item.folderId !== folder.id)
+              return `<t:Delete><t:ItemId Id="${esc(c.itemId)}"/></t:Delete>`;
             const flag = `<t:Flag><t:FlagStatus>${item.flag.status}</t:FlagStatus>${item.flag.due ? `<t:DueDate>${item.flag.due}</t:DueDate>` : ''}</t:Flag>`;
             return `<t:${c.kind}><t:Message><t:ItemId Id="${esc(item.id)}" ChangeKey="${item.changeKey}"/><t:DateTimeReceived>${item.receivedAt}</t:DateTimeReceived><t:IsRead>${item.read}</t:IsRead><t:IsDraft>${item.draft}</t:IsDraft>${flag}</t:Message></t:${c.kind}>`;
           })
@@ -319,7 +386,9 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
           op,
           ids(inner(body, 'ItemIds') ?? '', 'ItemId').map((id) => {
             const item = items.get(id);
-            return item ? ok(op, `<m:Items>${itemXml(item, mime)}</m:Items>`) : refused(op, 'ErrorItemNotFound');
+            return item
+              ? ok(op, `<m:Items>${itemXml(item, mime)}</m:Items>`)
+              : refused(op, 'ErrorItemNotFound');
           }),
         );
       }
@@ -334,8 +403,14 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
             const placed =
               op === 'MoveItem'
                 ? moveItem(item, to.id)
-                : addItem(to.id, item.mime.toString('latin1'), { ...item, id: undefined as never, folderId: to.id });
-            return ok(op, `<m:Items><t:Message><t:ItemId Id="${placed.id}" ChangeKey="${placed.changeKey}"/></t:Message></m:Items>`);
+                : addItem(to.id, item.mime.toString('latin1'), {
+                    ...properties(item),
+                    folderId: to.id,
+                  });
+            return ok(
+              op,
+              `<m:Items><t:Message><t:ItemId Id="${placed.id}" ChangeKey="${placed.changeKey}"/></t:Message></m:Items>`,
+            );
           }),
         );
       }
@@ -347,9 +422,14 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
           ids(inner(body, 'ItemIds') ?? '', 'ItemId').map((id) => {
             const item = items.get(id);
             if (!item) return refused(op, 'ErrorItemNotFound');
-            const twin = [...folders.values()].find((f) => f.archive && f.wellKnown === `archive${folders.get(item.folderId)?.wellKnown}`);
+            const twin = [...folders.values()].find(
+              (f) => f.archive && f.wellKnown === `archive${folders.get(item.folderId)?.wellKnown}`,
+            );
             const placed = moveItem(item, twin?.id ?? 'a-root');
-            return ok(op, `<m:Items><t:Message><t:ItemId Id="${placed.id}"/></t:Message></m:Items>`);
+            return ok(
+              op,
+              `<m:Items><t:Message><t:ItemId Id="${placed.id}"/></t:Message></m:Items>`,
+            );
           }),
         );
       }
@@ -391,16 +471,30 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
             if (start) item.flag.start = start;
             if (due) item.flag.due = due;
           }
-          if (/<t:DeleteItemField>\s*<t:FieldURI FieldURI="item:Categories"/.test(change)) item.categories = [];
+          if (/<t:DeleteItemField>\s*<t:FieldURI FieldURI="item:Categories"/.test(change))
+            item.categories = [];
           const categories = inner(change, 'Categories');
           if (categories !== null)
-            item.categories = [...categories.matchAll(/<t:String>([^<]*)<\/t:String>/g)].map((m) => unesc(m[1]!));
-          const verb = /PropertyTag="0x1081"[^>]*\/>\s*<t:Message>\s*<t:ExtendedProperty>[\s\S]*?<t:Value>(\d+)/.exec(change);
+            item.categories = [...categories.matchAll(/<t:String>([^<]*)<\/t:String>/g)].map((m) =>
+              unesc(m[1]!),
+            );
+          const verb =
+            /PropertyTag="0x1081"[^>]*\/>\s*<t:Message>\s*<t:ExtendedProperty>[\s\S]*?<t:Value>(\d+)/.exec(
+              change,
+            );
           if (verb) item.lastVerb = Number(verb[1]);
           const to = inner(change, 'ToRecipients');
-          if (to !== null) (item as EwsTestItem & { to?: string[] }).to = [...to.matchAll(/<t:EmailAddress>([^<]*)</g)].map((m) => unesc(m[1]!));
+          if (to !== null)
+            (item as EwsTestItem & { to?: string[] }).to = [
+              ...to.matchAll(/<t:EmailAddress>([^<]*)</g),
+            ].map((m) => unesc(m[1]!));
           touch(item);
-          out.push(ok(op, `<m:Items><t:Message><t:ItemId Id="${item.id}" ChangeKey="${item.changeKey}"/></t:Message></m:Items>`));
+          out.push(
+            ok(
+              op,
+              `<m:Items><t:Message><t:ItemId Id="${item.id}" ChangeKey="${item.changeKey}"/></t:Message></m:Items>`,
+            ),
+          );
         }
         return answer(op, out);
       }
@@ -410,14 +504,23 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
         if (mime === null) return answer(op, [refused(op, 'ErrorInvalidRequest')]);
         const isDraft = !/PropertyTag="0x0E07"/i.test(body);
         const readFlag = /PropertyTag="0x0E07"[^>]*\/>\s*<t:Value>1</i.test(body);
-        const item = addItem(folder.id, Buffer.from(mime, 'base64').toString('latin1'), { draft: isDraft, read: readFlag });
-        return answer(op, [ok(op, `<m:Items><t:Message><t:ItemId Id="${item.id}" ChangeKey="${item.changeKey}"/></t:Message></m:Items>`)]);
+        const item = addItem(folder.id, Buffer.from(mime, 'base64').toString('latin1'), {
+          draft: isDraft,
+          read: readFlag,
+        });
+        return answer(op, [
+          ok(
+            op,
+            `<m:Items><t:Message><t:ItemId Id="${item.id}" ChangeKey="${item.changeKey}"/></t:Message></m:Items>`,
+          ),
+        ]);
       }
       case 'SendItem': {
         const id = attr(body, 'ItemId', 'Id')!;
         const item = items.get(id);
         if (!item) return answer(op, [refused(op, 'ErrorItemNotFound')]);
-        if (attr(body, 'ItemId', 'ChangeKey') !== item.changeKey) return answer(op, [refused(op, 'ErrorStaleObject')]);
+        if (attr(body, 'ItemId', 'ChangeKey') !== item.changeKey)
+          return answer(op, [refused(op, 'ErrorStaleObject')]);
         sent.push({ mime: item.mime, to: (item as EwsTestItem & { to?: string[] }).to ?? [] });
         items.delete(id);
         record(item.folderId, id, 'Delete');
@@ -425,39 +528,63 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
         return answer(op, [ok(op)]);
       }
       default:
-        return answer(op, [refused(op, 'ErrorInvalidRequest', `Opération ${op} inconnue du serveur de test.`)]);
+        return answer(op, [
+          refused(op, 'ErrorInvalidRequest', `Opération ${op} inconnue du serveur de test.`),
+        ]);
     }
   };
 
   // NTLM state per connection: the negotiate message and the challenge sent on it.
-  const exchanges = new WeakMap<Socket, { negotiate: Buffer; challenge: Buffer; serverChallenge: Buffer }>();
-  const checkAuthenticate = (message: Buffer, state: { negotiate: Buffer; challenge: Buffer; serverChallenge: Buffer }): NtlmCheck => {
-    const field = (i: number) => message.subarray(message.readUInt32LE(16 + i * 8), message.readUInt32LE(16 + i * 8) + message.readUInt16LE(12 + i * 8));
+  const exchanges = new WeakMap<
+    Socket,
+    { negotiate: Buffer; challenge: Buffer; serverChallenge: Buffer }
+  >();
+  const checkAuthenticate = (
+    message: Buffer,
+    state: { negotiate: Buffer; challenge: Buffer; serverChallenge: Buffer },
+  ): NtlmCheck => {
+    const field = (i: number) =>
+      message.subarray(
+        message.readUInt32LE(16 + i * 8),
+        message.readUInt32LE(16 + i * 8) + message.readUInt16LE(12 + i * 8),
+      );
     const nt = field(1);
     const domain = field(2).toString('utf16le');
     const user = field(3).toString('utf16le');
-    const expected = options.user.login.includes('\\') ? options.user.login.split('\\') : ['', options.user.login];
+    const expected = options.user.login.includes('\\')
+      ? options.user.login.split('\\')
+      : ['', options.user.login];
     const known = domain === expected[0] && user === expected[1];
-    const v2 = hmac(Buffer.from(options.user.ntHash, 'hex'), Buffer.from(user.toUpperCase() + domain, 'utf16le'));
+    const v2 = hmac(
+      Buffer.from(options.user.ntHash, 'hex'),
+      Buffer.from(user.toUpperCase() + domain, 'utf16le'),
+    );
     const proof = nt.subarray(0, 16);
     const blob = nt.subarray(16);
     const ntProofOk = known && hmac(v2, state.serverChallenge, blob).equals(proof);
     const key = hmac(v2, proof);
     const zeroed = Buffer.from(message);
     zeroed.fill(0, 72, 88);
-    const micOk = hmac(key, state.negotiate, state.challenge, zeroed).equals(message.subarray(72, 88));
+    const micOk = hmac(key, state.negotiate, state.challenge, zeroed).equals(
+      message.subarray(72, 88),
+    );
     const pairs = new Map<number, Buffer>();
-    for (let at = 28; at + 4 <= blob.length; ) {
+    for (let at = 28; at + 4 <= blob.length;) {
       const id = blob.readUInt16LE(at);
       const length = blob.readUInt16LE(at + 2);
       if (id === 0) break;
       pairs.set(id, blob.subarray(at + 4, at + 4 + length));
       at += 4 + length;
     }
-    const app = Buffer.concat([Buffer.from('tls-server-end-point:'), createHash(digest).update(certificate).digest()]);
+    const app = Buffer.concat([
+      Buffer.from('tls-server-end-point:'),
+      createHash(digest).update(certificate).digest(),
+    ]);
     const length = Buffer.alloc(4);
     length.writeUInt32LE(app.length);
-    const binding = createHash('md5').update(Buffer.concat([Buffer.alloc(16), length, app])).digest();
+    const binding = createHash('md5')
+      .update(Buffer.concat([Buffer.alloc(16), length, app]))
+      .digest();
     return {
       user,
       domain,
@@ -493,63 +620,85 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
     return Buffer.concat([head, info]);
   };
 
-  const server: Server = createServer({ key: issued.key, cert: issued.cert }, (request, response) => {
-    const chunks: Buffer[] = [];
-    request.on('data', (c: Buffer) => chunks.push(c));
-    request.on('end', () => {
-      const socket = request.socket;
-      const auth = String(request.headers.authorization ?? '');
-      const deny = (extra: Record<string, string> = {}) =>
-        response.writeHead(401, { 'www-authenticate': 'Negotiate, NTLM', 'content-length': '0', ...extra }).end();
-      if ((options.auth ?? 'ntlm') === 'ntlm') {
-        const [scheme, token] = auth.split(' ');
-        if (scheme === 'NTLM' || scheme === 'Negotiate') {
-          const message = Buffer.from(token ?? '', 'base64');
-          const type = message.length >= 12 ? message.readUInt32LE(8) : 0;
-          if (type === 1) {
-            const serverChallenge = randomBytes(8);
-            const challenge = challengeFor(serverChallenge);
-            exchanges.set(socket, { negotiate: message, challenge, serverChallenge });
-            response.writeHead(401, { 'www-authenticate': `${scheme} ${challenge.toString('base64')}`, 'content-length': '0' }).end();
-            return;
-          }
-          const state = exchanges.get(socket);
-          if (type === 3 && state) {
-            exchanges.delete(socket);
-            const check = checkAuthenticate(message, state);
-            ntlm.push(check);
-            if (!check.ntProofOk || !check.micOk || !check.bindingOk) return deny();
+  const server: Server = createServer(
+    { key: issued.key, cert: issued.cert },
+    (request, response) => {
+      const chunks: Buffer[] = [];
+      request.on('data', (c: Buffer) => chunks.push(c));
+      request.on('end', () => {
+        const socket = request.socket;
+        const auth = String(request.headers.authorization ?? '');
+        const deny = (extra: Record<string, string> = {}) =>
+          response
+            .writeHead(401, {
+              'www-authenticate': 'Negotiate, NTLM',
+              'content-length': '0',
+              ...extra,
+            })
+            .end();
+        if ((options.auth ?? 'ntlm') === 'ntlm') {
+          const [scheme, token] = auth.split(' ');
+          if (scheme === 'NTLM' || scheme === 'Negotiate') {
+            const message = Buffer.from(token ?? '', 'base64');
+            const type = message.length >= 12 ? message.readUInt32LE(8) : 0;
+            if (type === 1) {
+              const serverChallenge = randomBytes(8);
+              const challenge = challengeFor(serverChallenge);
+              exchanges.set(socket, { negotiate: message, challenge, serverChallenge });
+              response
+                .writeHead(401, {
+                  'www-authenticate': `${scheme} ${challenge.toString('base64')}`,
+                  'content-length': '0',
+                })
+                .end();
+              return;
+            }
+            const state = exchanges.get(socket);
+            if (type === 3 && state) {
+              exchanges.delete(socket);
+              const check = checkAuthenticate(message, state);
+              ntlm.push(check);
+              if (!check.ntProofOk || !check.micOk || !check.bindingOk) return deny();
+            } else return deny();
           } else return deny();
-        } else return deny();
-      } else {
-        const expected = `Basic ${Buffer.from(`${options.user.login}:${options.user.password}`).toString('base64')}`;
-        if (auth !== expected) return deny({ 'www-authenticate': 'Basic realm="ews"' });
-      }
-      const body = Buffer.concat(chunks).toString('utf8');
-      const op = /soapaction/i.test(Object.keys(request.headers).join(' '))
-        ? String(request.headers.soapaction).replace(/^"|"$/g, '').split('/').pop()!
-        : '';
-      operations.push(op);
-      headers.push({ ...request.headers });
-      const down = unavailable.get(op) ?? 0;
-      if (down > 0) {
-        unavailable.set(op, down - 1);
-        response.writeHead(503, { 'content-length': '0' }).end();
-        return;
-      }
-      const slow = busy.get(op);
-      let text: string;
-      if (slow && slow.count > 0) {
-        slow.count--;
-        const detail = slow.backOff === undefined ? '' : `<m:MessageXml><t:Value Name="BackOffMilliseconds">${slow.backOff}</t:Value></m:MessageXml>`;
-        text = answer(op, [
-          `<m:${op}ResponseMessage ResponseClass="Error"><m:MessageText>Le serveur est occupé.</m:MessageText><m:ResponseCode>ErrorServerBusy</m:ResponseCode>${detail}</m:${op}ResponseMessage>`,
-        ]);
-      } else text = handle(op, body);
-      const out = Buffer.from(text, 'utf8');
-      response.writeHead(200, { 'content-type': 'text/xml; charset=utf-8', 'content-length': String(out.length) }).end(out);
-    });
-  });
+        } else {
+          const expected = `Basic ${Buffer.from(`${options.user.login}:${options.user.password}`).toString('base64')}`;
+          if (auth !== expected) return deny({ 'www-authenticate': 'Basic realm="ews"' });
+        }
+        const body = Buffer.concat(chunks).toString('utf8');
+        const op = /soapaction/i.test(Object.keys(request.headers).join(' '))
+          ? String(request.headers.soapaction).replace(/^"|"$/g, '').split('/').pop()!
+          : '';
+        operations.push(op);
+        headers.push({ ...request.headers });
+        const down = unavailable.get(op) ?? 0;
+        if (down > 0) {
+          unavailable.set(op, down - 1);
+          response.writeHead(503, { 'content-length': '0' }).end();
+          return;
+        }
+        const slow = busy.get(op);
+        let text: string;
+        if (slow && slow.count > 0) {
+          slow.count--;
+          const detail =
+            slow.backOff === undefined
+              ? ''
+              : `<m:MessageXml><t:Value Name="BackOffMilliseconds">${slow.backOff}</t:Value></m:MessageXml>`;
+          text = answer(op, [
+            `<m:${op}ResponseMessage ResponseClass="Error"><m:MessageText>Le serveur est occupé.</m:MessageText><m:ResponseCode>ErrorServerBusy</m:ResponseCode>${detail}</m:${op}ResponseMessage>`,
+          ]);
+        } else text = handle(op, body);
+        const out = Buffer.from(text, 'utf8');
+        response
+          .writeHead(200, {
+            'content-type': 'text/xml; charset=utf-8',
+            'content-length': String(out.length),
+          })
+          .end(out);
+      });
+    },
+  );
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
   const address = server.address();
   const port = typeof address === 'object' && address ? address.port : 0;
@@ -564,7 +713,8 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
     ntlm,
     sent,
     addItem,
-    busy: (op, count, backOff) => busy.set(op, backOff === undefined ? { count } : { count, backOff }),
+    busy: (op, count, backOff) =>
+      busy.set(op, backOff === undefined ? { count } : { count, backOff }),
     unavailable: (op, count) => unavailable.set(op, count),
     expireSyncStates: () => {
       epoch++;

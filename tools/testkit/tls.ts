@@ -21,7 +21,10 @@ export interface TestCA {
   issue(
     name: string,
     altNames: string[],
-    options?: { expired?: boolean; /** The CA's signature digest; sha256 by default. */ digest?: 'sha384' | 'sha512' },
+    options?: {
+      expired?: boolean;
+      /** The CA's signature digest; sha256 by default. */ digest?: 'sha384' | 'sha512';
+    },
   ): IssuedCertificate;
   remove(): void;
 }

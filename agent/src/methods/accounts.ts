@@ -9,6 +9,7 @@ import { createPop3Client } from '../mail/pop3-client.ts';
 import { alignRules } from '../rules/rule-records.ts';
 import { MailRuleStore } from '../rules/rule-store.ts';
 import { createConnectionTester } from '../mail/tester.ts';
+import { testEwsConnection } from '../mail/ews/ews-connector.ts';
 import {
   DEFAULT_TLS_POLICY,
   trustAnchorsFromEnvironment,
@@ -128,6 +129,7 @@ export const accountsMethods: MethodModule = (context, define) => {
     const [imap, smtpResult] = await Promise.all([incoming, smtp]);
     return { imap, smtp: smtpResult };
   });
+  define('testEwsConnection', (params) => testEwsConnection(params, tlsContext));
   define('readImapAuthMechanisms', async (params) => {
     const endpoints = endpointsOf(params.endpoints);
     if (!endpoints) return UNKNOWN;

@@ -2,6 +2,7 @@ import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import type { AgentEvents } from '../catalogue/events.ts';
 import type { AccountOpenings } from '../catalogue/accounts-opening.ts';
 import { imapConnector, type MailAccountConfig } from '../mail/connector.ts';
+import { openEwsMailbox, ewsSender } from '../mail/ews/ews-connector.ts';
 import type { ImapDependencies } from '../mail/imap-transport.ts';
 import { SessionReplays } from '../deferred/replayer.ts';
 import type { TlsPolicy } from '../mail/tls-policy.ts';
@@ -143,7 +144,26 @@ export class MailSessionManager {
     const registered = this.#options.connectors?.[kind];
     if (registered) return registered;
     if (kind === 'imap') return imapConnector(this.#options.imap) as ProtocolConnector;
+    if (kind === 'ews') return this.#ewsConnector();
     throw new UnsupportedAccountProtocolError(kind);
+  }
+
+  /** "ews" accounts: the Exchange mailbox adapter over Exchange Web Services. */
+  #ewsConnector(): ProtocolConnector {
+    const deps = this.#options.imap;
+    return {
+      connectMailbox: async (config) => {
+        const box = await openEwsMailbox(config, deps, {
+          ...(this.#options.customTags ? { customTags: this.#options.customTags } : {}),
+          onFolderTransfer: (progress) =>
+            this.#options.events.folderTransfer(config.accountId, progress),
+          stopRequested: (path) => this.transferStops.has(`${config.accountId}\n${path}`),
+        });
+        const connection: SessionConnection = box;
+        return connection;
+      },
+      createSender: (config) => ewsSender(config, deps),
+    };
   }
 
   session(accountId: string): MailSession {

@@ -34,7 +34,10 @@ export function ewsAccountSettings(config: {
       "point d'entrée EWS sans TLS — identifiants et courriels partiraient en clair",
     );
   if (endpoint.username || endpoint.password)
-    throw new InvalidEwsEndpointError(id, "le point d'entrée EWS ne doit pas contenir d'identifiant");
+    throw new InvalidEwsEndpointError(
+      id,
+      "le point d'entrée EWS ne doit pas contenir d'identifiant",
+    );
   if (!config.auth.passwordSecretRef || config.auth.tokenSecretRef)
     throw new EwsAccountConfigError(
       id,
@@ -44,7 +47,7 @@ export function ewsAccountSettings(config: {
   if (!username || username.includes(':'))
     throw new EwsAccountConfigError(
       id,
-      'identifiant absent, ou contenant « : » (illisible dans l\'en-tête Basic).',
+      "identifiant absent, ou contenant « : » (illisible dans l'en-tête Basic).",
     );
   const settings: EwsAccountSettings = {
     endpoint,

@@ -5,8 +5,13 @@ import { EwsApiError } from './ews-errors.ts';
 import { EwsSoapClient, RequestGate, checkedMessages, ntlmScheme } from './ews-soap.ts';
 
 // MS-NLMP's example password "Password" and its published NT hash.
-const user = { login: 'CORP\\User', password: 'Password', ntHash: 'a4f49c406510bdcab6824ee7c30fd852' };
-const GET_INBOX = '<m:GetFolder><m:FolderShape><t:BaseShape>IdOnly</t:BaseShape></m:FolderShape><m:FolderIds><t:DistinguishedFolderId Id="inbox"/></m:FolderIds></m:GetFolder>';
+const user = {
+  login: 'CORP\\User',
+  password: 'Password',
+  ntHash: 'a4f49c406510bdcab6824ee7c30fd852',
+};
+const GET_INBOX =
+  '<m:GetFolder><m:FolderShape><t:BaseShape>IdOnly</t:BaseShape></m:FolderShape><m:FolderIds><t:DistinguishedFolderId Id="inbox"/></m:FolderIds></m:GetFolder>';
 
 let rsa: RunningEwsServer;
 let ecdsa: RunningEwsServer;
@@ -19,7 +24,10 @@ after(async () => {
   await ecdsa.close();
 });
 
-function client(server: RunningEwsServer, extra: { sleep?: (ms: number) => Promise<void>; gate?: RequestGate } = {}) {
+function client(
+  server: RunningEwsServer,
+  extra: { sleep?: (ms: number) => Promise<void>; gate?: RequestGate } = {},
+) {
   return new EwsSoapClient({
     endpoint: new URL(server.url),
     username: user.login,
@@ -52,7 +60,10 @@ test('a 401 offering Negotiate and NTLM switches to NTLM, bound to each certific
     const headers = server.headers.at(-1)!;
     assert.equal(headers['user-agent'], 'Voldrane-EWS/1');
     assert.equal(headers['content-type'], 'text/xml; charset=utf-8');
-    assert.equal(headers.soapaction, '"http://schemas.microsoft.com/exchange/services/2006/messages/GetFolder"');
+    assert.equal(
+      headers.soapaction,
+      '"http://schemas.microsoft.com/exchange/services/2006/messages/GetFolder"',
+    );
     ews.close();
   }
   assert.equal(ntlmScheme('Negotiate, NTLM'), 'NTLM');
@@ -90,11 +101,15 @@ test('a back-off above 60 s is not waited for and a 503 on a write is not retrie
   const waits: number[] = [];
   const ews = client(rsa, { sleep: async (ms) => void waits.push(ms) });
   rsa.busy('GetFolder', 1, 120_000);
-  await assert.rejects(ews.call('GetFolder', GET_INBOX), (e: EwsApiError) => e.code === 'ErrorServerBusy' && e.status === 200);
+  await assert.rejects(
+    ews.call('GetFolder', GET_INBOX),
+    (e: EwsApiError) => e.code === 'ErrorServerBusy' && e.status === 200,
+  );
   rsa.unavailable('CreateItem', 1);
   await assert.rejects(
     ews.call('CreateItem', '<m:CreateItem/>'),
-    (e: EwsApiError) => e.status === 503 && e.message === 'Exchange Web Services a répondu avec le statut 503.',
+    (e: EwsApiError) =>
+      e.status === 503 && e.message === 'Exchange Web Services a répondu avec le statut 503.',
   );
   assert.deepEqual(waits, []);
   ews.close();
@@ -126,8 +141,13 @@ test('the gate lets four requests run at once and queues the rest in order', asy
 test('a refused response message fails with its text unless its code is tolerated', () => {
   const answer = (cls: string, code: string, text = '') =>
     `<Envelope><Body><m:GetItemResponseMessage ResponseClass="${cls}">${text ? `<m:MessageText>${text}</m:MessageText>` : ''}<m:ResponseCode>${code}</m:ResponseCode></m:GetItemResponseMessage></Body></Envelope>`;
-  assert.deepEqual(checkedMessages(answer('Error', 'ErrorItemNotFound'), ['ErrorItemNotFound']), [null]);
-  assert.throws(() => checkedMessages(answer('Error', 'ErrorAccessDenied', 'Accès refusé')), /Accès refusé/);
+  assert.deepEqual(checkedMessages(answer('Error', 'ErrorItemNotFound'), ['ErrorItemNotFound']), [
+    null,
+  ]);
+  assert.throws(
+    () => checkedMessages(answer('Error', 'ErrorAccessDenied', 'Accès refusé')),
+    /Accès refusé/,
+  );
   assert.throws(() => checkedMessages(answer('Error', '')), /refusé l'opération \(sans code\)/);
   assert.throws(() => checkedMessages('<Envelope/>'), /sans aucun "ResponseMessage"/);
 });

@@ -159,7 +159,8 @@ function faultOf(root: XmlElement): { message: string; code: string } | null {
   if (!fault) return null;
   return {
     message: textOf(firstDescendant(fault, 'faultstring')),
-    code: textOf(firstDescendant(fault, 'ResponseCode')) || textOf(firstDescendant(fault, 'ErrorCode')),
+    code:
+      textOf(firstDescendant(fault, 'ResponseCode')) || textOf(firstDescendant(fault, 'ErrorCode')),
   };
 }
 
@@ -187,7 +188,8 @@ function send(
     const req = request(url, { ...options, method: 'POST' }, (res) => {
       const chunks: Buffer[] = [];
       const socket = res.socket as TLSSocket;
-      const peer = typeof socket.getPeerCertificate === 'function' ? socket.getPeerCertificate(false) : null;
+      const peer =
+        typeof socket.getPeerCertificate === 'function' ? socket.getPeerCertificate(false) : null;
       const certificate = peer && peer.raw ? Buffer.from(peer.raw) : null;
       res.on('data', (c: Buffer) => chunks.push(c));
       res.on('end', () =>
@@ -315,12 +317,18 @@ export class EwsSoapClient {
   }
 
   async #basic(operation: string, envelope: string): Promise<HttpAnswer> {
-    const credentials = Buffer.from(`${this.#options.username}:${this.#options.password()}`, 'utf8');
+    const credentials = Buffer.from(
+      `${this.#options.username}:${this.#options.password()}`,
+      'utf8',
+    );
     return send(
       this.#options.endpoint,
       {
         agent: this.#basicAgent,
-        headers: { ...this.#headers(operation), authorization: `Basic ${credentials.toString('base64')}` },
+        headers: {
+          ...this.#headers(operation),
+          authorization: `Basic ${credentials.toString('base64')}`,
+        },
       },
       envelope,
     );
@@ -348,7 +356,8 @@ export class EwsSoapClient {
         .split(',')
         .map((s) => s.trim())
         .find((s) => s.toLowerCase().startsWith(`${scheme.toLowerCase()} `));
-      if (!challengeText) return { status: first.status || 401, headers: first.headers, body: first.body };
+      if (!challengeText)
+        return { status: first.status || 401, headers: first.headers, body: first.body };
       if (!first.certificate)
         throw new NtlmProtocolError('certificat du serveur absent : liaison au canal impossible.');
       const { domain, user } = splitNtlmUser(this.#options.username);

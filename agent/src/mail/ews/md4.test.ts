@@ -15,5 +15,6 @@ test('md4 answers the RFC 1320 test suite', () => {
     ],
     ['1234567890'.repeat(8), 'e33b4ddc9c38f2199c3e7b164fcc0536'],
   ];
-  for (const [input, digest] of suite) assert.equal(md4(Buffer.from(input)).toString('hex'), digest, input);
+  for (const [input, digest] of suite)
+    assert.equal(md4(Buffer.from(input)).toString('hex'), digest, input);
 });

@@ -27,7 +27,13 @@ const targetInfo = writeAvPairs([
 test('NTLMv2 keys and responses answer the published MS-NLMP example', () => {
   const hash = ntowfv2('Password', 'User', 'Domain');
   assert.equal(hash.toString('hex'), '0c868a403bfd7a93a3001ef22ef02e3f');
-  const response = ntlmv2Response(hash, serverChallenge, clientChallenge, Buffer.alloc(8), targetInfo);
+  const response = ntlmv2Response(
+    hash,
+    serverChallenge,
+    clientChallenge,
+    Buffer.alloc(8),
+    targetInfo,
+  );
   assert.equal(response.ntProofStr.toString('hex'), '68cd0ab851e51c96aabc927bebef6a1c');
   assert.equal(response.sessionBaseKey.toString('hex'), '8de40ccadbc14a82f15cb0ad0de95ca3');
   assert.equal(
@@ -39,7 +45,12 @@ test('NTLMv2 keys and responses answer the published MS-NLMP example', () => {
 test('the negotiate message carries the flags and version bytes', () => {
   assert.equal(
     negotiateMessage().toString('hex'),
-    '4e544c4d53535000' + '01000000' + '058288a2' + '0000000028000000' + '0000000028000000' + '0a00614a0000000f',
+    '4e544c4d53535000' +
+      '01000000' +
+      '058288a2' +
+      '0000000028000000' +
+      '0000000028000000' +
+      '0a00614a0000000f',
   );
 });
 
@@ -63,7 +74,10 @@ test('a malformed challenge is refused with its reason', () => {
     [challengeMessage(Buffer.from([2, 0, 2, 0, 1, 2])), /MsvAvEOL/],
   ];
   for (const [message, reason] of cases)
-    assert.throws(() => parseChallenge(message), (e: Error) => e instanceof NtlmProtocolError && reason.test(e.message));
+    assert.throws(
+      () => parseChallenge(message),
+      (e: Error) => e instanceof NtlmProtocolError && reason.test(e.message),
+    );
 });
 
 test('the binding hash follows the certificate signature and the user may carry a domain', () => {
@@ -122,6 +136,10 @@ test('the authenticate message carries its fields, the bindings and a MIC over t
     Buffer.from('tls-server-end-point:'),
     createHash('sha256').update(certificate).digest(),
   ]);
-  const bindings = Buffer.concat([Buffer.alloc(16), Buffer.from([application.length, 0, 0, 0]), application]);
+  const bindings = Buffer.concat([
+    Buffer.alloc(16),
+    Buffer.from([application.length, 0, 0, 0]),
+    application,
+  ]);
   assert.deepEqual(pairs.get(AV.channelBindings), createHash('md5').update(bindings).digest());
 });

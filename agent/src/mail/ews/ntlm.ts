@@ -57,7 +57,8 @@ export function readAvPairs(data: Buffer): AvPair[] {
   const pairs: AvPair[] = [];
   let at = 0;
   for (;;) {
-    if (at + 4 > data.length) throw new NtlmProtocolError('défi du serveur sans fin de liste (MsvAvEOL).');
+    if (at + 4 > data.length)
+      throw new NtlmProtocolError('défi du serveur sans fin de liste (MsvAvEOL).');
     const id = data.readUInt16LE(at);
     const length = data.readUInt16LE(at + 2);
     if (id === AV.eol) return pairs;
@@ -125,13 +126,25 @@ export function ntlmv2Response(
   };
 }
 
-export function lmv2Response(hash: Buffer, serverChallenge: Buffer, clientChallenge: Buffer): Buffer {
+export function lmv2Response(
+  hash: Buffer,
+  serverChallenge: Buffer,
+  clientChallenge: Buffer,
+): Buffer {
   return Buffer.concat([hmacMd5(hash, serverChallenge, clientChallenge), clientChallenge]);
 }
 
 // Certificate signature algorithms whose channel binding hashes with more than SHA-256.
-const SHA384_OIDS = new Set(['1.2.840.113549.1.1.12', '1.2.840.10045.4.3.3', '2.16.840.1.101.3.4.2.2']);
-const SHA512_OIDS = new Set(['1.2.840.113549.1.1.13', '1.2.840.10045.4.3.4', '2.16.840.1.101.3.4.2.3']);
+const SHA384_OIDS = new Set([
+  '1.2.840.113549.1.1.12',
+  '1.2.840.10045.4.3.3',
+  '2.16.840.1.101.3.4.2.2',
+]);
+const SHA512_OIDS = new Set([
+  '1.2.840.113549.1.1.13',
+  '1.2.840.10045.4.3.4',
+  '2.16.840.1.101.3.4.2.3',
+]);
 
 function derItem(data: Buffer, at: number): { tag: number; start: number; end: number } {
   if (at + 2 > data.length) throw new NtlmProtocolError('certificat du serveur illisible.');
@@ -184,7 +197,9 @@ export function channelBindingsHash(certificate: Buffer): Buffer {
   ]);
   const length = Buffer.alloc(4);
   length.writeUInt32LE(application.length, 0);
-  return createHash('md5').update(Buffer.concat([Buffer.alloc(16), length, application])).digest();
+  return createHash('md5')
+    .update(Buffer.concat([Buffer.alloc(16), length, application]))
+    .digest();
 }
 
 /** Windows FILETIME (100 ns since 1601), little-endian. */
@@ -197,7 +212,9 @@ export function fileTime(date: Date): Buffer {
 /** "DOMAIN\user" gives the domain and the user; a plain name has an empty domain. */
 export function splitNtlmUser(name: string): { domain: string; user: string } {
   const slash = name.indexOf('\\');
-  return slash < 0 ? { domain: '', user: name } : { domain: name.slice(0, slash), user: name.slice(slash + 1) };
+  return slash < 0
+    ? { domain: '', user: name }
+    : { domain: name.slice(0, slash), user: name.slice(slash + 1) };
 }
 
 export interface AuthenticateInput {
@@ -219,10 +236,14 @@ export function authenticateMessage(input: AuthenticateInput): Buffer {
   const hash = ntowfv2(input.password, input.user, input.domain);
   const clientChallenge = input.clientChallenge ?? randomBytes(8);
   const serverTime = challenge.targetInfo.find((p) => p.id === AV.timestamp)?.value;
-  const timestamp = serverTime && serverTime.length === 8 ? serverTime : fileTime(input.now ?? new Date());
+  const timestamp =
+    serverTime && serverTime.length === 8 ? serverTime : fileTime(input.now ?? new Date());
   const serverFlags = challenge.targetInfo.find((p) => p.id === AV.flags)?.value;
   const avFlags = Buffer.alloc(4);
-  avFlags.writeUInt32LE(((serverFlags?.length === 4 ? serverFlags.readUInt32LE(0) : 0) | 2) >>> 0, 0);
+  avFlags.writeUInt32LE(
+    ((serverFlags?.length === 4 ? serverFlags.readUInt32LE(0) : 0) | 2) >>> 0,
+    0,
+  );
   const host = input.host.replace(/^\[(.*)\]$/, '$1');
   const targetInfo = writeAvPairs([
     ...challenge.targetInfo.filter(
@@ -242,7 +263,14 @@ export function authenticateMessage(input: AuthenticateInput): Buffer {
   const lmResponse = serverTime
     ? Buffer.alloc(24)
     : lmv2Response(hash, challenge.serverChallenge, clientChallenge);
-  const payloads = [lmResponse, ntResponse, utf16(input.domain), utf16(input.user), Buffer.alloc(0), Buffer.alloc(0)];
+  const payloads = [
+    lmResponse,
+    ntResponse,
+    utf16(input.domain),
+    utf16(input.user),
+    Buffer.alloc(0),
+    Buffer.alloc(0),
+  ];
   const header = Buffer.alloc(88);
   SIGNATURE.copy(header, 0);
   header.writeUInt32LE(3, 8);

@@ -18,7 +18,11 @@ function mailbox(options: ConstructorParameters<typeof MemoryItemClient>[0] = {}
   client.folder('projets', 'Projets', 'inbox');
   client.folder('fake-archive', '#Archive', 'root');
   client.folder('a-root', 'Archive en ligne', null, { mailbox: 'archive' });
-  client.folder('a-inbox', 'Inbox', 'a-root', { mailbox: 'archive', wellKnown: 'archiveinbox', archiveTwinOf: 'inbox' });
+  client.folder('a-inbox', 'Inbox', 'a-root', {
+    mailbox: 'archive',
+    wellKnown: 'archiveinbox',
+    archiveTwinOf: 'inbox',
+  });
   client.folder('a-projets', 'projets', 'a-inbox', { mailbox: 'archive' });
   client.folder('a-autre', 'Autre', 'a-root', { mailbox: 'archive' });
   return { client, box: new ExchangeMailbox('acc', client) };
@@ -86,7 +90,9 @@ test('without archive or transfer ability a move across is refused with the move
   const { uids } = await box.fetchUidSnapshot('INBOX/Projets');
   const refusal = box.moveRefusal('INBOX/Projets', '#Archive 2/Autre');
   assert.match(refusal!, /^Impossible de déplacer ces messages entre la boîte et son archive/);
-  await assert.rejects(box.moveMessages('INBOX/Projets', uids, '#Archive 2/Autre'), { message: refusal });
+  await assert.rejects(box.moveMessages('INBOX/Projets', uids, '#Archive 2/Autre'), {
+    message: refusal,
+  });
 });
 
 test('a folder transfer stopped after its second batch reports 200 messages passed', async () => {
@@ -123,11 +129,17 @@ test('flag changes are checked in order before anything is sent', async () => {
     [{ tags: { $label1: true } }, /Les étiquettes ne sont pas portées/],
   ];
   for (const [changes, text] of cases)
-    await assert.rejects(box.setFlags('INBOX', uids, changes), (e: Error) => e instanceof ExchangeCapabilityError && text.test(e.message));
+    await assert.rejects(
+      box.setFlags('INBOX', uids, changes),
+      (e: Error) => e instanceof ExchangeCapabilityError && text.test(e.message),
+    );
   const withCategories = mailbox({ categories: true });
   withCategories.client.add('inbox');
   const snap = await withCategories.box.fetchUidSnapshot('INBOX');
-  await assert.rejects(withCategories.box.setFlags('INBOX', snap.uids, { tags: { dossier: true } }), /« dossier » n'a pas de catégorie/);
+  await assert.rejects(
+    withCategories.box.setFlags('INBOX', snap.uids, { tags: { dossier: true } }),
+    /« dossier » n'a pas de catégorie/,
+  );
   assert.deepEqual(client.calls, []);
 });
 
@@ -151,13 +163,52 @@ test('categories become tags, and a change of the custom tags marks their items 
 test('item keywords follow the flag, completion, last verb and focus encodings', () => {
   const base = { read: false, draft: false, categories: [] as string[] };
   const cases: [Parameters<typeof itemKeywords>[0], boolean, string[]][] = [
-    [{ ...base, read: true, flag: { status: 'flagged', due: '2026-05-02T00:00:00Z', start: '2026-05-01T00:00:00Z', reminder: '2026-05-02T08:00Z' } }, false,
-      ['\\Seen', '\\Flagged', '$OutlookFlagDue:2026-05-02', '$OutlookFlagStart:2026-05-01', '$OutlookFlagReminder:2026-05-02T08:00Z']],
-    [{ ...base, flag: { status: 'flagged', reminder: '2026-05-02T08:00Z' }, lastVerb: 'reply' }, true, ['\\Flagged']],
-    [{ ...base, flag: { status: 'complete', completed: '2026-05-03T10:00:00Z' }, lastVerb: 'forward' }, false,
-      ['$OutlookFlagComplete', '$OutlookFlagCompleted:2026-05-03', '$Forwarded']],
-    [{ ...base, draft: true, flag: { status: 'notFlagged' }, inferenceClassification: 'other', categories: ['to do'] }, false,
-      ['\\Draft', '$OutlookOther', '$label4']],
+    [
+      {
+        ...base,
+        read: true,
+        flag: {
+          status: 'flagged',
+          due: '2026-05-02T00:00:00Z',
+          start: '2026-05-01T00:00:00Z',
+          reminder: '2026-05-02T08:00Z',
+        },
+      },
+      false,
+      [
+        '\\Seen',
+        '\\Flagged',
+        '$OutlookFlagDue:2026-05-02',
+        '$OutlookFlagStart:2026-05-01',
+        '$OutlookFlagReminder:2026-05-02T08:00Z',
+      ],
+    ],
+    [
+      { ...base, flag: { status: 'flagged', reminder: '2026-05-02T08:00Z' }, lastVerb: 'reply' },
+      true,
+      ['\\Flagged'],
+    ],
+    [
+      {
+        ...base,
+        flag: { status: 'complete', completed: '2026-05-03T10:00:00Z' },
+        lastVerb: 'forward',
+      },
+      false,
+      ['$OutlookFlagComplete', '$OutlookFlagCompleted:2026-05-03', '$Forwarded'],
+    ],
+    [
+      {
+        ...base,
+        draft: true,
+        flag: { status: 'notFlagged' },
+        inferenceClassification: 'other',
+        categories: ['to do'],
+      },
+      false,
+      ['\\Draft', '$OutlookOther', '$label4'],
+    ],
   ];
-  for (const [state, partial, keywords] of cases) assert.deepEqual(itemKeywords(state, [], partial), keywords);
+  for (const [state, partial, keywords] of cases)
+    assert.deepEqual(itemKeywords(state, [], partial), keywords);
 });

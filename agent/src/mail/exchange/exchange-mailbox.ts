@@ -2,7 +2,13 @@
 // synthetic UIDs for items, keywords for flags and categories, and the online
 // archive as a namespace of its own.
 import { BUILT_IN_TAGS, tagKeyword, type CustomTag } from '@voldrane/contract/tag-keywords';
-import type { Envelope, FlagChanges, ImapCapabilities, MailboxInfo, UidSnapshot } from '../imap-transport.ts';
+import type {
+  Envelope,
+  FlagChanges,
+  ImapCapabilities,
+  MailboxInfo,
+  UidSnapshot,
+} from '../imap-transport.ts';
 import { followUpKeywords, keywordDate, keywordTime, CATEGORY_PRESET } from '../keywords.ts';
 import { readHeaders } from '../mime.ts';
 import {
@@ -93,12 +99,19 @@ const pathName = (name: string) => name.replaceAll('/', SLASH_IN_NAME);
 const serverName = (name: string) => name.replaceAll(SLASH_IN_NAME, '/');
 
 /** The tag keywords a list of categories gives: standard labels by English name, then custom tags. */
-export function categoryTags(categories: readonly string[], custom: readonly CustomTag[]): string[] {
+export function categoryTags(
+  categories: readonly string[],
+  custom: readonly CustomTag[],
+): string[] {
   const names = new Set(categories.map((c) => c.trim().toLowerCase()));
   const out = BUILT_IN_TAGS.filter((t) => names.has(t.name.toLowerCase())).map((t) => t.keyword);
   for (const tag of custom) {
     const name = tag.name.trim().toLowerCase();
-    if (names.has(name) && !BUILT_IN_TAGS.some((t) => t.name.toLowerCase() === name) && !out.includes(tag.keyword))
+    if (
+      names.has(name) &&
+      !BUILT_IN_TAGS.some((t) => t.name.toLowerCase() === name) &&
+      !out.includes(tag.keyword)
+    )
       out.push(tag.keyword);
   }
   return out;
@@ -218,7 +231,9 @@ export class ExchangeMailbox {
       else {
         const parent = f.parentId ? byId.get(f.parentId) : undefined;
         path =
-          parent && depth < 64 ? `${pathOf(parent, depth + 1)}${DELIMITER}${pathName(f.name)}` : pathName(f.name);
+          parent && depth < 64
+            ? `${pathOf(parent, depth + 1)}${DELIMITER}${pathName(f.name)}`
+            : pathName(f.name);
       }
       paths.set(f.id, path);
       return path;
@@ -260,14 +275,18 @@ export class ExchangeMailbox {
 
   async #folder(path: string): Promise<FolderEntry> {
     if (!this.#listed) await this.listMailboxes();
-    const entry = this.#folders.get(path) ?? (path.toUpperCase() === 'INBOX' ? this.#folders.get('INBOX') : undefined);
+    const entry =
+      this.#folders.get(path) ??
+      (path.toUpperCase() === 'INBOX' ? this.#folders.get('INBOX') : undefined);
     if (!entry) throw new ExchangeCapabilityError(`Dossier introuvable : "${path}".`);
     return entry;
   }
 
   #split(path: string): { parentPath: string | null; name: string } {
     const at = path.lastIndexOf(DELIMITER);
-    return at < 0 ? { parentPath: null, name: path } : { parentPath: path.slice(0, at), name: path.slice(at + 1) };
+    return at < 0
+      ? { parentPath: null, name: path }
+      : { parentPath: path.slice(0, at), name: path.slice(at + 1) };
   }
 
   #isArchiveRoot(path: string): boolean {
@@ -349,10 +368,16 @@ export class ExchangeMailbox {
         `Transfert de dossier refusé (special-folder) : "${fromPath}" est ou contient un dossier spécial d'Exchange : il ne passe pas entre la boîte et son archive en ligne.`,
       );
     const items = new Map<string, string[]>();
-    for (const f of subtree) items.set(f.id, (await this.client.fetchDeltaSnapshot(f.id, null)).itemIds);
+    for (const f of subtree)
+      items.set(f.id, (await this.client.fetchDeltaSnapshot(f.id, null)).itemIds);
     const all = [...items.values()].flat();
     const sizes = this.client.messageSizes ? await this.client.messageSizes(all) : null;
-    const progress: FolderTransferProgress = { fromPath, toPath: newPath, done: 0, total: all.length };
+    const progress: FolderTransferProgress = {
+      fromPath,
+      toPath: newPath,
+      done: 0,
+      total: all.length,
+    };
     if (sizes && sizes.size === all.length) {
       progress.bytesDone = 0;
       progress.bytesTotal = [...sizes.values()].reduce((a, b) => a + b, 0);
@@ -375,7 +400,8 @@ export class ExchangeMailbox {
       let targetId = existing?.id;
       if (!targetId) {
         const parentId =
-          (parentPath !== null ? created.get(parentPath) : undefined) ?? (await this.#parentId(parentPath));
+          (parentPath !== null ? created.get(parentPath) : undefined) ??
+          (await this.#parentId(parentPath));
         targetId = await this.client.createFolder(serverName(name), parentId);
       }
       created.set(target, targetId);
@@ -383,7 +409,12 @@ export class ExchangeMailbox {
       for (let at = 0; at < ids.length; at += FOLDER_TRANSFER_BATCH) {
         stop();
         const batch = ids.slice(at, at + FOLDER_TRANSFER_BATCH);
-        const done = await this.client.transferMessages(batch, targetId, undefined, sizes ?? undefined);
+        const done = await this.client.transferMessages(
+          batch,
+          targetId,
+          undefined,
+          sizes ?? undefined,
+        );
         const moved = [...done.transferred, ...done.gone];
         if (done.transferred.length) await this.client.deleteMessages(done.transferred);
         progress.done += moved.length;
@@ -393,7 +424,8 @@ export class ExchangeMailbox {
       }
     }
     let left = 0;
-    for (const f of subtree) left += (await this.client.fetchDeltaSnapshot(f.id, null)).itemIds.length;
+    for (const f of subtree)
+      left += (await this.client.fetchDeltaSnapshot(f.id, null)).itemIds.length;
     if (left > 0)
       throw new ExchangeCapabilityError(
         `"${fromPath}" est recopié vers "${newPath}", mais ${left} message(s) arrivé(s) pendant le transfert y restent : le dossier n'est pas supprimé. Recommencer les fera passer.`,
@@ -430,7 +462,10 @@ export class ExchangeMailbox {
         const uid = uidOf.get(m.id);
         if (uid === undefined) continue;
         snapshot.flags[uid] = itemKeywords(m, custom);
-        entry.tags.set(m.id, { categories: m.categories, tags: categoryTags(m.categories, custom) });
+        entry.tags.set(m.id, {
+          categories: m.categories,
+          tags: categoryTags(m.categories, custom),
+        });
         if (m.voting) voting[uid] = m.voting;
         if (m.votingReply) votingReply[uid] = m.votingReply;
         if (m.receivedAt) entry.receivedAt.set(m.id, m.receivedAt);
@@ -442,7 +477,10 @@ export class ExchangeMailbox {
     for (const [id, state] of Object.entries(delta.states)) {
       const uid = uidOf.get(id);
       if (uid === undefined || snapshot.flags[uid]) continue;
-      entry.tags.set(id, { categories: state.categories, tags: categoryTags(state.categories, custom) });
+      entry.tags.set(id, {
+        categories: state.categories,
+        tags: categoryTags(state.categories, custom),
+      });
       if (state.lastVerb) snapshot.flags[uid] = itemKeywords(state, custom);
       else {
         partial[uid] = itemKeywords(state, custom, true);
@@ -507,7 +545,10 @@ export class ExchangeMailbox {
       hasAttachments: m.hasAttachments,
       attachments: [],
       dispositionNotificationTo: receipt ? (/<([^>]+)>/.exec(receipt)?.[1] ?? receipt) : null,
-      priority: m.importance === 'high' || m.importance === 'low' ? m.importance : priorityFromHeaders(headers),
+      priority:
+        m.importance === 'high' || m.importance === 'low'
+          ? m.importance
+          : priorityFromHeaders(headers),
       headerSignals: headerSignals(headers),
       expiry: expiryFromHeaders(headers),
       flagRequest: flagRequestFromHeaders(headers),
@@ -519,7 +560,10 @@ export class ExchangeMailbox {
 
   async #itemIds(path: string, uids: number[]): Promise<{ entry: FolderEntry; ids: string[] }> {
     const entry = await this.#folder(path);
-    return { entry, ids: uids.map((uid) => entry.itemOf.get(uid)).filter((id): id is string => !!id) };
+    return {
+      entry,
+      ids: uids.map((uid) => entry.itemOf.get(uid)).filter((id): id is string => !!id),
+    };
   }
 
   async fetchBody(path: string, uid: number): Promise<Buffer> {
@@ -536,7 +580,8 @@ export class ExchangeMailbox {
     if (this.#inArchive(fromPath) === this.#inArchive(toPath)) return null;
     const from = this.#folders.get(fromPath);
     const to = this.#folders.get(toPath);
-    if (from && to && this.client.archiveMessages && !copy && this.#archiveTwins(from, to)) return null;
+    if (from && to && this.client.archiveMessages && !copy && this.#archiveTwins(from, to))
+      return null;
     if (this.client.transferMessages) return null;
     return `Impossible de ${copy ? 'copier' : 'déplacer'} ces messages entre la boîte et son archive en ligne : Exchange ne le permet pas d'un dossier à l'autre.`;
   }
@@ -570,7 +615,11 @@ export class ExchangeMailbox {
         await this.#transfer(ids, target.id, 'move');
       } else throw new ExchangeCapabilityError(this.moveRefusal(path, destination)!);
     } else {
-      if (entry.wellKnown === 'junkemail' && target.wellKnown === 'inbox' && this.client.unblockSenders)
+      if (
+        entry.wellKnown === 'junkemail' &&
+        target.wellKnown === 'inbox' &&
+        this.client.unblockSenders
+      )
         await this.client.unblockSenders(ids);
       await this.client.moveMessages(ids, target.id);
     }
@@ -581,8 +630,10 @@ export class ExchangeMailbox {
     const { ids } = await this.#itemIds(path, uids);
     const target = await this.#folder(destination);
     if (!ids.length) return;
-    if (this.#inArchive(path) === this.#inArchive(destination)) return this.client.copyMessages(ids, target.id);
-    if (!this.client.transferMessages) throw new ExchangeCapabilityError(this.moveRefusal(path, destination, true)!);
+    if (this.#inArchive(path) === this.#inArchive(destination))
+      return this.client.copyMessages(ids, target.id);
+    if (!this.client.transferMessages)
+      throw new ExchangeCapabilityError(this.moveRefusal(path, destination, true)!);
     await this.#transfer(ids, target.id, 'copy');
   }
 
@@ -626,23 +677,43 @@ export class ExchangeMailbox {
     };
     const complete = changes.flagComplete === true;
     if (complete && changes.flagged !== undefined)
-      refuse("« Marquer comme terminé » ne se combine pas avec un drapeau posé ou retiré : Exchange n'a qu'un état d'indicateur.");
+      refuse(
+        "« Marquer comme terminé » ne se combine pas avec un drapeau posé ou retiré : Exchange n'a qu'un état d'indicateur.",
+      );
     const due = changes.flagDue === undefined ? undefined : keywordDate(String(changes.flagDue));
     if (changes.flagDue !== undefined && (!due || changes.flagged === false || complete))
-      refuse("L'échéance du suivi doit être un jour AAAA-MM-JJ, posé sur un message marqué (ni drapeau retiré, ni « Terminé »).");
-    const start = changes.flagStart === undefined ? undefined : keywordDate(String(changes.flagStart));
+      refuse(
+        "L'échéance du suivi doit être un jour AAAA-MM-JJ, posé sur un message marqué (ni drapeau retiré, ni « Terminé »).",
+      );
+    const start =
+      changes.flagStart === undefined ? undefined : keywordDate(String(changes.flagStart));
     if (changes.flagStart !== undefined && (!start || !due || start > due))
-      refuse('Le début du suivi doit être un jour AAAA-MM-JJ, posé avec une échéance et pas après elle.');
+      refuse(
+        'Le début du suivi doit être un jour AAAA-MM-JJ, posé avec une échéance et pas après elle.',
+      );
     const reminder =
-      changes.flagReminder === undefined || changes.flagReminder === null ? changes.flagReminder : keywordTime(changes.flagReminder);
-    if (changes.flagReminder !== undefined && (reminder === null && changes.flagReminder !== null || (changes.flagReminder !== null && !due)))
-      refuse('Le rappel du suivi doit être un instant lisible (ou retiré), posé avec une échéance.');
-    if (changes.flagReminderSnooze && !reminder) refuse('Un rappel répété doit porter l\'instant où il ressonne.');
+      changes.flagReminder === undefined || changes.flagReminder === null
+        ? changes.flagReminder
+        : keywordTime(changes.flagReminder);
+    if (
+      changes.flagReminder !== undefined &&
+      ((reminder === null && changes.flagReminder !== null) ||
+        (changes.flagReminder !== null && !due))
+    )
+      refuse(
+        'Le rappel du suivi doit être un instant lisible (ou retiré), posé avec une échéance.',
+      );
+    if (changes.flagReminderSnooze && !reminder)
+      refuse("Un rappel répété doit porter l'instant où il ressonne.");
     if (changes.inboxFocus !== undefined && !this.client.setInboxFocus)
-      refuse('« Prioritaire » / « Autres » n\'est pas modifiable par cette connexion Exchange : seul Exchange Online (Microsoft Graph) expose ce classement.');
+      refuse(
+        "« Prioritaire » / « Autres » n'est pas modifiable par cette connexion Exchange : seul Exchange Online (Microsoft Graph) expose ce classement.",
+      );
     const tagChanges = Object.entries(changes.tags ?? {}).filter(([, v]) => typeof v === 'boolean');
     if (tagChanges.length && !this.client.updateCategories)
-      refuse('Les étiquettes ne sont pas portées par cette connexion Exchange : elle ne sait pas écrire les catégories Outlook.');
+      refuse(
+        'Les étiquettes ne sont pas portées par cette connexion Exchange : elle ne sait pas écrire les catégories Outlook.',
+      );
     const custom = this.#tags();
     const add: string[] = [];
     const remove: string[] = [];
@@ -650,9 +721,13 @@ export class ExchangeMailbox {
     for (const [keyword, value] of tagChanges) {
       const valid = tagKeyword(keyword);
       const tag = valid
-        ? (BUILT_IN_TAGS.find((t) => t.keyword === valid) ?? custom.find((t) => t.keyword.toLowerCase() === valid.toLowerCase()))
+        ? (BUILT_IN_TAGS.find((t) => t.keyword === valid) ??
+          custom.find((t) => t.keyword.toLowerCase() === valid.toLowerCase()))
         : undefined;
-      if (!tag) refuse(`L'étiquette « ${keyword} » n'a pas de catégorie Outlook correspondante : elle n'est plus dans le catalogue des étiquettes.`);
+      if (!tag)
+        refuse(
+          `L'étiquette « ${keyword} » n'a pas de catégorie Outlook correspondante : elle n'est plus dans le catalogue des étiquettes.`,
+        );
       (value ? add : remove).push(tag!.name);
       if (value) colors[tag!.name] = CATEGORY_PRESET[tag!.color];
     }
@@ -700,7 +775,9 @@ export class ExchangeMailbox {
     let id: string;
     if (options.draft) {
       if (!this.client.createDraftFromMime)
-        throw new ExchangeCapabilityError('Cette connexion Exchange ne sait pas déposer de message.');
+        throw new ExchangeCapabilityError(
+          'Cette connexion Exchange ne sait pas déposer de message.',
+        );
       id = await this.client.createDraftFromMime(entry.id, raw);
     } else {
       if (!this.client.createMessageFromMime)
@@ -722,7 +799,9 @@ export class ExchangeMailbox {
       const custom = this.#tags();
       const names = (options.tags ?? [])
         .map((k) => tagKeyword(k))
-        .map((k) => BUILT_IN_TAGS.find((t) => t.keyword === k) ?? custom.find((t) => t.keyword === k))
+        .map(
+          (k) => BUILT_IN_TAGS.find((t) => t.keyword === k) ?? custom.find((t) => t.keyword === k),
+        )
         .filter((t): t is CustomTag => !!t);
       if (names.length && this.client.updateCategories)
         await this.client.updateCategories([id], {
@@ -754,7 +833,11 @@ export class ExchangeMailbox {
     return count;
   }
 
-  async respondToMeeting(path: string, uid: number, response: MeetingResponse): Promise<MeetingAnswer> {
+  async respondToMeeting(
+    path: string,
+    uid: number,
+    response: MeetingResponse,
+  ): Promise<MeetingAnswer> {
     if (!this.client.respondToMeeting) return 'not-handled';
     const entry = await this.#folder(path);
     const id = entry.itemOf.get(uid);

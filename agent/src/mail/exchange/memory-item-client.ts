@@ -55,7 +55,9 @@ export class MemoryItemClient implements ExchangeItemClient {
         for (const id of ids) {
           const item = this.items.get(id)!;
           item.categories = [
-            ...item.categories.filter((c) => !change.remove.some((r) => r.toLowerCase() === c.toLowerCase())),
+            ...item.categories.filter(
+              (c) => !change.remove.some((r) => r.toLowerCase() === c.toLowerCase()),
+            ),
             ...change.add,
           ];
         }
@@ -77,7 +79,14 @@ export class MemoryItemClient implements ExchangeItemClient {
   async createFolder(name: string, parentId: string | null) {
     const id = `folder-${this.#next++}`;
     this.calls.push(`create ${name} under ${parentId}`);
-    this.folder(id, name, parentId, this.folders.find((f) => f.id === parentId)?.mailbox === 'archive' ? { mailbox: 'archive' } : {});
+    this.folder(
+      id,
+      name,
+      parentId,
+      this.folders.find((f) => f.id === parentId)?.mailbox === 'archive'
+        ? { mailbox: 'archive' }
+        : {},
+    );
     return id;
   }
   async moveFolder(id: string, parentId: string) {
@@ -94,7 +103,14 @@ export class MemoryItemClient implements ExchangeItemClient {
   }
   async fetchDeltaSnapshot(folderId: string): Promise<DeltaSnapshot> {
     const ids = [...this.items.values()].filter((i) => i.folderId === folderId).map((i) => i.id);
-    return { itemIds: ids, removedItemIds: [], complete: true, receivedAt: {}, states: {}, deltaLink: 'x' };
+    return {
+      itemIds: ids,
+      removedItemIds: [],
+      complete: true,
+      receivedAt: {},
+      states: {},
+      deltaLink: 'x',
+    };
   }
   async fetchMessages(ids: string[]): Promise<ItemMessage[]> {
     return ids

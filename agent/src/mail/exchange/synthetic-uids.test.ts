@@ -21,5 +21,9 @@ test('ids without collision keep their hash and UIDVALIDITY 1; a collision moves
   assert.notEqual(both.uidOf.get(b), both.uidOf.get(a));
   assert.equal(both.uidOf.get(b), reducedHash(a) + 1);
   assert.notEqual(both.uidValidity, 1);
-  assert.equal(syntheticUids([a, 'other']).uidValidity, 1, 'the collision gone, UIDVALIDITY returns');
+  assert.equal(
+    syntheticUids([a, 'other']).uidValidity,
+    1,
+    'the collision gone, UIDVALIDITY returns',
+  );
 });

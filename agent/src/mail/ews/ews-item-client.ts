@@ -1,0 +1,873 @@
+// The Exchange Web Services item client the Exchange mailbox adapter drives.
+import {
+  childrenNamed,
+  descendants,
+  firstDescendant,
+  parseXml,
+  textOf,
+  type XmlElement,
+} from '../../dav/xml.ts';
+import { readVerbStream, writeVerbStream } from '../voting.ts';
+import type {
+  DeltaSnapshot,
+  ExchangeItemClient,
+  ItemFlag,
+  ItemFlagChange,
+  ItemFolder,
+  ItemMessage,
+  ItemState,
+  MeetingAnswer,
+  MeetingResponse,
+  TransferProgress,
+} from '../exchange/item-client.ts';
+import { ExchangeTransferInterruptedError } from '../exchange/item-client.ts';
+import { EwsApiError } from './ews-errors.ts';
+import {
+  checkedMessages,
+  escapeXmlText as esc,
+  type EwsSoapClient,
+  type ResponseMessage,
+} from './ews-soap.ts';
+
+const PREFIX = '[EwsExchangeMailboxClient]';
+const SYNC_MAX = 512;
+const FOLDER_PAGE = 500;
+const SIZE_BATCH = 50;
+const MAX_CONFLICT_ROUNDS = 3;
+
+const VOTING_VERBS =
+  '<t:ExtendedFieldURI DistinguishedPropertySetId="Common" PropertyId="34080" PropertyType="Binary"/>';
+const VOTING_ANSWER =
+  '<t:ExtendedFieldURI DistinguishedPropertySetId="Common" PropertyId="34084" PropertyType="String"/>';
+const LAST_VERB = '<t:ExtendedFieldURI PropertyTag="0x1081" PropertyType="Integer"/>';
+const VERB_ICON = '<t:ExtendedFieldURI PropertyTag="0x1080" PropertyType="Integer"/>';
+const VERB_TIME = '<t:ExtendedFieldURI PropertyTag="0x1082" PropertyType="SystemTime"/>';
+const NEXT_REMINDER =
+  '<t:ExtendedFieldURI DistinguishedPropertySetId="Common" PropertyId="34144" PropertyType="SystemTime"/>';
+const MESSAGE_FLAGS = '<t:ExtendedFieldURI PropertyTag="0x0E07" PropertyType="Integer"/>';
+const DELIVERY_TIME = '<t:ExtendedFieldURI PropertyTag="0x0E06" PropertyType="SystemTime"/>';
+
+const field = (uri: string) => `<t:FieldURI FieldURI="${uri}"/>`;
+
+const LIGHT_PROPERTIES = [
+  field('item:DateTimeReceived'),
+  field('message:IsRead'),
+  field('item:IsDraft'),
+  field('item:Flag'),
+  field('item:ReminderIsSet'),
+  field('item:ReminderDueBy'),
+  field('item:Categories'),
+  LAST_VERB,
+  NEXT_REMINDER,
+].join('');
+
+const FULL_PROPERTIES = [
+  VOTING_VERBS,
+  VOTING_ANSWER,
+  field('item:Subject'),
+  field('item:DateTimeSent'),
+  field('item:DateTimeReceived'),
+  field('item:IsDraft'),
+  field('item:HasAttachments'),
+  field('item:Importance'),
+  field('item:InternetMessageHeaders'),
+  field('item:InReplyTo'),
+  field('item:Flag'),
+  field('item:ReminderIsSet'),
+  field('item:ReminderDueBy'),
+  field('item:Preview'),
+  field('item:Size'),
+  field('item:Categories'),
+  field('message:Sender'),
+  field('message:From'),
+  field('message:ToRecipients'),
+  field('message:CcRecipients'),
+  field('message:BccRecipients'),
+  field('message:IsRead'),
+  field('message:InternetMessageId'),
+  field('message:References'),
+  LAST_VERB,
+  NEXT_REMINDER,
+].join('');
+
+const DISTINGUISHED = ['inbox', 'drafts', 'sentitems', 'deleteditems', 'junkemail'];
+const ARCHIVE_ABSENT = new Set([
+  'ErrorFolderNotFound',
+  'ErrorArchiveMailboxNotEnabled',
+  'ErrorArchiveFolderPathCreation',
+  'ErrorMailboxMoveInProgress',
+  'ErrorAccessDenied',
+  'ErrorCannotOpenFileAttachment',
+]);
+
+export interface EwsItemClientOptions {
+  soap: EwsSoapClient;
+  /** A shared mailbox addressed in every distinguished folder id. */
+  sharedMailbox?: string;
+}
+
+function extended(element: XmlElement, tag: string): string | null {
+  for (const p of childrenNamed(element, 'ExtendedProperty')) {
+    const uri = firstDescendant(p, 'ExtendedFieldURI');
+    if (!uri) continue;
+    const a = uri.attributes;
+    const id = a.PropertyTag ? Number(a.PropertyTag) : a.PropertyId ? Number(a.PropertyId) : NaN;
+    if (id === Number(tag)) return textOf(firstDescendant(p, 'Value'));
+  }
+  return null;
+}
+
+const child = (e: XmlElement, name: string) => childrenNamed(e, name)[0] ?? null;
+const childText = (e: XmlElement, name: string) => textOf(child(e, name));
+
+function mailboxText(e: XmlElement | null): string {
+  if (!e) return '';
+  const name = textOf(firstDescendant(e, 'Name'));
+  const address = textOf(firstDescendant(e, 'EmailAddress'));
+  return name && address && name !== address ? `${name} <${address}>` : address || name;
+}
+
+const minute = (iso: string) => `${new Date(iso).toISOString().slice(0, 16)}Z`;
+
+/** The light state of an item element, when its read, draft and flag are all given. */
+export function itemState(e: XmlElement): ItemState | null {
+  const read = childText(e, 'IsRead');
+  const draft = childText(e, 'IsDraft');
+  const flagElement = child(e, 'Flag');
+  const status = flagElement ? childText(flagElement, 'FlagStatus') : '';
+  if (!/^(true|false)$/.test(read) || !/^(true|false)$/.test(draft) || !status) return null;
+  const flag: ItemFlag = {
+    status: status === 'Flagged' ? 'flagged' : status === 'Complete' ? 'complete' : 'notFlagged',
+  };
+  if (flag.status === 'flagged') {
+    const due = childText(flagElement!, 'DueDate');
+    const start = childText(flagElement!, 'StartDate');
+    if (due) {
+      flag.due = due.slice(0, 10);
+      if (start) flag.start = start.slice(0, 10);
+    }
+  }
+  if (flag.status === 'complete') {
+    const done = childText(flagElement!, 'CompleteDate');
+    if (done) flag.completed = done.slice(0, 10);
+  }
+  const reminderSet = childText(e, 'ReminderIsSet') === 'true';
+  const dueBy = childText(e, 'ReminderDueBy');
+  const next = extended(e, '0x8560');
+  if (flag.status === 'flagged' && reminderSet && (dueBy || next)) {
+    const times = [dueBy, next].filter((t): t is string => !!t && !Number.isNaN(Date.parse(t)));
+    if (times.length) {
+      const later = times.reduce((a, b) => (Date.parse(a) >= Date.parse(b) ? a : b));
+      flag.reminder = minute(later);
+      if (dueBy && Date.parse(dueBy) < Date.parse(later)) flag.originalReminder = minute(dueBy);
+    }
+  }
+  const verb = Number(extended(e, '0x1081'));
+  const state: ItemState = {
+    read: read === 'true',
+    draft: draft === 'true',
+    flag,
+    categories: descendants(
+      child(e, 'Categories') ?? { name: '', attributes: {}, children: [], text: '' },
+      'String',
+    ).map(textOf),
+    reminderRead: flag.reminder !== undefined || !reminderSet,
+  };
+  if (verb === 102 || verb === 103) state.lastVerb = 'reply';
+  if (verb === 104) state.lastVerb = 'forward';
+  return state;
+}
+
+function itemElement(m: ResponseMessage): XmlElement | null {
+  const items = firstDescendant(m.element, 'Items');
+  return items?.children[0] ?? null;
+}
+
+export class EwsItemClient implements ExchangeItemClient {
+  readonly #soap: EwsSoapClient;
+  readonly #shared: string | undefined;
+
+  constructor(options: EwsItemClientOptions) {
+    this.#soap = options.soap;
+    this.#shared = options.sharedMailbox;
+    // Archiving, unblocking and transfers between the mailbox and its archive
+    // came with later server versions.
+    const version = this.#soap.serverVersion;
+    if (!version.startsWith('Exchange2007') && !version.startsWith('Exchange2010')) {
+      this.archiveMessages = (ids, source) => this.#archive(ids, source);
+      this.unblockSenders = (ids) => this.#unblock(ids);
+    }
+    if (!version.startsWith('Exchange2007') && version !== 'Exchange2010') {
+      this.messageSizes = (ids) => this.#sizes(ids);
+    }
+  }
+
+  #distinguished(id: string): string {
+    const mailbox = this.#shared
+      ? `<t:Mailbox><t:EmailAddress>${esc(this.#shared)}</t:EmailAddress></t:Mailbox>`
+      : '';
+    return mailbox
+      ? `<t:DistinguishedFolderId Id="${id}">${mailbox}</t:DistinguishedFolderId>`
+      : `<t:DistinguishedFolderId Id="${id}"/>`;
+  }
+
+  #folderId(id: string): string {
+    return `<t:FolderId Id="${esc(id)}"/>`;
+  }
+
+  #itemIds(ids: string[]): string {
+    return ids.map((id) => `<t:ItemId Id="${esc(id)}"/>`).join('');
+  }
+
+  async #call(
+    operation: string,
+    body: string,
+    tolerate: string[] = [],
+  ): Promise<(ResponseMessage | null)[]> {
+    return checkedMessages(await this.#soap.call(operation, body), tolerate);
+  }
+
+  // Folders
+
+  async #distinguishedId(name: string, tolerate: string[]): Promise<string | null> {
+    try {
+      const [m] = await this.#call(
+        'GetFolder',
+        `<m:GetFolder><m:FolderShape><t:BaseShape>IdOnly</t:BaseShape></m:FolderShape><m:FolderIds>${this.#distinguished(name)}</m:FolderIds></m:GetFolder>`,
+        tolerate,
+      );
+      return m ? (firstDescendant(m.element, 'FolderId')?.attributes.Id ?? null) : null;
+    } catch (error) {
+      if (error instanceof EwsApiError && error.code && tolerate.includes(error.code)) return null;
+      throw error;
+    }
+  }
+
+  async #findFolders(
+    root: string,
+  ): Promise<{ id: string; name: string; parentId: string | null }[]> {
+    const out: { id: string; name: string; parentId: string | null }[] = [];
+    for (let offset = 0; ;) {
+      const [m] = await this.#call(
+        'FindFolder',
+        `<m:FindFolder Traversal="Deep"><m:FolderShape><t:BaseShape>IdOnly</t:BaseShape><t:AdditionalProperties>${field('folder:DisplayName')}${field('folder:ParentFolderId')}</t:AdditionalProperties></m:FolderShape><m:IndexedPageFolderView MaxEntriesReturned="${FOLDER_PAGE}" Offset="${offset}" BasePoint="Beginning"/><m:ParentFolderIds>${root}</m:ParentFolderIds></m:FindFolder>`,
+      );
+      const rootFolder = firstDescendant(m!.element, 'RootFolder');
+      const folders = descendants(rootFolder ?? m!.element, 'Folder');
+      for (const f of folders)
+        out.push({
+          id: firstDescendant(f, 'FolderId')?.attributes.Id ?? '',
+          name: childText(f, 'DisplayName'),
+          parentId: firstDescendant(f, 'ParentFolderId')?.attributes.Id ?? null,
+        });
+      const next = Number(rootFolder?.attributes.IndexedPagingOffset);
+      if (!folders.length || rootFolder?.attributes.IncludesLastItemInRange !== 'false') return out;
+      offset = Number.isFinite(next) && next > offset ? next : offset + FOLDER_PAGE;
+    }
+  }
+
+  async listFolders(): Promise<ItemFolder[]> {
+    const tolerated = ['ErrorFolderNotFound', 'ErrorAccessDenied', 'ErrorItemNotFound'];
+    const [wellKnown, archiveRoot] = await Promise.all([
+      Promise.all(
+        DISTINGUISHED.map(
+          async (name) => [name, await this.#distinguishedId(name, tolerated)] as const,
+        ),
+      ),
+      this.#distinguishedId('archivemsgfolderroot', [...ARCHIVE_ABSENT]),
+    ]);
+    const names = new Map<string, string>();
+    for (const [name, id] of wellKnown) if (id) names.set(id, name);
+    const folders: ItemFolder[] = (
+      await this.#findFolders(this.#distinguished('msgfolderroot'))
+    ).map((f) => ({
+      ...f,
+      ...(names.has(f.id) ? { wellKnown: names.get(f.id)! } : {}),
+    }));
+    if (archiveRoot) {
+      const version = this.#soap.serverVersion;
+      const twins = new Map<string, string>();
+      if (!version.startsWith('Exchange2007') && !version.startsWith('Exchange2010'))
+        for (const [twin, of] of [
+          ['archiveinbox', 'inbox'],
+          ['archivedeleteditems', 'deleteditems'],
+        ] as const) {
+          const id = await this.#distinguishedId(twin, [
+            'ErrorSchemaValidation',
+            'ErrorFolderNotFound',
+            'ErrorInvalidRequest',
+          ]);
+          if (id) twins.set(id, of);
+        }
+      folders.push({ id: archiveRoot, name: '', parentId: null, mailbox: 'archive' });
+      for (const f of await this.#findFolders(this.#folderId(archiveRoot)))
+        folders.push({
+          ...f,
+          mailbox: 'archive',
+          ...(twins.has(f.id)
+            ? { wellKnown: `archive${twins.get(f.id)}`, archiveTwinOf: twins.get(f.id)! }
+            : {}),
+        });
+    }
+    return folders;
+  }
+
+  async createFolder(name: string, parentId: string | null): Promise<string> {
+    const parent = parentId ? this.#folderId(parentId) : this.#distinguished('msgfolderroot');
+    const [m] = await this.#call(
+      'CreateFolder',
+      `<m:CreateFolder><m:ParentFolderId>${parent}</m:ParentFolderId><m:Folders><t:Folder><t:DisplayName>${esc(name)}</t:DisplayName></t:Folder></m:Folders></m:CreateFolder>`,
+    );
+    const id = firstDescendant(m!.element, 'FolderId')?.attributes.Id;
+    if (!id) throw new Error(`${PREFIX} CreateFolder n'a rendu aucun identifiant pour "${name}".`);
+    return id;
+  }
+
+  async renameFolder(id: string, name: string): Promise<void> {
+    await this.#call(
+      'UpdateFolder',
+      `<m:UpdateFolder><m:FolderChanges><t:FolderChange>${this.#folderId(id)}<t:Updates><t:SetFolderField>${field('folder:DisplayName')}<t:Folder><t:DisplayName>${esc(name)}</t:DisplayName></t:Folder></t:SetFolderField></t:Updates></t:FolderChange></m:FolderChanges></m:UpdateFolder>`,
+    );
+  }
+
+  async moveFolder(id: string, parentId: string): Promise<void> {
+    const to =
+      parentId === 'msgfolderroot'
+        ? this.#distinguished('msgfolderroot')
+        : this.#folderId(parentId);
+    await this.#call(
+      'MoveFolder',
+      `<m:MoveFolder><m:ToFolderId>${to}</m:ToFolderId><m:FolderIds>${this.#folderId(id)}</m:FolderIds></m:MoveFolder>`,
+    );
+  }
+
+  async deleteFolder(id: string): Promise<void> {
+    await this.#call(
+      'DeleteFolder',
+      `<m:DeleteFolder DeleteType="MoveToDeletedItems"><m:FolderIds>${this.#folderId(id)}</m:FolderIds></m:DeleteFolder>`,
+    );
+  }
+
+  // Synchronisation
+
+  async fetchDeltaSnapshot(folderId: string, deltaLink: string | null): Promise<DeltaSnapshot> {
+    try {
+      return await this.#delta(folderId, deltaLink);
+    } catch (error) {
+      if (deltaLink && error instanceof EwsApiError && error.code === 'ErrorInvalidSyncStateData')
+        return this.#delta(folderId, null);
+      throw error;
+    }
+  }
+
+  async #delta(folderId: string, deltaLink: string | null): Promise<DeltaSnapshot> {
+    const snapshot: DeltaSnapshot = {
+      itemIds: [],
+      removedItemIds: [],
+      complete: deltaLink === null,
+      receivedAt: {},
+      states: {},
+      deltaLink: deltaLink ?? '',
+    };
+    const changed = new Set<string>();
+    const removed = new Set<string>();
+    let state = deltaLink;
+    for (;;) {
+      const [m] = await this.#call(
+        'SyncFolderItems',
+        `<m:SyncFolderItems><m:ItemShape><t:BaseShape>IdOnly</t:BaseShape><t:AdditionalProperties>${LIGHT_PROPERTIES}</t:AdditionalProperties></m:ItemShape><m:SyncFolderId>${this.#folderId(folderId)}</m:SyncFolderId>${state ? `<m:SyncState>${esc(state)}</m:SyncState>` : ''}<m:MaxChangesReturned>${SYNC_MAX}</m:MaxChangesReturned></m:SyncFolderItems>`,
+      );
+      if (!m)
+        throw new Error(
+          `${PREFIX} SyncFolderItems sans réponse exploitable pour le dossier "${folderId}".`,
+        );
+      const next = textOf(firstDescendant(m.element, 'SyncState'));
+      if (!next)
+        throw new Error(
+          `${PREFIX} Réponse SyncFolderItems sans "SyncState" pour le dossier "${folderId}".`,
+        );
+      for (const change of firstDescendant(m.element, 'Changes')?.children ?? []) {
+        const id = firstDescendant(change, 'ItemId')?.attributes.Id;
+        if (!id) continue;
+        if (change.name === 'Delete') {
+          changed.delete(id);
+          removed.add(id);
+          continue;
+        }
+        removed.delete(id);
+        changed.add(id);
+        const item = change.children.find((c) => c.name !== 'ItemId') ?? null;
+        if (!item) continue;
+        const received = childText(item, 'DateTimeReceived');
+        if (received) snapshot.receivedAt[id] = received;
+        const light = itemState(item);
+        if (light) snapshot.states[id] = light;
+      }
+      const more = textOf(firstDescendant(m.element, 'IncludesLastItemInRange')) === 'false';
+      if (!more) {
+        snapshot.deltaLink = next;
+        break;
+      }
+      if (next === state)
+        throw new Error(
+          `${PREFIX} SyncFolderItems annonce une suite mais le "SyncState" n'avance plus pour le dossier "${folderId}".`,
+        );
+      state = next;
+    }
+    snapshot.itemIds = [...changed];
+    snapshot.removedItemIds = [...removed];
+    return snapshot;
+  }
+
+  // Messages
+
+  async #getItems(ids: string[], properties: string, extra = ''): Promise<(XmlElement | null)[]> {
+    if (!ids.length) return [];
+    const messages = await this.#call(
+      'GetItem',
+      `<m:GetItem><m:ItemShape><t:BaseShape>IdOnly</t:BaseShape>${extra}<t:AdditionalProperties>${properties}</t:AdditionalProperties></m:ItemShape><m:ItemIds>${this.#itemIds(ids)}</m:ItemIds></m:GetItem>`,
+      ['ErrorItemNotFound'],
+    );
+    if (messages.length !== ids.length)
+      throw new Error(
+        `${PREFIX} GetItem a rendu ${messages.length} réponses pour ${ids.length} messages.`,
+      );
+    return messages.map((m) => (m ? itemElement(m) : null));
+  }
+
+  async fetchMessages(itemIds: string[]): Promise<ItemMessage[]> {
+    const out: ItemMessage[] = [];
+    for (const e of await this.#getItems(itemIds, FULL_PROPERTIES)) {
+      if (!e) continue;
+      const state = itemState(e) ?? {
+        read: false,
+        draft: false,
+        flag: { status: 'notFlagged' as const },
+        categories: [],
+      };
+      const headers = descendants(child(e, 'InternetMessageHeaders') ?? e, 'InternetMessageHeader')
+        .filter(() => child(e, 'InternetMessageHeaders'))
+        .map((h) => `${h.attributes.HeaderName}: ${textOf(h)}`)
+        .join('\r\n');
+      const importance = childText(e, 'Importance').toLowerCase();
+      const verbs = extended(e, '34080');
+      const voting = verbs ? readVerbStream(Buffer.from(verbs, 'base64')) : null;
+      const answer = extended(e, '34084');
+      const size = Number(childText(e, 'Size'));
+      out.push({
+        ...state,
+        id: firstDescendant(e, 'ItemId')?.attributes.Id ?? '',
+        subject: childText(e, 'Subject'),
+        from: mailboxText(child(e, 'From') ?? child(e, 'Sender')),
+        to: childrenNamed(child(e, 'ToRecipients') ?? e, 'Mailbox').map(mailboxText),
+        cc: childrenNamed(child(e, 'CcRecipients') ?? e, 'Mailbox').map(mailboxText),
+        bcc: childrenNamed(child(e, 'BccRecipients') ?? e, 'Mailbox').map(mailboxText),
+        sentAt: childText(e, 'DateTimeSent') || null,
+        receivedAt: childText(e, 'DateTimeReceived') || null,
+        size: Number.isFinite(size) && childText(e, 'Size') ? size : null,
+        hasAttachments: childText(e, 'HasAttachments') === 'true',
+        preview: childText(e, 'Preview') || null,
+        importance:
+          importance === 'high' || importance === 'low' || importance === 'normal'
+            ? importance
+            : null,
+        headers: headers || null,
+        messageId: childText(e, 'InternetMessageId') || null,
+        inReplyTo: childText(e, 'InReplyTo') || null,
+        references: childText(e, 'References').match(/<[^<>\s]+>/g) ?? [],
+        voting,
+        votingReply: answer || null,
+      });
+    }
+    return out;
+  }
+
+  /** The MIME source as bytes: 8-bit mail stays as it came. */
+  async fetchMimeBody(itemId: string): Promise<Buffer> {
+    const [e] = await this.#getItems(
+      [itemId],
+      '',
+      '<t:IncludeMimeContent>true</t:IncludeMimeContent>',
+    );
+    const mime = e ? firstDescendant(e, 'MimeContent') : null;
+    if (!mime)
+      throw new Error(
+        `${PREFIX} GetItem n'a rendu aucun "MimeContent" pour le message "${itemId}".`,
+      );
+    return Buffer.from(textOf(mime), 'base64');
+  }
+
+  async moveMessages(itemIds: string[], folderId: string): Promise<void> {
+    await this.#call(
+      'MoveItem',
+      `<m:MoveItem><m:ToFolderId>${this.#folderId(folderId)}</m:ToFolderId><m:ItemIds>${this.#itemIds(itemIds)}</m:ItemIds></m:MoveItem>`,
+      ['ErrorItemNotFound'],
+    );
+  }
+
+  async copyMessages(itemIds: string[], folderId: string): Promise<void> {
+    const messages = await this.#call(
+      'CopyItem',
+      `<m:CopyItem><m:ToFolderId>${this.#folderId(folderId)}</m:ToFolderId><m:ItemIds>${this.#itemIds(itemIds)}</m:ItemIds></m:CopyItem>`,
+      ['ErrorItemNotFound'],
+    );
+    const failed = messages.filter((m) => m === null).length;
+    if (failed && failed < itemIds.length) {
+      const done: TransferProgress = {
+        transferred: itemIds.filter((_, i) => messages[i] !== null),
+        gone: [],
+      };
+      throw new ExchangeTransferInterruptedError(done, new Error(`${failed} copie(s) refusée(s).`));
+    }
+  }
+
+  async deleteMessages(itemIds: string[]): Promise<void> {
+    await this.#call(
+      'DeleteItem',
+      `<m:DeleteItem DeleteType="SoftDelete" SuppressReadReceipts="true"><m:ItemIds>${this.#itemIds(itemIds)}</m:ItemIds></m:DeleteItem>`,
+      ['ErrorItemNotFound'],
+    );
+  }
+
+  async #unblock(itemIds: string[]): Promise<void> {
+    await this.#call(
+      'MarkAsJunk',
+      `<m:MarkAsJunk IsJunk="false" MoveItem="false"><m:ItemIds>${this.#itemIds(itemIds)}</m:ItemIds></m:MarkAsJunk>`,
+      ['ErrorItemNotFound'],
+    );
+  }
+
+  async #archive(itemIds: string[], sourceFolderId: string): Promise<void> {
+    await this.#call(
+      'ArchiveItem',
+      `<m:ArchiveItem><m:ArchiveSourceFolderId>${this.#folderId(sourceFolderId)}</m:ArchiveSourceFolderId><m:ItemIds>${this.#itemIds(itemIds)}</m:ItemIds></m:ArchiveItem>`,
+      ['ErrorItemNotFound'],
+    );
+  }
+
+  async #sizes(itemIds: string[]): Promise<Map<string, number>> {
+    const sizes = new Map<string, number>();
+    for (let at = 0; at < itemIds.length; at += SIZE_BATCH) {
+      const batch = itemIds.slice(at, at + SIZE_BATCH);
+      const items = await this.#getItems(batch, field('item:Size'));
+      items.forEach((e, i) => {
+        const size = e ? Number(childText(e, 'Size')) : NaN;
+        if (Number.isFinite(size)) sizes.set(batch[i]!, size);
+      });
+    }
+    return sizes;
+  }
+
+  // Flags
+
+  #setField(uri: string, element: string): string {
+    return `<t:SetItemField>${field(uri)}<t:Message>${element}</t:Message></t:SetItemField>`;
+  }
+  #setExtended(uri: string, value: string): string {
+    return `<t:SetItemField>${uri}<t:Message><t:ExtendedProperty>${uri}<t:Value>${esc(value)}</t:Value></t:ExtendedProperty></t:Message></t:SetItemField>`;
+  }
+
+  #flagUpdates(change: ItemFlagChange, start?: string): string {
+    const now = new Date().toISOString().replace(/\.\d+Z$/, 'Z');
+    const parts: string[] = [];
+    if (change.seen !== undefined)
+      parts.push(this.#setField('message:IsRead', `<t:IsRead>${change.seen}</t:IsRead>`));
+    if (change.due) {
+      parts.push(
+        this.#setField(
+          'item:Flag',
+          `<t:Flag><t:FlagStatus>Flagged</t:FlagStatus><t:StartDate>${start ?? change.due}T00:00:00Z</t:StartDate><t:DueDate>${change.due}T00:00:00Z</t:DueDate></t:Flag>`,
+        ),
+      );
+    } else if (change.complete) {
+      parts.push(
+        this.#setField(
+          'item:Flag',
+          `<t:Flag><t:FlagStatus>Complete</t:FlagStatus><t:CompleteDate>${now}</t:CompleteDate></t:Flag>`,
+        ),
+      );
+    } else if (change.flagged !== undefined) {
+      parts.push(
+        this.#setField(
+          'item:Flag',
+          `<t:Flag><t:FlagStatus>${change.flagged ? 'Flagged' : 'NotFlagged'}</t:FlagStatus></t:Flag>`,
+        ),
+      );
+    }
+    if (change.lastVerb) {
+      const reply = change.lastVerb === 'reply';
+      parts.push(this.#setExtended(LAST_VERB, reply ? '102' : '104'));
+      parts.push(this.#setExtended(VERB_ICON, reply ? '261' : '262'));
+      parts.push(this.#setExtended(VERB_TIME, now));
+      if (reply && change.votingReply)
+        parts.push(this.#setExtended(VOTING_ANSWER, change.votingReply));
+    }
+    if (change.reminder === null)
+      parts.push(this.#setField('item:ReminderIsSet', '<t:ReminderIsSet>false</t:ReminderIsSet>'));
+    else if (change.reminder) {
+      const at = `${change.reminder.slice(0, 16)}:00Z`;
+      if (!change.snooze)
+        parts.push(
+          this.#setField('item:ReminderDueBy', `<t:ReminderDueBy>${at}</t:ReminderDueBy>`),
+        );
+      parts.push(this.#setField('item:ReminderIsSet', '<t:ReminderIsSet>true</t:ReminderIsSet>'));
+      parts.push(this.#setExtended(NEXT_REMINDER, at));
+    }
+    return parts.join('');
+  }
+
+  async setFlags(itemIds: string[], change: ItemFlagChange): Promise<void> {
+    if (!itemIds.length) return;
+    if (!change.due || change.start) {
+      const updates = this.#flagUpdates(change, change.start);
+      if (!updates) return;
+      const body = itemIds
+        .map(
+          (id) =>
+            `<t:ItemChange><t:ItemId Id="${esc(id)}"/><t:Updates>${updates}</t:Updates></t:ItemChange>`,
+        )
+        .join('');
+      await this.#update(body, 'AlwaysOverwrite', ['ErrorItemNotFound']);
+      return;
+    }
+    // A due date without a start keeps the item's own start when it still fits.
+    let pending = itemIds;
+    for (let round = 0; round < MAX_CONFLICT_ROUNDS && pending.length; round++) {
+      const current = await this.#getItems(pending, field('item:Flag'));
+      const changes: { id: string; xml: string }[] = [];
+      current.forEach((e, i) => {
+        if (!e) return;
+        const item = firstDescendant(e, 'ItemId')!;
+        const flag = child(e, 'Flag');
+        const existing =
+          flag && childText(flag, 'FlagStatus') === 'Flagged'
+            ? childText(flag, 'StartDate').slice(0, 10)
+            : '';
+        const start = existing && existing <= change.due! ? existing : change.due!;
+        changes.push({
+          id: pending[i]!,
+          xml: `<t:ItemChange><t:ItemId Id="${esc(item.attributes.Id ?? pending[i]!)}" ChangeKey="${esc(item.attributes.ChangeKey ?? '')}"/><t:Updates>${this.#flagUpdates(change, start)}</t:Updates></t:ItemChange>`,
+        });
+      });
+      if (!changes.length) return;
+      const answers = await this.#update(changes.map((c) => c.xml).join(''), 'NeverOverwrite', [
+        'ErrorItemNotFound',
+        'ErrorIrresolvableConflict',
+      ]);
+      pending = changes
+        .filter((_, i) => answers[i]?.code === 'ErrorIrresolvableConflict')
+        .map((c) => c.id);
+    }
+    if (pending.length)
+      throw new EwsApiError(
+        200,
+        "Exchange Web Services a refusé l'échéance (ErrorIrresolvableConflict).",
+        'ErrorIrresolvableConflict',
+      );
+  }
+
+  /** UpdateItem; tolerated refusals are answered with their code, the others fail. */
+  async #update(
+    changes: string,
+    resolution: string,
+    tolerate: string[],
+  ): Promise<{ code: string }[]> {
+    const text = await this.#soap.call(
+      'UpdateItem',
+      `<m:UpdateItem ConflictResolution="${resolution}" MessageDisposition="SaveOnly" SuppressReadReceipts="true"><m:ItemChanges>${changes}</m:ItemChanges></m:UpdateItem>`,
+    );
+    const messages = checkedMessages(text, tolerate);
+    const raw = descendants(parseXml(text), 'UpdateItemResponseMessage');
+    return messages.map((m, i) => ({
+      code: m ? 'NoError' : textOf(firstDescendant(raw[i]!, 'ResponseCode')),
+    }));
+  }
+
+  async updateCategories(
+    itemIds: string[],
+    change: { add: string[]; remove: string[]; colors: Record<string, string> },
+  ): Promise<void> {
+    let pending = itemIds;
+    for (let round = 0; round < MAX_CONFLICT_ROUNDS && pending.length; round++) {
+      const current = await this.#getItems(pending, field('item:Categories'));
+      const changes: { id: string; xml: string }[] = [];
+      current.forEach((e, i) => {
+        if (!e) return;
+        const item = firstDescendant(e, 'ItemId');
+        if (!item?.attributes.ChangeKey)
+          throw new Error(
+            `Catégories du message "${pending[i]}" illisibles : étiquette non posée.`,
+          );
+        const old = descendants(
+          child(e, 'Categories') ?? { name: '', attributes: {}, children: [], text: '' },
+          'String',
+        ).map(textOf);
+        const removed = new Set(change.remove.map((r) => r.toLowerCase()));
+        const next = old.filter((c) => !removed.has(c.toLowerCase()));
+        for (const a of change.add)
+          if (!next.some((c) => c.toLowerCase() === a.toLowerCase())) next.push(a);
+        if (next.join('\n') === old.join('\n')) return;
+        const update = next.length
+          ? this.#setField(
+              'item:Categories',
+              `<t:Categories>${next.map((c) => `<t:String>${esc(c)}</t:String>`).join('')}</t:Categories>`,
+            )
+          : `<t:DeleteItemField>${field('item:Categories')}</t:DeleteItemField>`;
+        changes.push({
+          id: pending[i]!,
+          xml: `<t:ItemChange><t:ItemId Id="${esc(item.attributes.Id ?? '')}" ChangeKey="${esc(item.attributes.ChangeKey)}"/><t:Updates>${update}</t:Updates></t:ItemChange>`,
+        });
+      });
+      if (!changes.length) return;
+      let answers: { code: string }[];
+      try {
+        answers = await this.#update(changes.map((c) => c.xml).join(''), 'NeverOverwrite', [
+          'ErrorItemNotFound',
+          'ErrorIrresolvableConflict',
+        ]);
+      } catch (error) {
+        if (error instanceof EwsApiError && error.status === 200)
+          throw new EwsApiError(
+            200,
+            `Exchange Web Services a refusé les catégories (${error.code ?? 'sans code'}).`,
+            error.code,
+          );
+        throw error;
+      }
+      pending = changes
+        .filter((_, i) => answers[i]?.code === 'ErrorIrresolvableConflict')
+        .map((c) => c.id);
+    }
+  }
+
+  // Creating and answering
+
+  async #create(
+    folderXml: string,
+    raw: Buffer,
+    extra: string,
+    disposition = 'SaveOnly',
+  ): Promise<{ id: string; changeKey: string }> {
+    const [m] = await this.#call(
+      'CreateItem',
+      `<m:CreateItem MessageDisposition="${disposition}"><m:SavedItemFolderId>${folderXml}</m:SavedItemFolderId><m:Items><t:Message><t:MimeContent>${raw.toString('base64')}</t:MimeContent>${extra}</t:Message></m:Items></m:CreateItem>`,
+    );
+    const item = m ? firstDescendant(m.element, 'ItemId') : null;
+    if (!item?.attributes.Id)
+      throw new Error(
+        `${PREFIX} CreateItem n'a rendu aucun identifiant pour le message déposé dans le dossier ${folderXml.replace(/<[^>]*Id="([^"]*)"[\s\S]*/, '$1')}.`,
+      );
+    return { id: item.attributes.Id, changeKey: item.attributes.ChangeKey ?? '' };
+  }
+
+  async createDraftFromMime(folderId: string, raw: Buffer): Promise<string> {
+    return (await this.#create(this.#folderId(folderId), raw, '')).id;
+  }
+
+  async createDraftIn(
+    distinguished: string,
+    raw: Buffer,
+  ): Promise<{ id: string; changeKey: string }> {
+    return this.#create(this.#distinguished(distinguished), raw, '');
+  }
+
+  async createMessageFromMime(
+    folderId: string,
+    raw: Buffer,
+    options: { seen: boolean; receivedAt?: string },
+  ): Promise<string> {
+    const received =
+      options.receivedAt && !Number.isNaN(Date.parse(options.receivedAt))
+        ? new Date(options.receivedAt).toISOString()
+        : null;
+    const extra =
+      `<t:ExtendedProperty>${MESSAGE_FLAGS}<t:Value>${options.seen ? 1 : 0}</t:Value></t:ExtendedProperty>` +
+      (received
+        ? `<t:ExtendedProperty>${DELIVERY_TIME}<t:Value>${received}</t:Value></t:ExtendedProperty>`
+        : '');
+    return (await this.#create(this.#folderId(folderId), raw, extra)).id;
+  }
+
+  async respondToMeeting(itemId: string, response: MeetingResponse): Promise<MeetingAnswer> {
+    const element =
+      response === 'accept'
+        ? 'AcceptItem'
+        : response === 'tentative'
+          ? 'TentativelyAcceptItem'
+          : 'DeclineItem';
+    const text = await this.#soap.call(
+      'CreateItem',
+      `<m:CreateItem MessageDisposition="SendAndSaveCopy"><m:SavedItemFolderId>${this.#distinguished('sentitems')}</m:SavedItemFolderId><m:Items><t:${element}><t:ReferenceItemId Id="${esc(itemId)}"/></t:${element}></m:Items></m:CreateItem>`,
+    );
+    const tolerated = ['ErrorItemNotFound', 'ErrorInvalidReferenceItem', 'ErrorAccessDenied'];
+    const [m] = checkedMessages(text, tolerated);
+    if (m) return 'answered';
+    return /<(?:\w+:)?ResponseCode>ErrorAccessDenied</.test(text) ? 'denied' : 'not-handled';
+  }
+
+  // Sending through a draft
+
+  async updateRecipients(
+    id: string,
+    recipients: { to: string[]; cc: string[]; bcc: string[] },
+    voting: { options?: string[]; answer?: string },
+  ): Promise<string> {
+    const mailbox = (address: string) => {
+      const m = /^(.*?)\s*<([^>]+)>$/.exec(address.trim());
+      const [name, email] = m ? [m[1]!.replace(/^"|"$/g, ''), m[2]!] : ['', address.trim()];
+      return `<t:Mailbox>${name ? `<t:Name>${esc(name)}</t:Name>` : ''}<t:EmailAddress>${esc(email)}</t:EmailAddress><t:RoutingType>SMTP</t:RoutingType></t:Mailbox>`;
+    };
+    const updates = (
+      [
+        ['message:ToRecipients', 'ToRecipients', recipients.to],
+        ['message:CcRecipients', 'CcRecipients', recipients.cc],
+        ['message:BccRecipients', 'BccRecipients', recipients.bcc],
+      ] as const
+    )
+      .map(([uri, element, list]) =>
+        list.length
+          ? this.#setField(uri, `<t:${element}>${list.map(mailbox).join('')}</t:${element}>`)
+          : `<t:DeleteItemField>${field(uri)}</t:DeleteItemField>`,
+      )
+      .join('');
+    const votes =
+      (voting.answer ? this.#setExtended(VOTING_ANSWER, voting.answer) : '') +
+      (voting.options?.length
+        ? this.#setExtended(VOTING_VERBS, writeVerbStream(voting.options).toString('base64'))
+        : '');
+    const [m] = await this.#call(
+      'UpdateItem',
+      `<m:UpdateItem ConflictResolution="AlwaysOverwrite" MessageDisposition="SaveOnly"><m:ItemChanges><t:ItemChange><t:ItemId Id="${esc(id)}"/><t:Updates>${updates}${votes}</t:Updates></t:ItemChange></m:ItemChanges></m:UpdateItem>`,
+    );
+    const key = m ? firstDescendant(m.element, 'ItemId')?.attributes.ChangeKey : undefined;
+    if (!key)
+      throw new Error(
+        "[EwsMailSender] UpdateItem n'a rendu aucune ChangeKey : le brouillon ne peut pas être envoyé.",
+      );
+    return key;
+  }
+
+  async sendItem(id: string, changeKey: string): Promise<void> {
+    await this.#call(
+      'SendItem',
+      `<m:SendItem SaveItemToFolder="true"><m:ItemIds><t:ItemId Id="${esc(id)}" ChangeKey="${esc(changeKey)}"/></m:ItemIds><m:SavedItemFolderId>${this.#distinguished('sentitems')}</m:SavedItemFolderId></m:SendItem>`,
+    );
+  }
+
+  async hardDelete(id: string): Promise<void> {
+    await this.#call(
+      'DeleteItem',
+      `<m:DeleteItem DeleteType="HardDelete"><m:ItemIds>${this.#itemIds([id])}</m:ItemIds></m:DeleteItem>`,
+      ['ErrorItemNotFound'],
+    );
+  }
+
+  close(): void {
+    this.#soap.close();
+  }
+
+  archiveMessages?: ExchangeItemClient['archiveMessages'];
+  unblockSenders?: ExchangeItemClient['unblockSenders'];
+  messageSizes?: ExchangeItemClient['messageSizes'];
+  transferMessages?: ExchangeItemClient['transferMessages'];
+}
