@@ -63,6 +63,21 @@ export interface RunningEwsServer {
   ntlm: NtlmCheck[];
   /** Messages handed over by SendItem: their MIME and recipients. */
   sent: { mime: Buffer; to: string[] }[];
+  /** The automatic replies as the server holds them. */
+  oof: {
+    state: string;
+    audience: string;
+    start: string;
+    end: string;
+    internal: string;
+    external: string;
+  };
+  /** MailTips by lower-case address. */
+  mailTips: Map<string, { mailboxFull: boolean; outOfOffice?: string; maxMessageSize?: number }>;
+  /** The XML of the master category list; null: none stored. */
+  categoryList: string | null;
+  /** Meeting answers sent: the invitation's id and the answer element. */
+  meetingAnswers: { itemId: string; answer: string }[];
   addItem(folderId: string, mime: string, options?: Partial<EwsTestItem>): EwsTestItem;
   /** The next `count` answers to this operation are ErrorServerBusy (with this back-off when given). */
   busy(operation: string, count: number, backOffMs?: number): void;
@@ -164,6 +179,17 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
     itemId: string;
     kind: 'Create' | 'Update' | 'Delete';
   }[] = [];
+  const oof = {
+    state: 'Disabled',
+    audience: 'All',
+    start: '',
+    end: '',
+    internal: '',
+    external: '',
+  };
+  const mailTips: RunningEwsServer['mailTips'] = new Map();
+  const meetingAnswers: RunningEwsServer['meetingAnswers'] = [];
+  let categoryList: string | null = null;
   let seq = 0;
   let epoch = 1;
   let nextId = 1;
@@ -498,7 +524,52 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
         }
         return answer(op, out);
       }
+      case 'GetUserOofSettings':
+        return envelope(
+          `<m:GetUserOofSettingsResponse><m:ResponseMessage ResponseClass="Success"><m:ResponseCode>NoError</m:ResponseCode></m:ResponseMessage><t:OofSettings><t:OofState>${oof.state}</t:OofState><t:ExternalAudience>${oof.audience}</t:ExternalAudience><t:Duration><t:StartTime>${oof.start || '2026-01-01T00:00:00Z'}</t:StartTime><t:EndTime>${oof.end || '2026-01-02T00:00:00Z'}</t:EndTime></t:Duration><t:InternalReply><t:Message>${esc(oof.internal)}</t:Message></t:InternalReply><t:ExternalReply><t:Message>${esc(oof.external)}</t:Message></t:ExternalReply></t:OofSettings><m:AllowExternalOof>All</m:AllowExternalOof></m:GetUserOofSettingsResponse>`,
+        );
+      case 'SetUserOofSettings': {
+        oof.state = inner(body, 'OofState') ?? oof.state;
+        oof.audience = inner(body, 'ExternalAudience') ?? oof.audience;
+        oof.start = inner(body, 'StartTime') ?? oof.start;
+        oof.end = inner(body, 'EndTime') ?? oof.end;
+        oof.internal = unesc(inner(inner(body, 'InternalReply') ?? '', 'Message') ?? oof.internal);
+        oof.external = unesc(inner(inner(body, 'ExternalReply') ?? '', 'Message') ?? oof.external);
+        return envelope(
+          '<m:SetUserOofSettingsResponse><m:ResponseMessage ResponseClass="Success"><m:ResponseCode>NoError</m:ResponseCode></m:ResponseMessage></m:SetUserOofSettingsResponse>',
+        );
+      }
+      case 'GetMailTips': {
+        const asked = [
+          ...(inner(body, 'Recipients') ?? '').matchAll(/<t:EmailAddress>([^<]*)</g),
+        ].map((m) => unesc(m[1]!));
+        const tips = asked.map((address) => {
+          const tip = mailTips.get(address.toLowerCase());
+          const detail = tip
+            ? `<t:MailboxFull>${tip.mailboxFull}</t:MailboxFull>${tip.outOfOffice ? `<t:OutOfOffice><t:ReplyBody><t:Message>${esc(tip.outOfOffice)}</t:Message></t:ReplyBody></t:OutOfOffice>` : ''}${tip.maxMessageSize ? `<t:MaxMessageSize>${tip.maxMessageSize}</t:MaxMessageSize>` : ''}<t:DeliveryRestricted>false</t:DeliveryRestricted><t:IsModerated>false</t:IsModerated>`
+            : '<t:InvalidRecipient>true</t:InvalidRecipient>';
+          return `<m:MailTipsResponseMessageType ResponseClass="Success"><m:ResponseCode>NoError</m:ResponseCode><m:MailTips><t:RecipientAddress><t:EmailAddress>${esc(address)}</t:EmailAddress></t:RecipientAddress>${detail}</m:MailTips></m:MailTipsResponseMessageType>`;
+        });
+        return envelope(
+          `<m:GetMailTipsResponse ResponseClass="Success"><m:ResponseCode>NoError</m:ResponseCode><m:ResponseMessages>${tips.join('')}</m:ResponseMessages></m:GetMailTipsResponse>`,
+        );
+      }
+      case 'GetUserConfiguration':
+        if (categoryList === null) return answer(op, [refused(op, 'ErrorItemNotFound')]);
+        return answer(op, [
+          ok(
+            op,
+            `<m:UserConfiguration><t:UserConfigurationName Name="CategoryList"/><t:XmlData>${Buffer.from(`\uFEFF${categoryList}`, 'utf8').toString('base64')}</t:XmlData></m:UserConfiguration>`,
+          ),
+        ]);
       case 'CreateItem': {
+        const meeting = /<t:(AcceptItem|TentativelyAcceptItem|DeclineItem)>/.exec(body);
+        if (meeting) {
+          const reference = attr(body, 'ReferenceItemId', 'Id') ?? '';
+          if (!items.has(reference)) return answer(op, [refused(op, 'ErrorItemNotFound')]);
+          meetingAnswers.push({ itemId: reference, answer: meeting[1]! });
+          return answer(op, [ok(op, '<m:Items/>')]);
+        }
         const folder = folderOf(inner(body, 'SavedItemFolderId') ?? '') ?? folders.get('f-drafts')!;
         const mime = inner(body, 'MimeContent');
         if (mime === null) return answer(op, [refused(op, 'ErrorInvalidRequest')]);
@@ -712,6 +783,15 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
     headers,
     ntlm,
     sent,
+    oof,
+    mailTips,
+    get categoryList() {
+      return categoryList;
+    },
+    set categoryList(xml: string | null) {
+      categoryList = xml;
+    },
+    meetingAnswers,
     addItem,
     busy: (op, count, backOff) =>
       busy.set(op, backOff === undefined ? { count } : { count, backOff }),

@@ -1,5 +1,15 @@
 import type { AgentContext, MethodModule } from '../catalogue/context.ts';
 import { resolveCredentials } from '../mail/credentials.ts';
+import { mailTipsRecipients } from '../mail/addresses.ts';
+import { ExchangeMailbox } from '../mail/exchange/exchange-mailbox.ts';
+import { ewsSoapClient } from '../mail/ews/ews-connector.ts';
+import {
+  ewsCategories,
+  ewsMailTips,
+  getEwsVacation,
+  setEwsVacation,
+} from '../mail/ews/ews-extras.ts';
+import { requireText } from './params.ts';
 import { trustAnchorsFromEnvironment } from '../mail/tls-policy.ts';
 import { MailRuleStore } from '../rules/rule-store.ts';
 import {
@@ -39,10 +49,44 @@ export function serverRulesHooks(context: AgentContext): ServerRulesHooks {
   return context.hooks as unknown as ServerRulesHooks;
 }
 
+const MEETING_RESPONSES = {
+  ACCEPTED: 'accept',
+  TENTATIVE: 'tentative',
+  DECLINED: 'decline',
+} as const;
+
+/** The EWS branch: automatic replies; inbox rules are not published over EWS yet. */
+function ewsServerRules(deps: Parameters<typeof ewsSoapClient>[1]): ExchangeServerRules {
+  const withSoap = async <T>(
+    config: AccountConfig,
+    work: (soap: ReturnType<typeof ewsSoapClient>) => Promise<T>,
+  ) => {
+    let client: ReturnType<typeof ewsSoapClient>;
+    try {
+      client = ewsSoapClient(config, deps);
+    } catch {
+      return { ok: false, reason: 'insecure' } as const;
+    }
+    try {
+      return await work(client);
+    } finally {
+      client.soap.close();
+    }
+  };
+  return {
+    getVacationResponder: (config) => withSoap(config, (c) => getEwsVacation(c.soap, c.mailbox)),
+    setVacationResponder: (config, responder) =>
+      withSoap(config, (c) => setEwsVacation(c.soap, c.mailbox, responder)),
+    applyServerRules: async () => UNSUPPORTED,
+  };
+}
+
 /** OAuth, meeting answers, categories, focus overrides, mail tips and the server-side rules. */
 export const mailExtrasMethods: MethodModule = (context, define) => {
   const manager = mailSessions(context);
   const hooks = serverRulesHooks(context);
+  const ewsDeps = { secrets: context.stores.secrets, anchors: trustAnchorsFromEnvironment() };
+  const ewsRules = ewsServerRules(ewsDeps);
 
   /** The branch that publishes this account's rules: its Exchange side, none, or Sieve. */
   const route = (params: Record<string, unknown>) => {
@@ -51,7 +95,7 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
     const rules = new MailRuleStore(session.cache.db).list();
     if (config.graphSharedMailbox) return { kind: 'none' as const };
     if (config.protocol === 'ews')
-      return { kind: 'exchange' as const, branch: hooks.ewsServerRules, config, rules };
+      return { kind: 'exchange' as const, branch: hooks.ewsServerRules ?? ewsRules, config, rules };
     if (config.protocol === 'exchange')
       return { kind: 'exchange' as const, branch: hooks.graphServerRules, config, rules };
     return { kind: 'sieve' as const, session, config, rules };
@@ -105,5 +149,81 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
       return to.branch ? to.branch.applyServerRules(to.config, to.rules) : UNSUPPORTED;
     const account = await sieveAccount(to.session, to.config, to.rules);
     return account ? applySieveRules(account) : FAILED;
+  });
+
+  /** The account's configuration, or the unknown-account error. */
+  const configOf = (params: Record<string, unknown>) =>
+    manager.config(requireText(params, 'accountId', 'Compte'));
+
+  define('recipientMailTips', async (params) => {
+    if (manager.workOffline) return null;
+    const config = configOf(params);
+    if (config.protocol !== 'ews') return null;
+    const addresses = mailTipsRecipients(params.recipients);
+    if (!addresses.length) return null;
+    try {
+      const client = ewsSoapClient(config, ewsDeps);
+      try {
+        return await ewsMailTips(client.soap, client.mailbox, addresses);
+      } finally {
+        client.soap.close();
+      }
+    } catch {
+      return null;
+    }
+  });
+  define('outlookCategories', async (params) => {
+    if (manager.workOffline) return null;
+    const config = configOf(params);
+    if (config.protocol !== 'ews') return null;
+    const client = ewsSoapClient(config, ewsDeps);
+    try {
+      return await ewsCategories(client.soap, client.sharedMailbox);
+    } finally {
+      client.soap.close();
+    }
+  });
+  define('setInboxFocusOverride', (params) => {
+    if (params.focus !== 'focused' && params.focus !== 'other')
+      throw new Error('Classement « Prioritaire » / « Autres » : focused ou other attendu.');
+    if (typeof params.sender !== 'string')
+      throw new Error('Règle par expéditeur : adresse attendue.');
+    configOf(params);
+    return { applied: false };
+  });
+  define('listInboxFocusOverrides', (params) => {
+    configOf(params);
+    return null;
+  });
+  define('removeInboxFocusOverride', (params) => {
+    const id = params.overrideId;
+    if (
+      typeof id !== 'string' ||
+      id.length < 1 ||
+      id.length > 512 ||
+      /[\s\u0000-\u001f\u007f]/.test(id)
+    )
+      throw new Error('Règle par expéditeur : identifiant illisible.');
+    configOf(params);
+    return { removed: false };
+  });
+  define('respondToMeeting', async (params) => {
+    const response = MEETING_RESPONSES[params.response as keyof typeof MEETING_RESPONSES];
+    if (!response)
+      throw new Error('Réponse à une invitation : ACCEPTED, TENTATIVE ou DECLINED attendu.');
+    const session = namedSession(manager, params);
+    const connection = session.connection;
+    const messageId = requireText(params, 'messageId', 'respondToMeeting');
+    if (!(connection instanceof ExchangeMailbox)) return { handled: false };
+    const row = session.cache.db.get<{ folder_id: string; uid: number | null }>(
+      'SELECT folder_id, uid FROM messages WHERE id = ?',
+      messageId,
+    );
+    const folder = row ? session.tree.list().find((f) => f.id === row.folder_id) : undefined;
+    if (!row || row.uid === null || !folder) return { handled: false };
+    const answer = await connection.respondToMeeting(folder.path, row.uid, response);
+    return answer === 'denied'
+      ? { handled: false, denied: true }
+      : { handled: answer === 'answered' };
   });
 };

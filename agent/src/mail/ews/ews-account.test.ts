@@ -150,3 +150,130 @@ test('an "ews" account opens over NTLM with channel binding, synchronises, reads
   );
   await call('removeAccount', { accountId: 'exch' });
 });
+
+test('the Exchange extras of an "ews" account: automatic replies, MailTips, categories, focus and meetings', async () => {
+  const { call } = agent;
+  const { ref } = await call('setSecret', { value: user.password });
+  const invitation = server.addItem(
+    'f-inbox',
+    'From: b@example.org\r\nSubject: Réunion\r\nMessage-ID: <r1@example.org>\r\n\r\nx\r\n',
+  );
+  await call('addAccount', {
+    accountId: 'extras',
+    protocol: 'ews',
+    fromAddress: 'user@example.org',
+    ewsUrl: server.url,
+    username: user.login,
+    passwordSecretRef: ref,
+    endpoints: { imapHost: '127.0.0.1', imapPort: 993, smtpHost: '127.0.0.1', smtpPort: 465 },
+  });
+  const account = { accountId: 'extras' };
+
+  server.oof.internal = '<p>Absent</p>';
+  server.oof.external = '<p>Absent</p>';
+  const read = await call('getVacationResponder', account);
+  assert.deepEqual(read, {
+    ok: true,
+    responder: { enabled: false, subject: '', message: 'Absent', days: 7 },
+    unsupported: ['subject', 'days'],
+  });
+  const written = await call('setVacationResponder', {
+    ...account,
+    responder: {
+      enabled: true,
+      subject: '',
+      message: 'En congés',
+      days: 7,
+      startDate: '2027-03-20',
+      endDate: '2027-03-31',
+    },
+  });
+  assert.equal(written.ok, true);
+  assert.equal(written.responder.startDate, '2027-03-20');
+  assert.equal(
+    written.responder.endDate,
+    '2027-03-31',
+    'an end at the next midnight reads as the day before',
+  );
+  assert.equal(server.oof.state, 'Scheduled');
+  assert.match(
+    server.oof.external,
+    /En congés/,
+    'an external reply equal to the internal one follows it',
+  );
+  assert.deepEqual(
+    await call('setVacationResponder', {
+      ...account,
+      responder: { enabled: true, subject: '', message: '', days: 7 },
+    }),
+    {
+      ok: false,
+      reason: 'invalid',
+    },
+  );
+
+  server.mailTips.set('plein@example.org', {
+    mailboxFull: true,
+    outOfOffice: '<p>En   vacances</p>',
+    maxMessageSize: 10_000,
+  });
+  assert.deepEqual(
+    await call('recipientMailTips', {
+      ...account,
+      recipients: ['Plein@Example.org', 'pas une adresse'],
+    }),
+    [
+      {
+        address: 'plein@example.org',
+        mailboxFull: true,
+        automaticReply: 'En vacances',
+        maxMessageSize: 10_000,
+        deliveryRestricted: false,
+        moderated: false,
+      },
+    ],
+  );
+
+  assert.deepEqual(await call('outlookCategories', account), []);
+  server.categoryList =
+    '<?xml version="1.0"?><categories default="x"><category name="Urgent" color="0" keyboardShortcut="0"/><category name="Sans couleur" color="-1"/></categories>';
+  assert.deepEqual(await call('outlookCategories', account), [
+    { name: 'Urgent', color: 'preset0' },
+    { name: 'Sans couleur', color: 'none' },
+  ]);
+
+  assert.deepEqual(
+    await call('setInboxFocusOverride', { ...account, focus: 'other', sender: 'a@example.org' }),
+    { applied: false },
+  );
+  assert.equal(await call('listInboxFocusOverrides', account), null);
+  assert.deepEqual(await call('removeInboxFocusOverride', { ...account, overrideId: 'x1' }), {
+    removed: false,
+  });
+  await assert.rejects(
+    call('setInboxFocusOverride', { ...account, focus: 'autre', sender: 'a@example.org' }),
+    /focused ou other attendu/,
+  );
+
+  await until(async () => {
+    const list = (await call('listMessages', { accountId: 'extras', folder: 'INBOX' })) as {
+      subject: string;
+    }[];
+    return list.some((m) => m.subject === 'Réunion') ? true : undefined;
+  }, "l'invitation dans le cache");
+  const list = (await call('listMessages', { accountId: 'extras', folder: 'INBOX' })) as {
+    id: string;
+    subject: string;
+  }[];
+  const meeting = list.find((m) => m.subject === 'Réunion')!;
+  assert.deepEqual(
+    await call('respondToMeeting', { ...account, messageId: meeting.id, response: 'ACCEPTED' }),
+    { handled: true },
+  );
+  assert.deepEqual(server.meetingAnswers, [{ itemId: invitation.id, answer: 'AcceptItem' }]);
+  await assert.rejects(
+    call('respondToMeeting', { ...account, messageId: meeting.id, response: 'OUI' }),
+    /ACCEPTED, TENTATIVE ou DECLINED/,
+  );
+  await call('removeAccount', account);
+});

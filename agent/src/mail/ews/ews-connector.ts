@@ -20,11 +20,11 @@ export interface EwsAccount {
   ewsSharedMailbox?: string;
 }
 
-/** The item client of an account, on the account's shared gate. */
-export function ewsItemClient(
+/** The SOAP client of an account, on the account's shared gate, and the mailbox it reaches. */
+export function ewsSoapClient(
   account: EwsAccount,
   deps: Pick<ImapDependencies, 'secrets' | 'anchors'>,
-): EwsItemClient {
+): { soap: EwsSoapClient; mailbox: string; sharedMailbox?: string } {
   const settings = ewsAccountSettings(account);
   const soap = new EwsSoapClient({
     endpoint: settings.endpoint,
@@ -33,10 +33,21 @@ export function ewsItemClient(
     tls: tlsOptions(account.tls, settings.endpoint.hostname, deps),
     gate: accountGate(account.accountId),
   });
-  return new EwsItemClient({
+  const mailbox = settings.sharedMailbox ?? (account.fromAddress || settings.username);
+  return {
     soap,
+    mailbox,
     ...(settings.sharedMailbox ? { sharedMailbox: settings.sharedMailbox } : {}),
-  });
+  };
+}
+
+/** The item client of an account, on the account's shared gate. */
+export function ewsItemClient(
+  account: EwsAccount,
+  deps: Pick<ImapDependencies, 'secrets' | 'anchors'>,
+): EwsItemClient {
+  const { soap, sharedMailbox } = ewsSoapClient(account, deps);
+  return new EwsItemClient({ soap, ...(sharedMailbox ? { sharedMailbox } : {}) });
 }
 
 export async function openEwsMailbox(
