@@ -359,6 +359,19 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
           ),
         ]);
       }
+      case 'UpdateFolder': {
+        const f = folders.get(attr(body, 'FolderId', 'Id') ?? '');
+        if (!f) return answer(op, [refused(op, 'ErrorFolderNotFound')]);
+        f.name = unesc(inner(inner(body, 'Folder') ?? '', 'DisplayName') ?? f.name);
+        return answer(op, [ok(op)]);
+      }
+      case 'MoveFolder': {
+        const to = folderOf(inner(body, 'ToFolderId') ?? '');
+        const f = folders.get(attr(inner(body, 'FolderIds') ?? '', 'FolderId', 'Id') ?? '');
+        if (!f || !to) return answer(op, [refused(op, 'ErrorFolderNotFound')]);
+        f.parentId = to.id;
+        return answer(op, [ok(op)]);
+      }
       case 'DeleteFolder': {
         const f = folderOf(body);
         if (!f) return answer(op, [refused(op, 'ErrorFolderNotFound')]);
@@ -524,6 +537,39 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
         }
         return answer(op, out);
       }
+      case 'ExportItems':
+        if (version.startsWith('Exchange2010'))
+          return answer(op, [refused(op, 'ErrorInvalidRequest')]);
+        return answer(
+          op,
+          ids(inner(body, 'ItemIds') ?? '', 'ItemId').map((id) => {
+            const item = items.get(id);
+            if (!item) return refused(op, 'ErrorItemNotFound');
+            // The stand-in's export format: the item's properties and MIME as JSON.
+            const data = Buffer.from(
+              JSON.stringify({ ...properties(item), mime: item.mime.toString('base64') }),
+            ).toString('base64');
+            return ok(op, `<m:ItemId Id="${esc(id)}"/><m:Data>${data}</m:Data>`);
+          }),
+        );
+      case 'UploadItems':
+        return answer(
+          op,
+          (body.match(/<t:Item\b[\s\S]*?<\/t:Item>/g) ?? []).map((entry) => {
+            const folder = folders.get(attr(entry, 'ParentFolderId', 'Id') ?? '');
+            if (!folder) return refused(op, 'ErrorFolderNotFound');
+            const exported = JSON.parse(
+              Buffer.from(inner(entry, 'Data') ?? '', 'base64').toString(),
+            ) as EwsTestItem & { mime: string };
+            const mime = Buffer.from(exported.mime, 'base64').toString('latin1');
+            const placed = addItem(folder.id, mime, {
+              ...exported,
+              mime: Buffer.from(mime, 'latin1'),
+              folderId: folder.id,
+            });
+            return ok(op, `<m:ItemId Id="${placed.id}" ChangeKey="${placed.changeKey}"/>`);
+          }),
+        );
       case 'GetUserOofSettings':
         return envelope(
           `<m:GetUserOofSettingsResponse><m:ResponseMessage ResponseClass="Success"><m:ResponseCode>NoError</m:ResponseCode></m:ResponseMessage><t:OofSettings><t:OofState>${oof.state}</t:OofState><t:ExternalAudience>${oof.audience}</t:ExternalAudience><t:Duration><t:StartTime>${oof.start || '2026-01-01T00:00:00Z'}</t:StartTime><t:EndTime>${oof.end || '2026-01-02T00:00:00Z'}</t:EndTime></t:Duration><t:InternalReply><t:Message>${esc(oof.internal)}</t:Message></t:InternalReply><t:ExternalReply><t:Message>${esc(oof.external)}</t:Message></t:ExternalReply></t:OofSettings><m:AllowExternalOof>All</m:AllowExternalOof></m:GetUserOofSettingsResponse>`,
