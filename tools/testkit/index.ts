@@ -68,3 +68,12 @@ export {
 } from './radicale.ts';
 export { startXandikos, type RunningXandikos } from './xandikos.ts';
 export { missingSlapd, startSlapd, type RunningSlapd, type SlapdOptions } from './slapd.ts';
+export {
+  startEwsServer,
+  type EwsServerOptions,
+  type EwsTestFolder,
+  type EwsTestItem,
+  type EwsTestUser,
+  type NtlmCheck,
+  type RunningEwsServer,
+} from './ews-server.ts';

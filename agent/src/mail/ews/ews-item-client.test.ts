@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startEwsServer, type RunningEwsServer } from '../../../../tools/testkit/ews-server.ts';
+import { startEwsServer, type RunningEwsServer } from '@voldrane/testkit';
 import {
   ExchangeFolderTransferStoppedError,
   ExchangeMailbox,

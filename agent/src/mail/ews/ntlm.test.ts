@@ -14,7 +14,7 @@ import {
   writeAvPairs,
   NtlmProtocolError,
 } from './ntlm.ts';
-import { makeTestCA } from '../../../../tools/testkit/tls.ts';
+import { makeTestCA } from '@voldrane/testkit';
 
 // The NTLMv2 example of MS-NLMP: user "User", domain "Domain", password "Password".
 const serverChallenge = Buffer.from('0123456789abcdef', 'hex');
