@@ -76,6 +76,8 @@ export interface RunningEwsServer {
   mailTips: Map<string, { mailboxFull: boolean; outOfOffice?: string; maxMessageSize?: number }>;
   /** The XML of the master category list; null: none stored. */
   categoryList: string | null;
+  /** The inbox rules: id and the rule's XML (without its id). */
+  inboxRules: { id: string; xml: string }[];
   /** Meeting answers sent: the invitation's id and the answer element. */
   meetingAnswers: { itemId: string; answer: string }[];
   addItem(folderId: string, mime: string, options?: Partial<EwsTestItem>): EwsTestItem;
@@ -190,6 +192,7 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
   const mailTips: RunningEwsServer['mailTips'] = new Map();
   const meetingAnswers: RunningEwsServer['meetingAnswers'] = [];
   let categoryList: string | null = null;
+  const inboxRules: RunningEwsServer['inboxRules'] = [];
   let seq = 0;
   let epoch = 1;
   let nextId = 1;
@@ -570,6 +573,25 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
             return ok(op, `<m:ItemId Id="${placed.id}" ChangeKey="${placed.changeKey}"/>`);
           }),
         );
+      case 'GetInboxRules':
+        return envelope(
+          `<m:GetInboxRulesResponse ResponseClass="Success"><m:ResponseCode>NoError</m:ResponseCode><m:OutlookRuleBlobExists>false</m:OutlookRuleBlobExists><m:InboxRules>${inboxRules
+            .map((r) => `<t:Rule><t:RuleId>${r.id}</t:RuleId>${r.xml}</t:Rule>`)
+            .join('')}</m:InboxRules></m:GetInboxRulesResponse>`,
+        );
+      case 'UpdateInboxRules': {
+        for (const m of body.matchAll(
+          /<t:CreateRuleOperation>\s*<t:Rule>([\s\S]*?)<\/t:Rule>\s*<\/t:CreateRuleOperation>/g,
+        ))
+          inboxRules.push({ id: `rule-${nextId++}`, xml: m[1]! });
+        for (const m of body.matchAll(/<t:DeleteRuleOperation>\s*<t:RuleId>([^<]*)<\/t:RuleId>/g)) {
+          const at = inboxRules.findIndex((r) => r.id === unesc(m[1]!));
+          if (at >= 0) inboxRules.splice(at, 1);
+        }
+        return envelope(
+          '<m:UpdateInboxRulesResponse ResponseClass="Success"><m:ResponseCode>NoError</m:ResponseCode></m:UpdateInboxRulesResponse>',
+        );
+      }
       case 'GetUserOofSettings':
         return envelope(
           `<m:GetUserOofSettingsResponse><m:ResponseMessage ResponseClass="Success"><m:ResponseCode>NoError</m:ResponseCode></m:ResponseMessage><t:OofSettings><t:OofState>${oof.state}</t:OofState><t:ExternalAudience>${oof.audience}</t:ExternalAudience><t:Duration><t:StartTime>${oof.start || '2026-01-01T00:00:00Z'}</t:StartTime><t:EndTime>${oof.end || '2026-01-02T00:00:00Z'}</t:EndTime></t:Duration><t:InternalReply><t:Message>${esc(oof.internal)}</t:Message></t:InternalReply><t:ExternalReply><t:Message>${esc(oof.external)}</t:Message></t:ExternalReply></t:OofSettings><m:AllowExternalOof>All</m:AllowExternalOof></m:GetUserOofSettingsResponse>`,
@@ -838,6 +860,7 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
       categoryList = xml;
     },
     meetingAnswers,
+    inboxRules,
     addItem,
     busy: (op, count, backOff) =>
       busy.set(op, backOff === undefined ? { count } : { count, backOff }),

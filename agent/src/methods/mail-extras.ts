@@ -2,7 +2,10 @@ import type { AgentContext, MethodModule } from '../catalogue/context.ts';
 import { resolveCredentials } from '../mail/credentials.ts';
 import { mailTipsRecipients } from '../mail/addresses.ts';
 import { ExchangeMailbox } from '../mail/exchange/exchange-mailbox.ts';
-import { ewsSoapClient } from '../mail/ews/ews-connector.ts';
+import { ewsItemClient, ewsSoapClient } from '../mail/ews/ews-connector.ts';
+import { applyEwsRules } from '../mail/ews/ews-inbox-rules.ts';
+import { customTagsOf } from '../settings/settings-service.ts';
+import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import {
   ewsCategories,
   ewsMailTips,
@@ -55,8 +58,11 @@ const MEETING_RESPONSES = {
   DECLINED: 'decline',
 } as const;
 
-/** The EWS branch: automatic replies; inbox rules are not published over EWS yet. */
-function ewsServerRules(deps: Parameters<typeof ewsSoapClient>[1]): ExchangeServerRules {
+/** The EWS branch: automatic replies and inbox rules. */
+function ewsServerRules(
+  deps: Parameters<typeof ewsSoapClient>[1],
+  customTags: () => CustomTag[],
+): ExchangeServerRules {
   const withSoap = async <T>(
     config: AccountConfig,
     work: (soap: ReturnType<typeof ewsSoapClient>) => Promise<T>,
@@ -77,7 +83,30 @@ function ewsServerRules(deps: Parameters<typeof ewsSoapClient>[1]): ExchangeServ
     getVacationResponder: (config) => withSoap(config, (c) => getEwsVacation(c.soap, c.mailbox)),
     setVacationResponder: (config, responder) =>
       withSoap(config, (c) => setEwsVacation(c.soap, c.mailbox, responder)),
-    applyServerRules: async () => UNSUPPORTED,
+    applyServerRules: (config, rules) =>
+      withSoap(config, (c) => {
+        // Local folder ids are "<account>:<path>".
+        const prefix = `${config.accountId}:`;
+        const folderPaths = new Map<string, string>();
+        for (const rule of rules)
+          for (const action of rule.actions)
+            if (action.kind === 'move' && action.destFolderId.startsWith(prefix))
+              folderPaths.set(action.destFolderId, action.destFolderId.slice(prefix.length));
+        return applyEwsRules(c.soap, c.mailbox, {
+          rules,
+          folderPaths,
+          customTags: customTags(),
+          exchangeFolderIds: async () => {
+            const box = new ExchangeMailbox('inbox-rules', ewsItemClient(config, deps));
+            try {
+              await box.listMailboxes();
+              return box.folderIds();
+            } finally {
+              await box.close();
+            }
+          },
+        });
+      }),
   };
 }
 
@@ -86,7 +115,9 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
   const manager = mailSessions(context);
   const hooks = serverRulesHooks(context);
   const ewsDeps = { secrets: context.stores.secrets, anchors: trustAnchorsFromEnvironment() };
-  const ewsRules = ewsServerRules(ewsDeps);
+  const ewsRules = ewsServerRules(ewsDeps, () =>
+    customTagsOf(context.stores.settings.getSettings()),
+  );
 
   /** The branch that publishes this account's rules: its Exchange side, none, or Sieve. */
   const route = (params: Record<string, unknown>) => {

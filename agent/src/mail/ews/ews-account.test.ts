@@ -151,7 +151,7 @@ test('an "ews" account opens over NTLM with channel binding, synchronises, reads
   await call('removeAccount', { accountId: 'exch' });
 });
 
-test('the Exchange extras of an "ews" account: automatic replies, MailTips, categories, focus and meetings', async () => {
+test('the Exchange extras of an "ews" account: automatic replies, MailTips, categories, focus, meetings and inbox rules', async () => {
   const { call } = agent;
   const { ref } = await call('setSecret', { value: user.password });
   const invitation = server.addItem(

@@ -273,6 +273,11 @@ export class ExchangeMailbox {
       });
   }
 
+  /** Path → item-client folder id of every listed folder. */
+  folderIds(): Map<string, string> {
+    return new Map([...this.#folders.values()].map((f) => [f.path, f.id]));
+  }
+
   async #folder(path: string): Promise<FolderEntry> {
     if (!this.#listed) await this.listMailboxes();
     const entry =
