@@ -630,6 +630,11 @@ export async function startEwsServer(options: EwsServerOptions): Promise<Running
             `<m:UserConfiguration><t:UserConfigurationName Name="CategoryList"/><t:XmlData>${Buffer.from(`\uFEFF${categoryList}`, 'utf8').toString('base64')}</t:XmlData></m:UserConfiguration>`,
           ),
         ]);
+      case 'UpdateUserConfiguration':
+        categoryList = Buffer.from(inner(body, 'XmlData') ?? '', 'base64')
+          .toString('utf8')
+          .replace(/^\uFEFF/, '');
+        return answer(op, [ok(op)]);
       case 'CreateItem': {
         const meeting = /<t:(AcceptItem|TentativelyAcceptItem|DeclineItem)>/.exec(body);
         if (meeting) {

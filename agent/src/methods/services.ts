@@ -82,7 +82,11 @@ export function settingsHooks(context: AgentContext): SettingsHooks {
 export const settingsService = sharedService((context): SettingsService =>
   createSettingsService({
     store: context.stores.settings,
-    rereadCategoryTags: () => settingsHooks(context).rereadCategoryTags?.(),
+    rereadCategoryTags: () => {
+      const hook = settingsHooks(context).rereadCategoryTags;
+      if (hook) return hook();
+      mailSessions(context).refreshCategoryTags();
+    },
     log: context.log,
   }),
 );

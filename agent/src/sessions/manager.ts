@@ -3,6 +3,7 @@ import type { AgentEvents } from '../catalogue/events.ts';
 import type { AccountOpenings } from '../catalogue/accounts-opening.ts';
 import { imapConnector, type MailAccountConfig } from '../mail/connector.ts';
 import { openEwsMailbox, ewsSender } from '../mail/ews/ews-connector.ts';
+import { ExchangeMailbox } from '../mail/exchange/exchange-mailbox.ts';
 import type { ImapDependencies } from '../mail/imap-transport.ts';
 import { SessionReplays } from '../deferred/replayer.ts';
 import type { TlsPolicy } from '../mail/tls-policy.ts';
@@ -11,6 +12,7 @@ import { checkAccountId } from '../stores/account-files.ts';
 import type { LogLine } from '../stores/database.ts';
 import {
   MissingAccountCredentialsError,
+  sessionErrorKind,
   UnknownAgentAccountError,
   UnknownAgentSubscriptionError,
   UnsupportedAccountProtocolError,
@@ -356,6 +358,27 @@ export class MailSessionManager {
     for (const [id, account] of this.#pop3)
       if (account.relay.status) out[id] = account.relay.status;
     return out;
+  }
+
+  /**
+   * The custom tags changed: each Exchange connection re-reads the category
+   * tags of the items whose tags differ now, through a synchronisation.
+   */
+  refreshCategoryTags(): number {
+    let total = 0;
+    for (const session of this.openSessions()) {
+      const connection = session.connection;
+      if (!(connection instanceof ExchangeMailbox)) continue;
+      const count = connection.refreshCategoryTags();
+      total += count;
+      if (count)
+        session
+          .syncWithServer()
+          .catch((error: unknown) =>
+            this.#options.log(`[etiquettes] relecture interrompue : ${sessionErrorKind(error)}`),
+          );
+    }
+    return total;
   }
 
   async setWorkOffline(offline: boolean): Promise<{ offline: boolean }> {

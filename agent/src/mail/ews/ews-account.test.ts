@@ -196,6 +196,11 @@ test('the Exchange extras of an "ews" account: automatic replies, MailTips, cate
     'an end at the next midnight reads as the day before',
   );
   assert.equal(server.oof.state, 'Scheduled');
+  assert.equal(
+    server.oof.end,
+    new Date(2027, 3, 1).toISOString(),
+    'ends at midnight of 1 April, local time',
+  );
   assert.match(
     server.oof.external,
     /En congés/,

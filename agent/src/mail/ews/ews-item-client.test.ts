@@ -151,3 +151,24 @@ test('sending creates a draft, sets its recipients and sends it; a redirection i
   assert.deepEqual(server.operations.slice(before), ['CreateItem', 'UpdateItem', 'SendItem']);
   assert.deepEqual(server.sent.at(-1)!.to, ['b@example.org']);
 });
+
+test('tags become categories with change keys, and the master list gains the new ones once', async () => {
+  const ews = client(server);
+  server.categoryList =
+    '<?xml version="1.0"?><categories default="x"><category name="Work" color="1"/></categories>';
+  const item = server.addItem('f-inbox', mime('Étiquettes'), { categories: ['Ancienne'] });
+  await ews.updateCategories!([item.id], {
+    add: ['Urgent', 'work'],
+    remove: ['ancienne'],
+    colors: { Urgent: 'preset0', work: 'preset1' },
+  });
+  assert.deepEqual(server.items.get(item.id)!.categories, ['Urgent', 'work']);
+  const names = [...server.categoryList!.matchAll(/<category name="([^"]*)" color="(\d+)"/g)].map(
+    (m) => `${m[1]}:${m[2]}`,
+  );
+  assert.deepEqual(names, ['Work:1', 'Urgent:0']);
+  assert.match(server.categoryList!, /guid="\{[0-9A-F-]{36}\}" renameOnFirstUse="0"/);
+  await ews.updateCategories!([item.id], { add: [], remove: ['Urgent', 'work'], colors: {} });
+  assert.deepEqual(server.items.get(item.id)!.categories, []);
+  ews.close();
+});

@@ -1,6 +1,8 @@
 // The Exchange Web Services item client the Exchange mailbox adapter drives.
+import { randomUUID } from 'node:crypto';
 import {
   childrenNamed,
+  decodeEntities,
   descendants,
   firstDescendant,
   parseXml,
@@ -209,6 +211,9 @@ function itemElement(m: ResponseMessage): XmlElement | null {
 export class EwsItemClient implements ExchangeItemClient {
   readonly #soap: EwsSoapClient;
   readonly #shared: string | undefined;
+  /** The master category list as last read; null until read; undefined once completion is off. */
+  #master: string | null | undefined = null;
+  #completions: Promise<unknown> = Promise.resolve();
 
   constructor(options: EwsItemClientOptions) {
     this.#soap = options.soap;
@@ -800,10 +805,68 @@ export class EwsItemClient implements ExchangeItemClient {
     }));
   }
 
+  /** Adds the missing tags, with their colours, to the master category list (one completion at a time). */
+  #completeMaster(colors: Record<string, string>): Promise<unknown> {
+    const next = this.#completions.then(async () => {
+      if (this.#master === undefined) return;
+      const folder = this.#distinguished('calendar');
+      if (this.#master === null) {
+        try {
+          const text = await this.#soap.call(
+            'GetUserConfiguration',
+            `<m:GetUserConfiguration><m:UserConfigurationName Name="CategoryList">${folder}</m:UserConfigurationName><m:UserConfigurationProperties>XmlData</m:UserConfigurationProperties></m:GetUserConfiguration>`,
+          );
+          const [m] = checkedMessages(text, ['ErrorItemNotFound']);
+          const data = m ? firstDescendant(m.element, 'XmlData') : null;
+          if (!data) throw new Error('liste illisible');
+          this.#master = Buffer.from(textOf(data), 'base64')
+            .toString('utf8')
+            .replace(/^\uFEFF/, '');
+        } catch {
+          this.#master = undefined;
+          return;
+        }
+      }
+      let document: string = this.#master;
+      const present = new Set(
+        [...document.matchAll(/<category\b[^>]*\bname="([^"]*)"/g)].map((m) =>
+          decodeEntities(m[1]!).toLowerCase(),
+        ),
+      );
+      const added = Object.entries(colors).filter(([name]) => !present.has(name.toLowerCase()));
+      if (!added.length) return;
+      const elements = added
+        .map(
+          ([name, preset]) =>
+            `<category name="${esc(name)}" color="${preset.replace('preset', '')}" keyboardShortcut="0" guid="{${randomUUID().toUpperCase()}}" renameOnFirstUse="0"/>`,
+        )
+        .join('');
+      if (/<\/categories>/.test(document))
+        document = document.replace(/<\/categories>/, `${elements}</categories>`);
+      else if (/<categories\b[^>]*\/>/.test(document))
+        document = document.replace(
+          /<categories\b([^>]*?)\s*\/>/,
+          `<categories$1>${elements}</categories>`,
+        );
+      else {
+        this.#master = undefined;
+        return;
+      }
+      await this.#call(
+        'UpdateUserConfiguration',
+        `<m:UpdateUserConfiguration><m:UserConfiguration><t:UserConfigurationName Name="CategoryList">${folder}</t:UserConfigurationName><t:XmlData>${Buffer.from(`\uFEFF${document}`, 'utf8').toString('base64')}</t:XmlData></m:UserConfiguration></m:UpdateUserConfiguration>`,
+      );
+      this.#master = document;
+    });
+    this.#completions = next.catch(() => undefined);
+    return next;
+  }
+
   async updateCategories(
     itemIds: string[],
     change: { add: string[]; remove: string[]; colors: Record<string, string> },
   ): Promise<void> {
+    if (Object.keys(change.colors).length) await this.#completeMaster(change.colors);
     let pending = itemIds;
     for (let round = 0; round < MAX_CONFLICT_ROUNDS && pending.length; round++) {
       const current = await this.#getItems(pending, field('item:Categories'));
