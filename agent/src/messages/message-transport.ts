@@ -297,6 +297,20 @@ function waitingMove(session: MailSession, placeholderId: string) {
     .find((a) => a.payload.kind === 'move' && a.payload.localMessageId === placeholderId);
 }
 
+export class MoveRefusedError extends Error {
+  override name = 'MoveRefusedError';
+}
+
+/** Refuses, before anything is queued, a move the account's connection cannot make (Exchange archive). */
+function checkMoveRefusal(session: MailSession, sourceId: string, destination: FolderRecord): void {
+  const connection = (session.connection ?? session.lastConnection) as {
+    moveRefusal?: (from: string, to: string) => string | null;
+  } | null;
+  const source = session.tree.list().find((f) => f.id === sourceId);
+  const refusal = source ? connection?.moveRefusal?.(source.path, destination.path) : null;
+  if (refusal) throw new MoveRefusedError(refusal);
+}
+
 /** The user's changes: applied to the cache at once, queued for the server. */
 export const messageChanges = {
   async setFlags(session: MailSession, id: string, flags: unknown): Promise<void> {
@@ -329,10 +343,12 @@ export const messageChanges = {
         if (source && session.connected) await session.syncFolder(source.path).catch(() => {});
         return restored;
       }
+      checkMoveRefusal(session, sourceId, destination);
       session.queue.redirectMove(move, destination);
       return id;
     }
     const { folder, uid } = await reconciled(session, id);
+    checkMoveRefusal(session, folder.id, destination);
     return session.queue.moveOffline(folder, uid, destination);
   },
   /** Applies a change to each id; answers the ids that failed. */
