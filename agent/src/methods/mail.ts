@@ -1,3 +1,4 @@
+import { transferKey } from '../sessions/manager.ts';
 import type { MethodModule } from '../catalogue/context.ts';
 import {
   compactFolders,
@@ -30,8 +31,6 @@ import { runRules } from '../rules/run-rules.ts';
 import { optionalLimit, optionalObject, requireText } from './params.ts';
 import { mailSessions, namedSession } from './services.ts';
 import { customTagsOf } from '../settings/settings-service.ts';
-
-const transferKey = (accountId: string, path: string) => `${accountId}\n${path}`;
 
 /** Folders, messages, the queue of changes made offline, search and folder watches. */
 export const mailMethods: MethodModule = (context, define) => {

@@ -99,6 +99,9 @@ export function accountConfig(params: Record<string, unknown>): AccountConfig {
   return config;
 }
 
+/** The key of a folder transfer in `transferStops`: its account and source path. */
+export const transferKey = (accountId: string, path: string) => `${accountId}\n${path}`;
+
 interface Subscription {
   accountId: string;
   folder: string;
@@ -159,7 +162,7 @@ export class MailSessionManager {
           ...(this.#options.customTags ? { customTags: this.#options.customTags } : {}),
           onFolderTransfer: (progress) =>
             this.#options.events.folderTransfer(config.accountId, progress),
-          stopRequested: (path) => this.transferStops.has(`${config.accountId}\n${path}`),
+          stopRequested: (path) => this.transferStops.has(transferKey(config.accountId, path)),
         });
         const connection: SessionConnection = box;
         return connection;
