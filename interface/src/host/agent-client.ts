@@ -91,6 +91,26 @@ export interface AgentMethods {
   addAccount(params: Json): Promise<{ accountId: string; online: boolean }>;
   removeAccount(params: AccountParams): Promise<void>;
   testConnection(params: Json): Promise<ConnectionTestAnswer>;
+  testEwsConnection(params: {
+    ewsUrl: string;
+    username: string;
+    passwordSecretRef: string;
+    ewsSharedMailbox?: string;
+  }): Promise<{ ok: true } | { ok: false; errorKind: string }>;
+
+  // Exchange extras (null or a refusal for accounts without them).
+  recipientMailTips(params: AccountParams & { recipients: string[] }): Promise<unknown[] | null>;
+  outlookCategories(params: AccountParams): Promise<{ name: string; color: string }[] | null>;
+  respondToMeeting(
+    params: AccountParams & { messageId: string; response: 'ACCEPTED' | 'TENTATIVE' | 'DECLINED' },
+  ): Promise<{ handled: boolean; denied?: true }>;
+  setInboxFocusOverride(
+    params: AccountParams & { sender: string; focus: 'focused' | 'other' },
+  ): Promise<{ applied: boolean }>;
+  listInboxFocusOverrides(params: AccountParams): Promise<unknown[] | null>;
+  removeInboxFocusOverride(
+    params: AccountParams & { overrideId: string },
+  ): Promise<{ removed: boolean }>;
   zortakInstallationIssuer(params: NoParams): Promise<InstallationIssuerAnswer | null>;
   inventoryConfigure(params: { config: unknown }): Promise<unknown>;
 
