@@ -400,8 +400,8 @@ test('attachments preview as pages, documents, tables, text and pictures; risky 
   await page.waitForFunction(() => true);
   await page.waitForTimeout(200);
   assert.deepEqual(
-    commands.filter((c) => c.command === 'save_file_as').map((c) => c.args),
-    [{ bytes: fixtures.png.length }],
+    commands.filter((c) => c.command === 'save_file_as').map((c) => c.args.body),
+    [Array.from(fixtures.png)],
   );
   await page.click(`${pane} [data-dock-action="side"]`);
   await page.waitForSelector(`${pane}[data-dock-side="right"]`);
