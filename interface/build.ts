@@ -4,11 +4,13 @@
 
 import { copyFile, mkdir, rm, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
+import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import { hostStyleSheet } from './src/theme/host-styles.ts';
 
 const here = dirname(fileURLToPath(import.meta.url));
+const require = createRequire(import.meta.url);
 
 export async function buildInterface(outDir = join(here, '..', 'ui-servi')): Promise<void> {
   const started = performance.now();
@@ -41,6 +43,11 @@ export async function buildInterface(outDir = join(here, '..', 'ui-servi')): Pro
     }),
     writeFile(join(outDir, 'dist', 'host.css'), hostStyleSheet()),
     copyFile(join(here, 'index.html'), join(outDir, 'index.html')),
+    // The PDF preview's worker, loaded beside the chunk that starts it.
+    copyFile(
+      join(dirname(require.resolve('pdfjs-dist/package.json')), 'build', 'pdf.worker.min.mjs'),
+      join(outDir, 'dist', 'pdf.worker.mjs'),
+    ),
   ]);
   console.log(`[interface] ui-servi built in ${Math.round(performance.now() - started)} ms`);
 }

@@ -71,7 +71,7 @@ describe('the interface in the workstation window', { skip: missingShell() }, ()
     );
     await waitFor(
       session,
-      `document.querySelector('[data-component="reading-pane"][data-message-id="m1"]')`,
+      `document.querySelector('[data-component="reading-pane"][data-message-id="m1"] [data-role="message-body"]')`,
     );
     assert.equal(
       await session.run(`return document.querySelector('[data-role="message-body"]').textContent;`),

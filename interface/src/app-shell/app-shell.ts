@@ -23,6 +23,12 @@ import { parseQuery } from '../mail/search-query.ts';
 import { htmlToText } from '../mail/text.ts';
 import { isEmptyCriteria } from '@voldrane/contract/search-criteria';
 import {
+  createReadingPaneController,
+  type ReadingPaneController,
+  type ReadingPaneModel,
+} from '../reading/controller.ts';
+import type { ReadingPaneHooks } from '../reading/hooks.ts';
+import {
   createFolderManager,
   renderFolderTools,
   type FolderEditor,
@@ -111,6 +117,8 @@ export interface AppShellModel {
   searchQuery: string;
   /** The open folder editor or delete confirmation. */
   folderEditor: FolderEditor | null;
+  /** The reading pane: the open message's reading model and state, or its failed opening. */
+  readingPane: ReadingPaneModel;
 }
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
@@ -281,6 +289,8 @@ export interface InboxView {
   list: MessageListModel | null;
   locale: string;
   now: Date;
+  /** The reading pane drawn by its own view; without it the open message shows as plain text. */
+  readingHtml?: string;
 }
 
 export function renderInbox(model: AppShellModel, t: T, view: InboxView): string {
@@ -348,12 +358,15 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
     model.selected && view.list?.messageList.options.selectedId === model.selected.id
       ? model.selected
       : null;
-  const reading = selected
-    ? `<article data-component="reading-pane" data-message-id="${escapeHtml(selected.id)}">` +
-      `<h1>${escapeHtml(selected.subject || t('inbox.noSubject'))}</h1>` +
-      `<p class="app-muted">${escapeHtml(t('inbox.from'))} : ${escapeHtml(selected.from)} · ${escapeHtml(formatDate(selected.date, view.locale))}</p>` +
-      `<div data-role="message-body" class="app-message-text">${escapeHtml(selected.text)}</div></article>`
-    : `<p class="app-muted app-reading-empty">${escapeHtml(t('inbox.select'))}</p>`;
+  const reading =
+    view.readingHtml !== undefined && (model.readingPane || !model.selected)
+      ? view.readingHtml
+      : selected
+        ? `<article data-component="reading-pane" data-message-id="${escapeHtml(selected.id)}">` +
+          `<h1>${escapeHtml(selected.subject || t('inbox.noSubject'))}</h1>` +
+          `<p class="app-muted">${escapeHtml(t('inbox.from'))} : ${escapeHtml(selected.from)} · ${escapeHtml(formatDate(selected.date, view.locale))}</p>` +
+          `<div data-role="message-body" class="app-message-text">${escapeHtml(selected.text)}</div></article>`
+        : `<p class="app-muted app-reading-empty">${escapeHtml(t('inbox.select'))}</p>`;
   return (
     demo +
     '<div data-panel="mail" data-layout="split" class="app-mail-split">' +
@@ -395,6 +408,10 @@ export interface AppShellOptions {
   lastFolder?: (accountId: string) => string | undefined;
   onFolderShown?: (accountId: string, path: string) => void;
   reportFailure?: (report: { total: number; reasons: string[] }) => void;
+  /** What the reading pane may use beyond the agent; without it no hook-backed control is drawn. */
+  readingHooks?: ReadingPaneHooks;
+  /** The interface journal, for failures the user cannot act on. */
+  journal?: (line: string) => void;
 }
 
 export interface AppShellController {
@@ -408,6 +425,8 @@ export interface AppShellController {
   submitFolderEditor(fields: { name: string; parent: string }): Promise<void>;
   /** Keeps what is typed in the folder editor, so redraws meanwhile do not undo it. */
   keepFolderEditorFields(fields: { name: string; parent: string }): void;
+  /** The reading pane's controller (its actions, its texts). */
+  reading: ReadingPaneController;
   /** Runs an action of the message list; true when the list has one by that name. */
   runListAction(action: string, element: ActionElement, event?: ActionEvent): boolean;
   /** Opens a mailbox (null: the account-setup view). */
@@ -457,6 +476,7 @@ const NO_MAILBOX = {
   unreadCounts: {},
   searchQuery: '',
   folderEditor: null,
+  readingPane: null,
 } satisfies Partial<AppShellModel>;
 
 export function createAppShellController(options: AppShellOptions): AppShellController {
@@ -477,6 +497,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     unreadCounts: {},
     searchQuery: '',
     folderEditor: null,
+    readingPane: null,
   };
   const listeners = new Set<(model: AppShellModel) => void>();
   const emit = (): void => {
@@ -495,6 +516,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
   let countsTimer: ReturnType<typeof setTimeout> | undefined;
 
   const closeList = (): void => {
+    reading.close();
     stopList?.();
     stopList = null;
     list?.dispose();
@@ -544,12 +566,51 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     countsTimer = setTimeout(() => void readCounts(), UNREAD_COUNTS_DELAY_MS);
   };
 
+  let foldersByAccount: Record<string, FolderEntry[]> = {};
+  const reading = createReadingPaneController({
+    agent,
+    settings: {
+      getSettings: async () =>
+        ((await options.settingsService?.getSettings()) ?? {}) as Record<string, Json>,
+      updateSettings: async (partial) =>
+        ((await options.settingsService?.updateSettings(partial)) ?? {}) as Record<string, Json>,
+    },
+    hooks: options.readingHooks ?? {},
+    ...(options.journal ? { journal: options.journal } : {}),
+    onMarkedRead: () => {
+      const mine = generation;
+      void list?.refreshMessages().then(() => {
+        if (mine === generation) countsSoon();
+      });
+    },
+    onRemoved: () => {
+      const mine = generation;
+      void list?.refreshMessages().then(() => {
+        if (mine === generation) countsSoon();
+      });
+    },
+  });
+  // The shell's model mirrors the pane's, and keeps the open message's summary for the list.
+  reading.subscribe(() => {
+    const pane = reading.getModel();
+    const selected =
+      pane && 'model' in pane
+        ? {
+            id: pane.options.rowId,
+            from: pane.options.message.from,
+            subject: pane.options.message.subject,
+            date: pane.options.message.date,
+            text: pane.model.text,
+          }
+        : pane && 'loading' in pane
+          ? model.selected
+          : null;
+    update({ readingPane: pane, selected });
+  });
+
   const openRow = async (row: MessageListItem): Promise<void> => {
     // A conversation opens on its newest message.
     const id = row.messageIds.at(-1) ?? row.id;
-    const mine = generation;
-    const ticket = ++opening;
-    const stale = () => mine !== generation || ticket !== opening;
     let where: { accountId: string; messageId: string };
     try {
       where = locate(id);
@@ -557,28 +618,13 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       update({ actionError: errorText(error) });
       return;
     }
-    try {
-      const answer = ((await agent.getMessage(where)) ?? {}) as Json;
-      if (stale()) return;
-      update({
-        actionError: null,
-        selected: {
-          id: row.id,
-          from: text(answer.from),
-          subject: text(answer.subject),
-          date: text(answer.date),
-          // An HTML-only message shows its text until the reading pane draws HTML.
-          text:
-            text(answer.text) || (typeof answer.html === 'string' ? htmlToText(answer.html) : ''),
-        },
-      });
-      if (answer.seen !== true && row.unread) {
-        await agent.setMessageFlags({ ...where, flags: { seen: true } });
-        if (!stale()) await list?.refreshMessages();
-      }
-    } catch (error) {
-      if (!stale()) update({ selected: null, actionError: errorText(error) });
-    }
+    if (model.actionError) update({ actionError: null });
+    await reading.open({
+      rowId: row.id,
+      ...where,
+      accountAddress: members.find((a) => a.id === where.accountId)?.email ?? '',
+      folders: unified() ? (foldersByAccount[where.accountId] ?? []) : model.folders,
+    });
   };
 
   const showFolder = (path: string): void => {
@@ -586,6 +632,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     if (!current) return;
     // Choosing a folder ends the search shown.
     const searching = model.searchQuery !== '';
+    reading.close();
     update({ folder: path, selected: null, actionError: null, searchQuery: '' });
     void (async () => {
       if (searching) await current.showSearch(null);
@@ -608,6 +655,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         }).criteria
       : null;
     const shown = criteria && !isEmptyCriteria(criteria) ? criteria : null;
+    reading.close();
     update({ searchQuery: shown ? query : '', selected: null, actionError: null });
     const mine = generation;
     current.showSearch(shown).catch((error: unknown) => {
@@ -647,6 +695,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
   return {
     getModel: () => model,
     getList: () => list,
+    reading,
     subscribe(listener) {
       listeners.add(listener);
       return () => listeners.delete(listener);
@@ -737,6 +786,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         }),
       );
       if (mine !== generation) return;
+      foldersByAccount = byAccount;
       const failure = answers.find((r): r is PromiseRejectedResult => r.status === 'rejected');
       if (failure && (!isUnified || answers.every((r) => r.status === 'rejected'))) {
         update({ loading: false, error: errorText(failure.reason) });

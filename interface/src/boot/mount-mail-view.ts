@@ -26,7 +26,11 @@ import { createDemoAgent } from '../app-shell/demo.ts';
 import { mountEntityMenus } from '../app-shell/entity-menu.ts';
 import { readLastView, UNIFIED_ID, writeLastView } from '../app-shell/mailbox-choice.ts';
 import { createAgentClient } from '../host/agent-client.ts';
-import { setUnreadBadge } from '../host/desktop.ts';
+import { printHtml, saveFile, setUnreadBadge, speak } from '../host/desktop.ts';
+import { createAttachmentViewer } from '../reading/attachment-viewer.ts';
+import { createDock, readDock, refreshDockOverflow, type DockSettings } from '../reading/dock.ts';
+import type { ReadingPaneHooks } from '../reading/hooks.ts';
+import { renderReadingPane } from '../reading/view.ts';
 import { createRenderHost, type SimpleEvent } from '../host/render-host.ts';
 import type { SettingsService } from '../settings/service.ts';
 import type { Frame } from './mount-frame.ts';
@@ -58,9 +62,54 @@ export function mountMailView(
   frame: Frame,
   options: MailViewOptions,
 ): MailView {
-  const { app, doc, agent, journal, locale, t, plural, storage } = context;
+  const { app, doc, win, bridge, agent, journal, locale, t, plural, storage } = context;
   const { nav, mailView, panelView, panelContent, settingsView, addAccountView, inbox, statusBar } =
     frame;
+  // What the reading pane can use here. Reply, contacts, external links and the
+  // other hooks come with the screens that own them; until then their controls stay hidden.
+  const synthesis = (win as Window & { speechSynthesis?: SpeechSynthesis }).speechSynthesis;
+  const readingHooks: ReadingPaneHooks = {
+    saveAttachment: (file) => saveFile(bridge, doc, file.data, file.filename),
+    attachmentViewer: createAttachmentViewer(doc),
+    printDocument: (html) => printHtml(doc, html),
+    ...(synthesis
+      ? {
+          speech: {
+            available: true,
+            speak: (text: string, onEnd: () => void) => speak(win, text, locale.getLocale(), onEnd),
+            stop: () => synthesis.cancel(),
+          },
+        }
+      : {}),
+  };
+  // The dock keeps its side and state in the settings; they are read when the settings are.
+  const mirrorDock = (dock: DockSettings): void => {
+    doc.documentElement.setAttribute('data-reading-dock-side', dock.side);
+    doc.documentElement.setAttribute('data-reading-dock-state', dock.state);
+  };
+  const dock = createDock(readDock(null), (state) => {
+    mirrorDock(state);
+    void options
+      .settingsService()
+      .updateSettings({ appearance: { readingDock: state } })
+      .catch((error: unknown) =>
+        journal.record(`volet de lecture : réglage non enregistré (${String(error)})`),
+      );
+  });
+  let dockRead = false;
+  const readDockSettings = (): void => {
+    if (dockRead) return;
+    dockRead = true;
+    void options
+      .settingsService()
+      .getSettings()
+      .then((settings) => {
+        dock.restore(readDock(settings.appearance?.readingDock));
+        mirrorDock(dock.getModel());
+        schedule();
+      })
+      .catch(() => (dockRead = false));
+  };
   const controller = createAppShellController({
     agent: agent ?? createAgentClient(createDemoAgent()),
     demo: !agent,
@@ -75,7 +124,26 @@ export function mountMailView(
       journal.record(
         `opération en lot : ${reasons.length}/${total} refus (${reasons.join(' ; ')})`,
       ),
+    readingHooks,
+    journal: (line) => journal.record(line),
   });
+  const mailTexts = (): void =>
+    controller.reading.setMailTexts({
+      receiptSubjectPrefix: t('readingPane.readReceipt.subjectPrefix'),
+      receiptBody: t('readingPane.readReceipt.body'),
+      blockRuleName: t('readingPane.blockSender.ruleName'),
+      blockRuleNameDomain: t('readingPane.blockSender.ruleNameDomain'),
+      removalNotice: t('readingPane.attachments.remove.notice'),
+      invitationSubject: t('readingPane.invitation.subject'),
+      invitationReplyBody: t('readingPane.invitation.replyBody'),
+      invitationResponses: {
+        ACCEPTED: t('readingPane.invitation.response.ACCEPTED'),
+        TENTATIVE: t('readingPane.invitation.response.TENTATIVE'),
+        DECLINED: t('readingPane.invitation.response.DECLINED'),
+      },
+    });
+  mailTexts();
+  locale.subscribe(mailTexts);
 
   const navHost = createRenderHost(nav);
   const inboxHost = createRenderHost(inbox);
@@ -157,12 +225,26 @@ export function mountMailView(
     panelView.hidden = mail;
     const settingsPanel = model.panel === 'settings' && agent !== null;
     const settingsShown = model.panel === 'settings';
-    if (mail)
+    if (mail) {
+      const pane = model.readingPane;
+      if (pane) readDockSettings();
+      if (pane && 'model' in pane && pane.options.source !== null)
+        dock.sourceShown(pane.options.rowId);
       inboxHost.innerHTML = renderInbox(model, t, {
         list: controller.getList()?.getModel() ?? null,
         locale: locale.getLocale(),
         now: new Date(),
+        readingHtml: renderReadingPane(pane, {
+          t,
+          plural,
+          locale: locale.getLocale(),
+          hooks: readingHooks,
+          dock: dock.getModel(),
+          selectedTab: (tabs) => dock.selectedTab(tabs),
+        }),
       });
+      refreshDock();
+    }
     const editor = mail ? model.folderEditor : null;
     const editorKey = editor ? `${editor.mode}:${editor.path ?? ''}` : null;
     if (editorKey !== null && editorKey !== editorShown) inboxHost.focusField('[data-autofocus]');
@@ -182,6 +264,13 @@ export function mountMailView(
     setUnreadBadge(frame.shellWindow, model.mailUnread);
   };
   const schedule = (): void => navHost.scheduleRender(render);
+  const refreshDock = (): void => {
+    const pane = inbox.querySelector<HTMLElement>(
+      '[data-component="reading-pane"][data-layout="dock"]',
+    );
+    if (pane) refreshDockOverflow(pane);
+  };
+  win.addEventListener('resize', refreshDock);
   controller.subscribe(schedule);
   locale.subscribe(schedule);
   app.addEventListener('click', (event) => {
@@ -195,9 +284,43 @@ export function mountMailView(
     if (controller.handleAction(action, (name) => target.getAttribute(name)))
       event.preventDefault();
   });
+  // The dock's tabs and buttons, then the reading pane's own actions.
+  inboxHost.addEventListener('click', (event) => {
+    const inPane = event.target?.closest('[data-component="reading-pane"]') ?? null;
+    if (!inPane) return;
+    const pick = event.target?.closest('[data-dock-pick]') ?? null;
+    const tab = event.target?.closest('[data-dock-tab][role="tab"]') ?? null;
+    const which = event.target?.closest('[data-dock-action]') ?? null;
+    const pane = controller.getModel().readingPane;
+    const tabs =
+      pane && 'model' in pane
+        ? [...inbox.querySelectorAll('[data-role="dock-tabs"] > [role="tab"]')].map(
+            (e) => e.getAttribute('data-dock-tab') ?? '',
+          )
+        : [];
+    const chosen = pick?.getAttribute('data-dock-pick') ?? tab?.getAttribute('data-dock-tab');
+    if (pick) pick.closest('details')?.toggleAttribute('open', false);
+    if (chosen) dock.clickTab(chosen, tabs);
+    else if (which) dock.action(which.getAttribute('data-dock-action') ?? '');
+    if (chosen || which) {
+      event.preventDefault();
+      schedule();
+    }
+  });
   // The list's own actions go to its controller; a right click on a row opens its menu.
   inboxHost.addEventListener('click', (event) => {
     const target = event.target?.closest('[data-action]') ?? null;
+    const readingAction = target?.getAttribute('data-action') ?? '';
+    if (
+      target &&
+      controller.reading.has(readingAction) &&
+      target.closest('[data-component="reading-pane"]')
+    ) {
+      target.closest('details[open]')?.toggleAttribute('open', false);
+      event.preventDefault();
+      void controller.reading.runAction(readingAction, target);
+      return;
+    }
     const action = target?.getAttribute('data-action');
     if (!target || !action) {
       if (controller.getList()?.getModel().contextMenu)
@@ -221,11 +344,25 @@ export function mountMailView(
     controller.keepFolderEditorFields({ name: field('name'), parent: field('parent') });
   };
   inboxHost.addEventListener('input', keepEditorFields);
+  // The quick reply keeps what is typed while the pane redraws.
+  inboxHost.addEventListener('input', (event) => {
+    const field = event.target?.closest('[data-role="quick-reply"]') ?? null;
+    if (field) void controller.reading.runAction('message.quickReply.input', field);
+  });
+  // What is typed in the find bar searches the open message at once.
+  inboxHost.addEventListener('input', (event) => {
+    const field = event.target?.closest('[data-action="message.find.input"]') ?? null;
+    if (field) void controller.reading.runAction('message.find.input', field);
+  });
   inboxHost.addEventListener('change', keepEditorFields);
   // Enter in the search field searches; the page itself is never submitted.
   inboxHost.addEventListener('submit', (event) => {
     event.preventDefault();
     const form = event.target;
+    if (form?.getAttribute('data-form') === 'message.find')
+      void controller.reading.runAction('message.find.next', form);
+    if (form?.getAttribute('data-form') === 'message.redirect')
+      void controller.reading.runAction('message.redirect.send', form);
     if (form?.getAttribute('data-role') === 'list-search')
       controller.runListAction('mail.search', form);
     if (form?.getAttribute('data-role') === 'folder-editor') {

@@ -156,6 +156,17 @@ export interface AgentMethods {
   ): Promise<MessageRecord[]>;
   getMessage(params: MessageParams): Promise<Json>;
   prefetchBodies(params: AccountParams & { messageIds: string[] }): Promise<number>;
+  getAttachment(params: MessageParams & { attachmentId: string }): Promise<{ dataBase64: string }>;
+  getRawMessage(params: MessageParams): Promise<{ dataBase64: string }>;
+  depositMessages(
+    params: FolderParams & {
+      messages: { dataBase64: string; seen: boolean; flagged?: boolean; tags?: string[] }[];
+    },
+  ): Promise<{ deposited: number; failed: number }>;
+  sendMessage(params: AccountParams & { message: Json }): Promise<{ messageId: string }>;
+  sendRaw(
+    params: AccountParams & { message: { to: string[]; messageId: string; raw: string } },
+  ): Promise<unknown>;
   setMessageFlags(params: MessageParams & { flags: FlagChange }): Promise<void>;
   setMessagesFlags(
     params: AccountParams & { messageIds: string[]; flags: FlagChange },

@@ -8,6 +8,7 @@ import { diagnostics } from './diagnostics.ts';
 import { folders } from './folders.ts';
 import { inbox } from './inbox.ts';
 import { messageList } from './message-list.ts';
+import { readingPane } from './reading-pane.ts';
 import { settings } from './settings.ts';
 import { settingsScreen } from './settings-screen.ts';
 import { update } from './update.ts';
@@ -22,6 +23,7 @@ export const fr: Readonly<Record<string, string>> = {
   ...folders,
   ...commands,
   ...messageList,
+  ...readingPane,
   ...settings,
   ...settingsScreen,
   ...update,

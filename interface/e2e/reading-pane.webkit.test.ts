@@ -1,0 +1,274 @@
+// The reading pane in the real workstation window (WebKitGTK under Xvfb,
+// driven by WebDriver) over the real local agent and a Dovecot mailbox whose
+// messages Python's email library and openssl wrote: an HTML newsletter whose
+// remote pictures, tracker and scripts a loopback server would see, a message
+// carrying a 31-page PDF made by Ghostscript, and an S/MIME signed message.
+//
+// Run it inside tools/testkit/session-run (session D-Bus and keyring).
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import {
+  builtProgram,
+  makeTestCA,
+  missingProgram,
+  skipUnlessPresent,
+  startDovecot,
+  startShellWindow,
+  tempDir,
+  waitFor,
+  writeMaildir,
+  type BrowserSession,
+  type RunningDovecot,
+  type ShellWindow,
+  type TestCA,
+} from '@voldrane/testkit';
+import { python } from '../src/mail/testing/python.ts';
+import { makeReadingFixtures } from './reading-fixtures.ts';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const binary = builtProgram('shell/voldrane-desktop');
+const origin = 'voldrane-app://localhost';
+const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+const user = { user: 'morvan', password: 'secret-morvan' };
+const ROW = 'li[data-component="message-row"]';
+const PANE = '[data-component="reading-pane"]';
+
+const agentCall = (session: BrowserSession, method: string, params: unknown) =>
+  session.run(
+    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
+    method,
+    params,
+  );
+
+/** The three messages as Python's email library writes them; the signed one through openssl cms. */
+function writeMessages(
+  home: string,
+  pdf: Uint8Array,
+  logging: string,
+  signer: { certFile: string; keyFile: string },
+): void {
+  const sources = python<string[]>(
+    [
+      'import sys, json, base64',
+      'from email.message import EmailMessage',
+      'data = json.load(sys.stdin)',
+      'def base(subject, sender, i):',
+      '    m = EmailMessage(); m["From"] = sender; m["To"] = "cabinet@morvan.example"',
+      '    m["Subject"] = subject; m["Date"] = "Mon, 01 Jun 2026 1%d:00:00 +0000" % i; m["Message-ID"] = "<r%d@test.example>" % i',
+      '    return m',
+      'n = base("Lettre du réseau", "Réseau Santé <lettre@reseau.example>", 1)',
+      'n["List-Unsubscribe"] = "<mailto:desinscription@reseau.example?subject=unsubscribe>"',
+      'n.set_content("Lettre du réseau (texte)")',
+      'n.add_alternative(data["html"], subtype="html")',
+      'd = base("Documents du patient", "Dr Anne Roy <anne.roy@clinique.example>", 2)',
+      'd.set_content("Voici le compte rendu.")',
+      'd.add_attachment(base64.b64decode(data["pdf"]), maintype="application", subtype="pdf", filename="compte-rendu.pdf")',
+      'print(json.dumps([n.as_string(), d.as_string()]))',
+    ].join('\n'),
+    {
+      pdf: Buffer.from(pdf).toString('base64'),
+      html:
+        `<html><head><style>.hero{background:url(${logging}/css-bg.png)}</style>` +
+        `<meta http-equiv="refresh" content="0;url=${logging}/refresh"></head><body>` +
+        `<h1 class="hero">Lettre du réseau de santé</h1>` +
+        `<p><img src="${logging}/banner.png" alt="Bannière"></p>` +
+        `<img src="${logging}/open.gif" width="1" height="1">` +
+        `<form action="${logging}/form"><button>OK</button></form>` +
+        `<script>fetch('${logging}/script')</script><p>Fin de la lettre.</p></body></html>`,
+    },
+  );
+  const dir = tempDir('voldrane-smime-');
+  try {
+    const body = join(dir.path, 'body.txt');
+    writeFileSync(
+      body,
+      'Content-Type: text/plain; charset=utf-8\r\n\r\nMessage signé du laboratoire.\r\n',
+    );
+    const signed = execFileSync('openssl', [
+      'cms',
+      '-sign',
+      '-in',
+      body,
+      '-signer',
+      signer.certFile,
+      '-inkey',
+      signer.keyFile,
+    ]).toString();
+    sources.push(
+      'From: Laboratoire <labo@analyses.example>\r\nTo: cabinet@morvan.example\r\nSubject: Résultat signé\r\n' +
+        'Date: Mon, 01 Jun 2026 13:00:00 +0000\r\nMessage-ID: <r3@test.example>\r\n' +
+        signed.replace(/\r?\n/g, '\r\n'),
+    );
+  } finally {
+    dir.remove();
+  }
+  writeMaildir(home, user.user, '', sources.length, (i) => ({ flags: '', source: sources[i]! }));
+}
+
+const skip = skipUnlessPresent([missingProgram(binary)]);
+
+describe('the reading pane in the workstation window', { skip }, () => {
+  let shell: ShellWindow | undefined;
+  let session: BrowserSession;
+  let dovecot: RunningDovecot;
+  let ca: TestCA;
+  let logging: Server;
+  const requests: string[] = [];
+  const mail = tempDir('voldrane-reading-window-mail-');
+
+  before(
+    async () => {
+      logging = createServer((req, res) => {
+        requests.push(req.url ?? '');
+        res.writeHead(404);
+        res.end();
+      });
+      await new Promise<void>((resolve) => logging.listen(0, '127.0.0.1', resolve));
+      const address = logging.address();
+      const loggingUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+      ca = makeTestCA();
+      const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+      const fixtures = await makeReadingFixtures();
+      writeMessages(
+        mail.path,
+        fixtures.pdf31,
+        loggingUrl,
+        ca.issue('labo', ['email:labo@analyses.example']),
+      );
+      dovecot = await startDovecot({
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: [user],
+        homeRoot: mail.path,
+      });
+      shell = await startShellWindow({
+        homePrefix: 'voldrane-reading-window-',
+        agent: join(root, 'agent/src/main.ts'),
+        env: { NODE_EXTRA_CA_CERTS: ca.certFile },
+      });
+      session = shell.session;
+    },
+    { timeout: 120_000 },
+  );
+
+  after(async () => {
+    await shell?.stop();
+    await dovecot?.stop();
+    await new Promise<void>((resolve) => (logging ? logging.close(() => resolve()) : resolve()));
+    mail.remove();
+    ca?.remove();
+  });
+
+  test(
+    'reads a newsletter safely, previews a PDF and shows a signature as an attachment only',
+    { timeout: 300_000 },
+    async () => {
+      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
+      const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
+        ref: string;
+      };
+      await agentCall(session, 'saveAccountRecord', {
+        record: {
+          account: {
+            id: 'account_morvan',
+            type: 'imap',
+            displayName: 'Cabinet Morvan',
+            email: 'cabinet@morvan.example',
+            endpoints: {
+              imapHost: '127.0.0.1',
+              imapPort: dovecot.imapsPort,
+              smtpHost: '127.0.0.1',
+              smtpPort: 1,
+            },
+            tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+            auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
+          },
+          identity: {},
+          includeInUnifiedInbox: true,
+          specialFolderOverrides: {},
+          order: 0,
+        },
+      });
+      await session.navigate(`${origin}/`);
+      await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`, 120_000);
+      const open = (subject: string) =>
+        session.run(
+          `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === args[0]).click();`,
+          subject,
+        );
+      mkdirSync(shots, { recursive: true });
+
+      await open('Lettre du réseau');
+      const frame = `${PANE} iframe[data-role="message-html-body"]`;
+      await waitFor(
+        session,
+        `document.querySelector('${frame}')?.contentDocument?.body?.textContent.includes('Fin de la lettre.')`,
+        60_000,
+      );
+      assert.equal(
+        await session.run(`return document.querySelector('${frame}').getAttribute('sandbox');`),
+        'allow-same-origin',
+      );
+      await waitFor(session, `document.querySelector('${PANE} [data-role="remote-content"]')`);
+      await waitFor(session, `document.querySelector('${PANE} [data-role="unsubscribe"]')`);
+      await new Promise((r) => setTimeout(r, 1000));
+      writeFileSync(join(shots, 'reading-window-newsletter.png'), await session.screenshot());
+      assert.deepEqual(requests, [], 'nothing blocked is fetched');
+      await session.run(
+        `document.querySelector('${PANE} [data-action="message.showRemoteContent"]').click();`,
+      );
+      await waitFor(session, `!document.querySelector('${PANE} [data-role="remote-content"]')`);
+      await new Promise((r) => setTimeout(r, 1500));
+      // The window's own policy admits no plain-http picture, even allowed: nothing reaches the server.
+      assert.deepEqual(requests, []);
+
+      await open('Documents du patient');
+      await waitFor(
+        session,
+        `document.querySelector('${PANE} [role="tab"][data-dock-tab="attachments"]')`,
+        60_000,
+      );
+      await session.run(
+        `document.querySelector('${PANE} [role="tab"][data-dock-tab="attachments"]').click();`,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('${PANE} [data-action="attachment.preview"]')`,
+      );
+      await session.run(
+        `document.querySelector('${PANE} [data-action="attachment.preview"]').click();`,
+      );
+      await waitFor(
+        session,
+        `document.querySelectorAll('[data-role="preview-pages"] img').length === 30`,
+        120_000,
+      );
+      await waitFor(session, `document.querySelector('[data-role="preview-truncated"]')`);
+      writeFileSync(join(shots, 'reading-window-pdf.png'), await session.screenshot());
+
+      await open('Résultat signé');
+      await waitFor(
+        session,
+        `document.querySelector('${PANE} [data-role="attachment-name"]')`,
+        60_000,
+      );
+      const names = await session.run<string[]>(
+        `return [...document.querySelectorAll('${PANE} [data-role="attachment-name"]')].map((n) => n.textContent);`,
+      );
+      assert.ok(names.includes('smime.p7s'), JSON.stringify(names));
+      // No check verified the signature, so no verdict is shown.
+      assert.equal(
+        await session.run(
+          `return document.querySelector('${PANE} [data-role="protection-banner"]') === null;`,
+        ),
+        true,
+      );
+    },
+  );
+});

@@ -1,0 +1,360 @@
+import assert from 'node:assert/strict';
+import { mock, test } from 'node:test';
+import { textToBase64 } from '@voldrane/contract/base64';
+import type { SettingsRecord } from '@voldrane/contract/settings-record';
+import { createAgentClient } from '../host/agent-client.ts';
+import { createReadingPaneController, type OpenTarget } from './controller.ts';
+import type { ReadingPaneHooks } from './hooks.ts';
+
+type Call = { method: string; params: any };
+
+const SOURCE =
+  'Return-Path: <x@reseau.example>\r\nFrom: Réseau <lettre@reseau.example>\r\nTo: cabinet@morvan.example\r\n' +
+  'Subject: Lettre\r\nMessage-ID: <l1@reseau.example>\r\n\r\nBonjour\r\n';
+
+function setup(
+  options: {
+    settings?: SettingsRecord;
+    messages?: Record<string, Record<string, unknown>>;
+    answer?: (call: Call) => unknown;
+    hooks?: ReadingPaneHooks;
+  } = {},
+) {
+  const calls: Call[] = [];
+  const journal: string[] = [];
+  let settings: SettingsRecord = structuredClone(options.settings ?? {});
+  const messages = options.messages ?? {
+    m1: {
+      id: 'm1',
+      from: ['Réseau <lettre@reseau.example>'],
+      subject: 'Lettre',
+      text: 'Bonjour',
+      seen: false,
+    },
+    m2: {
+      id: 'm2',
+      from: ['Anne <anne@clinique.example>'],
+      subject: 'Docs',
+      text: 'Voici',
+      seen: false,
+    },
+  };
+  const agent = createAgentClient(async (method, params: any) => {
+    calls.push({ method, params });
+    const custom = options.answer?.({ method, params });
+    if (custom !== undefined) return custom instanceof Promise ? await custom : custom;
+    switch (method) {
+      case 'getMessage': {
+        const m = messages[params.messageId];
+        if (!m) throw new Error(`Message introuvable dans le cache local : "${params.messageId}".`);
+        return m;
+      }
+      case 'getRawMessage':
+        return { dataBase64: textToBase64(SOURCE) };
+      case 'searchMessages':
+        return [{ id: params.criteria.from === 'lettre@reseau.example' ? 'm1' : 'other' }];
+      default:
+        return null;
+    }
+  });
+  const reading = createReadingPaneController({
+    agent,
+    settings: {
+      getSettings: async () => structuredClone(settings),
+      updateSettings: async (partial) => {
+        for (const [name, values] of Object.entries(partial))
+          settings[name] = { ...(settings[name] ?? {}), ...(values as object) };
+        return settings;
+      },
+    },
+    hooks: options.hooks ?? {},
+    journal: (line) => journal.push(line),
+    token: () => 'tok-1',
+    now: () => new Date(Date.UTC(2026, 5, 1, 12)),
+  });
+  const target = (messageId: string): OpenTarget => ({
+    rowId: messageId,
+    accountId: 'a1',
+    messageId,
+    accountAddress: 'cabinet@morvan.example',
+    folders: [
+      { path: 'INBOX', specialUse: 'inbox' },
+      { path: 'Junk', specialUse: 'junk' },
+    ],
+  });
+  const el = (attributes: Record<string, string>, fields: Record<string, string> = {}) => ({
+    getAttribute: (name: string) => attributes[name] ?? null,
+    getFormFieldValue: (name: string) => fields[name] ?? null,
+  });
+  return { reading, calls, journal, target, el, settings: () => settings };
+}
+
+const opened = (reading: ReturnType<typeof setup>['reading']) => {
+  const pane = reading.getModel();
+  assert.ok(pane && 'model' in pane, JSON.stringify(pane));
+  return pane;
+};
+
+test('opening reads the settings and the message, marks it read at once, and shows the first-contact tip', async () => {
+  const { reading, calls, target } = setup();
+  await reading.open(target('m1'));
+  const pane = opened(reading);
+  assert.equal(pane.model.text, 'Bonjour');
+  assert.equal(pane.options.message.seen, true);
+  assert.deepEqual(calls.find((c) => c.method === 'setMessageFlags')?.params, {
+    accountId: 'a1',
+    messageId: 'm1',
+    flags: { seen: true },
+  });
+  await new Promise((r) => setTimeout(r, 0));
+  assert.equal(
+    opened(reading).options.firstContact,
+    true,
+    'only this message comes from the sender',
+  );
+  await reading.open(target('m2'));
+  await new Promise((r) => setTimeout(r, 0));
+  assert.equal(opened(reading).options.firstContact, false);
+});
+
+test('marking read with a delay does nothing when another message opens first', async () => {
+  mock.timers.enable({ apis: ['setTimeout'] });
+  try {
+    const { reading, calls, target } = setup({
+      settings: { reading: { markAsRead: 'delay', markAsReadDelaySeconds: 5 } },
+    });
+    await reading.open(target('m1'));
+    mock.timers.tick(4000);
+    await reading.open(target('m2'));
+    mock.timers.tick(5000);
+    await Promise.resolve();
+    const marked = calls
+      .filter((c) => c.method === 'setMessageFlags')
+      .map((c) => c.params.messageId);
+    assert.deepEqual(marked, ['m2']);
+  } finally {
+    mock.timers.reset();
+  }
+});
+
+test('a failed opening shows the retry, goes to the journal and never throws', async () => {
+  let fail = true;
+  const { reading, journal, target, el } = setup({
+    answer: ({ method }) =>
+      method === 'getMessage' && fail ? Promise.reject(new Error('Corps indisponible')) : undefined,
+  });
+  await reading.open(target('m1'));
+  assert.deepEqual(reading.getModel(), { openFailed: { messageId: 'm1' } });
+  assert.match(journal[0]!, /Corps indisponible/);
+  fail = false;
+  await reading.runAction('message.retryOpen', el({ 'data-message-id': 'm1' }));
+  assert.equal(opened(reading).options.rowId, 'm1');
+});
+
+test('a slow answer for a message left meanwhile is dropped; a click for another message does nothing', async () => {
+  let release!: () => void;
+  const slow = new Promise<void>((r) => (release = r));
+  const { reading, calls, target, el } = setup({
+    answer: ({ method, params }) =>
+      method === 'getMessage' && params.messageId === 'm1'
+        ? slow.then(() => ({ id: 'm1', subject: 'Lettre', text: 'x' }))
+        : undefined,
+  });
+  const first = reading.open(target('m1'));
+  await reading.open(target('m2'));
+  release();
+  await first;
+  assert.equal(opened(reading).options.rowId, 'm2');
+  await reading.runAction('message.toggleFlag', el({ 'data-message-id': 'm1' }));
+  assert.equal(
+    calls.filter((c) => c.method === 'setMessageFlags' && c.params.flags.flagged !== undefined)
+      .length,
+    0,
+  );
+  await reading.runAction('message.toggleFlag', el({ 'data-message-id': 'm2' }));
+  assert.equal(opened(reading).options.message.flagged, true);
+});
+
+test('remote content: once for this opening, or always for the sender (the last 500 kept)', async () => {
+  const html = {
+    id: 'm1',
+    from: ['Réseau <lettre@reseau.example>'],
+    html: '<img src="https://cdn.example/a.png">',
+    seen: true,
+  };
+  const earlier = Array.from({ length: 500 }, (_, i) => `s${i}@x.example`);
+  const { reading, target, el, settings } = setup({
+    messages: { m1: html },
+    settings: { security: { blockRemoteContent: true, remoteContentSenders: earlier } },
+  });
+  await reading.open(target('m1'));
+  assert.equal(opened(reading).model.blockedRemoteContentCount, 1);
+  await reading.runAction('message.showRemoteContent', el({ 'data-message-id': 'm1' }));
+  assert.equal(opened(reading).model.remoteContentAllowed, true);
+  await reading.open(target('m1'));
+  assert.equal(opened(reading).model.remoteContentAllowed, false, 'the next opening blocks again');
+  await reading.runAction('message.showRemoteContentAlways', el({ 'data-message-id': 'm1' }));
+  const senders = settings().security!.remoteContentSenders as string[];
+  assert.equal(senders.length, 500);
+  assert.equal(senders.at(-1), 'lettre@reseau.example');
+  assert.equal(senders[0], 's1@x.example');
+  await reading.open(target('m1'));
+  assert.equal(opened(reading).model.remoteContentAllowed, true);
+});
+
+test('a redirect to the same address in two cases sends to it once; an unusable text says so', async () => {
+  const { reading, calls, target, el } = setup();
+  await reading.open(target('m1'));
+  const send = (to: string) =>
+    reading.runAction('message.redirect.send', el({ 'data-message-id': 'm1' }, { redirectTo: to }));
+  await send('pas une adresse');
+  assert.equal(opened(reading).options.redirect?.outcome, 'invalid');
+  await send('Dr.Roy@clinique.example, dr.roy@CLINIQUE.example; sec@cabinet.example');
+  const sent = calls.find((c) => c.method === 'sendRaw')!.params.message;
+  assert.deepEqual(sent.to, ['Dr.Roy@clinique.example', 'sec@cabinet.example']);
+  assert.equal(sent.messageId, '<redirect_tok-1@morvan.example>');
+  assert.match(sent.raw, /^Resent-From: cabinet@morvan\.example\r\n/);
+  assert.doesNotMatch(sent.raw, /Return-Path/);
+  assert.equal(opened(reading).options.redirect?.outcome, 'sent');
+});
+
+test('compose hooks receive the open message; without a hook the action does nothing', async () => {
+  const replies: unknown[] = [];
+  const withHook = setup({ hooks: { compose: { reply: (source) => void replies.push(source) } } });
+  await withHook.reading.open(withHook.target('m1'));
+  await withHook.reading.runAction('message.reply', withHook.el({ 'data-message-id': 'm1' }));
+  assert.equal(replies.length, 1);
+  assert.deepEqual(
+    { ...(replies[0] as any), message: undefined },
+    { accountId: 'a1', messageId: 'm1', message: undefined },
+  );
+  const bare = setup();
+  await bare.reading.open(bare.target('m1'));
+  assert.equal(
+    await bare.reading.runAction('message.forward', bare.el({ 'data-message-id': 'm1' })),
+    true,
+  );
+});
+
+test('blocking a sender saves a rule moving its mail to Junk, then moves the message there', async () => {
+  const { reading, calls, target, el } = setup();
+  await reading.open(target('m1'));
+  await reading.runAction('message.blockSender', el({ 'data-message-id': 'm1' }));
+  assert.equal(opened(reading).options.blockSender?.domain, '@reseau.example');
+  await reading.runAction(
+    'message.confirmBlockSender',
+    el({ 'data-message-id': 'm1', 'data-block-target': 'domain' }),
+  );
+  const rule = calls.find((c) => c.method === 'saveRule')!.params.rule;
+  assert.equal(rule.name, 'Domaine bloqué : reseau.example');
+  assert.deepEqual(rule.actions, [{ kind: 'move', destFolderId: 'Junk' }]);
+  const move = calls.find((c) => c.method === 'moveMessage')!.params;
+  assert.deepEqual(move, { accountId: 'a1', messageId: 'm1', destFolder: 'Junk' });
+  assert.equal(opened(reading).options.blockSender?.done, true);
+});
+
+test('a link followed in the body opens only after the user confirms, and never with a login in it', async () => {
+  const followed: string[] = [];
+  const { reading, target, el } = setup({
+    hooks: { openExternalLink: async (url) => void followed.push(url) },
+  });
+  await reading.open(target('m1'));
+  reading.bodyLink({ messageId: 'm2', url: 'https://ailleurs.example/' });
+  assert.equal(opened(reading).options.leaving, null, 'a link from another message is ignored');
+  reading.bodyLink({ messageId: 'm1', url: 'https://user:pw@banque.example/' });
+  await reading.runAction('message.link.confirmOpen', el({ 'data-message-id': 'm1' }));
+  assert.deepEqual(followed, []);
+  assert.match(opened(reading).options.errors.link!, /identifiant/);
+  reading.bodyLink({ messageId: 'm1', url: 'https://reseau.example/reco' });
+  assert.deepEqual(opened(reading).options.leaving, { url: 'https://reseau.example/reco' });
+  await reading.runAction('message.link.confirmOpen', el({ 'data-message-id': 'm1' }));
+  assert.deepEqual(followed, ['https://reseau.example/reco']);
+  assert.equal(opened(reading).options.leaving, null);
+});
+
+test('removing an attachment deposits a copy without it and sends the original to the trash', async () => {
+  const source =
+    'From: Anne <anne@clinique.example>\r\nTo: cabinet@morvan.example\r\nSubject: Docs\r\nMessage-ID: <d1@clinique.example>\r\n' +
+    'MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary="b"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nVoici\r\n' +
+    '--b\r\nContent-Type: application/pdf; name="cr.pdf"\r\nContent-Disposition: attachment; filename="cr.pdf"\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n--b--\r\n';
+  const { reading, calls, target, el } = setup({
+    messages: {
+      m2: {
+        id: 'm2',
+        folder: 'INBOX',
+        from: ['Anne <anne@clinique.example>'],
+        text: 'Voici',
+        seen: true,
+        flagged: true,
+        attachments: [{ id: '1', filename: 'cr.pdf', mimeType: 'application/pdf', size: 9 }],
+      },
+    },
+    answer: ({ method }) =>
+      method === 'getRawMessage'
+        ? { dataBase64: textToBase64(source) }
+        : method === 'depositMessages'
+          ? { deposited: 1, failed: 0 }
+          : undefined,
+  });
+  const folders = [...target('m2').folders, { path: 'Trash', specialUse: 'trash' }];
+  await reading.open({ ...target('m2'), folders });
+  await reading.runAction(
+    'message.removeAttachments',
+    el({ 'data-message-id': 'm2', 'data-attachment-id': '1' }),
+  );
+  await reading.runAction('message.confirmRemoveAttachments', el({ 'data-message-id': 'm2' }));
+  const deposit = calls.find((c) => c.method === 'depositMessages')!.params;
+  assert.equal(deposit.folder, 'INBOX');
+  assert.equal(deposit.messages[0].flagged, true);
+  const raw = Buffer.from(deposit.messages[0].dataBase64, 'base64').toString('latin1');
+  assert.match(raw, /^X-Mozilla-Altered: AttachmentDeleted/);
+  assert.doesNotMatch(raw, /JVBERi0xLjQK/);
+  assert.deepEqual(calls.find((c) => c.method === 'moveMessage')!.params.destFolder, 'Trash');
+  assert.equal(opened(reading).options.removal?.outcome, 'done');
+});
+
+test('a quick reply goes to its hook with the typed text and mode; the outcome is shown', async () => {
+  const sent: unknown[] = [];
+  const { reading, target, el } = setup({
+    hooks: {
+      compose: {
+        quickReply: async (source, reply) => {
+          sent.push({ id: source.messageId, ...reply });
+          return 'queued';
+        },
+      },
+    },
+  });
+  await reading.open(target('m1'));
+  await reading.runAction(
+    'message.quickReply',
+    el({ 'data-message-id': 'm1' }, { quickReplyBody: '  ' }),
+  );
+  assert.deepEqual(sent, [], 'nothing is sent without text');
+  await reading.runAction(
+    'message.quickReply',
+    el({ 'data-message-id': 'm1' }, { quickReplyBody: 'Bien reçu.', quickReplyMode: 'replyAll' }),
+  );
+  assert.deepEqual(sent, [{ id: 'm1', body: 'Bien reçu.', replyAll: true, expand: false }]);
+  assert.deepEqual(opened(reading).options.quickReply, {
+    body: '',
+    replyAll: true,
+    outcome: 'queued',
+  });
+});
+
+test('with plain text only, an HTML message opens as text and its HTML is prepared when asked for', async () => {
+  const { reading, target, el } = setup({
+    messages: {
+      m1: { id: 'm1', html: '<p>Bonjour <img src="https://cdn.example/a.png"></p>', seen: true },
+    },
+    settings: { security: { plainTextOnly: true } },
+  });
+  await reading.open(target('m1'));
+  assert.equal(opened(reading).options.viewMode, 'text');
+  assert.equal(opened(reading).model.text.trim(), 'Bonjour');
+  assert.deepEqual([opened(reading).model.htmlReady, opened(reading).model.safeHtml], [false, '']);
+  await reading.runAction('message.viewMode', el({ 'data-message-id': 'm1', 'data-mode': 'html' }));
+  assert.equal(opened(reading).model.htmlReady, true);
+  assert.equal(opened(reading).model.blockedRemoteContentCount, 1);
+});

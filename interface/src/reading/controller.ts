@@ -1,0 +1,1098 @@
+// The reading pane's controller: opens a message (settings, the agent's
+// answer, remote-content decision, marking read, first-contact tip), keeps
+// the per-message state, and runs the actions on the open message. Every
+// action checks the element's data-message-id against the open message, and
+// every answer that arrives after another message was opened is dropped.
+
+import { base64ToBytes, bytesToBase64 } from '@voldrane/contract/base64';
+import type { SettingsRecord } from '@voldrane/contract/settings-record';
+import { scanAddressList } from '../mail/addresses.ts';
+import { attachmentDanger, safeFileName } from '../mail/attachment-safety.ts';
+import {
+  isMessageAttachment,
+  readEmlFile,
+  removeAttachments,
+  type AttachedMessageView,
+} from '../mail/message-files.ts';
+import { securityBanner, type SecurityBanner } from '../mail/protection.ts';
+import { buildReadReceipt } from '../mail/read-receipt.ts';
+import {
+  redirectMessage,
+  redirectRecipients,
+  UnredirectableMessageError,
+} from '../mail/redirect.ts';
+import { blockSenderRule, senderDomain } from '../mail/rules.ts';
+import { zipAttachments } from '../mail/zip.ts';
+import type { AgentClient } from '../host/agent-client.ts';
+import {
+  buildInvitationReply,
+  canRespond,
+  readInvitation,
+  type Invitation,
+  type InvitationResponse,
+} from '../calendar/invitations.ts';
+import {
+  checkPreviewSize,
+  imageType,
+  previewKind,
+  previewText,
+  SHEET_STYLE,
+  sheetsHtml,
+} from './attachment-preview.ts';
+import { COMPOSE_ACTIONS, type ComposeSource } from './compose-hooks.ts';
+import type { MessagePlace, ReadingPaneHooks } from './hooks.ts';
+import { readMessage, type ReadingAttachment, type ReadingMessage } from './reading-message.ts';
+import { buildReadingModel, documentSrcdoc, type ReadingModel } from './reading-model.ts';
+
+export const INLINE_IMAGE_MAX_BYTES = 10 * 1024 * 1024;
+export const INLINE_IMAGE_MAX_COUNT = 12;
+export const SOURCE_MAX_BYTES = 256 * 1024;
+export const REMOTE_SENDERS_KEPT = 500;
+
+export interface FolderRef {
+  path: string;
+  specialUse: string | null;
+}
+
+/** What the list knows of the row being opened. */
+export interface OpenTarget {
+  rowId: string;
+  accountId: string;
+  messageId: string;
+  /** The account's own address (read receipts, redirects, own-sender checks). */
+  accountAddress: string;
+  folders: readonly FolderRef[];
+  /** False when reopening the last message at start: it is not marked read. */
+  autoRead?: boolean;
+}
+
+export type Preview =
+  | { attachmentId: string; kind: 'image'; src: string }
+  | { attachmentId: string; kind: 'pdf'; pages: string[]; truncated: boolean }
+  | { attachmentId: string; kind: 'document'; srcdoc: string; truncated: boolean }
+  | { attachmentId: string; kind: 'text'; text: string; truncated: boolean };
+
+export interface ReadingState {
+  rowId: string;
+  place: MessagePlace;
+  accountAddress: string;
+  message: ReadingMessage;
+  folders: readonly FolderRef[];
+  viewMode: 'html' | 'text';
+  lightBackground: boolean;
+  clickableLinks: boolean;
+  firstContact: boolean;
+  impersonated: { name: string; address: string } | null;
+  protection: SecurityBanner | null;
+  inlineImages: { attachmentId: string; src: string }[];
+  preview: Preview | null;
+  /** The attachment (or "all") whose risky download waits for a confirmation. */
+  confirmDownload: string | null;
+  attachedMessage: { attachmentId: string; view: AttachedMessageView; srcdoc: string } | null;
+  source: string | null;
+  redirect: { to: string; outcome: 'invalid' | 'encoding' | 'failed' | 'sent' | null } | null;
+  readReceipt: 'offered' | 'sent' | 'dismissed' | null;
+  invitation: {
+    invitation: Invitation;
+    /** A request from someone else, with addresses that fit a reply. */
+    canRespond: boolean;
+    /** The answer sent while the page runs. */
+    response: InvitationResponse | null;
+  } | null;
+  unsubscribe: 'ask' | 'sent' | 'error' | null;
+  blockSender: { asking: boolean; domain: string | null; done: boolean } | null;
+  speaking: boolean;
+  /** A link followed in the body, or a suspicious one from the links list, waiting for the user's word. */
+  leaving: { url: string } | null;
+  /** Removing attachments: the one asked about (or "all"), then the outcome. */
+  removal: {
+    asking: string | null;
+    outcome: 'protected' | 'nothing' | 'error' | 'partial' | 'done' | null;
+  } | null;
+  /** The quick reply typed under the message, and its outcome. */
+  quickReply: { body: string; replyAll: boolean; outcome: string | null };
+  /** Messages near this one in meaning, once asked for. */
+  similar: { id: string; subject: string; from: string }[] | null;
+  /** The note of the snooze or follow-up just set. */
+  scheduled: 'snoozed' | 'followUp' | null;
+  /** The find bar: what is searched and which match is current. */
+  find: { text: string; current: number } | null;
+  /** Per action: running now. */
+  pending: Record<string, boolean>;
+  /** Per action: the error text shown beside it. */
+  errors: Record<string, string>;
+}
+
+export type ReadingPaneModel =
+  | null
+  | { loading: { messageId: string } }
+  | { openFailed: { messageId: string } }
+  | { model: ReadingModel; options: ReadingState };
+
+export interface ReadingPaneOptions {
+  agent: AgentClient;
+  settings: {
+    getSettings(): Promise<SettingsRecord>;
+    updateSettings(partial: Record<string, unknown>): Promise<SettingsRecord>;
+  };
+  hooks: ReadingPaneHooks;
+  /** The interface journal: failures the user cannot act on. */
+  journal?(line: string): void;
+  /** The message was marked read: the list row and counts follow. */
+  onMarkedRead?(place: MessagePlace): void;
+  /** The message left the folder (moved, deleted): the list reloads. */
+  onRemoved?(place: MessagePlace): void;
+  /** The ids of the next rows' newest messages, per account, to fetch their bodies early. */
+  nextMessages?(): { accountId: string; messageIds: string[] }[];
+  /** A random token for Message-IDs and boundaries. */
+  token?(): string;
+  now?(): Date;
+}
+
+export interface ActionElement {
+  getAttribute(name: string): string | null;
+  getFormFieldValue?(name: string): string | boolean | null;
+}
+
+const errorText = (error: unknown): string =>
+  error instanceof Error ? error.message : String(error);
+
+const addressOf = (text: string): string =>
+  (scanAddressList(text)[0]?.address ?? text).trim().toLowerCase();
+
+const section = (settings: SettingsRecord, name: string): Record<string, unknown> =>
+  settings[name] ?? {};
+
+export function createReadingPaneController(options: ReadingPaneOptions) {
+  const { agent, hooks } = options;
+  const token = options.token ?? (() => crypto.randomUUID());
+  const now = options.now ?? (() => new Date());
+  let pane: ReadingPaneModel = null;
+  let ticket = 0;
+  let readTimer: ReturnType<typeof setTimeout> | undefined;
+  let target: OpenTarget | null = null;
+  const listeners = new Set<() => void>();
+  const emit = (): void => {
+    for (const listener of [...listeners]) listener();
+  };
+
+  const open = (): { model: ReadingModel; options: ReadingState } | null =>
+    pane && 'model' in pane ? pane : null;
+  const patch = (change: Partial<ReadingState>, model?: ReadingModel): void => {
+    const current = open();
+    if (!current) return;
+    pane = { model: model ?? current.model, options: { ...current.options, ...change } };
+    emit();
+  };
+  /** Runs a step for the open message; its result is dropped once another message opened. */
+  const forThis = (mine: number) => mine === ticket && open() !== null;
+
+  const setPending = (key: string, on: boolean): void => {
+    const current = open();
+    if (!current) return;
+    const pending = { ...current.options.pending };
+    if (on) pending[key] = true;
+    else delete pending[key];
+    const errors = { ...current.options.errors };
+    if (on) delete errors[key];
+    patch({ pending, errors });
+  };
+  const setError = (key: string, text: string | null): void => {
+    const current = open();
+    if (!current) return;
+    const errors = { ...current.options.errors };
+    if (text === null) delete errors[key];
+    else errors[key] = text;
+    patch({ errors });
+  };
+  /** An action with its own busy flag and error line. */
+  const run = async (key: string, work: (mine: number) => Promise<void>): Promise<void> => {
+    const mine = ticket;
+    if (open()?.options.pending[key]) return;
+    setPending(key, true);
+    try {
+      await work(mine);
+      if (forThis(mine)) setPending(key, false);
+    } catch (error) {
+      if (!forThis(mine)) return;
+      setPending(key, false);
+      setError(key, errorText(error));
+    }
+  };
+
+  const folderOf = (use: string): string | null =>
+    open()?.options.folders.find((f) => f.specialUse === use)?.path ?? null;
+
+  const attachmentBytes = async (place: MessagePlace, id: string): Promise<Uint8Array> => {
+    const answer = (await agent.getAttachment({ ...place, attachmentId: id })) as {
+      dataBase64?: unknown;
+    };
+    return base64ToBytes(typeof answer?.dataBase64 === 'string' ? answer.dataBase64 : '');
+  };
+  const rawBytes = async (place: MessagePlace): Promise<Uint8Array> => {
+    const answer = (await agent.getRawMessage(place)) as { dataBase64?: unknown };
+    return base64ToBytes(typeof answer?.dataBase64 === 'string' ? answer.dataBase64 : '');
+  };
+
+  const rebuild = (allowed: boolean, htmlBody?: boolean): ReadingModel | null => {
+    const current = open();
+    if (!current) return null;
+    return buildReadingModel(current.options.message, {
+      remoteContentAllowed: allowed,
+      offerReadReceipt: current.model.offerReadReceipt,
+      clickableLinks: current.options.clickableLinks,
+      htmlBody: htmlBody ?? current.options.viewMode === 'html',
+    });
+  };
+
+  const markRead = async (mine: number): Promise<void> => {
+    const current = open();
+    if (!current || !forThis(mine) || current.options.message.seen) return;
+    const place = current.options.place;
+    try {
+      await agent.setMessageFlags({ ...place, flags: { seen: true } });
+    } catch (error) {
+      options.journal?.(`lecture : marquage lu refusé (${errorText(error)})`);
+      return;
+    }
+    if (forThis(mine)) patch({ message: { ...open()!.options.message, seen: true } });
+    options.onMarkedRead?.(place);
+  };
+
+  const loadInlineImages = async (mine: number): Promise<void> => {
+    const current = open();
+    if (!current) return;
+    const pictures = current.options.message.attachments
+      .filter(
+        (a) =>
+          imageType(a.mimeType, a.filename) !== null &&
+          attachmentDanger(a.filename) === null &&
+          a.size <= INLINE_IMAGE_MAX_BYTES,
+      )
+      .slice(0, INLINE_IMAGE_MAX_COUNT);
+    for (const picture of pictures) {
+      try {
+        const bytes = await attachmentBytes(current.options.place, picture.id);
+        if (!forThis(mine) || bytes.length > INLINE_IMAGE_MAX_BYTES) return;
+        const src = `data:${imageType(picture.mimeType, picture.filename)};base64,${bytesToBase64(bytes)}`;
+        patch({
+          inlineImages: [...open()!.options.inlineImages, { attachmentId: picture.id, src }],
+        });
+      } catch {
+        // A picture that cannot be had is only missing from the strip.
+      }
+    }
+  };
+
+  const firstContactCheck = async (mine: number, settings: SettingsRecord): Promise<void> => {
+    const current = open();
+    if (!current || section(settings, 'security').firstContactTip === false) return;
+    const sender = addressOf(current.options.message.from);
+    if (!sender || sender === current.options.accountAddress.toLowerCase()) return;
+    if (hooks.recipients?.knows(sender)) return;
+    try {
+      const found = await agent.searchMessages({
+        accountId: current.options.place.accountId,
+        criteria: { from: sender },
+        limit: 20,
+      });
+      const others = (found ?? []).filter((m) => m.id !== current.options.place.messageId);
+      if (forThis(mine) && others.length === 0) patch({ firstContact: true });
+    } catch {
+      // Without a search the tip stays hidden.
+    }
+  };
+
+  /** The first text/calendar attachment (else application/ics), read as an invitation. */
+  const loadInvitation = async (mine: number): Promise<void> => {
+    const current = open();
+    if (!current) return;
+    const list = current.options.message.attachments;
+    const part =
+      list.find((a) => a.mimeType === 'text/calendar') ??
+      list.find((a) => a.mimeType === 'application/ics');
+    if (!part) return;
+    try {
+      const bytes = await attachmentBytes(current.options.place, part.id);
+      const invitation = readInvitation(new TextDecoder().decode(bytes));
+      if (!invitation || !forThis(mine)) return;
+      patch({
+        invitation: {
+          invitation,
+          canRespond: canRespond(invitation, current.options.accountAddress),
+          response: null,
+        },
+      });
+    } catch {
+      // An invitation that cannot be read is only an attachment.
+    }
+  };
+
+  const respond = (response: InvitationResponse): Promise<void> =>
+    run('invitation', async (mine) => {
+      const current = open()!;
+      const held = current.options.invitation;
+      if (!held?.canRespond) return;
+      const account = current.options.accountAddress;
+      const domain = account.slice(account.lastIndexOf('@') + 1) || 'voldrane.invalid';
+      const id = token().replace(/[^A-Za-z0-9-]/g, '');
+      const label = invitationTexts.responses[response];
+      const reply = buildInvitationReply({
+        invitation: held.invitation,
+        from: account,
+        response,
+        subject: invitationTexts.subject
+          .replace('{response}', label)
+          .replace('{summary}', held.invitation.summary),
+        humanReadableText: invitationTexts.replyBody
+          .replace('{response}', label)
+          .replace('{summary}', held.invitation.summary),
+        messageId: `imip_${id}@${domain}`,
+        boundaryToken: id,
+        inReplyTo: current.options.message.messageId,
+        now: now(),
+      });
+      await agent.sendRaw({ accountId: current.options.place.accountId, message: reply });
+      if (response !== 'DECLINED' && hooks.saveInvitationToCalendar) {
+        const part = current.options.message.attachments.find(
+          (a) => a.mimeType === 'text/calendar' || a.mimeType === 'application/ics',
+        );
+        if (part)
+          await hooks.saveInvitationToCalendar(
+            new TextDecoder().decode(await attachmentBytes(current.options.place, part.id)),
+          );
+      }
+      if (forThis(mine)) patch({ invitation: { ...held, response } });
+    });
+
+  const openMessage = async (next: OpenTarget): Promise<void> => {
+    const mine = ++ticket;
+    clearTimeout(readTimer);
+    if (open()?.options.speaking) hooks.speech?.stop();
+    target = next;
+    const place = { accountId: next.accountId, messageId: next.messageId };
+    pane = { loading: { messageId: next.rowId } };
+    emit();
+    let settings: SettingsRecord;
+    let message: ReadingMessage;
+    try {
+      settings = await options.settings.getSettings().catch(() => ({}) as SettingsRecord);
+      message = readMessage(await agent.getMessage(place));
+    } catch (error) {
+      if (mine !== ticket) return;
+      // The pane says so; the journal keeps why. Nothing reaches the page's error handler.
+      options.journal?.(`lecture : ouverture impossible (${errorText(error)})`);
+      pane = { openFailed: { messageId: next.rowId } };
+      emit();
+      return;
+    }
+    if (mine !== ticket) return;
+    const security = section(settings, 'security');
+    const sender = addressOf(message.from);
+    const remoteSenders = Array.isArray(security.remoteContentSenders)
+      ? (security.remoteContentSenders as unknown[]).map((s) => String(s).toLowerCase())
+      : [];
+    const allowed =
+      hooks.remoteContentOptIn !== false &&
+      (security.blockRemoteContent === false || remoteSenders.includes(sender));
+    const own = sender === next.accountAddress.toLowerCase();
+    const offerReceipt = section(settings, 'readReceipts').offerOnRequest === true && !own;
+    const clickableLinks = security.clickLinksInMessage !== false && !!hooks.openExternalLink;
+    const viewMode = security.plainTextOnly === true && message.html ? 'text' : 'html';
+    const model = buildReadingModel(message, {
+      remoteContentAllowed: allowed,
+      offerReadReceipt: offerReceipt,
+      clickableLinks,
+      htmlBody: viewMode === 'html',
+    });
+    pane = {
+      model,
+      options: {
+        rowId: next.rowId,
+        place,
+        accountAddress: next.accountAddress,
+        message,
+        folders: next.folders,
+        viewMode,
+        lightBackground: false,
+        clickableLinks,
+        firstContact: false,
+        impersonated: own ? null : (hooks.recipients?.impersonatedContact(message.from) ?? null),
+        protection: null,
+        inlineImages: [],
+        preview: null,
+        confirmDownload: null,
+        attachedMessage: null,
+        source: null,
+        redirect: null,
+        readReceipt: model.offerReadReceipt ? 'offered' : null,
+        invitation: null,
+        unsubscribe: null,
+        blockSender: null,
+        speaking: false,
+        leaving: null,
+        removal: null,
+        quickReply: { body: '', replyAll: false, outcome: null },
+        similar: null,
+        scheduled: null,
+        find: null,
+        pending: {},
+        errors: {},
+      },
+    };
+    emit();
+    void loadInlineImages(mine);
+    const following = options.nextMessages?.() ?? [];
+    for (const group of following)
+      if (group.messageIds.length) void agent.prefetchBodies(group).catch(() => undefined);
+    const reading = section(settings, 'reading');
+    if (next.autoRead !== false && !message.seen) {
+      if (reading.markAsRead === 'delay') {
+        const seconds = Number(reading.markAsReadDelaySeconds);
+        readTimer = setTimeout(
+          () => void markRead(mine),
+          (Number.isFinite(seconds) && seconds >= 0 ? seconds : 5) * 1000,
+        );
+      } else if (reading.markAsRead === undefined || reading.markAsRead === 'immediately')
+        await markRead(mine);
+    }
+    void firstContactCheck(mine, settings);
+    void loadInvitation(mine);
+    if (hooks.protectionResult) {
+      const result = await hooks.protectionResult(message, place).catch(() => null);
+      const locale = String(section(settings, 'language').locale ?? 'fr');
+      if (result && forThis(mine))
+        patch({ protection: securityBanner({ locale } as never, result) });
+    }
+  };
+
+  const source = (): ComposeSource | null => {
+    const current = open();
+    if (!current) return null;
+    return { ...current.options.place, message: current.options.message };
+  };
+
+  const moveTo = (key: string, destFolder: string | null): Promise<void> =>
+    run(key, async () => {
+      const current = open()!;
+      if (!destFolder) throw new Error('Dossier de destination introuvable.');
+      await agent.moveMessage({ ...current.options.place, destFolder });
+      options.onRemoved?.(current.options.place);
+    });
+
+  const saveBytes = async (filename: string, mimeType: string, data: Uint8Array): Promise<void> => {
+    if (!hooks.saveAttachment) throw new Error('Enregistrement indisponible.');
+    await hooks.saveAttachment({ filename, mimeType, data });
+  };
+
+  const downloadOne = (attachment: ReadingAttachment): Promise<void> =>
+    run(`attachment:${attachment.id}`, async () => {
+      const place = open()!.options.place;
+      const bytes = await attachmentBytes(place, attachment.id);
+      await saveBytes(
+        safeFileName(attachment.filename) || 'piece-jointe',
+        attachment.mimeType,
+        bytes,
+      );
+    });
+
+  const downloadAll = (): Promise<void> =>
+    run('attachments', async () => {
+      const current = open()!;
+      const files: { filename: string; data: Uint8Array }[] = [];
+      for (const a of current.options.message.attachments)
+        files.push({
+          filename: a.filename,
+          data: await attachmentBytes(current.options.place, a.id),
+        });
+      const name = safeFileName(`${current.options.message.subject || 'message'} attachments.zip`);
+      await saveBytes(name, 'application/zip', zipAttachments(files));
+    });
+
+  const preview = (attachment: ReadingAttachment): Promise<void> =>
+    run('preview', async (mine) => {
+      const current = open()!;
+      const kind = previewKind(attachment.mimeType, attachment.filename);
+      if (!kind) throw new Error('preview');
+      const bytes = await attachmentBytes(current.options.place, attachment.id);
+      checkPreviewSize(kind, bytes);
+      const viewer = hooks.attachmentViewer;
+      let shown: Preview;
+      if (kind === 'pdf' && viewer) {
+        const { pages, truncated } = await viewer.pdfPages(bytes);
+        shown = { attachmentId: attachment.id, kind: 'pdf', pages, truncated };
+      } else if (kind === 'docx' && viewer) {
+        shown = {
+          attachmentId: attachment.id,
+          kind: 'document',
+          srcdoc: documentSrcdoc(await viewer.docxHtml(bytes)),
+          truncated: false,
+        };
+      } else if (kind === 'xlsx' && viewer) {
+        const { html, truncated } = sheetsHtml(await viewer.xlsxSheets(bytes));
+        shown = {
+          attachmentId: attachment.id,
+          kind: 'document',
+          srcdoc: documentSrcdoc(html, SHEET_STYLE),
+          truncated,
+        };
+      } else if (kind === 'image') {
+        const type = imageType(attachment.mimeType, attachment.filename)!;
+        shown = {
+          attachmentId: attachment.id,
+          kind: 'image',
+          src: `data:${type};base64,${bytesToBase64(bytes)}`,
+        };
+      } else if (kind === 'text') {
+        shown = { attachmentId: attachment.id, kind: 'text', ...previewText(bytes) };
+      } else throw new Error('preview');
+      const still = open();
+      if (!forThis(mine) || !still?.options.message.attachments.some((a) => a.id === attachment.id))
+        return;
+      patch({ preview: shown, attachedMessage: null });
+    });
+
+  const openAttached = (attachment: ReadingAttachment): Promise<void> =>
+    run('preview', async (mine) => {
+      const bytes = await attachmentBytes(open()!.options.place, attachment.id);
+      const view = readEmlFile(bytes);
+      if (!view) throw new Error('message');
+      if (!forThis(mine)) return;
+      const body = buildReadingModel(readMessage({ ...view, from: view.from, attachments: [] }), {
+        remoteContentAllowed: false,
+        offerReadReceipt: false,
+        clickableLinks: false,
+      });
+      const srcdoc = documentSrcdoc(
+        body.hasHtml ? body.safeHtml : `<pre>${escapeText(body.text)}</pre>`,
+      );
+      patch({ attachedMessage: { attachmentId: attachment.id, view, srcdoc }, preview: null });
+    });
+
+  const sendReceipt = (): Promise<void> =>
+    run('readReceipt', async () => {
+      const current = open()!;
+      const m = current.options.message;
+      const built = buildReadReceipt({
+        accountAddress: current.options.accountAddress,
+        dispositionNotificationTo: m.dispositionNotificationTo ?? '',
+        subject: `${receiptTexts.subjectPrefix}${m.subject}`,
+        humanText: receiptTexts.body,
+        originalMessageId: m.messageId,
+        reportingUa: 'VOLDRANE',
+        token: token(),
+        now: now(),
+      });
+      await agent.sendRaw({ accountId: current.options.place.accountId, message: built });
+      patch({ readReceipt: 'sent' });
+    });
+
+  const redirect = (element: ActionElement): Promise<void> =>
+    run('redirect', async (mine) => {
+      const current = open()!;
+      const typed = element.getFormFieldValue?.('redirectTo');
+      const text = typeof typed === 'string' ? typed : (current.options.redirect?.to ?? '');
+      const to = redirectRecipients(text);
+      if (!to) {
+        patch({ redirect: { to: text, outcome: 'invalid' } });
+        return;
+      }
+      const account = current.options.accountAddress;
+      const domain = account.slice(account.lastIndexOf('@') + 1) || 'voldrane.invalid';
+      const messageId = `<redirect_${token().replace(/[^A-Za-z0-9-]/g, '')}@${domain}>`;
+      let raw: string;
+      try {
+        raw = redirectMessage(await rawBytes(current.options.place), {
+          from: account,
+          to,
+          messageId,
+          date: now(),
+        });
+      } catch (error) {
+        if (error instanceof UnredirectableMessageError) {
+          if (forThis(mine)) patch({ redirect: { to: text, outcome: 'encoding' } });
+          return;
+        }
+        throw error;
+      }
+      try {
+        await agent.sendRaw({
+          accountId: current.options.place.accountId,
+          message: { to, messageId, raw },
+        });
+      } catch (error) {
+        options.journal?.(`redirection refusée (${errorText(error)})`);
+        if (forThis(mine)) patch({ redirect: { to: text, outcome: 'failed' } });
+        return;
+      }
+      if (forThis(mine)) patch({ redirect: { to: '', outcome: 'sent' } });
+    });
+
+  const unsubscribe = (): Promise<void> =>
+    run('unsubscribe', async () => {
+      const current = open()!;
+      const mail = current.model.unsubscribe;
+      try {
+        if (mail) {
+          await agent.sendMessage({
+            accountId: current.options.place.accountId,
+            message: { to: [mail.to], subject: mail.subject, text: mail.body || mail.subject },
+          });
+        } else if (current.model.unsubscribeWeb && hooks.openExternalLink) {
+          await hooks.openExternalLink(current.model.unsubscribeWeb.url);
+        }
+        patch({ unsubscribe: 'sent' });
+      } catch (error) {
+        options.journal?.(`désinscription refusée (${errorText(error)})`);
+        patch({ unsubscribe: 'error' });
+      }
+    });
+
+  const blockSender = (which: string | null): Promise<void> =>
+    run('blockSender', async () => {
+      const current = open()!;
+      const junk = folderOf('junk');
+      if (!junk) throw new Error('Dossier des indésirables introuvable.');
+      const address = addressOf(current.options.message.from);
+      const domain = which === 'domain' ? senderDomain(address) : null;
+      const name = domain
+        ? blockTexts.ruleNameDomain.replace('{domain}', domain.slice(1))
+        : blockTexts.ruleName.replace('{address}', address);
+      await agent.saveRule({
+        accountId: current.options.place.accountId,
+        rule: blockSenderRule(domain ?? address, junk, name),
+      });
+      await agent.moveMessage({ ...current.options.place, destFolder: junk });
+      patch({ blockSender: { asking: false, domain, done: true } });
+      options.onRemoved?.(current.options.place);
+    });
+
+  // The French texts built into mail the pane sends; the mount sets them from the catalogue.
+  const receiptTexts = { subjectPrefix: 'Accusé de lecture : ', body: '' };
+  const invitationTexts = {
+    subject: '{response} : {summary}',
+    replyBody: '{response} : {summary}',
+    responses: { ACCEPTED: 'Accepté', TENTATIVE: 'Provisoire', DECLINED: 'Refusé' } as Record<
+      InvitationResponse,
+      string
+    >,
+  };
+  const removalTexts = {
+    notice: 'La pièce jointe a été supprimée de ce message.',
+  };
+  const blockTexts = {
+    ruleName: 'Expéditeur bloqué : {address}',
+    ruleNameDomain: 'Domaine bloqué : {domain}',
+  };
+
+  const quickReply = (e: ActionElement, expand: boolean): Promise<void> =>
+    run('quickReply', async () => {
+      const send = hooks.compose?.quickReply;
+      const from = source();
+      if (!send || !from) return;
+      const typed = e.getFormFieldValue?.('quickReplyBody');
+      const mode = e.getFormFieldValue?.('quickReplyMode');
+      const body = typeof typed === 'string' ? typed : open()!.options.quickReply.body;
+      const replyAll =
+        typeof mode === 'string' ? mode === 'replyAll' : open()!.options.quickReply.replyAll;
+      if (!body.trim() && !expand) return;
+      const outcome = await send(from, { body, replyAll, expand });
+      patch({ quickReply: { body: outcome === 'opened' ? body : '', replyAll, outcome } });
+    });
+
+  const openLink = (url: string): Promise<void> =>
+    run('link', async () => {
+      if (!hooks.openExternalLink) return;
+      if (!/^https?:\/\//i.test(url) || linkCredentials(url))
+        throw new Error('Lien refusé : adresse non web ou contenant un identifiant.');
+      await hooks.openExternalLink(url);
+      patch({ leaving: null });
+    });
+
+  const removeParts = (): Promise<void> =>
+    run('removal', async (mine) => {
+      const current = open()!;
+      const asking = current.options.removal?.asking ?? 'all';
+      const trash = folderOf('trash');
+      const here = current.options.folders.find((f) => f.path === current.options.message.folder);
+      if (!trash || here?.specialUse === 'all' || here?.specialUse === 'flagged')
+        throw new Error('Suppression des pièces jointes impossible dans ce dossier.');
+      const m = current.options.message;
+      const result = removeAttachments(await rawBytes(current.options.place), {
+        notice: removalTexts.notice,
+        date: now(),
+        ...(asking === 'all' ? {} : { only: Number(asking) }),
+      });
+      const outcome = (value: NonNullable<ReadingState['removal']>['outcome']) => {
+        if (forThis(mine)) patch({ removal: { asking: null, outcome: value } });
+      };
+      if (result === 'protected') return outcome('protected');
+      if (result.removed === 0) return outcome('nothing');
+      const deposit = await agent.depositMessages({
+        accountId: current.options.place.accountId,
+        folder: m.folder,
+        messages: [
+          { dataBase64: bytesToBase64(result.raw), seen: m.seen, flagged: m.flagged, tags: m.tags },
+        ],
+      });
+      if (!deposit || deposit.deposited < 1) return outcome('error');
+      try {
+        await agent.moveMessage({ ...current.options.place, destFolder: trash });
+      } catch (error) {
+        options.journal?.(`pièces jointes retirées, ancienne copie restée (${errorText(error)})`);
+        options.onRemoved?.(current.options.place);
+        return outcome('partial');
+      }
+      outcome('done');
+      options.onRemoved?.(current.options.place);
+    });
+
+  const actions: Record<string, (element: ActionElement) => void | Promise<void>> = {
+    'message.removeAttachments': (e) =>
+      patch({ removal: { asking: e.getAttribute('data-attachment-id') ?? 'all', outcome: null } }),
+    'message.cancelRemoveAttachments': () => patch({ removal: null }),
+    'message.confirmRemoveAttachments': () => removeParts(),
+    'message.quickReply.input': (e) => {
+      const body = e.getFormFieldValue?.('quickReplyBody');
+      const mode = e.getFormFieldValue?.('quickReplyMode');
+      patch({
+        quickReply: {
+          body: typeof body === 'string' ? body : '',
+          replyAll: mode === 'replyAll',
+          outcome: null,
+        },
+      });
+    },
+    'message.quickReply': (e) => quickReply(e, false),
+    'message.quickReply.expand': (e) => quickReply(e, true),
+    'message.findSimilar': () =>
+      run('similar', async (mine) => {
+        const find = hooks.findSimilarMessages;
+        if (!find) return;
+        const found = await find(open()!.options.place);
+        if (!forThis(mine)) return;
+        patch({
+          similar: found.flatMap((entry) => {
+            const m = (entry ?? {}) as Record<string, unknown>;
+            if (typeof m.id !== 'string') return [];
+            const from = Array.isArray(m.from) ? String(m.from[0] ?? '') : String(m.from ?? '');
+            return [{ id: m.id, subject: String(m.subject ?? ''), from }];
+          }),
+        });
+      }),
+    'snooze.set': (e) =>
+      run('snooze', async () => {
+        const preset = e.getAttribute('data-preset');
+        const from = source();
+        if (!hooks.compose?.snooze || !from) return;
+        if (preset !== 'laterToday' && preset !== 'tomorrow' && preset !== 'nextWeek') return;
+        await hooks.compose.snooze(from, preset);
+        patch({ scheduled: 'snoozed' });
+      }),
+    'followUp.set': (e) =>
+      run('followUp', async () => {
+        const preset = e.getAttribute('data-preset');
+        const from = source();
+        if (!hooks.compose?.followUp || !from) return;
+        if (
+          preset !== 'laterToday' &&
+          preset !== 'tomorrow' &&
+          preset !== 'twoDays' &&
+          preset !== 'oneWeek'
+        )
+          return;
+        await hooks.compose.followUp(from, preset);
+        patch({ scheduled: 'followUp' });
+      }),
+    'message.link.open': (e) => {
+      const link = open()!.model.links[Number(e.getAttribute('data-link-index'))];
+      if (!link || link.credentials) return;
+      // A link whose shown text names another host, or an international one, is confirmed first.
+      if ((link.shownHost && link.shownHost !== link.host) || link.international)
+        patch({ leaving: { url: link.url } });
+      else return openLink(link.url);
+    },
+    'message.link.confirmOpen': () => {
+      const leaving = open()!.options.leaving;
+      if (leaving) return openLink(leaving.url);
+    },
+    'message.link.cancel': () => patch({ leaving: null }),
+    'message.find': () => patch({ find: open()!.options.find ?? { text: '', current: 0 } }),
+    'message.find.input': (e) => {
+      const typed = e.getFormFieldValue?.('messageFind');
+      patch({ find: { text: typeof typed === 'string' ? typed : '', current: 0 } });
+    },
+    'message.find.next': () => {
+      const find = open()!.options.find;
+      if (find) patch({ find: { ...find, current: find.current + 1 } });
+    },
+    'message.find.previous': () => {
+      const find = open()!.options.find;
+      if (find) patch({ find: { ...find, current: find.current - 1 } });
+    },
+    'message.find.close': () => patch({ find: null }),
+    'message.viewMode': (e) => {
+      const mode = e.getAttribute('data-mode');
+      if (mode !== 'html' && mode !== 'text') return;
+      // The HTML body is prepared the first time it is asked for.
+      const model =
+        mode === 'html' && !open()!.model.htmlReady
+          ? rebuild(open()!.model.remoteContentAllowed, true)
+          : null;
+      patch({ viewMode: mode }, model ?? undefined);
+    },
+    'message.lightBackground': () => patch({ lightBackground: !open()!.options.lightBackground }),
+    'message.showRemoteContent': () => {
+      const model = rebuild(true);
+      if (model) patch({}, model);
+    },
+    'message.showRemoteContentAlways': () =>
+      run('remoteContent', async () => {
+        const current = open()!;
+        const sender = addressOf(current.options.message.from);
+        const settings = await options.settings.getSettings();
+        const list = Array.isArray(settings.security?.remoteContentSenders)
+          ? (settings.security!.remoteContentSenders as string[]).filter((s) => s !== sender)
+          : [];
+        await options.settings.updateSettings({
+          security: { remoteContentSenders: [...list, sender].slice(-REMOTE_SENDERS_KEPT) },
+        });
+        const model = rebuild(true);
+        if (model) patch({}, model);
+      }),
+    'message.toggleFlag': () =>
+      run('flag', async () => {
+        const current = open()!;
+        const flagged = !current.options.message.flagged;
+        await agent.setMessageFlags({ ...current.options.place, flags: { flagged } });
+        patch({ message: { ...open()!.options.message, flagged } });
+        options.onMarkedRead?.(current.options.place);
+      }),
+    'message.toggleRead': () =>
+      run('read', async () => {
+        const current = open()!;
+        const seen = !current.options.message.seen;
+        await agent.setMessageFlags({ ...current.options.place, flags: { seen } });
+        patch({ message: { ...open()!.options.message, seen } });
+        options.onMarkedRead?.(current.options.place);
+      }),
+    'message.archive': () => moveTo('archive', folderOf('archive')),
+    'message.junk': () => moveTo('junk', folderOf('junk')),
+    'message.notJunk': () => moveTo('junk', folderOf('inbox') ?? 'INBOX'),
+    'message.delete': () =>
+      run('delete', async () => {
+        const current = open()!;
+        const trash = folderOf('trash');
+        if (trash && current.options.message.folder !== trash)
+          await agent.moveMessage({ ...current.options.place, destFolder: trash });
+        else await agent.deleteMessage(current.options.place);
+        options.onRemoved?.(current.options.place);
+      }),
+    'message.moveTo': (e) => moveTo('move', fieldValue(e, 'destFolder')),
+    'message.copyTo': (e) =>
+      run('move', async () => {
+        const destFolder = fieldValue(e, 'destFolder');
+        if (!destFolder) throw new Error('Dossier de destination introuvable.');
+        await agent.copyMessage({ ...open()!.options.place, destFolder });
+      }),
+    'message.viewSource': () =>
+      run('source', async (mine) => {
+        const bytes = await rawBytes(open()!.options.place);
+        const text = new TextDecoder().decode(bytes.subarray(0, SOURCE_MAX_BYTES));
+        if (forThis(mine)) patch({ source: text });
+      }),
+    'message.closeSource': () => patch({ source: null }),
+    'message.saveSource': () =>
+      run('source', async () => {
+        const current = open()!;
+        const bytes = await rawBytes(current.options.place);
+        const name = safeFileName(`${current.options.message.subject || 'message'}.eml`);
+        await saveBytes(name, 'message/rfc822', bytes);
+      }),
+    'message.readAloud': () => {
+      const current = open()!;
+      const speech = hooks.speech;
+      if (!speech?.available) return;
+      if (current.options.speaking) {
+        speech.stop();
+        patch({ speaking: false });
+        return;
+      }
+      const m = current.options.message;
+      const mine = ticket;
+      speech.speak([m.subject, m.from, current.model.text].join('\n\n'), () => {
+        if (forThis(mine)) patch({ speaking: false });
+      });
+      patch({ speaking: true });
+    },
+    'message.redirect': () => patch({ redirect: { to: '', outcome: null } }),
+    'message.redirect.close': () => patch({ redirect: null }),
+    'message.redirect.send': (e) => redirect(e),
+    'message.sendReadReceipt': () => sendReceipt(),
+    'invitation.respond': (e) => {
+      const response = e.getAttribute('data-response');
+      if (response === 'ACCEPTED' || response === 'TENTATIVE' || response === 'DECLINED')
+        return respond(response);
+    },
+    'message.dismissReadReceipt': () => patch({ readReceipt: 'dismissed' }),
+    'message.unsubscribe': () => patch({ unsubscribe: 'ask' }),
+    'message.cancelUnsubscribe': () => patch({ unsubscribe: null }),
+    'message.confirmUnsubscribe': () => unsubscribe(),
+    'message.blockSender': () => {
+      const current = open()!;
+      const address = addressOf(current.options.message.from);
+      const accountDomain = senderDomain(current.options.accountAddress);
+      const domain = senderDomain(address);
+      patch({
+        blockSender: {
+          asking: true,
+          domain: domain !== accountDomain ? domain : null,
+          done: false,
+        },
+      });
+    },
+    'message.cancelBlockSender': () => patch({ blockSender: null }),
+    'message.confirmBlockSender': (e) => blockSender(e.getAttribute('data-block-target')),
+    'attachment.download': (e) => {
+      const a = attachmentOf(e);
+      if (!a) return;
+      if (attachmentDanger(a.filename) !== null) patch({ confirmDownload: a.id });
+      else return downloadOne(a);
+    },
+    'attachment.downloadAll': () => {
+      const risky = open()!.options.message.attachments.some((a) => attachmentDanger(a.filename));
+      if (risky) patch({ confirmDownload: 'all' });
+      else return downloadAll();
+    },
+    'attachment.confirmDownload': () => {
+      const which = open()!.options.confirmDownload;
+      patch({ confirmDownload: null });
+      if (which === 'all') return downloadAll();
+      const a = open()!.options.message.attachments.find((x) => x.id === which);
+      if (a) return downloadOne(a);
+    },
+    'attachment.cancelDownload': () => patch({ confirmDownload: null }),
+    'attachment.preview': (e) => {
+      const a = attachmentOf(e);
+      if (a) return preview(a);
+    },
+    'attachment.closePreview': () => patch({ preview: null }),
+    'attachment.openMessage': (e) => {
+      const a = attachmentOf(e);
+      if (a && isMessageAttachment(a.mimeType, a.filename)) return openAttached(a);
+    },
+    'attachment.closeMessage': () => patch({ attachedMessage: null }),
+    'message.print': () => {
+      const current = open()!;
+      if (!hooks.printDocument) return;
+      const m = current.options.message;
+      const body =
+        current.options.viewMode === 'html' && current.model.hasHtml
+          ? current.model.safeHtml
+          : `<pre>${escapeText(current.model.text)}</pre>`;
+      hooks.printDocument(
+        documentSrcdoc(
+          `<h1>${escapeText(m.subject)}</h1><p>${escapeText(m.from)}<br>${escapeText(m.date)}</p><hr>${body}`,
+          'body{font:12pt system-ui,sans-serif}pre{white-space:pre-wrap}',
+        ),
+      );
+    },
+  };
+  for (const [action, hook] of Object.entries(COMPOSE_ACTIONS))
+    actions[action] = () => {
+      const run = hooks.compose?.[hook];
+      const from = source();
+      if (run && from) return run(from);
+    };
+
+  function attachmentOf(e: ActionElement): ReadingAttachment | undefined {
+    const id = e.getAttribute('data-attachment-id');
+    return open()?.options.message.attachments.find((a) => a.id === id);
+  }
+  function fieldValue(e: ActionElement, name: string): string | null {
+    const value = e.getFormFieldValue?.(name) ?? e.getAttribute(`data-${name.toLowerCase()}`);
+    return typeof value === 'string' && value ? value : null;
+  }
+
+  return {
+    getModel: (): ReadingPaneModel => pane,
+    subscribe(listener: () => void): () => void {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    open: openMessage,
+    /** Opens the last target again (the retry of a failed opening). */
+    retry: (): Promise<void> => (target ? openMessage(target) : Promise.resolve()),
+    /** Empties the pane (another folder, another mailbox). */
+    close(): void {
+      ticket += 1;
+      clearTimeout(readTimer);
+      if (open()?.options.speaking) hooks.speech?.stop();
+      pane = null;
+      target = null;
+      emit();
+    },
+    /** The pane's texts that go into mail it sends, in the interface language. */
+    setMailTexts(texts: {
+      receiptSubjectPrefix: string;
+      receiptBody: string;
+      blockRuleName: string;
+      blockRuleNameDomain: string;
+      removalNotice: string;
+      invitationSubject: string;
+      invitationReplyBody: string;
+      invitationResponses: Record<InvitationResponse, string>;
+    }): void {
+      removalTexts.notice = texts.removalNotice;
+      invitationTexts.subject = texts.invitationSubject;
+      invitationTexts.replyBody = texts.invitationReplyBody;
+      invitationTexts.responses = texts.invitationResponses;
+      receiptTexts.subjectPrefix = texts.receiptSubjectPrefix;
+      receiptTexts.body = texts.receiptBody;
+      blockTexts.ruleName = texts.blockRuleName;
+      blockTexts.ruleNameDomain = texts.blockRuleNameDomain;
+    },
+    /** A link followed inside the open message's body: the user confirms leaving first. */
+    bodyLink(link: { messageId: string | null; url: string }): void {
+      const current = open();
+      if (!current || link.messageId !== current.options.rowId || !current.options.clickableLinks)
+        return;
+      patch({ leaving: { url: link.url } });
+    },
+    has: (action: string): boolean => action === 'message.retryOpen' || action in actions,
+    /** Runs an action of the pane; a click for another message than the open one does nothing. */
+    async runAction(action: string, element: ActionElement): Promise<boolean> {
+      if (action === 'message.retryOpen') {
+        if (
+          pane &&
+          'openFailed' in pane &&
+          element.getAttribute('data-message-id') === pane.openFailed.messageId
+        )
+          await openMessage(target!);
+        return true;
+      }
+      const handler = actions[action];
+      const current = open();
+      if (!handler) return false;
+      if (!current || element.getAttribute('data-message-id') !== current.options.rowId)
+        return true;
+      await handler(element);
+      return true;
+    },
+  };
+}
+
+export type ReadingPaneController = ReturnType<typeof createReadingPaneController>;
+
+function linkCredentials(url: string): boolean {
+  try {
+    const parsed = new URL(url);
+    return parsed.username !== '' || parsed.password !== '';
+  } catch {
+    return true;
+  }
+}
+
+function escapeText(text: string): string {
+  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+}

@@ -1,0 +1,54 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { createDock, readDock, type DockSettings } from './dock.ts';
+
+test('a stored dock reads as bottom and minimised unless it names a known side and state', () => {
+  const cases: [unknown, DockSettings][] = [
+    [
+      { side: 'left', state: 'closed' },
+      { side: 'bottom', state: 'min' },
+    ],
+    [null, { side: 'bottom', state: 'min' }],
+    [
+      { side: 'right', state: 'max' },
+      { side: 'right', state: 'max' },
+    ],
+    [
+      { side: 'bottom', state: 'open' },
+      { side: 'bottom', state: 'open' },
+    ],
+  ];
+  for (const [stored, read] of cases) assert.deepEqual(readDock(stored), read);
+});
+
+test('a source tab shown for the first time is chosen and opens a minimised dock, once per message', () => {
+  const stored: DockSettings[] = [];
+  const dock = createDock({ side: 'bottom', state: 'min' }, (d) => stored.push(d));
+  dock.sourceShown('m1');
+  assert.equal(dock.getModel().state, 'open');
+  assert.equal(dock.selectedTab(['attachments', 'source']), 'source');
+  dock.clickTab('attachments', ['attachments', 'source']);
+  dock.action('min');
+  dock.sourceShown('m1');
+  assert.equal(dock.getModel().state, 'min', 'the same message does not force it again');
+  assert.deepEqual(stored.at(-1), { side: 'bottom', state: 'min' });
+});
+
+test('clicking the selected tab of an open dock minimises it; a click on a minimised one opens it', () => {
+  const dock = createDock({ side: 'right', state: 'open' }, () => undefined);
+  const tabs = ['attachments', 'links'];
+  assert.equal(dock.selectedTab(tabs), 'attachments');
+  dock.clickTab('attachments', tabs);
+  assert.equal(dock.getModel().state, 'min');
+  dock.clickTab('attachments', tabs);
+  assert.equal(dock.getModel().state, 'open');
+  dock.clickTab('links', tabs);
+  assert.deepEqual([dock.getModel().state, dock.selectedTab(tabs)], ['open', 'links']);
+  // A tab the next message lacks falls back to the first one.
+  assert.equal(dock.selectedTab(['attachments']), 'attachments');
+  dock.action('side');
+  dock.action('max');
+  assert.deepEqual([dock.getModel().side, dock.getModel().state], ['bottom', 'max']);
+  dock.action('max');
+  assert.equal(dock.getModel().state, 'open');
+});

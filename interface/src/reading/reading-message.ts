@@ -1,0 +1,131 @@
+// The open message as the agent's getMessage answers it, read into a typed
+// record: anything missing or of the wrong kind becomes its empty value.
+
+export interface ReadingAttachment {
+  id: string;
+  filename: string;
+  mimeType: string;
+  size: number;
+}
+
+export interface UnsubscribeMail {
+  to: string;
+  subject: string;
+  body: string;
+}
+
+export interface Authentication {
+  server: string;
+  results: Partial<Record<'spf' | 'dkim' | 'dmarc', string>>;
+}
+
+export interface ReadingMessage {
+  id: string;
+  folder: string;
+  subject: string;
+  from: string;
+  sender: string | null;
+  to: string[];
+  cc: string[];
+  replyTo: string[];
+  bcc: string[];
+  date: string;
+  text: string;
+  html: string | null;
+  attachments: ReadingAttachment[];
+  seen: boolean;
+  flagged: boolean;
+  messageId: string | null;
+  inReplyTo: string | null;
+  references: string[];
+  dispositionNotificationTo: string | null;
+  priority: string | null;
+  tags: string[];
+  headerSignals: string[];
+  listUnsubscribe: UnsubscribeMail | null;
+  listUnsubscribeWeb: { url: string } | null;
+  listPost: string | null;
+  authentication: Authentication | null;
+  serverSpam: boolean;
+  sensitivity: string | null;
+}
+
+type Json = Record<string, unknown>;
+const text = (v: unknown): string => (typeof v === 'string' ? v : '');
+const textOrNull = (v: unknown): string | null => (typeof v === 'string' && v ? v : null);
+const texts = (v: unknown): string[] =>
+  Array.isArray(v)
+    ? v.filter((x): x is string => typeof x === 'string')
+    : typeof v === 'string' && v
+      ? [v]
+      : [];
+const object = (v: unknown): Json | null =>
+  v && typeof v === 'object' && !Array.isArray(v) ? (v as Json) : null;
+
+function attachments(value: unknown): ReadingAttachment[] {
+  if (!Array.isArray(value)) return [];
+  return value.flatMap((entry, index): ReadingAttachment[] => {
+    const a = object(entry);
+    if (!a) return [];
+    const size = typeof a.size === 'number' && a.size >= 0 ? a.size : 0;
+    return [
+      {
+        id: typeof a.id === 'string' || typeof a.id === 'number' ? String(a.id) : String(index + 1),
+        filename: text(a.filename),
+        mimeType: text(a.mimeType).toLowerCase() || 'application/octet-stream',
+        size,
+      },
+    ];
+  });
+}
+
+function authentication(value: unknown): Authentication | null {
+  const a = object(value);
+  const results = object(a?.results);
+  if (!a || typeof a.server !== 'string' || !results) return null;
+  const out: Authentication['results'] = {};
+  for (const method of ['spf', 'dkim', 'dmarc'] as const)
+    if (typeof results[method] === 'string')
+      out[method] = (results[method] as string).toLowerCase();
+  return { server: a.server, results: out };
+}
+
+export function readMessage(answer: unknown): ReadingMessage {
+  const m = object(answer) ?? {};
+  const unsubscribe = object(m.listUnsubscribe);
+  const web = object(m.listUnsubscribeWeb);
+  return {
+    id: text(m.id),
+    folder: text(m.folder),
+    subject: text(m.subject),
+    from: texts(m.from)[0] ?? '',
+    sender: textOrNull(m.sender),
+    to: texts(m.to),
+    cc: texts(m.cc),
+    replyTo: texts(m.replyTo),
+    bcc: texts(m.bcc),
+    date: text(m.date),
+    text: text(m.text),
+    html: textOrNull(m.html),
+    attachments: attachments(m.attachments),
+    seen: m.seen === true,
+    flagged: m.flagged === true,
+    messageId: textOrNull(m.messageId),
+    inReplyTo: textOrNull(m.inReplyTo),
+    references: texts(m.references),
+    dispositionNotificationTo: textOrNull(m.dispositionNotificationTo),
+    priority: textOrNull(m.priority),
+    tags: texts(m.tags),
+    headerSignals: texts(m.headerSignals),
+    listUnsubscribe:
+      unsubscribe && typeof unsubscribe.to === 'string' && unsubscribe.to
+        ? { to: unsubscribe.to, subject: text(unsubscribe.subject), body: text(unsubscribe.body) }
+        : null,
+    listUnsubscribeWeb:
+      web && typeof web.url === 'string' && /^https:/i.test(web.url) ? { url: web.url } : null,
+    listPost: textOrNull(m.listPost),
+    authentication: authentication(m.authentication),
+    serverSpam: m.serverSpam === true,
+    sensitivity: textOrNull(m.sensitivity),
+  };
+}

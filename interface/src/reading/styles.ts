@@ -1,0 +1,143 @@
+// The reading pane's rules for the interface style sheet. Every value comes
+// from a --vd-* token. The pane fills the reading region: the message scrolls
+// above (or beside) the dock, whose size the dock state sets.
+
+const PANE = '[data-component="reading-pane"]';
+
+export function readingPaneStyleSheet(): string {
+  const tones = Array.from(
+    { length: 8 },
+    (_, i) =>
+      `${PANE} [data-role="avatar"][data-tone="${i}"] { background: var(--vd-avatar-${i}); }`,
+  ).join('\n');
+  return `
+html body #app [data-role="panel-main"]:has(> ${PANE}) { padding: 0; display: flex; min-block-size: 0; overflow: hidden; }
+${PANE} { flex: 1 1 auto; display: flex; flex-direction: column; min-block-size: 0; min-inline-size: 0; }
+${PANE}[data-dock-side="right"] { flex-direction: row; }
+${PANE} [data-role="reading-main"] {
+  flex: 1 1 0; min-block-size: 0; min-inline-size: 0; overflow: auto;
+  padding: var(--vd-space-12) var(--vd-space-20) var(--vd-space-20);
+  display: flex; flex-direction: column; gap: var(--vd-space-10);
+}
+${PANE} [data-role="reading-toolbar"] { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-4); }
+${PANE} button, ${PANE} select, ${PANE} input[type="text"] {
+  min-block-size: 1.75rem; padding: 0 var(--vd-space-8);
+  border: 1px solid var(--vd-field-border); border-radius: var(--vd-radius-xs);
+  background: transparent; color: var(--vd-text); font: inherit; font-size: var(--vd-fs-xs);
+}
+${PANE} button:hover { background: var(--vd-hover); }
+${PANE} button[aria-pressed="true"] { background: var(--vd-selection); }
+${PANE} button[disabled] { opacity: 0.6; }
+${PANE} [data-role="move-form"] { display: inline-flex; gap: var(--vd-space-4); margin: 0; }
+${PANE} [data-role="reading-more"], ${PANE} [data-role="snooze-menu"], ${PANE} [data-role="followUp-menu"] { position: relative; }
+${PANE} [data-role="snooze-menu"] > summary, ${PANE} [data-role="followUp-menu"] > summary,
+${PANE} [data-role="reading-more"] > summary { cursor: default; font-size: var(--vd-fs-xs); padding: var(--vd-space-4) var(--vd-space-8); }
+${PANE} [data-role="reading-more"] > [role="menu"], ${PANE} [data-role="dock-overflow"] > [role="menu"],
+${PANE} [data-role="snooze-menu"] > [role="menu"], ${PANE} [data-role="followUp-menu"] > [role="menu"] {
+  position: absolute; inset-inline-end: 0; z-index: var(--vd-dialog-z);
+  display: grid; min-inline-size: 14rem; padding: var(--vd-space-4);
+  border-radius: var(--vd-radius-sm); background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
+}
+${PANE} [role="menu"] button { border: 0; text-align: start; justify-content: flex-start; }
+${PANE} [role="menu"] button[aria-checked="true"] { font-weight: 600; background: var(--vd-selection); }
+${PANE} [data-role="message-header"] h1 { margin: 0 0 var(--vd-space-8); font-size: var(--vd-fs-lg); line-height: 1.3; overflow-wrap: anywhere; }
+${PANE} [data-role="message-marks"] { display: flex; gap: var(--vd-space-8); margin: 0 0 var(--vd-space-8); font-size: var(--vd-fs-xs); color: var(--vd-warning-text); }
+${PANE} [data-role="sender-block"] { display: flex; gap: var(--vd-space-10); align-items: center; }
+${PANE} [data-role="sender-block"] p { margin: 0; overflow-wrap: anywhere; }
+${PANE} [data-role="avatar"] {
+  flex: none; inline-size: 2.25rem; block-size: 2.25rem; border-radius: 50%;
+  display: grid; place-items: center; color: #fff; font-weight: 600; font-size: var(--vd-fs-sm);
+}
+${tones}
+${PANE} [data-role="recipients"] { margin: var(--vd-space-6) 0 0; font-size: var(--vd-fs-sm); }
+${PANE} [data-role="recipients"] > div { display: flex; gap: var(--vd-space-6); }
+${PANE} [data-role="recipients"] dt { color: var(--vd-text-muted); }
+${PANE} [data-role="recipients"] dd { margin: 0; overflow-wrap: anywhere; }
+${PANE} [data-role="trust-note"], ${PANE} [data-role="first-contact"] {
+  margin: 0; padding: var(--vd-space-6) var(--vd-space-10);
+  border: 1px solid var(--vd-warning-border); border-radius: var(--vd-radius-sm);
+  background: var(--vd-warning-bg); color: var(--vd-warning-text); font-size: var(--vd-fs-sm);
+}
+${PANE} [data-role="trust-notes"], ${PANE} [data-role="protection-summary"] { display: grid; gap: var(--vd-space-6); }
+${PANE} [data-role="remote-content"], ${PANE} [data-role="reading-extras"] > section, ${PANE} [data-role="redirect-form"] {
+  display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-6);
+  padding: var(--vd-space-6) var(--vd-space-10); border-radius: var(--vd-radius-sm);
+  background: var(--vd-info-bg); color: var(--vd-info-text); font-size: var(--vd-fs-sm);
+}
+${PANE} [data-role="remote-content"] p, ${PANE} [data-role="reading-extras"] p { margin: 0; flex: 1 1 16rem; }
+${PANE} [data-role="invitation"] {
+  display: grid; gap: var(--vd-space-4); padding: var(--vd-space-10) var(--vd-space-12);
+  border: 1px solid var(--vd-surface-border); border-inline-start: 3px solid var(--vd-accent);
+  border-radius: var(--vd-radius-sm); background: var(--vd-bg-card);
+}
+${PANE} [data-role="invitation"] h2 { margin: 0; font-size: var(--vd-fs-md); }
+${PANE} [data-role="invitation"] p { margin: 0; }
+${PANE} [data-role="invitation-answers"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-6); margin-block-start: var(--vd-space-4); }
+${PANE} [data-role="find-bar"], ${PANE} [data-role="leaving"] {
+  display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-6); margin: 0;
+  padding: var(--vd-space-6) var(--vd-space-10); border-radius: var(--vd-radius-sm); background: var(--vd-bg-card);
+  border: 1px solid var(--vd-surface-border); font-size: var(--vd-fs-sm);
+}
+${PANE} [data-role="find-bar"] input { flex: 1 1 12rem; min-block-size: 1.75rem; border: 1px solid var(--vd-field-border); border-radius: var(--vd-radius-xs); padding: 0 var(--vd-space-8); background: transparent; color: var(--vd-text); }
+${PANE} [data-role="leaving"] p { margin: 0; flex: 1 1 100%; }
+${PANE} [data-role="leaving"] code { flex: 1 1 auto; overflow-wrap: anywhere; }
+${PANE} mark[data-voldrane-find="current"] { background: var(--vd-warning-bg); outline: 2px solid var(--vd-warning-border); }
+${PANE} [data-role="trackers"] { margin: 0; font-size: var(--vd-fs-xs); color: var(--vd-text-muted); }
+${PANE} [data-role="reading-extras"] { display: grid; gap: var(--vd-space-6); }
+${PANE} [role="alert"] { color: var(--vd-alert-text); margin: 0; font-size: var(--vd-fs-sm); }
+${PANE} [data-role="message-body"] { flex: 1 0 auto; display: flex; flex-direction: column; min-block-size: 16rem; }
+${PANE} iframe[data-role="message-html-body"] {
+  flex: 1 1 auto; inline-size: 100%; min-block-size: 16rem; border: 0;
+  border-radius: var(--vd-radius-sm); background: #fff;
+}
+${PANE} [data-role="message-text-body"], ${PANE} [data-role="quoted-history"] pre {
+  margin: 0; white-space: pre-wrap; overflow-wrap: anywhere; font-family: var(--vd-font-ui); line-height: 1.5;
+}
+${PANE} [data-role="quoted-history"] { margin-block-start: var(--vd-space-8); color: var(--vd-text-muted); }
+${PANE} [data-role="pane-splitter"] { flex: none; block-size: 1px; background: var(--vd-surface-border); }
+${PANE}[data-dock-side="right"] [data-role="pane-splitter"] { block-size: auto; inline-size: 1px; }
+${PANE} [data-role="reading-dock"] {
+  flex: none; display: flex; flex-direction: column; min-block-size: 0;
+  background: var(--vd-bg); font-size: var(--vd-fs-sm);
+}
+${PANE}[data-dock-side="bottom"][data-dock-state="open"] [data-role="reading-dock"] { block-size: min(calc(var(--vd-dock-h, 260px) * var(--vd-text-zoom, 1)), 60%); }
+${PANE}[data-dock-side="bottom"][data-dock-state="max"] [data-role="reading-dock"] { block-size: 85%; }
+${PANE}[data-dock-side="right"] [data-role="reading-dock"] { inline-size: min(calc(var(--vd-dock-w, 320px) * var(--vd-text-zoom, 1)), 50%); }
+${PANE}[data-dock-side="right"][data-dock-state="max"] [data-role="reading-dock"] { inline-size: 70%; }
+${PANE}[data-dock-side="right"][data-dock-state="min"] [data-role="reading-dock"] { inline-size: auto; }
+${PANE} [data-role="dock-head"] { display: flex; align-items: center; gap: var(--vd-space-4); padding: var(--vd-space-4) var(--vd-space-8); }
+${PANE}[data-dock-side="right"] [data-role="dock-head"] { flex-wrap: wrap; }
+${PANE} [data-role="dock-tabs"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-2); flex: 1 1 auto; min-inline-size: 0; }
+${PANE} [data-role="dock-tabs"] > [role="tab"] { border: 0; border-radius: var(--vd-radius-xs); }
+${PANE} [data-role="dock-tabs"] > [role="tab"][aria-selected="true"] { background: var(--vd-selection); font-weight: 600; }
+${PANE} [data-dock-overflowed] { display: none; }
+${PANE} [data-role="dock-overflow"] { position: relative; }
+${PANE} [data-role="dock-commands"] { display: flex; gap: var(--vd-space-2); }
+${PANE} [data-role="dock-commands"] > button { border: 0; padding: 0 var(--vd-space-4); }
+${PANE} [data-role="dock-body"] { flex: 1 1 auto; min-block-size: 0; overflow: auto; padding: 0 var(--vd-space-12) var(--vd-space-12); }
+${PANE} [data-role="attachment-list"] { list-style: none; margin: 0; padding: 0; display: grid; gap: var(--vd-space-4); }
+${PANE} [data-role="attachment"] { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-8); padding: var(--vd-space-4) 0; border-block-end: 1px solid var(--vd-surface-border); }
+${PANE} [data-role="attachment-name"] { flex: 1 1 10rem; overflow-wrap: anywhere; font-weight: 500; }
+${PANE} [data-role="attachment-danger"] { color: var(--vd-danger-text); font-size: var(--vd-fs-xs); }
+${PANE} [data-role="download-confirm"] { margin-block-start: var(--vd-space-8); padding: var(--vd-space-8); border: 1px solid var(--vd-alert-border); border-radius: var(--vd-radius-sm); background: var(--vd-alert-bg); }
+${PANE} [data-role="attachment-preview"], ${PANE} [data-role="attached-message"] { margin: var(--vd-space-10) 0 0; display: grid; gap: var(--vd-space-6); }
+${PANE} figcaption { display: flex; align-items: center; justify-content: space-between; gap: var(--vd-space-8); font-weight: 500; }
+${PANE} [data-role="preview-pages"] { display: grid; gap: var(--vd-space-8); justify-items: center; }
+${PANE} [data-role="preview-pages"] img, ${PANE} [data-role="preview-image"] { max-inline-size: 100%; box-shadow: var(--vd-shadow-raised); background: #fff; }
+${PANE} [data-role="preview-document"], ${PANE} [data-role="attached-message-body"] { inline-size: 100%; block-size: 28rem; border: 1px solid var(--vd-surface-border); background: #fff; }
+${PANE} [data-role="preview-text"], ${PANE} [data-role="message-source"] { margin: 0; white-space: pre-wrap; overflow-wrap: anywhere; font-family: var(--vd-font-mono); font-size: var(--vd-fs-xs); }
+${PANE} [data-role="inline-images"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-8); margin-block-start: var(--vd-space-8); }
+${PANE} [data-role="inline-images"] img { max-block-size: 10rem; max-inline-size: 100%; border-radius: var(--vd-radius-xs); }
+${PANE} [data-role="quick-reply"] { display: grid; gap: var(--vd-space-6); padding-block-start: var(--vd-space-6); }
+${PANE} [data-role="quick-reply"] textarea {
+  box-sizing: border-box; inline-size: 100%; padding: var(--vd-space-6) var(--vd-space-8);
+  border: 1px solid var(--vd-field-border); border-radius: var(--vd-radius-xs);
+  background: transparent; color: var(--vd-text); font: inherit; resize: vertical;
+}
+${PANE} [data-role="quick-reply"] > div { display: flex; flex-wrap: wrap; gap: var(--vd-space-6); }
+${PANE} [data-role="remove-confirm"] { margin-block-start: var(--vd-space-8); padding: var(--vd-space-8); border: 1px solid var(--vd-alert-border); border-radius: var(--vd-radius-sm); background: var(--vd-alert-bg); }
+${PANE} [data-role="similar-list"] { margin: var(--vd-space-6) 0 0; padding-inline-start: var(--vd-space-16); display: grid; gap: var(--vd-space-4); }
+${PANE} [data-role="link-list"] { margin: 0; padding-inline-start: var(--vd-space-16); display: grid; gap: var(--vd-space-4); }
+${PANE} [data-role="link-list"] code { color: var(--vd-text-muted); overflow-wrap: anywhere; font-size: var(--vd-fs-xs); }
+`;
+}
