@@ -6,8 +6,8 @@
                                prefixes.json)
   tiny-model.py embed FOLDER   reads a JSON list of texts on standard input and
                                prints their expected vectors: the mean of the
-                               token rows (with [CLS] and [SEP], at most 128
-                               tokens), made unit length
+                               rows of the first 128 tokens ([CLS], the text's,
+                               [SEP]), made unit length
 
 The graph is token ids -> Gather on a small embedding table -> last_hidden_state
 (padding rows zeroed by the attention mask).
@@ -156,8 +156,8 @@ def embed(texts):
     rows = table()
     vectors = []
     for text in texts:
-        ids = [i for w in words(text) for i in wordpiece(w)][: MAX_TOKENS - 2]
-        ids = [VOCAB.index("[CLS]")] + ids + [VOCAB.index("[SEP]")]
+        ids = [i for w in words(text) for i in wordpiece(w)]
+        ids = ([VOCAB.index("[CLS]")] + ids + [VOCAB.index("[SEP]")])[:MAX_TOKENS]
         mean = rows[ids].astype(np.float64).mean(axis=0)
         vectors.append((mean / np.linalg.norm(mean)).tolist())
     return vectors
