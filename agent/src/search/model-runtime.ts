@@ -36,7 +36,17 @@ function refuseNetwork(input: unknown): Promise<Response> {
   return Promise.reject(new Error(`réseau refusé à l'embedder local : ${url}`));
 }
 
+/**
+ * The native runtime uploads usage reports unless told not to; it reads the
+ * process's real environment, which only the main thread can set (a worker's
+ * environment is a copy), so this runs there before any worker starts too.
+ */
+export function turnOffRuntimeReports(): void {
+  process.env.ORT_DISABLE_TELEMETRY = '1';
+}
+
 async function nativeTransformers(choice: RuntimeChoice): Promise<Transformers> {
+  turnOffRuntimeReports();
   await (choice.loadNative ?? (() => import('onnxruntime-node')))();
   return import('@huggingface/transformers');
 }

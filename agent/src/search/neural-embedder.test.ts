@@ -1,30 +1,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { tempDir } from '@voldrane/testkit';
 import { AGENT_ENTRY } from '../testing.ts';
 import { neuralEmbedder } from './neural-embedder.ts';
-
-const SCRIPT = fileURLToPath(new URL('./tiny-model.py', import.meta.url));
-
-/** Writes the tiny test model into a folder named `name`. */
-export function writeTinyModel(parent: string, name = 'tiny'): string {
-  const folder = join(parent, name);
-  execFileSync('/usr/bin/python3', [SCRIPT, 'write', folder]);
-  return folder;
-}
-
-/** The vectors the tiny model must give, computed apart from the runtime. */
-export function expectedVectors(folder: string, texts: string[]): number[][] {
-  return JSON.parse(
-    execFileSync('/usr/bin/python3', [SCRIPT, 'embed', folder], {
-      input: JSON.stringify(texts),
-    }).toString(),
-  ) as number[][];
-}
+import { expectedVectors, writeTinyModel } from './tiny-model.ts';
 
 const TEXTS = [
   'Patient : fièvre et toux, radio du thorax',

@@ -3,7 +3,12 @@ import { basename } from 'node:path';
 import { parentPort, Worker } from 'node:worker_threads';
 import type { LogLine } from '../rpc/line-server.ts';
 import type { Embedder } from './embedder.ts';
-import { loadModel, type LoadedModel, type RuntimeChoice } from './model-runtime.ts';
+import {
+  loadModel,
+  turnOffRuntimeReports,
+  type LoadedModel,
+  type RuntimeChoice,
+} from './model-runtime.ts';
 
 export const EMBEDDER_ROLE = 'voldrane-embedder';
 export const LOAD_AFTER_MS = 10_000;
@@ -146,6 +151,7 @@ export function neuralEmbedder(folder: string, options: NeuralEmbedderOptions): 
   let loading: Promise<Backend> | null = null;
   const load = () =>
     (loading ??= (async (): Promise<Backend> => {
+      turnOffRuntimeReports();
       if (options.workerScript) {
         const answer = await workerBackend(folder, options.workerScript, options.log);
         if (answer === null || !('failed' in answer)) return answer;
