@@ -4,7 +4,8 @@
 
 import { cachedBodyText } from '../messages/search-text.ts';
 import type { LogLine } from '../rpc/line-server.ts';
-import { yieldToLoop, type SqlCipherDatabase } from '../stores/database.ts';
+import type { SqlCipherDatabase } from '../stores/database.ts';
+import { backgroundPause } from './foreground.ts';
 import type { SearchIndexStore } from '../stores/search-index.ts';
 import type { Embedder } from './embedder.ts';
 import type { IndexedMessage } from './lexical-index.ts';
@@ -39,15 +40,22 @@ function textList(json: string): string[] {
   }
 }
 
-/** What the indexes read of a cached message: the body's decoded text, never its encoded source. */
+/**
+ * What the indexes read of a cached message: the body's decoded text, never
+ * its encoded source. The body is decoded when first read, so that a scan
+ * can pause between messages rather than after a whole page of them.
+ */
 export function indexedMessage(row: Omit<IndexRow, 'rowid'>): IndexedMessage {
+  let body: string | undefined;
   return {
     id: row.id,
     folderId: row.folder_id,
     subject: row.subject,
     from: textList(row.from_json),
     to: textList(row.to_json),
-    body: row.body == null ? '' : (cachedBodyText(row.body) ?? ''),
+    get body() {
+      return (body ??= row.body == null ? '' : (cachedBodyText(row.body) ?? ''));
+    },
   };
 }
 
@@ -225,7 +233,7 @@ export class AccountIndex {
         const missing = this.engine.idsNeedingEmbedding(rows.map((r) => r.id));
         for (let i = 0; i < missing.length && !this.#closed; i += BACKLOG_YIELD) {
           added += await this.#embedIds(missing.slice(i, i + BACKLOG_YIELD));
-          await yieldToLoop();
+          await backgroundPause();
         }
         if (rows.length < BACKLOG_PAGE) break;
         after = rows.at(-1)!.rowid;

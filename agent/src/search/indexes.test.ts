@@ -185,15 +185,19 @@ test('a semantic snapshot comes back only for its own model and only when every 
   index.add('a', 'INBOX', [0.5, 0.25]);
   index.add('b', 'Sent', [0.1, 0.3]);
   const snapshot = index.snapshot();
-  assert.deepEqual(snapshot, {
-    version: 1,
-    model: 'm@q8-t128',
-    dimensions: 2,
-    documents: [
-      { messageId: 'a', folderId: 'INBOX', vector: [0.5, 0.25] },
-      { messageId: 'b', folderId: 'Sent', vector: [0.1, 0.3] },
-    ],
-  });
+  const listed = snapshot.documents.map((d) => ({ ...d, vector: Array.from(d.vector) }));
+  assert.deepEqual(
+    { ...snapshot, documents: listed },
+    {
+      version: 1,
+      model: 'm@q8-t128',
+      dimensions: 2,
+      documents: [
+        { messageId: 'a', folderId: 'INBOX', vector: [0.5, 0.25] },
+        { messageId: 'b', folderId: 'Sent', vector: [0.1, 0.3] },
+      ],
+    },
+  );
   const restore = async (model: string | undefined, value: unknown) => {
     const copy = new SemanticIndex(model);
     await copy.restore(value);

@@ -1,4 +1,5 @@
 import { yieldToLoop } from '../stores/database.ts';
+import { backgroundPause } from './foreground.ts';
 import type { SearchIndexStore } from '../stores/search-index.ts';
 import type { Embedder } from './embedder.ts';
 import { fuseRankings, type FusedResult } from './fusion.ts';
@@ -13,6 +14,7 @@ import { SemanticIndex } from './semantic-index.ts';
 
 export const SCAN_PAGE = 250;
 export const EMBED_PAGE = 50;
+const SCAN_SLICE_MS = 4;
 const EMBED_TEXT_MAX = 2_000;
 
 export class EmbeddingCountMismatchError extends Error {
@@ -95,19 +97,28 @@ export class SearchEngine {
     return removed;
   }
 
+  // Besides the folders and pages, the scan lets other work run every few
+  // milliseconds (reading a page of bodies takes long), and waits while a
+  // word search runs.
   async #scan(
     source: MessageSource,
     folderIds: readonly string[],
     each: (message: IndexedMessage) => void,
   ): Promise<void> {
     for (const folderId of folderIds) {
-      await yieldToLoop();
+      await backgroundPause();
       for (let after = 0; ;) {
         const { messages, next } = source.page(folderId, after, SCAN_PAGE);
-        for (const m of messages) each(m);
+        let slice = performance.now();
+        for (const m of messages) {
+          each(m);
+          if (performance.now() - slice < SCAN_SLICE_MS) continue;
+          await backgroundPause();
+          slice = performance.now();
+        }
         if (messages.length < SCAN_PAGE) break;
         after = next;
-        await yieldToLoop();
+        await backgroundPause();
       }
     }
   }

@@ -139,7 +139,7 @@ export class SemanticIndex {
       documents: [...this.#entries].map(([messageId, e]) => ({
         messageId,
         folderId: e.folderId,
-        vector: [...e.vector],
+        vector: e.vector,
       })),
     };
   }
@@ -158,7 +158,8 @@ export class SemanticIndex {
       for (const doc of s.documents) {
         if (typeof doc?.messageId !== 'string' || typeof doc.folderId !== 'string')
           throw new SemanticIndexVectorError('document sans identifiant');
-        if (!Array.isArray(doc.vector)) throw new SemanticIndexVectorError('vecteur vide');
+        if (!Array.isArray(doc.vector) && !ArrayBuffer.isView(doc.vector))
+          throw new SemanticIndexVectorError('vecteur vide');
         if (s.dimensions !== undefined && s.dimensions !== doc.vector.length)
           throw new SemanticIndexDimensionError(doc.vector.length, s.dimensions);
         this.add(doc.messageId, doc.folderId, doc.vector);
