@@ -111,6 +111,21 @@ function agentOn(dataDir: string, key: string, env: NodeJS.ProcessEnv = {}) {
   return { agent, call };
 }
 
+/** Delivers a message to a user's inbox from another IMAP connection, as new mail arrives. */
+async function appendTo(user: string, source: string): Promise<void> {
+  const client = new ImapFlow({
+    host: '127.0.0.1',
+    port: dovecot.imapsPort,
+    secure: true,
+    auth: { user, pass: `pw-${user}` },
+    tls: { ca: [ca.cert] },
+    logger: false,
+  });
+  await client.connect();
+  await client.append('INBOX', source);
+  await client.logout();
+}
+
 async function until<T>(
   probe: () => Promise<T | undefined>,
   what: string,
@@ -213,6 +228,45 @@ test(
         [],
         'the deleted message is gone',
       );
+
+      // New mail goes through the rules, then into the index, then is announced where it ended.
+      await call('saveRule', {
+        accountId: 'lexique',
+        rule: {
+          id: 'classer',
+          name: 'Classer',
+          enabled: true,
+          order: 0,
+          match: 'all',
+          conditions: [{ field: 'subject', operator: 'contains', value: 'classer' }],
+          actions: [{ kind: 'move', destFolderId: 'lexique:Archives' }],
+          stopProcessing: true,
+        },
+      });
+      await call('subscribe', { accountId: 'lexique', folder: 'INBOX' });
+      await call('subscribe', { accountId: 'lexique', folder: 'Archives' });
+      await appendTo(
+        'lexique',
+        mail(9, 'A classer : douleur poitrine', plain('Douleur poitrine, ECG.')),
+      );
+      const added = await until(async () => {
+        const event = agent
+          .messages()
+          .find(
+            (m) => m.event === 'mail-change' && (m.payload as any).event.type === 'message-added',
+          );
+        return event
+          ? ((event.payload as any).event as { folder: string; message: Summary })
+          : undefined;
+      }, 'message-added');
+      assert.equal(added.folder, 'Archives');
+      assert.equal(added.message.folder, 'Archives');
+      const neighbours: Summary[] = await call('findSimilarMessages', {
+        accountId: 'lexique',
+        messageId: added.message.id,
+      });
+      assert.equal(neighbours[0]?.subject, 'Douleur poitrine');
+
       await assert.rejects(
         call('findSimilarMessages', { accountId: 'inconnu', messageId: 'x' }),
         /Compte agent inconnu ou non connecté : "inconnu"/,
@@ -297,20 +351,10 @@ test(
 
       // New mail, heard by IDLE on the watched inbox.
       await call('subscribe', { accountId: 'sens', folder: 'INBOX' });
-      const client = new ImapFlow({
-        host: '127.0.0.1',
-        port: dovecot.imapsPort,
-        secure: true,
-        auth: { user: 'sens', pass: 'pw-sens' },
-        tls: { ca: [ca.cert] },
-        logger: false,
-      });
-      await client.connect();
-      await client.append(
-        'INBOX',
+      await appendTo(
+        'sens',
         mail(8, 'Douleur poitrine encore', plain('Nouvelle douleur poitrine, ECG demandé.')),
       );
-      await client.logout();
       const added = await until(async () => {
         const event = agent!
           .messages()
