@@ -57,8 +57,11 @@ fillFolder(session.cache, inbox.id, COUNT, (uid) =>
   testEnvelope(uid, { subject: `Compte rendu ${WORDS[uid % WORDS.length]} ${uid}` }),
 );
 session.cache.db.transaction(() => {
-  for (let uid = 1; uid <= COUNT; uid++)
-    session.cache.db.run('UPDATE messages SET body = ? WHERE uid = ?', body(uid), uid);
+  const rows = session.cache.db.all<{ rowid: number; uid: number }>(
+    'SELECT rowid, uid FROM messages',
+  );
+  for (const { rowid, uid } of rows)
+    session.cache.db.run('UPDATE messages SET body = ? WHERE rowid = ?', body(uid), rowid);
 });
 console.log(
   `cache filled: ${COUNT} MIME-encoded messages in ${Math.round(performance.now() - filling)} ms`,
