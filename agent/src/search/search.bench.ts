@@ -106,7 +106,8 @@ while (!built) {
   const started = performance.now();
   await wordSearch();
   during.push(performance.now() - started);
-  await new Promise((r) => setTimeout(r, 50));
+  // A search a second, as a person types: the build steps aside while one runs.
+  await new Promise((r) => setTimeout(r, 1_000));
 }
 await building;
 const buildEnd = performance.now();
