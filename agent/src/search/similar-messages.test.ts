@@ -261,11 +261,23 @@ test(
       }, 'message-added');
       assert.equal(added.folder, 'Archives');
       assert.equal(added.message.folder, 'Archives');
-      const neighbours: Summary[] = await call('findSimilarMessages', {
-        accountId: 'lexique',
-        messageId: added.message.id,
-      });
-      assert.equal(neighbours[0]?.subject, 'Douleur poitrine');
+      // The announced id is the moved copy's until the server's copy replaces it:
+      // the message is looked up by subject, and again if its id changed meanwhile.
+      const neighbours = await until(async () => {
+        const filed: Summary[] = await call('listMessages', {
+          accountId: 'lexique',
+          folder: 'Archives',
+        });
+        const current = filed.find((m) => m.subject === 'A classer : douleur poitrine');
+        if (!current) return undefined;
+        const found: Summary[] = await call('findSimilarMessages', {
+          accountId: 'lexique',
+          messageId: current.id,
+        });
+        return found.length ? { current, found } : undefined;
+      }, 'les voisins du message classé');
+      assert.ok(neighbours.found.some((m) => m.subject === 'Douleur poitrine'));
+      assert.ok(neighbours.found.every((m) => m.id !== neighbours.current.id));
 
       await assert.rejects(
         call('findSimilarMessages', { accountId: 'inconnu', messageId: 'x' }),
