@@ -15,6 +15,7 @@ export const INDEX_START_MS = 5_000;
 export const INDEX_FLUSH_MS = 10_000;
 const BACKLOG_PAGE = 500;
 const BACKLOG_YIELD = 50;
+const BACKLOG_WRITE_EVERY = 2_000;
 /** New vectors wait this long for more company (and for bodies being fetched). */
 const EMBED_AFTER_MS = 2_000;
 
@@ -222,6 +223,7 @@ export class AccountIndex {
 
   async #embedBacklog(): Promise<number> {
     let added = 0;
+    let written = 0;
     for (const folderId of this.#options.folderIds()) {
       for (let after = 0; !this.#closed;) {
         const rows = this.#options.db.all<{ rowid: number; id: string }>(
@@ -233,6 +235,13 @@ export class AccountIndex {
         const missing = this.engine.idsNeedingEmbedding(rows.map((r) => r.id));
         for (let i = 0; i < missing.length && !this.#closed; i += BACKLOG_YIELD) {
           added += await this.#embedIds(missing.slice(i, i + BACKLOG_YIELD));
+          // Written as it goes: one write of a whole mailbox's vectors is one
+          // long transaction that would hold the agent up.
+          if (added - written >= BACKLOG_WRITE_EVERY) {
+            written = added;
+            this.#dirty = true;
+            this.#write();
+          }
           await backgroundPause();
         }
         if (rows.length < BACKLOG_PAGE) break;
