@@ -152,11 +152,17 @@ export class SqlCipherSearchIndexStore implements SearchIndexStore {
     const stored = bareModel(meta.model);
     if (model !== undefined && (stored ?? 'inconnu') !== model) return null;
     const documents: SemanticDocument[] = [];
-    for (let offset = 0; ; offset += PAGE) {
-      const rows = this.#db.all<{ message_id: string; folder_id: string; vector: Buffer }>(
-        'SELECT message_id, folder_id, vector FROM semantic_vectors ORDER BY rowid LIMIT ? OFFSET ?',
+    // Pages follow the row ids: an offset would read every earlier row again.
+    for (let after = -Infinity; ;) {
+      const rows = this.#db.all<{
+        rowid: number;
+        message_id: string;
+        folder_id: string;
+        vector: Buffer;
+      }>(
+        'SELECT rowid, message_id, folder_id, vector FROM semantic_vectors WHERE rowid > ? ORDER BY rowid LIMIT ?',
+        after,
         PAGE,
-        offset,
       );
       for (const r of rows) {
         documents.push({
@@ -166,6 +172,7 @@ export class SqlCipherSearchIndexStore implements SearchIndexStore {
         });
       }
       if (rows.length < PAGE) break;
+      after = rows.at(-1)!.rowid;
       await yieldToLoop();
     }
     const index: SemanticIndex = { version: 1, dimensions: meta.dimensions, documents };
