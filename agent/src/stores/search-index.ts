@@ -153,7 +153,7 @@ export class SqlCipherSearchIndexStore implements SearchIndexStore {
     if (model !== undefined && (stored ?? 'inconnu') !== model) return null;
     const documents: SemanticDocument[] = [];
     // Pages follow the row ids: an offset would read every earlier row again.
-    for (let after = -Infinity; ;) {
+    for (let after = 0; ;) {
       const rows = this.#db.all<{
         rowid: number;
         message_id: string;
