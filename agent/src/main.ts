@@ -1,11 +1,12 @@
 import { realpathSync } from 'node:fs';
-import { pathToFileURL } from 'node:url';
-import { isMainThread } from 'node:worker_threads';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { isMainThread, workerData } from 'node:worker_threads';
 import { createAgentRpcServer, type AgentRpcServer } from './catalogue/server.ts';
 import { logToStderr, traceStamp, type LogLine } from './rpc/line-server.ts';
 import { readKeyLine } from './startup/key-line.ts';
 import { agentMasterKey, type KeyStoreNotice } from './startup/key-file.ts';
 import { surviveUnhandledRejections } from './startup/unhandled.ts';
+import { EMBEDDER_ROLE, runEmbedderWorker } from './search/neural-embedder.ts';
 
 export { createAgentRpcServer, PRAVELON_FIRST_START_WAIT_MS } from './catalogue/server.ts';
 export { DOMAIN_WRITE_METHODS, METHOD_NAMES } from './catalogue/method-table.ts';
@@ -95,6 +96,7 @@ export async function runAgent(): Promise<void> {
           : undefined,
       log,
       trace,
+      agentScript: ownScript(),
     });
   } catch (error) {
     // Without its stores the agent could only leave every call unanswered:
@@ -136,6 +138,15 @@ export async function runAgent(): Promise<void> {
   );
 }
 
+/** The real path of this script, when it can be known. */
+function ownScript(): string | undefined {
+  try {
+    return realpathSync(fileURLToPath(import.meta.url));
+  } catch {
+    return undefined;
+  }
+}
+
 function isEntry(): boolean {
   if (!isMainThread || !process.argv[1]) return false;
   try {
@@ -145,4 +156,8 @@ function isEntry(): boolean {
   }
 }
 
-if (isEntry()) void runAgent();
+const role = (workerData as { role?: unknown; folder?: unknown } | null)?.role;
+if (!isMainThread && role === EMBEDDER_ROLE) {
+  // Started by the search embedder as its model's thread.
+  void runEmbedderWorker(String((workerData as { folder: string }).folder), logToStderr);
+} else if (isEntry()) void runAgent();

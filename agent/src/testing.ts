@@ -352,6 +352,7 @@ export function methodGroups(
   };
   const context: AgentContext = {
     options,
+    embedder: null,
     stores,
     events: agentEvents(() => {}),
     log: (line) => logs.push(line),

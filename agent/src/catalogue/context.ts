@@ -4,6 +4,7 @@ import type { AgentStores, Persistence } from '../stores/index.ts';
 import type { AccountOpenings } from './accounts-opening.ts';
 import type { BackgroundWork } from './background.ts';
 import type { AgentEvents } from './events.ts';
+import type { Embedder } from '../search/embedder.ts';
 import type { MethodGroup, MethodName } from './method-table.ts';
 
 export interface AgentRpcServerOptions {
@@ -21,6 +22,12 @@ export interface AgentRpcServerOptions {
   /** Where log lines go; standard error by default. */
   log?: LogLine;
   trace?: boolean;
+  /** The agent's own script (real path): the search model's worker is started from it. */
+  agentScript?: string;
+  /** Replaces the search embedder the settings and the model folder give. */
+  embedder?: Embedder | null;
+  /** Wait before each account's search index loads (5 s by default). */
+  indexDelayMs?: number;
 }
 
 /**
@@ -56,6 +63,8 @@ export interface AgentContext {
   /** Runs the full synchronisation 3 s after the last request for it. */
   scheduleFullSync: () => void;
   onClose: (phase: CleanupPhase, work: () => unknown) => void;
+  /** The search embedder, resolved once at start-up from the search settings. */
+  embedder: Embedder | null;
 }
 
 export type Handler = (params: Record<string, unknown>) => unknown;

@@ -1,4 +1,10 @@
+import { totalmem } from 'node:os';
 import type { Readable, Writable } from 'node:stream';
+import {
+  embeddingModelFolder,
+  installationRoot,
+  searchEmbedder,
+} from '../search/embedder-choice.ts';
 import { isDamage } from '../stores/damaged-cache.ts';
 import { AgentRpcLineServer, logToStderr } from '../rpc/line-server.ts';
 import { openAgentStores, type AgentStores } from '../stores/index.ts';
@@ -111,8 +117,19 @@ export async function createAgentRpcServer(
     pravelonFirstStart: () => {},
     cacheDamaged: () => {},
   };
+  const agentScript = options.agentScript ?? null;
+  const embedder =
+    options.embedder !== undefined
+      ? options.embedder
+      : searchEmbedder(
+          stores.settings.getSettings().search,
+          totalmem(),
+          embeddingModelFolder(process.env, installationRoot(process.env, agentScript)),
+          { log, workerScript: agentScript },
+        );
   const context: AgentContext = {
     options,
+    embedder,
     stores,
     events: agentEvents((event, payload) => server.notify(event, payload)),
     log,

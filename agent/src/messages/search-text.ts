@@ -63,7 +63,7 @@ export function readCachedBody(body: unknown): CachedBody | null {
 }
 
 /** A cached body's readable text alone; null when it has none or cannot be read. */
-function cachedBodyText(body: unknown): string | null {
+export function cachedBodyText(body: unknown): string | null {
   const bytes = cachedBodyBytes(body);
   if (!bytes) return null;
   try {

@@ -1,6 +1,7 @@
 import { tagKeyword } from '@voldrane/contract/tag-keywords';
 import type { MessageFlags } from '../mail/keywords.ts';
 import { yieldToLoop } from '../stores/database.ts';
+import { inForeground } from '../search/foreground.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import { optionalLimit, requireObject } from '../methods/params.ts';
 import {
@@ -530,7 +531,8 @@ export async function searchMessages(
 ): Promise<Record<string, unknown>[]> {
   const criteria = normalizeCriteria(requireObject(rawCriteria, 'criteria', 'searchMessages'));
   const max = optionalLimit(limit, 'limit', 'searchMessages') ?? null;
-  return (await matching(session, criteria, max)).map(({ row, path }) => messageSummary(row, path));
+  const found = await inForeground(() => matching(session, criteria, max));
+  return found.map(({ row, path }) => messageSummary(row, path));
 }
 
 /** Saved searches' unseen matches: search id → count, zero left out; at most 100 searches. */

@@ -18,6 +18,7 @@ import {
   openMessage,
 } from '../messages/message-transport.ts';
 import { searchFolderUnreadCounts, searchMessages } from '../messages/search.ts';
+import { findSimilarMessages } from '../search/similar-messages.ts';
 import { outgoingMessage, rawOutgoingMessage } from '../messages/sending.ts';
 import { isValidMessageId } from '@voldrane/contract/search-criteria';
 import { PendingActionsOnFolderError } from '../deferred/deferred-actions.ts';
@@ -217,6 +218,13 @@ export const mailMethods: MethodModule = (context, define) => {
   );
   define('searchMessages', (params) =>
     searchMessages(session(params), params.criteria, params.limit),
+  );
+  define('findSimilarMessages', (params) =>
+    findSimilarMessages(
+      session(params),
+      requireText(params, 'messageId', 'findSimilarMessages'),
+      optionalLimit(params.limit, 'limit', 'findSimilarMessages'),
+    ),
   );
   define('searchFolderUnreadCounts', (params) =>
     searchFolderUnreadCounts(session(params), params.searches),

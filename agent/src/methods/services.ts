@@ -36,6 +36,9 @@ export const mailSessions = sharedService((context) => {
     imap: { secrets: context.stores.secrets, anchors: trustAnchorsFromEnvironment() },
     deleteAccountFiles: dataDir ? (id) => deleteAccountStoreFiles(dataDir, id) : undefined,
     customTags: () => customTagsOf(context.stores.settings.getSettings()),
+    embedder: context.embedder,
+    indexDelayMs: context.options.indexDelayMs,
+    trace: context.options.trace,
     inboxArrivals: async (session, ids) => {
       const run = runRules(
         session,
@@ -43,11 +46,19 @@ export const mailSessions = sharedService((context) => {
         customTagsOf(context.stores.settings.getSettings()),
         context.log,
       );
-      if (!run.changed) return;
-      await manager.replays(session.accountId).flush();
-      const inbox = session.tree.getBySpecialUse('inbox')?.path;
-      for (const path of new Set([...(inbox ? [inbox] : []), ...run.movedTo]))
-        session.notifyWatchers(path);
+      if (!run.changed) return run.movedIds;
+      // Not awaited: the flush replays through the connection, after the
+      // synchronisation that brought these messages.
+      void manager
+        .replays(session.accountId)
+        .flush()
+        .catch(() => undefined)
+        .then(() => {
+          const inbox = session.tree.getBySpecialUse('inbox')?.path;
+          for (const path of new Set([...(inbox ? [inbox] : []), ...run.movedTo]))
+            session.notifyWatchers(path);
+        });
+      return run.movedIds;
     },
   });
   context.hooks.closeAccounts = () => manager.closeAll();

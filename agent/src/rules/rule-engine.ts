@@ -66,10 +66,11 @@ export function testedMessage(row: RuleMessageRow): TestedMessage {
   };
 }
 
-/** The outcome for one message: whether it changed, and the folder it was moved to. */
+/** The outcome for one message: whether it changed, and the folder (and the copy's id) it was moved to. */
 export interface RuleOutcome {
   changed: boolean;
   movedTo: FolderRecord | null;
+  movedId?: string;
 }
 
 /** Applies the rules (ascending order) to one cached message. */
@@ -132,7 +133,7 @@ export function applyRulesToMessage(
       outcome.changed = true;
     } else if (action.kind === 'move' && destination && row.uid !== null) {
       if (destination.id === folder.id) continue;
-      target.queue.moveOffline(folder, row.uid, destination);
+      outcome.movedId = target.queue.moveOffline(folder, row.uid, destination);
       outcome.changed = true;
       outcome.movedTo = destination;
     }

@@ -14,6 +14,8 @@ export interface RulesRun {
   changed: number;
   /** The paths messages were moved to. */
   movedTo: string[];
+  /** The id of each moved message's copy, by the message's id. */
+  movedIds: Map<string, string>;
 }
 
 export function runRules(
@@ -23,13 +25,14 @@ export function runRules(
   log: LogLine,
 ): RulesRun {
   const rules = new MailRuleStore(session.cache.db).list().filter((r) => r.enabled);
-  const result: RulesRun = { rules: rules.length, changed: 0, movedTo: [] };
+  const result: RulesRun = { rules: rules.length, changed: 0, movedTo: [], movedIds: new Map() };
   if (!rules.length) return result;
   const target = { db: session.cache.db, queue: session.queue, tree: session.tree, customTags };
   for (const id of messageIds) {
     try {
       const outcome = session.cache.db.transaction(() => applyRulesToMessage(target, rules, id));
       if (outcome.changed) result.changed++;
+      if (outcome.movedId) result.movedIds.set(id, outcome.movedId);
       if (outcome.movedTo && !result.movedTo.includes(outcome.movedTo.path))
         result.movedTo.push(outcome.movedTo.path);
     } catch (error) {

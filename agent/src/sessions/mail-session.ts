@@ -5,6 +5,8 @@ import { DeferredQueue } from '../deferred/deferred-actions.ts';
 import { syncFolderEnvelopes, type SyncConnection } from '../cache/envelope-sync.ts';
 import { storeFetchedBody } from '../cache/bodies.ts';
 import { SearchTextCache } from '../messages/search-text.ts';
+import { AccountIndex, INDEX_START_MS } from '../search/account-index.ts';
+import type { Embedder } from '../search/embedder.ts';
 import { FolderTree, type FolderRecord } from '../folders/folder-tree.ts';
 import {
   FolderSynchronizer,
@@ -80,8 +82,12 @@ export interface SessionHooks {
   messagesChanged(path: string): void;
   /** Replays the deferred actions after a synchronisation (the deferred-action queue plugs in here). */
   replayDeferred?: () => Promise<void>;
-  /** New messages of the inbox (not the first sync, not after a UID validity change): the mail rules run here. */
-  inboxArrivals?: (messageIds: string[]) => Promise<void>;
+  /**
+   * New messages of the inbox (not the first sync, not after a UID validity
+   * change): the mail rules run here. Answers the id of the copy of each
+   * message a rule moved.
+   */
+  inboxArrivals?: (messageIds: string[]) => Promise<Map<string, string>>;
 }
 
 export interface SessionOptions {
@@ -100,6 +106,11 @@ export interface SessionOptions {
   log: LogLine;
   /** Numbers the accounts in the first-sync log lines. */
   firstSyncLogger?: (accountId: string, status: FirstSyncStatus) => void;
+  /** The search embedder; none leaves the semantic index unfilled. */
+  embedder?: Embedder | null;
+  /** Wait before the search index loads after the open. */
+  indexDelayMs?: number;
+  trace?: boolean;
 }
 
 /** One open mail account: its connection, cache, folder tree and background work. */
@@ -108,6 +119,8 @@ export class MailSession {
   readonly cache: OfflineCache;
   readonly queue: DeferredQueue;
   tree: FolderTree;
+  /** The account's search index, in step with its cache. */
+  readonly searchIndex: AccountIndex;
   readonly #options: SessionOptions;
   #connection: SessionConnection | null = null;
   #lastConnection: SessionConnection | null = null;
@@ -143,6 +156,15 @@ export class MailSession {
     this.cache = new OfflineCache(options.stores.offline);
     this.queue = new DeferredQueue(this.cache);
     this.tree = new FolderTree(options.accountId);
+    this.searchIndex = new AccountIndex({
+      db: this.cache.db,
+      store: options.stores.search,
+      embedder: options.embedder ?? null,
+      folderIds: () => this.tree.list().map((f) => f.id),
+      workOffline: () => this.#workOffline,
+      log: options.log,
+      trace: options.trace,
+    });
   }
 
   /** The account's search-index store (its space is given back with the cache's). */
@@ -194,8 +216,16 @@ export class MailSession {
     return this.tree.getBySpecialUse('inbox');
   }
 
-  /** Opens: the cache at once when it can, else a first connection. */
+  /** Opens: the cache at once when it can, else a first connection; the search index loads later. */
   async open(): Promise<void> {
+    await this.#open();
+    this.searchIndex.scheduleStart(
+      this.#options.indexDelayMs ?? INDEX_START_MS,
+      this.#firstSyncRunning ?? undefined,
+    );
+  }
+
+  async #open(): Promise<void> {
     const cached = this.cache.cachedFolders();
     if (this.#workOffline) {
       if (!cached.length) {
@@ -489,33 +519,40 @@ export class MailSession {
             .map((a) => a.payload.localMessageId),
         ),
     });
+    // Removed messages leave the search index, new ones enter it.
+    this.searchIndex.reconcile();
     if (result.added || result.removed || result.updated || result.uidValidityChanged)
       this.#options.hooks.messagesChanged(path);
-    // Genuinely new mail: each message is announced with its summary; the
-    // server's copy of a message sent from here is not news.
+    // Genuinely new mail: the inbox's goes through the rules first, then each
+    // resulting message is announced with its summary in the folder it ended
+    // in; the server's copy of a message sent from here is not news.
     if (!result.uidValidityChanged && !result.neverSyncedBefore && result.addedMessages.length) {
       const reconciled = new Set(result.reconciledIds);
-      for (const id of result.addedMessages) {
-        if (reconciled.has(id)) continue;
+      const arrived = result.addedMessages.filter((id) => !reconciled.has(id));
+      let moved = new Map<string, string>();
+      if (folder.specialUse === 'inbox' && this.#options.hooks.inboxArrivals && arrived.length) {
+        try {
+          moved = await this.#options.hooks.inboxArrivals(arrived);
+        } catch (error) {
+          this.#options.log(
+            `[regles] tri des nouveaux messages interrompu : ${(error as Error).name}`,
+          );
+        }
+        this.searchIndex.reconcile();
+      }
+      for (const id of arrived) {
         const row = this.cache.db.get<MessageRow>(
           `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE id = ?`,
-          id,
+          moved.get(id) ?? id,
         );
-        if (row) this.notifyWatchers(path, messageSummary(row, path));
+        const where = row && this.tree.list().find((f) => f.id === row.folder_id)?.path;
+        if (row && where) this.notifyWatchers(where, messageSummary(row, where));
       }
-      if (folder.specialUse === 'inbox' && this.#options.hooks.inboxArrivals) {
-        const arrived = result.addedMessages.filter((id) => !reconciled.has(id));
-        // Not awaited: applying the rules flushes the queue, which waits for this sync.
-        if (arrived.length)
-          void this.#options.hooks
-            .inboxArrivals(arrived)
-            .catch((error: unknown) =>
-              this.#options.log(
-                `[regles] tri des nouveaux messages interrompu : ${(error as Error).name}`,
-              ),
-            );
-      }
-      void this.#prefetchArrivals(folder.id);
+      // Bodies first, so that the new messages are embedded with their text.
+      void this.#prefetchArrivals(folder.id).finally(() => {
+        this.searchIndex.reconcile();
+        void this.searchIndex.embedPending();
+      });
     }
   }
 
@@ -789,6 +826,7 @@ export class MailSession {
     this.#connection = null;
     await connection?.close().catch(() => undefined);
     await this.#sync?.promise.catch(() => undefined);
+    await this.searchIndex.close().catch(() => undefined);
     try {
       this.#options.stores.close();
     } catch {

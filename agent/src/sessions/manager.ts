@@ -18,6 +18,7 @@ import {
   UnsupportedAccountProtocolError,
 } from './errors.ts';
 import type { Pop3RelayStatus } from '../mail/pop3-relay.ts';
+import type { Embedder } from '../search/embedder.ts';
 import { openPop3Account, type Pop3Account } from './pop3-account.ts';
 import {
   Chain,
@@ -50,7 +51,13 @@ export interface ManagerOptions {
   /** Deletes an account's cache files (with a data folder). */
   deleteAccountFiles?: (accountId: string) => void;
   /** Runs the account's rules on new inbox mail. */
-  inboxArrivals?: (session: MailSession, messageIds: string[]) => Promise<void>;
+  inboxArrivals?: (session: MailSession, messageIds: string[]) => Promise<Map<string, string>>;
+  /** The search embedder, resolved once for the agent; none leaves the semantic half unfilled. */
+  embedder?: Embedder | null;
+  /** Wait before an account's search index loads (5 s by default). */
+  indexDelayMs?: number;
+  /** Writes the index steps of an open as trace lines. */
+  trace?: boolean;
   /** Connectors by protocol; "imap" is always there. */
   connectors?: Partial<Record<string, ProtocolConnector>>;
   /** The settings' custom tags as they stand now; without them every valid keyword is a tag. */
@@ -248,6 +255,9 @@ export class MailSessionManager {
         createSender: () => opened.createSender(config),
         firstSyncGate: this.#firstSyncGate,
         customTags: this.#options.customTags,
+        embedder: this.#options.embedder ?? null,
+        indexDelayMs: this.#options.indexDelayMs,
+        trace: this.#options.trace,
         log: this.#options.log,
         firstSyncLogger: (id, status) => this.#logFirstSync(id, status),
         hooks: {
@@ -257,9 +267,8 @@ export class MailSessionManager {
           replayDeferred: async () => {
             await replays?.replay(false);
           },
-          inboxArrivals: async (ids) => {
-            await this.#options.inboxArrivals?.(session, ids);
-          },
+          inboxArrivals: async (ids): Promise<Map<string, string>> =>
+            (await this.#options.inboxArrivals?.(session, ids)) ?? new Map(),
         },
       });
       replays = new SessionReplays(
@@ -301,7 +310,10 @@ export class MailSessionManager {
 
   removeAccount(accountId: string): Promise<void> {
     return this.#chain(accountId).run(async () => {
-      if (!this.#options.deleteAccountFiles) this.#sessions.get(accountId)?.cache.clear();
+      if (!this.#options.deleteAccountFiles) {
+        this.#sessions.get(accountId)?.cache.clear();
+        this.#sessions.get(accountId)?.searchStore.clear();
+      }
       await this.#closeSession(accountId);
       this.#configs.delete(accountId);
       this.#options.deleteAccountFiles?.(accountId);

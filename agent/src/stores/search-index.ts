@@ -1,10 +1,13 @@
 import { SqlCipherDatabase, yieldToLoop } from './database.ts';
 import { reclaimSpace } from './offline.ts';
 
+/** A vector as a list, or as the typed array an index keeps it in (written without a copy to a list). */
+export type VectorValues = number[] | Float32Array | Float64Array;
+
 export interface SemanticDocument {
   messageId: string;
   folderId: string;
-  vector: number[];
+  vector: VectorValues;
 }
 
 export interface SemanticIndex {
@@ -22,19 +25,30 @@ const F32_MARK = '#f32';
 const PAGE = 1_000;
 
 /** Stores a vector as 32-bit floats when that loses nothing, else as 64-bit floats. */
-export function encodeVector(vector: number[]): { bytes: Buffer; f32: boolean } {
-  const f32 = vector.every((v) => Math.fround(v) === v || Number.isNaN(v));
+export function encodeVector(vector: VectorValues): { bytes: Buffer; f32: boolean } {
+  const f32 =
+    vector instanceof Float32Array ||
+    (vector as ArrayLike<number> as number[]).every(
+      (v: number) => Math.fround(v) === v || Number.isNaN(v),
+    );
   const array = f32 ? Float32Array.from(vector) : Float64Array.from(vector);
   return { bytes: Buffer.from(array.buffer, array.byteOffset, array.byteLength), f32 };
 }
 
+/** A list of the array's values; a loop, as spreading a typed array costs ten times more. */
+function listOf(values: Float32Array | Float64Array): number[] {
+  const list = new Array<number>(values.length);
+  for (let i = 0; i < values.length; i++) list[i] = values[i]!;
+  return list;
+}
+
 export function decodeVector(blob: Uint8Array, dimensions: number): number[] {
   const copy = new Uint8Array(blob);
-  if (copy.byteLength === dimensions * 4) return [...new Float32Array(copy.buffer)];
+  if (copy.byteLength === dimensions * 4) return listOf(new Float32Array(copy.buffer));
   if (copy.byteLength % 8 !== 0) {
     throw new InvalidVectorError(`vecteur de ${copy.byteLength} octets : pas un multiple de 8`);
   }
-  return [...new Float64Array(copy.buffer)];
+  return listOf(new Float64Array(copy.buffer));
 }
 
 function bareModel(model: string | null): string | null {
@@ -59,7 +73,9 @@ export class SqlCipherSearchIndexStore implements SearchIndexStore {
       CREATE TABLE IF NOT EXISTS search_index_snapshot (id INTEGER PRIMARY KEY CHECK (id = 1), snapshot_json TEXT NOT NULL);
       CREATE TABLE IF NOT EXISTS semantic_index_snapshot (id INTEGER PRIMARY KEY CHECK (id = 1), snapshot_json TEXT NOT NULL);
       CREATE TABLE IF NOT EXISTS semantic_meta (id INTEGER PRIMARY KEY CHECK (id = 1), model TEXT, dimensions INTEGER NOT NULL);
-      CREATE TABLE IF NOT EXISTS semantic_vectors (message_id TEXT PRIMARY KEY, folder_id TEXT NOT NULL, vector BLOB NOT NULL);`);
+      CREATE TABLE IF NOT EXISTS semantic_vectors (message_id TEXT PRIMARY KEY, folder_id TEXT NOT NULL, vector BLOB NOT NULL);
+      -- Each save compares the stored ids and folders: this index answers that without reading the vectors.
+      CREATE INDEX IF NOT EXISTS semantic_vectors_folders ON semantic_vectors (message_id, folder_id);`);
   }
 
   load(): unknown {
@@ -136,11 +152,17 @@ export class SqlCipherSearchIndexStore implements SearchIndexStore {
     const stored = bareModel(meta.model);
     if (model !== undefined && (stored ?? 'inconnu') !== model) return null;
     const documents: SemanticDocument[] = [];
-    for (let offset = 0; ; offset += PAGE) {
-      const rows = this.#db.all<{ message_id: string; folder_id: string; vector: Buffer }>(
-        'SELECT message_id, folder_id, vector FROM semantic_vectors ORDER BY rowid LIMIT ? OFFSET ?',
+    // Pages follow the row ids: an offset would read every earlier row again.
+    for (let after = 0; ;) {
+      const rows = this.#db.all<{
+        rowid: number;
+        message_id: string;
+        folder_id: string;
+        vector: Buffer;
+      }>(
+        'SELECT rowid, message_id, folder_id, vector FROM semantic_vectors WHERE rowid > ? ORDER BY rowid LIMIT ?',
+        after,
         PAGE,
-        offset,
       );
       for (const r of rows) {
         documents.push({
@@ -150,6 +172,7 @@ export class SqlCipherSearchIndexStore implements SearchIndexStore {
         });
       }
       if (rows.length < PAGE) break;
+      after = rows.at(-1)!.rowid;
       await yieldToLoop();
     }
     const index: SemanticIndex = { version: 1, dimensions: meta.dimensions, documents };
