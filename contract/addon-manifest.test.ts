@@ -43,7 +43,10 @@ test('every manifest rule refuses with its own text', () => {
       'Outil d\'assistant déclaré deux fois : "a".',
     ],
     [
-      { permissions: ['ui.panel', 'assistant.tools'], assistantTools: [tool('a', 'x'.repeat(301))] },
+      {
+        permissions: ['ui.panel', 'assistant.tools'],
+        assistantTools: [tool('a', 'x'.repeat(301))],
+      },
       'Outil "a" : description requise (300 caractères au plus).',
     ],
     [
@@ -107,24 +110,22 @@ test('a manifest signed by openssl verifies; tampering, other keys and withdrawn
   // The withdrawn id stays refused even when a key of that id is trusted.
   const withdrawn = addonSigner('calwend-first-party-2026');
   try {
-    await assert.rejects(
-      verifyAddonSignature(withdrawn.sign(testManifest()), withdrawn.trust),
-      {
-        message:
-          'Addon "fr.exemple.rappels" refusé : signature invalide ou éditeur non reconnu par cet hôte.',
-      },
-    );
+    await assert.rejects(verifyAddonSignature(withdrawn.sign(testManifest()), withdrawn.trust), {
+      message:
+        'Addon "fr.exemple.rappels" refusé : signature invalide ou éditeur non reconnu par cet hôte.',
+    });
   } finally {
     withdrawn.remove();
   }
   await assert.rejects(verifyAddonSignature(testManifest()), {
-    message: 'Addon "fr.exemple.rappels" refusé : aucune signature (docs/addons.md, "Signature obligatoire").',
+    message:
+      'Addon "fr.exemple.rappels" refusé : aucune signature (docs/addons.md, "Signature obligatoire").',
   });
 });
 
 test('member names sort by UTF-16 code units at every depth, so signer and verifier agree on non-ASCII names', async () => {
   // U+FB01 sorts after U+1F600 by UTF-16 units (0xD83D < 0xFB01) but before it by code points.
-  const manifest = testManifest({ extra: { '\u{1F600}': 1, 'ﬁ': 2, é: { z: 1, É: 2 }, e: 3 } });
+  const manifest = testManifest({ extra: { '\u{1F600}': 1, ﬁ: 2, é: { z: 1, É: 2 }, e: 3 } });
   const signed = signer.sign(manifest);
   await verifyAddonSignature(signed, signer.trust);
   const { manifestSignedBytes } = await import('./addon-manifest.ts');
@@ -136,5 +137,7 @@ test('standard base64 with or without padding; other characters are named', () =
   assert.deepEqual([...decodeStandardBase64('AQID')], [1, 2, 3]);
   assert.deepEqual([...decodeStandardBase64('AQI=')], [1, 2]);
   assert.deepEqual([...decodeStandardBase64('AQI')], [1, 2]);
-  assert.throws(() => decodeStandardBase64('AQ-D'), { message: 'Caractère base64 invalide : "-".' });
+  assert.throws(() => decodeStandardBase64('AQ-D'), {
+    message: 'Caractère base64 invalide : "-".',
+  });
 });

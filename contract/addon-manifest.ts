@@ -260,7 +260,12 @@ export async function verifyAddonSignature(
     const raw = decodeStandardBase64(key.publicKey);
     const bytes = decodeStandardBase64(signature.signature);
     const publicKey = await subtle.importKey('raw', raw, { name: 'Ed25519' }, false, ['verify']);
-    holds = await subtle.verify({ name: 'Ed25519' }, publicKey, bytes, manifestSignedBytes(manifest));
+    holds = await subtle.verify(
+      { name: 'Ed25519' },
+      publicKey,
+      bytes,
+      manifestSignedBytes(manifest),
+    );
   } catch {
     holds = false;
   }

@@ -39,7 +39,11 @@ export interface OnDemandServers {
 }
 
 function checkHost(host: string): void {
-  if (!/^127\.0\.0\.1:\d{1,5}$/.test(host) || Number(host.split(':')[1]) > 65_535 || host.endsWith(':0'))
+  if (
+    !/^127\.0\.0\.1:\d{1,5}$/.test(host) ||
+    Number(host.split(':')[1]) > 65_535 ||
+    host.endsWith(':0')
+  )
     throw new Error(`Serveur à la demande refusé : "${host}" n'est pas 127.0.0.1:<port>.`);
 }
 
@@ -95,7 +99,9 @@ export function onDemandServers(
           typeof (error as { code?: unknown })?.code === 'string'
             ? (error as { code: string }).code
             : 'échec';
-        log(`[mcp-local] ${entry.server.host} : écoute impossible (${code}), la demande part telle quelle`);
+        log(
+          `[mcp-local] ${entry.server.host} : écoute impossible (${code}), la demande part telle quelle`,
+        );
         entry.state = 'stopped';
         entry.change = null;
       },

@@ -65,7 +65,12 @@ test('the SDK client initialises, lists the echo tool, calls it and pings', asyn
     const { tools } = await client.listTools();
     assert.deepEqual(
       tools.map((t) => [t.name, t.description]),
-      [['echo', "Renvoie tel quel un texte court (500 caractères au plus). Ne lit rien, n'écrit rien."]],
+      [
+        [
+          'echo',
+          "Renvoie tel quel un texte court (500 caractères au plus). Ne lit rien, n'écrit rien.",
+        ],
+      ],
     );
     const cases: [string, boolean, string][] = [
       ['a', false, 'a'],
@@ -77,11 +82,16 @@ test('the SDK client initialises, lists the echo tool, calls it and pings', asyn
       assert.deepEqual(result, { content: [{ type: 'text', text: answer }], isError });
     }
     const bad = await client.callTool({ name: 'echo', arguments: { text: 'a', more: 1 } });
-    assert.deepEqual(bad.content, [{ type: 'text', text: 'Seul le paramètre « text » est accepté.' }]);
+    assert.deepEqual(bad.content, [
+      { type: 'text', text: 'Seul le paramètre « text » est accepté.' },
+    ]);
     assert.deepEqual(await client.ping(), {});
     await assert.rejects(client.callTool({ name: 'lire', arguments: {} }), /Outil inconnu : lire/);
     await assert.rejects(
-      client.request({ method: 'resources/list' }, (await import('@modelcontextprotocol/sdk/types.js')).ListResourcesResultSchema),
+      client.request(
+        { method: 'resources/list' },
+        (await import('@modelcontextprotocol/sdk/types.js')).ListResourcesResultSchema,
+      ),
       (error: { code?: number; message: string }) =>
         error.code === -32601 && /Méthode inconnue : resources\/list/.test(error.message),
     );
@@ -103,15 +113,25 @@ test('an initialize under 2025-03-26 keeps that version; an unknown one gets 202
       jsonrpc: '2.0',
       id: 7,
       method: 'initialize',
-      params: { protocolVersion: asked, capabilities: {}, clientInfo: { name: 'essai', version: '1' } },
+      params: {
+        protocolVersion: asked,
+        capabilities: {},
+        clientInfo: { name: 'essai', version: '1' },
+      },
     });
-    assert.equal((replies[0] as { result: { protocolVersion: string } }).result.protocolVersion, answered);
+    assert.equal(
+      (replies[0] as { result: { protocolVersion: string } }).result.protocolVersion,
+      answered,
+    );
     await transport.close();
   }
 });
 
 /** curl as a separate process (the server answers from this one, so the call must not block it). */
-function curl(args: string[], body?: string): Promise<{ status: number; headers: string; json: any }> {
+function curl(
+  args: string[],
+  body?: string,
+): Promise<{ status: number; headers: string; json: any }> {
   const child = spawn('curl', [
     '-s',
     '-i',
@@ -144,19 +164,67 @@ test('every refusal answers its status and a JSON-RPC error with id null', async
   const url = endpoint.href;
   const ping = '{"jsonrpc":"2.0","id":1,"method":"ping"}';
   const cases: [string[], string | undefined, number, number, string][] = [
-    [[...auth, ...json, '-H', 'host: localhost', url], ping, 403, -32000, 'Hôte refusé : seul 127.0.0.1 est servi.'],
-    [[...auth, ...json, '-H', 'origin: http://127.0.0.1', url], ping, 403, -32000, 'Origine refusée : ce serveur ne répond pas à un navigateur.'],
+    [
+      [...auth, ...json, '-H', 'host: localhost', url],
+      ping,
+      403,
+      -32000,
+      'Hôte refusé : seul 127.0.0.1 est servi.',
+    ],
+    [
+      [...auth, ...json, '-H', 'origin: http://127.0.0.1', url],
+      ping,
+      403,
+      -32000,
+      'Origine refusée : ce serveur ne répond pas à un navigateur.',
+    ],
     [[...json, url], ping, 401, -32000, "Jeton d'accès requis : seul l'agent appelle ce serveur."],
-    [[...json, '-H', 'authorization: Bearer faux', url], ping, 401, -32000, "Jeton d'accès requis : seul l'agent appelle ce serveur."],
+    [
+      [...json, '-H', 'authorization: Bearer faux', url],
+      ping,
+      401,
+      -32000,
+      "Jeton d'accès requis : seul l'agent appelle ce serveur.",
+    ],
     [[...auth, url], undefined, 405, -32000, 'Seul POST est servi : ni flux SSE, ni session.'],
     [[...auth, ...json, url.replace('/mcp', '/autre')], ping, 404, -32000, 'Introuvable.'],
     [[...auth, '-H', 'content-type: text/plain', url], ping, 415, -32000, 'Corps JSON attendu.'],
-    [[...auth, ...json, '-H', 'mcp-protocol-version: 2024-11-05', url], ping, 400, -32000, 'Version de protocole non prise en charge : 2024-11-05'],
-    [[...auth, ...json, url], `{"jsonrpc":"2.0","id":1,"method":"ping","p":"${'x'.repeat(17 * 1024)}"}`, 413, -32000, 'Corps trop grand.'],
-    [[...auth, ...json, url], `[${ping}]`, 400, -32600, 'Les lots JSON-RPC ne sont pas acceptés (MCP 2025-06-18).'],
+    [
+      [...auth, ...json, '-H', 'mcp-protocol-version: 2024-11-05', url],
+      ping,
+      400,
+      -32000,
+      'Version de protocole non prise en charge : 2024-11-05',
+    ],
+    [
+      [...auth, ...json, url],
+      `{"jsonrpc":"2.0","id":1,"method":"ping","p":"${'x'.repeat(17 * 1024)}"}`,
+      413,
+      -32000,
+      'Corps trop grand.',
+    ],
+    [
+      [...auth, ...json, url],
+      `[${ping}]`,
+      400,
+      -32600,
+      'Les lots JSON-RPC ne sont pas acceptés (MCP 2025-06-18).',
+    ],
     [[...auth, ...json, url], '{"jsonrpc":', 400, -32700, 'JSON illisible.'],
-    [[...auth, ...json, url], '{"jsonrpc":"1.0","id":1,"method":"ping"}', 400, -32600, 'Requête JSON-RPC 2.0 invalide.'],
-    [[...auth, ...json, url], '{"jsonrpc":"2.0","id":{},"method":"ping"}', 400, -32600, 'Identifiant JSON-RPC invalide.'],
+    [
+      [...auth, ...json, url],
+      '{"jsonrpc":"1.0","id":1,"method":"ping"}',
+      400,
+      -32600,
+      'Requête JSON-RPC 2.0 invalide.',
+    ],
+    [
+      [...auth, ...json, url],
+      '{"jsonrpc":"2.0","id":{},"method":"ping"}',
+      400,
+      -32600,
+      'Identifiant JSON-RPC invalide.',
+    ],
     [[...auth, ...json, url], '{"jsonrpc":"2.0"}', 400, -32600, 'Requête JSON-RPC 2.0 invalide.'],
   ];
   for (const [args, body, status, code, message] of cases) {
@@ -166,7 +234,10 @@ test('every refusal answers its status and a JSON-RPC error with id null', async
     assert.match(answer.headers, /cache-control: no-store/i);
     assert.match(answer.headers, /x-content-type-options: nosniff/i);
   }
-  for (const note of ['{"jsonrpc":"2.0","method":"notifications/initialized"}', '{"jsonrpc":"2.0","result":{}}']) {
+  for (const note of [
+    '{"jsonrpc":"2.0","method":"notifications/initialized"}',
+    '{"jsonrpc":"2.0","result":{}}',
+  ]) {
     const answer = await curl([...auth, ...json, url], note);
     assert.equal(answer.status, 202);
     assert.equal(answer.json, undefined);

@@ -15,7 +15,8 @@ const ECHO_MAX = 500;
 
 export const ECHO_TOOL = {
   name: 'echo',
-  description: 'Renvoie tel quel un texte court (500 caractères au plus). Ne lit rien, n\'écrit rien.',
+  description:
+    "Renvoie tel quel un texte court (500 caractères au plus). Ne lit rien, n'écrit rien.",
   inputSchema: {
     type: 'object',
     properties: { text: { type: 'string', minLength: 1, maxLength: ECHO_MAX } },
@@ -87,7 +88,8 @@ export function answerRpc(message: Json): unknown {
     case 'tools/list':
       return rpcResult(id, { tools: [ECHO_TOOL] });
     case 'tools/call':
-      if (params.name !== 'echo') return rpcError(id, -32602, `Outil inconnu : ${String(params.name)}`);
+      if (params.name !== 'echo')
+        return rpcError(id, -32602, `Outil inconnu : ${String(params.name)}`);
       return rpcResult(id, echoResult(params.arguments));
     default:
       return rpcError(id, -32601, `Méthode inconnue : ${String(message.method)}`);
@@ -115,7 +117,10 @@ function refusal(request: IncomingMessage, port: number, token: string): [number
   const type = (request.headers['content-type'] ?? '').split(';')[0]!.trim().toLowerCase();
   if (type !== 'application/json') return [415, 'Corps JSON attendu.'];
   const version = request.headers['mcp-protocol-version'];
-  if (version !== undefined && !(MCP_PROTOCOL_VERSIONS as readonly string[]).includes(String(version)))
+  if (
+    version !== undefined &&
+    !(MCP_PROTOCOL_VERSIONS as readonly string[]).includes(String(version))
+  )
     return [400, `Version de protocole non prise en charge : ${String(version)}`];
   const length = Number(request.headers['content-length']);
   if (Number.isFinite(length) && length > MAX_MCP_BODY_BYTES) return [413, 'Corps trop grand.'];

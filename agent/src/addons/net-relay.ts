@@ -15,7 +15,12 @@ import {
   type AddonManifest,
   type SignatureTrust,
 } from '@voldrane/contract/addon-manifest';
-import { MAX_BODY_BYTES, REQUEST_TIMEOUT_MS, ResponseTooLargeError, RequestTimeoutError } from '../net/strict-https.ts';
+import {
+  MAX_BODY_BYTES,
+  REQUEST_TIMEOUT_MS,
+  ResponseTooLargeError,
+  RequestTimeoutError,
+} from '../net/strict-https.ts';
 import type { AddonGrants } from '../stores/settings.ts';
 import type { OnDemandServers } from './loopback-servers.ts';
 
@@ -220,7 +225,9 @@ export interface NetFetchParams {
   manifest?: unknown;
 }
 
-export function createNetRelay(options: NetRelayOptions): (params: NetFetchParams) => Promise<RelayAnswer> {
+export function createNetRelay(
+  options: NetRelayOptions,
+): (params: NetFetchParams) => Promise<RelayAnswer> {
   const resolveHost = options.resolveHost ?? systemResolve;
   const publicOnly = options.publicAddressesOnly !== false;
   const timeoutMs = options.timeoutMs ?? REQUEST_TIMEOUT_MS;
@@ -233,7 +240,10 @@ export function createNetRelay(options: NetRelayOptions): (params: NetFetchParam
       throw new NetRelayRefusedError('adresse-illisible', "Adresse illisible : rien n'est relayé.");
     }
     if (url.protocol !== 'http:' && url.protocol !== 'https:')
-      throw new NetRelayRefusedError('schema', `Relais refusé vers "${url.protocol}" : http(s) seul.`);
+      throw new NetRelayRefusedError(
+        'schema',
+        `Relais refusé vers "${url.protocol}" : http(s) seul.`,
+      );
 
     const manifest = await signedManifest(params.manifest, options.trust);
     const granted = options.grants()[manifest.id] ?? [];
@@ -297,7 +307,10 @@ export function createNetRelay(options: NetRelayOptions): (params: NetFetchParam
         'redirection',
         `Redirection ${answer.status} depuis "${url.host}" non suivie : l'agent ne relaie que l'adresse demandée.`,
       );
-    const result: RelayAnswer = { status: answer.status, ok: answer.status >= 200 && answer.status < 300 };
+    const result: RelayAnswer = {
+      status: answer.status,
+      ok: answer.status >= 200 && answer.status < 300,
+    };
     try {
       result.json = JSON.parse(answer.body.toString('utf8'));
     } catch {
