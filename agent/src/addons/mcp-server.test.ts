@@ -120,7 +120,7 @@ test('an initialize under 2025-03-26 keeps that version; an unknown one gets 202
       },
     });
     assert.equal(
-      (replies[0] as { result: { protocolVersion: string } }).result.protocolVersion,
+      (replies[0] as unknown as { result: { protocolVersion: string } }).result.protocolVersion,
       answered,
     );
     await transport.close();
