@@ -201,7 +201,10 @@ export function runAddonWorker(scope: {
       return;
     }
     try {
-      const body = new Function('voldrane', `'use strict';\n${source}`);
+      // An async body, so the code may await its calls; it is ready once the body settles.
+      const AsyncFunction = Object.getPrototypeOf(async () => {})
+        .constructor as FunctionConstructor;
+      const body = new AsyncFunction('voldrane', `'use strict';\n${source}`);
       await body(api);
       post({ type: 'ready' });
     } catch (error) {
