@@ -165,7 +165,7 @@ export function createAddonApi(ctx: AddonApiContext): ActiveApi {
     if (typeof fn !== 'function') throw new MailTransportCapabilityError(method);
     return (fn as (...args: unknown[]) => never).bind(ctx.mail);
   };
-  const async =
+  const later =
     <A extends unknown[], R>(body: (...args: A) => R) =>
     async (...args: A): Promise<Awaited<R>> =>
       await body(...args);
@@ -177,29 +177,29 @@ export function createAddonApi(ctx: AddonApiContext): ActiveApi {
 
   const api: AddonApi = {
     mail: {
-      listMessages: async(
+      listMessages: later(
         (folder: string, options: Json = {}) =>
           mailCall('mail.read', 'listMessages')(folder, options) as Promise<Json[]>,
       ),
-      getMessage: async((messageId: string) => mailCall('mail.read', 'getMessage')(messageId)),
-      getAttachment: async((messageId: string, attachmentId: string) =>
+      getMessage: later((messageId: string) => mailCall('mail.read', 'getMessage')(messageId)),
+      getAttachment: later((messageId: string, attachmentId: string) =>
         mailCall('mail.read', 'getAttachment')(messageId, attachmentId),
       ),
-      sendMessage: async((message: Json) => {
+      sendMessage: later((message: Json) => {
         const send = mailCall('mail.send', 'sendMessage');
         const { from: _from, replyTo: _replyTo, forwardOf: _forwardOf, ...kept } = message ?? {};
         return send(kept);
       }),
-      depositMessage: async((folder: string, raw: unknown) =>
+      depositMessage: later((folder: string, raw: unknown) =>
         mailCall('mail.send', 'depositMessage')(folder, raw),
       ),
-      setMessageFlags: async((messageId: string, flags: unknown) =>
+      setMessageFlags: later((messageId: string, flags: unknown) =>
         mailCall('mail.write', 'setMessageFlags')(messageId, flags),
       ),
-      deleteMessage: async((messageId: string) =>
+      deleteMessage: later((messageId: string) =>
         mailCall('mail.write', 'deleteMessage')(messageId),
       ),
-      moveMessage: async((messageId: string, folder: string) =>
+      moveMessage: later((messageId: string, folder: string) =>
         mailCall('mail.write', 'moveMessage')(messageId, folder),
       ),
     },
