@@ -34,7 +34,7 @@ before(async () => {
     body: '{"patients":2}',
     headers: { 'content-type': 'application/json' },
   });
-  https.route('/echo', { body: '{"recu":true}', methods: ['POST'] });
+  https.route('/echo', { body: '{"recu":true}', method: 'POST' });
   https.route('/texte', { body: 'pas du JSON' });
   https.route('/ailleurs', {
     status: 302,
@@ -92,7 +92,7 @@ test('the declared host answers GET and POST, with the agent connecting to the a
   );
   const seen = https.requests.at(-1)!;
   assert.equal(seen.method, 'POST');
-  assert.equal(seen.body, '{"nom":"Durand"}');
+  assert.equal(seen.body.toString('utf8'), '{"nom":"Durand"}');
   assert.equal(seen.headers['content-type'], 'application/json');
   assert.equal(seen.headers['x-essai'], 'oui');
   assert.equal(seen.headers.host, `${HOST}:${https.port}`);
