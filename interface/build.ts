@@ -1,6 +1,6 @@
 // Builds the interface into ui-servi/ at the repository root: the start page,
 // the classic main.js, the module bundle with its on-demand chunks (language
-// bundles among them) and the style sheet. The shell embeds that folder.
+// bundles among them), the add-on worker and the style sheet. The shell embeds that folder.
 
 import { copyFile, mkdir, rm, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
@@ -38,6 +38,14 @@ export async function buildInterface(outDir = join(here, '..', 'ui-servi')): Pro
       ...common,
       entryPoints: [join(here, 'src/classic/main.ts')],
       outfile: join(outDir, 'main.js'),
+      format: 'iife',
+      platform: 'browser',
+    }),
+    // One add-on's sandbox: a classic worker script beside the module bundle.
+    build({
+      ...common,
+      entryPoints: [join(here, 'src/addons/addon-worker-main.ts')],
+      outfile: join(outDir, 'dist', 'addon-worker.js'),
       format: 'iife',
       platform: 'browser',
     }),

@@ -235,6 +235,8 @@ std::optional<AssetResponse> resolve_asset(const EmbeddedTable& table, std::stri
         if (ends_with(candidate, ".html")) {
             response.content_security_policy =
                 policy_with_script_sources(base_policy, embedded_csp_hashes(table, candidate));
+        } else if (candidate == kAddonWorkerPath) {
+            response.content_security_policy = std::string(kAddonWorkerPolicy);
         }
         response.body = std::move(*body);
         return response;

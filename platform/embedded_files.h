@@ -44,12 +44,18 @@ std::vector<std::string> embedded_csp_hashes(const EmbeddedTable& table, std::st
 // when the input ends before the stream does.
 std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stream);
 
+// The add-on worker runs an add-on's code as a function body (so it needs
+// eval) and must reach nothing: no fetch, no script from elsewhere.
+inline constexpr std::string_view kAddonWorkerPath = "/dist/addon-worker.js";
+inline constexpr std::string_view kAddonWorkerPolicy =
+    "default-src 'none'; script-src 'self' 'unsafe-eval'";
+
 // What the local origin answers for one request path.
 struct AssetResponse {
     std::string key;  // the key that answered
     std::vector<std::uint8_t> body;
     std::string media_type;
-    std::optional<std::string> content_security_policy;  // HTML only
+    std::optional<std::string> content_security_policy;  // HTML pages and the add-on worker
 };
 
 // Turns a request's URL path (still percent-encoded) into the table key to

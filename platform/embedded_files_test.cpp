@@ -55,6 +55,7 @@ TestTable sample() {
         {"/docs/index.html", "<p>docs</p>"},
         {"/dist/host.js", "export {};" + big},
         {"/dist/pdf.worker.mjs", "self.x = 1;"},
+        {"/dist/addon-worker.js", "self.y = 1;"},
         {"/dist/host.css", "p{}"},
         {"/vendor/engine.wasm", wasm},
         {"/vendor/LISEZMOI.md", "# note"},
@@ -99,6 +100,15 @@ TEST(EmbeddedFiles, RequestPathsFindTheirKeysAndFallBackToTheStartPage) {
         EXPECT_EQ(answer->media_type, c.type) << c.path;
         EXPECT_EQ(answer->content_security_policy.has_value(), c.key.ends_with(".html")) << c.path;
     }
+}
+
+TEST(EmbeddedFiles, TheAddonWorkerCarriesItsOwnPolicy) {
+    auto t = sample();
+    auto worker = platform::resolve_asset(t.table, "/dist/addon-worker.js", kPolicy);
+    ASSERT_TRUE(worker && worker->content_security_policy);
+    EXPECT_EQ(worker->media_type, "text/javascript");
+    EXPECT_EQ(*worker->content_security_policy,
+              "default-src 'none'; script-src 'self' 'unsafe-eval'");
 }
 
 TEST(EmbeddedFiles, DecompressesAcrossManyWindows) {

@@ -19,6 +19,9 @@ const POLICY = [
   "base-uri 'none'",
 ].join('; ');
 
+/** The add-on worker's own policy, as the shell serves it. */
+export const ADDON_WORKER_POLICY = "default-src 'none'; script-src 'self' 'unsafe-eval'";
+
 const TYPES: Record<string, string> = {
   html: 'text/html; charset=utf-8',
   js: 'text/javascript',
@@ -36,8 +39,21 @@ export interface BuiltPage {
   stop(): Promise<void>;
 }
 
-/** Builds the interface into a fresh folder and serves it; `stop` removes both. */
-export async function serveBuiltInterface(): Promise<BuiltPage> {
+export interface ExtraFile {
+  type: string;
+  body: Uint8Array | string;
+}
+
+/** The page's own policy, for a test page served beside the built interface. */
+export const PAGE_POLICY = POLICY;
+
+/**
+ * Builds the interface into a fresh folder and serves it, with any extra files
+ * of the test (HTML ones under the page's policy); `stop` removes both.
+ */
+export async function serveBuiltInterface(
+  extra: Record<string, ExtraFile> = {},
+): Promise<BuiltPage> {
   const dir = tempDir('voldrane-ui-');
   await buildInterface(dir.path);
   const files: Record<
@@ -54,12 +70,23 @@ export async function serveBuiltInterface(): Promise<BuiltPage> {
           type: TYPES[ext] ?? 'application/octet-stream',
           body: await readFile(full),
           ...(ext === 'html' ? { headers: { 'content-security-policy': POLICY } } : {}),
+          ...(entry.name === 'addon-worker.js'
+            ? { headers: { 'content-security-policy': ADDON_WORKER_POLICY } }
+            : {}),
         };
       }
     }
   };
   await walk(dir.path);
   files['/'] = files['/index.html']!;
+  for (const [path, file] of Object.entries(extra))
+    files[path] = {
+      type: file.type,
+      body: typeof file.body === 'string' ? new TextEncoder().encode(file.body) : file.body,
+      ...(file.type.startsWith('text/html')
+        ? { headers: { 'content-security-policy': POLICY } }
+        : {}),
+    };
   const server = await serveFiles(files);
   return {
     server,
@@ -79,8 +106,10 @@ export interface BuiltInChromium extends BuiltPage {
  * The built interface served and a headless Chromium launched, the screenshots folder made;
  * `stop` closes the browser, then the server and its folder.
  */
-export async function serveInChromium(): Promise<BuiltInChromium> {
-  const built = await serveBuiltInterface();
+export async function serveInChromium(
+  extra: Record<string, ExtraFile> = {},
+): Promise<BuiltInChromium> {
+  const built = await serveBuiltInterface(extra);
   let browser: Browser;
   try {
     browser = await launchChromium();

@@ -1,5 +1,6 @@
 import type { MethodGroupBodies } from '../catalogue/context.ts';
 import { accountsMethods } from './accounts.ts';
+import { addonsMethods } from './addons.ts';
 import { agendaMethods } from './agenda.ts';
 import { assistantMethods } from './assistant.ts';
 import { clinicalScheduledMethods } from './clinical-scheduled.ts';
@@ -38,4 +39,5 @@ export const METHOD_GROUP_BODIES: MethodGroupBodies = {
   feeds: feedsMethods,
   scam: scamMethods,
   assistant: assistantMethods,
+  addons: addonsMethods,
 };

@@ -3,7 +3,7 @@
 
 import { checkMailRule, type MailRule } from '@voldrane/contract/mail-rules';
 import type { AccountRecordStore } from '../stores/accounts.ts';
-import { canonicalJson } from '../update/release-feed.ts';
+import { canonicalJson } from '@voldrane/contract/canonical-json';
 import type { MailRuleStore } from './rule-store.ts';
 
 /** Rules sorted by id, each one's members by name: equal lists give equal texts. */

@@ -6,7 +6,7 @@ import {
   type Ed25519Key,
   type RunningHttpsServer,
 } from '@voldrane/testkit';
-import { canonicalJson } from '../update/release-feed.ts';
+import { canonicalJson } from '@voldrane/contract/canonical-json';
 import { MemorySettingsStore } from '../stores/settings.ts';
 import { POLICY_PATH, httpsGet, refreshOrganizationPolicy } from './policy-refresh.ts';
 import { acceptedPolicy, type PolicyKey } from './organization-policy.ts';

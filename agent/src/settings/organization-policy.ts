@@ -1,5 +1,5 @@
 import { createPublicKey, verify } from 'node:crypto';
-import { canonicalJson } from '../update/release-feed.ts';
+import { canonicalJson } from '@voldrane/contract/canonical-json';
 
 /** A trusted policy key, in JWK form. */
 export interface PolicyKey {

@@ -1,7 +1,8 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { canonicalJson, verifyReleaseFeed } from './release-feed.ts';
+import { canonicalJson } from '@voldrane/contract/canonical-json';
+import { verifyReleaseFeed } from './release-feed.ts';
 import { feedSigner, release, SHA, unsignedFeed } from './fixtures.ts';
 
 const signer = feedSigner();

@@ -3,6 +3,7 @@
 // everything but the signature, and the replay rule.
 
 import { createPublicKey, verify } from 'node:crypto';
+import { canonicalJson } from '@voldrane/contract/canonical-json';
 import { releaseFeedProblem, type ReleaseFeed } from '@voldrane/contract/release-feed';
 
 export interface TrustedKey {
@@ -24,19 +25,6 @@ type Json = Record<string, unknown>;
 const PREFIX = 'Flux de mise à jour invalide : ';
 const isObject = (v: unknown): v is Json =>
   typeof v === 'object' && v !== null && !Array.isArray(v);
-
-/** Compact JSON with every object's members sorted by name, at every depth. */
-export function canonicalJson(value: unknown): string {
-  if (Array.isArray(value)) return `[${value.map(canonicalJson).join(',')}]`;
-  if (isObject(value)) {
-    const members = Object.keys(value)
-      .filter((key) => value[key] !== undefined)
-      .sort()
-      .map((key) => `${JSON.stringify(key)}:${canonicalJson(value[key])}`);
-    return `{${members.join(',')}}`;
-  }
-  return JSON.stringify(value);
-}
 
 /** The bytes the publisher signs: the feed without its signature, canonical, UTF-8. */
 export function signedBytes(feed: Json): Buffer {

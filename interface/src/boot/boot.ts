@@ -22,6 +22,7 @@ import type { MailtoQueue } from '../mail/mailto.ts';
 import type { SettingsService } from '../settings/service.ts';
 import type { UpdateController } from '../update/update-controller.ts';
 import { mountAccountActivity } from './mount-account-activity.ts';
+import { mountAddons, type PageAddons } from './mount-addons.ts';
 import { mountAppLock } from './mount-app-lock.ts';
 import { mountCommands, type PageCommands } from './mount-commands.ts';
 import { section, type MountContext } from './mount-context.ts';
@@ -167,6 +168,8 @@ export interface MountedApplication {
   commands: PageCommands;
   /** The settings screen's operations (zoom steps, pane sizes, the assistant's changes…). */
   settingsOperations: MountedSettingsScreen['operations'];
+  /** The add-on host and the assistant's tools (with the agent only). */
+  addons: PageAddons | null;
 }
 
 async function mountApplication(boot: BootContext): Promise<MountedApplication> {
@@ -245,9 +248,10 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   );
 
   settings = mountSettings(context, frame.statusBar, frame.lines.get('notifications-paused')!);
-  const { updates, mailto } = mountUpdates(context, frame, settings, () =>
+  const updateParts = mountUpdates(context, frame, settings, () =>
     controller.handleAction('app.panel', () => 'mail'),
   );
+  const { updates, mailto } = updateParts;
   await settings.load();
   settingsScreen = mountSettingsView(context, frame, settings, {
     updates,
@@ -269,6 +273,10 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     void agent?.inventoryConfigure({ config: identity }).catch(() => undefined);
 
   await mailboxes.selectMailbox();
+  const addons = mountAddons(context, mail, settings, updateParts, listeners, () => ({
+    shown: controller.getModel().account?.id ?? null,
+    all: list.accounts.map((a) => a.id),
+  }));
   // Relative dates, due headings and day filters follow the local day.
   win.setInterval(() => controller.getList()?.refreshToday(), LIST_DAY_CHECK_MS);
 
@@ -287,5 +295,6 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     setBodyLinkHandler: hooks.setBodyLinkHandler,
     commands,
     settingsOperations: settingsScreen.operations,
+    addons,
   };
 }

@@ -53,6 +53,8 @@ export interface MailView {
   closeAddForm(): void;
   /** Opens the add form (from the settings screen's accounts page), filled with what is known. */
   openAddForm(values?: Partial<AccountFormValues>, discover?: boolean): void;
+  /** Draws a panel of the rail with a feature's own view (in place of the placeholder); redraws now. */
+  setPanelRenderer(panel: Panel, render: () => string): void;
 }
 
 const MESSAGE_TYPE = 'application/x-voldrane-message';
@@ -217,6 +219,7 @@ export function mountMailView(
     applyPrefill();
   };
 
+  const panelRenderers = new Map<Panel, () => string>();
   const render = (): void => {
     const model = controller.getModel();
     navHost.innerHTML = renderNav(model, t, plural, locale.getLocale());
@@ -259,7 +262,7 @@ export function mountMailView(
         ? `<h1 class="app-add-account-title">${escapeHtml(t('accounts.setup.open'))}</h1>`
         : settingsShown
           ? ''
-          : renderPanel(model.panel, t);
+          : (panelRenderers.get(model.panel)?.() ?? renderPanel(model.panel, t));
     showAddForm(addForm);
     setUnreadBadge(frame.shellWindow, model.mailUnread);
   };
@@ -470,6 +473,10 @@ export function mountMailView(
       prefill = values ? { values, discover: discover === true } : null;
       addWanted = true;
       applyPrefill();
+      schedule();
+    },
+    setPanelRenderer: (panel, draw) => {
+      panelRenderers.set(panel, draw);
       schedule();
     },
   };

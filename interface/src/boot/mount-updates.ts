@@ -22,6 +22,8 @@ export interface Updates {
   updates: UpdateController;
   /** The queue of mailto links the composer takes (with the shell only). */
   mailto: MailtoQueue | null;
+  /** The channel and installation seed (the seed made and saved when first needed). */
+  feedSettings: () => Promise<UpdateSettings>;
 }
 
 export function mountUpdates(
@@ -82,5 +84,5 @@ export function mountUpdates(
       if (doc.visibilityState === 'visible') refresh();
     });
   }
-  return { updates, mailto };
+  return { updates, mailto, feedSettings: updateSettings };
 }

@@ -198,6 +198,17 @@ export interface AgentMethods {
   betaInterfaceProbes(params: { text: string }): Promise<unknown>;
   betaDiagnosticsStatus(params: NoParams): Promise<unknown>;
   openExternalLink(params: { url: string }): Promise<unknown>;
+
+  // Add-ons: their grants and the JSON relay (the agent checks the manifest again).
+  loadAddonPermissions(params: NoParams): Promise<Record<string, string[]>>;
+  saveAddonPermissions(params: { grants: Record<string, string[]> }): Promise<void>;
+  netFetchJson(params: {
+    url: string;
+    method?: string;
+    headers?: Record<string, string>;
+    body?: unknown;
+    manifest: unknown;
+  }): Promise<{ status: number; ok: boolean; json?: unknown }>;
 }
 
 export type AgentClient = Readonly<AgentMethods>;

@@ -311,7 +311,18 @@ function readAttributes(text: string): RawAttribute[] {
 
 const DATA_IMAGE = /^data:image\/(?:png|jpeg|gif|webp);base64,[A-Za-z0-9+/=\s]+$/i;
 
-function keptAttributes(element: string, attributes: RawAttribute[]): string | null {
+export interface SanitizeOptions {
+  /** `data-*` attributes kept on every element (their values as text). */
+  dataAttributes?: readonly string[];
+  /** false drops every style attribute (markup inserted into the page itself). */
+  styles?: boolean;
+}
+
+function keptAttributes(
+  element: string,
+  attributes: RawAttribute[],
+  options: SanitizeOptions,
+): string | null {
   const first = new Map<string, string>();
   for (const a of attributes) if (!first.has(a.name)) first.set(a.name, a.value);
   const out: string[] = [];
@@ -336,7 +347,11 @@ function keptAttributes(element: string, attributes: RawAttribute[]): string | n
       if (v !== undefined && /^\d{1,3}$/.test(v)) out.push(`${name}="${v}"`);
     }
   }
-  const style = first.get('style');
+  for (const name of options.dataAttributes ?? []) {
+    const value = first.get(name);
+    if (value !== undefined) out.push(`${name}="${escapeAttribute(value)}"`);
+  }
+  const style = options.styles === false ? undefined : first.get('style');
   if (style !== undefined && element !== 'img') {
     const cleaned = cleanStyle(element, style);
     if (cleaned) out.push(`style="${escapeAttribute(cleaned)}"`);
@@ -351,7 +366,7 @@ function escapeText(text: string): string {
 const TAG =
   /<(\/?)([A-Za-z][A-Za-z0-9-]*)((?:\s+[^\s"'>/=]+(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s>]+))?)*)\s*(\/?)>/y;
 
-export function sanitizeEditableHtml(html: string): string {
+export function sanitizeEditableHtml(html: string, options: SanitizeOptions = {}): string {
   let out = '';
   let i = 0;
   while (i < html.length) {
@@ -401,7 +416,7 @@ export function sanitizeEditableHtml(html: string): string {
       if (!VOID.has(name)) out += `</${name}>`;
       continue;
     }
-    const attributes = keptAttributes(name, readAttributes(m[3] ?? ''));
+    const attributes = keptAttributes(name, readAttributes(m[3] ?? ''), options);
     if (attributes === null) continue;
     out += `<${name}${attributes}>`;
   }

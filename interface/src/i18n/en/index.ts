@@ -1,6 +1,7 @@
 // The English catalogue: the first fallback of every other language.
 
 import { accountForm } from './account-form.ts';
+import { addons } from './addons.ts';
 import { accounts, pending } from './accounts.ts';
 import { app, firstSync } from './app.ts';
 import { commands } from './commands.ts';
@@ -28,4 +29,5 @@ export const en: Readonly<Record<string, string>> = {
   ...settingsScreen,
   ...update,
   ...diagnostics,
+  ...addons,
 };

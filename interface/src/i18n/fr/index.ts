@@ -1,6 +1,7 @@
 // The French catalogue, the reference: it holds every key.
 
 import { accountForm } from './account-form.ts';
+import { addons } from './addons.ts';
 import { accounts, pending } from './accounts.ts';
 import { app, firstSync } from './app.ts';
 import { commands } from './commands.ts';
@@ -28,4 +29,5 @@ export const fr: Readonly<Record<string, string>> = {
   ...settingsScreen,
   ...update,
   ...diagnostics,
+  ...addons,
 };

@@ -1,0 +1,56 @@
+// The add-ons screen: one card per panel an add-on shows, its content already
+// sanitised by the host, or the host's notice in its place.
+
+import { escapeHtml } from '../mail/html.ts';
+import type { PanelView, Translate } from './addon-host.ts';
+
+export function renderAddonPanels(panels: readonly PanelView[], t: Translate): string {
+  const cards = panels.map(
+    (panel) =>
+      `<article class="addon-panel" data-component="addon-panel" data-addon-id="${escapeHtml(panel.addonId)}" data-panel-id="${escapeHtml(panel.panelId)}">` +
+      `<header><h2>${escapeHtml(panel.title)}</h2>` +
+      `<p class="app-muted">${escapeHtml(t('addons.panels.by', { name: panel.addonName }))}</p></header>` +
+      (panel.notice !== null
+        ? `<p class="addon-panel-notice" role="status">${escapeHtml(panel.notice)}</p>`
+        : `<div class="addon-panel-body" data-role="addon-panel-body">${panel.html}</div>`) +
+      `</article>`,
+  );
+  return (
+    `<section class="addon-panels" data-panel="addons"><h1>${escapeHtml(t('addons.panels.title'))}</h1>` +
+    (cards.length
+      ? cards.join('')
+      : `<p class="app-muted" data-role="addon-panels-empty">${escapeHtml(t('addons.panels.empty'))}</p>`) +
+    `</section>`
+  );
+}
+
+export const ADDON_PANELS_CSS = `
+html body #app .addon-panels {
+  display: grid;
+  gap: var(--vd-space-16);
+  max-inline-size: 48rem;
+  margin: var(--vd-space-24) auto var(--vd-space-40);
+  padding-inline: var(--vd-space-24);
+}
+html body #app .addon-panels > h1 { margin: 0; }
+html body #app .addon-panel {
+  padding: var(--vd-space-16) var(--vd-space-20);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-lg);
+  background: var(--vd-bg-card);
+  box-shadow: var(--vd-shadow-glass);
+}
+html body #app .addon-panel > header { display: flex; align-items: baseline; justify-content: space-between; gap: var(--vd-space-12); }
+html body #app .addon-panel h2 { margin: 0; font-size: 1rem; }
+html body #app .addon-panel-body { margin-block-start: var(--vd-space-12); line-height: 1.5; overflow-wrap: anywhere; }
+html body #app .addon-panel-body table { border-collapse: collapse; }
+html body #app .addon-panel-body :where(td, th) { padding: var(--vd-space-4) var(--vd-space-8); border-block-end: 1px solid var(--vd-surface-border); text-align: start; }
+html body #app .addon-panel-notice {
+  margin: var(--vd-space-12) 0 0;
+  padding: var(--vd-space-8) var(--vd-space-12);
+  border: 1px solid var(--vd-warning-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-warning-bg);
+  color: var(--vd-warning-text);
+}
+`;

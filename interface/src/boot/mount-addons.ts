@@ -1,0 +1,94 @@
+// The add-on host, with the agent only: the catalogue kept in the settings,
+// the grants kept by the agent, the signed feed read through the agent, one
+// worker per delivered add-on, and the add-ons panel of the rail.
+
+import { createAddonHost, type AddonHost } from '../addons/addon-host.ts';
+import {
+  createAssistantToolRegistry,
+  type AssistantToolRegistry,
+} from '../addons/assistant-tools.ts';
+import { createCatalogue, type BuiltInAddon } from '../addons/catalogue.ts';
+import { renderAddonPanels } from '../addons/panels-view.ts';
+import { createPermissionStore } from '../addons/permissions.ts';
+import type { AgentListeners } from '../host/agent-events.ts';
+import { checkReleaseFeed } from '../update/release-feed.ts';
+import type { UpdateController, UpdateSettings } from '../update/update-controller.ts';
+import { addonGrants, addonMail, netFetchJson } from './agent-adapters.ts';
+import { section, type Json, type MountContext } from './mount-context.ts';
+import type { PageSettings } from './mount-settings.ts';
+import type { MailView } from './mount-mail-view.ts';
+
+/** The built-in add-ons, in their order; each is signed like a delivered one. */
+export const BUILT_IN_ADDONS: readonly BuiltInAddon[] = [];
+
+export interface PageAddons {
+  host: AddonHost;
+  /** The assistant's tools offered by add-ons. */
+  tools: AssistantToolRegistry;
+}
+
+export function mountAddons(
+  context: MountContext,
+  mail: MailView,
+  settings: PageSettings,
+  updates: { updates: UpdateController; feedSettings: () => Promise<UpdateSettings> },
+  listeners: AgentListeners | null,
+  accounts: () => { shown: string | null; all: readonly string[] },
+): PageAddons | null {
+  const { agent, locale, t, win, journal } = context;
+  if (!agent) return null;
+  const tools = createAssistantToolRegistry();
+  const addonSettings = {
+    read: async () => section(settings.current(), 'addons'),
+    write: (addons: Json) => settings.change({ addons }),
+  };
+  const log = (line: string) => {
+    journal.record(line);
+    console.warn(line);
+  };
+  const host = createAddonHost({
+    catalogue: createCatalogue({
+      builtIns: BUILT_IN_ADDONS,
+      settings: addonSettings,
+      readFeed: async () => checkReleaseFeed(await agent.releaseFeed({})),
+      feedContext: async () => ({
+        ...(await updates.feedSettings()),
+        hostVersion: updates.updates.currentVersion,
+      }),
+      log,
+    }),
+    permissions: createPermissionStore(addonGrants(agent)),
+    tools,
+    settings: addonSettings,
+    accounts,
+    mailFor: (accountId) => addonMail(agent, accountId, listeners),
+    netFetchJson: netFetchJson(agent),
+    locale: {
+      getLocale: () => locale.getLocale(),
+      subscribe: (listener) => locale.subscribe(() => listener(locale.getLocale())),
+    },
+    t,
+    startWorker: () => new Worker(new URL('./addon-worker.js', import.meta.url)),
+    log,
+    every: (ms, work) => {
+      const timer = win.setInterval(work, ms);
+      return () => win.clearInterval(timer);
+    },
+  });
+  const draw = () => mail.setPanelRenderer('addons', () => renderAddonPanels(host.panels(), t));
+  draw();
+  host.subscribe(draw);
+  // The mailbox shown, or the accounts, changed: add-ons follow their account.
+  let shown = accounts().shown;
+  mail.controller.subscribe(() => {
+    if (accounts().shown === shown) return;
+    shown = accounts().shown;
+    void host.refresh();
+  });
+  listeners?.onAccountsChanged(() => void host.refresh());
+  listeners?.onSyncDomainsChanged((domains) => {
+    if (domains.includes('addon-permissions')) void host.grantsChanged();
+  });
+  void host.start().catch((error: unknown) => log(`[voldrane] modules : ${String(error)}`));
+  return { host, tools };
+}
