@@ -1,3 +1,5 @@
+import type { DiscoveryOptions } from '../oauth/discovery.ts';
+import type { EndpointOverrides } from '../oauth/providers.ts';
 import type { LogLine } from '../rpc/line-server.ts';
 import type { KeyStoreNotice } from '../startup/key-file.ts';
 import type { AgentStores, Persistence } from '../stores/index.ts';
@@ -19,6 +21,8 @@ export interface AgentRpcServerOptions {
   keyStore?: KeyStoreNotice;
   /** The scam engine's lists (update server and pinned key) and the scam service; the product's by default. */
   scam?: { referentialsOrigin?: string; referentialsKey?: string; serviceOrigin?: string };
+  /** OAuth sign-in: provider endpoints, the registrations file, the browser, discovery's network. */
+  oauth?: OAuthOptions;
   /** Where log lines go; standard error by default. */
   log?: LogLine;
   trace?: boolean;
@@ -28,6 +32,18 @@ export interface AgentRpcServerOptions {
   embedder?: Embedder | null;
   /** Wait before each account's search index loads (5 s by default). */
   indexDelayMs?: number;
+}
+
+export interface OAuthOptions {
+  /** Replaces the providers' endpoints (a test provider). */
+  endpoints?: EndpointOverrides;
+  /** The registrations file, in place of the one the environment names. */
+  clientsFile?: string;
+  /** Opens an address in the user's browser; the system's browser by default. */
+  openBrowser?: (url: string) => Promise<void>;
+  signInTimeoutMs?: number;
+  /** The resolver and the document fetcher of mail-settings discovery. */
+  discovery?: DiscoveryOptions;
 }
 
 /**

@@ -17,8 +17,9 @@ import {
 } from '../mail/tls-policy.ts';
 import { cleanOfflineCache } from '../messages/message-transport.ts';
 import { checkAccountRecord } from '../stores/accounts.ts';
+import { discoverEwsEndpoint, discoverMailSettings } from '../oauth/discovery.ts';
 import { requireText } from './params.ts';
-import { mailSessions, namedSession } from './services.ts';
+import { mailSessions, mailTokens, namedSession, oauthTokens } from './services.ts';
 
 interface Endpoints {
   imapHost: string;
@@ -59,8 +60,14 @@ export const accountsMethods: MethodModule = (context, define) => {
   define('setSecret', (params) => ({
     ref: stores.secrets.set(requireText(params, 'value', 'setSecret')),
   }));
+  const discovery = context.options.oauth?.discovery;
+  define('discoverMailSettings', (params) => discoverMailSettings(params.email, discovery));
+  define('discoverEwsEndpoint', (params) => discoverEwsEndpoint(params.email, discovery));
+
   define('deleteSecret', (params) => {
-    stores.secrets.delete(requireText(params, 'ref', 'deleteSecret'));
+    const ref = requireText(params, 'ref', 'deleteSecret');
+    stores.secrets.delete(ref);
+    oauthTokens(context).forget(ref);
   });
 
   // The stored account records; every change is carried to the user's other devices.
@@ -104,7 +111,11 @@ export const accountsMethods: MethodModule = (context, define) => {
   });
 
   // The account forms' tests: the incoming server and SMTP, and the mechanisms a server offers.
-  const tlsContext = { secrets: stores.secrets, anchors: trustAnchorsFromEnvironment() };
+  const tlsContext = {
+    secrets: stores.secrets,
+    anchors: trustAnchorsFromEnvironment(),
+    tokens: mailTokens(context),
+  };
   const tester = createConnectionTester(tlsContext);
   const pop3 = createPop3Client(tlsContext);
   define('testConnection', async (params) => {

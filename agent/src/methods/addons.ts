@@ -3,6 +3,7 @@ import { FIRST_PARTY_TRUST, type SignatureTrust } from '@voldrane/contract/addon
 import { onDemandServers, IDLE_STOP_MS } from '../addons/loopback-servers.ts';
 import { MCP_PORT, startMcpServer } from '../addons/mcp-server.ts';
 import { createNetRelay, type ResolveHost } from '../addons/net-relay.ts';
+import { checkExternalLink, systemBrowserOpener } from '../oauth/external-link.ts';
 import type { AddonGrants } from '../stores/settings.ts';
 import { requireObject } from './params.ts';
 
@@ -60,6 +61,12 @@ export function createAddonsMethods(config: AddonsMethodsConfig = {}): MethodMod
       store.saveGrants(checkGrants(params.grants));
     });
     define('netFetchJson', (params) => relay(params));
+
+    // Links opened in the user's browser, never through a shell.
+    const open = context.options.oauth?.openBrowser ?? systemBrowserOpener();
+    define('openExternalLink', async (params) => {
+      await open(checkExternalLink(params.url).url);
+    });
   };
 }
 

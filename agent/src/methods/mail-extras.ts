@@ -24,7 +24,16 @@ import {
 import type { AccountConfig } from '../sessions/manager.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import type { MailRule } from '@voldrane/contract/mail-rules';
-import { mailSessions, namedSession } from './services.ts';
+import { OAUTH_PROVIDER_NAMES } from '../oauth/providers.ts';
+import { dropMeetingResponse, oauthSignIn } from '../oauth/sign-in.ts';
+import { systemBrowserOpener } from '../oauth/external-link.ts';
+import {
+  mailSessions,
+  mailTokens,
+  namedSession,
+  oauthRegistrations,
+  settingsHooks,
+} from './services.ts';
 
 const UNSUPPORTED = { ok: false, reason: 'unsupported' } as const;
 
@@ -138,7 +147,11 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
     rules: MailRule[],
   ): Promise<SieveAccount | null> => {
     try {
-      const credentials = await resolveCredentials(config.auth, context.stores.secrets);
+      const credentials = await resolveCredentials(
+        config.auth,
+        context.stores.secrets,
+        mailTokens(context),
+      );
       return {
         login: {
           host: config.endpoints.imapHost,
@@ -257,4 +270,29 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
       ? { handled: false, denied: true }
       : { handled: answer === 'answered' };
   });
+  const oauth = context.options.oauth ?? {};
+  define('oauthSignIn', (params) =>
+    oauthSignIn(params, {
+      secrets: context.stores.secrets,
+      registrations: () => oauthRegistrations(context),
+      endpoints: oauth.endpoints,
+      openBrowser: oauth.openBrowser ?? systemBrowserOpener(),
+      sessionToken: async () => {
+        try {
+          return (await settingsHooks(context).identityAccess?.())?.accessToken ?? null;
+        } catch {
+          return null;
+        }
+      },
+      log: context.log,
+      timeoutMs: oauth.signInTimeoutMs,
+    }),
+  );
+  define('oauthProviders', () => {
+    const registered = oauthRegistrations(context);
+    return OAUTH_PROVIDER_NAMES.filter((name) => registered[name]?.clientId);
+  });
+  define('oauthDropMeetingResponse', (params) =>
+    dropMeetingResponse(params.tokenSecretRef, context.stores.secrets),
+  );
 };

@@ -10,6 +10,8 @@ import {
 } from '../settings/settings-service.ts';
 import { deleteAccountStoreFiles } from '../stores/index.ts';
 import { runRules } from '../rules/run-rules.ts';
+import { clientsFilePath, readClientRegistrations } from '../oauth/clients-file.ts';
+import { createTokenCache, type TokenCache } from '../oauth/token-cache.ts';
 import { requireText } from './params.ts';
 
 /**
@@ -25,6 +27,41 @@ export function sharedService<T>(make: (context: AgentContext) => T): (context: 
   };
 }
 
+/** The installation's OAuth client registrations, read once. */
+export const oauthRegistrations = sharedService((context) =>
+  readClientRegistrations(
+    context.options.oauth?.clientsFile ?? clientsFilePath(process.env),
+    context.log,
+  ),
+);
+
+/**
+ * The agent-wide OAuth access-token cache: every IMAP, SMTP, POP3 and Graph
+ * connection asks it, so one secret is renewed once for all of them.
+ */
+export const oauthTokens = sharedService((context): TokenCache =>
+  createTokenCache({
+    secrets: context.stores.secrets,
+    endpoints: context.options.oauth?.endpoints,
+    sessionToken: () => identityAccessToken(context),
+    log: context.log,
+  }),
+);
+
+/** The identity-service access token, when the identity module has plugged its access in. */
+async function identityAccessToken(context: AgentContext): Promise<string | null> {
+  try {
+    return (await settingsHooks(context).identityAccess?.())?.accessToken ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/** The mail-side access-token provider over the shared cache. */
+export function mailTokens(context: AgentContext) {
+  return (ref: string, audience: 'mail') => oauthTokens(context).get(ref, audience);
+}
+
 /** The mail sessions of every account (accounts and mail groups). */
 export const mailSessions = sharedService((context) => {
   const dataDir = context.options.persistence?.dataDir;
@@ -33,7 +70,11 @@ export const mailSessions = sharedService((context) => {
     events: context.events,
     openings: context.accounts,
     log: context.log,
-    imap: { secrets: context.stores.secrets, anchors: trustAnchorsFromEnvironment() },
+    imap: {
+      secrets: context.stores.secrets,
+      anchors: trustAnchorsFromEnvironment(),
+      tokens: mailTokens(context),
+    },
     deleteAccountFiles: dataDir ? (id) => deleteAccountStoreFiles(dataDir, id) : undefined,
     customTags: () => customTagsOf(context.stores.settings.getSettings()),
     embedder: context.embedder,

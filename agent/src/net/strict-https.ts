@@ -3,7 +3,7 @@
 // the address, redirects handed back to the caller and never followed, no
 // cookies, bounded bodies and bounded time.
 import { request as httpsRequest } from 'node:https';
-import type { IncomingHttpHeaders } from 'node:http';
+import { request as httpRequest, type IncomingHttpHeaders } from 'node:http';
 
 export const MAX_BODY_BYTES = 8 * 1024 * 1024;
 export const REQUEST_TIMEOUT_MS = 20_000;
@@ -20,6 +20,8 @@ export interface StrictRequest {
   /** Reads at most this many bytes and keeps them (error bodies); over it is not a failure. */
   peekBytes?: number;
   maxBytes?: number;
+  /** Also plain http to 127.0.0.1, localhost or [::1] (a test or local identity service). */
+  allowLoopbackHttp?: boolean;
 }
 
 export interface StrictResponse {
@@ -79,10 +81,12 @@ export function checkHttpsAddress(text: string): AddressCheck {
  * error; an address that is not plain https throws before any connection.
  */
 export function strictHttpsRequest(req: StrictRequest): Promise<StrictResponse> {
-  const check = checkHttpsAddress(req.url);
+  const loopback = req.allowLoopbackHttp ? loopbackHttpAddress(req.url) : null;
+  const check = loopback ? { ok: true as const, url: loopback } : checkHttpsAddress(req.url);
   if (!check.ok) {
     return Promise.reject(new TypeError('Adresse refusée : https:// sans identifiants requis.'));
   }
+  const request = loopback ? httpRequest : httpsRequest;
   const maxBytes = req.maxBytes ?? MAX_BODY_BYTES;
   const timeoutMs = req.timeoutMs ?? REQUEST_TIMEOUT_MS;
   const body =
@@ -105,7 +109,7 @@ export function strictHttpsRequest(req: StrictRequest): Promise<StrictResponse> 
       } else resolve(value!);
     };
     const timer = setTimeout(() => finish(new RequestTimeoutError(timeoutMs)), timeoutMs);
-    const outgoing = httpsRequest(
+    const outgoing = request(
       check.url,
       { method: req.method, headers, agent: false },
       (incoming) => {
@@ -148,4 +152,23 @@ export function strictHttpsRequest(req: StrictRequest): Promise<StrictResponse> 
     outgoing.on('error', (e) => finish(e));
     outgoing.end(body);
   });
+}
+
+const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost', '[::1]']);
+
+/** Whether a host is one of the loopback names plain http is allowed for. */
+export function isLoopbackHost(hostname: string): boolean {
+  return LOOPBACK_HOSTS.has(hostname.toLowerCase());
+}
+
+/** A plain-http address on a loopback host without credentials, else null. */
+export function loopbackHttpAddress(text: string): URL | null {
+  let url: URL;
+  try {
+    url = new URL(text.trim());
+  } catch {
+    return null;
+  }
+  if (url.protocol !== 'http:' || url.username !== '' || url.password !== '') return null;
+  return isLoopbackHost(url.hostname) ? url : null;
 }
