@@ -77,3 +77,8 @@ export {
   type NtlmCheck,
   type RunningEwsServer,
 } from './ews-server.ts';
+  startOidcProvider,
+  type OidcTestClient,
+  type OidcTestProviderOptions,
+  type RunningOidcProvider,
+} from './oidc-provider.ts';
