@@ -1,0 +1,71 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { MemorySecretStore } from '../stores/secrets.ts';
+import { createTokenCache } from './token-cache.ts';
+
+/** A token endpoint that counts refreshes and rotates the refresh token each time. */
+async function tokenEndpoint() {
+  const forms: URLSearchParams[] = [];
+  const server = createServer((req, res) => {
+    let body = '';
+    req.on('data', (d: Buffer) => (body += d));
+    req.on('end', () => {
+      const form = new URLSearchParams(body);
+      forms.push(form);
+      setTimeout(() => {
+        res.setHeader('content-type', 'application/json');
+        res.end(
+          JSON.stringify({ access_token: `acces-${forms.length}`, refresh_token: `rt-${forms.length}` }),
+        );
+      }, 50);
+    });
+  });
+  await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
+  const url = `http://127.0.0.1:${(server.address() as AddressInfo).port}/token`;
+  return { url, forms, stop: () => new Promise((r) => server.close(r)) };
+}
+
+test('concurrent connections share one refresh; the rotated refresh token is written back', async () => {
+  const endpoint = await tokenEndpoint();
+  const secrets = new MemorySecretStore();
+  const ref = secrets.set(JSON.stringify({ provider: 'google', clientId: 'c', refreshToken: 'rt-0' }));
+  const cache = createTokenCache({
+    secrets,
+    endpoints: { google: { authorizationUrl: endpoint.url, tokenUrl: endpoint.url } },
+  });
+  const tokens = await Promise.all([cache.get(ref), cache.get(ref), cache.get(ref)]);
+  assert.deepEqual(tokens, ['acces-1', 'acces-1', 'acces-1']);
+  assert.equal(endpoint.forms.length, 1);
+  assert.equal(endpoint.forms[0]!.get('refresh_token'), 'rt-0');
+  assert.equal(JSON.parse(secrets.get(ref)).refreshToken, 'rt-1');
+  assert.equal(await cache.get(ref), 'acces-1', 'valid for an hour: answered from the cache');
+  cache.expire(ref);
+  assert.equal(await cache.get(ref), 'acces-2');
+  assert.equal(endpoint.forms[1]!.get('refresh_token'), 'rt-1');
+  await endpoint.stop();
+});
+
+test('a token of the other audience, or a broken record, is a login failure', async () => {
+  const secrets = new MemorySecretStore();
+  const cache = createTokenCache({ secrets });
+  const graph = secrets.set(
+    JSON.stringify({ provider: 'microsoft', clientId: 'c', refreshToken: 'r', audience: 'graph' }),
+  );
+  await assert.rejects(cache.get(graph, 'mail'), {
+    name: 'OAuthGrantAudienceError',
+    message: 'Connexion OAuth émise pour Microsoft Graph, pas pour IMAP/SMTP : reconnecter la boîte.',
+    authenticationFailed: true,
+  });
+  const broken = [
+    { provider: 'google', clientId: 'c', refreshToken: '' },
+    { provider: 'google', clientId: 'c', refreshToken: 'r', tokenExchange: 'https://x.test/' },
+    { provider: 'pro-sante-connect', clientId: 'c', refreshToken: 'r', clientSecret: 's' },
+    { provider: 'microsoft', clientId: 'c', refreshToken: 'r', meetingResponse: true },
+  ];
+  for (const record of broken)
+    await assert.rejects(cache.get(secrets.set(JSON.stringify(record))), {
+      message: 'Secret OAuth invalide : connexion à refaire.',
+    });
+});
