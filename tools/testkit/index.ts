@@ -82,3 +82,9 @@ export {
   type OidcTestProviderOptions,
   type RunningOidcProvider,
 } from './oidc-provider.ts';
+export {
+  startDnsServer,
+  type DnsMxRecord,
+  type DnsSrvRecord,
+  type RunningDnsServer,
+} from './dnsmasq.ts';

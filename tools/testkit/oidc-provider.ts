@@ -42,8 +42,12 @@ export interface RunningOidcProvider {
 }
 
 function signingKeys() {
-  const rsa = generateKeyPairSync('rsa', { modulusLength: 2048 }).privateKey.export({ format: 'jwk' });
-  const ec = generateKeyPairSync('ec', { namedCurve: 'P-256' }).privateKey.export({ format: 'jwk' });
+  const rsa = generateKeyPairSync('rsa', { modulusLength: 2048 }).privateKey.export({
+    format: 'jwk',
+  });
+  const ec = generateKeyPairSync('ec', { namedCurve: 'P-256' }).privateKey.export({
+    format: 'jwk',
+  });
   return [
     { ...rsa, kid: 'rsa-1', use: 'sig', alg: 'RS256' },
     { ...ec, kid: 'ec-1', use: 'sig', alg: 'ES256' },
@@ -56,7 +60,9 @@ function signingKeys() {
  * tokens, JWKS, refresh with rotation, introspection, revocation and
  * end-session. Any login with any password signs in as that subject.
  */
-export async function startOidcProvider(options: OidcTestProviderOptions): Promise<RunningOidcProvider> {
+export async function startOidcProvider(
+  options: OidcTestProviderOptions,
+): Promise<RunningOidcProvider> {
   const server: Server = options.tls
     ? createHttpsServer({ cert: options.tls.cert, key: options.tls.key })
     : createHttpServer();
@@ -72,7 +78,11 @@ export async function startOidcProvider(options: OidcTestProviderOptions): Promi
           ? { client_secret: c.clientSecret, token_endpoint_auth_method: 'client_secret_post' }
           : { token_endpoint_auth_method: 'none' }),
         application_type: 'native' as const,
-        redirect_uris: c.redirectUris ?? ['http://127.0.0.1/', 'http://localhost/', 'http://[::1]/'],
+        redirect_uris: c.redirectUris ?? [
+          'http://127.0.0.1/',
+          'http://localhost/',
+          'http://[::1]/',
+        ],
         post_logout_redirect_uris: c.postLogoutRedirectUris ?? [],
         grant_types: ['authorization_code', 'refresh_token'],
         response_types: ['code'],

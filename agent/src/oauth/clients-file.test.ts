@@ -18,19 +18,25 @@ test('each faulty registration is dropped with its logged problem; the sound one
     }),
   );
   const logs: string[] = [];
-  assert.deepEqual(readClientRegistrations(file, (l) => logs.push(l)), {
-    google: { clientId: 'g-id' },
-  });
+  assert.deepEqual(
+    readClientRegistrations(file, (l) => logs.push(l)),
+    {
+      google: { clientId: 'g-id' },
+    },
+  );
   assert.deepEqual(logs, [
     'oauth-clients : microsoft : clientId ou clientSecret invalide',
-    "oauth-clients : pro-sante-connect : clientSecret refusé dans le poste (décision du 2026-10-15 : il reste au service CALWEND)",
+    'oauth-clients : pro-sante-connect : clientSecret refusé dans le poste (décision du 2026-10-15 : il reste au service CALWEND)',
     'oauth-clients : fournisseur inconnu : yahoo',
   ]);
 
   const cases: [string, string | null][] = [
     ['[1]', 'oauth-clients : contenu non objet'],
     ['{', 'oauth-clients : oauth-clients.json illisible'],
-    ['{"google":{"clientId":"g","environment":"recette"}}', 'oauth-clients : google : environnement inconnu'],
+    [
+      '{"google":{"clientId":"g","environment":"recette"}}',
+      'oauth-clients : google : environnement inconnu',
+    ],
     [
       '{"pro-sante-connect":{"clientId":"p","tokenExchange":"http://x.test/"}}',
       "oauth-clients : pro-sante-connect : client confidentiel sans service d'échange https (tokenExchange)",
@@ -39,11 +45,18 @@ test('each faulty registration is dropped with its logged problem; the sound one
   for (const [content, problem] of cases) {
     writeFileSync(file, content);
     const seen: string[] = [];
-    assert.deepEqual(readClientRegistrations(file, (l) => seen.push(l)), {}, content);
+    assert.deepEqual(
+      readClientRegistrations(file, (l) => seen.push(l)),
+      {},
+      content,
+    );
     assert.deepEqual(seen, [problem], content);
   }
   const none: string[] = [];
-  assert.deepEqual(readClientRegistrations(join(folder.path, 'absent.json'), (l) => none.push(l)), {});
+  assert.deepEqual(
+    readClientRegistrations(join(folder.path, 'absent.json'), (l) => none.push(l)),
+    {},
+  );
   assert.deepEqual(none, []);
   folder.remove();
 });

@@ -36,7 +36,10 @@ test('a wrong path or state gets an empty 404 and the wait goes on; the right on
     );
   const page = await get('127.0.0.1', wait.port, '/auth/callback?state=etat-1&code=le-code');
   assert.equal(page.status, 200);
-  assert.equal(page.headers['content-security-policy'], "default-src 'none'; style-src 'unsafe-inline'");
+  assert.equal(
+    page.headers['content-security-policy'],
+    "default-src 'none'; style-src 'unsafe-inline'",
+  );
   assert.equal(page.headers['cache-control'], 'no-store');
   assert.equal(page.headers['referrer-policy'], 'no-referrer');
   assert.match(page.body, /Connexion &lt;terminée&gt;/);

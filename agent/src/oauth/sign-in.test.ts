@@ -82,9 +82,13 @@ async function signInInBrowser(url: string, seen: string[]): Promise<void> {
 
 test('an OAuth sign-in in the browser gives a token record whose access token logs in to Dovecot, is renewed, and ends refused once revoked', async () => {
   const seen: string[] = [];
-  const { stores, call } = methodGroups([mailExtrasMethods], {}, {
-    oauth: { endpoints: endpoints(), openBrowser: async (url) => signInInBrowser(url, seen) },
-  });
+  const { stores, call } = methodGroups(
+    [mailExtrasMethods],
+    {},
+    {
+      oauth: { endpoints: endpoints(), openBrowser: async (url) => signInInBrowser(url, seen) },
+    },
+  );
   const answer = (await call('oauthSignIn', {
     provider: 'google',
     clientId: 'voldrane-mail',
@@ -120,7 +124,10 @@ test('an OAuth sign-in in the browser gives a token record whose access token lo
   };
   await login();
   // The server itself checks the token at the provider.
-  await assert.rejects(login(async () => 'jeton-inconnu'), (e: unknown) => sessionErrorKind(e) === 'auth-failed');
+  await assert.rejects(
+    login(async () => 'jeton-inconnu'),
+    (e: unknown) => sessionErrorKind(e) === 'auth-failed',
+  );
 
   // Renewed between two logins: the provider rotates the refresh token, which is written back.
   cache.expire(answer.tokenSecretRef);
@@ -135,7 +142,10 @@ test('an OAuth sign-in in the browser gives a token record whose access token lo
     (error: unknown) => error,
   );
   assert.equal((refused as Error).name, 'OAuthGrantRejectedError');
-  assert.match((refused as Error).message, /^Connexion OAuth refusée par le fournisseur \(400, invalid_grant\)/);
+  assert.match(
+    (refused as Error).message,
+    /^Connexion OAuth refusée par le fournisseur \(400, invalid_grant\)/,
+  );
   assert.equal(sessionErrorKind(refused), 'auth-failed');
   assert.equal(isTransient(refused), false);
   assert.deepEqual(JSON.parse(stores.secrets.get(answer.tokenSecretRef)), rotated);

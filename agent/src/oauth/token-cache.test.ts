@@ -17,7 +17,10 @@ async function tokenEndpoint() {
       setTimeout(() => {
         res.setHeader('content-type', 'application/json');
         res.end(
-          JSON.stringify({ access_token: `acces-${forms.length}`, refresh_token: `rt-${forms.length}` }),
+          JSON.stringify({
+            access_token: `acces-${forms.length}`,
+            refresh_token: `rt-${forms.length}`,
+          }),
         );
       }, 50);
     });
@@ -30,7 +33,9 @@ async function tokenEndpoint() {
 test('concurrent connections share one refresh; the rotated refresh token is written back', async () => {
   const endpoint = await tokenEndpoint();
   const secrets = new MemorySecretStore();
-  const ref = secrets.set(JSON.stringify({ provider: 'google', clientId: 'c', refreshToken: 'rt-0' }));
+  const ref = secrets.set(
+    JSON.stringify({ provider: 'google', clientId: 'c', refreshToken: 'rt-0' }),
+  );
   const cache = createTokenCache({
     secrets,
     endpoints: { google: { authorizationUrl: endpoint.url, tokenUrl: endpoint.url } },
@@ -55,7 +60,8 @@ test('a token of the other audience, or a broken record, is a login failure', as
   );
   await assert.rejects(cache.get(graph, 'mail'), {
     name: 'OAuthGrantAudienceError',
-    message: 'Connexion OAuth émise pour Microsoft Graph, pas pour IMAP/SMTP : reconnecter la boîte.',
+    message:
+      'Connexion OAuth émise pour Microsoft Graph, pas pour IMAP/SMTP : reconnecter la boîte.',
     authenticationFailed: true,
   });
   const broken = [
