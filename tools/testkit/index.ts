@@ -77,6 +77,7 @@ export {
   type NtlmCheck,
   type RunningEwsServer,
 } from './ews-server.ts';
+export {
   startOidcProvider,
   type OidcTestClient,
   type OidcTestProviderOptions,

@@ -1,9 +1,29 @@
 import type { MethodModule } from '../catalogue/context.ts';
+import {
+  installationFilePath,
+  installationLogLine,
+  readCredentialSyncAllowed,
+  readInstallationRecord,
+} from '../identity/installation.ts';
+import {
+  awaitCallback,
+  beginLogin,
+  checkIssuer,
+  completeLogin,
+  logoutUrl,
+  renewalGuard,
+  type IdentityConfig,
+  type ZortakSession,
+} from '../identity/zortak-client.ts';
 import { policyKeysFromEnvironment } from '../settings/organization-policy.ts';
 import { POLICY_REFRESH_EVERY_MS, refreshOrganizationPolicy } from '../settings/policy-refresh.ts';
 import { settingsHooks, settingsService } from './services.ts';
 
-/** The organisation policy, read on demand, on a timer and when the identity module asks. */
+/**
+ * The maker account: the installation's issuer, the sign-in at the identity
+ * service, the stored session and its renewal; and the organisation policy,
+ * read on demand, on a timer and once the identity configuration is set.
+ */
 export const identityMethods: MethodModule = (context, define) => {
   const hooks = settingsHooks(context);
   const settings = settingsService(context);
@@ -19,4 +39,53 @@ export const identityMethods: MethodModule = (context, define) => {
   define('organizationPolicyRefresh', () => refresh());
   hooks.refreshOrganizationPolicy = refresh;
   context.background.every('organization-policy', POLICY_REFRESH_EVERY_MS, refresh);
+
+  const installationPath =
+    context.options.installation && 'file' in context.options.installation
+      ? (context.options.installation.file ?? null)
+      : installationFilePath();
+  const installation = readInstallationRecord(installationPath);
+  const credentialSync = readCredentialSyncAllowed(installationPath);
+  context.log(installationLogLine(installation));
+
+  const secrets = context.stores.secrets;
+  const sessions = context.stores.zortakSession;
+  const deps = { secrets, sessions, log: context.log };
+  const renew = renewalGuard(deps);
+  /** The configuration last given to inventoryConfigure; none until then. */
+  let configuration: IdentityConfig | null = null;
+  const checked = (params: Record<string, unknown>) => checkIssuer(installation, params.config);
+
+  define('zortakInstallationIssuer', () => installation);
+  define('credentialSyncAvailability', () => ({ offered: credentialSync }));
+  define('zortakBeginLogin', (params) => beginLogin(checked(params)));
+  define('zortakAwaitCallback', (params) => awaitCallback(params));
+  define('zortakCompleteLogin', (params) =>
+    completeLogin(checked(params), params.request, params.callback, deps),
+  );
+  define('zortakRefreshSession', (params) => renew(checked(params), params.session));
+  define('zortakLogoutUrl', (params) => logoutUrl(checked(params), params.session, secrets));
+  define('loadZortakSession', () => sessions.load());
+  define('saveZortakSession', (params) => {
+    if (typeof params.session !== 'object' || params.session === null)
+      throw new Error('Session Zortak attendue.');
+    sessions.save(params.session);
+  });
+  define('clearZortakSession', () => sessions.clear());
+  define('inventoryConfigure', (params) => {
+    configuration = checked(params);
+    void refresh().catch(() => undefined);
+    return null;
+  });
+
+  // The identity-service access token for every client of the agent; never throws.
+  hooks.identityAccess ??= async () => {
+    if (!configuration || !sessions.load()) return null;
+    try {
+      const session: ZortakSession = await renew(configuration);
+      return { issuer: configuration.issuerUrl, accessToken: secrets.get(session.accessTokenRef) };
+    } catch {
+      return null;
+    }
+  };
 };

@@ -45,8 +45,6 @@ export class AgentCallError extends Error {
 export const UNANSWERED_AGENT_METHODS: ReadonlySet<string> = new Set([
   'betaInterfaceProbes',
   'betaDiagnosticsStatus',
-  'zortakInstallationIssuer',
-  'inventoryConfigure',
 ]);
 
 export function createAgentCaller(bridge: ShellBridge): AgentCall {

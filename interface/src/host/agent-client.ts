@@ -80,6 +80,64 @@ export interface ConnectionTestAnswer {
   smtp: unknown;
 }
 
+/** Settings found for an address (built-in table, autoconfig, SRV or MX). */
+export interface DiscoveredMailSettings {
+  source: 'provider' | 'domain-autoconfig' | 'dns-srv' | 'mx-provider';
+  endpoints: { imapHost: string; imapPort: number; smtpHost: string; smtpPort: number };
+  tlsMode: 'implicit' | 'starttls';
+  provider?: string;
+  username?: string;
+}
+export interface DiscoveredEwsEndpoint {
+  source: 'ews-autodiscover' | 'ews-autodiscover-srv';
+  ewsUrl: string;
+  microsoft365?: true;
+}
+/** What the browser shows once the provider has sent the user back. */
+export interface ReturnPage {
+  title: string;
+  message: string;
+  dashboard?: { url: string; label: string };
+}
+export interface OAuthSignInParams {
+  provider: 'google' | 'microsoft' | 'pro-sante-connect';
+  clientId?: string;
+  clientSecret?: string;
+  environment?: 'production' | 'bas';
+  purpose?:
+    'mail' | 'lomerand-source' | 'exchange' | 'exchange-lomerand-source' | 'exchange-shared';
+  meetingResponse?: boolean;
+  keepScopesOf?: string;
+  loginHint?: string;
+  returnPage?: ReturnPage;
+}
+/** The identity-service configuration the boot builds. */
+export interface IdentityConfig {
+  issuerUrl: string;
+  clientId: string;
+  redirectUri: string;
+  scopes?: string[];
+  postLogoutRedirectUri?: string;
+}
+export interface ZortakLoginRequest {
+  authorizationUrl: string;
+  state: string;
+  codeVerifier: string;
+  nonce: string;
+}
+export interface ZortakCallback {
+  code: string;
+  state: string;
+}
+export interface ZortakSession {
+  identity: { subject: string; email?: string; emailVerified?: boolean; displayName?: string };
+  accessTokenRef: string;
+  refreshTokenRef?: string;
+  idTokenRef: string;
+  idpSessionId?: string;
+  expiresAt: number;
+}
+
 /** Every agent method the page calls: its parameters and its answer. */
 export interface AgentMethods {
   // Accounts, their records and secrets.
@@ -111,7 +169,35 @@ export interface AgentMethods {
   removeInboxFocusOverride(
     params: AccountParams & { overrideId: string },
   ): Promise<{ removed: boolean }>;
+
+  discoverMailSettings(params: { email: string }): Promise<DiscoveredMailSettings | null>;
+  discoverEwsEndpoint(params: { email: string }): Promise<DiscoveredEwsEndpoint | null>;
+  oauthProviders(params: NoParams): Promise<string[]>;
+  oauthSignIn(params: OAuthSignInParams): Promise<{ tokenSecretRef: string; email?: string }>;
+  oauthDropMeetingResponse(params: { tokenSecretRef: string }): Promise<{ tokenSecretRef: string }>;
+
+  // The maker account (identity service) and the installation's policy.
   zortakInstallationIssuer(params: NoParams): Promise<InstallationIssuerAnswer | null>;
+  credentialSyncAvailability(params: NoParams): Promise<{ offered: boolean }>;
+  zortakBeginLogin(params: { config: IdentityConfig }): Promise<ZortakLoginRequest>;
+  zortakAwaitCallback(params: {
+    redirectUri: string;
+    state: string;
+    returnPage: ReturnPage;
+  }): Promise<ZortakCallback>;
+  zortakCompleteLogin(params: {
+    config: IdentityConfig;
+    request: ZortakLoginRequest;
+    callback: ZortakCallback;
+  }): Promise<ZortakSession>;
+  zortakRefreshSession(params: {
+    config: IdentityConfig;
+    session: ZortakSession;
+  }): Promise<ZortakSession>;
+  zortakLogoutUrl(params: { config: IdentityConfig; session: ZortakSession }): Promise<string>;
+  loadZortakSession(params: NoParams): Promise<ZortakSession | null>;
+  saveZortakSession(params: { session: ZortakSession }): Promise<void>;
+  clearZortakSession(params: NoParams): Promise<void>;
   inventoryConfigure(params: { config: unknown }): Promise<unknown>;
 
   // Background work of the accounts.
