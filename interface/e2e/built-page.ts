@@ -140,11 +140,38 @@ export function watchProblems(page: Page): string[] {
 
 export type Agent = (method: string, params: any) => unknown;
 
-/** Installs a bridge object like the shell's, forwarding commands to Node. */
-export async function withFakeShell(page: Page, agent: Agent, shell: Record<string, unknown> = {}) {
+/** A maker-account session valid for a day: the sign-in screen lets the application mount. */
+export const SIGNED_IN_SESSION = {
+  identity: { subject: 'dr.morvan', email: 'cabinet@morvan.example', displayName: 'Dr Morvan' },
+  accessTokenRef: 'acces',
+  idTokenRef: 'identite',
+  expiresAt: Date.now() + 86_400_000,
+};
+
+/**
+ * Installs a bridge object like the shell's, forwarding commands to Node.
+ * Unless `signedIn` is false, a stored maker-account session is answered
+ * when the test's agent has none.
+ */
+export async function withFakeShell(
+  page: Page,
+  agent: Agent,
+  shell: Record<string, unknown> = {},
+  options: { signedIn?: boolean } = {},
+) {
   const commands: { command: string; args: any }[] = [];
   await page.exposeFunction('__fakeShellInvoke', async (command: string, args: any) => {
     commands.push({ command, args });
+    if (
+      options.signedIn !== false &&
+      command === 'agent_call' &&
+      args.method === 'loadZortakSession'
+    ) {
+      const stored = await Promise.resolve()
+        .then(() => agent(args.method, args.params))
+        .catch(() => null);
+      return { ok: stored ?? SIGNED_IN_SESSION };
+    }
     try {
       if (command === 'agent_call') return { ok: (await agent(args.method, args.params)) ?? null };
       return { ok: shell[command] ?? null };

@@ -1,10 +1,16 @@
-// The add-on host's ports over the local agent: its grant store, the JSON
-// relay, and one account's mail as add-ons reach it.
+// Ports over the local agent: the add-on host's grant store, the JSON relay
+// and one account's mail as add-ons reach it; the sign-in's identity client
+// and session store.
 
 import type { MailPort, NetFetchPort } from '../addons/addon-api.ts';
 import type { AddonGrantsPort } from '../addons/permissions.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
+import {
+  TokenExchangeError,
+  type IdentityClient,
+  type SessionStore,
+} from '../auth/sign-in-controller.ts';
 
 type Json = Record<string, unknown>;
 
@@ -60,4 +66,34 @@ export function addonMail(
       return listeners.watchFolder(accountId, folder, () => void look().catch(() => undefined));
     };
   return port;
+}
+
+// The agent's text for a token exchange the identity service refused with an OAuth error.
+const REFUSED_EXCHANGE =
+  /L'échange de jeton avec Zortak a échoué \(statut \d{3}, erreur « ([a-z][a-z0-9_]{0,63}) »\)/;
+
+/** Rethrows a refused exchange as its error code only; other failures as they are. */
+function recognise(error: unknown): never {
+  const message = error instanceof Error ? error.message : typeof error === 'string' ? error : '';
+  const code = REFUSED_EXCHANGE.exec(message)?.[1];
+  throw code ? new TokenExchangeError(code) : error;
+}
+
+export function identityClient(agent: AgentClient): IdentityClient {
+  return {
+    beginLogin: (config) => agent.zortakBeginLogin({ config }),
+    awaitCallback: (params) => agent.zortakAwaitCallback(params),
+    completeLogin: (config, request, callback) =>
+      agent.zortakCompleteLogin({ config, request, callback }).catch(recognise),
+    refreshSession: (config, session) =>
+      agent.zortakRefreshSession({ config, session }).catch(recognise),
+  };
+}
+
+export function sessionStore(agent: AgentClient): SessionStore {
+  return {
+    load: () => agent.loadZortakSession({}),
+    save: (session) => agent.saveZortakSession({ session }),
+    clear: () => agent.clearZortakSession({}),
+  };
 }

@@ -33,6 +33,8 @@ import { mountPageHooks } from './mount-page-hooks.ts';
 import { mountSettings } from './mount-settings.ts';
 import { mountSettingsView, type MountedSettingsScreen } from './mount-settings-screen.ts';
 import { mountUpdates } from './mount-updates.ts';
+import { mountSessionNotice } from './mount-session-notice.ts';
+import type { SignInOutcome } from './mount-sign-in.ts';
 
 export const ISSUER_PROBE_TIMEOUT_MS = 5000;
 /** How often the list checks whether the local day changed. */
@@ -100,7 +102,7 @@ export type SignInGate = (context: {
   app: HTMLElement;
   identity: IdentityConfiguration;
   agent: AgentClient | null;
-}) => Promise<void>;
+}) => Promise<SignInOutcome | null | void>;
 
 export interface BootOptions {
   /** The maker-account sign-in screen; without it the application mounts at once. */
@@ -135,11 +137,20 @@ export async function boot(
 
   const app = doc.getElementById('app');
   if (!app) return null;
-  if (identity && options.signIn) await options.signIn({ app, identity, agent });
+  const signedIn =
+    identity && options.signIn ? ((await options.signIn({ app, identity, agent })) ?? null) : null;
   const confirmHealthy = (): void => {
     bridge?.invoke('confirm_update_healthy').catch(() => undefined);
   };
-  const mounted = await mountApplication({ doc, app, bridge, agent, journal, identity });
+  const mounted = await mountApplication({
+    doc,
+    app,
+    bridge,
+    agent,
+    journal,
+    identity,
+    signedIn,
+  });
   confirmHealthy();
   return mounted;
 }
@@ -151,6 +162,7 @@ interface BootContext {
   agent: AgentClient | null;
   journal: InterfaceJournal;
   identity: IdentityConfiguration | null;
+  signedIn: SignInOutcome | null;
 }
 
 /** What the mounted application hands to the features built on it. */
@@ -170,10 +182,12 @@ export interface MountedApplication {
   settingsOperations: MountedSettingsScreen['operations'];
   /** The add-on host and the assistant's tools (with the agent only). */
   addons: PageAddons | null;
+  /** Signs out of the maker account and reloads onto the sign-in screen (settings' action). */
+  signOut(): Promise<void>;
 }
 
 async function mountApplication(boot: BootContext): Promise<MountedApplication> {
-  const { doc, app, bridge, agent, journal, identity } = boot;
+  const { doc, app, bridge, agent, journal, identity, signedIn } = boot;
   const win = doc.defaultView!;
   const locale: LocaleStore = createPageLocale();
   doc.documentElement.lang = locale.getLocale();
@@ -198,6 +212,8 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   };
 
   const frame = mountFrame(context);
+  if (signedIn?.sessionExpired)
+    mountSessionNotice(context, frame.banner, () => mail.showPanel('settings'));
   const list: AccountList = { accounts: [], records: [] };
   const listeners = agent && bridge ? createAgentListeners(agent, createAgentEvents(bridge)) : null;
   // The regions below reach each other through these, set as they mount.
@@ -296,5 +312,9 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     commands,
     settingsOperations: settingsScreen.operations,
     addons,
+    signOut: async () => {
+      await signedIn?.controller.logout();
+      if (signedIn?.controller.getModel().status === 'signed-out') win.location.reload();
+    },
   };
 }

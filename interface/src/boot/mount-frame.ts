@@ -12,6 +12,8 @@ import type { ShellWindow } from '../host/shell-bridge.ts';
 import type { MountContext } from './mount-context.ts';
 
 export interface Frame {
+  /** The notices above the navigation (the maker-account session's). */
+  banner: HTMLElement;
   nav: HTMLElement;
   mailView: HTMLElement;
   panelView: HTMLElement;
@@ -131,6 +133,7 @@ export function mountFrame(context: MountContext): Frame {
   });
 
   return {
+    banner,
     nav,
     mailView,
     panelView,

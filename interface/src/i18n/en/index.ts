@@ -4,6 +4,7 @@ import { accountForm } from './account-form.ts';
 import { addons } from './addons.ts';
 import { accounts, pending } from './accounts.ts';
 import { app, firstSync } from './app.ts';
+import { calwend } from './calwend.ts';
 import { commands } from './commands.ts';
 import { diagnostics } from './diagnostics.ts';
 import { folders } from './folders.ts';
@@ -28,6 +29,7 @@ export const en: Readonly<Record<string, string>> = {
   ...settings,
   ...settingsScreen,
   ...update,
+  ...calwend,
   ...diagnostics,
   ...addons,
 };
