@@ -36,6 +36,8 @@ export interface RunningOidcProvider {
   jwksUrl: string;
   introspectionUrl: string;
   revocationUrl: string;
+  /** Revokes every refresh token the provider gave for this subject (the user withdrew the grant). */
+  revokeSubject: (accountId: string) => Promise<number>;
   /** Revokes a token at the provider, as its owner would from the account page. */
   revoke: (token: string, client: { clientId: string; clientSecret?: string }) => Promise<void>;
   stop: () => Promise<void>;
@@ -123,6 +125,13 @@ export async function startOidcProvider(
     }),
   });
   server.on('request', provider.callback());
+  const refreshTokens: { accountId?: string; destroy: () => Promise<void> }[] = [];
+  provider.on('refresh_token.saved', (token) => refreshTokens.push(token));
+  const revokeSubject = async (accountId: string) => {
+    const owned = refreshTokens.filter((t) => t.accountId === accountId);
+    for (const token of owned) await token.destroy();
+    return owned.length;
+  };
   const revoke = async (token: string, client: { clientId: string; clientSecret?: string }) => {
     const body = new URLSearchParams({ token, client_id: client.clientId });
     if (client.clientSecret) body.set('client_secret', client.clientSecret);
@@ -140,6 +149,7 @@ export async function startOidcProvider(
     introspectionUrl: `${issuer}/token/introspection`,
     revocationUrl: `${issuer}/token/revocation`,
     revoke,
+    revokeSubject,
     stop: () =>
       new Promise<void>((resolve) => {
         server.close(() => resolve());

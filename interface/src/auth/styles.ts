@@ -1,7 +1,7 @@
 // The sign-in screen's rules: a centred card over the window's background.
 
 export const AUTH_CSS = `
-[data-component="auth-screen"] {
+html body #app [data-component="auth-screen"] {
   display: grid;
   place-items: center;
   min-block-size: 100vh;
@@ -11,7 +11,7 @@ export const AUTH_CSS = `
   color: var(--vd-text);
   font-family: var(--vd-font-ui);
 }
-[data-component="auth-screen"] .auth-card {
+html body #app [data-component="auth-screen"] .auth-card {
   inline-size: min(420px, 100%);
   box-sizing: border-box;
   padding: var(--vd-space-32) var(--vd-space-40);
@@ -25,14 +25,14 @@ export const AUTH_CSS = `
   gap: var(--vd-space-12);
   text-align: center;
 }
-[data-component="auth-screen"] .auth-mark { inline-size: 56px; block-size: 56px; align-self: center; color: var(--vd-action); }
-[data-component="auth-screen"] h1 { margin: 0; font-size: 1.5rem; }
-[data-component="auth-screen"] p { margin: 0; }
-[data-component="auth-screen"] .auth-subtitle,
-[data-component="auth-screen"] .auth-notice { color: var(--vd-text-muted); }
-[data-component="auth-screen"] .auth-notice { font-size: 0.85rem; }
-[data-component="auth-screen"] .auth-status { display: flex; gap: var(--vd-space-8); align-items: center; justify-content: center; }
-[data-component="auth-screen"] .auth-spinner {
+html body #app [data-component="auth-screen"] .auth-mark { inline-size: 56px; block-size: 56px; align-self: center; color: var(--vd-action); }
+html body #app [data-component="auth-screen"] h1 { margin: 0; font-size: 1.5rem; }
+html body #app [data-component="auth-screen"] p { margin: 0; }
+html body #app [data-component="auth-screen"] .auth-subtitle,
+html body #app [data-component="auth-screen"] .auth-notice { color: var(--vd-text-muted); }
+html body #app [data-component="auth-screen"] .auth-notice { font-size: 0.85rem; }
+html body #app [data-component="auth-screen"] .auth-status { display: flex; gap: var(--vd-space-8); align-items: center; justify-content: center; }
+html body #app [data-component="auth-screen"] .auth-spinner {
   inline-size: 14px;
   block-size: 14px;
   border: 2px solid var(--vd-surface-border);
@@ -40,16 +40,16 @@ export const AUTH_CSS = `
   border-radius: 50%;
   animation: auth-spin 0.9s linear infinite;
 }
-@media (prefers-reduced-motion: reduce) { [data-component="auth-screen"] .auth-spinner { animation: none; } }
+@media (prefers-reduced-motion: reduce) { html body #app [data-component="auth-screen"] .auth-spinner { animation: none; } }
 @keyframes auth-spin { to { transform: rotate(360deg); } }
-[data-component="auth-screen"] .auth-error {
+html body #app [data-component="auth-screen"] .auth-error {
   padding: var(--vd-space-8) var(--vd-space-12);
   border: 1px solid var(--vd-alert-border);
   border-radius: var(--vd-radius-sm);
   background: var(--vd-alert-bg);
   color: var(--vd-alert-text);
 }
-[data-component="auth-screen"] .auth-button {
+html body #app [data-component="auth-screen"] .auth-button {
   padding: var(--vd-space-10) var(--vd-space-16);
   border: 1px solid var(--vd-surface-border);
   border-radius: var(--vd-radius-md);
@@ -59,17 +59,17 @@ export const AUTH_CSS = `
   font-weight: 600;
   cursor: pointer;
 }
-[data-component="auth-screen"] .auth-primary { background: var(--vd-action); border-color: var(--vd-action); color: var(--vd-action-contrast); }
-[data-component="auth-screen"] .auth-button:disabled { opacity: 0.5; cursor: default; }
-[data-component="auth-screen"] .auth-button:focus-visible { outline: 2px solid var(--vd-focus-ring); outline-offset: 2px; }
-[data-component="auth-screen"] .auth-register {
+html body #app [data-component="auth-screen"] .auth-primary { background: var(--vd-action); border-color: var(--vd-action); color: var(--vd-action-contrast); }
+html body #app [data-component="auth-screen"] .auth-button:disabled { opacity: 0.5; cursor: default; }
+html body #app [data-component="auth-screen"] .auth-button:focus-visible { outline: 2px solid var(--vd-focus-ring); outline-offset: 2px; }
+html body #app [data-component="auth-screen"] .auth-register {
   display: flex;
   flex-direction: column;
   gap: var(--vd-space-8);
   padding-block-start: var(--vd-space-12);
   border-block-start: 1px solid var(--vd-surface-border);
 }
-html body #app .app-shell-banner[data-status="session-expired"] {
+html body #app .app-shell-banner[data-status="session-expired"]:not([hidden]) {
   display: flex;
   gap: var(--vd-space-12);
   align-items: center;
