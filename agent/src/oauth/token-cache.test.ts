@@ -75,3 +75,36 @@ test('a token of the other audience, or a broken record, is a login failure', as
       message: 'Secret OAuth invalide : connexion à refaire.',
     });
 });
+
+test('a rotated refresh token the store could not take is logged and written at the next renewal', async () => {
+  const endpoint = await tokenEndpoint();
+  const secrets = new MemorySecretStore();
+  const ref = secrets.set(
+    JSON.stringify({ provider: 'google', clientId: 'c', refreshToken: 'rt-0' }),
+  );
+  let refuse = true;
+  const store = {
+    get: (r: string) => secrets.get(r),
+    replace: (r: string, value: string) => {
+      if (refuse) throw new Error('disque plein');
+      secrets.replace(r, value);
+    },
+  };
+  const logs: string[] = [];
+  const cache = createTokenCache({
+    secrets: store,
+    endpoints: { google: { authorizationUrl: endpoint.url, tokenUrl: endpoint.url } },
+    log: (line) => logs.push(line),
+  });
+  await cache.get(ref);
+  assert.equal(JSON.parse(secrets.get(ref)).refreshToken, 'rt-0');
+  assert.equal(logs.length, 1);
+  assert.doesNotMatch(logs[0]!, /rt-1/);
+  refuse = false;
+  cache.expire(ref);
+  await cache.get(ref);
+  // The cached rotated token was used, and the newest one is now stored.
+  assert.equal(endpoint.forms[1]!.get('refresh_token'), 'rt-1');
+  assert.equal(JSON.parse(secrets.get(ref)).refreshToken, 'rt-2');
+  await endpoint.stop();
+});
