@@ -41,7 +41,7 @@ test('sign-ins the providers or the purpose do not allow are refused before any 
         ...extra,
       }),
     );
-  const cases: [object, string][] = [
+  const cases: [Record<string, unknown>, string][] = [
     [{ provider: 'yahoo' }, 'Fournisseur OAuth inconnu ou application non inscrite.'],
     [{ provider: 'google' }, 'Fournisseur OAuth inconnu ou application non inscrite.'],
     [
