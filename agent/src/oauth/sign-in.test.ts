@@ -5,15 +5,19 @@ import { join } from 'node:path';
 import type { Browser } from 'playwright-core';
 import {
   launchChromium,
+  freePort,
   makeTestCA,
   startDovecot,
   startOidcProvider,
+  startSmtpServer,
   tempDir,
   type RunningDovecot,
   type RunningOidcProvider,
+  type RunningSmtpServer,
   type TestCA,
 } from '@voldrane/testkit';
 import { openImapClient } from '../mail/imap-transport.ts';
+import { verifySmtp } from '../mail/smtp-transport.ts';
 import { isTransient, sessionErrorKind } from '../sessions/errors.ts';
 import { mailExtrasMethods } from '../methods/mail-extras.ts';
 import { methodGroups } from '../testing.ts';
@@ -24,6 +28,8 @@ const GMAIL_SCOPE = 'https://mail.google.com/';
 let ca: TestCA;
 let oidc: RunningOidcProvider;
 let dovecot: RunningDovecot;
+let relay: RunningSmtpServer;
+let submissionPort: number;
 let browser: Browser;
 const folder = tempDir('voldrane-oauth-');
 
@@ -43,18 +49,45 @@ before(async () => {
     { mode: 0o644 },
   );
   const cert = ca.issue('imap', ['IP:127.0.0.1']);
+  // Dovecot's submission service checks the token the same way, then relays to a recording server.
+  relay = await startSmtpServer({
+    tls: 'starttls',
+    certFile: cert.certFile,
+    keyFile: cert.keyFile,
+  });
+  submissionPort = await freePort();
   dovecot = await startDovecot({
     certFile: cert.certFile,
     keyFile: cert.keyFile,
     mechanisms: 'plain login xoauth2 oauthbearer',
-    extraConfig: `passdb {\n  driver = oauth2\n  mechanisms = xoauth2 oauthbearer\n  args = ${conf}\n}\n`,
+    extraConfig: `passdb {
+  driver = oauth2
+  mechanisms = xoauth2 oauthbearer
+  args = ${conf}
+}
+protocols = imap submission
+auth_failure_delay = 0
+hostname = localhost
+submission_relay_host = 127.0.0.1
+submission_relay_port = ${relay.port}
+submission_relay_trusted = yes
+submission_relay_ssl = starttls
+submission_relay_ssl_verify = no
+service submission-login {
+  chroot =
+  inet_listener submission {
+    address = 127.0.0.1
+    port = ${submissionPort}
+  }
+}
+`,
   });
   browser = await launchChromium();
 });
 
 after(async () => {
   await browser?.close();
-  await Promise.all([oidc?.stop(), dovecot?.stop()]);
+  await Promise.all([oidc?.stop(), dovecot?.stop(), relay?.stop()]);
   ca?.remove();
   folder.remove();
 });
@@ -80,7 +113,7 @@ async function signInInBrowser(url: string, seen: string[]): Promise<void> {
   })().catch((error: unknown) => seen.push(`échec du navigateur : ${String(error)}`));
 }
 
-test('an OAuth sign-in in the browser gives a token record whose access token logs in to Dovecot, is renewed, and ends refused once revoked', async () => {
+test('an OAuth sign-in in the browser gives a token record whose access token logs in to IMAP and submission, is renewed, and ends refused once revoked', async () => {
   const seen: string[] = [];
   const { stores, call } = methodGroups(
     [mailExtrasMethods],
@@ -123,6 +156,18 @@ test('an OAuth sign-in in the browser gives a token record whose access token lo
     await client.logout();
   };
   await login();
+  // SMTP: the submission service checks the same token at the provider.
+  const submit = (tokens: (ref: string, audience: 'mail') => Promise<string>) =>
+    verifySmtp(
+      {
+        endpoints: { smtpHost: '127.0.0.1', smtpPort: submissionPort },
+        tls: { mode: 'starttls', trustAnchors: 'igc-sante' },
+        auth: { username: 'dr.martin', tokenSecretRef: answer.tokenSecretRef },
+      },
+      { secrets: stores.secrets, anchors: { igcSante: [ca.cert] }, tokens },
+    );
+  await submit((ref, audience) => cache.get(ref, audience));
+  await assert.rejects(submit(async () => 'jeton-inconnu'));
   // The server itself checks the token at the provider.
   await assert.rejects(
     login(async () => 'jeton-inconnu'),
