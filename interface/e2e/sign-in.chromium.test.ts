@@ -119,6 +119,8 @@ test('the sign-in screen signs in through the browser, survives a reload and sho
   );
   await page.goto(built.server.url + '/');
   await page.waitForSelector('[data-component="auth-screen"][data-status="signed-out"]');
+  // Inside the window's title bar (the window is frameless).
+  assert.equal(await page.locator('#app > [data-vd-titlebar]').count(), 1);
   // French whatever the stored language (English here).
   assert.equal(await page.textContent('[data-component="auth-screen"] h1'), 'Connexion');
   assert.equal(

@@ -1,10 +1,13 @@
 // The sign-in screen's rules: a centred card over the window's background.
 
 export const AUTH_CSS = `
+html body #app[data-layout="sign-in"] { display: flex; flex-direction: column; block-size: 100vh; padding: 0; }
 html body #app [data-component="auth-screen"] {
+  flex: 1;
   display: grid;
   place-items: center;
-  min-block-size: 100vh;
+  min-block-size: 0;
+  overflow: auto;
   box-sizing: border-box;
   padding: var(--vd-space-24);
   background: var(--vd-bg);

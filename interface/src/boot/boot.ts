@@ -102,6 +102,7 @@ export type SignInGate = (context: {
   app: HTMLElement;
   identity: IdentityConfiguration;
   agent: AgentClient | null;
+  bridge: ShellBridge | null;
 }) => Promise<SignInOutcome | null | void>;
 
 export interface BootOptions {
@@ -138,7 +139,9 @@ export async function boot(
   const app = doc.getElementById('app');
   if (!app) return null;
   const signedIn =
-    identity && options.signIn ? ((await options.signIn({ app, identity, agent })) ?? null) : null;
+    identity && options.signIn
+      ? ((await options.signIn({ app, identity, agent, bridge })) ?? null)
+      : null;
   const confirmHealthy = (): void => {
     bridge?.invoke('confirm_update_healthy').catch(() => undefined);
   };

@@ -8,7 +8,7 @@ import { mountStatusBar, type StatusBar } from '@voldrane/ui-socle/status-bar';
 import { mountTitleBar, type TitleBar } from '@voldrane/ui-socle/title-bar';
 import { bindWindowFrame, type PageWindow } from '@voldrane/ui-socle/window-frame';
 import { STATUS_LINES, type StatusLine } from '../app-shell/app-shell.ts';
-import type { ShellWindow } from '../host/shell-bridge.ts';
+import type { ShellBridge, ShellWindow } from '../host/shell-bridge.ts';
 import type { MountContext } from './mount-context.ts';
 
 export interface Frame {
@@ -109,28 +109,12 @@ export function mountFrame(context: MountContext): Frame {
   // The status footer, the title bar and the window frame.
   applyPlatform(root);
   const statusBar: StatusBar = mountStatusBar(footer, { translate: socleT });
-  const shellWindow = bridge?.currentWindow() ?? null;
-  let windowControls;
-  if (shellWindow) {
-    const pageWindow: PageWindow = {
-      minimize: () => shellWindow.minimize(),
-      toggleMaximize: () => shellWindow.toggleMaximize(),
-      close: () => shellWindow.close(),
-      outerPosition: () => shellWindow.outerPosition(),
-      outerSize: () => shellWindow.outerSize(),
-      scaleFactor: () => shellWindow.scaleFactor(),
-      setPosition: (p) => shellWindow.setPosition(p),
-      setSize: (s) => shellWindow.setSize(s),
-      ...(shellWindow.startDragging ? { startDragging: () => shellWindow.startDragging!() } : {}),
-      setBackgroundColor: (hex) =>
-        (bridge?.currentWebview() ?? shellWindow).setBackgroundColor?.(hex),
-    };
-    windowControls = bindWindowFrame(app, pageWindow).windowControls;
-  }
-  const titleBarItems = mountTitleBar(titleBar, {
-    translate: socleT,
-    ...(windowControls ? { windowControls } : {}),
-  });
+  const { titleBar: titleBarItems, shellWindow } = mountWindowTitleBar(
+    app,
+    titleBar,
+    bridge,
+    socleT,
+  );
 
   return {
     banner,
@@ -148,4 +132,39 @@ export function mountFrame(context: MountContext): Frame {
     titleBar: titleBarItems,
     shellWindow,
   };
+}
+
+/**
+ * The title bar with the window's own controls, drag and resize handles (the
+ * window is frameless): the application's, and the sign-in screen's before it.
+ */
+export function mountWindowTitleBar(
+  app: HTMLElement,
+  host: HTMLElement,
+  bridge: ShellBridge | null,
+  socleT: MountContext['socleT'],
+): { titleBar: TitleBar; shellWindow: ShellWindow | null; destroy: () => void } {
+  const shellWindow = bridge?.currentWindow() ?? null;
+  let frame: ReturnType<typeof bindWindowFrame> | undefined;
+  if (shellWindow) {
+    const pageWindow: PageWindow = {
+      minimize: () => shellWindow.minimize(),
+      toggleMaximize: () => shellWindow.toggleMaximize(),
+      close: () => shellWindow.close(),
+      outerPosition: () => shellWindow.outerPosition(),
+      outerSize: () => shellWindow.outerSize(),
+      scaleFactor: () => shellWindow.scaleFactor(),
+      setPosition: (p) => shellWindow.setPosition(p),
+      setSize: (s) => shellWindow.setSize(s),
+      ...(shellWindow.startDragging ? { startDragging: () => shellWindow.startDragging!() } : {}),
+      setBackgroundColor: (hex) =>
+        (bridge?.currentWebview() ?? shellWindow).setBackgroundColor?.(hex),
+    };
+    frame = bindWindowFrame(app, pageWindow);
+  }
+  const titleBar = mountTitleBar(host, {
+    translate: socleT,
+    ...(frame ? { windowControls: frame.windowControls } : {}),
+  });
+  return { titleBar, shellWindow, destroy: () => frame?.destroy() };
 }

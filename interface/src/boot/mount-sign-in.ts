@@ -8,9 +8,11 @@ import {
   type SignInController,
 } from '../auth/sign-in-controller.ts';
 import type { AgentClient, IdentityConfig, ReturnPage } from '../host/agent-client.ts';
-import { catalogues } from '../i18n/index.ts';
+import type { ShellBridge } from '../host/shell-bridge.ts';
+import { catalogues, createPageLocale, socleTranslate } from '../i18n/index.ts';
 import { translate } from '../i18n/catalogues.ts';
 import { identityClient, sessionStore } from './agent-adapters.ts';
+import { mountWindowTitleBar } from './mount-frame.ts';
 
 /** What the application needs to know of the sign-in. */
 export interface SignInOutcome {
@@ -70,16 +72,22 @@ export async function mountSignIn(context: {
   app: HTMLElement;
   identity: IdentityConfig;
   agent: AgentClient | null;
+  bridge: ShellBridge | null;
 }): Promise<SignInOutcome | null> {
-  const { app, identity, agent } = context;
+  const { app, identity, agent, bridge } = context;
   if (!agent) return null;
   const controller = createSignInController({
     identity: identityClient(agent),
     config: identity,
     sessions: sessionStore(agent),
   });
-  const host = app.ownerDocument.createElement('div');
-  app.replaceChildren(host);
+  const doc = app.ownerDocument;
+  const titleBarHost = doc.createElement('header');
+  const host = doc.createElement('div');
+  app.replaceChildren(titleBarHost, host);
+  app.setAttribute('data-layout', 'sign-in');
+  // The window is frameless: its controls and drag area come with the screen.
+  const frame = mountWindowTitleBar(app, titleBarHost, bridge, socleTranslate(createPageLocale()));
   return new Promise((resolve) => {
     const unmount = mountAuthScreen({
       host,
@@ -90,6 +98,7 @@ export async function mountSignIn(context: {
       if (model.status !== 'signed-in') return;
       stop();
       unmount();
+      frame.destroy();
       resolve({ sessionExpired: model.sessionExpired === true, controller });
     });
     void controller.load();
