@@ -34,17 +34,6 @@ export class InvalidTokenRecordError extends Error {
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/i;
 const GRANTS = ['lomerandSource', 'sharedMailbox', 'meetingResponse'] as const;
-const KNOWN = new Set([
-  'provider',
-  'clientId',
-  'refreshToken',
-  'clientSecret',
-  'tokenExchange',
-  'correlationId',
-  'environment',
-  'audience',
-  ...GRANTS,
-]);
 
 const nonEmpty = (v: unknown): v is string => typeof v === 'string' && v.trim() !== '';
 
@@ -62,7 +51,6 @@ function isHttps(v: unknown): boolean {
 export function checkTokenRecord(value: unknown): TokenRecord | null {
   if (typeof value !== 'object' || value === null || Array.isArray(value)) return null;
   const r = value as Record<string, unknown>;
-  if (Object.keys(r).some((k) => !KNOWN.has(k))) return null;
   if (!isProviderName(r.provider)) return null;
   const provider = OAUTH_PROVIDERS[r.provider];
   if (!nonEmpty(r.clientId) || !nonEmpty(r.refreshToken)) return null;
