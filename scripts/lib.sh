@@ -52,7 +52,11 @@ ensure_npm() {
   fi
   say "installing npm packages"
   (cd "$ROOT" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
-  (cd "$ROOT" && npm_cli rebuild --no-audit --no-fund --loglevel=error)
+  # Only the packages package.json allows run their install scripts; others may fetch from the network.
+  local allowed
+  allowed="$(cd "$ROOT" && "$NODE" -e 'console.log(Object.keys(require("./package.json").allowScripts || {}).join(" "))')"
+  # shellcheck disable=SC2086
+  [ -z "$allowed" ] || (cd "$ROOT" && npm_cli rebuild $allowed --no-audit --no-fund --loglevel=error)
   touch "$stamp"
 }
 
