@@ -25,6 +25,8 @@ import { mountAccountActivity } from './mount-account-activity.ts';
 import { mountAddons, type PageAddons } from './mount-addons.ts';
 import { mountAppLock } from './mount-app-lock.ts';
 import { mountCommands, type PageCommands } from './mount-commands.ts';
+import { mountCompose } from './mount-compose.ts';
+import type { ComposeEntryPoints } from '../compose/entry-points.ts';
 import { section, type MountContext } from './mount-context.ts';
 import { mountFrame } from './mount-frame.ts';
 import { mountMailboxes, type AccountList } from './mount-mailboxes.ts';
@@ -170,6 +172,8 @@ export interface MountedApplication {
   settingsOperations: MountedSettingsScreen['operations'];
   /** The add-on host and the assistant's tools (with the agent only). */
   addons: PageAddons | null;
+  /** The composer's entry points (replies, forwards, snooze, follow-up …), with the agent only. */
+  compose: ComposeEntryPoints | null;
 }
 
 async function mountApplication(boot: BootContext): Promise<MountedApplication> {
@@ -259,6 +263,15 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     ...(agent ? { openAddMailbox: (values, discover) => mail.openAddForm(values, discover) } : {}),
     accountsChanged: () => void mailboxes!.loadAccounts(),
   });
+  const compose = agent
+    ? mountCompose(context, frame, {
+        agent,
+        shell: controller,
+        records: () => list.records,
+        settings,
+        mailto,
+      })
+    : null;
   mountAppLock(context, settings);
   const loaded = settings;
   const commands = mountCommands(context, frame, () => {
@@ -296,5 +309,6 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     commands,
     settingsOperations: settingsScreen.operations,
     addons,
+    compose: compose?.entryPoints ?? null,
   };
 }

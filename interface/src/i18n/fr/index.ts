@@ -5,6 +5,7 @@ import { addons } from './addons.ts';
 import { accounts, pending } from './accounts.ts';
 import { app, firstSync } from './app.ts';
 import { commands } from './commands.ts';
+import { compose, cryptoRead, productivity } from './compose.ts';
 import { diagnostics } from './diagnostics.ts';
 import { folders } from './folders.ts';
 import { inbox } from './inbox.ts';
@@ -23,6 +24,9 @@ export const fr: Readonly<Record<string, string>> = {
   ...inbox,
   ...folders,
   ...commands,
+  ...compose,
+  ...productivity,
+  ...cryptoRead,
   ...messageList,
   ...readingPane,
   ...settings,

@@ -1,0 +1,210 @@
+// The composer of the mail view: its bar above the mailbox (new message,
+// undo, notices, drafts, scheduled sends, due follow-ups), the editor over
+// the reading slot, and the runners of send later, snooze and follow-up,
+// built once and started here.
+
+import { escapeHtml } from '@voldrane/ui-socle/keys';
+import type { AppShellController } from '../app-shell/app-shell.ts';
+import { UNIFIED_ID } from '../app-shell/mailbox-choice.ts';
+import { isMacPlatform } from '../commands/shortcuts.ts';
+import { composeAccounts } from '../compose/accounts.ts';
+import { mountComposer } from '../compose/composer-view.ts';
+import { createComposeController, type ComposeController } from '../compose/controller.ts';
+import { composeEntryPoints, type ComposeEntryPoints } from '../compose/entry-points.ts';
+import { createFollowUpReminders, type FollowUpTask } from '../compose/follow-up.ts';
+import { createScheduledSendRunner } from '../compose/scheduled-send.ts';
+import { wireAttachments } from '../compose/sending.ts';
+import { createSnoozeRunner } from '../compose/snooze.ts';
+import { agentTaskStore, draftsService } from '../compose/tasks.ts';
+import type { AgentClient } from '../host/agent-client.ts';
+import type { MailtoQueue } from '../mail/mailto.ts';
+import type { Frame } from './mount-frame.ts';
+import { section, type MountContext } from './mount-context.ts';
+import type { PageSettings } from './mount-settings.ts';
+
+export interface MountedCompose {
+  controller: ComposeController;
+  /** Plain functions for the reading pane's hooks and the list's menus. */
+  entryPoints: ComposeEntryPoints;
+  stop(): void;
+}
+
+export function mountCompose(
+  context: MountContext,
+  frame: Frame,
+  options: {
+    agent: AgentClient;
+    shell: AppShellController;
+    records: () => unknown;
+    settings: PageSettings;
+    mailto: MailtoQueue | null;
+  },
+): MountedCompose {
+  const { doc, t, locale } = context;
+  const { agent, shell } = options;
+  const store = agentTaskStore(agent);
+  const accounts = () => composeAccounts(options.records());
+  const security = () => section(options.settings.current(), 'security');
+
+  const folderOf = async (accountId: string, use: string): Promise<string | null> =>
+    (await agent.listFolders({ accountId })).find((f) => f.specialUse === use)?.path ?? null;
+
+  // The controller and the runner reach each other: the runner sends through the controller's copy.
+  let controller: ComposeController | null = null;
+  const runner = createScheduledSendRunner({
+    store,
+    requireAccount(accountId) {
+      if (!accounts().some((a) => a.id === accountId))
+        throw new Error(`Compte inconnu : ${accountId}`);
+    },
+    sendCopy: (accountId, copy) => controller!.sendCopy(accountId, copy),
+    encode: (draft) => wireAttachments(draft.attachments),
+    async onSent(task) {
+      const archive = task.payload.archive
+        ? { accountId: task.payload.accountId, messageId: task.payload.archive.messageId }
+        : null;
+      await controller!.afterSent(archive, null);
+    },
+  });
+  controller = createComposeController({
+    agent,
+    drafts: draftsService(agent),
+    runner,
+    accounts,
+    shownAccountId: () => {
+      const id = shell.getModel().account?.id ?? null;
+      return id === UNIFIED_ID ? null : id;
+    },
+    settings: () => {
+      const s = security();
+      return {
+        undoSendSeconds: s.undoSendSeconds,
+        warnExternalRecipients: s.warnExternalRecipients === true,
+        attachmentReminder: s.attachmentReminder !== false,
+        attachmentReminderKeywords:
+          typeof s.attachmentReminderKeywords === 'string' ? s.attachmentReminderKeywords : '',
+      };
+    },
+    locale: () => ({ language: locale.getLocale(), t: (key) => locale.t(key) }),
+  });
+
+  const dueFollowUps: FollowUpTask[] = [];
+  const followUps = createFollowUpReminders({
+    store,
+    listMessages: async (accountId, folder) =>
+      (await agent.listMessages({ accountId, folder, options: { limit: 200 } })) as never,
+    onDue(tasks) {
+      dueFollowUps.push(...tasks);
+      renderReminders();
+    },
+  });
+  const snooze = createSnoozeRunner({
+    store,
+    mailbox: {
+      listFolders: (accountId) => agent.listFolders({ accountId }),
+      createFolder: (accountId, name) => agent.createFolder({ accountId, name, parentPath: null }),
+      moveMessage: (accountId, messageId, destFolder) =>
+        agent.moveMessage({ accountId, messageId, destFolder }),
+      async findByMessageId(accountId, folder, messageIdHeader) {
+        await agent.syncOpenedFolder({ accountId, folder }).catch(() => undefined);
+        const found = await agent.listMessages({
+          accountId,
+          folder,
+          options: { messageId: messageIdHeader },
+        });
+        return found.map((m) => m.id);
+      },
+      markUnread: (accountId, messageId) =>
+        agent.setMessageFlags({ accountId, messageId, flags: { seen: false } }),
+    },
+  });
+  snooze.subscribe(() => void shell.getList()?.refreshMessages());
+
+  // The bar above the mailbox and the editor over the reading slot.
+  const bar = doc.createElement('div');
+  bar.className = 'app-compose-bar';
+  bar.setAttribute('data-role', 'compose-bar');
+  const reminders = doc.createElement('div');
+  reminders.setAttribute('data-role', 'follow-up-reminders');
+  reminders.hidden = true;
+  const editor = doc.createElement('section');
+  editor.className = 'app-composer';
+  editor.setAttribute('data-role', 'composer');
+  frame.mailView.insertBefore(bar, frame.inbox);
+  frame.mailView.insertBefore(reminders, frame.inbox);
+  frame.mailView.append(editor);
+
+  const place = (): void => {
+    // The editor covers the reading slot: from the list pane's end to the view's end.
+    const slot = frame.inbox.querySelector('[data-role="panel-main"]');
+    const view = frame.mailView.getBoundingClientRect();
+    const rect = slot?.getBoundingClientRect();
+    editor.style.insetInlineStart = rect ? `${Math.max(0, rect.left - view.left)}px` : '';
+    editor.style.insetBlockStart = rect ? `${Math.max(0, rect.top - view.top)}px` : '';
+  };
+
+  const renderReminders = (): void => {
+    reminders.hidden = dueFollowUps.length === 0;
+    reminders.innerHTML = dueFollowUps.length
+      ? `<h2>${escapeHtml(t('productivity.followUp.bannerTitle'))}</h2><ul>` +
+        dueFollowUps
+          .map(
+            (task) =>
+              `<li><span>${escapeHtml(task.payload.subject || t('compose.drafts.noSubject'))}</span>` +
+              `<button type="button" data-action="followUp.dismiss" data-task-id="${escapeHtml(task.id)}">${escapeHtml(t('productivity.followUp.dismiss'))}</button></li>`,
+          )
+          .join('') +
+        '</ul>'
+      : '';
+  };
+  reminders.addEventListener('click', (event) => {
+    const button = (event.target as Element).closest('[data-action="followUp.dismiss"]');
+    const id = button?.getAttribute('data-task-id');
+    if (!id) return;
+    const at = dueFollowUps.findIndex((task) => task.id === id);
+    if (at >= 0) dueFollowUps.splice(at, 1);
+    renderReminders();
+    void followUps.dismiss(id);
+  });
+
+  const view = mountComposer(bar, editor, controller, {
+    t,
+    lang: () => locale.getLocale(),
+    canCompose: () => accounts().length > 0,
+    mac: isMacPlatform(context.win.navigator),
+    onEditorShown: (shown) => {
+      frame.mailView.toggleAttribute('data-composing', shown);
+      if (shown) place();
+    },
+  });
+  context.win.addEventListener('resize', place);
+  const stopLocale = locale.subscribe(() => {
+    view.refresh();
+    renderReminders();
+  });
+  const detachMailto = options.mailto?.attach((request) => controller!.composeMailto(request));
+  const stops = [runner.start(), followUps.start(), snooze.start()];
+  void controller.load();
+
+  const entryPoints = composeEntryPoints({
+    controller,
+    snooze,
+    followUps,
+    async replyFolders(accountId) {
+      const inbox = (await folderOf(accountId, 'inbox').catch(() => null)) ?? 'INBOX';
+      const sent = await folderOf(accountId, 'sent').catch(() => null);
+      return sent ? [inbox, sent] : [inbox];
+    },
+  });
+  return {
+    controller,
+    entryPoints,
+    stop() {
+      for (const stop of stops) stop();
+      detachMailto?.();
+      stopLocale?.();
+      view.dispose();
+      context.win.removeEventListener('resize', place);
+    },
+  };
+}
