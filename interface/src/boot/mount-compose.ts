@@ -9,13 +9,10 @@ import { UNIFIED_ID } from '../app-shell/mailbox-choice.ts';
 import { isMacPlatform } from '../commands/shortcuts.ts';
 import { composeAccounts } from '../compose/accounts.ts';
 import { mountComposer } from '../compose/composer-view.ts';
-import { createComposeController, type ComposeController } from '../compose/controller.ts';
-import { composeEntryPoints, type ComposeEntryPoints } from '../compose/entry-points.ts';
-import { createFollowUpReminders, type FollowUpTask } from '../compose/follow-up.ts';
-import { createScheduledSendRunner } from '../compose/scheduled-send.ts';
-import { wireAttachments } from '../compose/sending.ts';
-import { createSnoozeRunner } from '../compose/snooze.ts';
-import { agentTaskStore, draftsService } from '../compose/tasks.ts';
+import type { ComposeController } from '../compose/controller.ts';
+import type { ComposeEntryPoints } from '../compose/entry-points.ts';
+import type { FollowUpTask } from '../compose/follow-up.ts';
+import { createComposeServices } from '../compose/services.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import type { MailtoQueue } from '../mail/mailto.ts';
 import type { Frame } from './mount-frame.ts';
@@ -42,34 +39,11 @@ export function mountCompose(
 ): MountedCompose {
   const { doc, t, locale } = context;
   const { agent, shell } = options;
-  const store = agentTaskStore(agent);
   const accounts = () => composeAccounts(options.records());
   const security = () => section(options.settings.current(), 'security');
-
-  const folderOf = async (accountId: string, use: string): Promise<string | null> =>
-    (await agent.listFolders({ accountId })).find((f) => f.specialUse === use)?.path ?? null;
-
-  // The controller and the runner reach each other: the runner sends through the controller's copy.
-  let controller: ComposeController | null = null;
-  const runner = createScheduledSendRunner({
-    store,
-    requireAccount(accountId) {
-      if (!accounts().some((a) => a.id === accountId))
-        throw new Error(`Compte inconnu : ${accountId}`);
-    },
-    sendCopy: (accountId, copy) => controller!.sendCopy(accountId, copy),
-    encode: (draft) => wireAttachments(draft.attachments),
-    async onSent(task) {
-      const archive = task.payload.archive
-        ? { accountId: task.payload.accountId, messageId: task.payload.archive.messageId }
-        : null;
-      await controller!.afterSent(archive, null);
-    },
-  });
-  controller = createComposeController({
+  const dueFollowUps: FollowUpTask[] = [];
+  const services = createComposeServices({
     agent,
-    drafts: draftsService(agent),
-    runner,
     accounts,
     shownAccountId: () => {
       const id = shell.getModel().account?.id ?? null;
@@ -86,38 +60,12 @@ export function mountCompose(
       };
     },
     locale: () => ({ language: locale.getLocale(), t: (key) => locale.t(key) }),
-  });
-
-  const dueFollowUps: FollowUpTask[] = [];
-  const followUps = createFollowUpReminders({
-    store,
-    listMessages: async (accountId, folder) =>
-      (await agent.listMessages({ accountId, folder, options: { limit: 200 } })) as never,
-    onDue(tasks) {
+    onFollowUpsDue(tasks) {
       dueFollowUps.push(...tasks);
       renderReminders();
     },
   });
-  const snooze = createSnoozeRunner({
-    store,
-    mailbox: {
-      listFolders: (accountId) => agent.listFolders({ accountId }),
-      createFolder: (accountId, name) => agent.createFolder({ accountId, name, parentPath: null }),
-      moveMessage: (accountId, messageId, destFolder) =>
-        agent.moveMessage({ accountId, messageId, destFolder }),
-      async findByMessageId(accountId, folder, messageIdHeader) {
-        await agent.syncOpenedFolder({ accountId, folder }).catch(() => undefined);
-        const found = await agent.listMessages({
-          accountId,
-          folder,
-          options: { messageId: messageIdHeader },
-        });
-        return found.map((m) => m.id);
-      },
-      markUnread: (accountId, messageId) =>
-        agent.setMessageFlags({ accountId, messageId, flags: { seen: false } }),
-    },
-  });
+  const { controller, snooze, followUps } = services;
   snooze.subscribe(() => void shell.getList()?.refreshMessages());
 
   // The bar above the mailbox and the editor over the reading slot.
@@ -182,25 +130,15 @@ export function mountCompose(
     view.refresh();
     renderReminders();
   });
-  const detachMailto = options.mailto?.attach((request) => controller!.composeMailto(request));
-  const stops = [runner.start(), followUps.start(), snooze.start()];
+  const detachMailto = options.mailto?.attach((request) => controller.composeMailto(request));
+  const stopRunners = services.start();
   void controller.load();
 
-  const entryPoints = composeEntryPoints({
-    controller,
-    snooze,
-    followUps,
-    async replyFolders(accountId) {
-      const inbox = (await folderOf(accountId, 'inbox').catch(() => null)) ?? 'INBOX';
-      const sent = await folderOf(accountId, 'sent').catch(() => null);
-      return sent ? [inbox, sent] : [inbox];
-    },
-  });
   return {
     controller,
-    entryPoints,
+    entryPoints: services.entryPoints,
     stop() {
-      for (const stop of stops) stop();
+      stopRunners();
       detachMailto?.();
       stopLocale?.();
       view.dispose();

@@ -1,0 +1,92 @@
+// The composer and its runners built once over the agent: the send runner
+// sends through the composer's copies, the snooze and follow-up runners read
+// the mailbox through the agent, and the entry points bind them together.
+
+import type { AgentClient } from '../host/agent-client.ts';
+import type { MailLocale } from '../mail/texts.ts';
+import type { ComposeAccount } from './accounts.ts';
+import { agentRecentMessages, agentSnoozeMailbox } from './agent-mailbox.ts';
+import {
+  createComposeController,
+  type ComposeController,
+  type ComposeSettings,
+} from './controller.ts';
+import { composeEntryPoints } from './entry-points.ts';
+import { createFollowUpReminders, type FollowUpTask } from './follow-up.ts';
+import { createScheduledSendRunner } from './scheduled-send.ts';
+import { wireAttachments } from './sending.ts';
+import { createSnoozeRunner } from './snooze.ts';
+import { agentTaskStore, draftsService } from './tasks.ts';
+
+export interface ComposeServiceOptions {
+  agent: AgentClient;
+  accounts(): ComposeAccount[];
+  shownAccountId(): string | null;
+  settings(): ComposeSettings;
+  locale(): MailLocale;
+  onFollowUpsDue?(tasks: FollowUpTask[]): void;
+}
+
+export function createComposeServices(options: ComposeServiceOptions) {
+  const { agent } = options;
+  const store = agentTaskStore(agent);
+  let controller: ComposeController | null = null;
+  const runner = createScheduledSendRunner({
+    store,
+    requireAccount(accountId) {
+      if (!options.accounts().some((a) => a.id === accountId))
+        throw new Error(`Compte inconnu : ${accountId}`);
+    },
+    sendCopy: (accountId, copy) => controller!.sendCopy(accountId, copy),
+    encode: (draft) => wireAttachments(draft.attachments),
+    async onSent(task) {
+      const archive = task.payload.archive
+        ? { accountId: task.payload.accountId, messageId: task.payload.archive.messageId }
+        : null;
+      await controller!.afterSent(archive, null);
+    },
+  });
+  controller = createComposeController({
+    agent,
+    drafts: draftsService(agent),
+    runner,
+    accounts: options.accounts,
+    shownAccountId: options.shownAccountId,
+    settings: options.settings,
+    locale: options.locale,
+  });
+  const followUps = createFollowUpReminders({
+    store,
+    listMessages: agentRecentMessages(agent),
+    ...(options.onFollowUpsDue ? { onDue: options.onFollowUpsDue } : {}),
+  });
+  const snooze = createSnoozeRunner({ store, mailbox: agentSnoozeMailbox(agent) });
+  const folderOf = async (accountId: string, use: string): Promise<string | null> =>
+    (await agent.listFolders({ accountId })).find((f) => f.specialUse === use)?.path ?? null;
+  const entryPoints = composeEntryPoints({
+    controller,
+    snooze,
+    followUps,
+    async replyFolders(accountId) {
+      const inbox = (await folderOf(accountId, 'inbox').catch(() => null)) ?? 'INBOX';
+      const sent = await folderOf(accountId, 'sent').catch(() => null);
+      return sent ? [inbox, sent] : [inbox];
+    },
+  });
+  return {
+    controller,
+    runner,
+    followUps,
+    snooze,
+    entryPoints,
+    /** Starts the three runners; returns the stop function. */
+    start(): () => void {
+      const stops = [runner.start(), followUps.start(), snooze.start()];
+      return () => {
+        for (const stop of stops) stop();
+      };
+    },
+  };
+}
+
+export type ComposeServices = ReturnType<typeof createComposeServices>;
