@@ -126,6 +126,14 @@ export function mountCompose(
     },
   });
   context.win.addEventListener('resize', place);
+  // The new-message button follows the accounts as they are read or added.
+  let couldCompose = accounts().length > 0;
+  const stopShell = shell.subscribe(() => {
+    const can = accounts().length > 0;
+    if (can === couldCompose) return;
+    couldCompose = can;
+    view.refresh();
+  });
   const stopLocale = locale.subscribe(() => {
     view.refresh();
     renderReminders();
@@ -139,6 +147,7 @@ export function mountCompose(
     entryPoints: services.entryPoints,
     stop() {
       stopRunners();
+      stopShell();
       detachMailto?.();
       stopLocale?.();
       view.dispose();

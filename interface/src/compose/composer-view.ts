@@ -13,12 +13,13 @@ type T = (key: string, params?: Record<string, string | number>) => string;
 
 const attr = escapeHtml;
 
-function formatSize(bytes: number, lang: string): string {
-  if (bytes < 1024) return `${bytes} o`;
+function formatSize(bytes: number, lang: string, t: T): string {
+  if (bytes < 1024) return t('compose.unit.bytes', { size: bytes });
   const kb = bytes / 1024;
-  if (kb < 1024)
-    return `${new Intl.NumberFormat(lang, { maximumFractionDigits: 0 }).format(kb)} Ko`;
-  return `${new Intl.NumberFormat(lang, { maximumFractionDigits: 1 }).format(kb / 1024)} Mo`;
+  const number = (n: number, digits: number) =>
+    new Intl.NumberFormat(lang, { maximumFractionDigits: digits }).format(n);
+  if (kb < 1024) return t('compose.unit.kb', { size: number(kb, 0) });
+  return t('compose.unit.mb', { size: number(kb / 1024, 1) });
 }
 
 function formatDate(iso: string, lang: string): string {
@@ -43,10 +44,8 @@ export const EDITOR_COMMANDS = [
   'indent',
   'removeFormat',
 ] as const;
+// Bold, italic and underline show the first letter of their name in the language.
 const GLYPHS: Record<string, string> = {
-  bold: 'G',
-  italic: 'I',
-  underline: 'S',
   strikeThrough: 'ab',
   insertUnorderedList: '•',
   insertOrderedList: '1.',
@@ -224,10 +223,10 @@ export function renderComposeForm(c: ComposeModel, t: T): string {
     ? `<div role="toolbar" data-role="compose-toolbar" aria-label="${attr(t('compose.toolbar'))}">` +
       EDITOR_COMMANDS.map(
         (cmd) =>
-          `<button type="button" data-command="${cmd}" title="${attr(t(`compose.cmd.${cmd}`))}" aria-label="${attr(t(`compose.cmd.${cmd}`))}">${escapeHtml(GLYPHS[cmd]!)}</button>`,
+          `<button type="button" data-command="${cmd}" title="${attr(t(`compose.cmd.${cmd}`))}" aria-label="${attr(t(`compose.cmd.${cmd}`))}">${escapeHtml(GLYPHS[cmd] ?? t(`compose.cmd.${cmd}`).charAt(0).toUpperCase())}</button>`,
       ).join('') +
-      `<button type="button" data-command="link" title="${attr(t('compose.cmd.link'))}" aria-label="${attr(t('compose.cmd.link'))}">🔗</button>` +
-      `<button type="button" data-command="image" title="${attr(t('compose.cmd.image'))}" aria-label="${attr(t('compose.cmd.image'))}">🖼</button>` +
+      `<button type="button" data-command="link" title="${attr(t('compose.cmd.link'))}" aria-label="${attr(t('compose.cmd.link'))}">↗</button>` +
+      `<button type="button" data-command="image" title="${attr(t('compose.cmd.image'))}" aria-label="${attr(t('compose.cmd.image'))}">▣</button>` +
       '</div>'
     : '';
   const body = f.isHtml
@@ -301,11 +300,11 @@ export function renderComposeStatus(
       f.attachments
         .map(
           (a, i) =>
-            `<li><span>${escapeHtml(a.filename)}</span> <small>${escapeHtml(formatSize(a.data.length, lang))}</small>` +
+            `<li><span>${escapeHtml(a.filename)}</span> <small>${escapeHtml(formatSize(a.data.length, lang, t))}</small>` +
             `<button type="button" data-action="remove-attachment" data-attachment-index="${i}" aria-label="${attr(t('compose.attachments.remove', { name: a.filename }))}">×</button></li>`,
         )
         .join('') +
-      `</ul><p><small>${escapeHtml(t('compose.attachments.total', { size: formatSize(total, lang) }))}</small></p>`
+      `</ul><p><small>${escapeHtml(t('compose.attachments.total', { size: formatSize(total, lang, t) }))}</small></p>`
     : '';
   const parts: string[] = [];
   if (c.errorMessage)
@@ -333,7 +332,7 @@ export function renderComposeStatus(
     );
   }
   parts.push(
-    `<p class="vd-compose-size"><small>${escapeHtml(t('compose.size.estimate', { size: formatSize(c.estimate, lang) }))}</small></p>`,
+    `<p class="vd-compose-size"><small>${escapeHtml(t('compose.size.estimate', { size: formatSize(c.estimate, lang, t) }))}</small></p>`,
   );
   return { attachments, status: parts.join('') };
 }

@@ -175,9 +175,6 @@ export class ComposeError extends Error {
   override name = 'ComposeError';
 }
 
-const sizeText = (bytes: number, locale: string): string =>
-  new Intl.NumberFormat(locale, { maximumFractionDigits: 1 }).format(bytes / 1_048_576) + ' Mo';
-
 export function createComposeController(options: ComposeOptions) {
   const { agent, drafts, runner } = options;
   const now = options.now ?? (() => Date.now());
@@ -576,11 +573,13 @@ export function createComposeController(options: ComposeOptions) {
       }
     }
     if (limit === undefined || estimate <= limit) return null;
-    const lang = options.locale().language;
-    return t('compose.size.tooLarge', {
-      size: sizeText(estimate, lang),
-      limit: sizeText(limit, lang),
-    });
+    const mb = (bytes: number) =>
+      t('compose.unit.mb', {
+        size: new Intl.NumberFormat(options.locale().language, {
+          maximumFractionDigits: 1,
+        }).format(bytes / 1_048_576),
+      });
+    return t('compose.size.tooLarge', { size: mb(estimate), limit: mb(limit) });
   };
 
   const sendCopy = async (accountId: string, copy: ComposeDraft): Promise<void> => {

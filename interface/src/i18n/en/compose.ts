@@ -42,6 +42,9 @@ export const compose = {
   'compose.attachments.total': 'Total: {size}',
   'compose.attachments.remove': 'Remove {name}',
   'compose.attachments.drop': 'Drop files here to attach them.',
+  'compose.unit.bytes': '{size} B',
+  'compose.unit.kb': '{size} KB',
+  'compose.unit.mb': '{size} MB',
   'compose.size.estimate': 'Estimated size: {size}',
   'compose.size.tooLarge':
     'Message too large for the outgoing server: at least {size}, for a limit of {limit}. Remove attachments to be able to send it.',

@@ -42,6 +42,9 @@ export const compose = {
   'compose.attachments.total': 'Total : {size}',
   'compose.attachments.remove': 'Retirer {name}',
   'compose.attachments.drop': 'Déposez des fichiers ici pour les joindre.',
+  'compose.unit.bytes': '{size} o',
+  'compose.unit.kb': '{size} Ko',
+  'compose.unit.mb': '{size} Mo',
   'compose.size.estimate': 'Taille estimée : {size}',
   'compose.size.tooLarge':
     "Message trop volumineux pour le serveur d'envoi : au moins {size}, pour une limite de {limit}. Retirez des pièces jointes pour pouvoir l'envoyer.",
