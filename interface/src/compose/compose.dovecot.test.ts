@@ -177,6 +177,7 @@ before(async () => {
       keyFile: cert.keyFile,
       users: { [USER.user]: USER.password },
       size: 1_000_000,
+      refuse: ['inconnu@example.org'],
     }),
   ]);
   await openAgent();
@@ -509,5 +510,43 @@ test(
     await reminders.followUps.runDue();
     assert.deepEqual(announced, []);
     assert.deepEqual(await reminders.followUps.list(), []);
+  },
+);
+
+test(
+  'drafts: an untouched reply leaves none, typing saves one after the pause, a refused send keeps it',
+  { timeout: 120_000 },
+  async () => {
+    undoSeconds = 0;
+    const { controller } = services();
+    const original = await inboxMessage();
+    await controller.reply(ACCOUNT, original.id);
+    await controller.handleAction('compose.close', none, null);
+    assert.equal(controller.getModel().compose, null);
+    assert.deepEqual(await agent.draftList({}), []);
+
+    controller.newMessage(ACCOUNT);
+    await controller.handleAction(
+      'compose.input',
+      none,
+      form({ to: 'inconnu@example.org', subject: 'Ordonnance', bodyHtml: '<p>Texte</p>' }),
+    );
+    assert.deepEqual(await agent.draftList({}), [], 'nothing before the pause');
+    const saved = await until(
+      async () => ((await agent.draftList({})) as { fields: { subject: string } }[])[0],
+      'le brouillon enregistré',
+      5_000,
+    );
+    assert.equal(saved?.fields.subject, 'Ordonnance');
+    const before = smtp.received().length;
+    await controller.handleAction('send', none, null);
+    const still = controller.getModel().compose;
+    assert.ok(still, 'the editor stays open');
+    assert.match(still.errorMessage, /inconnu@example\.org/);
+    assert.equal(smtp.received().length, before);
+    assert.equal((await agent.draftList({})).length, 1, 'the draft is kept');
+    assert.deepEqual(await agent.listPendingActions({ accountId: ACCOUNT }), [], 'nor sent later');
+    await controller.handleAction('compose.discard', none, null);
+    assert.deepEqual(await agent.draftList({}), []);
   },
 );

@@ -95,6 +95,8 @@ export type ComposeAgent = Pick<
   | 'getAttachment'
   | 'getRawMessage'
   | 'sendMessage'
+  | 'listPendingActions'
+  | 'discardPendingAction'
   | 'smtpSizeLimit'
   | 'moveMessage'
   | 'deleteMessage'
@@ -590,7 +592,19 @@ export function createComposeController(options: ComposeOptions) {
       senderOf(account, copy.fromAddress),
       await wireAttachments(copy.attachments),
     );
+    // The agent queues a copy it could not hand over; one refused outright comes back here, so
+    // the message stays in the editor and the draft alone holds it (no second copy later).
+    const pendingBefore = new Set(
+      (await agent.listPendingActions({ accountId }).catch(() => [])).map((a) => a.id),
+    );
     await agent.sendMessage({ accountId, message: record });
+    const refused = (await agent.listPendingActions({ accountId }).catch(() => [])).filter(
+      (a) => a.kind === 'send' && !pendingBefore.has(a.id) && typeof a.lastError === 'string',
+    );
+    if (refused.length === 0) return;
+    for (const a of refused)
+      await agent.discardPendingAction({ accountId, actionId: a.id }).catch(() => undefined);
+    throw new ComposeError(refused[0]!.lastError!);
   };
 
   /** After every copy went: archive the answered message, delete the replaced server draft. */
