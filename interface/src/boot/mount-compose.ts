@@ -11,6 +11,7 @@ import { composeAccounts } from '../compose/accounts.ts';
 import { mountComposer } from '../compose/composer-view.ts';
 import type { ComposeController } from '../compose/controller.ts';
 import type { ComposeEntryPoints } from '../compose/entry-points.ts';
+import { dismissReminderFlags, type FlagReminder } from '../compose/flag-reminders.ts';
 import type { FollowUpTask } from '../compose/follow-up.ts';
 import { createComposeServices } from '../compose/services.ts';
 import type { AgentClient } from '../host/agent-client.ts';
@@ -64,7 +65,29 @@ export function mountCompose(
       dueFollowUps.push(...tasks);
       renderReminders();
     },
+    onFlagRemindersPending(list) {
+      flagReminders = list;
+      renderReminders();
+    },
+    notifiedUntil: {
+      get: (accountId) => {
+        const byAccount = section(
+          options.settings.current(),
+          'notifications',
+        ).flagRemindersNotifiedUntilByAccount;
+        const value =
+          typeof byAccount === 'object' && byAccount !== null
+            ? (byAccount as Record<string, unknown>)[accountId]
+            : null;
+        return typeof value === 'string' ? value : null;
+      },
+      set: (accountId, iso) =>
+        options.settings.change({
+          notifications: { flagRemindersNotifiedUntilByAccount: { [accountId]: iso } },
+        }),
+    },
   });
+  let flagReminders: FlagReminder[] = [];
   const { controller, snooze, followUps } = services;
   snooze.subscribe(() => void shell.getList()?.refreshMessages());
 
@@ -92,20 +115,52 @@ export function mountCompose(
   };
 
   const renderReminders = (): void => {
-    reminders.hidden = dueFollowUps.length === 0;
-    reminders.innerHTML = dueFollowUps.length
-      ? `<h2>${escapeHtml(t('productivity.followUp.bannerTitle'))}</h2><ul>` +
-        dueFollowUps
+    reminders.hidden = dueFollowUps.length === 0 && flagReminders.length === 0;
+    const flags = flagReminders.length
+      ? `<h2>${escapeHtml(t('productivity.flagReminder.title'))}</h2><ul>` +
+        flagReminders
           .map(
-            (task) =>
-              `<li><span>${escapeHtml(task.payload.subject || t('compose.drafts.noSubject'))}</span>` +
-              `<button type="button" data-action="followUp.dismiss" data-task-id="${escapeHtml(task.id)}">${escapeHtml(t('productivity.followUp.dismiss'))}</button></li>`,
+            (r) =>
+              `<li><span>${escapeHtml(r.subject || t('compose.drafts.noSubject'))}</span>` +
+              `<button type="button" data-action="flagReminder.dismiss" data-account-id="${escapeHtml(r.accountId)}" data-message-id="${escapeHtml(r.messageId)}">${escapeHtml(t('productivity.flagReminder.dismiss'))}</button></li>`,
           )
           .join('') +
         '</ul>'
       : '';
+    reminders.innerHTML =
+      flags +
+      (dueFollowUps.length
+        ? `<h2>${escapeHtml(t('productivity.followUp.bannerTitle'))}</h2><ul>` +
+          dueFollowUps
+            .map(
+              (task) =>
+                `<li><span>${escapeHtml(task.payload.subject || t('compose.drafts.noSubject'))}</span>` +
+                `<button type="button" data-action="followUp.dismiss" data-task-id="${escapeHtml(task.id)}">${escapeHtml(t('productivity.followUp.dismiss'))}</button></li>`,
+            )
+            .join('') +
+          '</ul>'
+        : '');
   };
   reminders.addEventListener('click', (event) => {
+    const flag = (event.target as Element).closest('[data-action="flagReminder.dismiss"]');
+    if (flag) {
+      const accountId = flag.getAttribute('data-account-id') ?? '';
+      const messageId = flag.getAttribute('data-message-id') ?? '';
+      const reminder = flagReminders.find(
+        (r) => r.accountId === accountId && r.messageId === messageId,
+      );
+      if (!reminder) return;
+      // Hidden at once, shown again when the change fails.
+      flagReminders = flagReminders.filter((r) => r !== reminder);
+      renderReminders();
+      agent
+        .setMessageFlags({ accountId, messageId, flags: dismissReminderFlags(reminder) })
+        .catch(() => {
+          flagReminders = [...flagReminders, reminder];
+          renderReminders();
+        });
+      return;
+    }
     const button = (event.target as Element).closest('[data-action="followUp.dismiss"]');
     const id = button?.getAttribute('data-task-id');
     if (!id) return;

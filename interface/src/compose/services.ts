@@ -12,6 +12,7 @@ import {
   type ComposeSettings,
 } from './controller.ts';
 import { composeEntryPoints } from './entry-points.ts';
+import { createFlagReminderWatcher, type FlagReminder } from './flag-reminders.ts';
 import { createFollowUpReminders, type FollowUpTask } from './follow-up.ts';
 import { createScheduledSendRunner } from './scheduled-send.ts';
 import { wireAttachments } from './sending.ts';
@@ -25,6 +26,14 @@ export interface ComposeServiceOptions {
   settings(): ComposeSettings;
   locale(): MailLocale;
   onFollowUpsDue?(tasks: FollowUpTask[]): void;
+  /** Flag reminders of Exchange accounts: announced, and the panel's list when it changes. */
+  onFlagRemindersDue?(reminders: FlagReminder[]): void;
+  onFlagRemindersPending?(reminders: FlagReminder[]): void;
+  /** Where each account's last announced reminder time is kept (the settings). */
+  notifiedUntil?: {
+    get(accountId: string): string | null;
+    set(accountId: string, iso: string): Promise<void>;
+  };
 }
 
 export function createComposeServices(options: ComposeServiceOptions) {
@@ -61,6 +70,23 @@ export function createComposeServices(options: ComposeServiceOptions) {
     ...(options.onFollowUpsDue ? { onDue: options.onFollowUpsDue } : {}),
   });
   const snooze = createSnoozeRunner({ store, mailbox: agentSnoozeMailbox(agent) });
+  const notified = new Map<string, string>();
+  const flagReminders = createFlagReminderWatcher({
+    exchangeAccounts: () =>
+      options
+        .accounts()
+        .filter((a) => a.exchange)
+        .map((a) => a.id),
+    listFlaggedMessages: (accountId) =>
+      agent.searchMessages({ accountId, criteria: { flagged: true }, limit: 500 }),
+    getNotifiedUntil: (id) => options.notifiedUntil?.get(id) ?? notified.get(id) ?? null,
+    async setNotifiedUntil(id, iso) {
+      notified.set(id, iso);
+      await options.notifiedUntil?.set(id, iso).catch(() => undefined);
+    },
+    ...(options.onFlagRemindersDue ? { onDue: options.onFlagRemindersDue } : {}),
+    ...(options.onFlagRemindersPending ? { onPending: options.onFlagRemindersPending } : {}),
+  });
   const folderOf = async (accountId: string, use: string): Promise<string | null> =>
     (await agent.listFolders({ accountId })).find((f) => f.specialUse === use)?.path ?? null;
   const entryPoints = composeEntryPoints({
@@ -78,10 +104,11 @@ export function createComposeServices(options: ComposeServiceOptions) {
     runner,
     followUps,
     snooze,
+    flagReminders,
     entryPoints,
-    /** Starts the three runners; returns the stop function. */
+    /** Starts the runners; returns the stop function. */
     start(): () => void {
-      const stops = [runner.start(), followUps.start(), snooze.start()];
+      const stops = [runner.start(), followUps.start(), snooze.start(), flagReminders.start()];
       return () => {
         for (const stop of stops) stop();
       };

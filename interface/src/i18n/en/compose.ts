@@ -144,6 +144,8 @@ export const productivity = {
   'productivity.followUp.notificationBody': '{count} messages to follow up',
   'productivity.followUp.open': 'Open',
   'productivity.followUp.dismiss': 'Done',
+  'productivity.flagReminder.title': 'Flag reminders',
+  'productivity.flagReminder.dismiss': 'Dismiss',
   'productivity.dismissNotice': 'Close',
 };
 

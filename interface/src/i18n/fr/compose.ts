@@ -144,6 +144,8 @@ export const productivity = {
   'productivity.followUp.notificationBody': '{count} messages à relancer',
   'productivity.followUp.open': 'Ouvrir',
   'productivity.followUp.dismiss': 'Terminé',
+  'productivity.flagReminder.title': 'Rappels de suivi',
+  'productivity.flagReminder.dismiss': 'Ignorer',
   'productivity.dismissNotice': 'Fermer',
 };
 
