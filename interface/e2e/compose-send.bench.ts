@@ -39,6 +39,8 @@ const [dovecot, smtp] = await Promise.all([
     certFile: cert.certFile,
     keyFile: cert.keyFile,
     users: { [user.user]: user.password },
+    // Room for the attachment: the server's default limit is 10 MB.
+    size: 64 * 1_048_576,
   }),
 ]);
 const agent = startAgent({
@@ -99,7 +101,16 @@ try {
   await page.evaluate(() => ((window as unknown as { __longest: number }).__longest = 0));
   const started = performance.now();
   await editor.getByRole('button', { name: 'Envoyer', exact: true }).click();
-  while (smtp.received().length === 0) await new Promise((r) => setTimeout(r, 20));
+  const deadline = Date.now() + 120_000;
+  while (smtp.received().length === 0) {
+    if (Date.now() > deadline) {
+      const shown = await page
+        .locator('[data-role="compose-error"], [data-role="drafts-error"]')
+        .allTextContents();
+      throw new Error(`the message did not arrive: ${shown.join(' ') || 'no error shown'}`);
+    }
+    await new Promise((r) => setTimeout(r, 20));
+  }
   const pageMs = performance.now() - started;
   const longest = await page.evaluate(() => (window as unknown as { __longest: number }).__longest);
 

@@ -902,7 +902,12 @@ export function createComposeController(options: ComposeOptions) {
       case 'compose.close':
         if (!s) return;
         if (form) readForm(form);
-        if (draftKey(s.draft) === s.savedKey) return close();
+        if (draftKey(s.draft) === s.savedKey) {
+          // Unchanged since the last save (automatic or not): nothing more to store.
+          close();
+          if (s.stored) await refreshLists();
+          return;
+        }
         try {
           await saveNow();
           close();
