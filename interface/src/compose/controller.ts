@@ -694,8 +694,8 @@ export function createComposeController(options: ComposeOptions) {
         await refreshLists();
         return;
       }
-      // Sent now: the stored draft is kept until every copy went.
-      await saveNow().catch(() => undefined);
+      // Sent now: the stored draft (saved first when it changed) is kept until every copy went.
+      if (draftKey(d) !== s.savedKey) await saveNow().catch(() => undefined);
       const copies = individualCopies(d);
       for (const copy of copies) await sendCopy(d.accountId, copy);
       s.done = true;

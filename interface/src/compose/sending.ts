@@ -63,14 +63,19 @@ export async function bytesToBase64Yielding(
   return parts.join('');
 }
 
+// An attachment's bytes do not change once picked: the draft's saves and the send encode them once.
+const encoded = new WeakMap<Uint8Array, string>();
+
 export async function wireAttachments(list: readonly DraftAttachment[]): Promise<WireAttachment[]> {
   const out: WireAttachment[] = [];
-  for (const a of list)
-    out.push({
-      filename: a.filename,
-      mimeType: a.mimeType,
-      dataBase64: await bytesToBase64Yielding(a.data),
-    });
+  for (const a of list) {
+    let dataBase64 = encoded.get(a.data);
+    if (dataBase64 === undefined) {
+      dataBase64 = await bytesToBase64Yielding(a.data);
+      encoded.set(a.data, dataBase64);
+    }
+    out.push({ filename: a.filename, mimeType: a.mimeType, dataBase64 });
+  }
   return out;
 }
 
