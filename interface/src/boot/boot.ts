@@ -25,6 +25,8 @@ import { mountAccountActivity } from './mount-account-activity.ts';
 import { mountAddons, type PageAddons } from './mount-addons.ts';
 import { mountAppLock } from './mount-app-lock.ts';
 import { mountCommands, type PageCommands } from './mount-commands.ts';
+import { mountCompose } from './mount-compose.ts';
+import type { ComposeEntryPoints } from '../compose/entry-points.ts';
 import { section, type MountContext } from './mount-context.ts';
 import { mountFrame } from './mount-frame.ts';
 import { mountMailboxes, type AccountList } from './mount-mailboxes.ts';
@@ -187,6 +189,8 @@ export interface MountedApplication {
   addons: PageAddons | null;
   /** Signs out of the maker account and reloads onto the sign-in screen (settings' action). */
   signOut(): Promise<void>;
+  /** The composer's entry points (replies, forwards, snooze, follow-up …), with the agent only. */
+  compose: ComposeEntryPoints | null;
 }
 
 async function mountApplication(boot: BootContext): Promise<MountedApplication> {
@@ -278,6 +282,15 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     ...(agent ? { openAddMailbox: (values, discover) => mail.openAddForm(values, discover) } : {}),
     accountsChanged: () => void mailboxes!.loadAccounts(),
   });
+  const compose = agent
+    ? mountCompose(context, frame, {
+        agent,
+        shell: controller,
+        records: () => list.records,
+        settings,
+        mailto,
+      })
+    : null;
   mountAppLock(context, settings);
   const loaded = settings;
   const commands = mountCommands(context, frame, () => {
@@ -319,5 +332,6 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
       await signedIn?.controller.logout();
       if (signedIn?.controller.getModel().status === 'signed-out') win.location.reload();
     },
+    compose: compose?.entryPoints ?? null,
   };
 }

@@ -115,6 +115,8 @@ const ROWS: Row[] = [
   ['message.selectNone', 'message', '* n', '[data-action="messageList.clearChecked"]'],
   ['folder.markAllRead', 'message', 'shift+c', '[data-action="messageList.markAllRead"]'],
 
+  ['compose.new', 'compose', 'c', '[data-action="compose.new"]'],
+
   ['view.threads', 'view', null, '[data-action="messageList.toggleThreads"]'],
   ['view.dateGroups', 'view', null, '[data-action="messageList.toggleDateGroups"]'],
   ['view.filter.all', 'view', null, filter('all')],

@@ -181,10 +181,11 @@ test('the shortcut help lists what has a shortcut, follows overrides and closes 
   const dialog = doc.querySelector('[data-component="shortcut-help"] [role="dialog"]')!;
   assert.equal(doc.getElementById('vd-shortcut-help-title')?.textContent, 'Raccourcis clavier');
   const sections = [...dialog.querySelectorAll('h3')].map((h) => h.textContent);
-  assert.deepEqual(sections, ['Navigation', 'Message', 'Affichage'], 'no compose commands yet');
+  assert.deepEqual(sections, ['Navigation', 'Message', 'Rédaction', 'Affichage']);
   const lines = [...dialog.querySelectorAll('dl > div')].map((d) => d.textContent);
   assert.equal(lines[0], 'Palette de commandesCtrlK');
   assert.ok(lines.includes('ArchiverE'));
+  assert.ok(lines.includes('Nouveau messageC'));
   assert.ok(
     !lines.some((l) => l?.startsWith('Retirer le signalement')),
     'a shared key is listed once',

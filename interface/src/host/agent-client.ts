@@ -274,6 +274,19 @@ export interface AgentMethods {
   ): Promise<VacationAnswer>;
   applyServerRules(params: AccountParams): Promise<ServerRulesAnswer>;
   templateList(params: NoParams): Promise<unknown[] | null>;
+  draftList(params: NoParams): Promise<unknown[]>;
+  draftSave(params: { draft: unknown }): Promise<void>;
+  draftRemove(params: { id: string }): Promise<void>;
+
+  // Sending, and the tasks the interface schedules (send later, snooze, follow-up).
+  sendMessage(params: AccountParams & { message: unknown }): Promise<{ messageId: string }>;
+  smtpSizeLimit(params: AccountParams): Promise<number | null>;
+  getAttachment(params: MessageParams & { attachmentId: string }): Promise<{ dataBase64: string }>;
+  getRawMessage(params: MessageParams): Promise<{ dataBase64: string }>;
+  productivitySchedule(params: { task: unknown }): Promise<void>;
+  productivityList(params: NoParams): Promise<unknown[]>;
+  productivityGet(params: { id: string }): Promise<unknown>;
+  productivityCancel(params: { id: string }): Promise<void>;
   templateSave(params: { template: unknown }): Promise<unknown>;
   templateRemove(params: { id: string }): Promise<unknown>;
 

@@ -65,6 +65,7 @@ export const commands = {
   'mailShell.command.message.selectUnflagged': 'Select unflagged',
   'mailShell.command.message.selectNone': 'Select none',
   'mailShell.command.folder.markAllRead': 'Mark all as read',
+  'mailShell.command.compose.new': 'New message',
   'mailShell.command.view.threads': 'Group by conversation',
   'mailShell.command.view.dateGroups': 'Group by date',
   'mailShell.command.view.filter.all': 'Show all messages',

@@ -6,6 +6,7 @@ import { accounts, pending } from './accounts.ts';
 import { app, firstSync } from './app.ts';
 import { calwend } from './calwend.ts';
 import { commands } from './commands.ts';
+import { compose, cryptoRead, productivity } from './compose.ts';
 import { diagnostics } from './diagnostics.ts';
 import { folders } from './folders.ts';
 import { inbox } from './inbox.ts';
@@ -24,6 +25,9 @@ export const en: Readonly<Record<string, string>> = {
   ...inbox,
   ...folders,
   ...commands,
+  ...compose,
+  ...productivity,
+  ...cryptoRead,
   ...messageList,
   ...readingPane,
   ...settings,

@@ -65,6 +65,7 @@ export const commands = {
   'mailShell.command.message.selectUnflagged': 'Sélectionner les non signalés',
   'mailShell.command.message.selectNone': 'Ne rien sélectionner',
   'mailShell.command.folder.markAllRead': 'Tout marquer comme lu',
+  'mailShell.command.compose.new': 'Nouveau message',
   'mailShell.command.view.threads': 'Regrouper par conversation',
   'mailShell.command.view.dateGroups': 'Regrouper par date',
   'mailShell.command.view.filter.all': 'Afficher tous les messages',

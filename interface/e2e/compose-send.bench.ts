@@ -1,0 +1,154 @@
+// The benchmark of sending a large attachment from the page: the built
+// interface in headless Chromium over the real agent, a Dovecot and the test
+// kit's SMTP server. It times the click on "Envoyer" to the message's arrival
+// at the server and the page's longest main-thread block meanwhile, then
+// Python's smtplib handing the same bytes to the same server.
+// Run: node interface/e2e/compose-send.bench.ts [MiB]
+
+import { randomBytes } from 'node:crypto';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  makeTestCA,
+  startDovecot,
+  startSmtpServer,
+  tempDir,
+  writeMaildir,
+} from '@voldrane/testkit';
+import { startAgent } from '../../agent/src/testing.ts';
+import { PYTHON } from '../src/mail/testing/python.ts';
+import { execFileSync } from 'node:child_process';
+import { serveInChromium, withFakeShell } from './built-page.ts';
+
+const mib = Number(process.argv[2] ?? '10');
+const user = { user: 'dr.martin', password: 'secret-imap' };
+const ca = makeTestCA();
+const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1']);
+const home = tempDir('voldrane-send-bench-home-');
+const data = tempDir('voldrane-send-bench-agent-');
+writeMaildir(home.path, user.user, '', 0);
+const [dovecot, smtp] = await Promise.all([
+  startDovecot({
+    certFile: cert.certFile,
+    keyFile: cert.keyFile,
+    users: [user],
+    homeRoot: home.path,
+  }),
+  startSmtpServer({
+    tls: 'implicit',
+    certFile: cert.certFile,
+    keyFile: cert.keyFile,
+    users: { [user.user]: user.password },
+    // Room for the attachment: the server's default limit is 10 MB.
+    size: 64 * 1_048_576,
+  }),
+]);
+const agent = startAgent({
+  NODE_EXTRA_CA_CERTS: ca.certFile,
+  VOLDRANE_AGENT_DATA_DIR: data.path,
+  VOLDRANE_AGENT_KEY_STDIN: '1',
+});
+agent.write(`${randomBytes(32).toString('hex')}\n`);
+let id = 0;
+const call = async (method: string, params: unknown = {}): Promise<unknown> => {
+  const mine = ++id;
+  agent.request(mine, method, params);
+  const reply = await agent.reply(mine, 120_000);
+  if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
+  return reply.result;
+};
+const chromium = await serveInChromium();
+try {
+  const settings = (await call('getSettings')) as Record<string, unknown>;
+  const security = (settings.security ?? {}) as Record<string, unknown>;
+  await call('saveSettings', {
+    settings: { ...settings, security: { ...security, undoSendSeconds: 0 } },
+  });
+  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await withFakeShell(page, call);
+  await page.addInitScript(() => {
+    const w = window as unknown as { __longest: number };
+    w.__longest = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) w.__longest = Math.max(w.__longest, entry.duration);
+    }).observe({ type: 'longtask', buffered: true });
+  });
+  await page.goto(chromium.server.url + '/');
+  await page.locator('[data-action="accounts.setup.open"]').click();
+  const form = page.locator('form[data-form="add-imap-account"]');
+  await form.locator('input[name="displayName"]').fill('Cabinet Martin');
+  await form.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
+  await form.locator('input[name="username"]').fill(user.user);
+  await form.locator('input[name="password"]').fill(user.password);
+  await form.locator('input[name="imapHost"]').fill('127.0.0.1');
+  await form.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
+  await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
+  await form.locator('input[name="smtpPort"]').fill(String(smtp.port));
+  await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
+  await page
+    .locator('[data-action="select-folder"][data-folder="INBOX"]')
+    .waitFor({ timeout: 60_000 });
+  await page.getByRole('button', { name: 'Nouveau message' }).click();
+  const editor = page.locator('form[data-form="compose"]');
+  await editor.locator('input[name="to"]').fill('lemoine@example.org');
+  await editor.locator('input[name="subject"]').fill('Imagerie');
+  await editor.locator('input[data-role="compose-file"]').setInputFiles({
+    name: 'imagerie.bin',
+    mimeType: 'application/octet-stream',
+    buffer: randomBytes(mib * 1_048_576),
+  });
+  await editor.locator('[data-role="compose-attachments"] li').waitFor();
+  await page.evaluate(() => ((window as unknown as { __longest: number }).__longest = 0));
+  const started = performance.now();
+  await editor.getByRole('button', { name: 'Envoyer', exact: true }).click();
+  const deadline = Date.now() + 120_000;
+  while (smtp.received().length === 0) {
+    if (Date.now() > deadline) {
+      const shown = await page
+        .locator('[data-role="compose-error"], [data-role="drafts-error"]')
+        .allTextContents();
+      throw new Error(`the message did not arrive: ${shown.join(' ') || 'no error shown'}`);
+    }
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  const pageMs = performance.now() - started;
+  const longest = await page.evaluate(() => (window as unknown as { __longest: number }).__longest);
+
+  // The same bytes through Python's smtplib to the same server.
+  const raw = join(data.path, 'bench.eml');
+  writeFileSync(raw, smtp.received()[0]!.raw);
+  const pythonMs = Number(
+    execFileSync(PYTHON, [
+      '-c',
+      `
+import smtplib, ssl, sys, time
+ctx = ssl.create_default_context(cafile=sys.argv[1])
+data = open(sys.argv[2], 'rb').read()
+t = time.perf_counter()
+with smtplib.SMTP_SSL('127.0.0.1', int(sys.argv[3]), context=ctx) as s:
+    s.login(sys.argv[4], sys.argv[5])
+    s.sendmail('dr.martin@cabinet-martin.test', ['lemoine@example.org'], data)
+print((time.perf_counter() - t) * 1000)
+`,
+      ca.certFile,
+      raw,
+      String(smtp.port),
+      user.user,
+      user.password,
+    ]).toString(),
+  );
+  console.log(`message of ${mib} MiB of attachment (${smtp.received()[0]!.raw.length} bytes sent)`);
+  console.log(
+    `page: click to arrival ${pageMs.toFixed(0)} ms, longest main-thread block ${longest.toFixed(0)} ms`,
+  );
+  console.log(`python smtplib, same bytes: ${pythonMs.toFixed(0)} ms`);
+} finally {
+  await chromium.stop();
+  agent.endInput();
+  await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
+  agent.kill();
+  await Promise.all([dovecot.stop(), smtp.stop()]);
+  home.remove();
+  data.remove();
+  ca.remove();
+}

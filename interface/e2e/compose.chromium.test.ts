@@ -1,0 +1,202 @@
+// The composer in the built interface, in headless Chromium, over the real
+// agent, a Dovecot and the test kit's SMTP server: a message written with a
+// picked attachment, sent, undone within the delay, sent again and read back
+// by Python; then the editor in English. Screenshots are kept for a look by hand.
+
+import assert from 'node:assert/strict';
+import { createHash, randomBytes } from 'node:crypto';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import type { Browser } from 'playwright-core';
+import {
+  makeTestCA,
+  startDovecot,
+  startSmtpServer,
+  tempDir,
+  writeMaildir,
+  type StaticServer,
+} from '@voldrane/testkit';
+import { startAgent } from '../../agent/src/testing.ts';
+import { python } from '../src/mail/testing/python.ts';
+import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+
+let browser: Browser;
+let server: StaticServer;
+let stop: () => Promise<void>;
+
+before(async () => {
+  ({ browser, server, stop } = await serveInChromium());
+});
+
+after(async () => {
+  await stop?.();
+});
+
+test(
+  'a message written in the page goes out with its attachment; undo holds it back; the editor in English',
+  { timeout: 300_000 },
+  async () => {
+    const user = { user: 'dr.martin', password: 'secret-imap' };
+    const ca = makeTestCA();
+    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+    const home = tempDir('voldrane-compose-page-home-');
+    const data = tempDir('voldrane-compose-page-agent-');
+    writeMaildir(home.path, user.user, '', 1, () => ({
+      source:
+        'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n' +
+        'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+        'Message-ID: <cr-2@example.org>\r\n\r\nBonjour.\r\n',
+    }));
+    const [dovecot, smtp] = await Promise.all([
+      startDovecot({
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: [user],
+        homeRoot: home.path,
+      }),
+      startSmtpServer({
+        tls: 'implicit',
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: { [user.user]: user.password },
+      }),
+    ]);
+    const agent = startAgent({
+      NODE_EXTRA_CA_CERTS: ca.certFile,
+      VOLDRANE_AGENT_DATA_DIR: data.path,
+      VOLDRANE_AGENT_KEY_STDIN: '1',
+    });
+    agent.write(`${randomBytes(32).toString('hex')}\n`);
+    let id = 0;
+    const call = async (method: string, params: unknown = {}): Promise<unknown> => {
+      const mine = ++id;
+      agent.request(mine, method, params);
+      const reply = await agent.reply(mine, 60_000);
+      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
+      return reply.result;
+    };
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    const problems = watchProblems(page);
+    try {
+      await page.emulateMedia({ reducedMotion: 'reduce' });
+      await withFakeShell(page, call);
+      await page.goto(server.url + '/');
+      await page
+        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
+        .click();
+      const account = page.locator('form[data-form="add-imap-account"]');
+      await account.locator('input[name="displayName"]').fill('Cabinet Martin');
+      await account.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
+      await account.locator('input[name="username"]').fill(user.user);
+      await account.locator('input[name="password"]').fill(user.password);
+      await account.locator('input[name="imapHost"]').fill('127.0.0.1');
+      await account.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
+      await account.locator('input[name="smtpHost"]').fill('127.0.0.1');
+      await account.locator('input[name="smtpPort"]').fill(String(smtp.port));
+      await account.getByRole('button', { name: 'Ajouter la boîte' }).click();
+      await page
+        .locator('[data-action="select-folder"][data-folder="INBOX"]')
+        .waitFor({ timeout: 60_000 });
+
+      // The new message, written and given a picked file.
+      await page.getByRole('button', { name: 'Nouveau message' }).click();
+      const editor = page.locator('form[data-form="compose"]');
+      await editor.waitFor();
+      await editor.locator('input[name="to"]').fill('Dr Lemoine <lemoine@example.org>');
+      await editor.locator('input[name="subject"]').fill('Échographie de Mme Durand 🩺');
+      await editor.locator('[data-name="bodyHtml"]').click();
+      await page.keyboard.type('Bonjour, voici le compte rendu. ');
+      await page.keyboard.press('Control+b');
+      await page.keyboard.type('Urgent');
+      const pdf = randomBytes(30_000);
+      await editor.locator('input[data-role="compose-file"]').setInputFiles({
+        name: 'compte-rendu échographie.pdf',
+        mimeType: 'application/pdf',
+        buffer: pdf,
+      });
+      await editor.locator('[data-role="compose-attachments"] li').waitFor();
+      assert.match(await editor.innerHTML(), /<(b|strong)>Urgent<\/(b|strong)>/);
+      await page.screenshot({ path: join(SHOTS, 'compose-editor-fr.png') });
+
+      // Sent with the undo delay (10 s by default): undone, it comes back to the editor.
+      await editor.getByRole('button', { name: 'Envoyer', exact: true }).click();
+      const undo = page.locator('[data-role="undo-send"]');
+      await undo.waitFor();
+      await page.screenshot({ path: join(SHOTS, 'compose-undo-fr.png') });
+      await undo.getByRole('button', { name: 'Annuler' }).click();
+      await editor.waitFor();
+      assert.equal(
+        await editor.locator('input[name="subject"]').inputValue(),
+        'Échographie de Mme Durand 🩺',
+      );
+      assert.equal(await editor.locator('[data-role="compose-attachments"] li').count(), 1);
+      await new Promise((r) => setTimeout(r, 11_000));
+      assert.equal(smtp.received().length, 0, 'nothing left during the undo delay');
+
+      // Sent again, and let go.
+      await editor.getByRole('button', { name: 'Envoyer', exact: true }).click();
+      await editor.waitFor({ state: 'detached' });
+      const deadline = Date.now() + 60_000;
+      while (smtp.received().length === 0 && Date.now() < deadline)
+        await new Promise((r) => setTimeout(r, 200));
+      const [received] = smtp.received();
+      assert.ok(received, 'the message reached the server');
+      const read = python<{ subject: string; from: string; parts: [string, string][] }>(
+        `
+import sys, json, base64, hashlib, email
+from email import policy
+m = email.message_from_bytes(base64.b64decode(json.load(sys.stdin)), policy=policy.default)
+print(json.dumps({"subject": str(m["Subject"]), "from": str(m["From"]),
+  "parts": [[p.get_filename(), hashlib.sha256(p.get_payload(decode=True)).hexdigest()] for p in m.iter_attachments()]}))
+`,
+        received.raw.toString('base64'),
+      );
+      assert.equal(read.subject, 'Échographie de Mme Durand 🩺');
+      assert.deepEqual(read.parts, [
+        ['compte-rendu échographie.pdf', createHash('sha256').update(pdf).digest('hex')],
+      ]);
+      await page.locator('[data-role="send-notice"]').waitFor();
+      await page.screenshot({ path: join(SHOTS, 'compose-sent-fr.png') });
+
+      // In English: the key "c" opens the editor.
+      const settings = (await call('getSettings')) as Record<string, unknown>;
+      await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });
+      await page.reload();
+      await page
+        .locator('[data-action="select-folder"][data-folder="INBOX"]')
+        .waitFor({ timeout: 60_000 });
+      await page.locator('body').click({ position: { x: 5, y: 400 } });
+      await page.keyboard.press('c');
+      await editor.waitFor();
+      await editor.locator('input[name="to"]').fill('lemoine@example.org');
+      await editor.locator('[data-name="bodyHtml"]').click();
+      await page.keyboard.type('Please find the report attached.');
+      await editor.getByRole('button', { name: 'Send', exact: true }).click();
+      await editor.locator('[data-role="compose-warnings"]').waitFor();
+      assert.deepEqual(
+        await editor
+          .locator('[data-role="compose-warnings"] li')
+          .evaluateAll((items) => items.map((li) => li.getAttribute('data-warning'))),
+        ['without-subject', 'without-attachment'],
+      );
+      await page.screenshot({ path: join(SHOTS, 'compose-warnings-en.png') });
+      await editor.getByRole('button', { name: 'Close' }).click();
+      await editor.waitFor({ state: 'detached' });
+      // Closed after a change: kept as a draft, offered again.
+      await page.locator('[data-role="drafts"] summary').click();
+      await page.getByRole('button', { name: 'Resume' }).click();
+      await editor.waitFor();
+      assert.equal(await editor.locator('input[name="to"]').inputValue(), 'lemoine@example.org');
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+      agent.endInput();
+      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
+      agent.kill();
+      await Promise.all([dovecot.stop(), smtp.stop()]);
+      home.remove();
+      data.remove();
+      ca.remove();
+    }
+  },
+);

@@ -1,0 +1,111 @@
+// The checks run before a message leaves: each warning has a token the user
+// confirms (data-confirm) to send anyway; the size check has no confirmation.
+
+import { externalRecipients, manyRecipientsCount, type IdentityEntry } from '../mail/addresses.ts';
+import {
+  foldText,
+  sensitiveData,
+  splitQuoted,
+  type SensitiveKind,
+} from '../mail/content-checks.ts';
+import { htmlToText } from '../mail/text.ts';
+import { fieldAddresses, type ComposeDraft } from './draft.ts';
+
+export type WarningToken =
+  | 'without-subject'
+  | 'sensitive-data'
+  | 'external-recipients'
+  | 'visible-recipients'
+  | 'without-attachment';
+
+export type ComposeWarning =
+  | { token: 'without-subject' }
+  | { token: 'sensitive-data'; kinds: SensitiveKind[] }
+  | { token: 'external-recipients'; addresses: string[] }
+  | { token: 'visible-recipients'; count: number }
+  | { token: 'without-attachment' };
+
+export interface CheckContext {
+  identity: IdentityEntry;
+  /** MSSanté accounts carry social security numbers by design: not reported there. */
+  mssante: boolean;
+  warnExternalRecipients: boolean;
+  attachmentReminder: boolean;
+  /** The user's own words, split at commas and new lines. */
+  attachmentKeywords: string;
+}
+
+/** Words that announce an attachment, in the interface's languages. */
+const ATTACHMENT_WORDS = [
+  'piece jointe',
+  'pieces jointes',
+  'ci-joint',
+  'ci-jointe',
+  'ci-joints',
+  'en pj',
+  'joint a ce',
+  'attached',
+  'attachment',
+  'enclosed',
+];
+
+/** At most 50 keywords of at most 60 characters. */
+export function attachmentKeywords(text: string): string[] {
+  return text
+    .split(/[,\n]/)
+    .map((k) => k.trim())
+    .filter((k) => k && k.length <= 60)
+    .slice(0, 50);
+}
+
+/** The text the user wrote (quotes removed), HTML turned to text. */
+export function ownText(draft: ComposeDraft): string {
+  const body = draft.isHtml ? htmlToText(draft.bodyHtml) : draft.bodyText;
+  const split = draft.isHtml
+    ? splitQuoted({ html: stripQuoteBlock(draft.bodyHtml) })
+    : splitQuoted({ text: body });
+  return draft.isHtml ? htmlToText(split.own) : split.own;
+}
+
+/** Our own quotes are blockquotes with an inline style; they start the quoted part. */
+function stripQuoteBlock(html: string): string {
+  const at = html.search(/<blockquote\b/i);
+  return at >= 0 ? html.slice(0, at) : html;
+}
+
+export function composeWarnings(draft: ComposeDraft, context: CheckContext): ComposeWarning[] {
+  const warnings: ComposeWarning[] = [];
+  if (!draft.subject.trim()) warnings.push({ token: 'without-subject' });
+  const body = draft.isHtml ? htmlToText(draft.bodyHtml) : draft.bodyText;
+  const kinds = sensitiveData(`${draft.subject}\n${body}`).filter(
+    (k) => !(context.mssante && k === 'social-security'),
+  );
+  if (kinds.length) warnings.push({ token: 'sensitive-data', kinds });
+  if (context.warnExternalRecipients) {
+    const all = [
+      ...fieldAddresses(draft.to),
+      ...fieldAddresses(draft.cc),
+      ...fieldAddresses(draft.bcc),
+    ];
+    const addresses = externalRecipients(context.identity, all);
+    if (addresses.length) warnings.push({ token: 'external-recipients', addresses });
+  }
+  const count = manyRecipientsCount(fieldAddresses(draft.to), fieldAddresses(draft.cc));
+  if (count) warnings.push({ token: 'visible-recipients', count });
+  if (draft.attachments.length === 0 && context.attachmentReminder) {
+    const text = foldText(`${draft.subject}\n${ownText(draft)}`);
+    const words = [...ATTACHMENT_WORDS, ...attachmentKeywords(context.attachmentKeywords)].map(
+      (w) => foldText(w),
+    );
+    if (words.some((w) => w && text.includes(w))) warnings.push({ token: 'without-attachment' });
+  }
+  return warnings;
+}
+
+/** The warnings still standing once the confirmed ones are set aside. */
+export function unconfirmed(
+  warnings: readonly ComposeWarning[],
+  confirmed: readonly string[],
+): ComposeWarning[] {
+  return warnings.filter((w) => !confirmed.includes(w.token));
+}

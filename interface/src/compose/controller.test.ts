@@ -1,0 +1,180 @@
+// The editor's controller over an agent kept in memory: what the entry
+// points open, the identity swap, the mailto Bcc, and "send and archive"
+// with an undo delay archiving only when the send task runs.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { FRENCH_LOCALE } from '../mail/texts.ts';
+import type { ComposeAccount } from './accounts.ts';
+import { createComposeController, withoutBcc, type ComposeAgent } from './controller.ts';
+import { createScheduledSendRunner } from './scheduled-send.ts';
+import { draftsService, type ProductivityTask, type TaskStore } from './tasks.ts';
+
+const accounts: ComposeAccount[] = [
+  {
+    id: 'cab',
+    email: 'martin@cabinet.test',
+    displayName: 'Cabinet',
+    identity: {
+      signature: 'Dr Martin',
+      autoBcc: ['archives@cabinet.test'],
+      aliases: [{ address: 'accueil@cabinet.test', name: 'Accueil' }],
+    },
+    exchange: false,
+    mssante: false,
+  },
+  {
+    id: 'hop',
+    email: 'h.martin@hopital.test',
+    displayName: 'Hôpital',
+    identity: { signature: 'Service de cardiologie', autoCc: ['secretariat@hopital.test'] },
+    exchange: true,
+    mssante: false,
+  },
+];
+
+function fakeAgent() {
+  const calls: string[] = [];
+  const drafts = new Map<string, unknown>();
+  const agent = {
+    getMessage: async () => ({
+      folder: 'INBOX',
+      from: 'Dr Lemoine <lemoine@example.org>',
+      to: ['Accueil <accueil@cabinet.test>'],
+      cc: [],
+      subject: 'Question',
+      messageId: '<q@example.org>',
+      references: [],
+      inReplyTo: null,
+      date: '2026-12-10T09:00:00Z',
+      text: 'Bonjour ?',
+      html: null,
+      attachments: [],
+    }),
+    sendMessage: async (p: { message: { subject: string } }) => {
+      calls.push(`send ${p.message.subject}`);
+      return { messageId: '<x@y>' };
+    },
+    listPendingActions: async () => [],
+    discardPendingAction: async () => undefined,
+    smtpSizeLimit: async () => null,
+    listFolders: async () => [{ path: 'Archives', name: 'Archives', specialUse: 'archive' }],
+    moveMessage: async (p: { messageId: string; destFolder: string }) =>
+      void calls.push(`move ${p.messageId} ${p.destFolder}`),
+    deleteMessage: async () => undefined,
+    templateList: async () => [],
+    templateSave: async () => undefined,
+    templateRemove: async () => undefined,
+    draftList: async () => [...drafts.values()],
+    draftSave: async (p: { draft: { id: string } }) => void drafts.set(p.draft.id, p.draft),
+    draftRemove: async (p: { id: string }) => void drafts.delete(p.id),
+  };
+  return { agent: agent as unknown as ComposeAgent & Parameters<typeof draftsService>[0], calls };
+}
+
+function memoryStore(): TaskStore {
+  const tasks = new Map<string, ProductivityTask>();
+  return {
+    schedule: async (t) => void tasks.set(t.id, JSON.parse(JSON.stringify(t))),
+    list: async () => [...tasks.values()],
+    get: async (id) => tasks.get(id) ?? null,
+    cancel: async (id) => void tasks.delete(id),
+  };
+}
+
+function setup(undoSendSeconds: number) {
+  const { agent, calls } = fakeAgent();
+  let controller: ReturnType<typeof createComposeController>;
+  const runner = createScheduledSendRunner({
+    store: memoryStore(),
+    requireAccount: () => undefined,
+    sendCopy: (a, c) => controller.sendCopy(a, c),
+    encode: async () => [],
+    onSent: (task) =>
+      controller.afterSent(
+        task.payload.archive
+          ? { accountId: 'cab', messageId: task.payload.archive.messageId }
+          : null,
+        null,
+      ),
+  });
+  controller = createComposeController({
+    agent,
+    drafts: draftsService(agent),
+    runner,
+    accounts: () => accounts,
+    shownAccountId: () => 'cab',
+    settings: () => ({
+      undoSendSeconds,
+      warnExternalRecipients: false,
+      attachmentReminder: false,
+      attachmentReminderKeywords: '',
+    }),
+    locale: () => FRENCH_LOCALE,
+  });
+  return { controller, runner, calls };
+}
+
+test('a reply to an alias is sent from the alias; another account swaps signature and automatic copies', async () => {
+  const { controller } = setup(0);
+  assert.equal(await controller.reply('cab', 'm1'), true);
+  assert.equal(controller.newMessage(), false, 'one message at a time');
+  let f = controller.getModel().compose!.fields;
+  assert.equal(f.fromAddress, 'accueil@cabinet.test');
+  assert.equal(f.bcc, 'archives@cabinet.test');
+  assert.match(f.bodyHtml, /^<br><br>--<br>Dr Martin<br><br><p>Le /);
+  await controller.handleAction('fromAccount', (n) => (n === 'value' ? 'hop|' : null), null);
+  f = controller.getModel().compose!.fields;
+  assert.deepEqual(
+    [f.accountId, f.fromAddress, f.cc, f.bcc],
+    ['hop', '', 'secretariat@hopital.test', ''],
+  );
+  assert.match(f.bodyHtml, /^<br><br>--<br>Service de cardiologie<br><br><p>Le /);
+  assert.doesNotMatch(f.bodyHtml, /Dr Martin/);
+  assert.equal(controller.getModel().compose!.canRequestVotes, true);
+});
+
+test('a mailto link with a Bcc opens the editor with the Bcc shown, joined to the automatic one', () => {
+  const { controller } = setup(0);
+  const opened = controller.composeMailto({
+    to: ['roux@example.org'],
+    cc: [],
+    bcc: ['copie@example.org', 'ARCHIVES@cabinet.test'],
+    subject: 'Rendez-vous',
+    body: 'Bonjour <docteur>',
+    inReplyTo: '',
+    hiddenRecipients: false,
+  });
+  assert.equal(opened, true);
+  const c = controller.getModel().compose!;
+  assert.equal(c.listShown, true);
+  assert.equal(c.fields.bcc, 'copie@example.org, ARCHIVES@cabinet.test');
+  assert.match(c.fields.bodyHtml, /^Bonjour &lt;docteur&gt;<br><br>--<br>Dr Martin$/);
+});
+
+test('send and archive with an undo delay archives when the task runs, and not at all once undone', async () => {
+  for (const undone of [false, true]) {
+    const { controller, runner, calls } = setup(5);
+    await controller.reply('cab', 'm1');
+    await controller.handleAction('send-and-archive', () => null, null);
+    assert.deepEqual(calls, [], 'nothing at scheduling');
+    const undo = controller.getModel().undo!;
+    if (undone) {
+      await controller.handleAction('undo-send', () => null, null);
+      assert.equal(controller.getModel().compose?.fields.subject, 'Re: Question');
+    }
+    // As if the delay had passed.
+    const [entry] = await runner.list();
+    if (entry) entry.task.dueAt = new Date(0).toISOString();
+    await runner.runDue();
+    assert.deepEqual(calls, undone ? [] : ['send Re: Question', 'move m1 Archives']);
+    assert.equal(undo.taskId.startsWith('send_'), true);
+  }
+});
+
+test('forward as attachment drops the Bcc lines and their continuations', () => {
+  const raw =
+    'From: a@x\r\nBcc: secret@x,\r\n  other@x\r\nSubject: S\r\nbcc:last@x\r\n\r\nBcc: in the body\r\n';
+  const out = new TextDecoder().decode(withoutBcc(new TextEncoder().encode(raw)));
+  assert.equal(out, 'From: a@x\r\nSubject: S\r\n\r\nBcc: in the body\r\n');
+});

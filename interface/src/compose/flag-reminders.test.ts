@@ -1,0 +1,81 @@
+// Flag reminders over a stub of an Exchange account's flagged messages (no
+// Exchange server runs here): IMAP accounts are never asked.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  createFlagReminderWatcher,
+  dismissReminderFlags,
+  snoozeReminderFlags,
+  type FlaggedMessage,
+  type FlagReminder,
+} from './flag-reminders.ts';
+import type { Clock } from './tasks.ts';
+
+test('reached reminders go to the panel; each new one is announced once, at most an hour late', async () => {
+  let now = Date.parse('2026-12-14T10:00:00Z');
+  const clock: Clock = {
+    now: () => now,
+    setTimeout: () => 0,
+    clearTimeout: () => undefined,
+    setInterval: () => 0,
+    clearInterval: () => undefined,
+  };
+  const flagged: Record<string, FlaggedMessage[]> = {
+    ews: [
+      { id: 'late', subject: 'Vieux', flagged: true, flagReminder: '2026-12-14T08:30:00Z' },
+      {
+        id: 'soon',
+        subject: 'Bientôt',
+        flagged: true,
+        flagReminder: '2026-12-14T10:05:00Z',
+        flagDue: '2026-12-15T00:00:00Z',
+      },
+      { id: 'done', subject: 'Sans drapeau', flagged: false, flagReminder: '2026-12-14T09:59:00Z' },
+    ],
+  };
+  const asked: string[] = [];
+  const notified: Record<string, string> = {};
+  const announced: string[][] = [];
+  const panels: string[][] = [];
+  const watcher = createFlagReminderWatcher({
+    exchangeAccounts: () => ['ews'],
+    listFlaggedMessages: async (accountId) => {
+      asked.push(accountId);
+      return flagged[accountId] ?? [];
+    },
+    getNotifiedUntil: (id) => notified[id] ?? null,
+    setNotifiedUntil: async (id, iso) => void (notified[id] = iso),
+    onDue: (r) => announced.push(r.map((x) => x.messageId)),
+    onPending: (r) => panels.push(r.map((x) => x.messageId)),
+    clock,
+  });
+  await watcher.runDue();
+  assert.deepEqual(panels, [['late']]);
+  assert.deepEqual(announced, [], 'the first run announces nothing already past');
+  now = Date.parse('2026-12-14T10:06:00Z');
+  await watcher.runDue();
+  await watcher.runDue();
+  assert.deepEqual(announced, [['soon']]);
+  assert.deepEqual(panels, [['late'], ['late', 'soon']]);
+  assert.deepEqual(asked, ['ews', 'ews', 'ews']);
+
+  const soon: FlagReminder = {
+    accountId: 'ews',
+    messageId: 'soon',
+    subject: '',
+    dueAt: '',
+    reminder: '',
+    flagDue: '2026-12-15T00:00:00Z',
+  };
+  assert.deepEqual(dismissReminderFlags(soon), {
+    flagDue: '2026-12-15T00:00:00Z',
+    flagReminder: null,
+  });
+  assert.deepEqual(snoozeReminderFlags(soon, 15, new Date('2026-12-14T10:06:30Z')), {
+    flagDue: '2026-12-15T00:00:00Z',
+    flagReminder: '2026-12-14T10:22Z',
+    flagReminderSnooze: true,
+  });
+  assert.equal(snoozeReminderFlags(soon, 7, new Date()), null);
+});

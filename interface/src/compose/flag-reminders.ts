@@ -1,0 +1,111 @@
+// Reminders of flagged messages on Exchange accounts: the reminder time is
+// set on the message itself; the watcher lists the flagged messages, hands
+// the reached reminders to the panel, and announces each new one once (at
+// most an hour late). IMAP accounts have no such reminders and are skipped.
+
+import { dueReminders, overdueReminders, reminderTime } from '../mail/reminders.ts';
+import { createChain, systemClock, TICK_MS, type Clock } from './tasks.ts';
+
+export interface FlagReminder {
+  accountId: string;
+  messageId: string;
+  subject: string;
+  /** When the reminder is due (the reminder time). */
+  dueAt: string;
+  reminder: string;
+  flagDue?: string;
+}
+
+/** What the watcher reads of a flagged message (the agent's summary fields). */
+export interface FlaggedMessage {
+  id: string;
+  subject?: unknown;
+  flagged?: unknown;
+  flagDue?: unknown;
+  flagReminder?: unknown;
+}
+
+export interface FlagReminderOptions {
+  /** The open Exchange accounts. */
+  exchangeAccounts(): string[];
+  listFlaggedMessages(accountId: string): Promise<FlaggedMessage[]>;
+  getNotifiedUntil(accountId: string): string | null;
+  setNotifiedUntil(accountId: string, iso: string): Promise<void>;
+  onDue?(reminders: FlagReminder[]): void;
+  onPending?(reminders: FlagReminder[]): void;
+  clock?: Clock;
+}
+
+function readReminders(accountId: string, messages: FlaggedMessage[]) {
+  return messages
+    .filter((m) => m.flagged === true && typeof m.flagReminder === 'string')
+    .map((m) => ({
+      accountId,
+      messageId: m.id,
+      subject: typeof m.subject === 'string' ? m.subject : '',
+      dueAt: m.flagReminder as string,
+      reminder: m.flagReminder as string,
+      ...(typeof m.flagDue === 'string' ? { flagDue: m.flagDue } : {}),
+      flagged: true,
+      reminderTime: m.flagReminder as string,
+    }));
+}
+
+const plain = ({
+  flagged: _f,
+  reminderTime: _r,
+  ...rest
+}: ReturnType<typeof readReminders>[number]) => rest as FlagReminder;
+
+export function createFlagReminderWatcher(options: FlagReminderOptions) {
+  const clock = options.clock ?? systemClock;
+  const chain = createChain();
+  let lastPending = '';
+
+  function runDue(): Promise<void> {
+    return chain(async () => {
+      const now = new Date(clock.now());
+      const pending: FlagReminder[] = [];
+      const due: FlagReminder[] = [];
+      for (const accountId of options.exchangeAccounts()) {
+        let entries;
+        try {
+          entries = readReminders(accountId, await options.listFlaggedMessages(accountId));
+        } catch {
+          continue;
+        }
+        pending.push(...overdueReminders(entries, now).map(plain));
+        const stored = options.getNotifiedUntil(accountId);
+        const since = stored && Date.parse(stored) < now.getTime() ? new Date(stored) : now;
+        due.push(...dueReminders(entries, since, now).map(plain));
+        await options.setNotifiedUntil(accountId, now.toISOString());
+      }
+      const key = JSON.stringify(pending);
+      if (key !== lastPending) {
+        lastPending = key;
+        options.onPending?.(pending);
+      }
+      if (due.length) options.onDue?.(due);
+    });
+  }
+
+  return {
+    runDue,
+    start(): () => void {
+      void runDue();
+      const handle = clock.setInterval(() => void runDue(), TICK_MS);
+      return () => clock.clearInterval(handle);
+    },
+  };
+}
+
+/** The flag changes of the reminder actions: dismiss clears it, snooze sets a later one. */
+export function dismissReminderFlags(reminder: FlagReminder) {
+  return { flagDue: reminder.flagDue ?? null, flagReminder: null };
+}
+
+export function snoozeReminderFlags(reminder: FlagReminder, minutes: number, now: Date) {
+  const at = reminderTime(now, minutes);
+  if (!at) return null;
+  return { flagDue: reminder.flagDue ?? null, flagReminder: at, flagReminderSnooze: true };
+}

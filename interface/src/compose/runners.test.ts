@@ -1,0 +1,278 @@
+// The runners of send later, follow-up and snooze over a task store kept in
+// memory and a clock the test moves by hand.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { emptyDraft, type ComposeDraft } from './draft.ts';
+import { createFollowUpReminders, followUpAt } from './follow-up.ts';
+import { createScheduledSendRunner, undoSendSeconds } from './scheduled-send.ts';
+import { createSnoozeRunner, type SnoozeMailbox } from './snooze.ts';
+import type { Clock, ProductivityTask, TaskStore } from './tasks.ts';
+
+function memoryStore(): TaskStore & { tasks: Map<string, ProductivityTask> } {
+  const tasks = new Map<string, ProductivityTask>();
+  const copy = <T>(v: T): T => JSON.parse(JSON.stringify(v));
+  return {
+    tasks,
+    schedule: async (task) => void tasks.set(task.id, copy(task)),
+    list: async () => [...tasks.values()].map(copy).sort((a, b) => a.dueAt.localeCompare(b.dueAt)),
+    get: async (id) => (tasks.has(id) ? copy(tasks.get(id)!) : null),
+    cancel: async (id) => void tasks.delete(id),
+  };
+}
+
+function manualClock(start = Date.UTC(2026, 11, 14, 9)) {
+  let now = start;
+  const timers: { at: number; fn: () => void; id: number }[] = [];
+  let next = 1;
+  const clock: Clock & { advance(ms: number): Promise<void>; pending(): number[] } = {
+    now: () => now,
+    setTimeout: (fn, ms) => {
+      const id = next++;
+      timers.push({ at: now + ms, fn, id });
+      return id;
+    },
+    clearTimeout: (id) => {
+      const at = timers.findIndex((t) => t.id === id);
+      if (at >= 0) timers.splice(at, 1);
+    },
+    setInterval: () => 0,
+    clearInterval: () => undefined,
+    async advance(ms) {
+      now += ms;
+      for (const t of timers.filter((x) => x.at <= now)) {
+        timers.splice(timers.indexOf(t), 1);
+        t.fn();
+      }
+      // Lets the runner's chain settle.
+      for (let i = 0; i < 20; i++) await new Promise((r) => setImmediate(r));
+    },
+    pending: () => timers.map((t) => t.at - now),
+  };
+  return clock;
+}
+
+const message = (extra: Partial<ComposeDraft> = {}): ComposeDraft => ({
+  ...emptyDraft('cabinet'),
+  to: 'a@example.org, b@example.org, c@example.org',
+  subject: 'Convocation',
+  bodyText: 'Bonjour {{prénom}}',
+  ...extra,
+});
+
+test('a send due in 10 s goes 10 s later, not at the next tick, and only once', async () => {
+  const store = memoryStore();
+  const clock = manualClock();
+  const sent: string[] = [];
+  const runner = createScheduledSendRunner({
+    store,
+    requireAccount: () => undefined,
+    sendCopy: async (_, copy) => void sent.push(copy.to),
+    encode: async () => [],
+    clock,
+  });
+  const task = await runner.schedule(message(), new Date(clock.now() + 10_000), 'send-later');
+  assert.deepEqual(clock.pending(), [10_000]);
+  await clock.advance(9_000);
+  assert.deepEqual(sent, []);
+  await clock.advance(1_000);
+  assert.deepEqual(sent, ['a@example.org, b@example.org, c@example.org']);
+  assert.equal(store.tasks.size, 0);
+  await runner.runDue();
+  assert.equal(sent.length, 1);
+  assert.equal(await runner.cancel(task.id), null, 'a sent task is never handed back');
+});
+
+test('an individual send failing on its second copy resends the rest on retry, or returns them on cancel', async () => {
+  for (const ending of ['retry', 'cancel'] as const) {
+    const store = memoryStore();
+    const clock = manualClock();
+    const sent: string[] = [];
+    let failNext = true;
+    const runner = createScheduledSendRunner({
+      store,
+      requireAccount: () => undefined,
+      async sendCopy(_, copy) {
+        if (copy.to === 'b@example.org' && failNext) {
+          failNext = false;
+          throw new Error('Destinataire refusé : b@example.org');
+        }
+        sent.push(`${copy.to}|${copy.bodyText}`);
+      },
+      encode: async () => [],
+      clock,
+    });
+    const task = await runner.schedule(
+      message({ sendIndividually: true, cc: 'x@example.org', bcc: 'secret@cabinet.test' }),
+      new Date(clock.now()),
+      'undo-send',
+    );
+    await clock.advance(0);
+    assert.deepEqual(sent, ['a@example.org|Bonjour '], ending);
+    const [listed] = await runner.list();
+    assert.equal(listed?.error, 'Destinataire refusé : b@example.org');
+    assert.equal((store.tasks.get(task.id)!.payload as { sentCopies: number }).sentCopies, 1);
+    // A tick does not retry a task with an error.
+    await runner.runDue();
+    assert.equal(sent.length, 1);
+    if (ending === 'retry') {
+      await runner.retry(task.id);
+      assert.deepEqual(sent.slice(1), [
+        'b@example.org|Bonjour ',
+        'c@example.org|Bonjour ',
+        'x@example.org|Bonjour ',
+      ]);
+      assert.equal(store.tasks.size, 0);
+    } else {
+      const back = await runner.cancel(task.id);
+      assert.deepEqual(
+        [back?.to, back?.cc, back?.bcc],
+        ['b@example.org, c@example.org, x@example.org', '', ''],
+      );
+      assert.equal(store.tasks.size, 0);
+    }
+  }
+});
+
+test('scheduling for an account that is gone is refused; the undo delay takes only its values', async () => {
+  const runner = createScheduledSendRunner({
+    store: memoryStore(),
+    requireAccount: () => {
+      throw new Error('Compte inconnu : cabinet');
+    },
+    sendCopy: async () => undefined,
+    encode: async () => [],
+    clock: manualClock(),
+  });
+  await assert.rejects(runner.schedule(message(), new Date(), 'send-later'), /Compte inconnu/);
+  assert.deepEqual(
+    [0, 5, 10, 20, 30, 15, '5', null].map(undoSendSeconds),
+    [0, 5, 10, 20, 30, 10, 10, 10],
+  );
+});
+
+test('a follow-up answered meanwhile goes silently; an unanswered one is announced once', async () => {
+  const store = memoryStore();
+  const clock = manualClock();
+  const announced: string[] = [];
+  const folders: Record<string, { inReplyTo?: string; references?: string[] }[]> = {
+    INBOX: [{ inReplyTo: '<other@x>' }],
+    Sent: [],
+  };
+  let failing = false;
+  const reminders = createFollowUpReminders({
+    store,
+    listMessages: async (_, folder) => {
+      if (failing) throw new Error('hors ligne');
+      return folders[folder] ?? [];
+    },
+    onDue: (tasks) => announced.push(...tasks.map((t) => t.payload.subject)),
+    clock,
+  });
+  const at = new Date(clock.now() + 1_000);
+  const check = (id: string) => ({ messageIdHeader: id, folders: ['INBOX', 'Sent'] });
+  await reminders.schedule(
+    {
+      accountId: 'a',
+      messageId: 'm1',
+      subject: 'Répondu',
+      to: ['x'],
+      unlessReplied: check('<m1@x>'),
+    },
+    at,
+  );
+  await reminders.schedule(
+    {
+      accountId: 'a',
+      messageId: 'm2',
+      subject: 'Sans réponse',
+      to: ['x'],
+      unlessReplied: check('<m2@x>'),
+    },
+    at,
+  );
+  // A second follow-up on the same message replaces the first.
+  await reminders.schedule(
+    {
+      accountId: 'a',
+      messageId: 'm2',
+      subject: 'Sans réponse',
+      to: ['x'],
+      unlessReplied: check('<m2@x>'),
+    },
+    at,
+  );
+  assert.equal((await reminders.list()).length, 2);
+  folders.INBOX!.push({ references: ['<a@x>', '<m1@x>'] });
+  await clock.advance(1_000);
+  await reminders.runDue();
+  await reminders.runDue();
+  assert.deepEqual(announced, ['Sans réponse']);
+  assert.deepEqual(
+    (await reminders.list()).map((t) => t.payload.messageId),
+    ['m2'],
+  );
+  // A check that fails counts as no reply.
+  failing = true;
+  await reminders.schedule(
+    {
+      accountId: 'a',
+      messageId: 'm3',
+      subject: 'Hors ligne',
+      to: ['x'],
+      unlessReplied: check('<m3@x>'),
+    },
+    new Date(clock.now()),
+  );
+  await reminders.runDue();
+  assert.deepEqual(announced, ['Sans réponse', 'Hors ligne']);
+});
+
+test('follow-up presets fall at their local times', () => {
+  const monday = new Date(2026, 11, 14, 15, 30);
+  assert.equal(followUpAt('laterToday', monday).getTime(), monday.getTime() + 3 * 3_600_000);
+  assert.deepEqual(followUpAt('tomorrow', monday), new Date(2026, 11, 15, 8, 0));
+  assert.equal(followUpAt('twoDays', monday).getTime(), monday.getTime() + 48 * 3_600_000);
+  assert.equal(followUpAt('oneWeek', monday).getTime(), monday.getTime() + 7 * 86_400_000);
+});
+
+test('snooze: refusals, the folder made once, a failed move undone, the wake marks unread and moves back', async () => {
+  const store = memoryStore();
+  const clock = manualClock();
+  const log: string[] = [];
+  let folders = [{ path: 'INBOX', parentPath: null }];
+  let moveFails = false;
+  const mailbox: SnoozeMailbox = {
+    listFolders: async () => folders,
+    createFolder: async (_, name) => {
+      log.push(`create ${name}`);
+      folders = [...folders, { path: name, parentPath: null }];
+      return { path: name };
+    },
+    moveMessage: async (_, id, dest) => {
+      if (moveFails) throw new Error('déplacement refusé');
+      log.push(`move ${id} ${dest}`);
+    },
+    findByMessageId: async (_, folder, header) => (header === '<s1@x>' ? [`${folder}:s1`] : []),
+    markUnread: async (_, id) => void log.push(`unread ${id}`),
+  };
+  const runner = createSnoozeRunner({ store, mailbox, clock });
+  const base = { accountId: 'a', id: 'm1', folder: 'INBOX', subject: 'S', from: 'f' };
+  await assert.rejects(runner.snooze({ ...base, messageId: null }, new Date()), /Message-ID/);
+  await assert.rejects(
+    runner.snooze({ ...base, messageId: '<s1@x>', folder: 'Reportés' }, new Date()),
+    /déjà reporté/,
+  );
+  moveFails = true;
+  await assert.rejects(runner.snooze({ ...base, messageId: '<s1@x>' }, new Date()), /refusé/);
+  assert.equal(store.tasks.size, 0);
+  moveFails = false;
+  await runner.snooze({ ...base, messageId: '<s1@x>' }, new Date(clock.now() + 60_000));
+  assert.deepEqual(log, ['create Reportés', 'move m1 Reportés']);
+  await runner.runDue();
+  assert.equal(store.tasks.size, 1);
+  await clock.advance(60_000);
+  await runner.runDue();
+  assert.deepEqual(log.slice(2), ['unread Reportés:s1', 'move Reportés:s1 INBOX']);
+  assert.equal(store.tasks.size, 0);
+});

@@ -1,0 +1,195 @@
+// Send later and undo send: a send task stored with the agent, sent when
+// due, copy by copy, the count of copies that went stored after each one so
+// a restart does not send them again.
+
+import { fieldAddresses, type ComposeDraft } from './draft.ts';
+import { individualCopies } from './sending.ts';
+import {
+  createChain,
+  draftFromStored,
+  storedFields,
+  systemClock,
+  taskId,
+  TICK_MS,
+  type Clock,
+  type ProductivityTask,
+  type SendTaskPayload,
+  type TaskStore,
+} from './tasks.ts';
+import type { WireAttachment } from './sending.ts';
+
+export type SendTask = ProductivityTask<SendTaskPayload>;
+
+export interface ScheduledSendOptions {
+  store: TaskStore;
+  /** Throws the registry's unknown-account error when the account is gone. */
+  requireAccount(accountId: string): void;
+  /** Sends one copy through the account's transport. */
+  sendCopy(accountId: string, copy: ComposeDraft): Promise<void>;
+  /** Encodes the attachments for storage. */
+  encode(draft: ComposeDraft): Promise<WireAttachment[]>;
+  /** Every copy went: archive the answered message, remove a server draft … */
+  onSent?(task: SendTask): Promise<void> | void;
+  clock?: Clock;
+}
+
+const isSend = (t: ProductivityTask): t is SendTask => t.payload.kind === 'send';
+
+export function createScheduledSendRunner(options: ScheduledSendOptions) {
+  const { store } = options;
+  const clock = options.clock ?? systemClock;
+  const chain = createChain();
+  const errors = new Map<string, string>();
+  // Sent but perhaps not yet dropped by the store: never handed back by a cancel.
+  const done = new Set<string>();
+  const timers = new Map<string, unknown>();
+  const listeners = new Set<() => void>();
+  const notify = (): void => {
+    for (const l of listeners) l();
+  };
+
+  const copiesOf = (task: SendTask) => individualCopies(draftFromStored(task.payload.message));
+
+  /** Tasks due within the next tick get a timer of their own, so they go on time. */
+  const armTimers = (tasks: SendTask[]): void => {
+    const now = clock.now();
+    for (const task of tasks) {
+      const due = Date.parse(task.dueAt);
+      if (timers.has(task.id) || due - now > TICK_MS || errors.has(task.id)) continue;
+      timers.set(
+        task.id,
+        clock.setTimeout(
+          () => {
+            timers.delete(task.id);
+            void runDue();
+          },
+          Math.max(0, due - now),
+        ),
+      );
+    }
+  };
+
+  const sendTask = async (task: SendTask): Promise<void> => {
+    const copies = copiesOf(task);
+    try {
+      for (let i = task.payload.sentCopies; i < copies.length; i++) {
+        await options.sendCopy(task.payload.accountId, copies[i]!);
+        task.payload.sentCopies = i + 1;
+        await store.schedule(task);
+      }
+      done.add(task.id);
+      await store.cancel(task.id);
+      errors.delete(task.id);
+      await options.onSent?.(task);
+    } catch (error) {
+      if (!done.has(task.id))
+        errors.set(task.id, error instanceof Error ? error.message : String(error));
+    }
+  };
+
+  const pending = async (): Promise<SendTask[]> =>
+    (await store.list()).filter(isSend).filter((t) => !done.has(t.id));
+
+  function runDue(): Promise<void> {
+    return chain(async () => {
+      const tasks = await pending();
+      const now = clock.now();
+      let changed = false;
+      for (const task of tasks)
+        if (Date.parse(task.dueAt) <= now && !errors.has(task.id)) {
+          await sendTask(task);
+          changed = true;
+        }
+      armTimers(tasks.filter((t) => !done.has(t.id)));
+      if (changed) notify();
+    });
+  }
+
+  return {
+    async schedule(
+      draft: ComposeDraft,
+      date: Date,
+      mode: SendTaskPayload['mode'],
+      extra: Pick<SendTaskPayload, 'archive'> = {},
+    ): Promise<SendTask> {
+      options.requireAccount(draft.accountId);
+      const task: SendTask = {
+        id: taskId('send'),
+        createdAt: new Date(clock.now()).toISOString(),
+        dueAt: date.toISOString(),
+        payload: {
+          kind: 'send',
+          mode,
+          accountId: draft.accountId,
+          message: storedFields(draft, await options.encode(draft)),
+          sentCopies: 0,
+          ...extra,
+        },
+      };
+      await chain(() => store.schedule(task));
+      armTimers([task]);
+      notify();
+      return task;
+    },
+
+    /** The message back for the editor, or null when it is gone or already went. */
+    cancel(id: string): Promise<ComposeDraft | null> {
+      return chain(async () => {
+        if (done.has(id)) return null;
+        const task = await store.get(id);
+        if (!task || !isSend(task)) return null;
+        const copies = copiesOf(task);
+        if (task.payload.sentCopies >= copies.length) return null;
+        await store.cancel(id);
+        errors.delete(id);
+        const handle = timers.get(id);
+        if (handle !== undefined) clock.clearTimeout(handle);
+        timers.delete(id);
+        const draft = draftFromStored(task.payload.message);
+        notify();
+        if (task.payload.sentCopies === 0) return draft;
+        // Only the recipients not served yet, in To; no Cc or Bcc.
+        const left = copies.slice(task.payload.sentCopies).flatMap((c) => fieldAddresses(c.to));
+        return { ...draft, to: left.join(', '), cc: '', bcc: '' };
+      });
+    },
+
+    retry(id: string): Promise<void> {
+      errors.delete(id);
+      notify();
+      return runDue();
+    },
+
+    async list(): Promise<{ task: SendTask; error?: string }[]> {
+      return (await pending()).map((task) => {
+        const error = errors.get(task.id);
+        return error === undefined ? { task } : { task, error };
+      });
+    },
+
+    runDue,
+
+    subscribe(listener: () => void): () => void {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+
+    /** Runs once, then every tick; returns the stop function. */
+    start(): () => void {
+      void runDue();
+      const handle = clock.setInterval(() => void runDue(), TICK_MS);
+      return () => {
+        clock.clearInterval(handle);
+        for (const t of timers.values()) clock.clearTimeout(t);
+        timers.clear();
+      };
+    },
+  };
+}
+
+export type ScheduledSendRunner = ReturnType<typeof createScheduledSendRunner>;
+
+/** Undo-send delay in seconds: 0, 5, 10, 20 or 30; anything else counts as 10. */
+export function undoSendSeconds(value: unknown): number {
+  return typeof value === 'number' && [0, 5, 10, 20, 30].includes(value) ? value : 10;
+}

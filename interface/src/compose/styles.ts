@@ -1,0 +1,194 @@
+// The composer's rules for the interface style sheet: its bar above the
+// mailbox and the editor laid over the reading slot. Every value comes from
+// a --vd-* token.
+
+const APP = 'html body #app';
+
+export function composeStyleSheet(): string {
+  return `
+${APP} .app-shell-mail { position: relative; }
+${APP} .app-compose-bar {
+  display: flex;
+  flex-wrap: wrap;
+  align-items: center;
+  gap: var(--vd-space-8) var(--vd-space-12);
+  margin: var(--vd-space-8) var(--vd-space-12) 0;
+  font-size: var(--vd-fs-sm);
+}
+${APP} .app-compose-bar > button.vd-primary {
+  padding: var(--vd-space-6) var(--vd-space-16);
+  border: 0;
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-action);
+  color: var(--vd-action-contrast);
+  font: inherit;
+  font-weight: 600;
+}
+${APP} .app-compose-bar > button.vd-primary:disabled { opacity: 0.5; }
+${APP} .app-compose-bar p {
+  display: flex;
+  align-items: center;
+  gap: var(--vd-space-8);
+  margin: 0;
+  padding: var(--vd-space-4) var(--vd-space-12);
+  border: 1px solid var(--vd-info-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-info-bg);
+  color: var(--vd-info-text);
+}
+${APP} .app-compose-bar p[role="alert"] { border-color: var(--vd-alert-border); background: var(--vd-alert-bg); color: var(--vd-alert-text); }
+${APP} .app-compose-bar details { position: relative; }
+${APP} .app-compose-bar summary { cursor: pointer; color: var(--vd-text-muted); }
+${APP} .app-compose-bar details ul {
+  position: absolute;
+  z-index: 5;
+  inset-block-start: 100%;
+  min-inline-size: 22rem;
+  margin: var(--vd-space-4) 0 0;
+  padding: var(--vd-space-8);
+  list-style: none;
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg-card);
+  box-shadow: var(--vd-shadow-menu);
+}
+${APP} .app-compose-bar details li { display: flex; align-items: center; gap: var(--vd-space-8); padding-block: var(--vd-space-4); }
+${APP} .app-compose-bar details li span { flex: 1; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
+${APP} .app-compose-bar button:not(.vd-primary), ${APP} .app-composer button:not(.vd-primary):not([data-command]) {
+  padding: var(--vd-space-2) var(--vd-space-10);
+  border: 1px solid var(--vd-field-border);
+  border-radius: var(--vd-radius-xs);
+  background: transparent;
+  color: var(--vd-text);
+  font: inherit;
+  font-size: var(--vd-fs-xs);
+}
+${APP} [data-role="follow-up-reminders"] {
+  margin: var(--vd-space-8) var(--vd-space-12) 0;
+  padding: var(--vd-space-8) var(--vd-space-12);
+  border: 1px solid var(--vd-info-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-info-bg);
+  font-size: var(--vd-fs-sm);
+}
+${APP} [data-role="follow-up-reminders"][hidden] { display: none; }
+${APP} [data-role="follow-up-reminders"] h2 { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-sm); }
+${APP} [data-role="follow-up-reminders"] ul { list-style: none; margin: 0; padding: 0; display: grid; gap: var(--vd-space-4); }
+${APP} [data-role="follow-up-reminders"] li { display: flex; gap: var(--vd-space-8); align-items: center; }
+/* The editor lies over the reading slot, whose place the mount measures. */
+${APP} .app-composer {
+  position: absolute;
+  z-index: 4;
+  inset-inline-end: var(--vd-space-12);
+  inset-block-end: var(--vd-space-12);
+  overflow: auto;
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-md);
+  background: var(--vd-bg-elevated);
+  box-shadow: var(--vd-shadow-raised);
+}
+${APP} .app-composer[hidden] { display: none; }
+${APP} .app-composer form {
+  display: flex;
+  flex-direction: column;
+  gap: var(--vd-space-8);
+  min-block-size: 100%;
+  box-sizing: border-box;
+  padding: var(--vd-space-12) var(--vd-space-16);
+  font-size: var(--vd-fs-sm);
+}
+${APP} .vd-compose-head { display: flex; align-items: center; justify-content: space-between; }
+${APP} .vd-compose-head h2 { margin: 0; font-size: var(--vd-fs-md); }
+${APP} .vd-compose-field {
+  display: grid;
+  grid-template-columns: 4.5rem minmax(0, 1fr) auto;
+  align-items: center;
+  gap: var(--vd-space-8);
+  padding-block-end: var(--vd-space-4);
+  border-block-end: 1px solid var(--vd-surface-border);
+}
+${APP} .vd-compose-field span { color: var(--vd-text-muted); }
+${APP} .vd-compose-field input, ${APP} .vd-compose-field select {
+  min-inline-size: 0;
+  padding: var(--vd-space-4) var(--vd-space-6);
+  border: 1px solid transparent;
+  border-radius: var(--vd-radius-xs);
+  background: transparent;
+  color: var(--vd-text);
+  font: inherit;
+}
+${APP} .vd-compose-field input:focus, ${APP} .vd-compose-field select:focus { border-color: var(--vd-field-border); outline: none; }
+${APP} .vd-compose-field small { color: var(--vd-text-muted); }
+${APP} .app-composer .vd-compose-link { align-self: flex-start; border: 0 !important; color: var(--vd-link) !important; padding: 0 !important; }
+${APP} [data-role="compose-toolbar"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-2); }
+${APP} [data-role="compose-toolbar"] button {
+  min-inline-size: 1.9rem;
+  padding: var(--vd-space-2) var(--vd-space-6);
+  border: 1px solid transparent;
+  border-radius: var(--vd-radius-xs);
+  background: transparent;
+  color: var(--vd-text);
+  font: inherit;
+}
+${APP} [data-role="compose-toolbar"] button:hover { background: var(--vd-hover); }
+${APP} [data-role="compose-toolbar"] [data-command="bold"] { font-weight: 700; }
+${APP} [data-role="compose-toolbar"] [data-command="italic"] { font-style: italic; }
+${APP} [data-role="compose-toolbar"] [data-command="underline"] { text-decoration: underline; }
+${APP} [data-role="compose-toolbar"] [data-command="strikeThrough"] { text-decoration: line-through; }
+${APP} .vd-compose-body {
+  flex: 1 1 auto;
+  min-block-size: 14rem;
+  padding: var(--vd-space-8) var(--vd-space-10);
+  border: 1px solid var(--vd-field-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg);
+  color: var(--vd-text);
+  font: inherit;
+  font-size: var(--vd-fs-md);
+  line-height: 1.5;
+  overflow: auto;
+  resize: vertical;
+}
+${APP} .vd-compose-body:focus { outline: 2px solid var(--vd-focus-ring); outline-offset: -1px; }
+${APP} .vd-compose-body img { max-inline-size: 100%; }
+${APP} [data-role="compose-attachments"] h3, ${APP} [data-role="compose-warnings"] h3 { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-sm); }
+${APP} [data-role="compose-attachments"] ul { list-style: none; margin: 0; padding: 0; display: flex; flex-wrap: wrap; gap: var(--vd-space-6); }
+${APP} [data-role="compose-attachments"] li {
+  display: inline-flex;
+  align-items: center;
+  gap: var(--vd-space-6);
+  padding: var(--vd-space-2) var(--vd-space-8);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg-card);
+}
+${APP} [data-role="compose-attachments"] p, ${APP} .vd-compose-size { margin: 0; color: var(--vd-text-muted); }
+${APP} [data-role="compose-error"] { margin: 0; color: var(--vd-danger-text); }
+${APP} [data-role="compose-saved"] { margin: 0; color: var(--vd-success-text); }
+${APP} [data-role="compose-warnings"] {
+  padding: var(--vd-space-8) var(--vd-space-12);
+  border: 1px solid var(--vd-warning-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-warning-bg);
+  color: var(--vd-warning-text);
+}
+${APP} [data-role="compose-warnings"] ul { margin: 0 0 var(--vd-space-8); padding-inline-start: var(--vd-space-16); }
+${APP} [data-role="compose-warnings"] button { margin-inline-end: var(--vd-space-6); }
+${APP} .vd-compose-actions { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-6); }
+${APP} .app-composer .vd-primary {
+  padding: var(--vd-space-6) var(--vd-space-16);
+  border: 0;
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-action);
+  color: var(--vd-action-contrast);
+  font: inherit;
+  font-weight: 600;
+}
+${APP} .app-composer .vd-primary:disabled { opacity: 0.5; }
+${APP} .app-composer .vd-danger { margin-inline-start: auto; color: var(--vd-danger-text) !important; }
+${APP} .vd-compose-more summary { cursor: pointer; color: var(--vd-text-muted); }
+${APP} .vd-compose-more label { display: flex; align-items: center; gap: var(--vd-space-8); margin-block: var(--vd-space-6); }
+${APP} .vd-compose-more select, ${APP} .vd-compose-more input[type="text"], ${APP} .vd-compose-more input[type="datetime-local"] { font: inherit; }
+${APP} .vd-compose-row { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-6); margin-block: var(--vd-space-6); }
+`;
+}
