@@ -26,6 +26,7 @@ import { mountAddons, type PageAddons } from './mount-addons.ts';
 import { mountAppLock } from './mount-app-lock.ts';
 import { mountCommands, type PageCommands } from './mount-commands.ts';
 import { mountCompose } from './mount-compose.ts';
+import { readingComposeHooks } from '../compose/reading-hooks.ts';
 import type { ComposeEntryPoints } from '../compose/entry-points.ts';
 import { section, type MountContext } from './mount-context.ts';
 import { mountFrame } from './mount-frame.ts';
@@ -291,6 +292,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
         mailto,
       })
     : null;
+  if (compose) mail.setComposeHooks(readingComposeHooks(compose.entryPoints));
   mountAppLock(context, settings);
   const loaded = settings;
   const commands = mountCommands(context, frame, () => {

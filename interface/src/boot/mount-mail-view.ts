@@ -29,6 +29,7 @@ import { createAgentClient } from '../host/agent-client.ts';
 import { printHtml, saveFile, setUnreadBadge, speak } from '../host/desktop.ts';
 import { createAttachmentViewer } from '../reading/attachment-viewer.ts';
 import { createDock, readDock, refreshDockOverflow, type DockSettings } from '../reading/dock.ts';
+import type { ReadingComposeHooks } from '../reading/compose-hooks.ts';
 import type { ReadingPaneHooks } from '../reading/hooks.ts';
 import { renderReadingPane } from '../reading/view.ts';
 import { createRenderHost, type SimpleEvent } from '../host/render-host.ts';
@@ -55,6 +56,8 @@ export interface MailView {
   openAddForm(values?: Partial<AccountFormValues>, discover?: boolean): void;
   /** Draws a panel of the rail with a feature's own view (in place of the placeholder); redraws now. */
   setPanelRenderer(panel: Panel, render: () => string): void;
+  /** Gives the reading pane the editor's answers (reply, forward, snooze…); their controls appear. */
+  setComposeHooks(hooks: ReadingComposeHooks): void;
 }
 
 const MESSAGE_TYPE = 'application/x-voldrane-message';
@@ -477,6 +480,10 @@ export function mountMailView(
     },
     setPanelRenderer: (panel, draw) => {
       panelRenderers.set(panel, draw);
+      schedule();
+    },
+    setComposeHooks: (hooks) => {
+      readingHooks.compose = hooks;
       schedule();
     },
   };
