@@ -29,6 +29,7 @@ ${PANE} button:hover { background: var(--vd-hover); }
 ${PANE} button[aria-pressed="true"] { background: var(--vd-selection); }
 ${PANE} button[disabled] { opacity: 0.6; }
 ${PANE} [data-role="move-form"] { display: inline-flex; gap: var(--vd-space-4); margin: 0; }
+${PANE} [data-role="reading-menus"] { display: inline-flex; align-items: center; gap: var(--vd-space-4); margin-inline-start: auto; }
 ${PANE} [data-role="reading-more"], ${PANE} [data-role="snooze-menu"], ${PANE} [data-role="followUp-menu"] { position: relative; }
 ${PANE} [data-role="snooze-menu"] > summary, ${PANE} [data-role="followUp-menu"] > summary,
 ${PANE} [data-role="reading-more"] > summary { cursor: default; font-size: var(--vd-fs-xs); padding: var(--vd-space-4) var(--vd-space-8); }

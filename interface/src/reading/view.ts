@@ -196,10 +196,12 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
     `<div data-role="reading-toolbar" role="toolbar"${attr('aria-label', t('readingPane.toolbar'))}>` +
     main.join('') +
     move +
+    // The menus sit at the end of their line, so each opens inward, inside the pane.
+    '<span data-role="reading-menus">' +
     organise +
     `<details data-role="reading-more"><summary>${escapeHtml(t('readingPane.more'))}</summary>` +
     `<div role="menu">${more.join('')}</div></details>` +
-    '</div>' +
+    '</span></div>' +
     (s.scheduled
       ? `<p role="status" data-role="scheduled">${escapeHtml(t(`readingPane.scheduled.${s.scheduled}`))}</p>`
       : '') +
