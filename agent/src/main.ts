@@ -86,6 +86,10 @@ export async function runAgent(): Promise<void> {
       persistence: dataDir && key ? { dataDir, encryptionKey: key } : undefined,
       hub: { version: appVersion || '0' },
       keyStore: notice,
+      // Another installation file than the system's (a packaged or test installation).
+      ...(process.env.VOLDRANE_INSTALLATION_FILE
+        ? { installation: { file: process.env.VOLDRANE_INSTALLATION_FILE } }
+        : {}),
       betaDiagnosticsLoop:
         diagnosticLog && appVersion
           ? {

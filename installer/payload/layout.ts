@@ -24,6 +24,9 @@ const NATIVE_PACKAGES: readonly { name: string; files: readonly string[] }[] = [
   },
 ];
 
+/** Packages the agent imports only on demand and the program folder does not carry. */
+const NOT_DELIVERED_RUNTIMES = ['onnxruntime-node', 'onnxruntime-web', '@huggingface/transformers'];
+
 /**
  * Trees delivered when they have been built: each is one line, from a folder
  * of the repository to its place in the program folder.
@@ -71,7 +74,8 @@ export async function layOut(out: string, shell: string, uninstaller: string): P
     minify: false,
     legalComments: 'none',
     logLevel: 'warning',
-    external: NATIVE_PACKAGES.map((entry) => entry.name),
+    // The sentence-embedding runtime is loaded only when a model is configured, and not delivered.
+    external: [...NATIVE_PACKAGES.map((entry) => entry.name), ...NOT_DELIVERED_RUNTIMES],
     // The bundled CommonJS modules require Node's own modules.
     banner: {
       js: "import { createRequire as __voldraneRequire } from 'node:module'; const require = __voldraneRequire(import.meta.url);",

@@ -1,3 +1,5 @@
+import { writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { startXvfb, type VirtualDisplay } from './session.ts';
 import { tempDir } from './temp.ts';
@@ -21,8 +23,13 @@ export function builtProgram(relative: string): string {
  * cache folders there, and the display when one was started for it.
  */
 export function shellHomeEnv(home: string, display?: VirtualDisplay): NodeJS.ProcessEnv {
+  // An installation whose file closes the maker-account connection: the window opens on the
+  // application, not on the sign-in screen (tests of the sign-in start their own provider).
+  const installation = join(tmpdir(), 'voldrane-test-installation.json');
+  writeFileSync(installation, JSON.stringify({ emetteur: 'sans compte Zortak' }));
   return {
     ...(display ? { DISPLAY: display.display } : {}),
+    VOLDRANE_INSTALLATION_FILE: installation,
     HOME: home,
     XDG_DATA_HOME: join(home, 'data'),
     XDG_CONFIG_HOME: join(home, 'config'),
