@@ -36,8 +36,6 @@ export const REFERENTIALS_REFRESH_EVERY_MS = 24 * 60 * 60_000;
 
 export interface ScamService {
   engine: BristaneMoteur;
-  /** The `genere` of the applied download, null while the built-in lists are in force. */
-  applied(): string | null;
   refresh(): Promise<RefreshOutcome>;
   /** Resolves once the saved copy, if any, has been checked and applied. */
   ready: Promise<void>;
@@ -77,7 +75,7 @@ export const scamService = sharedService((context: AgentContext): ScamService =>
     return refresh();
   });
   (context.hooks as unknown as ScamHooks).refreshScamLists = refresh;
-  return { engine, applied: () => genere, refresh, ready };
+  return { engine, refresh, ready };
 });
 
 /** The key a message's note is kept under: account, then Message-ID (else the local id). */
@@ -90,8 +88,8 @@ export function noteKey(accountId: string, messageId: string, messageIdHeader: u
 
 /** Scam checks: the verdict of a message, its kept note, reports and legitimate domains. */
 export const scamMethods: MethodModule = (context, define) => {
+  // Made at registration, so the lists' refresh is scheduled from the agent's start.
   const scam = scamService(context);
-  const service = () => scam;
   const notes = context.stores.bristaneNotes;
   const rawMessage = async (params: Record<string, unknown>, method: string) => {
     const session = namedSession(mailSessions(context), params);
@@ -105,8 +103,8 @@ export const scamMethods: MethodModule = (context, define) => {
     const accountId = requireText(params, 'accountId', 'bristaneCheck');
     const messageId = requireText(params, 'messageId', 'bristaneCheck');
     const message = await rawMessage(params, 'bristaneCheck');
-    await service().ready;
-    const note = service().engine.analyse(message);
+    await scam.ready;
+    const note = scam.engine.analyse(message);
     notes.put(noteKey(accountId, messageId, params.messageIdHeader), note);
     return localisedView(note, params.locale);
   });
@@ -127,7 +125,7 @@ export const scamMethods: MethodModule = (context, define) => {
     const body = reportBody({
       nature: params.nature,
       reportKey: params.reportKey,
-      empreinte: service().engine.empreinteObjet(message.subject),
+      empreinte: scam.engine.empreinteObjet(message.subject),
       domaine: domain ? rootDomain(domain) : '',
       linkDomains: [...new Set(hotesDuCorps(message.body).map(rootDomain))],
     });

@@ -255,6 +255,9 @@ export class BristaneMoteur {
   #lists: BristaneReferentials;
   #expressions: { urgence: RegExp; demande: RegExp };
   #candidates: { text: string; pattern: RegExp; brand: string }[] = [];
+  /** Every brand's domain roots, sorted, and all of them together. */
+  #roots = new Map<string, string[]>();
+  #allRoots = new Set<string>();
   #hash: (text: string) => string = sha256Hex;
 
   constructor(lists: BristaneReferentials) {
@@ -270,6 +273,13 @@ export class BristaneMoteur {
   setReferentials(lists: BristaneReferentials): void {
     this.#lists = lists;
     this.setExpressions(lists.expressions, lists.langues);
+    this.#roots = new Map(
+      Object.entries(lists.brands).map(([brand, domains]) => [
+        brand,
+        [...new Set(domains.map(rootDomain))].sort(),
+      ]),
+    );
+    this.#allRoots = new Set([...this.#roots.values()].flat());
     const known = new Set(Object.keys(lists.brands));
     const candidates = [
       ...[...known].map((key) => [key, key] as const),
@@ -303,11 +313,11 @@ export class BristaneMoteur {
   }
 
   #brandRoots(brand: string): string[] {
-    return [...new Set((this.#lists.brands[brand] ?? []).map(rootDomain))].sort();
+    return this.#roots.get(brand) ?? [];
   }
 
   #isBrandRoot(root: string): boolean {
-    return Object.keys(this.#lists.brands).some((b) => this.#brandRoots(b).includes(root));
+    return this.#allRoots.has(root);
   }
 
   #isEsp(domain: string, root: string): boolean {
