@@ -379,6 +379,7 @@ class TargetIndex {
   readonly byId = new Map<string, number>();
   readonly byIdentity = new Map<string, number[]>();
   readonly identityOf = new Map<number, string | null>();
+  readonly #idOf = new Map<number, string>();
   readonly known = new Set<number>();
   /** Messages of this pass appended without a UID, by Message-ID: present, but not pairable. */
   readonly pendingIds = new Set<string>();
@@ -388,7 +389,10 @@ class TargetIndex {
     const uid = envelope.uid;
     this.known.add(uid);
     const id = messageIdOf(envelope);
-    if (id && !this.byId.has(id)) this.byId.set(id, uid);
+    if (id && !this.byId.has(id)) {
+      this.byId.set(id, uid);
+      this.#idOf.set(uid, id);
+    }
     const identity = messageIdentity(envelope);
     this.identityOf.set(uid, identity);
     if (identity) this.byIdentity.set(identity, [...(this.byIdentity.get(identity) ?? []), uid]);
@@ -396,7 +400,9 @@ class TargetIndex {
 
   remove(uid: number): void {
     this.known.delete(uid);
-    for (const [id, u] of this.byId) if (u === uid) this.byId.delete(id);
+    const id = this.#idOf.get(uid);
+    if (id !== undefined) this.byId.delete(id);
+    this.#idOf.delete(uid);
     const identity = this.identityOf.get(uid);
     if (identity) {
       const rest = (this.byIdentity.get(identity) ?? []).filter((u) => u !== uid);
