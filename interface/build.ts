@@ -7,6 +7,8 @@ import { dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
+import { BUILT_IN_MANIFESTS } from './src/addons/builtin/index.ts';
+import { signBuiltIns } from './src/addons/builtin/sign-builtins.ts';
 import { hostStyleSheet } from './src/theme/host-styles.ts';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -33,6 +35,8 @@ export async function buildInterface(outDir = join(here, '..', 'ui-servi')): Pro
       splitting: true,
       chunkNames: '[name]-[hash]',
       platform: 'browser',
+      // The built-in add-ons' manifests, signed for this build.
+      define: { __VOLDRANE_BUILTIN_SIGNING__: JSON.stringify(signBuiltIns(BUILT_IN_MANIFESTS)) },
     }),
     build({
       ...common,

@@ -42,6 +42,8 @@ export interface Ed25519Key {
   publicKey: string;
   /** Signs bytes with `openssl pkeyutl`; the 64-byte signature, base64. */
   sign(data: Buffer | string): string;
+  /** The private key as a PKCS#8 PEM file, for a tool that signs with it. */
+  privateKeyFile: string;
   remove(): void;
 }
 
@@ -56,6 +58,7 @@ export function makeEd25519Key(): Ed25519Key {
   let count = 0;
   return {
     publicKey: der.subarray(der.length - 32).toString('base64'),
+    privateKeyFile: keyFile,
     sign(data) {
       const input = join(folder.path, `donnees-${++count}`);
       writeFileSync(input, data);

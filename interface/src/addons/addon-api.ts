@@ -31,8 +31,17 @@ export interface MailPort {
   setMessageFlags?(id: string, flags: unknown): Promise<unknown>;
   deleteMessage?(id: string): Promise<unknown>;
   moveMessage?(id: string, folder: string): Promise<unknown>;
-  /** Calls the listener with each message added to the folder; answers the stop. */
-  watchFolder?(folder: string, listener: (message: Json) => void): () => void;
+  /**
+   * Calls the listener with each message added to the folder; answers the stop.
+   * With `known`, every listed message outside it counts as added (nothing
+   * that arrived after the caller's own listing is missed); without, what
+   * the folder holds at the first look counts as old.
+   */
+  watchFolder?(
+    folder: string,
+    listener: (message: Json) => void,
+    known?: ReadonlySet<string>,
+  ): () => void;
 }
 
 export interface PanelSink {
@@ -219,6 +228,7 @@ export function createAddonApi(ctx: AddonApiContext): ActiveApi {
       let delivered = 0;
       let cursor: string | undefined;
       let truncated = false;
+      const backfilled = new Set<string>();
       while (delivered < limit) {
         const asked = Math.min(BACKFILL_PAGE, limit - delivered);
         const page = await list.call(
@@ -226,7 +236,10 @@ export function createAddonApi(ctx: AddonApiContext): ActiveApi {
           folder,
           cursor ? { limit: asked, cursor } : { limit: asked },
         );
-        for (const message of page) deliver({ origin: 'backfill', message });
+        for (const message of page) {
+          backfilled.add(String(message.id));
+          deliver({ origin: 'backfill', message });
+        }
         delivered += page.length;
         if (page.length > 0) cursor = String(page[page.length - 1]!.id);
         if (page.length < asked) break;
@@ -239,8 +252,11 @@ export function createAddonApi(ctx: AddonApiContext): ActiveApi {
           truncated = more.length > 0;
         }
       }
-      const stopWatch = ctx.mail?.watchFolder?.(folder, (message) =>
-        deliver({ origin: 'live', message }),
+      // What came in while the backfill listed is live mail, not already known.
+      const stopWatch = ctx.mail?.watchFolder?.(
+        folder,
+        (message) => deliver({ origin: 'live', message }),
+        limit > 0 ? backfilled : undefined,
       );
       const unsubscribe = () => {
         open = false;

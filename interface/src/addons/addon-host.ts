@@ -195,7 +195,7 @@ export function createAddonHost(options: AddonHostOptions): AddonHost {
     try {
       // Nothing of an add-on runs before its signature and manifest (and its code) check again.
       if (entry.kind === 'worker') await checkDeliveredCode(entry, trust);
-      else await verifiedAddonManifest(manifest, trust);
+      else await verifiedAddonManifest(manifest, entry.trust ?? trust);
       const storage = storages.get(manifest.id) ?? new Map<string, unknown>();
       storages.set(manifest.id, storage);
       api = createAddonApi({

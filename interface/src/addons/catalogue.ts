@@ -32,10 +32,17 @@ const PRAVELON_DELIVERED_ID = 'voldrane.pravelon-livre';
 export interface BuiltInAddon {
   manifest: unknown;
   activate(api: AddonApi): unknown;
+  /** The key its build signed it with (the first-party trust when absent). */
+  trust?: SignatureTrust;
 }
 
 export type CatalogueEntry =
-  | { kind: 'builtin'; manifest: AddonManifest; activate: (api: AddonApi) => unknown }
+  | {
+      kind: 'builtin';
+      manifest: AddonManifest;
+      activate: (api: AddonApi) => unknown;
+      trust?: SignatureTrust;
+    }
   | { kind: 'worker'; manifest: AddonManifest; code: string };
 
 /** The settings' `addons` section, read and written whole. */
@@ -140,9 +147,14 @@ export function createCatalogue(options: CatalogueOptions): Catalogue {
       builtIns = [];
       for (const builtIn of options.builtIns) {
         try {
-          await verifyAddonSignature(builtIn.manifest, trust);
+          await verifyAddonSignature(builtIn.manifest, builtIn.trust ?? trust);
           const manifest = checkAddonManifest(builtIn.manifest);
-          builtIns.push({ kind: 'builtin', manifest, activate: builtIn.activate });
+          builtIns.push({
+            kind: 'builtin',
+            manifest,
+            activate: builtIn.activate,
+            ...(builtIn.trust ? { trust: builtIn.trust } : {}),
+          });
         } catch (error) {
           log(`[voldrane] addon intégré refusé : ${errorText(error)}`);
         }

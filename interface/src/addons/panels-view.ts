@@ -4,6 +4,13 @@
 import { escapeHtml } from '../mail/html.ts';
 import type { PanelView, Translate } from './addon-host.ts';
 
+/** Elements naming a message become reachable by keyboard, announced as links. */
+const focusableMessageRefs = (html: string): string =>
+  html.replace(
+    /<(\w+)(\s[^>]*\bdata-message-ref="[^"]*"[^>]*)>/g,
+    '<$1$2 tabindex="0" role="link">',
+  );
+
 export function renderAddonPanels(panels: readonly PanelView[], t: Translate): string {
   const cards = panels.map(
     (panel) =>
@@ -12,7 +19,7 @@ export function renderAddonPanels(panels: readonly PanelView[], t: Translate): s
       `<p class="app-muted">${escapeHtml(t('addons.panels.by', { name: panel.addonName }))}</p></header>` +
       (panel.notice !== null
         ? `<p class="addon-panel-notice" role="status">${escapeHtml(panel.notice)}</p>`
-        : `<div class="addon-panel-body" data-role="addon-panel-body">${panel.html}</div>`) +
+        : `<div class="addon-panel-body" data-role="addon-panel-body">${focusableMessageRefs(panel.html)}</div>`) +
       `</article>`,
   );
   return (
@@ -44,6 +51,8 @@ html body #app .addon-panel > header { display: flex; align-items: baseline; jus
 html body #app .addon-panel h2 { margin: 0; font-size: 1rem; }
 html body #app .addon-panel-body { margin-block-start: var(--vd-space-12); line-height: 1.5; overflow-wrap: anywhere; }
 html body #app .addon-panel-body table { border-collapse: collapse; }
+html body #app .addon-panel-body [data-message-ref] { color: var(--vd-accent-text); text-decoration: underline; cursor: pointer; }
+html body #app .addon-panel-body ul { padding-inline-start: var(--vd-space-20); }
 html body #app .addon-panel-body :where(td, th) { padding: var(--vd-space-4) var(--vd-space-8); border-block-end: 1px solid var(--vd-surface-border); text-align: start; }
 html body #app .addon-panel-notice {
   margin: var(--vd-space-12) 0 0;

@@ -44,10 +44,10 @@ export function addonMail(
     moveMessage: (messageId, destFolder) => agent.moveMessage({ accountId, messageId, destFolder }),
   };
   if (listeners)
-    port.watchFolder = (folder, listener) => {
+    port.watchFolder = (folder, listener, known) => {
       // Each change of the folder lists its newest messages; those not seen yet are new.
-      const seen = new Set<string>();
-      let primed = false;
+      const seen = new Set<string>(known);
+      let primed = known !== undefined;
       const look = async () => {
         const newest = (await agent.listMessages({
           accountId,

@@ -7,7 +7,8 @@ import {
   createAssistantToolRegistry,
   type AssistantToolRegistry,
 } from '../addons/assistant-tools.ts';
-import { createCatalogue, type BuiltInAddon } from '../addons/catalogue.ts';
+import { builtInAddons } from '../addons/builtin/index.ts';
+import { createCatalogue } from '../addons/catalogue.ts';
 import { renderAddonPanels } from '../addons/panels-view.ts';
 import { createPermissionStore } from '../addons/permissions.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
@@ -17,9 +18,6 @@ import { addonGrants, addonMail, netFetchJson } from './agent-adapters.ts';
 import { section, type Json, type MountContext } from './mount-context.ts';
 import type { PageSettings } from './mount-settings.ts';
 import type { MailView } from './mount-mail-view.ts';
-
-/** The built-in add-ons, in their order; each is signed like a delivered one. */
-export const BUILT_IN_ADDONS: readonly BuiltInAddon[] = [];
 
 export interface PageAddons {
   host: AddonHost;
@@ -35,7 +33,7 @@ export function mountAddons(
   listeners: AgentListeners | null,
   accounts: () => { shown: string | null; all: readonly string[] },
 ): PageAddons | null {
-  const { agent, locale, t, win, journal } = context;
+  const { agent, locale, t, win, doc, journal } = context;
   if (!agent) return null;
   const tools = createAssistantToolRegistry();
   const addonSettings = {
@@ -48,7 +46,7 @@ export function mountAddons(
   };
   const host = createAddonHost({
     catalogue: createCatalogue({
-      builtIns: BUILT_IN_ADDONS,
+      builtIns: builtInAddons(),
       settings: addonSettings,
       readFeed: async () => checkReleaseFeed(await agent.releaseFeed({})),
       feedContext: async () => ({
@@ -78,6 +76,24 @@ export function mountAddons(
   const draw = () => mail.setPanelRenderer('addons', () => renderAddonPanels(host.panels(), t));
   draw();
   host.subscribe(draw);
+  // A message an add-on's panel names opens in the mail view, by click, Enter or Space.
+  const openFromPanel = (event: Event) => {
+    const target = (event.target as Element | null)?.closest?.(
+      '.addon-panel-body [data-message-ref]',
+    );
+    if (!target) return;
+    if (event instanceof KeyboardEvent && event.key !== 'Enter' && event.key !== ' ') return;
+    event.preventDefault();
+    const id = target.getAttribute('data-message-ref') ?? '';
+    const folder = target.getAttribute('data-message-folder') || 'INBOX';
+    mail.showPanel('mail');
+    mail.controller.handleAction('select-folder', (name) =>
+      name === 'data-folder' ? folder : null,
+    );
+    void mail.controller.getList()?.revealMessageById(folder, id);
+  };
+  doc.addEventListener('click', openFromPanel);
+  doc.addEventListener('keydown', openFromPanel);
   // The mailbox shown, or the accounts, changed: add-ons follow their account.
   let shown = accounts().shown;
   mail.controller.subscribe(() => {

@@ -1,0 +1,177 @@
+// The two add-ons that come with the interface, in the built page in headless
+// Chromium over the real agent and a Dovecot whose inbox holds messages made
+// by Python's email package: the scam alerts and the invoices each list what
+// they should, an alert opens its message by keyboard, and both panels read
+// in English. Screenshots are kept for a look by hand.
+
+import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import type { Browser } from 'playwright-core';
+import {
+  makeTestCA,
+  startDovecot,
+  tempDir,
+  writeMaildir,
+  type StaticServer,
+} from '@voldrane/testkit';
+import { startAgent } from '../../agent/src/testing.ts';
+import { python } from '../src/mail/testing/python.ts';
+import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+
+let browser: Browser;
+let server: StaticServer;
+let stop: () => Promise<void>;
+
+before(async () => {
+  ({ browser, server, stop } = await serveInChromium());
+});
+
+after(async () => {
+  await stop?.();
+});
+
+/** The inbox, oldest first, written by Python's email package. */
+const FIXTURES = python<string[]>(`
+import json
+from email.message import EmailMessage
+from email.utils import format_datetime
+from datetime import datetime, timezone
+
+def message(n, sender, subject, text, html=None, attachment=None):
+    m = EmailMessage()
+    m['From'] = sender
+    m['To'] = 'dr.martin@cabinet-martin.test'
+    m['Subject'] = subject
+    m['Date'] = format_datetime(datetime(2026, 12, n, 9, 0, tzinfo=timezone.utc))
+    m['Message-ID'] = '<fixture-%d@example.org>' % n
+    m.set_content(text)
+    if html:
+        m.add_alternative(html, subtype='html')
+    if attachment:
+        m.add_attachment(b'MZ' + bytes(64), maintype='application', subtype='octet-stream', filename=attachment)
+    return m.as_bytes().decode('utf-8').replace('\\n', '\\r\\n')
+
+print(json.dumps([
+    message(1, 'Dr Lemoine <lemoine@example.org>', 'Compte rendu opératoire', 'Bonjour, voici le compte rendu.'),
+    message(2, 'Service client <alerte@banque-secure.example>', 'Dernier avertissement',
+            'Votre compte suspendu sous 24 h.',
+            '<p>Votre compte suspendu sous 24 h. Confirmez votre mot de passe sur '
+            '<a href="https://collecte.example.net/login">www.ma-banque.fr</a></p>'),
+    message(3, 'Laboratoire <labo@exemple-labo.test>', 'Résultats', 'Voir la pièce jointe.', attachment='resultats.pdf.exe'),
+    message(4, 'Fournisseur <compta@fournisseur.test>', 'Facture n° 2026-114', 'Ci-joint notre facture.'),
+    message(5, 'Mairie <accueil@mairie.test>', 'Votre préfacture de décembre', 'Bonjour.'),
+]))
+`);
+
+test(
+  'scam alerts and invoices list the inbox, open a message and read in English',
+  { timeout: 300_000 },
+  async () => {
+    const user = { user: 'dr.martin', password: 'secret-imap' };
+    const ca = makeTestCA();
+    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+    const home = tempDir('voldrane-builtin-addons-home-');
+    const data = tempDir('voldrane-builtin-addons-agent-');
+    writeMaildir(home.path, user.user, '', FIXTURES.length, (i) => ({ source: FIXTURES[i]! }));
+    const dovecot = await startDovecot({
+      certFile: cert.certFile,
+      keyFile: cert.keyFile,
+      users: [user],
+      homeRoot: home.path,
+    });
+    const agent = startAgent({
+      NODE_EXTRA_CA_CERTS: ca.certFile,
+      VOLDRANE_AGENT_DATA_DIR: data.path,
+      VOLDRANE_AGENT_KEY_STDIN: '1',
+    });
+    agent.write(`${randomBytes(32).toString('hex')}\n`);
+    let id = 0;
+    const call = async (method: string, params: unknown = {}): Promise<unknown> => {
+      const mine = ++id;
+      agent.request(mine, method, params);
+      const reply = await agent.reply(mine, 60_000);
+      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
+      return reply.result;
+    };
+    // The user granted both add-ons what their manifests ask.
+    await call('saveAddonPermissions', {
+      grants: {
+        'voldrane.bristane': ['mail.subscribe', 'mail.read', 'ui.panel', 'storage.private'],
+        'voldrane.quirdel': ['mail.subscribe', 'ui.panel', 'storage.private'],
+      },
+    });
+    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+    const problems = watchProblems(page);
+    try {
+      await page.emulateMedia({ reducedMotion: 'reduce' });
+      await withFakeShell(page, call);
+      await page.goto(server.url + '/');
+      await page
+        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
+        .click();
+      const account = page.locator('form[data-form="add-imap-account"]');
+      await account.locator('input[name="displayName"]').fill('Cabinet Martin');
+      await account.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
+      await account.locator('input[name="username"]').fill(user.user);
+      await account.locator('input[name="password"]').fill(user.password);
+      await account.locator('input[name="imapHost"]').fill('127.0.0.1');
+      await account.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
+      await account.locator('input[name="smtpHost"]').fill('127.0.0.1');
+      await account.locator('input[name="smtpPort"]').fill('2');
+      await account.getByRole('button', { name: 'Ajouter la boîte' }).click();
+      await page
+        .locator('[data-action="select-folder"][data-folder="INBOX"]')
+        .waitFor({ timeout: 60_000 });
+
+      await page.locator('[data-action="app.panel"][data-panel="addons"]').click();
+      const alerts = page.locator('[data-addon-id="voldrane.bristane"] .addon-panel-body');
+      const invoices = page.locator('[data-addon-id="voldrane.quirdel"] .addon-panel-body');
+      await alerts.getByText('Messages analysés : 5').waitFor({ timeout: 60_000 });
+      await invoices.getByText('Messages analysés : 5').waitFor({ timeout: 60_000 });
+      const alertText = await alerts.innerText();
+      assert.match(alertText, /Alertes à examiner : 2/);
+      assert.match(alertText, /Dernier avertissement/);
+      assert.match(alertText, /resultats\.pdf\.exe/);
+      assert.match(alertText, /« www\.ma-banque\.fr » pointe en réalité vers/);
+      assert.doesNotMatch(alertText, /Compte rendu opératoire|Facture/);
+      const invoiceText = await invoices.innerText();
+      assert.match(invoiceText, /Factures signalées : 1/);
+      assert.match(invoiceText, /« Facture »/);
+      assert.doesNotMatch(invoiceText, /préfacture/);
+      await page.screenshot({ path: join(SHOTS, 'builtin-addons-fr.png'), fullPage: true });
+
+      // Enter on an alert's subject opens that message in the mail view.
+      const subject = alerts.locator('[data-message-ref]', { hasText: 'Dernier avertissement' });
+      await subject.focus();
+      await page.keyboard.press('Enter');
+      await page
+        .locator('[data-panel="mail"], [data-component="reading-pane"]')
+        .getByText('Dernier avertissement')
+        .first()
+        .waitFor({ timeout: 30_000 });
+
+      const settings = (await call('getSettings')) as Record<string, unknown>;
+      await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });
+      await page.reload();
+      await page
+        .locator('[data-action="select-folder"][data-folder="INBOX"]')
+        .waitFor({ timeout: 60_000 });
+      await page.locator('[data-action="app.panel"][data-panel="addons"]').click();
+      await alerts.getByText('Alerts to review: 2').waitFor({ timeout: 60_000 });
+      await invoices.getByText('Invoices spotted: 1').waitFor({ timeout: 60_000 });
+      await page.screenshot({ path: join(SHOTS, 'builtin-addons-en.png'), fullPage: true });
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+      agent.endInput();
+      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
+      agent.kill();
+      await dovecot.stop();
+      data.remove();
+      home.remove();
+      ca.remove();
+    }
+  },
+);
