@@ -1,8 +1,8 @@
 // The two add-ons that come with the interface, in the built page in headless
 // Chromium over the real agent and a Dovecot whose inbox holds messages made
 // by Python's email package: the scam alerts and the invoices each list what
-// they should, an alert opens its message by keyboard, and both panels read
-// in English. Screenshots are kept for a look by hand.
+// they should, an alert opens its message by keyboard, the reading pane's
+// scam check judges that message, and both panels read in English. Screenshots are kept for a look by hand.
 
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
@@ -143,14 +143,29 @@ test(
       await page.screenshot({ path: join(SHOTS, 'builtin-addons-fr.png'), fullPage: true });
 
       // Enter on an alert's subject opens that message in the mail view.
-      const subject = alerts.locator('[data-message-ref]', { hasText: 'Dernier avertissement' });
+      const subject = alerts.locator('[data-message-ref]', { hasText: 'Résultats' });
       await subject.focus();
       await page.keyboard.press('Enter');
       await page
         .locator('[data-panel="mail"], [data-component="reading-pane"]')
-        .getByText('Dernier avertissement')
+        .getByText('Résultats')
         .first()
         .waitFor({ timeout: 30_000 });
+
+      // The reading pane's scam tab asks the agent's engine about the real message.
+      const pane = page.locator('[data-component="reading-pane"]');
+      await pane.locator('[data-dock-tab="scam"][role="tab"]').click();
+      await pane.getByRole('button', { name: 'Analyser le message' }).click();
+      const verdict = pane.locator('[data-role="scam-verdict"]');
+      await verdict.waitFor({ timeout: 30_000 });
+      assert.notEqual(await verdict.getAttribute('data-level'), 'aucun_signal');
+      assert.match(await verdict.innerText(), /Analyse anti-arnaque/);
+      assert.match(await verdict.innerText(), /resultats\.pdf\.exe/);
+      await pane.getByRole('button', { name: 'Spam' }).click();
+      await pane
+        .locator('[data-role="scam-report-outcome"], [data-error-of="scamReport"]')
+        .waitFor();
+      await page.screenshot({ path: join(SHOTS, 'reading-scam-fr.png') });
 
       const settings = (await call('getSettings')) as Record<string, unknown>;
       await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });

@@ -3,6 +3,7 @@
 // shell's controller), their clicks, drags and context menus, and the form
 // that adds an account in the settings panel.
 
+import { scamHooks } from './agent-adapters.ts';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { mountAddAccountScreen } from '../accounts/add-account-screen.ts';
 import { accountAgent, type AccountFormValues } from '../accounts/add-flows.ts';
@@ -85,6 +86,18 @@ export function mountMailView(
             stop: () => synthesis.cancel(),
           },
         }
+      : {}),
+    ...(agent
+      ? scamHooks(
+          agent,
+          () => locale.getLocale(),
+          async () => {
+            const settings = await options.settingsService().getSettings();
+            const key = (settings.security as Record<string, unknown> | undefined)
+              ?.bristaneReportKey;
+            return typeof key === 'string' && key.trim() ? key.trim() : null;
+          },
+        )
       : {}),
   };
   // The dock keeps its side and state in the settings; they are read when the settings are.

@@ -298,6 +298,22 @@ export interface AgentMethods {
   betaDiagnosticsStatus(params: NoParams): Promise<unknown>;
   openExternalLink(params: { url: string }): Promise<unknown>;
 
+  // The scam engine: a message's verdict (kept, or made now), reports and legitimate domains.
+  bristaneNote(
+    params: MessageParams & { messageIdHeader: string | null; locale: string },
+  ): Promise<Json | null>;
+  bristaneCheck(
+    params: MessageParams & { messageIdHeader: string | null; locale: string },
+  ): Promise<Json>;
+  bristaneReport(
+    params: MessageParams & { nature: string; reportKey?: string },
+  ): Promise<{ sent: boolean }>;
+  bristaneLegitimate(params: {
+    domain: string;
+    signals: string[];
+    engine: string;
+  }): Promise<{ sent: boolean }>;
+
   // Add-ons: their grants and the JSON relay (the agent checks the manifest again).
   loadAddonPermissions(params: NoParams): Promise<Record<string, string[]>>;
   saveAddonPermissions(params: { grants: Record<string, string[]> }): Promise<void>;

@@ -358,3 +358,77 @@ test('with plain text only, an HTML message opens as text and its HTML is prepar
   assert.equal(opened(reading).model.htmlReady, true);
   assert.equal(opened(reading).model.blockedRemoteContentCount, 1);
 });
+
+test('the scam engine: the kept verdict shows at open, a check replaces it, reports and a legitimate sender follow it', async () => {
+  const { scamHooks } = await import('../boot/agent-adapters.ts');
+  const view = (niveau: string, label: string, signals: string[]) => ({
+    note: { niveau, score: 62, references: { moteur: { version: '2026.11' } } },
+    niveau: label,
+    indice: 'Indice de risque : 62/100',
+    signaux: signals.map((code) => ({ code, label: `Signal ${code}`, detail: 'détail' })),
+  });
+  let reportKey: string | null = null;
+  const calls: Call[] = [];
+  // The hooks as the page builds them over this agent.
+  const hooks = scamHooks(
+    createAgentClient(async (method, params) => {
+      calls.push({ method, params });
+      if (method === 'bristaneNote') return view('aucun_signal', 'Aucun signal', []);
+      if (method === 'bristaneCheck') return view('eleve', 'Risque élevé', ['lien_trompeur']);
+      return { sent: true };
+    }),
+    () => 'fr',
+    async () => reportKey,
+  );
+  const scam = setup({
+    settings: { security: { legitimateSenders: ['autre@exemple.fr'] } } as SettingsRecord,
+    hooks,
+  });
+  await scam.reading.open(scam.target('m1'));
+  await new Promise((r) => setTimeout(r, 0));
+  assert.equal(opened(scam.reading).options.scam.verdict?.levelLabel, 'Aucun signal');
+  // A verdict without signals offers no "legitimate" action.
+  await scam.reading.runAction('message.markLegitimate', scam.el({ 'data-message-id': 'm1' }));
+  assert.ok(!calls.some((c) => c.method === 'bristaneLegitimate'));
+
+  await scam.reading.runAction('message.bristaneCheck', scam.el({ 'data-message-id': 'm1' }));
+  const verdict = opened(scam.reading).options.scam.verdict;
+  assert.equal(verdict?.level, 'eleve');
+  assert.deepEqual(calls.find((c) => c.method === 'bristaneCheck')?.params, {
+    accountId: 'a1',
+    messageId: 'm1',
+    messageIdHeader: null,
+    locale: 'fr',
+  });
+
+  await scam.reading.runAction(
+    'message.bristaneReport',
+    scam.el({ 'data-message-id': 'm1', 'data-nature': 'spam' }),
+  );
+  assert.equal(opened(scam.reading).options.scam.report, 'anonymous');
+  reportKey = 'cle-de-signalement-0123';
+  await scam.reading.runAction(
+    'message.bristaneReport',
+    scam.el({ 'data-message-id': 'm1', 'data-nature': 'arnaque' }),
+  );
+  assert.equal(opened(scam.reading).options.scam.report, 'sent');
+  assert.deepEqual(
+    calls.filter((c) => c.method === 'bristaneReport').map((c) => c.params),
+    [
+      { accountId: 'a1', messageId: 'm1', nature: 'spam' },
+      { accountId: 'a1', messageId: 'm1', nature: 'arnaque', reportKey: 'cle-de-signalement-0123' },
+    ],
+  );
+
+  await scam.reading.runAction('message.markLegitimate', scam.el({ 'data-message-id': 'm1' }));
+  assert.equal(opened(scam.reading).options.scam.legitimate, 'sent');
+  assert.deepEqual(scam.settings().security?.legitimateSenders, [
+    'autre@exemple.fr',
+    'lettre@reseau.example',
+  ]);
+  assert.deepEqual(calls.find((c) => c.method === 'bristaneLegitimate')?.params, {
+    domain: 'reseau.example',
+    signals: ['lien_trompeur'],
+    engine: 'bristane-2026.11',
+  });
+});

@@ -40,7 +40,7 @@ import {
   sheetsHtml,
 } from './attachment-preview.ts';
 import { COMPOSE_ACTIONS, type ComposeSource } from './compose-hooks.ts';
-import type { MessagePlace, ReadingPaneHooks } from './hooks.ts';
+import type { MessagePlace, ReadingPaneHooks, ScamReportNature, ScamVerdict } from './hooks.ts';
 import { readMessage, type ReadingAttachment, type ReadingMessage } from './reading-message.ts';
 import { buildReadingModel, documentSrcdoc, type ReadingModel } from './reading-model.ts';
 
@@ -48,6 +48,8 @@ export const INLINE_IMAGE_MAX_BYTES = 10 * 1024 * 1024;
 export const INLINE_IMAGE_MAX_COUNT = 12;
 export const SOURCE_MAX_BYTES = 256 * 1024;
 export const REMOTE_SENDERS_KEPT = 500;
+export const LEGITIMATE_SENDERS_KEPT = 500;
+const SCAM_NATURES: readonly ScamReportNature[] = ['arnaque', 'spam', 'autre'];
 
 export interface FolderRef {
   path: string;
@@ -111,6 +113,12 @@ export interface ReadingState {
   } | null;
   /** The quick reply typed under the message, and its outcome. */
   quickReply: { body: string; replyAll: boolean; outcome: string | null };
+  /** The scam engine's verdict and what the user did with it. */
+  scam: {
+    verdict: ScamVerdict | null;
+    report: 'sent' | 'anonymous' | 'notSent' | null;
+    legitimate: 'sent' | 'kept' | null;
+  };
   /** Messages near this one in meaning, once asked for. */
   similar: { id: string; subject: string; from: string }[] | null;
   /** The note of the snooze or follow-up just set. */
@@ -328,6 +336,24 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     }
   };
 
+  const scamPlace = () => {
+    const current = open()!;
+    return { ...current.options.place, messageIdHeader: current.options.message.messageId || null };
+  };
+  const setScam = (change: Partial<ReadingState['scam']>): void =>
+    patch({ scam: { ...open()!.options.scam, ...change } });
+
+  /** The verdict kept from an earlier check, shown when there is one. */
+  const loadScamNote = async (mine: number): Promise<void> => {
+    if (!hooks.bristaneNote || !open()) return;
+    try {
+      const verdict = await hooks.bristaneNote(scamPlace());
+      if (verdict && forThis(mine)) setScam({ verdict });
+    } catch {
+      // Without a kept note the panel offers the check.
+    }
+  };
+
   const respond = (response: InvitationResponse): Promise<void> =>
     run('invitation', async (mine) => {
       const current = open()!;
@@ -433,6 +459,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         leaving: null,
         removal: null,
         quickReply: { body: '', replyAll: false, outcome: null },
+        scam: { verdict: null, report: null, legitimate: null },
         similar: null,
         scheduled: null,
         find: null,
@@ -458,6 +485,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     }
     void firstContactCheck(mine, settings);
     void loadInvitation(mine);
+    void loadScamNote(mine);
     if (hooks.protectionResult) {
       const result = await hooks.protectionResult(message, place).catch(() => null);
       const locale = String(section(settings, 'language').locale ?? 'fr');
@@ -765,6 +793,45 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     },
     'message.quickReply': (e) => quickReply(e, false),
     'message.quickReply.expand': (e) => quickReply(e, true),
+    'message.bristaneCheck': () =>
+      run('scamCheck', async (mine) => {
+        if (!hooks.bristaneCheck) return;
+        const verdict = await hooks.bristaneCheck(scamPlace());
+        if (forThis(mine)) setScam({ verdict, legitimate: null });
+      }),
+    'message.bristaneReport': (e) =>
+      run('scamReport', async (mine) => {
+        const nature = e.getAttribute('data-nature') as ScamReportNature;
+        if (!hooks.bristaneReport || !SCAM_NATURES.includes(nature)) return;
+        const answer = await hooks.bristaneReport({ ...open()!.options.place, nature });
+        if (forThis(mine))
+          setScam({ report: !answer.sent ? 'notSent' : answer.anonymous ? 'anonymous' : 'sent' });
+      }),
+    'message.markLegitimate': () =>
+      run('scamLegitimate', async (mine) => {
+        const current = open()!;
+        const verdict = current.options.scam.verdict;
+        if (!verdict || verdict.level === 'aucun_signal') return;
+        const sender = addressOf(current.options.message.from);
+        const domain = sender.slice(sender.lastIndexOf('@') + 1);
+        if (!sender.includes('@') || !domain) throw new Error('Expéditeur sans adresse.');
+        const settings = await options.settings.getSettings();
+        const kept = Array.isArray(settings.security?.legitimateSenders)
+          ? (settings.security!.legitimateSenders as string[]).filter((a) => a !== sender)
+          : [];
+        await options.settings.updateSettings({
+          security: { legitimateSenders: [...kept, sender].slice(-LEGITIMATE_SENDERS_KEPT) },
+        });
+        // The domain goes to the scam service with the signals that raised the doubt.
+        const answer = await hooks
+          .bristaneLegitimate?.({
+            domain,
+            signals: verdict.signals.map((signal) => signal.code),
+            engine: verdict.engineVersion ? `bristane-${verdict.engineVersion}` : 'voldrane-local',
+          })
+          .catch(() => ({ sent: false }));
+        if (forThis(mine)) setScam({ legitimate: answer?.sent ? 'sent' : 'kept' });
+      }),
     'message.findSimilar': () =>
       run('similar', async (mine) => {
         const find = hooks.findSimilarMessages;

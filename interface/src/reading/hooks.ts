@@ -12,6 +12,19 @@ export interface MessagePlace {
   messageId: string;
 }
 
+/** The scam engine's verdict on a message, in the page's language. */
+export interface ScamVerdict {
+  /** "aucun_signal" when nothing was found; any other level is suspicious. */
+  level: string;
+  levelLabel: string;
+  scoreText: string;
+  signals: { code: string; label: string; detail: string }[];
+  /** The engine's version, when the verdict is the engine's own. */
+  engineVersion: string | null;
+}
+
+export type ScamReportNature = 'arnaque' | 'spam' | 'autre';
+
 /** A translation made on this device; a hook point only until the translator is mounted. */
 export interface LocalTranslator {
   detect(text: string): Promise<string | null>;
@@ -35,8 +48,22 @@ export interface ReadingPaneHooks {
   };
   saveInvitationToCalendar?(icalendar: string): Promise<void>;
   findSimilarMessages?(place: MessagePlace): Promise<unknown[]>;
-  /** The scam engine's stored note about a message, when one exists. */
-  bristaneNote?(place: MessagePlace & { messageIdHeader: string | null }): Promise<string | null>;
+  /** The scam engine's stored verdict on a message, when one exists. */
+  bristaneNote?(
+    place: MessagePlace & { messageIdHeader: string | null },
+  ): Promise<ScamVerdict | null>;
+  /** Analyses the message now; the verdict replaces the stored one. */
+  bristaneCheck?(place: MessagePlace & { messageIdHeader: string | null }): Promise<ScamVerdict>;
+  /** Reports the message to the scam service; anonymous when no report key is set. */
+  bristaneReport?(
+    place: MessagePlace & { nature: ScamReportNature },
+  ): Promise<{ sent: boolean; anonymous: boolean }>;
+  /** Tells the scam service a sender's domain is legitimate. */
+  bristaneLegitimate?(report: {
+    domain: string;
+    signals: string[];
+    engine: string;
+  }): Promise<{ sent: boolean }>;
   localTranslator?: LocalTranslator;
   /** The verdict of a signature check or decryption, when something computed one. */
   protectionResult?(

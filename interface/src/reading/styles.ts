@@ -60,6 +60,14 @@ ${PANE} [data-role="trust-note"], ${PANE} [data-role="first-contact"] {
   background: var(--vd-warning-bg); color: var(--vd-warning-text); font-size: var(--vd-fs-sm);
 }
 ${PANE} [data-role="trust-notes"], ${PANE} [data-role="protection-summary"] { display: grid; gap: var(--vd-space-6); }
+${PANE} [data-role="scam-verdict"] {
+  margin-block: var(--vd-space-8); padding: var(--vd-space-6) var(--vd-space-10);
+  border: 1px solid var(--vd-surface-border); border-radius: var(--vd-radius-sm); font-size: var(--vd-fs-sm);
+}
+${PANE} [data-role="scam-verdict"]:not([data-level="aucun_signal"]) {
+  border-color: var(--vd-warning-border); background: var(--vd-warning-bg); color: var(--vd-warning-text);
+}
+${PANE} [data-role="scam-verdict"] p, ${PANE} [data-role="scam-verdict"] ul { margin: 0; }
 ${PANE} [data-role="remote-content"], ${PANE} [data-role="reading-extras"] > section, ${PANE} [data-role="redirect-form"] {
   display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-6);
   padding: var(--vd-space-6) var(--vd-space-10); border-radius: var(--vd-radius-sm);

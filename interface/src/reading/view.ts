@@ -377,6 +377,78 @@ function beforeBody(model: ReadingModel, s: ReadingState, c: ReadingViewContext)
     );
   if (summary.length)
     parts.push(`<section data-role="protection-summary">${summary.join('')}</section>`);
+  const verdict = s.scam.verdict;
+  if (verdict)
+    parts.push(
+      `<section data-role="scam-verdict" data-level="${escapeHtml(verdict.level)}" role="note">` +
+        `<p><strong>${escapeHtml(t('readingPane.scam.title'))} : ${escapeHtml(verdict.levelLabel)}</strong> <span class="app-muted">${escapeHtml(verdict.scoreText)}</span></p>` +
+        (verdict.signals.length
+          ? '<ul>' +
+            verdict.signals
+              .map(
+                (signal) =>
+                  `<li><strong>${escapeHtml(signal.label)}</strong>${signal.detail ? ` — ${escapeHtml(signal.detail)}` : ''}</li>`,
+              )
+              .join('') +
+            '</ul>'
+          : '') +
+        '</section>',
+    );
+  return parts.join('');
+}
+
+/** The scam engine's tab: check the message, report it, or say its sender is legitimate. */
+function scamPanel(s: ReadingState, c: ReadingViewContext): string {
+  const { t } = c;
+  const id = s.rowId;
+  const verdict = s.scam.verdict;
+  const parts = [
+    `<p class="app-muted">${escapeHtml(verdict ? t('readingPane.scam.checked') : t('readingPane.scam.notChecked'))}</p>`,
+  ];
+  if (c.hooks.bristaneCheck)
+    parts.push(
+      button(id, 'message.bristaneCheck', t('readingPane.scam.check'), {}, s, 'scamCheck') +
+        errorLine(s, 'scamCheck'),
+    );
+  if (c.hooks.bristaneReport) {
+    parts.push(
+      `<p data-role="scam-report">${escapeHtml(t('readingPane.scam.reportAs'))} ` +
+        (['arnaque', 'spam', 'autre'] as const)
+          .map((nature) =>
+            button(
+              id,
+              'message.bristaneReport',
+              t(`readingPane.scam.nature.${nature}`),
+              { 'data-nature': nature },
+              s,
+              'scamReport',
+            ),
+          )
+          .join(' ') +
+        '</p>',
+    );
+    if (s.scam.report)
+      parts.push(
+        `<p role="status" data-role="scam-report-outcome">${escapeHtml(t(`readingPane.scam.report.${s.scam.report}`))}</p>`,
+      );
+    parts.push(errorLine(s, 'scamReport'));
+  }
+  if (verdict && verdict.level !== 'aucun_signal') {
+    parts.push(
+      button(
+        id,
+        'message.markLegitimate',
+        t('readingPane.scam.legitimate'),
+        {},
+        s,
+        'scamLegitimate',
+      ) + errorLine(s, 'scamLegitimate'),
+    );
+    if (s.scam.legitimate)
+      parts.push(
+        `<p role="status" data-role="scam-legitimate-outcome">${escapeHtml(t(`readingPane.scam.legitimate.${s.scam.legitimate}`))}</p>`,
+      );
+  }
   return parts.join('');
 }
 
@@ -810,6 +882,7 @@ function dock(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
   const compose = c.hooks.compose ?? {};
   if (compose.quickReply) panels.push(['quickReply', quickReplyPanel(s, c)]);
   if (c.hooks.findSimilarMessages) panels.push(['similar', similarPanel(s, c)]);
+  if (c.hooks.bristaneCheck || c.hooks.bristaneReport) panels.push(['scam', scamPanel(s, c)]);
   if (s.source !== null)
     panels.push([
       'source',

@@ -125,6 +125,25 @@ export const readingPane = {
   'readingPane.similar.find': 'Chercher des messages proches',
   'readingPane.similar.none': 'Aucun message proche.',
   'readingPane.dock.quickReply': 'Réponse rapide',
+  'readingPane.dock.scam': 'Arnaque',
+  'readingPane.scam.title': 'Analyse anti-arnaque',
+  'readingPane.scam.checked':
+    'Ce message a été analysé sur cet appareil ; le résultat est affiché au-dessus du message.',
+  'readingPane.scam.notChecked': "Ce message n'a pas encore été analysé.",
+  'readingPane.scam.check': 'Analyser le message',
+  'readingPane.scam.reportAs': 'Signaler comme :',
+  'readingPane.scam.nature.arnaque': 'Arnaque',
+  'readingPane.scam.nature.spam': 'Spam',
+  'readingPane.scam.nature.autre': 'Autre',
+  'readingPane.scam.report.sent': 'Signalement envoyé.',
+  'readingPane.scam.report.anonymous':
+    'Signalement envoyé anonymement (aucune clé de signalement configurée).',
+  'readingPane.scam.report.notSent': "Le signalement n'a pas pu être envoyé.",
+  'readingPane.scam.legitimate': "L'expéditeur est légitime",
+  'readingPane.scam.legitimate.sent':
+    'Expéditeur retenu comme légitime ; son domaine a été signalé au service anti-arnaque.',
+  'readingPane.scam.legitimate.kept':
+    "Expéditeur retenu comme légitime sur cet appareil ; le service anti-arnaque n'a pas pu être prévenu.",
   'readingPane.dock.similar': 'Messages proches',
   'readingPane.readReceipt.asked': 'L’expéditeur demande un accusé de lecture (à {address}).',
   'readingPane.readReceipt.send': 'Envoyer l’accusé',
