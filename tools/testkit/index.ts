@@ -89,3 +89,9 @@ export {
   type DnsSrvRecord,
   type RunningDnsServer,
 } from './dnsmasq.ts';
+export {
+  startIdentityService,
+  type IdentityServiceOptions,
+  type RunningIdentityService,
+  type StoredSealed,
+} from './identity-service.ts';

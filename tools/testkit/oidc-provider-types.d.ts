@@ -25,6 +25,9 @@ declare module 'oidc-provider' {
   export default class Provider {
     constructor(issuer: string, configuration: ProviderConfiguration);
     callback(): (req: IncomingMessage, res: ServerResponse) => void;
+    AccessToken: {
+      find(value: string): Promise<{ accountId?: string; isExpired: boolean } | undefined>;
+    };
     on(
       event: 'refresh_token.saved',
       listener: (token: { accountId?: string; destroy: () => Promise<void> }) => void,

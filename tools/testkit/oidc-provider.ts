@@ -1,5 +1,10 @@
 import { generateKeyPairSync, randomUUID } from 'node:crypto';
-import { createServer as createHttpServer, type Server } from 'node:http';
+import {
+  createServer as createHttpServer,
+  type IncomingMessage,
+  type Server,
+  type ServerResponse,
+} from 'node:http';
 import { createServer as createHttpsServer } from 'node:https';
 import type { AddressInfo } from 'node:net';
 import Provider from 'oidc-provider';
@@ -23,6 +28,11 @@ export interface OidcTestProviderOptions {
   scopes?: string[];
   /** Access-token lifetime in seconds (3600 by default). */
   accessTokenTtl?: number;
+  /**
+   * Answers requests before the provider does, on the same origin (a service
+   * of the issuer's own, such as its user APIs): true when it took the request.
+   */
+  routes?: (request: IncomingMessage, response: ServerResponse) => boolean;
 }
 
 export interface RunningOidcProvider {
@@ -124,7 +134,10 @@ export async function startOidcProvider(
       }),
     }),
   });
-  server.on('request', provider.callback());
+  const callback = provider.callback();
+  server.on('request', (request: IncomingMessage, response: ServerResponse) => {
+    if (!options.routes?.(request, response)) void callback(request, response);
+  });
   const refreshTokens: { accountId?: string; destroy: () => Promise<void> }[] = [];
   provider.on('refresh_token.saved', (token) => refreshTokens.push(token));
   const revokeSubject = async (accountId: string) => {

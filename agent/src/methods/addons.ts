@@ -5,6 +5,7 @@ import { MCP_PORT, startMcpServer } from '../addons/mcp-server.ts';
 import { createNetRelay, type ResolveHost } from '../addons/net-relay.ts';
 import { checkExternalLink, systemBrowserOpener } from '../oauth/external-link.ts';
 import type { AddonGrants } from '../stores/settings.ts';
+import { declineProposal, pendingProposals } from '../sync/adapters/addon-permissions-adapter.ts';
 import { requireObject } from './params.ts';
 
 export interface AddonsMethodsConfig {
@@ -61,6 +62,12 @@ export function createAddonsMethods(config: AddonsMethodsConfig = {}): MethodMod
       store.saveGrants(checkGrants(params.grants));
     });
     define('netFetchJson', (params) => relay(params));
+    // Permissions granted on the user's other devices wait here for the user's answer.
+    define('addonGrantProposals', () => pendingProposals(store, context.stores.domainSync));
+    define('addonGrantProposalDecline', (params) => {
+      declineProposal(store, context.stores.domainSync, params.addonId, params.permission);
+      return null;
+    });
 
     // Links opened in the user's browser, never through a shell.
     const open = context.options.oauth?.openBrowser ?? systemBrowserOpener();

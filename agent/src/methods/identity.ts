@@ -17,6 +17,7 @@ import {
 } from '../identity/zortak-client.ts';
 import { policyKeysFromEnvironment } from '../settings/organization-policy.ts';
 import { POLICY_REFRESH_EVERY_MS, refreshOrganizationPolicy } from '../settings/policy-refresh.ts';
+import { identitySyncMethods } from './identity-sync.ts';
 import { settingsHooks, settingsService } from './services.ts';
 
 /**
@@ -72,11 +73,6 @@ export const identityMethods: MethodModule = (context, define) => {
     sessions.save(params.session);
   });
   define('clearZortakSession', () => sessions.clear());
-  define('inventoryConfigure', (params) => {
-    configuration = checked(params);
-    void refresh().catch(() => undefined);
-    return null;
-  });
 
   // The identity-service access token for every client of the agent; never throws.
   hooks.identityAccess ??= async () => {
@@ -88,4 +84,18 @@ export const identityMethods: MethodModule = (context, define) => {
       return null;
     }
   };
+
+  // The inventory and the synchronised domains; inventoryConfigure sets the configuration.
+  identitySyncMethods(context, define, {
+    configure: (config) => {
+      configuration = checkIssuer(installation, config);
+    },
+    configured: () => configuration !== null,
+    scope: () => {
+      const subject = (sessions.load() as ZortakSession | null)?.identity?.subject;
+      return configuration && typeof subject === 'string' && subject
+        ? `${configuration.issuerUrl} ${subject}`
+        : null;
+    },
+  });
 };
