@@ -74,7 +74,11 @@ export function feedsAdapter(feeds: FeedStore, now: () => number = Date.now): Do
         const feed = value as Feed | null;
         if (!isObject(feed) || feed.id !== id.slice(5) || typeof feed.url !== 'string')
           return false;
-        feeds.saveFeed(feed);
+        try {
+          feeds.saveFeed(feed);
+        } catch {
+          return false;
+        }
         return true;
       }
       if (!id.startsWith('state:')) return false;
