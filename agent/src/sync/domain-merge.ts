@@ -127,8 +127,10 @@ function mergeDocument(
 export async function synchroniseDomain(input: SynchroniseDomainInput): Promise<DomainOutcome> {
   const { domain, key, deviceId, locker, adapter } = input;
   const base = input.checkpoint ?? emptyDocument();
+  // What the device holds (to apply against) and what it claims (to merge with).
+  const listed = await adapter.list();
   const local = new Map<string, unknown>();
-  for (const [id, value] of await adapter.list()) {
+  for (const [id, value] of listed) {
     if (adapter.pristine?.(id, value) && !base.entries[id]) continue;
     local.set(id, adapter.claim ? adapter.claim(id, value, base.entries[id]?.value) : value);
   }
@@ -147,7 +149,7 @@ export async function synchroniseDomain(input: SynchroniseDomainInput): Promise<
     let applied = 0;
     for (const id of Object.keys(document.entries).sort()) {
       const entry = document.entries[id]!;
-      const mine = local.get(id);
+      const mine = listed.get(id);
       if (canonical(entry.value) === canonical(mine)) continue;
       if (entry.value === undefined) {
         if (mine === undefined) continue;
