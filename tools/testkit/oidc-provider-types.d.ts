@@ -26,8 +26,12 @@ declare module 'oidc-provider' {
     constructor(issuer: string, configuration: ProviderConfiguration);
     callback(): (req: IncomingMessage, res: ServerResponse) => void;
     AccessToken: {
+      new (fields: { accountId: string; client: unknown; scope: string }): {
+        save(): Promise<string>;
+      };
       find(value: string): Promise<{ accountId?: string; isExpired: boolean } | undefined>;
     };
+    Client: { find(id: string): Promise<unknown> };
     on(
       event: 'refresh_token.saved',
       listener: (token: { accountId?: string; destroy: () => Promise<void> }) => void,

@@ -48,6 +48,8 @@ export interface RunningOidcProvider {
   revocationUrl: string;
   /** Revokes every refresh token the provider gave for this subject (the user withdrew the grant). */
   revokeSubject: (accountId: string) => Promise<number>;
+  /** An access token for the subject, as a sign-in by this client would give (no browser). */
+  issueAccessToken: (subject: string, clientId: string) => Promise<string>;
   /** Revokes a token at the provider, as its owner would from the account page. */
   revoke: (token: string, client: { clientId: string; clientSecret?: string }) => Promise<void>;
   stop: () => Promise<void>;
@@ -151,10 +153,16 @@ export async function startOidcProvider(
     const answer = await fetch(`${issuer}/token/revocation`, { method: 'POST', body });
     if (!answer.ok) throw new Error(`révocation refusée (${answer.status})`);
   };
+  const issueAccessToken = async (subject: string, clientId: string) => {
+    const client = await provider.Client.find(clientId);
+    if (!client) throw new Error(`client inconnu : ${clientId}`);
+    return new provider.AccessToken({ accountId: subject, client, scope: 'openid' }).save();
+  };
   return {
     issuer,
     port,
     provider,
+    issueAccessToken,
     introspector,
     authorizationUrl: `${issuer}/auth`,
     tokenUrl: `${issuer}/token`,

@@ -15,8 +15,19 @@ import {
 
 type Json = Record<string, unknown>;
 
-export function addonGrants(agent: AgentClient): AddonGrantsPort {
+export function addonGrants(agent: AgentClient): AddonGrantsPort & {
+  /** Permissions granted on the user's other devices, waiting for an answer here. */
+  proposals(): Promise<Record<string, string[]>>;
+  decline(addonId: string, permission: string): Promise<void>;
+} {
   return {
+    proposals: async () => {
+      const proposals = await agent.addonGrantProposals({});
+      return typeof proposals === 'object' && proposals !== null ? proposals : {};
+    },
+    decline: async (addonId, permission) => {
+      await agent.addonGrantProposalDecline({ addonId, permission });
+    },
     load: async () => {
       const grants = await agent.loadAddonPermissions({});
       return typeof grants === 'object' && grants !== null ? grants : {};

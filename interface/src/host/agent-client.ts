@@ -324,7 +324,46 @@ export interface AgentMethods {
     body?: unknown;
     manifest: unknown;
   }): Promise<{ status: number; ok: boolean; json?: unknown }>;
+
+  // The mailbox inventory and the synchronised domains across the user's devices.
+  inventoryStatus(params: NoParams): Promise<InventoryStatus>;
+  inventoryEnable(params: NoParams): Promise<InventoryStatus>;
+  inventoryPairingCode(params: NoParams): Promise<string>;
+  inventoryPair(params: { code: string }): Promise<InventoryStatus>;
+  inventoryDisable(params: NoParams): Promise<null>;
+  inventoryKnownElsewhere(params: NoParams): Promise<boolean>;
+  inventorySyncNow(params: NoParams): Promise<InventoryStatus>;
+  syncDomainsStatus(params: NoParams): Promise<SyncDomainsStatus>;
+  syncDomainsNow(params: NoParams): Promise<SyncDomainsStatus>;
+  addonGrantProposals(params: NoParams): Promise<Record<string, string[]>>;
+  addonGrantProposalDecline(params: { addonId: string; permission: string }): Promise<null>;
 }
+
+export type InventoryStatus =
+  | {
+      state: 'ready';
+      lastSyncAt?: number;
+      needsCredentials: { accountId: string; how: 'password' | 'consent' }[];
+      conflicts: { accountId: string; rev: number; lostDevice: string; reason: string }[];
+      error?: string;
+    }
+  | { state: 'off' }
+  | { state: 'signed-out' };
+
+export type SyncDomainsStatus =
+  | {
+      state: 'ready';
+      domains: {
+        domain: string;
+        lastSyncAt?: number;
+        applied?: number;
+        conflicts?: number;
+        held?: number;
+        error?: string;
+      }[];
+    }
+  | { state: 'off' }
+  | { state: 'signed-out' };
 
 export type AgentClient = Readonly<AgentMethods>;
 export type AgentMethodName = keyof AgentMethods;
