@@ -9,6 +9,15 @@ import { settingsAdapter } from '../sync/adapters/settings-adapter.ts';
 import { templatesAdapter } from '../sync/adapters/templates-adapter.ts';
 import { createDomainSync } from '../sync/domain-sync.ts';
 import { createInventoryService } from '../sync/inventory-service.ts';
+import {
+  PORTABLE_STATE_KEY,
+  applySecrets,
+  collectSecrets,
+  loadPortableState,
+  staleSecrets,
+  type SecretCredential,
+} from '../sync/portable-secrets.ts';
+import { sharedSections } from '../sync/adapters/settings-adapter.ts';
 import { singleFlight } from '../sync/single-flight.ts';
 import { mailSessions, settingsHooks, settingsService } from './services.ts';
 
@@ -21,6 +30,20 @@ export interface SyncHooks {
   credentialSync?: () => Promise<unknown> | unknown;
   adoptInventoryKey?: (key: Buffer) => Promise<unknown>;
   inventoryKey?: () => Buffer | null;
+  /** The secrets the synchronised settings name, for the credential synchronisation. */
+  portableSecrets?: PortableSecrets;
+}
+
+export interface PortableSecrets {
+  /** "secret:" and portable id → the secret with its binding, for every local reference shared. */
+  collect(): Record<string, SecretCredential>;
+  /** Takes received secrets (the changed entries named); answers whether the settings changed. */
+  apply(
+    entries: Record<string, { authKind?: unknown; secret?: unknown }>,
+    changed: ReadonlySet<string>,
+  ): Promise<boolean>;
+  /** The "secret:" ids published once that the settings no longer name. */
+  stale(): string[];
 }
 
 export function syncHooks(context: AgentContext): SyncHooks {
@@ -103,6 +126,28 @@ export function identitySyncMethods(context: AgentContext, define: Define, ident
     onApplied: (applied) => context.events.syncDomainsChanged(applied),
     log: context.log,
   });
+  hooks.portableSecrets = {
+    collect: () => {
+      const state = loadPortableState(stores.domainSync);
+      const out = collectSecrets(sharedSections(settings.get()), state, stores.secrets);
+      stores.domainSync.put(PORTABLE_STATE_KEY, state);
+      return out;
+    },
+    apply: async (entries, changed) => {
+      let applied = false;
+      await settings.update((current) => {
+        const state = loadPortableState(stores.domainSync);
+        const next = applySecrets(entries, changed, current, state, stores.secrets);
+        stores.domainSync.put(PORTABLE_STATE_KEY, state);
+        applied = next !== null;
+        return next ?? current;
+      });
+      if (applied) context.events.syncDomainsChanged([{ domain: 'settings', applied: 1 }]);
+      return applied;
+    },
+    stale: () => staleSecrets(sharedSections(settings.get()), loadPortableState(stores.domainSync)),
+  };
+
   const domainsInBackground = () => void domains.pass().catch(() => undefined);
 
   const fullSync = singleFlight(async () => {
