@@ -157,6 +157,18 @@ test('two devices of one user share accounts, contacts, calendars, templates, fe
     icalendar: vevent('ev-2', 'Sur le serveur'),
   });
   await a.call('saveAddonPermissions', { grants: { 'ext.agenda': ['ui.panel'] } });
+  const settings = await a.call('getSettings');
+  await a.call('saveSettings', {
+    settings: {
+      ...settings,
+      appearance: { ...settings.appearance, theme: 'dark' },
+      contacts: {
+        carddav: [
+          { url: 'https://dav.exemple.fr/', username: 'martin', passwordSecretRef: 'ref-carddav' },
+        ],
+      },
+    },
+  });
   const feed = await a.call('feedAdd', { url: `${feeds.origin}/flux` });
   await a.call('feedRefresh', { feedId: feed.id });
   await a.call('feedEntryMark', {
@@ -196,6 +208,9 @@ test('two devices of one user share accounts, contacts, calendars, templates, fe
   );
   assert.deepEqual(await b.call('addonGrantProposals'), { 'ext.agenda': ['ui.panel'] });
   assert.deepEqual(await b.call('loadAddonPermissions'), {});
+  const received = await b.call('getSettings');
+  assert.equal(received.appearance.theme, 'dark');
+  assert.match(received.contacts.carddav[0].passwordSecretRef, /^portable:[0-9a-f-]{36}$/);
   const entries = await b.call('feedEntryList', { feedId: feed.id });
   assert.deepEqual(
     Object.fromEntries(entries.map((e: { id: string; unread: boolean }) => [e.id, e.unread])),
@@ -211,7 +226,10 @@ test('two devices of one user share accounts, contacts, calendars, templates, fe
 
   // Only ciphertext reached the service; the access tokens and the pairing key never reach a log.
   for (const r of service.requests)
-    assert.doesNotMatch(r.body, /Cabinet|Durand|Relance|Consultation|ui\.panel|martin|ref-local/);
+    assert.doesNotMatch(
+      r.body,
+      /Cabinet|Durand|Relance|Consultation|ui\.panel|martin|ref-local|ref-carddav/,
+    );
   for (const keyed of [a, b])
     assert.doesNotMatch(keyed.agent.stderr(), /jeton-|VOLDRANE-INVENTORY-KEY/);
 
