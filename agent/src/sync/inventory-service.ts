@@ -87,6 +87,8 @@ export function createInventoryService(options: InventoryServiceOptions): Invent
   let lastSyncAt: number | undefined;
   let lastConflicts: InventoryConflict[] = [];
   let lastError: string | undefined;
+  /** The last run met the signed-out answer; the next successful one clears it. */
+  let signedOut = false;
 
   const state = (): InventoryState => {
     const stored = store.load() as InventoryState | null;
@@ -103,6 +105,7 @@ export function createInventoryService(options: InventoryServiceOptions): Invent
 
   const status = (): InventoryStatus => {
     if (!keyOf(state())) return { state: 'off' };
+    if (signedOut) return { state: 'signed-out' };
     return {
       state: 'ready',
       ...(lastSyncAt !== undefined ? { lastSyncAt } : {}),
@@ -140,6 +143,7 @@ export function createInventoryService(options: InventoryServiceOptions): Invent
       lastSyncAt = now();
       lastConflicts = outcome.conflicts;
       lastError = undefined;
+      signedOut = false;
       if (snapshot(accounts) !== before || outcome.conflicts.length)
         options.onChanged?.({
           needsCredentials: outcome.needsCredentials,
@@ -147,7 +151,11 @@ export function createInventoryService(options: InventoryServiceOptions): Invent
         });
       return status();
     } catch (error) {
-      if (error instanceof InventorySignedOutError) return { state: 'signed-out' };
+      if (error instanceof InventorySignedOutError) {
+        signedOut = true;
+        return status();
+      }
+      signedOut = false;
       lastError = error instanceof Error ? error.message : String(error);
       return status();
     }
@@ -197,6 +205,7 @@ export function createInventoryService(options: InventoryServiceOptions): Invent
     },
     disable() {
       store.save({ deviceId: state().deviceId });
+      signedOut = false;
       lastSyncAt = undefined;
       lastConflicts = [];
       lastError = undefined;

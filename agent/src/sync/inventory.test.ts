@@ -245,7 +245,9 @@ test('signed out: no token or a refused one; an issuer in clear over the network
   store.save({ deviceId: 'p', key: randomBytes(32).toString('base64') });
   const make = (access: () => Promise<{ issuer: string; accessToken: string } | null>) =>
     createInventoryService({ store, accounts, access, configured: () => true });
-  assert.deepEqual(await make(async () => null).syncNow(), { state: 'signed-out' });
+  const none = make(async () => null);
+  assert.deepEqual(await none.syncNow(), { state: 'signed-out' });
+  assert.deepEqual(none.status(), { state: 'signed-out' });
   assert.deepEqual(
     await make(async () => ({ issuer: service.issuer, accessToken: 'inconnu' })).syncNow(),
     { state: 'signed-out' },
