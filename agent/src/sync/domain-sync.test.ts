@@ -20,7 +20,7 @@ import { contactsAdapter } from './adapters/contacts-adapter.ts';
 import { feedsAdapter } from './adapters/feeds-adapter.ts';
 import { settingsAdapter, sharedSections } from './adapters/settings-adapter.ts';
 import { templatesAdapter } from './adapters/templates-adapter.ts';
-import { SYNC_DOMAINS } from './domain-document.ts';
+import { SYNC_DOMAINS, lockerClient } from './domain-document.ts';
 import { createDomainSync, type DomainSyncStatus } from './domain-sync.ts';
 import {
   applySecrets,
@@ -444,3 +444,20 @@ function device401() {
     log: () => {},
   });
 }
+
+test('lockers travel only over https off loopback, and only for the eight domains', async () => {
+  const clear = lockerClient(
+    async () => ({ issuer: 'http://id.exemple.fr', accessToken: 't' }),
+    'feeds',
+  );
+  await assert.rejects(clear.read(), {
+    message: 'Les casiers de synchronisation ne voyagent qu’en HTTPS.',
+  });
+  assert.throws(() => lockerClient(async () => null, 'mails'), {
+    message: 'Domaine de synchronisation inconnu : « mails ».',
+  });
+  const local = lockerClient(async () => ({ issuer: service.issuer, accessToken: 'x' }), 'feeds');
+  await assert.rejects(local.write({ version: 1, iv: '', content: 'AAAA' }, null), {
+    message: "Casier « feeds » malformé : rien n'est envoyé.",
+  });
+});
