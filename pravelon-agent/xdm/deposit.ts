@@ -328,6 +328,78 @@ function assignedEntity(
   w.close(name);
 }
 
+/** The author, custodian, legal authenticator, service event and encounter of a deposit's header. */
+function writeProducerBlocks(w: Writer, producer: DocumentProducer, created: string): void {
+  const identity = producer.identity;
+  const o = identity.organization;
+  w.open('author');
+  w.leaf('time', [['value', created]]);
+  assignedEntity(w, identity, 'assignedAuthor');
+  w.close('author');
+  w.open('custodian');
+  w.open('assignedCustodian');
+  w.open('representedCustodianOrganization');
+  w.leaf('id', [
+    ['root', '1.2.250.1.71.4.2.2'],
+    ['extension', o.idNatSt],
+  ]);
+  w.leaf('name', [], o.name);
+  w.close('representedCustodianOrganization');
+  w.close('assignedCustodian');
+  w.close('custodian');
+  w.open('legalAuthenticator');
+  w.leaf('time', [['value', created]]);
+  w.leaf('signatureCode', [['code', 'S']]);
+  assignedEntity(w, identity, 'assignedEntity');
+  w.close('legalAuthenticator');
+  w.open('documentationOf');
+  w.open('serviceEvent', [['classCode', 'ACT']]);
+  w.open('effectiveTime');
+  w.leaf('low', [['value', cdaTime(producer.serviceEventTime)]]);
+  w.close('effectiveTime');
+  w.open('performer', [['typeCode', 'PRF']]);
+  assignedEntity(w, identity, 'assignedEntity');
+  w.close('performer');
+  w.close('serviceEvent');
+  w.close('documentationOf');
+  w.open('componentOf');
+  w.open('encompassingEncounter');
+  w.open('effectiveTime');
+  if (producer.encounterTime) w.leaf('low', [['value', cdaTime(producer.encounterTime)]]);
+  else w.leaf('low', [['nullFlavor', 'UNK']]);
+  w.close('effectiveTime');
+  w.open('location');
+  w.open('healthCareFacility');
+  w.leaf(
+    'code',
+    coded(o.healthcareFacilityTypeCode, CISIS_FACILITY_TYPES.get(o.healthcareFacilityTypeCode)),
+  );
+  w.close('healthCareFacility');
+  w.close('location');
+  w.close('encompassingEncounter');
+  w.close('componentOf');
+}
+
+/**
+ * The producer blocks of a CDA header as lines (two spaces per level from
+ * the first block), every value escaped; the identity is checked first.
+ */
+export function producerCdaBlocks(
+  identity: ProducerIdentity,
+  serviceEventTime: string,
+  encounterTime: string | undefined,
+  documentTime: string,
+): string[] {
+  checkProducer(identity);
+  const w = createXmlWriter(false);
+  writeProducerBlocks(
+    w,
+    { identity, serviceEventTime, ...(encounterTime ? { encounterTime } : {}) },
+    cdaTime(documentTime),
+  );
+  return w.text().trimEnd().split('\n');
+}
+
 /** The CDA R2 envelope of a deposited document (non-XML body), every value escaped. */
 export function buildDepositCda(
   document: ClinicalDocument,
@@ -410,56 +482,7 @@ export function buildDepositCda(
   w.close('patientRole');
   w.close('recordTarget');
 
-  if (producer) {
-    const identity = producer.identity;
-    const o = identity.organization;
-    w.open('author');
-    w.leaf('time', [['value', created]]);
-    assignedEntity(w, identity, 'assignedAuthor');
-    w.close('author');
-    w.open('custodian');
-    w.open('assignedCustodian');
-    w.open('representedCustodianOrganization');
-    w.leaf('id', [
-      ['root', '1.2.250.1.71.4.2.2'],
-      ['extension', o.idNatSt],
-    ]);
-    w.leaf('name', [], o.name);
-    w.close('representedCustodianOrganization');
-    w.close('assignedCustodian');
-    w.close('custodian');
-    w.open('legalAuthenticator');
-    w.leaf('time', [['value', created]]);
-    w.leaf('signatureCode', [['code', 'S']]);
-    assignedEntity(w, identity, 'assignedEntity');
-    w.close('legalAuthenticator');
-    w.open('documentationOf');
-    w.open('serviceEvent', [['classCode', 'ACT']]);
-    w.open('effectiveTime');
-    w.leaf('low', [['value', cdaTime(producer.serviceEventTime)]]);
-    w.close('effectiveTime');
-    w.open('performer', [['typeCode', 'PRF']]);
-    assignedEntity(w, identity, 'assignedEntity');
-    w.close('performer');
-    w.close('serviceEvent');
-    w.close('documentationOf');
-    w.open('componentOf');
-    w.open('encompassingEncounter');
-    w.open('effectiveTime');
-    if (producer.encounterTime) w.leaf('low', [['value', cdaTime(producer.encounterTime)]]);
-    else w.leaf('low', [['nullFlavor', 'UNK']]);
-    w.close('effectiveTime');
-    w.open('location');
-    w.open('healthCareFacility');
-    w.leaf(
-      'code',
-      coded(o.healthcareFacilityTypeCode, CISIS_FACILITY_TYPES.get(o.healthcareFacilityTypeCode)),
-    );
-    w.close('healthCareFacility');
-    w.close('location');
-    w.close('encompassingEncounter');
-    w.close('componentOf');
-  }
+  if (producer) writeProducerBlocks(w, producer, created);
 
   w.open('component');
   w.open('nonXMLBody');

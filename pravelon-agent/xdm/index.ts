@@ -54,6 +54,7 @@ export {
   isQualifiedIns,
   matchCandidates,
   nationalTitle,
+  producerCdaBlocks,
   producerProblems,
   UnqualifiedInsIdentityError,
   xdsMetadata,

@@ -7,6 +7,7 @@ import type { AddonGrantsPort } from '../addons/permissions.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import type { ReadingPaneHooks, ScamVerdict } from '../reading/hooks.ts';
+import type { DepositPlan, ValidationEntry, ValidationQueueStore } from '../clinical/reports.ts';
 import {
   TokenExchangeError,
   type IdentityClient,
@@ -155,5 +156,16 @@ export function scamHooks(
       const answer = await agent.bristaneLegitimate(report);
       return { sent: answer?.sent === true };
     },
+  };
+}
+
+/** The clinical validation queue the agent keeps. */
+export function validationQueue(agent: AgentClient): ValidationQueueStore {
+  return {
+    list: async () => ((await agent.crValidationList({})) ?? []) as ValidationEntry[],
+    enqueue: async (input) => (await agent.crValidationEnqueue({ input })) as ValidationEntry,
+    resolve: async (id, patientId) =>
+      (await agent.crValidationResolve({ id, patientId })) as DepositPlan,
+    reject: (id, reason) => agent.crValidationReject({ id, reason }),
   };
 }

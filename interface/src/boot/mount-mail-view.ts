@@ -4,6 +4,7 @@
 // that adds an account in the settings panel.
 
 import { scamHooks } from './agent-adapters.ts';
+import { mountClinical, type PageClinical } from './mount-clinical.ts';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { mountAddAccountScreen } from '../accounts/add-account-screen.ts';
 import { accountAgent, type AccountFormValues } from '../accounts/add-flows.ts';
@@ -59,6 +60,8 @@ export interface MailView {
   setPanelRenderer(panel: Panel, render: () => string): void;
   /** Gives the reading pane the editor's answers (reply, forward, snooze…); their controls appear. */
   setComposeHooks(hooks: ReadingComposeHooks): void;
+  /** The clinical reports' intake and validation panel (none without an agent). */
+  clinical: PageClinical | null;
 }
 
 const MESSAGE_TYPE = 'application/x-voldrane-message';
@@ -74,7 +77,15 @@ export function mountMailView(
   // What the reading pane can use here. Reply, contacts, external links and the
   // other hooks come with the screens that own them; until then their controls stay hidden.
   const synthesis = (win as Window & { speechSynthesis?: SpeechSynthesis }).speechSynthesis;
+  // Clinical reports: the reading pane's intake and the validation queue's panel.
+  const clinical = agent
+    ? mountClinical(agent, async () => {
+        const settings = await options.settingsService().getSettings();
+        return (settings.health ?? {}) as Record<string, unknown>;
+      })
+    : null;
   const readingHooks: ReadingPaneHooks = {
+    ...(clinical ? { crIntake: clinical.crIntake } : {}),
     saveAttachment: (file) => saveFile(bridge, doc, file.data, file.filename),
     attachmentViewer: createAttachmentViewer(doc),
     printDocument: (html) => printHtml(doc, html),
@@ -382,6 +393,8 @@ export function mountMailView(
       void controller.reading.runAction('message.find.next', form);
     if (form?.getAttribute('data-form') === 'message.redirect')
       void controller.reading.runAction('message.redirect.send', form);
+    if (form?.getAttribute('data-form') === 'message.sendToCrIntake')
+      void controller.reading.runAction('message.sendToCrIntake', form);
     if (form?.getAttribute('data-role') === 'list-search')
       controller.runListAction('mail.search', form);
     if (form?.getAttribute('data-role') === 'folder-editor') {
@@ -499,5 +512,6 @@ export function mountMailView(
       readingHooks.compose = hooks;
       schedule();
     },
+    clinical,
   };
 }

@@ -314,6 +314,12 @@ export interface AgentMethods {
     engine: string;
   }): Promise<{ sent: boolean }>;
 
+  // Clinical reports waiting for a person to choose the patient record.
+  crValidationList(params: NoParams): Promise<unknown[]>;
+  crValidationEnqueue(params: { input: unknown }): Promise<unknown>;
+  crValidationResolve(params: { id: string; patientId: string }): Promise<unknown>;
+  crValidationReject(params: { id: string; reason: string }): Promise<void>;
+
   // Add-ons: their grants and the JSON relay (the agent checks the manifest again).
   loadAddonPermissions(params: NoParams): Promise<Record<string, string[]>>;
   saveAddonPermissions(params: { grants: Record<string, string[]> }): Promise<void>;

@@ -119,6 +119,8 @@ export interface ReadingState {
     report: 'sent' | 'anonymous' | 'notSent' | null;
     legitimate: 'sent' | 'kept' | null;
   };
+  /** What became of the report sent towards a patient record. */
+  crIntake: { outcome: string; reason: string | null } | null;
   /** Messages near this one in meaning, once asked for. */
   similar: { id: string; subject: string; from: string }[] | null;
   /** The note of the snooze or follow-up just set. */
@@ -460,6 +462,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         removal: null,
         quickReply: { body: '', replyAll: false, outcome: null },
         scam: { verdict: null, report: null, legitimate: null },
+        crIntake: null,
         similar: null,
         scheduled: null,
         find: null,
@@ -831,6 +834,15 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
           })
           .catch(() => ({ sent: false }));
         if (forThis(mine)) setScam({ legitimate: answer?.sent ? 'sent' : 'kept' });
+      }),
+    'message.sendToCrIntake': (e) =>
+      run('crIntake', async (mine) => {
+        if (!hooks.crIntake) return;
+        const chosen = e.getFormFieldValue?.('crType');
+        const loincCode = typeof chosen === 'string' && chosen ? chosen : '11488-4';
+        const answer = await hooks.crIntake(open()!.options.place, { loincCode });
+        if (forThis(mine))
+          patch({ crIntake: { outcome: answer.outcome, reason: answer.reason ?? null } });
       }),
     'message.findSimilar': () =>
       run('similar', async (mine) => {

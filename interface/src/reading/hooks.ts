@@ -65,6 +65,14 @@ export interface ReadingPaneHooks {
     engine: string;
   }): Promise<{ sent: boolean }>;
   localTranslator?: LocalTranslator;
+  /** Sends the message's report towards a patient record (attached, or queued for validation). */
+  crIntake?(
+    place: MessagePlace,
+    fields: { loincCode: string },
+  ): Promise<{
+    outcome: 'no-document' | 'ambiguous-document' | 'queued' | 'auto-attached';
+    reason?: string;
+  }>;
   /** The verdict of a signature check or decryption, when something computed one. */
   protectionResult?(
     message: ReadingMessage,

@@ -2,6 +2,7 @@
 // before reading, the body, the extras below it, and the dock of tabs. A
 // control is drawn only when what it needs exists (a hook, a folder, a header).
 
+import { CISIS_DOCUMENT_TITLES } from '@voldrane/xdm';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { attachmentDanger, visibleName } from '../mail/attachment-safety.ts';
 import { findInHtml, findInText, splitQuoted } from '../mail/content-checks.ts';
@@ -395,6 +396,27 @@ function beforeBody(model: ReadingModel, s: ReadingState, c: ReadingViewContext)
         '</section>',
     );
   return parts.join('');
+}
+
+/** The clinical report's tab: the document type, then towards the patient record. */
+function clinicalPanel(s: ReadingState, c: ReadingViewContext): string {
+  const { t } = c;
+  const id = s.rowId;
+  const types = [...CISIS_DOCUMENT_TITLES]
+    .map(([code, title]) => `<option value="${escapeHtml(code)}">${escapeHtml(title)}</option>`)
+    .join('');
+  const outcome = s.crIntake
+    ? `<p role="status" data-role="cr-intake-outcome">${escapeHtml(t(`readingPane.crIntake.${s.crIntake.outcome}`))}${s.crIntake.reason ? ` ${escapeHtml(s.crIntake.reason)}` : ''}</p>`
+    : '';
+  return (
+    `<form data-form="message.sendToCrIntake"${attr('data-message-id', id)}>` +
+    `<p class="app-muted">${escapeHtml(t('readingPane.crIntake.intro'))}</p>` +
+    `<label>${escapeHtml(t('readingPane.crIntake.type'))} <select name="crType">${types}</select></label> ` +
+    `<button type="submit"${attr('data-message-id', id)}${s.pending.crIntake ? ' disabled aria-busy="true"' : ''}>${escapeHtml(t('readingPane.crIntake.send'))}</button>` +
+    outcome +
+    errorLine(s, 'crIntake') +
+    '</form>'
+  );
 }
 
 /** The scam engine's tab: check the message, report it, or say its sender is legitimate. */
@@ -883,6 +905,7 @@ function dock(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
   if (compose.quickReply) panels.push(['quickReply', quickReplyPanel(s, c)]);
   if (c.hooks.findSimilarMessages) panels.push(['similar', similarPanel(s, c)]);
   if (c.hooks.bristaneCheck || c.hooks.bristaneReport) panels.push(['scam', scamPanel(s, c)]);
+  if (c.hooks.crIntake) panels.push(['clinical', clinicalPanel(s, c)]);
   if (s.source !== null)
     panels.push([
       'source',

@@ -139,6 +139,15 @@ export const readingPane = {
     'Sender kept as legitimate; its domain was reported to the scam service.',
   'readingPane.scam.legitimate.kept':
     'Sender kept as legitimate on this device; the scam service could not be told.',
+  'readingPane.dock.clinical': 'Report',
+  'readingPane.crIntake.intro':
+    "Attach this message's report to the patient's record: the identity is checked before anything is attached; otherwise it waits in the validation queue.",
+  'readingPane.crIntake.type': 'Document type',
+  'readingPane.crIntake.send': 'Attach to the patient record',
+  'readingPane.crIntake.no-document': 'No report to attach:',
+  'readingPane.crIntake.ambiguous-document': 'Several attachments could be the report:',
+  'readingPane.crIntake.queued': 'Report placed in the validation queue.',
+  'readingPane.crIntake.auto-attached': "Report attached to the patient's record.",
   'readingPane.dock.similar': 'Similar messages',
   'readingPane.readReceipt.asked': 'The sender asks for a read receipt (to {address}).',
   'readingPane.readReceipt.send': 'Send receipt',

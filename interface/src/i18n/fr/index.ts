@@ -5,6 +5,7 @@ import { addons } from './addons.ts';
 import { accounts, pending } from './accounts.ts';
 import { app, firstSync } from './app.ts';
 import { calwend } from './calwend.ts';
+import { clinical } from './clinical.ts';
 import { commands } from './commands.ts';
 import { compose, cryptoRead, productivity } from './compose.ts';
 import { diagnostics } from './diagnostics.ts';
@@ -25,6 +26,7 @@ export const fr: Readonly<Record<string, string>> = {
   ...inbox,
   ...folders,
   ...commands,
+  ...clinical,
   ...compose,
   ...productivity,
   ...cryptoRead,

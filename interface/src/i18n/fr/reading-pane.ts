@@ -144,6 +144,15 @@ export const readingPane = {
     'Expéditeur retenu comme légitime ; son domaine a été signalé au service anti-arnaque.',
   'readingPane.scam.legitimate.kept':
     "Expéditeur retenu comme légitime sur cet appareil ; le service anti-arnaque n'a pas pu être prévenu.",
+  'readingPane.dock.clinical': 'Compte rendu',
+  'readingPane.crIntake.intro':
+    "Rattacher le compte rendu joint à ce message au dossier du patient : l'identité est vérifiée avant tout rattachement ; sinon il attend dans la file de validation.",
+  'readingPane.crIntake.type': 'Type de document',
+  'readingPane.crIntake.send': 'Rattacher au dossier patient',
+  'readingPane.crIntake.no-document': 'Aucun compte rendu à rattacher :',
+  'readingPane.crIntake.ambiguous-document': 'Plusieurs pièces jointes possibles :',
+  'readingPane.crIntake.queued': 'Compte rendu placé dans la file de validation.',
+  'readingPane.crIntake.auto-attached': 'Compte rendu rattaché au dossier patient.',
   'readingPane.dock.similar': 'Messages proches',
   'readingPane.readReceipt.asked': 'L’expéditeur demande un accusé de lecture (à {address}).',
   'readingPane.readReceipt.send': 'Envoyer l’accusé',
