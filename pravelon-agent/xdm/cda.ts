@@ -54,6 +54,18 @@ export function isoFromHl7(value: string | undefined): string | undefined {
   return m[4] === undefined ? date : `${date}T${m[4]}:${m[5]}`;
 }
 
+/** Standard base64 to bytes with the platform's decoder (agent and page alike); null when refused. */
+function decodeBase64(encoded: string): Uint8Array | null {
+  try {
+    const binary = atob(encoded);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  } catch {
+    return null;
+  }
+}
+
 // The header ends where the body starts; `componentOf` is part of the header.
 const BODY_START = /<(?:[\w.-]+:)?component[\s>/]/;
 
@@ -209,10 +221,12 @@ export function readCdaBody(text: string): CdaBody | undefined {
       if (!BASE64.test(encoded)) return undefined;
       const padding = encoded.endsWith('==') ? 2 : encoded.endsWith('=') ? 1 : 0;
       if (Math.floor((encoded.length * 3) / 4) - padding > XDM_MAX_ENTRY_BYTES) return undefined;
+      const bytes = decodeBase64(encoded);
+      if (!bytes) return undefined;
       return {
         kind: 'document',
         mediaType: attrOf(content, 'mediaType') ?? 'application/octet-stream',
-        bytes: new Uint8Array(Buffer.from(encoded, 'base64')),
+        bytes,
       };
     }
     const plain = textOf(content);

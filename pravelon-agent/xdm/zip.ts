@@ -1,5 +1,3 @@
-import { createInflateRaw, type InflateRaw } from 'node:zlib';
-
 /** At most this many central-directory records are read. */
 export const XDM_MAX_ENTRIES = 64;
 /** Largest single entry once decompressed. */
@@ -101,42 +99,44 @@ type Inflated = { bytes: Uint8Array } | { overflow: true };
 /**
  * Inflates raw deflate data and gives up as soon as the output passes
  * `limit`: a bomb is stopped after at most one chunk beyond the limit, never
- * inflated in full.
+ * inflated in full. The platform's decompression stream serves the agent
+ * and the page alike.
  */
-function inflateWithin(data: Uint8Array, limit: number): Promise<Inflated> {
-  let inflater: InflateRaw;
+async function inflateWithin(data: Uint8Array, limit: number): Promise<Inflated> {
+  let stream: DecompressionStream;
   try {
-    inflater = createInflateRaw();
+    stream = new DecompressionStream('deflate-raw');
   } catch {
-    return Promise.reject(new InvalidZipArchiveError('décompression indisponible sur ce poste'));
+    throw new InvalidZipArchiveError('décompression indisponible sur ce poste');
   }
-  return new Promise((resolve, reject) => {
-    const chunks: Buffer[] = [];
-    let size = 0;
-    let settled = false;
-    inflater.on('data', (chunk: Buffer) => {
-      if (settled) return;
-      size += chunk.length;
+  const writer = stream.writable.getWriter();
+  // Failures surface on the reading side; these only must not go unhandled.
+  writer.write(data as Uint8Array<ArrayBuffer>).catch(() => undefined);
+  writer.close().catch(() => undefined);
+  const reader = stream.readable.getReader();
+  const chunks: Uint8Array[] = [];
+  let size = 0;
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
       if (size > limit) {
-        settled = true;
-        inflater.destroy();
-        resolve({ overflow: true });
-        return;
+        await reader.cancel().catch(() => undefined);
+        return { overflow: true };
       }
-      chunks.push(chunk);
-    });
-    inflater.on('error', () => {
-      if (settled) return;
-      settled = true;
-      reject(new InvalidZipArchiveError('données compressées illisibles'));
-    });
-    inflater.on('end', () => {
-      if (settled) return;
-      settled = true;
-      resolve({ bytes: new Uint8Array(Buffer.concat(chunks, size)) });
-    });
-    inflater.end(data);
-  });
+      chunks.push(value);
+    }
+  } catch {
+    throw new InvalidZipArchiveError('données compressées illisibles');
+  }
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const chunk of chunks) {
+    bytes.set(chunk, at);
+    at += chunk.length;
+  }
+  return { bytes };
 }
 
 /**
