@@ -119,6 +119,8 @@ export interface ReadingState {
     report: 'sent' | 'anonymous' | 'notSent' | null;
     legitimate: 'sent' | 'kept' | null;
   };
+  /** Whether the clinical validation module is on (the report tab shows only then). */
+  crIntakeOffered: boolean;
   /** What became of the report sent towards a patient record. */
   crIntake: { outcome: string; reason: string | null } | null;
   /** Messages near this one in meaning, once asked for. */
@@ -462,6 +464,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         removal: null,
         quickReply: { body: '', replyAll: false, outcome: null },
         scam: { verdict: null, report: null, legitimate: null },
+        crIntakeOffered: !!hooks.crIntake && section(settings, 'health').crValidation === true,
         crIntake: null,
         similar: null,
         scheduled: null,

@@ -905,7 +905,7 @@ function dock(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
   if (compose.quickReply) panels.push(['quickReply', quickReplyPanel(s, c)]);
   if (c.hooks.findSimilarMessages) panels.push(['similar', similarPanel(s, c)]);
   if (c.hooks.bristaneCheck || c.hooks.bristaneReport) panels.push(['scam', scamPanel(s, c)]);
-  if (c.hooks.crIntake) panels.push(['clinical', clinicalPanel(s, c)]);
+  if (s.crIntakeOffered) panels.push(['clinical', clinicalPanel(s, c)]);
   if (s.source !== null)
     panels.push([
       'source',
