@@ -1,3 +1,4 @@
+import { readLogTail } from './diagnostics/beta-diagnostics.ts';
 import { realpathSync } from 'node:fs';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { isMainThread, workerData } from 'node:worker_threads';
@@ -93,8 +94,7 @@ export async function runAgent(): Promise<void> {
       betaDiagnosticsLoop:
         diagnosticLog && appVersion
           ? {
-              readLog: async () =>
-                (await import('node:fs/promises')).readFile(diagnosticLog, 'utf8'),
+              readLog: () => readLogTail(diagnosticLog),
               appVersion,
             }
           : undefined,

@@ -43,6 +43,8 @@ export interface RunningIdentityService {
   oidc: RunningOidcProvider | null;
   /** Every request, with its body and the answer's status. */
   requests: IdentityServiceRequest[];
+  /** The diagnostic upload a user's device left, until erased. */
+  diagnostics(subject: string): Record<string, unknown> | null;
   /** The current stored record of a user's resource ("inventory" or a locker's domain). */
   stored(subject: string, resource: string): StoredSealed | null;
   /** Every version ever stored for it, oldest first. */
@@ -57,7 +59,7 @@ export interface RunningIdentityService {
   stop(): Promise<void>;
 }
 
-const ROUTE = /^\/api\/(?:inventory|sync-locker\/([a-z-]{1,64}))$/;
+const ROUTE = /^\/api\/(?:inventory|beta-diagnostics|sync-locker\/([a-z-]{1,64}))$/;
 const BASE64 = /^[A-Za-z0-9+/]*={0,2}$/;
 
 function validSealed(body: unknown): body is StoredSealed & { expectedVersion: number | null } {
@@ -109,6 +111,7 @@ export async function startIdentityService(
     return found && !found.isExpired ? (found.accountId ?? null) : null;
   };
 
+  const diagnostics = new Map<string, Record<string, unknown>>();
   const served = (subject: string, resource: string): StoredSealed | null => {
     const source = swaps.get(at(subject, resource)) ?? resource;
     const list = records.get(at(subject, source)) ?? [];
@@ -132,6 +135,20 @@ export async function startIdentityService(
       response.end(json === undefined ? '' : JSON.stringify(json));
     };
     if (!subject) return answer(401, { error: 'unauthorized' });
+    // One diagnostic text per user and device: replaced by a PUT, gone after a DELETE.
+    if (path === '/api/beta-diagnostics') {
+      if (request.method === 'DELETE') {
+        diagnostics.delete(subject);
+        return answer(204);
+      }
+      if (request.method !== 'PUT') return answer(405, { error: 'method_not_allowed' });
+      try {
+        diagnostics.set(subject, JSON.parse(body) as Record<string, unknown>);
+      } catch {
+        return answer(400, { error: 'invalid_json' });
+      }
+      return answer(204);
+    }
     if (request.method === 'GET') {
       const record = served(subject, resource);
       return record ? answer(200, record) : answer(404, { error: 'not_found' });
@@ -195,6 +212,7 @@ export async function startIdentityService(
     port,
     oidc,
     requests,
+    diagnostics: (subject) => diagnostics.get(subject) ?? null,
     stored: (subject, resource) => {
       const list = records.get(at(subject, resource)) ?? [];
       return list[list.length - 1] ?? null;
