@@ -95,3 +95,4 @@ export {
   type RunningIdentityService,
   type StoredSealed,
 } from './identity-service.ts';
+export { startAiService, type AiServiceRequest, type RunningAiService } from './ai-service.ts';
