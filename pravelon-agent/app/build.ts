@@ -16,7 +16,6 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { build } from 'esbuild';
 import { BUILD_INFO_FILE } from './build-info.ts';
-import appPackage from './package.json' with { type: 'json' };
 
 const app = dirname(fileURLToPath(import.meta.url));
 const root = join(app, '..', '..');
@@ -81,11 +80,6 @@ export async function buildPravelon(
     }
   }
   await writeFile(join(DIST, BUILD_INFO_FILE), `${JSON.stringify(gitStamp(), null, 2)}\n`);
-  // The bundle is a module wherever it is laid out.
-  await writeFile(
-    join(DIST, 'package.json'),
-    `${JSON.stringify({ name: appPackage.name, version: appPackage.version, type: 'module', private: true }, null, 2)}\n`,
-  );
 
   const vendor = join(targets.web, 'vendor', 'ui-socle');
   await build({
@@ -106,6 +100,7 @@ export async function buildPravelon(
 export async function buildPravelonRoot(root: string): Promise<string> {
   const dist = join(root, 'resources', 'pravelon-agent', 'dist');
   await buildPravelon({ dist, web: join(root, 'resources', 'web') });
+  await markModule(join(root, 'resources', 'pravelon-agent'));
   return join(dist, 'main.js');
 }
 
@@ -116,6 +111,19 @@ export async function layOutPravelon(out: string): Promise<void> {
   await rm(join(resources, 'web'), { recursive: true, force: true });
   await cp(DIST, join(resources, 'pravelon-agent', 'dist'), { recursive: true });
   await cp(WEB_DIST, join(resources, 'web'), { recursive: true });
+  await markModule(join(resources, 'pravelon-agent'));
+}
+
+/**
+ * Inside a folder that has a package.json of its own (a build under the
+ * repository), the bundle says it is a module; an installed folder has none
+ * and needs none. Never in pravelon-agent/dist: that would be a workspace.
+ */
+async function markModule(folder: string): Promise<void> {
+  await writeFile(
+    join(folder, 'package.json'),
+    `${JSON.stringify({ private: true, type: 'module' }, null, 2)}\n`,
+  );
 }
 
 if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
