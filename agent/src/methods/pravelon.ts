@@ -193,8 +193,12 @@ export const pravelonMethods: MethodModule = (context, define) => {
     const uid = params.uid;
     const folder = session.tree.list().find((f) => f.path === params.folder);
     const id =
-      folder && typeof uid === 'number' && Number.isInteger(uid) && uid > 0
-        ? session.cache.cachedUids(folder.id).get(uid)
+      folder &&
+      typeof uid === 'number' &&
+      Number.isInteger(uid) &&
+      uid > 0 &&
+      session.cache.cachedUids(folder.id).has(uid)
+        ? session.cache.idOf(folder.id, uid)
         : undefined;
     if (!folder || id === undefined) return { done: false, reason: 'not-found' };
     const messageId = params.messageId;
