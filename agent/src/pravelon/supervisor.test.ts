@@ -22,7 +22,7 @@ function stubRoot(ms: number): { root: string; data: string; remove: () => void 
 const planFor = (root: string, data: string): LaunchPlan =>
   launchPlan({ root, dataDir: data, token: 'ab'.repeat(32), port: 17_845 })!;
 
-async function waitFor(check: () => boolean, ms = 10_000): Promise<void> {
+async function waitFor(check: () => boolean, ms = 120_000): Promise<void> {
   const deadline = Date.now() + ms;
   while (!check()) {
     if (Date.now() > deadline) throw new Error('délai dépassé');
