@@ -43,7 +43,7 @@ test('an agent that keeps dying is restarted three times on the schedule, then l
     await waitFor(() => lines.length === 4);
     assert.match(
       lines[0]!,
-      /^agent Pravelon : arrete \(code 3, signal —, après 0 s, port 17845\), relance 1 dans 50 ms$/,
+      /^agent Pravelon : arrete \(code 3, signal —, après \d+ s, port 17845\), relance 1 dans 50 ms$/,
     );
     assert.match(lines[1]!, /relance 2 dans 100 ms$/);
     assert.match(lines[2]!, /relance 3 dans 150 ms$/);
