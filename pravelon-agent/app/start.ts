@@ -80,7 +80,7 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   const { store } = opened;
 
   if (cmd.segurDemo) {
-    const sandbox = join(entry, '..', '..', '..', SANDBOX_FILE);
+    const sandbox = join(entry, '..', '..', SANDBOX_FILE);
     // Read to fail early; the clinical chain takes it once it is wired here.
     JSON.parse(readFileSync(sandbox, 'utf8'));
   }

@@ -85,9 +85,10 @@ export const pravelonMethods: MethodModule = (context, define) => {
   const start = async () => {
     const current = plan();
     if (!current || !supervisor || closed) return;
-    await supervisor.start(current);
+    // Marked before the wait, so that the first-start timer never starts a second one.
     firstStartAt ??= Date.now();
     fingerprint ??= fingerprintOf(engine);
+    await supervisor.start(current);
   };
 
   context.hooks.pravelonFirstStart = async () => {
