@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
@@ -179,6 +180,30 @@ test('a Dovecot mailbox is handed over to the verified child, which fetches it',
   assert.equal(remembered.length, 1);
 });
 
+test('new mail in a watched folder hands the account over again, which fetches it at once', async () => {
+  const handed = ((await front('/api/accounts')) as { id: string; address: string }[]).find(
+    (a) => a.address === 'martin@cabinet.test',
+  )!;
+  const inboxCount = async () => {
+    const folders = (await front(`/api/folders?account=${handed.id}`)) as {
+      id: string;
+      path: string;
+    }[];
+    const inbox = folders.find((f) => f.path === 'INBOX')!;
+    return ((await front(`/api/messages?folder=${encodeURIComponent(inbox.id)}`)) as unknown[])
+      .length;
+  };
+  assert.equal(await inboxCount(), 2);
+  await agent.call('subscribe', { accountId: 'cab', folder: 'INBOX' });
+  execFileSync(
+    'doveadm',
+    ['-c', join(dovecot.server.dir, 'dovecot.conf'), 'save', '-u', 'martin', '-m', 'INBOX'],
+    { input: MESSAGES[0]!.replace('cr-1@', 'cr-3@').replace('Résultats 1', 'Résultats 3') },
+  );
+  // Without the hand-over, the PRAVELON agent would not look again for 15 minutes.
+  await until(async () => (await inboxCount()) === 3 || undefined);
+});
+
 test('the framed interface trashes and moves messages through the session', async () => {
   await agent.call('syncOpenedFolder', { accountId: 'cab', folder: 'INBOX' });
   const targets = (await agent.call('appFolderTargets', { account: 'Martin@Cabinet.test ' })) as {
@@ -214,9 +239,10 @@ test('the framed interface trashes and moves messages through the session', asyn
   assert.deepEqual(await act({ uid: 2, action: 'move', destFolder: 'Archives' }), { done: true });
   const search = (box: string) =>
     dovecot.doveadm(['search', '-u', 'martin', 'mailbox', box, 'all']).then((t) => t.trim());
-  await until(async () => (await search('INBOX')) === '' || undefined);
-  assert.notEqual(await search('Trash'), '');
-  assert.notEqual(await search('Archives'), '');
+  await until(
+    async () => ((await search('Trash')) !== '' && (await search('Archives')) !== '') || undefined,
+  );
+  assert.equal((await search('INBOX')).split('\n').length, 1, 'only the newest stays in the inbox');
 });
 
 test('stopping the local agent stops the child and deletes the PID file', async () => {
