@@ -253,6 +253,27 @@ test('stopping the local agent stops the child and deletes the PID file', async 
   assert.throws(() => process.kill(pid, 0));
 });
 
+test('at the next start, the accounts handed over before are handed over again', async () => {
+  agent = agentOn(data.path);
+  try {
+    await hooks.pravelonFirstStart();
+    const state = await until(async () => {
+      const answer = await fetch(`http://127.0.0.1:${port}/api/health`, {
+        headers: { 'sec-fetch-site': 'same-origin' },
+      }).catch(() => null);
+      if (answer?.status !== 200) return undefined;
+      const { releves } = (await answer.json()) as {
+        releves: { label: string; cause: string | null; intervalMinutes: number }[];
+      };
+      const cabinet = releves.find((r) => r.label === 'Cabinet');
+      return cabinet && cabinet.cause !== 'not-reprovisioned' ? cabinet : undefined;
+    });
+    assert.equal(state.intervalMinutes, 15);
+  } finally {
+    await agent.close();
+  }
+});
+
 test('a stranger holding the port gets no password and no token', async () => {
   const seen: string[] = [];
   const stranger = createServer((req, res) => {
