@@ -5,6 +5,14 @@
 
 import { startAgent } from './start.ts';
 
+// Once started the process never ends by itself: a promise some background
+// work forgot to await is journalled by its kind, never its content.
+process.on('unhandledRejection', (error) => {
+  const name =
+    error instanceof Error && /^[A-Za-z]{1,40}$/.test(error.name) ? error.name : 'erreur';
+  process.stderr.write(`[pravelon] rejet non traité : ${name}\n`);
+});
+
 try {
   await startAgent({ args: process.argv.slice(2) });
 } catch (error) {
