@@ -238,4 +238,5 @@ test('fatal start failures print "Agent : <message>" and exit 1', async () => {
     manifest.stdout(),
     /^Agent : PRAVELON_ADDON_HOST requis dès que PRAVELON_ADDON_TOKEN est posé$/m,
   );
+  for (const ended of [second, days, manifest]) await ended.stop();
 });

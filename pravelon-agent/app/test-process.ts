@@ -16,8 +16,9 @@ let built: Promise<{ root: string; main: string }> | undefined;
 /** One build per test process, in a folder laid out as the installer lays it out. */
 export function builtPravelon(): Promise<{ root: string; main: string }> {
   built ??= (async () => {
-    const root = tempDir('pravelon-build-').path;
-    return { root, main: await buildPravelonRoot(root) };
+    const dir = tempDir('pravelon-build-');
+    process.once('exit', () => dir.remove());
+    return { root: dir.path, main: await buildPravelonRoot(dir.path) };
   })();
   return built;
 }
@@ -47,7 +48,8 @@ export interface RunOptions {
 export async function runPravelon(options: RunOptions = {}): Promise<PravelonRun> {
   const { main } = await builtPravelon();
   const port = options.port ?? (await freePort());
-  const dataDir = options.dataDir ?? tempDir('pravelon-data-').path;
+  const own = options.dataDir === undefined ? tempDir('pravelon-data-') : undefined;
+  const dataDir = options.dataDir ?? own!.path;
   const child = spawn(
     NODE,
     [
@@ -83,6 +85,7 @@ export async function runPravelon(options: RunOptions = {}): Promise<PravelonRun
         child.kill('SIGTERM');
         await exited;
       }
+      own?.remove();
     },
   };
   if (options.noWait) return run;
