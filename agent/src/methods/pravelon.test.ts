@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -293,5 +293,60 @@ test('a stranger holding the port gets no password and no token', async () => {
     await agent.close();
     await new Promise<void>((resolve) => stranger.close(() => resolve()));
     again.remove();
+  }
+});
+
+test('the summary engine restarts the PRAVELON agent once per change, its key never logged', async () => {
+  const stub = tempDir('voldrane-pravelon-stub-');
+  const dist = join(stub.path, 'resources', 'pravelon-agent', 'dist');
+  mkdirSync(dist, { recursive: true });
+  // The stub writes what it was given, then waits to be stopped.
+  writeFileSync(
+    join(dist, 'main.js'),
+    `require('node:fs').appendFileSync(${JSON.stringify(join(stub.path, 'runs'))}, (process.env.PRAVELON_HESTRAMO_URL ?? '-') + '\\n'); setInterval(() => {}, 1000);\n`,
+  );
+  writeFileSync(join(dist, 'package.json'), '{"type":"commonjs"}');
+  const saved = process.env.VOLDRANE_PRAVELON_AGENT_ROOT;
+  process.env.VOLDRANE_PRAVELON_AGENT_ROOT = stub.path;
+  const again = tempDir('voldrane-pravelon-data-');
+  agent = agentOn(again.path);
+  try {
+    const engine = agent.stores.secrets.set(
+      JSON.stringify({ endpoint: 'https://ia.example', apiKey: 'cle-secrete' }),
+    );
+    const other = agent.stores.secrets.set(
+      JSON.stringify({ endpoint: 'https://ia2.example', apiKey: 'cle-secrete-2' }),
+    );
+    const set = (configSecretRef: string) =>
+      agent.call('pravelonSummaryEngine', { configSecretRef });
+    const runs = join(stub.path, 'runs');
+    const ran = (url: string) =>
+      until(
+        () =>
+          (existsSync(runs) && readFileSync(runs, 'utf8').split('\n').includes(url)) || undefined,
+      );
+    assert.deepEqual(await set(engine), { restarted: false }, 'the first start');
+    await ran('https://ia.example');
+    assert.deepEqual(await set(engine), { restarted: false }, 'the same engine again');
+    assert.deepEqual(await set(other), { restarted: true });
+    await ran('https://ia2.example');
+    assert.deepEqual(await set(''), { restarted: true });
+    await ran('-');
+    await hooks.pravelonFirstStart();
+    assert.equal(readFileSync(runs, 'utf8'), 'https://ia.example\nhttps://ia2.example\n-\n');
+    assert.ok(
+      agent.logs.some((l) =>
+        l.startsWith(
+          '[pravelon] moteur du résumé rédigé branché : agent Pravelon relancé (premier démarrage il y a ',
+        ),
+      ),
+    );
+    assert.ok(agent.logs.some((l) => l.startsWith('[pravelon] moteur du résumé rédigé retiré')));
+    assert.doesNotMatch(agent.logs.join('\n'), /cle-secrete/);
+  } finally {
+    await agent.close();
+    process.env.VOLDRANE_PRAVELON_AGENT_ROOT = saved;
+    again.remove();
+    stub.remove();
   }
 });
