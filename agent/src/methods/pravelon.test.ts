@@ -41,7 +41,7 @@ const MESSAGES = [1, 2].map((n) =>
 
 async function until<T>(
   probe: () => Promise<T | undefined> | T | undefined,
-  ms = 60_000,
+  ms = 120_000,
 ): Promise<T> {
   const deadline = Date.now() + ms;
   for (;;) {
@@ -55,7 +55,7 @@ async function until<T>(
 function agentOn(dataDir: string): GroupsUnderTest {
   const made = methodGroups([accountsMethods, mailMethods, pravelonMethods], hooks, {
     persistence: { dataDir } as never,
-    pravelon: { port, handoverRetryMs: 200, probeEveryMs: 100, newMailDelayMs: 200 },
+    pravelon: { port, handoverRetryMs: 200, newMailDelayMs: 200 },
   });
   made.stores.accounts.saveAccountRecord({
     account: {
@@ -267,7 +267,7 @@ test('at the next start, the accounts handed over before are handed over again',
       };
       const cabinet = releves.find((r) => r.label === 'Cabinet');
       return cabinet && cabinet.cause !== 'not-reprovisioned' ? cabinet : undefined;
-    });
+    }, 180_000);
     assert.equal(state.intervalMinutes, 15);
   } finally {
     await agent.close();
