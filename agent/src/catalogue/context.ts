@@ -32,6 +32,19 @@ export interface AgentRpcServerOptions {
   embedder?: Embedder | null;
   /** Wait before each account's search index loads (5 s by default). */
   indexDelayMs?: number;
+  /** The PRAVELON supervisor's delays and port, shortened or moved by tests. */
+  pravelon?: PravelonOptions;
+}
+
+export interface PravelonOptions {
+  port?: number;
+  restartDelaysMs?: readonly number[];
+  steadyRunMs?: number;
+  handoverRetryMs?: number;
+  /** Wait between probes of the re-delivery at start (1 s). */
+  probeEveryMs?: number;
+  /** Wait before a new mail's hand-over (20 s). */
+  newMailDelayMs?: number;
 }
 
 export interface OAuthOptions {

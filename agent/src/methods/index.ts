@@ -11,6 +11,7 @@ import { feedsMethods } from './feeds.ts';
 import { identityMethods } from './identity.ts';
 import { mailMethods } from './mail.ts';
 import { mailExtrasMethods } from './mail-extras.ts';
+import { pravelonMethods } from './pravelon.ts';
 import { scamMethods } from './scam.ts';
 import { settingsUpdatesMethods } from './settings-updates.ts';
 
@@ -40,4 +41,5 @@ export const METHOD_GROUP_BODIES: MethodGroupBodies = {
   scam: scamMethods,
   assistant: assistantMethods,
   addons: addonsMethods,
+  pravelon: pravelonMethods,
 };

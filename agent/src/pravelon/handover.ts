@@ -1,0 +1,278 @@
+/**
+ * Handing a mailbox over to the PRAVELON agent: the account's record read
+ * into the mailbox it needs, the peer on 127.0.0.1 checked to be the child
+ * we started before any credential or token leaves, the post retried while
+ * the agent starts, and the account remembered for the next start.
+ */
+
+import { createHash } from 'node:crypto';
+import { readFileSync, readdirSync, readlinkSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { isHealthMessagingHost } from '../mail/tls-policy.ts';
+import type { AccountRecordStore } from '../stores/accounts.ts';
+import type { SecretStore } from '../stores/secrets.ts';
+import type { Pairing } from './launch-plan.ts';
+
+export const HANDOVER_FILE = 'pravelon-remis.json';
+export const HANDOVER_ATTEMPTS = 6;
+export const HANDOVER_RETRY_MS = 1_500;
+
+export class IncompleteProvisionableAccountError extends Error {
+  override name = 'IncompleteProvisionableAccountError';
+  constructor(accountId: string, reason: string) {
+    super(`Compte "${accountId}" non provisionnable : ${reason}.`);
+  }
+}
+
+export type PravelonErrorCode =
+  'PravelonNotPaired' | 'PravelonNotLoopback' | 'PravelonPeerUnverified' | 'PravelonRefused';
+
+export class PravelonHandoverError extends Error {
+  override name = 'PravelonHandoverError';
+  readonly code: PravelonErrorCode;
+  readonly status?: number;
+  constructor(code: PravelonErrorCode, message: string, status?: number) {
+    super(message);
+    this.code = code;
+    if (status !== undefined) this.status = status;
+  }
+}
+
+/** What `POST /api/addon/account` receives. */
+export interface HandedMailbox {
+  address: string;
+  host: string;
+  user: string;
+  pass: string;
+  label: string;
+  mailbox?: string;
+  port?: number;
+  secure?: boolean;
+  domains?: string[];
+}
+
+interface RecordAccount {
+  type?: unknown;
+  email?: unknown;
+  displayName?: unknown;
+  endpoints?: { imapHost?: unknown; imapPort?: unknown };
+  tls?: { mode?: unknown };
+  auth?: {
+    kind?: unknown;
+    username?: unknown;
+    passwordSecretRef?: unknown;
+    tokenSecretRef?: unknown;
+  };
+  mailbox?: unknown;
+}
+
+const text = (v: unknown): string => (typeof v === 'string' ? v : '');
+
+function secureFor(port: number | undefined, mode: unknown): boolean {
+  if (port === 993 || port === 465) return true;
+  if (port === 143 || port === 587 || port === 25) return false;
+  return mode === 'implicit-tls';
+}
+
+/** The mailbox of a recorded account; OAuth and Pro Santé Connect accounts have no password to give. */
+export function handedMailbox(
+  accountId: string,
+  records: Pick<AccountRecordStore, 'listAccountRecords'>,
+  secrets: Pick<SecretStore, 'get'>,
+): HandedMailbox {
+  const record = records.listAccountRecords().find((r) => r.account.id === accountId);
+  if (!record)
+    throw new IncompleteProvisionableAccountError(accountId, 'compte inconnu du registre');
+  const account = record.account as RecordAccount;
+  const kind = account.auth?.kind;
+  if (kind === 'pro-sante-connect')
+    throw new IncompleteProvisionableAccountError(
+      accountId,
+      "connexion Pro Santé Connect : aucun mot de passe à transmettre, le jeton n'est pas transférable",
+    );
+  if (kind === 'oauth2' || typeof account.auth?.passwordSecretRef !== 'string')
+    throw new IncompleteProvisionableAccountError(
+      accountId,
+      "connexion OAuth : aucun mot de passe à transmettre, le jeton n'est pas transférable",
+    );
+  const address = text(account.email);
+  const port =
+    typeof account.endpoints?.imapPort === 'number' ? account.endpoints.imapPort : undefined;
+  const domain = address.split('@')[1] ?? '';
+  return {
+    address,
+    host: text(account.endpoints?.imapHost),
+    user: text(account.auth?.username).trim() || address,
+    pass: secrets.get(account.auth.passwordSecretRef),
+    label: text(account.displayName) || address,
+    ...(text(account.mailbox) ? { mailbox: text(account.mailbox) } : {}),
+    ...(port !== undefined ? { port } : {}),
+    secure: secureFor(port, account.tls?.mode),
+    ...(account.type === 'mssante' || isHealthMessagingHost(domain) ? { domains: ['sante'] } : {}),
+  };
+}
+
+// The hand-over memory: which accounts were handed over, by a hash of their id.
+
+const mark = (accountId: string) =>
+  createHash('sha256').update(`pravelon-remis|${accountId}`).digest('hex');
+
+export class HandoverMemory {
+  readonly #file: string;
+
+  constructor(dataDir: string) {
+    this.#file = join(dataDir, HANDOVER_FILE);
+  }
+
+  #read(): string[] {
+    try {
+      const list = JSON.parse(readFileSync(this.#file, 'utf8')) as unknown;
+      return Array.isArray(list) ? list.filter((x): x is string => typeof x === 'string') : [];
+    } catch {
+      return [];
+    }
+  }
+
+  #write(list: string[]): void {
+    writeFileSync(this.#file, JSON.stringify(list), { mode: 0o600 });
+  }
+
+  has(accountId: string): boolean {
+    return this.#read().includes(mark(accountId));
+  }
+
+  remember(accountId: string): void {
+    const list = this.#read();
+    if (!list.includes(mark(accountId))) this.#write([...list, mark(accountId)]);
+  }
+
+  forget(accountId: string): void {
+    const list = this.#read();
+    if (list.includes(mark(accountId))) this.#write(list.filter((m) => m !== mark(accountId)));
+  }
+}
+
+// The peer check: who listens on 127.0.0.1:<port>.
+
+/** The inodes of the sockets listening on 127.0.0.1:<port> (Linux `/proc/net/tcp`). */
+export function listeningInodes(port: number, table = '/proc/net/tcp'): string[] {
+  let text: string;
+  try {
+    text = readFileSync(table, 'utf8');
+  } catch {
+    return [];
+  }
+  const local = `0100007F:${port.toString(16).toUpperCase().padStart(4, '0')}`;
+  const inodes: string[] = [];
+  for (const line of text.split('\n').slice(1)) {
+    const fields = line.trim().split(/\s+/);
+    // local_address, rem_address, st (0A = LISTEN), ..., inode at index 9
+    if (fields[1] === local && fields[3] === '0A' && fields[9]) inodes.push(fields[9]);
+  }
+  return inodes;
+}
+
+/** Whether one of those sockets is among the open files of the process. */
+export function socketOwnedBy(pid: number, inodes: readonly string[]): boolean {
+  const wanted = new Set(inodes.map((i) => `socket:[${i}]`));
+  let fds: string[];
+  try {
+    fds = readdirSync(`/proc/${pid}/fd`);
+  } catch {
+    return false;
+  }
+  return fds.some((fd) => {
+    try {
+      return wanted.has(readlinkSync(`/proc/${pid}/fd/${fd}`));
+    } catch {
+      return false;
+    }
+  });
+}
+
+export type PeerVerdict = 'ours' | 'nobody' | 'stranger';
+
+export function peerOf(port: number, childPid: number | undefined): PeerVerdict {
+  const inodes = listeningInodes(port);
+  if (inodes.length === 0) return 'nobody';
+  return childPid !== undefined && socketOwnedBy(childPid, inodes) ? 'ours' : 'stranger';
+}
+
+export interface HandoverOptions {
+  pairing: Pairing | null;
+  mailbox: HandedMailbox;
+  /** The process id of the child we started, to check the peer against. */
+  childPid: () => number | undefined;
+  attempts?: number;
+  retryMs?: number;
+}
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+const unverified = () =>
+  new PravelonHandoverError(
+    'PravelonPeerUnverified',
+    "Agent Pravelon non vérifié : ce qui écoute sur 127.0.0.1 n'est pas l'agent lancé par ce poste — identifiants non transmis.",
+  );
+
+/** Posts the mailbox; answers once the PRAVELON agent said `ok`. */
+export async function handOver(options: HandoverOptions): Promise<void> {
+  const { pairing } = options;
+  if (!pairing)
+    throw new PravelonHandoverError(
+      'PravelonNotPaired',
+      'Aucun agent Pravelon apparié sur ce poste : la boîte ne peut pas lui être remise.',
+    );
+  const url = new URL(pairing.baseUrl);
+  if (url.hostname !== '127.0.0.1')
+    throw new PravelonHandoverError(
+      'PravelonNotLoopback',
+      'Agent Pravelon hors de la boucle locale : identifiants refusés (seul 127.0.0.1 les reçoit).',
+    );
+  const port = Number(url.port || 80);
+  const attempts = options.attempts ?? HANDOVER_ATTEMPTS;
+  let answer: Response | undefined;
+  for (let attempt = 1; ; attempt++) {
+    // Checked before every attempt: the child may have been restarted meanwhile.
+    const peer = peerOf(port, options.childPid());
+    if (peer === 'stranger') throw unverified();
+    let failure: Error | undefined;
+    answer = undefined;
+    if (peer === 'nobody') {
+      failure = new Error(`connect ECONNREFUSED 127.0.0.1:${port}`);
+    } else {
+      try {
+        answer = await fetch(new URL('/api/addon/account', pairing.baseUrl), {
+          method: 'POST',
+          headers: {
+            authorization: `Bearer ${pairing.token}`,
+            'content-type': 'application/json',
+          },
+          body: JSON.stringify(options.mailbox),
+          redirect: 'manual',
+        });
+      } catch (error) {
+        failure = error instanceof Error ? error : new Error(String(error));
+      }
+    }
+    const again = failure !== undefined || [502, 503, 504].includes(answer?.status ?? 0);
+    if (!again || attempt >= attempts) {
+      if (failure) throw failure;
+      break;
+    }
+    await sleep(options.retryMs ?? HANDOVER_RETRY_MS);
+  }
+  const status = answer!.status;
+  let body: { ok?: unknown; error?: unknown } = {};
+  try {
+    body = (await answer!.json()) as typeof body;
+  } catch {
+    // The status says enough.
+  }
+  if (status < 200 || status > 299 || body.ok !== true)
+    throw new PravelonHandoverError(
+      'PravelonRefused',
+      `Agent Pravelon : ${typeof body.error === 'string' ? body.error : `erreur HTTP ${status}`}.`,
+      status,
+    );
+}

@@ -1,0 +1,52 @@
+/** Whether the PRAVELON agent answers: any answer of its front page counts as alive. */
+
+export const PROBE_TIMEOUT_MS = 10_000;
+export const SLOW_PROBE_MS = 1_500;
+
+export type ProbeOutcome =
+  | { kind: 'repond'; ms: number }
+  | { kind: 'refus'; ms: number }
+  | { kind: 'delai'; ms: number }
+  | { kind: 'erreur'; ms: number; code: string };
+
+function causeCode(error: unknown): string {
+  const cause = (error as { cause?: { code?: unknown } } | null)?.cause;
+  if (typeof cause?.code === 'string') return cause.code;
+  return error instanceof Error ? error.name : 'inconnue';
+}
+
+export async function probePravelon(
+  baseUrl: string,
+  timeoutMs = PROBE_TIMEOUT_MS,
+): Promise<ProbeOutcome> {
+  const started = performance.now();
+  const ms = () => Math.round(performance.now() - started);
+  try {
+    const answer = await fetch(new URL('/', baseUrl), {
+      redirect: 'manual',
+      signal: AbortSignal.timeout(timeoutMs),
+    });
+    await answer.arrayBuffer().catch(() => undefined);
+    return { kind: 'repond', ms: ms() };
+  } catch (error) {
+    const code = causeCode(error);
+    if (code === 'ECONNREFUSED') return { kind: 'refus', ms: ms() };
+    if ((error as Error)?.name === 'TimeoutError') return { kind: 'delai', ms: ms() };
+    return { kind: 'erreur', ms: ms(), code };
+  }
+}
+
+/** The journal line of a probe, when there is something to say. */
+export function probeLogLine(outcome: ProbeOutcome, port: number): string | null {
+  if (outcome.kind === 'repond')
+    return outcome.ms >= SLOW_PROBE_MS
+      ? `[pravelon] répond LENTEMENT : ${outcome.ms} ms (port ${port})`
+      : null;
+  const reason =
+    outcome.kind === 'refus'
+      ? "connexion refusée — rien n'écoute, l'agent est arrêté"
+      : outcome.kind === 'delai'
+        ? "délai dépassé — l'agent écoute mais ne répond pas (figé ou occupé)"
+        : `erreur ${outcome.code}`;
+  return `[pravelon] ne répond pas : ${reason}, après ${outcome.ms} ms (port ${port})`;
+}

@@ -1,0 +1,120 @@
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium, serveFiles, type StaticServer } from '@voldrane/testkit';
+import { builtPravelon, runPravelon, type PravelonRun } from './test-process.ts';
+
+const MARK = 'PAGE PRAVELON DE TEST';
+let run: PravelonRun;
+let foreign: StaticServer;
+let browser: Browser;
+
+before(async () => {
+  const { root } = await builtPravelon();
+  // A page of the front's own origin, standing in for the interface.
+  writeFileSync(
+    join(root, 'resources', 'web', 'page-de-test.html'),
+    `<!doctype html><meta charset="utf-8"><p>${MARK}</p>`,
+  );
+  run = await runPravelon();
+  const target = run.origin;
+  foreign = await serveFiles({
+    '/form.html': {
+      type: 'text/html; charset=utf-8',
+      body: `<!doctype html><form id="f" method="post" enctype="text/plain" action="${target}/api/practitioners"><input name='{"label":"Attaque formulaire","x":"' value='"}'></form><script>document.getElementById('f').submit()</script>`,
+    },
+    '/frame.html': {
+      type: 'text/html; charset=utf-8',
+      body: `<!doctype html><iframe id="f" src="${target}/page-de-test.html"></iframe>`,
+    },
+    '/blank.html': { type: 'text/html; charset=utf-8', body: '<!doctype html><p>ailleurs</p>' },
+  });
+  browser = await launchChromium({
+    args: ['--host-resolver-rules=MAP rebound.test 127.0.0.1'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await foreign?.stop();
+  await run?.stop();
+});
+
+async function practitioners(page: Page): Promise<string[]> {
+  await page.goto(`${run.origin}/page-de-test.html`);
+  return page.evaluate(async () => {
+    const answer = await fetch('/api/practitioners');
+    return ((await answer.json()) as { label: string }[]).map((p) => p.label);
+  });
+}
+
+test('the front’s own page calls the API without ever seeing a token', async () => {
+  const page = await browser.newPage();
+  await page.goto(`${run.origin}/page-de-test.html`);
+  const result = await page.evaluate(async () => {
+    const health = await fetch('/api/health');
+    const added = await fetch('/api/practitioners', {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ label: 'Dr Maison' }),
+    });
+    return { health: health.status, added: added.status, body: await added.text() };
+  });
+  assert.deepEqual([result.health, result.added], [200, 200], result.body);
+  assert.ok((await practitioners(page)).includes('Dr Maison'));
+  await page.close();
+});
+
+test('a foreign page can neither post nor read through the front', async () => {
+  const page = await browser.newPage();
+  await page.goto(`${foreign.url}/form.html`);
+  await page.waitForLoadState('load');
+  await page.goto(`${foreign.url}/blank.html`);
+  const outcomes = await page.evaluate(async (target) => {
+    const tries: string[] = [];
+    const attempt = async (init: RequestInit, path = '/api/practitioners') => {
+      try {
+        const answer = await fetch(`${target}${path}`, init);
+        tries.push(`lu ${answer.status}`);
+      } catch {
+        tries.push('refusé');
+      }
+    };
+    await attempt({
+      method: 'POST',
+      mode: 'no-cors',
+      headers: { 'content-type': 'text/plain' },
+      body: JSON.stringify({ label: 'Attaque texte' }),
+    });
+    await attempt({ method: 'GET' }, '/api/health');
+    return tries;
+  }, run.origin);
+  assert.deepEqual(outcomes, ['lu 0', 'refusé'], 'an opaque answer at most, never a readable one');
+  const labels = await practitioners(page);
+  assert.ok(!labels.some((l) => l.startsWith('Attaque')), labels.join(', '));
+  await page.close();
+});
+
+test('a rebound name reaches no route', async () => {
+  const page = await browser.newPage();
+  const statuses: number[] = [];
+  page.on('response', (r) => statuses.push(r.status()));
+  // Chromium shows its own error page for an empty 421.
+  await page.goto(`http://rebound.test:${run.port}/page-de-test.html`).catch(() => null);
+  assert.deepEqual(statuses, [421]);
+  await page.close();
+});
+
+test('a foreign page cannot frame the interface', async () => {
+  const page = await browser.newPage();
+  await page.goto(`${foreign.url}/frame.html`);
+  await page.waitForTimeout(500);
+  const framed = page.frames().find((f) => f !== page.mainFrame());
+  assert.ok(framed);
+  assert.match(framed.url(), /^chrome-error:/, 'the browser refused to show it');
+  const text = await framed.evaluate(() => document.body?.innerText ?? '').catch(() => '');
+  assert.ok(!text.includes(MARK), 'the frame stays empty');
+  await page.close();
+});

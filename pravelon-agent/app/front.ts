@@ -1,0 +1,359 @@
+/**
+ * The front server on 127.0.0.1:<port>: the PRAVELON web interface's files,
+ * the page probes, the sign-in and translation slots, and the relay of
+ * `/api/` to the inner API. The administration token is added only to calls
+ * from the front's own pages; every other caller brings its own.
+ */
+
+import { randomBytes } from 'node:crypto';
+import { readFile } from 'node:fs/promises';
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
+import { extname, join } from 'node:path';
+import { BODY_LIMIT_BYTES, readBody } from './api/server.ts';
+import { errorCode } from './api/error-codes.ts';
+import { refusalLine } from './api/journal-lines.ts';
+import type { ErrorPageKind, FrontLibrary } from './front-library.ts';
+import { PROBE_MAX_BYTES, probeLine, probeWindow } from './sonde.ts';
+
+/** A route another module answers; false lets the request fall through. */
+export type SlotHandler = (
+  req: IncomingMessage,
+  res: ServerResponse,
+  url: URL,
+) => boolean | Promise<boolean>;
+
+export interface FrontSlots {
+  /** `/api/site/postes` and `/api/site/postes/<name>`, only when the site listener is configured. */
+  readonly sites?: SlotHandler;
+  /** `/auth/status`, `/auth/login`, `/auth/callback`, `/auth/logout`. */
+  readonly auth?: SlotHandler;
+  /** `/traduction/registry.json` and `/traduction/<pair>/<file>`. */
+  readonly traduction?: SlotHandler;
+}
+
+export interface FrontOptions {
+  readonly port: number;
+  /** The inner API's address and its administration token. */
+  readonly apiUrl: string;
+  readonly apiToken: string;
+  /** The interface's files (`resources/web`). */
+  readonly webRoot: string;
+  readonly proxyTimeoutMs: number;
+  readonly library: FrontLibrary;
+  /** The workstation page's origin allowed to frame the interface; none means only ourselves. */
+  readonly frameAncestor?: string;
+  readonly slots?: FrontSlots;
+  /** Journal lines (relay refusals, probes); standard error by default. */
+  readonly log?: (line: string) => void;
+}
+
+export const CONTENT_TYPES: Readonly<Record<string, string>> = {
+  '.html': 'text/html; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.json': 'application/manifest+json; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+export function contentTypeOf(name: string): string {
+  return CONTENT_TYPES[extname(name).toLowerCase()] ?? 'application/octet-stream';
+}
+
+const SAFE_METHODS = new Set(['GET', 'HEAD', 'OPTIONS']);
+const AUTH_PATHS = new Set(['/auth/status', '/auth/login', '/auth/callback', '/auth/logout']);
+const SITE_PATH = /^\/api\/site\/postes(?:\/[^/]+)?$/;
+const TRADUCTION_FILE = /^\/traduction\/[a-z]{4}\/[A-Za-z0-9._-]+$/;
+
+/** The first tag of Accept-Language without its parameters; "fr" when empty. */
+export function pageLanguage(header: string | undefined): string {
+  const first = (header ?? '').split(',')[0]?.split(';')[0]?.trim() ?? '';
+  return first === '' ? 'fr' : first;
+}
+
+function wantsPage(req: IncomingMessage): boolean {
+  const accept = req.headers.accept ?? '';
+  return (
+    (req.method === undefined || req.method === 'GET') &&
+    accept.split(',').some((part) => part.split(';')[0]?.trim() === 'text/html')
+  );
+}
+
+/**
+ * Sign-in is not deployed on this agent: the interface is told so and
+ * counts as signed in; the other three paths have nothing to do.
+ */
+const signInAtRest: SlotHandler = (req, res, url) => {
+  if (url.pathname === '/auth/status') {
+    json(res, 200, { configured: false, authenticated: true });
+  } else if (url.pathname === '/auth/login') {
+    res.writeHead(302, { location: '/', 'cache-control': 'no-store' });
+    res.end();
+  } else {
+    json(res, 404, {
+      error: 'connexion Zortak non supporté par cet agent (non déployée)',
+      code: 'non-supporte',
+    });
+  }
+  return true;
+};
+
+const translationAtRest: SlotHandler = (_req, res) => {
+  json(res, 404, {
+    error: 'traduction sur le poste non supporté par cet agent (aucun modèle installé)',
+    code: 'non-supporte',
+  });
+  return true;
+};
+
+function json(res: ServerResponse, status: number, value: unknown): void {
+  res.writeHead(status, {
+    'content-type': 'application/json; charset=utf-8',
+    'cache-control': 'no-store',
+    'x-content-type-options': 'nosniff',
+  });
+  res.end(JSON.stringify(value));
+}
+
+export interface RunningFront {
+  readonly server: Server;
+  readonly origin: string;
+  close(): Promise<void>;
+}
+
+export function createFrontHandler(options: FrontOptions) {
+  const origin = `http://127.0.0.1:${options.port}`;
+  const host = `127.0.0.1:${options.port}`;
+  const log = options.log ?? ((line: string) => process.stderr.write(`${line}\n`));
+  const slots = options.slots ?? {};
+  const probes = probeWindow();
+  const frameAncestors = `frame-ancestors 'self'${options.frameAncestor ? ` ${options.frameAncestor}` : ''}`;
+  const apiBase = options.apiUrl.replace(/\/+$/, '');
+
+  const html = (res: ServerResponse, status: number, body: string | Buffer, type: string) => {
+    res.writeHead(status, {
+      'content-type': type,
+      'cache-control': 'no-store',
+      'content-security-policy': frameAncestors,
+      'x-content-type-options': 'nosniff',
+    });
+    res.end(body);
+  };
+
+  const errorPage = (
+    req: IncomingMessage,
+    res: ServerResponse,
+    kind: ErrorPageKind,
+    reference?: string,
+  ) => {
+    const page = options.library.errorPage(
+      kind,
+      pageLanguage(req.headers['accept-language']),
+      reference,
+    );
+    html(res, page.status, page.body, page.contentType);
+  };
+
+  /** Same-origin pages of ours: the only callers the administration token is added for. */
+  const ownPage = (req: IncomingMessage) =>
+    req.headers['sec-fetch-site'] === 'same-origin' &&
+    (req.headers.origin === undefined || req.headers.origin === origin);
+
+  /** A browser's state-changing request must come from our own page. */
+  const browserWriteAllowed = (req: IncomingMessage) => {
+    const site = req.headers['sec-fetch-site'];
+    const fromBrowser = req.headers.origin !== undefined || site !== undefined;
+    if (!fromBrowser) return true;
+    return (
+      req.headers.origin === origin &&
+      (site === undefined || site === 'same-origin' || site === 'none')
+    );
+  };
+
+  const probe = async (req: IncomingMessage, res: ServerResponse) => {
+    try {
+      let size = 0;
+      const chunks: Buffer[] = [];
+      for await (const chunk of req as AsyncIterable<Buffer>) {
+        size += chunk.length;
+        if (size > PROBE_MAX_BYTES) break;
+        chunks.push(chunk);
+      }
+      if (size <= PROBE_MAX_BYTES && req.headers.origin === origin && browserWriteAllowed(req)) {
+        let body: unknown;
+        try {
+          body = JSON.parse(Buffer.concat(chunks).toString('utf8'));
+        } catch {
+          body = null;
+        }
+        const line = probeLine(body);
+        if (line !== null && probes()) log(line);
+      }
+    } catch {
+      // A probe never fails the page.
+    }
+    res.writeHead(204, { 'cache-control': 'no-store' });
+    res.end();
+  };
+
+  const relay = async (req: IncomingMessage, res: ServerResponse, url: URL) => {
+    const own = req.headers.authorization;
+    const hasOwn = typeof own === 'string' && own !== '';
+    if (!hasOwn && !ownPage(req)) {
+      json(res, 401, { error: 'jeton invalide', code: 'acces-refuse' });
+      return;
+    }
+    const headers: Record<string, string> = {
+      authorization: hasOwn ? own : `Bearer ${options.apiToken}`,
+    };
+    if (req.headers.accept) headers['accept'] = req.headers.accept;
+    if (req.headers['content-type']) headers['content-type'] = req.headers['content-type'];
+    if (req.headers.origin) headers['origin'] = req.headers.origin;
+    let body: Buffer;
+    try {
+      body = await readBody(req, BODY_LIMIT_BYTES);
+    } catch {
+      res.setHeader('connection', 'close');
+      req.resume();
+      json(res, 400, {
+        error: 'corps de requête trop volumineux',
+        code: errorCode(400, 'corps de requête trop volumineux'),
+      });
+      return;
+    }
+    const started = performance.now();
+    const controller = new AbortController();
+    const timer = setTimeout(() => controller.abort(), options.proxyTimeoutMs);
+    try {
+      const answer = await fetch(`${apiBase}${url.pathname}${url.search}`, {
+        method: req.method ?? 'GET',
+        headers,
+        ...(body.length > 0 ? { body: new Uint8Array(body) } : {}),
+        redirect: 'manual',
+        signal: controller.signal,
+      });
+      const text = await answer.text();
+      res.writeHead(answer.status, {
+        'content-type': answer.headers.get('content-type') ?? 'application/json',
+        'cache-control': 'no-store',
+        'x-content-type-options': 'nosniff',
+      });
+      res.end(text);
+    } catch (error) {
+      const message = error instanceof Error ? error.message : String(error);
+      const ms = Math.round(performance.now() - started);
+      const reason = `agent injoignable : ${message}`;
+      log(refusalLine(req.method, req.url, 504, `${reason} (mandataire, ${ms} ms)`));
+      json(res, 504, { error: reason, code: errorCode(504, message) });
+    } finally {
+      clearTimeout(timer);
+    }
+  };
+
+  const staticFile = async (req: IncomingMessage, res: ServerResponse, url: URL) => {
+    const name = url.pathname === '/' ? 'index.html' : url.pathname.slice(1);
+    if (name.includes('..')) {
+      res.writeHead(400, { 'content-type': 'text/plain; charset=utf-8' });
+      res.end('chemin refusé');
+      return;
+    }
+    let bytes: Buffer;
+    try {
+      bytes = await readFile(join(options.webRoot, name));
+    } catch {
+      if (wantsPage(req)) errorPage(req, res, 'not-found');
+      else {
+        res.writeHead(404, {
+          'content-type': 'text/plain; charset=utf-8',
+          'cache-control': 'no-store',
+          'x-content-type-options': 'nosniff',
+        });
+        res.end('introuvable');
+      }
+      return;
+    }
+    const type = contentTypeOf(name);
+    if (type.startsWith('text/html')) html(res, 200, bytes, type);
+    else {
+      res.writeHead(200, {
+        'content-type': type,
+        'cache-control': 'no-store',
+        'x-content-type-options': 'nosniff',
+      });
+      res.end(bytes);
+    }
+  };
+
+  const route = async (req: IncomingMessage, res: ServerResponse, url: URL) => {
+    const path = url.pathname;
+    if (slots.sites && SITE_PATH.test(path) && (await slots.sites(req, res, url))) return;
+    if (req.method === 'POST' && path === '/sonde') return probe(req, res);
+    if (AUTH_PATHS.has(path)) {
+      await (slots.auth ?? signInAtRest)(req, res, url);
+      return;
+    }
+    if (path.startsWith('/api/')) return relay(req, res, url);
+    if (path === '/traduction/registry.json' || TRADUCTION_FILE.test(path)) {
+      await (slots.traduction ?? translationAtRest)(req, res, url);
+      return;
+    }
+    return staticFile(req, res, url);
+  };
+
+  return async (req: IncomingMessage, res: ServerResponse): Promise<void> => {
+    // Another name is a rebound page or a stray: nothing answers it.
+    if (req.headers.host !== host) {
+      res.writeHead(421, { 'cache-control': 'no-store' });
+      res.end();
+      return;
+    }
+    try {
+      const url = new URL(req.url ?? '/', origin);
+      const isProbe = req.method === 'POST' && url.pathname === '/sonde';
+      if (!SAFE_METHODS.has(req.method ?? 'GET') && !isProbe && !browserWriteAllowed(req)) {
+        req.resume();
+        json(res, 403, { error: 'origine refusée', code: 'acces-refuse' });
+        return;
+      }
+      await route(req, res, url);
+    } catch (error) {
+      const reference = randomBytes(4).toString('hex').toUpperCase();
+      const message = error instanceof Error ? error.message : String(error);
+      const path = (req.url ?? '').split('?')[0];
+      options.library.journal.record('erreur', `${reference} ${req.method} ${path} ${message}`);
+      if (res.headersSent) res.end();
+      else if (wantsPage(req)) errorPage(req, res, 'server', reference);
+      else json(res, 500, { error: 'erreur interne', reference });
+    }
+  };
+}
+
+/** Listens on 127.0.0.1:<port>; a port in use is named as such. */
+export async function startFront(options: FrontOptions): Promise<RunningFront> {
+  const handler = createFrontHandler(options);
+  const server = createServer((req, res) => {
+    void handler(req, res);
+  });
+  await new Promise<void>((resolve, reject) => {
+    server.once('error', (error: NodeJS.ErrnoException) => {
+      if (error.code === 'EADDRINUSE')
+        reject(
+          new Error(
+            `le port ${options.port} est déjà pris sur 127.0.0.1 : une autre instance de PRAVELON tourne peut-être (arrêtez-la, ou choisissez --port)`,
+          ),
+        );
+      else reject(error);
+    });
+    server.listen(options.port, '127.0.0.1', () => resolve());
+  });
+  return {
+    server,
+    origin: `http://127.0.0.1:${options.port}`,
+    close: () =>
+      new Promise<void>((resolve) => {
+        server.close(() => resolve());
+        server.closeAllConnections();
+      }),
+  };
+}

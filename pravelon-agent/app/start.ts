@@ -1,0 +1,218 @@
+/**
+ * The start of the process, in order: environment, command line, store,
+ * connectors, service, API, front, then the mailboxes. Any failure ends the
+ * start; the caller prints it and exits with status 1.
+ */
+
+import { mkdirSync, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import {
+  HestramoClient,
+  fentrumConfigFromEnv,
+  hestramoConfigFromEnv,
+  hestramoTimeoutUnder,
+  quarnelConfigFromEnv,
+  safely,
+} from '@voldrane/pravelon-connectors';
+import { extractorFromEnv } from '@voldrane/pravelon-extraction';
+import { loadEnvFileIfExists } from '@voldrane/pravelon-ingestion';
+import {
+  AgentService,
+  ReleveScheduler,
+  wireEngines,
+  type AllEngines,
+  type HestramoEngines,
+} from '@voldrane/pravelon-service';
+import { openEncryptedStore, resolveDbPath } from '@voldrane/pravelon-store';
+import { createAgentServer, type RunningServer } from './api/server.ts';
+import { addonsFromEnv, praticiensFromEnv } from './api/tokens.ts';
+import { buildStamp, entryFolder } from './build-info.ts';
+import { parseCommandLine, proxyTimeoutMs } from './command-line.ts';
+import { loadFrontLibrary } from './front-library.ts';
+import { startFront, type RunningFront } from './front.ts';
+
+export const PLAINTEXT_REASON =
+  'développement — chiffrement désactivé explicitement via --sans-chiffrement';
+export const SANDBOX_FILE = join('samples', 'insi-bac-a-sable.example.json');
+/** The workstation page's origin that may frame the interface (set by the local agent). */
+export const FRAME_ANCESTOR_ENV = 'PRAVELON_FRAME_ANCESTOR';
+
+export interface StartedAgent {
+  readonly api: RunningServer;
+  readonly front: RunningFront;
+  readonly scheduler: ReleveScheduler;
+  readonly service: AgentService;
+}
+
+export interface StartOptions {
+  readonly args: readonly string[];
+  readonly env?: NodeJS.ProcessEnv;
+  readonly cwd?: string;
+  /** The folder of the entry script (`resources/pravelon-agent/dist`). */
+  readonly entry?: string;
+  readonly out?: (line: string) => void;
+}
+
+/** A frame origin is a scheme, "://" and a host with an optional port; anything else is ignored. */
+function frameAncestor(value: string | undefined): string | undefined {
+  return value && /^[a-z][a-z0-9+.-]*:\/\/[A-Za-z0-9.-]+(?::\d{1,5})?$/.test(value)
+    ? value
+    : undefined;
+}
+
+export async function startAgent(options: StartOptions): Promise<StartedAgent> {
+  const env = options.env ?? process.env;
+  const out = options.out ?? ((line: string) => process.stdout.write(`${line}\n`));
+  const entry = options.entry ?? entryFolder();
+
+  loadEnvFileIfExists(join(options.cwd ?? process.cwd(), '.env'), env);
+
+  const cmd = parseCommandLine(options.args);
+  const dbPath = resolveDbPath(cmd.base, env);
+  const storeFolder = dirname(dbPath);
+  mkdirSync(storeFolder, { recursive: true });
+
+  const opened = await openEncryptedStore({
+    path: dbPath,
+    dpapiDir: join(storeFolder, '.secrets'),
+    ...(cmd.sansChiffrement ? { plaintextReason: PLAINTEXT_REASON } : {}),
+  });
+  const { store } = opened;
+
+  if (cmd.segurDemo) {
+    const sandbox = join(entry, '..', '..', SANDBOX_FILE);
+    // Read to fail early; the clinical chain takes it once it is wired here.
+    JSON.parse(readFileSync(sandbox, 'utf8'));
+  }
+
+  const relayTimeout = proxyTimeoutMs(env['PRAVELON_PROXY_TIMEOUT_MS']);
+  const hestramo = safely(() => hestramoConfigFromEnv(env));
+  if (hestramo.error) out(`  ⚠ Hestramo mal configuré, mode extractif : ${hestramo.error}`);
+  const fentrum = safely(() => fentrumConfigFromEnv(env));
+  if (fentrum.error) out(`  ⚠ Fentrum mal configuré, coupleur au repos : ${fentrum.error}`);
+  const quarnel = safely(() => quarnelConfigFromEnv(env));
+  if (quarnel.error)
+    out(`  ⚠ Quarnel mal configuré, détection d'arnaque au repos : ${quarnel.error}`);
+
+  let engines: HestramoEngines | undefined;
+  if (hestramo.options) {
+    const client = new HestramoClient({
+      ...hestramo.options,
+      timeoutMs: hestramoTimeoutUnder(relayTimeout),
+    });
+    engines = wireEngines(client as unknown as AllEngines, env['PRAVELON_HESTRAMO_SCOPE']);
+  }
+
+  let scheduler: ReleveScheduler | undefined;
+  const service = new AgentService(store, {
+    ...(engines ? { hestramo: engines } : {}),
+    rereadAttachments: (message, wanted) =>
+      scheduler ? scheduler.rereadPort(message, wanted) : Promise.resolve(undefined),
+  });
+  scheduler = new ReleveScheduler({
+    service,
+    ...(cmd.releve !== null ? { releveMinutes: cmd.releve } : {}),
+    windowDays: cmd.jours,
+    folder: cmd.dossier,
+    extractAttachment: extractorFromEnv(env),
+    log: out,
+  });
+  const intake = scheduler;
+
+  const addons = addonsFromEnv(buildStamp(entry), env);
+  const praticiens = praticiensFromEnv(env);
+
+  const frontOrigin = `http://127.0.0.1:${cmd.port}`;
+  const api = await createAgentServer({
+    service,
+    port: 0,
+    allowedOrigins: [frontOrigin],
+    addons,
+    praticiens,
+    encryptedAtRest: opened.plaintextReason === undefined,
+    fentrumConfigured: fentrum.options !== undefined,
+    onAccountProvisioned: (account, ownerId) =>
+      intake.onAccountProvisioned(
+        {
+          address: account.address,
+          host: account.host,
+          user: account.user,
+          pass: account.pass,
+          label: account.label,
+          folder: account.mailbox,
+          ...(account.port !== undefined ? { port: account.port } : {}),
+          ...(account.secure !== undefined ? { secure: account.secure } : {}),
+          ...(account.domains ? { domains: account.domains } : {}),
+        },
+        ownerId,
+      ),
+    onAccountAdd: (candidate, ownerId) =>
+      intake.onAccountAdd(
+        {
+          address: candidate.address,
+          ...(candidate.operator ? { operator: candidate.operator } : {}),
+          ...(candidate.pass !== undefined ? { password: candidate.pass } : {}),
+          ...(candidate.token !== undefined ? { token: candidate.token } : {}),
+          ...(candidate.host ? { host: candidate.host } : {}),
+          ...(candidate.port !== undefined ? { port: candidate.port } : {}),
+          ...(candidate.secure !== undefined ? { secure: candidate.secure } : {}),
+          ...(candidate.mailbox ? { folder: candidate.mailbox } : {}),
+        },
+        ownerId,
+      ),
+  });
+
+  const webRoot = join(entry, '..', '..', 'web');
+  const library = await loadFrontLibrary(webRoot);
+  let front: RunningFront;
+  try {
+    front = await startFront({
+      port: cmd.port,
+      apiUrl: api.url,
+      apiToken: api.token,
+      webRoot,
+      proxyTimeoutMs: relayTimeout,
+      library,
+      ...(frameAncestor(env[FRAME_ANCESTOR_ENV])
+        ? { frameAncestor: frameAncestor(env[FRAME_ANCESTOR_ENV])! }
+        : {}),
+    });
+  } catch (error) {
+    await api.close();
+    throw error;
+  }
+
+  out('PRAVELON — agent');
+  out(`  magasin    ${dbPath}`);
+  if (opened.plaintextReason !== undefined) {
+    out(`  ⚠ magasin NON chiffré au repos (pilote ${store.driverName})`);
+    if (opened.plaintextReason) out(`    raison : ${opened.plaintextReason}`);
+  } else {
+    out(
+      `  chiffré au repos (${store.driverName}) — clé via trousseau « ${opened.keySource ?? '?'} »`,
+    );
+  }
+  out(`  interface  ${frontOrigin}`);
+  out(`  comptes    ${service.accounts().length}`);
+  if (cmd.segurDemo)
+    out(
+      '  ⚠ bac à sable INSi : un fichier local tient lieu du téléservice INSi — jamais pour des données réelles',
+    );
+  const inventory = (label: string, place: { location: string; operator: string }) =>
+    out(`  ${label.padEnd(10)} (${place.location}, exploité par ${place.operator})`);
+  if (hestramo.options) inventory('Hestramo', hestramo.options);
+  if (fentrum.options) inventory('Fentrum', fentrum.options);
+  out('  Zortak     non déployé — repli compte local (aucune connexion requise)');
+  out('  cockpit    non connecté — aucune révocation, aucun événement remonté');
+  for (const addon of addons)
+    out(
+      `  addon      ${addon.manifest.id} (${addon.manifest.host}) — ${addon.manifest.capabilities.join(', ')}`,
+    );
+
+  scheduler.armEnvAccounts(env);
+  scheduler.restorePersistedAccounts();
+  if (addons.some((a) => a.manifest.capabilities.includes('account:provision')))
+    scheduler.markWaitingForHost();
+  out('');
+  return { api, front, scheduler, service };
+}
