@@ -869,6 +869,9 @@ export function createContactsController(options: ContactsOptions) {
       'contacts.associate.cancel': async () => set({ associate: null }),
       'contacts.carddav.connect': async () =>
         set({
+          selectedId: null,
+          editing: false,
+          form: null,
           carddav: {
             ...model.carddav,
             form: { serverUrl: 'https://', username: '' },
@@ -921,7 +924,12 @@ export function createContactsController(options: ContactsOptions) {
           set({ carddav: { ...model.carddav, account: null, outcome: null, error: null } });
         }),
       'contacts.directory.add': async () =>
-        set({ directories: { ...model.directories, form: { values: { mode: 'implicit-tls' } } } }),
+        set({
+          selectedId: null,
+          editing: false,
+          form: null,
+          directories: { ...model.directories, form: { values: { mode: 'implicit-tls' } } },
+        }),
       'contacts.directory.cancel': async () =>
         set({ directories: { ...model.directories, form: null } }),
       'contacts.directory.test': (data) =>

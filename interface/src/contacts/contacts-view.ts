@@ -28,10 +28,12 @@ function button(action: string, label: string, attrs = '', extraClass = ''): str
 }
 
 function initials(name: string): string {
-  const words = name.split(/\s+/).filter((w) => /\p{L}/u.test(w));
-  return (
-    words.length > 1 ? words[0]![0]! + words[words.length - 1]![0]! : (words[0] ?? '?').slice(0, 2)
-  ).toUpperCase();
+  const words = name
+    .split(/\s+/)
+    .map((w) => w.match(/\p{L}/u)?.[0] ?? '')
+    .filter(Boolean);
+  if (words.length === 0) return '?';
+  return (words.length > 1 ? words[0]! + words[words.length - 1]! : words[0]!).toUpperCase();
 }
 
 function avatar(contact: Contact, large = false): string {
@@ -105,11 +107,7 @@ function side(model: ContactsModel, ctx: ContactsViewContext): string {
     (collected > 0 ? button('contacts.purge', t('contacts.purge', { count: collected })) : '') +
     `</div>` +
     `<h2>${e(t('contacts.sync'))}</h2><div class="contacts-tools">` +
-    button(
-      'contacts.carddav.connect',
-      t(model.carddav.account ? 'contacts.carddav.title' : 'contacts.carddav.connect'),
-    ) +
-    button('contacts.directory.add', t('contacts.directory.title')) +
+    button('contacts.list', t('contacts.sync.show'), ' data-role="contacts-sync"') +
     `</div></nav>`
   );
 }
@@ -128,7 +126,6 @@ function list(model: ContactsModel, ctx: ContactsViewContext): string {
         (c.source === 'collected'
           ? `<span class="contacts-tag">${e(t('contacts.collected'))}</span>`
           : '') +
-        (c.source === 'carddav' ? `<span class="contacts-tag">CardDAV</span>` : '') +
         `</button></li>`
       );
     })
@@ -615,7 +612,9 @@ export function contactsPrintDocument(
 const P = 'html body #app .contacts-panel';
 
 export const CONTACTS_CSS = `
+html body #app .app-shell-view > div:has(> .contacts-panel) { flex: 1; min-block-size: 0; display: flex; flex-direction: column; }
 ${P} {
+  flex: 1;
   display: grid;
   grid-template-columns: minmax(13rem, 16rem) minmax(16rem, 22rem) minmax(0, 1fr);
   block-size: 100%;

@@ -200,7 +200,9 @@ export function renderFeedsPanel(model: FeedsModel, ctx: FeedsViewContext): stri
 const P = 'html body #app .feeds-panel';
 
 export const FEEDS_CSS = `
+html body #app .app-shell-view > div:has(> .feeds-panel) { flex: 1; min-block-size: 0; display: flex; flex-direction: column; }
 ${P} {
+  flex: 1;
   display: grid;
   grid-template-columns: minmax(14rem, 18rem) minmax(16rem, 24rem) minmax(0, 1fr);
   block-size: 100%;

@@ -27,6 +27,7 @@ export const contacts = {
   'contacts.purge': 'Clear collected addresses ({count})',
   'contacts.purge.short': 'Clear',
   'contacts.sync': 'Synchronisation and directories',
+  'contacts.sync.show': 'Online address book and directories',
   'contacts.save': 'Save',
   'contacts.cancel': 'Cancel',
   'contacts.closeForm': 'Close',

@@ -28,6 +28,7 @@ export const contacts = {
   'contacts.purge': 'Effacer les adresses collectées ({count})',
   'contacts.purge.short': 'Effacer',
   'contacts.sync': 'Synchronisation et annuaires',
+  'contacts.sync.show': 'Carnet en ligne et annuaires',
   'contacts.save': 'Enregistrer',
   'contacts.cancel': 'Annuler',
   'contacts.closeForm': 'Fermer',
