@@ -267,7 +267,7 @@ export function createFeedsController(options: FeedsOptions) {
     'feeds.toggleUnread': (data) =>
       run(async () => {
         const entry = model.entries.find(
-          (e) => e.id === (data('data-entry-id') ?? model.open?.entry.id),
+          (e) => e.id === (data('data-entry-id') || model.open?.entry.id),
         );
         if (!entry) return;
         await port.mark(entry.feedId, entry.id, { unread: !entry.unread });
@@ -276,7 +276,7 @@ export function createFeedsController(options: FeedsOptions) {
     'feeds.toggleFlag': (data) =>
       run(async () => {
         const entry = model.entries.find(
-          (e) => e.id === (data('data-entry-id') ?? model.open?.entry.id),
+          (e) => e.id === (data('data-entry-id') || model.open?.entry.id),
         );
         if (!entry) return;
         await port.mark(entry.feedId, entry.id, { flagged: !entry.flagged });
@@ -289,7 +289,7 @@ export function createFeedsController(options: FeedsOptions) {
     },
     'feeds.openOriginal': (data) =>
       run(async () => {
-        const link = data('data-link') ?? model.open?.entry.link ?? '';
+        const link = data('data-link') || model.open?.entry.link || '';
         if (/^https?:\/\//i.test(link)) await port.openExternal(link);
       }),
     'feeds.refresh': () =>
