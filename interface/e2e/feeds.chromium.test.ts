@@ -237,7 +237,7 @@ test('feeds are followed and read with remote content blocked, OPML goes in and 
         'import sys, json, xml.etree.ElementTree as ET\nroot = ET.fromstring(sys.stdin.buffer.read())\nprint(json.dumps(sorted(o.get("xmlUrl") for o in root.iter("outline") if o.get("xmlUrl"))))',
       ],
       { input: Buffer.from(saved.args.body) },
-    ),
+    ).toString('utf8'),
   );
   assert.deepEqual(urls, [`${web.origin}/atom.xml`, `${web.origin}/rss.xml`]);
 
