@@ -56,7 +56,14 @@ export function mountFeeds(context: MountContext, mail: MailView): FeedsControll
       return () => win.clearTimeout(timer);
     },
   });
-  const dark = () => doc.documentElement.getAttribute('data-theme') === 'dark';
+  // The entry's frame follows the page's theme ("system" follows the desktop).
+  const dark = () => {
+    const theme = doc.documentElement.getAttribute('data-theme');
+    return (
+      theme === 'dark' ||
+      (theme !== 'light' && win.matchMedia?.('(prefers-color-scheme: dark)').matches === true)
+    );
+  };
   const draw = () =>
     mail.setPanelRenderer('feeds', () =>
       renderFeedsPanel(controller.getModel(), { t, locale: locale.getLocale(), dark: dark() }),

@@ -33,7 +33,9 @@ export function entryFrameDocument(open: OpenEntry, dark = false): string {
     `<meta http-equiv="Content-Security-Policy" content="${a(entryFramePolicy(open.allowRemoteContent))}">` +
     '<meta name="referrer" content="no-referrer">' +
     '<style>body{font:15px/1.5 system-ui,sans-serif;margin:16px;overflow-wrap:anywhere}img{max-width:100%;height:auto}' +
-    (dark ? 'body{background:#1e1f22;color:#e8e8ea}a{color:#8ab4f8}' : '') +
+    (dark
+      ? 'body{background:#1e1f22;color:#e8e8ea}a{color:#8ab4f8}'
+      : 'body{background:#fff;color:#1d1d1f}') +
     '</style></head><body>' +
     open.html +
     '</body></html>'
@@ -245,5 +247,5 @@ ${P} .feeds-article { display: flex; flex-direction: column; flex: 1; min-block-
 ${P} .feeds-article header { padding: var(--vd-space-16) var(--vd-space-16) var(--vd-space-8); }
 ${P} .feeds-article h2 { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-xl); }
 ${P} .feeds-blocked { display: flex; align-items: center; gap: var(--vd-space-8); margin: 0 var(--vd-space-16) var(--vd-space-8); padding: var(--vd-space-6) var(--vd-space-8); border: 1px solid var(--vd-info-border); border-radius: var(--vd-radius-xs); background: var(--vd-info-bg); color: var(--vd-info-text); font-size: var(--vd-fs-sm); }
-${P} .feeds-frame { flex: 1; min-block-size: 20rem; inline-size: 100%; border: 0; border-block-start: 1px solid var(--vd-surface-border); background: #fff; }
+${P} .feeds-frame { flex: 1; min-block-size: 20rem; inline-size: 100%; border: 0; border-block-start: 1px solid var(--vd-surface-border); }
 `;
