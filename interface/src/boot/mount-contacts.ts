@@ -10,6 +10,7 @@ import {
   type ContactsController,
 } from '../contacts/contacts-controller.ts';
 import { contactsPrintDocument, renderContactsPanel } from '../contacts/contacts-view.ts';
+import { attachRecipientSuggestions } from '../contacts/recipient-suggestions.ts';
 import { pickFiles, printHtml, saveFile } from '../host/desktop.ts';
 import type { MountedCompose } from './mount-compose.ts';
 import { addressBook, directory } from './agent-adapters.ts';
@@ -99,6 +100,7 @@ export function mountContacts(
   });
   draw();
   controller.subscribe(draw);
+  if (composer) attachRecipientSuggestions(doc, (text, chosen) => book.suggest(text, chosen));
   book.subscribe(() => {
     if (mail.controller.getModel().panel === 'contacts' && !controller.getModel().pending)
       void controller.reload().catch(() => undefined);
