@@ -1,6 +1,6 @@
 // Ports over the local agent: the add-on host's grant store, the JSON relay
 // and one account's mail as add-ons reach it; the sign-in's identity client
-// and session store.
+// and session store; the address book, the directories and the feeds.
 
 import type { MailPort, NetFetchPort } from '../addons/addon-api.ts';
 import type { AddonGrantsPort } from '../addons/permissions.ts';
@@ -8,6 +8,8 @@ import type { AgentClient } from '../host/agent-client.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import type { ReadingPaneHooks, ScamVerdict } from '../reading/hooks.ts';
 import type { DepositPlan, ValidationEntry, ValidationQueueStore } from '../clinical/reports.ts';
+import type { AddressBookPort, DirectoryPort } from '../contacts/address-book.ts';
+import type { FeedsPort } from '../feeds/feeds-controller.ts';
 import {
   TokenExchangeError,
   type IdentityClient,
@@ -167,5 +169,39 @@ export function validationQueue(agent: AgentClient): ValidationQueueStore {
     resolve: async (id, patientId) =>
       (await agent.crValidationResolve({ id, patientId })) as DepositPlan,
     reject: (id, reason) => agent.crValidationReject({ id, reason }),
+  };
+}
+
+/** The address book's contacts and groups as the agent stores them. */
+export function addressBook(agent: AgentClient): AddressBookPort {
+  return {
+    list: () => agent.addressBookList({}),
+    save: (contact) => agent.addressBookSave({ contact }),
+    remove: (id) => agent.addressBookDelete({ id }),
+    listGroups: () => agent.addressBookGroupList({}),
+    saveGroup: (group) => agent.addressBookGroupSave({ group }),
+    removeGroup: (id) => agent.addressBookGroupDelete({ id }),
+  };
+}
+
+/** The LDAP directories, searched by the agent (the page never speaks LDAP). */
+export function directory(agent: AgentClient): DirectoryPort {
+  return { search: (dir, query) => agent.directoryLdapSearch({ directory: dir, query }) };
+}
+
+/** Followed feeds and their entries, and the system browser for an article's page. */
+export function feeds(agent: AgentClient): FeedsPort {
+  return {
+    list: () => agent.feedList({}),
+    add: (url) => agent.feedAdd({ url }),
+    remove: (id) => agent.feedRemove({ id }),
+    entries: (feedId) => agent.feedEntryList({ feedId }),
+    mark: (feedId, entryId, change) => agent.feedEntryMark({ feedId, entryId, ...change }),
+    refresh: (feedId) => agent.feedRefresh({ feedId }),
+    refreshAll: () => agent.feedRefreshAll({}),
+    unreadCounts: () => agent.feedUnreadCounts({}),
+    importOpml: (document) => agent.feedOpmlImport({ document }),
+    exportOpml: () => agent.feedOpmlExport({}),
+    openExternal: (url) => agent.openExternalLink({ url }).then(() => undefined),
   };
 }

@@ -26,9 +26,12 @@ import { mountAddons, type PageAddons } from './mount-addons.ts';
 import { mountAppLock } from './mount-app-lock.ts';
 import { mountCommands, type PageCommands } from './mount-commands.ts';
 import { mountCompose } from './mount-compose.ts';
+import { mountContacts, type PageContacts } from './mount-contacts.ts';
 import { readingComposeHooks } from '../compose/reading-hooks.ts';
 import type { ComposeEntryPoints } from '../compose/entry-points.ts';
 import { section, type MountContext } from './mount-context.ts';
+import type { FeedsController } from '../feeds/feeds-controller.ts';
+import { mountFeeds } from './mount-feeds.ts';
 import { mountFrame } from './mount-frame.ts';
 import { mountMailboxes, type AccountList } from './mount-mailboxes.ts';
 import { mountMailView } from './mount-mail-view.ts';
@@ -192,6 +195,10 @@ export interface MountedApplication {
   signOut(): Promise<void>;
   /** The composer's entry points (replies, forwards, snooze, follow-up …), with the agent only. */
   compose: ComposeEntryPoints | null;
+  /** The address book and the contacts panel's controller (with the agent only). */
+  contacts: PageContacts | null;
+  /** The feeds panel's controller (with the agent only). */
+  feeds: FeedsController | null;
 }
 
 async function mountApplication(boot: BootContext): Promise<MountedApplication> {
@@ -293,6 +300,8 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
       })
     : null;
   if (compose) mail.setComposeHooks(readingComposeHooks(compose.entryPoints));
+  const contacts = mountContacts(context, mail, settings, compose);
+  const feeds = mountFeeds(context, mail);
   mountAppLock(context, settings);
   const loaded = settings;
   const commands = mountCommands(context, frame, () => {
@@ -335,5 +344,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
       if (signedIn?.controller.getModel().status === 'signed-out') win.location.reload();
     },
     compose: compose?.entryPoints ?? null,
+    contacts,
+    feeds,
   };
 }

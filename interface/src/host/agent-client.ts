@@ -343,6 +343,61 @@ export interface AgentMethods {
   syncDomainsNow(params: NoParams): Promise<SyncDomainsStatus>;
   addonGrantProposals(params: NoParams): Promise<Record<string, string[]>>;
   addonGrantProposalDecline(params: { addonId: string; permission: string }): Promise<null>;
+  // The address book (contacts, groups, CardDAV) and the LDAP directories.
+  addressBookList(params: NoParams): Promise<Json[]>;
+  addressBookSave(params: { contact: unknown }): Promise<void>;
+  addressBookDelete(params: { id: string }): Promise<void>;
+  addressBookGroupList(params: NoParams): Promise<Json[]>;
+  addressBookGroupSave(params: { group: unknown }): Promise<void>;
+  addressBookGroupDelete(params: { id: string }): Promise<void>;
+  addressBookCardDavDiscover(params: {
+    serverUrl: string;
+    credentialsSecretRef: string;
+  }): Promise<{ url: string; displayName?: string }[]>;
+  addressBookCardDavSync(params: {
+    addressBookUrl: string;
+    credentialsSecretRef: string;
+  }): Promise<Record<string, unknown>>;
+  directoryLdapSearch(params: {
+    directory: unknown;
+    query: string;
+  }): Promise<
+    { ok: true; entries: { dn: string; displayName: string; emails: string[] }[] } | LdapFailure
+  >;
+  directoryLdapTest(params: { directory: unknown }): Promise<{ ok: true } | LdapFailure>;
+
+  // Feeds: subscriptions, entries, refresh and OPML.
+  feedList(params: NoParams): Promise<Json[]>;
+  feedAdd(params: { url: string; title?: string; folder?: string }): Promise<Json>;
+  feedRemove(params: { id: string }): Promise<void>;
+  feedEntryList(params: { feedId: string }): Promise<Json[]>;
+  feedEntryMark(params: {
+    feedId: string;
+    entryId: string;
+    unread?: boolean;
+    flagged?: boolean;
+  }): Promise<void>;
+  feedRefresh(params: { feedId: string }): Promise<FeedRefreshResult>;
+  feedRefreshAll(params: NoParams): Promise<FeedRefreshResult[]>;
+  feedUnreadCounts(params: NoParams): Promise<Record<string, number>>;
+  feedOpmlImport(params: {
+    document: string;
+  }): Promise<{ added: number; skipped: number; rejected: string[] }>;
+  feedOpmlExport(params: NoParams): Promise<string>;
+}
+
+/** Why a directory could not be searched or reached ("auth-failed", "insecure", "unreachable", …). */
+export interface LdapFailure {
+  ok: false;
+  reason: string;
+}
+/** One feed's refresh: the entries added, updated and purged. */
+export interface FeedRefreshResult {
+  feedId: string;
+  notModified: boolean;
+  added: number;
+  updated: number;
+  purged: number;
 }
 
 export type InventoryStatus =

@@ -8,7 +8,9 @@ import { calwend } from './calwend.ts';
 import { clinical } from './clinical.ts';
 import { commands } from './commands.ts';
 import { compose, cryptoRead, productivity } from './compose.ts';
+import { contacts } from './contacts.ts';
 import { diagnostics } from './diagnostics.ts';
+import { feeds } from './feeds.ts';
 import { folders } from './folders.ts';
 import { inbox } from './inbox.ts';
 import { messageList } from './message-list.ts';
@@ -38,4 +40,6 @@ export const en: Readonly<Record<string, string>> = {
   ...calwend,
   ...diagnostics,
   ...addons,
+  ...contacts,
+  ...feeds,
 };

@@ -1,0 +1,168 @@
+// Recipients suggested while writing, in the built interface in headless
+// Chromium, over the real agent with a Dovecot mailbox and a real slapd: a
+// group and a contact of the address book come first, then the people the
+// LDAP directory finds from three typed letters; the arrow keys and Enter
+// (or a click) put the chosen address in the field.
+
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import {
+  makeTestCA,
+  missingSlapd,
+  skipUnlessPresent,
+  startDovecot,
+  startSlapd,
+  startSmtpServer,
+  tempDir,
+  writeMaildir,
+  type TestCA,
+} from '@voldrane/testkit';
+import { startKeyedAgent } from '../../agent/src/testing.ts';
+import {
+  serveInChromium,
+  SHOTS,
+  watchProblems,
+  withFakeShell,
+  type BuiltInChromium,
+} from './built-page.ts';
+
+const SUFFIX = 'dc=hopital,dc=test';
+const LDIF = [
+  `dn: ou=people,${SUFFIX}\nobjectClass: organizationalUnit\nou: people\n`,
+  `dn: uid=lefevre,ou=people,${SUFFIX}\nobjectClass: inetOrgPerson\nuid: lefevre\ncn: Hélène Lefèvre\nsn: Lefèvre\nmail: helene.lefevre@hopital.test\n`,
+].join('\n');
+const user = { user: 'dr.martin', password: 'secret-imap' };
+
+const skip = skipUnlessPresent([missingSlapd()]);
+let chromium: BuiltInChromium;
+let ca: TestCA;
+
+before(async () => {
+  if (skip) return;
+  ca = makeTestCA('Voldrane Recipient Suggestions Test CA');
+  chromium = await serveInChromium();
+});
+
+after(async () => {
+  await chromium?.stop();
+  ca?.remove();
+});
+
+test(
+  'people are suggested from the address book and the LDAP directory while writing',
+  { skip, timeout: 300_000 },
+  async () => {
+    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+    const home = tempDir('voldrane-suggest-home-');
+    writeMaildir(home.path, user.user, '', 0);
+    const [dovecot, smtp, slapd] = await Promise.all([
+      startDovecot({
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: [user],
+        homeRoot: home.path,
+      }),
+      startSmtpServer({
+        tls: 'implicit',
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: { [user.user]: user.password },
+      }),
+      startSlapd({ ca, suffix: SUFFIX, ldif: LDIF, altNames: ['IP:127.0.0.1'] }),
+    ]);
+    const { agent, data, call } = startKeyedAgent(ca);
+    const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 800 } });
+    const problems = watchProblems(page);
+    try {
+      const settings = await call('getSettings');
+      await call('saveSettings', {
+        settings: {
+          ...settings,
+          contacts: {
+            directories: [
+              {
+                id: 'annuaire',
+                name: 'Annuaire',
+                host: '127.0.0.1',
+                port: slapd.ldapsPort,
+                baseDn: SUFFIX,
+              },
+            ],
+          },
+        },
+      });
+      await call('addressBookSave', {
+        contact: {
+          id: 'c1',
+          displayName: 'Léa Lefort',
+          emails: [{ address: 'lea@lefort.test' }],
+          phones: [],
+          groupIds: [],
+          source: 'local',
+        },
+      });
+      await call('addressBookGroupSave', {
+        group: { id: 'g1', name: 'Lefort et associés', contactIds: ['c1'] },
+      });
+
+      await page.emulateMedia({ reducedMotion: 'reduce' });
+      await withFakeShell(page, call);
+      await page.goto(chromium.server.url + '/');
+      await page
+        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
+        .click();
+      const account = page.locator('form[data-form="add-imap-account"]');
+      await account.locator('input[name="displayName"]').fill('Cabinet Martin');
+      await account.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
+      await account.locator('input[name="username"]').fill(user.user);
+      await account.locator('input[name="password"]').fill(user.password);
+      await account.locator('input[name="imapHost"]').fill('127.0.0.1');
+      await account.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
+      await account.locator('input[name="smtpHost"]').fill('127.0.0.1');
+      await account.locator('input[name="smtpPort"]').fill(String(smtp.port));
+      await account.getByRole('button', { name: 'Ajouter la boîte' }).click();
+      await page
+        .locator('[data-action="select-folder"][data-folder="INBOX"]')
+        .waitFor({ timeout: 60_000 });
+
+      await page.getByRole('button', { name: 'Nouveau message' }).click();
+      const editor = page.locator('form[data-form="compose"]');
+      const to = editor.locator('input[name="to"]');
+      const options = page.locator('#vd-recipient-suggestions [role="option"]');
+      await to.click();
+      await page.keyboard.type('lef');
+      // Léa's own suggestion repeats the group's address and is left out.
+      await page.waitForFunction(
+        () => document.querySelectorAll('#vd-recipient-suggestions [role="option"]').length === 2,
+      );
+      assert.deepEqual(await options.locator('strong').allTextContents(), [
+        'Lefort et associés',
+        'Hélène Lefèvre',
+      ]);
+      await page.screenshot({ path: join(SHOTS, 'recipient-suggestions-fr.png') });
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Enter');
+      assert.equal(await to.inputValue(), 'Hélène Lefèvre <helene.lefevre@hopital.test>, ');
+      assert.equal(await page.locator('#vd-recipient-suggestions').isHidden(), true);
+
+      // The address already chosen is not offered again; a click chooses.
+      await page.keyboard.type('le');
+      await options.first().waitFor();
+      assert.deepEqual(await options.locator('strong').allTextContents(), ['Lefort et associés']);
+      await options.first().click();
+      assert.equal(
+        await to.inputValue(),
+        'Hélène Lefèvre <helene.lefevre@hopital.test>, lea@lefort.test, ',
+      );
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+      agent.kill();
+      await Promise.all([dovecot.stop(), smtp.stop(), slapd.stop()]);
+      data.remove();
+      home.remove();
+    }
+  },
+);

@@ -1,0 +1,340 @@
+// vCard 3.0 written for other address books, and a tolerant reader of the
+// cards they export (2.1 and 4.0 habits included: item groups, bare TYPE
+// words, quoted-printable with soft breaks and charsets).
+
+import { foldLine } from '@voldrane/contract/ical/content';
+import { decodeBytes, decodeTransfer } from '../mail/mime.ts';
+import { birthdayFromVCard, birthdayToVCard } from './birthdays.ts';
+import { photoFromBase64, photoFromDataUrl, photoParts } from './photos.ts';
+import { normalisePostalAddress, type Contact, type ContactDraft } from './records.ts';
+
+/** Backslash, line breaks, comma and semicolon escaped. */
+export function escapeVCardText(text: string): string {
+  return text
+    .replace(/\\/g, '\\\\')
+    .replace(/\r\n|\r|\n/g, '\\n')
+    .replace(/,/g, '\\,')
+    .replace(/;/g, '\\;');
+}
+
+/** One card, its lines folded at 75 bytes and joined with CR LF (no final line break). */
+export function writeVCard(contact: Contact, categories: readonly string[] = []): string {
+  const e = escapeVCardText;
+  const lines = ['BEGIN:VCARD', 'VERSION:3.0', `FN:${e(contact.displayName)}`];
+  const parts = [
+    contact.familyName,
+    contact.givenName,
+    '',
+    contact.namePrefix,
+    contact.nameSuffix,
+  ].map((p) => e(p ?? ''));
+  lines.push(parts.some(Boolean) ? `N:${parts.join(';')}` : `N:${e(contact.displayName)};;;;`);
+  if (contact.nickname) lines.push(`NICKNAME:${e(contact.nickname)}`);
+  for (const { address, label } of contact.emails)
+    lines.push(`EMAIL${label ? `;TYPE=${typeWord(label)}` : ''}:${e(address)}`);
+  for (const { number, label } of contact.phones)
+    lines.push(`TEL${label ? `;TYPE=${typeWord(label)}` : ''}:${e(number)}`);
+  if (contact.organization || contact.department)
+    lines.push(
+      `ORG:${e(contact.organization ?? '')}${contact.department ? `;${e(contact.department)}` : ''}`,
+    );
+  if (contact.jobTitle) lines.push(`TITLE:${e(contact.jobTitle)}`);
+  if (contact.website) lines.push(`URL:${e(contact.website)}`);
+  const a = contact.postalAddress;
+  if (a)
+    lines.push(
+      `ADR:;;${[a.street, a.locality, a.region, a.postalCode, a.country].map(e).join(';')}`,
+    );
+  if (contact.notes) lines.push(`NOTE:${e(contact.notes)}`);
+  const names = [...new Set(categories.filter((c) => c.trim() !== ''))];
+  if (names.length > 0) lines.push(`CATEGORIES:${names.map(e).join(',')}`);
+  if (contact.birthday) lines.push(birthdayToVCard(contact.birthday));
+  const photo = contact.photo ? photoParts(contact.photo) : null;
+  if (photo) lines.push(`PHOTO;ENCODING=b;TYPE=${photo.type.toUpperCase()}:${photo.base64}`);
+  lines.push(`UID:${e(contact.id)}`, 'END:VCARD');
+  return lines.map(foldLine).join('\r\n');
+}
+
+/** A label as a TYPE parameter value: upper case, nothing that would end the parameter. */
+function typeWord(label: string): string {
+  return (
+    label
+      .toUpperCase()
+      .replace(/[;:,"\r\n]/g, ' ')
+      .trim() || 'OTHER'
+  );
+}
+
+/** Several cards joined with CR LF; `categoriesOf` names each card's groups. */
+export function writeVCards(
+  contacts: readonly Contact[],
+  categoriesOf: (contact: Contact) => readonly string[] = () => [],
+): string {
+  return contacts.map((c) => writeVCard(c, categoriesOf(c))).join('\r\n');
+}
+
+export function isVCardAttachment(
+  type: string | null | undefined,
+  name: string | null | undefined,
+): boolean {
+  const t = (type ?? '').split(';')[0]!.trim().toLowerCase();
+  return (
+    t === 'text/vcard' ||
+    t === 'text/x-vcard' ||
+    t === 'text/directory' ||
+    /\.vcf$/i.test((name ?? '').trim())
+  );
+}
+
+interface CardLine {
+  name: string;
+  params: Map<string, string[]>;
+  value: string;
+}
+
+const isQuotedPrintable = (head: string) => /quoted-printable/i.test(head);
+
+/** The card's physical lines put back together: folded and soft-broken lines joined. */
+function logicalLines(text: string): string[] {
+  const out: string[] = [];
+  let softBreak = false;
+  for (const line of text.replace(/^\uFEFF/, '').split(/\r\n|\r|\n/)) {
+    if (out.length > 0 && softBreak) {
+      out[out.length - 1] = out[out.length - 1]!.slice(0, -1) + line;
+    } else if (out.length > 0 && (line.startsWith(' ') || line.startsWith('\t'))) {
+      out[out.length - 1] += line.slice(1);
+    } else out.push(line);
+    const last = out[out.length - 1]!;
+    const colon = last.indexOf(':');
+    softBreak = colon > 0 && isQuotedPrintable(last.slice(0, colon)) && last.endsWith('=');
+  }
+  return out;
+}
+
+/** Splits at a separator outside double quotes. */
+function splitOutsideQuotes(text: string, separator: string): string[] {
+  const parts: string[] = [];
+  let current = '';
+  let quoted = false;
+  for (const c of text) {
+    if (c === '"') quoted = !quoted;
+    if (c === separator && !quoted) {
+      parts.push(current);
+      current = '';
+    } else current += c;
+  }
+  parts.push(current);
+  return parts;
+}
+
+const BARE_ENCODINGS = new Set(['quoted-printable', 'base64', 'b', '8bit', '7bit']);
+
+function parseLine(line: string): CardLine | null {
+  let quoted = false;
+  let colon = -1;
+  for (let i = 0; i < line.length; i++) {
+    if (line[i] === '"') quoted = !quoted;
+    else if (line[i] === ':' && !quoted) {
+      colon = i;
+      break;
+    }
+  }
+  if (colon <= 0) return null;
+  const [rawName, ...rawParams] = splitOutsideQuotes(line.slice(0, colon), ';');
+  const name = rawName!.trim().replace(/^.*\./, '').toUpperCase();
+  const params = new Map<string, string[]>();
+  const add = (key: string, values: string[]) =>
+    params.set(key, [...(params.get(key) ?? []), ...values]);
+  for (const raw of rawParams) {
+    const eq = raw.indexOf('=');
+    if (eq < 0) {
+      const word = raw.trim().toLowerCase();
+      if (BARE_ENCODINGS.has(word)) add('ENCODING', [word]);
+      else if (word) add('TYPE', [word]);
+      continue;
+    }
+    const key = raw.slice(0, eq).trim().toUpperCase();
+    const values = splitOutsideQuotes(raw.slice(eq + 1), ',').map((v) =>
+      v.trim().replace(/^"(.*)"$/, '$1'),
+    );
+    add(key, values);
+  }
+  return { name, params, value: line.slice(colon + 1) };
+}
+
+const param = (line: CardLine, key: string): string | null => line.params.get(key)?.[0] ?? null;
+
+/** Escapes decoded: \n to a line break, \\ \, \; to the character, other escapes kept. */
+function unescapeText(text: string): string {
+  return text.replace(/\\([nN\\,;])/g, (_, c: string) => (c === 'n' || c === 'N' ? '\n' : c));
+}
+
+/** Splits at a separator not escaped by a backslash, each part unescaped. */
+function splitEscaped(text: string, separator: string): string[] {
+  const parts: string[] = [];
+  let current = '';
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i]!;
+    if (c === '\\' && i + 1 < text.length) {
+      current += c + text[i + 1];
+      i++;
+    } else if (c === separator) {
+      parts.push(current);
+      current = '';
+    } else current += c;
+  }
+  parts.push(current);
+  return parts.map(unescapeText);
+}
+
+/** The value with its quoted-printable and charset undone (escapes still in). */
+function rawValue(line: CardLine): string {
+  const encoding = (param(line, 'ENCODING') ?? '').toLowerCase();
+  if (encoding !== 'quoted-printable') return line.value;
+  return decodeBytes(
+    decodeTransfer(line.value, 'quoted-printable'),
+    param(line, 'CHARSET') ?? 'utf-8',
+  );
+}
+
+const IGNORED_TYPES = new Set(['internet', 'pref', 'voice', 'x400']);
+
+function labelOf(line: CardLine): string | undefined {
+  const types = (line.params.get('TYPE') ?? []).flatMap((v) => v.split(','));
+  const label = types.map((t) => t.trim().toLowerCase()).find((t) => t && !IGNORED_TYPES.has(t));
+  return label || undefined;
+}
+
+function photoOf(line: CardLine): string | null {
+  const value = line.value.trim();
+  if (/^data:/i.test(value)) return photoFromDataUrl(value);
+  const encoding = (param(line, 'ENCODING') ?? '').toLowerCase();
+  return encoding === 'b' || encoding === 'base64' ? photoFromBase64(value) : null;
+}
+
+function readCard(lines: readonly CardLine[]): ContactDraft | null {
+  const draft: ContactDraft = {};
+  const emails: { address: string; label?: string }[] = [];
+  const phones: { number: string; label?: string }[] = [];
+  const categories: string[] = [];
+  const text = (line: CardLine) => unescapeText(rawValue(line)).trim();
+  let fromN = '';
+  for (const line of lines) {
+    switch (line.name) {
+      case 'FN':
+        draft.displayName = text(line);
+        break;
+      case 'N': {
+        const [family = '', given = '', additional = '', prefix = '', suffix = ''] = splitEscaped(
+          rawValue(line),
+          ';',
+        ).map((p) => p.trim());
+        if (family) draft.familyName = family;
+        if (given) draft.givenName = given;
+        if (prefix) draft.namePrefix = prefix;
+        if (suffix) draft.nameSuffix = suffix;
+        fromN = [prefix, given, additional, family, suffix].filter(Boolean).join(' ');
+        break;
+      }
+      case 'NICKNAME':
+        if (text(line)) draft.nickname = text(line);
+        break;
+      case 'TITLE':
+        if (text(line)) draft.jobTitle = text(line);
+        break;
+      case 'URL':
+        if (!draft.website && text(line)) draft.website = text(line);
+        break;
+      case 'ADR': {
+        if (draft.postalAddress) break;
+        const [
+          box = '',
+          extended = '',
+          street = '',
+          locality = '',
+          region = '',
+          code = '',
+          country = '',
+        ] = splitEscaped(rawValue(line), ';');
+        const address = normalisePostalAddress({
+          street: [box, extended, street].join('\n'),
+          locality,
+          region,
+          postalCode: code,
+          country,
+        });
+        if (address) draft.postalAddress = address;
+        break;
+      }
+      case 'PHOTO': {
+        if (draft.photo !== undefined) break;
+        const photo = photoOf(line);
+        if (photo) draft.photo = photo;
+        break;
+      }
+      case 'EMAIL': {
+        const address = text(line);
+        const label = labelOf(line);
+        if (address) emails.push(label ? { address, label } : { address });
+        break;
+      }
+      case 'TEL': {
+        const number = text(line);
+        const label = labelOf(line);
+        if (number) phones.push(label ? { number, label } : { number });
+        break;
+      }
+      case 'ORG': {
+        const [organization = '', ...units] = splitEscaped(rawValue(line), ';').map((p) =>
+          p.trim(),
+        );
+        if (organization) draft.organization = organization;
+        const department = units.filter(Boolean).join(', ');
+        if (department) draft.department = department;
+        break;
+      }
+      case 'NOTE':
+        if (text(line)) draft.notes = unescapeText(rawValue(line));
+        break;
+      case 'CATEGORIES':
+        for (const name of splitEscaped(rawValue(line), ',').map((c) => c.trim()))
+          if (name && !categories.some((c) => c.toLowerCase() === name.toLowerCase()))
+            categories.push(name);
+        break;
+      case 'UID':
+        if (text(line)) draft.uid = text(line);
+        break;
+      case 'BDAY': {
+        const birthday = birthdayFromVCard(text(line), param(line, 'X-APPLE-OMIT-YEAR'));
+        if (birthday) draft.birthday = birthday;
+        break;
+      }
+    }
+  }
+  if (!draft.displayName && fromN) draft.displayName = fromN;
+  if (!draft.givenName && draft.familyName && draft.familyName === draft.displayName)
+    delete draft.familyName;
+  if (emails.length) draft.emails = emails;
+  if (phones.length) draft.phones = phones;
+  if (categories.length) draft.categories = categories;
+  if (!draft.displayName && !emails.length && !phones.length && !draft.organization) return null;
+  return draft;
+}
+
+/** Every card of the text as a draft; cards with nothing to keep are dropped. */
+export function readVCards(text: string): ContactDraft[] {
+  const drafts: ContactDraft[] = [];
+  let card: CardLine[] | null = null;
+  for (const raw of logicalLines(text)) {
+    const line = parseLine(raw);
+    if (!line) continue;
+    const value = line.value.trim().toUpperCase();
+    if (line.name === 'BEGIN' && value === 'VCARD') card = [];
+    else if (line.name === 'END' && value === 'VCARD') {
+      const draft = card ? readCard(card) : null;
+      if (draft) drafts.push(draft);
+      card = null;
+    } else card?.push(line);
+  }
+  return drafts;
+}

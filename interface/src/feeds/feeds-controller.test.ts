@@ -1,0 +1,131 @@
+// The feeds controller over the real agent and an https feed server: the
+// background refresh's schedule, the last entry reopened, and an OPML file
+// too large refused before the agent hears of it.
+
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import {
+  makeTestCA,
+  startHttpsServer,
+  type RunningHttpsServer,
+  type TestCA,
+} from '@voldrane/testkit';
+import { startKeyedAgent, type KeyedAgent } from '../../../agent/src/testing.ts';
+import { feeds } from '../boot/agent-adapters.ts';
+import { createAgentClient } from '../host/agent-client.ts';
+import {
+  createFeedsController,
+  FIRST_REFRESH_MS,
+  OPML_MAX_BYTES,
+  prepareEntryHtml,
+  REFRESH_EVERY_MS,
+} from './feeds-controller.ts';
+
+let ca: TestCA;
+let web: RunningHttpsServer;
+let keyed: KeyedAgent;
+const calls: string[] = [];
+
+const item = (n: number) =>
+  `<item><title>Article ${n}</title><guid>a${n}</guid><link>https://exemple.test/${n}</link><description>Texte ${n}</description></item>`;
+const rss = (items: number[]) =>
+  `<?xml version="1.0"?><rss version="2.0"><channel><title>Lettre</title>${items.map(item).join('')}</channel></rss>`;
+
+before(async () => {
+  ca = makeTestCA('Voldrane Feeds Controller Test CA');
+  web = await startHttpsServer({ ca });
+  web.route('/flux.xml', { body: rss([1]) });
+  keyed = startKeyedAgent(ca);
+});
+
+after(async () => {
+  keyed?.agent.kill();
+  await web?.close();
+  keyed?.data.remove();
+  ca?.remove();
+});
+
+const port = () =>
+  feeds(
+    createAgentClient((method, params) => {
+      calls.push(method);
+      return keyed.call(method, params as never);
+    }),
+  );
+
+test('the background refresh runs after a minute, then every quarter of an hour, and shows what came', async () => {
+  const timers: { ms: number; work: () => void }[] = [];
+  let memory: { feedId: string; entryId?: string } | null = null;
+  const controller = createFeedsController({
+    port: port(),
+    memory: { read: () => memory, write: (v) => (memory = v) },
+    after: (ms, work) => {
+      timers.push({ ms, work });
+      return () => undefined;
+    },
+  });
+  await controller.add(`${web.origin}/flux.xml`);
+  assert.deepEqual(
+    controller.getModel().entries.map((e) => e.title),
+    ['Article 1'],
+  );
+  await controller.runAction('feeds.open', (n) => (n === 'data-entry-id' ? 'a1' : ''));
+  assert.equal(memory!.entryId, controller.getModel().open?.entry.id);
+
+  const stop = controller.start();
+  assert.deepEqual(
+    timers.map((t) => t.ms),
+    [FIRST_REFRESH_MS],
+  );
+  // The feed is not due yet (refreshed a moment ago): nothing is fetched, the lists stay.
+  const before = web.hits.length;
+  timers[0]!.work();
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(web.hits.length, before);
+  assert.deepEqual(
+    timers.map((t) => t.ms),
+    [FIRST_REFRESH_MS, REFRESH_EVERY_MS],
+  );
+  stop();
+
+  // A fresh controller reopens the last entry.
+  web.route('/flux.xml', { body: rss([1, 2]) });
+  const again = createFeedsController({
+    port: port(),
+    memory: { read: () => memory, write: () => undefined },
+  });
+  await again.load();
+  assert.equal(again.getModel().open?.entry.title, 'Article 1');
+  await again.runAction('feeds.refresh', () => '');
+  assert.deepEqual(again.getModel().notice, { kind: 'refreshed', count: 1 });
+  assert.equal(again.getModel().unread[again.getModel().selectedFeedId!], 1);
+});
+
+test('an OPML file over 2 MiB is refused without calling the agent', async () => {
+  const controller = createFeedsController({
+    port: port(),
+    pickFile: async () => ({
+      name: 'grand.opml',
+      size: OPML_MAX_BYTES + 1,
+      text: async () => assert.fail('the file must not be read'),
+    }),
+  });
+  calls.length = 0;
+  await controller.runAction('feeds.import', () => '');
+  assert.deepEqual(controller.getModel().notice, { kind: 'tooLarge' });
+  assert.deepEqual(calls, []);
+});
+
+test('entry HTML: tracking parameters removed, then remote content or only trackers blocked', () => {
+  const html =
+    '<p><a href="https://exemple.test/a?utm_source=x&amp;id=2">lien</a></p>' +
+    '<img src="https://images.exemple.test/photo.png" width="300" height="200">' +
+    '<img src="https://exemple.test/pixel.gif" width="1" height="1">';
+  const blocked = prepareEntryHtml(html, false);
+  assert.doesNotMatch(blocked.html, /utm_source|\ssrc="https?:/);
+  assert.equal(blocked.blockedCount, 2);
+  assert.deepEqual(blocked.trackers, ['exemple.test']);
+  const shown = prepareEntryHtml(html, true);
+  assert.match(shown.html, / src="https:\/\/images\.exemple\.test\/photo\.png"/);
+  assert.doesNotMatch(shown.html, / src="https:\/\/exemple\.test\/pixel\.gif"/);
+});
