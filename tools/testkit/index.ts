@@ -95,3 +95,12 @@ export {
   type RunningIdentityService,
   type StoredSealed,
 } from './identity-service.ts';
+export {
+  FOREIGN_UPLOAD_HOST,
+  introspectionCheck,
+  startGraphServer,
+  type GraphFault,
+  type GraphServerOptions,
+  type GraphTestMessage,
+  type RunningGraphServer,
+} from './graph-server.ts';

@@ -32,6 +32,15 @@ export interface AgentRpcServerOptions {
   embedder?: Embedder | null;
   /** Wait before each account's search index loads (5 s by default). */
   indexDelayMs?: number;
+  /** Microsoft Graph: the endpoint and the upload hosts (a test server in tests). */
+  graph?: GraphOptions;
+}
+
+export interface GraphOptions {
+  /** Replaces the production endpoint ("https://<host>/v1.0"). */
+  baseUrl?: string;
+  /** The hosts attachment upload sessions may point at. */
+  uploadHosts?: string[];
 }
 
 export interface OAuthOptions {
