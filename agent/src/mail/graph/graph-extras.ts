@@ -1,0 +1,269 @@
+// The Exchange Online extras over Microsoft Graph: automatic replies, the
+// master category list, Focused Inbox overrides and MailTips.
+import { checkVacationResponder, type VacationResponder } from '@voldrane/contract/mail-rules';
+import type { ExtrasFailure, MailTip, MasterCategory } from '../ews/ews-extras.ts';
+import { htmlToText, textToHtml } from '../preview.ts';
+import { GraphApiError } from './graph-errors.ts';
+import type { GraphRequester } from './graph-request.ts';
+
+/** The reason an extras call failed, from its error. */
+export function graphExtrasReason(error: unknown): ExtrasFailure['reason'] {
+  if (error instanceof GraphApiError) {
+    if (error.status === 401 || error.status === 403) return 'auth-failed';
+    if (error.status === 400) return 'invalid';
+    return 'failed';
+  }
+  if ((error as { authenticationFailed?: unknown } | null)?.authenticationFailed) return 'auth-failed';
+  return 'unreachable';
+}
+
+type Zoned = { dateTime?: unknown; timeZone?: unknown };
+interface Replies {
+  status: string;
+  internalReplyMessage: string;
+  externalReplyMessage: string;
+  scheduledStartDateTime?: Zoned;
+  scheduledEndDateTime?: Zoned;
+}
+
+function validZone(zone: unknown): string {
+  if (typeof zone !== 'string' || !zone) return 'UTC';
+  try {
+    new Intl.DateTimeFormat('en', { timeZone: zone });
+    return zone;
+  } catch {
+    return 'UTC';
+  }
+}
+
+/** The wall time ("YYYY-MM-DDTHH:MM:SS") of a zoned Graph time, in the mailbox's zone. */
+function wallTime(value: Zoned | undefined, zone: string): string | null {
+  const text = typeof value?.dateTime === 'string' ? value.dateTime : '';
+  if (!/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}/.test(text)) return null;
+  const given = validZone(value?.timeZone);
+  if (given === zone) return text.slice(0, 19);
+  const instant = Date.parse(`${text.slice(0, 19)}Z`);
+  const parts = Object.fromEntries(
+    new Intl.DateTimeFormat('en-CA', {
+      timeZone: zone,
+      hourCycle: 'h23',
+      year: 'numeric',
+      month: '2-digit',
+      day: '2-digit',
+      hour: '2-digit',
+      minute: '2-digit',
+      second: '2-digit',
+    })
+      .formatToParts(instant)
+      .map((p) => [p.type, p.value]),
+  );
+  return `${parts.year}-${parts.month}-${parts.day}T${parts.hour}:${parts.minute}:${parts.second}`;
+}
+
+const dayBefore = (day: string) => {
+  const d = new Date(`${day}T12:00:00Z`);
+  d.setUTCDate(d.getUTCDate() - 1);
+  return d.toISOString().slice(0, 10);
+};
+const dayAfter = (day: string) => {
+  const d = new Date(`${day}T12:00:00Z`);
+  d.setUTCDate(d.getUTCDate() + 1);
+  return d.toISOString().slice(0, 10);
+};
+
+async function readReplies(graph: GraphRequester): Promise<{ replies: Replies; zone: string }> {
+  const settings = await graph.json<{ automaticRepliesSetting?: Record<string, unknown>; timeZone?: unknown }>(
+    `${graph.root}/mailboxSettings?$select=automaticRepliesSetting,timeZone`,
+  );
+  const r = settings?.automaticRepliesSetting ?? {};
+  const status = String(r.status ?? '').toLowerCase();
+  if (status !== 'disabled' && status !== 'alwaysenabled' && status !== 'scheduled')
+    throw new GraphApiError(502, 'Microsoft Graph a rendu un état de réponse automatique illisible.');
+  return {
+    zone: validZone(settings?.timeZone),
+    replies: {
+      status,
+      internalReplyMessage: typeof r.internalReplyMessage === 'string' ? r.internalReplyMessage : '',
+      externalReplyMessage: typeof r.externalReplyMessage === 'string' ? r.externalReplyMessage : '',
+      scheduledStartDateTime: r.scheduledStartDateTime as Zoned | undefined,
+      scheduledEndDateTime: r.scheduledEndDateTime as Zoned | undefined,
+    },
+  };
+}
+
+function responderOf(replies: Replies, zone: string): VacationResponder {
+  const responder: VacationResponder = {
+    enabled: replies.status !== 'disabled',
+    subject: '',
+    message: htmlToText(replies.internalReplyMessage),
+    days: 7,
+  };
+  if (replies.status === 'scheduled') {
+    const start = wallTime(replies.scheduledStartDateTime, zone);
+    const end = wallTime(replies.scheduledEndDateTime, zone);
+    if (start && end) {
+      // An end at midnight closes the day before.
+      let endDay = end.endsWith('T00:00:00') ? dayBefore(end.slice(0, 10)) : end.slice(0, 10);
+      if (endDay < start.slice(0, 10)) endDay = start.slice(0, 10);
+      responder.startDate = start.slice(0, 10);
+      responder.endDate = endDay;
+    }
+  }
+  return responder;
+}
+
+export async function getGraphVacation(graph: GraphRequester) {
+  try {
+    const { replies, zone } = await readReplies(graph);
+    return { ok: true as const, responder: responderOf(replies, zone), unsupported: ['subject', 'days'] };
+  } catch (error) {
+    return { ok: false as const, reason: graphExtrasReason(error) };
+  }
+}
+
+export async function setGraphVacation(graph: GraphRequester, value: unknown) {
+  const checked = checkVacationResponder(value);
+  if (!checked || checked.faults.length) return { ok: false as const, reason: 'invalid' as const };
+  const responder = checked.responder;
+  if (responder.enabled && responder.startDate && !responder.endDate)
+    return { ok: false as const, reason: 'invalid' as const };
+  try {
+    const { replies: old, zone } = await readReplies(graph);
+    const status = !responder.enabled ? 'disabled' : responder.endDate ? 'scheduled' : 'alwaysEnabled';
+    const setting: Record<string, unknown> = { status };
+    if (responder.message.trim()) {
+      const html = textToHtml(responder.message);
+      setting.internalReplyMessage = html;
+      if (!old.externalReplyMessage.trim() || old.externalReplyMessage === old.internalReplyMessage)
+        setting.externalReplyMessage = html;
+    }
+    if (status === 'scheduled') {
+      setting.scheduledStartDateTime = responder.startDate
+        ? { dateTime: `${responder.startDate}T00:00:00`, timeZone: zone }
+        : { dateTime: new Date().toISOString().slice(0, 19), timeZone: 'UTC' };
+      setting.scheduledEndDateTime = { dateTime: `${dayAfter(responder.endDate!)}T00:00:00`, timeZone: zone };
+    }
+    await graph.json(`${graph.root}/mailboxSettings`, {
+      method: 'PATCH',
+      json: { automaticRepliesSetting: setting },
+    });
+    const { replies, zone: after } = await readReplies(graph);
+    return { ok: true as const, responder: responderOf(replies, after), unsupported: ['subject', 'days'] };
+  } catch (error) {
+    return { ok: false as const, reason: graphExtrasReason(error) };
+  }
+}
+
+const MAX_CATEGORIES = 500;
+
+/** The master category list, names unique without case, colours as presets. */
+export async function graphCategories(graph: GraphRequester): Promise<MasterCategory[]> {
+  const prefix = '[GraphOutlookCategoriesClient]';
+  const out: MasterCategory[] = [];
+  let next: string | null = `${graph.root}/outlook/masterCategories`;
+  let read = 0;
+  while (next && read < MAX_CATEGORIES) {
+    const page: { value?: unknown; '@odata.nextLink'?: unknown } = await graph.json(next, {}, prefix);
+    if (!Array.isArray(page?.value))
+      throw new Error(`${prefix} Réponse sans liste de catégories : la liste principale est illisible.`);
+    for (const c of page.value as { displayName?: unknown; color?: unknown }[]) {
+      read++;
+      const name = typeof c?.displayName === 'string' ? c.displayName.trim() : '';
+      if (!name || out.some((x) => x.name.toLowerCase() === name.toLowerCase())) continue;
+      const preset = /^preset(\d{1,2})$/.exec(String(c.color ?? ''));
+      out.push({ name, color: preset && Number(preset[1]) <= 24 ? `preset${Number(preset[1])}` : 'none' });
+      if (read >= MAX_CATEGORIES) break;
+    }
+    next = typeof page['@odata.nextLink'] === 'string' ? page['@odata.nextLink'] : null;
+  }
+  return out;
+}
+
+// Focused Inbox overrides
+
+const OVERRIDES = '[GraphInboxFocusOverridesClient]';
+const MAX_OVERRIDES = 2000;
+const SENDER = /^[^\s<>@]+@[^\s<>@]+$/;
+const validId = (id: unknown): id is string =>
+  typeof id === 'string' && id.length >= 1 && id.length <= 512 && !/[\s\u0000-\u001f\u007f]/.test(id);
+
+export interface FocusOverride {
+  id: string;
+  sender: string;
+  focus: 'focused' | 'other';
+}
+
+export async function setFocusOverride(graph: GraphRequester, sender: string, focus: string): Promise<{ applied: true }> {
+  const address = /<([^<>]+)>/.exec(sender)?.[1]?.trim() ?? sender.trim();
+  if (!SENDER.test(address)) throw new Error(`${OVERRIDES} Adresse d'expéditeur illisible : aucune règle posée.`);
+  if (focus !== 'focused' && focus !== 'other') throw new Error(`${OVERRIDES} Classement attendu : focused ou other.`);
+  await graph.json(`${graph.root}/inferenceClassification/overrides`, {
+    method: 'POST',
+    json: { classifyAs: focus, senderEmailAddress: { address: address.toLowerCase() } },
+  });
+  return { applied: true };
+}
+
+export async function listFocusOverrides(graph: GraphRequester): Promise<FocusOverride[]> {
+  const out = new Map<string, FocusOverride>();
+  let next: string | null = `${graph.root}/inferenceClassification/overrides`;
+  let read = 0;
+  while (next && read < MAX_OVERRIDES) {
+    if (!next.startsWith('/') && !graph.isGraphLink(next))
+      throw new Error(`${OVERRIDES} Page suivante hors de Microsoft Graph : refusée.`);
+    const page: { value?: unknown; '@odata.nextLink'?: unknown } = await graph.json(next, {}, OVERRIDES);
+    if (!Array.isArray(page?.value))
+      throw new Error(`${OVERRIDES} Réponse sans liste de règles : les règles sont illisibles.`);
+    for (const o of page.value as { id?: unknown; classifyAs?: unknown; senderEmailAddress?: { address?: unknown } }[]) {
+      if (++read > MAX_OVERRIDES) break;
+      const sender = typeof o?.senderEmailAddress?.address === 'string' ? o.senderEmailAddress.address.trim().toLowerCase() : '';
+      if (!validId(o?.id) || (o.classifyAs !== 'focused' && o.classifyAs !== 'other') || !SENDER.test(sender)) continue;
+      if (!out.has(o.id)) out.set(o.id, { id: o.id, sender, focus: o.classifyAs });
+    }
+    next = typeof page['@odata.nextLink'] === 'string' ? page['@odata.nextLink'] : null;
+  }
+  return [...out.values()].sort((a, b) => (a.sender < b.sender ? -1 : a.sender > b.sender ? 1 : 0));
+}
+
+export async function removeFocusOverride(graph: GraphRequester, id: unknown): Promise<{ removed: boolean }> {
+  if (!validId(id)) throw new Error(`${OVERRIDES} Identifiant de règle illisible : rien retiré.`);
+  try {
+    await graph.json(`${graph.root}/inferenceClassification/overrides/${encodeURIComponent(id)}`, { method: 'DELETE' });
+  } catch (error) {
+    if (!(error instanceof GraphApiError && error.status === 404)) throw error;
+  }
+  return { removed: true };
+}
+
+// MailTips
+
+const MAILTIPS_GROUP = 20;
+const MAILTIPS_OPTIONS = 'automaticReplies, mailboxFullStatus, deliveryRestriction, moderationStatus, maxMessageSize';
+
+export async function graphMailTips(graph: GraphRequester, addresses: string[]): Promise<MailTip[]> {
+  const out: MailTip[] = [];
+  for (let at = 0; at < addresses.length; at += MAILTIPS_GROUP) {
+    const group = addresses.slice(at, at + MAILTIPS_GROUP);
+    const answer = await graph.json<{ value?: unknown }>(`${graph.root}/getMailTips`, {
+      method: 'POST',
+      json: { EmailAddresses: group, MailTipsOptions: MAILTIPS_OPTIONS },
+    });
+    for (const tips of (Array.isArray(answer?.value) ? answer.value : []) as Record<string, unknown>[]) {
+      const address = String((tips?.emailAddress as { address?: unknown } | undefined)?.address ?? '').toLowerCase();
+      if (!group.includes(address) || tips.error || typeof tips.mailboxFull !== 'boolean') continue;
+      const message = (tips.automaticReplies as { message?: unknown } | undefined)?.message;
+      const reply = htmlToText(typeof message === 'string' ? message : '').replace(/\s+/g, ' ').trim();
+      const tip: MailTip = {
+        address,
+        mailboxFull: tips.mailboxFull,
+        automaticReply: reply ? (reply.length > 280 ? `${reply.slice(0, 279)}…` : reply) : null,
+      };
+      const max = Number(tips.maxMessageSize);
+      if (Number.isInteger(max) && max > 0) tip.maxMessageSize = max;
+      if (typeof tips.deliveryRestricted === 'boolean') tip.deliveryRestricted = tips.deliveryRestricted;
+      if (typeof tips.isModerated === 'boolean') tip.moderated = tips.isModerated;
+      out.push(tip);
+    }
+  }
+  return out;
+}
