@@ -82,6 +82,8 @@ export interface RunningGraphServer {
   folders: Map<string, GraphTestFolder>;
   messages: Map<string, GraphTestMessage>;
   requests: GraphRequestSeen[];
+  /** Requests answered 401 (no token, or one the check refused). */
+  unauthorized: number;
   /** Messages handed over for sending: the MIME and the attachments uploaded after. */
   sent: { mime: Buffer; attachments: GraphTestMessage['attachments']; recipients: string[] }[];
   /** Read receipts sent (a message deleted while its receipt was pending). */
@@ -147,6 +149,7 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
     folders,
     messages,
     requests,
+    unauthorized: 0,
     sent: [],
     receiptsSent: [],
     uploads: [],
@@ -670,6 +673,7 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
         const auth = String(request.headers.authorization ?? '');
         const token = /^Bearer (.+)$/.exec(auth)?.[1];
         if (!token || !(await options.checkToken(token))) {
+          state.unauthorized++;
           requests.push({ method: request.method ?? '', path: request.url ?? '', headers: request.headers, body, batched: false });
           response.writeHead(401, { 'content-type': 'application/json' });
           response.end(JSON.stringify({ error: { code: 'InvalidAuthenticationToken', message: 'Jeton refusé.' } }));

@@ -1,0 +1,280 @@
+import assert from 'node:assert/strict';
+import { getCACertificates, setDefaultCACertificates } from 'node:tls';
+import { after, before, test } from 'node:test';
+import {
+  introspectionCheck,
+  startGraphServer,
+  startOidcProvider,
+  type RunningGraphServer,
+  type RunningOidcProvider,
+} from '@voldrane/testkit';
+import { accountsMethods } from '../../methods/accounts.ts';
+import { mailExtrasMethods } from '../../methods/mail-extras.ts';
+import { mailMethods } from '../../methods/mail.ts';
+import { OAUTH_PROVIDERS } from '../../oauth/providers.ts';
+import { methodGroups, type GroupsUnderTest } from '../../testing.ts';
+
+const graphScopes = (() => {
+  const g = OAUTH_PROVIDERS.microsoft.graph!;
+  return [...g.base, ...g.meeting];
+})();
+const MAIL_SCOPE = 'https://graph.microsoft.com/Mail.ReadWrite';
+// Access tokens live 200 s at the provider; the agent renews them 120 s early.
+const TOKEN_TTL_S = 200;
+
+let oidc: RunningOidcProvider;
+let server: RunningGraphServer;
+let agent: GroupsUnderTest;
+/** How far ahead of real time the Graph server's clock runs. */
+let ahead = 0;
+
+/** A refresh token the provider issues for the Graph scopes, as a browser sign-in would end. */
+async function graphRefreshToken(accountId: string): Promise<string> {
+  const provider = oidc.provider;
+  const grant = new provider.Grant({ accountId, clientId: 'voldrane-graph' });
+  grant.addOIDCScope(graphScopes.join(' '));
+  const grantId = await grant.save();
+  const client = await provider.Client.find('voldrane-graph');
+  const token = new provider.RefreshToken({
+    accountId,
+    client,
+    grantId,
+    scope: graphScopes.join(' '),
+    gty: 'authorization_code',
+  });
+  return token.save();
+}
+
+before(async () => {
+  oidc = await startOidcProvider({
+    clients: [{ clientId: 'voldrane-graph' }],
+    scopes: graphScopes.filter((s) => s.startsWith('https://')),
+    accessTokenTtl: TOKEN_TTL_S,
+  });
+  server = await startGraphServer({
+    checkToken: introspectionCheck({
+      introspectionUrl: oidc.introspectionUrl,
+      client: oidc.introspector,
+      scope: MAIL_SCOPE,
+      clockAheadMs: () => ahead,
+    }),
+  });
+  setDefaultCACertificates([...getCACertificates('default'), server.ca.cert]);
+  agent = methodGroups([accountsMethods, mailMethods, mailExtrasMethods], {}, {
+    oauth: { endpoints: { microsoft: { authorizationUrl: oidc.authorizationUrl, tokenUrl: oidc.tokenUrl } } },
+    graph: { baseUrl: server.baseUrl, uploadHosts: ['localhost'] },
+  });
+});
+after(async () => {
+  await agent?.close();
+  await server?.close();
+  await oidc?.stop();
+});
+
+async function until<T>(read: () => Promise<T | undefined> | T | undefined, what: string): Promise<T> {
+  for (let i = 0; i < 150; i++) {
+    const value = await read();
+    if (value !== undefined) return value;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`jamais : ${what}`);
+}
+
+test('an "exchange" account signed in at the provider opens over Graph, survives throttling and token expiry, and sends large mail', async () => {
+  const { call, stores } = agent;
+  const address = 'dr.martin@exemple.test';
+  const tokenSecretRef = stores.secrets.set(
+    JSON.stringify({
+      provider: 'microsoft',
+      clientId: 'voldrane-graph',
+      refreshToken: await graphRefreshToken(address),
+      audience: 'graph',
+      meetingResponse: true,
+    }),
+  );
+  server.addMessage(
+    'f-inbox',
+    Buffer.from(
+      'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@exemple.test\r\nSubject: Bilan\r\nMessage-ID: <b1@example.org>\r\nContent-Type: text/plain; charset=iso-8859-1\r\nContent-Transfer-Encoding: 8bit\r\n\r\nR\xe9sultats normaux.\r\n',
+      'latin1',
+    ),
+  );
+  server.addMessage('f-inbox', 'From: a@example.org\r\nSubject: Second\r\nMessage-ID: <b2@example.org>\r\n\r\nx\r\n', {
+    eventId: 'ev-42',
+  });
+  server.folders.set('f-dossiers', { id: 'f-dossiers', displayName: 'Dossiers', parentFolderId: 'f-inbox' });
+
+  // An Exchange account with a password is refused before anything goes out.
+  const { ref: password } = (await call('setSecret', { value: 'x' })) as { ref: string };
+  await assert.rejects(
+    call('addAccount', { accountId: 'pw', protocol: 'exchange', username: address, passwordSecretRef: password }),
+    {
+      message:
+        'Compte Exchange "pw" : Microsoft Graph exige une connexion OAuth — un mot de passe ne peut pas y être présenté.',
+    },
+  );
+
+  const account = { accountId: 'eo' };
+  await call('addAccount', {
+    ...account,
+    protocol: 'exchange',
+    fromAddress: address,
+    username: address,
+    tokenSecretRef,
+  });
+  const issuedAt = Date.now();
+  await until(async () => {
+    const status = ((await call('firstSyncStatuses')) as Record<string, { state: string }>).eo;
+    return status?.state === 'done' ? status : undefined;
+  }, 'la première synchronisation');
+  const paths = ((await call('listFolders', account)) as { path: string }[]).map((f) => f.path);
+  assert.ok(paths.includes('INBOX/Dossiers'), paths.join(' '));
+  const listed = (await call('listMessages', { ...account, folder: 'INBOX' })) as { id: string; subject: string }[];
+  assert.deepEqual(listed.map((m) => m.subject).sort(), ['Bilan', 'Second']);
+  const bilan = listed.find((m) => m.subject === 'Bilan')!;
+  const raw = (await call('getRawMessage', { ...account, messageId: bilan.id })) as { dataBase64: string };
+  assert.ok(Buffer.from(raw.dataBase64, 'base64').includes(Buffer.from('R\xe9sultats', 'latin1')));
+
+  // Throttled once, then answered: the synchronisation waits the second asked and goes on.
+  server.fail({ path: /\/messages\/delta$/, status: 429, headers: { 'retry-after': '1' } });
+  server.addMessage('f-inbox', 'From: c@example.org\r\nSubject: Troisième\r\nMessage-ID: <b3@example.org>\r\n\r\nx\r\n');
+  await call('checkMail', account);
+  await until(async () => {
+    const list = (await call('listMessages', { ...account, folder: 'INBOX' })) as { subject: string }[];
+    return list.some((m) => m.subject === 'Troisième') ? true : undefined;
+  }, 'le message après le 429');
+
+  // The server's clock runs ahead: the token the agent still holds is expired there, not for the agent.
+  ahead = (TOKEN_TTL_S - 5) * 1000;
+  await new Promise((r) => setTimeout(r, Math.max(0, issuedAt + 5_500 - Date.now())));
+  const refusedBefore = server.unauthorized;
+  const before = JSON.parse(stores.secrets.get(tokenSecretRef)) as { refreshToken: string };
+  await call('setMessageFlags', { ...account, messageId: bilan.id, flags: { seen: true, flagged: true } });
+  const stored = [...server.messages.values()].find((m) => m.subject === 'Bilan')!;
+  await until(() => (stored.isRead && stored.flag.flagStatus === 'flagged' ? true : undefined), 'les indicateurs');
+  assert.ok(server.unauthorized > refusedBefore, 'the held token was refused by the server');
+  const rotated = JSON.parse(stores.secrets.get(tokenSecretRef)) as { refreshToken: string };
+  assert.notEqual(rotated.refreshToken, before.refreshToken, 'renewed at the provider, which rotated the refresh token');
+  ahead = 0;
+
+  await call('moveMessage', { ...account, messageId: bilan.id, destFolder: 'INBOX/Dossiers' });
+  await until(
+    () => ([...server.messages.values()].some((m) => m.subject === 'Bilan' && m.folderId === 'f-dossiers') ? true : undefined),
+    'le message déplacé',
+  );
+
+  const scan = Buffer.alloc(4 * 1024 * 1024 + 1000, 0x5a);
+  await call('sendMessage', {
+    ...account,
+    message: {
+      to: ['confrere@example.org'],
+      subject: 'Imagerie',
+      body: 'Ci-joint.',
+      attachments: [{ filename: 'scanner.dcm', mimeType: 'application/dicom', contentBase64: scan.toString('base64') }],
+    },
+  });
+  const sent = await until(() => server.sent.find((s) => /Subject: Imagerie/.test(s.mime.toString('latin1'))), 'le message envoyé');
+  assert.deepEqual(sent.recipients, ['confrere@example.org']);
+  assert.ok(sent.attachments[0]!.bytes.equals(scan), 'the attachment went through an upload session');
+  assert.equal(server.uploads.at(-1)!.ranges.length, 2);
+
+  const second = listed.find((m) => m.subject === 'Second')!;
+  assert.deepEqual(await call('respondToMeeting', { ...account, messageId: second.id, response: 'ACCEPTED' }), {
+    handled: true,
+  });
+  assert.deepEqual(server.meetingAnswers, [{ eventId: 'ev-42', verb: 'accept' }]);
+});
+
+test('the Exchange extras of an "exchange" account: automatic replies, categories, focus overrides, MailTips and inbox rules', async () => {
+  const { call } = agent;
+  const account = { accountId: 'eo' };
+  server.mailboxSettings.automaticRepliesSetting = {
+    status: 'scheduled',
+    externalAudience: 'all',
+    internalReplyMessage: '<p>Absent</p>',
+    externalReplyMessage: '<p>Absent</p>',
+    scheduledStartDateTime: { dateTime: '2027-03-19T23:00:00.0000000', timeZone: 'UTC' },
+    scheduledEndDateTime: { dateTime: '2027-03-31T22:00:00.0000000', timeZone: 'UTC' },
+  };
+  assert.deepEqual(await call('getVacationResponder', account), {
+    ok: true,
+    responder: {
+      enabled: true,
+      subject: '',
+      message: 'Absent',
+      days: 7,
+      startDate: '2027-03-20',
+      endDate: '2027-03-31',
+    },
+    unsupported: ['subject', 'days'],
+  });
+  const written = (await call('setVacationResponder', {
+    ...account,
+    responder: { enabled: true, subject: '', message: 'En congés', days: 7, startDate: '2027-04-01', endDate: '2027-04-10' },
+  })) as { ok: boolean; responder: { startDate: string; endDate: string } };
+  assert.equal(written.ok, true);
+  assert.deepEqual([written.responder.startDate, written.responder.endDate], ['2027-04-01', '2027-04-10']);
+  const setting = server.mailboxSettings.automaticRepliesSetting as Record<string, unknown>;
+  assert.deepEqual(setting.scheduledEndDateTime, { dateTime: '2027-04-11T00:00:00', timeZone: 'Europe/Paris' });
+  assert.match(String(setting.externalReplyMessage), /En congés/);
+
+  server.masterCategories.push(
+    { id: 'c1', displayName: 'Urgent', color: 'preset0' },
+    { id: 'c2', displayName: 'urgent', color: 'preset3' },
+    { id: 'c3', displayName: 'Sans couleur', color: 'none' },
+  );
+  assert.deepEqual(await call('outlookCategories', account), [
+    { name: 'Urgent', color: 'preset0' },
+    { name: 'Sans couleur', color: 'none' },
+  ]);
+
+  assert.deepEqual(await call('setInboxFocusOverride', { ...account, focus: 'other', sender: 'Lettre <Info@Labo.example>' }), {
+    applied: true,
+  });
+  await call('setInboxFocusOverride', { ...account, focus: 'focused', sender: 'chef@chu.example' });
+  const overrides = (await call('listInboxFocusOverrides', account)) as { id: string; sender: string; focus: string }[];
+  assert.deepEqual(
+    overrides.map((o) => `${o.sender}:${o.focus}`),
+    ['chef@chu.example:focused', 'info@labo.example:other'],
+  );
+  assert.deepEqual(await call('removeInboxFocusOverride', { ...account, overrideId: overrides[0]!.id }), { removed: true });
+  assert.deepEqual(await call('removeInboxFocusOverride', { ...account, overrideId: overrides[0]!.id }), { removed: true });
+  assert.equal(server.overrides.length, 1);
+
+  server.mailTips.set('plein@example.org', {
+    mailboxFull: true,
+    automaticReplies: { message: '<p>En   vacances</p>' },
+    maxMessageSize: 10_000,
+    deliveryRestricted: false,
+    isModerated: false,
+  });
+  assert.deepEqual(await call('recipientMailTips', { ...account, recipients: ['Plein@Example.org', 'inconnu@example.org', 'pas une adresse'] }), [
+    { address: 'plein@example.org', mailboxFull: true, automaticReply: 'En vacances', maxMessageSize: 10_000, deliveryRestricted: false, moderated: false },
+  ]);
+
+  server.messageRules.push({ id: 'own', displayName: 'Ma règle', sequence: 4, isEnabled: true, conditions: {}, actions: { markAsRead: true } });
+  const folders = (await call('listFolders', account)) as { id: string; path: string }[];
+  const dossiers = folders.find((f) => f.path === 'INBOX/Dossiers')!;
+  await call('saveRule', {
+    ...account,
+    rule: {
+      id: 'rule_labo',
+      name: 'Labo',
+      enabled: true,
+      order: 0,
+      match: 'all',
+      conditions: [{ field: 'subject', operator: 'contains', value: 'résultats' }],
+      actions: [{ kind: 'move', destFolderId: dossiers.id }, { kind: 'markRead' }],
+      stopProcessing: false,
+    },
+  });
+  const applied = (await call('applyServerRules', account)) as { ok: boolean; report?: { deployed: string[] } };
+  assert.deepEqual(applied, { ok: true, report: { deployed: ['rule_labo'], skipped: [] } });
+  const managed = server.messageRules.filter((r) => r.id !== 'own');
+  assert.equal(managed.length, 1);
+  assert.equal(managed[0]!.sequence, 5, 'after the user own rules');
+  assert.deepEqual(managed[0]!.actions, { markAsRead: true, moveToFolder: 'f-dossiers' });
+  const id = managed[0]!.id;
+  assert.deepEqual(await call('applyServerRules', account), applied);
+  assert.equal(server.messageRules.find((r) => r.id !== 'own')!.id, id, 'an equal rule is kept, not written again');
+});
