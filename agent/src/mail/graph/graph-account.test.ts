@@ -30,7 +30,12 @@ let ahead = 0;
 
 /** A refresh token the provider issues for the Graph scopes, as a browser sign-in would end. */
 async function graphRefreshToken(accountId: string): Promise<string> {
-  const provider = oidc.provider;
+  // The provider's own models: what its token endpoint would store after a browser sign-in.
+  const provider = oidc.provider as unknown as {
+    Grant: new (o: object) => { addOIDCScope(scope: string): void; save(): Promise<string> };
+    Client: { find(id: string): Promise<unknown> };
+    RefreshToken: new (o: object) => { save(): Promise<string> };
+  };
   const grant = new provider.Grant({ accountId, clientId: 'voldrane-graph' });
   grant.addOIDCScope(graphScopes.join(' '));
   const grantId = await grant.save();
