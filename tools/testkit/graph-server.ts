@@ -32,7 +32,13 @@ export interface GraphTestMessage {
   props: Map<string, { id: string; value: string }>;
   etag: number;
   changedAt: number;
-  attachments: { name: string; contentType: string; bytes: Buffer; contentId?: string; isInline?: boolean }[];
+  attachments: {
+    name: string;
+    contentType: string;
+    bytes: Buffer;
+    contentId?: string;
+    isInline?: boolean;
+  }[];
   /** The event of a meeting invitation. */
   eventId?: string;
 }
@@ -92,7 +98,11 @@ export interface RunningGraphServer {
   uploads: { ranges: string[]; authorization: boolean }[];
   mailboxSettings: Record<string, unknown>;
   masterCategories: { id: string; displayName: string; color: string }[];
-  overrides: { id: string; classifyAs: string; senderEmailAddress: { name?: string; address: string } }[];
+  overrides: {
+    id: string;
+    classifyAs: string;
+    senderEmailAddress: { name?: string; address: string };
+  }[];
   messageRules: Record<string, unknown>[];
   mailTips: Map<string, Record<string, unknown>>;
   meetingAnswers: { eventId: string; verb: string }[];
@@ -103,7 +113,11 @@ export interface RunningGraphServer {
   contactFolders: Record<string, unknown>[];
   contacts: Map<string, Record<string, unknown>[]>;
   photos: Map<string, { type: string; bytes: Buffer }>;
-  addMessage(folderId: string, mime: string | Buffer, extra?: Partial<GraphTestMessage>): GraphTestMessage;
+  addMessage(
+    folderId: string,
+    mime: string | Buffer,
+    extra?: Partial<GraphTestMessage>,
+  ): GraphTestMessage;
   /** Changes a message as another client would (new ETag, seen by the next delta). */
   touch(id: string, change: Partial<GraphTestMessage>): void;
   fail(fault: GraphFault): void;
@@ -121,7 +135,8 @@ function mimeHeader(mime: Buffer, name: string): string {
   const m = new RegExp(`^${name}:[ \\t]*(.*)$`, 'mi').exec(unfolded);
   return m ? m[1]!.trim() : '';
 }
-const addresses = (v: string) => (v.match(/[^\s<>,;"]+@[^\s<>,;"]+/g) ?? []).map((a) => a.toLowerCase());
+const addresses = (v: string) =>
+  (v.match(/[^\s<>,;"]+@[^\s<>,;"]+/g) ?? []).map((a) => a.toLowerCase());
 const recipient = (address: string) => ({ emailAddress: { name: address, address } });
 
 export async function startGraphServer(options: GraphServerOptions): Promise<RunningGraphServer> {
@@ -133,13 +148,27 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
   const tombstones: { id: string; folderId: string; at: number }[] = [];
   const faults: (GraphFault & { left: number })[] = [];
   const requests: GraphRequestSeen[] = [];
-  const sessions = new Map<string, { messageId: string; item: Record<string, unknown>; parts: Buffer[]; next: number; seen: { ranges: string[]; authorization: boolean } }>();
+  const sessions = new Map<
+    string,
+    {
+      messageId: string;
+      item: Record<string, unknown>;
+      parts: Buffer[];
+      next: number;
+      seen: { ranges: string[]; authorization: boolean };
+    }
+  >();
   let version = 1;
   let expiredBefore = 0;
   let nextId = 1;
   const newId = (kind: string) => `${kind}-${nextId++}-${randomUUID().slice(0, 8)}`;
   for (const name of WELL_KNOWN)
-    folders.set(`f-${name}`, { id: `f-${name}`, displayName: name, parentFolderId: 'f-root', wellKnown: name });
+    folders.set(`f-${name}`, {
+      id: `f-${name}`,
+      displayName: name,
+      parentFolderId: 'f-root',
+      wellKnown: name,
+    });
 
   let base = '';
   const state: RunningGraphServer = {
@@ -274,7 +303,13 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
     if (expand.includes('eventMessage/event') && m.eventId) json.event = { id: m.eventId };
     const select = query.get('$select');
     if (select) {
-      const keep = new Set(['@odata.etag', 'id', ...select.split(','), 'singleValueExtendedProperties', 'event']);
+      const keep = new Set([
+        '@odata.etag',
+        'id',
+        ...select.split(','),
+        'singleValueExtendedProperties',
+        'event',
+      ]);
       for (const key of Object.keys(json)) if (!keep.has(key)) delete json[key];
     }
     return json;
@@ -287,7 +322,9 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
     next.set('$skip', String(skip + top));
     return {
       value,
-      ...(skip + top < all.length ? { '@odata.nextLink': `${base}${path}?${next.toString()}` } : {}),
+      ...(skip + top < all.length
+        ? { '@odata.nextLink': `${base}${path}?${next.toString()}` }
+        : {}),
     };
   };
 
@@ -300,14 +337,16 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
 
   function applyPatch(m: GraphTestMessage, body: Record<string, unknown>) {
     if (typeof body.isRead === 'boolean') {
-      if (body.isRead && !m.isRead && m.isReadReceiptRequested && !m.isDraft) state.receiptsSent.push(m.id);
+      if (body.isRead && !m.isRead && m.isReadReceiptRequested && !m.isDraft)
+        state.receiptsSent.push(m.id);
       m.isRead = body.isRead;
     }
     if (body.flag) m.flag = body.flag as Record<string, unknown>;
     if (Array.isArray(body.categories)) m.categories = body.categories as string[];
     if (body.inferenceClassification === 'focused' || body.inferenceClassification === 'other')
       m.inferenceClassification = body.inferenceClassification;
-    if (typeof body.isReadReceiptRequested === 'boolean') m.isReadReceiptRequested = body.isReadReceiptRequested;
+    if (typeof body.isReadReceiptRequested === 'boolean')
+      m.isReadReceiptRequested = body.isReadReceiptRequested;
     for (const [key, field] of [
       ['toRecipients', 'to'],
       ['ccRecipients', 'cc'],
@@ -327,30 +366,49 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
     return state.addMessage(folderId, mime, { isDraft: draft, isRead: true });
   }
 
-  async function route(method: string, path: string, query: URLSearchParams, body: Buffer, headers: Record<string, string | string[] | undefined>): Promise<Answer> {
-    const json = () => (body.length ? (JSON.parse(body.toString('utf8')) as Record<string, unknown>) : {});
+  async function route(
+    method: string,
+    path: string,
+    query: URLSearchParams,
+    body: Buffer,
+    headers: Record<string, string | string[] | undefined>,
+  ): Promise<Answer> {
+    const json = () =>
+      body.length ? (JSON.parse(body.toString('utf8')) as Record<string, unknown>) : {};
     const mailbox = /^\/(me|users\/[^/]+)(\/.*)?$/.exec(path);
     if (!mailbox) return error(400, 'BadRequest', 'Adresse inconnue.');
     const rest = mailbox[2] ?? '';
     let m: RegExpExecArray | null;
     // Folders
     if (method === 'GET' && rest === '/mailFolders') {
-      const top = [...folders.values()].filter((f) => f.parentFolderId === 'f-root').map(folderJson);
+      const top = [...folders.values()]
+        .filter((f) => f.parentFolderId === 'f-root')
+        .map(folderJson);
       return { status: 200, body: page(top, path, query) };
     }
     if ((m = /^\/mailFolders\/([^/]+)\/childFolders$/.exec(rest))) {
       const parent = folderOf(decodeURIComponent(m[1]!));
       if (!parent) return notFound();
       if (method === 'POST') {
-        const f = { id: newId('f'), displayName: String(json().displayName), parentFolderId: parent.id };
+        const f = {
+          id: newId('f'),
+          displayName: String(json().displayName),
+          parentFolderId: parent.id,
+        };
         folders.set(f.id, f);
         return { status: 201, body: folderJson(f) };
       }
-      const children = [...folders.values()].filter((f) => f.parentFolderId === parent.id).map(folderJson);
+      const children = [...folders.values()]
+        .filter((f) => f.parentFolderId === parent.id)
+        .map(folderJson);
       return { status: 200, body: page(children, path, query) };
     }
     if (method === 'POST' && rest === '/mailFolders') {
-      const f = { id: newId('f'), displayName: String(json().displayName), parentFolderId: 'f-root' };
+      const f = {
+        id: newId('f'),
+        displayName: String(json().displayName),
+        parentFolderId: 'f-root',
+      };
       folders.set(f.id, f);
       return { status: 201, body: folderJson(f) };
     }
@@ -371,9 +429,11 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
       let end = version;
       if (token !== null) {
         since = Number(token);
-        if (since < expiredBefore) return error(410, 'SyncStateNotFound', 'Jeton de synchronisation expiré.');
+        if (since < expiredBefore)
+          return error(410, 'SyncStateNotFound', 'Jeton de synchronisation expiré.');
       }
-      if (skip !== null) [since, offset, end] = skip.split('.').map(Number) as [number, number, number];
+      if (skip !== null)
+        [since, offset, end] = skip.split('.').map(Number) as [number, number, number];
       const entries: Record<string, unknown>[] = [
         ...[...messages.values()]
           .filter((x) => x.folderId === f.id && x.changedAt > since && x.changedAt < end)
@@ -398,18 +458,32 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
         status: 200,
         body:
           offset + pageSize < entries.length
-            ? { value, '@odata.nextLink': `${here}?$skiptoken=${since}.${offset + pageSize}.${end}` }
+            ? {
+                value,
+                '@odata.nextLink': `${here}?$skiptoken=${since}.${offset + pageSize}.${end}`,
+              }
             : { value, '@odata.deltaLink': `${here}?$deltatoken=${end - 1}` },
       };
     }
     if ((m = /^\/mailFolders\/([^/]+)\/messages$/.exec(rest))) {
       const f = folderOf(decodeURIComponent(m[1]!));
       if (!f) return notFound();
-      if (method === 'POST') return { status: 201, body: messageJson(createFromMime(f.id, body, true), new URLSearchParams()) };
+      if (method === 'POST')
+        return {
+          status: 201,
+          body: messageJson(createFromMime(f.id, body, true), new URLSearchParams()),
+        };
       let list = [...messages.values()].filter((x) => x.folderId === f.id);
       if ((query.get('$filter') ?? '').includes("flag/flagStatus eq 'flagged'"))
         list = list.filter((x) => x.flag.flagStatus === 'flagged');
-      return { status: 200, body: page(list.map((x) => messageJson(x, query)), path, query) };
+      return {
+        status: 200,
+        body: page(
+          list.map((x) => messageJson(x, query)),
+          path,
+          query,
+        ),
+      };
     }
     if ((m = /^\/mailFolders\/([^/]+)$/.exec(rest))) {
       const f = folderOf(decodeURIComponent(m[1]!));
@@ -423,7 +497,10 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
     }
     // Messages
     if (method === 'POST' && rest === '/messages') {
-      return { status: 201, body: messageJson(createFromMime('f-drafts', body, true), new URLSearchParams()) };
+      return {
+        status: 201,
+        body: messageJson(createFromMime('f-drafts', body, true), new URLSearchParams()),
+      };
     }
     if (method === 'POST' && rest === '/sendMail') {
       const mime = Buffer.from(body.toString('latin1'), 'base64');
@@ -435,7 +512,8 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
       const msg = messages.get(decodeURIComponent(m[1]!));
       const action = m[2] ?? '';
       if (!msg) return notFound();
-      if (action === '$value') return { status: 200, raw: msg.mime, headers: { 'content-type': 'text/plain' } };
+      if (action === '$value')
+        return { status: 200, raw: msg.mime, headers: { 'content-type': 'text/plain' } };
       if (action === 'move' || action === 'copy') {
         const to = folderOf(String(json().destinationId));
         if (!to) return notFound();
@@ -445,7 +523,13 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
           messages.set(moved.id, moved);
           return { status: 201, body: messageJson(moved, new URLSearchParams()) };
         }
-        const copy = { ...msg, id: newId('m'), folderId: to.id, props: new Map(msg.props), changedAt: version++ };
+        const copy = {
+          ...msg,
+          id: newId('m'),
+          folderId: to.id,
+          props: new Map(msg.props),
+          changedAt: version++,
+        };
         messages.set(copy.id, copy);
         return { status: 201, body: messageJson(copy, new URLSearchParams()) };
       }
@@ -471,13 +555,19 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
         return {
           status: 201,
           body: {
-            uploadUrl: foreign ? `https://${host}/up/${id}` : `https://${host}:${state.port}/upload/${id}`,
+            uploadUrl: foreign
+              ? `https://${host}/up/${id}`
+              : `https://${host}:${state.port}/upload/${id}`,
             expirationDateTime: new Date(Date.now() + 3600_000).toISOString(),
           },
         };
       }
       if (action === 'send' && method === 'POST') {
-        state.sent.push({ mime: msg.mime, attachments: msg.attachments, recipients: [...msg.to, ...msg.cc, ...msg.bcc] });
+        state.sent.push({
+          mime: msg.mime,
+          attachments: msg.attachments,
+          recipients: [...msg.to, ...msg.cc, ...msg.bcc],
+        });
         remove(msg);
         return { status: 202 };
       }
@@ -490,13 +580,17 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
         return { status: 200, body: messageJson(msg, new URLSearchParams()) };
       }
       if (action === '' && method === 'DELETE') {
-        if (msg.isReadReceiptRequested && !msg.isRead && !msg.isDraft) state.receiptsSent.push(msg.id);
+        if (msg.isReadReceiptRequested && !msg.isRead && !msg.isDraft)
+          state.receiptsSent.push(msg.id);
         remove(msg);
         return { status: 204 };
       }
       return error(400, 'BadRequest');
     }
-    if ((m = /^\/events\/([^/]+)\/(accept|tentativelyAccept|decline)$/.exec(rest)) && method === 'POST') {
+    if (
+      (m = /^\/events\/([^/]+)\/(accept|tentativelyAccept|decline)$/.exec(rest)) &&
+      method === 'POST'
+    ) {
       const eventId = decodeURIComponent(m[1]!);
       if (eventId.startsWith('interdit')) return error(403, 'ErrorAccessDenied');
       state.meetingAnswers.push({ eventId, verb: m[2]! });
@@ -529,7 +623,11 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
     if (rest === '/inferenceClassification/overrides') {
       if (method === 'POST') {
         const b = json() as { classifyAs: string; senderEmailAddress: { address: string } };
-        const o = { id: newId('o'), classifyAs: b.classifyAs, senderEmailAddress: b.senderEmailAddress };
+        const o = {
+          id: newId('o'),
+          classifyAs: b.classifyAs,
+          senderEmailAddress: b.senderEmailAddress,
+        };
         state.overrides.push(o);
         return { status: 201, body: o };
       }
@@ -568,9 +666,13 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
       };
     }
     // Calendars and contacts
-    if (rest === '/calendars' && method === 'GET') return { status: 200, body: page(state.calendars, path, query, 100) };
+    if (rest === '/calendars' && method === 'GET')
+      return { status: 200, body: page(state.calendars, path, query, 100) };
     if ((m = /^\/calendars\/([^/]+)\/events$/.exec(rest)) && method === 'GET')
-      return { status: 200, body: page(state.events.get(decodeURIComponent(m[1]!)) ?? [], path, query, 100) };
+      return {
+        status: 200,
+        body: page(state.events.get(decodeURIComponent(m[1]!)) ?? [], path, query, 100),
+      };
     if ((m = /^\/events\/([^/]+)\/instances$/.exec(rest)) && method === 'GET') {
       const start = Date.parse(`${query.get('startDateTime')}Z`.replace(/ZZ$/, 'Z'));
       const end = Date.parse(`${query.get('endDateTime')}Z`.replace(/ZZ$/, 'Z'));
@@ -581,35 +683,74 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
       return { status: 200, body: page(all, path, query, 100) };
     }
     if (rest === '/contactFolders' && method === 'GET')
-      return { status: 200, body: page(state.contactFolders.filter((f) => !f.parentFolderId), path, query, 100) };
+      return {
+        status: 200,
+        body: page(
+          state.contactFolders.filter((f) => !f.parentFolderId),
+          path,
+          query,
+          100,
+        ),
+      };
     if ((m = /^\/contactFolders\/([^/]+)\/childFolders$/.exec(rest)) && method === 'GET')
       return {
         status: 200,
-        body: page(state.contactFolders.filter((f) => f.parentFolderId === decodeURIComponent(m![1]!)), path, query, 100),
+        body: page(
+          state.contactFolders.filter((f) => f.parentFolderId === decodeURIComponent(m![1]!)),
+          path,
+          query,
+          100,
+        ),
       };
     if ((m = /^\/contactFolders\/([^/]+)\/contacts$/.exec(rest)) && method === 'GET')
-      return { status: 200, body: page(state.contacts.get(decodeURIComponent(m[1]!)) ?? [], path, query, 100) };
+      return {
+        status: 200,
+        body: page(state.contacts.get(decodeURIComponent(m[1]!)) ?? [], path, query, 100),
+      };
     if (rest === '/contacts' && method === 'GET')
       return { status: 200, body: page(state.contacts.get('default') ?? [], path, query, 100) };
     if ((m = /^\/contacts\/([^/]+)\/photo\/\$value$/.exec(rest)) && method === 'GET') {
       const photo = state.photos.get(decodeURIComponent(m[1]!));
-      return photo ? { status: 200, raw: photo.bytes, headers: { 'content-type': photo.type } } : notFound();
+      return photo
+        ? { status: 200, raw: photo.bytes, headers: { 'content-type': photo.type } }
+        : notFound();
     }
     return error(400, 'BadRequest', `Ressource inconnue : ${method} ${rest}`);
   }
 
-  async function handle(method: string, target: string, body: Buffer, headers: Record<string, string | string[] | undefined>, batched: boolean): Promise<Answer> {
+  async function handle(
+    method: string,
+    target: string,
+    body: Buffer,
+    headers: Record<string, string | string[] | undefined>,
+    batched: boolean,
+  ): Promise<Answer> {
     const url = new URL(target, 'https://graph.test');
     const path = decodeURIComponent(url.pathname).replace(/^\/v1\.0/, '');
     requests.push({ method, path: `${path}${url.search}`, headers, body, batched });
-    const fault = faults.find((f) => f.left > 0 && (!f.method || f.method === method) && f.path.test(path));
+    const fault = faults.find(
+      (f) => f.left > 0 && (!f.method || f.method === method) && f.path.test(path),
+    );
     if (fault) {
       fault.left--;
-      return { status: fault.status, body: fault.body ?? { error: { code: `Status${fault.status}`, message: `Refus ${fault.status}` } }, headers: fault.headers };
+      return {
+        status: fault.status,
+        body: fault.body ?? {
+          error: { code: `Status${fault.status}`, message: `Refus ${fault.status}` },
+        },
+        headers: fault.headers,
+      };
     }
     if (path === '/$batch' && method === 'POST') {
       const { requests: entries } = JSON.parse(body.toString('utf8')) as {
-        requests: { id: string; method: string; url: string; body?: unknown; headers?: Record<string, string>; dependsOn?: string[] }[];
+        requests: {
+          id: string;
+          method: string;
+          url: string;
+          body?: unknown;
+          headers?: Record<string, string>;
+          dependsOn?: string[];
+        }[];
       };
       const statuses = new Map<string, number>();
       const responses = [];
@@ -621,12 +762,20 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
         let answer: Answer;
         if (failedBefore) answer = error(424, 'FailedDependency');
         else {
-          const h = Object.fromEntries(Object.entries(e.headers ?? {}).map(([k, v]) => [k.toLowerCase(), v]));
-          const entryBody = e.body === undefined ? Buffer.alloc(0) : Buffer.from(JSON.stringify(e.body));
+          const h = Object.fromEntries(
+            Object.entries(e.headers ?? {}).map(([k, v]) => [k.toLowerCase(), v]),
+          );
+          const entryBody =
+            e.body === undefined ? Buffer.alloc(0) : Buffer.from(JSON.stringify(e.body));
           answer = await handle(e.method, `/v1.0${e.url}`, entryBody, h, true);
         }
         statuses.set(e.id, answer.status);
-        responses.push({ id: e.id, status: answer.status, headers: answer.headers ?? {}, body: answer.raw ? answer.raw.toString('base64') : answer.body });
+        responses.push({
+          id: e.id,
+          status: answer.status,
+          headers: answer.headers ?? {},
+          body: answer.raw ? answer.raw.toString('base64') : answer.body,
+        });
       }
       return { status: 200, body: { responses: responses.reverse() } };
     }
@@ -643,7 +792,11 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
     };
     if (!session || !range) return reply(400, { error: { code: 'InvalidRange' } });
     const [first, last, size] = [Number(range[1]), Number(range[2]), Number(range[3])];
-    if (first !== session.next || last - first + 1 !== body.length || size !== Number(session.item.size))
+    if (
+      first !== session.next ||
+      last - first + 1 !== body.length ||
+      size !== Number(session.item.size)
+    )
       return reply(416, { error: { code: 'InvalidRange' } });
     const seen = session.seen;
     seen.ranges.push(`${first}-${last}/${size}`);
@@ -663,34 +816,57 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
     return reply(201, {});
   }
 
-  const server: Server = createServer({ key: issued.key, cert: issued.cert }, (request, response) => {
-    const chunks: Buffer[] = [];
-    request.on('data', (c: Buffer) => chunks.push(c));
-    request.on('end', () => {
-      const body = Buffer.concat(chunks);
-      if ((request.url ?? '').startsWith('/upload/')) return upload(request, response, body);
-      void (async () => {
-        const auth = String(request.headers.authorization ?? '');
-        const token = /^Bearer (.+)$/.exec(auth)?.[1];
-        if (!token || !(await options.checkToken(token))) {
-          state.unauthorized++;
-          requests.push({ method: request.method ?? '', path: request.url ?? '', headers: request.headers, body, batched: false });
-          response.writeHead(401, { 'content-type': 'application/json' });
-          response.end(JSON.stringify({ error: { code: 'InvalidAuthenticationToken', message: 'Jeton refusé.' } }));
-          return;
-        }
-        const answer = await handle(request.method ?? 'GET', request.url ?? '/', body, request.headers, false);
-        response.writeHead(answer.status, {
-          ...(answer.raw ? {} : { 'content-type': 'application/json' }),
-          ...answer.headers,
+  const server: Server = createServer(
+    { key: issued.key, cert: issued.cert },
+    (request, response) => {
+      const chunks: Buffer[] = [];
+      request.on('data', (c: Buffer) => chunks.push(c));
+      request.on('end', () => {
+        const body = Buffer.concat(chunks);
+        if ((request.url ?? '').startsWith('/upload/')) return upload(request, response, body);
+        void (async () => {
+          const auth = String(request.headers.authorization ?? '');
+          const token = /^Bearer (.+)$/.exec(auth)?.[1];
+          if (!token || !(await options.checkToken(token))) {
+            state.unauthorized++;
+            requests.push({
+              method: request.method ?? '',
+              path: request.url ?? '',
+              headers: request.headers,
+              body,
+              batched: false,
+            });
+            response.writeHead(401, { 'content-type': 'application/json' });
+            response.end(
+              JSON.stringify({
+                error: { code: 'InvalidAuthenticationToken', message: 'Jeton refusé.' },
+              }),
+            );
+            return;
+          }
+          const answer = await handle(
+            request.method ?? 'GET',
+            request.url ?? '/',
+            body,
+            request.headers,
+            false,
+          );
+          response.writeHead(answer.status, {
+            ...(answer.raw ? {} : { 'content-type': 'application/json' }),
+            ...answer.headers,
+          });
+          response.end(
+            answer.raw ?? (answer.body === undefined ? undefined : JSON.stringify(answer.body)),
+          );
+        })().catch((e: unknown) => {
+          response.writeHead(500, { 'content-type': 'application/json' });
+          response.end(
+            JSON.stringify({ error: { code: 'InternalServerError', message: String(e) } }),
+          );
         });
-        response.end(answer.raw ?? (answer.body === undefined ? undefined : JSON.stringify(answer.body)));
-      })().catch((e: unknown) => {
-        response.writeHead(500, { 'content-type': 'application/json' });
-        response.end(JSON.stringify({ error: { code: 'InternalServerError', message: String(e) } }));
       });
-    });
-  });
+    },
+  );
   await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
   state.port = (server.address() as AddressInfo).port;
   base = `https://127.0.0.1:${state.port}/v1.0`;

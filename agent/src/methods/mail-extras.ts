@@ -139,7 +139,10 @@ function graphServerRules(
   customTags: () => CustomTag[],
   folderIds: (config: AccountConfig) => Promise<ReadonlyMap<string, string>>,
 ): ExchangeServerRules {
-  const withGraph = async <T>(config: AccountConfig, work: (graph: GraphRequester) => Promise<T>) => {
+  const withGraph = async <T>(
+    config: AccountConfig,
+    work: (graph: GraphRequester) => Promise<T>,
+  ) => {
     let graph: GraphRequester;
     try {
       graph = requester(config);

@@ -164,7 +164,8 @@ export class MailSessionManager {
     if (registered) return registered;
     if (kind === 'imap') return imapConnector(this.#options.imap) as ProtocolConnector;
     if (kind === 'ews') return this.#ewsConnector();
-    if (kind === 'exchange' && this.#options.graph) return this.#graphConnector(this.#options.graph);
+    if (kind === 'exchange' && this.#options.graph)
+      return this.#graphConnector(this.#options.graph);
     throw new UnsupportedAccountProtocolError(kind);
   }
 

@@ -65,10 +65,18 @@ before(async () => {
     }),
   });
   setDefaultCACertificates([...getCACertificates('default'), server.ca.cert]);
-  agent = methodGroups([accountsMethods, mailMethods, mailExtrasMethods], {}, {
-    oauth: { endpoints: { microsoft: { authorizationUrl: oidc.authorizationUrl, tokenUrl: oidc.tokenUrl } } },
-    graph: { baseUrl: server.baseUrl, uploadHosts: ['localhost'] },
-  });
+  agent = methodGroups(
+    [accountsMethods, mailMethods, mailExtrasMethods],
+    {},
+    {
+      oauth: {
+        endpoints: {
+          microsoft: { authorizationUrl: oidc.authorizationUrl, tokenUrl: oidc.tokenUrl },
+        },
+      },
+      graph: { baseUrl: server.baseUrl, uploadHosts: ['localhost'] },
+    },
+  );
 });
 after(async () => {
   await agent?.close();
@@ -76,7 +84,10 @@ after(async () => {
   await oidc?.stop();
 });
 
-async function until<T>(read: () => Promise<T | undefined> | T | undefined, what: string): Promise<T> {
+async function until<T>(
+  read: () => Promise<T | undefined> | T | undefined,
+  what: string,
+): Promise<T> {
   for (let i = 0; i < 150; i++) {
     const value = await read();
     if (value !== undefined) return value;
@@ -104,15 +115,28 @@ test('an "exchange" account signed in at the provider opens over Graph, survives
       'latin1',
     ),
   );
-  server.addMessage('f-inbox', 'From: a@example.org\r\nSubject: Second\r\nMessage-ID: <b2@example.org>\r\n\r\nx\r\n', {
-    eventId: 'ev-42',
+  server.addMessage(
+    'f-inbox',
+    'From: a@example.org\r\nSubject: Second\r\nMessage-ID: <b2@example.org>\r\n\r\nx\r\n',
+    {
+      eventId: 'ev-42',
+    },
+  );
+  server.folders.set('f-dossiers', {
+    id: 'f-dossiers',
+    displayName: 'Dossiers',
+    parentFolderId: 'f-inbox',
   });
-  server.folders.set('f-dossiers', { id: 'f-dossiers', displayName: 'Dossiers', parentFolderId: 'f-inbox' });
 
   // An Exchange account with a password is refused before anything goes out.
   const { ref: password } = (await call('setSecret', { value: 'x' })) as { ref: string };
   await assert.rejects(
-    call('addAccount', { accountId: 'pw', protocol: 'exchange', username: address, passwordSecretRef: password }),
+    call('addAccount', {
+      accountId: 'pw',
+      protocol: 'exchange',
+      username: address,
+      passwordSecretRef: password,
+    }),
     {
       message:
         'Compte Exchange "pw" : Microsoft Graph exige une connexion OAuth — un mot de passe ne peut pas y être présenté.',
@@ -134,18 +158,28 @@ test('an "exchange" account signed in at the provider opens over Graph, survives
   }, 'la première synchronisation');
   const paths = ((await call('listFolders', account)) as { path: string }[]).map((f) => f.path);
   assert.ok(paths.includes('INBOX/Dossiers'), paths.join(' '));
-  const listed = (await call('listMessages', { ...account, folder: 'INBOX' })) as { id: string; subject: string }[];
+  const listed = (await call('listMessages', { ...account, folder: 'INBOX' })) as {
+    id: string;
+    subject: string;
+  }[];
   assert.deepEqual(listed.map((m) => m.subject).sort(), ['Bilan', 'Second']);
   const bilan = listed.find((m) => m.subject === 'Bilan')!;
-  const raw = (await call('getRawMessage', { ...account, messageId: bilan.id })) as { dataBase64: string };
+  const raw = (await call('getRawMessage', { ...account, messageId: bilan.id })) as {
+    dataBase64: string;
+  };
   assert.ok(Buffer.from(raw.dataBase64, 'base64').includes(Buffer.from('R\xe9sultats', 'latin1')));
 
   // Throttled once, then answered: the synchronisation waits the second asked and goes on.
   server.fail({ path: /\/messages\/delta$/, status: 429, headers: { 'retry-after': '1' } });
-  server.addMessage('f-inbox', 'From: c@example.org\r\nSubject: Troisième\r\nMessage-ID: <b3@example.org>\r\n\r\nx\r\n');
+  server.addMessage(
+    'f-inbox',
+    'From: c@example.org\r\nSubject: Troisième\r\nMessage-ID: <b3@example.org>\r\n\r\nx\r\n',
+  );
   await call('checkMail', account);
   await until(async () => {
-    const list = (await call('listMessages', { ...account, folder: 'INBOX' })) as { subject: string }[];
+    const list = (await call('listMessages', { ...account, folder: 'INBOX' })) as {
+      subject: string;
+    }[];
     return list.some((m) => m.subject === 'Troisième') ? true : undefined;
   }, 'le message après le 429');
 
@@ -154,17 +188,33 @@ test('an "exchange" account signed in at the provider opens over Graph, survives
   await new Promise((r) => setTimeout(r, Math.max(0, issuedAt + 5_500 - Date.now())));
   const refusedBefore = server.unauthorized;
   const before = JSON.parse(stores.secrets.get(tokenSecretRef)) as { refreshToken: string };
-  await call('setMessageFlags', { ...account, messageId: bilan.id, flags: { seen: true, flagged: true } });
+  await call('setMessageFlags', {
+    ...account,
+    messageId: bilan.id,
+    flags: { seen: true, flagged: true },
+  });
   const stored = [...server.messages.values()].find((m) => m.subject === 'Bilan')!;
-  await until(() => (stored.isRead && stored.flag.flagStatus === 'flagged' ? true : undefined), 'les indicateurs');
+  await until(
+    () => (stored.isRead && stored.flag.flagStatus === 'flagged' ? true : undefined),
+    'les indicateurs',
+  );
   assert.ok(server.unauthorized > refusedBefore, 'the held token was refused by the server');
   const rotated = JSON.parse(stores.secrets.get(tokenSecretRef)) as { refreshToken: string };
-  assert.notEqual(rotated.refreshToken, before.refreshToken, 'renewed at the provider, which rotated the refresh token');
+  assert.notEqual(
+    rotated.refreshToken,
+    before.refreshToken,
+    'renewed at the provider, which rotated the refresh token',
+  );
   ahead = 0;
 
   await call('moveMessage', { ...account, messageId: bilan.id, destFolder: 'INBOX/Dossiers' });
   await until(
-    () => ([...server.messages.values()].some((m) => m.subject === 'Bilan' && m.folderId === 'f-dossiers') ? true : undefined),
+    () =>
+      [...server.messages.values()].some(
+        (m) => m.subject === 'Bilan' && m.folderId === 'f-dossiers',
+      )
+        ? true
+        : undefined,
     'le message déplacé',
   );
 
@@ -175,18 +225,33 @@ test('an "exchange" account signed in at the provider opens over Graph, survives
       to: ['confrere@example.org'],
       subject: 'Imagerie',
       body: 'Ci-joint.',
-      attachments: [{ filename: 'scanner.dcm', mimeType: 'application/dicom', contentBase64: scan.toString('base64') }],
+      attachments: [
+        {
+          filename: 'scanner.dcm',
+          mimeType: 'application/dicom',
+          contentBase64: scan.toString('base64'),
+        },
+      ],
     },
   });
-  const sent = await until(() => server.sent.find((s) => /Subject: Imagerie/.test(s.mime.toString('latin1'))), 'le message envoyé');
+  const sent = await until(
+    () => server.sent.find((s) => /Subject: Imagerie/.test(s.mime.toString('latin1'))),
+    'le message envoyé',
+  );
   assert.deepEqual(sent.recipients, ['confrere@example.org']);
-  assert.ok(sent.attachments[0]!.bytes.equals(scan), 'the attachment went through an upload session');
+  assert.ok(
+    sent.attachments[0]!.bytes.equals(scan),
+    'the attachment went through an upload session',
+  );
   assert.equal(server.uploads.at(-1)!.ranges.length, 2);
 
   const second = listed.find((m) => m.subject === 'Second')!;
-  assert.deepEqual(await call('respondToMeeting', { ...account, messageId: second.id, response: 'ACCEPTED' }), {
-    handled: true,
-  });
+  assert.deepEqual(
+    await call('respondToMeeting', { ...account, messageId: second.id, response: 'ACCEPTED' }),
+    {
+      handled: true,
+    },
+  );
   assert.deepEqual(server.meetingAnswers, [{ eventId: 'ev-42', verb: 'accept' }]);
 });
 
@@ -215,12 +280,25 @@ test('the Exchange extras of an "exchange" account: automatic replies, categorie
   });
   const written = (await call('setVacationResponder', {
     ...account,
-    responder: { enabled: true, subject: '', message: 'En congés', days: 7, startDate: '2027-04-01', endDate: '2027-04-10' },
+    responder: {
+      enabled: true,
+      subject: '',
+      message: 'En congés',
+      days: 7,
+      startDate: '2027-04-01',
+      endDate: '2027-04-10',
+    },
   })) as { ok: boolean; responder: { startDate: string; endDate: string } };
   assert.equal(written.ok, true);
-  assert.deepEqual([written.responder.startDate, written.responder.endDate], ['2027-04-01', '2027-04-10']);
+  assert.deepEqual(
+    [written.responder.startDate, written.responder.endDate],
+    ['2027-04-01', '2027-04-10'],
+  );
   const setting = server.mailboxSettings.automaticRepliesSetting as Record<string, unknown>;
-  assert.deepEqual(setting.scheduledEndDateTime, { dateTime: '2027-04-11T00:00:00', timeZone: 'Europe/Paris' });
+  assert.deepEqual(setting.scheduledEndDateTime, {
+    dateTime: '2027-04-11T00:00:00',
+    timeZone: 'Europe/Paris',
+  });
   assert.match(String(setting.externalReplyMessage), /En congés/);
 
   server.masterCategories.push(
@@ -233,17 +311,34 @@ test('the Exchange extras of an "exchange" account: automatic replies, categorie
     { name: 'Sans couleur', color: 'none' },
   ]);
 
-  assert.deepEqual(await call('setInboxFocusOverride', { ...account, focus: 'other', sender: 'Lettre <Info@Labo.example>' }), {
-    applied: true,
-  });
+  assert.deepEqual(
+    await call('setInboxFocusOverride', {
+      ...account,
+      focus: 'other',
+      sender: 'Lettre <Info@Labo.example>',
+    }),
+    {
+      applied: true,
+    },
+  );
   await call('setInboxFocusOverride', { ...account, focus: 'focused', sender: 'chef@chu.example' });
-  const overrides = (await call('listInboxFocusOverrides', account)) as { id: string; sender: string; focus: string }[];
+  const overrides = (await call('listInboxFocusOverrides', account)) as {
+    id: string;
+    sender: string;
+    focus: string;
+  }[];
   assert.deepEqual(
     overrides.map((o) => `${o.sender}:${o.focus}`),
     ['chef@chu.example:focused', 'info@labo.example:other'],
   );
-  assert.deepEqual(await call('removeInboxFocusOverride', { ...account, overrideId: overrides[0]!.id }), { removed: true });
-  assert.deepEqual(await call('removeInboxFocusOverride', { ...account, overrideId: overrides[0]!.id }), { removed: true });
+  assert.deepEqual(
+    await call('removeInboxFocusOverride', { ...account, overrideId: overrides[0]!.id }),
+    { removed: true },
+  );
+  assert.deepEqual(
+    await call('removeInboxFocusOverride', { ...account, overrideId: overrides[0]!.id }),
+    { removed: true },
+  );
   assert.equal(server.overrides.length, 1);
 
   server.mailTips.set('plein@example.org', {
@@ -253,11 +348,31 @@ test('the Exchange extras of an "exchange" account: automatic replies, categorie
     deliveryRestricted: false,
     isModerated: false,
   });
-  assert.deepEqual(await call('recipientMailTips', { ...account, recipients: ['Plein@Example.org', 'inconnu@example.org', 'pas une adresse'] }), [
-    { address: 'plein@example.org', mailboxFull: true, automaticReply: 'En vacances', maxMessageSize: 10_000, deliveryRestricted: false, moderated: false },
-  ]);
+  assert.deepEqual(
+    await call('recipientMailTips', {
+      ...account,
+      recipients: ['Plein@Example.org', 'inconnu@example.org', 'pas une adresse'],
+    }),
+    [
+      {
+        address: 'plein@example.org',
+        mailboxFull: true,
+        automaticReply: 'En vacances',
+        maxMessageSize: 10_000,
+        deliveryRestricted: false,
+        moderated: false,
+      },
+    ],
+  );
 
-  server.messageRules.push({ id: 'own', displayName: 'Ma règle', sequence: 4, isEnabled: true, conditions: {}, actions: { markAsRead: true } });
+  server.messageRules.push({
+    id: 'own',
+    displayName: 'Ma règle',
+    sequence: 4,
+    isEnabled: true,
+    conditions: {},
+    actions: { markAsRead: true },
+  });
   const folders = (await call('listFolders', account)) as { id: string; path: string }[];
   const dossiers = folders.find((f) => f.path === 'INBOX/Dossiers')!;
   await call('saveRule', {
@@ -273,7 +388,10 @@ test('the Exchange extras of an "exchange" account: automatic replies, categorie
       stopProcessing: false,
     },
   });
-  const applied = (await call('applyServerRules', account)) as { ok: boolean; report?: { deployed: string[] } };
+  const applied = (await call('applyServerRules', account)) as {
+    ok: boolean;
+    report?: { deployed: string[] };
+  };
   assert.deepEqual(applied, { ok: true, report: { deployed: ['rule_labo'], skipped: [] } });
   const managed = server.messageRules.filter((r) => r.id !== 'own');
   assert.equal(managed.length, 1);
@@ -281,5 +399,9 @@ test('the Exchange extras of an "exchange" account: automatic replies, categorie
   assert.deepEqual(managed[0]!.actions, { markAsRead: true, moveToFolder: 'f-dossiers' });
   const id = managed[0]!.id;
   assert.deepEqual(await call('applyServerRules', account), applied);
-  assert.equal(server.messageRules.find((r) => r.id !== 'own')!.id, id, 'an equal rule is kept, not written again');
+  assert.equal(
+    server.messageRules.find((r) => r.id !== 'own')!.id,
+    id,
+    'an equal rule is kept, not written again',
+  );
 });

@@ -83,9 +83,7 @@ export async function runBatch(
       const request = requests[index]!;
       const response = byId.get(String(index + 1));
       if (!response)
-        throw new Error(
-          `${PREFIX} Lot $batch sans réponse pour le message "${request.itemId}".`,
-        );
+        throw new Error(`${PREFIX} Lot $batch sans réponse pour le message "${request.itemId}".`);
       const status = Number(response.status);
       if (status >= 200 && status < 300) {
         results.set(index, response.body);
@@ -106,7 +104,9 @@ export async function runBatch(
     if (retryable.length) {
       const first = retryable[0]!;
       const wait = Math.max(
-        ...retryable.map((r) => retryWait(headerOf(r.headers, 'retry-after'), retries, graph.now())),
+        ...retryable.map((r) =>
+          retryWait(headerOf(r.headers, 'retry-after'), retries, graph.now()),
+        ),
       );
       if (wait > MAX_WAIT_MS || retries >= MAX_RETRIES)
         throw graphError(Number(first.status), first.body);

@@ -159,10 +159,12 @@ const PARTSTAT: Record<string, string> = {
 };
 
 function participant(value: unknown, partstat: string | null): Participant | null {
-  const e = (value as { emailAddress?: { address?: unknown; name?: unknown } } | null)?.emailAddress;
+  const e = (value as { emailAddress?: { address?: unknown; name?: unknown } } | null)
+    ?.emailAddress;
   const email = typeof e?.address === 'string' ? e.address.trim().toLowerCase() : '';
   if (!email || !isPlainAddress(email)) return null;
-  const name = typeof e?.name === 'string' && e.name.trim() && e.name !== e.address ? e.name.trim() : null;
+  const name =
+    typeof e?.name === 'string' && e.name.trim() && e.name !== e.address ? e.name.trim() : null;
   return { email, name, partstat };
 }
 
@@ -181,7 +183,11 @@ export interface MappedEvent {
 export function mapGraphEvent(
   calendarId: string,
   e: GraphEvent,
-  options: { now: Date; extra?: (mapped: Omit<MappedEvent, 'event'>) => string[]; zone?: string | null } = {
+  options: {
+    now: Date;
+    extra?: (mapped: Omit<MappedEvent, 'event'>) => string[];
+    zone?: string | null;
+  } = {
     now: new Date(),
   },
 ): MappedEvent {
@@ -204,7 +210,9 @@ export function mapGraphEvent(
   const url = typeof join === 'string' && /^https?:\/\//i.test(join) ? join : null;
   const attendees: Participant[] = [];
   for (const a of Array.isArray(e.attendees) ? e.attendees : []) {
-    const response = String((a as { status?: { response?: unknown } })?.status?.response ?? 'none').toLowerCase();
+    const response = String(
+      (a as { status?: { response?: unknown } })?.status?.response ?? 'none',
+    ).toLowerCase();
     const p = participant(a, PARTSTAT[response] ?? 'NEEDS-ACTION');
     if (p && !attendees.some((x) => x.email === p.email)) attendees.push(p);
   }
@@ -223,7 +231,8 @@ export function mapGraphEvent(
         description: typeof body === 'string' ? body : null,
         location: typeof location === 'string' ? location : null,
         url,
-        status: e.isCancelled === true ? 'CANCELLED' : showAs === 'tentative' ? 'TENTATIVE' : 'CONFIRMED',
+        status:
+          e.isCancelled === true ? 'CANCELLED' : showAs === 'tentative' ? 'TENTATIVE' : 'CONFIRMED',
         transparency: showAs === 'free' ? 'TRANSPARENT' : 'OPAQUE',
         classification:
           sensitivity === 'private' || sensitivity === 'personal'
@@ -237,7 +246,8 @@ export function mapGraphEvent(
         rrule: recurrenceRule(e.recurrence, zone, allDay),
         organizer: participant(e.organizer, null),
         attendees,
-        reminders: e.isReminderOn === true && Number.isInteger(minutes) && minutes >= 0 ? [minutes] : [],
+        reminders:
+          e.isReminderOn === true && Number.isInteger(minutes) && minutes >= 0 ? [minutes] : [],
       },
       options.now,
     );
@@ -260,6 +270,11 @@ export function mapGraphEvent(
 }
 
 /** The EXDATE or RECURRENCE-ID line of an occurrence start. */
-export function occurrenceLine(name: 'EXDATE' | 'RECURRENCE-ID', ms: number, zone: string | null, allDay: boolean): string {
+export function occurrenceLine(
+  name: 'EXDATE' | 'RECURRENCE-ID',
+  ms: number,
+  zone: string | null,
+  allDay: boolean,
+): string {
   return dateLine(name, allDay ? allDayDate(ms, zone) : zonedDateTime(ms, zone));
 }

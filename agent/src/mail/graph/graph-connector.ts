@@ -51,7 +51,9 @@ export function graphAccountSettings(account: GraphAccount): {
       );
   }
   if (!ref)
-    fail('Microsoft Graph exige une connexion OAuth — un mot de passe ne peut pas y être présenté.');
+    fail(
+      'Microsoft Graph exige une connexion OAuth — un mot de passe ne peut pas y être présenté.',
+    );
   return { tokenSecretRef: ref!, ...(shared ? { sharedMailbox: shared } : {}) };
 }
 

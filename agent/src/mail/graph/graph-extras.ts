@@ -13,7 +13,8 @@ export function graphExtrasReason(error: unknown): ExtrasFailure['reason'] {
     if (error.status === 400) return 'invalid';
     return 'failed';
   }
-  if ((error as { authenticationFailed?: unknown } | null)?.authenticationFailed) return 'auth-failed';
+  if ((error as { authenticationFailed?: unknown } | null)?.authenticationFailed)
+    return 'auth-failed';
   return 'unreachable';
 }
 
@@ -72,19 +73,25 @@ const dayAfter = (day: string) => {
 };
 
 async function readReplies(graph: GraphRequester): Promise<{ replies: Replies; zone: string }> {
-  const settings = await graph.json<{ automaticRepliesSetting?: Record<string, unknown>; timeZone?: unknown }>(
-    `${graph.root}/mailboxSettings?$select=automaticRepliesSetting,timeZone`,
-  );
+  const settings = await graph.json<{
+    automaticRepliesSetting?: Record<string, unknown>;
+    timeZone?: unknown;
+  }>(`${graph.root}/mailboxSettings?$select=automaticRepliesSetting,timeZone`);
   const r = settings?.automaticRepliesSetting ?? {};
   const status = String(r.status ?? '').toLowerCase();
   if (status !== 'disabled' && status !== 'alwaysenabled' && status !== 'scheduled')
-    throw new GraphApiError(502, 'Microsoft Graph a rendu un état de réponse automatique illisible.');
+    throw new GraphApiError(
+      502,
+      'Microsoft Graph a rendu un état de réponse automatique illisible.',
+    );
   return {
     zone: validZone(settings?.timeZone),
     replies: {
       status,
-      internalReplyMessage: typeof r.internalReplyMessage === 'string' ? r.internalReplyMessage : '',
-      externalReplyMessage: typeof r.externalReplyMessage === 'string' ? r.externalReplyMessage : '',
+      internalReplyMessage:
+        typeof r.internalReplyMessage === 'string' ? r.internalReplyMessage : '',
+      externalReplyMessage:
+        typeof r.externalReplyMessage === 'string' ? r.externalReplyMessage : '',
       scheduledStartDateTime: r.scheduledStartDateTime as Zoned | undefined,
       scheduledEndDateTime: r.scheduledEndDateTime as Zoned | undefined,
     },
@@ -115,7 +122,11 @@ function responderOf(replies: Replies, zone: string): VacationResponder {
 export async function getGraphVacation(graph: GraphRequester) {
   try {
     const { replies, zone } = await readReplies(graph);
-    return { ok: true as const, responder: responderOf(replies, zone), unsupported: ['subject', 'days'] };
+    return {
+      ok: true as const,
+      responder: responderOf(replies, zone),
+      unsupported: ['subject', 'days'],
+    };
   } catch (error) {
     return { ok: false as const, reason: graphExtrasReason(error) };
   }
@@ -129,7 +140,11 @@ export async function setGraphVacation(graph: GraphRequester, value: unknown) {
     return { ok: false as const, reason: 'invalid' as const };
   try {
     const { replies: old, zone } = await readReplies(graph);
-    const status = !responder.enabled ? 'disabled' : responder.endDate ? 'scheduled' : 'alwaysEnabled';
+    const status = !responder.enabled
+      ? 'disabled'
+      : responder.endDate
+        ? 'scheduled'
+        : 'alwaysEnabled';
     const setting: Record<string, unknown> = { status };
     if (responder.message.trim()) {
       const html = textToHtml(responder.message);
@@ -141,14 +156,21 @@ export async function setGraphVacation(graph: GraphRequester, value: unknown) {
       setting.scheduledStartDateTime = responder.startDate
         ? { dateTime: `${responder.startDate}T00:00:00`, timeZone: zone }
         : { dateTime: new Date().toISOString().slice(0, 19), timeZone: 'UTC' };
-      setting.scheduledEndDateTime = { dateTime: `${dayAfter(responder.endDate!)}T00:00:00`, timeZone: zone };
+      setting.scheduledEndDateTime = {
+        dateTime: `${dayAfter(responder.endDate!)}T00:00:00`,
+        timeZone: zone,
+      };
     }
     await graph.json(`${graph.root}/mailboxSettings`, {
       method: 'PATCH',
       json: { automaticRepliesSetting: setting },
     });
     const { replies, zone: after } = await readReplies(graph);
-    return { ok: true as const, responder: responderOf(replies, after), unsupported: ['subject', 'days'] };
+    return {
+      ok: true as const,
+      responder: responderOf(replies, after),
+      unsupported: ['subject', 'days'],
+    };
   } catch (error) {
     return { ok: false as const, reason: graphExtrasReason(error) };
   }
@@ -163,15 +185,24 @@ export async function graphCategories(graph: GraphRequester): Promise<MasterCate
   let next: string | null = `${graph.root}/outlook/masterCategories`;
   let read = 0;
   while (next && read < MAX_CATEGORIES) {
-    const page: { value?: unknown; '@odata.nextLink'?: unknown } = await graph.json(next, {}, prefix);
+    const page: { value?: unknown; '@odata.nextLink'?: unknown } = await graph.json(
+      next,
+      {},
+      prefix,
+    );
     if (!Array.isArray(page?.value))
-      throw new Error(`${prefix} Réponse sans liste de catégories : la liste principale est illisible.`);
+      throw new Error(
+        `${prefix} Réponse sans liste de catégories : la liste principale est illisible.`,
+      );
     for (const c of page.value as { displayName?: unknown; color?: unknown }[]) {
       read++;
       const name = typeof c?.displayName === 'string' ? c.displayName.trim() : '';
       if (!name || out.some((x) => x.name.toLowerCase() === name.toLowerCase())) continue;
       const preset = /^preset(\d{1,2})$/.exec(String(c.color ?? ''));
-      out.push({ name, color: preset && Number(preset[1]) <= 24 ? `preset${Number(preset[1])}` : 'none' });
+      out.push({
+        name,
+        color: preset && Number(preset[1]) <= 24 ? `preset${Number(preset[1])}` : 'none',
+      });
       if (read >= MAX_CATEGORIES) break;
     }
     next = typeof page['@odata.nextLink'] === 'string' ? page['@odata.nextLink'] : null;
@@ -185,7 +216,10 @@ const OVERRIDES = '[GraphInboxFocusOverridesClient]';
 const MAX_OVERRIDES = 2000;
 const SENDER = /^[^\s<>@]+@[^\s<>@]+$/;
 const validId = (id: unknown): id is string =>
-  typeof id === 'string' && id.length >= 1 && id.length <= 512 && !/[\s\u0000-\u001f\u007f]/.test(id);
+  typeof id === 'string' &&
+  id.length >= 1 &&
+  id.length <= 512 &&
+  !/[\s\u0000-\u001f\u007f]/.test(id);
 
 export interface FocusOverride {
   id: string;
@@ -193,10 +227,16 @@ export interface FocusOverride {
   focus: 'focused' | 'other';
 }
 
-export async function setFocusOverride(graph: GraphRequester, sender: string, focus: string): Promise<{ applied: true }> {
+export async function setFocusOverride(
+  graph: GraphRequester,
+  sender: string,
+  focus: string,
+): Promise<{ applied: true }> {
   const address = /<([^<>]+)>/.exec(sender)?.[1]?.trim() ?? sender.trim();
-  if (!SENDER.test(address)) throw new Error(`${OVERRIDES} Adresse d'expéditeur illisible : aucune règle posée.`);
-  if (focus !== 'focused' && focus !== 'other') throw new Error(`${OVERRIDES} Classement attendu : focused ou other.`);
+  if (!SENDER.test(address))
+    throw new Error(`${OVERRIDES} Adresse d'expéditeur illisible : aucune règle posée.`);
+  if (focus !== 'focused' && focus !== 'other')
+    throw new Error(`${OVERRIDES} Classement attendu : focused ou other.`);
   await graph.json(`${graph.root}/inferenceClassification/overrides`, {
     method: 'POST',
     json: { classifyAs: focus, senderEmailAddress: { address: address.toLowerCase() } },
@@ -211,13 +251,29 @@ export async function listFocusOverrides(graph: GraphRequester): Promise<FocusOv
   while (next && read < MAX_OVERRIDES) {
     if (!next.startsWith('/') && !graph.isGraphLink(next))
       throw new Error(`${OVERRIDES} Page suivante hors de Microsoft Graph : refusée.`);
-    const page: { value?: unknown; '@odata.nextLink'?: unknown } = await graph.json(next, {}, OVERRIDES);
+    const page: { value?: unknown; '@odata.nextLink'?: unknown } = await graph.json(
+      next,
+      {},
+      OVERRIDES,
+    );
     if (!Array.isArray(page?.value))
       throw new Error(`${OVERRIDES} Réponse sans liste de règles : les règles sont illisibles.`);
-    for (const o of page.value as { id?: unknown; classifyAs?: unknown; senderEmailAddress?: { address?: unknown } }[]) {
+    for (const o of page.value as {
+      id?: unknown;
+      classifyAs?: unknown;
+      senderEmailAddress?: { address?: unknown };
+    }[]) {
       if (++read > MAX_OVERRIDES) break;
-      const sender = typeof o?.senderEmailAddress?.address === 'string' ? o.senderEmailAddress.address.trim().toLowerCase() : '';
-      if (!validId(o?.id) || (o.classifyAs !== 'focused' && o.classifyAs !== 'other') || !SENDER.test(sender)) continue;
+      const sender =
+        typeof o?.senderEmailAddress?.address === 'string'
+          ? o.senderEmailAddress.address.trim().toLowerCase()
+          : '';
+      if (
+        !validId(o?.id) ||
+        (o.classifyAs !== 'focused' && o.classifyAs !== 'other') ||
+        !SENDER.test(sender)
+      )
+        continue;
       if (!out.has(o.id)) out.set(o.id, { id: o.id, sender, focus: o.classifyAs });
     }
     next = typeof page['@odata.nextLink'] === 'string' ? page['@odata.nextLink'] : null;
@@ -225,10 +281,15 @@ export async function listFocusOverrides(graph: GraphRequester): Promise<FocusOv
   return [...out.values()].sort((a, b) => (a.sender < b.sender ? -1 : a.sender > b.sender ? 1 : 0));
 }
 
-export async function removeFocusOverride(graph: GraphRequester, id: unknown): Promise<{ removed: boolean }> {
+export async function removeFocusOverride(
+  graph: GraphRequester,
+  id: unknown,
+): Promise<{ removed: boolean }> {
   if (!validId(id)) throw new Error(`${OVERRIDES} Identifiant de règle illisible : rien retiré.`);
   try {
-    await graph.json(`${graph.root}/inferenceClassification/overrides/${encodeURIComponent(id)}`, { method: 'DELETE' });
+    await graph.json(`${graph.root}/inferenceClassification/overrides/${encodeURIComponent(id)}`, {
+      method: 'DELETE',
+    });
   } catch (error) {
     if (!(error instanceof GraphApiError && error.status === 404)) throw error;
   }
@@ -238,9 +299,13 @@ export async function removeFocusOverride(graph: GraphRequester, id: unknown): P
 // MailTips
 
 const MAILTIPS_GROUP = 20;
-const MAILTIPS_OPTIONS = 'automaticReplies, mailboxFullStatus, deliveryRestriction, moderationStatus, maxMessageSize';
+const MAILTIPS_OPTIONS =
+  'automaticReplies, mailboxFullStatus, deliveryRestriction, moderationStatus, maxMessageSize';
 
-export async function graphMailTips(graph: GraphRequester, addresses: string[]): Promise<MailTip[]> {
+export async function graphMailTips(
+  graph: GraphRequester,
+  addresses: string[],
+): Promise<MailTip[]> {
   const out: MailTip[] = [];
   for (let at = 0; at < addresses.length; at += MAILTIPS_GROUP) {
     const group = addresses.slice(at, at + MAILTIPS_GROUP);
@@ -248,11 +313,18 @@ export async function graphMailTips(graph: GraphRequester, addresses: string[]):
       method: 'POST',
       json: { EmailAddresses: group, MailTipsOptions: MAILTIPS_OPTIONS },
     });
-    for (const tips of (Array.isArray(answer?.value) ? answer.value : []) as Record<string, unknown>[]) {
-      const address = String((tips?.emailAddress as { address?: unknown } | undefined)?.address ?? '').toLowerCase();
+    for (const tips of (Array.isArray(answer?.value) ? answer.value : []) as Record<
+      string,
+      unknown
+    >[]) {
+      const address = String(
+        (tips?.emailAddress as { address?: unknown } | undefined)?.address ?? '',
+      ).toLowerCase();
       if (!group.includes(address) || tips.error || typeof tips.mailboxFull !== 'boolean') continue;
       const message = (tips.automaticReplies as { message?: unknown } | undefined)?.message;
-      const reply = htmlToText(typeof message === 'string' ? message : '').replace(/\s+/g, ' ').trim();
+      const reply = htmlToText(typeof message === 'string' ? message : '')
+        .replace(/\s+/g, ' ')
+        .trim();
       const tip: MailTip = {
         address,
         mailboxFull: tips.mailboxFull,
@@ -260,7 +332,8 @@ export async function graphMailTips(graph: GraphRequester, addresses: string[]):
       };
       const max = Number(tips.maxMessageSize);
       if (Number.isInteger(max) && max > 0) tip.maxMessageSize = max;
-      if (typeof tips.deliveryRestricted === 'boolean') tip.deliveryRestricted = tips.deliveryRestricted;
+      if (typeof tips.deliveryRestricted === 'boolean')
+        tip.deliveryRestricted = tips.deliveryRestricted;
       if (typeof tips.isModerated === 'boolean') tip.moderated = tips.isModerated;
       out.push(tip);
     }

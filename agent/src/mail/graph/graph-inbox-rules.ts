@@ -13,7 +13,11 @@ import type { SkippedRule } from '../../rules/sieve-script.ts';
 import { graphExtrasReason } from './graph-extras.ts';
 import type { GraphRequester } from './graph-request.ts';
 
-type GraphRule = Record<string, unknown> & { id?: unknown; displayName?: unknown; sequence?: unknown };
+type GraphRule = Record<string, unknown> & {
+  id?: unknown;
+  displayName?: unknown;
+  sequence?: unknown;
+};
 
 export interface GraphRulesInput {
   rules: readonly MailRule[];
@@ -29,7 +33,9 @@ const isAddress = (v: string) => /^[^\s<>@]+@[^\s<>@]+$/.test(v);
 function predicates(c: ExchangeConditions): Record<string, unknown> {
   const sender = c.fromAddresses ?? [];
   const words = sender.filter((s) => !isAddress(s));
-  const addresses = sender.filter(isAddress).map((a) => ({ emailAddress: { address: a.toLowerCase() } }));
+  const addresses = sender
+    .filter(isAddress)
+    .map((a) => ({ emailAddress: { address: a.toLowerCase() } }));
   return {
     ...(words.length ? { senderContains: words } : {}),
     ...(c.subjectContains?.length ? { subjectContains: c.subjectContains } : {}),
@@ -92,7 +98,8 @@ export async function applyGraphRules(graph: GraphRequester, input: GraphRulesIn
   const path = `${graph.root}/mailFolders/inbox/messageRules`;
   const read = async () => {
     const page = await graph.json<{ value?: unknown }>(path);
-    if (!Array.isArray(page?.value)) throw new Error('[GraphInboxRules] Réponse sans liste de règles.');
+    if (!Array.isArray(page?.value))
+      throw new Error('[GraphInboxRules] Réponse sans liste de règles.');
     return page.value as GraphRule[];
   };
   try {
@@ -133,7 +140,9 @@ export async function applyGraphRules(graph: GraphRequester, input: GraphRulesIn
       }
     } catch (error) {
       for (const id of created)
-        await graph.json(`${path}/${encodeURIComponent(id)}`, { method: 'DELETE' }).catch(() => undefined);
+        await graph
+          .json(`${path}/${encodeURIComponent(id)}`, { method: 'DELETE' })
+          .catch(() => undefined);
       throw error;
     }
     for (const rule of managed)
@@ -141,7 +150,8 @@ export async function applyGraphRules(graph: GraphRequester, input: GraphRulesIn
         await graph.json(`${path}/${encodeURIComponent(rule.id)}`, { method: 'DELETE' });
     const after = (await read()).filter((r) => isManagedRuleName(String(r.displayName ?? '')));
     const keys = after.map(ruleKey);
-    const complete = after.length === wanted.length && wanted.every((r) => keys.includes(ruleKey(r)));
+    const complete =
+      after.length === wanted.length && wanted.every((r) => keys.includes(ruleKey(r)));
     return complete
       ? { ok: true as const, report: { deployed, skipped } }
       : { ok: false as const, reason: 'failed' as const };

@@ -1,11 +1,7 @@
 import assert from 'node:assert/strict';
 import { getCACertificates, setDefaultCACertificates } from 'node:tls';
 import { after, before, test } from 'node:test';
-import {
-  FOREIGN_UPLOAD_HOST,
-  startGraphServer,
-  type RunningGraphServer,
-} from '@voldrane/testkit';
+import { FOREIGN_UPLOAD_HOST, startGraphServer, type RunningGraphServer } from '@voldrane/testkit';
 import { ExchangeMailbox } from '../exchange/exchange-mailbox.ts';
 import { GraphItemClient } from './graph-item-client.ts';
 import { GraphRequester, RequestGate } from './graph-request.ts';
@@ -51,7 +47,10 @@ test('the adapter over Graph: folders level by level, delta pages, restart on 41
   const ids = [1, 2, 3, 4, 5].map((n) => server.addMessage('f-inbox', mail(n)).id);
   const latin = server.addMessage(
     'f-inbox',
-    Buffer.from('Subject: Bilan\r\nContent-Type: text/plain; charset=iso-8859-1\r\n\r\nR\xe9sultats\r\n', 'latin1'),
+    Buffer.from(
+      'Subject: Bilan\r\nContent-Type: text/plain; charset=iso-8859-1\r\n\r\nR\xe9sultats\r\n',
+      'latin1',
+    ),
   );
   const box = new ExchangeMailbox('g', client());
   const paths = (await box.listMailboxes()).map((m) => m.path).sort();
@@ -66,25 +65,41 @@ test('the adapter over Graph: folders level by level, delta pages, restart on 41
   server.touch(ids[0]!, { isRead: true });
   server.messages.delete(ids[1]!);
   const again = await box.fetchUidSnapshot('INBOX');
-  assert.equal(again.uids.length, 6, 'a removal seen only by a delta of changes: the adapter keeps the rest');
+  assert.equal(
+    again.uids.length,
+    6,
+    'a removal seen only by a delta of changes: the adapter keeps the rest',
+  );
   const envelopes = await box.fetchEnvelopes('INBOX', first.uids);
   assert.ok(envelopes.some((e) => e.subject === 'Compte rendu 1' && e.flags.includes('\\Seen')));
 
   server.expireDeltaLinks();
   const restarted = await box.fetchUidSnapshot('INBOX');
   assert.equal(restarted.uids.length, 5, 'the rejected link restarts from the beginning, complete');
-  const latinUid = (await box.fetchEnvelopes('INBOX', restarted.uids)).find((e) => e.subject === 'Bilan')!.uid;
+  const latinUid = (await box.fetchEnvelopes('INBOX', restarted.uids)).find(
+    (e) => e.subject === 'Bilan',
+  )!.uid;
   assert.deepEqual(await box.fetchBody('INBOX', latinUid), latin.mime, 'the 8-bit source as bytes');
   await box.close();
 });
 
 test('receipts, vanished messages, due dates over ETag conflicts and categories', async () => {
   const c = client();
-  const receipt = server.addMessage('f-inbox', mail(10, 'Disposition-Notification-To: dr10@example.org\r\n'));
-  const other = server.addMessage('f-inbox', mail(11, 'Disposition-Notification-To: dr11@example.org\r\n'));
+  const receipt = server.addMessage(
+    'f-inbox',
+    mail(10, 'Disposition-Notification-To: dr10@example.org\r\n'),
+  );
+  const other = server.addMessage(
+    'f-inbox',
+    mail(11, 'Disposition-Notification-To: dr11@example.org\r\n'),
+  );
   await c.deleteMessages([receipt.id]);
   await c.setFlags([other.id], { seen: true });
-  assert.deepEqual(server.receiptsSent, [], 'neither deleting nor reading sends the pending receipt');
+  assert.deepEqual(
+    server.receiptsSent,
+    [],
+    'neither deleting nor reading sends the pending receipt',
+  );
   assert.equal(server.messages.get(other.id)!.isRead, true);
 
   // Moving one that vanished: ignored while the destination exists, raised when it does not.
@@ -95,7 +110,10 @@ test('receipts, vanished messages, due dates over ETag conflicts and categories'
   assert.equal([...server.messages.values()].filter((m) => m.folderId === 'f-junkemail').length, 3);
 
   const flagged = server.addMessage('f-inbox', mail(30), {
-    flag: { flagStatus: 'flagged', startDateTime: { dateTime: '2026-03-01T00:00:00', timeZone: 'UTC' } },
+    flag: {
+      flagStatus: 'flagged',
+      startDateTime: { dateTime: '2026-03-01T00:00:00', timeZone: 'UTC' },
+    },
   });
   server.fail({ method: 'PATCH', path: new RegExp(`/messages/${flagged.id}$`), status: 412 });
   await c.setFlags([flagged.id], { due: '2026-03-10', reminder: '2026-03-09T08:30:00Z' });
@@ -114,7 +132,12 @@ test('receipts, vanished messages, due dates over ETag conflicts and categories'
   await assert.rejects(c.setFlags([flagged.id], { start: '2026-03-01' }), {
     message: 'Début du suivi : un jour AAAA-MM-JJ, avec une échéance et pas après elle.',
   });
-  server.fail({ method: 'PATCH', path: new RegExp(`/messages/${flagged.id}$`), status: 412, times: 3 });
+  server.fail({
+    method: 'PATCH',
+    path: new RegExp(`/messages/${flagged.id}$`),
+    status: 412,
+    times: 3,
+  });
   await assert.rejects(c.setFlags([flagged.id], { due: '2026-03-11' }), {
     status: 412,
     code: 'ErrorIrresolvableConflict',

@@ -38,8 +38,7 @@ export const DRAFT_MAX_BYTES = 3 * 1024 * 1024;
 export const ATTACHMENT_MAX_BYTES = 157_286_400;
 const WELL_KNOWN = ['inbox', 'drafts', 'sentitems', 'deleteditems', 'junkemail', 'archive'];
 const SYNC_STATE_CODES = new Set(['syncStateNotFound', 'syncStateInvalid', 'resyncRequired']);
-const DELTA_FIELDS =
-  'isRead,isDraft,flag,categories,inferenceClassification,receivedDateTime';
+const DELTA_FIELDS = 'isRead,isDraft,flag,categories,inferenceClassification,receivedDateTime';
 
 type Page<T> = { value?: T[]; '@odata.nextLink'?: unknown; '@odata.deltaLink'?: unknown };
 
@@ -70,7 +69,8 @@ export class GraphItemClient implements ExchangeItemClient {
     let next: string | null = first;
     while (next && out.length < limit) {
       const page: Page<T> = await this.graph.json<Page<T>>(next, {}, prefix);
-      if (!Array.isArray(page?.value)) throw new GraphApiError(200, `${prefix} Réponse sans liste.`);
+      if (!Array.isArray(page?.value))
+        throw new GraphApiError(200, `${prefix} Réponse sans liste.`);
       out.push(...page.value);
       const link = page['@odata.nextLink'];
       next = typeof link === 'string' ? link : null;
@@ -81,7 +81,12 @@ export class GraphItemClient implements ExchangeItemClient {
   // Folders
 
   async listFolders(): Promise<ItemFolder[]> {
-    type Raw = { id?: unknown; displayName?: unknown; parentFolderId?: unknown; childFolderCount?: unknown };
+    type Raw = {
+      id?: unknown;
+      displayName?: unknown;
+      parentFolderId?: unknown;
+      childFolderCount?: unknown;
+    };
     const select = '$select=id,displayName,parentFolderId,childFolderCount';
     const all: Raw[] = [];
     let level = await this.pages<Raw>(`${this.#root}/mailFolders?$top=${FOLDER_PAGE}&${select}`);
@@ -139,7 +144,10 @@ export class GraphItemClient implements ExchangeItemClient {
       json: { displayName: name },
     });
     if (typeof created?.id !== 'string')
-      throw new GraphApiError(502, `${PREFIX} Graph n'a rendu aucun identifiant pour le dossier "${name}".`);
+      throw new GraphApiError(
+        502,
+        `${PREFIX} Graph n'a rendu aucun identifiant pour le dossier "${name}".`,
+      );
     return created.id;
   }
 
@@ -175,7 +183,8 @@ export class GraphItemClient implements ExchangeItemClient {
       if (!rejected) throw error;
       snapshot = await this.#delta(folderId, null);
     }
-    if (snapshot.complete) await this.#completeReminders(folderId, snapshot.states).catch(() => undefined);
+    if (snapshot.complete)
+      await this.#completeReminders(folderId, snapshot.states).catch(() => undefined);
     return snapshot;
   }
 
@@ -189,9 +198,14 @@ export class GraphItemClient implements ExchangeItemClient {
       deltaLink: '',
     };
     let next: string =
-      deltaLink ?? `${this.#root}/mailFolders/${enc(folderId)}/messages/delta?$select=${DELTA_FIELDS}`;
+      deltaLink ??
+      `${this.#root}/mailFolders/${enc(folderId)}/messages/delta?$select=${DELTA_FIELDS}`;
     for (;;) {
-      const page = await this.graph.json<Page<GraphMessage & { '@removed'?: unknown }>>(next, {}, PREFIX);
+      const page = await this.graph.json<Page<GraphMessage & { '@removed'?: unknown }>>(
+        next,
+        {},
+        PREFIX,
+      );
       for (const entry of Array.isArray(page?.value) ? page.value : []) {
         if (typeof entry?.id !== 'string') continue;
         if (entry['@removed'] !== undefined) {
@@ -211,7 +225,9 @@ export class GraphItemClient implements ExchangeItemClient {
         snapshot.deltaLink = done;
         return snapshot;
       } else
-        throw new Error(`${PREFIX} Réponse delta sans "@odata.deltaLink" pour le dossier "${folderId}".`);
+        throw new Error(
+          `${PREFIX} Réponse delta sans "@odata.deltaLink" pour le dossier "${folderId}".`,
+        );
     }
   }
 
@@ -324,13 +340,16 @@ export class GraphItemClient implements ExchangeItemClient {
 
   /** Clears the receipt request of messages whose read receipt is still pending. */
   async #clearPendingReceipts(itemIds: string[]): Promise<void> {
-    const select = (id: string) => `${this.#message(id)}?$select=id,isRead,isDraft,isReadReceiptRequested`;
+    const select = (id: string) =>
+      `${this.#message(id)}?$select=id,isRead,isDraft,isReadReceiptRequested`;
     const states =
       itemIds.length === 1
-        ? [await this.graph.json<GraphMessage>(select(itemIds[0]!)).catch((e: unknown) => {
-            if (isNotFound(e)) return undefined;
-            throw e;
-          })]
+        ? [
+            await this.graph.json<GraphMessage>(select(itemIds[0]!)).catch((e: unknown) => {
+              if (isNotFound(e)) return undefined;
+              throw e;
+            }),
+          ]
         : await batchAll(
             this.graph,
             itemIds.map((id) => ({ itemId: id, method: 'GET', url: select(id) })),
@@ -352,7 +371,10 @@ export class GraphItemClient implements ExchangeItemClient {
   async #patchAll(itemIds: string[], body: (id: string) => unknown): Promise<void> {
     if (itemIds.length === 1) {
       try {
-        await this.graph.json(this.#message(itemIds[0]!), { method: 'PATCH', json: body(itemIds[0]!) });
+        await this.graph.json(this.#message(itemIds[0]!), {
+          method: 'PATCH',
+          json: body(itemIds[0]!),
+        });
       } catch (error) {
         if (!isNotFound(error)) throw error;
       }
@@ -360,7 +382,12 @@ export class GraphItemClient implements ExchangeItemClient {
     }
     await batchAll(
       this.graph,
-      itemIds.map((id) => ({ itemId: id, method: 'PATCH', url: this.#message(id), body: body(id) })),
+      itemIds.map((id) => ({
+        itemId: id,
+        method: 'PATCH',
+        url: this.#message(id),
+        body: body(id),
+      })),
       { onNotFound: () => {} },
     );
   }
@@ -392,7 +419,11 @@ export class GraphItemClient implements ExchangeItemClient {
     if (change.seen !== undefined) body.isRead = change.seen;
     if (change.due) {
       const day = (d: string) => ({ dateTime: `${d}T00:00:00`, timeZone: 'UTC' });
-      body.flag = { flagStatus: 'flagged', startDateTime: day(start ?? change.due), dueDateTime: day(change.due) };
+      body.flag = {
+        flagStatus: 'flagged',
+        startDateTime: day(start ?? change.due),
+        dueDateTime: day(change.due),
+      };
     } else if (change.complete) body.flag = { flagStatus: 'complete' };
     else if (change.flagged !== undefined)
       body.flag = { flagStatus: change.flagged ? 'flagged' : 'notFlagged' };
@@ -401,7 +432,8 @@ export class GraphItemClient implements ExchangeItemClient {
       props.push({ id: PROP.lastVerb, value: reply ? '102' : '104' });
       props.push({ id: PROP.verbIcon, value: reply ? '261' : '262' });
       props.push({ id: PROP.verbTime, value: now });
-      if (reply && change.votingReply) props.push({ id: PROP.votingAnswer, value: change.votingReply });
+      if (reply && change.votingReply)
+        props.push({ id: PROP.votingAnswer, value: change.votingReply });
     }
     if (change.reminder === null) props.push({ id: PROP.reminderSet, value: 'false' });
     else if (change.reminder) {
@@ -427,14 +459,22 @@ export class GraphItemClient implements ExchangeItemClient {
     // A due date without a start keeps the message's own start when it still fits.
     let pending = itemIds;
     for (let attempt = 0; attempt < MAX_CONFLICT_ATTEMPTS && pending.length; attempt++) {
-      pending = await this.#etagRound(pending, (m) => {
-        const flag = m.flag as { flagStatus?: unknown; startDateTime?: { dateTime?: unknown } } | undefined;
-        const existing =
-          flag?.flagStatus === 'flagged' && typeof flag.startDateTime?.dateTime === 'string'
-            ? flag.startDateTime.dateTime.slice(0, 10)
-            : '';
-        return this.#flagBody(change, existing && existing <= change.due! ? existing : change.due);
-      }, 'flag');
+      pending = await this.#etagRound(
+        pending,
+        (m) => {
+          const flag = m.flag as
+            { flagStatus?: unknown; startDateTime?: { dateTime?: unknown } } | undefined;
+          const existing =
+            flag?.flagStatus === 'flagged' && typeof flag.startDateTime?.dateTime === 'string'
+              ? flag.startDateTime.dateTime.slice(0, 10)
+              : '';
+          return this.#flagBody(
+            change,
+            existing && existing <= change.due! ? existing : change.due,
+          );
+        },
+        'flag',
+      );
     }
     if (pending.length)
       throw new GraphApiError(
@@ -495,7 +535,9 @@ export class GraphItemClient implements ExchangeItemClient {
     const next = this.#completions.then(async () => {
       if (this.#masterNames === undefined) return;
       if (this.#masterNames === null) {
-        const list = await this.pages<{ displayName?: unknown }>(`${this.#root}/outlook/masterCategories`);
+        const list = await this.pages<{ displayName?: unknown }>(
+          `${this.#root}/outlook/masterCategories`,
+        );
         this.#masterNames = new Set(
           list.map((c) => (typeof c.displayName === 'string' ? c.displayName.toLowerCase() : '')),
         );
@@ -529,15 +571,21 @@ export class GraphItemClient implements ExchangeItemClient {
     const removed = new Set(change.remove.map((r) => r.toLowerCase()));
     let pending = itemIds;
     for (let attempt = 0; attempt < MAX_CONFLICT_ATTEMPTS && pending.length; attempt++) {
-      pending = await this.#etagRound(pending, (m) => {
-        if (!Array.isArray(m.categories))
-          throw new Error(`${PREFIX} Catégories du message "${String(m.id)}" illisibles : étiquette non posée.`);
-        const old = m.categories.filter((c): c is string => typeof c === 'string');
-        const next = old.filter((c) => !removed.has(c.toLowerCase()));
-        for (const a of change.add)
-          if (!next.some((c) => c.toLowerCase() === a.toLowerCase())) next.push(a);
-        return next.join('\n') === old.join('\n') ? null : { categories: next };
-      }, 'categories');
+      pending = await this.#etagRound(
+        pending,
+        (m) => {
+          if (!Array.isArray(m.categories))
+            throw new Error(
+              `${PREFIX} Catégories du message "${String(m.id)}" illisibles : étiquette non posée.`,
+            );
+          const old = m.categories.filter((c): c is string => typeof c === 'string');
+          const next = old.filter((c) => !removed.has(c.toLowerCase()));
+          for (const a of change.add)
+            if (!next.some((c) => c.toLowerCase() === a.toLowerCase())) next.push(a);
+          return next.join('\n') === old.join('\n') ? null : { categories: next };
+        },
+        'categories',
+      );
     }
     if (pending.length)
       throw new GraphApiError(
@@ -554,7 +602,8 @@ export class GraphItemClient implements ExchangeItemClient {
     let attachments: GraphAttachment[] = [];
     if (raw.length > DRAFT_MAX_BYTES) {
       let split = separateAttachments(raw, false);
-      if (!split.protected && split.source.length > DRAFT_MAX_BYTES) split = separateAttachments(raw, true);
+      if (!split.protected && split.source.length > DRAFT_MAX_BYTES)
+        split = separateAttachments(raw, true);
       if (split.protected)
         throw new GraphMessageTooLargeError(
           'brouillon signé ou chiffré de plus de 3 Mio, ses pièces jointes ne peuvent pas en être séparées.',
@@ -579,7 +628,8 @@ export class GraphItemClient implements ExchangeItemClient {
       );
     const id = created.id;
     try {
-      for (const attachment of attachments) await uploadAttachment(this.graph, this.#message(id), attachment);
+      for (const attachment of attachments)
+        await uploadAttachment(this.graph, this.#message(id), attachment);
     } catch (error) {
       await this.graph.json(this.#message(id), { method: 'DELETE' }).catch(() => undefined);
       throw error;
@@ -594,7 +644,9 @@ export class GraphItemClient implements ExchangeItemClient {
       );
       const eventId = m?.event?.id;
       if (typeof eventId !== 'string' || !eventId) return 'not-handled';
-      const verb = { accept: 'accept', tentative: 'tentativelyAccept', decline: 'decline' }[response];
+      const verb = { accept: 'accept', tentative: 'tentativelyAccept', decline: 'decline' }[
+        response
+      ];
       await this.graph.json(`${this.#root}/events/${enc(eventId)}/${verb}`, {
         method: 'POST',
         json: { sendResponse: true },
@@ -617,14 +669,27 @@ export function checkFlagChange(change: ItemFlagChange): void {
   const refuse = (text: string) => {
     throw new GraphApiError(400, text, 'ErrorInvalidRequest');
   };
-  if (change.due !== undefined && (!DAY.test(change.due) || change.flagged === false || change.complete))
-    refuse('Échéance du suivi : un jour AAAA-MM-JJ, sur un message marqué (ni drapeau retiré, ni « Terminé »).');
-  if (change.start !== undefined && (!DAY.test(change.start) || !change.due || change.start > change.due))
+  if (
+    change.due !== undefined &&
+    (!DAY.test(change.due) || change.flagged === false || change.complete)
+  )
+    refuse(
+      'Échéance du suivi : un jour AAAA-MM-JJ, sur un message marqué (ni drapeau retiré, ni « Terminé »).',
+    );
+  if (
+    change.start !== undefined &&
+    (!DAY.test(change.start) || !change.due || change.start > change.due)
+  )
     refuse('Début du suivi : un jour AAAA-MM-JJ, avec une échéance et pas après elle.');
-  if (change.reminder !== undefined && change.reminder !== null && (!readable(change.reminder) || !change.due))
+  if (
+    change.reminder !== undefined &&
+    change.reminder !== null &&
+    (!readable(change.reminder) || !change.due)
+  )
     refuse('Rappel du suivi : un instant lisible (ou retiré), avec une échéance.');
   if (change.snooze !== undefined) {
-    if (change.reminder === null) refuse('Rappel répété : un instant où ressonner, jamais un rappel retiré.');
+    if (change.reminder === null)
+      refuse('Rappel répété : un instant où ressonner, jamais un rappel retiré.');
     if (!readable(change.snooze)) refuse('Rappel répété : un instant où ressonner.');
   }
 }

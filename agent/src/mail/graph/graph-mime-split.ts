@@ -20,8 +20,7 @@ const PROTECTED = new Set([
 const MAX_DEPTH = 32;
 
 export type Separation =
-  | { protected: true }
-  | { protected: false; source: Buffer; attachments: GraphAttachment[] };
+  { protected: true } | { protected: false; source: Buffer; attachments: GraphAttachment[] };
 
 class ProtectedMessage extends Error {}
 
@@ -114,7 +113,10 @@ function attachmentOf(part: Part): GraphAttachment {
 
 function keeps(part: Part, takeInlineImages: boolean): boolean {
   if (part.type === 'text/x-moz-deleted') return true;
-  if ((part.type === 'text/plain' || part.type === 'text/html') && part.disposition !== 'attachment')
+  if (
+    (part.type === 'text/plain' || part.type === 'text/html') &&
+    part.disposition !== 'attachment'
+  )
     return true;
   return part.disposition === 'inline' && part.contentId !== '' && !takeInlineImages;
 }
@@ -140,7 +142,8 @@ function separate(
       const delimiter = `--${part.params.boundary}`;
       const pieces: Buffer[] = [part.header, Buffer.from('\r\n')];
       if (ranges.preamble.length) pieces.push(ranges.preamble, Buffer.from('\r\n'));
-      for (const child of kept) pieces.push(Buffer.from(`${delimiter}\r\n`), child, Buffer.from('\r\n'));
+      for (const child of kept)
+        pieces.push(Buffer.from(`${delimiter}\r\n`), child, Buffer.from('\r\n'));
       pieces.push(Buffer.from(`${delimiter}--`));
       if (ranges.close >= 0) {
         const after = part.body.subarray(ranges.close + delimiter.length + 2);

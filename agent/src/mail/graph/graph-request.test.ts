@@ -86,7 +86,11 @@ test('throttling: Retry-After in seconds or as a date is waited, above a minute 
     { status: 503, message: 'Refus 503' },
   );
   assert.deepEqual(waits, [1000, 2000]);
-  assert.equal(retryWait(new Date(Date.now() - 10_000).toUTCString(), 0), 0, 'a past date waits nothing');
+  assert.equal(
+    retryWait(new Date(Date.now() - 10_000).toUTCString(), 0),
+    0,
+    'a past date waits nothing',
+  );
 });
 
 test('a next link off the Graph endpoint is refused before any token goes out', async () => {
@@ -106,16 +110,32 @@ test('a next link off the Graph endpoint is refused before any token goes out', 
 
 test('batches: answers by entry, 404 and 412 to their handlers, 424 and throttled entries again', async () => {
   const { graph, waits } = requester();
-  const ids = [1, 2, 3, 4].map((n) =>
-    server.addMessage('f-inbox', `Subject: ${n}\r\nMessage-ID: <${n}@b>\r\n\r\nx\r\n`).id,
+  const ids = [1, 2, 3, 4].map(
+    (n) => server.addMessage('f-inbox', `Subject: ${n}\r\nMessage-ID: <${n}@b>\r\n\r\nx\r\n`).id,
   );
-  server.fail({ method: 'PATCH', path: new RegExp(`/messages/${ids[1]}$`), status: 429, headers: { 'retry-after': '3' } });
+  server.fail({
+    method: 'PATCH',
+    path: new RegExp(`/messages/${ids[1]}$`),
+    status: 429,
+    headers: { 'retry-after': '3' },
+  });
   const notFound: string[] = [];
   const conflicts: string[] = [];
   const requests = [
-    ...ids.map((id) => ({ itemId: id, method: 'PATCH', url: `/me/messages/${id}`, body: { isRead: true } })),
+    ...ids.map((id) => ({
+      itemId: id,
+      method: 'PATCH',
+      url: `/me/messages/${id}`,
+      body: { isRead: true },
+    })),
     { itemId: 'absent', method: 'GET', url: '/me/messages/absent' },
-    { itemId: ids[3]!, method: 'PATCH', url: `/me/messages/${ids[3]}`, body: { isRead: false }, headers: { 'if-match': 'W/"0"' } },
+    {
+      itemId: ids[3]!,
+      method: 'PATCH',
+      url: `/me/messages/${ids[3]}`,
+      body: { isRead: false },
+      headers: { 'if-match': 'W/"0"' },
+    },
   ];
   const answers = await runBatch(graph, requests, {
     onNotFound: (r) => void notFound.push(r.itemId),
@@ -127,13 +147,28 @@ test('batches: answers by entry, 404 and 412 to their handlers, 424 and throttle
   assert.deepEqual(waits, [3000]);
   for (const id of ids) assert.equal(server.messages.get(id)!.isRead, true);
   const sent = server.requests.filter((r) => r.path === '/$batch');
-  const first = JSON.parse(sent.at(-2)!.body.toString()) as { requests: { id: string; dependsOn?: string[] }[] };
-  assert.deepEqual(first.requests[1]!.dependsOn, [first.requests[0]!.id], 'each entry waits for the one before');
+  const first = JSON.parse(sent.at(-2)!.body.toString()) as {
+    requests: { id: string; dependsOn?: string[] }[];
+  };
+  assert.deepEqual(
+    first.requests[1]!.dependsOn,
+    [first.requests[0]!.id],
+    'each entry waits for the one before',
+  );
 
   server.fail({ path: /^\/\$batch$/, status: 200, body: { responses: [] } });
   await assert.rejects(runBatch(graph, requests.slice(0, 1)), {
     message: `[GraphExchangeMailboxClient] Lot $batch sans réponse pour le message "${ids[0]}".`,
   });
-  server.fail({ path: /^\/me\/messages\/absent$/, status: 400, body: { error: { code: 'ErrorInvalidIdMalformed', message: 'Identifiant illisible.' } } });
-  await assert.rejects(runBatch(graph, [requests[4]!]), { name: 'GraphApiError', status: 400, code: 'ErrorInvalidIdMalformed', message: 'Identifiant illisible.' });
+  server.fail({
+    path: /^\/me\/messages\/absent$/,
+    status: 400,
+    body: { error: { code: 'ErrorInvalidIdMalformed', message: 'Identifiant illisible.' } },
+  });
+  await assert.rejects(runBatch(graph, [requests[4]!]), {
+    name: 'GraphApiError',
+    status: 400,
+    code: 'ErrorInvalidIdMalformed',
+    message: 'Identifiant illisible.',
+  });
 });

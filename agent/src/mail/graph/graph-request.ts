@@ -9,7 +9,10 @@ import { GraphApiError, GraphForeignLinkError } from './graph-errors.ts';
 /** The production endpoint; tests give theirs through the agent's options. */
 export const GRAPH_BASE_URL = 'https://graph.microsoft.com/v1.0';
 /** The hosts whose upload sessions Graph hands out for attachments. */
-export const GRAPH_UPLOAD_HOSTS: readonly string[] = ['outlook.office.com', 'outlook.office365.com'];
+export const GRAPH_UPLOAD_HOSTS: readonly string[] = [
+  'outlook.office.com',
+  'outlook.office365.com',
+];
 export const GRAPH_GATE_SIZE = 4;
 export const MAX_RETRIES = 3;
 export const MAX_WAIT_MS = 60_000;
@@ -116,7 +119,11 @@ function httpsExchange(
         const chunks: Buffer[] = [];
         res.on('data', (c: Buffer) => chunks.push(c));
         res.on('end', () =>
-          resolve({ status: res.statusCode ?? 0, headers: res.headers, body: Buffer.concat(chunks) }),
+          resolve({
+            status: res.statusCode ?? 0,
+            headers: res.headers,
+            body: Buffer.concat(chunks),
+          }),
         );
         res.on('error', reject);
       },
@@ -203,7 +210,7 @@ export class GraphRequester {
       headers['content-type'] = call.contentType ?? 'text/plain';
     }
     let renewed = false;
-    for (let attempt = 0; ; ) {
+    for (let attempt = 0; ;) {
       const answer = await this.gate.run(async () => {
         const token = await this.#options.token();
         return httpsExchange(url, method, { ...headers, authorization: `Bearer ${token}` }, body);

@@ -5,7 +5,11 @@ import { addressesOf, headerRecipients, sameSet } from '../ews/ews-sender.ts';
 import type { OutgoingMessage } from '../outgoing.ts';
 import { buildMessage, type Sender } from '../smtp-transport.ts';
 import { writeVerbStream } from '../voting.ts';
-import { GraphApiError, GraphEnvelopeMismatchError, GraphMessageTooLargeError } from './graph-errors.ts';
+import {
+  GraphApiError,
+  GraphEnvelopeMismatchError,
+  GraphMessageTooLargeError,
+} from './graph-errors.ts';
 import type { GraphItemClient } from './graph-item-client.ts';
 import { separateAttachments } from './graph-mime-split.ts';
 import { PROP } from './graph-properties.ts';
@@ -37,7 +41,11 @@ export function createGraphSender(client: () => GraphItemClient): Sender {
       if (!voting) {
         const whole = (await buildMessage(message)).toString('base64');
         if (whole.length <= SEND_MAX_BASE64) {
-          await graph.json(`${graph.root}/sendMail`, { method: 'POST', text: whole, contentType: 'text/plain' });
+          await graph.json(`${graph.root}/sendMail`, {
+            method: 'POST',
+            text: whole,
+            contentType: 'text/plain',
+          });
           return { messageId: message.messageId, accepted, response: 'Microsoft Graph sendMail' };
         }
       }
@@ -54,7 +62,9 @@ export function createGraphSender(client: () => GraphItemClient): Sender {
         attachments = (message.attachments ?? []).map((a) => ({ ...a }));
       }
       if (source.toString('base64').length > SEND_MAX_BASE64)
-        throw new GraphMessageTooLargeError('texte et en-têtes de plus de 3 Mio hors pièces jointes.');
+        throw new GraphMessageTooLargeError(
+          'texte et en-têtes de plus de 3 Mio hors pièces jointes.',
+        );
       const created = await graph.json<{ id?: unknown }>(`${graph.root}/messages`, {
         method: 'POST',
         text: source.toString('base64'),
@@ -67,23 +77,38 @@ export function createGraphSender(client: () => GraphItemClient): Sender {
         const recipients = `${path}?$select=toRecipients,ccRecipients,bccRecipients`;
         const read = async () => {
           const m = await graph.json<Record<string, unknown>>(recipients);
-          return [...addressList(m?.toRecipients), ...addressList(m?.ccRecipients), ...addressList(m?.bccRecipients)];
+          return [
+            ...addressList(m?.toRecipients),
+            ...addressList(m?.ccRecipients),
+            ...addressList(m?.bccRecipients),
+          ];
         };
         if (!sameSet(await read(), wanted)) {
           const list = (l: string[] | undefined) =>
             addressesOf(l).map((address) => ({ emailAddress: { address } }));
           await graph.json(path, {
             method: 'PATCH',
-            json: { toRecipients: list(message.to), ccRecipients: list(message.cc), bccRecipients: list(message.bcc) },
+            json: {
+              toRecipients: list(message.to),
+              ccRecipients: list(message.cc),
+              bccRecipients: list(message.bcc),
+            },
           });
           if (!sameSet(await read(), wanted)) throw new GraphEnvelopeMismatchError();
         }
         const props: { id: string; value: string }[] = [];
-        if (message.votingResponse) props.push({ id: PROP.votingAnswer, value: message.votingResponse });
+        if (message.votingResponse)
+          props.push({ id: PROP.votingAnswer, value: message.votingResponse });
         if (message.votingOptions?.length)
-          props.push({ id: PROP.verbStream, value: writeVerbStream(message.votingOptions).toString('base64') });
+          props.push({
+            id: PROP.verbStream,
+            value: writeVerbStream(message.votingOptions).toString('base64'),
+          });
         if (props.length)
-          await graph.json(path, { method: 'PATCH', json: { singleValueExtendedProperties: props } });
+          await graph.json(path, {
+            method: 'PATCH',
+            json: { singleValueExtendedProperties: props },
+          });
         for (const attachment of attachments) await uploadAttachment(graph, path, attachment);
         await graph.json(`${path}/send`, { method: 'POST' });
       } catch (error) {

@@ -28,13 +28,26 @@ const readers = () =>
 
 const utc = (t: string) => ({ dateTime: `${t}.0000000`, timeZone: 'UTC' });
 const person = (address: string, name = address) => ({ emailAddress: { address, name } });
-const weekly = (n: number) => new Date(Date.UTC(2026, 0, 5 + 7 * n, 7, 30)).toISOString().slice(0, 19);
+const weekly = (n: number) =>
+  new Date(Date.UTC(2026, 0, 5 + 7 * n, 7, 30)).toISOString().slice(0, 19);
 
 /** A weekly series of ten Mondays; Graph no longer has the third, and the fourth moved to 10:00. */
 function fixtures() {
   server.calendars.push(
-    { id: 'cal-1', name: 'Calendrier', hexColor: '#3A87AD', owner: { address: 'dr.martin@exemple.test' }, isDefaultCalendar: true },
-    { id: 'cal-partage', name: 'Agenda du service', hexColor: '', owner: { address: 'service@exemple.test' }, isDefaultCalendar: false },
+    {
+      id: 'cal-1',
+      name: 'Calendrier',
+      hexColor: '#3A87AD',
+      owner: { address: 'dr.martin@exemple.test' },
+      isDefaultCalendar: true,
+    },
+    {
+      id: 'cal-partage',
+      name: 'Agenda du service',
+      hexColor: '',
+      owner: { address: 'service@exemple.test' },
+      isDefaultCalendar: false,
+    },
   );
   const series = {
     id: 'ev-staff',
@@ -107,7 +120,9 @@ function fixtures() {
       recurrence: null,
       originalStart: `${weekly(n)}Z`,
       start: utc(start),
-      end: utc(start.replace(/T(\d\d)/, (_, h: string) => `T${String(Number(h) + 1).padStart(2, '0')}`)),
+      end: utc(
+        start.replace(/T(\d\d)/, (_, h: string) => `T${String(Number(h) + 1).padStart(2, '0')}`),
+      ),
     });
   }
   server.instances.set('ev-staff', instances);
@@ -116,7 +131,9 @@ function fixtures() {
 test('calendars of the owner, events with zones, participation, a series with one EXDATE and its exception', async () => {
   fixtures();
   const r = readers();
-  assert.deepEqual(await r.listCalendars(), [{ id: 'cal-1', displayName: 'Calendrier', color: '#3a87ad' }]);
+  assert.deepEqual(await r.listCalendars(), [
+    { id: 'cal-1', displayName: 'Calendrier', color: '#3a87ad' },
+  ]);
   const { events, unreadable } = await r.listEvents('cal-1');
   assert.equal(unreadable, 1, 'the hourly pattern is counted, not fatal');
   const byUid = (uid: string) => events.filter((e) => e.uid === uid);
@@ -144,7 +161,9 @@ test('calendars of the owner, events with zones, participation, a series with on
   assert.match(moved!.icalendar, /DTSTART:20260126T100000Z/);
 
   // Python's recurring_ical_events over the rebuilt events gives what Graph holds.
-  const bodies = events.map((e) => /BEGIN:VEVENT\r\n[\s\S]*?END:VEVENT\r\n/.exec(e.icalendar)![0]).join('');
+  const bodies = events
+    .map((e) => /BEGIN:VEVENT\r\n[\s\S]*?END:VEVENT\r\n/.exec(e.icalendar)![0])
+    .join('');
   const calendar = `BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n${bodies}END:VCALENDAR\r\n`;
   const script = [
     'import sys, datetime, icalendar, recurring_ical_events',
@@ -179,17 +198,31 @@ test('contact folders and contacts: names, addresses, phones, birthday without y
       givenName: 'Anne',
       surname: 'Durand',
       title: 'Dr',
-      emailAddresses: [{ address: 'Anne.Durand@CHU.example' }, { address: 'anne.durand@chu.example' }, { address: 'illisible' }],
+      emailAddresses: [
+        { address: 'Anne.Durand@CHU.example' },
+        { address: 'anne.durand@chu.example' },
+        { address: 'illisible' },
+      ],
       mobilePhone: '+33 6 00 00 00 01',
       businessPhones: ['+33 1 00 00 00 02'],
       homePhones: [],
       companyName: 'CHU',
       businessAddress: {},
-      homeAddress: { street: '1 rue des Lilas', city: 'Lyon', postalCode: '69001', countryOrRegion: 'France' },
+      homeAddress: {
+        street: '1 rue des Lilas',
+        city: 'Lyon',
+        postalCode: '69001',
+        countryOrRegion: 'France',
+      },
       birthday: '1604-05-12T00:00:00Z',
       categories: ['Réseau'],
     },
-    { id: 'c-2', lastModifiedDateTime: '2026-01-02T10:00:00Z', emailAddresses: [{ address: 'secretariat@chu.example' }], birthday: '1980-02-29T00:00:00Z' },
+    {
+      id: 'c-2',
+      lastModifiedDateTime: '2026-01-02T10:00:00Z',
+      emailAddresses: [{ address: 'secretariat@chu.example' }],
+      birthday: '1980-02-29T00:00:00Z',
+    },
     { id: 'c-3', emailAddresses: [] },
   ]);
   server.photos.set('c-1', { type: 'image/png', bytes: png });
@@ -212,7 +245,13 @@ test('contact folders and contacts: names, addresses, phones, birthday without y
       { number: '+33 1 00 00 00 02', label: 'work' },
     ],
     organization: 'CHU',
-    postalAddress: { street: '1 rue des Lilas', postalCode: '69001', locality: 'Lyon', region: '', country: 'France' },
+    postalAddress: {
+      street: '1 rue des Lilas',
+      postalCode: '69001',
+      locality: 'Lyon',
+      region: '',
+      country: 'France',
+    },
     birthday: '--05-12',
   });
   assert.equal(anne!.version, 'ck-1');

@@ -77,7 +77,13 @@ export interface MigrationContactFields {
   department?: string;
   jobTitle?: string;
   website?: string;
-  postalAddress?: { street: string; postalCode: string; locality: string; region: string; country: string };
+  postalAddress?: {
+    street: string;
+    postalCode: string;
+    locality: string;
+    region: string;
+    country: string;
+  };
   notes?: string;
   birthday?: string;
 }
@@ -113,12 +119,20 @@ export interface MigrationReaderOptions {
 const enc = encodeURIComponent;
 const text = (v: unknown) => (typeof v === 'string' ? v.trim() : '');
 
-async function pages<T>(graph: GraphRequester, first: string, headers?: Record<string, string>): Promise<T[]> {
+async function pages<T>(
+  graph: GraphRequester,
+  first: string,
+  headers?: Record<string, string>,
+): Promise<T[]> {
   const out: T[] = [];
   let next: string | null = first;
   while (next) {
-    const page: { value?: unknown; '@odata.nextLink'?: unknown } = await graph.json(next, headers ? { headers } : {});
-    if (!Array.isArray(page?.value)) throw new GraphApiError(502, 'Microsoft Graph a rendu une page sans liste.');
+    const page: { value?: unknown; '@odata.nextLink'?: unknown } = await graph.json(
+      next,
+      headers ? { headers } : {},
+    );
+    if (!Array.isArray(page?.value))
+      throw new GraphApiError(502, 'Microsoft Graph a rendu une page sans liste.');
     out.push(...(page.value as T[]));
     next = typeof page['@odata.nextLink'] === 'string' ? page['@odata.nextLink'] : null;
   }
@@ -212,7 +226,8 @@ export function graphMigrationReaders(
           const series = removed.length
             ? mapGraphEvent(calendarId, e, {
                 now: at,
-                extra: ({ zone, allDay }) => removed.map((ms) => occurrenceLine('EXDATE', ms, zone, allDay)),
+                extra: ({ zone, allDay }) =>
+                  removed.map((ms) => occurrenceLine('EXDATE', ms, zone, allDay)),
               }).event
             : master.event;
           events.push(series);
@@ -226,7 +241,9 @@ export function graphMigrationReaders(
                   {
                     now: at,
                     zone: master.zone,
-                    extra: () => [occurrenceLine('RECURRENCE-ID', original, master.zone, master.allDay)],
+                    extra: () => [
+                      occurrenceLine('RECURRENCE-ID', original, master.zone, master.allDay),
+                    ],
                   },
                 ).event,
               );
@@ -245,7 +262,9 @@ export function graphMigrationReaders(
 
     async listFolders() {
       type Raw = { id?: unknown; displayName?: unknown };
-      const out: MigrationContactFolder[] = [{ id: 'default', displayName: 'Contacts', isDefault: true }];
+      const out: MigrationContactFolder[] = [
+        { id: 'default', displayName: 'Contacts', isDefault: true },
+      ];
       let level = await pages<Raw>(graph, `${root}/contactFolders?$top=${PAGE}`);
       const seen = new Set<string>();
       while (level.length) {
@@ -254,7 +273,12 @@ export function graphMigrationReaders(
           if (typeof f.id !== 'string' || seen.has(f.id)) continue;
           seen.add(f.id);
           out.push({ id: f.id, displayName: text(f.displayName), isDefault: false });
-          next.push(...(await pages<Raw>(graph, `${root}/contactFolders/${enc(f.id)}/childFolders?$top=${PAGE}`)));
+          next.push(
+            ...(await pages<Raw>(
+              graph,
+              `${root}/contactFolders/${enc(f.id)}/childFolders?$top=${PAGE}`,
+            )),
+          );
         }
         level = next;
       }
@@ -304,7 +328,12 @@ export function contactFields(c: Record<string, unknown>): MigrationContactField
   const given = text(c.givenName);
   const family = text(c.surname);
   const company = text(c.companyName);
-  const displayName = text(c.displayName) || [given, family].filter(Boolean).join(' ') || company || emails[0]?.address || '';
+  const displayName =
+    text(c.displayName) ||
+    [given, family].filter(Boolean).join(' ') ||
+    company ||
+    emails[0]?.address ||
+    '';
   if (!displayName) return null;
   const phones: MigrationContactFields['phones'] = [];
   const mobile = text(c.mobilePhone);
@@ -313,7 +342,8 @@ export function contactFields(c: Record<string, unknown>): MigrationContactField
     [c.businessPhones, 'work'],
     [c.homePhones, 'home'],
   ] as const)
-    for (const n of Array.isArray(list) ? list : []) if (text(n)) phones.push({ number: text(n), label });
+    for (const n of Array.isArray(list) ? list : [])
+      if (text(n)) phones.push({ number: text(n), label });
   const fields: MigrationContactFields = { displayName, emails, phones };
   const optional: [keyof MigrationContactFields, unknown][] = [
     ['givenName', given],
@@ -327,7 +357,8 @@ export function contactFields(c: Record<string, unknown>): MigrationContactField
     ['website', c.businessHomePage],
     ['notes', c.personalNotes],
   ];
-  for (const [name, value] of optional) if (text(value)) (fields as unknown as Record<string, string>)[name] = text(value);
+  for (const [name, value] of optional)
+    if (text(value)) (fields as unknown as Record<string, string>)[name] = text(value);
   for (const key of ['businessAddress', 'homeAddress', 'otherAddress']) {
     const a = (c[key] ?? {}) as Record<string, unknown>;
     const address = {
@@ -345,7 +376,9 @@ export function contactFields(c: Record<string, unknown>): MigrationContactField
   const birthday = text(c.birthday);
   if (/^\d{4}-\d{2}-\d{2}T/.test(birthday)) {
     // Read at noon: a birthday stored at midnight of another zone keeps its day.
-    const day = new Date(Date.parse(birthday.slice(0, 10) + 'T12:00:00Z')).toISOString().slice(0, 10);
+    const day = new Date(Date.parse(birthday.slice(0, 10) + 'T12:00:00Z'))
+      .toISOString()
+      .slice(0, 10);
     fields.birthday = day.startsWith('1604-') ? `--${day.slice(5)}` : day;
   }
   return fields;
@@ -353,10 +386,15 @@ export function contactFields(c: Record<string, unknown>): MigrationContactField
 
 /** The photo as a data address of a picture type, within the size a contact keeps. */
 async function contactPhoto(graph: GraphRequester, id: string): Promise<string | null> {
-  const answer = await graph.exchange(`${graph.root}/contacts/${enc(id)}/photo/$value`, { headers: { accept: 'image/*' } });
+  const answer = await graph.exchange(`${graph.root}/contacts/${enc(id)}/photo/$value`, {
+    headers: { accept: 'image/*' },
+  });
   if (answer.status === 404) return null;
   if (answer.status < 200 || answer.status >= 300) throw new GraphApiError(answer.status);
-  const type = String(answer.headers['content-type'] ?? '').split(';')[0]!.trim().toLowerCase();
+  const type = String(answer.headers['content-type'] ?? '')
+    .split(';')[0]!
+    .trim()
+    .toLowerCase();
   if (!PHOTO_TYPES.includes(type)) return null;
   const data = answer.body.toString('base64');
   return data.length > 0 && data.length <= MAX_PHOTO_BASE64 ? `data:${type};base64,${data}` : null;
