@@ -880,13 +880,14 @@ export const FOREIGN_UPLOAD_HOST = FOREIGN_UPLOAD;
 /**
  * Checks tokens at an OpenID provider's introspection endpoint: active, for
  * the given scope, and not expired by the server's clock (which a test may
- * run ahead to make a live token expire for the server first).
+ * set ahead, so that a token the agent still holds has expired for the
+ * server while tokens issued after it have not).
  */
 export function introspectionCheck(options: {
   introspectionUrl: string;
   client: { clientId: string; clientSecret: string };
   scope: string;
-  clockAheadMs?: () => number;
+  now?: () => number;
 }): (token: string) => Promise<boolean> {
   return async (token) => {
     const answer = await fetch(options.introspectionUrl, {
@@ -901,6 +902,6 @@ export function introspectionCheck(options: {
     const info = (await answer.json()) as { active?: boolean; scope?: string; exp?: number };
     if (!info.active || typeof info.exp !== 'number') return false;
     if (!(info.scope ?? '').split(' ').includes(options.scope)) return false;
-    return info.exp * 1000 > Date.now() + (options.clockAheadMs?.() ?? 0);
+    return info.exp * 1000 > (options.now ?? Date.now)();
   };
 }

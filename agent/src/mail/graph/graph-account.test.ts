@@ -25,8 +25,8 @@ const TOKEN_TTL_S = 200;
 let oidc: RunningOidcProvider;
 let server: RunningGraphServer;
 let agent: GroupsUnderTest;
-/** How far ahead of real time the Graph server's clock runs. */
-let ahead = 0;
+/** The Graph server's clock, when the test sets it. */
+let serverClock: number | null = null;
 
 /** A refresh token the provider issues for the Graph scopes, as a browser sign-in would end. */
 async function graphRefreshToken(accountId: string): Promise<string> {
@@ -61,7 +61,7 @@ before(async () => {
       introspectionUrl: oidc.introspectionUrl,
       client: oidc.introspector,
       scope: MAIL_SCOPE,
-      clockAheadMs: () => ahead,
+      now: () => serverClock ?? Date.now(),
     }),
   });
   setDefaultCACertificates([...getCACertificates('default'), server.ca.cert]);
@@ -183,9 +183,11 @@ test('an "exchange" account signed in at the provider opens over Graph, survives
     return list.some((m) => m.subject === 'Troisième') ? true : undefined;
   }, 'le message après le 429');
 
-  // The server's clock runs ahead: the token the agent still holds is expired there, not for the agent.
-  ahead = (TOKEN_TTL_S - 5) * 1000;
-  await new Promise((r) => setTimeout(r, Math.max(0, issuedAt + 5_500 - Date.now())));
+  // The server's clock jumps to just before the lifetime of a token issued now, and stays there:
+  // the token the agent holds (issued a second earlier at least) has expired there, not for the
+  // agent, and the one the agent gets next has not.
+  await new Promise((r) => setTimeout(r, Math.max(0, issuedAt + 1_100 - Date.now())));
+  serverClock = Date.now() + (TOKEN_TTL_S - 1) * 1000;
   const refusedBefore = server.unauthorized;
   const before = JSON.parse(stores.secrets.get(tokenSecretRef)) as { refreshToken: string };
   await call('setMessageFlags', {
@@ -205,7 +207,7 @@ test('an "exchange" account signed in at the provider opens over Graph, survives
     before.refreshToken,
     'renewed at the provider, which rotated the refresh token',
   );
-  ahead = 0;
+  serverClock = null;
 
   await call('moveMessage', { ...account, messageId: bilan.id, destFolder: 'INBOX/Dossiers' });
   await until(
