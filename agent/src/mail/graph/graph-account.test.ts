@@ -16,7 +16,7 @@ import { methodGroups, type GroupsUnderTest } from '../../testing.ts';
 
 const graphScopes = (() => {
   const g = OAUTH_PROVIDERS.microsoft.graph!;
-  return [...g.base, ...g.meeting];
+  return [...new Set([...g.base, ...g.migration, ...g.shared, ...g.meeting, ...g.sharedMeeting])];
 })();
 const MAIL_SCOPE = 'https://graph.microsoft.com/Mail.ReadWrite';
 // Access tokens live 200 s at the provider; the agent renews them 120 s early.
@@ -406,4 +406,62 @@ test('the Exchange extras of an "exchange" account: automatic replies, categorie
     id,
     'an equal rule is kept, not written again',
   );
+});
+
+test('a shared mailbox: its own root, MailTips only among the extras, and no meeting answer without the grant', async () => {
+  const { call, stores } = agent;
+  const tokenSecretRef = stores.secrets.set(
+    JSON.stringify({
+      provider: 'microsoft',
+      clientId: 'voldrane-graph',
+      refreshToken: await graphRefreshToken('dr.martin@exemple.test'),
+      audience: 'graph',
+      sharedMailbox: true,
+    }),
+  );
+  const account = { accountId: 'partage' };
+  await call('addAccount', {
+    ...account,
+    protocol: 'exchange',
+    fromAddress: 'secretariat@exemple.test',
+    username: 'dr.martin@exemple.test',
+    graphSharedMailbox: 'secretariat@exemple.test',
+    tokenSecretRef,
+  });
+  assert.ok(
+    server.requests.some((r) => r.path.startsWith('/users/secretariat@exemple.test/mailFolders')),
+  );
+  assert.deepEqual(await call('getVacationResponder', account), {
+    ok: false,
+    reason: 'unsupported',
+  });
+  assert.deepEqual(await call('applyServerRules', account), { ok: false, reason: 'unsupported' });
+  assert.equal(await call('outlookCategories', account), null);
+  assert.deepEqual(
+    await call('setInboxFocusOverride', { ...account, focus: 'other', sender: 'a@example.org' }),
+    {
+      applied: false,
+    },
+  );
+  assert.equal(await call('listInboxFocusOverrides', account), null);
+  const tips = (await call('recipientMailTips', {
+    ...account,
+    recipients: ['plein@example.org'],
+  })) as unknown[];
+  assert.equal(tips.length, 1);
+  assert.ok(server.requests.some((r) => r.path === '/users/secretariat@exemple.test/getMailTips'));
+  await until(async () => {
+    const list = (await call('listMessages', { ...account, folder: 'INBOX' })) as unknown[];
+    return list.length ? true : undefined;
+  }, 'le cache de la boîte partagée');
+  const [first] = (await call('listMessages', { ...account, folder: 'INBOX' })) as { id: string }[];
+  const answers = server.meetingAnswers.length;
+  assert.deepEqual(
+    await call('respondToMeeting', { ...account, messageId: first!.id, response: 'DECLINED' }),
+    {
+      handled: false,
+      denied: true,
+    },
+  );
+  assert.equal(server.meetingAnswers.length, answers);
 });

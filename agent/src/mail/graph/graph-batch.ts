@@ -28,6 +28,8 @@ export interface BatchHandlers {
   onNotFound?: (request: BatchRequest) => void | Promise<void>;
   /** A 412 answer (the ETag moved); without a handler it fails the batch. */
   onConflict?: (request: BatchRequest) => void | Promise<void>;
+  /** Each success as it comes, so that work done before a failure can be told. */
+  onSuccess?: (request: BatchRequest) => void;
 }
 
 interface BatchResponse {
@@ -87,6 +89,7 @@ export async function runBatch(
       const status = Number(response.status);
       if (status >= 200 && status < 300) {
         results.set(index, response.body);
+        handlers.onSuccess?.(request);
         progress = true;
       } else if (status === 404 && handlers.onNotFound) {
         await handlers.onNotFound(request);
@@ -119,7 +122,10 @@ export async function runBatch(
   return results;
 }
 
-/** Cuts a list into batches of twenty run at the same time; the first failure fails the whole. */
+/**
+ * Cuts a list into batches of twenty run at the same time; the first failure fails the whole,
+ * once every batch has ended (nothing still runs when the caller hears of it).
+ */
 export async function batchAll(
   graph: GraphRequester,
   requests: readonly BatchRequest[],
@@ -128,6 +134,10 @@ export async function batchAll(
   const groups: BatchRequest[][] = [];
   for (let at = 0; at < requests.length; at += BATCH_SIZE)
     groups.push(requests.slice(at, at + BATCH_SIZE));
-  const answers = await Promise.all(groups.map((group) => runBatch(graph, group, handlers)));
-  return answers.flatMap((map, g) => groups[g]!.map((_, i) => map.get(i)));
+  const settled = await Promise.allSettled(groups.map((group) => runBatch(graph, group, handlers)));
+  const failed = settled.find((r) => r.status === 'rejected');
+  if (failed) throw failed.reason;
+  return settled.flatMap((r, g) =>
+    groups[g]!.map((_, i) => (r as PromiseFulfilledResult<Map<number, unknown>>).value.get(i)),
+  );
 }

@@ -235,3 +235,44 @@ test('meeting answers: answered, denied, not handled', async () => {
   assert.equal(await c.respondToMeeting(plain.id, 'decline'), 'not-handled');
   assert.equal(await c.respondToMeeting('absent', 'decline'), 'not-handled');
 });
+
+test('a batched copy that fails part way reports the copies made; a complete delta brings the reminders of flagged messages', async () => {
+  const c = client();
+  const ids = Array.from({ length: 25 }, (_, n) => server.addMessage('f-inbox', mail(100 + n)).id);
+  server.fail({ method: 'POST', path: new RegExp(`/messages/${ids[22]}/copy$`), status: 400 });
+  const error = await c.copyMessages(ids, 'f-archive').then(
+    () => null,
+    (e: unknown) => e,
+  );
+  assert.equal((error as Error).name, 'ExchangeTransferInterruptedError');
+  const done = (error as { done: { transferred: string[] } }).done.transferred;
+  assert.deepEqual(
+    [...done].sort(),
+    [...ids.slice(0, 22)].sort(),
+    'all but the refused one and those after it',
+  );
+
+  const folder = { id: 'f-suivi', displayName: 'Suivi', parentFolderId: 'f-root' };
+  server.folders.set(folder.id, folder);
+  const flagged = server.addMessage('f-suivi', mail(200), {
+    flag: {
+      flagStatus: 'flagged',
+      dueDateTime: { dateTime: '2026-05-02T00:00:00', timeZone: 'UTC' },
+    },
+  });
+  const COMMON = '{00062008-0000-0000-C000-000000000046}';
+  for (const [id, value] of [
+    [`Boolean ${COMMON} Id 0x8503`, 'true'],
+    [`SystemTime ${COMMON} Id 0x8502`, '2026-05-01T07:00:00Z'],
+    [`SystemTime ${COMMON} Id 0x8560`, '2026-05-01T09:15:00Z'],
+  ] as const)
+    flagged.props.set(id.toLowerCase(), { id, value });
+  const snapshot = await c.fetchDeltaSnapshot('f-suivi', null);
+  assert.deepEqual(snapshot.states[flagged.id]!.flag, {
+    status: 'flagged',
+    due: '2026-05-02',
+    reminder: '2026-05-01T09:15Z',
+    originalReminder: '2026-05-01T07:00Z',
+  });
+  assert.equal(snapshot.states[flagged.id]!.reminderRead, true);
+});

@@ -310,23 +310,17 @@ export class GraphItemClient implements ExchangeItemClient {
     // Copies that went before a failure are reported, so a retry does not copy them twice.
     const gone: string[] = [];
     const done: string[] = [];
-    const groups: BatchRequest[][] = [];
-    for (let at = 0; at < requests.length; at += 20) groups.push(requests.slice(at, at + 20));
-    const results = await Promise.allSettled(
-      groups.map(async (group) => {
-        const answered = await batchAll(this.graph, group, {
-          onNotFound: async (r) => {
-            await destinationExists();
-            gone.push(r.itemId);
-          },
-        });
-        answered.forEach((a, i) => a !== undefined && done.push(group[i]!.itemId));
-      }),
-    );
-    const failed = results.find((r) => r.status === 'rejected');
-    if (failed) {
-      if (!done.length) throw failed.reason;
-      throw new ExchangeTransferInterruptedError({ transferred: done, gone }, failed.reason);
+    try {
+      await batchAll(this.graph, requests, {
+        onNotFound: async (r) => {
+          await destinationExists();
+          gone.push(r.itemId);
+        },
+        onSuccess: (r) => void done.push(r.itemId),
+      });
+    } catch (error) {
+      if (!done.length) throw error;
+      throw new ExchangeTransferInterruptedError({ transferred: done, gone }, error);
     }
   }
 
