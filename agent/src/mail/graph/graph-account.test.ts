@@ -307,10 +307,12 @@ test('the Exchange extras of an "exchange" account: automatic replies, categorie
     { id: 'c1', displayName: 'Urgent', color: 'preset0' },
     { id: 'c2', displayName: 'urgent', color: 'preset3' },
     { id: 'c3', displayName: 'Sans couleur', color: 'none' },
+    { id: 'c4', displayName: ' Revue ', color: 'Preset7 ' },
   );
   assert.deepEqual(await call('outlookCategories', account), [
-    { name: 'Urgent', color: 'preset0' },
-    { name: 'Sans couleur', color: 'none' },
+    { name: 'Urgent', color: 'red' },
+    { name: 'Sans couleur', color: null },
+    { name: 'Revue', color: 'blue' },
   ]);
 
   assert.deepEqual(

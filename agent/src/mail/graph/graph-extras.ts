@@ -1,7 +1,8 @@
 // The Exchange Online extras over Microsoft Graph: automatic replies, the
 // master category list, Focused Inbox overrides and MailTips.
 import { checkVacationResponder, type VacationResponder } from '@voldrane/contract/mail-rules';
-import type { ExtrasFailure, MailTip, MasterCategory } from '../ews/ews-extras.ts';
+import type { ExtrasFailure, MailTip } from '../ews/ews-extras.ts';
+import { normaliseCategories } from '../header-analysis.ts';
 import { htmlToText, textToHtml } from '../preview.ts';
 import { GraphApiError } from './graph-errors.ts';
 import type { GraphRequester } from './graph-request.ts';
@@ -178,13 +179,12 @@ export async function setGraphVacation(graph: GraphRequester, value: unknown) {
 
 const MAX_CATEGORIES = 500;
 
-/** The master category list, names unique without case, colours as presets. */
-export async function graphCategories(graph: GraphRequester): Promise<MasterCategory[]> {
+/** The master category list as tag names and colours. */
+export async function graphCategories(graph: GraphRequester) {
   const prefix = '[GraphOutlookCategoriesClient]';
-  const out: MasterCategory[] = [];
+  const entries: { displayName?: unknown; color?: unknown }[] = [];
   let next: string | null = `${graph.root}/outlook/masterCategories`;
-  let read = 0;
-  while (next && read < MAX_CATEGORIES) {
+  while (next && entries.length < MAX_CATEGORIES) {
     const page: { value?: unknown; '@odata.nextLink'?: unknown } = await graph.json(
       next,
       {},
@@ -194,20 +194,10 @@ export async function graphCategories(graph: GraphRequester): Promise<MasterCate
       throw new Error(
         `${prefix} Réponse sans liste de catégories : la liste principale est illisible.`,
       );
-    for (const c of page.value as { displayName?: unknown; color?: unknown }[]) {
-      read++;
-      const name = typeof c?.displayName === 'string' ? c.displayName.trim() : '';
-      if (!name || out.some((x) => x.name.toLowerCase() === name.toLowerCase())) continue;
-      const preset = /^preset(\d{1,2})$/.exec(String(c.color ?? ''));
-      out.push({
-        name,
-        color: preset && Number(preset[1]) <= 24 ? `preset${Number(preset[1])}` : 'none',
-      });
-      if (read >= MAX_CATEGORIES) break;
-    }
+    entries.push(...(page.value as { displayName?: unknown; color?: unknown }[]));
     next = typeof page['@odata.nextLink'] === 'string' ? page['@odata.nextLink'] : null;
   }
-  return out;
+  return normaliseCategories(entries.slice(0, MAX_CATEGORIES));
 }
 
 // Focused Inbox overrides

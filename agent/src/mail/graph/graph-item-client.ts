@@ -655,13 +655,17 @@ export class GraphItemClient implements ExchangeItemClient {
   }
 }
 
+export class InvalidGraphFlagChangeError extends Error {
+  override name = 'InvalidGraphFlagChangeError';
+}
+
 const DAY = /^\d{4}-\d{2}-\d{2}$/;
 const readable = (t: string) => !Number.isNaN(Date.parse(t));
 
 /** The flag change as Graph can write it; the adapter checks the same with its own texts. */
 export function checkFlagChange(change: ItemFlagChange): void {
   const refuse = (text: string) => {
-    throw new GraphApiError(400, text, 'ErrorInvalidRequest');
+    throw new InvalidGraphFlagChangeError(text);
   };
   if (
     change.due !== undefined &&
