@@ -12,6 +12,8 @@ import { accountsMethods } from '../../methods/accounts.ts';
 import { mailExtrasMethods } from '../../methods/mail-extras.ts';
 import { mailMethods } from '../../methods/mail.ts';
 import { OAUTH_PROVIDERS } from '../../oauth/providers.ts';
+import { createTokenCache } from '../../oauth/token-cache.ts';
+import { graphMigrationSource } from './migration-readers.ts';
 import { methodGroups, type GroupsUnderTest } from '../../testing.ts';
 
 const graphScopes = (() => {
@@ -466,4 +468,45 @@ test('a shared mailbox: its own root, MailTips only among the extras, and no mee
     },
   );
   assert.equal(server.meetingAnswers.length, answers);
+});
+
+test('the migration readers read with a token of the provider, through the same token cache', async () => {
+  const { stores } = agent;
+  const tokenSecretRef = stores.secrets.set(
+    JSON.stringify({
+      provider: 'microsoft',
+      clientId: 'voldrane-graph',
+      refreshToken: await graphRefreshToken('dr.martin@exemple.test'),
+      audience: 'graph',
+      lomerandSource: true,
+    }),
+  );
+  server.calendars.push({
+    id: 'cal-m',
+    name: 'Consultations',
+    hexColor: '#AA0000',
+    owner: { address: 'dr.martin@exemple.test' },
+    isDefaultCalendar: true,
+  });
+  const tokens = createTokenCache({
+    secrets: stores.secrets,
+    endpoints: { microsoft: { authorizationUrl: oidc.authorizationUrl, tokenUrl: oidc.tokenUrl } },
+  });
+  const source = graphMigrationSource(
+    { accountId: 'source', tokenSecretRef },
+    { tokens, baseUrl: server.baseUrl },
+  );
+  assert.deepEqual(await source.listCalendars(), [
+    { id: 'cal-m', displayName: 'Consultations', color: '#aa0000' },
+  ]);
+  const mailToken = stores.secrets.set(
+    JSON.stringify({ provider: 'microsoft', clientId: 'voldrane-graph', refreshToken: 'r' }),
+  );
+  await assert.rejects(
+    graphMigrationSource(
+      { accountId: 'source', tokenSecretRef: mailToken },
+      { tokens, baseUrl: server.baseUrl },
+    ).listCalendars(),
+    { name: 'OAuthGrantAudienceError' },
+  );
 });

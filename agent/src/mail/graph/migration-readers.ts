@@ -10,6 +10,7 @@ import {
   occurrenceLine,
   type GraphEvent,
 } from './graph-calendar-mapping.ts';
+import { graphRequester, type GraphDependencies } from './graph-connector.ts';
 import type { GraphRequester } from './graph-request.ts';
 
 const PAGE = 100;
@@ -398,4 +399,26 @@ async function contactPhoto(graph: GraphRequester, id: string): Promise<string |
   if (!PHOTO_TYPES.includes(type)) return null;
   const data = answer.body.toString('base64');
   return data.length > 0 && data.length <= MAX_PHOTO_BASE64 ? `data:${type};base64,${data}` : null;
+}
+
+/**
+ * The readers of a mailbox the user signed in to for a migration (a Graph token record
+ * with the migration grant), on the gate of the account it belongs to.
+ */
+export function graphMigrationSource(
+  source: { accountId: string; tokenSecretRef: string },
+  deps: GraphDependencies,
+  options: MigrationReaderOptions = {},
+): GraphMigrationReaders {
+  return graphMigrationReaders(
+    graphRequester(
+      {
+        accountId: source.accountId,
+        protocol: 'exchange',
+        auth: { tokenSecretRef: source.tokenSecretRef },
+      },
+      deps,
+    ),
+    options,
+  );
 }
