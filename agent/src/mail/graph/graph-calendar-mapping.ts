@@ -62,7 +62,7 @@ export function zonedDateTime(ms: number, zone: string | null, dateOnly = false)
 }
 
 /** An all-day date, read at noon so that no zone moves it to the day before. */
-function allDayDate(ms: number, zone: string | null): CalDateTime {
+export function allDayDate(ms: number, zone: string | null): CalDateTime {
   return zonedDateTime(ms + 12 * HOUR_MS, zone, true);
 }
 

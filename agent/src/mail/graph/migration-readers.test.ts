@@ -108,6 +108,43 @@ function fixtures() {
       recurrence: { pattern: { type: 'hourly' }, range: { type: 'noEnd' } },
     },
   ]);
+  // An all-day series on the first Friday of six months, in Paris: every occurrence is there.
+  const garde = {
+    id: 'ev-garde',
+    iCalUId: 'garde-uid',
+    type: 'seriesMaster',
+    subject: 'Garde',
+    isAllDay: true,
+    start: utc('2026-01-01T23:00:00'),
+    end: utc('2026-01-02T23:00:00'),
+    originalStartTimeZone: 'Romance Standard Time',
+    recurrence: {
+      pattern: { type: 'relativeMonthly', interval: 1, daysOfWeek: ['friday'], index: 'first' },
+      range: { type: 'numbered', startDate: '2026-01-02', numberOfOccurrences: 6 },
+    },
+  };
+  server.events.get('cal-1')!.push(garde);
+  server.instances.set(
+    'ev-garde',
+    ['2026-01-02', '2026-02-06', '2026-03-06', '2026-04-03', '2026-05-01', '2026-06-05'].map(
+      (day, n) => {
+        const midnight = new Date(`${day}T00:00:00+01:00`);
+        if (n >= 3) midnight.setUTCHours(midnight.getUTCHours() - 1); // summer time
+        const start = midnight.toISOString().slice(0, 19);
+        const end = new Date(midnight.getTime() + 86_400_000).toISOString().slice(0, 19);
+        return {
+          ...garde,
+          id: `ev-garde-${n}`,
+          type: 'occurrence',
+          recurrence: null,
+          originalStart: `${start}Z`,
+          start: utc(start),
+          end: utc(end),
+          day,
+        };
+      },
+    ),
+  );
   const instances = [];
   for (let n = 0; n < 10; n++) {
     if (n === 2) continue;
@@ -159,6 +196,10 @@ test('calendars of the owner, events with zones, participation, a series with on
   assert.deepEqual(staff!.reminders, [10]);
   assert.match(moved!.icalendar, /RECURRENCE-ID:20260126T073000Z/);
   assert.match(moved!.icalendar, /DTSTART:20260126T100000Z/);
+  const garde = byUid('garde-uid');
+  assert.equal(garde.length, 1);
+  assert.equal(garde[0]!.rrule, 'FREQ=MONTHLY;BYDAY=FR;BYSETPOS=1;COUNT=6');
+  assert.deepEqual(garde[0]!.exdates, [], 'every all-day occurrence is found by its day');
 
   // Python's recurring_ical_events over the rebuilt events gives what Graph holds.
   const bodies = events
@@ -177,6 +218,7 @@ test('calendars of the owner, events with zones, participation, a series with on
   const expected = [
     'Consultation 2026-03-02T09:00:00+01:00',
     '— 2026-03-10',
+    ...server.instances.get('ev-garde')!.map((i) => `Garde ${String(i.day)}`),
     ...server.instances.get('ev-staff')!.map((i) => {
       const start = (i.start as { dateTime: string }).dateTime.slice(0, 19);
       return `${String(i.subject)} ${start}+00:00`;

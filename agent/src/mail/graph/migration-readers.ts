@@ -4,7 +4,9 @@
 // contact folders with their contacts and photos.
 import { expandOccurrences, type CalendarEvent } from '@voldrane/contract/ical/icalendar';
 import { GraphApiError, GraphCalendarMappingError } from './graph-errors.ts';
+import { dateLine, formatDateValue } from '@voldrane/contract/ical/values';
 import {
+  allDayDate,
   graphInstant,
   mapGraphEvent,
   occurrenceLine,
@@ -210,10 +212,13 @@ export function graphMigrationReaders(
           const from = Math.min(window.from.getTime(), master.startMs);
           const to = window.to.getTime();
           const known = await instances(String(e.id), from, to);
-          const present = new Set<number>();
+          // All-day occurrences compare by their day, timed ones by their instant.
+          const key = (ms: number) =>
+            master.allDay ? formatDateValue(allDayDate(ms, master.zone)) : String(ms);
+          const present = new Set<string>();
           const exceptions: GraphEvent[] = [];
           for (const i of known) {
-            present.add(graphInstant(i.originalStart ?? i.start));
+            present.add(key(graphInstant(i.originalStart ?? i.start)));
             if (i.type === 'exception') exceptions.push(i);
           }
           const expected = expandOccurrences(
@@ -221,14 +226,15 @@ export function graphMigrationReaders(
             { from: new Date(from), to: new Date(to) },
             { maxOccurrences: MAX_OCCURRENCES },
           );
-          const removed = expected
-            .map((o) => o.start.getTime())
-            .filter((ms) => !present.has(ms) && ms < to - WINDOW_END_MARGIN_MS);
+          const removed = expected.filter((o) => {
+            const id = o.recurrenceId;
+            if (!id || o.start.getTime() >= to - WINDOW_END_MARGIN_MS) return false;
+            return !present.has(master.allDay ? formatDateValue(id) : String(o.start.getTime()));
+          });
           const series = removed.length
             ? mapGraphEvent(calendarId, e, {
                 now: at,
-                extra: ({ zone, allDay }) =>
-                  removed.map((ms) => occurrenceLine('EXDATE', ms, zone, allDay)),
+                extra: () => removed.map((o) => dateLine('EXDATE', o.recurrenceId!)),
               }).event
             : master.event;
           events.push(series);
