@@ -58,7 +58,9 @@ before(async () => {
     scopes: graphScopes.filter((s) => s.startsWith('https://')),
     accessTokenTtl: TOKEN_TTL_S,
   });
+  // One entry a page: every listing (folders, delta, categories, overrides) follows its next links.
   server = await startGraphServer({
+    pageSize: 1,
     checkToken: introspectionCheck({
       introspectionUrl: oidc.introspectionUrl,
       client: oidc.introspector,
