@@ -319,16 +319,15 @@ test('the Exchange extras of an "exchange" account: automatic replies, categorie
     { name: 'Revue', color: 'blue' },
   ]);
 
-  assert.deepEqual(
-    await call('setInboxFocusOverride', {
-      ...account,
-      focus: 'other',
-      sender: 'Lettre <Info@Labo.example>',
-    }),
-    {
-      applied: true,
-    },
-  );
+  const set = (await call('setInboxFocusOverride', {
+    ...account,
+    focus: 'other',
+    sender: 'Lettre <Info@Labo.example>',
+  })) as { applied: boolean; override: { id: string; sender: string; focus: string } };
+  assert.deepEqual(set, {
+    applied: true,
+    override: { id: set.override.id, sender: 'info@labo.example', focus: 'other' },
+  });
   await call('setInboxFocusOverride', { ...account, focus: 'focused', sender: 'chef@chu.example' });
   const overrides = (await call('listInboxFocusOverrides', account)) as {
     id: string;

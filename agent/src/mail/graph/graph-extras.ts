@@ -217,21 +217,27 @@ export interface FocusOverride {
   focus: 'focused' | 'other';
 }
 
+/** Posts an override; answers it as Graph recorded it (when its answer is readable). */
 export async function setFocusOverride(
   graph: GraphRequester,
   sender: string,
   focus: string,
-): Promise<{ applied: true }> {
-  const address = /<([^<>]+)>/.exec(sender)?.[1]?.trim() ?? sender.trim();
+): Promise<{ applied: true; override?: FocusOverride }> {
+  const address = (/<([^<>]+)>/.exec(sender)?.[1] ?? sender).trim().toLowerCase();
   if (!SENDER.test(address))
     throw new Error(`${OVERRIDES} Adresse d'expéditeur illisible : aucune règle posée.`);
   if (focus !== 'focused' && focus !== 'other')
     throw new Error(`${OVERRIDES} Classement attendu : focused ou other.`);
-  await graph.json(`${graph.root}/inferenceClassification/overrides`, {
-    method: 'POST',
-    json: { classifyAs: focus, senderEmailAddress: { address: address.toLowerCase() } },
-  });
-  return { applied: true };
+  const created = await graph.json<{ id?: unknown }>(
+    `${graph.root}/inferenceClassification/overrides`,
+    {
+      method: 'POST',
+      json: { classifyAs: focus, senderEmailAddress: { address } },
+    },
+  );
+  return validId(created?.id)
+    ? { applied: true, override: { id: created.id, sender: address, focus } }
+    : { applied: true };
 }
 
 export async function listFocusOverrides(graph: GraphRequester): Promise<FocusOverride[]> {
