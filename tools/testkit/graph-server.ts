@@ -183,7 +183,7 @@ export async function startGraphServer(options: GraphServerOptions): Promise<Run
     receiptsSent: [],
     uploads: [],
     mailboxSettings: {
-      timeZone: 'Europe/Paris',
+      timeZone: 'Romance Standard Time',
       automaticRepliesSetting: {
         status: 'disabled',
         externalAudience: 'all',

@@ -303,7 +303,7 @@ test('the Exchange extras of an "exchange" account: automatic replies, categorie
   const setting = server.mailboxSettings.automaticRepliesSetting as Record<string, unknown>;
   assert.deepEqual(setting.scheduledEndDateTime, {
     dateTime: '2027-04-11T00:00:00',
-    timeZone: 'Europe/Paris',
+    timeZone: 'Romance Standard Time',
   });
   assert.match(String(setting.externalReplyMessage), /En congés/);
 

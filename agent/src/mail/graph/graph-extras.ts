@@ -3,6 +3,8 @@
 import { checkVacationResponder, type VacationResponder } from '@voldrane/contract/mail-rules';
 import type { ExtrasFailure, MailTip } from '../ews/ews-extras.ts';
 import { normaliseCategories } from '../header-analysis.ts';
+import { resolveTimeZone } from '@voldrane/contract/ical/icalendar';
+import { zoneOffset } from '@voldrane/contract/ical/zones';
 import { htmlToText, textToHtml } from '../preview.ts';
 import { GraphApiError } from './graph-errors.ts';
 import type { GraphRequester } from './graph-request.ts';
@@ -28,26 +30,30 @@ interface Replies {
   scheduledEndDateTime?: Zoned;
 }
 
-function validZone(zone: unknown): string {
-  if (typeof zone !== 'string' || !zone) return 'UTC';
-  try {
-    new Intl.DateTimeFormat('en', { timeZone: zone });
-    return zone;
-  } catch {
-    return 'UTC';
-  }
+/** The mailbox's zone as Graph names it (Windows or IANA), and the IANA zone it stands for. */
+interface MailboxZone {
+  name: string;
+  iana: string;
+}
+
+function mailboxZone(zone: unknown): MailboxZone {
+  const name = typeof zone === 'string' ? zone.trim() : '';
+  const iana = name ? resolveTimeZone(name) : null;
+  return iana ? { name, iana } : { name: 'UTC', iana: 'UTC' };
 }
 
 /** The wall time ("YYYY-MM-DDTHH:MM:SS") of a zoned Graph time, in the mailbox's zone. */
-function wallTime(value: Zoned | undefined, zone: string): string | null {
+function wallTime(value: Zoned | undefined, zone: MailboxZone): string | null {
   const text = typeof value?.dateTime === 'string' ? value.dateTime : '';
   if (!/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}/.test(text)) return null;
-  const given = validZone(value?.timeZone);
-  if (given === zone) return text.slice(0, 19);
-  const instant = Date.parse(`${text.slice(0, 19)}Z`);
+  const given = typeof value?.timeZone === 'string' ? value.timeZone.trim() : 'UTC';
+  if (given === zone.name || resolveTimeZone(given) === zone.iana) return text.slice(0, 19);
+  const givenZone = resolveTimeZone(given) ?? 'UTC';
+  const wall = Date.parse(`${text.slice(0, 19)}Z`);
+  const instant = wall - zoneOffset(givenZone, wall);
   const parts = Object.fromEntries(
     new Intl.DateTimeFormat('en-CA', {
-      timeZone: zone,
+      timeZone: zone.iana,
       hourCycle: 'h23',
       year: 'numeric',
       month: '2-digit',
@@ -73,7 +79,9 @@ const dayAfter = (day: string) => {
   return d.toISOString().slice(0, 10);
 };
 
-async function readReplies(graph: GraphRequester): Promise<{ replies: Replies; zone: string }> {
+async function readReplies(
+  graph: GraphRequester,
+): Promise<{ replies: Replies; zone: MailboxZone }> {
   const settings = await graph.json<{
     automaticRepliesSetting?: Record<string, unknown>;
     timeZone?: unknown;
@@ -86,7 +94,7 @@ async function readReplies(graph: GraphRequester): Promise<{ replies: Replies; z
       'Microsoft Graph a rendu un état de réponse automatique illisible.',
     );
   return {
-    zone: validZone(settings?.timeZone),
+    zone: mailboxZone(settings?.timeZone),
     replies: {
       status,
       internalReplyMessage:
@@ -99,7 +107,7 @@ async function readReplies(graph: GraphRequester): Promise<{ replies: Replies; z
   };
 }
 
-function responderOf(replies: Replies, zone: string): VacationResponder {
+function responderOf(replies: Replies, zone: MailboxZone): VacationResponder {
   const responder: VacationResponder = {
     enabled: replies.status !== 'disabled',
     subject: '',
@@ -155,11 +163,11 @@ export async function setGraphVacation(graph: GraphRequester, value: unknown) {
     }
     if (status === 'scheduled') {
       setting.scheduledStartDateTime = responder.startDate
-        ? { dateTime: `${responder.startDate}T00:00:00`, timeZone: zone }
+        ? { dateTime: `${responder.startDate}T00:00:00`, timeZone: zone.name }
         : { dateTime: new Date().toISOString().slice(0, 19), timeZone: 'UTC' };
       setting.scheduledEndDateTime = {
         dateTime: `${dayAfter(responder.endDate!)}T00:00:00`,
-        timeZone: zone,
+        timeZone: zone.name,
       };
     }
     await graph.json(`${graph.root}/mailboxSettings`, {
