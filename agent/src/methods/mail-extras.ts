@@ -285,8 +285,13 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
     if (config.protocol !== 'ews' && config.protocol !== 'exchange') return null;
     const addresses = mailTipsRecipients(params.recipients);
     if (!addresses.length) return null;
-    if (config.protocol === 'exchange')
-      return graphMailTips(graphOf(config), addresses).catch(() => null);
+    if (config.protocol === 'exchange') {
+      try {
+        return await graphMailTips(graphOf(config), addresses);
+      } catch {
+        return null;
+      }
+    }
     try {
       const client = ewsSoapClient(config, ewsDeps);
       try {
