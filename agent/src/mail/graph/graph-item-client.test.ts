@@ -80,6 +80,13 @@ test('the adapter over Graph: folders level by level, delta pages, restart on 41
     (e) => e.subject === 'Bilan',
   )!.uid;
   assert.deepEqual(await box.fetchBody('INBOX', latinUid), latin.mime, 'the 8-bit source as bytes');
+  // A sync state the server asks to rebuild is restarted the same way.
+  server.fail({
+    path: /\/mailFolders\/f-inbox\/messages\/delta$/,
+    status: 400,
+    body: { error: { code: 'resyncRequired', message: 'Resynchronisation.' } },
+  });
+  assert.equal((await box.fetchUidSnapshot('INBOX')).uids.length, 5);
   await box.close();
 });
 

@@ -37,7 +37,7 @@ const MAX_CONFLICT_ATTEMPTS = 3;
 export const DRAFT_MAX_BYTES = 3 * 1024 * 1024;
 export const ATTACHMENT_MAX_BYTES = 157_286_400;
 const WELL_KNOWN = ['inbox', 'drafts', 'sentitems', 'deleteditems', 'junkemail', 'archive'];
-const SYNC_STATE_CODES = new Set(['syncStateNotFound', 'syncStateInvalid', 'resyncRequired']);
+const SYNC_STATE_CODES = new Set(['syncstatenotfound', 'syncstateinvalid', 'resyncrequired']);
 const DELTA_FIELDS = 'isRead,isDraft,flag,categories,inferenceClassification,receivedDateTime';
 
 type Page<T> = { value?: T[]; '@odata.nextLink'?: unknown; '@odata.deltaLink'?: unknown };
@@ -179,7 +179,8 @@ export class GraphItemClient implements ExchangeItemClient {
       const rejected =
         deltaLink &&
         error instanceof GraphApiError &&
-        (error.status === 410 || (error.code !== undefined && SYNC_STATE_CODES.has(error.code)));
+        (error.status === 410 ||
+          (error.code !== undefined && SYNC_STATE_CODES.has(error.code.toLowerCase())));
       if (!rejected) throw error;
       snapshot = await this.#delta(folderId, null);
     }
