@@ -101,7 +101,25 @@ export function parseJson(body: Buffer): unknown {
 
 const ok = (status: number) => status >= 200 && status < 300;
 
-function httpsExchange(
+/** A kept-alive connection the server closed just as it was reused: nothing reached the server. */
+class StaleConnectionError extends Error {}
+
+/** One exchange; a request that met a stale kept-alive connection goes again on a new one. */
+async function httpsExchange(
+  url: URL,
+  method: string,
+  headers: Record<string, string>,
+  body: Buffer | null,
+): Promise<GraphAnswer> {
+  try {
+    return await httpsExchangeOnce(url, method, headers, body);
+  } catch (error) {
+    if (!(error instanceof StaleConnectionError)) throw error;
+    return httpsExchangeOnce(url, method, headers, body);
+  }
+}
+
+function httpsExchangeOnce(
   url: URL,
   method: string,
   headers: Record<string, string>,
@@ -129,7 +147,10 @@ function httpsExchange(
       },
     );
     req.on('timeout', () => req.destroy(new Error('Microsoft Graph ne répond pas.')));
-    req.on('error', reject);
+    req.on('error', (error: NodeJS.ErrnoException) => {
+      const stale = req.reusedSocket && (error.code === 'ECONNRESET' || error.code === 'EPIPE');
+      reject(stale ? new StaleConnectionError(error.message) : error);
+    });
     req.end(body ?? undefined);
   });
 }
