@@ -96,3 +96,12 @@ export {
   type StoredSealed,
 } from './identity-service.ts';
 export { startAiService, type AiServiceRequest, type RunningAiService } from './ai-service.ts';
+export {
+  FOREIGN_UPLOAD_HOST,
+  introspectionCheck,
+  startGraphServer,
+  type GraphFault,
+  type GraphServerOptions,
+  type GraphTestMessage,
+  type RunningGraphServer,
+} from './graph-server.ts';

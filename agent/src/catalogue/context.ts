@@ -34,6 +34,8 @@ export interface AgentRpcServerOptions {
   indexDelayMs?: number;
   /** The PRAVELON supervisor's delays and port, shortened or moved by tests. */
   pravelon?: PravelonOptions;
+  /** Microsoft Graph: the endpoint and the upload hosts (a test server in tests). */
+  graph?: GraphOptions;
 }
 
 export interface PravelonOptions {
@@ -45,6 +47,13 @@ export interface PravelonOptions {
   probeEveryMs?: number;
   /** Wait before a new mail's hand-over (20 s). */
   newMailDelayMs?: number;
+}
+
+export interface GraphOptions {
+  /** Replaces the production endpoint ("https://<host>/v1.0"). */
+  baseUrl?: string;
+  /** The hosts attachment upload sessions may point at. */
+  uploadHosts?: string[];
 }
 
 export interface OAuthOptions {

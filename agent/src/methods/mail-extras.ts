@@ -27,7 +27,21 @@ import type { MailRule } from '@voldrane/contract/mail-rules';
 import { OAUTH_PROVIDER_NAMES } from '../oauth/providers.ts';
 import { dropMeetingResponse, oauthSignIn } from '../oauth/sign-in.ts';
 import { systemBrowserOpener } from '../oauth/external-link.ts';
+import { graphRequester } from '../mail/graph/graph-connector.ts';
+import { applyGraphRules } from '../mail/graph/graph-inbox-rules.ts';
 import {
+  getGraphVacation,
+  graphCategories,
+  graphMailTips,
+  listFocusOverrides,
+  removeFocusOverride,
+  setFocusOverride,
+  setGraphVacation,
+} from '../mail/graph/graph-extras.ts';
+import type { GraphRequester } from '../mail/graph/graph-request.ts';
+import { parseTokenRecord } from '../oauth/token-record.ts';
+import {
+  graphDependencies,
   mailSessions,
   mailTokens,
   namedSession,
@@ -119,6 +133,46 @@ function ewsServerRules(
   };
 }
 
+/** The Graph branch: automatic replies and inbox rules of an "exchange" account. */
+function graphServerRules(
+  requester: (config: AccountConfig) => GraphRequester,
+  customTags: () => CustomTag[],
+  folderIds: (config: AccountConfig) => Promise<ReadonlyMap<string, string>>,
+): ExchangeServerRules {
+  const withGraph = async <T>(
+    config: AccountConfig,
+    work: (graph: GraphRequester) => Promise<T>,
+  ) => {
+    let graph: GraphRequester;
+    try {
+      graph = requester(config);
+    } catch {
+      return { ok: false, reason: 'failed' } as const;
+    }
+    return work(graph);
+  };
+  return {
+    getVacationResponder: (config) => withGraph(config, getGraphVacation),
+    setVacationResponder: (config, responder) =>
+      withGraph(config, (graph) => setGraphVacation(graph, responder)),
+    applyServerRules: (config, rules) =>
+      withGraph(config, (graph) => {
+        const prefix = `${config.accountId}:`;
+        const folderPaths = new Map<string, string>();
+        for (const rule of rules)
+          for (const action of rule.actions)
+            if (action.kind === 'move' && action.destFolderId.startsWith(prefix))
+              folderPaths.set(action.destFolderId, action.destFolderId.slice(prefix.length));
+        return applyGraphRules(graph, {
+          rules,
+          folderPaths,
+          customTags,
+          exchangeFolderIds: () => folderIds(config),
+        });
+      }),
+  };
+}
+
 /** OAuth, meeting answers, categories, focus overrides, mail tips and the server-side rules. */
 export const mailExtrasMethods: MethodModule = (context, define) => {
   const manager = mailSessions(context);
@@ -127,6 +181,27 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
   const ewsRules = ewsServerRules(ewsDeps, () =>
     customTagsOf(context.stores.settings.getSettings()),
   );
+
+  const graphDeps = () => graphDependencies(context);
+  const graphOf = (config: AccountConfig) => graphRequester(config, graphDeps());
+  const graphRules = graphServerRules(
+    graphOf,
+    () => customTagsOf(context.stores.settings.getSettings()),
+    async (config) => {
+      // The open session's adapter knows the folder ids already.
+      const connection = manager.session(config.accountId).connection;
+      if (connection instanceof ExchangeMailbox) {
+        await connection.listMailboxes();
+        return connection.folderIds();
+      }
+      return new Map<string, string>();
+    },
+  );
+  /** An "exchange" account read in its own right (not a shared mailbox), or null. */
+  const ownGraph = (params: Record<string, unknown>) => {
+    const config = configOf(params);
+    return config.protocol === 'exchange' && !config.graphSharedMailbox ? config : null;
+  };
 
   /** The branch that publishes this account's rules: its Exchange side, none, or Sieve. */
   const route = (params: Record<string, unknown>) => {
@@ -137,7 +212,12 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
     if (config.protocol === 'ews')
       return { kind: 'exchange' as const, branch: hooks.ewsServerRules ?? ewsRules, config, rules };
     if (config.protocol === 'exchange')
-      return { kind: 'exchange' as const, branch: hooks.graphServerRules, config, rules };
+      return {
+        kind: 'exchange' as const,
+        branch: hooks.graphServerRules ?? graphRules,
+        config,
+        rules,
+      };
     return { kind: 'sieve' as const, session, config, rules };
   };
 
@@ -202,9 +282,16 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
   define('recipientMailTips', async (params) => {
     if (manager.workOffline) return null;
     const config = configOf(params);
-    if (config.protocol !== 'ews') return null;
+    if (config.protocol !== 'ews' && config.protocol !== 'exchange') return null;
     const addresses = mailTipsRecipients(params.recipients);
     if (!addresses.length) return null;
+    if (config.protocol === 'exchange') {
+      try {
+        return await graphMailTips(graphOf(config), addresses);
+      } catch {
+        return null;
+      }
+    }
     try {
       const client = ewsSoapClient(config, ewsDeps);
       try {
@@ -219,6 +306,7 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
   define('outlookCategories', async (params) => {
     if (manager.workOffline) return null;
     const config = configOf(params);
+    if (ownGraph(params)) return graphCategories(graphOf(config));
     if (config.protocol !== 'ews') return null;
     const client = ewsSoapClient(config, ewsDeps);
     try {
@@ -232,12 +320,14 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
       throw new Error('Classement « Prioritaire » / « Autres » : focused ou other attendu.');
     if (typeof params.sender !== 'string')
       throw new Error('Règle par expéditeur : adresse attendue.');
-    configOf(params);
-    return { applied: false };
+    const config = ownGraph(params);
+    if (!config || manager.workOffline) return { applied: false };
+    return setFocusOverride(graphOf(config), params.sender, params.focus);
   });
   define('listInboxFocusOverrides', (params) => {
-    configOf(params);
-    return null;
+    const config = ownGraph(params);
+    if (!config || manager.workOffline) return null;
+    return listFocusOverrides(graphOf(config));
   });
   define('removeInboxFocusOverride', (params) => {
     const id = params.overrideId;
@@ -248,8 +338,9 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
       /[\s\u0000-\u001f\u007f]/.test(id)
     )
       throw new Error('Règle par expéditeur : identifiant illisible.');
-    configOf(params);
-    return { removed: false };
+    const config = ownGraph(params);
+    if (!config || manager.workOffline) return { removed: false };
+    return removeFocusOverride(graphOf(config), id);
   });
   define('respondToMeeting', async (params) => {
     const response = MEETING_RESPONSES[params.response as keyof typeof MEETING_RESPONSES];
@@ -258,6 +349,19 @@ export const mailExtrasMethods: MethodModule = (context, define) => {
     const session = namedSession(manager, params);
     const connection = session.connection;
     const messageId = requireText(params, 'messageId', 'respondToMeeting');
+    const config = manager.config(session.accountId);
+    if (config.protocol === 'exchange' && config.auth.tokenSecretRef) {
+      // Answering in the calendar needs the grant the user gave at sign-in.
+      let granted = false;
+      try {
+        granted =
+          parseTokenRecord(context.stores.secrets.get(config.auth.tokenSecretRef))
+            .meetingResponse === true;
+      } catch {
+        granted = false;
+      }
+      if (!granted) return { handled: false, denied: true };
+    }
     if (!(connection instanceof ExchangeMailbox)) return { handled: false };
     const row = session.cache.db.get<{ folder_id: string; uid: number | null }>(
       'SELECT folder_id, uid FROM messages WHERE id = ?',

@@ -13,6 +13,7 @@ import { runRules } from '../rules/run-rules.ts';
 import { clientsFilePath, readClientRegistrations } from '../oauth/clients-file.ts';
 import { createTokenCache, type TokenCache } from '../oauth/token-cache.ts';
 import { requireText } from './params.ts';
+import type { GraphDependencies } from '../mail/graph/graph-connector.ts';
 
 /**
  * A service several method groups use: the first group that asks for it
@@ -62,6 +63,16 @@ export function mailTokens(context: AgentContext) {
   return (ref: string, audience: 'mail') => oauthTokens(context).get(ref, audience);
 }
 
+/** What Microsoft Graph clients of every account share: the token cache and the endpoint. */
+export function graphDependencies(context: AgentContext): GraphDependencies {
+  const graph = context.options.graph ?? {};
+  return {
+    tokens: oauthTokens(context),
+    ...(graph.baseUrl ? { baseUrl: graph.baseUrl } : {}),
+    ...(graph.uploadHosts ? { uploadHosts: graph.uploadHosts } : {}),
+  };
+}
+
 /** The mail sessions of every account (accounts and mail groups). */
 export const mailSessions = sharedService((context) => {
   const dataDir = context.options.persistence?.dataDir;
@@ -77,6 +88,7 @@ export const mailSessions = sharedService((context) => {
     },
     deleteAccountFiles: dataDir ? (id) => deleteAccountStoreFiles(dataDir, id) : undefined,
     customTags: () => customTagsOf(context.stores.settings.getSettings()),
+    graph: graphDependencies(context),
     embedder: context.embedder,
     indexDelayMs: context.options.indexDelayMs,
     trace: context.options.trace,

@@ -4,6 +4,11 @@ import type { AccountOpenings } from '../catalogue/accounts-opening.ts';
 import { imapConnector, type MailAccountConfig } from '../mail/connector.ts';
 import { openEwsMailbox, ewsSender } from '../mail/ews/ews-connector.ts';
 import { ExchangeMailbox } from '../mail/exchange/exchange-mailbox.ts';
+import {
+  graphSender,
+  openGraphMailbox,
+  type GraphDependencies,
+} from '../mail/graph/graph-connector.ts';
 import type { ImapDependencies } from '../mail/imap-transport.ts';
 import { SessionReplays } from '../deferred/replayer.ts';
 import type { TlsPolicy } from '../mail/tls-policy.ts';
@@ -62,6 +67,8 @@ export interface ManagerOptions {
   connectors?: Partial<Record<string, ProtocolConnector>>;
   /** The settings' custom tags as they stand now; without them every valid keyword is a tag. */
   customTags?: () => CustomTag[];
+  /** Microsoft Graph for "exchange" accounts: the token cache, the endpoint, the upload hosts. */
+  graph?: GraphDependencies;
 }
 
 const text = (v: unknown): string | undefined => (typeof v === 'string' ? v : undefined);
@@ -157,6 +164,8 @@ export class MailSessionManager {
     if (registered) return registered;
     if (kind === 'imap') return imapConnector(this.#options.imap) as ProtocolConnector;
     if (kind === 'ews') return this.#ewsConnector();
+    if (kind === 'exchange' && this.#options.graph)
+      return this.#graphConnector(this.#options.graph);
     throw new UnsupportedAccountProtocolError(kind);
   }
 
@@ -175,6 +184,23 @@ export class MailSessionManager {
         return connection;
       },
       createSender: (config) => ewsSender(config, deps),
+    };
+  }
+
+  /** "exchange" accounts: the Exchange mailbox adapter over Microsoft Graph (OAuth only). */
+  #graphConnector(deps: GraphDependencies): ProtocolConnector {
+    return {
+      connectMailbox: async (config) => {
+        const box = await openGraphMailbox(config, deps, {
+          ...(this.#options.customTags ? { customTags: this.#options.customTags } : {}),
+          onFolderTransfer: (progress) =>
+            this.#options.events.folderTransfer(config.accountId, progress),
+          stopRequested: (path) => this.transferStops.has(transferKey(config.accountId, path)),
+        });
+        const connection: SessionConnection = box;
+        return connection;
+      },
+      createSender: (config) => graphSender(config, deps),
     };
   }
 

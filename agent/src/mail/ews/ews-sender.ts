@@ -6,20 +6,20 @@ import { buildMessage, type Sender } from '../smtp-transport.ts';
 import { EwsEnvelopeMismatchError } from './ews-errors.ts';
 import type { EwsItemClient } from './ews-item-client.ts';
 
-const addressesOf = (list: readonly string[] | undefined): string[] =>
+export const addressesOf = (list: readonly string[] | undefined): string[] =>
   (list ?? [])
     .flatMap((entry) => entry.match(/[^\s<>,;"]+@[^\s<>,;"]+/g) ?? [])
     .map((a) => a.toLowerCase());
 
 /** The addresses of a raw message's To, Cc and Bcc headers. */
-function headerRecipients(raw: Uint8Array | string): string[] {
+export function headerRecipients(raw: Uint8Array | string): string[] {
   const { header } = splitHeaderBlock(raw);
   return headerFields(header)
     .filter(([name]) => /^(to|cc|bcc)$/i.test(name))
     .flatMap(([, value]) => addressesOf([decodeEncodedWords(value)]));
 }
 
-const sameSet = (a: string[], b: string[]) => {
+export const sameSet = (a: string[], b: string[]) => {
   const x = new Set(a);
   const y = new Set(b);
   return x.size === y.size && [...x].every((v) => y.has(v));
