@@ -360,7 +360,8 @@ test('a stopped agent shows the local-agent notice and the page stays usable', a
   assert.equal(await page.textContent('[data-role="local-agent-detail"]'), 'agent local arrêté');
   await page.waitForSelector('[data-component="account-setup"]');
   await page.click('[data-action="app.panel"][data-panel="agenda"]');
-  await page.waitForSelector('.app-panel-placeholder[data-panel="agenda"]');
+  // The agenda panel says its store cannot be read.
+  await page.waitForSelector('.agenda[data-panel="agenda"] [data-notice="agenda.notice.error"]');
   await page.close();
 });
 

@@ -36,6 +36,8 @@ import { mountFrame } from './mount-frame.ts';
 import { mountMailboxes, type AccountList } from './mount-mailboxes.ts';
 import { mountMailView } from './mount-mail-view.ts';
 import { mountPageHooks } from './mount-page-hooks.ts';
+import { mountPlanning, type PagePlanning } from './mount-planning.ts';
+import type { BirthdayContact } from '../agenda/agenda-controller.ts';
 import { mountSettings } from './mount-settings.ts';
 import { mountSettingsView, type MountedSettingsScreen } from './mount-settings-screen.ts';
 import { mountUpdates } from './mount-updates.ts';
@@ -199,6 +201,8 @@ export interface MountedApplication {
   contacts: PageContacts | null;
   /** The feeds panel's controller (with the agent only). */
   feeds: FeedsController | null;
+  /** The agenda, tasks and notes panels: what menus, commands and the reading pane call. */
+  planning: PagePlanning | null;
 }
 
 async function mountApplication(boot: BootContext): Promise<MountedApplication> {
@@ -320,6 +324,18 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     shown: controller.getModel().account?.id ?? null,
     all: list.accounts.map((a) => a.id),
   }));
+  const planning = mountPlanning(
+    context,
+    frame,
+    mail,
+    settings,
+    () => {
+      const first = list.accounts.find((a) => a.email);
+      return first ? { accountId: first.id, email: first.email, name: first.displayName } : null;
+    },
+    () => list.records,
+    contacts ? async () => (await contacts.book.list()) as BirthdayContact[] : null,
+  );
   // Relative dates, due headings and day filters follow the local day.
   win.setInterval(() => controller.getList()?.refreshToday(), LIST_DAY_CHECK_MS);
 
@@ -346,5 +362,6 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     compose: compose?.entryPoints ?? null,
     contacts,
     feeds,
+    planning,
   };
 }

@@ -8,6 +8,7 @@ import {
   parseContentLine,
   parseICalendar,
   prop,
+  param,
   props,
   textValue,
   unfoldLines,
@@ -97,7 +98,8 @@ export function readInvitation(text: string): Invitation | null {
     recurring: props(main, 'RRULE').length > 0 || props(main, 'RDATE').length > 0,
     status: status === 'TENTATIVE' || status === 'CANCELLED' ? status : 'CONFIRMED',
     organizer: withStart?.organizer ?? organizerOf(main),
-    attendees: withStart?.attendees ?? [],
+    // A reply need not repeat DTSTART; its answers are read from its own lines then.
+    attendees: withStart?.attendees ?? attendeesOf(main),
     recurrenceId: recurrenceLine ? parseDateTime(recurrenceLine) : null,
     replyContext: {
       organizerLine: ownLine(main, 'ORGANIZER'),
@@ -105,6 +107,15 @@ export function readInvitation(text: string): Invitation | null {
       timezones,
     },
   };
+}
+
+function attendeesOf(item: Component): Participant[] {
+  return props(item, 'ATTENDEE').flatMap((line) => {
+    const email = plainAddress(line.value);
+    if (!email) return [];
+    const partstat = param(line, 'PARTSTAT');
+    return [{ email, name: param(line, 'CN'), partstat: partstat ? partstat.toUpperCase() : null }];
+  });
 }
 
 function organizerOf(item: Component): Participant | null {

@@ -138,6 +138,62 @@ export interface ZortakSession {
   expiresAt: number;
 }
 
+/** A calendar, task list or note list as the agent stores it. */
+export interface CalendarCollectionRecord {
+  id: string;
+  displayName: string;
+  color: string | null;
+  caldavUrl: string | null;
+  readOnly: boolean;
+  visible: boolean;
+}
+export interface CalDavServerParams {
+  serverUrl: string;
+  credentialsSecretRef: string;
+}
+export interface DiscoveredCalendar {
+  url: string;
+  displayName?: string;
+  color?: string;
+  readOnly?: boolean;
+}
+export interface CalDavSyncParams {
+  calendarUrl: string;
+  calendarId: string;
+  credentialsSecretRef: string;
+  fullListingOnly?: boolean;
+}
+export interface CalDavSyncCounts {
+  createdLocally: number;
+  updatedLocally: number;
+  deletedLocally: number;
+  pushedToServer: number;
+  failed: number;
+  fullListingOnly?: true;
+}
+export interface CalDavPutParams {
+  calendarUrl: string;
+  calendarId: string;
+  icalendar: string;
+  href: string | null;
+  etag: string | null;
+  credentialsSecretRef: string;
+}
+export interface CalDavDeleteParams {
+  calendarUrl: string;
+  calendarId: string;
+  href: string;
+  credentialsSecretRef: string;
+}
+export interface IcsRefreshCounts {
+  created: number;
+  updated: number;
+  deleted: number;
+  unchanged: number;
+  displayName: string | null;
+  color: string | null;
+}
+
 /** Every agent method the page calls: its parameters and its answer. */
 export interface AgentMethods {
   // Accounts, their records and secrets.
@@ -319,6 +375,47 @@ export interface AgentMethods {
   crValidationEnqueue(params: { input: unknown }): Promise<unknown>;
   crValidationResolve(params: { id: string; patientId: string }): Promise<unknown>;
   crValidationReject(params: { id: string; reason: string }): Promise<void>;
+
+  // Calendars, task lists and note lists: local stores, CalDAV and published calendars.
+  calendarList(params: NoParams): Promise<CalendarCollectionRecord[]>;
+  calendarSave(params: { calendar: CalendarCollectionRecord }): Promise<void>;
+  calendarDelete(params: { id: string }): Promise<void>;
+  calendarEventList(params: { calendarId: string }): Promise<Json[]>;
+  calendarRevision(params: NoParams): Promise<string | null>;
+  calendarEventSave(params: { calendarId: string; icalendar: string }): Promise<string[]>;
+  calendarEventDelete(params: { calendarId: string; id: string }): Promise<void>;
+  calendarCalDavDiscover(params: CalDavServerParams): Promise<DiscoveredCalendar[]>;
+  calendarCalDavSync(params: CalDavSyncParams): Promise<CalDavSyncCounts>;
+  calendarCalDavPutEvent(params: CalDavPutParams): Promise<void>;
+  calendarCalDavDeleteEvent(params: CalDavDeleteParams): Promise<void>;
+  calendarCalDavFreeBusy(params: {
+    serverUrl: string;
+    credentialsSecretRef: string;
+    organizer: string;
+    attendees: string[];
+    from: number;
+    to: number;
+  }): Promise<
+    { email: string; status: 'ok' | 'unknown'; busy: { start: number; end: number }[] }[]
+  >;
+  calendarIcsRefresh(params: { url: string; calendarId: string }): Promise<IcsRefreshCounts>;
+  taskListList(params: NoParams): Promise<CalendarCollectionRecord[]>;
+  taskListSave(params: { list: CalendarCollectionRecord }): Promise<void>;
+  taskListDelete(params: { id: string }): Promise<void>;
+  taskList(params: { calendarId: string }): Promise<Json[]>;
+  taskRevision(params: NoParams): Promise<string | null>;
+  taskSave(params: { calendarId: string; icalendar: string }): Promise<string[]>;
+  taskDelete(params: { calendarId: string; id: string }): Promise<void>;
+  taskCalDavDiscover(params: CalDavServerParams): Promise<DiscoveredCalendar[]>;
+  taskCalDavSync(params: CalDavSyncParams): Promise<CalDavSyncCounts>;
+  taskCalDavPut(params: CalDavPutParams): Promise<void>;
+  taskCalDavDelete(params: CalDavDeleteParams): Promise<void>;
+  journalListList(params: NoParams): Promise<CalendarCollectionRecord[]>;
+  journalListSave(params: { list: CalendarCollectionRecord }): Promise<void>;
+  journalListDelete(params: { id: string }): Promise<void>;
+  journalList(params: { calendarId: string }): Promise<Json[]>;
+  journalSave(params: { calendarId: string; icalendar: string }): Promise<string[]>;
+  journalDelete(params: { calendarId: string; id: string }): Promise<void>;
 
   // Add-ons: their grants and the JSON relay (the agent checks the manifest again).
   loadAddonPermissions(params: NoParams): Promise<Record<string, string[]>>;

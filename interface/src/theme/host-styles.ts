@@ -6,6 +6,7 @@ import { SETTINGS_CSS } from './settings-styles.ts';
 import { socleStyleSheet } from '@voldrane/ui-socle/styles';
 import { ADDON_PANELS_CSS } from '../addons/panels-view.ts';
 import { VALIDATION_PANEL_CSS } from '../clinical/validation-panel.ts';
+import { AGENDA_CSS } from '../agenda/styles.ts';
 import { AUTH_CSS } from '../auth/styles.ts';
 import { composeStyleSheet } from '../compose/styles.ts';
 import { CONTACTS_CSS } from '../contacts/contacts-view.ts';
@@ -486,5 +487,5 @@ html body .vd-visually-hidden {
 
 /** The whole style sheet, as the build writes it to dist/host.css. */
 export function hostStyleSheet(): string {
-  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n/* message list */\n${messageListStyleSheet().trim()}\n/* reading pane */\n${readingPaneStyleSheet().trim()}\n/* settings */\n${SETTINGS_CSS.trim()}\n/* add-ons */\n${ADDON_PANELS_CSS.trim()}\n/* clinical validation */\n${VALIDATION_PANEL_CSS.trim()}\n/* sign-in */\n${AUTH_CSS.trim()}\n/* composer */\n${composeStyleSheet().trim()}\n/* contacts */\n${CONTACTS_CSS.trim()}\n/* feeds */\n${FEEDS_CSS.trim()}\n`;
+  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n/* message list */\n${messageListStyleSheet().trim()}\n/* reading pane */\n${readingPaneStyleSheet().trim()}\n/* settings */\n${SETTINGS_CSS.trim()}\n/* add-ons */\n${ADDON_PANELS_CSS.trim()}\n/* clinical validation */\n${VALIDATION_PANEL_CSS.trim()}\n/* sign-in */\n${AUTH_CSS.trim()}\n/* composer */\n${composeStyleSheet().trim()}\n/* contacts */\n${CONTACTS_CSS.trim()}\n/* feeds */\n${FEEDS_CSS.trim()}\n/* agenda, tasks, notes */\n${AGENDA_CSS.trim()}\n`;
 }

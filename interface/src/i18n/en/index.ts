@@ -2,6 +2,7 @@
 
 import { accountForm } from './account-form.ts';
 import { addons } from './addons.ts';
+import { agenda } from './agenda.ts';
 import { accounts, pending } from './accounts.ts';
 import { app, firstSync } from './app.ts';
 import { calwend } from './calwend.ts';
@@ -42,4 +43,5 @@ export const en: Readonly<Record<string, string>> = {
   ...addons,
   ...contacts,
   ...feeds,
+  ...agenda,
 };
