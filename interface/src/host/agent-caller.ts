@@ -10,7 +10,8 @@ export type AgentErrorCode =
   | 'AgentUnavailable'
   | 'AgentWriteFailed'
   | 'AgentTimeout'
-  | 'IncompleteProvisionableAccount';
+  | 'IncompleteProvisionableAccount'
+  | 'UnknownMethod';
 
 // Tried in this order, case-sensitively, at the start of the text.
 const PREFIXES: readonly (readonly [string, AgentErrorCode])[] = [
@@ -18,6 +19,8 @@ const PREFIXES: readonly (readonly [string, AgentErrorCode])[] = [
   ['agent local indisponible', 'AgentUnavailable'],
   ["écriture vers l'agent local impossible", 'AgentWriteFailed'],
   ["délai dépassé en attendant l'agent local", 'AgentTimeout'],
+  // The agent's own answer to a method it does not serve (an older agent, or a part not built yet).
+  ["Méthode d'agent inconnue", 'UnknownMethod'],
 ];
 
 // \b does not know accented letters; a letter or digit must not follow.
@@ -46,6 +49,13 @@ export const UNANSWERED_AGENT_METHODS: ReadonlySet<string> = new Set([
   'betaInterfaceProbes',
   'betaDiagnosticsStatus',
 ]);
+
+/** Whether a failed call means the agent does not offer the method (the part is not available). */
+export function isNotOffered(error: unknown): boolean {
+  if (error instanceof AgentCallError) return error.code === 'UnknownMethod';
+  const text = error instanceof Error ? error.message : typeof error === 'string' ? error : '';
+  return agentErrorCode(text) === 'UnknownMethod';
+}
 
 export function createAgentCaller(bridge: ShellBridge): AgentCall {
   return async (method, params = {}) => {

@@ -175,6 +175,7 @@ export interface AgentMethods {
   oauthProviders(params: NoParams): Promise<string[]>;
   oauthSignIn(params: OAuthSignInParams): Promise<{ tokenSecretRef: string; email?: string }>;
   oauthDropMeetingResponse(params: { tokenSecretRef: string }): Promise<{ tokenSecretRef: string }>;
+  readImapAuthMechanisms(params: { endpoints: unknown; tls: unknown }): Promise<unknown>;
 
   // The maker account (identity service) and the installation's policy.
   zortakInstallationIssuer(params: NoParams): Promise<InstallationIssuerAnswer | null>;
@@ -322,6 +323,8 @@ export interface AgentMethods {
 
   // Add-ons: their grants and the JSON relay (the agent checks the manifest again).
   loadAddonPermissions(params: NoParams): Promise<Record<string, string[]>>;
+  addonGrantProposals(params: NoParams): Promise<{ addonId: string; permission: string }[]>;
+  addonGrantProposalDecline(params: { addonId: string; permission: string }): Promise<unknown>;
   saveAddonPermissions(params: { grants: Record<string, string[]> }): Promise<void>;
   netFetchJson(params: {
     url: string;

@@ -63,6 +63,8 @@ test('agent error codes come from the exact start of the text', () => {
     ['comptes non provisionnables', null],
     ['agent local arrêté, compte non provisionnable', 'AgentStopped'],
     ['autre erreur', null],
+    ['Méthode d\'agent inconnue : "inventoryStatus".', 'UnknownMethod'],
+    ["Erreur : Méthode d'agent inconnue", null],
   ];
   for (const [text, code] of cases) assert.equal(agentErrorCode(text), code, text);
 });
