@@ -337,7 +337,9 @@ async function inventoryStep(
   if (!call || inv(page).busy) return;
   page.setState('calwend', { busy: true, error: null });
   try {
-    after?.(await call(method, params));
+    // Called first: an absent `after` must not skip the call itself.
+    const answer = await call(method, params);
+    after?.(answer);
   } catch {
     page.setState('calwend', { error: failure });
   }
