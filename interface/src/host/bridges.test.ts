@@ -3,6 +3,7 @@ import { test } from 'node:test';
 import {
   AgentCallError,
   agentErrorCode,
+  isNotOffered,
   createAgentCaller,
   UNANSWERED_AGENT_METHODS,
 } from './agent-caller.ts';
@@ -67,6 +68,13 @@ test('agent error codes come from the exact start of the text', () => {
     ["Erreur : Méthode d'agent inconnue", null],
   ];
   for (const [text, code] of cases) assert.equal(agentErrorCode(text), code, text);
+  // Told once here, for every page: the agent does not offer the method.
+  assert.equal(
+    isNotOffered(new AgentCallError('Méthode d\'agent inconnue : "inventoryStatus".')),
+    true,
+  );
+  assert.equal(isNotOffered(new Error('Méthode d\'agent inconnue : "x".')), true);
+  assert.equal(isNotOffered(new AgentCallError('agent local arrêté')), false);
 });
 
 test('the agent caller answers results and turns text rejections into coded errors', async () => {

@@ -12,7 +12,12 @@ import { sanitizeEditableHtml } from '../mail/editable-html.ts';
 import type { Account } from '../accounts/records.ts';
 import type { AccountFormValues } from '../accounts/add-flows.ts';
 import { formValuesFromImport } from '../accounts/memory.ts';
-import { chooserProviders, providerByKey, type MailProvider } from '../accounts/providers.ts';
+import {
+  PROVIDERS,
+  chooserProviders,
+  providerByKey,
+  type MailProvider,
+} from '../accounts/providers.ts';
 import { hasAddressShape } from '../accounts/records.ts';
 import {
   readThunderbirdFile,
@@ -553,8 +558,7 @@ function oauthEntries(v: View, unavailable: (key: string, label: string) => stri
 
 /** The maker's hosted mailboxes: a known provider, with a link to create one once signed in. */
 function hostedEntry(v: View): string {
-  const hosted =
-    providerByKey('gressolin') ?? chooserProviders(v.locale).find((p) => p.name === 'GRESSOLIN');
+  const hosted = PROVIDERS.find((p) => p.name === 'GRESSOLIN');
   if (!hosted) return '';
   const dashboard = v.services.makerDashboard?.() ?? null;
   return (
@@ -779,9 +783,7 @@ const accounts: SettingsPage<AccountServices> = {
       page.services.openAddMailbox?.({});
     },
     'settings.account.add-known': (data, page) => {
-      const provider = chooserProviders(page.locale)
-        .concat((['gmail', 'icloud', 'ovh'] as const).map((k) => providerByKey(k)!))
-        .find((p) => p.name === data('data-provider'));
+      const provider = PROVIDERS.find((p) => p.name === data('data-provider'));
       if (!provider) return;
       page.setState('accounts', { dialog: false });
       page.services.openAddMailbox?.(providerValues(provider));
