@@ -121,7 +121,15 @@ test(
         passwordSecretRef: ref,
       });
 
-      await withFakeShell(page, call);
+      // Every secret the page stores and deletes, to check that none is left behind.
+      const created: string[] = [];
+      const deleted: string[] = [];
+      await withFakeShell(page, async (method: string, params: any) => {
+        const result = (await call(method, params)) as any;
+        if (method === 'setSecret') created.push(result.ref);
+        if (method === 'deleteSecret') deleted.push(params.ref);
+        return result;
+      });
       await page.goto(server.url + '/');
       await page.waitForSelector('[data-action="app.panel"][data-panel="settings"]');
       await page.click('[data-action="app.panel"][data-panel="settings"]');
@@ -277,6 +285,36 @@ test(
       await maker.screenshot({ path: join(SHOTS, 'settings-calwend-fr.png') });
       await section(page, 'addons').screenshot({ path: join(SHOTS, 'settings-addons-fr.png') });
       await section(page, 'producer').screenshot({ path: join(SHOTS, 'settings-producer-fr.png') });
+
+      // The add-mailbox dialog: the health mailbox, EWS and the hosted mailboxes; the EWS
+      // wizard tested against a server that is not there, then closed: its secret goes.
+      const accounts = section(page, 'accounts');
+      await page.click('[data-action="settings.section"][data-section="accounts"]');
+      await accounts.locator('[data-action="settings.account.setup.open"]').click();
+      await accounts.locator('[data-action="settings.account.add-mssante"]').waitFor();
+      await accounts.locator('[data-provider="GRESSOLIN"]').waitFor();
+      await accounts.screenshot({ path: join(SHOTS, 'settings-add-kinds-fr.png') });
+      await accounts.locator('[data-action="settings.account.add-mssante"]').click();
+      await accounts.locator('form[data-form="add-mssante-account"]').waitFor();
+      await accounts.screenshot({ path: join(SHOTS, 'settings-add-mssante-fr.png') });
+      await accounts.locator('[data-action="settings.account.add.cancel"]').click();
+      await accounts.locator('[data-action="settings.account.setup.open"]').click();
+      await accounts.locator('[data-action="settings.account.add-ews"]').click();
+      const ews = accounts.locator('form[data-form="add-ews-account"]');
+      await ews.locator('input[name="displayName"]').fill('CHU');
+      await ews.locator('input[name="email"]').fill('martin@chu.test');
+      await ews.locator('input[name="ewsUrl"]').fill('https://127.0.0.1:9/EWS/Exchange.asmx');
+      await ews.locator('input[name="password"]').fill('mot-de-passe-ews');
+      await ews.locator('button[value="test"]').click();
+      await ews.locator('[data-role="test-message"][data-tone="error"]').waitFor({ timeout: 30_000 });
+      await accounts.screenshot({ path: join(SHOTS, 'settings-add-ews-fr.png') });
+      await ews.locator('[data-action="settings.account.add.cancel"]').click();
+      await ews.waitFor({ state: 'detached' });
+      assert.equal(created.length, 1);
+      await page.waitForFunction(() => true);
+      for (let tries = 0; deleted.length < 1 && tries < 50; tries++)
+        await new Promise((r) => setTimeout(r, 100));
+      assert.deepEqual(deleted, created, 'the closed wizard deletes the password it stored');
 
       // English: the same pages.
       const language = section(page, 'language');

@@ -196,6 +196,7 @@ ${S} [data-role="quick-row"][data-kind="forward"] [data-show~="forward"],
 ${S} [data-role="quick-row"][data-kind="forwardAsAttachment"] [data-show~="forwardAsAttachment"],
 ${S} [data-role="quick-row"][data-kind="newMessage"] [data-show~="newMessage"] { display: contents; }
 ${S} .settings-identity { display: flex; align-items: center; gap: var(--vd-space-12); }
+${S} .settings-identity small { display: block; color: var(--vd-text-muted); font-size: var(--vd-fs-sm); }
 ${S} .settings-avatar { display: grid; place-items: center; inline-size: 2.5rem; block-size: 2.5rem; border-radius: 50%; background: var(--vd-action); color: var(--vd-action-contrast); font-weight: 600; }
 ${S} .settings-notice { padding: var(--vd-space-8) var(--vd-space-12); border-radius: var(--vd-radius-sm); background: var(--vd-info-bg); color: var(--vd-info-text); }
 ${S} [data-role="pairing-code"] strong, ${S} [data-role="inventory-code"] strong, ${S} [data-role="incoming-code"] strong { font-family: var(--vd-font-mono, monospace); font-size: 1.4rem; letter-spacing: 0.08em; }
