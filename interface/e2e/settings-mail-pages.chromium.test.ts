@@ -2,7 +2,7 @@
 // account, add-ons and the producer, in the built interface in headless
 // Chromium against the real agent: rules written from the page are published
 // to Dovecot through ManageSieve and file a delivered message; parts whose
-// agent side is missing say so. Screenshots in French and English are kept
+// agent side is missing say so (device linking, credential synchronisation). Screenshots in French and English are kept
 // for a look by hand.
 
 import assert from 'node:assert/strict';
@@ -274,9 +274,12 @@ test(
       assert.deepEqual(steps[0].actions, [{ kind: 'markUnread' }, { kind: 'flag' }]);
       assert.equal(steps[0].accountId, account.id);
 
-      // The outside sections: signed in, the inventory not offered by this agent.
+      // The maker account: signed in; the agent answers the inventory (not switched on here),
+      // while device linking and credential synchronisation are not offered by it yet.
       const maker = section(page, 'calwend');
-      await maker.locator('[data-role="inventory-unavailable"]').waitFor();
+      await maker.locator('[data-action="settings.inventory.enable"]').waitFor();
+      assert.equal(await maker.locator('[data-role="pairing-request"]').count(), 0);
+      assert.equal(await maker.locator('form[data-form="settings.inventory.pair"]').count(), 1);
       assert.equal(
         await maker.locator('[data-role="maker-identity"] strong').textContent(),
         'Dr Morvan',
@@ -306,7 +309,9 @@ test(
       await ews.locator('input[name="ewsUrl"]').fill('https://127.0.0.1:9/EWS/Exchange.asmx');
       await ews.locator('input[name="password"]').fill('mot-de-passe-ews');
       await ews.locator('button[value="test"]').click();
-      await ews.locator('[data-role="test-message"][data-tone="error"]').waitFor({ timeout: 30_000 });
+      await ews
+        .locator('[data-role="test-message"][data-tone="error"]')
+        .waitFor({ timeout: 30_000 });
       await accounts.screenshot({ path: join(SHOTS, 'settings-add-ews-fr.png') });
       await ews.locator('[data-action="settings.account.add.cancel"]').click();
       await ews.waitFor({ state: 'detached' });
@@ -327,8 +332,8 @@ test(
       await rules.screenshot({ path: join(SHOTS, 'settings-rules-en.png') });
       await maker.screenshot({ path: join(SHOTS, 'settings-calwend-en.png') });
       assert.equal(
-        await maker.locator('[data-role="inventory-unavailable"]').textContent(),
-        'Mailbox synchronisation and device linking are not available on this computer.',
+        await maker.locator('[data-action="settings.inventory.enable"]').textContent(),
+        'Turn on mailbox synchronisation',
       );
       assert.deepEqual(
         problems.filter((p) => !/ERR_|Failed to load/.test(p)),

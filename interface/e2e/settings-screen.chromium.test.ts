@@ -23,7 +23,7 @@ import { startKeyedAgent } from '../../agent/src/testing.ts';
 import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
 /** Agent methods of the maker account and add-on sections that another part of the work brings. */
-const NOT_YET_OFFERED = /^(inventory|credentialSyncLive|devicePairing|addonGrantProposal)/;
+const NOT_YET_OFFERED = /^(credentialSyncLive|devicePairing)/;
 
 const DECRYPT = fileURLToPath(new URL('../src/settings/decrypt-backup.py', import.meta.url));
 // ManageSieve has a fixed port: this file's mail server takes an address of its own.

@@ -202,8 +202,14 @@ export function mountSettingsView(
           // Proposals come from the domain synchronisation; without it the page shows none.
           addonProposals: async () => {
             try {
-              const list = await agent.addonGrantProposals({});
-              return Array.isArray(list) ? list : [];
+              // Proposed grants by add-on, as pairs the page lists.
+              const byAddon = await agent.addonGrantProposals({});
+              return Object.entries(byAddon ?? {}).flatMap(([addonId, permissions]) =>
+                (Array.isArray(permissions) ? permissions : []).map((permission) => ({
+                  addonId,
+                  permission: String(permission),
+                })),
+              );
             } catch (error) {
               if (isNotOffered(error)) return null;
               throw error;

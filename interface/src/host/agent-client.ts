@@ -323,8 +323,6 @@ export interface AgentMethods {
 
   // Add-ons: their grants and the JSON relay (the agent checks the manifest again).
   loadAddonPermissions(params: NoParams): Promise<Record<string, string[]>>;
-  addonGrantProposals(params: NoParams): Promise<{ addonId: string; permission: string }[]>;
-  addonGrantProposalDecline(params: { addonId: string; permission: string }): Promise<unknown>;
   saveAddonPermissions(params: { grants: Record<string, string[]> }): Promise<void>;
   netFetchJson(params: {
     url: string;

@@ -8,6 +8,7 @@ import type { AddonManifest } from '@voldrane/contract/addon-manifest';
 import type { AddonHost } from '../addons/addon-host.ts';
 import { permissionLabelKey } from '../addons/permissions.ts';
 import type { RegistryEntry } from '../accounts/registry.ts';
+import { cpsErrorCode, type CpsErrorCode } from '../clinical/producer.ts';
 import { isNotOffered } from '../host/agent-caller.ts';
 import { button, checkbox, esc, fieldset, form, input, note } from './page-markup.ts';
 import { isObject } from './record.ts';
@@ -819,20 +820,10 @@ async function addonChange(
 
 // ------------------------------------------------------------ producer
 
-export const CARD_ERRORS = [
-  'cryptolib-absente',
-  'carte-absente',
-  'code-faux',
-  'carte-bloquee',
-  'lecture-impossible',
-] as const;
-
-/** A card reader's refusal as one of the five known codes; anything else cannot be read. */
-export function cardErrorCode(error: unknown): (typeof CARD_ERRORS)[number] {
-  const text = error instanceof Error ? error.message : typeof error === 'string' ? error : '';
-  return (CARD_ERRORS as readonly string[]).includes(text.trim())
-    ? (text.trim() as (typeof CARD_ERRORS)[number])
-    : 'lecture-impossible';
+/** A card reader's refusal, as the shell's text or an error carrying it, as one of the known codes. */
+export function cardErrorCode(error: unknown): CpsErrorCode {
+  const text = error instanceof Error ? error.message : error;
+  return cpsErrorCode(typeof text === 'string' ? text.trim() : text);
 }
 
 interface ProducerHost {
