@@ -217,3 +217,66 @@ test('a card read: an unknown error shows as unreadable, the PIN is never kept',
   await controller.submit('settings.producer.readCpsWithPin', fieldsOf({ pin: '123456789' }));
   assert.deepEqual(pins, ['1234']);
 });
+
+test('the producer form: problems listed and fields marked, a valid identity stored, situations and clear', async () => {
+  const service = createSettingsService({ settingsStore: memorySettingsStore() });
+  const controller = createSettingsController({
+    service,
+    services: {},
+    pages: [producerPage],
+    t: (k) => k,
+    locale: () => 'fr',
+    setTimer: () => undefined,
+  });
+  await controller.load();
+  const identity = {
+    idNatPs: '810001234567',
+    family: 'Martin',
+    given: 'Paul',
+    specialtyCode: 'G15_10',
+    telecom: '',
+    idNatSt: '1751234567',
+    name: 'Cabinet Martin',
+    practiceSettingCode: 'AMBULATOIRE',
+    healthcareFacilityTypeCode: 'SA01',
+  };
+  await controller.submit(
+    'settings.producer',
+    fieldsOf({ ...identity, idNatPs: '12', name: ' ', intent: 'save' }),
+  );
+  let html = producerPage.render(controller.view());
+  assert.match(html, /settings\.producer\.problem\.idNatPs-invalide/);
+  assert.match(html, /settings\.producer\.problem\.structure-sans-nom/);
+  assert.match(html, /name="idNatPs" value="12" aria-invalid="true"/);
+  assert.equal((await service.getSettings()).health!.producer, undefined);
+
+  await controller.submit('settings.producer', fieldsOf({ ...identity, intent: 'save' }));
+  let health = (await service.getSettings()).health as Record<string, any>;
+  assert.equal(health.producer.organization.name, 'Cabinet Martin');
+  assert.equal(health.producer.professional.telecom, undefined);
+  html = producerPage.render(controller.view());
+  assert.match(html, /settings\.producer\.unverified/);
+
+  // A second structure, then made the default: the first joins the list.
+  await controller.submit(
+    'settings.producer',
+    fieldsOf({
+      ...identity,
+      idNatSt: '1759999999',
+      name: 'Clinique du Parc',
+      intent: 'addSituation',
+    }),
+  );
+  await controller.act('settings.producer.defaultSituation', () => '1759999999');
+  health = (await service.getSettings()).health as Record<string, any>;
+  assert.equal(health.producer.organization.name, 'Clinique du Parc');
+  assert.deepEqual(
+    health.producerSituations.map((o: { name: string }) => o.name),
+    ['Cabinet Martin'],
+  );
+
+  await controller.act('settings.producer.clear', () => null);
+  health = (await service.getSettings()).health as Record<string, any>;
+  assert.equal(health.producer, undefined);
+  assert.equal(health.producerSituations, undefined);
+});
