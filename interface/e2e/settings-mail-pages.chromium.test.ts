@@ -286,7 +286,14 @@ test(
       );
       await maker.locator('[data-action="settings.calwend.signOut"]').waitFor();
       await maker.screenshot({ path: join(SHOTS, 'settings-calwend-fr.png') });
-      await section(page, 'addons').screenshot({ path: join(SHOTS, 'settings-addons-fr.png') });
+      // Add-ons: one opened with its permissions; the validation module switched on in the settings.
+      const addons = section(page, 'addons');
+      await addons.locator('[data-action="settings.addon.select"]').first().click();
+      await addons.locator('[data-role="addon-detail"]').waitFor();
+      await addons.locator('[data-action="settings.module.toggle"]').click();
+      await page.waitForSelector('[data-role="settings-status"][data-saved-section="addons"]');
+      assert.equal((await settings()).health.crValidation, true);
+      await addons.screenshot({ path: join(SHOTS, 'settings-addons-fr.png') });
       await section(page, 'producer').screenshot({ path: join(SHOTS, 'settings-producer-fr.png') });
 
       // The add-mailbox dialog: the health mailbox, EWS and the hosted mailboxes; the EWS
@@ -331,6 +338,7 @@ test(
       await rules.locator('[data-action="settings.rules.pane"][data-pane="rules"]').click();
       await rules.screenshot({ path: join(SHOTS, 'settings-rules-en.png') });
       await maker.screenshot({ path: join(SHOTS, 'settings-calwend-en.png') });
+      await addons.screenshot({ path: join(SHOTS, 'settings-addons-en.png') });
       assert.equal(
         await maker.locator('[data-action="settings.inventory.enable"]').textContent(),
         'Turn on mailbox synchronisation',
