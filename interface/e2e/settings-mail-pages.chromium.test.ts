@@ -343,6 +343,8 @@ test(
         await maker.locator('[data-action="settings.inventory.enable"]').textContent(),
         'Turn on mailbox synchronisation',
       );
+      // Parts not offered are known without asking: the agent is never called in vain.
+      assert.doesNotMatch(agent.stderr(), /UnknownAgentMethodError|Méthode d'agent inconnue/);
       assert.deepEqual(
         problems.filter((p) => !/ERR_|Failed to load/.test(p)),
         [],

@@ -22,9 +22,6 @@ import {
 import { startKeyedAgent } from '../../agent/src/testing.ts';
 import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
-/** Agent methods of the maker account and add-on sections that another part of the work brings. */
-const NOT_YET_OFFERED = /^(credentialSyncLive|devicePairing)/;
-
 const DECRYPT = fileURLToPath(new URL('../src/settings/decrypt-backup.py', import.meta.url));
 // ManageSieve has a fixed port: this file's mail server takes an address of its own.
 const MAIL_ADDRESS = '127.0.0.44';
@@ -497,9 +494,7 @@ test(
         return top > 0 && top < 200;
       });
       await page.screenshot({ path: join(SHOTS, 'settings-signatures-en.png') });
-      // Only the parts built elsewhere are asked of this agent without an answer.
-      for (const [, method] of agent.stderr().matchAll(/Méthode d'agent inconnue : "(\w+)"/g))
-        assert.match(method!, NOT_YET_OFFERED, method);
+      assert.doesNotMatch(agent.stderr(), /UnknownAgentMethodError|Méthode d'agent inconnue/);
       assert.deepEqual(
         problems.filter((p) => !/ERR_|Failed to load/.test(p)),
         [],
