@@ -56,7 +56,7 @@ test('the general pages save through the status line, search the navigation and 
   const groups = await page
     .locator('.settings-nav-group')
     .evaluateAll((els) => els.map((e) => e.getAttribute('data-group')));
-  assert.deepEqual(groups, ['write', 'display', 'practice', 'advanced']);
+  assert.deepEqual(groups, ['account', 'write', 'display', 'practice', 'advanced']);
   await page.screenshot({ path: join(SHOTS, 'settings-fr.png') });
   const search = page.locator('[data-role="settings-nav-search"]');
   await search.fill('NOTIF');

@@ -7,6 +7,7 @@ import { startHttpsServer, type RunningHttpsServer } from '@voldrane/testkit';
 import {
   discoverEwsEndpoint,
   discoverMailSettings,
+  fromAgentDiscovery,
   fromMxHost,
   parseAutoconfig,
   type DiscoveryPorts,
@@ -245,4 +246,34 @@ test('Exchange Web Services by Autodiscover: the autodiscover host, then the dom
     ewsUrl: 'https://outlook.office365.com/EWS/Exchange.asmx',
     microsoft365: true,
   });
+});
+
+test('the agent discovery answer in the page form: its TLS mode named, anything unreadable nothing', () => {
+  const endpoints = {
+    imapHost: 'imap.chu.example',
+    imapPort: 993,
+    smtpHost: 'smtp.chu.example',
+    smtpPort: 465,
+  };
+  assert.deepEqual(fromAgentDiscovery({ source: 'dns-srv', endpoints, tlsMode: 'implicit' }), {
+    source: 'dns-srv',
+    endpoints,
+    tlsMode: 'implicit-tls',
+  });
+  assert.equal(
+    fromAgentDiscovery({
+      source: 'domain-autoconfig',
+      endpoints,
+      tlsMode: 'starttls',
+      username: 'martin',
+    })?.tlsMode,
+    'starttls',
+  );
+  for (const bad of [
+    null,
+    {},
+    { source: 'guess', endpoints, tlsMode: 'implicit' },
+    { source: 'dns-srv', endpoints: { ...endpoints, imapPort: '993' } },
+  ])
+    assert.equal(fromAgentDiscovery(bad), null, JSON.stringify(bad));
 });

@@ -334,3 +334,31 @@ export async function discoverEwsEndpoint(
     pick(srv, 'ews-autodiscover-srv')
   );
 }
+
+/**
+ * The agent's discovery answer (which reaches autoconfig documents, SRV and
+ * MX records the page cannot) in the page's form: its "implicit" TLS mode is
+ * the page's "implicit-tls"; anything unreadable counts as nothing found.
+ */
+export function fromAgentDiscovery(answer: unknown): DiscoveryResult | null {
+  const a = answer as {
+    source?: unknown;
+    endpoints?: Record<string, unknown>;
+    tlsMode?: unknown;
+    provider?: unknown;
+    username?: unknown;
+  } | null;
+  const e = a?.endpoints;
+  const sources: readonly unknown[] = ['provider', 'domain-autoconfig', 'dns-srv', 'mx-provider'];
+  if (!a || !e || !sources.includes(a.source)) return null;
+  const { imapHost, imapPort, smtpHost, smtpPort } = e;
+  if (typeof imapHost !== 'string' || typeof smtpHost !== 'string') return null;
+  if (typeof imapPort !== 'number' || typeof smtpPort !== 'number') return null;
+  return {
+    source: a.source as DiscoverySource,
+    endpoints: { imapHost, imapPort, smtpHost, smtpPort },
+    tlsMode: a.tlsMode === 'starttls' ? 'starttls' : 'implicit-tls',
+    ...(typeof a.provider === 'string' ? { provider: a.provider } : {}),
+    ...(typeof a.username === 'string' ? { username: a.username } : {}),
+  };
+}

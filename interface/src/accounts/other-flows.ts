@@ -37,11 +37,14 @@ const EWS_URL_KEYS = {
 /** Adds an Exchange mailbox on premises, reached through Exchange Web Services. */
 export async function addEwsAccount(
   values: EwsFormValues,
-  context: { registry: AccountRegistry; agent: AccountAgent },
+  context: { registry: AccountRegistry; agent: AccountAgent; keptPasswordRef?: string },
 ): Promise<AddOutcome> {
   const errors: Record<string, string> = {};
-  for (const field of ['displayName', 'email', 'ewsUrl', 'password'] as const)
+  for (const field of ['displayName', 'email', 'ewsUrl', 'password'] as const) {
+    // A password the form already stored is not asked again.
+    if (field === 'password' && context.keptPasswordRef) continue;
     if (!values[field]?.trim()) errors[field] = `ews.form.${field}.label`;
+  }
   let ewsUrl = '';
   if (!errors.ewsUrl) {
     try {
@@ -56,9 +59,9 @@ export async function addEwsAccount(
   if (values.sharedMailbox && (!username || username.toLowerCase() === email.toLowerCase()))
     errors.username = 'ews.form.sharedMailbox.error.username';
   if (Object.keys(errors).length) return { ok: false, fieldErrors: errors };
-  let passwordRef: string | undefined;
+  let passwordRef: string | undefined = context.keptPasswordRef;
   try {
-    passwordRef = await context.agent.setSecret(values.password);
+    if (values.password) passwordRef = await context.agent.setSecret(values.password);
     const account = validateImapAccount({
       type: 'imap',
       id: newAccountId(),
@@ -69,7 +72,7 @@ export async function addEwsAccount(
       auth: {
         kind: 'password',
         ...(username && username !== email ? { username } : {}),
-        passwordSecretRef: passwordRef,
+        passwordSecretRef: passwordRef ?? '',
       },
       protocol: 'ews',
       ewsUrl,

@@ -43,6 +43,7 @@ import { mountSettingsView, type MountedSettingsScreen } from './mount-settings-
 import { mountUpdates } from './mount-updates.ts';
 import { mountSessionNotice } from './mount-session-notice.ts';
 import type { SignInOutcome } from './mount-sign-in.ts';
+import { makerAccount } from './mount-maker-account.ts';
 
 export const ISSUER_PROBE_TIMEOUT_MS = 5000;
 /** How often the list checks whether the local day changed. */
@@ -154,6 +155,7 @@ export async function boot(
     bridge?.invoke('confirm_update_healthy').catch(() => undefined);
   };
   const mounted = await mountApplication({
+    issuer,
     doc,
     app,
     bridge,
@@ -167,6 +169,8 @@ export async function boot(
 }
 
 interface BootContext {
+  /** The installation's issuer answer (null: the built-in one). */
+  issuer: InstallationIssuer | null;
   doc: Document;
   app: HTMLElement;
   bridge: ShellBridge | null;
@@ -208,6 +212,10 @@ export interface MountedApplication {
 async function mountApplication(boot: BootContext): Promise<MountedApplication> {
   const { doc, app, bridge, agent, journal, identity, signedIn } = boot;
   const win = doc.defaultView!;
+  const mountedSignOut = async (): Promise<void> => {
+    await signedIn?.controller.logout();
+    if (signedIn?.controller.getModel().status === 'signed-out') win.location.reload();
+  };
   const locale: LocaleStore = createPageLocale();
   doc.documentElement.lang = locale.getLocale();
   const context: MountContext = {
@@ -243,15 +251,16 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   const mail = mountMailView(context, frame, {
     settingsService: () => settings!.service,
     accounts: () => ({ count: list.accounts.length, records: list.records }),
-    onAccountAdded: async (accountId) => {
-      mail.closeAddForm();
-      writeLastView(context.storage, { accountId, unifiedRole: 'inbox' });
-      await mailboxes!.loadAccounts();
-      void settingsScreen?.reloadAccounts();
-      mail.showPanel('mail');
-      await mailboxes!.selectMailbox();
-    },
+    onAccountAdded: (accountId) => accountAdded(accountId),
   });
+  async function accountAdded(accountId: string): Promise<void> {
+    mail.closeAddForm();
+    writeLastView(context.storage, { accountId, unifiedRole: 'inbox' });
+    await mailboxes!.loadAccounts();
+    void settingsScreen?.reloadAccounts();
+    mail.showPanel('mail');
+    await mailboxes!.selectMailbox();
+  }
   const { controller } = mail;
   const hooks = mountPageHooks(context);
   // A link followed in a message body asks the reading pane, which confirms before leaving.
@@ -293,6 +302,12 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     listeners,
     ...(agent ? { openAddMailbox: (values, discover) => mail.openAddForm(values, discover) } : {}),
     accountsChanged: () => void mailboxes!.loadAccounts(),
+    onAccountAdded: (accountId) => void accountAdded(accountId),
+    ...(signedIn && identity
+      ? {
+          maker: makerAccount(signedIn, identity, boot.issuer, agent, () => mountedSignOut()),
+        }
+      : {}),
   });
   const compose = agent
     ? mountCompose(context, frame, {
@@ -336,6 +351,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     () => list.records,
     contacts ? async () => (await contacts.book.list()) as BirthdayContact[] : null,
   );
+  if (addons) settingsScreen.attachAddons(addons.host);
   // Relative dates, due headings and day filters follow the local day.
   win.setInterval(() => controller.getList()?.refreshToday(), LIST_DAY_CHECK_MS);
 
@@ -355,10 +371,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     commands,
     settingsOperations: settingsScreen.operations,
     addons,
-    signOut: async () => {
-      await signedIn?.controller.logout();
-      if (signedIn?.controller.getModel().status === 'signed-out') win.location.reload();
-    },
+    signOut: mountedSignOut,
     compose: compose?.entryPoints ?? null,
     contacts,
     feeds,

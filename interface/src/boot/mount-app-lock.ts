@@ -1,6 +1,6 @@
 // The application lock, over the page from the start when a code is set.
 
-import { installLockLayer } from '../settings/lock-layer.ts';
+import { installLockLayer, LOCK_NOW_EVENT } from '../settings/lock-layer.ts';
 import { idleMinutesOf } from '../settings/record.ts';
 import { section, type Json, type MountContext } from './mount-context.ts';
 import type { PageSettings } from './mount-settings.ts';
@@ -19,7 +19,7 @@ export function mountAppLock(context: MountContext, settings: PageSettings): voi
       };
     }
   })();
-  installLockLayer({
+  const layer = installLockLayer({
     window: win,
     app,
     storage: lockStorage,
@@ -30,4 +30,6 @@ export function mountAppLock(context: MountContext, settings: PageSettings): voi
     idleMinutes: () => idleMinutesOf(appLock()),
     t,
   });
+  // The settings page's "lock now" (only with a code set; the layer knows).
+  context.doc.addEventListener(LOCK_NOW_EVENT, () => layer.lock());
 }

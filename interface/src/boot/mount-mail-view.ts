@@ -8,7 +8,7 @@ import { mountClinical, type PageClinical } from './mount-clinical.ts';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { mountAddAccountScreen } from '../accounts/add-account-screen.ts';
 import { accountAgent, type AccountFormValues } from '../accounts/add-flows.ts';
-import { discoverMailSettings } from '../accounts/discovery.ts';
+import { discoverMailSettings, fromAgentDiscovery } from '../accounts/discovery.ts';
 import { createAddImapFormController } from '../accounts/add-imap-form.ts';
 import {
   createAccountRegistry,
@@ -224,8 +224,12 @@ export function mountMailView(
       agent: accountAgent(agent),
       registry,
       testConnection: (params) => agent.testConnection(params),
-      // The page's own discovery: the built-in providers, without network.
-      discover: (email) => discoverMailSettings(email),
+      // The agent looks further (autoconfig, SRV, MX); the built-in providers answer without it.
+      discover: (email) =>
+        agent
+          .discoverMailSettings({ email })
+          .then(fromAgentDiscovery, () => null)
+          .then((found) => found ?? discoverMailSettings(email)),
     });
     addForm = form;
     unmountAddForm = mountAddAccountScreen(

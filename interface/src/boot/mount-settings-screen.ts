@@ -4,6 +4,23 @@
 // every registered page, and the operations other screens call.
 
 import { accountAgent } from '../accounts/add-flows.ts';
+import { discoverMailSettings, fromAgentDiscovery } from '../accounts/discovery.ts';
+import { restoreRegistry } from '../accounts/registry.ts';
+import type { OAuthSignInParams } from '../host/agent-client.ts';
+import type { AddonHost } from '../addons/addon-host.ts';
+import { isNotOffered } from '../host/agent-caller.ts';
+import { rulesService } from '../mail/rules.ts';
+import { LOCK_NOW_EVENT } from '../settings/lock-layer.ts';
+import {
+  addonsPage,
+  makerPage,
+  makerServices,
+  producerPage,
+  type MakerServices,
+} from '../settings/maker-pages.ts';
+import { rulesPage, type RulesServices } from '../settings/rules-page.ts';
+import { securityPage, type SecurityServices } from '../settings/security-page.ts';
+import { sortingPage, type SortingServices } from '../settings/sorting-page.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import { pickFiles, saveFile } from '../host/desktop.ts';
 import {
@@ -28,12 +45,28 @@ import type { Frame } from './mount-frame.ts';
 import type { MountContext } from './mount-context.ts';
 import type { PageSettings } from './mount-settings.ts';
 
-export type SettingsServices = GeneralServices & AccountServices;
+export type SettingsServices = GeneralServices &
+  AccountServices &
+  SecurityServices &
+  SortingServices &
+  RulesServices & {
+    maker?: MakerServices;
+    addonHost?(): AddonHost | null;
+    addonProposals?(): Promise<{ addonId: string; permission: string }[] | null>;
+    declineProposal?(addonId: string, permission: string): Promise<unknown>;
+    readCard?(pin: string | null): Promise<unknown>;
+  };
 
 /** Every page of the screen: adding a page is one more entry here. */
 export const SETTINGS_PAGES: readonly SettingsPage<SettingsServices>[] = [
   ...GENERAL_PAGES,
   ...ACCOUNT_PAGES,
+  securityPage,
+  sortingPage,
+  rulesPage,
+  makerPage,
+  addonsPage,
+  producerPage,
 ];
 
 export interface MountedSettingsScreen {
@@ -41,6 +74,8 @@ export interface MountedSettingsScreen {
   operations: SettingsOperations;
   /** Reads the accounts again (one was added or changed elsewhere). */
   reloadAccounts(): Promise<void>;
+  /** The add-on host, once mounted: its changes redraw the add-ons page. */
+  attachAddons(host: AddonHost): void;
 }
 
 export function mountSettingsView(
@@ -52,6 +87,10 @@ export function mountSettingsView(
     listeners: AgentListeners | null;
     openAddMailbox?: AccountServices['openAddMailbox'];
     accountsChanged?: () => void;
+    /** A mailbox added from the wizard: the shell opens it. */
+    onAccountAdded?: (accountId: string) => void;
+    /** The maker account as the boot knows it, and its sign-out. */
+    maker?: MakerServices;
   },
 ): MountedSettingsScreen {
   const { doc, agent, bridge, locale, t } = context;
@@ -70,6 +109,7 @@ export function mountSettingsView(
       )
     : null;
   const states: Record<string, AccountState> = {};
+  let addonHost: AddonHost | null = null;
   let exitRefusals: unknown = null;
   bridge
     ?.invoke('update_exit_refusals')
@@ -113,6 +153,77 @@ export function mountSettingsView(
     accountStates: () => states,
     ...(options.openAddMailbox ? { openAddMailbox: options.openAddMailbox } : {}),
     accountsChanged: () => options.accountsChanged?.(),
+    ...(agent && secrets && accounts
+      ? {
+          wizard: {
+            registry: () =>
+              restoreRegistry(accounts.listAccounts().map((entry, order) => ({ ...entry, order }))),
+            agent: secrets,
+            testConnection: (params: Record<string, unknown>) => agent.testConnection(params),
+            testEws: (params) => agent.testEwsConnection(params),
+            discoverMail: (email: string) =>
+              agent
+                .discoverMailSettings({ email })
+                .then(fromAgentDiscovery, () => null)
+                .then((found) => found ?? discoverMailSettings(email)),
+            discoverEws: (email: string) => agent.discoverEwsEndpoint({ email }),
+            oauthProviders: () => agent.oauthProviders({}),
+            oauthSignIn: (params: Record<string, unknown>) =>
+              agent.oauthSignIn(params as unknown as OAuthSignInParams),
+            readImapAuthMechanisms: (endpoints: unknown, tls: unknown) =>
+              agent.readImapAuthMechanisms({ endpoints, tls }),
+            onAdded: (accountId: string) => {
+              void reloadAccounts();
+              options.onAccountAdded?.(accountId);
+            },
+          },
+        }
+      : {}),
+    ...(options.maker ? makerServices(options.maker) : {}),
+    ...(agent
+      ? {
+          rules: (accountId: string) => rulesService(agent, accountId),
+          applyServerRules: (accountId: string) => agent.applyServerRules({ accountId }),
+          folders: async (accountId: string) =>
+            (await agent.listFolders({ accountId })).map((f) => ({
+              id:
+                typeof (f as { id?: unknown }).id === 'string'
+                  ? String((f as { id?: unknown }).id)
+                  : f.path,
+              path: f.path,
+              name: f.name,
+            })),
+          exchange: {
+            outlookCategories: (accountId: string) => agent.outlookCategories({ accountId }),
+            listFocusOverrides: (accountId: string) => agent.listInboxFocusOverrides({ accountId }),
+            removeFocusOverride: (accountId: string, overrideId: string) =>
+              agent.removeInboxFocusOverride({ accountId, overrideId }),
+          },
+          // Proposals come from the domain synchronisation; without it the page shows none.
+          addonProposals: async () => {
+            try {
+              // Proposed grants by add-on, as pairs the page lists.
+              const byAddon = await agent.addonGrantProposals({});
+              return Object.entries(byAddon ?? {}).flatMap(([addonId, permissions]) =>
+                (Array.isArray(permissions) ? permissions : []).map((permission) => ({
+                  addonId,
+                  permission: String(permission),
+                })),
+              );
+            } catch (error) {
+              if (isNotOffered(error)) return null;
+              throw error;
+            }
+          },
+          declineProposal: (addonId: string, permission: string) =>
+            agent.addonGrantProposalDecline({ addonId, permission }),
+        }
+      : {}),
+    addonHost: () => addonHost,
+    lockNow: () => doc.dispatchEvent(new CustomEvent(LOCK_NOW_EVENT)),
+    ...(bridge
+      ? { readCard: (pin: string | null) => bridge.invoke('cps_read_card', { pin }) }
+      : {}),
   };
 
   const controller = createSettingsController<SettingsServices>({
@@ -164,5 +275,14 @@ export function mountSettingsView(
     if (event.key !== 'Escape' || frame.settingsView.hidden) return;
     if (controller.escape()) event.preventDefault();
   });
-  return { controller, operations, reloadAccounts };
+  return {
+    controller,
+    operations,
+    reloadAccounts,
+    attachAddons(host) {
+      addonHost = host;
+      host.subscribe(() => controller.ops().setState('addons', {}));
+      controller.ops().setState('addons', {});
+    },
+  };
 }

@@ -10,7 +10,8 @@ export type AgentErrorCode =
   | 'AgentUnavailable'
   | 'AgentWriteFailed'
   | 'AgentTimeout'
-  | 'IncompleteProvisionableAccount';
+  | 'IncompleteProvisionableAccount'
+  | 'UnknownMethod';
 
 // Tried in this order, case-sensitively, at the start of the text.
 const PREFIXES: readonly (readonly [string, AgentErrorCode])[] = [
@@ -18,6 +19,10 @@ const PREFIXES: readonly (readonly [string, AgentErrorCode])[] = [
   ['agent local indisponible', 'AgentUnavailable'],
   ["écriture vers l'agent local impossible", 'AgentWriteFailed'],
   ["délai dépassé en attendant l'agent local", 'AgentTimeout'],
+  // The agent's own answer to a method it does not serve (an older agent, or a part not built
+  // yet), and the page's for the methods it holds back.
+  ["Méthode d'agent inconnue", 'UnknownMethod'],
+  ["méthode pas encore servie par l'agent local", 'UnknownMethod'],
 ];
 
 // \b does not know accented letters; a letter or digit must not follow.
@@ -45,12 +50,32 @@ export class AgentCallError extends Error {
 export const UNANSWERED_AGENT_METHODS: ReadonlySet<string> = new Set([
   'betaInterfaceProbes',
   'betaDiagnosticsStatus',
+  'credentialSyncLiveStatus',
+  'credentialSyncLiveEnable',
+  'credentialSyncLiveRestore',
+  'credentialSyncLiveDisable',
+  'devicePairingRequest',
+  'devicePairingPoll',
+  'devicePairingCancel',
+  'devicePairingIncoming',
+  'devicePairingClaim',
+  'devicePairingApprove',
+  'devicePairingRefuse',
 ]);
+
+/** The text of a call held back above: the method is not offered, as the agent would say. */
+const HELD_BACK = "méthode pas encore servie par l'agent local";
+
+/** Whether a failed call means the agent does not offer the method (the part is not available). */
+export function isNotOffered(error: unknown): boolean {
+  if (error instanceof AgentCallError) return error.code === 'UnknownMethod';
+  const text = error instanceof Error ? error.message : typeof error === 'string' ? error : '';
+  return agentErrorCode(text) === 'UnknownMethod';
+}
 
 export function createAgentCaller(bridge: ShellBridge): AgentCall {
   return async (method, params = {}) => {
-    if (UNANSWERED_AGENT_METHODS.has(method))
-      throw new AgentCallError(`méthode pas encore servie par l'agent local : ${method}`);
+    if (UNANSWERED_AGENT_METHODS.has(method)) throw new AgentCallError(`${HELD_BACK} : ${method}`);
     try {
       return await bridge.invoke('agent_call', { method, params });
     } catch (error) {

@@ -231,6 +231,7 @@ export interface AgentMethods {
   oauthProviders(params: NoParams): Promise<string[]>;
   oauthSignIn(params: OAuthSignInParams): Promise<{ tokenSecretRef: string; email?: string }>;
   oauthDropMeetingResponse(params: { tokenSecretRef: string }): Promise<{ tokenSecretRef: string }>;
+  readImapAuthMechanisms(params: { endpoints: unknown; tls: unknown }): Promise<unknown>;
 
   // The maker account (identity service) and the installation's policy.
   zortakInstallationIssuer(params: NoParams): Promise<InstallationIssuerAnswer | null>;

@@ -3,6 +3,7 @@ import { test } from 'node:test';
 import {
   AgentCallError,
   agentErrorCode,
+  isNotOffered,
   createAgentCaller,
   UNANSWERED_AGENT_METHODS,
 } from './agent-caller.ts';
@@ -63,8 +64,17 @@ test('agent error codes come from the exact start of the text', () => {
     ['comptes non provisionnables', null],
     ['agent local arrêté, compte non provisionnable', 'AgentStopped'],
     ['autre erreur', null],
+    ['Méthode d\'agent inconnue : "inventoryStatus".', 'UnknownMethod'],
+    ["Erreur : Méthode d'agent inconnue", null],
   ];
   for (const [text, code] of cases) assert.equal(agentErrorCode(text), code, text);
+  // Told once here, for every page: the agent does not offer the method.
+  assert.equal(
+    isNotOffered(new AgentCallError('Méthode d\'agent inconnue : "inventoryStatus".')),
+    true,
+  );
+  assert.equal(isNotOffered(new Error('Méthode d\'agent inconnue : "x".')), true);
+  assert.equal(isNotOffered(new AgentCallError('agent local arrêté')), false);
 });
 
 test('the agent caller answers results and turns text rejections into coded errors', async () => {

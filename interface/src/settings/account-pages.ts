@@ -12,7 +12,12 @@ import { sanitizeEditableHtml } from '../mail/editable-html.ts';
 import type { Account } from '../accounts/records.ts';
 import type { AccountFormValues } from '../accounts/add-flows.ts';
 import { formValuesFromImport } from '../accounts/memory.ts';
-import { chooserProviders, providerByKey, type MailProvider } from '../accounts/providers.ts';
+import {
+  PROVIDERS,
+  chooserProviders,
+  providerByKey,
+  type MailProvider,
+} from '../accounts/providers.ts';
 import { hasAddressShape } from '../accounts/records.ts';
 import {
   readThunderbirdFile,
@@ -28,6 +33,15 @@ import {
   upsertSignature,
 } from '../accounts/signatures.ts';
 import { inlineStyle } from '../host/inline-style.ts';
+import {
+  WIZARD_ACTIONS,
+  WIZARD_FORMS,
+  WIZARD_STATE,
+  closeWizard,
+  openWizard,
+  renderWizard,
+  type WizardServices,
+} from './account-wizard.ts';
 import { button, checkbox, esc, form, input, note } from './page-markup.ts';
 import {
   textField,
@@ -92,6 +106,10 @@ export interface AccountServices {
   pickFile?(accept: string): Promise<{ name: string; data: Uint8Array } | null>;
   /** The rest of the interface hears that the accounts changed. */
   accountsChanged?(): void;
+  /** The EWS, OAuth and health-mailbox wizard; absent without the agent. */
+  wizard?: WizardServices;
+  /** The maker account's dashboard address while signed in (it offers hosted mailboxes). */
+  makerDashboard?(): string | null;
 }
 
 type View = PageView<AccountServices>;
@@ -520,6 +538,38 @@ function thunderbirdPart(v: View, found: ThunderbirdImport): string {
   );
 }
 
+const OAUTH_LABELS = {
+  google: 'Google (Gmail, Workspace)',
+  microsoft: 'Microsoft 365 / Outlook / Exchange Online',
+} as const;
+
+/** Google and Microsoft as the agent offers them; Microsoft stays listed, disabled, when not offered. */
+function oauthEntries(v: View, unavailable: (key: string, label: string) => string): string {
+  const offered = (v.state('accounts').oauthProviders as string[] | undefined) ?? [];
+  const entry = (provider: 'google' | 'microsoft') =>
+    `<li>${button('settings.account.add-oauth', OAUTH_LABELS[provider], ` data-provider="${provider}"`)}</li>`;
+  return (
+    (v.services.wizard && offered.includes('google') ? entry('google') : '') +
+    (v.services.wizard && offered.includes('microsoft')
+      ? entry('microsoft')
+      : unavailable('settings.accounts.add.microsoftUnavailable', OAUTH_LABELS.microsoft))
+  );
+}
+
+/** The maker's hosted mailboxes: a known provider, with a link to create one once signed in. */
+function hostedEntry(v: View): string {
+  const hosted = PROVIDERS.find((p) => p.name === 'GRESSOLIN');
+  if (!hosted) return '';
+  const dashboard = v.services.makerDashboard?.() ?? null;
+  return (
+    `<li>${button('settings.account.add-known', hosted.name, ` data-provider="${esc(hosted.name)}"`)}` +
+    (dashboard
+      ? ` <a href="${esc(dashboard)}" target="_blank" rel="noopener" data-role="hosted-create">${esc(v.t('settings.accounts.add.hostedCreate'))}</a>`
+      : '') +
+    `</li>`
+  );
+}
+
 function addDialog(v: View): string {
   const state = v.state('accounts');
   if (!state.dialog) return '';
@@ -548,14 +598,19 @@ function addDialog(v: View): string {
       v.t('settings.accounts.add.continue'),
     ) +
     `<h4>${esc(v.t('settings.accounts.add.kinds'))}</h4><ul class="settings-kinds">` +
-    `<li>${button('settings.account.add-imap', v.t('settings.accounts.add.imap'))}</li>` +
-    known.map(providerButton).join('') +
-    (v.locale === 'fr'
-      ? unavailable('settings.accounts.add.unavailable', v.t('settings.accounts.add.mssante'))
+    hostedEntry(v) +
+    (v.locale === 'fr' && v.services.wizard
+      ? `<li>${button('settings.account.add-mssante', v.t('settings.accounts.add.mssante'))}</li>`
       : '') +
-    unavailable('settings.accounts.add.unavailable', v.t('settings.accounts.add.ews')) +
-    unavailable('settings.accounts.add.unavailable', 'Google (Gmail, Workspace)') +
-    unavailable('settings.accounts.add.unavailable', 'Microsoft 365 / Outlook / Exchange Online') +
+    (v.locale === 'de'
+      ? unavailable('settings.accounts.add.unavailable', v.t('settings.accounts.add.kim'))
+      : '') +
+    oauthEntries(v, unavailable) +
+    known.map(providerButton).join('') +
+    (v.services.wizard
+      ? `<li>${button('settings.account.add-ews', v.t('settings.accounts.add.ews'))}</li>`
+      : unavailable('settings.accounts.add.unavailable', v.t('settings.accounts.add.ews'))) +
+    `<li>${button('settings.account.add-imap', v.t('settings.accounts.add.imap'))}</li>` +
     `</ul>` +
     (mine.length ? `<ul class="settings-kinds">${mine.map(providerButton).join('')}</ul>` : '') +
     `<details><summary>${esc(v.t('settings.accounts.add.otherProviders'))}</summary><ul class="settings-kinds">${others.map(providerButton).join('')}</ul></details>` +
@@ -577,7 +632,7 @@ const accounts: SettingsPage<AccountServices> = {
       ? button('settings.account.setup.open', v.t('accounts.setup.open'), ' class="vd-primary"') +
         addDialog(v)
       : '';
-    if (!list.length) return note(v.t('settings.accounts.empty')) + addButton;
+    if (!list.length) return note(v.t('settings.accounts.empty')) + addButton + renderWizard(v);
     const chosen = chosenEntry(v)!;
     const draggable = list.length > 1;
     return (
@@ -595,19 +650,24 @@ const accounts: SettingsPage<AccountServices> = {
         })
         .join('') +
       `</ul>${addButton}` +
+      renderWizard(v) +
       accountDetail(v, chosen) +
       `</div>`
     );
   },
-  load: (page) => refreshPop3(page),
+  load: async (page) => {
+    await Promise.all([refreshPop3(page), refreshOAuthProviders(page)]);
+  },
   escape(page) {
     const state = page.state('accounts');
-    if (state.selected) page.setState('accounts', { selected: null });
+    if (page.state(WIZARD_STATE).wizard) void closeWizard(page);
+    else if (state.selected) page.setState('accounts', { selected: null });
     else if (state.dialog) page.setState('accounts', { dialog: false, thunderbird: undefined });
     else return false;
     return true;
   },
   forms: {
+    ...WIZARD_FORMS,
     'settings.account.add-from-address': (fields, page) => {
       const email = textField(fields, 'email').trim();
       page.setState('accounts', { dialog: false, dialogAddress: email });
@@ -690,6 +750,28 @@ const accounts: SettingsPage<AccountServices> = {
     },
   },
   actions: {
+    ...WIZARD_ACTIONS,
+    'settings.account.add-ews': (_data, page) => {
+      page.setState('accounts', { dialog: false });
+      return openWizard(page, 'ews', { email: String(page.state('accounts').dialogAddress ?? '') });
+    },
+    'settings.account.add-mssante': (_data, page) => {
+      page.setState('accounts', { dialog: false });
+      return openWizard(page, 'mssante', {
+        email: String(page.state('accounts').dialogAddress ?? ''),
+      });
+    },
+    'settings.account.add-oauth': (data, page) => {
+      const provider = data('data-provider');
+      if (provider !== 'google' && provider !== 'microsoft') return;
+      page.setState('accounts', { dialog: false });
+      return openWizard(
+        page,
+        'oauth',
+        { loginHint: String(page.state('accounts').dialogAddress ?? '') },
+        provider,
+      );
+    },
     'settings.account.open': (data, page) =>
       page.setState('accounts', { selected: data('data-account-id'), confirmRemove: null }),
     'settings.account.close': (_data, page) => page.setState('accounts', { selected: null }),
@@ -701,9 +783,7 @@ const accounts: SettingsPage<AccountServices> = {
       page.services.openAddMailbox?.({});
     },
     'settings.account.add-known': (data, page) => {
-      const provider = chooserProviders(page.locale)
-        .concat((['gmail', 'icloud', 'ovh'] as const).map((k) => providerByKey(k)!))
-        .find((p) => p.name === data('data-provider'));
+      const provider = PROVIDERS.find((p) => p.name === data('data-provider'));
       if (!provider) return;
       page.setState('accounts', { dialog: false });
       page.services.openAddMailbox?.(providerValues(provider));
@@ -786,6 +866,13 @@ async function refreshPop3(page: Ops): Promise<void> {
   } catch {
     // No relay states: the line is not shown.
   }
+}
+
+async function refreshOAuthProviders(page: Ops): Promise<void> {
+  const wizard = page.services.wizard;
+  if (!wizard) return;
+  const offered = await wizard.oauthProviders().catch(() => [] as string[]);
+  page.setState('accounts', { oauthProviders: Array.isArray(offered) ? offered : [] });
 }
 
 async function moveAccount(page: Ops, id: string | null, by: -1 | 1): Promise<void> {

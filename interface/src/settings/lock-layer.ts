@@ -19,6 +19,9 @@ export interface LockLayerOptions {
   t: (key: string, values?: Record<string, string | number>) => string;
 }
 
+/** The document event that asks the layer to lock at once. */
+export const LOCK_NOW_EVENT = 'voldrane:lock-now';
+
 export function installLockLayer(options: LockLayerOptions) {
   const { window: win, app, t } = options;
   const doc = win.document;

@@ -145,6 +145,9 @@ export function mountSettingsScreen(
     if (event.target === search) controller.searchNav(search.value);
     // The spelling language waits for spell checking to be on.
     const field = event.target as HTMLInputElement | null;
+    // A quick step's row shows the fields of the action kind chosen.
+    if (field?.name?.startsWith('qkind.'))
+      field.closest('[data-role="quick-row"]')?.setAttribute('data-kind', field.value);
     if (field?.name === 'spellCheck') {
       const choice = field.form?.querySelector<HTMLSelectElement>(
         'select[name="spellCheckLocale"]',
@@ -166,7 +169,11 @@ export function mountSettingsScreen(
       );
       if (field) field.value = editor.innerHTML;
     }
-    void controller.submit(name, new FormData(form));
+    const fields = new FormData(form);
+    // The button that sent the form says what to do (test, add, discover…).
+    const submitter = (event as SubmitEvent).submitter as HTMLButtonElement | null;
+    if (submitter?.name) fields.set(submitter.name, submitter.value);
+    void controller.submit(name, fields);
   };
   // Mailboxes are reordered by dragging one onto another.
   const rowOf = (event: Event): HTMLElement | null =>

@@ -176,6 +176,40 @@ ${S} .settings-kinds button { inline-size: 100%; text-align: start; }
 ${S} .settings-kinds small { display: block; color: var(--vd-text-muted); font-size: var(--vd-fs-xs, 0.75rem); }
 ${S} .settings-list { margin: 0; padding-inline-start: var(--vd-space-16); display: grid; gap: var(--vd-space-6); }
 ${S} .settings-list small { color: var(--vd-text-muted); }
+${S} .settings-tabs { display: flex; flex-wrap: wrap; gap: var(--vd-space-4); margin-block: var(--vd-space-12) var(--vd-space-8); border-block-end: 1px solid var(--vd-surface-border); }
+${S} .settings-tabs button { border-end-end-radius: 0 !important; border-end-start-radius: 0 !important; border-block-end: 0 !important; }
+${S} .settings-tabs button[aria-selected="true"], ${S} .settings-tabs button[aria-pressed="true"] { background: var(--vd-selection); border-color: var(--vd-action) !important; font-weight: 600; }
+${S} .settings-tabs [data-role="count"] { margin-inline-start: var(--vd-space-4); padding: 0 var(--vd-space-6); border-radius: var(--vd-radius-2xs); background: var(--vd-info-bg); color: var(--vd-info-text); font-size: var(--vd-fs-xs, 0.75rem); }
+${S} .settings-pane { display: grid; gap: var(--vd-space-10); }
+${S} .settings-inline { display: flex; flex-wrap: wrap; align-items: end; gap: var(--vd-space-8); }
+${S} .settings-inline .settings-field :where(input, select) { max-inline-size: 14rem; }
+${S} .settings-list > li { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-6); }
+${S} [data-role="rule-list"] > li, ${S} [data-role="quick-step-list"] > li { display: grid; gap: var(--vd-space-4); padding-block: var(--vd-space-6); border-block-end: 1px solid var(--vd-surface-border); }
+${S} [data-role="rule-summary"] { color: var(--vd-text-muted); font-size: var(--vd-fs-sm); }
+${S} [data-role="quick-row"] [data-show] { display: none; }
+${S} [data-role="quick-row"][data-kind="move"] [data-show~="move"],
+${S} [data-role="quick-row"][data-kind="copy"] [data-show~="copy"],
+${S} [data-role="quick-row"][data-kind="addTag"] [data-show~="addTag"],
+${S} [data-role="quick-row"][data-kind="reply"] [data-show~="reply"],
+${S} [data-role="quick-row"][data-kind="replyAll"] [data-show~="replyAll"],
+${S} [data-role="quick-row"][data-kind="forward"] [data-show~="forward"],
+${S} [data-role="quick-row"][data-kind="forwardAsAttachment"] [data-show~="forwardAsAttachment"],
+${S} [data-role="quick-row"][data-kind="newMessage"] [data-show~="newMessage"] { display: contents; }
+${S} .settings-identity { display: flex; align-items: center; gap: var(--vd-space-12); }
+${S} .settings-identity small { display: block; color: var(--vd-text-muted); font-size: var(--vd-fs-sm); }
+${S} .settings-avatar { display: grid; place-items: center; inline-size: 2.5rem; block-size: 2.5rem; border-radius: 50%; background: var(--vd-action); color: var(--vd-action-contrast); font-weight: 600; }
+${S} .settings-notice { padding: var(--vd-space-8) var(--vd-space-12); border-radius: var(--vd-radius-sm); background: var(--vd-info-bg); color: var(--vd-info-text); }
+${S} [data-role="pairing-code"] strong, ${S} [data-role="inventory-code"] strong, ${S} [data-role="incoming-code"] strong { font-family: var(--vd-font-mono, monospace); font-size: 1.4rem; letter-spacing: 0.08em; }
+${S} .settings-tag-dot { inline-size: 0.75rem; block-size: 0.75rem; border-radius: 50%; background: var(--vd-tag-gray, #888); }
+${S} .settings-tag-dot[data-color="red"] { background: #d64541; }
+${S} .settings-tag-dot[data-color="orange"] { background: #e67e22; }
+${S} .settings-tag-dot[data-color="yellow"] { background: #d4ac0d; }
+${S} .settings-tag-dot[data-color="green"] { background: #3d9a57; }
+${S} .settings-tag-dot[data-color="teal"] { background: #1f8f8f; }
+${S} .settings-tag-dot[data-color="blue"] { background: #3b6fd6; }
+${S} .settings-tag-dot[data-color="purple"] { background: #8b57c7; }
+${S} .settings-tag-dot[data-color="pink"] { background: #d35ca0; }
+${S} .settings-tag-dot[data-color="brown"] { background: #8d6e63; }
 @media (max-width: 760px) {
   ${S} { grid-template-columns: minmax(0, 1fr); }
   ${S}:not([data-narrow-section]) .settings-main { display: none; }

@@ -18,6 +18,7 @@ import { messageList } from './message-list.ts';
 import { readingPane } from './reading-pane.ts';
 import { settings } from './settings.ts';
 import { settingsScreen } from './settings-screen.ts';
+import { settingsPages } from './settings-pages.ts';
 import { update } from './update.ts';
 
 export const en: Readonly<Record<string, string>> = {
@@ -37,6 +38,7 @@ export const en: Readonly<Record<string, string>> = {
   ...readingPane,
   ...settings,
   ...settingsScreen,
+  ...settingsPages,
   ...update,
   ...calwend,
   ...diagnostics,
