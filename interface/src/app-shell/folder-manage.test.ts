@@ -174,9 +174,9 @@ test('create, rename into another parent and delete, each shown through the rend
   };
   draw();
   const tools = () =>
-    [...dom!.app.querySelectorAll('[data-role="folder-manage"] button')].map((b) =>
-      b.getAttribute('data-action'),
-    );
+    [...dom!.app.querySelectorAll('[data-role="folder-manage"] button')]
+      .map((b) => b.getAttribute('data-action'))
+      .filter((a) => a === 'folder.new' || a === 'folder.rename' || a === 'folder.delete');
   assert.deepEqual(tools(), ['folder.new'], 'the inbox is neither renamed nor deleted');
 
   act(c, 'folder.new');

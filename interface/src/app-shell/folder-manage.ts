@@ -252,6 +252,8 @@ export interface FolderToolsView {
   selected: string;
   editor: FolderEditor | null;
   label(folder: ManagedFolder): string;
+  /** More tools drawn at the end of the toolbar. */
+  extra?: string;
 }
 
 const button = (action: string, text: string, extra = ''): string =>
@@ -273,6 +275,7 @@ export function renderFolderTools(view: FolderToolsView, t: T): string {
     tool('folder.new', 'folders.manage.new'),
     ordinary ? tool('folder.rename', 'folders.manage.renameOrMove') : '',
     ordinary ? tool('folder.delete', 'folders.manage.delete') : '',
+    view.extra ?? '',
     '</div>',
   ];
   if (editor) parts.push(renderEditor(view, editor, t));

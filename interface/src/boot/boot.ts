@@ -284,6 +284,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   );
   const { updates, mailto } = updateParts;
   await settings.load();
+  mail.setCrValidation(section(settings.current(), 'health').crValidation === true);
   settingsScreen = mountSettingsView(context, frame, settings, {
     updates,
     listeners,

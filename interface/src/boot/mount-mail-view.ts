@@ -19,13 +19,28 @@ import {
 import {
   createAppShellController,
   renderInbox,
-  renderNav,
   renderPanel,
   type AppShellController,
   type Panel,
 } from '../app-shell/app-shell.ts';
+import type { ImportFile } from '../app-shell/folder-operations.ts';
+import {
+  builtInPanels,
+  createPanelRegistry,
+  renderRail,
+  type MountedPanel,
+  type PanelDefinition,
+  type PanelRegistry,
+} from '../app-shell/panels.ts';
+import type { SidebarLayout } from '../app-shell/sidebar.ts';
+import { MESSAGE_IMPORT_ACCEPT } from '../mail/message-files.ts';
+import { mountSidebar } from './mount-sidebar.ts';
 import { createDemoAgent } from '../app-shell/demo.ts';
-import { mountEntityMenus } from '../app-shell/entity-menu.ts';
+import {
+  createEntityActions,
+  mountEntityMenus,
+  type EntityActionRegistry,
+} from '../app-shell/entity-menu.ts';
 import { readLastView, UNIFIED_ID, writeLastView } from '../app-shell/mailbox-choice.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 import { printHtml, saveFile, setUnreadBadge, speak } from '../host/desktop.ts';
@@ -62,6 +77,15 @@ export interface MailView {
   setComposeHooks(hooks: ReadingComposeHooks): void;
   /** The clinical reports' intake and validation panel (none without an agent). */
   clinical: PageClinical | null;
+  /** The panels of the rail; a screen registers its own with a mount function. */
+  panels: PanelRegistry;
+  /** Registers (or completes) a panel: its mount function draws it when first shown. */
+  registerPanel(definition: PanelDefinition): void;
+  /** The health setting that shows the validation panel. */
+  setCrValidation(on: boolean): void;
+  sidebar: SidebarLayout;
+  /** The actions the entity menus run; a screen registers its own (contacts.select, feeds.open…). */
+  entityActions: EntityActionRegistry;
 }
 
 const MESSAGE_TYPE = 'application/x-voldrane-message';
@@ -139,7 +163,12 @@ export function mountMailView(
       })
       .catch(() => (dockRead = false));
   };
+  let crValidation = false;
+  const panels = createPanelRegistry(builtInPanels({ crValidation: () => crValidation }));
   const controller = createAppShellController({
+    isPanel: (id) => panels.has(id) && !panels.get(id).hidden?.(),
+    saveFile: (bytes, filename) => saveFile(bridge, doc, bytes, filename),
+    pickImportFiles: () => pickImportFiles(doc),
     agent: agent ?? createAgentClient(createDemoAgent()),
     demo: !agent,
     locale: () => locale.getLocale(),
@@ -247,9 +276,38 @@ export function mountMailView(
   };
 
   const panelRenderers = new Map<Panel, () => string>();
+  // Panels drawn by their own mount function, each in an element of its own.
+  const mountedPanels = new Map<string, { host: HTMLElement; mounted: MountedPanel | null }>();
+  let shownPanel: string | null = null;
+  const showMountedPanel = (panel: string | null): boolean => {
+    const definition = panel && panels.has(panel) ? panels.get(panel) : null;
+    const wanted = definition?.mount ? definition.id : null;
+    if (wanted !== shownPanel) {
+      const before = shownPanel ? mountedPanels.get(shownPanel) : undefined;
+      if (before) {
+        before.host.hidden = true;
+        before.mounted?.hidden?.();
+      }
+      shownPanel = wanted;
+      if (wanted && definition?.mount) {
+        let entry = mountedPanels.get(wanted);
+        if (!entry) {
+          const host = doc.createElement('section');
+          host.setAttribute('data-panel-host', wanted);
+          host.className = 'app-panel-host';
+          panelView.append(host);
+          entry = { host, mounted: definition.mount(host) ?? null };
+          mountedPanels.set(wanted, entry);
+        } else entry.mounted?.shown?.();
+        entry.host.hidden = false;
+      }
+    }
+    return wanted !== null;
+  };
   const render = (): void => {
     const model = controller.getModel();
-    navHost.innerHTML = renderNav(model, t, plural, locale.getLocale());
+    panels.setBadge('mail', model.mailUnread);
+    navHost.innerHTML = renderRail(panels, model.panel, { t, plural, locale: locale.getLocale() });
     const mail = model.panel === 'mail';
     mailView.hidden = !mail;
     panelView.hidden = mail;
@@ -264,6 +322,7 @@ export function mountMailView(
         list: controller.getList()?.getModel() ?? null,
         locale: locale.getLocale(),
         now: new Date(),
+        tools: { agent: agent !== null },
         readingHtml: renderReadingPane(pane, {
           t,
           plural,
@@ -282,8 +341,9 @@ export function mountMailView(
     const addForm = settingsPanel && (addWanted || options.accounts().count === 0);
     // The settings screen fills the panel, except while the add form is open.
     settingsView.hidden = !settingsShown || addForm;
-    panelContent.hidden = settingsShown && !addForm;
-    if (!mail)
+    const ownMount = showMountedPanel(mail || settingsShown ? null : model.panel);
+    panelContent.hidden = (settingsShown && !addForm) || ownMount;
+    if (!mail && !ownMount)
       // While the add form is open it is the whole screen: no placeholder card above it.
       panelHost.innerHTML = addForm
         ? `<h1 class="app-add-account-title">${escapeHtml(t('accounts.setup.open'))}</h1>`
@@ -303,6 +363,11 @@ export function mountMailView(
   win.addEventListener('resize', refreshDock);
   controller.subscribe(schedule);
   locale.subscribe(schedule);
+  panels.subscribe(schedule);
+  const sidebar = mountSidebar(context, frame, {
+    mailShown: () => controller.getModel().panel === 'mail',
+    settingsService: options.settingsService,
+  });
   app.addEventListener('click', (event) => {
     const target = (event.target as Element | null)?.closest?.('[data-action]');
     if (!target || !app.contains(target)) return;
@@ -465,23 +530,21 @@ export function mountMailView(
     event.preventDefault();
     controller.runListAction('messageList.contextMenu', row, event);
   });
-  // Right clicks on entities: each item runs the screen's own actions.
-  const ENTITY_ACTIONS: Record<string, string> = {
+  // Right clicks on entities: each item runs the screen's own actions, which screens register.
+  const entityActions = createEntityActions();
+  const FOLDER_ACTIONS: Record<string, string> = {
     'folder.select': 'select-folder',
     'folder.rename': 'folder.rename',
     'folder.delete': 'folder.delete',
+    'folder.toggleFavorite': 'folder.toggleFavorite',
+    'folder.export': 'folder.export',
+    'folder.runRules': 'folder.runRules',
   };
-  mountEntityMenus(
-    app,
-    (name) => {
-      const action = ENTITY_ACTIONS[name];
-      if (!action) return null;
-      return (attributes) => {
-        controller.handleAction(action, (attribute) => attributes[attribute] ?? null);
-      };
-    },
-    (key) => t(key),
-  );
+  for (const [name, action] of Object.entries(FOLDER_ACTIONS))
+    entityActions.register(name, (attributes) => {
+      controller.handleAction(action, (attribute) => attributes[attribute] ?? null);
+    });
+  mountEntityMenus(app, entityActions.lookup, (key) => t(key));
   render();
 
   if (!agent) {
@@ -513,5 +576,42 @@ export function mountMailView(
       schedule();
     },
     clinical,
+    panels,
+    registerPanel: (definition) => panels.register(definition),
+    setCrValidation(on) {
+      if (on === crValidation) return;
+      crValidation = on;
+      // The validation panel shown while its setting is turned off gives way to the mail.
+      if (!on && controller.getModel().panel === 'validation') showPanel('mail');
+      schedule();
+    },
+    sidebar,
+    entityActions,
   };
+}
+
+/** Picked message files, each read only when the import reaches it. */
+function pickImportFiles(doc: Document): Promise<ImportFile[]> {
+  return new Promise((resolve) => {
+    const input = doc.createElement('input');
+    input.type = 'file';
+    input.multiple = true;
+    input.accept = MESSAGE_IMPORT_ACCEPT;
+    input.hidden = true;
+    const finish = (): void => {
+      const files = [...(input.files ?? [])];
+      input.remove();
+      resolve(
+        files.map((file) => ({
+          name: file.name,
+          size: file.size,
+          read: async () => new Uint8Array(await file.arrayBuffer()),
+        })),
+      );
+    };
+    input.addEventListener('change', finish, { once: true });
+    input.addEventListener('cancel', finish, { once: true });
+    doc.body.append(input);
+    input.click();
+  });
 }

@@ -13,6 +13,7 @@ import { diagnostics } from './diagnostics.ts';
 import { feeds } from './feeds.ts';
 import { folders } from './folders.ts';
 import { inbox } from './inbox.ts';
+import { mailShell } from './mail-shell.ts';
 import { messageList } from './message-list.ts';
 import { readingPane } from './reading-pane.ts';
 import { settings } from './settings.ts';
@@ -27,6 +28,7 @@ export const fr: Readonly<Record<string, string>> = {
   ...pending,
   ...inbox,
   ...folders,
+  ...mailShell,
   ...commands,
   ...clinical,
   ...compose,
