@@ -99,6 +99,7 @@ test('folders are made, renamed and deleted from the pane; keys, palette and men
   await menu.waitFor();
   assert.deepEqual(await menu.locator('[role="menuitem"]').allTextContents(), [
     'Ouvrir',
+    'Favori : ajouter ou retirer',
     'Renommer ou déplacer',
     'Supprimer le dossier',
   ]);
@@ -113,10 +114,13 @@ test('folders are made, renamed and deleted from the pane; keys, palette and men
   await folderRow(page, 'Cardiologie').waitFor({ state: 'detached' });
   assert.equal(await folderRow(page, 'Cardiologie/Échos').count(), 0, 'the subfolder goes too');
 
-  // Shift+F10 on the inbox: open only.
+  // Shift+F10 on the inbox: neither rename nor delete.
   await folderRow(page, 'INBOX').focus();
   await page.keyboard.press('Shift+F10');
-  assert.deepEqual(await menu.locator('[role="menuitem"]').allTextContents(), ['Ouvrir']);
+  assert.deepEqual(await menu.locator('[role="menuitem"]').allTextContents(), [
+    'Ouvrir',
+    'Favori : ajouter ou retirer',
+  ]);
   await page.keyboard.press('Escape');
   await menu.waitFor({ state: 'detached' });
   assert.deepEqual(problems, []);

@@ -394,8 +394,7 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
           },
           t,
         ) +
-        renderFolderResult(model.folderResult, t, view.locale) +
-        renderSubscriptions(model, t) +
+        renderFolderResult(model.folderResult, t, view.locale, renderSubscriptions(model, t)) +
         renderQuota(model.quota, t, view.locale)) +
     '</nav>' +
     `<div data-role="pane-splitter" data-pane="folders" role="separator" aria-orientation="vertical" tabindex="0" aria-label="${escapeHtml(t('folders.splitter'))}"></div>` +

@@ -316,7 +316,12 @@ export interface FolderResult {
   progress?: { done: number; total: number };
 }
 
-export function renderFolderResult(result: FolderResult | null, t: T, locale: string): string {
+export function renderFolderResult(
+  result: FolderResult | null,
+  t: T,
+  locale: string,
+  body = '',
+): string {
   if (!result) return '';
   // A `size` in bytes is written in the language's units.
   const params = (p?: Record<string, string | number>) =>
@@ -334,6 +339,7 @@ export function renderFolderResult(result: FolderResult | null, t: T, locale: st
     `<div data-role="folder-result" data-tool="${result.tool}" role="status"${result.pending ? ' aria-busy="true"' : ''}>` +
     lines +
     progress +
+    body +
     `<button type="button" data-action="folder.result.dismiss"${result.pending ? ' disabled' : ''}>${escapeHtml(t('folders.manage.dismiss'))}</button>` +
     '</div>'
   );

@@ -78,8 +78,8 @@ export interface SidebarLayoutOptions {
   onChange?: (state: SidebarState) => void;
 }
 
-const FIELD =
-  'input, textarea, select, [contenteditable=""], [contenteditable="true"], [role="listbox"]';
+/** Where Ctrl+B belongs to the text (bold in the editor): fields, not the message list. */
+const FIELD = 'input, textarea, select, [contenteditable=""], [contenteditable="true"]';
 
 export function createSidebarLayout(options: SidebarLayoutOptions): SidebarLayout {
   const { doc } = options;

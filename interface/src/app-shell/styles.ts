@@ -55,7 +55,10 @@ ${APP} [data-role="folder-more"] > [role="menu"] {
   border: 1px solid var(--vd-surface-border); border-radius: var(--vd-radius-sm);
   background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
 }
-${APP} [data-role="folder-manage"] [data-role="folder-more"] [role="menu"] button { border: 0; text-align: start; }
+${APP} [data-role="folder-manage"] [data-role="folder-more"] [role="menu"] button {
+  display: block; inline-size: 100%; border: 0; text-align: start;
+}
+${APP} [data-role="folder-result"] [data-role="folder-subscriptions"] { margin: 0; padding: 0; border: 0; }
 ${APP} [data-role="folder-result"],
 ${APP} [data-role="folder-subscriptions"] {
   display: grid; gap: var(--vd-space-6);

@@ -39,6 +39,7 @@ import { mountPageHooks } from './mount-page-hooks.ts';
 import { mountSettings } from './mount-settings.ts';
 import { mountSettingsView, type MountedSettingsScreen } from './mount-settings-screen.ts';
 import { mountUpdates } from './mount-updates.ts';
+import { isPaused } from '../settings/notifications.ts';
 import { mountSessionNotice } from './mount-session-notice.ts';
 import type { SignInOutcome } from './mount-sign-in.ts';
 
@@ -303,16 +304,29 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   if (compose) mail.setComposeHooks(readingComposeHooks(compose.entryPoints));
   const contacts = mountContacts(context, mail, settings, compose);
   const feeds = mountFeeds(context, mail);
-  mountAppLock(context, settings);
+  const appLock = mountAppLock(context, settings);
   const loaded = settings;
-  const commands = mountCommands(context, frame, () => {
-    const shortcuts = section(loaded.current(), 'keyboard').shortcuts;
-    const overrides: Record<string, string> = {};
-    if (typeof shortcuts === 'object' && shortcuts !== null)
-      for (const [id, text] of Object.entries(shortcuts))
-        if (typeof text === 'string') overrides[id] = text;
-    return overrides;
-  });
+  const commands = mountCommands(
+    context,
+    frame,
+    () => {
+      const shortcuts = section(loaded.current(), 'keyboard').shortcuts;
+      const overrides: Record<string, string> = {};
+      if (typeof shortcuts === 'object' && shortcuts !== null)
+        for (const [id, text] of Object.entries(shortcuts))
+          if (typeof text === 'string') overrides[id] = text;
+      return overrides;
+    },
+    {
+      zoomText: (step) => void settingsScreen!.operations.stepTextZoom(step),
+      appLock,
+      notificationPause: {
+        paused: () => isPaused(section(loaded.current(), 'notifications').pausedUntil),
+        pause: (kind) => void settingsScreen!.operations.setNotificationPause(kind),
+        resume: () => void settingsScreen!.operations.setNotificationPause(null),
+      },
+    },
+  );
   if (listeners && identity)
     void agent?.inventoryConfigure({ config: identity }).catch(() => undefined);
 

@@ -3,9 +3,10 @@
 // and panes. Selectors built from ids and paths go through CSS escaping.
 
 import { cssEscape } from '../host/render-host.ts';
-import type { CommandHost, FolderTarget, Pane } from './binding.ts';
+import type { CommandHost, FolderTarget, Pane, QuickStepTarget } from './binding.ts';
 
 const ROW = 'li[data-component="message-row"]';
+const QUICK_STEP = '[data-action="messageList.quickStep"][data-step-id]';
 const LIST_SCROLL = '[data-role="messages-pane-scroll"]';
 const PANES: readonly [Pane, string][] = [
   ['folders', '[data-role="panel-sidebar"]'],
@@ -31,7 +32,10 @@ function usable(element: Element): boolean {
   return visible ? visible.call(element) : true;
 }
 
-export function createPageHost(root: HTMLElement): CommandHost {
+/** What the boot step adds to the page host (zoom, lock, notification pause). */
+export type HostExtras = Pick<CommandHost, 'zoomText' | 'appLock' | 'notificationPause'>;
+
+export function createPageHost(root: HTMLElement, extras: HostExtras = {}): CommandHost {
   const doc = root.ownerDocument;
   const find = (selector: string): HTMLElement | null => {
     if (!selector) return null;
@@ -45,6 +49,21 @@ export function createPageHost(root: HTMLElement): CommandHost {
   const paneElement = (pane: Pane) =>
     root.querySelector<HTMLElement>(PANES.find(([p]) => p === pane)![1]);
   return {
+    ...extras,
+    quickStepTargets(): QuickStepTarget[] {
+      const seen = new Set<string>();
+      return [...root.querySelectorAll<HTMLElement>(QUICK_STEP)].flatMap((button) => {
+        const id = button.getAttribute('data-step-id') ?? '';
+        if (!id || seen.has(id) || !usable(button)) return [];
+        seen.add(id);
+        return [
+          { id, name: button.getAttribute('data-step-name') || button.textContent?.trim() || id },
+        ];
+      });
+    },
+    runQuickStep(id) {
+      find(`${QUICK_STEP.replace('[data-step-id]', '')}[data-step-id="${cssEscape(id)}"]`)?.click();
+    },
     has: (selector) => find(selector) !== null,
     click(selector, data = {}) {
       const element = find(selector);
@@ -61,7 +80,11 @@ export function createPageHost(root: HTMLElement): CommandHost {
       }
     },
     focus(selector) {
-      find(selector)?.focus();
+      const element = find(selector);
+      if (!element) return;
+      // A field in a closed disclosure is shown before it takes the focus.
+      for (const details of ancestorsClosed(element)) details.open = true;
+      element.focus();
     },
     reveal(selector) {
       const view = doc.defaultView;

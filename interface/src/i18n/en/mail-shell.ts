@@ -47,7 +47,7 @@ export const mailShell = {
   'folders.manage.dismiss': 'Close',
   'folders.favorites.add': 'Add to favourites',
   'folders.favorites.remove': 'Remove from favourites',
-  'folders.favorites.toggle': 'Favourite',
+  'folders.favorites.toggle': 'Favourite: add or remove',
   'folders.favorites.error.full': 'Favourites are limited to 50 folders.',
   'folders.favorites.error.failed': 'The favourites could not be saved.',
   'folders.size.B': '{value} B',

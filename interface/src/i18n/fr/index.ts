@@ -7,6 +7,7 @@ import { app, firstSync } from './app.ts';
 import { calwend } from './calwend.ts';
 import { clinical } from './clinical.ts';
 import { commands } from './commands.ts';
+import { commandTitles } from './command-titles.ts';
 import { compose, cryptoRead, productivity } from './compose.ts';
 import { contacts } from './contacts.ts';
 import { diagnostics } from './diagnostics.ts';
@@ -31,6 +32,7 @@ export const fr: Readonly<Record<string, string>> = {
   ...mailShell,
   ...commands,
   ...clinical,
+  ...commandTitles,
   ...compose,
   ...productivity,
   ...cryptoRead,

@@ -47,7 +47,7 @@ export const mailShell = {
   'folders.manage.dismiss': 'Fermer',
   'folders.favorites.add': 'Ajouter aux favoris',
   'folders.favorites.remove': 'Retirer des favoris',
-  'folders.favorites.toggle': 'Favori',
+  'folders.favorites.toggle': 'Favori : ajouter ou retirer',
   'folders.favorites.error.full': 'Les favoris sont limités à 50 dossiers.',
   'folders.favorites.error.failed': "Les favoris n'ont pas pu être enregistrés.",
   'folders.size.B': '{value} o',

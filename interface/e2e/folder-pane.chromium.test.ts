@@ -1,0 +1,306 @@
+// The folder pane in the built interface, in headless Chromium behind a shell
+// bridge: the tree of a server nesting folders under "INBOX." with a missing
+// parent, archive, shared and other users' namespaces; the aggregate unread
+// count of a collapsed folder; the quota; export (read back by Python's
+// mailbox module), compact, run rules and subscriptions through the agent
+// methods; the sidebar rules on a narrow window; the validation panel that
+// follows its setting. French and English screenshots are kept.
+
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import type { Browser, Page } from 'playwright-core';
+import type { StaticServer } from '@voldrane/testkit';
+import { createDemoAgent } from '../src/app-shell/demo.ts';
+import { python } from '../src/mail/testing/python.ts';
+import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+
+let browser: Browser;
+let server: StaticServer;
+let stop: () => Promise<void>;
+
+before(async () => {
+  ({ browser, server, stop } = await serveInChromium());
+});
+
+after(async () => {
+  await stop?.();
+});
+
+const GIB = 1024 ** 3;
+const rights = (canInsert: boolean) => ({ canInsert, canDeleteMailbox: canInsert });
+const folder = (
+  path: string,
+  extra: Record<string, unknown> = {},
+  delimiter = '.',
+): Record<string, unknown> => {
+  const at = path.lastIndexOf(delimiter);
+  return {
+    id: `f-${path}`,
+    accountId: 'account_1',
+    path,
+    name: at >= 0 ? path.slice(at + 1) : path,
+    delimiter,
+    parentPath: at > 0 ? path.slice(0, at) : null,
+    specialUse: null,
+    subscribed: true,
+    namespace: 'personal',
+    rights: rights(true),
+    ...extra,
+  };
+};
+
+const raw = (subject: string, day: number) =>
+  `From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@morvan.example\r\nSubject: ${subject}\r\n` +
+  `Date: Mon, ${day} Jun 2026 09:00:00 +0000\r\nMessage-ID: <${subject}@example.org>\r\n\r\n` +
+  `From the lab: results attached.\r\n`;
+
+function scriptedMailbox(locale: 'fr' | 'en', crValidation = false) {
+  const demo = createDemoAgent();
+  const calls: { method: string; params: any }[] = [];
+  let folders = [
+    folder('INBOX', { specialUse: 'inbox' }),
+    folder('INBOX.Sent', { specialUse: 'sent' }),
+    folder('INBOX.Drafts', { specialUse: 'drafts' }),
+    folder('INBOX.Trash', { specialUse: 'trash' }),
+    folder('INBOX.Cardiologie'),
+    folder('INBOX.Cardiologie.Échos'),
+    folder('INBOX.Patients.2026'),
+    folder('INBOX.Ancien', { subscribed: false }),
+    folder('Archives/2025', { namespace: 'archive' }, '/'),
+    folder('shared.Secrétariat', { namespace: 'shared' }),
+    folder('Other Users.bob.INBOX', { namespace: 'otherUsers', rights: rights(false) }),
+  ];
+  const account = {
+    id: 'account_1',
+    type: 'imap',
+    displayName: 'Cabinet Morvan',
+    email: 'cabinet@morvan.example',
+    endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
+    tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+    auth: { kind: 'password', passwordSecretRef: 'secret-1' },
+  };
+  let settings: Record<string, any> = {
+    language: { locale },
+    health: { crValidation },
+    folders: { favorites: [] },
+  };
+  const agent = async (method: string, params: any): Promise<unknown> => {
+    calls.push({ method, params });
+    switch (method) {
+      case 'listAccountRecords':
+        return [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }];
+      case 'getSettings':
+        return settings;
+      case 'saveSettings':
+        settings = { ...settings, ...(params.settings ?? {}) };
+        return settings;
+      case 'zortakInstallationIssuer':
+        return { etat: 'refuse', motif: 'test', emetteur: null, fichier: null };
+      case 'subscribe':
+        return { subscriptionId: 'sub-1' };
+      case 'listFolders':
+        return folders;
+      case 'folderUnreadCounts':
+        return { INBOX: 2, 'INBOX.Cardiologie': 3, 'INBOX.Cardiologie.Échos': 4 };
+      case 'mailboxQuota':
+        return { storage: { usedBytes: Math.round(1.7 * GIB), limitBytes: 2 * GIB } };
+      case 'listMessages':
+        if (params.folder === 'INBOX.Cardiologie')
+          return [
+            { id: 'c2', subject: 'Écho de contrôle', date: '2026-06-02T09:00:00Z', seen: false },
+            { id: 'c1', subject: 'Bilan', date: '2026-06-01T09:00:00Z', seen: true },
+          ].map((m) => ({ ...m, folder: params.folder, from: { address: 'lemoine@example.org' } }));
+        if (params.folder !== 'INBOX') return [];
+        return demo(method, { ...params, accountId: 'demo' });
+      case 'getRawMessage':
+        return {
+          dataBase64: Buffer.from(
+            params.messageId === 'c1' ? raw('Bilan', 1) : raw('Echo', 2),
+          ).toString('base64'),
+        };
+      case 'compactFolders':
+        return { purged: 12, failed: 0, reclaimedBytes: 5_500_000, folders: 4 };
+      case 'runRulesOnFolder':
+        return { rules: 2, changed: 0 };
+      case 'setFolderSubscription':
+        folders = folders.map((f) =>
+          f.path === params.path ? { ...f, subscribed: params.subscribed } : f,
+        );
+        return null;
+      default:
+        return demo(method, { ...params, ...(params?.accountId ? { accountId: 'demo' } : {}) });
+    }
+  };
+  return { agent, calls };
+}
+
+const row = (page: Page, path: string) =>
+  page.locator(
+    `[data-component="folder-pane"] [data-action="select-folder"][data-folder="${path}"]`,
+  );
+
+test('the folder tree, its tools and the sidebar, in French', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  const problems = watchProblems(page);
+  const { agent, calls } = scriptedMailbox('fr');
+  const shell = await withFakeShell(page, agent, { save_file_as: true });
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(server.url + '/');
+  await row(page, 'INBOX').waitFor();
+  await page.waitForSelector('[data-folder="INBOX.Cardiologie"] [data-role="folder-unread"]');
+
+  // The inbox's children sit at the top; the missing "Patients" is a placeholder.
+  const tree = await page.$$eval(
+    '[data-component="folder-pane"] ul[data-namespace] > li',
+    (items) => items.map((li) => `${li.getAttribute('data-depth')} ${li.textContent?.trim()}`),
+  );
+  assert.deepEqual(tree.slice(0, 7), [
+    '0 Boîte de réception2',
+    '0 Brouillons',
+    '0 Envoyés',
+    '0 Corbeille',
+    '0 Ancien (non abonné)',
+    '0 ▸Cardiologie7',
+    '0 ▸Patients',
+  ]);
+  assert.equal(
+    await page.getAttribute(
+      '[data-folder="INBOX.Cardiologie"] [data-role="folder-unread"]',
+      'data-tooltip',
+    ),
+    'Non lus, sous-dossiers compris',
+  );
+  assert.deepEqual(
+    await page.$$eval('[data-role="folder-namespace"]', (hs) => hs.map((h) => h.textContent)),
+    ['Archives', 'Autres utilisateurs', 'Dossiers partagés'],
+  );
+  assert.equal(
+    await page.getAttribute('[data-role="mailbox-quota"]', 'data-level'),
+    'warning',
+    '85 % of the quota is a warning',
+  );
+  // The validation panel stays out of the rail while its setting is off.
+  assert.equal(await page.locator('[data-action="app.panel"][data-panel="validation"]').count(), 0);
+
+  // Expanding shows the child with its own count; the parent shows its own.
+  await page.click('[data-action="folder.toggle"][data-folder="INBOX.Cardiologie"]');
+  await row(page, 'INBOX.Cardiologie.Échos').waitFor();
+  assert.equal(
+    await page.textContent('[data-folder="INBOX.Cardiologie"] [data-role="folder-unread"]'),
+    '3',
+  );
+  await row(page, 'INBOX.Cardiologie').click();
+  await page.waitForSelector('li[data-component="message-row"]');
+  await page.screenshot({ path: join(SHOTS, 'folder-pane-tree-fr.png') });
+
+  // Export: two messages oldest first, saved through the shell, read back by Python.
+  await page.click('[data-role="folder-more"] > summary');
+  await page.click('[data-role="folder-more"] [data-action="folder.export"]');
+  await page.waitForSelector('[data-role="folder-result"][data-tool="export"]:not([aria-busy])');
+  assert.match(
+    (await page.textContent('[data-role="folder-result"] p')) ?? '',
+    /^2 messages exportés dans « Cardiologie\.mbox »/,
+  );
+  const saved = shell.find((c) => c.command === 'save_file_as')!;
+  const subjects = python<string[]>(
+    `import json, mailbox, sys, tempfile
+data = bytes(json.load(sys.stdin))
+with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
+    f.write(data); f.flush()
+    print(json.dumps([m['subject'] for m in mailbox.mbox(f.name)]))`,
+    saved.args.body,
+  );
+  assert.deepEqual(subjects, ['Bilan', 'Echo']);
+
+  // Compact and run rules report the agent's answers.
+  await page.click('[data-action="folder.result.dismiss"]');
+  await page.click('[data-role="folder-more"] > summary');
+  await page.click('[data-role="folder-more"] [data-action="folder.compact"]');
+  await page.waitForSelector('[data-role="folder-result"][data-tool="compact"]:not([aria-busy])');
+  assert.equal(
+    await page.textContent('[data-role="folder-result"] p'),
+    '12 messages purgés, 5,2 Mo libérés.',
+  );
+  await page.screenshot({ path: join(SHOTS, 'folder-pane-compact-fr.png') });
+  await page.click('[data-action="folder.result.dismiss"]');
+  await page.click('[data-role="folder-more"] > summary');
+  await page.click('[data-role="folder-more"] [data-action="folder.runRules"]');
+  await page.waitForSelector('[data-role="folder-result"] [data-key="folders.rules.noMatch"]');
+  await page.click('[data-action="folder.result.dismiss"]');
+
+  // Subscriptions: no switch for the inbox; a change goes to the agent and the tree follows.
+  await page.click('[data-role="folder-more"] > summary');
+  await page.click('[data-role="folder-more"] [data-action="folder.subscriptions"]');
+  const switches = page.locator('[data-role="folder-subscriptions"] input[role="switch"]');
+  await switches.first().waitFor();
+  assert.equal(
+    await page.locator('[data-role="folder-subscriptions"] [data-folder="INBOX"]').count(),
+    0,
+  );
+  await page.screenshot({ path: join(SHOTS, 'folder-pane-subscriptions-fr.png') });
+  await page.click('[data-role="folder-subscriptions"] [data-folder="INBOX.Ancien"]');
+  await page.waitForSelector('[data-folder="INBOX.Ancien"]:not([data-unsubscribed])');
+  assert.deepEqual(
+    calls.filter((c) => c.method === 'setFolderSubscription').map((c) => c.params),
+    [{ accountId: 'account_1', path: 'INBOX.Ancien', subscribed: true }],
+  );
+
+  // The favourite goes to the settings and the menu's item is offered.
+  await page.click('[data-role="folder-manage"] [data-action="folder.toggleFavorite"]');
+  await page.waitForSelector('[data-action="folder.toggleFavorite"][aria-pressed="true"]');
+
+  // Ctrl+B hides the sidebar on a wide window and remembers it.
+  await page.locator('li[data-component="message-row"]').first().click();
+  await page.keyboard.press('Control+b');
+  await page.waitForSelector('html[data-vd-sidebar="hidden"]');
+  assert.equal(
+    await page.evaluate(() => localStorage.getItem('voldrane.layout')),
+    '{"sidebar":false}',
+  );
+  await page.keyboard.press('Control+b');
+  await page.waitForSelector('html:not([data-vd-sidebar])');
+
+  // 800 px at 16 px is narrow: hidden, then shown as an overlay by the title bar's button.
+  await page.setViewportSize({ width: 800, height: 820 });
+  await page.waitForSelector('html[data-vd-narrow][data-vd-sidebar="hidden"]');
+  await page.click('[data-action="app.sidebar.toggle"]');
+  await page.waitForSelector('html[data-vd-sidebar-overlay]:not([data-vd-sidebar])');
+  await page.screenshot({ path: join(SHOTS, 'folder-pane-overlay-fr.png') });
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('html:not([data-vd-sidebar-overlay])[data-vd-sidebar="hidden"]');
+  await page.setViewportSize({ width: 820, height: 820 });
+  await page.waitForSelector('html:not([data-vd-narrow])');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('in English, with the validation panel and the right-click menu of a folder', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  const problems = watchProblems(page);
+  const { agent } = scriptedMailbox('en', true);
+  await withFakeShell(page, agent, { save_file_as: true });
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(server.url + '/');
+  await page.waitForFunction(() => document.documentElement.lang === 'en');
+  await row(page, 'INBOX').waitFor();
+  await page.locator('[data-action="app.panel"][data-panel="validation"]').waitFor();
+  await page.click('[data-action="folder.toggle"][data-folder="INBOX.Patients"]');
+  await row(page, 'INBOX.Patients.2026').click({ button: 'right' });
+  const menu = page.locator('[data-component="entity-context-menu"][data-kind="mail-folder"]');
+  await menu.waitFor();
+  assert.deepEqual(await menu.locator('[role="menuitem"]').allTextContents(), [
+    'Open',
+    'Favourite: add or remove',
+    'Rename or move',
+    'Export folder',
+    'Run rules',
+    'Delete folder',
+  ]);
+  await page.screenshot({ path: join(SHOTS, 'folder-pane-menu-en.png') });
+  await page.keyboard.press('Escape');
+  await page.click('[data-role="folder-more"] > summary');
+  await page.screenshot({ path: join(SHOTS, 'folder-pane-tools-en.png') });
+  assert.deepEqual(problems, []);
+  await page.close();
+});
