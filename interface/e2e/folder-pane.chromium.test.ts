@@ -119,6 +119,11 @@ function scriptedMailbox(locale: 'fr' | 'en', crValidation = false) {
             params.messageId === 'c1' ? raw('Bilan', 1) : raw('Echo', 2),
           ).toString('base64'),
         };
+      case 'getMessage': {
+        // An HTML body, shown in its frame.
+        const message = (await demo(method, { ...params, accountId: 'demo' })) as object;
+        return { ...message, html: '<p>Bonjour, les résultats sont joints.</p>' };
+      }
       case 'compactFolders':
         return { purged: 12, failed: 0, reclaimedBytes: 5_500_000, folders: 4 };
       case 'runRulesOnFolder':
@@ -260,6 +265,13 @@ with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
   );
   await page.keyboard.press('Control+b');
   await page.waitForSelector('html:not([data-vd-sidebar])');
+
+  // Keys typed in the message body frame reach the shortcuts: "?" opens the help.
+  await page.frameLocator('[data-component="reading-pane"] iframe').first().locator('body').click();
+  await page.keyboard.press('?');
+  await page.waitForSelector('[data-component="shortcut-help"] [role="dialog"]');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('[data-component="shortcut-help"]', { state: 'detached' });
 
   // 800 px at 16 px is narrow: hidden, then shown as an overlay by the title bar's button.
   await page.setViewportSize({ width: 800, height: 820 });

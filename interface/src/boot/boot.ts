@@ -263,6 +263,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     listeners,
     activity,
     reloadSettings: () => settings!.load(),
+    onInboxChange: (accountId, change) => mail.newMail(accountId, change),
   });
   await mailboxes.loadAccounts();
   // Where the agent keeps the key of the stores: a lasting line while no system keyring holds it.

@@ -35,6 +35,8 @@ import {
 import type { SidebarLayout } from '../app-shell/sidebar.ts';
 import { MESSAGE_IMPORT_ACCEPT } from '../mail/message-files.ts';
 import { mountSidebar } from './mount-sidebar.ts';
+import { createNewMailCollector, showDesktopNotice } from '../app-shell/new-mail.ts';
+import type { NotificationSettings } from '../settings/notifications.ts';
 import { createDemoAgent } from '../app-shell/demo.ts';
 import {
   createEntityActions,
@@ -84,6 +86,8 @@ export interface MailView {
   /** The health setting that shows the validation panel. */
   setCrValidation(on: boolean): void;
   sidebar: SidebarLayout;
+  /** A change in an account's inbox: new unread messages are announced. */
+  newMail(accountId: string, change: unknown): void;
   /** The actions the entity menus run; a screen registers its own (contacts.select, feeds.open…). */
   entityActions: EntityActionRegistry;
 }
@@ -545,6 +549,28 @@ export function mountMailView(
       controller.handleAction(action, (attribute) => attributes[attribute] ?? null);
     });
   mountEntityMenus(app, entityActions.lookup, (key) => t(key));
+
+  const newMail = createNewMailCollector({
+    show: (notice) => showDesktopNotice(win, notice, t),
+    settings: async () => {
+      const settings = (await options.settingsService().getSettings()) as Record<
+        string,
+        Record<string, unknown> | undefined
+      >;
+      const vips = settings.sorting?.vipSenders;
+      return {
+        notifications: (settings.notifications ?? {}) as NotificationSettings,
+        vips: Array.isArray(vips) ? vips.filter((v): v is string => typeof v === 'string') : [],
+      };
+    },
+    accountName: (id) => {
+      const records = options.accounts().records;
+      const found = (Array.isArray(records) ? records : []).find(
+        (r: { account?: { id?: string } }) => r?.account?.id === id,
+      ) as { account?: { displayName?: string; email?: string } } | undefined;
+      return found?.account?.displayName || found?.account?.email || id;
+    },
+  });
   render();
 
   if (!agent) {
@@ -587,6 +613,7 @@ export function mountMailView(
     },
     sidebar,
     entityActions,
+    newMail: (accountId, change) => newMail.add(accountId, change),
   };
 }
 

@@ -78,6 +78,8 @@ export const mailShell = {
   'folders.rules.failed': 'The rules could not be run.',
   'folders.subscriptions.note': 'Unsubscribed folders are not synchronised and can be hidden.',
   'folders.subscriptions.error.failed': 'The subscription could not be changed.',
+  'notifications.newMail.titleMultiple': '{count} new messages',
+  'notifications.newMail.bodyMultiple': 'In the inbox of {account}',
   'app.context.hide': 'Hide',
   'app.context.show': 'Show',
   'app.context.reopenTask': 'Reopen task',

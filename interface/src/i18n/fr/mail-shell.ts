@@ -80,6 +80,8 @@ export const mailShell = {
   'folders.subscriptions.note':
     'Les dossiers non abonnés ne sont pas synchronisés et peuvent être masqués.',
   'folders.subscriptions.error.failed': "L'abonnement n'a pas pu être modifié.",
+  'notifications.newMail.titleMultiple': '{count} nouveaux messages',
+  'notifications.newMail.bodyMultiple': 'Dans la boîte de réception de {account}',
   'app.context.hide': 'Masquer',
   'app.context.show': 'Afficher',
   'app.context.reopenTask': 'Rouvrir la tâche',
