@@ -84,12 +84,15 @@ export function renderFolderTree(view: FolderTreeView, t: T): string {
         '</ul>',
     )
     .join('');
-  // Folders out of sight stay reachable from the palette's folder mode.
-  const hidden = tree.hidden
-    .map(
-      (row) =>
-        `<button type="button" data-action="select-folder"${attr('data-folder', row.path)}${attr('data-label', rowLabel(row, t))} tabindex="-1"></button>`,
-    )
-    .join('');
-  return sections + (hidden ? `<div data-role="folder-goto-list" hidden>${hidden}</div>` : '');
+  // Folders out of sight stay reachable from the palette's folder mode: their
+  // paths and labels in one attribute (thousands of rows would slow every
+  // redraw), opened through one hidden button given the path at the click.
+  const hidden = tree.hidden.map((row) => [row.path, rowLabel(row, t)]);
+  return (
+    sections +
+    (hidden.length
+      ? `<div data-role="folder-goto-list" hidden${attr('data-folders', JSON.stringify(hidden))}>` +
+        '<button type="button" data-action="select-folder" data-role="folder-goto" tabindex="-1"></button></div>'
+      : '')
+  );
 }

@@ -219,8 +219,17 @@ export function buildFolderTree(
     const n = unread[node.folder.path];
     return typeof n === 'number' && n > 0 ? n : 0;
   };
-  const descendantsUnread = (node: Node): number =>
-    node.children.reduce((sum, c) => sum + unreadOf(c) + descendantsUnread(c), 0);
+  // Each subtree's sum is counted once, however deep the tree.
+  const below = new Map<Node, number>();
+  const descendantsUnread = (node: Node): number => {
+    let sum = below.get(node);
+    if (sum === undefined) {
+      sum = 0;
+      for (const c of node.children) sum += unreadOf(c) + descendantsUnread(c);
+      below.set(node, sum);
+    }
+    return sum;
+  };
 
   // The first folder of each special use shows the role's name.
   const labelled = new Set<string>();
@@ -236,7 +245,7 @@ export function buildFolderTree(
     }
     if (!label.trim()) return null;
     const own = unreadOf(node);
-    const below = expanded ? 0 : descendantsUnread(node);
+    const hiddenUnread = expanded ? 0 : descendantsUnread(node);
     return {
       id: node.placeholder ? placeholderId(options.accountId, f.path) : (f.id ?? f.path),
       path: f.path,
@@ -247,8 +256,8 @@ export function buildFolderTree(
       hasChildren: node.children.length > 0,
       expanded,
       selected: f.path === options.selected,
-      unreadCount: own + below,
-      hiddenUnreadCount: below,
+      unreadCount: own + hiddenUnread,
+      hiddenUnreadCount: hiddenUnread,
       subscribed: node.placeholder || f.subscribed !== false,
       namespace: f.namespace ?? 'personal',
       readOnly: f.readOnly === true,
@@ -267,8 +276,9 @@ export function buildFolderTree(
       const row = rowOf(node, depth, open);
       if (row) {
         if (visible) {
-          const ns = row.namespace;
-          sections.set(ns, [...(sections.get(ns) ?? []), row]);
+          const rows = sections.get(row.namespace);
+          if (rows) rows.push(row);
+          else sections.set(row.namespace, [row]);
         } else if (!row.placeholder) hidden.push({ ...row, depth: 0 });
       }
       walk(node.children, depth + 1, visible && open && row !== null);

@@ -7,6 +7,8 @@ import type { CommandHost, FolderTarget, Pane, QuickStepTarget } from './binding
 
 const ROW = 'li[data-component="message-row"]';
 const QUICK_STEP = '[data-action="messageList.quickStep"][data-step-id]';
+const GOTO_LIST = '[data-role="folder-goto-list"]';
+const GOTO_BUTTON = `${GOTO_LIST} [data-role="folder-goto"]`;
 const LIST_SCROLL = '[data-role="messages-pane-scroll"]';
 const PANES: readonly [Pane, string][] = [
   ['folders', '[data-role="panel-sidebar"]'],
@@ -37,6 +39,22 @@ export type HostExtras = Pick<CommandHost, 'zoomText' | 'appLock' | 'notificatio
 
 export function createPageHost(root: HTMLElement, extras: HostExtras = {}): CommandHost {
   const doc = root.ownerDocument;
+  /** The folders the tree does not show, kept as [path, label] pairs in one attribute. */
+  const hiddenFolders = (): FolderTarget[] => {
+    const text = root.querySelector(GOTO_LIST)?.getAttribute('data-folders') ?? '';
+    try {
+      const pairs = JSON.parse(text || '[]') as unknown;
+      return Array.isArray(pairs)
+        ? pairs.flatMap((p: unknown) =>
+            Array.isArray(p) && typeof p[0] === 'string' && typeof p[1] === 'string' && p[1]
+              ? [{ path: p[0], label: p[1] }]
+              : [],
+          )
+        : [];
+    } catch {
+      return [];
+    }
+  };
   const find = (selector: string): HTMLElement | null => {
     if (!selector) return null;
     for (const element of root.querySelectorAll<HTMLElement>(selector))
@@ -111,23 +129,37 @@ export function createPageHost(root: HTMLElement, extras: HostExtras = {}): Comm
       return Math.max(1, Math.floor(scroll.clientHeight / height) - 1);
     },
     folderTargets(): FolderTarget[] {
-      return [...root.querySelectorAll<HTMLElement>('[data-action="select-folder"]')].flatMap(
-        (button) => {
-          const path = button.getAttribute('data-folder');
-          const label =
-            button.querySelector('[data-role="folder-name"]')?.textContent?.trim() ||
-            button.getAttribute('data-label') ||
-            '';
-          return path && label ? [{ path, label }] : [];
-        },
-      );
+      const shown = [
+        ...root.querySelectorAll<HTMLElement>(
+          '[data-action="select-folder"]:not([data-role="folder-goto"])',
+        ),
+      ].flatMap((button) => {
+        const path = button.getAttribute('data-folder');
+        const label =
+          button.querySelector('[data-role="folder-name"]')?.textContent?.trim() ||
+          button.getAttribute('data-label') ||
+          '';
+        return path && label ? [{ path, label }] : [];
+      });
+      return [...shown, ...hiddenFolders()];
     },
     openFolder(path) {
-      root
-        .querySelector<HTMLElement>(
-          `[data-action="select-folder"][data-folder="${cssEscape(path)}"]`,
-        )
-        ?.click();
+      const row = root.querySelector<HTMLElement>(
+        `[data-action="select-folder"][data-folder="${cssEscape(path)}"]`,
+      );
+      if (row) {
+        row.click();
+        return;
+      }
+      // A folder out of sight opens through the hidden list's button.
+      const button = root.querySelector<HTMLElement>(GOTO_BUTTON);
+      if (!button) return;
+      button.setAttribute('data-folder', path);
+      try {
+        button.click();
+      } finally {
+        button.removeAttribute('data-folder');
+      }
     },
     focusedPane() {
       const active = doc.activeElement;
