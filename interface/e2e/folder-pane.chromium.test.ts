@@ -7,10 +7,20 @@
 // follows its setting. French and English screenshots are kept.
 
 import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
+import {
+  makeTestCA,
+  startDovecot,
+  startSmtpServer,
+  tempDir,
+  writeMaildir,
+  type StaticServer,
+} from '@voldrane/testkit';
+import { startAgent } from '../../agent/src/testing.ts';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
 import { python } from '../src/mail/testing/python.ts';
 import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
@@ -316,3 +326,166 @@ test('in English, with the validation panel and the right-click menu of a folder
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+test(
+  'import, export, subscriptions, compact and the quota on a real Dovecot account through the real agent',
+  { timeout: 300_000 },
+  async () => {
+    const user = { user: 'dr.martin', password: 'secret-imap' };
+    const ca = makeTestCA();
+    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+    const home = tempDir('voldrane-folder-pane-home-');
+    const data = tempDir('voldrane-folder-pane-agent-');
+    const files = tempDir('voldrane-folder-pane-files-');
+    writeMaildir(home.path, user.user, '', 1, () => ({ source: raw('Accueil', 3) }));
+    const [dovecot, smtp] = await Promise.all([
+      startDovecot({
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: [user],
+        homeRoot: home.path,
+        extraConfig: `
+mail_plugins = $mail_plugins quota
+protocol imap {
+  mail_plugins = $mail_plugins imap_quota
+}
+plugin {
+  quota = count:User quota
+  quota_rule = *:storage=10M
+  quota_vsizes = yes
+}
+`,
+      }),
+      startSmtpServer({
+        tls: 'implicit',
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: { [user.user]: user.password },
+      }),
+    ]);
+    const agent = startAgent({
+      NODE_EXTRA_CA_CERTS: ca.certFile,
+      VOLDRANE_AGENT_DATA_DIR: data.path,
+      VOLDRANE_AGENT_KEY_STDIN: '1',
+    });
+    agent.write(`${randomBytes(32).toString('hex')}\n`);
+    let id = 0;
+    const call = async (method: string, params: unknown = {}): Promise<unknown> => {
+      const mine = ++id;
+      agent.request(mine, method, params);
+      const reply = await agent.reply(mine, 60_000);
+      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
+      return reply.result;
+    };
+    const page = await browser.newPage({ viewport: { width: 1280, height: 860 } });
+    const more = async (action: string) => {
+      await page.click('[data-role="folder-more"] > summary');
+      await page.click(`[data-role="folder-more"] [data-action="${action}"]`);
+    };
+    const settled = (tool: string) =>
+      page.waitForSelector(`[data-role="folder-result"][data-tool="${tool}"]:not([aria-busy])`, {
+        timeout: 60_000,
+      });
+    try {
+      const shell = await withFakeShell(page, call, { save_file_as: true });
+      await page.goto(server.url + '/');
+      await page
+        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
+        .click();
+      const form = page.locator('form[data-form="add-imap-account"]');
+      await form.locator('input[name="displayName"]').fill('Cabinet Martin');
+      await form.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
+      await form.locator('input[name="username"]').fill(user.user);
+      await form.locator('input[name="password"]').fill(user.password);
+      await form.locator('input[name="imapHost"]').fill('127.0.0.1');
+      await form.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
+      await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
+      await form.locator('input[name="smtpPort"]').fill(String(smtp.port));
+      await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
+      await row(page, 'INBOX').waitFor({ timeout: 60_000 });
+
+      // The server's quota rule: 10 MiB of storage.
+      await page.waitForSelector('[data-role="mailbox-quota"][data-level="ok"]', {
+        timeout: 30_000,
+      });
+      assert.match((await page.textContent('[data-role="mailbox-quota"] p')) ?? '', /sur 10 Mo/);
+
+      // A new folder, then two messages imported into it from an mbox file.
+      await page.click('[data-action="folder.new"]');
+      await page.fill('form[data-role="folder-editor"] input[name="name"]', 'Import');
+      await page.keyboard.press('Enter');
+      await row(page, 'Import').waitFor({ timeout: 30_000 });
+      const mbox = join(files.path, 'résultats.mbox');
+      writeFileSync(
+        mbox,
+        `From lab Mon Jun  1 09:00:00 2026\n${raw('Bilan', 1).replace(/\r\n/g, '\n')}\n` +
+          `From lab Tue Jun  2 09:00:00 2026\n${raw('Echo', 2).replace(/\r\n/g, '\n')}\n`,
+      );
+      const chooser = page.waitForEvent('filechooser');
+      await more('folder.import');
+      await (await chooser).setFiles([mbox]);
+      await settled('import');
+      assert.equal(
+        await page.textContent('[data-role="folder-result"] p'),
+        '2 messages importés, 0 en échec, 0 fichiers ignorés.',
+      );
+      const status = await dovecot.doveadm([
+        'mailbox',
+        'status',
+        '-u',
+        user.user,
+        'messages',
+        'Import',
+      ]);
+      assert.match(status, /messages=2/);
+      await page.click('[data-action="folder.result.dismiss"]');
+
+      // Export: the folder's messages, oldest first, read back by Python's mailbox module.
+      await more('folder.export');
+      await settled('export');
+      const saved = shell.findLast((c) => c.command === 'save_file_as')!;
+      const subjects = python<string[]>(
+        `import json, mailbox, sys, tempfile
+data = bytes(json.load(sys.stdin))
+with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
+    f.write(data); f.flush()
+    print(json.dumps([m['subject'] for m in mailbox.mbox(f.name)]))`,
+        saved.args.body,
+      );
+      assert.deepEqual(subjects, ['Bilan', 'Echo']);
+      await page.click('[data-action="folder.result.dismiss"]');
+
+      // Unsubscribing reaches the server's subscription list.
+      await more('folder.subscriptions');
+      await page.click('[data-role="folder-subscriptions"] [data-folder="Import"]');
+      await page.waitForSelector(
+        '[data-component="folder-pane"] [data-folder="Import"][data-unsubscribed]',
+        {
+          timeout: 30_000,
+        },
+      );
+      const subscribed = await dovecot.doveadm(['mailbox', 'list', '-s', '-u', user.user]);
+      assert.doesNotMatch(subscribed, /^Import$/m);
+      await page.click('[data-action="folder.result.dismiss"]');
+
+      await more('folder.compact');
+      await settled('compact');
+      assert.match(
+        (await page.getAttribute('[data-role="folder-result"] p', 'data-key')) ?? '',
+        /^folders\.compact\.(nothing|done)$/,
+      );
+      await page.screenshot({ path: join(SHOTS, 'folder-pane-dovecot-fr.png') });
+      assert.doesNotMatch(agent.stderr(), /UnknownAgentMethodError|Méthode d'agent inconnue/);
+    } finally {
+      await page.close();
+      agent.endInput();
+      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
+      agent.kill();
+      await Promise.all([dovecot.stop(), smtp.stop()]);
+      home.remove();
+      data.remove();
+      files.remove();
+      ca.remove();
+    }
+  },
+);
