@@ -93,6 +93,12 @@ test('folders are made, renamed and deleted from the pane; keys, palette and men
   await page.keyboard.press('Escape');
   await page.waitForSelector('[data-component="command-palette"]', { state: 'hidden' });
 
+  // A folder dragged onto the pane's heading goes to the root; dragged back under its parent.
+  await folderRow(page, 'Cardiologie/Échos').dragTo(page.locator('.app-account-name'));
+  await folderRow(page, 'Échos').waitFor();
+  await folderRow(page, 'Échos').dragTo(folderRow(page, 'Cardiologie'));
+  await folderRow(page, 'Cardiologie/Échos').waitFor();
+
   // A right click on a folder: its menu, never the browser's; delete asks first.
   await folderRow(page, 'Cardiologie').click({ button: 'right' });
   const menu = page.locator('[data-component="entity-context-menu"][data-kind="mail-folder"]');

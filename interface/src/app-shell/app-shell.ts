@@ -1056,6 +1056,12 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         case 'folder.editor.dismiss':
           folderManager.dismiss();
           return true;
+        case 'folder.drop': {
+          const path = data('data-folder');
+          const parent = data('data-parent');
+          if (path) void folderManager.move(path, parent ? parent : null);
+          return true;
+        }
         case 'folder.toggle': {
           const path = data('data-folder');
           if (path === null) return true;

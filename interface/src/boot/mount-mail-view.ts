@@ -24,6 +24,7 @@ import {
   type Panel,
 } from '../app-shell/app-shell.ts';
 import type { ImportFile } from '../app-shell/folder-operations.ts';
+import { isWithin } from '../app-shell/folder-manage.ts';
 import {
   builtInPanels,
   createPanelRegistry,
@@ -93,6 +94,7 @@ export interface MailView {
 }
 
 const MESSAGE_TYPE = 'application/x-voldrane-message';
+const FOLDER_TYPE = 'application/x-voldrane-folder';
 
 export function mountMailView(
   context: MountContext,
@@ -486,7 +488,31 @@ export function mountMailView(
     if (folder.specialUse === 'all' || folder.specialUse === 'flagged') return null;
     return { button, path: folder.path, accountId: model.account.id };
   };
+  // A folder row dragged onto another row moves under it; onto the pane, to the root.
+  let draggedFolder: string | null = null;
+  const folderDropTarget = (
+    target: { closest(s: string): { getAttribute(n: string): string | null } | null } | null,
+  ): { parent: string } | null => {
+    const model = controller.getModel();
+    if (draggedFolder === null || !model.account || model.account.id === UNIFIED_ID) return null;
+    const button = target?.closest('[data-action="select-folder"]') ?? null;
+    if (!button) return target?.closest('[data-component="folder-pane"]') ? { parent: '' } : null;
+    const path = button.getAttribute('data-folder') ?? '';
+    const folder = model.folders.find((f) => f.path === path);
+    // The dragged folder and its subtree are no targets, nor the all and flagged views.
+    if (!folder || folder.specialUse === 'all' || folder.specialUse === 'flagged') return null;
+    if (isWithin(model.folders, path, draggedFolder)) return null;
+    return { parent: path };
+  };
   inboxHost.addDragEventListener('dragstart', (event) => {
+    const folderRow = event.target?.closest('[data-action="select-folder"]') ?? null;
+    const path = folderRow?.getAttribute('data-folder');
+    if (folderRow && path && event.dataTransfer) {
+      draggedFolder = path;
+      event.dataTransfer.setData(FOLDER_TYPE, path);
+      event.dataTransfer.effectAllowed = 'move';
+      return;
+    }
     const id = event.target
       ?.closest('li[data-component="message-row"]')
       ?.getAttribute('data-message-id');
@@ -494,7 +520,19 @@ export function mountMailView(
     event.dataTransfer.setData(MESSAGE_TYPE, id);
     event.dataTransfer.effectAllowed = 'move';
   });
+  inboxHost.addDragEventListener('dragend', () => {
+    draggedFolder = null;
+  });
   inboxHost.addDragEventListener('dragover', (event) => {
+    if (event.dataTransfer?.types.includes(FOLDER_TYPE)) {
+      if (!folderDropTarget(event.target)) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = 'move';
+      event.target
+        ?.closest('[data-action="select-folder"]')
+        ?.toggleAttribute('data-drop-target', true);
+      return;
+    }
     if (!event.dataTransfer?.types.includes(MESSAGE_TYPE) || !dropFolder(event.target)) return;
     event.preventDefault();
     event.dataTransfer.dropEffect = 'move';
@@ -508,6 +546,22 @@ export function mountMailView(
       ?.toggleAttribute('data-drop-target', false);
   });
   inboxHost.addDragEventListener('drop', (event) => {
+    const folderTarget = event.dataTransfer?.types.includes(FOLDER_TYPE)
+      ? folderDropTarget(event.target)
+      : null;
+    if (folderTarget && draggedFolder !== null) {
+      event.preventDefault();
+      event.target
+        ?.closest('[data-action="select-folder"]')
+        ?.toggleAttribute('data-drop-target', false);
+      const values: Record<string, string> = {
+        'data-folder': draggedFolder,
+        'data-parent': folderTarget.parent,
+      };
+      draggedFolder = null;
+      controller.handleAction('folder.drop', (name) => values[name] ?? null);
+      return;
+    }
     const target = dropFolder(event.target);
     const id = event.dataTransfer?.getData(MESSAGE_TYPE);
     if (!target || !id) return;
