@@ -65,7 +65,7 @@ const raw = (subject: string, day: number) =>
   `Date: Mon, ${day} Jun 2026 09:00:00 +0000\r\nMessage-ID: <${subject}@example.org>\r\n\r\n` +
   `From the lab: results attached.\r\n`;
 
-function scriptedMailbox(locale: 'fr' | 'en', crValidation = false) {
+function scriptedMailbox(locale: 'fr' | 'en', crValidation = false, accounts = 1) {
   const demo = createDemoAgent();
   const calls: { method: string; params: any }[] = [];
   let folders = [
@@ -99,7 +99,20 @@ function scriptedMailbox(locale: 'fr' | 'en', crValidation = false) {
     calls.push({ method, params });
     switch (method) {
       case 'listAccountRecords':
-        return [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }];
+        return Array.from({ length: accounts }, (_, i) => ({
+          account:
+            i === 0
+              ? account
+              : {
+                  ...account,
+                  id: `account_${i + 1}`,
+                  displayName: `Clinique ${i + 1}`,
+                  email: `clinique${i + 1}@example.org`,
+                },
+          identity: {},
+          includeInUnifiedInbox: true,
+          order: i,
+        }));
       case 'getSettings':
         return settings;
       case 'saveSettings':
@@ -489,3 +502,65 @@ with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
     }
   },
 );
+
+test('mailbox sections switch accounts and the unified view, which a restart reopens', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  const problems = watchProblems(page);
+  const { agent } = scriptedMailbox('fr', false, 2);
+  await withFakeShell(page, agent);
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(server.url + '/');
+  await row(page, 'INBOX').waitFor();
+  const sections = () =>
+    page.$$eval('[data-role="mailbox-section"]', (all) =>
+      all.map(
+        (s) => `${s.getAttribute('data-account-id')}${s.hasAttribute('aria-current') ? ' *' : ''}`,
+      ),
+    );
+  // The last account listed opens first; the other is a head that switches to it.
+  assert.deepEqual(await sections(), ['*unified*', 'account_1', 'account_2 *']);
+
+  await page.click(
+    '[data-role="mailbox-section"][data-account-id="account_1"] [data-action="select-account"]',
+  );
+  await page.waitForSelector(
+    '[data-role="mailbox-section"][data-account-id="account_1"][aria-current]',
+  );
+  await page.click(
+    '[data-role="mailbox-section"][data-account-id="*unified*"] [data-action="select-account"]',
+  );
+  await page.waitForSelector('[data-role="unified-roles"]');
+  await page.click('[data-role="unified-roles"] [data-unified-role="sent"]');
+  await page.waitForSelector(
+    '[data-role="unified-roles"] [data-unified-role="sent"][aria-current="true"]',
+  );
+  await page.screenshot({ path: join(SHOTS, 'folder-pane-unified-fr.png') });
+  assert.deepEqual(
+    JSON.parse((await page.evaluate(() => localStorage.getItem('voldrane.lastView')))!),
+    {
+      accountId: '*unified*',
+      unifiedRole: 'sent',
+      folders: { account_1: 'INBOX', account_2: 'INBOX' },
+    },
+  );
+
+  // After a restart the unified sent view opens again; then the first account on its last folder.
+  await page.reload();
+  await page.waitForSelector(
+    '[data-role="unified-roles"] [data-unified-role="sent"][aria-current="true"]',
+  );
+  await page.evaluate(() =>
+    localStorage.setItem(
+      'voldrane.lastView',
+      JSON.stringify({
+        accountId: 'account_1',
+        unifiedRole: 'inbox',
+        folders: { account_1: 'INBOX.Cardiologie' },
+      }),
+    ),
+  );
+  await page.reload();
+  await page.waitForSelector('[data-folder="INBOX.Cardiologie"][aria-current="true"]');
+  assert.deepEqual(problems, []);
+  await page.close();
+});

@@ -5,6 +5,7 @@
 // actions go to its controller.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { inlineStyle } from '../host/inline-style.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import {
   MessageListController,
@@ -158,7 +159,21 @@ export interface AppShellModel {
   failedAccounts: string[];
   /** Unsubscribed folders are left out of the tree. */
   hideUnsubscribed: boolean;
+  /** The accounts of the folder pane's mailbox sections, in listing order. */
+  mailboxes: MailboxHead[];
 }
+
+/** One mailbox section's head. */
+export interface MailboxHead {
+  id: string;
+  name: string;
+  color?: string;
+  /** The account takes part in the unified view. */
+  inUnified: boolean;
+}
+
+/** The unified roles the folder pane offers, in this order. */
+export const UNIFIED_ROLES = ['inbox', 'sent', 'drafts', 'archive', 'junk', 'trash', 'flagged'];
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
 export type Plural = (
@@ -379,9 +394,7 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
     demo +
     '<div data-panel="mail" data-layout="split" class="app-mail-split">' +
     `<nav data-role="panel-sidebar" data-component="folder-pane" aria-label="${escapeHtml(t('inbox.folders'))}">` +
-    `<h2 class="app-account-name">${escapeHtml(model.account.name)}</h2>` +
-    failed +
-    tree +
+    renderMailboxSections(model, t, failed, isUnified ? '' : tree) +
     (isUnified
       ? ''
       : renderFolderTools(
@@ -444,6 +457,65 @@ function renderMoreTools(model: AppShellModel, view: InboxView, t: T): string {
   );
 }
 
+/**
+ * The mailbox sections: the unified view (with two accounts or more in it),
+ * then one head per account; the shown one holds its folders, the others
+ * switch to their account.
+ */
+function renderMailboxSections(model: AppShellModel, t: T, failed: string, tree: string): string {
+  const shownId = model.account?.id ?? '';
+  const name = (id: string, text: string) =>
+    `<h2 class="app-account-name" data-account-id="${escapeHtml(id)}">${text}</h2>`;
+  const head = (id: string, text: string, role?: string) =>
+    `<button type="button" class="app-mailbox-head" data-action="select-account" data-account-id="${escapeHtml(id)}"` +
+    (role ? ` data-unified-role="${escapeHtml(role)}"` : '') +
+    `>${text}</button>`;
+  const dot = (color?: string) =>
+    `<span data-role="account-dot" aria-hidden="true"${inlineStyle({ 'background-color': color ?? null })}></span>`;
+  const parts: string[] = [];
+  if (model.mailboxes.filter((m) => m.inUnified).length >= 2) {
+    const label = escapeHtml(t('accounts.switcher.unifiedInbox'));
+    if (shownId === UNIFIED_ACCOUNT) {
+      const roles = UNIFIED_ROLES.map(
+        (r) =>
+          '<li data-role="folder-row" data-depth="0"><span data-role="folder-expander" aria-hidden="true"></span>' +
+          `<button type="button" data-action="select-account" data-account-id="${UNIFIED_ACCOUNT}" data-unified-role="${r}"` +
+          (r === model.folder ? ' aria-current="true" data-selected="true"' : '') +
+          `><span data-role="folder-name">${escapeHtml(t(`folders.special.${r}`))}</span></button></li>`,
+      ).join('');
+      parts.push(
+        `<section data-role="mailbox-section" data-account-id="${UNIFIED_ACCOUNT}" aria-current="true">` +
+          name(UNIFIED_ACCOUNT, label) +
+          failed +
+          `<ul class="app-folders" data-role="unified-roles">${roles}</ul></section>`,
+      );
+    } else
+      parts.push(
+        `<section data-role="mailbox-section" data-account-id="${UNIFIED_ACCOUNT}">${head(UNIFIED_ACCOUNT, label, 'inbox')}</section>`,
+      );
+  }
+  // Before the list of accounts arrives, the shown mailbox still heads its folders.
+  const heads =
+    model.mailboxes.length || !model.account
+      ? model.mailboxes
+      : [{ id: model.account.id, name: model.account.name, inUnified: false }];
+  for (const m of heads) {
+    const text = dot(m.color) + `<span>${escapeHtml(m.name)}</span>`;
+    parts.push(
+      m.id === shownId
+        ? `<section data-role="mailbox-section" data-account-id="${escapeHtml(m.id)}" aria-current="true">` +
+            name(m.id, text) +
+            failed +
+            tree +
+            '</section>'
+        : `<section data-role="mailbox-section" data-account-id="${escapeHtml(m.id)}">${head(m.id, text)}</section>`,
+    );
+  }
+  if (shownId && shownId !== UNIFIED_ACCOUNT && !heads.some((m) => m.id === shownId))
+    parts.unshift(name(shownId, escapeHtml(model.account?.name ?? '')) + failed + tree);
+  return parts.join('');
+}
+
 /** The subscriptions list: a switch per folder; the inbox stays subscribed. */
 function renderSubscriptions(model: AppShellModel, t: T): string {
   if (model.folderResult?.tool !== 'subscriptions') return '';
@@ -497,6 +569,8 @@ export interface AppShellController {
   subscribe(listener: (model: AppShellModel) => void): () => void;
   /** Runs the handler of a clicked data-action of the shell; true when one ran. */
   handleAction(action: string, data: (name: string) => string | null): boolean;
+  /** The accounts the folder pane lists as mailbox sections. */
+  setMailboxes(mailboxes: MailboxHead[]): void;
   /** Runs the open folder editor with the fields typed in it. */
   submitFolderEditor(fields: { name: string; parent: string }): Promise<void>;
   /** Keeps what is typed in the folder editor, so redraws meanwhile do not undo it. */
@@ -591,6 +665,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     favorites: [],
     failedAccounts: [],
     hideUnsubscribed: false,
+    mailboxes: [],
   };
   const listeners = new Set<(model: AppShellModel) => void>();
   const emit = (): void => {
@@ -1089,6 +1164,9 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         default:
           return false;
       }
+    },
+    setMailboxes(mailboxes) {
+      if (JSON.stringify(mailboxes) !== JSON.stringify(model.mailboxes)) update({ mailboxes });
     },
     submitFolderEditor: (fields) => folderManager.submit(fields),
     keepFolderEditorFields(fields) {

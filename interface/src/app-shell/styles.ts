@@ -81,6 +81,19 @@ ${APP} [data-role="mailbox-quota"] p { margin: var(--vd-space-4) 0 0; display: f
 ${APP} [data-role="mailbox-quota"][data-level="warning"] [data-role="quota-percent"] { color: var(--vd-warning-text); font-weight: 600; }
 ${APP} [data-role="mailbox-quota"][data-level="full"] [data-role="quota-percent"],
 ${APP} [data-role="quota-full"] { color: var(--vd-danger-text); font-weight: 600; }
+${APP} [data-role="mailbox-section"] + [data-role="mailbox-section"] { margin-block-start: var(--vd-space-8); }
+${APP} .app-account-name { display: flex; align-items: center; gap: var(--vd-space-6); }
+${APP} [data-role="mailbox-section"] [data-role="account-dot"] {
+  flex: none; inline-size: 0.5rem; block-size: 0.5rem; border-radius: 50%;
+  background-color: var(--vd-action);
+}
+${APP} .app-mailbox-head {
+  display: flex; align-items: center; justify-content: flex-start; gap: var(--vd-space-6); inline-size: 100%;
+  padding: var(--vd-space-6) var(--vd-space-8); border: 0; border-radius: var(--vd-radius-xs);
+  background: transparent; color: var(--vd-text-muted); font: inherit; font-size: var(--vd-fs-xs);
+  font-weight: 600; text-transform: uppercase; letter-spacing: 0.04em; text-align: start;
+}
+${APP} .app-mailbox-head:hover { background: var(--vd-hover); color: var(--vd-text); }
 ${APP} .app-panel-host { flex: 1 1 auto; min-block-size: 0; display: flex; flex-direction: column; }
 ${APP} .app-panel-host[hidden] { display: none; }
 ${APP} .app-mail-split { position: relative; }

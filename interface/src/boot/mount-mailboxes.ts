@@ -122,6 +122,16 @@ export function mountMailboxes(
     try {
       list.records = await agent.listAccountRecords({});
       list.accounts = readAccounts(list.records);
+      controller.setMailboxes(
+        list.accounts
+          .filter((a) => a.id !== DEMO_ACCOUNT_ID)
+          .map((a) => ({
+            id: a.id,
+            name: a.displayName,
+            inUnified: a.inUnified,
+            ...(a.list.color ? { color: a.list.color } : {}),
+          })),
+      );
       setLine('local-agent-unavailable', null);
       return true;
     } catch (error) {

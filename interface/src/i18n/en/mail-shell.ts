@@ -80,6 +80,7 @@ export const mailShell = {
   'folders.subscriptions.error.failed': 'The subscription could not be changed.',
   'notifications.newMail.titleMultiple': '{count} new messages',
   'notifications.newMail.bodyMultiple': 'In the inbox of {account}',
+  'accounts.switcher.unifiedInbox': 'Unified inbox',
   'app.context.hide': 'Hide',
   'app.context.show': 'Show',
   'app.context.reopenTask': 'Reopen task',

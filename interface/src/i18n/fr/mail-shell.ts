@@ -82,6 +82,7 @@ export const mailShell = {
   'folders.subscriptions.error.failed': "L'abonnement n'a pas pu être modifié.",
   'notifications.newMail.titleMultiple': '{count} nouveaux messages',
   'notifications.newMail.bodyMultiple': 'Dans la boîte de réception de {account}',
+  'accounts.switcher.unifiedInbox': 'Boîte de réception unifiée',
   'app.context.hide': 'Masquer',
   'app.context.show': 'Afficher',
   'app.context.reopenTask': 'Rouvrir la tâche',
