@@ -277,6 +277,7 @@ with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
   // The favourite goes to the settings and the menu's item is offered.
   await page.click('[data-role="folder-manage"] [data-action="folder.toggleFavorite"]');
   await page.waitForSelector('[data-action="folder.toggleFavorite"][aria-pressed="true"]');
+  await page.waitForSelector('[data-role="favorites-bar"] [data-folder="INBOX.Cardiologie"]');
 
   // Ctrl+B hides the sidebar on a wide window and remembers it.
   await page.locator('li[data-component="message-row"]').first().click();

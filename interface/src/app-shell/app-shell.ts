@@ -394,6 +394,7 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
     demo +
     '<div data-panel="mail" data-layout="split" class="app-mail-split">' +
     `<nav data-role="panel-sidebar" data-component="folder-pane" aria-label="${escapeHtml(t('inbox.folders'))}">` +
+    renderFavorites(model, t, view.locale) +
     renderMailboxSections(model, t, failed, isUnified ? '' : tree) +
     (isUnified
       ? ''
@@ -514,6 +515,39 @@ function renderMailboxSections(model: AppShellModel, t: T, failed: string, tree:
   if (shownId && shownId !== UNIFIED_ACCOUNT && !heads.some((m) => m.id === shownId))
     parts.unshift(name(shownId, escapeHtml(model.account?.name ?? '')) + failed + tree);
   return parts.join('');
+}
+
+/**
+ * The favourites section above the mailboxes: the current account's favourite
+ * folders with their unread counts, each opening its folder.
+ */
+function renderFavorites(model: AppShellModel, t: T, locale: string): string {
+  const accountId = model.account?.id;
+  if (!accountId || accountId === UNIFIED_ACCOUNT) return '';
+  const mine = model.favorites.filter((f) => f.accountId === accountId);
+  if (mine.length === 0) return '';
+  const format = new Intl.NumberFormat(locale);
+  const rows = mine
+    .map((f) => {
+      const folder = model.folders.find((x) => x.path === f.path);
+      const label = folder ? folderLabel(folder, t) : (f.path.split(/[/.]/).at(-1) ?? f.path);
+      const unread = model.unreadCounts[f.path] ?? 0;
+      return (
+        `<li><button type="button" data-action="folder.openFavorite" data-role="favorite-folder" data-folder="${escapeHtml(f.path)}"` +
+        (f.path === model.folder ? ' aria-current="true"' : '') +
+        `><span data-role="folder-name">${escapeHtml(label)}</span>` +
+        (unread > 0
+          ? `<span data-role="folder-unread">${escapeHtml(format.format(unread))}</span>`
+          : '') +
+        '</button></li>'
+      );
+    })
+    .join('');
+  return (
+    `<section data-role="favorites" aria-label="${escapeHtml(t('folders.favorites.title'))}">` +
+    `<h2 class="app-account-name">${escapeHtml(t('folders.favorites.title'))}</h2>` +
+    `<ul class="app-folders" data-role="favorites-bar">${rows}</ul></section>`
+  );
 }
 
 /** The subscriptions list: a switch per folder; the inbox stays subscribed. */
@@ -1110,6 +1144,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         case 'settings.inventory.open':
           update({ panel: 'settings' });
           return true;
+        case 'folder.openFavorite':
         case 'select-folder': {
           const folder = data('data-folder');
           // Choosing a folder closes an idle editor.

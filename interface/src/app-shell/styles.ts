@@ -94,6 +94,7 @@ ${APP} .app-mailbox-head {
   font-weight: 600; text-transform: uppercase; letter-spacing: 0.04em; text-align: start;
 }
 ${APP} .app-mailbox-head:hover { background: var(--vd-hover); color: var(--vd-text); }
+${APP} [data-role="favorites"] { margin-block-end: var(--vd-space-12); padding-block-end: var(--vd-space-8); border-block-end: 1px solid var(--vd-surface-border); }
 ${APP} .app-panel-host { flex: 1 1 auto; min-block-size: 0; display: flex; flex-direction: column; }
 ${APP} .app-panel-host[hidden] { display: none; }
 ${APP} .app-mail-split { position: relative; }

@@ -45,6 +45,7 @@ export const mailShell = {
   'folders.manage.subscriptions': 'Subscriptions',
   'folders.manage.more': 'More actions',
   'folders.manage.dismiss': 'Close',
+  'folders.favorites.title': 'Favourites',
   'folders.favorites.add': 'Add to favourites',
   'folders.favorites.remove': 'Remove from favourites',
   'folders.favorites.toggle': 'Favourite: add or remove',

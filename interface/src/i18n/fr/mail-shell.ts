@@ -45,6 +45,7 @@ export const mailShell = {
   'folders.manage.subscriptions': 'Abonnements',
   'folders.manage.more': "Plus d'actions",
   'folders.manage.dismiss': 'Fermer',
+  'folders.favorites.title': 'Favoris',
   'folders.favorites.add': 'Ajouter aux favoris',
   'folders.favorites.remove': 'Retirer des favoris',
   'folders.favorites.toggle': 'Favori : ajouter ou retirer',
