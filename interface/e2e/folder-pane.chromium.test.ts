@@ -337,6 +337,14 @@ test('in English, with the validation panel and the right-click menu of a folder
   await page.keyboard.press('Escape');
   await page.click('[data-role="folder-more"] > summary');
   await page.screenshot({ path: join(SHOTS, 'folder-pane-tools-en.png') });
+  await page.keyboard.press('Escape');
+  // The validation panel is drawn by its own mount in its own element.
+  await page.click('[data-action="app.panel"][data-panel="validation"]');
+  await page.waitForSelector('[data-panel-host="validation"]:not([hidden])');
+  assert.equal(await page.isHidden('.app-shell-mail'), true);
+  await page.screenshot({ path: join(SHOTS, 'validation-panel-en.png') });
+  await page.click('[data-action="app.panel"][data-panel="mail"]');
+  await page.waitForSelector('[data-panel-host="validation"]', { state: 'hidden' });
   assert.deepEqual(problems, []);
   await page.close();
 });

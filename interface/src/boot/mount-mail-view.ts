@@ -36,6 +36,7 @@ import {
 import type { SidebarLayout } from '../app-shell/sidebar.ts';
 import { MESSAGE_IMPORT_ACCEPT } from '../mail/message-files.ts';
 import { mountSidebar } from './mount-sidebar.ts';
+import { renderValidationPanel } from '../clinical/validation-panel.ts';
 import { createNewMailCollector, showDesktopNotice } from '../app-shell/new-mail.ts';
 import type { NotificationSettings } from '../settings/notifications.ts';
 import { createDemoAgent } from '../app-shell/demo.ts';
@@ -370,6 +371,48 @@ export function mountMailView(
   controller.subscribe(schedule);
   locale.subscribe(schedule);
   panels.subscribe(schedule);
+  // The clinical validation queue is the validation panel, with its pending count as badge.
+  if (clinical) {
+    const { panel } = clinical;
+    const badge = (): void => panels.setBadge('validation', panel.getModel().entries.length);
+    panel.subscribe(badge);
+    panels.register({
+      id: 'validation',
+      titleKey: 'app.panel.validation',
+      mount(host) {
+        const draw = (): void => {
+          host.innerHTML = renderValidationPanel(panel.getModel(), t, locale.getLocale());
+        };
+        const stops = [panel.subscribe(draw), locale.subscribe(draw)];
+        host.addEventListener('click', (event) => {
+          const target = (event.target as Element | null)?.closest?.('[data-action]');
+          if (!target || !host.contains(target)) return;
+          if (
+            panel.handleAction(target.getAttribute('data-action') ?? '', (n) =>
+              target.getAttribute(n),
+            )
+          )
+            event.preventDefault();
+        });
+        host.addEventListener('submit', (event) => {
+          const form = event.target as HTMLFormElement;
+          if (form.getAttribute('data-form') !== 'crValidation.reject') return;
+          event.preventDefault();
+          const reason =
+            (form.elements.namedItem('reason') as HTMLInputElement | null)?.value ?? '';
+          panel.handleAction('crValidation.reject', (n) =>
+            n === 'reason' ? reason : form.getAttribute(n),
+          );
+        });
+        draw();
+        void panel.load();
+        return {
+          shown: () => void panel.load(),
+          dispose: () => stops.forEach((stop) => stop()),
+        };
+      },
+    });
+  }
   const sidebar = mountSidebar(context, frame, {
     mailShown: () => controller.getModel().panel === 'mail',
     settingsService: options.settingsService,
@@ -661,6 +704,8 @@ export function mountMailView(
     setCrValidation(on) {
       if (on === crValidation) return;
       crValidation = on;
+      // The rail's badge counts the reports waiting as soon as the panel is offered.
+      if (on) void clinical?.panel.load();
       // The validation panel shown while its setting is turned off gives way to the mail.
       if (!on && controller.getModel().panel === 'validation') showPanel('mail');
       schedule();
