@@ -93,12 +93,19 @@ test('folders are made, renamed and deleted from the pane; keys, palette and men
   await page.keyboard.press('Escape');
   await page.waitForSelector('[data-component="command-palette"]', { state: 'hidden' });
 
+  // A folder dragged onto the pane's heading goes to the root; dragged back under its parent.
+  await folderRow(page, 'Cardiologie/Échos').dragTo(page.locator('.app-account-name'));
+  await folderRow(page, 'Échos').waitFor();
+  await folderRow(page, 'Échos').dragTo(folderRow(page, 'Cardiologie'));
+  await folderRow(page, 'Cardiologie/Échos').waitFor();
+
   // A right click on a folder: its menu, never the browser's; delete asks first.
   await folderRow(page, 'Cardiologie').click({ button: 'right' });
   const menu = page.locator('[data-component="entity-context-menu"][data-kind="mail-folder"]');
   await menu.waitFor();
   assert.deepEqual(await menu.locator('[role="menuitem"]').allTextContents(), [
     'Ouvrir',
+    'Favori : ajouter ou retirer',
     'Renommer ou déplacer',
     'Supprimer le dossier',
   ]);
@@ -113,10 +120,13 @@ test('folders are made, renamed and deleted from the pane; keys, palette and men
   await folderRow(page, 'Cardiologie').waitFor({ state: 'detached' });
   assert.equal(await folderRow(page, 'Cardiologie/Échos').count(), 0, 'the subfolder goes too');
 
-  // Shift+F10 on the inbox: open only.
+  // Shift+F10 on the inbox: neither rename nor delete.
   await folderRow(page, 'INBOX').focus();
   await page.keyboard.press('Shift+F10');
-  assert.deepEqual(await menu.locator('[role="menuitem"]').allTextContents(), ['Ouvrir']);
+  assert.deepEqual(await menu.locator('[role="menuitem"]').allTextContents(), [
+    'Ouvrir',
+    'Favori : ajouter ou retirer',
+  ]);
   await page.keyboard.press('Escape');
   await menu.waitFor({ state: 'detached' });
   assert.deepEqual(problems, []);

@@ -5,7 +5,7 @@
 // actions go to its controller.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
-import { APP_NAV_ICONS, TASKS_ICONS } from '@voldrane/ui-socle/icons';
+import { inlineStyle } from '../host/inline-style.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import {
   MessageListController,
@@ -34,6 +34,24 @@ import {
   type FolderEditor,
   type FolderEditorMode,
 } from './folder-manage.ts';
+import {
+  exportFolder,
+  importFiles,
+  readFavorites,
+  readQuota,
+  renderFolderResult,
+  renderQuota,
+  toggleFavorite,
+  type FavoriteFolder,
+  type FolderResult,
+  type ImportFile,
+  type Quota,
+} from './folder-operations.ts';
+import { renderFolderTree } from './folder-pane.ts';
+import { ancestorsOf, type FolderNamespace } from './folder-tree.ts';
+import { badgeText, builtInPanels, createPanelRegistry, renderRail } from './panels.ts';
+
+export { badgeText };
 
 export const PANELS = [
   'mail',
@@ -44,8 +62,10 @@ export const PANELS = [
   'feeds',
   'addons',
   'settings',
+  'validation',
 ] as const;
-export type Panel = (typeof PANELS)[number];
+/** A panel id of the rail: the built-in ones above, or one a screen registered. */
+export type Panel = string;
 
 export const STATUS_LINES = [
   'local-agent-unavailable',
@@ -73,6 +93,14 @@ export interface FolderEntry {
   parentPath?: string | null;
   /** False when the server's rights refuse deleting the mailbox. */
   canDelete?: boolean;
+  id?: string;
+  /** Absent counts as subscribed. */
+  subscribed?: boolean;
+  namespace?: FolderNamespace;
+  /** True when the rights refuse adding messages. */
+  readOnly?: boolean;
+  /** False when an archive folder refuses moves across its boundary. */
+  bankTransfer?: false;
 }
 
 export interface OpenedMessage {
@@ -119,7 +147,33 @@ export interface AppShellModel {
   folderEditor: FolderEditor | null;
   /** The reading pane: the open message's reading model and state, or its failed opening. */
   readingPane: ReadingPaneModel;
+  /** The folders whose children the tree shows. */
+  expanded: string[];
+  /** The mailbox quota of the shown account, when the server gives one. */
+  quota: Quota | null;
+  /** The result (or progress) of the last folder tool. */
+  folderResult: FolderResult | null;
+  /** The favourite folders of every account. */
+  favorites: FavoriteFolder[];
+  /** Accounts of the unified view whose folders could not be read. */
+  failedAccounts: string[];
+  /** Unsubscribed folders are left out of the tree. */
+  hideUnsubscribed: boolean;
+  /** The accounts of the folder pane's mailbox sections, in listing order. */
+  mailboxes: MailboxHead[];
 }
+
+/** One mailbox section's head. */
+export interface MailboxHead {
+  id: string;
+  name: string;
+  color?: string;
+  /** The account takes part in the unified view. */
+  inUnified: boolean;
+}
+
+/** The unified roles the folder pane offers, in this order. */
+export const UNIFIED_ROLES = ['inbox', 'sent', 'drafts', 'archive', 'junk', 'trash', 'flagged'];
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
 export type Plural = (
@@ -128,45 +182,11 @@ export type Plural = (
   params?: Record<string, string | number>,
 ) => string;
 
-const NAV_ICON: Record<Panel, string> = {
-  mail: 'mail',
-  contacts: 'contacts',
-  agenda: 'agenda',
-  tasks: 'tasks',
-  notes: 'note',
-  feeds: 'feeds',
-  addons: 'addons',
-  settings: 'settings',
-};
-
-const iconFor = (panel: Panel): string =>
-  // Notes have no rail icon of their own: the notepad keeps them apart from tasks.
-  panel === 'notes'
-    ? (TASKS_ICONS.note ?? '')
-    : ((APP_NAV_ICONS as Readonly<Record<string, string>>)[NAV_ICON[panel]] ?? '');
-
-/** A rail badge: the count in the language's digits, 999 and a plus sign above that. */
-export function badgeText(count: number, locale: string): string {
-  const format = new Intl.NumberFormat(locale);
-  return count > 999 ? `${format.format(999)}+` : format.format(count);
-}
-
+/** The rail of the built-in panels, with the mail badge (the mount keeps a registry of its own). */
 export function renderNav(model: AppShellModel, t: T, plural: Plural, locale = 'fr'): string {
-  const unread = model.mailUnread;
-  const buttons = PANELS.map((panel) => {
-    const label = t(`app.nav.${panel}`);
-    const current = model.panel === panel ? ' aria-current="page"' : '';
-    const bottom = panel === 'settings' ? ' data-nav-bottom=""' : '';
-    const badge =
-      panel === 'mail' && unread > 0
-        ? `<span data-role="nav-badge" aria-label="${escapeHtml(plural('app.badge.mailUnread', unread))}">${escapeHtml(badgeText(unread, locale))}</span>`
-        : '';
-    return (
-      `<button type="button" data-action="app.panel" data-panel="${panel}"${current}${bottom}` +
-      ` aria-label="${escapeHtml(label)}" data-tooltip="${escapeHtml(label)}">${iconFor(panel)}${badge}</button>`
-    );
-  });
-  return buttons.join('');
+  const registry = createPanelRegistry(builtInPanels({ crValidation: () => false }));
+  registry.setBadge('mail', model.mailUnread);
+  return renderRail(registry, model.panel, { t, plural, locale });
 }
 
 const FOLDER_ORDER = ['inbox', 'drafts', 'sent', 'archive', 'junk', 'trash'];
@@ -291,6 +311,8 @@ export interface InboxView {
   now: Date;
   /** The reading pane drawn by its own view; without it the open message shows as plain text. */
   readingHtml?: string;
+  /** False without the local agent: the tools that need it are left out. */
+  tools?: { agent?: boolean };
 }
 
 export function renderInbox(model: AppShellModel, t: T, view: InboxView): string {
@@ -316,21 +338,22 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
   const demo = model.demo
     ? `<p class="app-demo-notice" data-role="demo-notice" role="note">${escapeHtml(t('accounts.demo.notice'))}</p>`
     : '';
-  const folders = model.folders
-    .map((folder) => {
-      const current =
-        folder.path === model.folder ? ' aria-current="true" data-selected="true"' : '';
-      const unread = model.unreadCounts[folder.path] ?? 0;
-      return (
-        `<li><button type="button" data-action="select-folder" data-folder="${escapeHtml(folder.path)}"` +
-        (folder.specialUse ? ` data-special-use="${escapeHtml(folder.specialUse)}"` : '') +
-        `${current}>` +
-        `<span data-role="folder-name">${escapeHtml(folderLabel(folder, t))}</span>` +
-        (unread > 0 ? `<span data-role="folder-unread">${unread}</span>` : '') +
-        '</button></li>'
-      );
-    })
-    .join('');
+  const isUnified = model.account.id === UNIFIED_ACCOUNT;
+  const tree = renderFolderTree(
+    {
+      accountId: model.account.id,
+      folders: model.folders,
+      selected: model.folder,
+      expanded: model.expanded,
+      unread: model.unreadCounts,
+      hideUnsubscribed: model.hideUnsubscribed,
+      locale: view.locale,
+    },
+    t,
+  );
+  const failed = model.failedAccounts.length
+    ? `<p role="alert" data-role="unified-failed">${escapeHtml(t('folders.unified.failed', { accounts: model.failedAccounts.join(', ') }))}</p>`
+    : '';
   let list: string;
   if (model.error)
     list = `<p role="alert" data-role="account-connect-error">${escapeHtml(model.error)}</p>`;
@@ -370,10 +393,10 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
   return (
     demo +
     '<div data-panel="mail" data-layout="split" class="app-mail-split">' +
-    `<nav data-role="panel-sidebar" aria-label="${escapeHtml(t('inbox.folders'))}">` +
-    `<h2 class="app-account-name">${escapeHtml(model.account.name)}</h2>` +
-    `<ul data-role="inbox-screen-folders" class="app-folders">${folders}</ul>` +
-    (model.account.id === UNIFIED_ACCOUNT
+    `<nav data-role="panel-sidebar" data-component="folder-pane" aria-label="${escapeHtml(t('inbox.folders'))}">` +
+    renderFavorites(model, t, view.locale) +
+    renderMailboxSections(model, t, failed, isUnified ? '' : tree) +
+    (isUnified
       ? ''
       : renderFolderTools(
           {
@@ -381,13 +404,166 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
             selected: model.folder,
             editor: model.folderEditor,
             label: (f) => folderLabel(f, t),
+            extra: renderMoreTools(model, view, t),
           },
           t,
-        )) +
+        ) +
+        renderFolderResult(model.folderResult, t, view.locale, renderSubscriptions(model, t)) +
+        renderQuota(model.quota, t, view.locale)) +
     '</nav>' +
+    `<div data-role="pane-splitter" data-pane="folders" role="separator" aria-orientation="vertical" tabindex="0" aria-label="${escapeHtml(t('folders.splitter'))}"></div>` +
     `<section data-list-pane="" tabindex="-1" aria-label="${escapeHtml(t('inbox.messages'))}">${list}</section>` +
+    `<div data-role="pane-splitter" data-pane="messageList" role="separator" aria-orientation="vertical" tabindex="0" aria-label="${escapeHtml(t('messageList.splitter'))}"></div>` +
     `<section data-role="panel-main" tabindex="-1">${reading}</section>` +
     '</div>'
+  );
+}
+
+/**
+ * The folder tools beside new, rename and delete: the favourite toggle, then
+ * a menu of the tools that act through the agent (left out without it).
+ */
+function renderMoreTools(model: AppShellModel, view: InboxView, t: T): string {
+  const busy = model.folderEditor?.pending || model.folderResult?.pending ? ' disabled' : '';
+  const folder = model.folders.find((f) => f.path === model.folder);
+  const tool = (action: string, key: string, extra = '') =>
+    `<button type="button" data-action="${action}" data-folder="${escapeHtml(model.folder)}" data-tooltip="${escapeHtml(t(key))}"${extra}${busy}>${escapeHtml(t(key))}</button>`;
+  const favorite = model.favorites.some(
+    (f) => f.accountId === model.account?.id && f.path === model.folder,
+  );
+  const agentTools = view.tools?.agent !== false;
+  const items = agentTools
+    ? [
+        folder && !folder.readOnly
+          ? tool('folder.import', 'folders.manage.import', ' role="menuitem"')
+          : '',
+        folder ? tool('folder.export', 'folders.manage.export', ' role="menuitem"') : '',
+        folder ? tool('folder.runRules', 'folders.manage.runRules', ' role="menuitem"') : '',
+        tool('folder.compact', 'folders.manage.compact', ' role="menuitem"'),
+        tool('folder.subscriptions', 'folders.manage.subscriptions', ' role="menuitem"'),
+      ].join('')
+    : '';
+  return (
+    (folder
+      ? tool(
+          'folder.toggleFavorite',
+          favorite ? 'folders.favorites.remove' : 'folders.favorites.add',
+          ` aria-pressed="${favorite}"`,
+        )
+      : '') +
+    (items
+      ? `<details data-role="folder-more"><summary data-tooltip="${escapeHtml(t('folders.manage.more'))}">${escapeHtml(t('folders.manage.more'))}</summary>` +
+        `<div role="menu" aria-label="${escapeHtml(t('folders.manage.more'))}">${items}</div></details>`
+      : '')
+  );
+}
+
+/**
+ * The mailbox sections: the unified view (with two accounts or more in it),
+ * then one head per account; the shown one holds its folders, the others
+ * switch to their account.
+ */
+function renderMailboxSections(model: AppShellModel, t: T, failed: string, tree: string): string {
+  const shownId = model.account?.id ?? '';
+  const name = (id: string, text: string) =>
+    `<h2 class="app-account-name" data-account-id="${escapeHtml(id)}">${text}</h2>`;
+  const head = (id: string, text: string, role?: string) =>
+    `<button type="button" class="app-mailbox-head" data-action="select-account" data-account-id="${escapeHtml(id)}"` +
+    (role ? ` data-unified-role="${escapeHtml(role)}"` : '') +
+    `>${text}</button>`;
+  const dot = (color?: string) =>
+    `<span data-role="account-dot" aria-hidden="true"${inlineStyle({ 'background-color': color ?? null })}></span>`;
+  const parts: string[] = [];
+  if (model.mailboxes.filter((m) => m.inUnified).length >= 2) {
+    const label = escapeHtml(t('accounts.switcher.unifiedInbox'));
+    if (shownId === UNIFIED_ACCOUNT) {
+      const roles = UNIFIED_ROLES.map(
+        (r) =>
+          '<li data-role="folder-row" data-depth="0"><span data-role="folder-expander" aria-hidden="true"></span>' +
+          `<button type="button" data-action="select-account" data-account-id="${UNIFIED_ACCOUNT}" data-unified-role="${r}"` +
+          (r === model.folder ? ' aria-current="true" data-selected="true"' : '') +
+          `><span data-role="folder-name">${escapeHtml(t(`folders.special.${r}`))}</span></button></li>`,
+      ).join('');
+      parts.push(
+        `<section data-role="mailbox-section" data-account-id="${UNIFIED_ACCOUNT}" aria-current="true">` +
+          name(UNIFIED_ACCOUNT, label) +
+          failed +
+          `<ul class="app-folders" data-role="unified-roles">${roles}</ul></section>`,
+      );
+    } else
+      parts.push(
+        `<section data-role="mailbox-section" data-account-id="${UNIFIED_ACCOUNT}">${head(UNIFIED_ACCOUNT, label, 'inbox')}</section>`,
+      );
+  }
+  // Before the list of accounts arrives, the shown mailbox still heads its folders.
+  const heads =
+    model.mailboxes.length || !model.account
+      ? model.mailboxes
+      : [{ id: model.account.id, name: model.account.name, inUnified: false }];
+  for (const m of heads) {
+    const text = dot(m.color) + `<span>${escapeHtml(m.name)}</span>`;
+    parts.push(
+      m.id === shownId
+        ? `<section data-role="mailbox-section" data-account-id="${escapeHtml(m.id)}" aria-current="true">` +
+            name(m.id, text) +
+            failed +
+            tree +
+            '</section>'
+        : `<section data-role="mailbox-section" data-account-id="${escapeHtml(m.id)}">${head(m.id, text)}</section>`,
+    );
+  }
+  if (shownId && shownId !== UNIFIED_ACCOUNT && !heads.some((m) => m.id === shownId))
+    parts.unshift(name(shownId, escapeHtml(model.account?.name ?? '')) + failed + tree);
+  return parts.join('');
+}
+
+/**
+ * The favourites section above the mailboxes: the current account's favourite
+ * folders with their unread counts, each opening its folder.
+ */
+function renderFavorites(model: AppShellModel, t: T, locale: string): string {
+  const accountId = model.account?.id;
+  if (!accountId || accountId === UNIFIED_ACCOUNT) return '';
+  const mine = model.favorites.filter((f) => f.accountId === accountId);
+  if (mine.length === 0) return '';
+  const format = new Intl.NumberFormat(locale);
+  const rows = mine
+    .map((f) => {
+      const folder = model.folders.find((x) => x.path === f.path);
+      const label = folder ? folderLabel(folder, t) : (f.path.split(/[/.]/).at(-1) ?? f.path);
+      const unread = model.unreadCounts[f.path] ?? 0;
+      return (
+        `<li><button type="button" data-action="folder.openFavorite" data-role="favorite-folder" data-folder="${escapeHtml(f.path)}"` +
+        (f.path === model.folder ? ' aria-current="true"' : '') +
+        `><span data-role="folder-name">${escapeHtml(label)}</span>` +
+        (unread > 0
+          ? `<span data-role="folder-unread">${escapeHtml(format.format(unread))}</span>`
+          : '') +
+        '</button></li>'
+      );
+    })
+    .join('');
+  return (
+    `<section data-role="favorites" aria-label="${escapeHtml(t('folders.favorites.title'))}">` +
+    `<h2 class="app-account-name">${escapeHtml(t('folders.favorites.title'))}</h2>` +
+    `<ul class="app-folders" data-role="favorites-bar">${rows}</ul></section>`
+  );
+}
+
+/** The subscriptions list: a switch per folder; the inbox stays subscribed. */
+function renderSubscriptions(model: AppShellModel, t: T): string {
+  if (model.folderResult?.tool !== 'subscriptions') return '';
+  const busy = model.folderResult.pending ? ' disabled' : '';
+  const rows = model.folders
+    .filter((f) => f.specialUse !== 'inbox' && f.path.toUpperCase() !== 'INBOX')
+    .map(
+      (f) =>
+        `<li><label><input type="checkbox" role="switch" data-action="folder.subscription" data-folder="${escapeHtml(f.path)}"${f.subscribed === false ? '' : ' checked'}${busy}> ${escapeHtml(folderLabel(f, t))}</label></li>`,
+    )
+    .join('');
+  return (
+    `<section data-role="folder-subscriptions" aria-label="${escapeHtml(t('folders.manage.subscriptions'))}">` +
+    `<p class="app-muted">${escapeHtml(t('folders.subscriptions.note'))}</p><ul>${rows}</ul></section>`
   );
 }
 
@@ -412,6 +588,12 @@ export interface AppShellOptions {
   readingHooks?: ReadingPaneHooks;
   /** The interface journal, for failures the user cannot act on. */
   journal?: (line: string) => void;
+  /** Whether a panel id is registered (the built-in ones without it). */
+  isPanel?: (id: string) => boolean;
+  /** Saves an exported file through the shell. */
+  saveFile?: (bytes: Uint8Array, filename: string) => Promise<void>;
+  /** Asks the user for message files to import (read one at a time later). */
+  pickImportFiles?: () => Promise<ImportFile[]>;
 }
 
 export interface AppShellController {
@@ -421,6 +603,8 @@ export interface AppShellController {
   subscribe(listener: (model: AppShellModel) => void): () => void;
   /** Runs the handler of a clicked data-action of the shell; true when one ran. */
   handleAction(action: string, data: (name: string) => string | null): boolean;
+  /** The accounts the folder pane lists as mailbox sections. */
+  setMailboxes(mailboxes: MailboxHead[]): void;
   /** Runs the open folder editor with the fields typed in it. */
   submitFolderEditor(fields: { name: string; parent: string }): Promise<void>;
   /** Keeps what is typed in the folder editor, so redraws meanwhile do not undo it. */
@@ -461,6 +645,13 @@ function readFolders(answer: unknown): FolderEntry[] {
         ...(typeof f.delimiter === 'string' ? { delimiter: f.delimiter } : {}),
         ...(typeof f.parentPath === 'string' ? { parentPath: f.parentPath } : {}),
         ...((f.rights as Json | null)?.canDeleteMailbox === false ? { canDelete: false } : {}),
+        ...(typeof f.id === 'string' ? { id: f.id } : {}),
+        ...(f.subscribed === false ? { subscribed: false } : {}),
+        ...(f.namespace === 'archive' || f.namespace === 'otherUsers' || f.namespace === 'shared'
+          ? { namespace: f.namespace }
+          : {}),
+        ...((f.rights as Json | null)?.canInsert === false ? { readOnly: true } : {}),
+        ...(f.bankTransfer === false ? { bankTransfer: false as const } : {}),
       },
     ];
   });
@@ -477,6 +668,10 @@ const NO_MAILBOX = {
   searchQuery: '',
   folderEditor: null,
   readingPane: null,
+  expanded: [],
+  quota: null,
+  folderResult: null,
+  failedAccounts: [],
 } satisfies Partial<AppShellModel>;
 
 export function createAppShellController(options: AppShellOptions): AppShellController {
@@ -498,6 +693,13 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     searchQuery: '',
     folderEditor: null,
     readingPane: null,
+    expanded: [],
+    quota: null,
+    folderResult: null,
+    favorites: [],
+    failedAccounts: [],
+    hideUnsubscribed: false,
+    mailboxes: [],
   };
   const listeners = new Set<(model: AppShellModel) => void>();
   const emit = (): void => {
@@ -633,7 +835,9 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     // Choosing a folder ends the search shown.
     const searching = model.searchQuery !== '';
     reading.close();
-    update({ folder: path, selected: null, actionError: null, searchQuery: '' });
+    // Selecting a folder opens the folders above it.
+    const expanded = [...new Set([...model.expanded, ...ancestorsOf(model.folders, path)])];
+    update({ folder: path, selected: null, actionError: null, searchQuery: '', expanded });
     void (async () => {
       if (searching) await current.showSearch(null);
       await current.showFolder(path);
@@ -692,6 +896,234 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     reload: reloadFolders,
   });
 
+  // The folder tools beyond the editor; their results stay until dismissed.
+  const shownAccount = (): string | null => (model.account && !unified() ? model.account.id : null);
+  const busy = (): boolean =>
+    model.folderEditor?.pending === true || model.folderResult?.pending === true;
+  type Lines = FolderResult['lines'];
+  const runTool = (
+    tool: FolderResult['tool'],
+    run: (
+      accountId: string,
+      report: (done: number, total: number) => void,
+    ) => Promise<Lines | null>,
+  ): void => {
+    const accountId = shownAccount();
+    if (!accountId || busy()) return;
+    const mine = generation;
+    update({ folderResult: { tool, pending: true, lines: [{ key: 'folders.manage.pending' }] } });
+    const report = (done: number, total: number): void => {
+      if (mine === generation && model.folderResult?.pending)
+        update({ folderResult: { ...model.folderResult, progress: { done, total } } });
+    };
+    void run(accountId, report).then(
+      (lines) => {
+        if (mine === generation)
+          update({ folderResult: lines ? { tool, pending: false, lines } : null });
+      },
+      (error: unknown) => {
+        if (mine !== generation) return;
+        const key = `folders.${tool === 'runRules' ? 'rules' : tool}.failed`;
+        update({
+          folderResult: {
+            tool,
+            pending: false,
+            lines: [
+              { key, alert: true },
+              { key: 'folders.detail', params: { detail: errorText(error) } },
+            ],
+          },
+        });
+      },
+    );
+  };
+  /** The list and the unread counts after a tool changed messages. */
+  const refreshAfterTool = (): void => {
+    const mine = generation;
+    void list?.refreshMessages().then(() => {
+      if (mine === generation) countsSoon();
+    });
+  };
+  const folderName = (path: string): string =>
+    model.folders.find((f) => f.path === path)?.name ?? path;
+  const tools: Record<string, (path: string) => void> = {
+    'folder.export': (path) =>
+      runTool('export', async (accountId, report) => {
+        const save = options.saveFile;
+        if (!save) return null;
+        const outcome = await exportFolder({
+          agent,
+          accountId,
+          folder: path,
+          folderName: folderName(path),
+          save,
+          onProgress: report,
+        });
+        if (outcome.kind === 'tooLarge')
+          return [{ key: 'folders.export.error.tooLarge', alert: true }];
+        if (outcome.kind === 'failed')
+          return [
+            { key: 'folders.export.error.failed', alert: true },
+            { key: 'folders.detail', params: { detail: outcome.detail } },
+          ];
+        return [
+          {
+            key: 'folders.export.done',
+            params: { count: outcome.exported, failed: outcome.failed, file: outcome.filename },
+          },
+        ];
+      }),
+    'folder.import': (path) => {
+      const pick = options.pickImportFiles;
+      if (!pick || !shownAccount() || busy()) return;
+      void pick().then((files) => {
+        if (files.length === 0) return;
+        runTool('import', async (accountId, report) => {
+          const outcome = await importFiles(files, {
+            agent,
+            accountId,
+            folder: path,
+            onProgress: report,
+          });
+          refreshAfterTool();
+          const lines: Lines = [
+            {
+              key: 'folders.import.result',
+              params: {
+                deposited: outcome.deposited,
+                failed: outcome.failed,
+                skipped: outcome.skipped,
+              },
+            },
+          ];
+          if (outcome.tooLarge.length)
+            lines.push({
+              key: 'folders.import.tooLarge',
+              params: { files: outcome.tooLarge.join(', ') },
+              alert: true,
+            });
+          return lines;
+        });
+      });
+    },
+    'folder.compact': () =>
+      runTool('compact', async (accountId) => {
+        const answer = await agent.compactFolders({ accountId });
+        const purged = Number(answer?.purged) || 0;
+        const failed = Number(answer?.failed) || 0;
+        const lines: Lines =
+          purged === 0 && failed === 0
+            ? [{ key: 'folders.compact.nothing' }]
+            : [
+                {
+                  key: 'folders.compact.done',
+                  params: { count: purged, size: Number(answer?.reclaimedBytes) || 0 },
+                },
+              ];
+        if (failed > 0)
+          lines.push({ key: 'folders.compact.partial', params: { count: failed }, alert: true });
+        refreshAfterTool();
+        return lines;
+      }),
+    'folder.runRules': (path) =>
+      runTool('runRules', async (accountId) => {
+        const answer = await agent.runRulesOnFolder({ accountId, folder: path });
+        const rules = Number(answer?.rules) || 0;
+        const changed = Number(answer?.changed) || 0;
+        if (changed > 0) refreshAfterTool();
+        return [
+          rules === 0
+            ? { key: 'folders.rules.none' }
+            : changed === 0
+              ? { key: 'folders.rules.noMatch' }
+              : { key: 'folders.rules.done', params: { count: changed } },
+        ];
+      }),
+    'folder.subscriptions': () => {
+      if (!shownAccount() || busy()) return;
+      update({ folderResult: { tool: 'subscriptions', pending: false, lines: [] } });
+    },
+    'folder.subscription': (path) => {
+      const accountId = shownAccount();
+      const folder = model.folders.find((f) => f.path === path);
+      if (!accountId || !folder || busy() || folder.specialUse === 'inbox') return;
+      const mine = generation;
+      update({ folderResult: { tool: 'subscriptions', pending: true, lines: [] } });
+      void agent
+        .setFolderSubscription({ accountId, path, subscribed: folder.subscribed === false })
+        .then(
+          async () => {
+            if (mine !== generation) return;
+            await reloadFolders(model.folder);
+            if (mine === generation)
+              update({ folderResult: { tool: 'subscriptions', pending: false, lines: [] } });
+          },
+          () => {
+            if (mine === generation)
+              update({
+                folderResult: {
+                  tool: 'subscriptions',
+                  pending: false,
+                  lines: [{ key: 'folders.subscriptions.error.failed', alert: true }],
+                },
+              });
+          },
+        );
+    },
+    'folder.toggleFavorite': (path) => {
+      const accountId = shownAccount();
+      if (!accountId) return;
+      const next = toggleFavorite(model.favorites, { accountId, path });
+      if ('error' in next) {
+        update({
+          folderResult: {
+            tool: 'favorite',
+            pending: false,
+            lines: [{ key: next.error, alert: true }],
+          },
+        });
+        return;
+      }
+      void saveFavorites(next.list);
+    },
+  };
+  const saveFavorites = async (favorites: FavoriteFolder[]): Promise<void> => {
+    const service = options.settingsService;
+    if (!service) return;
+    try {
+      // The bar shows what the settings kept.
+      const stored = (await service.updateSettings({ folders: { favorites } })) as Json;
+      update({ favorites: readFavorites((stored.folders as Json | undefined)?.favorites) });
+    } catch {
+      update({
+        folderResult: {
+          tool: 'favorite',
+          pending: false,
+          lines: [{ key: 'folders.favorites.error.failed', alert: true }],
+        },
+      });
+    }
+  };
+  const readFavoritesSetting = async (): Promise<void> => {
+    try {
+      const settings = ((await options.settingsService?.getSettings()) ?? {}) as Json;
+      update({ favorites: readFavorites((settings.folders as Json | undefined)?.favorites) });
+    } catch {
+      // No favourites shown.
+    }
+  };
+  /** The quota, read when the mailbox opens, redrawn only when it changed. */
+  const readQuotaOf = async (accountId: string): Promise<void> => {
+    const mine = generation;
+    try {
+      const quota = readQuota(await agent.mailboxQuota({ accountId }));
+      if (mine === generation && JSON.stringify(quota) !== JSON.stringify(model.quota))
+        update({ quota });
+    } catch {
+      // No quota shown.
+    }
+  };
+
   return {
     getModel: () => model,
     getList: () => list,
@@ -704,14 +1136,15 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       switch (action) {
         case 'app.panel': {
           const panel = data('data-panel');
-          if (panel && (PANELS as readonly string[]).includes(panel))
-            update({ panel: panel as Panel });
+          const known = options.isPanel ?? ((id) => (PANELS as readonly string[]).includes(id));
+          if (panel && known(panel)) update({ panel });
           return true;
         }
         case 'accounts.setup.open':
         case 'settings.inventory.open':
           update({ panel: 'settings' });
           return true;
+        case 'folder.openFavorite':
         case 'select-folder': {
           const folder = data('data-folder');
           // Choosing a folder closes an idle editor.
@@ -733,12 +1166,42 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         case 'folder.editor.dismiss':
           folderManager.dismiss();
           return true;
+        case 'folder.drop': {
+          const path = data('data-folder');
+          const parent = data('data-parent');
+          if (path) void folderManager.move(path, parent ? parent : null);
+          return true;
+        }
+        case 'folder.toggle': {
+          const path = data('data-folder');
+          if (path === null) return true;
+          const open = model.expanded.includes(path);
+          update({
+            expanded: open ? model.expanded.filter((p) => p !== path) : [...model.expanded, path],
+          });
+          return true;
+        }
+        case 'folder.result.dismiss':
+          if (!model.folderResult?.pending) update({ folderResult: null });
+          return true;
+        case 'folder.export':
+        case 'folder.import':
+        case 'folder.compact':
+        case 'folder.runRules':
+        case 'folder.subscriptions':
+        case 'folder.subscription':
+        case 'folder.toggleFavorite':
+          tools[action]!(data('data-folder') ?? model.folder);
+          return true;
         case 'folder.delete.confirm':
           void folderManager.confirmDelete();
           return true;
         default:
           return false;
       }
+    },
+    setMailboxes(mailboxes) {
+      if (JSON.stringify(mailboxes) !== JSON.stringify(model.mailboxes)) update({ mailboxes });
     },
     submitFolderEditor: (fields) => folderManager.submit(fields),
     keepFolderEditorFields(fields) {
@@ -792,6 +1255,13 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         update({ loading: false, error: errorText(failure.reason) });
         return;
       }
+      // The unified view shows the accounts that answered and names the others.
+      const failedAccounts = target.accounts
+        .filter((_, i) => answers[i]?.status === 'rejected')
+        .map((a) => a.displayName || a.email || a.id);
+      if (failedAccounts.length) update({ failedAccounts });
+      void readFavoritesSetting();
+      if (!isUnified) void readQuotaOf(target.shown.id);
       let folders: FolderEntry[];
       let initial: string;
       if (isUnified) {
@@ -824,7 +1294,12 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       });
       list = created;
       stopList = created.subscribe(emit);
-      update({ folders, folder: initial, loading: false });
+      update({
+        folders,
+        folder: initial,
+        loading: false,
+        expanded: ancestorsOf(folders, initial),
+      });
       await created.showFolder(initial);
     },
     showAwaiting() {

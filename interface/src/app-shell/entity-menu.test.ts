@@ -7,9 +7,11 @@ import { fr } from '../i18n/fr/index.ts';
 import { createAppShellController, renderInbox } from './app-shell.ts';
 import { createDemoAgent, DEMO_ACCOUNT_ID } from './demo.ts';
 import {
+  createEntityActions,
   entityAttributes,
   findEntity,
   mountEntityMenus,
+  offeredItems,
   placeMenu,
   type EntityKind,
 } from './entity-menu.ts';
@@ -137,4 +139,72 @@ test('right clicks on folder rows offer what the folder allows and run the scree
   assert.equal(plain.defaultPrevented, false);
   menus.dispose();
   c.dispose();
+});
+
+test('items are offered only when their actions exist on the screen and the tools they need are shown', () => {
+  dom = makeDom(
+    '<div id="app">' +
+      '<div data-role="folder-manage"><button data-action="folder.new"></button>' +
+      '<button data-action="folder.toggleFavorite"></button><button data-action="folder.export"></button>' +
+      '<button data-action="folder.runRules"></button></div>' +
+      '<button data-action="select-folder" data-folder="INBOX" data-special-use="inbox"></button>' +
+      '<button data-action="select-folder" data-folder="Projets"></button>' +
+      '<button data-action="agenda.editEvent" data-event-id="e1"><span data-inner="">x</span></button>' +
+      '<span data-address-email="lemoine@example.org" data-address-known="true"></span>' +
+      '</div>',
+  );
+  const actions = createEntityActions();
+  const all = [
+    'folder.select',
+    'folder.toggleFavorite',
+    'folder.rename',
+    'folder.export',
+    'folder.runRules',
+    'folder.delete',
+    'agenda.editEvent',
+    'agenda.duplicateEvent',
+  ];
+  for (const name of all) actions.register(name, () => undefined);
+  const offered = (selector: string) => {
+    const found = findEntity(dom!.app.querySelector(selector)!)!;
+    return [
+      found.kind.name,
+      offeredItems(found.kind, found.element, actions.lookup, dom!.document).map((i) => i.labelKey),
+    ];
+  };
+  const cases: [string, unknown][] = [
+    [
+      '[data-folder="INBOX"]',
+      [
+        'mail-folder',
+        [
+          'app.context.open',
+          'folders.favorites.toggle',
+          'folders.manage.export',
+          'folders.manage.runRules',
+        ],
+      ],
+    ],
+    [
+      '[data-folder="Projets"]',
+      [
+        'mail-folder',
+        [
+          'app.context.open',
+          'folders.favorites.toggle',
+          'folders.manage.renameOrMove',
+          'folders.manage.export',
+          'folders.manage.runRules',
+          'folders.manage.delete',
+        ],
+      ],
+    ],
+    // No delete step on this screen: the event's delete is not offered.
+    ['[data-inner]', ['agenda-event', ['agenda.event.edit', 'agenda.event.duplicate']]],
+    // No contacts screen: the address offers nothing, so the browser's menu stays.
+    ['[data-address-email]', ['message-address', []]],
+  ];
+  for (const [selector, want] of cases) assert.deepEqual(offered(selector), want, selector);
+  dom.app.querySelector('[data-action="folder.runRules"]')!.remove();
+  assert.doesNotMatch(JSON.stringify(offered('[data-folder="Projets"]')), /runRules/);
 });

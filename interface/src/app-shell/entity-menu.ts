@@ -22,33 +22,181 @@ export interface EntityKind {
 }
 
 const FOLDER_TOOLS = '[data-role="folder-manage"]';
+const checked = (entity: Element, selector: string): boolean =>
+  (entity.querySelector(selector) as HTMLInputElement | null)?.checked === true;
+const item = (labelKey: string, ...steps: string[]): EntityMenuItem => ({ labelKey, steps });
 
+/**
+ * The kinds, tried in this order. Each screen draws its entities with these
+ * selectors; an item shows only when every action it names exists on the
+ * screen, so a kind lights up when its screen registers its actions.
+ */
 export const ENTITY_KINDS: readonly EntityKind[] = [
+  {
+    name: 'message-address',
+    selector: '[data-address-email]',
+    items: (entity) =>
+      entity.getAttribute('data-address-known') === 'true'
+        ? [item('contacts.associate.open', 'message.address.openContact')]
+        : [
+            item('contacts.quickAdd.button', 'message.address.addContact'),
+            item('contacts.associate.action', 'message.address.associateContact'),
+          ],
+  },
+  {
+    name: 'agenda-event',
+    selector: '[data-action="agenda.editEvent"][data-event-id]',
+    items: () => [
+      item('agenda.event.edit', 'agenda.editEvent'),
+      item('agenda.event.duplicate', 'agenda.editEvent', 'agenda.duplicateEvent'),
+      item('agenda.event.delete', 'agenda.editEvent', 'agenda.deleteEvent'),
+    ],
+  },
+  {
+    name: 'agenda-calendar',
+    selector: '[data-role="calendar-row"]',
+    attributesFrom: ['[data-action="agenda.editCalendar"]'],
+    items: (entity) => [
+      item('agenda.collection.title', 'agenda.editCalendar'),
+      item(
+        checked(entity, 'input[type="checkbox"]') ? 'app.context.hide' : 'app.context.show',
+        'agenda.toggleCalendar',
+      ),
+    ],
+  },
+  {
+    name: 'task',
+    selector: '[data-role="task-row"]',
+    items: (entity) => [
+      item('tasks.edit', 'tasks.editTask'),
+      item(
+        checked(entity, 'input[type="checkbox"]')
+          ? 'app.context.reopenTask'
+          : 'tasks.complete.label',
+        'tasks.toggleComplete',
+      ),
+      item('tasks.delete', 'tasks.editTask', 'tasks.deleteTask'),
+    ],
+  },
+  {
+    name: 'task-list',
+    selector: '[data-role="task-list-row"]',
+    attributesFrom: ['[data-action="tasks.editList"]'],
+    items: (entity) => [
+      item('agenda.collection.title', 'tasks.editList'),
+      item(
+        checked(entity, 'input[type="checkbox"]') ? 'app.context.hide' : 'app.context.show',
+        'tasks.toggleList',
+      ),
+      item('tasks.new', 'tasks.newTask'),
+    ],
+  },
+  {
+    name: 'contact',
+    selector: '[data-action="contacts.select"][data-contact-id]',
+    items: () => [
+      item('app.context.open', 'contacts.select'),
+      item('contacts.compose', 'contacts.compose'),
+      item('contacts.edit.title', 'contacts.select', 'contacts.edit'),
+      item('contacts.sendCard', 'contacts.sendCard'),
+    ],
+  },
+  {
+    name: 'contact-group',
+    selector: '[data-action="contacts.filterGroup"][data-group-id]',
+    items: () => [
+      item('app.context.open', 'contacts.filterGroup'),
+      item('contacts.group.compose', 'contacts.filterGroup', 'contacts.group.compose'),
+      item('contacts.group.rename', 'contacts.filterGroup', 'contacts.renameGroup'),
+      item('contacts.group.delete', 'contacts.filterGroup', 'contacts.deleteGroup'),
+    ],
+  },
+  {
+    name: 'feed-entry',
+    selector: '[data-role="feed-entry"]',
+    attributesFrom: ['[data-action="feeds.open"]'],
+    items: (entity) => [
+      item('app.context.open', 'feeds.open'),
+      item(
+        entity.getAttribute('data-unread') === 'true'
+          ? 'feeds.entry.markRead'
+          : 'feeds.entry.markUnread',
+        'feeds.toggleUnread',
+      ),
+      item(
+        entity.getAttribute('data-flagged') === 'true' ? 'feeds.entry.unflag' : 'feeds.entry.flag',
+        'feeds.toggleFlag',
+      ),
+    ],
+  },
+  {
+    name: 'feed',
+    selector: '[data-action="feeds.select"][data-feed-id]',
+    items: () => [
+      item('app.context.open', 'feeds.select'),
+      item('feeds.refresh', 'feeds.select', 'feeds.refresh'),
+      item('feeds.remove', 'feeds.select', 'feeds.remove'),
+    ],
+  },
   {
     name: 'mail-folder',
     selector: '[data-action="select-folder"]',
     items(entity) {
       const special = entity.hasAttribute('data-special-use');
+      const tool = (action: string) => `${FOLDER_TOOLS} [data-action="${action}"]`;
       return [
-        { labelKey: 'app.context.open', steps: ['folder.select'] },
+        item('app.context.open', 'folder.select'),
+        {
+          ...item('folders.favorites.toggle', 'folder.select', 'folder.toggleFavorite'),
+          requires: tool('folder.toggleFavorite'),
+        },
         ...(special
           ? []
           : [
               {
-                labelKey: 'folders.manage.renameOrMove',
-                steps: ['folder.select', 'folder.rename'],
-                requires: `${FOLDER_TOOLS} [data-action="folder.new"]`,
+                ...item('folders.manage.renameOrMove', 'folder.select', 'folder.rename'),
+                requires: tool('folder.new'),
               },
+            ]),
+        {
+          ...item('folders.manage.export', 'folder.select', 'folder.export'),
+          requires: tool('folder.export'),
+        },
+        {
+          ...item('folders.manage.runRules', 'folder.select', 'folder.runRules'),
+          requires: tool('folder.runRules'),
+        },
+        ...(special
+          ? []
+          : [
               {
-                labelKey: 'folders.manage.delete',
-                steps: ['folder.select', 'folder.delete'],
-                requires: `${FOLDER_TOOLS} [data-action="folder.new"]`,
+                ...item('folders.manage.delete', 'folder.select', 'folder.delete'),
+                requires: tool('folder.new'),
               },
             ]),
       ];
     },
   },
 ];
+
+/** The named actions screens offer to the menus; a screen registers its own as it mounts. */
+export interface EntityActionRegistry {
+  register(name: string, run: (attributes: EntityAttributes) => void): () => void;
+  lookup: ScreenActions;
+}
+
+export function createEntityActions(): EntityActionRegistry {
+  const actions = new Map<string, (attributes: EntityAttributes) => void>();
+  return {
+    register(name, run) {
+      actions.set(name, run);
+      return () => {
+        if (actions.get(name) === run) actions.delete(name);
+      };
+    },
+    lookup: (name) => actions.get(name) ?? null,
+  };
+}
 
 export type EntityAttributes = Readonly<Record<string, string>>;
 /** The named actions of the current screen. */

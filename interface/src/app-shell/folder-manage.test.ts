@@ -174,9 +174,9 @@ test('create, rename into another parent and delete, each shown through the rend
   };
   draw();
   const tools = () =>
-    [...dom!.app.querySelectorAll('[data-role="folder-manage"] button')].map((b) =>
-      b.getAttribute('data-action'),
-    );
+    [...dom!.app.querySelectorAll('[data-role="folder-manage"] button')]
+      .map((b) => b.getAttribute('data-action'))
+      .filter((a) => a === 'folder.new' || a === 'folder.rename' || a === 'folder.delete');
   assert.deepEqual(tools(), ['folder.new'], 'the inbox is neither renamed nor deleted');
 
   act(c, 'folder.new');
@@ -257,4 +257,20 @@ test('a refused delete keeps the folder shown and names the failure; English tex
     'Boîte de réception',
   );
   c.dispose();
+});
+
+test('a folder dropped on another moves under it; never into itself', async () => {
+  const { c, calls } = await openShell();
+  const drop = (folder: string, parent: string) =>
+    c.handleAction('folder.drop', (name) =>
+      name === 'data-folder' ? folder : name === 'data-parent' ? parent : null,
+    );
+  drop('INBOX.Patients', 'INBOX.Patients');
+  assert.equal(calls.length, 0, 'a folder does not go into itself');
+  drop('INBOX.Patients', '');
+  await until(() => c.getModel().folders.some((f) => f.path === 'Patients'), 'moved to the root');
+  assert.deepEqual(calls, [
+    'renameFolder {"accountId":"acc","path":"INBOX.Patients","name":"Patients","parentPath":null}',
+  ]);
+  assert.equal(c.getModel().folderEditor, null);
 });

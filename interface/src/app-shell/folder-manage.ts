@@ -151,6 +151,8 @@ export interface FolderManager {
   /** Runs the create or rename editor with the typed fields. */
   submit(fields: { name: string; parent: string }): Promise<void>;
   confirmDelete(): Promise<void>;
+  /** Moves a folder under another (null: the account root), as a drop does. */
+  move(path: string, parent: string | null): Promise<void>;
 }
 
 const failure = (error: unknown): string =>
@@ -161,7 +163,16 @@ export function createFolderManager(deps: FolderManagerDeps): FolderManager {
     const editor = deps.editor();
     if (editor) deps.setEditor({ ...editor, ...patch });
   };
-  return {
+  const manager: FolderManager = {
+    async move(path, parent) {
+      if (deps.editor()?.pending || !deps.accountId()) return;
+      const folder = deps.folders().find((f) => f.path === path);
+      if (!folder || !canRenameOrDelete(deps.folders(), path)) return;
+      if ((folder.parentPath ?? null) === parent) return;
+      // The move runs through the rename editor, which shows its progress and any refusal.
+      manager.open('rename', path);
+      await manager.submit({ name: folder.name, parent: parent ?? '' });
+    },
     open(mode, path = null) {
       if (deps.editor()?.pending || !deps.accountId()) return;
       const folders = deps.folders();
@@ -245,6 +256,7 @@ export function createFolderManager(deps: FolderManagerDeps): FolderManager {
       }
     },
   };
+  return manager;
 }
 
 export interface FolderToolsView {
@@ -252,6 +264,8 @@ export interface FolderToolsView {
   selected: string;
   editor: FolderEditor | null;
   label(folder: ManagedFolder): string;
+  /** More tools drawn at the end of the toolbar. */
+  extra?: string;
 }
 
 const button = (action: string, text: string, extra = ''): string =>
@@ -273,6 +287,7 @@ export function renderFolderTools(view: FolderToolsView, t: T): string {
     tool('folder.new', 'folders.manage.new'),
     ordinary ? tool('folder.rename', 'folders.manage.renameOrMove') : '',
     ordinary ? tool('folder.delete', 'folders.manage.delete') : '',
+    view.extra ?? '',
     '</div>',
   ];
   if (editor) parts.push(renderEditor(view, editor, t));

@@ -41,6 +41,7 @@ import type { BirthdayContact } from '../agenda/agenda-controller.ts';
 import { mountSettings } from './mount-settings.ts';
 import { mountSettingsView, type MountedSettingsScreen } from './mount-settings-screen.ts';
 import { mountUpdates } from './mount-updates.ts';
+import { isPaused } from '../settings/notifications.ts';
 import { mountSessionNotice } from './mount-session-notice.ts';
 import type { SignInOutcome } from './mount-sign-in.ts';
 import { makerAccount } from './mount-maker-account.ts';
@@ -275,6 +276,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     listeners,
     activity,
     reloadSettings: () => settings!.load(),
+    onInboxChange: (accountId, change) => mail.newMail(accountId, change),
   });
   await mailboxes.loadAccounts();
   // Where the agent keeps the key of the stores: a lasting line while no system keyring holds it.
@@ -297,6 +299,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   );
   const { updates, mailto } = updateParts;
   await settings.load();
+  mail.setCrValidation(section(settings.current(), 'health').crValidation === true);
   settingsScreen = mountSettingsView(context, frame, settings, {
     updates,
     listeners,
@@ -321,16 +324,29 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   if (compose) mail.setComposeHooks(readingComposeHooks(compose.entryPoints));
   const contacts = mountContacts(context, mail, settings, compose);
   const feeds = mountFeeds(context, mail);
-  mountAppLock(context, settings);
+  const appLock = mountAppLock(context, settings);
   const loaded = settings;
-  const commands = mountCommands(context, frame, () => {
-    const shortcuts = section(loaded.current(), 'keyboard').shortcuts;
-    const overrides: Record<string, string> = {};
-    if (typeof shortcuts === 'object' && shortcuts !== null)
-      for (const [id, text] of Object.entries(shortcuts))
-        if (typeof text === 'string') overrides[id] = text;
-    return overrides;
-  });
+  const commands = mountCommands(
+    context,
+    frame,
+    () => {
+      const shortcuts = section(loaded.current(), 'keyboard').shortcuts;
+      const overrides: Record<string, string> = {};
+      if (typeof shortcuts === 'object' && shortcuts !== null)
+        for (const [id, text] of Object.entries(shortcuts))
+          if (typeof text === 'string') overrides[id] = text;
+      return overrides;
+    },
+    {
+      zoomText: (step) => void settingsScreen!.operations.stepTextZoom(step),
+      appLock,
+      notificationPause: {
+        paused: () => isPaused(section(loaded.current(), 'notifications').pausedUntil),
+        pause: (kind) => void settingsScreen!.operations.setNotificationPause(kind),
+        resume: () => void settingsScreen!.operations.setNotificationPause(null),
+      },
+    },
+  );
   if (listeners && identity)
     void agent?.inventoryConfigure({ config: identity }).catch(() => undefined);
 

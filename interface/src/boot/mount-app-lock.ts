@@ -5,7 +5,10 @@ import { idleMinutesOf } from '../settings/record.ts';
 import { section, type Json, type MountContext } from './mount-context.ts';
 import type { PageSettings } from './mount-settings.ts';
 
-export function mountAppLock(context: MountContext, settings: PageSettings): void {
+export function mountAppLock(
+  context: MountContext,
+  settings: PageSettings,
+): { available(): boolean; lock(): void } {
   const { win, app, t } = context;
   const appLock = (): unknown => section(settings.current(), 'security').appLock;
   const lockStorage = (() => {
@@ -19,17 +22,20 @@ export function mountAppLock(context: MountContext, settings: PageSettings): voi
       };
     }
   })();
+  const verifier = (): unknown => {
+    const lock = appLock();
+    return typeof lock === 'object' && lock !== null ? (lock as Json).verifier : undefined;
+  };
   const layer = installLockLayer({
     window: win,
     app,
     storage: lockStorage,
-    verifier: () => {
-      const lock = appLock();
-      return typeof lock === 'object' && lock !== null ? (lock as Json).verifier : undefined;
-    },
+    verifier: () => verifier(),
     idleMinutes: () => idleMinutesOf(appLock()),
     t,
   });
   // The settings page's "lock now" (only with a code set; the layer knows).
   context.doc.addEventListener(LOCK_NOW_EVENT, () => layer.lock());
+  // The lock command is offered only while a code is set.
+  return { available: () => verifier() != null, lock: () => layer.lock() };
 }

@@ -5,7 +5,7 @@
 import { bindCommands } from '../commands/binding.ts';
 import { commandCatalogue, runCommand } from '../commands/catalogue.ts';
 import { createDispatcher } from '../commands/dispatcher.ts';
-import { createPageHost, rowSelector } from '../commands/page-host.ts';
+import { createPageHost, rowSelector, type HostExtras } from '../commands/page-host.ts';
 import { createCommandPalette, type CommandPalette } from '../commands/palette.ts';
 import type { CommandRegistry } from '../commands/registry.ts';
 import { createShortcutHelp } from '../commands/shortcut-help.ts';
@@ -28,10 +28,11 @@ export function mountCommands(
   context: MountContext,
   frame: Frame,
   overrides: () => Readonly<Record<string, string>>,
+  extras: HostExtras = {},
 ): PageCommands {
   const { doc, app, t, locale } = context;
   const mac = isMacPlatform(context.win.navigator);
-  const host = createPageHost(app);
+  const host = createPageHost(app, extras);
   let palette: CommandPalette;
   const bind = (): CommandRegistry =>
     bindCommands({

@@ -19,13 +19,32 @@ import {
 import {
   createAppShellController,
   renderInbox,
-  renderNav,
   renderPanel,
   type AppShellController,
   type Panel,
 } from '../app-shell/app-shell.ts';
+import type { ImportFile } from '../app-shell/folder-operations.ts';
+import { isWithin } from '../app-shell/folder-manage.ts';
+import {
+  builtInPanels,
+  createPanelRegistry,
+  renderRail,
+  type MountedPanel,
+  type PanelDefinition,
+  type PanelRegistry,
+} from '../app-shell/panels.ts';
+import type { SidebarLayout } from '../app-shell/sidebar.ts';
+import { MESSAGE_IMPORT_ACCEPT } from '../mail/message-files.ts';
+import { mountSidebar } from './mount-sidebar.ts';
+import { renderValidationPanel } from '../clinical/validation-panel.ts';
+import { createNewMailCollector, showDesktopNotice } from '../app-shell/new-mail.ts';
+import type { NotificationSettings } from '../settings/notifications.ts';
 import { createDemoAgent } from '../app-shell/demo.ts';
-import { mountEntityMenus } from '../app-shell/entity-menu.ts';
+import {
+  createEntityActions,
+  mountEntityMenus,
+  type EntityActionRegistry,
+} from '../app-shell/entity-menu.ts';
 import { readLastView, UNIFIED_ID, writeLastView } from '../app-shell/mailbox-choice.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 import { printHtml, saveFile, setUnreadBadge, speak } from '../host/desktop.ts';
@@ -62,9 +81,21 @@ export interface MailView {
   setComposeHooks(hooks: ReadingComposeHooks): void;
   /** The clinical reports' intake and validation panel (none without an agent). */
   clinical: PageClinical | null;
+  /** The panels of the rail; a screen registers its own with a mount function. */
+  panels: PanelRegistry;
+  /** Registers (or completes) a panel: its mount function draws it when first shown. */
+  registerPanel(definition: PanelDefinition): void;
+  /** The health setting that shows the validation panel. */
+  setCrValidation(on: boolean): void;
+  sidebar: SidebarLayout;
+  /** A change in an account's inbox: new unread messages are announced. */
+  newMail(accountId: string, change: unknown): void;
+  /** The actions the entity menus run; a screen registers its own (contacts.select, feeds.open…). */
+  entityActions: EntityActionRegistry;
 }
 
 const MESSAGE_TYPE = 'application/x-voldrane-message';
+const FOLDER_TYPE = 'application/x-voldrane-folder';
 
 export function mountMailView(
   context: MountContext,
@@ -139,7 +170,12 @@ export function mountMailView(
       })
       .catch(() => (dockRead = false));
   };
+  let crValidation = false;
+  const panels = createPanelRegistry(builtInPanels({ crValidation: () => crValidation }));
   const controller = createAppShellController({
+    isPanel: (id) => panels.has(id) && !panels.get(id).hidden?.(),
+    saveFile: (bytes, filename) => saveFile(bridge, doc, bytes, filename),
+    pickImportFiles: () => pickImportFiles(doc),
     agent: agent ?? createAgentClient(createDemoAgent()),
     demo: !agent,
     locale: () => locale.getLocale(),
@@ -251,9 +287,38 @@ export function mountMailView(
   };
 
   const panelRenderers = new Map<Panel, () => string>();
+  // Panels drawn by their own mount function, each in an element of its own.
+  const mountedPanels = new Map<string, { host: HTMLElement; mounted: MountedPanel | null }>();
+  let shownPanel: string | null = null;
+  const showMountedPanel = (panel: string | null): boolean => {
+    const definition = panel && panels.has(panel) ? panels.get(panel) : null;
+    const wanted = definition?.mount ? definition.id : null;
+    if (wanted !== shownPanel) {
+      const before = shownPanel ? mountedPanels.get(shownPanel) : undefined;
+      if (before) {
+        before.host.hidden = true;
+        before.mounted?.hidden?.();
+      }
+      shownPanel = wanted;
+      if (wanted && definition?.mount) {
+        let entry = mountedPanels.get(wanted);
+        if (!entry) {
+          const host = doc.createElement('section');
+          host.setAttribute('data-panel-host', wanted);
+          host.className = 'app-panel-host';
+          panelView.append(host);
+          entry = { host, mounted: definition.mount(host) ?? null };
+          mountedPanels.set(wanted, entry);
+        } else entry.mounted?.shown?.();
+        entry.host.hidden = false;
+      }
+    }
+    return wanted !== null;
+  };
   const render = (): void => {
     const model = controller.getModel();
-    navHost.innerHTML = renderNav(model, t, plural, locale.getLocale());
+    panels.setBadge('mail', model.mailUnread);
+    navHost.innerHTML = renderRail(panels, model.panel, { t, plural, locale: locale.getLocale() });
     const mail = model.panel === 'mail';
     mailView.hidden = !mail;
     panelView.hidden = mail;
@@ -268,6 +333,7 @@ export function mountMailView(
         list: controller.getList()?.getModel() ?? null,
         locale: locale.getLocale(),
         now: new Date(),
+        tools: { agent: agent !== null },
         readingHtml: renderReadingPane(pane, {
           t,
           plural,
@@ -286,8 +352,9 @@ export function mountMailView(
     const addForm = settingsPanel && (addWanted || options.accounts().count === 0);
     // The settings screen fills the panel, except while the add form is open.
     settingsView.hidden = !settingsShown || addForm;
-    panelContent.hidden = settingsShown && !addForm;
-    if (!mail)
+    const ownMount = showMountedPanel(mail || settingsShown ? null : model.panel);
+    panelContent.hidden = (settingsShown && !addForm) || ownMount;
+    if (!mail && !ownMount)
       // While the add form is open it is the whole screen: no placeholder card above it.
       panelHost.innerHTML = addForm
         ? `<h1 class="app-add-account-title">${escapeHtml(t('accounts.setup.open'))}</h1>`
@@ -307,6 +374,53 @@ export function mountMailView(
   win.addEventListener('resize', refreshDock);
   controller.subscribe(schedule);
   locale.subscribe(schedule);
+  panels.subscribe(schedule);
+  // The clinical validation queue is the validation panel, with its pending count as badge.
+  if (clinical) {
+    const { panel } = clinical;
+    const badge = (): void => panels.setBadge('validation', panel.getModel().entries.length);
+    panel.subscribe(badge);
+    panels.register({
+      id: 'validation',
+      titleKey: 'app.panel.validation',
+      mount(host) {
+        const draw = (): void => {
+          host.innerHTML = renderValidationPanel(panel.getModel(), t, locale.getLocale());
+        };
+        const stops = [panel.subscribe(draw), locale.subscribe(draw)];
+        host.addEventListener('click', (event) => {
+          const target = (event.target as Element | null)?.closest?.('[data-action]');
+          if (!target || !host.contains(target)) return;
+          if (
+            panel.handleAction(target.getAttribute('data-action') ?? '', (n) =>
+              target.getAttribute(n),
+            )
+          )
+            event.preventDefault();
+        });
+        host.addEventListener('submit', (event) => {
+          const form = event.target as HTMLFormElement;
+          if (form.getAttribute('data-form') !== 'crValidation.reject') return;
+          event.preventDefault();
+          const reason =
+            (form.elements.namedItem('reason') as HTMLInputElement | null)?.value ?? '';
+          panel.handleAction('crValidation.reject', (n) =>
+            n === 'reason' ? reason : form.getAttribute(n),
+          );
+        });
+        draw();
+        void panel.load();
+        return {
+          shown: () => void panel.load(),
+          dispose: () => stops.forEach((stop) => stop()),
+        };
+      },
+    });
+  }
+  const sidebar = mountSidebar(context, frame, {
+    mailShown: () => controller.getModel().panel === 'mail',
+    settingsService: options.settingsService,
+  });
   app.addEventListener('click', (event) => {
     const target = (event.target as Element | null)?.closest?.('[data-action]');
     if (!target || !app.contains(target)) return;
@@ -421,7 +535,31 @@ export function mountMailView(
     if (folder.specialUse === 'all' || folder.specialUse === 'flagged') return null;
     return { button, path: folder.path, accountId: model.account.id };
   };
+  // A folder row dragged onto another row moves under it; onto the pane, to the root.
+  let draggedFolder: string | null = null;
+  const folderDropTarget = (
+    target: { closest(s: string): { getAttribute(n: string): string | null } | null } | null,
+  ): { parent: string } | null => {
+    const model = controller.getModel();
+    if (draggedFolder === null || !model.account || model.account.id === UNIFIED_ID) return null;
+    const button = target?.closest('[data-action="select-folder"]') ?? null;
+    if (!button) return target?.closest('[data-component="folder-pane"]') ? { parent: '' } : null;
+    const path = button.getAttribute('data-folder') ?? '';
+    const folder = model.folders.find((f) => f.path === path);
+    // The dragged folder and its subtree are no targets, nor the all and flagged views.
+    if (!folder || folder.specialUse === 'all' || folder.specialUse === 'flagged') return null;
+    if (isWithin(model.folders, path, draggedFolder)) return null;
+    return { parent: path };
+  };
   inboxHost.addDragEventListener('dragstart', (event) => {
+    const folderRow = event.target?.closest('[data-action="select-folder"]') ?? null;
+    const path = folderRow?.getAttribute('data-folder');
+    if (folderRow && path && event.dataTransfer) {
+      draggedFolder = path;
+      event.dataTransfer.setData(FOLDER_TYPE, path);
+      event.dataTransfer.effectAllowed = 'move';
+      return;
+    }
     const id = event.target
       ?.closest('li[data-component="message-row"]')
       ?.getAttribute('data-message-id');
@@ -429,7 +567,19 @@ export function mountMailView(
     event.dataTransfer.setData(MESSAGE_TYPE, id);
     event.dataTransfer.effectAllowed = 'move';
   });
+  inboxHost.addDragEventListener('dragend', () => {
+    draggedFolder = null;
+  });
   inboxHost.addDragEventListener('dragover', (event) => {
+    if (event.dataTransfer?.types.includes(FOLDER_TYPE)) {
+      if (!folderDropTarget(event.target)) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = 'move';
+      event.target
+        ?.closest('[data-action="select-folder"]')
+        ?.toggleAttribute('data-drop-target', true);
+      return;
+    }
     if (!event.dataTransfer?.types.includes(MESSAGE_TYPE) || !dropFolder(event.target)) return;
     event.preventDefault();
     event.dataTransfer.dropEffect = 'move';
@@ -443,6 +593,22 @@ export function mountMailView(
       ?.toggleAttribute('data-drop-target', false);
   });
   inboxHost.addDragEventListener('drop', (event) => {
+    const folderTarget = event.dataTransfer?.types.includes(FOLDER_TYPE)
+      ? folderDropTarget(event.target)
+      : null;
+    if (folderTarget && draggedFolder !== null) {
+      event.preventDefault();
+      event.target
+        ?.closest('[data-action="select-folder"]')
+        ?.toggleAttribute('data-drop-target', false);
+      const values: Record<string, string> = {
+        'data-folder': draggedFolder,
+        'data-parent': folderTarget.parent,
+      };
+      draggedFolder = null;
+      controller.handleAction('folder.drop', (name) => values[name] ?? null);
+      return;
+    }
     const target = dropFolder(event.target);
     const id = event.dataTransfer?.getData(MESSAGE_TYPE);
     if (!target || !id) return;
@@ -469,23 +635,43 @@ export function mountMailView(
     event.preventDefault();
     controller.runListAction('messageList.contextMenu', row, event);
   });
-  // Right clicks on entities: each item runs the screen's own actions.
-  const ENTITY_ACTIONS: Record<string, string> = {
+  // Right clicks on entities: each item runs the screen's own actions, which screens register.
+  const entityActions = createEntityActions();
+  const FOLDER_ACTIONS: Record<string, string> = {
     'folder.select': 'select-folder',
     'folder.rename': 'folder.rename',
     'folder.delete': 'folder.delete',
+    'folder.toggleFavorite': 'folder.toggleFavorite',
+    'folder.export': 'folder.export',
+    'folder.runRules': 'folder.runRules',
   };
-  mountEntityMenus(
-    app,
-    (name) => {
-      const action = ENTITY_ACTIONS[name];
-      if (!action) return null;
-      return (attributes) => {
-        controller.handleAction(action, (attribute) => attributes[attribute] ?? null);
+  for (const [name, action] of Object.entries(FOLDER_ACTIONS))
+    entityActions.register(name, (attributes) => {
+      controller.handleAction(action, (attribute) => attributes[attribute] ?? null);
+    });
+  mountEntityMenus(app, entityActions.lookup, (key) => t(key));
+
+  const newMail = createNewMailCollector({
+    show: (notice) => showDesktopNotice(win, notice, t),
+    settings: async () => {
+      const settings = (await options.settingsService().getSettings()) as Record<
+        string,
+        Record<string, unknown> | undefined
+      >;
+      const vips = settings.sorting?.vipSenders;
+      return {
+        notifications: (settings.notifications ?? {}) as NotificationSettings,
+        vips: Array.isArray(vips) ? vips.filter((v): v is string => typeof v === 'string') : [],
       };
     },
-    (key) => t(key),
-  );
+    accountName: (id) => {
+      const records = options.accounts().records;
+      const found = (Array.isArray(records) ? records : []).find(
+        (r: { account?: { id?: string } }) => r?.account?.id === id,
+      ) as { account?: { displayName?: string; email?: string } } | undefined;
+      return found?.account?.displayName || found?.account?.email || id;
+    },
+  });
   render();
 
   if (!agent) {
@@ -517,5 +703,45 @@ export function mountMailView(
       schedule();
     },
     clinical,
+    panels,
+    registerPanel: (definition) => panels.register(definition),
+    setCrValidation(on) {
+      if (on === crValidation) return;
+      crValidation = on;
+      // The rail's badge counts the reports waiting as soon as the panel is offered.
+      if (on) void clinical?.panel.load();
+      // The validation panel shown while its setting is turned off gives way to the mail.
+      if (!on && controller.getModel().panel === 'validation') showPanel('mail');
+      schedule();
+    },
+    sidebar,
+    entityActions,
+    newMail: (accountId, change) => newMail.add(accountId, change),
   };
+}
+
+/** Picked message files, each read only when the import reaches it. */
+function pickImportFiles(doc: Document): Promise<ImportFile[]> {
+  return new Promise((resolve) => {
+    const input = doc.createElement('input');
+    input.type = 'file';
+    input.multiple = true;
+    input.accept = MESSAGE_IMPORT_ACCEPT;
+    input.hidden = true;
+    const finish = (): void => {
+      const files = [...(input.files ?? [])];
+      input.remove();
+      resolve(
+        files.map((file) => ({
+          name: file.name,
+          size: file.size,
+          read: async () => new Uint8Array(await file.arrayBuffer()),
+        })),
+      );
+    };
+    input.addEventListener('change', finish, { once: true });
+    input.addEventListener('cancel', finish, { once: true });
+    doc.body.append(input);
+    input.click();
+  });
 }

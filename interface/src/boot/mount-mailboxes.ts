@@ -109,6 +109,8 @@ export function mountMailboxes(
     activity: AccountActivity;
     /** The synchronised settings changed elsewhere, or the accounts did. */
     reloadSettings(): Promise<void>;
+    /** A change reported in an account's inbox (new-mail notices). */
+    onInboxChange?(accountId: string, change: unknown): void;
   },
 ): Mailboxes {
   const { app, agent, journal, t, storage } = context;
@@ -120,6 +122,16 @@ export function mountMailboxes(
     try {
       list.records = await agent.listAccountRecords({});
       list.accounts = readAccounts(list.records);
+      controller.setMailboxes(
+        list.accounts
+          .filter((a) => a.id !== DEMO_ACCOUNT_ID)
+          .map((a) => ({
+            id: a.id,
+            name: a.displayName,
+            inUnified: a.inUnified,
+            ...(a.list.color ? { color: a.list.color } : {}),
+          })),
+      );
       setLine('local-agent-unavailable', null);
       return true;
     } catch (error) {
@@ -157,7 +169,10 @@ export function mountMailboxes(
           inboxWatches.get(account.id)?.();
           inboxWatches.set(
             account.id,
-            listeners!.watchFolder(account.id, 'INBOX', () => controller.mailChanged(account.id)),
+            listeners!.watchFolder(account.id, 'INBOX', (change) => {
+              controller.mailChanged(account.id);
+              parts.onInboxChange?.(account.id, change);
+            }),
           );
           return true;
         },

@@ -14,6 +14,13 @@ export interface FolderTarget {
   label: string;
 }
 
+export interface QuickStepTarget {
+  id: string;
+  name: string;
+}
+
+export type PauseKind = 'oneHour' | 'twoHours' | 'tomorrow';
+
 /** The page as the commands see it. */
 export interface CommandHost {
   /** A matching control exists, is enabled and rendered (or sits in a closed disclosure). */
@@ -34,6 +41,14 @@ export interface CommandHost {
   /** The panes on screen, in order folders, list, reading. */
   panes(): Pane[];
   focusPane(pane: Pane): void;
+  /** Visible, enabled quick-step buttons, the first of each id. */
+  quickStepTargets?(): QuickStepTarget[];
+  /** Runs a quick step by clicking its button. */
+  runQuickStep?(id: string): void;
+  /** What the boot step provides: text zoom steps, the application lock, the notification pause. */
+  zoomText?(step: 1 | -1 | 0): void;
+  appLock?: { available(): boolean; lock(): void };
+  notificationPause?: { paused(): boolean; pause(kind: PauseKind): void; resume(): void };
 }
 
 export interface BindingOptions {
@@ -132,6 +147,30 @@ export function bindCommands(options: BindingOptions): CommandRegistry {
     'view.nextPane': { run: () => cyclePane(1) },
     'view.previousPane': { run: () => cyclePane(-1) },
     'help.shortcuts': { run: () => options.openHelp() },
+    'message.archiveNext': {
+      when: () => host.has(ARCHIVE),
+      run: () => host.click(ARCHIVE, { advance: 'next' }),
+    },
+    'message.archivePrevious': {
+      when: () => host.has(ARCHIVE),
+      run: () => host.click(ARCHIVE, { advance: 'previous' }),
+    },
+    'compose.focusCc': copyField('cc'),
+    'compose.focusBcc': copyField('bcc'),
+    'view.zoomIn': zoom(1),
+    'view.zoomOut': zoom(-1),
+    'view.zoomReset': zoom(0),
+    'app.lock': {
+      when: () => host.appLock?.available() === true,
+      run: () => host.appLock?.lock(),
+    },
+    'notifications.pauseOneHour': pause('oneHour'),
+    'notifications.pauseTwoHours': pause('twoHours'),
+    'notifications.pauseTomorrow': pause('tomorrow'),
+    'notifications.resume': {
+      when: () => host.notificationPause?.paused() === true,
+      run: () => host.notificationPause?.resume(),
+    },
     'message.delete': {
       when: () => host.has(BULK_DELETE) || host.has(ROW_DELETE),
       // The batch delete asks before it sends anything to the trash.
@@ -149,6 +188,27 @@ export function bindCommands(options: BindingOptions): CommandRegistry {
       return host.messageRowIds().filter((id) => !flagged.has(id));
     }),
   };
+  function copyField(name: 'cc' | 'bcc'): Pick<RegisteredCommand, 'when' | 'run'> {
+    const field = `form[data-component="composer"] [name="${name}"]`;
+    const toggle = 'form[data-component="composer"] [data-action="compose.toggleList"]';
+    return {
+      when: () => host.has(field) || host.has(toggle),
+      run: () => {
+        // The copies section opens first when it is collapsed.
+        if (!host.has(field)) host.click(toggle);
+        host.focus(field);
+      },
+    };
+  }
+  function zoom(step: 1 | -1 | 0): Pick<RegisteredCommand, 'when' | 'run'> {
+    return { when: () => host.zoomText !== undefined, run: () => host.zoomText?.(step) };
+  }
+  function pause(kind: PauseKind): Pick<RegisteredCommand, 'when' | 'run'> {
+    return {
+      when: () => host.notificationPause !== undefined && !host.notificationPause.paused(),
+      run: () => host.notificationPause?.pause(kind),
+    };
+  }
   function selectRow(id: string | null): void {
     if (id === null) return;
     host.click(options.rowSelector(id));
@@ -161,10 +221,7 @@ export function bindCommands(options: BindingOptions): CommandRegistry {
   const fromRow = (row: CommandDefinition): RegisteredCommand => {
     const behaviour = special[row.id] ?? {
       when: () => host.has(row.selector ?? ''),
-      run: () =>
-        row.selector?.includes('input[name="query"]')
-          ? host.focus(row.selector)
-          : host.click(row.selector ?? ''),
+      run: () => (row.focus ? host.focus(row.selector ?? '') : host.click(row.selector ?? '')),
     };
     return {
       id: row.id,
@@ -193,8 +250,31 @@ export function bindCommands(options: BindingOptions): CommandRegistry {
       run: () => host.openFolder(f.path),
     })),
   );
+
+  // One command per quick step on screen; the first nine get mod+shift+1…9 unless a command holds it.
+  const steps = host.quickStepTargets?.() ?? [];
+  const held = new Set(
+    COMMAND_TABLE.map((row) => registry.get(row.id))
+      .filter((c): c is RegisteredCommand => c !== undefined)
+      .map((c) => registry.effectiveShortcut(c)),
+  );
+  const stepCategory = t('settings.quickSteps.title');
+  registry.registerAll(
+    steps.map((step, index) => {
+      const wanted = index < 9 ? `mod+shift+${index + 1}` : null;
+      return {
+        id: `quickStep:${step.id}`,
+        title: step.name,
+        category: stepCategory,
+        defaultShortcut: wanted && !held.has(wanted) ? wanted : null,
+        run: () => host.runQuickStep?.(step.id),
+      };
+    }),
+  );
   return registry;
 }
+
+const ARCHIVE = '[data-component="reading-pane"] [data-action="message.archive"]';
 
 const BULK_DELETE = '[data-action="messageList.bulk"][data-operation="delete"]';
 const ROW_DELETE = `${ROW}[aria-selected="true"] [data-action="message.delete"]`;

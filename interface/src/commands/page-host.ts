@@ -3,9 +3,12 @@
 // and panes. Selectors built from ids and paths go through CSS escaping.
 
 import { cssEscape } from '../host/render-host.ts';
-import type { CommandHost, FolderTarget, Pane } from './binding.ts';
+import type { CommandHost, FolderTarget, Pane, QuickStepTarget } from './binding.ts';
 
 const ROW = 'li[data-component="message-row"]';
+const QUICK_STEP = '[data-action="messageList.quickStep"][data-step-id]';
+const GOTO_LIST = '[data-role="folder-goto-list"]';
+const GOTO_BUTTON = `${GOTO_LIST} [data-role="folder-goto"]`;
 const LIST_SCROLL = '[data-role="messages-pane-scroll"]';
 const PANES: readonly [Pane, string][] = [
   ['folders', '[data-role="panel-sidebar"]'],
@@ -31,8 +34,27 @@ function usable(element: Element): boolean {
   return visible ? visible.call(element) : true;
 }
 
-export function createPageHost(root: HTMLElement): CommandHost {
+/** What the boot step adds to the page host (zoom, lock, notification pause). */
+export type HostExtras = Pick<CommandHost, 'zoomText' | 'appLock' | 'notificationPause'>;
+
+export function createPageHost(root: HTMLElement, extras: HostExtras = {}): CommandHost {
   const doc = root.ownerDocument;
+  /** The folders the tree does not show, kept as [path, label] pairs in one attribute. */
+  const hiddenFolders = (): FolderTarget[] => {
+    const text = root.querySelector(GOTO_LIST)?.getAttribute('data-folders') ?? '';
+    try {
+      const pairs = JSON.parse(text || '[]') as unknown;
+      return Array.isArray(pairs)
+        ? pairs.flatMap((p: unknown) =>
+            Array.isArray(p) && typeof p[0] === 'string' && typeof p[1] === 'string' && p[1]
+              ? [{ path: p[0], label: p[1] }]
+              : [],
+          )
+        : [];
+    } catch {
+      return [];
+    }
+  };
   const find = (selector: string): HTMLElement | null => {
     if (!selector) return null;
     for (const element of root.querySelectorAll<HTMLElement>(selector))
@@ -45,6 +67,21 @@ export function createPageHost(root: HTMLElement): CommandHost {
   const paneElement = (pane: Pane) =>
     root.querySelector<HTMLElement>(PANES.find(([p]) => p === pane)![1]);
   return {
+    ...extras,
+    quickStepTargets(): QuickStepTarget[] {
+      const seen = new Set<string>();
+      return [...root.querySelectorAll<HTMLElement>(QUICK_STEP)].flatMap((button) => {
+        const id = button.getAttribute('data-step-id') ?? '';
+        if (!id || seen.has(id) || !usable(button)) return [];
+        seen.add(id);
+        return [
+          { id, name: button.getAttribute('data-step-name') || button.textContent?.trim() || id },
+        ];
+      });
+    },
+    runQuickStep(id) {
+      find(`${QUICK_STEP.replace('[data-step-id]', '')}[data-step-id="${cssEscape(id)}"]`)?.click();
+    },
     has: (selector) => find(selector) !== null,
     click(selector, data = {}) {
       const element = find(selector);
@@ -61,7 +98,11 @@ export function createPageHost(root: HTMLElement): CommandHost {
       }
     },
     focus(selector) {
-      find(selector)?.focus();
+      const element = find(selector);
+      if (!element) return;
+      // A field in a closed disclosure is shown before it takes the focus.
+      for (const details of ancestorsClosed(element)) details.open = true;
+      element.focus();
     },
     reveal(selector) {
       const view = doc.defaultView;
@@ -88,23 +129,37 @@ export function createPageHost(root: HTMLElement): CommandHost {
       return Math.max(1, Math.floor(scroll.clientHeight / height) - 1);
     },
     folderTargets(): FolderTarget[] {
-      return [...root.querySelectorAll<HTMLElement>('[data-action="select-folder"]')].flatMap(
-        (button) => {
-          const path = button.getAttribute('data-folder');
-          const label =
-            button.querySelector('[data-role="folder-name"]')?.textContent?.trim() ||
-            button.getAttribute('data-label') ||
-            '';
-          return path && label ? [{ path, label }] : [];
-        },
-      );
+      const shown = [
+        ...root.querySelectorAll<HTMLElement>(
+          '[data-action="select-folder"]:not([data-role="folder-goto"])',
+        ),
+      ].flatMap((button) => {
+        const path = button.getAttribute('data-folder');
+        const label =
+          button.querySelector('[data-role="folder-name"]')?.textContent?.trim() ||
+          button.getAttribute('data-label') ||
+          '';
+        return path && label ? [{ path, label }] : [];
+      });
+      return [...shown, ...hiddenFolders()];
     },
     openFolder(path) {
-      root
-        .querySelector<HTMLElement>(
-          `[data-action="select-folder"][data-folder="${cssEscape(path)}"]`,
-        )
-        ?.click();
+      const row = root.querySelector<HTMLElement>(
+        `[data-action="select-folder"][data-folder="${cssEscape(path)}"]`,
+      );
+      if (row) {
+        row.click();
+        return;
+      }
+      // A folder out of sight opens through the hidden list's button.
+      const button = root.querySelector<HTMLElement>(GOTO_BUTTON);
+      if (!button) return;
+      button.setAttribute('data-folder', path);
+      try {
+        button.click();
+      } finally {
+        button.removeAttribute('data-folder');
+      }
     },
     focusedPane() {
       const active = doc.activeElement;

@@ -7,6 +7,9 @@ import { escapeHtml } from '@voldrane/ui-socle/keys';
 import type { CommandRegistry, RegisteredCommand } from './registry.ts';
 import { keyLabels, shortcutOfKey } from './shortcuts.ts';
 
+/** At most this many entries are listed at once. */
+export const PALETTE_MAX_ENTRIES = 200;
+
 export type PaletteMode = 'commands' | 'folders';
 
 export interface PaletteOptions {
@@ -74,7 +77,11 @@ export function createCommandPalette(options: PaletteOptions): CommandPalette {
 
   const render = (): void => {
     const all = registry?.searchCommands(input.value) ?? [];
-    shown = mode === 'folders' ? all.filter((c) => c.id.startsWith('folder.goto:')) : all;
+    // The best entries only: typing narrows the rest (a mailbox may hold thousands of folders).
+    shown = (mode === 'folders' ? all.filter((c) => c.id.startsWith('folder.goto:')) : all).slice(
+      0,
+      PALETTE_MAX_ENTRIES,
+    );
     if (shown.length === 0) {
       const empty = t(
         mode === 'folders' ? 'mailShell.palette.folderEmpty' : 'mailShell.palette.empty',

@@ -289,6 +289,15 @@ export interface AgentMethods {
   ): Promise<{ path: string }>;
   deleteFolder(params: AccountParams & { path: string }): Promise<void>;
   markFolderRead(params: FolderParams): Promise<{ marked: number }>;
+  setFolderSubscription(
+    params: AccountParams & { path: string; subscribed: boolean },
+  ): Promise<void>;
+  cancelFolderTransfer(params: AccountParams & { path: string }): Promise<void>;
+  compactFolders(
+    params: AccountParams,
+  ): Promise<{ purged: number; failed: number; reclaimedBytes: number }>;
+  runRulesOnFolder(params: FolderParams): Promise<{ rules: number; changed: number }>;
+  mailboxQuota(params: AccountParams): Promise<unknown>;
 
   // Messages.
   listMessages(

@@ -1,7 +1,14 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { makeDom } from '@voldrane/ui-socle/test-dom';
-import { chooseVoice, menuAccelerator, overlayBadge, saveFile, watchComposing } from './desktop.ts';
+import {
+  chooseVoice,
+  menuAccelerator,
+  overlayBadge,
+  printHtml,
+  saveFile,
+  watchComposing,
+} from './desktop.ts';
 import type { ShellBridge } from './shell-bridge.ts';
 
 test('overlay badge text and size', () => {
@@ -101,4 +108,21 @@ test('a device voice in the interface language, its default first', () => {
   assert.equal(chooseVoice([...voices, v('fr_BE', true, true)], 'fr')?.lang, 'fr_BE');
   assert.equal(chooseVoice(voices, 'de'), voices[0], 'any device voice, default first');
   assert.equal(chooseVoice([v('fr-FR', false)], 'fr'), null);
+});
+
+test('printing goes through one hidden frame that may never run scripts', async () => {
+  const dom = makeDom('<div id="app"></div>');
+  try {
+    printHtml(dom.document, '<p>Premier</p>');
+    printHtml(dom.document, '<p>Second</p>');
+    const frames = [...dom.document.querySelectorAll('iframe')];
+    assert.equal(frames.length, 1, 'a new print replaces the last frame');
+    const frame = frames[0]!;
+    assert.equal(frame.getAttribute('sandbox'), 'allow-same-origin allow-modals');
+    assert.doesNotMatch(frame.getAttribute('sandbox') ?? '', /allow-scripts/);
+    assert.equal(frame.hidden, true);
+    assert.equal(frame.getAttribute('srcdoc'), '<p>Second</p>');
+  } finally {
+    await dom.close();
+  }
 });

@@ -36,6 +36,32 @@ function restoreScroll(frame: HTMLIFrameElement): void {
   }
 }
 
+/**
+ * Keys typed in a body frame (the page's own origin, no scripts) reach the
+ * page's shortcuts: each is dispatched again on the frame element, and what
+ * the page consumes is consumed in the frame too.
+ */
+function forwardKeys(frame: HTMLIFrameElement, inner: Document): void {
+  const Key = frame.ownerDocument.defaultView?.KeyboardEvent;
+  if (!Key) return;
+  inner.addEventListener('keydown', (event) => {
+    const copy = new Key('keydown', {
+      key: event.key,
+      code: event.code,
+      location: event.location,
+      ctrlKey: event.ctrlKey,
+      altKey: event.altKey,
+      shiftKey: event.shiftKey,
+      metaKey: event.metaKey,
+      repeat: event.repeat,
+      isComposing: event.isComposing,
+      bubbles: true,
+      cancelable: true,
+    });
+    if (!frame.dispatchEvent(copy)) event.preventDefault();
+  });
+}
+
 /** Watches every message body frame of the document, now and later. */
 export function installMessageFrames(doc: Document, onLink: (link: BodyLink) => void): () => void {
   const view = doc.defaultView!;
@@ -69,6 +95,7 @@ export function installMessageFrames(doc: Document, onLink: (link: BodyLink) => 
     }
     fit(frame);
     restoreScroll(frame);
+    if (inner) forwardKeys(frame, inner);
     if (!inner || !frame.hasAttribute('data-links-clickable')) return;
     inner.addEventListener('click', (event) => {
       const link = (event.target as Element | null)?.closest?.('a[data-voldrane-link]');

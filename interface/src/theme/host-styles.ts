@@ -13,6 +13,7 @@ import { CONTACTS_CSS } from '../contacts/contacts-view.ts';
 import { FEEDS_CSS } from '../feeds/feeds-view.ts';
 import { messageListStyleSheet } from '../message-list/styles.ts';
 import { readingPaneStyleSheet } from '../reading/styles.ts';
+import { mailShellStyleSheet } from '../app-shell/styles.ts';
 
 const APP = 'html body #app';
 
@@ -487,5 +488,5 @@ html body .vd-visually-hidden {
 
 /** The whole style sheet, as the build writes it to dist/host.css. */
 export function hostStyleSheet(): string {
-  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n/* message list */\n${messageListStyleSheet().trim()}\n/* reading pane */\n${readingPaneStyleSheet().trim()}\n/* settings */\n${SETTINGS_CSS.trim()}\n/* add-ons */\n${ADDON_PANELS_CSS.trim()}\n/* clinical validation */\n${VALIDATION_PANEL_CSS.trim()}\n/* sign-in */\n${AUTH_CSS.trim()}\n/* composer */\n${composeStyleSheet().trim()}\n/* contacts */\n${CONTACTS_CSS.trim()}\n/* feeds */\n${FEEDS_CSS.trim()}\n/* agenda, tasks, notes */\n${AGENDA_CSS.trim()}\n`;
+  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n/* mail shell */\n${mailShellStyleSheet().trim()}\n/* message list */\n${messageListStyleSheet().trim()}\n/* reading pane */\n${readingPaneStyleSheet().trim()}\n/* settings */\n${SETTINGS_CSS.trim()}\n/* add-ons */\n${ADDON_PANELS_CSS.trim()}\n/* clinical validation */\n${VALIDATION_PANEL_CSS.trim()}\n/* sign-in */\n${AUTH_CSS.trim()}\n/* composer */\n${composeStyleSheet().trim()}\n/* contacts */\n${CONTACTS_CSS.trim()}\n/* feeds */\n${FEEDS_CSS.trim()}\n/* agenda, tasks, notes */\n${AGENDA_CSS.trim()}\n`;
 }

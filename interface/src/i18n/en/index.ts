@@ -8,12 +8,14 @@ import { app, firstSync } from './app.ts';
 import { calwend } from './calwend.ts';
 import { clinical } from './clinical.ts';
 import { commands } from './commands.ts';
+import { commandTitles } from './command-titles.ts';
 import { compose, cryptoRead, productivity } from './compose.ts';
 import { contacts } from './contacts.ts';
 import { diagnostics } from './diagnostics.ts';
 import { feeds } from './feeds.ts';
 import { folders } from './folders.ts';
 import { inbox } from './inbox.ts';
+import { mailShell } from './mail-shell.ts';
 import { messageList } from './message-list.ts';
 import { readingPane } from './reading-pane.ts';
 import { settings } from './settings.ts';
@@ -29,8 +31,10 @@ export const en: Readonly<Record<string, string>> = {
   ...pending,
   ...inbox,
   ...folders,
+  ...mailShell,
   ...commands,
   ...clinical,
+  ...commandTitles,
   ...compose,
   ...productivity,
   ...cryptoRead,
