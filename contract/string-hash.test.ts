@@ -21,9 +21,13 @@ test('hash53 agrees with a separate Python computation over varied texts', () =>
     'BEGIN:VALARM\nTRIGGER:-PT15M\nEND:VALARM',
     '\u0000\uffff\ud800',
     'https://exemple.fr/flux?id=42',
-    ...Array.from({ length: 20 }, (_, i) => String.fromCharCode(...Array.from({ length: i * 7 }, (_, j) => (j * 7919 + i) % 0xd7ff))),
+    ...Array.from({ length: 20 }, (_, i) =>
+      String.fromCharCode(...Array.from({ length: i * 7 }, (_, j) => (j * 7919 + i) % 0xd7ff)),
+    ),
   ];
   const oracle = fileURLToPath(new URL('./string-hash-oracle.py', import.meta.url));
-  const expected = JSON.parse(execFileSync('python3', [oracle], { input: JSON.stringify(texts) }).toString());
+  const expected = JSON.parse(
+    execFileSync('/usr/bin/python3', [oracle], { input: JSON.stringify(texts) }).toString(),
+  );
   assert.deepEqual(texts.map(hash53), expected);
 });
