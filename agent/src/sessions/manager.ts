@@ -225,6 +225,12 @@ export class MailSessionManager {
     return config;
   }
 
+  /** A connection of its own to the account's mailbox, apart from its session (mailbox copy). */
+  openMailbox(accountId: string): Promise<SessionConnection> {
+    const config = this.config(accountId);
+    return this.#connector(config.protocol).connectMailbox(config);
+  }
+
   addAccount(params: Record<string, unknown>): Promise<{ accountId: string; online: boolean }> {
     const accountId = String(params.accountId);
     return this.#open(accountId, () => {
