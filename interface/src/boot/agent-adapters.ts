@@ -5,6 +5,7 @@
 import type { MailPort, NetFetchPort } from '../addons/addon-api.ts';
 import type { AddonGrantsPort } from '../addons/permissions.ts';
 import type { AgentClient } from '../host/agent-client.ts';
+import type { CampaignPort } from '../settings/migration-campaigns.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import type { ReadingPaneHooks, ScamVerdict } from '../reading/hooks.ts';
 import type { DepositPlan, ValidationEntry, ValidationQueueStore } from '../clinical/reports.ts';
@@ -203,5 +204,29 @@ export function feeds(agent: AgentClient): FeedsPort {
     importOpml: (document) => agent.feedOpmlImport({ document }),
     exportOpml: () => agent.feedOpmlExport({}),
     openExternal: (url) => agent.openExternalLink({ url }).then(() => undefined),
+  };
+}
+
+/** The agent's migration campaigns, with the mailboxes (label: name, else address) to choose from. */
+export function migrationCampaigns(
+  agent: AgentClient,
+  accounts: () => { id: string; displayName: string; email: string }[],
+): CampaignPort {
+  return {
+    start: (config) => agent.lomerandStart(config),
+    runNow: (campaignId) => agent.lomerandRunNow({ campaignId }),
+    status: (campaignId) => agent.lomerandStatus({ campaignId }),
+    stop: (campaignId) => agent.lomerandStop({ campaignId }),
+    configList: () => agent.lomerandConfigList({}),
+    configSave: (config) => agent.lomerandConfigSave(config),
+    configRemove: (campaignId) => agent.lomerandConfigRemove({ campaignId }),
+    accounts: () =>
+      accounts().map((a) => ({
+        id: a.id,
+        label:
+          a.displayName && a.email
+            ? `${a.displayName} <${a.email}>`
+            : a.displayName || a.email || a.id,
+      })),
   };
 }

@@ -13,6 +13,8 @@ import {
 } from '../settings/account-pages.ts';
 import { createAccountPersistence } from '../settings/accounts.ts';
 import { GENERAL_PAGES, type GeneralServices } from '../settings/general-pages.ts';
+import { createCampaignController } from '../settings/migration-campaigns.ts';
+import { MIGRATION_PAGE, type MigrationServices } from '../settings/migration-page.ts';
 import {
   createSettingsOperations,
   type SettingsOperations,
@@ -24,16 +26,18 @@ import {
 } from '../settings/settings-page.ts';
 import { mountSettingsScreen } from '../settings/settings-screen.ts';
 import { exitRefusedSettingsText, type UpdateController } from '../update/update-controller.ts';
+import { migrationCampaigns } from './agent-adapters.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MountContext } from './mount-context.ts';
 import type { PageSettings } from './mount-settings.ts';
 
-export type SettingsServices = GeneralServices & AccountServices;
+export type SettingsServices = GeneralServices & AccountServices & MigrationServices;
 
 /** Every page of the screen: adding a page is one more entry here. */
 export const SETTINGS_PAGES: readonly SettingsPage<SettingsServices>[] = [
   ...GENERAL_PAGES,
   ...ACCOUNT_PAGES,
+  MIGRATION_PAGE,
 ];
 
 export interface MountedSettingsScreen {
@@ -113,6 +117,13 @@ export function mountSettingsView(
     accountStates: () => states,
     ...(options.openAddMailbox ? { openAddMailbox: options.openAddMailbox } : {}),
     accountsChanged: () => options.accountsChanged?.(),
+    migration: agent
+      ? createCampaignController({
+          port: migrationCampaigns(agent, () =>
+            (accounts?.registry().listAccounts() ?? []).map((e) => e.account),
+          ),
+        })
+      : null,
   };
 
   const controller = createSettingsController<SettingsServices>({
@@ -131,6 +142,7 @@ export function mountSettingsView(
   });
 
   const touch = (): void => controller.ops().setState('accounts', {});
+  services.migration?.subscribe(() => controller.ops().setState('migration', {}));
   options.listeners?.onAccountStatus(({ accountId, online }) => {
     states[accountId] = { ...states[accountId], online };
     touch();

@@ -111,6 +111,12 @@ export interface OAuthSignInParams {
   loginHint?: string;
   returnPage?: ReturnPage;
 }
+/** A migration campaign as the agent stores it. */
+export interface LomerandConfig {
+  campaignId: string;
+  sourceAccountId: string;
+  targetAccountId: string;
+}
 /** The identity-service configuration the boot builds. */
 export interface IdentityConfig {
   issuerUrl: string;
@@ -319,6 +325,15 @@ export interface AgentMethods {
   crValidationEnqueue(params: { input: unknown }): Promise<unknown>;
   crValidationResolve(params: { id: string; patientId: string }): Promise<unknown>;
   crValidationReject(params: { id: string; reason: string }): Promise<void>;
+
+  // Migration campaigns: the agent copies one mailbox into another, pass after pass.
+  lomerandStart(params: LomerandConfig & { intervalMinutes?: number }): Promise<unknown>;
+  lomerandRunNow(params: { campaignId: string }): Promise<unknown>;
+  lomerandStatus(params: { campaignId: string }): Promise<unknown>;
+  lomerandStop(params: { campaignId: string }): Promise<unknown>;
+  lomerandConfigList(params: NoParams): Promise<unknown>;
+  lomerandConfigSave(params: LomerandConfig): Promise<unknown>;
+  lomerandConfigRemove(params: { campaignId: string }): Promise<unknown>;
 
   // Add-ons: their grants and the JSON relay (the agent checks the manifest again).
   loadAddonPermissions(params: NoParams): Promise<Record<string, string[]>>;

@@ -13,6 +13,7 @@ import { diagnostics } from './diagnostics.ts';
 import { feeds } from './feeds.ts';
 import { folders } from './folders.ts';
 import { inbox } from './inbox.ts';
+import { lomerand } from './lomerand.ts';
 import { messageList } from './message-list.ts';
 import { readingPane } from './reading-pane.ts';
 import { settings } from './settings.ts';
@@ -42,4 +43,5 @@ export const fr: Readonly<Record<string, string>> = {
   ...addons,
   ...contacts,
   ...feeds,
+  ...lomerand,
 };
