@@ -186,7 +186,7 @@ ${S} .lomerand-health[data-health="error"] { color: var(--vd-danger-text); }
 ${S} .lomerand-health[data-health="ok"] { color: var(--vd-success-text); }
 ${S} .lomerand-table { inline-size: 100%; margin-block: var(--vd-space-8); border-collapse: collapse; font-size: var(--vd-fs-sm); }
 ${S} .lomerand-table :where(th, td) { padding: var(--vd-space-4) var(--vd-space-6); border-block-end: 1px solid var(--vd-surface-border); text-align: end; }
-${S} .lomerand-table :where(th:first-child, td:nth-child(2)) { text-align: start; }
+${S} .lomerand-table :where(th:nth-child(-n + 2), td:nth-child(2)) { text-align: start; }
 ${S} .lomerand-table td[data-status="error"] { color: var(--vd-danger-text); }
 ${S} .lomerand-table td[data-status="partial"] { color: var(--vd-warning-text, var(--vd-danger-text)); }
 @media (max-width: 760px) {
