@@ -98,10 +98,13 @@ before(async () => {
   data = tempDir('voldrane-campaign-data-');
   writeMaildir(home.path, 'ancien', '', 2, (i) => ({ source: mail(i + 1) }));
   writeMaildir(home.path, 'nouveau', '', 0);
+  writeMaildir(home.path, 'relais', '', 2, (i) => ({ source: mail(i + 4) }));
+  writeMaildir(home.path, 'cible', '', 0);
   dovecot = await startDovecot({
     ...ca.issue('imap', ['IP:127.0.0.1']),
     homeRoot: home.path,
-    users: ['ancien', 'nouveau'].map((user) => ({ user, password: 'pw' })),
+    users: ['ancien', 'nouveau', 'relais', 'cible'].map((user) => ({ user, password: 'pw' })),
+    pop3: {},
   });
   startOnData();
   await addAccounts();
@@ -213,6 +216,38 @@ test('a campaign copies mail pass after pass, and its history outlives a restart
   await call('lomerandStop', { campaignId: CAMPAIGN });
   await call('lomerandConfigRemove', { campaignId: CAMPAIGN });
   assert.deepEqual(await call('lomerandConfigList'), []);
+});
+
+test("a POP3 account's local mailbox is a campaign's source", async () => {
+  const { ref } = (await call('setSecret', { value: 'pw' })) as { ref: string };
+  const add = (user: string, protocol: string | undefined, port: number) =>
+    call('addAccount', {
+      accountId: user,
+      fromAddress: `${user}@cabinet.fr`,
+      ...(protocol ? { protocol } : {}),
+      endpoints: { imapHost: '127.0.0.1', imapPort: port, smtpHost: '127.0.0.1', smtpPort: 1 },
+      tls: { mode: 'implicit-tls' },
+      username: user,
+      passwordSecretRef: ref,
+    });
+  await add('relais', 'pop3', dovecot.pop3sPort!);
+  await add('cible', undefined, dovecot.imapsPort);
+  // The relay first brings the server's messages into the local mailbox.
+  const relayed = async () =>
+    ((await call('pop3RelayStatuses')) as Record<string, { lastSuccessAt?: string }>).relais
+      ?.lastSuccessAt;
+  for (let i = 0; i < 300 && !(await relayed()); i++) await new Promise((r) => setTimeout(r, 100));
+
+  const config = { campaignId: 'pop', sourceAccountId: 'relais', targetAccountId: 'cible' };
+  await call('lomerandStart', config);
+  const pass = (await call('lomerandRunNow', { campaignId: 'pop' })) as {
+    volets: { volet: string; status: string }[];
+  };
+  await call('lomerandStop', { campaignId: 'pop' });
+  assert.equal(pass.volets[0]!.status, 'ok');
+  assert.deepEqual(await contents('cible', ['INBOX']), {
+    INBOX: ['Compte rendu 4', 'Compte rendu 5'],
+  });
 });
 
 test('without a data folder every campaign method fails', async () => {
