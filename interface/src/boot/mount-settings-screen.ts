@@ -80,6 +80,14 @@ export function mountSettingsView(
     .then((record) => (exitRefusals = record))
     .catch(() => undefined);
 
+  // The campaigns choose among the mailboxes the settings list.
+  const migration = agent
+    ? createCampaignController({
+        port: migrationCampaigns(agent, () =>
+          (accounts?.registry().listAccounts() ?? []).map((e) => e.account),
+        ),
+      })
+    : null;
   const services: SettingsServices = {
     settings: settings.service,
     ...(agent
@@ -116,14 +124,11 @@ export function mountSettingsView(
     accounts,
     accountStates: () => states,
     ...(options.openAddMailbox ? { openAddMailbox: options.openAddMailbox } : {}),
-    accountsChanged: () => options.accountsChanged?.(),
-    migration: agent
-      ? createCampaignController({
-          port: migrationCampaigns(agent, () =>
-            (accounts?.registry().listAccounts() ?? []).map((e) => e.account),
-          ),
-        })
-      : null,
+    accountsChanged: () => {
+      options.accountsChanged?.();
+      void migration?.refresh().catch(() => undefined);
+    },
+    migration,
   };
 
   const controller = createSettingsController<SettingsServices>({
@@ -163,7 +168,9 @@ export function mountSettingsView(
       () => undefined,
     );
   });
-  options.listeners?.onAccountsChanged(() => void reloadAccounts());
+  options.listeners?.onAccountsChanged(
+    () => void reloadAccounts().then(() => migration?.refresh().catch(() => undefined)),
+  );
 
   const reloadAccounts = async (): Promise<void> => {
     await accounts?.loadAccounts().catch(() => undefined);
