@@ -3,7 +3,13 @@ import assert from 'node:assert/strict';
 import { createServer, type Server } from 'node:https';
 import { getCACertificates, setDefaultCACertificates } from 'node:tls';
 import { makeTestCA, type TestCA } from '@voldrane/testkit';
-import { googleCalendarList, googleCardDavPrincipal } from './dav-sources.ts';
+import { CALDAV, CARDDAV, DavSession } from '../dav/dav-client.ts';
+import {
+  calDavCalendarSource,
+  cardDavContactSource,
+  googleCalendarList,
+  googleCardDavPrincipal,
+} from './dav-sources.ts';
 
 let ca: TestCA;
 let server: Server;
@@ -11,6 +17,20 @@ let origin: string;
 /** Answers a calendar-list page by its page token ("" for the first). */
 let page: (token: string) => { status: number; body: string } = () => ({ status: 404, body: '' });
 const seen: URL[] = [];
+/** What a collection's REPORT answers: href → resource text. */
+const collections = new Map<string, Record<string, string>>();
+
+const multistatus = (resources: Record<string, string>, dataName: string, ns: string) =>
+  `<?xml version="1.0"?><d:multistatus xmlns:d="DAV:" xmlns:x="${ns}">` +
+  Object.entries(resources)
+    .map(
+      ([href, text]) =>
+        `<d:response><d:href>${href}</d:href><d:propstat><d:prop><d:getetag>"${href.length}"</d:getetag>` +
+        `<x:${dataName}>${text.replace(/&/g, '&amp;').replace(/</g, '&lt;')}</x:${dataName}></d:prop>` +
+        '<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>',
+    )
+    .join('') +
+  '</d:multistatus>';
 
 before(async () => {
   ca = makeTestCA('Voldrane Google Test CA');
@@ -19,6 +39,18 @@ before(async () => {
   server = createServer({ key: issued.key, cert: issued.cert }, (req, res) => {
     const url = new URL(req.url ?? '/', 'https://x');
     seen.push(url);
+    const collection = collections.get(url.pathname);
+    if (req.method === 'REPORT' && collection) {
+      const card = url.pathname.startsWith('/carnet');
+      res
+        .writeHead(207, { 'content-type': 'application/xml' })
+        .end(
+          card
+            ? multistatus(collection, 'address-data', 'urn:ietf:params:xml:ns:carddav')
+            : multistatus(collection, 'calendar-data', 'urn:ietf:params:xml:ns:caldav'),
+        );
+      return;
+    }
     const answer =
       url.pathname === '/calendar/v3/users/me/calendarList' &&
       req.headers.authorization === 'Bearer jeton'
@@ -122,4 +154,62 @@ test("an account address gives Google's CardDAV principal, and a malformed one i
     assert.throws(() => googleCardDavPrincipal(bad), {
       message: 'LOMERAND CardDAV : adresse de compte Google invalide.',
     });
+});
+
+test('resources that give no event or no named card are counted as unreadable', async () => {
+  const calendar = (...events: string[][]) =>
+    [
+      'BEGIN:VCALENDAR',
+      'VERSION:2.0',
+      ...events.flatMap((e) => ['BEGIN:VEVENT', ...e, 'END:VEVENT']),
+      'END:VCALENDAR',
+      '',
+    ].join('\r\n');
+  collections.set('/agenda/', {
+    '/agenda/a.ics': calendar(['UID:a', 'DTSTART:20260310T090000Z', 'SUMMARY:Visite']),
+    '/agenda/b.ics': calendar(['SUMMARY:sans identifiant'], ['UID:c', 'DTSTART:pas une date']),
+    '/agenda/d.ics': 'BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:d',
+  });
+  const card = (...lines: string[]) =>
+    ['BEGIN:VCARD', 'VERSION:3.0', ...lines, 'END:VCARD', ''].join('\r\n');
+  collections.set('/carnet/', {
+    '/carnet/a.vcf': card('FN:Anne', 'EMAIL:anne@exemple.fr') + card('FN:Bis'),
+    '/carnet/b.vcf': card('NOTE:personne'),
+    '/carnet/c.vcf': card('N:Martin;Paul;;;', 'ORG:Clinique'),
+  });
+  const session = (flavour: typeof CALDAV) =>
+    new DavSession(flavour, new URL(origin + '/'), () => 'Basic eDp5');
+  const events = await calDavCalendarSource({
+    session: session(CALDAV),
+    calendars: [{ url: `${origin}/agenda/` }],
+  }).listEvents(`${origin}/agenda/`);
+  assert.deepEqual([events.events.map((e) => e.id), events.unreadable], [['a'], 3]);
+
+  const books = cardDavContactSource({
+    session: session(CARDDAV),
+    books: [{ url: `${origin}/carnet/` }],
+  });
+  assert.deepEqual(await books.listFolders(), [
+    { id: `${origin}/carnet/`, displayName: `${origin}/carnet/`, isDefault: true },
+  ]);
+  const contacts = await books.listContacts(`${origin}/carnet/`);
+  assert.deepEqual(
+    [contacts.contacts.map((c) => [c.sourceId, c.fields.displayName]), contacts.unreadable],
+    [
+      [
+        [`${origin}/carnet/a.vcf`, 'Anne'],
+        [`${origin}/carnet/c.vcf`, 'Paul Martin'],
+      ],
+      2,
+    ],
+  );
+});
+
+test('without a server or a list of collections the sources say so', async () => {
+  await assert.rejects(calDavCalendarSource({ session: null }).listCalendars(), {
+    message: 'LOMERAND CalDAV : ni adresse de serveur ni liste d’agendas.',
+  });
+  await assert.rejects(cardDavContactSource({ session: null }).listFolders(), {
+    message: 'LOMERAND CardDAV : ni adresse de serveur ni liste de carnets.',
+  });
 });
