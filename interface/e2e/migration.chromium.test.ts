@@ -50,10 +50,14 @@ const call = async (method: string, params: unknown = {}) => {
   return reply.result;
 };
 
-/** The agent on the test's data, and both mailboxes known to it, as the page's boot leaves them. */
-async function startOnData(): Promise<void> {
+/** The agent on the test's data; the page connects the mailboxes it lists. */
+function startOnData(): void {
   agent = startAgent(keyedAgentEnv(data.path, ca));
   agent.write(`${key}\n`);
+}
+
+/** Both mailboxes' records, as the settings keep them. */
+async function saveRecords(): Promise<void> {
   const { ref } = (await call('setSecret', { value: 'pw' })) as { ref: string };
   for (const [order, { user, name }] of USERS.entries()) {
     const account = {
@@ -79,14 +83,6 @@ async function startOnData(): Promise<void> {
         order,
       },
     });
-    await call('addAccount', {
-      accountId: user,
-      fromAddress: account.email,
-      endpoints: account.endpoints,
-      tls: account.tls,
-      username: user,
-      passwordSecretRef: ref,
-    });
   }
 }
 
@@ -103,7 +99,8 @@ before(async () => {
     homeRoot: home.path,
     users: USERS.map(({ user }) => ({ user, password: 'pw' })),
   });
-  await startOnData();
+  startOnData();
+  await saveRecords();
   built = await serveInChromium();
 });
 
@@ -183,7 +180,7 @@ test(
     await migration.scrollIntoViewIfNeeded();
     await migration.screenshot({ path: join(SHOTS, 'migration-fr.png') });
 
-    // The agent restarts: the page resumes the stored campaign when it loads again.
+    // The agent restarts: the page connects both mailboxes again, then resumes the stored campaign.
     agent.endInput();
     await agent.exited();
     await startOnData();

@@ -56,6 +56,8 @@ export function mountSettingsView(
     listeners: AgentListeners | null;
     openAddMailbox?: AccountServices['openAddMailbox'];
     accountsChanged?: () => void;
+    /** Settles once the mailboxes are connected (the campaigns resume after it). */
+    accountsConnected?: () => Promise<unknown>;
   },
 ): MountedSettingsScreen {
   const { doc, agent, bridge, locale, t } = context;
@@ -86,6 +88,7 @@ export function mountSettingsView(
         port: migrationCampaigns(agent, () =>
           (accounts?.registry().listAccounts() ?? []).map((e) => e.account),
         ),
+        ...(options.accountsConnected ? { accountsConnected: options.accountsConnected } : {}),
       })
     : null;
   const services: SettingsServices = {

@@ -11,7 +11,10 @@ const NOW = Date.parse('2026-03-02T09:00:00Z');
 const CONFIG = { campaignId: 'lomerand:a->b', sourceAccountId: 'a', targetAccountId: 'b' };
 
 /** An agent of campaigns scripted in memory: every call is written down. */
-function scripted(overrides: Partial<CampaignPort> = {}) {
+function scripted(
+  overrides: Partial<CampaignPort> = {},
+  accountsConnected?: () => Promise<unknown>,
+) {
   const calls: string[] = [];
   const configs: CampaignConfig[] = [];
   const running = new Map<string, boolean>();
@@ -57,6 +60,7 @@ function scripted(overrides: Partial<CampaignPort> = {}) {
   const timers: { ms: number; cleared: boolean }[] = [];
   const controller = createCampaignController({
     port,
+    ...(accountsConnected ? { accountsConnected } : {}),
     now: () => NOW,
     setTimer: (_run, ms) => {
       const timer = { ms, cleared: false };
@@ -206,4 +210,20 @@ test('health and totals come from the last pass and every pass', () => {
   );
   assert.equal(view.calendarOrContactsSkipped, true);
   assert.equal(view.lastCycleAt, '2026-03-02T08:00:00Z');
+});
+
+test('stored campaigns are resumed once the mailboxes are connected', async () => {
+  let connected = () => {};
+  const { controller, calls, configs } = scripted(
+    {},
+    () => new Promise<void>((resolve) => (connected = resolve)),
+  );
+  configs.push(CONFIG);
+  const loading = controller.load();
+  await new Promise((r) => setImmediate(r));
+  assert.deepEqual(calls, []);
+  connected();
+  await loading;
+  assert.deepEqual(calls, [`start ${CONFIG.campaignId}`]);
+  assert.equal(controller.getModel().model.campaigns[0]!.running, true);
 });

@@ -180,6 +180,8 @@ export function nextRefreshDelay(campaigns: readonly CampaignView[], now: number
 
 export interface CampaignControllerOptions {
   port: CampaignPort;
+  /** Settles once the page has connected its mailboxes: a campaign needs both of its accounts open. */
+  accountsConnected?: () => Promise<unknown>;
   now?: () => number;
   setTimer?: (run: () => void, ms: number) => unknown;
   clearTimer?: (timer: unknown) => void;
@@ -325,6 +327,7 @@ export function createCampaignController(options: CampaignControllerOptions) {
     actions,
     /** Resumes every stored campaign the agent is not running, then refreshes. */
     async load(): Promise<void> {
+      await options.accountsConnected?.().catch(() => undefined);
       const stored = readConfigs(await port.configList());
       for (const config of stored) {
         const status = await statusOf(config);
