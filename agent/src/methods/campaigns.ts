@@ -1,28 +1,15 @@
-import type { AgentContext, MethodModule } from '../catalogue/context.ts';
-import {
-  createCampaignManager,
-  type GraphReaders,
-  type MigrationMailbox,
-} from '../migration/campaign-manager.ts';
+import type { MethodModule } from '../catalogue/context.ts';
+import { graphMigrationSource } from '../mail/graph/migration-readers.ts';
+import { createCampaignManager, type MigrationMailbox } from '../migration/campaign-manager.ts';
 import { MailMigrationUnsupportedError } from '../migration/mailbox-copy.ts';
-import { mailSessions, oauthTokens, sharedService } from './services.ts';
+import { graphDependencies, mailSessions, oauthTokens } from './services.ts';
 import { requireText } from './params.ts';
 
 const NO_STORE = "LOMERAND exige le magasin chiffré de l'agent (VOLDRANE_AGENT_DATA_DIR).";
 
-/**
- * What other modules plug into the campaigns: the Microsoft Graph reader of
- * calendars and contacts sets `graphReaders` when it registers, and Microsoft
- * 365 sources then copy them too (until then, mail only).
- */
-export const campaignHooks = sharedService(
-  (_context: AgentContext): { graphReaders: GraphReaders | null } => ({ graphReaders: null }),
-);
-
 /** Migration campaigns: configurations, start and stop, passes and their status. */
 export const campaignsMethods: MethodModule = (context, define) => {
   const store = context.stores.lomerand;
-  const hooks = campaignHooks(context);
   const manager = store
     ? createCampaignManager({
         store,
@@ -40,7 +27,17 @@ export const campaignsMethods: MethodModule = (context, define) => {
         calendars: context.stores.calendars,
         contacts: context.stores.contacts,
         accessToken: (ref, audience) => oauthTokens(context).get(ref, audience),
-        graphReaders: (account) => hooks.graphReaders?.(account) ?? null,
+        // A Microsoft 365 source's calendars and contacts, read through Graph
+        // on the account's own request gate.
+        graphReaders: ({ config }) => {
+          const ref = config.auth.tokenSecretRef;
+          if (!ref) return null;
+          const readers = graphMigrationSource(
+            { accountId: config.accountId, tokenSecretRef: ref },
+            graphDependencies(context),
+          );
+          return { calendar: readers, contacts: readers };
+        },
         log: context.log,
       })
     : null;

@@ -1,9 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { hash53 } from '@voldrane/contract/string-hash';
+import { hash53Base36 } from '@voldrane/contract/hash53';
 import { mergeEventLines, propertyGroups } from './calendar-copy.ts';
 
-const h = hash53;
+const h = hash53Base36;
 
 test('each content line of an event falls under its property key', () => {
   const lines = [

@@ -11,7 +11,7 @@ import {
   splitEscapedList,
 } from '@voldrane/contract/ical/content';
 import { readEvents, type CalendarEvent } from '@voldrane/contract/ical/records';
-import { hash53 } from '@voldrane/contract/string-hash';
+import { hash53Base36 } from '@voldrane/contract/hash53';
 import type { CalendarItem, CollectionStore } from '../stores/calendars.ts';
 import { errorName, readCalendarJournal, type CalendarCopyJournal } from './campaign-state.ts';
 
@@ -73,7 +73,7 @@ export function propertyGroups(eventLines: readonly string[]): Groups {
         else if (/^END:/i.test(eventLines[j]!) && --depth === 0) break;
       }
       const block = eventLines.slice(i, j + 1);
-      add(groups, `${begin[1]!.toUpperCase()}#${hash53(block.join('\n'))}`, block);
+      add(groups, `${begin[1]!.toUpperCase()}#${hash53Base36(block.join('\n'))}`, block);
       i = j;
       continue;
     }
@@ -83,12 +83,12 @@ export function propertyGroups(eventLines: readonly string[]): Groups {
       continue;
     }
     const { name, value } = parsed;
-    if (name === 'ATTENDEE') add(groups, `ATTENDEE#${hash53(value.toLowerCase())}`, [line]);
+    if (name === 'ATTENDEE') add(groups, `ATTENDEE#${hash53Base36(value.toLowerCase())}`, [line]);
     else if (PER_VALUE.has(name)) {
       const head = line.slice(0, line.length - value.length);
       for (const one of splitEscapedList(value))
-        add(groups, `${name}#${hash53(head + one)}`, [head + one]);
-    } else if (PER_LINE.has(name)) add(groups, `${name}#${hash53(line)}`, [line]);
+        add(groups, `${name}#${hash53Base36(head + one)}`, [head + one]);
+    } else if (PER_LINE.has(name)) add(groups, `${name}#${hash53Base36(line)}`, [line]);
     else if (name === 'DTEND' || name === 'DURATION') add(groups, 'DTSTART', [line]);
     else add(groups, name, [line]);
   }
@@ -97,7 +97,7 @@ export function propertyGroups(eventLines: readonly string[]): Groups {
 
 function groupHashes(groups: Groups): Record<string, string> {
   const out: Record<string, string> = {};
-  for (const [key, lines] of groups) out[key] = hash53(lines.join('\n'));
+  for (const [key, lines] of groups) out[key] = hash53Base36(lines.join('\n'));
   return out;
 }
 
@@ -212,7 +212,7 @@ export async function copyCalendars(
     const textHashes = (journal.calendars[calendar.id] ??= {});
     const propertyHashes = (journal.properties[calendar.id] ??= {});
     for (const event of listed.events) {
-      const textHash = hash53(event.icalendar);
+      const textHash = hash53Base36(event.icalendar);
       const held = target.getItem(targetId, event.id);
       const record = () => {
         textHashes[event.id] = textHash;

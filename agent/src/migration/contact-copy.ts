@@ -5,7 +5,7 @@
  * merely gathered from mail give way to the copied contact.
  */
 
-import { hash53 } from '@voldrane/contract/string-hash';
+import { hash53Base36 } from '@voldrane/contract/hash53';
 import { photoFromDataAddress, validateContact } from '../contacts/contact-record.ts';
 import type { AddressBookStore, Contact, ContactGroup } from '../stores/contacts.ts';
 import { errorName, readContactJournal, type ContactCopyJournal } from './campaign-state.ts';
@@ -141,7 +141,8 @@ export async function copyContacts(
     const id = TARGET_PREFIX + item.sourceId;
     const held = target.getContact(id);
     const sourceHashes: Record<string, string> = {};
-    for (const field of COPIED_FIELDS) sourceHashes[field] = hash53(valueText(item.fields[field]));
+    for (const field of COPIED_FIELDS)
+      sourceHashes[field] = hash53Base36(valueText(item.fields[field]));
     const recorded = journal.fields[item.sourceId];
 
     // Which fields to take: all for a new contact; those the source changed
