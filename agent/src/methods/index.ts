@@ -3,6 +3,7 @@ import { accountsMethods } from './accounts.ts';
 import { addonsMethods } from './addons.ts';
 import { agendaMethods } from './agenda.ts';
 import { assistantMethods } from './assistant.ts';
+import { campaignsMethods } from './campaigns.ts';
 import { clinicalScheduledMethods } from './clinical-scheduled.ts';
 import { contactsMethods } from './contacts.ts';
 import { diagnosticsMethods } from './diagnostics.ts';
@@ -41,5 +42,6 @@ export const METHOD_GROUP_BODIES: MethodGroupBodies = {
   scam: scamMethods,
   assistant: assistantMethods,
   addons: addonsMethods,
+  campaigns: campaignsMethods,
   pravelon: pravelonMethods,
 };

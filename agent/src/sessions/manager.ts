@@ -225,6 +225,25 @@ export class MailSessionManager {
     return config;
   }
 
+  /**
+   * A connection to the account's mailbox apart from its session (mailbox
+   * copy). A POP3 account's local mailbox is shared with its session, so
+   * closing what this answers leaves it open.
+   */
+  async openMailbox(accountId: string): Promise<SessionConnection> {
+    const config = this.config(accountId);
+    const pop3 = this.#pop3.get(accountId);
+    if (!pop3) return this.#connector(config.protocol).connectMailbox(config);
+    const shared = await pop3.connector.connectMailbox(config);
+    return new Proxy(shared, {
+      get: (target, name) => {
+        if (name === 'close') return async () => undefined;
+        const value: unknown = Reflect.get(target, name);
+        return typeof value === 'function' ? value.bind(target) : value;
+      },
+    });
+  }
+
   addAccount(params: Record<string, unknown>): Promise<{ accountId: string; online: boolean }> {
     const accountId = String(params.accountId);
     return this.#open(accountId, () => {

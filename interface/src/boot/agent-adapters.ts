@@ -15,6 +15,7 @@ import {
   type CalendarTask,
   type ReadOptions,
 } from '@voldrane/contract/ical/records';
+import type { CampaignPort } from '../settings/migration-campaigns.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import type { ReadingPaneHooks, ScamVerdict } from '../reading/hooks.ts';
 import type { DepositPlan, ValidationEntry, ValidationQueueStore } from '../clinical/reports.ts';
@@ -300,5 +301,29 @@ export function secrets(agent: AgentClient): SecretsPort {
   return {
     set: async (value) => (await agent.setSecret({ value })).ref,
     remove: (ref) => agent.deleteSecret({ ref }),
+  };
+}
+
+/** The agent's migration campaigns, with the mailboxes (label: name, else address) to choose from. */
+export function migrationCampaigns(
+  agent: AgentClient,
+  accounts: () => { id: string; displayName: string; email: string }[],
+): CampaignPort {
+  return {
+    start: (config) => agent.lomerandStart(config),
+    runNow: (campaignId) => agent.lomerandRunNow({ campaignId }),
+    status: (campaignId) => agent.lomerandStatus({ campaignId }),
+    stop: (campaignId) => agent.lomerandStop({ campaignId }),
+    configList: () => agent.lomerandConfigList({}),
+    configSave: (config) => agent.lomerandConfigSave(config),
+    configRemove: (campaignId) => agent.lomerandConfigRemove({ campaignId }),
+    accounts: () =>
+      accounts().map((a) => ({
+        id: a.id,
+        label:
+          a.displayName && a.email
+            ? `${a.displayName} <${a.email}>`
+            : a.displayName || a.email || a.id,
+      })),
   };
 }

@@ -300,9 +300,13 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   const { updates, mailto } = updateParts;
   await settings.load();
   mail.setCrValidation(section(settings.current(), 'health').crValidation === true);
+  // Settled once the mailboxes are connected: the migration campaigns resume after it.
+  let connected: () => void = () => undefined;
+  const accountsConnected = new Promise<void>((resolve) => (connected = resolve));
   settingsScreen = mountSettingsView(context, frame, settings, {
     updates,
     listeners,
+    accountsConnected: () => accountsConnected,
     ...(agent ? { openAddMailbox: (values, discover) => mail.openAddForm(values, discover) } : {}),
     accountsChanged: () => void mailboxes!.loadAccounts(),
     onAccountAdded: (accountId) => void accountAdded(accountId),
@@ -351,6 +355,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     void agent?.inventoryConfigure({ config: identity }).catch(() => undefined);
 
   await mailboxes.selectMailbox();
+  void mailboxes.connectionsSettled().then(() => connected());
   const addons = mountAddons(context, mail, settings, updateParts, listeners, () => ({
     shown: controller.getModel().account?.id ?? null,
     all: list.accounts.map((a) => a.id),

@@ -30,6 +30,8 @@ import {
 } from '../settings/account-pages.ts';
 import { createAccountPersistence } from '../settings/accounts.ts';
 import { GENERAL_PAGES, type GeneralServices } from '../settings/general-pages.ts';
+import { createCampaignController } from '../settings/migration-campaigns.ts';
+import { MIGRATION_PAGE, type MigrationServices } from '../settings/migration-page.ts';
 import {
   createSettingsOperations,
   type SettingsOperations,
@@ -41,12 +43,14 @@ import {
 } from '../settings/settings-page.ts';
 import { mountSettingsScreen } from '../settings/settings-screen.ts';
 import { exitRefusedSettingsText, type UpdateController } from '../update/update-controller.ts';
+import { migrationCampaigns } from './agent-adapters.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MountContext } from './mount-context.ts';
 import type { PageSettings } from './mount-settings.ts';
 
 export type SettingsServices = GeneralServices &
   AccountServices &
+  MigrationServices &
   SecurityServices &
   SortingServices &
   RulesServices & {
@@ -67,6 +71,7 @@ export const SETTINGS_PAGES: readonly SettingsPage<SettingsServices>[] = [
   makerPage,
   addonsPage,
   producerPage,
+  MIGRATION_PAGE,
 ];
 
 export interface MountedSettingsScreen {
@@ -91,6 +96,8 @@ export function mountSettingsView(
     onAccountAdded?: (accountId: string) => void;
     /** The maker account as the boot knows it, and its sign-out. */
     maker?: MakerServices;
+    /** Settles once the mailboxes are connected (the campaigns resume after it). */
+    accountsConnected?: () => Promise<unknown>;
   },
 ): MountedSettingsScreen {
   const { doc, agent, bridge, locale, t } = context;
@@ -116,6 +123,15 @@ export function mountSettingsView(
     .then((record) => (exitRefusals = record))
     .catch(() => undefined);
 
+  // The campaigns choose among the mailboxes the settings list.
+  const migration = agent
+    ? createCampaignController({
+        port: migrationCampaigns(agent, () =>
+          (accounts?.registry().listAccounts() ?? []).map((e) => e.account),
+        ),
+        ...(options.accountsConnected ? { accountsConnected: options.accountsConnected } : {}),
+      })
+    : null;
   const services: SettingsServices = {
     settings: settings.service,
     ...(agent
@@ -152,7 +168,6 @@ export function mountSettingsView(
     accounts,
     accountStates: () => states,
     ...(options.openAddMailbox ? { openAddMailbox: options.openAddMailbox } : {}),
-    accountsChanged: () => options.accountsChanged?.(),
     ...(agent && secrets && accounts
       ? {
           wizard: {
@@ -224,6 +239,11 @@ export function mountSettingsView(
     ...(bridge
       ? { readCard: (pin: string | null) => bridge.invoke('cps_read_card', { pin }) }
       : {}),
+    accountsChanged: () => {
+      options.accountsChanged?.();
+      void migration?.refresh().catch(() => undefined);
+    },
+    migration,
   };
 
   const controller = createSettingsController<SettingsServices>({
@@ -242,6 +262,7 @@ export function mountSettingsView(
   });
 
   const touch = (): void => controller.ops().setState('accounts', {});
+  services.migration?.subscribe(() => controller.ops().setState('migration', {}));
   options.listeners?.onAccountStatus(({ accountId, online }) => {
     states[accountId] = { ...states[accountId], online };
     touch();
@@ -262,7 +283,9 @@ export function mountSettingsView(
       () => undefined,
     );
   });
-  options.listeners?.onAccountsChanged(() => void reloadAccounts());
+  options.listeners?.onAccountsChanged(
+    () => void reloadAccounts().then(() => migration?.refresh().catch(() => undefined)),
+  );
 
   const reloadAccounts = async (): Promise<void> => {
     await accounts?.loadAccounts().catch(() => undefined);

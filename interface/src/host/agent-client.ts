@@ -111,6 +111,12 @@ export interface OAuthSignInParams {
   loginHint?: string;
   returnPage?: ReturnPage;
 }
+/** A migration campaign as the agent stores it. */
+export interface LomerandConfig {
+  campaignId: string;
+  sourceAccountId: string;
+  targetAccountId: string;
+}
 /** The identity-service configuration the boot builds. */
 export interface IdentityConfig {
   issuerUrl: string;
@@ -426,6 +432,14 @@ export interface AgentMethods {
   journalList(params: { calendarId: string }): Promise<Json[]>;
   journalSave(params: { calendarId: string; icalendar: string }): Promise<string[]>;
   journalDelete(params: { calendarId: string; id: string }): Promise<void>;
+  // Migration campaigns: the agent copies one mailbox into another, pass after pass.
+  lomerandStart(params: LomerandConfig & { intervalMinutes?: number }): Promise<unknown>;
+  lomerandRunNow(params: { campaignId: string }): Promise<unknown>;
+  lomerandStatus(params: { campaignId: string }): Promise<unknown>;
+  lomerandStop(params: { campaignId: string }): Promise<unknown>;
+  lomerandConfigList(params: NoParams): Promise<unknown>;
+  lomerandConfigSave(params: LomerandConfig): Promise<unknown>;
+  lomerandConfigRemove(params: { campaignId: string }): Promise<unknown>;
 
   // Add-ons: their grants and the JSON relay (the agent checks the manifest again).
   loadAddonPermissions(params: NoParams): Promise<Record<string, string[]>>;

@@ -210,6 +210,19 @@ ${S} .settings-tag-dot[data-color="blue"] { background: #3b6fd6; }
 ${S} .settings-tag-dot[data-color="purple"] { background: #8b57c7; }
 ${S} .settings-tag-dot[data-color="pink"] { background: #d35ca0; }
 ${S} .settings-tag-dot[data-color="brown"] { background: #8d6e63; }
+${S} .lomerand-title { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-md, 1rem); }
+${S} .lomerand-campaigns { margin: 0; padding: 0; list-style: none; display: grid; gap: var(--vd-space-12); }
+${S} .lomerand-campaign { padding: var(--vd-space-12); border: 1px solid var(--vd-surface-border); border-radius: var(--vd-radius-sm, 6px); background: var(--vd-bg); }
+${S} .lomerand-head { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-8); }
+${S} .lomerand-badge, ${S} .lomerand-health { padding: 0 var(--vd-space-6); border-radius: 999px; font-size: var(--vd-fs-sm); background: var(--vd-bg-card); color: var(--vd-text-muted); }
+${S} .lomerand-badge[data-running="true"] { color: var(--vd-success-text); }
+${S} .lomerand-health[data-health="error"] { color: var(--vd-danger-text); }
+${S} .lomerand-health[data-health="ok"] { color: var(--vd-success-text); }
+${S} .lomerand-table { inline-size: 100%; margin-block: var(--vd-space-8); border-collapse: collapse; font-size: var(--vd-fs-sm); }
+${S} .lomerand-table :where(th, td) { padding: var(--vd-space-4) var(--vd-space-6); border-block-end: 1px solid var(--vd-surface-border); text-align: end; }
+${S} .lomerand-table :where(th:nth-child(-n + 2), td:nth-child(2)) { text-align: start; }
+${S} .lomerand-table td[data-status="error"] { color: var(--vd-danger-text); }
+${S} .lomerand-table td[data-status="partial"] { color: var(--vd-warning-text, var(--vd-danger-text)); }
 @media (max-width: 760px) {
   ${S} { grid-template-columns: minmax(0, 1fr); }
   ${S}:not([data-narrow-section]) .settings-main { display: none; }

@@ -16,6 +16,7 @@ import { feeds } from './feeds.ts';
 import { folders } from './folders.ts';
 import { inbox } from './inbox.ts';
 import { mailShell } from './mail-shell.ts';
+import { lomerand } from './lomerand.ts';
 import { messageList } from './message-list.ts';
 import { readingPane } from './reading-pane.ts';
 import { settings } from './settings.ts';
@@ -50,4 +51,5 @@ export const fr: Readonly<Record<string, string>> = {
   ...contacts,
   ...feeds,
   ...agenda,
+  ...lomerand,
 };
