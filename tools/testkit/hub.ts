@@ -32,12 +32,15 @@ export interface RunningHub {
 export interface TestHubOptions {
   code?: string;
   token?: string;
+  /** The hub's text when a pairing code is wrong. */
+  refusal?: string;
 }
 
 /** Starts the hub; the descriptor names its socket. */
 export async function startTestHub(options: TestHubOptions = {}): Promise<RunningHub> {
   const code = options.code ?? '428613';
   const token = options.token ?? 'jeton-du-hub-7f3a9c2e51';
+  const refusal = options.refusal ?? 'code inconnu ou expiré';
   const dir = tempDir('voldrane-hub-');
   const hubDir = join(dir.path, 'hestramo');
   mkdirSync(hubDir, { mode: 0o700 });
@@ -67,9 +70,7 @@ export async function startTestHub(options: TestHubOptions = {}): Promise<Runnin
     }
     if (op.op === 'presence') return send({ ok: true });
     if (op.op === 'appairer')
-      return send(
-        op.code === code ? { ok: true, token } : { ok: false, erreur: 'code inconnu ou expiré' },
-      );
+      return send(op.code === code ? { ok: true, token } : { ok: false, erreur: refusal });
     if (op.token !== token) return send({ ok: false, erreur: 'jeton inconnu' });
     if (op.op === 'ecouter') listening = socket;
     send({ ok: true });

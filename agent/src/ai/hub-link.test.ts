@@ -124,7 +124,7 @@ describe('a paired agent', () => {
   const context = { produit: 'voldrane', type: 'message', id: 'm-1', libelle: 'Compte rendu' };
 
   before(async () => {
-    hub = await startTestHub({ code: CODE, token: TOKEN });
+    hub = await startTestHub({ code: CODE, token: TOKEN, refusal: 'code inconnu\nou expiré' });
     agent = startAgent({ XDG_RUNTIME_DIR: hub.runtimeDir, VOLDRANE_APP_VERSION: '4.2.0' });
   });
   after(async () => {
@@ -140,8 +140,9 @@ describe('a paired agent', () => {
       });
     assert.deepEqual(await call(agent, 'hubPair', { code: '000000' }), {
       ok: false,
-      erreur: 'code inconnu ou expiré',
+      erreur: 'code inconnu\nou expiré',
     });
+    // The hub's text cannot start a line of its own in the log.
     await agent.logLine(/^\[hestramo-hub\] appariement refusé : code inconnu ou expiré$/);
     const paired = (await call(agent, 'hubPair', { code: CODE })) as Record<string, string>;
     assert.equal(paired.ok, true);

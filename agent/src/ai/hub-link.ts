@@ -149,7 +149,10 @@ export class HubLink {
 
   async pair(code: unknown): Promise<{ ok: true; tokenSecretRef: string } | HubFailure> {
     const refused = (erreur: string): HubFailure => {
-      this.#options.log(`${LOG} appariement refusé : ${erreur}`);
+      // The hub's own text: kept on one line of the log.
+      this.#options.log(
+        `${LOG} appariement refusé : ${erreur.replace(/[\u0000-\u001f\u007f]/g, ' ')}`,
+      );
       return { ok: false, erreur };
     };
     if (typeof code !== 'string' || !/^[0-9]{6}$/.test(code))
