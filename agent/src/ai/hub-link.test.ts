@@ -335,6 +335,17 @@ describe('a paired agent', () => {
     hub.dropConnections();
     const lost = await until(() => events(agent, 'hub-lost')[lostBefore]);
     assert.deepEqual(lost.payload, {});
+    // Detection closes the link it finds, and says so when it was listening.
+    assert.deepEqual(
+      await call(agent, 'hubDeclare', {
+        tokenSecretRef: ref,
+        commands,
+        composePrepareTitle: 'Rédiger',
+      }),
+      { ok: true },
+    );
+    assert.deepEqual(await call(agent, 'hubDetect'), { etat: 'present' });
+    await until(() => events(agent, 'hub-lost')[lostBefore + 1]);
 
     assert.equal(await call(agent, 'hubForget', { tokenSecretRef: ref }), undefined);
     assert.equal(await call(agent, 'hubForget', { tokenSecretRef: 'inconnue' }), undefined);
@@ -351,4 +362,28 @@ describe('a paired agent', () => {
     });
     assert.ok(!agent.stderr().includes(TOKEN));
   });
+});
+
+test('an agent linked to a listening hub still stops at the end of its input', async () => {
+  const hub = await startTestHub({ code: CODE });
+  const agent = startAgent({ XDG_RUNTIME_DIR: hub.runtimeDir });
+  try {
+    const { tokenSecretRef } = (await call(agent, 'hubPair', { code: CODE })) as {
+      tokenSecretRef: string;
+    };
+    assert.deepEqual(
+      await call(agent, 'hubDeclare', {
+        tokenSecretRef,
+        commands: [],
+        composePrepareTitle: 'Rédiger',
+      }),
+      { ok: true },
+    );
+    agent.endInput();
+    assert.deepEqual(await agent.exited(), { code: 0, signal: null });
+    assert.deepEqual(events(agent, 'hub-lost'), []);
+  } finally {
+    agent.kill();
+    await hub.stop();
+  }
 });
