@@ -1,5 +1,7 @@
 import { readLogTail } from './diagnostics/beta-diagnostics.ts';
 import { realpathSync } from 'node:fs';
+import { homedir } from 'node:os';
+import { hubDescriptorPath } from './ai/hub-descriptor.ts';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { isMainThread, workerData } from 'node:worker_threads';
 import { createAgentRpcServer, type AgentRpcServer } from './catalogue/server.ts';
@@ -85,7 +87,10 @@ export async function runAgent(): Promise<void> {
   try {
     agent = await createAgentRpcServer(process.stdin, process.stdout, {
       persistence: dataDir && key ? { dataDir, encryptionKey: key } : undefined,
-      hub: { version: appVersion || '0' },
+      hub: {
+        descriptorFile: hubDescriptorPath(process.env, process.platform, homedir()),
+        version: appVersion || '0',
+      },
       keyStore: notice,
       // Another installation file than the system's (a packaged or test installation).
       ...(process.env.VOLDRANE_INSTALLATION_FILE

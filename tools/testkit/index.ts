@@ -96,6 +96,7 @@ export {
   type StoredSealed,
 } from './identity-service.ts';
 export { startAiService, type AiServiceRequest, type RunningAiService } from './ai-service.ts';
+export { startTestHub, type HubMode, type RunningHub, type TestHubOptions } from './hub.ts';
 export {
   FOREIGN_UPLOAD_HOST,
   introspectionCheck,

@@ -7,6 +7,7 @@ import {
   readHestramoConfig,
   type CompletionRequest,
 } from '../ai/hestramo.ts';
+import { HubLink } from '../ai/hub-link.ts';
 import type { MethodModule } from '../catalogue/context.ts';
 import { systemBrowserOpener } from '../oauth/external-link.ts';
 import { keptTurns } from '../scam/assistant-history.ts';
@@ -55,4 +56,21 @@ export const assistantMethods: MethodModule = (context, define) => {
     await hestramoDeposit(config(params, 'hestramoDeposit'), record);
     return null;
   });
+
+  // The desktop hub: one link per agent, closed without a word at shutdown.
+  const hub = new HubLink({
+    descriptorFile: context.options.hub?.descriptorFile,
+    version: context.options.hub?.version ?? '0',
+    secrets: context.stores.secrets,
+    events: context.events,
+    log: context.log,
+  });
+  context.onClose('rest', () => hub.close(true));
+  define('hubDetect', () => hub.detect());
+  define('hubPair', (params) => hub.pair(params.code));
+  define('hubDeclare', (params) => hub.declare(params));
+  define('hubContext', (params) => hub.context(params));
+  define('hubOpen', (params) => hub.open(params));
+  define('hubForget', (params) => hub.forget(params.tokenSecretRef));
+  define('hubCommandResult', (params) => hub.commandResult(params.id, params.ok));
 };
