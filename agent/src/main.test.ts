@@ -16,14 +16,14 @@ test('lines that are not requests get no reply; an unknown method gets its error
   try {
     agent.write('\n   \n[]\n{"id":1}\nnot json\n');
     agent.request('chaîne-7', 'nope');
-    agent.request(8, 'lomerandStatus', {});
+    agent.request(8, 'devicePairingCancel', {});
     assert.deepEqual(await agent.reply('chaîne-7'), {
       id: 'chaîne-7',
       error: { message: 'Méthode d\'agent inconnue : "nope".' },
     });
     assert.deepEqual(await agent.reply(8), {
       id: 8,
-      error: { message: 'Méthode d\'agent inconnue : "lomerandStatus".' },
+      error: { message: 'Méthode d\'agent inconnue : "devicePairingCancel".' },
     });
     assert.equal(agent.messages().length, 2);
     const probe = await agent.logLine(/^\[sonde\] nope /);
