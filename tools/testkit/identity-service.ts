@@ -12,8 +12,10 @@ import type { TestCA } from './tls.ts';
 /** What the service keeps for one user and one resource: ciphertext and its version. */
 export interface StoredSealed {
   version: number;
-  iv: string;
+  iv?: string;
   content: string;
+  /** The credential envelope's other members (recovery, passkeys, devices). */
+  [member: string]: unknown;
 }
 
 export interface IdentityServiceOptions {
@@ -54,13 +56,35 @@ export interface RunningIdentityService {
   serveVersion(subject: string, resource: string, version: number | null): void;
   /** Hostile: serves each of two resources in place of the other. */
   swap(subject: string, a: string, b: string): void;
+  /** Hostile: serves the resource with these members replaced (null stops). */
+  alter(subject: string, resource: string, members: Record<string, unknown> | null): void;
   /** Hostile: flips one byte of the served ciphertext of the resource. */
   flipCiphertext(subject: string, resource: string, on?: boolean): void;
   stop(): Promise<void>;
 }
 
-const ROUTE = /^\/api\/(?:inventory|beta-diagnostics|sync-locker\/([a-z-]{1,64}))$/;
+const ROUTE =
+  /^\/api\/(?:inventory|beta-diagnostics|credential-envelope|sync-locker\/([a-z-]{1,64}))$/;
+const CREDENTIAL_ENVELOPE = 'credential-envelope';
 const BASE64 = /^[A-Za-z0-9+/]*={0,2}$/;
+
+function validCredentialEnvelope(
+  body: unknown,
+): body is StoredSealed & { expectedVersion: number | null } {
+  const b = body as Record<string, unknown> | null;
+  return (
+    typeof b === 'object' &&
+    b !== null &&
+    Number.isSafeInteger(b.version) &&
+    (b.version as number) > 0 &&
+    typeof b.recovery === 'string' &&
+    Array.isArray(b.passkeys) &&
+    Array.isArray(b.devices) &&
+    typeof b.content === 'string' &&
+    BASE64.test(b.content) &&
+    (b.expectedVersion === null || Number.isSafeInteger(b.expectedVersion))
+  );
+}
 
 function validSealed(body: unknown): body is StoredSealed & { expectedVersion: number | null } {
   const b = body as Record<string, unknown> | null;
@@ -96,6 +120,7 @@ export async function startIdentityService(
   const older = new Map<string, number>();
   const swaps = new Map<string, string>();
   const flipped = new Set<string>();
+  const altered = new Map<string, Record<string, unknown>>();
   const requests: IdentityServiceRequest[] = [];
   const at = (subject: string, resource: string) => `${subject}\u0000${resource}`;
   let oidc: RunningOidcProvider | null = null;
@@ -119,6 +144,8 @@ export async function startIdentityService(
     const record =
       pinned !== undefined ? list.find((r) => r.version === pinned) : list[list.length - 1];
     if (!record) return null;
+    const changed = altered.get(at(subject, resource));
+    if (changed) return { ...record, ...changed };
     if (!flipped.has(at(subject, resource))) return record;
     const bytes = Buffer.from(record.content, 'base64');
     bytes[0] = bytes[0]! ^ 0x01;
@@ -127,7 +154,9 @@ export async function startIdentityService(
 
   const handle = async (request: IncomingMessage, response: ServerResponse, body: string) => {
     const path = (request.url ?? '').split('?')[0]!;
-    const resource = ROUTE.exec(path)![1] ?? 'inventory';
+    const route = ROUTE.exec(path)!;
+    const resource =
+      route[1] ?? (path.endsWith(CREDENTIAL_ENVELOPE) ? CREDENTIAL_ENVELOPE : 'inventory');
     const subject = await subjectOf(request);
     const answer = (status: number, json?: unknown) => {
       requests.push({ method: request.method ?? '', path, subject, status, body });
@@ -161,14 +190,22 @@ export async function startIdentityService(
     } catch {
       return answer(400, { error: 'invalid_json' });
     }
-    if (!validSealed(parsed)) return answer(400, { error: 'invalid_record' });
+    const valid =
+      resource === CREDENTIAL_ENVELOPE ? validCredentialEnvelope(parsed) : validSealed(parsed);
+    if (!valid) return answer(400, { error: 'invalid_record' });
+    const sent = parsed as StoredSealed & { expectedVersion: number | null };
     const list = records.get(at(subject, resource)) ?? [];
     const current = list[list.length - 1]?.version ?? null;
-    if (parsed.expectedVersion !== current) return answer(409, { version: current });
-    if (parsed.version <= (current ?? 0)) return answer(409, { version: current });
-    list.push({ version: parsed.version, iv: parsed.iv, content: parsed.content });
+    if (sent.expectedVersion !== current) return answer(409, { version: current });
+    if (sent.version <= (current ?? 0)) return answer(409, { version: current });
+    const { expectedVersion: _expected, ...record } = sent;
+    list.push(
+      resource === CREDENTIAL_ENVELOPE
+        ? record
+        : { version: sent.version, iv: sent.iv, content: sent.content },
+    );
     records.set(at(subject, resource), list);
-    return answer(200, { version: parsed.version });
+    return answer(200, { version: sent.version });
   };
 
   const routes = (request: IncomingMessage, response: ServerResponse): boolean => {
@@ -226,6 +263,10 @@ export async function startIdentityService(
     swap: (subject, a, b) => {
       swaps.set(at(subject, a), b);
       swaps.set(at(subject, b), a);
+    },
+    alter: (subject, resource, members) => {
+      if (members === null) altered.delete(at(subject, resource));
+      else altered.set(at(subject, resource), members);
     },
     flipCiphertext: (subject, resource, on = true) => {
       if (on) flipped.add(at(subject, resource));

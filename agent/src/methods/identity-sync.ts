@@ -1,4 +1,5 @@
 import type { AgentContext, Define } from '../catalogue/context.ts';
+import { credentialSyncMethods } from './credential-sync.ts';
 import { alignRules } from '../rules/rule-records.ts';
 import { MailRuleStore } from '../rules/rule-store.ts';
 import { addonPermissionsAdapter } from '../sync/adapters/addon-permissions-adapter.ts';
@@ -32,6 +33,10 @@ export interface SyncHooks {
   inventoryKey?: () => Buffer | null;
   /** The secrets the synchronised settings name, for the credential synchronisation. */
   portableSecrets?: PortableSecrets;
+  /** Hands a received vault key to the live credential synchronisation. */
+  adoptVaultKey?: (key: Uint8Array) => Promise<unknown>;
+  /** A copy of the live vault key (the caller wipes it), when the live synchronisation is on. */
+  vaultKey?: () => Uint8Array | null;
 }
 
 export interface PortableSecrets {
@@ -57,6 +62,8 @@ export interface IdentityHold {
   configured: () => boolean;
   /** The issuer, a blank and the identity subject; null without a session. */
   scope: () => string | null;
+  /** Whether the installation allows credential synchronisation. */
+  credentialSyncAllowed?: () => boolean;
 }
 
 /**
@@ -147,6 +154,11 @@ export function identitySyncMethods(context: AgentContext, define: Define, ident
     },
     stale: () => staleSecrets(sharedSections(settings.get()), loadPortableState(stores.domainSync)),
   };
+
+  const credentials = credentialSyncMethods(context, define, identity, () => hooks.portableSecrets);
+  hooks.credentialSync = () => credentials.synchronise();
+  hooks.adoptVaultKey = (key) => credentials.adoptKey(key);
+  hooks.vaultKey = () => credentials.vaultKey();
 
   const domainsInBackground = () => void domains.pass().catch(() => undefined);
 

@@ -91,6 +91,7 @@ export const identityMethods: MethodModule = (context, define) => {
       configuration = checkIssuer(installation, config);
     },
     configured: () => configuration !== null,
+    credentialSyncAllowed: () => credentialSync,
     scope: () => {
       const subject = (sessions.load() as ZortakSession | null)?.identity?.subject;
       return configuration && typeof subject === 'string' && subject
