@@ -7,6 +7,11 @@ import {
   type OidcTestClient,
   type RunningOidcProvider,
 } from './oidc-provider.ts';
+import {
+  pairingMailbox,
+  type PairingMailbox,
+  type PairingMailboxOptions,
+} from './pairing-mailbox.ts';
 import type { TestCA } from './tls.ts';
 
 /** What the service keeps for one user and one resource: ciphertext and its version. */
@@ -25,6 +30,8 @@ export interface IdentityServiceOptions {
   tokens?: Record<string, string>;
   /** Also run an OpenID Connect provider on the same origin, whose access tokens it accepts. */
   oidc?: { clients: OidcTestClient[] };
+  /** The device-pairing mailbox's limits. */
+  pairing?: PairingMailboxOptions;
   /** A PUT body longer than this answers 413 (1,000,000 bytes by default). */
   maxBodyBytes?: number;
 }
@@ -58,6 +65,8 @@ export interface RunningIdentityService {
   swap(subject: string, a: string, b: string): void;
   /** Hostile: serves the resource with these members replaced (null stops). */
   alter(subject: string, resource: string, members: Record<string, unknown> | null): void;
+  /** The mailbox of device-pairing requests, with its hostile switches. */
+  pairing: PairingMailbox;
   /** Hostile: flips one byte of the served ciphertext of the resource. */
   flipCiphertext(subject: string, resource: string, on?: boolean): void;
   stop(): Promise<void>;
@@ -65,6 +74,7 @@ export interface RunningIdentityService {
 
 const ROUTE =
   /^\/api\/(?:inventory|beta-diagnostics|credential-envelope|sync-locker\/([a-z-]{1,64}))$/;
+const PAIRING_ROUTE = /^\/api\/device-pairing(?:\/[^/]+)?$/;
 const CREDENTIAL_ENVELOPE = 'credential-envelope';
 const BASE64 = /^[A-Za-z0-9+/]*={0,2}$/;
 
@@ -122,6 +132,7 @@ export async function startIdentityService(
   const flipped = new Set<string>();
   const altered = new Map<string, Record<string, unknown>>();
   const requests: IdentityServiceRequest[] = [];
+  const pairing = pairingMailbox(options.pairing);
   const at = (subject: string, resource: string) => `${subject}\u0000${resource}`;
   let oidc: RunningOidcProvider | null = null;
 
@@ -154,6 +165,31 @@ export async function startIdentityService(
 
   const handle = async (request: IncomingMessage, response: ServerResponse, body: string) => {
     const path = (request.url ?? '').split('?')[0]!;
+    if (PAIRING_ROUTE.test(path)) {
+      const subjectHere = await subjectOf(request);
+      let json: unknown = null;
+      try {
+        json = body ? JSON.parse(body) : null;
+      } catch {
+        json = null;
+      }
+      const done = subjectHere
+        ? pairing.handle(request.method ?? '', path, subjectHere, json)!
+        : { status: 401, json: { error: 'unauthorized' } };
+      requests.push({
+        method: request.method ?? '',
+        path,
+        subject: subjectHere,
+        status: done.status,
+        body,
+      });
+      response.writeHead(
+        done.status,
+        done.json === undefined ? {} : { 'content-type': 'application/json' },
+      );
+      response.end(done.json === undefined ? '' : JSON.stringify(done.json));
+      return;
+    }
     const route = ROUTE.exec(path)!;
     const resource =
       route[1] ?? (path.endsWith(CREDENTIAL_ENVELOPE) ? CREDENTIAL_ENVELOPE : 'inventory');
@@ -209,7 +245,8 @@ export async function startIdentityService(
   };
 
   const routes = (request: IncomingMessage, response: ServerResponse): boolean => {
-    if (!ROUTE.test((request.url ?? '').split('?')[0]!)) return false;
+    const routed = (request.url ?? '').split('?')[0]!;
+    if (!ROUTE.test(routed) && !PAIRING_ROUTE.test(routed)) return false;
     const chunks: Buffer[] = [];
     request.on('data', (chunk: Buffer) => chunks.push(chunk));
     request.on('end', () => {
@@ -264,6 +301,7 @@ export async function startIdentityService(
       swaps.set(at(subject, a), b);
       swaps.set(at(subject, b), a);
     },
+    pairing,
     alter: (subject, resource, members) => {
       if (members === null) altered.delete(at(subject, resource));
       else altered.set(at(subject, resource), members);

@@ -1,5 +1,6 @@
 import type { AgentContext, Define } from '../catalogue/context.ts';
 import { credentialSyncMethods } from './credential-sync.ts';
+import { devicePairingMethods } from './device-pairing.ts';
 import { alignRules } from '../rules/rule-records.ts';
 import { MailRuleStore } from '../rules/rule-store.ts';
 import { addonPermissionsAdapter } from '../sync/adapters/addon-permissions-adapter.ts';
@@ -159,6 +160,15 @@ export function identitySyncMethods(context: AgentContext, define: Define, ident
   hooks.credentialSync = () => credentials.synchronise();
   hooks.adoptVaultKey = (key) => credentials.adoptKey(key);
   hooks.vaultKey = () => credentials.vaultKey();
+
+  devicePairingMethods(context, define, {
+    configured: identity.configured,
+    inventoryKey: () => inventory.key(),
+    vaultKey: () => credentials.vaultKey(),
+    adoptInventoryKey: (key) => inventory.adoptKey(key),
+    adoptVaultKey: (key) => credentials.adoptKey(key),
+    domainPass: () => domains.pass(),
+  });
 
   const domainsInBackground = () => void domains.pass().catch(() => undefined);
 
