@@ -42,6 +42,7 @@ import { mountSettings } from './mount-settings.ts';
 import { mountSettingsView, type MountedSettingsScreen } from './mount-settings-screen.ts';
 import { mountUpdates } from './mount-updates.ts';
 import { isPaused } from '../settings/notifications.ts';
+import { mountDevicePairing } from './mount-device-pairing.ts';
 import { mountSessionNotice } from './mount-session-notice.ts';
 import type { SignInOutcome } from './mount-sign-in.ts';
 import { makerAccount } from './mount-maker-account.ts';
@@ -353,6 +354,8 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   );
   if (listeners && identity)
     void agent?.inventoryConfigure({ config: identity }).catch(() => undefined);
+  if (agent && listeners && identity)
+    mountDevicePairing(context, frame, agent, listeners, () => mail.showPanel('settings'));
 
   await mailboxes.selectMailbox();
   void mailboxes.connectionsSettled().then(() => connected());

@@ -242,6 +242,11 @@ export interface AgentMethods {
   // The maker account (identity service) and the installation's policy.
   zortakInstallationIssuer(params: NoParams): Promise<InstallationIssuerAnswer | null>;
   credentialSyncAvailability(params: NoParams): Promise<{ offered: boolean }>;
+  // Device pairing (answers read by interface/src/auth/device-pairing-prompt.ts).
+  devicePairingIncoming(params: NoParams): Promise<unknown>;
+  devicePairingClaim(params: { id: string }): Promise<boolean>;
+  devicePairingApprove(params: { id: string }): Promise<boolean>;
+  devicePairingRefuse(params: { id: string }): Promise<null>;
   zortakBeginLogin(params: { config: IdentityConfig }): Promise<ZortakLoginRequest>;
   zortakAwaitCallback(params: {
     redirectUri: string;

@@ -67,6 +67,8 @@ export interface AgentListeners {
   onFirstSync(listener: Listener<AccountEvent>): () => void;
   /** The account whose pending actions changed. */
   onPendingActionsChange(listener: Listener<string>): () => void;
+  /** A new device's pairing requests changed: their count. */
+  onPairingRequest(listener: Listener<number>): () => void;
   /** Watches a folder; the returned stop, called once, removes the listener and unsubscribes. */
   watchFolder(accountId: string, folder: string, listener: Listener<unknown>): () => void;
 }
@@ -110,6 +112,9 @@ export function createAgentListeners(agent: AgentClient, events: AgentEventSourc
     onFirstSync: on('first-sync', (p) => accountEvent(p, p.status)),
     onPendingActionsChange: on('pending-actions', (p) =>
       typeof p.accountId === 'string' ? p.accountId : null,
+    ),
+    onPairingRequest: on('pairing-request', (p) =>
+      typeof p.count === 'number' && Number.isSafeInteger(p.count) ? p.count : null,
     ),
     watchFolder(accountId, folder, listener) {
       watchMailChanges();

@@ -8,6 +8,7 @@ import { ADDON_PANELS_CSS } from '../addons/panels-view.ts';
 import { VALIDATION_PANEL_CSS } from '../clinical/validation-panel.ts';
 import { AGENDA_CSS } from '../agenda/styles.ts';
 import { AUTH_CSS } from '../auth/styles.ts';
+import { DEVICE_PAIRING_CSS } from '../auth/device-pairing-prompt.ts';
 import { composeStyleSheet } from '../compose/styles.ts';
 import { CONTACTS_CSS } from '../contacts/contacts-view.ts';
 import { FEEDS_CSS } from '../feeds/feeds-view.ts';
@@ -488,5 +489,5 @@ html body .vd-visually-hidden {
 
 /** The whole style sheet, as the build writes it to dist/host.css. */
 export function hostStyleSheet(): string {
-  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n/* mail shell */\n${mailShellStyleSheet().trim()}\n/* message list */\n${messageListStyleSheet().trim()}\n/* reading pane */\n${readingPaneStyleSheet().trim()}\n/* settings */\n${SETTINGS_CSS.trim()}\n/* add-ons */\n${ADDON_PANELS_CSS.trim()}\n/* clinical validation */\n${VALIDATION_PANEL_CSS.trim()}\n/* sign-in */\n${AUTH_CSS.trim()}\n/* composer */\n${composeStyleSheet().trim()}\n/* contacts */\n${CONTACTS_CSS.trim()}\n/* feeds */\n${FEEDS_CSS.trim()}\n/* agenda, tasks, notes */\n${AGENDA_CSS.trim()}\n`;
+  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n/* mail shell */\n${mailShellStyleSheet().trim()}\n/* message list */\n${messageListStyleSheet().trim()}\n/* reading pane */\n${readingPaneStyleSheet().trim()}\n/* settings */\n${SETTINGS_CSS.trim()}\n/* add-ons */\n${ADDON_PANELS_CSS.trim()}\n/* clinical validation */\n${VALIDATION_PANEL_CSS.trim()}\n/* sign-in */\n${AUTH_CSS.trim()}\n/* device pairing */\n${DEVICE_PAIRING_CSS.trim()}\n/* composer */\n${composeStyleSheet().trim()}\n/* contacts */\n${CONTACTS_CSS.trim()}\n/* feeds */\n${FEEDS_CSS.trim()}\n/* agenda, tasks, notes */\n${AGENDA_CSS.trim()}\n`;
 }

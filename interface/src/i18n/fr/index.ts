@@ -11,6 +11,7 @@ import { commands } from './commands.ts';
 import { commandTitles } from './command-titles.ts';
 import { compose, cryptoRead, productivity } from './compose.ts';
 import { contacts } from './contacts.ts';
+import { devicePairing } from './device-pairing.ts';
 import { diagnostics } from './diagnostics.ts';
 import { feeds } from './feeds.ts';
 import { folders } from './folders.ts';
@@ -47,6 +48,7 @@ export const fr: Readonly<Record<string, string>> = {
   ...update,
   ...calwend,
   ...diagnostics,
+  ...devicePairing,
   ...addons,
   ...contacts,
   ...feeds,
