@@ -13,6 +13,22 @@ import type { AgentCall } from './agent-caller.ts';
 type Json = Record<string, unknown>;
 type NoParams = Record<string, never>;
 
+export interface CredentialSyncEnabled {
+  recoveryKey: string;
+  version: number;
+  accounts: number;
+}
+export type CredentialSyncSeals =
+  | { active: false }
+  | { active: true; version: number; seals: { id: string; kind: 'device' | 'passkey' }[] };
+export type CredentialLiveStatus =
+  | { state: 'unavailable' | 'off' | 'signed-out' }
+  | { state: 'ready'; lastSyncAt?: number; error?: string };
+export type DevicePairingRequesterState =
+  | { state: 'idle' | 'linked' | 'refused' | 'expired' }
+  | { state: 'waiting'; expiresAt: number }
+  | { state: 'confirm'; code: string; expiresAt: number };
+
 export interface AccountParams {
   accountId: string;
 }
@@ -242,6 +258,26 @@ export interface AgentMethods {
   // The maker account (identity service) and the installation's policy.
   zortakInstallationIssuer(params: NoParams): Promise<InstallationIssuerAnswer | null>;
   credentialSyncAvailability(params: NoParams): Promise<{ offered: boolean }>;
+  // Credential synchronisation (the recovery key is shown once and never kept by the page).
+  credentialSyncEnable(params: { confirm: boolean }): Promise<CredentialSyncEnabled>;
+  credentialSyncRestore(params: {
+    recoveryKey: string;
+  }): Promise<{ version: number; filled: string[] }>;
+  credentialSyncRotate(params: { recoveryKey: string; revoke: string[] }): Promise<{
+    recoveryKey: string;
+    version: number;
+    dropped: string[];
+  }>;
+  credentialSyncSeals(params: NoParams): Promise<CredentialSyncSeals>;
+  credentialSyncLiveStatus(params: NoParams): Promise<CredentialLiveStatus>;
+  credentialSyncLiveEnable(params: { confirm: boolean }): Promise<{ recoveryKey: string }>;
+  credentialSyncLiveRestore(params: { recoveryKey: string }): Promise<CredentialLiveStatus>;
+  credentialSyncLiveDisable(params: NoParams): Promise<null>;
+  credentialSyncLiveNow(params: NoParams): Promise<CredentialLiveStatus>;
+  // Device pairing: the new device's side.
+  devicePairingRequest(params: { label?: string }): Promise<DevicePairingRequesterState>;
+  devicePairingPoll(params: NoParams): Promise<DevicePairingRequesterState>;
+  devicePairingCancel(params: NoParams): Promise<null>;
   // Device pairing (answers read by interface/src/auth/device-pairing-prompt.ts).
   devicePairingIncoming(params: NoParams): Promise<unknown>;
   devicePairingClaim(params: { id: string }): Promise<boolean>;
