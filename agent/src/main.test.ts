@@ -21,10 +21,8 @@ test('lines that are not requests get no reply; an unknown method gets its error
       id: 'chaîne-7',
       error: { message: 'Méthode d\'agent inconnue : "nope".' },
     });
-    assert.deepEqual(await agent.reply(8), {
-      id: 8,
-      error: { message: 'Méthode d\'agent inconnue : "devicePairingCancel".' },
-    });
+    // Every catalogue method is answered now: a numeric id is echoed with its result.
+    assert.deepEqual(await agent.reply(8), { id: 8, result: null });
     assert.equal(agent.messages().length, 2);
     const probe = await agent.logLine(/^\[sonde\] nope /);
     assert.match(
