@@ -22,6 +22,7 @@ import {
   type ReviewRow,
 } from './digest-view.ts';
 import { byId, el } from './dom.ts';
+import { createHostBridge } from './host-bridge.ts';
 import { detectLanguage, setLanguage, t } from './i18n.ts';
 
 export const FETCH_POLL_MS = 60_000;
@@ -138,26 +139,44 @@ function applyTheme(theme: string): void {
   }
 }
 
-function applySettings(settings: Settings): void {
-  const chosen = settings.effective.displayLanguageAuto
-    ? detectLanguage(navigator.language)
-    : settings.effective.displayLanguage;
+let announcedHost: (origin: string | null) => void = () => {};
+const bridge = createHostBridge(
+  window,
+  new Promise<string | null>((resolve) => (announcedHost = resolve)),
+);
+let lastSettings: Settings | null = null;
+
+/** The user's own choices win; while none is forced, the host's language and theme are followed. */
+function applySettings(settings: Settings | null): void {
+  lastSettings = settings;
+  const host = bridge.appearance();
+  const chosen =
+    !settings || settings.effective.displayLanguageAuto
+      ? detectLanguage(host?.locale ?? navigator.language)
+      : settings.effective.displayLanguage;
   setLanguage(chosen);
-  applyTheme(settings.effective.theme);
+  const theme = settings?.effective.theme ?? 'auto';
+  applyTheme(theme === 'auto' && host?.theme ? host.theme : theme);
+  document.documentElement.style.fontSize = host?.textZoom
+    ? `${Math.round(host.textZoom * 100)}%`
+    : '';
   translateChrome();
+  if (!settings) return;
   byId('settings-open').classList.toggle('undeclared', settings.effective.undeclared);
 }
 
 // Sign-in
 
 async function signInCheck(): Promise<boolean> {
-  let status: { configured?: boolean; authenticated?: boolean; registrationUrl?: string };
+  let status: { configured?: boolean; authenticated?: boolean; hostOrigin?: string | null };
   try {
     const answer = await fetch('/auth/status', { headers: { accept: 'application/json' } });
     status = (await answer.json()) as typeof status;
   } catch {
+    announcedHost(null);
     return true;
   }
+  announcedHost(typeof status.hostOrigin === 'string' ? status.hostOrigin : null);
   if (!status.configured || status.authenticated) return true;
   const app = byId('app');
   app.replaceChildren(
@@ -953,7 +972,41 @@ async function boot(): Promise<void> {
   await pollHealth();
   renderTabs();
   await renderView(true);
+  started = true;
+  if (senderWaiting !== null) {
+    const address = senderWaiting;
+    senderWaiting = null;
+    showSender(address);
+  }
 }
+
+let started = false;
+let senderWaiting: string | null = null;
+
+/** The host asks for a sender: its review entry, else the newest digest citing it. */
+function showSender(address: string): void {
+  if (!started) {
+    senderWaiting = address;
+    return;
+  }
+  const cites = (row: ReviewRow) =>
+    row.entry.digest.sources.some((s) => s.from.address.toLowerCase() === address);
+  const row =
+    state.rows.find((r) => r.entry.digest.kind === 'sender' && cites(r)) ??
+    [...state.rows]
+      .filter(cites)
+      .sort(
+        (a, b) => Date.parse(b.entry.digest.period.to) - Date.parse(a.entry.digest.period.to),
+      )[0];
+  if (row) select(row);
+  else toast(t('digest.noneForSender', { address }));
+}
+
+bridge.subscribe((event) => {
+  if (event.kind === 'hello') applySettings(lastSettings);
+  else if (event.kind === 'showSender') showSender(event.address);
+  else if (event.kind === 'result' && !event.found) toast(t('message.openInHostMissing'), true);
+});
 
 function startFailure(error: unknown): void {
   setLanguage(detectLanguage(navigator.language));

@@ -259,6 +259,7 @@ export const en: Pack = {
     volume: { one: '{n} message', other: '{n} messages' },
   },
   digest: {
+    noneForSender: 'No digest cites {address} yet.',
     synthesisTitle: 'Synthesis',
     extractive: 'verbatim extraction',
     assisted: 'assisted condensation',
@@ -270,5 +271,9 @@ export const en: Pack = {
     sourcesHead: 'Sources',
     citation: 'Open source {n}',
     patientUnknown: 'Patient not named in the document',
+  },
+  message: {
+    openInHostMissing:
+      'This message is not in the page shown by the mail client: it may have been moved.',
   },
 };

@@ -264,6 +264,7 @@ export const fr: Pack = {
     volume: { one: '{n} message', other: '{n} messages' },
   },
   digest: {
+    noneForSender: 'Aucun condensé ne cite {address} pour l’instant.',
     synthesisTitle: 'Synthèse',
     extractive: 'extraction verbatim',
     assisted: 'condensation assistée',
@@ -275,5 +276,9 @@ export const fr: Pack = {
     sourcesHead: 'Sources',
     citation: 'Ouvrir la source {n}',
     patientUnknown: 'Patient non nommé dans le document',
+  },
+  message: {
+    openInHostMissing:
+      'Ce message n’est pas dans la page affichée de la messagerie : il a pu être déplacé.',
   },
 };
