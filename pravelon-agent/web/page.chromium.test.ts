@@ -1,4 +1,6 @@
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium } from '@voldrane/testkit';
@@ -63,6 +65,22 @@ async function open(locale: string): Promise<Page> {
   return page;
 }
 
+const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+/** The accessibility violations axe-core finds on the page as shown. */
+async function violations(page: Page): Promise<string[]> {
+  await page.addScriptTag({ content: AXE });
+  return page.evaluate(async () => {
+    const axe = (
+      window as unknown as {
+        axe: { run(): Promise<{ violations: { id: string; nodes: { target: unknown }[] }[] }> };
+      }
+    ).axe;
+    const result = await axe.run();
+    return result.violations.map((v) => `${v.id} ${JSON.stringify(v.nodes.map((n) => n.target))}`);
+  });
+}
+
 async function shot(page: Page, name: string): Promise<void> {
   if (SHOTS) await page.screenshot({ path: `${SHOTS}/${name}.png` });
 }
@@ -95,6 +113,7 @@ test('without an account the standalone page asks for a mailbox; a wrong passwor
   assert.equal(await page.inputValue('#add-address'), ADDRESS);
   assert.equal(await page.inputValue('#add-pass'), '');
   await shot(page, 'add-refused-fr');
+  assert.deepEqual(await violations(page), []);
   await page.context().close();
 });
 
@@ -120,6 +139,7 @@ test('a mailbox added from the form is fetched and its review shows, read and de
   await page.waitForSelector('#reader article.digest');
   assert.equal((await page.locator('#reader .sources li').count()) > 0, true);
   await shot(page, 'review-fr');
+  assert.deepEqual(await violations(page), []);
 
   // Deleting needs a second click: the first one only arms the button.
   const remove = page.locator('[data-decision=deleted]');

@@ -537,6 +537,9 @@ function addFailureAlert(failure: ApiError): HTMLElement {
 
 function renderTabs(): void {
   const tabs = byId('tabs');
+  // The list and its pane are named by the view shown.
+  byId('rows').setAttribute('aria-label', t(`tabs.${state.view}`));
+  document.querySelector('[data-list-pane]')?.setAttribute('aria-label', t(`tabs.${state.view}`));
   tabs.replaceChildren(
     ...VIEWS.map((view) => {
       const tab = el(
