@@ -141,6 +141,17 @@ test('a mailbox added from the form is fetched and its review shows, read and de
   await shot(page, 'review-fr');
   assert.deepEqual(await violations(page), []);
 
+  // The keyboard walks the list and the reader follows.
+  await page.focus('#rows .row[aria-selected=true]');
+  await page.keyboard.press('End');
+  const lastTitle = await page.locator('#rows .row').last().locator('.row-title').textContent();
+  assert.equal(await page.textContent('#reader h1'), lastTitle);
+  await page.keyboard.press('Home');
+  assert.equal(await page.getAttribute('#rows .row >> nth=0', 'aria-selected'), 'true');
+  await page.keyboard.press('/');
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'search');
+  await page.keyboard.press('Escape');
+
   // Deleting needs a second click: the first one only arms the button.
   const remove = page.locator('[data-decision=deleted]');
   await remove.click();

@@ -1042,6 +1042,38 @@ document.addEventListener('visibilitychange', () => {
 
 boot().catch(startFailure);
 
+// Lists: arrows, Home and End select and follow the focus; "/" goes to the search.
+byId('rows').addEventListener('keydown', (event) => {
+  const keys = ['ArrowDown', 'ArrowUp', 'Home', 'End'];
+  if (!keys.includes(event.key) || state.rows.length === 0) return;
+  event.preventDefault();
+  const at = state.rows.findIndex(
+    (r) => `${r.account}\u0000${r.entry.digest.key}` === state.selectedKey,
+  );
+  const last = state.rows.length - 1;
+  const next =
+    event.key === 'Home'
+      ? 0
+      : event.key === 'End'
+        ? last
+        : event.key === 'ArrowDown'
+          ? Math.min(last, at + 1)
+          : Math.max(0, at - 1);
+  select(state.rows[next]!);
+  byId('rows').querySelector<HTMLElement>('[aria-selected="true"]')?.focus();
+});
+document.addEventListener('keydown', (event) => {
+  const typing = (event.target as Element | null)?.closest?.(
+    'input, select, textarea, [contenteditable]',
+  );
+  if (event.key === '/' && !typing && !event.ctrlKey && !event.metaKey && !event.altKey) {
+    event.preventDefault();
+    byId('search').focus();
+  } else if (event.key === 'Escape' && typing === byId('search')) {
+    byId(`tab-${state.view}`)?.focus();
+  }
+});
+
 byId('releve-repair').addEventListener('click', () => {
   const account = state.accounts.find((a) => a.id === state.accountId);
   if (!account) return;
