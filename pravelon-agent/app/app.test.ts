@@ -191,7 +191,12 @@ test('page probes write a line only from our own page, and always answer 204', a
 
 test('the sign-in and translation slots answer at rest', async () => {
   const status = await ask({ path: '/auth/status' });
-  assert.deepEqual(JSON.parse(status.text), { configured: false, authenticated: true });
+  // The status names the one workstation origin whose hello the page accepts.
+  assert.deepEqual(JSON.parse(status.text), {
+    configured: false,
+    authenticated: true,
+    hostOrigin: WORKSTATION,
+  });
   const login = await ask({ path: '/auth/login' });
   assert.deepEqual([login.status, login.headers['location']], [302, '/']);
   const registry = await ask({ path: '/traduction/registry.json' });

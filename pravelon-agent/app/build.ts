@@ -1,8 +1,8 @@
 /**
  * Builds the PRAVELON process into the trees the installer packs:
  *   pravelon-agent/dist/main.js (+ build-info.json, native and on-demand
- *   modules under dist/node_modules) and the interface library's error page
- *   and journal under pravelon-agent/web/dist/vendor/ui-socle.
+ *   modules under dist/node_modules), the web interface in pravelon-agent/web/dist
+ *   and the interface library's error page and journal under its vendor/ui-socle.
  * With --out <folder>, also lays both out as a program folder
  * (<folder>/resources/pravelon-agent/dist and <folder>/resources/web), the
  * root the local agent starts the process from.
@@ -15,6 +15,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { build } from 'esbuild';
+import { buildWeb } from '@pravelon/web/build';
 import { BUILD_INFO_FILE } from './build-info.ts';
 
 const app = dirname(fileURLToPath(import.meta.url));
@@ -81,6 +82,7 @@ export async function buildPravelon(
   }
   await writeFile(join(DIST, BUILD_INFO_FILE), `${JSON.stringify(gitStamp(), null, 2)}\n`);
 
+  await buildWeb(targets.web);
   const vendor = join(targets.web, 'vendor', 'ui-socle');
   await build({
     entryPoints: ['error-page', 'error-journal'].map((name) =>

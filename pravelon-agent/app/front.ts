@@ -82,22 +82,30 @@ function wantsPage(req: IncomingMessage): boolean {
 
 /**
  * Sign-in is not deployed on this agent: the interface is told so and
- * counts as signed in; the other three paths have nothing to do.
+ * counts as signed in; the other three paths have nothing to do. The status
+ * names the workstation origin allowed to frame the page, the only parent
+ * whose hello the page's bridge accepts.
  */
-const signInAtRest: SlotHandler = (req, res, url) => {
-  if (url.pathname === '/auth/status') {
-    json(res, 200, { configured: false, authenticated: true });
-  } else if (url.pathname === '/auth/login') {
-    res.writeHead(302, { location: '/', 'cache-control': 'no-store' });
-    res.end();
-  } else {
-    json(res, 404, {
-      error: 'connexion Zortak non supporté par cet agent (non déployée)',
-      code: 'non-supporte',
-    });
-  }
-  return true;
-};
+function signInAtRest(frameAncestor: string | undefined): SlotHandler {
+  return (req, res, url) => {
+    if (url.pathname === '/auth/status') {
+      json(res, 200, {
+        configured: false,
+        authenticated: true,
+        hostOrigin: frameAncestor ?? null,
+      });
+    } else if (url.pathname === '/auth/login') {
+      res.writeHead(302, { location: '/', 'cache-control': 'no-store' });
+      res.end();
+    } else {
+      json(res, 404, {
+        error: 'connexion Zortak non supporté par cet agent (non déployée)',
+        code: 'non-supporte',
+      });
+    }
+    return true;
+  };
+}
 
 const translationAtRest: SlotHandler = (_req, res) => {
   json(res, 404, {
@@ -130,6 +138,7 @@ export function createFrontHandler(options: FrontOptions) {
   const probes = probeWindow();
   const frameAncestors = `frame-ancestors 'self'${options.frameAncestor ? ` ${options.frameAncestor}` : ''}`;
   const apiBase = options.apiUrl.replace(/\/+$/, '');
+  const atRest = signInAtRest(options.frameAncestor);
 
   const html = (res: ServerResponse, status: number, body: string | Buffer, type: string) => {
     res.writeHead(status, {
@@ -290,7 +299,7 @@ export function createFrontHandler(options: FrontOptions) {
     if (slots.sites && SITE_PATH.test(path) && (await slots.sites(req, res, url))) return;
     if (req.method === 'POST' && path === '/sonde') return probe(req, res);
     if (AUTH_PATHS.has(path)) {
-      await (slots.auth ?? signInAtRest)(req, res, url);
+      await (slots.auth ?? atRest)(req, res, url);
       return;
     }
     if (path.startsWith('/api/')) return relay(req, res, url);

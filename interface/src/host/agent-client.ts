@@ -546,6 +546,20 @@ export interface AgentMethods {
     document: string;
   }): Promise<{ added: number; skipped: number; rejected: string[] }>;
   feedOpmlExport(params: NoParams): Promise<string>;
+  // The PRAVELON agent as the frame needs it: its address, whether it answers, and the frame's gestures.
+  pravelonPairing(params: NoParams): Promise<unknown>;
+  pravelonResponds(params: NoParams): Promise<boolean>;
+  appMessageAction(params: {
+    account: string;
+    folder: string;
+    uid: number;
+    messageId: string;
+    action: 'trash' | 'move';
+    destFolder?: string;
+  }): Promise<{ done: boolean; reason?: string }>;
+  appFolderTargets(params: {
+    account: string;
+  }): Promise<{ path: string; name: string; specialUse: string | null }[]>;
 }
 
 /** Why a directory could not be searched or reached ("auth-failed", "insecure", "unreachable", …). */

@@ -1,0 +1,180 @@
+// The PRAVELON frame in the add-ons panel: the sandboxed frame on the paired
+// address, a hello with the appearance on every load (and the sender waiting
+// to be shown), the frame's gestures carried to the agent, and the
+// reachability retry that shows the frame only while the agent answers.
+
+import type { AgentClient } from '../../host/agent-client.ts';
+import {
+  FRAME_VERSION,
+  frameAppearance,
+  readFrameMessage,
+  type OpenRequest,
+  type Pairing,
+} from './frame-messages.ts';
+
+export const PRAVELON_ADDON_ID = 'voldrane.pravelon';
+export const PRAVELON_TITLE = 'Pravelon';
+export const REACHABILITY_RETRY_MS = 5000;
+export const OPEN_ACCOUNT_WAIT_MS = 15_000;
+export const FRAME_SANDBOX =
+  'allow-scripts allow-same-origin allow-forms allow-downloads allow-popups';
+
+export interface PravelonFrameOptions {
+  agent: Pick<AgentClient, 'pravelonResponds' | 'appMessageAction' | 'appFolderTargets'> | null;
+  pairing: Pairing;
+  doc: Document;
+  win: Window;
+  locale: () => string;
+  t: (key: string, params?: Record<string, string | number>) => string;
+  /** Switches to the account (when given), reveals the message in the mail view; true when found. */
+  openMessage: (request: OpenRequest) => Promise<boolean>;
+}
+
+export interface PravelonFrame {
+  /** The frame element, made anew at each call (a fresh load, a fresh hello). */
+  render(): HTMLElement;
+  /** Announces a change of language, settings or colour scheme to the frame. */
+  hello(): void;
+  /** Asks the frame to show a sender's digest, now if loaded, else after its next hello. */
+  showSender(address: string): void;
+  /** Runs the reachability check until stopped; the callback hears each result. */
+  watch(onResult: (reachable: boolean) => void): () => void;
+  dispose(): void;
+}
+
+export function createPravelonFrame(options: PravelonFrameOptions): PravelonFrame {
+  const { pairing, doc, win, agent } = options;
+  let frame: HTMLIFrameElement | null = null;
+  let loaded = false;
+  let waitingSender: string | null = null;
+
+  const post = (message: Record<string, unknown>) => {
+    frame?.contentWindow?.postMessage({ ...message, v: FRAME_VERSION }, pairing.origin);
+  };
+  const hello = () => {
+    if (!frame || !loaded) return;
+    post({ type: 'voldrane.hello', appearance: frameAppearance(doc, win, options.locale()) });
+    if (waitingSender !== null) {
+      post({ type: 'voldrane.showSender', address: waitingSender });
+      waitingSender = null;
+    }
+  };
+
+  const receive = (event: MessageEvent) => {
+    if (!frame || !frame.isConnected || event.origin !== pairing.origin) return;
+    if (event.source !== frame.contentWindow) return;
+    const request = readFrameMessage(event.data);
+    if (!request) return;
+    if (request.kind === 'action') {
+      const answer = (done: boolean, reason?: string) =>
+        post({
+          type: 'voldrane.messageAction.result',
+          requestId: request.requestId,
+          done,
+          ...(reason !== undefined ? { reason } : {}),
+        });
+      if (!agent) return answer(false, 'unsupported');
+      agent
+        .appMessageAction({
+          account: request.account,
+          folder: request.folder,
+          uid: request.uid,
+          messageId: request.messageId,
+          action: request.action,
+          ...(request.destFolder !== undefined ? { destFolder: request.destFolder } : {}),
+        })
+        .then(
+          (result) =>
+            answer(
+              result?.done === true,
+              typeof result?.reason === 'string' ? result.reason : undefined,
+            ),
+          () => answer(false, 'error'),
+        );
+      return;
+    }
+    if (request.kind === 'folders') {
+      const answer = (folders: unknown[]) =>
+        post({ type: 'voldrane.folders', requestId: request.requestId, folders });
+      if (!agent) return answer([]);
+      agent.appFolderTargets({ account: request.account }).then(
+        (folders) =>
+          answer(
+            (Array.isArray(folders) ? folders : []).map((f) => ({
+              path: f.path,
+              name: f.name,
+              specialUse: f.specialUse ?? null,
+            })),
+          ),
+        () => answer([]),
+      );
+      return;
+    }
+    options.openMessage(request).then(
+      (found) => post({ type: 'voldrane.openMessage.result', found }),
+      () => post({ type: 'voldrane.openMessage.result', found: false }),
+    );
+  };
+  win.addEventListener('message', receive);
+
+  return {
+    render() {
+      const container = doc.createElement('div');
+      container.setAttribute('data-panel', 'addons');
+      container.setAttribute('data-addon-view', PRAVELON_ADDON_ID);
+      container.setAttribute('data-addon-app', '');
+      container.setAttribute('data-loading', '');
+      const loading = doc.createElement('p');
+      loading.setAttribute('role', 'status');
+      loading.className = 'addon-app-loading';
+      loading.textContent = options.t('app.addons.loading', { name: PRAVELON_TITLE });
+      const element = doc.createElement('iframe');
+      element.setAttribute('data-role', 'addon-app');
+      element.setAttribute('title', PRAVELON_TITLE);
+      element.setAttribute('sandbox', FRAME_SANDBOX);
+      element.setAttribute('referrerpolicy', 'no-referrer');
+      element.addEventListener('load', () => {
+        if (frame !== element) return;
+        loaded = true;
+        container.removeAttribute('data-loading');
+        loading.remove();
+        hello();
+      });
+      element.src = pairing.baseUrl;
+      frame = element;
+      loaded = false;
+      container.append(loading, element);
+      return container;
+    },
+    hello,
+    showSender(address) {
+      waitingSender = address;
+      hello();
+    },
+    watch(onResult) {
+      let stopped = false;
+      let timer: ReturnType<typeof setTimeout> | undefined;
+      const check = async () => {
+        let reachable: boolean;
+        try {
+          // A failed check is an agent we cannot reach, never one that answers.
+          reachable = agent !== null && (await agent.pravelonResponds({})) !== false;
+        } catch {
+          reachable = false;
+        }
+        if (stopped) return;
+        onResult(reachable);
+        if (!reachable) timer = setTimeout(() => void check(), REACHABILITY_RETRY_MS);
+      };
+      void check();
+      return () => {
+        stopped = true;
+        clearTimeout(timer);
+      };
+    },
+    dispose() {
+      win.removeEventListener('message', receive);
+      frame = null;
+    },
+  };
+}

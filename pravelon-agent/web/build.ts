@@ -1,0 +1,102 @@
+/**
+ * Builds the PRAVELON web interface into a `resources/web` tree: the page,
+ * its modules, the style sheet (the library's blocks, then our own rules),
+ * the library's tokens, the icon and the web-app manifests.
+ *   node pravelon-agent/web/build.ts [--out <folder>]
+ */
+
+import { copyFile, mkdir, readFile, writeFile } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+import { build } from 'esbuild';
+import { DESIGN_TOKENS_CSS } from '@voldrane/ui-socle/tokens';
+import {
+  ASSISTANT_THINKING_CSS,
+  NOTICE_BUBBLES_CSS,
+  NOTICE_CARD_CSS,
+  SPINNER_CSS,
+  TOOLTIP_CSS,
+  VIEW_LAYOUT_CSS,
+  VIEW_TYPE_SCALE_CSS,
+} from '@voldrane/ui-socle/styles';
+import { LANGUAGE_NAMES } from './src/i18n.ts';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const WEB_OUT = join(here, 'dist');
+
+/** The library's blocks the page carries in its own sheet, identical to the library's. */
+export const SOCLE_BLOCKS: readonly string[] = [
+  VIEW_TYPE_SCALE_CSS,
+  VIEW_LAYOUT_CSS,
+  NOTICE_CARD_CSS,
+  NOTICE_BUBBLES_CSS,
+  ASSISTANT_THINKING_CSS,
+  SPINNER_CSS,
+  DESIGN_TOKENS_CSS,
+  TOOLTIP_CSS,
+];
+
+const DESCRIPTIONS: Readonly<Record<string, string>> = {
+  fr: 'La revue de vos boîtes mail, condensée sur ce poste.',
+  en: 'The review of your mailboxes, condensed on this computer.',
+};
+
+export function manifest(code: string): string {
+  return `${JSON.stringify(
+    {
+      name: 'PRAVELON',
+      short_name: 'PRAVELON',
+      description: DESCRIPTIONS[code] ?? DESCRIPTIONS['fr'],
+      lang: code,
+      start_url: '.',
+      display: 'standalone',
+      background_color: '#f4f2ee',
+      theme_color: '#f4f2ee',
+      icons: [
+        { src: 'icon-192.png', sizes: '192x192', type: 'image/png' },
+        { src: 'icon-512.png', sizes: '512x512', type: 'image/png' },
+      ],
+    },
+    null,
+    2,
+  )}\n`;
+}
+
+const FAVICON = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32"><rect width="32" height="32" rx="7" fill="#1c2c4a"/><path d="M10 8l9 8-9 8" fill="none" stroke="#e8bd6a" stroke-width="3.2" stroke-linecap="round" stroke-linejoin="round"/></svg>\n`;
+
+export async function buildWeb(out: string = WEB_OUT): Promise<void> {
+  await mkdir(join(out, 'vendor', 'ui-socle'), { recursive: true });
+  await build({
+    entryPoints: ['app', 'update', 'notify', 'i18n', 'digest-view', 'api'].map((name) =>
+      join(here, 'src', `${name}.ts`),
+    ),
+    outdir: out,
+    bundle: true,
+    splitting: true,
+    format: 'esm',
+    platform: 'browser',
+    target: ['es2022', 'chrome120', 'safari16'],
+    chunkNames: 'shared-[hash]',
+    legalComments: 'none',
+    logLevel: 'warning',
+  });
+  await copyFile(join(here, 'index.html'), join(out, 'index.html'));
+  const own = await readFile(join(here, 'src', 'app.css'), 'utf8');
+  await writeFile(join(out, 'app.css'), `${SOCLE_BLOCKS.join('\n')}\n${own}`);
+  await copyFile(
+    join(here, '..', '..', 'ui-socle', 'tokens.css'),
+    join(out, 'vendor', 'ui-socle', 'tokens.css'),
+  );
+  await writeFile(join(out, 'favicon.svg'), FAVICON);
+  for (const code of Object.keys(LANGUAGE_NAMES))
+    await writeFile(
+      join(out, code === 'fr' ? 'manifest.json' : `manifest.${code}.json`),
+      manifest(code),
+    );
+}
+
+if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
+  const { values } = parseArgs({ options: { out: { type: 'string' } } });
+  await buildWeb(values.out ?? WEB_OUT);
+}

@@ -1,0 +1,219 @@
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { after, before, test } from 'node:test';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium } from '@voldrane/testkit';
+import {
+  mailSource,
+  startTestMailbox,
+  type TestMailbox,
+} from '@voldrane/pravelon-ingestion/test-mailbox';
+import { runPravelon, type PravelonRun } from '@pravelon/app-agent/test-process';
+
+const ADDRESS = 'dr.martin@cabinet.test';
+/** Where screenshots go when asked for (look at them after a change of the page). */
+const SHOTS = process.env['PRAVELON_SHOTS'];
+
+let mailbox: TestMailbox;
+let run: PravelonRun;
+let browser: Browser;
+
+const day = 86_400_000;
+
+before(async () => {
+  mailbox = await startTestMailbox(
+    [
+      mailSource({
+        from: 'Laboratoire des Alpes <labo@bio.test>',
+        subject: 'Résultats de biologie',
+        date: new Date(Date.now() - 2 * day),
+        messageId: 'bio-1@bio.test',
+        body: 'Bonjour,\nGlycémie à jeun : 1,32 g/l.\nÀ recontrôler dans un mois.\nCordialement',
+      }),
+      mailSource({
+        from: 'Laboratoire des Alpes <labo@bio.test>',
+        subject: 'Résultats complémentaires',
+        date: new Date(Date.now() - day),
+        messageId: 'bio-2@bio.test',
+        body: 'Bonjour,\nHbA1c : 7,1 %.\nCordialement',
+      }),
+      mailSource({
+        from: 'Secrétariat Cardiologie <rdv@cardio.test>',
+        subject: 'Rendez-vous confirmé',
+        date: new Date(Date.now() - 3 * day),
+        messageId: 'rdv-1@cardio.test',
+        body: 'Votre rendez-vous du 12 mars à 14 h 30 est confirmé.',
+      }),
+    ],
+    { user: ADDRESS, trusted: false },
+  );
+  run = await runPravelon({ env: { NODE_EXTRA_CA_CERTS: mailbox.ca.certFile } });
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  await run?.stop();
+  await mailbox?.stop();
+});
+
+async function open(locale: string): Promise<Page> {
+  const context = await browser.newContext({ locale, viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  await page.goto(run.origin);
+  return page;
+}
+
+const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+/** The accessibility violations axe-core finds on the page as shown. */
+async function violations(page: Page): Promise<string[]> {
+  await page.addScriptTag({ content: AXE });
+  return page.evaluate(async () => {
+    const axe = (
+      window as unknown as {
+        axe: { run(): Promise<{ violations: { id: string; nodes: { target: unknown }[] }[] }> };
+      }
+    ).axe;
+    const result = await axe.run();
+    return result.violations.map((v) => `${v.id} ${JSON.stringify(v.nodes.map((n) => n.target))}`);
+  });
+}
+
+async function shot(page: Page, name: string): Promise<void> {
+  if (SHOTS) await page.screenshot({ path: `${SHOTS}/${name}.png` });
+}
+
+async function fillAdd(page: Page, password: string): Promise<void> {
+  await page.fill('#add-address', ADDRESS);
+  await page.fill('#add-pass', password);
+  await page.click('details.advanced summary');
+  await page.fill('#add-host', '127.0.0.1');
+  await page.fill('#add-port', String(mailbox.dovecot.imapsPort));
+  await page.selectOption('#add-secure', 'yes');
+  await page.click('form.account-add button[type=submit]');
+}
+
+test('without an account the standalone page asks for a mailbox; a wrong password is flagged on its field', async () => {
+  const page = await open('fr-FR');
+  await page.waitForSelector('form.account-add');
+  assert.equal(await page.textContent('form.account-add h1'), 'Ajouter votre boîte mail');
+  assert.equal(await page.textContent('#account-label'), 'aucun compte');
+  await shot(page, 'add-fr');
+
+  await fillAdd(page, 'pas-le-bon');
+  await page.waitForSelector('#add-alert');
+  assert.match((await page.textContent('#add-alert strong')) ?? '', /Identifiants refusés/);
+  const pass = page.locator('#add-pass');
+  assert.equal(await pass.getAttribute('aria-invalid'), 'true');
+  assert.equal(await pass.getAttribute('aria-describedby'), 'add-alert');
+  assert.equal(await pass.evaluate((node) => node === document.activeElement), true);
+  // What was typed is kept, never the secret.
+  assert.equal(await page.inputValue('#add-address'), ADDRESS);
+  assert.equal(await page.inputValue('#add-pass'), '');
+  await shot(page, 'add-refused-fr');
+  assert.deepEqual(await violations(page), []);
+  await page.context().close();
+});
+
+test('a mailbox added from the form is fetched and its review shows, read and decided in place', async () => {
+  const page = await open('fr-FR');
+  await page.waitForSelector('form.account-add');
+  await fillAdd(page, mailbox.password);
+  await page.waitForSelector('#account-label:text("dr.martin@cabinet.test")');
+  // The first pass runs at once; a reload shows what it stored.
+  const deadline = Date.now() + 15_000;
+  while ((await page.locator('#rows .row').count()) === 0) {
+    assert.ok(Date.now() < deadline, 'la revue reste vide');
+    await page.waitForTimeout(300);
+    if ((await page.locator('#rows .row').count()) === 0) await page.reload();
+    await page.waitForSelector('#rows:not([aria-busy])');
+  }
+  const titles = await page.locator('#rows .row .row-title').allTextContents();
+  assert.ok(
+    titles.some((title) => title.includes('Laboratoire des Alpes')),
+    titles.join(' | '),
+  );
+  assert.equal(await page.textContent('#tab-review'), 'Revue');
+  await page.waitForSelector('#reader article.digest');
+  assert.equal((await page.locator('#reader .sources li').count()) > 0, true);
+  await shot(page, 'review-fr');
+  assert.deepEqual(await violations(page), []);
+
+  // The keyboard walks the list and the reader follows.
+  await page.focus('#rows .row[aria-selected=true]');
+  await page.keyboard.press('End');
+  const lastTitle = await page.locator('#rows .row').last().locator('.row-title').textContent();
+  assert.equal(await page.textContent('#reader h1'), lastTitle);
+  await page.keyboard.press('Home');
+  assert.equal(await page.getAttribute('#rows .row >> nth=0', 'aria-selected'), 'true');
+  await page.keyboard.press('/');
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'search');
+  await page.keyboard.press('Escape');
+
+  // Deleting needs a second click: the first one only arms the button.
+  const remove = page.locator('[data-decision=deleted]');
+  await remove.click();
+  assert.equal(await remove.textContent(), 'Confirmer : retirer pour de bon');
+  const before = await page.locator('#rows .row').count();
+  await page.mouse.move(5, 5);
+  await page.waitForTimeout(5400);
+  assert.equal(await remove.textContent(), 'Supprimer');
+  assert.equal(await page.locator('#rows .row').count(), before);
+
+  // "Pris en compte" takes the entry out of the review.
+  const first = await page.locator('#rows .row[aria-selected=true] .row-title').textContent();
+  await page.click('[data-decision=acknowledged]');
+  await page.waitForFunction(
+    (title) =>
+      ![...document.querySelectorAll('#rows .row-title')].some((n) => n.textContent === title),
+    first,
+  );
+  await page.context().close();
+});
+
+test('the page follows the browser’s language when none was chosen', async () => {
+  const page = await open('en-GB');
+  await page.waitForSelector('#tab-review');
+  assert.equal(await page.textContent('#tab-review'), 'Review');
+  assert.equal(await page.textContent('#settings-open'), 'Settings');
+  assert.equal(await page.getAttribute('html', 'lang'), 'en');
+  assert.equal(await page.getAttribute('link[rel=manifest]', 'href'), 'manifest.en.json');
+  await page.waitForSelector('#rows:not([aria-busy])');
+  await shot(page, 'review-en');
+  await page.context().close();
+});
+
+test('an agent that cannot be reached at start is named as such in the browser’s language', async () => {
+  for (const [locale, expected] of [
+    ['fr-FR', /^Agent injoignable : /],
+    ['en-US', /^Agent unreachable: /],
+  ] as const) {
+    const context = await browser.newContext({ locale });
+    const page = await context.newPage();
+    await page.route('**/api/**', (route) => route.abort('connectionrefused'));
+    await page.goto(run.origin);
+    const alert = page.locator('#reader [role=alert]');
+    await alert.waitFor();
+    assert.match((await alert.textContent()) ?? '', expected);
+    await context.close();
+  }
+  // An older agent's refusal without code is explained, never called unreachable.
+  const page = await browser.newPage({ locale: 'fr-FR' });
+  await page.route('**/api/health', (route) =>
+    route.fulfill({
+      status: 400,
+      contentType: 'application/json',
+      body: '{"error":"route ancienne"}',
+    }),
+  );
+  await page.goto(run.origin);
+  const alert = page.locator('#reader [role=alert]');
+  await alert.waitFor();
+  assert.equal(
+    await alert.textContent(),
+    'Cette vue n’a pas pu être chargée : Une erreur inattendue s’est produite. Réessayez ; si elle se répète, son détail est noté dans le journal de diagnostic envoyé au support.',
+  );
+  await page.close();
+});

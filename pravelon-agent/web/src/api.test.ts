@@ -1,0 +1,26 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { refusalCode, routeOf } from './api.ts';
+
+test('a refusal is explained by its own code when known, else by its status', () => {
+  const cases: [number, unknown, string][] = [
+    [409, { error: 'déjà décidé', code: 'deja-decide' }, 'deja-decide'],
+    // An older agent's answer without code, or with a code this page does not know.
+    [400, { error: 'champ manquant' }, 'inconnu'],
+    [400, { error: 'x', code: 'code-de-demain' }, 'inconnu'],
+    [400, { error: 'x', code: 'Pas Un Code' }, 'inconnu'],
+    [504, null, 'delai'],
+    [404, { error: 'compte inconnu : 42' }, 'compte-inconnu'],
+    [401, { error: 'jeton' }, 'session-expiree'],
+    [403, {}, 'acces-refuse'],
+    [500, 'pas du JSON', 'inconnu'],
+  ];
+  for (const [status, body, expected] of cases)
+    assert.equal(refusalCode(status, body), expected, JSON.stringify([status, body]));
+});
+
+test('the route named by probes is the path up to its first "?" or "/"', () => {
+  assert.equal(routeOf('review?account=a'), 'review');
+  assert.equal(routeOf('account/add'), 'account');
+  assert.equal(routeOf('health'), 'health');
+});

@@ -1,0 +1,1094 @@
+/**
+ * The PRAVELON page's controller: start, the no-account screen and the add
+ * form, the fetch status, the review and digest views and the digest
+ * reader. It reads and condenses through the API; it never composes or sends.
+ */
+
+import { AVATAR_TONES, monogram } from '@voldrane/ui-socle/accessibility';
+import { ApiError, api, sendProbe } from './api.ts';
+import {
+  avatarSender,
+  cutLongRuns,
+  entryTitle,
+  HOT_SCORE,
+  mergePoints,
+  mergeReview,
+  orderedReasons,
+  patientNames,
+  splitTitle,
+  topToVerify,
+  type Digest,
+  type ReviewEntry,
+  type ReviewRow,
+} from './digest-view.ts';
+import { byId, el } from './dom.ts';
+import { createHostBridge } from './host-bridge.ts';
+import { detectLanguage, setLanguage, t } from './i18n.ts';
+
+export const FETCH_POLL_MS = 60_000;
+export const DELETE_CONFIRM_MS = 5000;
+
+interface Account {
+  readonly id: string;
+  readonly address: string;
+  readonly label: string;
+  readonly protocol: string;
+}
+interface ReleveView {
+  readonly configured: boolean;
+  readonly lastAt: string | null;
+  readonly error: string | null;
+  readonly failingSince?: string | null;
+  readonly problem: { readonly code: string; readonly since: string | null } | null;
+}
+interface Health {
+  readonly encryptedAtRest: boolean;
+  readonly accounts: number;
+  readonly releve: ReleveView;
+  readonly setup: { readonly code: string; readonly detail: string | null } | null;
+}
+interface Settings {
+  readonly effective: {
+    readonly displayLanguage: string;
+    readonly displayLanguageAuto: boolean;
+    readonly theme: 'auto' | 'light' | 'dark';
+    readonly inReview: boolean;
+    readonly domains: readonly string[];
+    readonly undeclared: boolean;
+  };
+}
+
+type View = 'review' | 'digests';
+const VIEWS: readonly View[] = ['review', 'digests'];
+
+const state = {
+  accountId: null as string | null,
+  accounts: [] as Account[],
+  view: 'review' as View,
+  releve: null as ReleveView | null,
+  unreachableSince: null as string | null,
+  setup: null as Health['setup'],
+  reviewSelection: [] as string[],
+  rows: [] as ReviewRow[],
+  selectedKey: null as string | null,
+  renderSeq: 0,
+  framed: window.top !== window,
+};
+
+let busy = 0;
+
+/** Every user gesture: counted while running, and a failure always says so. */
+export async function act(run: () => Promise<void>): Promise<void> {
+  const flag = byId('busy-flag');
+  busy += 1;
+  flag.setAttribute('aria-busy', 'true');
+  try {
+    await run();
+  } catch (error) {
+    toast(error instanceof Error ? error.message : String(error), true);
+    if (
+      error instanceof ApiError &&
+      (error.code === 'session-expiree' || error.code === 'acces-revoque')
+    )
+      void signInCheck();
+  } finally {
+    busy -= 1;
+    if (busy === 0) flag.removeAttribute('aria-busy');
+  }
+}
+
+function toast(text: string, error = false): void {
+  const node = el(
+    'div',
+    { class: `toast${error ? ' toast-error' : ''}`, role: error ? 'alert' : 'status' },
+    text,
+  );
+  node.addEventListener('click', () => node.remove());
+  byId('toasts').append(node);
+  const ms = error ? Math.min(20_000, Math.max(6000, text.length * 60)) : 2400;
+  setTimeout(() => node.remove(), ms);
+}
+
+function formatDate(iso: string | null | undefined, withTime = false): string {
+  if (!iso) return '';
+  const date = new Date(iso);
+  if (Number.isNaN(date.getTime())) return '';
+  return new Intl.DateTimeFormat(document.documentElement.lang || 'fr', {
+    dateStyle: 'medium',
+    ...(withTime ? { timeStyle: 'short' } : {}),
+  }).format(date);
+}
+
+function translateChrome(): void {
+  for (const node of document.querySelectorAll<HTMLElement>('[data-i18n]'))
+    node.textContent = t(node.dataset['i18n']!);
+  for (const node of document.querySelectorAll<HTMLInputElement>('[data-i18n-placeholder]'))
+    node.placeholder = t(node.dataset['i18nPlaceholder']!);
+}
+
+function applyTheme(theme: string): void {
+  const root = document.documentElement;
+  const metas = document.querySelectorAll<HTMLMetaElement>('meta[name="theme-color"]');
+  if (theme === 'light' || theme === 'dark') {
+    root.dataset['theme'] = theme;
+    for (const meta of metas) meta.content = theme === 'dark' ? '#0d1016' : '#f4f2ee';
+  } else {
+    delete root.dataset['theme'];
+    metas[0]?.setAttribute('content', '#f4f2ee');
+    metas[1]?.setAttribute('content', '#0d1016');
+  }
+}
+
+let announcedHost: (origin: string | null) => void = () => {};
+const bridge = createHostBridge(
+  window,
+  new Promise<string | null>((resolve) => (announcedHost = resolve)),
+);
+let lastSettings: Settings | null = null;
+
+/** The user's own choices win; while none is forced, the host's language and theme are followed. */
+function applySettings(settings: Settings | null): void {
+  lastSettings = settings;
+  const host = bridge.appearance();
+  const chosen =
+    !settings || settings.effective.displayLanguageAuto
+      ? detectLanguage(host?.locale ?? navigator.language)
+      : settings.effective.displayLanguage;
+  setLanguage(chosen);
+  const theme = settings?.effective.theme ?? 'auto';
+  applyTheme(theme === 'auto' && host?.theme ? host.theme : theme);
+  document.documentElement.style.fontSize = host?.textZoom
+    ? `${Math.round(host.textZoom * 100)}%`
+    : '';
+  translateChrome();
+  if (!settings) return;
+  byId('settings-open').classList.toggle('undeclared', settings.effective.undeclared);
+}
+
+// Sign-in
+
+async function signInCheck(): Promise<boolean> {
+  let status: { configured?: boolean; authenticated?: boolean; hostOrigin?: string | null };
+  try {
+    const answer = await fetch('/auth/status', { headers: { accept: 'application/json' } });
+    status = (await answer.json()) as typeof status;
+  } catch {
+    announcedHost(null);
+    return true;
+  }
+  announcedHost(typeof status.hostOrigin === 'string' ? status.hostOrigin : null);
+  if (!status.configured || status.authenticated) return true;
+  const app = byId('app');
+  app.replaceChildren(
+    el(
+      'section',
+      { class: 'signin', role: 'main' },
+      el('h1', {}, 'PRAVELON'),
+      el('p', {}, t('auth.body')),
+      state.framed
+        ? el('p', { class: 'note' }, t('auth.framed'))
+        : el('a', { class: 'primary', href: '/auth/login' }, t('auth.button')),
+    ),
+  );
+  return false;
+}
+
+// Fetch state
+
+function currentProblem(): { code: string; since: string | null } | null {
+  if (state.unreachableSince) return { code: 'agent-unreachable', since: state.unreachableSince };
+  if (state.accounts.length === 0)
+    return state.setup ? { code: state.setup.code, since: null } : null;
+  return state.releve?.problem ?? null;
+}
+
+function problemDetail(): string | null {
+  const raw =
+    state.accounts.length === 0 ? (state.setup?.detail ?? null) : (state.releve?.error ?? null);
+  if (!raw) return null;
+  return raw.length > 160 ? `${raw.slice(0, 159)}…` : raw;
+}
+
+function problemAlert(): HTMLElement | null {
+  const problem = currentProblem();
+  if (!problem) return null;
+  const history = problem.since
+    ? `${t('releve.since', { date: formatDate(problem.since, true) })} · ${
+        state.releve?.lastAt
+          ? t('releve.lastGood', { date: formatDate(state.releve.lastAt, true) })
+          : t('releve.neverGood')
+      }`
+    : null;
+  const detail = problemDetail();
+  return el(
+    'div',
+    { class: 'notice notice-warn', role: 'alert' },
+    el('strong', {}, t(`releve.problem.${problem.code}.title`)),
+    el('p', {}, t(`releve.problem.${problem.code}.action`)),
+    history ? el('p', { class: 'muted' }, history) : null,
+    detail ? el('p', { class: 'muted' }, t('releve.serverAnswer', { detail })) : null,
+  );
+}
+
+function renderReleve(): void {
+  const box = byId('releve');
+  const title = byId('releve-title');
+  const note = byId('releve-note');
+  const repair = byId('releve-repair');
+  const problem = currentProblem();
+  repair.hidden = true;
+  box.classList.toggle('failing', problem !== null);
+  if (problem) {
+    box.hidden = false;
+    title.textContent = t(`releve.problem.${problem.code}.title`);
+    note.textContent = t(`releve.problem.${problem.code}.action`);
+    const account = state.accounts.find((a) => a.id === state.accountId);
+    repair.hidden =
+      state.framed || account?.protocol !== 'imap' || problem.code === 'agent-unreachable';
+    return;
+  }
+  const releve = state.releve;
+  if (!releve?.configured) {
+    box.hidden = true;
+    return;
+  }
+  box.hidden = false;
+  if (releve.lastAt) {
+    const time = new Intl.DateTimeFormat(document.documentElement.lang || 'fr', {
+      timeStyle: 'short',
+    }).format(new Date(releve.lastAt));
+    title.textContent = t('releve.lastAt', { time });
+    note.textContent = '';
+  } else {
+    title.textContent = t('releve.pending');
+    note.textContent = t('releve.staleNote');
+  }
+}
+
+async function pollHealth(): Promise<void> {
+  const account = state.accountId;
+  try {
+    const health = await api<Health>(
+      account ? `health?account=${encodeURIComponent(account)}` : 'health',
+    );
+    state.unreachableSince = null;
+    if (state.accounts.length === 0 && health.accounts > 0) {
+      location.reload();
+      return;
+    }
+    if (account === state.accountId) state.releve = account ? health.releve : null;
+    state.setup = health.setup;
+  } catch (error) {
+    if (error instanceof ApiError && error.network)
+      state.unreachableSince ??= new Date().toISOString();
+  }
+  const emptyList = byId('rows').querySelector('[data-key]') === null;
+  renderReleve();
+  if (state.accounts.length === 0) renderNoAccount();
+  else if (emptyList && state.rows.length === 0) void renderView(false);
+}
+
+// No account: the add form standalone, else the reason
+
+function renderNoAccount(): void {
+  byId('rows').replaceChildren();
+  byId('rows').removeAttribute('aria-busy');
+  const reader = byId('reader');
+  if (reader.querySelector('form.account-add')) return;
+  const alert = problemAlert();
+  if (state.framed || state.setup) {
+    reader.replaceChildren(alert ?? el('p', { class: 'empty' }, t('empty.noAccount')));
+    return;
+  }
+  reader.replaceChildren(accountForm());
+}
+
+const FIELD_FOR: Readonly<Record<string, string>> = {
+  auth: 'pass',
+  'mot-de-passe-requis': 'pass',
+  'mailiz-psc': 'token',
+  'adresse-illisible': 'address',
+  misconfigured: 'address',
+  network: 'host',
+  tls: 'port',
+  mailbox: 'mailbox',
+};
+
+export interface AddTyped {
+  operator: string;
+  address: string;
+  host: string;
+  port: string;
+  secure: string;
+  mailbox: string;
+}
+
+function accountForm(
+  typed: AddTyped = {
+    operator: 'standard',
+    address: '',
+    host: '',
+    port: '',
+    secure: '',
+    mailbox: '',
+  },
+  failure?: ApiError,
+  repair?: string,
+): HTMLElement {
+  const field = (name: string, label: string, input: HTMLElement, hint?: string) =>
+    el(
+      'div',
+      { class: 'field' },
+      el('label', { for: `add-${name}` }, label),
+      input,
+      hint ? el('p', { class: 'hint', id: `add-${name}-hint` }, hint) : null,
+    );
+  const mailiz = typed.operator === 'mailiz';
+  const operator = el(
+    'select',
+    { id: 'add-operator', name: 'operator' },
+    el('option', { value: 'standard', selected: !mailiz }, t('accountAdd.operatorStandard')),
+    el('option', { value: 'mailiz', selected: mailiz }, t('accountAdd.operatorMailiz')),
+  );
+  const address = el('input', {
+    id: 'add-address',
+    name: 'address',
+    type: 'email',
+    required: true,
+    autocomplete: 'username',
+    value: typed.address,
+  });
+  const pass = el('input', {
+    id: 'add-pass',
+    name: 'pass',
+    type: 'password',
+    required: !mailiz,
+    autocomplete: 'current-password',
+  });
+  const token = el('input', {
+    id: 'add-token',
+    name: 'token',
+    type: 'password',
+    required: mailiz,
+    autocomplete: 'off',
+  });
+  const host = el('input', {
+    id: 'add-host',
+    name: 'host',
+    placeholder: t(mailiz ? 'accountAdd.hostPlaceholderMailiz' : 'accountAdd.hostPlaceholder'),
+    value: typed.host,
+  });
+  const port = el('input', {
+    id: 'add-port',
+    name: 'port',
+    type: 'number',
+    min: '1',
+    max: '65535',
+    placeholder: '993',
+    value: typed.port,
+  });
+  const secure = el(
+    'select',
+    { id: 'add-secure', name: 'secure' },
+    el('option', { value: '', selected: typed.secure === '' }, t('accountAdd.secureAuto')),
+    el('option', { value: 'yes', selected: typed.secure === 'yes' }, t('accountAdd.secureYes')),
+    el('option', { value: 'no', selected: typed.secure === 'no' }, t('accountAdd.secureNo')),
+  );
+  const mailbox = el('input', {
+    id: 'add-mailbox',
+    name: 'mailbox',
+    placeholder: 'INBOX',
+    value: typed.mailbox,
+  });
+  const passField = field(
+    'pass',
+    t('accountAdd.passwordLabel'),
+    pass,
+    t('accountAdd.passwordHint'),
+  );
+  const tokenField = field('token', t('accountAdd.tokenLabel'), token, t('accountAdd.tokenHint'));
+  passField.hidden = mailiz;
+  tokenField.hidden = !mailiz;
+  const advanced = el(
+    'details',
+    { class: 'advanced' },
+    el('summary', {}, t('accountAdd.advanced')),
+    field('host', t('accountAdd.hostLabel'), host),
+    field('port', t('accountAdd.portLabel'), port),
+    field('secure', t('accountAdd.secureLabel'), secure),
+    field('mailbox', t('accountAdd.mailboxLabel'), mailbox),
+  );
+  operator.addEventListener('change', () => {
+    const isMailiz = operator.value === 'mailiz';
+    passField.hidden = isMailiz;
+    tokenField.hidden = !isMailiz;
+    pass.required = !isMailiz;
+    token.required = isMailiz;
+    host.placeholder = t(
+      isMailiz ? 'accountAdd.hostPlaceholderMailiz' : 'accountAdd.hostPlaceholder',
+    );
+  });
+  const form = el(
+    'form',
+    { class: 'account-add', novalidate: true },
+    el('h1', {}, repair ? t('accountAdd.repairTitle', { address: repair }) : t('accountAdd.title')),
+    el('p', { class: 'lead' }, t('accountAdd.body')),
+    field('operator', t('accountAdd.operatorLabel'), operator),
+    field('address', t('accountAdd.addressLabel'), address),
+    passField,
+    tokenField,
+    advanced,
+    el(
+      'div',
+      { class: 'actions' },
+      el('button', { type: 'submit', class: 'primary' }, t('accountAdd.submit')),
+      repair
+        ? el(
+            'button',
+            { type: 'button', class: 'quiet-button', id: 'add-cancel' },
+            t('accountAdd.cancel'),
+          )
+        : null,
+    ),
+  );
+  form.querySelector('#add-cancel')?.addEventListener('click', () => void renderView(true));
+  if (failure) {
+    const alert = addFailureAlert(failure);
+    form.insertBefore(alert, form.querySelector('.actions'));
+    const concerned =
+      FIELD_FOR[failure.cause ?? failure.code] ??
+      (failure.code === 'connexion-boite' ? null : null);
+    const target = concerned
+      ? form.querySelector<HTMLInputElement>(
+          `#add-${concerned === 'pass' && mailiz ? 'token' : concerned}`,
+        )
+      : null;
+    if (target) {
+      if (target.closest('details')) advanced.open = true;
+      target.setAttribute('aria-invalid', 'true');
+      target.setAttribute('aria-describedby', 'add-alert');
+      queueMicrotask(() => target.focus());
+    }
+  }
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const now: AddTyped = {
+      operator: operator.value,
+      address: address.value.trim(),
+      host: host.value.trim(),
+      port: port.value.trim(),
+      secure: secure.value,
+      mailbox: mailbox.value.trim(),
+    };
+    const isMailiz = now.operator === 'mailiz';
+    const body: Record<string, unknown> = {
+      address: now.address,
+      ...(isMailiz ? { operator: 'mailiz', token: token.value } : { pass: pass.value }),
+      ...(now.host ? { host: now.host } : {}),
+      ...(now.port ? { port: Number(now.port) } : {}),
+      ...(now.secure ? { secure: now.secure === 'yes' } : {}),
+      ...(now.mailbox ? { mailbox: now.mailbox } : {}),
+    };
+    const button = form.querySelector<HTMLButtonElement>('button[type=submit]')!;
+    button.disabled = true;
+    void act(async () => {
+      try {
+        await api('account/add', { method: 'POST', body });
+      } catch (error) {
+        if (!(error instanceof ApiError)) throw error;
+        form.replaceWith(accountForm(now, error, repair));
+        return;
+      }
+      await boot();
+    }).finally(() => (button.disabled = false));
+  });
+  return form;
+}
+
+function addFailureAlert(failure: ApiError): HTMLElement {
+  let title: string;
+  let text: string;
+  if (failure.cause) {
+    title = t(`releve.problem.${failure.cause}.title`);
+    text = t(`releve.problem.${failure.cause}.action`);
+  } else if (failure.code !== 'inconnu') {
+    title = t('accountAdd.failedTitle');
+    text = failure.message;
+  } else {
+    title = t('releve.problem.unknown.title');
+    text = t('releve.problem.unknown.action');
+  }
+  return el(
+    'div',
+    { class: 'notice notice-warn', role: 'alert', id: 'add-alert' },
+    el('strong', {}, title),
+    el('p', {}, text),
+    failure.detail
+      ? el(
+          'p',
+          { class: 'muted' },
+          t('releve.serverAnswer', { detail: failure.detail.slice(0, 160) }),
+        )
+      : null,
+  );
+}
+
+// Views
+
+function renderTabs(): void {
+  const tabs = byId('tabs');
+  // The list and its pane are named by the view shown.
+  byId('rows').setAttribute('aria-label', t(`tabs.${state.view}`));
+  document.querySelector('[data-list-pane]')?.setAttribute('aria-label', t(`tabs.${state.view}`));
+  tabs.replaceChildren(
+    ...VIEWS.map((view) => {
+      const tab = el(
+        'button',
+        {
+          type: 'button',
+          role: 'tab',
+          id: `tab-${view}`,
+          'aria-selected': String(view === state.view),
+          tabindex: view === state.view ? '0' : '-1',
+        },
+        t(`tabs.${view}`),
+      );
+      tab.addEventListener('click', () => {
+        state.view = view;
+        state.selectedKey = null;
+        renderTabs();
+        void renderView(true);
+      });
+      return tab;
+    }),
+  );
+  tabs.onkeydown = (event) => {
+    const at = VIEWS.indexOf(state.view);
+    const next =
+      event.key === 'ArrowRight'
+        ? (at + 1) % VIEWS.length
+        : event.key === 'ArrowLeft'
+          ? (at - 1 + VIEWS.length) % VIEWS.length
+          : event.key === 'Home'
+            ? 0
+            : event.key === 'End'
+              ? VIEWS.length - 1
+              : -1;
+    if (next < 0) return;
+    event.preventDefault();
+    state.view = VIEWS[next]!;
+    renderTabs();
+    byId(`tab-${state.view}`).focus();
+    void renderView(true);
+  };
+}
+
+function avatar(digest: Digest): HTMLElement {
+  const sender = avatarSender(digest);
+  // The tone is drawn from the address, the initials from the name.
+  const who = sender
+    ? sender.name
+      ? `${sender.name} <${sender.address}>`
+      : sender.address
+    : digest.label;
+  const mark = monogram(who, document.documentElement.lang);
+  const node = el('span', { class: 'avatar', 'aria-hidden': 'true' }, mark.initials);
+  node.style.background = `var(${AVATAR_TONES[mark.tone] ?? AVATAR_TONES[0]})`;
+  return node;
+}
+
+function entryRow(row: ReviewRow, several: boolean): HTMLElement {
+  const { entry } = row;
+  const digest = entry.digest;
+  const title = splitTitle(entryTitle(digest));
+  const fresh = entry.newMessageIds.length;
+  const extra = fresh > 0 ? t('review.newSuffix', { n: fresh }) : '';
+  const patients = digest.kind === 'entity' ? null : patientNames(entry);
+  const reasons = orderedReasons(entry.attention.reasons);
+  const first = reasons[0];
+  const flag = first
+    ? t(`attentionReasons.${first.code}`, { n: first.n ?? 0 }) +
+      (reasons.length > 1 ? ` +${reasons.length - 1}` : '')
+    : null;
+  const key = `${row.account}\u0000${digest.key}`;
+  const node = el(
+    'div',
+    {
+      class: `row${entry.attention.score >= HOT_SCORE ? ' hot' : ''}`,
+      role: 'option',
+      'data-key': key,
+      'aria-selected': String(state.selectedKey === key),
+      tabindex: state.selectedKey === key ? '0' : '-1',
+    },
+    avatar(digest),
+    el(
+      'div',
+      { class: 'row-main' },
+      el(
+        'div',
+        { class: 'row-head' },
+        el('span', { class: 'row-title' }, cutLongRuns(title.name)),
+        el('time', {}, formatDate(digest.period.to)),
+      ),
+      several
+        ? el(
+            'div',
+            { class: 'row-mailbox' },
+            state.accounts.find((a) => a.id === row.account)?.address ?? '',
+          )
+        : null,
+      el('div', { class: 'row-meta' }, t('review.countWithNew', { n: digest.messageCount, extra })),
+      patients && patients.names.length > 0
+        ? el(
+            'div',
+            { class: 'row-patients' },
+            t('review.patients', {
+              names: patients.names.join(', ') + (patients.more ? ` (+${patients.more})` : ''),
+            }),
+          )
+        : null,
+      flag ? el('div', { class: `row-flag flag-${first!.code}` }, flag) : null,
+    ),
+  );
+  node.addEventListener('click', () => select(row));
+  return node;
+}
+
+function select(row: ReviewRow): void {
+  state.selectedKey = `${row.account}\u0000${row.entry.digest.key}`;
+  for (const node of byId('rows').querySelectorAll<HTMLElement>('[data-key]')) {
+    const on = node.dataset['key'] === state.selectedKey;
+    node.setAttribute('aria-selected', String(on));
+    node.tabIndex = on ? 0 : -1;
+  }
+  openDigest(row, state.view === 'review');
+}
+
+async function renderView(arriving: boolean): Promise<void> {
+  const seq = ++state.renderSeq;
+  const rowsBox = byId('rows');
+  const accountIds =
+    state.view === 'review' && state.reviewSelection.length > 0
+      ? state.reviewSelection
+      : [state.accountId!];
+  try {
+    const answers = await Promise.all(
+      accountIds.map(async (account) => {
+        if (state.view === 'review')
+          return {
+            account,
+            review: await api<{
+              lastVisit: string | null;
+              items: ReviewEntry[];
+              excluded?: number;
+            }>(`review?account=${encodeURIComponent(account)}`),
+          };
+        const digests = await api<Array<{ digest: Digest }>>(
+          `digests?account=${encodeURIComponent(account)}`,
+        );
+        return {
+          account,
+          review: {
+            lastVisit: null,
+            items: digests.map((d) => ({
+              digest: d.digest,
+              attention: { score: 0, reasons: [] },
+              settled: false,
+              newMessageIds: [],
+            })) as ReviewEntry[],
+          },
+        };
+      }),
+    );
+    if (seq !== state.renderSeq) return;
+    let order = 0;
+    const rows: ReviewRow[] = [];
+    for (const answer of answers)
+      for (const entry of answer.review.items)
+        rows.push({ account: answer.account, entry, order: order++ });
+    state.rows = mergeReview(rows, accountIds.length);
+    rowsBox.removeAttribute('aria-busy');
+    const lead: HTMLElement[] = [];
+    const lastVisit = answers[0]?.review.lastVisit;
+    if (state.view === 'review' && lastVisit)
+      lead.push(el('p', { class: 'since' }, t('review.since', { date: formatDate(lastVisit) })));
+    const excluded = answers.reduce((n, a) => n + (a.review.excluded ?? 0), 0);
+    if (excluded > 0)
+      lead.push(el('p', { class: 'note' }, t('review.excludedByGuard', { n: excluded })));
+    if (state.rows.length === 0) {
+      const alert = problemAlert();
+      rowsBox.replaceChildren(
+        ...lead,
+        alert ??
+          (state.view === 'review'
+            ? el(
+                'div',
+                { class: 'empty-state', role: 'status' },
+                el('strong', {}, t('review.upToDateTitle')),
+                el('p', {}, t('review.upToDateNote')),
+              )
+            : el('p', { class: 'empty' }, t('empty.noDigests'))),
+      );
+      byId('reader').replaceChildren(el('p', { class: 'empty' }, t('empty.selectEntry')));
+    } else {
+      rowsBox.replaceChildren(
+        ...lead,
+        ...state.rows.map((row) => entryRow(row, accountIds.length > 1)),
+      );
+      const still = state.rows.find(
+        (r) => `${r.account}\u0000${r.entry.digest.key}` === state.selectedKey,
+      );
+      if (still) select(still);
+      else if (arriving || state.selectedKey !== null) select(state.rows[0]!);
+    }
+    if (state.view === 'review')
+      for (const account of accountIds)
+        void api('visit', { method: 'POST', body: { account } }).catch(() => {});
+  } catch (error) {
+    if (seq !== state.renderSeq) return;
+    rowsBox.removeAttribute('aria-busy');
+    rowsBox.replaceChildren(
+      el(
+        'div',
+        { class: 'notice notice-warn', role: 'alert' },
+        error instanceof Error ? error.message : String(error),
+      ),
+    );
+  }
+}
+
+// Digest reader
+
+function openDigest(row: ReviewRow, decisions: boolean): void {
+  const { entry } = row;
+  const digest = entry.digest;
+  const title = splitTitle(entryTitle(digest));
+  const sources = [...digest.sources].sort((a, b) => Date.parse(b.date) - Date.parse(a.date));
+  const shown = mergePoints(digest);
+  const verify = topToVerify(digest.points);
+  const pointNode = (text: string, numbers: readonly number[]) =>
+    el(
+      'li',
+      { class: 'point' },
+      el('span', {}, cutLongRuns(text)),
+      ...numbers.map((n) =>
+        el(
+          'a',
+          { class: 'cite', href: `#source-${n}`, 'aria-label': t('digest.citation', { n }) },
+          String(n),
+        ),
+      ),
+    );
+  const reader = byId('reader');
+  reader.replaceChildren(
+    el(
+      'article',
+      { class: 'digest' },
+      el(
+        'header',
+        {},
+        avatar(digest),
+        el(
+          'div',
+          {},
+          el('h1', {}, cutLongRuns(title.name)),
+          title.address ? el('p', { class: 'muted' }, title.address) : null,
+        ),
+      ),
+      verify.shown.length > 0
+        ? el(
+            'section',
+            { class: 'to-verify' },
+            el('h2', {}, t('digest.toVerifyHead')),
+            el('ul', {}, ...verify.shown.map((p) => pointNode(p.text, []))),
+            verify.folded.length > 0
+              ? el(
+                  'details',
+                  {},
+                  el('summary', {}, t('digest.toVerifyMore', { n: verify.folded.length })),
+                  el('ul', {}, ...verify.folded.map((p) => pointNode(p.text, []))),
+                )
+              : null,
+          )
+        : null,
+      el(
+        'section',
+        { class: 'synthesis' },
+        el(
+          'h2',
+          {},
+          t('digest.synthesisTitle'),
+          ' ',
+          el(
+            'span',
+            { class: 'mode' },
+            t(digest.mode === 'extractive' ? 'digest.extractive' : 'digest.assisted'),
+          ),
+        ),
+        shown.length === 0
+          ? el('p', { class: 'empty' }, t('digest.noFacts'))
+          : el(
+              'ul',
+              {},
+              ...shown
+                .filter((s) => s.point.kind !== 'to-verify')
+                .map((s) => pointNode(s.point.text, s.sources)),
+            ),
+        digest.omittedPoints > 0
+          ? el('p', { class: 'muted' }, t('digest.omitted', { n: digest.omittedPoints }))
+          : null,
+        el('p', { class: 'muted' }, t('digest.extractiveNote')),
+      ),
+      el(
+        'section',
+        { class: 'sources' },
+        el('h2', {}, t('digest.sourcesHead')),
+        el(
+          'ol',
+          {},
+          ...sources.map((s, i) =>
+            el(
+              'li',
+              { id: `source-${i + 1}` },
+              el('span', { class: 'source-from' }, s.from.name || s.from.address),
+              ' — ',
+              cutLongRuns(s.subject ?? ''),
+              ' ',
+              el('time', { class: 'muted' }, formatDate(s.date, true)),
+            ),
+          ),
+        ),
+      ),
+      decisions ? decisionBar(row) : null,
+    ),
+  );
+}
+
+function decisionBar(row: ReviewRow): HTMLElement {
+  const ack = row.entry.acknowledgement;
+  const bar = el('div', { class: 'decisions', role: 'group' });
+  if (ack)
+    bar.append(
+      el('p', { class: 'muted' }, t('decisions.validatedOn', { date: formatDate(ack.at) })),
+    );
+  const buttons: HTMLButtonElement[] = [];
+  const decide = (disposition: string) =>
+    act(async () => {
+      for (const b of buttons) b.disabled = true;
+      try {
+        await api('acknowledge', {
+          method: 'POST',
+          body: { account: row.account, key: row.entry.digest.key, disposition },
+        });
+      } finally {
+        for (const b of buttons) b.disabled = false;
+      }
+      await renderView(false);
+    });
+  for (const disposition of ['acknowledged', 'kept', 'archived', 'deleted']) {
+    const button = el(
+      'button',
+      {
+        type: 'button',
+        class:
+          disposition === 'acknowledged'
+            ? 'primary'
+            : disposition === 'deleted'
+              ? 'discreet'
+              : 'quiet-button',
+        'data-decision': disposition,
+        title: t(`decisions.${disposition}.hint`),
+      },
+      t(`decisions.${disposition}.label`),
+    );
+    buttons.push(button);
+    if (disposition !== 'deleted') button.addEventListener('click', () => void decide(disposition));
+    else armTwoClicks(button, () => void decide(disposition));
+    bar.append(button);
+  }
+  return bar;
+}
+
+/** The first click arms in place; without a second one it disarms after a while, unless hovered or focused. */
+function armTwoClicks(button: HTMLButtonElement, confirmed: () => void): void {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let armed = false;
+  const disarm = () => {
+    armed = false;
+    button.classList.remove('armed');
+    button.textContent = t('decisions.deleted.label');
+  };
+  const later = () => {
+    clearTimeout(timer);
+    timer = setTimeout(() => {
+      if (button.matches(':hover') || button.matches(':focus-visible')) later();
+      else disarm();
+    }, DELETE_CONFIRM_MS);
+  };
+  button.addEventListener('click', () => {
+    if (!armed) {
+      armed = true;
+      button.classList.add('armed');
+      button.textContent = t('decisions.deleted.confirm');
+      later();
+      return;
+    }
+    clearTimeout(timer);
+    disarm();
+    confirmed();
+  });
+}
+
+// Start
+
+async function boot(): Promise<void> {
+  translateChrome();
+  if (!(await signInCheck())) return;
+  const health = await api<Health>('health');
+  state.setup = health.setup;
+  const privacy = byId('privacy');
+  if (!health.encryptedAtRest)
+    privacy.replaceChildren(
+      el('strong', { 'data-i18n': 'privacy.unencryptedLabel' }, t('privacy.unencryptedLabel')),
+      el('span', { 'data-i18n': 'privacy.unencryptedNote' }, t('privacy.unencryptedNote')),
+    );
+  privacy.classList.toggle('quiet', !health.encryptedAtRest);
+  state.accounts = await api<Account[]>('accounts');
+  const label = byId('account-label');
+  if (state.accounts.length === 0) {
+    label.textContent = t('nav.noAccount');
+    renderTabs();
+    renderReleve();
+    renderNoAccount();
+    return;
+  }
+  state.accountId = state.accounts[0]!.id;
+  const all = await Promise.all(
+    state.accounts.map((a) => api<Settings>(`settings?account=${encodeURIComponent(a.id)}`)),
+  );
+  state.reviewSelection = state.accounts
+    .filter((_, i) => all[i]!.effective.inReview)
+    .map((a) => a.id);
+  applySettings(all[0]!);
+  label.textContent = state.accounts[0]!.address;
+  label.title = t('nav.switchAccount', { address: state.accounts[0]!.address });
+  await pollHealth();
+  renderTabs();
+  await renderView(true);
+  started = true;
+  if (senderWaiting !== null) {
+    const address = senderWaiting;
+    senderWaiting = null;
+    showSender(address);
+  }
+}
+
+let started = false;
+let senderWaiting: string | null = null;
+
+/** The host asks for a sender: its review entry, else the newest digest citing it. */
+function showSender(address: string): void {
+  if (!started) {
+    senderWaiting = address;
+    return;
+  }
+  const cites = (row: ReviewRow) =>
+    row.entry.digest.sources.some((s) => s.from.address.toLowerCase() === address);
+  const row =
+    state.rows.find((r) => r.entry.digest.kind === 'sender' && cites(r)) ??
+    [...state.rows]
+      .filter(cites)
+      .sort(
+        (a, b) => Date.parse(b.entry.digest.period.to) - Date.parse(a.entry.digest.period.to),
+      )[0];
+  if (row) select(row);
+  else toast(t('digest.noneForSender', { address }));
+}
+
+bridge.subscribe((event) => {
+  if (event.kind === 'hello') applySettings(lastSettings);
+  else if (event.kind === 'showSender') showSender(event.address);
+  else if (event.kind === 'result' && !event.found) toast(t('message.openInHostMissing'), true);
+});
+
+function startFailure(error: unknown): void {
+  setLanguage(detectLanguage(navigator.language));
+  const message = error instanceof Error ? error.message : String(error);
+  const text =
+    error instanceof ApiError && error.network
+      ? t('boot.agentUnreachable', { message })
+      : t('boot.loadFailed', { message });
+  byId('rows').removeAttribute('aria-busy');
+  byId('rows').replaceChildren();
+  byId('reader').replaceChildren(el('div', { class: 'notice notice-warn', role: 'alert' }, text));
+}
+
+window.addEventListener('error', (event) => {
+  sendProbe({
+    kind: 'erreur',
+    name: event.error instanceof Error ? event.error.name : 'Error',
+    ...(event.filename ? { where: `${event.filename.split('/').pop()}:${event.lineno}` } : {}),
+  });
+});
+window.addEventListener('unhandledrejection', (event) => {
+  sendProbe({ kind: 'erreur', name: event.reason instanceof Error ? event.reason.name : 'Rejet' });
+});
+setInterval(() => {
+  if (!document.hidden) void pollHealth();
+}, FETCH_POLL_MS);
+document.addEventListener('visibilitychange', () => {
+  if (!document.hidden && state.accounts.length > 0) void pollHealth();
+});
+
+boot().catch(startFailure);
+
+// Lists: arrows, Home and End select and follow the focus; "/" goes to the search.
+byId('rows').addEventListener('keydown', (event) => {
+  const keys = ['ArrowDown', 'ArrowUp', 'Home', 'End'];
+  if (!keys.includes(event.key) || state.rows.length === 0) return;
+  event.preventDefault();
+  const at = state.rows.findIndex(
+    (r) => `${r.account}\u0000${r.entry.digest.key}` === state.selectedKey,
+  );
+  const last = state.rows.length - 1;
+  const next =
+    event.key === 'Home'
+      ? 0
+      : event.key === 'End'
+        ? last
+        : event.key === 'ArrowDown'
+          ? Math.min(last, at + 1)
+          : Math.max(0, at - 1);
+  select(state.rows[next]!);
+  byId('rows').querySelector<HTMLElement>('[aria-selected="true"]')?.focus();
+});
+document.addEventListener('keydown', (event) => {
+  const typing = (event.target as Element | null)?.closest?.(
+    'input, select, textarea, [contenteditable]',
+  );
+  if (event.key === '/' && !typing && !event.ctrlKey && !event.metaKey && !event.altKey) {
+    event.preventDefault();
+    byId('search').focus();
+  } else if (event.key === 'Escape' && typing === byId('search')) {
+    byId(`tab-${state.view}`)?.focus();
+  }
+});
+
+byId('releve-repair').addEventListener('click', () => {
+  const account = state.accounts.find((a) => a.id === state.accountId);
+  if (!account) return;
+  byId('reader').replaceChildren(
+    accountForm(
+      {
+        operator: 'standard',
+        address: account.address,
+        host: '',
+        port: '',
+        secure: '',
+        mailbox: '',
+      },
+      undefined,
+      account.address,
+    ),
+  );
+});

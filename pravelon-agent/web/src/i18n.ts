@@ -1,0 +1,93 @@
+/**
+ * The page's texts: lookup with plurals, the offered languages and the
+ * choice of the page's language. French is the source; a missing text falls
+ * back to French, then shows its key.
+ */
+
+import { pluralCategory } from '@voldrane/ui-socle/accessibility';
+import { en } from './i18n/en.ts';
+import { fr } from './i18n/fr.ts';
+import { isPlural, type Leaf, type Pack } from './i18n/pack.ts';
+
+/** The offered languages by code, each by its own name. */
+export const LANGUAGE_NAMES: Readonly<Record<string, string>> = {
+  bg: 'Български',
+  cs: 'Čeština',
+  da: 'Dansk',
+  de: 'Deutsch',
+  el: 'Ελληνικά',
+  en: 'English',
+  es: 'Español',
+  et: 'Eesti',
+  fi: 'Suomi',
+  fr: 'Français',
+  ga: 'Gaeilge',
+  hr: 'Hrvatski',
+  hu: 'Magyar',
+  it: 'Italiano',
+  lt: 'Lietuvių',
+  lv: 'Latviešu',
+  mt: 'Malti',
+  nl: 'Nederlands',
+  pl: 'Polski',
+  pt: 'Português',
+  ro: 'Română',
+  sk: 'Slovenčina',
+  sl: 'Slovenščina',
+  sv: 'Svenska',
+  uk: 'Українська',
+};
+
+/** The packs written so far; the other offered languages read French meanwhile. */
+export const PACKS: Readonly<Record<string, Pack>> = { fr, en };
+
+let current = 'fr';
+
+export type Vars = Readonly<Record<string, string | number>>;
+
+function find(pack: Pack | undefined, key: string): Leaf | undefined {
+  let node: Leaf | Pack | undefined = pack;
+  for (const part of key.split('.')) {
+    if (node === undefined || typeof node === 'string' || isPlural(node)) return undefined;
+    node = (node as Pack)[part];
+  }
+  if (node === undefined) return undefined;
+  return typeof node === 'string' || isPlural(node) ? node : undefined;
+}
+
+export function t(key: string, vars: Vars = {}): string {
+  const leaf = find(PACKS[current], key) ?? find(fr, key);
+  if (leaf === undefined) return key;
+  let text: string;
+  if (typeof leaf === 'string') text = leaf;
+  else {
+    const n = Number(vars['n'] ?? 0);
+    text = leaf[pluralCategory(current, n)] ?? leaf.other;
+  }
+  return text.replace(/\{([A-Za-z0-9_]+)\}/g, (whole, name: string) =>
+    name in vars ? String(vars[name]) : whole,
+  );
+}
+
+export function currentLanguage(): string {
+  return current;
+}
+
+export function availableLanguages(): readonly string[] {
+  return Object.keys(LANGUAGE_NAMES);
+}
+
+/** The first two letters of a language tag when they name an offered language, else French. */
+export function detectLanguage(tag: string | null | undefined): string {
+  const code = (tag ?? '').slice(0, 2).toLowerCase();
+  return code in LANGUAGE_NAMES ? code : 'fr';
+}
+
+/** Unknown codes fall back to French; the document and its manifest link follow. */
+export function setLanguage(code: string, doc: Document | undefined = globalThis.document): void {
+  current = code in LANGUAGE_NAMES ? code : 'fr';
+  if (!doc) return;
+  doc.documentElement.lang = current;
+  const link = doc.querySelector<HTMLLinkElement>('link[rel="manifest"]');
+  if (link) link.href = current === 'fr' ? 'manifest.json' : `manifest.${current}.json`;
+}

@@ -1,0 +1,279 @@
+/** English: the French keys and placeholders, translated. */
+
+import type { Pack } from './pack.ts';
+
+export const en: Pack = {
+  boot: {
+    agentUnreachable: 'Agent unreachable: {message}',
+    loadFailed: 'This view could not be loaded: {message}',
+  },
+  auth: {
+    title: 'Sign-in required',
+    body: 'Sign in with your practice account to open PRAVELON.',
+    button: 'Sign in',
+    noAccount: 'No account yet?',
+    registerLink: 'Request access',
+    framed:
+      'Sign-in happens in a separate PRAVELON tab, not inside the mail client: open http://127.0.0.1:7845 in your browser, sign in, then come back here.',
+  },
+  accountAdd: {
+    failedTitle: 'The mailbox could not be added',
+    title: 'Add your mailbox',
+    repairTitle: 'Fix the credentials of {address}',
+    body: 'PRAVELON fetches the mailbox on this computer and sends nothing: no reply, no message. The credentials stay on this device.',
+    operatorLabel: 'Mailbox type',
+    operatorStandard: 'Standard mailbox',
+    operatorMailiz: 'MSSanté — Mailiz',
+    addressLabel: 'Address',
+    passwordLabel: 'App password',
+    passwordHint:
+      'Created in your mail provider’s security settings; not necessarily your usual password.',
+    tokenLabel: 'Pro Santé Connect token',
+    tokenHint: 'Obtained by signing in with a CPS or e-CPS card.',
+    advanced: 'Advanced settings',
+    hostLabel: 'IMAP server',
+    hostPlaceholder: 'detected automatically',
+    hostPlaceholderMailiz: 'imap.mailiz.mssante.fr',
+    portLabel: 'Port',
+    secureLabel: 'Encryption',
+    secureAuto: 'Automatic',
+    secureYes: 'Yes (TLS)',
+    secureNo: 'No (STARTTLS / plain text)',
+    mailboxLabel: 'Folder',
+    submit: 'Test and connect',
+    cancel: 'Cancel',
+  },
+  nav: {
+    switchAccount: 'Switch account (current: {address})',
+    resizeSidebar: 'Resize the folder column',
+    resizeList: 'Resize the list',
+    settings: 'Settings',
+    settingsUndeclared: 'Settings — installation status never declared',
+    publisher: 'Published by CALWEND',
+    noAccount: 'no account',
+    skipToContent: 'Skip to content',
+    unreadCount: { one: '{n} unread', other: '{n} unread' },
+  },
+  privacy: {
+    localLabel: 'Local processing',
+    localNote: 'No data leaves this device.',
+    unencryptedLabel: 'Unencrypted store',
+    unencryptedNote: 'Fetched messages are kept on this computer without store encryption.',
+  },
+  releve: {
+    pending: 'First fetch in progress…',
+    lastAt: 'Mail fetched at {time}',
+    failed: 'Fetching mail is failing',
+    failedNote: 'The review only shows what had already been fetched.',
+    staleNote: 'No fetch has succeeded yet — the review only shows what is already in the store.',
+    since: 'Since {date}',
+    lastGood: 'Last successful fetch: {date}',
+    neverGood: 'No fetch has succeeded yet',
+    serverAnswer: 'Server answer: {detail}',
+    repair: 'Fix the credentials',
+    problem: {
+      auth: {
+        title: 'Credentials refused by the server',
+        action: 'The app password may have expired or been revoked: enter a new one.',
+      },
+      tls: {
+        title: 'No secure connection possible',
+        action:
+          'The server’s certificate or encryption is not accepted: check the server and the port.',
+      },
+      quota: {
+        title: 'The provider limits connections',
+        action: 'Too many connections or quota reached: the next fetch will try again by itself.',
+      },
+      mailbox: {
+        title: 'Folder not found on the server',
+        action:
+          'The fetched folder does not exist (any more): check its name in the advanced settings.',
+      },
+      network: {
+        title: 'Mail server unreachable',
+        action: 'Check this computer’s Internet connection; the next fetch will try again.',
+      },
+      unknown: {
+        title: 'The fetch failed',
+        action: 'The cause could not be identified; the next fetch will try again.',
+      },
+      'never-provisioned': {
+        title: 'No mailbox handed over',
+        action: 'Open Voldrane so that it hands the mailboxes over to PRAVELON.',
+      },
+      'not-reprovisioned': {
+        title: 'Waiting for the mail client',
+        action: 'Voldrane hands the mailbox over when it starts; open it if this lasts.',
+      },
+      misconfigured: {
+        title: 'Fetch misconfigured',
+        action: 'The mailbox settings are unreadable or incomplete: correct them.',
+      },
+      disabled: {
+        title: 'Fetching switched off',
+        action: 'Automatic fetching is switched off on this installation.',
+      },
+      stale: {
+        title: 'No recent fetch',
+        action:
+          'Fetching has not succeeded for a long time without reporting an error: restart PRAVELON.',
+      },
+      'agent-unreachable': {
+        title: 'Agent unreachable',
+        action:
+          'The PRAVELON engine does not answer; this page will resume by itself when it is back.',
+      },
+    },
+  },
+  search: {
+    placeholder: 'Search',
+    resultsStatus: { one: '{n} result.', other: '{n} results.' },
+  },
+  tabs: {
+    review: 'Review',
+    messages: 'Messages',
+    threads: 'Threads',
+    digests: 'Digests',
+    report: 'Report',
+    validation: 'Validation',
+    pendingCount: '{n} pending',
+  },
+  errors: {
+    delai:
+      'Pravelon is taking too long to answer: the mailbox is large and the computation could not finish. Wait a moment and try again — nothing was lost.',
+    'agent-arrete':
+      'The Pravelon engine no longer answers: it stopped or is restarting. Close and reopen Pravelon from Voldrane; if this persists, quit and restart Voldrane.',
+    'session-expiree': 'Your session has expired. Sign in again to continue: nothing was changed.',
+    'acces-revoque':
+      'Your access to Pravelon was withdrawn by the practice’s administrator. Contact them if you think this is a mistake.',
+    'acces-refuse':
+      'This action is not allowed for your account or role (for example, the front desk has no access to clinical content).',
+    version:
+      'Pravelon and its engine are not at the same version. Close and reopen Pravelon; if this persists, update Voldrane (Settings › Updates).',
+    'compte-inconnu':
+      'This mailbox is not (or no longer) known to Pravelon: it may have been removed. In Voldrane, reopen Pravelon so that it is handed over again; otherwise add it again (“Add your mailbox”).',
+    introuvable:
+      'This item no longer exists: it was deleted, moved or already handled since it was shown. Reload the view.',
+    'saisie-incomplete':
+      'Some information is missing for this action (selection, address, name or signature). Complete it and try again.',
+    'trop-volumineux':
+      'The request is too large (too many items selected or text too long). Reduce the selection and try again.',
+    'garde-fou':
+      'Pravelon set this result aside: a value could not be found word for word in the original message. For safety, the entry stays in its original version, with nothing invented.',
+    'assistance-indisponible':
+      'The AI assistance could not answer (service unavailable or unusable answer). The entry stays in its original version, without AI; try again later.',
+    'base-occupee':
+      'The Pravelon database is busy (mail is being fetched). Try again in a few seconds.',
+    disque:
+      'Pravelon can no longer write to disk (disk full or insufficient rights). Free some space, then try again.',
+    'reference-manquante':
+      'A linked item no longer exists (mailbox or practitioner removed meanwhile). Reload Pravelon and try again.',
+    'deja-en-cours':
+      'This operation is already running. Wait for it to finish before starting it again.',
+    'deja-decide':
+      'This entry has already been handled. Reopen it first if you want to change the decision.',
+    'identite-non-verifiee':
+      'The patient’s identity is not verified by the INSi teleservice: nothing was transmitted. Verify the identity, then try again.',
+    'source-modifiee':
+      'The original message changed since it was shown: the report no longer matches. Reload the view and check before confirming.',
+    'document-invalide':
+      'The document to transmit is incomplete (a required piece of information is missing). Nothing was sent; complete the record and try again.',
+    'politique-sortie':
+      'The installation’s security policy forbids sending this data to this service. Nothing left the computer.',
+    'segur-non-configure':
+      'Transmission of reports is not configured on this installation yet (sender not declared). Contact your support.',
+    'voie-indisponible':
+      'The chosen transmission channel is not available. Nothing was sent; try again later or contact your support.',
+    'adresse-illisible':
+      'Pravelon cannot find the server of this address. Check the address, or enter the mail server by hand.',
+    'mailiz-psc':
+      'A Mailiz mailbox opens with Pro Santé Connect (CPS or e-CPS card), not with a password. Sign in again with Pro Santé Connect.',
+    'mot-de-passe-requis': 'Both the address and the mailbox’s app password are needed.',
+    'non-supporte': 'This action is not available on this installation.',
+    'connexion-boite': 'Connecting to the mailbox failed. The detail is given below.',
+    inconnu:
+      'An unexpected error occurred. Try again; if it happens again, its detail is written in the diagnostic log sent to support.',
+  },
+  common: {
+    close: 'Close',
+    none: 'none',
+    networkError: 'Agent unreachable. Check the connection and try again.',
+    working: 'Working…',
+    busyTask: 'Operation in progress',
+    noticeClose: 'Close the notification',
+    requestError: 'The request failed.',
+    timeout: 'No answer in time.',
+    unknownAccount: 'Unknown account.',
+    notFound: 'Item not found: it may have been deleted or moved.',
+    unknownUser: 'unidentified user',
+  },
+  empty: {
+    noAccount: 'No account. Run a fetch first.',
+    noResults: 'No results.',
+    selectEntry: 'Choose an entry on the left to read it.',
+    nothingToReview: 'Nothing to review.',
+    noThreads: 'No threads.',
+    nothingToValidate: 'Nothing to validate.',
+    noMessages: 'No message in this folder.',
+    loading: 'Loading…',
+    noDigests: 'No digest yet.',
+  },
+  review: {
+    accountsLegend: 'Mailboxes in the review',
+    excludedByGuard: {
+      one: '{n} entry set aside by the grounding guard: a value could not be found in the message.',
+      other:
+        '{n} entries set aside by the grounding guard: a value could not be found in the message.',
+    },
+    upToDateTitle: 'Everything is taken into account.',
+    upToDateNote: 'New messages will appear here at the next fetch.',
+    since: 'Since your last visit, on {date}.',
+    countWithNew: { one: '{n} message{extra}', other: '{n} messages{extra}' },
+    patients: 'Patients: {names}',
+    newSuffix: { one: ' · {n} new', other: ' · {n} new' },
+  },
+  decisions: {
+    acknowledged: {
+      label: 'Taken into account',
+      hint: 'You have read it; the entry comes back when a new message arrives.',
+    },
+    kept: { label: 'Keep', hint: 'The entry stays in the review.' },
+    archived: { label: 'Archive', hint: 'Take the entry out of the review and file it.' },
+    deleted: {
+      label: 'Delete',
+      hint: 'Remove the entry from the review for good.',
+      confirm: 'Confirm: remove for good',
+    },
+    validatedOn: 'Validated on {date}',
+    reopenedTail: { one: ' — reopened by {n} message', other: ' — reopened by {n} messages' },
+    unchangedTail: ' — nothing new since',
+  },
+  attentionReasons: {
+    'to-verify': { one: '{n} point to verify', other: '{n} points to verify' },
+    decisive: { one: '{n} decisive item', other: '{n} decisive items' },
+    actionable: 'to act on',
+    unresolved: 'file not identified',
+    fresh: { one: '{n} new', other: '{n} new' },
+    omitted: { one: '{n} folded point', other: '{n} folded points' },
+    volume: { one: '{n} message', other: '{n} messages' },
+  },
+  digest: {
+    noneForSender: 'No digest cites {address} yet.',
+    synthesisTitle: 'Synthesis',
+    extractive: 'verbatim extraction',
+    assisted: 'assisted condensation',
+    extractiveNote: 'Each point is taken word for word from the cited message.',
+    noFacts: 'No factual item identified.',
+    omitted: { one: '{n} point not shown', other: '{n} points not shown' },
+    toVerifyHead: 'To verify — source message',
+    toVerifyMore: 'Show the {n} other points to verify',
+    sourcesHead: 'Sources',
+    citation: 'Open source {n}',
+    patientUnknown: 'Patient not named in the document',
+  },
+  message: {
+    openInHostMissing:
+      'This message is not in the page shown by the mail client: it may have been moved.',
+  },
+};

@@ -1,0 +1,284 @@
+/** French, the source language: every other pack follows these keys and placeholders. */
+
+import type { Pack } from './pack.ts';
+
+export const fr: Pack = {
+  boot: {
+    agentUnreachable: 'Agent injoignable : {message}',
+    loadFailed: 'Cette vue n’a pas pu être chargée : {message}',
+  },
+  auth: {
+    title: 'Connexion requise',
+    body: 'Connectez-vous avec votre compte du cabinet pour ouvrir PRAVELON.',
+    button: 'Se connecter',
+    noAccount: 'Pas encore de compte ?',
+    registerLink: 'Demander un accès',
+    framed:
+      'La connexion se fait dans un onglet PRAVELON ouvert à part, pas dans la messagerie : ouvrez http://127.0.0.1:7845 dans votre navigateur, connectez-vous, puis revenez ici.',
+  },
+  accountAdd: {
+    failedTitle: 'La boîte n’a pas pu être ajoutée',
+    title: 'Ajouter votre boîte mail',
+    repairTitle: 'Corriger les identifiants de {address}',
+    body: 'PRAVELON relève la boîte sur ce poste et n’envoie rien : ni réponse, ni message. Les identifiants restent sur cet appareil.',
+    operatorLabel: 'Type de boîte',
+    operatorStandard: 'Boîte mail standard',
+    operatorMailiz: 'MSSanté — Mailiz',
+    addressLabel: 'Adresse',
+    passwordLabel: 'Mot de passe d’application',
+    passwordHint:
+      'Créé dans les réglages de sécurité de votre messagerie ; ce n’est pas forcément votre mot de passe habituel.',
+    tokenLabel: 'Jeton Pro Santé Connect',
+    tokenHint: 'Obtenu en vous connectant par carte CPS ou e-CPS.',
+    advanced: 'Réglages avancés',
+    hostLabel: 'Serveur IMAP',
+    hostPlaceholder: 'détecté automatiquement',
+    hostPlaceholderMailiz: 'imap.mailiz.mssante.fr',
+    portLabel: 'Port',
+    secureLabel: 'Chiffrement',
+    secureAuto: 'Automatique',
+    secureYes: 'Oui (TLS)',
+    secureNo: 'Non (STARTTLS / texte clair)',
+    mailboxLabel: 'Dossier',
+    submit: 'Tester et connecter',
+    cancel: 'Annuler',
+  },
+  nav: {
+    switchAccount: 'Changer de compte (actuel : {address})',
+    resizeSidebar: 'Redimensionner la colonne des dossiers',
+    resizeList: 'Redimensionner la liste',
+    settings: 'Réglages',
+    settingsUndeclared: 'Réglages — statut de l’installation jamais déclaré',
+    publisher: 'Édité par CALWEND',
+    noAccount: 'aucun compte',
+    skipToContent: 'Aller au contenu',
+    unreadCount: { one: '{n} non lu', other: '{n} non lus' },
+  },
+  privacy: {
+    localLabel: 'Traitement local',
+    localNote: 'Aucune donnée ne quitte cet appareil.',
+    unencryptedLabel: 'Magasin non chiffré',
+    unencryptedNote:
+      'Les messages relevés sont conservés sur ce poste sans chiffrement du magasin.',
+  },
+  releve: {
+    pending: 'Première relève en cours…',
+    lastAt: 'Courrier relevé à {time}',
+    failed: 'La relève du courrier échoue',
+    failedNote: 'La revue ne montre que ce qui était déjà relevé.',
+    staleNote:
+      'Aucune relève n’a encore abouti — la revue ne montre que ce qui est déjà dans le magasin.',
+    since: 'Depuis le {date}',
+    lastGood: 'Dernière relève réussie : {date}',
+    neverGood: 'Aucune relève n’a encore abouti',
+    serverAnswer: 'Réponse du serveur : {detail}',
+    repair: 'Corriger les identifiants',
+    problem: {
+      auth: {
+        title: 'Identifiants refusés par le serveur',
+        action:
+          'Le mot de passe d’application a peut-être expiré ou été révoqué : saisissez-en un nouveau.',
+      },
+      tls: {
+        title: 'Connexion sécurisée impossible',
+        action:
+          'Le certificat ou le chiffrement du serveur n’est pas accepté : vérifiez le serveur et le port.',
+      },
+      quota: {
+        title: 'Le fournisseur limite les connexions',
+        action: 'Trop de connexions ou quota atteint : la prochaine relève réessaiera d’elle-même.',
+      },
+      mailbox: {
+        title: 'Dossier introuvable sur le serveur',
+        action:
+          'Le dossier relevé n’existe pas ou plus : vérifiez son nom dans les réglages avancés.',
+      },
+      network: {
+        title: 'Serveur de messagerie injoignable',
+        action: 'Vérifiez la connexion du poste à Internet ; la prochaine relève réessaiera.',
+      },
+      unknown: {
+        title: 'La relève a échoué',
+        action: 'La cause n’a pas pu être identifiée ; la prochaine relève réessaiera.',
+      },
+      'never-provisioned': {
+        title: 'Aucune boîte transmise',
+        action: 'Ouvrez Voldrane pour qu’il transmette les boîtes à PRAVELON.',
+      },
+      'not-reprovisioned': {
+        title: 'En attente de la messagerie',
+        action: 'Voldrane transmet la boîte à son démarrage ; ouvrez-le si cela dure.',
+      },
+      misconfigured: {
+        title: 'Relève mal configurée',
+        action: 'Les réglages de la boîte sont illisibles ou incomplets : corrigez-les.',
+      },
+      disabled: {
+        title: 'Relève désactivée',
+        action: 'La relève automatique est coupée sur cette installation.',
+      },
+      stale: {
+        title: 'Aucune relève récente',
+        action:
+          'La relève ne réussit plus depuis longtemps sans signaler d’erreur : redémarrez PRAVELON.',
+      },
+      'agent-unreachable': {
+        title: 'Agent injoignable',
+        action:
+          'Le moteur de PRAVELON ne répond pas ; cette page reprendra d’elle-même à son retour.',
+      },
+    },
+  },
+  search: {
+    placeholder: 'Rechercher',
+    resultsStatus: { one: '{n} résultat.', other: '{n} résultats.' },
+  },
+  tabs: {
+    review: 'Revue',
+    messages: 'Messages',
+    threads: 'Fils',
+    digests: 'Digests',
+    report: 'Rapport',
+    validation: 'Validation',
+    pendingCount: '{n} en attente',
+  },
+  errors: {
+    delai:
+      'Pravelon met trop de temps à répondre : la boîte est volumineuse et le calcul n’a pas pu finir. Patientez un instant puis réessayez — rien n’a été perdu.',
+    'agent-arrete':
+      'Le moteur de Pravelon ne répond plus : il s’est arrêté ou redémarre. Fermez puis rouvrez Pravelon depuis Voldrane ; si cela persiste, quittez et relancez Voldrane.',
+    'session-expiree':
+      'Votre connexion a expiré. Reconnectez-vous pour continuer : rien n’a été modifié.',
+    'acces-revoque':
+      'Votre accès à Pravelon a été retiré par l’administrateur du cabinet. Contactez-le si vous pensez que c’est une erreur.',
+    'acces-refuse':
+      'Cette action n’est pas autorisée pour votre compte ou votre rôle (par exemple, le secrétariat n’a pas accès au contenu clinique).',
+    version:
+      'Pravelon et son moteur ne sont pas à la même version. Fermez puis rouvrez Pravelon ; si cela persiste, mettez Voldrane à jour (Réglages › Mises à jour).',
+    'compte-inconnu':
+      'Cette boîte n’est pas (ou plus) connue de Pravelon : elle a peut-être été retirée. Dans Voldrane, rouvrez Pravelon pour qu’elle lui soit retransmise ; sinon, ajoutez-la de nouveau (« Ajouter votre boîte mail »).',
+    introuvable:
+      'Cet élément n’existe plus : il a été supprimé, déplacé ou déjà traité depuis l’affichage. Rechargez la vue.',
+    'saisie-incomplete':
+      'Il manque une information pour faire cette action (sélection, adresse, nom ou signature). Complétez puis recommencez.',
+    'trop-volumineux':
+      'La demande est trop volumineuse (trop d’éléments sélectionnés ou texte trop long). Réduisez la sélection et recommencez.',
+    'garde-fou':
+      'Pravelon a écarté ce résultat : une valeur ne se retrouvait pas mot pour mot dans le message d’origine. Par sécurité, l’entrée reste dans sa version d’origine, sans rien d’inventé.',
+    'assistance-indisponible':
+      'L’assistance IA n’a pas pu répondre (service indisponible ou réponse inutilisable). L’entrée reste dans sa version d’origine, sans IA ; réessayez plus tard.',
+    'base-occupee':
+      'La base de Pravelon est occupée (une relève du courrier est en cours). Réessayez dans quelques secondes.',
+    disque:
+      'Pravelon ne peut plus écrire sur le disque (disque plein ou droits insuffisants). Libérez de l’espace, puis réessayez.',
+    'reference-manquante':
+      'Un élément lié n’existe plus (boîte ou praticien supprimé entre-temps). Rechargez Pravelon et recommencez.',
+    'deja-en-cours':
+      'Cette opération est déjà en cours. Attendez qu’elle se termine avant de la relancer.',
+    'deja-decide':
+      'Cette entrée a déjà été traitée. Rouvrez-la d’abord si vous voulez changer la décision.',
+    'identite-non-verifiee':
+      'L’identité du patient n’est pas vérifiée par le téléservice INSi : rien n’a été transmis. Vérifiez l’identité, puis recommencez.',
+    'source-modifiee':
+      'Le message d’origine a changé depuis l’affichage : le compte rendu ne correspond plus. Rechargez la vue et vérifiez avant de confirmer.',
+    'document-invalide':
+      'Le document à transmettre est incomplet (une information obligatoire manque). Rien n’a été envoyé ; complétez le dossier puis recommencez.',
+    'politique-sortie':
+      'La politique de sécurité de l’installation interdit d’envoyer ces données vers ce service. Rien n’est sorti du poste.',
+    'segur-non-configure':
+      'La transmission des comptes rendus n’est pas encore configurée sur cette installation (émetteur non déclaré). Contactez votre support.',
+    'voie-indisponible':
+      'La voie de transmission choisie n’est pas disponible. Rien n’a été envoyé ; réessayez plus tard ou contactez votre support.',
+    'adresse-illisible':
+      'Pravelon ne trouve pas le serveur de cette adresse. Vérifiez l’adresse, ou indiquez le serveur de messagerie à la main.',
+    'mailiz-psc':
+      'Une boîte Mailiz s’ouvre par Pro Santé Connect (carte CPS ou e-CPS), pas par mot de passe. Reconnectez-vous par Pro Santé Connect.',
+    'mot-de-passe-requis':
+      'L’adresse et le mot de passe d’application de la boîte sont tous deux nécessaires.',
+    'non-supporte': 'Cette action n’est pas disponible sur cette installation.',
+    'connexion-boite': 'La connexion à la boîte a échoué. Le détail est indiqué ci-dessous.',
+    inconnu:
+      'Une erreur inattendue s’est produite. Réessayez ; si elle se répète, son détail est noté dans le journal de diagnostic envoyé au support.',
+  },
+  common: {
+    close: 'Fermer',
+    none: 'aucun',
+    networkError: 'Agent injoignable. Vérifiez la connexion et réessayez.',
+    working: 'Travail en cours…',
+    busyTask: 'Opération en cours',
+    noticeClose: 'Fermer la notification',
+    requestError: 'La demande a échoué.',
+    timeout: 'Pas de réponse à temps.',
+    unknownAccount: 'Compte inconnu.',
+    notFound: 'Élément introuvable : il a peut-être été supprimé ou déplacé.',
+    unknownUser: 'utilisateur non identifié',
+  },
+  empty: {
+    noAccount: 'Aucun compte. Lancer une relève d’abord.',
+    noResults: 'Aucun résultat.',
+    selectEntry: 'Choisissez une entrée à gauche pour la lire.',
+    nothingToReview: 'Rien à revoir.',
+    noThreads: 'Aucun fil.',
+    nothingToValidate: 'Rien à valider.',
+    noMessages: 'Aucun message dans ce dossier.',
+    loading: 'Chargement…',
+    noDigests: 'Aucun condensé pour l’instant.',
+  },
+  review: {
+    accountsLegend: 'Boîtes de la revue',
+    excludedByGuard: {
+      one: '{n} entrée écartée par le garde-fou d’ancrage : une valeur ne se retrouvait pas dans le message.',
+      other:
+        '{n} entrées écartées par le garde-fou d’ancrage : une valeur ne se retrouvait pas dans le message.',
+    },
+    upToDateTitle: 'Tout est pris en compte.',
+    upToDateNote: 'Les nouveaux messages apparaîtront ici à la prochaine relève.',
+    since: 'Depuis votre dernier passage, le {date}.',
+    countWithNew: { one: '{n} message{extra}', other: '{n} messages{extra}' },
+    patients: 'Patients : {names}',
+    newSuffix: { one: ' · {n} nouveau', other: ' · {n} nouveaux' },
+  },
+  decisions: {
+    acknowledged: {
+      label: 'Pris en compte',
+      hint: 'Vous avez lu ; l’entrée revient si un nouveau message arrive.',
+    },
+    kept: { label: 'À garder', hint: 'L’entrée reste dans la revue.' },
+    archived: { label: 'Archiver', hint: 'Sortir l’entrée de la revue et la ranger.' },
+    deleted: {
+      label: 'Supprimer',
+      hint: 'Retirer l’entrée de la revue pour de bon.',
+      confirm: 'Confirmer : retirer pour de bon',
+    },
+    validatedOn: 'Validé le {date}',
+    reopenedTail: { one: ' — rouvert par {n} message', other: ' — rouvert par {n} messages' },
+    unchangedTail: ' — rien de nouveau depuis',
+  },
+  attentionReasons: {
+    'to-verify': { one: '{n} point à vérifier', other: '{n} points à vérifier' },
+    decisive: { one: '{n} élément décisif', other: '{n} éléments décisifs' },
+    actionable: 'à traiter',
+    unresolved: 'dossier non identifié',
+    fresh: { one: '{n} nouveau', other: '{n} nouveaux' },
+    omitted: { one: '{n} point replié', other: '{n} points repliés' },
+    volume: { one: '{n} message', other: '{n} messages' },
+  },
+  digest: {
+    noneForSender: 'Aucun condensé ne cite {address} pour l’instant.',
+    synthesisTitle: 'Synthèse',
+    extractive: 'extraction verbatim',
+    assisted: 'condensation assistée',
+    extractiveNote: 'Chaque point est repris mot pour mot du message cité.',
+    noFacts: 'Aucun élément factuel identifié.',
+    omitted: { one: '{n} point non affiché', other: '{n} points non affichés' },
+    toVerifyHead: 'À vérifier — message source',
+    toVerifyMore: 'Afficher les {n} autres points à vérifier',
+    sourcesHead: 'Sources',
+    citation: 'Ouvrir la source {n}',
+    patientUnknown: 'Patient non nommé dans le document',
+  },
+  message: {
+    openInHostMissing:
+      'Ce message n’est pas dans la page affichée de la messagerie : il a pu être déplacé.',
+  },
+};
