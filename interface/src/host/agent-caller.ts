@@ -47,21 +47,7 @@ export class AgentCallError extends Error {
  * its log with unknown-method failures, so the page holds them back and its
  * callers take their no-answer path.
  */
-export const UNANSWERED_AGENT_METHODS: ReadonlySet<string> = new Set([
-  'betaInterfaceProbes',
-  'betaDiagnosticsStatus',
-  'credentialSyncLiveStatus',
-  'credentialSyncLiveEnable',
-  'credentialSyncLiveRestore',
-  'credentialSyncLiveDisable',
-  'devicePairingRequest',
-  'devicePairingPoll',
-  'devicePairingCancel',
-  'devicePairingIncoming',
-  'devicePairingClaim',
-  'devicePairingApprove',
-  'devicePairingRefuse',
-]);
+export const UNANSWERED_AGENT_METHODS: ReadonlySet<string> = new Set<string>([]);
 
 /** The text of a call held back above: the method is not offered, as the agent would say. */
 const HELD_BACK = "méthode pas encore servie par l'agent local";
