@@ -22,6 +22,7 @@ import {
   wireEngines,
   type AllEngines,
   type HestramoEngines,
+  type SegurConfig,
 } from '@voldrane/pravelon-service';
 import { openEncryptedStore, resolveDbPath } from '@voldrane/pravelon-store';
 import { createAgentServer, type RunningServer } from './api/server.ts';
@@ -79,10 +80,12 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   });
   const { store } = opened;
 
+  let segur: SegurConfig | undefined;
   if (cmd.segurDemo) {
     const sandbox = join(entry, '..', '..', SANDBOX_FILE);
-    // Read to fail early; the clinical chain takes it once it is wired here.
-    JSON.parse(readFileSync(sandbox, 'utf8'));
+    // Loaded on demand: a delivered tree without the demonstration still starts.
+    const { segurDemoConfig } = await import('@voldrane/pravelon-service/segur-demo');
+    segur = segurDemoConfig(JSON.parse(readFileSync(sandbox, 'utf8')));
   }
 
   const relayTimeout = proxyTimeoutMs(env['PRAVELON_PROXY_TIMEOUT_MS']);
@@ -106,6 +109,7 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   let scheduler: ReleveScheduler | undefined;
   const service = new AgentService(store, {
     ...(engines ? { hestramo: engines } : {}),
+    ...(segur ? { segur } : {}),
     rereadAttachments: (message, wanted) =>
       scheduler ? scheduler.rereadPort(message, wanted) : Promise.resolve(undefined),
   });

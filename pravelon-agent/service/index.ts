@@ -1,6 +1,7 @@
 /** The PRAVELON agent service and its fetch scheduling: what the process and its HTTP API call. */
 
 export * from './agent-service.ts';
+export * from './clinical-validation.ts';
 export * from './couplings.ts';
 export * from './engines.ts';
 export * from './rebuild.ts';
