@@ -5,6 +5,7 @@
  */
 
 import { mkdirSync, readFileSync } from 'node:fs';
+import type { Server } from 'node:https';
 import { dirname, join } from 'node:path';
 import {
   HestramoClient,
@@ -31,6 +32,13 @@ import { buildStamp, entryFolder } from './build-info.ts';
 import { parseCommandLine, proxyTimeoutMs } from './command-line.ts';
 import { loadFrontLibrary } from './front-library.ts';
 import { startFront, type RunningFront } from './front.ts';
+import { createSiteListener, sitePostesSlot } from './site-listener.ts';
+import {
+  fileBackedPostes,
+  readPosteRegistry,
+  revokePosteInFile,
+  siteConfigFromEnv,
+} from './site-postes.ts';
 
 export const PLAINTEXT_REASON =
   'développement — chiffrement désactivé explicitement via --sans-chiffrement';
@@ -43,6 +51,8 @@ export interface StartedAgent {
   readonly front: RunningFront;
   readonly scheduler: ReleveScheduler;
   readonly service: AgentService;
+  /** The site listener, when the installation configured one. */
+  readonly site?: Server;
 }
 
 export interface StartOptions {
@@ -166,6 +176,10 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
       ),
   });
 
+  // A half-set site listener stops the start before anything listens on the network.
+  const site = siteConfigFromEnv(env, dbPath);
+  const siteHost = site ? `${site.host}:${site.port}` : undefined;
+
   const webRoot = join(entry, '..', '..', 'web');
   const library = await loadFrontLibrary(webRoot);
   let front: RunningFront;
@@ -177,6 +191,18 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
       webRoot,
       proxyTimeoutMs: relayTimeout,
       library,
+      ...(site && siteHost
+        ? {
+            siteHost,
+            slots: {
+              sites: sitePostesSlot({
+                origin: frontOrigin,
+                list: () => readPosteRegistry(site.postesPath).list(),
+                revoke: (name) => revokePosteInFile(site.postesPath, name),
+              }),
+            },
+          }
+        : {}),
       ...(frameAncestor(env[FRAME_ANCESTOR_ENV])
         ? { frameAncestor: frameAncestor(env[FRAME_ANCESTOR_ENV])! }
         : {}),
@@ -184,6 +210,23 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   } catch (error) {
     await api.close();
     throw error;
+  }
+  let siteServer: Server | undefined;
+  if (site) {
+    try {
+      siteServer = await createSiteListener({
+        key: readFileSync(site.keyPath),
+        cert: readFileSync(site.certPath),
+        registry: fileBackedPostes(site.postesPath),
+        handler: front.handler,
+        port: site.port,
+        host: site.host,
+      });
+    } catch (error) {
+      await front.close();
+      await api.close();
+      throw error;
+    }
   }
 
   out('PRAVELON — agent');
@@ -198,6 +241,15 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   }
   out(`  interface  ${frontOrigin}`);
   out(`  comptes    ${service.accounts().length}`);
+  if (site) {
+    let count: string;
+    try {
+      count = `${readPosteRegistry(site.postesPath).list().length} poste(s) appairé(s)`;
+    } catch {
+      count = 'registre des postes illisible';
+    }
+    out(`  site       mTLS par poste sur ${site.host}:${site.port} (${count})`);
+  }
   if (cmd.segurDemo)
     out(
       '  ⚠ bac à sable INSi : un fichier local tient lieu du téléservice INSi — jamais pour des données réelles',
@@ -218,5 +270,5 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   if (addons.some((a) => a.manifest.capabilities.includes('account:provision')))
     scheduler.markWaitingForHost();
   out('');
-  return { api, front, scheduler, service };
+  return { api, front, scheduler, service, ...(siteServer ? { site: siteServer } : {}) };
 }
