@@ -12,6 +12,7 @@ import {
   fentrumConfigFromEnv,
   hestramoConfigFromEnv,
   hestramoTimeoutUnder,
+  QuarnelHttpClient,
   quarnelConfigFromEnv,
   safely,
 } from '@voldrane/pravelon-connectors';
@@ -23,6 +24,7 @@ import {
   wireEngines,
   type AllEngines,
   type HestramoEngines,
+  QuarnelCouplingService,
   type SegurConfig,
 } from '@voldrane/pravelon-service';
 import { openEncryptedStore, resolveDbPath } from '@voldrane/pravelon-store';
@@ -120,6 +122,9 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   const service = new AgentService(store, {
     ...(engines ? { hestramo: engines } : {}),
     ...(segur ? { segur } : {}),
+    ...(quarnel.options
+      ? { quarnel: new QuarnelCouplingService(store, new QuarnelHttpClient(quarnel.options)) }
+      : {}),
     rereadAttachments: (message, wanted) =>
       scheduler ? scheduler.rereadPort(message, wanted) : Promise.resolve(undefined),
   });

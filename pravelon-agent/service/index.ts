@@ -9,3 +9,4 @@ export * from './releve.ts';
 export * from './releve-scheduler.ts';
 export * from './repository.ts';
 export * from './summaries.ts';
+export * from './quarnel-coupling.ts';
