@@ -8,6 +8,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import type { Server } from 'node:https';
 import { dirname, join } from 'node:path';
 import {
+  FentrumHttpClient,
   HestramoClient,
   fentrumConfigFromEnv,
   hestramoConfigFromEnv,
@@ -24,6 +25,7 @@ import {
   wireEngines,
   type AllEngines,
   type HestramoEngines,
+  FentrumCouplingService,
   QuarnelCouplingService,
   type SegurConfig,
 } from '@voldrane/pravelon-service';
@@ -122,6 +124,16 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   const service = new AgentService(store, {
     ...(engines ? { hestramo: engines } : {}),
     ...(segur ? { segur } : {}),
+    ...(fentrum.options
+      ? {
+          fentrum: new FentrumCouplingService(store, new FentrumHttpClient(fentrum.options), {
+            id: fentrum.options.name ?? 'fentrum',
+            location: fentrum.options.location,
+            operator: fentrum.options.operator,
+            purpose: 'archive',
+          }),
+        }
+      : {}),
     ...(quarnel.options
       ? { quarnel: new QuarnelCouplingService(store, new QuarnelHttpClient(quarnel.options)) }
       : {}),

@@ -10,3 +10,4 @@ export * from './releve-scheduler.ts';
 export * from './repository.ts';
 export * from './summaries.ts';
 export * from './quarnel-coupling.ts';
+export * from './fentrum-coupling.ts';

@@ -17,6 +17,14 @@ import type { QuarnelCoupling, QuarnelPassReport, QuarnelVerdictView } from './c
 import { toRawMessage } from './rebuild.ts';
 import { Repository } from './repository.ts';
 
+/** A status the account never declared counts as sensitive for an outside vendor's service. */
+export function declaredStatus(settings: Settings, accountId: string): ClientStatus {
+  const declared = settings
+    .all(accountId)
+    .some((row) => row.key === 'clientStatus' && (row.accountId ?? accountId) === accountId);
+  return declared ? settings.effective(accountId).clientStatus : 'sensitive';
+}
+
 const PENDING_MAX = 16;
 const PENDING_DAYS = 30;
 
@@ -39,12 +47,8 @@ export class QuarnelCouplingService implements QuarnelCoupling {
     return this.#analyzer !== undefined;
   }
 
-  /** A status the account never declared counts as sensitive for a vendor's service. */
   #status(accountId: string): ClientStatus {
-    const declared = this.#settings
-      .all(accountId)
-      .some((row) => row.key === 'clientStatus' && (row.accountId ?? accountId) === accountId);
-    return declared ? this.#settings.effective(accountId).clientStatus : 'sensitive';
+    return declaredStatus(this.#settings, accountId);
   }
 
   verdict(storeKey: string): QuarnelVerdictView {
