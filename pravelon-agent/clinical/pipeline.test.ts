@@ -321,6 +321,12 @@ test('confirmation, rejection and the checks they keep', async () => {
   );
   assert.ok(done?.kind === 'delivered');
   assert.equal(done.routing.confidence, 'confirmed');
+  // Who confirmed is carried by the document itself.
+  assert.match(
+    done.document.cda,
+    /<authenticator>[\s\S]*<name>Dr Martin<\/name>[\s\S]*<\/authenticator>/,
+  );
+  assert.equal(xmllint(done.document.cda), '');
   assert.deepEqual(
     done.routing.reasons.map((r) => r.code),
     ['traits-mismatch', 'match-strong'],

@@ -163,6 +163,7 @@ export function buildDocument(
   ins: VerifiedIns,
   deps: PipelineDeps,
   message?: NormalizedMessage,
+  confirmedBy?: { name: string; at: string },
 ): SegurDocument {
   assertVerified(ins);
   const parties = deps.parties;
@@ -188,6 +189,7 @@ export function buildDocument(
     confidentialityCode: parties.confidentialityCode,
     ...(deps.device ? { device: deps.device } : {}),
     ...(pdf ? { pdf } : {}),
+    ...(confirmedBy ? { confirmedBy } : {}),
   });
   const pkg = buildXdmPackage({
     report,
@@ -224,7 +226,16 @@ async function emit(
   deps: PipelineDeps,
   message?: NormalizedMessage,
 ): Promise<PipelineOutcome> {
-  const document = buildDocument(report, routing.ins, deps, message);
+  const confirmation = routing.reasons.find((r) => r.confirmedBy !== undefined);
+  const document = buildDocument(
+    report,
+    routing.ins,
+    deps,
+    message,
+    confirmation?.confirmedBy && confirmation.confirmedAt
+      ? { name: confirmation.confirmedBy, at: confirmation.confirmedAt }
+      : undefined,
+  );
   const mailbox = deps.parties.mailbox?.trim();
   if (!deps.sink || !mailbox) return { kind: 'ready', document, routing };
   if (deps.deliveryEgress) {
