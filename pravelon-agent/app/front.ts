@@ -13,6 +13,7 @@ import { BODY_LIMIT_BYTES, readBody } from './api/server.ts';
 import { errorCode } from './api/error-codes.ts';
 import { refusalLine } from './api/journal-lines.ts';
 import type { ErrorPageKind, FrontLibrary } from './front-library.ts';
+import { viaSite } from './site-listener.ts';
 import { PROBE_MAX_BYTES, probeLine, probeWindow } from './sonde.ts';
 
 /** A route another module answers; false lets the request fall through. */
@@ -43,6 +44,8 @@ export interface FrontOptions {
   /** The workstation page's origin allowed to frame the interface; none means only ourselves. */
   readonly frameAncestor?: string;
   readonly slots?: FrontSlots;
+  /** `<host>:<port>` of the site listener, whose requests reach this handler too. */
+  readonly siteHost?: string;
   /** Journal lines (relay refusals, probes); standard error by default. */
   readonly log?: (line: string) => void;
 }
@@ -127,6 +130,8 @@ function json(res: ServerResponse, status: number, value: unknown): void {
 export interface RunningFront {
   readonly server: Server;
   readonly origin: string;
+  /** The same handler, for the site listener. */
+  readonly handler: (req: IncomingMessage, res: ServerResponse) => Promise<void>;
   close(): Promise<void>;
 }
 
@@ -164,8 +169,10 @@ export function createFrontHandler(options: FrontOptions) {
     html(res, page.status, page.body, page.contentType);
   };
 
+  const siteOrigin = options.siteHost ? `https://${options.siteHost}` : undefined;
   /** Same-origin pages of ours: the only callers the administration token is added for. */
   const ownPage = (req: IncomingMessage) =>
+    !viaSite(req) &&
     req.headers['sec-fetch-site'] === 'same-origin' &&
     (req.headers.origin === undefined || req.headers.origin === origin);
 
@@ -175,7 +182,7 @@ export function createFrontHandler(options: FrontOptions) {
     const fromBrowser = req.headers.origin !== undefined || site !== undefined;
     if (!fromBrowser) return true;
     return (
-      req.headers.origin === origin &&
+      req.headers.origin === (viaSite(req) ? siteOrigin : origin) &&
       (site === undefined || site === 'same-origin' || site === 'none')
     );
   };
@@ -312,7 +319,7 @@ export function createFrontHandler(options: FrontOptions) {
 
   return async (req: IncomingMessage, res: ServerResponse): Promise<void> => {
     // Another name is a rebound page or a stray: nothing answers it.
-    if (req.headers.host !== host) {
+    if (req.headers.host !== (viaSite(req) ? options.siteHost : host)) {
       res.writeHead(421, { 'cache-control': 'no-store' });
       res.end();
       return;
@@ -359,6 +366,7 @@ export async function startFront(options: FrontOptions): Promise<RunningFront> {
   return {
     server,
     origin: `http://127.0.0.1:${options.port}`,
+    handler,
     close: () =>
       new Promise<void>((resolve) => {
         server.close(() => resolve());

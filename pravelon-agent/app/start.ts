@@ -5,12 +5,15 @@
  */
 
 import { mkdirSync, readFileSync } from 'node:fs';
+import type { Server } from 'node:https';
 import { dirname, join } from 'node:path';
 import {
+  FentrumHttpClient,
   HestramoClient,
   fentrumConfigFromEnv,
   hestramoConfigFromEnv,
   hestramoTimeoutUnder,
+  QuarnelHttpClient,
   quarnelConfigFromEnv,
   safely,
 } from '@voldrane/pravelon-connectors';
@@ -22,6 +25,9 @@ import {
   wireEngines,
   type AllEngines,
   type HestramoEngines,
+  FentrumCouplingService,
+  QuarnelCouplingService,
+  type SegurConfig,
 } from '@voldrane/pravelon-service';
 import { openEncryptedStore, resolveDbPath } from '@voldrane/pravelon-store';
 import { createAgentServer, type RunningServer } from './api/server.ts';
@@ -30,6 +36,13 @@ import { buildStamp, entryFolder } from './build-info.ts';
 import { parseCommandLine, proxyTimeoutMs } from './command-line.ts';
 import { loadFrontLibrary } from './front-library.ts';
 import { startFront, type RunningFront } from './front.ts';
+import { createSiteListener, sitePostesSlot } from './site-listener.ts';
+import {
+  fileBackedPostes,
+  readPosteRegistry,
+  revokePosteInFile,
+  siteConfigFromEnv,
+} from './site-postes.ts';
 
 export const PLAINTEXT_REASON =
   'développement — chiffrement désactivé explicitement via --sans-chiffrement';
@@ -42,6 +55,8 @@ export interface StartedAgent {
   readonly front: RunningFront;
   readonly scheduler: ReleveScheduler;
   readonly service: AgentService;
+  /** The site listener, when the installation configured one. */
+  readonly site?: Server;
 }
 
 export interface StartOptions {
@@ -79,10 +94,12 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   });
   const { store } = opened;
 
+  let segur: SegurConfig | undefined;
   if (cmd.segurDemo) {
     const sandbox = join(entry, '..', '..', SANDBOX_FILE);
-    // Read to fail early; the clinical chain takes it once it is wired here.
-    JSON.parse(readFileSync(sandbox, 'utf8'));
+    // Loaded on demand: a delivered tree without the demonstration still starts.
+    const { segurDemoConfig } = await import('@voldrane/pravelon-service/segur-demo');
+    segur = segurDemoConfig(JSON.parse(readFileSync(sandbox, 'utf8')));
   }
 
   const relayTimeout = proxyTimeoutMs(env['PRAVELON_PROXY_TIMEOUT_MS']);
@@ -106,6 +123,20 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   let scheduler: ReleveScheduler | undefined;
   const service = new AgentService(store, {
     ...(engines ? { hestramo: engines } : {}),
+    ...(segur ? { segur } : {}),
+    ...(fentrum.options
+      ? {
+          fentrum: new FentrumCouplingService(store, new FentrumHttpClient(fentrum.options), {
+            id: fentrum.options.name ?? 'fentrum',
+            location: fentrum.options.location,
+            operator: fentrum.options.operator,
+            purpose: 'archive',
+          }),
+        }
+      : {}),
+    ...(quarnel.options
+      ? { quarnel: new QuarnelCouplingService(store, new QuarnelHttpClient(quarnel.options)) }
+      : {}),
     rereadAttachments: (message, wanted) =>
       scheduler ? scheduler.rereadPort(message, wanted) : Promise.resolve(undefined),
   });
@@ -162,6 +193,10 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
       ),
   });
 
+  // A half-set site listener stops the start before anything listens on the network.
+  const site = siteConfigFromEnv(env, dbPath);
+  const siteHost = site ? `${site.host}:${site.port}` : undefined;
+
   const webRoot = join(entry, '..', '..', 'web');
   const library = await loadFrontLibrary(webRoot);
   let front: RunningFront;
@@ -173,6 +208,18 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
       webRoot,
       proxyTimeoutMs: relayTimeout,
       library,
+      ...(site && siteHost
+        ? {
+            siteHost,
+            slots: {
+              sites: sitePostesSlot({
+                origin: frontOrigin,
+                list: () => readPosteRegistry(site.postesPath).list(),
+                revoke: (name) => revokePosteInFile(site.postesPath, name),
+              }),
+            },
+          }
+        : {}),
       ...(frameAncestor(env[FRAME_ANCESTOR_ENV])
         ? { frameAncestor: frameAncestor(env[FRAME_ANCESTOR_ENV])! }
         : {}),
@@ -180,6 +227,23 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   } catch (error) {
     await api.close();
     throw error;
+  }
+  let siteServer: Server | undefined;
+  if (site) {
+    try {
+      siteServer = await createSiteListener({
+        key: readFileSync(site.keyPath),
+        cert: readFileSync(site.certPath),
+        registry: fileBackedPostes(site.postesPath),
+        handler: front.handler,
+        port: site.port,
+        host: site.host,
+      });
+    } catch (error) {
+      await front.close();
+      await api.close();
+      throw error;
+    }
   }
 
   out('PRAVELON — agent');
@@ -194,6 +258,15 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   }
   out(`  interface  ${frontOrigin}`);
   out(`  comptes    ${service.accounts().length}`);
+  if (site) {
+    let count: string;
+    try {
+      count = `${readPosteRegistry(site.postesPath).list().length} poste(s) appairé(s)`;
+    } catch {
+      count = 'registre des postes illisible';
+    }
+    out(`  site       mTLS par poste sur ${site.host}:${site.port} (${count})`);
+  }
   if (cmd.segurDemo)
     out(
       '  ⚠ bac à sable INSi : un fichier local tient lieu du téléservice INSi — jamais pour des données réelles',
@@ -214,5 +287,5 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   if (addons.some((a) => a.manifest.capabilities.includes('account:provision')))
     scheduler.markWaitingForHost();
   out('');
-  return { api, front, scheduler, service };
+  return { api, front, scheduler, service, ...(siteServer ? { site: siteServer } : {}) };
 }

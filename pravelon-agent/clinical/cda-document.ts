@@ -115,6 +115,8 @@ export interface SegurDocumentInput {
   language?: string;
   device?: { name: string; version?: string };
   pdf?: { base64: string; filename: string; mediaType?: string };
+  /** Who confirmed the patient in the validation queue, when a person did. */
+  confirmedBy?: { name: string; at: string };
 }
 
 export const CONFIDENTIALITY_VIOLATION: DocumentViolation = {
@@ -339,6 +341,18 @@ export function buildCda(input: SegurDocumentInput): string {
   organization(legal.organization);
   w.close('assignedEntity');
   w.close('legalAuthenticator');
+
+  // The person who confirmed which patient the report is about, as the agent recorded them.
+  if (input.confirmedBy?.name.trim()) {
+    w.open('authenticator');
+    w.leaf('time', [['value', hl7Time(input.confirmedBy.at)]]);
+    w.leaf('signatureCode', [['code', 'S']]);
+    w.open('assignedEntity');
+    w.leaf('id', [['nullFlavor', 'NI']]);
+    person(input.confirmedBy.name);
+    w.close('assignedEntity');
+    w.close('authenticator');
+  }
 
   input.serviceEvents.forEach((event, n) => {
     w.open('documentationOf');

@@ -7,6 +7,7 @@ import {
   confidentialityDisplay,
   isConfidentialityCode,
   OID_LOINC,
+  type CodedValue,
   type DocumentReport,
 } from './cda-document.ts';
 import {
@@ -20,6 +21,8 @@ import {
   ASSOCIATION_HAS_MEMBER,
   assertNoViolations,
   OID_CONFIDENTIALITY,
+  OID_J02_FACILITY_TYPE,
+  OID_J04_PRACTICE_SETTING,
   requiredField,
   validateXdmPackage,
   XDS_DOCUMENT_ENTRY,
@@ -76,6 +79,23 @@ export interface XdmInput {
   formatCode?: string;
   authorName?: string;
   title?: string;
+  /** The document's own codes, so the metadata never contradicts the CDA; the defaults otherwise. */
+  practiceSetting?: CodedValue;
+  healthcareFacilityType?: CodedValue;
+}
+
+/** A document's coded value for the metadata, with the CDA's default system; the fallback when absent. */
+function codedOr(
+  value: CodedValue | undefined,
+  fallback: { code: string; display: string; system: string },
+  defaultSystem: string,
+): { code: string; display: string; system: string } {
+  if (!value?.code?.trim()) return fallback;
+  return {
+    code: value.code,
+    display: value.display,
+    system: value.codeSystem?.trim() || defaultSystem,
+  };
 }
 
 /** The XDS form of the patient's INS: "<matricule>^^^&<OID>&ISO". */
@@ -229,6 +249,8 @@ function metadata(input: XdmInput, documentClass: { code: string; display: strin
   slot('sourcePatientId', xdsSourcePatientIds(ins, input.receivedIds));
   if (input.authorName?.trim()) slot('authorPerson', [input.authorName]);
   localized(name);
+  const facility = codedOr(input.healthcareFacilityType, FACILITY, OID_J02_FACILITY_TYPE);
+  const practice = codedOr(input.practiceSetting, PRACTICE, OID_J04_PRACTICE_SETTING);
   classification(
     'cl-type',
     SCHEME.typeCode,
@@ -260,16 +282,16 @@ function metadata(input: XdmInput, documentClass: { code: string; display: strin
   classification(
     'cl-facility',
     SCHEME.healthcareFacilityTypeCode,
-    FACILITY.code,
-    FACILITY.display,
-    FACILITY.system,
+    facility.code,
+    facility.display,
+    facility.system,
   );
   classification(
     'cl-practice',
     SCHEME.practiceSettingCode,
-    PRACTICE.code,
-    PRACTICE.display,
-    PRACTICE.system,
+    practice.code,
+    practice.display,
+    practice.system,
   );
   identifier(
     'ei-doc-patient',

@@ -56,10 +56,8 @@ import {
   type Store,
 } from '@voldrane/pravelon-store';
 import {
-  restingClinical,
   restingFentrum,
   restingQuarnel,
-  type ClinicalValidation,
   type FentrumCoupling,
   type QuarnelCoupling,
 } from './couplings.ts';
@@ -72,6 +70,7 @@ import {
   type ReleveStatus,
   type ReleveView,
 } from './releve.ts';
+import { ClinicalValidation, type SegurConfig } from './clinical-validation.ts';
 import { rebuildMessages, type RebuiltMessage } from './rebuild.ts';
 import { Repository } from './repository.ts';
 import {
@@ -104,7 +103,8 @@ export type DigestBuilder = (group: Group, options: BuildDigestOptions) => Diges
 export interface AgentOptions {
   /** Absent: everything stays extractive. */
   readonly hestramo?: HestramoEngines;
-  readonly clinical?: ClinicalValidation;
+  /** The clinical chain's wiring; absent, every report waits in the queue. */
+  readonly segur?: SegurConfig;
   readonly fentrum?: FentrumCoupling;
   readonly quarnel?: QuarnelCoupling;
   /** Replaceable so that the grounding guard can be shown to run on the real path. */
@@ -235,7 +235,7 @@ export class AgentService {
     this.reviews = new Reviews(store);
     this.settings = new Settings(store);
     this.entityLinks = new EntityLinks(store);
-    this.clinical = options.clinical ?? restingClinical;
+    this.clinical = new ClinicalValidation(store, options.segur);
     this.fentrum = options.fentrum ?? restingFentrum;
     this.quarnel = options.quarnel ?? restingQuarnel;
     this.engines = options.hestramo ?? {};

@@ -1,21 +1,7 @@
 /**
- * The clinical validation queue and the FENTRUM and QUARNEL couplings, as the
- * service sees them. Until the clinical pipeline plugs its own in, they rest:
- * the queue lists nothing and nothing is confirmable, FENTRUM deposits
- * nothing, QUARNEL answers "au_repos".
+ * The FENTRUM and QUARNEL couplings, as the service sees them. Until they are
+ * wired they rest: FENTRUM deposits nothing, QUARNEL answers "au_repos".
  */
-
-export interface ValidationEntryView {
-  readonly id: string;
-  readonly accountId: string;
-  readonly messageId: string;
-}
-
-export interface ClinicalValidation {
-  readonly confirmable: boolean;
-  queue(accountId: string): readonly ValidationEntryView[];
-  entryAccount(id: string): string | undefined;
-}
 
 export interface RelatedDocumentsView {
   readonly documents: readonly {
@@ -56,12 +42,6 @@ export interface QuarnelCoupling {
   analyseMessage(storeKey: string): Promise<QuarnelVerdictView>;
   analysePending(accountId: string): Promise<QuarnelPassReport>;
 }
-
-export const restingClinical: ClinicalValidation = {
-  confirmable: false,
-  queue: () => [],
-  entryAccount: () => undefined,
-};
 
 export const restingFentrum: FentrumCoupling = {
   depositMessages: async () => ({ deposited: 0, pending: 0, denied: 0 }),

@@ -192,11 +192,7 @@ export function routeTable(deps: RouteDependencies): Map<string, Route> {
     fentrumConfigured: deps.fentrumConfigured,
     insiConfigured: service.clinical.confirmable,
   });
-  const clinicalStatus = () => ({
-    insi: service.clinical.confirmable,
-    parties: service.clinical.confirmable,
-    sink: false,
-  });
+  const clinicalStatus = () => service.clinical.status();
   const provisioning = () =>
     deps.onAccountProvisioned !== undefined &&
     deps.addons.some((a) => a.manifest.capabilities.includes('account:provision'));
@@ -652,54 +648,66 @@ export function routeTable(deps: RouteDependencies): Map<string, Route> {
 
   const validationScope = (ctx: RouteContext) =>
     service.accountOfValidation(query(ctx, 'id') ?? bodyText(ctx, 'id'));
-  const notConfigured = () =>
-    new Error(
-      "chaîne Ségur non configurée : aucun vérificateur INSi n'est branché sur cet agent — rien ne sera envoyé",
-    );
+  // Who decided: the typed name, and beside it the authenticated caller.
+  const signedBy = (ctx: RouteContext, typed: string) =>
+    `${typed} (${ctx.ownerId !== undefined ? `praticien ${ctx.ownerId}` : 'poste local'})`;
   add('GET /api/validations', {
     clinical: true,
     run: (ctx) => {
       const status = query(ctx, 'status') ?? 'pending';
       if (!VALIDATION_STATES.includes(status)) throw new Error(`état inconnu : ${status}`);
-      const items = service.clinical.queue(q(ctx, 'account'));
-      return { status: clinicalStatus(), pending: items.length, items };
+      const account = q(ctx, 'account');
+      return {
+        status: clinicalStatus(),
+        pending: service.clinical.pendingCount(account),
+        items: service.clinical.list(account, status as 'pending'),
+      };
     },
   });
   add('GET /api/validation', {
     clinical: true,
     scope: validationScope,
-    run: (ctx) =>
-      service.clinical
-        .queue(service.accountOfValidation(q(ctx, 'id')) ?? '')
-        .find((e) => e.id === q(ctx, 'id')) ?? null,
+    run: (ctx) => service.clinical.detail(q(ctx, 'id')),
   });
   add('POST /api/validation-scan', {
     clinical: true,
     run: (ctx) => {
+      let limit: number | undefined;
       if (Object.hasOwn(ctx.body, 'limit')) {
-        const limit = ctx.body['limit'];
-        if (typeof limit !== 'number' || !Number.isInteger(limit) || limit <= 0)
+        const value = ctx.body['limit'];
+        if (typeof value !== 'number' || !Number.isInteger(value) || value <= 0)
           throw new Error(
-            `plafond de balayage invalide (${JSON.stringify(limit)}) — un entier positif est obligatoire`,
+            `plafond de balayage invalide (${JSON.stringify(value)}) — un entier positif est obligatoire`,
           );
+        limit = value;
       }
-      if (!service.clinical.confirmable) throw notConfigured();
-      return { scanned: 0, queued: 0 };
+      return service.clinical.scan(bodyText(ctx, 'account'), limit !== undefined ? { limit } : {});
     },
   });
   add('POST /api/validate', {
     clinical: true,
     scope: validationScope,
     run: (ctx) => {
-      if (trimmed(ctx.body['by']) === '')
-        throw new Error('la décision doit être signée : « par qui ? »');
+      const by = trimmed(ctx.body['by']);
+      if (by === '') throw new Error('la décision doit être signée : « par qui ? »');
       const decision = ctx.body['decision'];
       if (decision !== 'confirm' && decision !== 'reject')
         throw new Error(`décision inconnue : ${String(decision)}`);
       const id = bodyText(ctx, 'id');
-      if (service.accountOfValidation(id) === undefined)
-        throw new Error(`entrée de file inconnue : ${id}`);
-      throw notConfigured();
+      if (decision === 'reject') {
+        const note = trimmed(ctx.body['note']);
+        return {
+          entry: service.clinical.reject(id, {
+            by: signedBy(ctx, by),
+            ...(note !== '' ? { note } : {}),
+          }),
+        };
+      }
+      return service.clinical.confirm(id, {
+        by: signedBy(ctx, by),
+        matricule: trimmed(ctx.body['matricule']),
+        confidentialityCode: trimmed(ctx.body['confidentialityCode']),
+      });
     },
   });
   add('POST /api/validation-reopen', {
@@ -707,9 +715,9 @@ export function routeTable(deps: RouteDependencies): Map<string, Route> {
     scope: validationScope,
     run: (ctx) => {
       const id = bodyText(ctx, 'id');
-      if (service.accountOfValidation(id) === undefined)
-        throw new Error(`entrée de file inconnue : ${id}`);
-      throw notConfigured();
+      const entry = service.clinical.reopen(id);
+      if (entry === null) throw new Error(`entrée de file inconnue : ${id}`);
+      return { entry };
     },
   });
 

@@ -205,10 +205,10 @@ test('refusals carry their status, reason and code', async () => {
       code: 'version',
     })),
     {
-      name: 'a scan without limit reaches the clinical chain',
-      call: post('/api/validation-scan', {}),
+      name: 'a decision on an unknown queue entry',
+      call: post('/api/validate', { id: 'absente', by: 'Dr Test', decision: 'reject' }),
       status: 400,
-      code: 'segur-non-configure',
+      code: 'introuvable',
     },
     {
       name: 'an acknowledgement with an unknown decision',
