@@ -144,10 +144,10 @@ describe('the message list in the workstation window', { skip }, () => {
         'Bilan 1499',
         'Re: Bilan 1498',
       ]);
-      // The folder's unread count, read from the agent once the list settled.
+      // The folder's unread count, read from the agent once the list settled (grouped as the locale writes it).
       await waitFor(
         session,
-        `document.querySelector('[data-action="select-folder"][data-folder="INBOX"] [data-role="folder-unread"]')?.textContent === '2000'`,
+        `document.querySelector('[data-action="select-folder"][data-folder="INBOX"] [data-role="folder-unread"]')?.textContent.replace(/\\D/g, '') === '2000'`,
       );
       // Rows past the first page of 500 come from the background paging.
       await session.run(`document.querySelector('[data-action="messageList.showMore"]').click();`);
