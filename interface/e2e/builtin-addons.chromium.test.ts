@@ -5,20 +5,13 @@
 // scam check judges that message, and both panels read in English. Screenshots are kept for a look by hand.
 
 import assert from 'node:assert/strict';
-import { randomBytes } from 'node:crypto';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser } from 'playwright-core';
-import {
-  makeTestCA,
-  startDovecot,
-  tempDir,
-  writeMaildir,
-  type StaticServer,
-} from '@voldrane/testkit';
-import { startAgent } from '../../agent/src/testing.ts';
+import type { StaticServer } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
-import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { serveInChromium, SHOTS } from './built-page.ts';
+import { withRealMailbox } from './real-mailbox.ts';
 
 let browser: Browser;
 let server: StaticServer;
@@ -68,125 +61,76 @@ print(json.dumps([
 test(
   'scam alerts and invoices list the inbox, open a message and read in English',
   { timeout: 300_000 },
-  async () => {
-    const user = { user: 'dr.martin', password: 'secret-imap' };
-    const ca = makeTestCA();
-    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-    const home = tempDir('voldrane-builtin-addons-home-');
-    const data = tempDir('voldrane-builtin-addons-agent-');
-    writeMaildir(home.path, user.user, '', FIXTURES.length, (i) => ({ source: FIXTURES[i]! }));
-    const dovecot = await startDovecot({
-      certFile: cert.certFile,
-      keyFile: cert.keyFile,
-      users: [user],
-      homeRoot: home.path,
-    });
-    const agent = startAgent({
-      NODE_EXTRA_CA_CERTS: ca.certFile,
-      VOLDRANE_AGENT_DATA_DIR: data.path,
-      VOLDRANE_AGENT_KEY_STDIN: '1',
-    });
-    agent.write(`${randomBytes(32).toString('hex')}\n`);
-    let id = 0;
-    const call = async (method: string, params: unknown = {}): Promise<unknown> => {
-      const mine = ++id;
-      agent.request(mine, method, params);
-      const reply = await agent.reply(mine, 60_000);
-      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
-      return reply.result;
-    };
-    // The user granted both add-ons what their manifests ask.
-    await call('saveAddonPermissions', {
-      grants: {
-        'voldrane.bristane': ['mail.subscribe', 'mail.read', 'ui.panel', 'storage.private'],
-        'voldrane.quirdel': ['mail.subscribe', 'ui.panel', 'storage.private'],
+  () =>
+    withRealMailbox(
+      browser,
+      server.url,
+      {
+        sources: FIXTURES,
+        // The user granted both add-ons what their manifests ask.
+        beforePage: async (call) => {
+          await call('saveAddonPermissions', {
+            grants: {
+              'voldrane.bristane': ['mail.subscribe', 'mail.read', 'ui.panel', 'storage.private'],
+              'voldrane.quirdel': ['mail.subscribe', 'ui.panel', 'storage.private'],
+            },
+          });
+        },
       },
-    });
-    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-    const problems = watchProblems(page);
-    try {
-      await page.emulateMedia({ reducedMotion: 'reduce' });
-      await withFakeShell(page, call);
-      await page.goto(server.url + '/');
-      await page
-        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
-        .click();
-      const account = page.locator('form[data-form="add-imap-account"]');
-      await account.locator('input[name="displayName"]').fill('Cabinet Martin');
-      await account.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
-      await account.locator('input[name="username"]').fill(user.user);
-      await account.locator('input[name="password"]').fill(user.password);
-      await account.locator('input[name="imapHost"]').fill('127.0.0.1');
-      await account.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
-      await account.locator('input[name="smtpHost"]').fill('127.0.0.1');
-      await account.locator('input[name="smtpPort"]').fill('2');
-      await account.getByRole('button', { name: 'Ajouter la boîte' }).click();
-      await page
-        .locator('[data-action="select-folder"][data-folder="INBOX"]')
-        .waitFor({ timeout: 60_000 });
+      async ({ page, call, problems }) => {
+        await page.locator('[data-action="app.panel"][data-panel="addons"]').click();
+        const alerts = page.locator('[data-addon-id="voldrane.bristane"] .addon-panel-body');
+        const invoices = page.locator('[data-addon-id="voldrane.quirdel"] .addon-panel-body');
+        await alerts.getByText('Messages analysés : 5').waitFor({ timeout: 60_000 });
+        await invoices.getByText('Messages analysés : 5').waitFor({ timeout: 60_000 });
+        const alertText = await alerts.innerText();
+        assert.match(alertText, /Alertes à examiner : 2/);
+        assert.match(alertText, /Dernier avertissement/);
+        assert.match(alertText, /resultats\.pdf\.exe/);
+        assert.match(alertText, /« www\.ma-banque\.fr » pointe en réalité vers/);
+        assert.doesNotMatch(alertText, /Compte rendu opératoire|Facture/);
+        const invoiceText = await invoices.innerText();
+        assert.match(invoiceText, /Factures signalées : 1/);
+        assert.match(invoiceText, /« Facture »/);
+        assert.doesNotMatch(invoiceText, /préfacture/);
+        await page.screenshot({ path: join(SHOTS, 'builtin-addons-fr.png'), fullPage: true });
 
-      await page.locator('[data-action="app.panel"][data-panel="addons"]').click();
-      const alerts = page.locator('[data-addon-id="voldrane.bristane"] .addon-panel-body');
-      const invoices = page.locator('[data-addon-id="voldrane.quirdel"] .addon-panel-body');
-      await alerts.getByText('Messages analysés : 5').waitFor({ timeout: 60_000 });
-      await invoices.getByText('Messages analysés : 5').waitFor({ timeout: 60_000 });
-      const alertText = await alerts.innerText();
-      assert.match(alertText, /Alertes à examiner : 2/);
-      assert.match(alertText, /Dernier avertissement/);
-      assert.match(alertText, /resultats\.pdf\.exe/);
-      assert.match(alertText, /« www\.ma-banque\.fr » pointe en réalité vers/);
-      assert.doesNotMatch(alertText, /Compte rendu opératoire|Facture/);
-      const invoiceText = await invoices.innerText();
-      assert.match(invoiceText, /Factures signalées : 1/);
-      assert.match(invoiceText, /« Facture »/);
-      assert.doesNotMatch(invoiceText, /préfacture/);
-      await page.screenshot({ path: join(SHOTS, 'builtin-addons-fr.png'), fullPage: true });
+        // Enter on an alert's subject opens that message in the mail view.
+        const subject = alerts.locator('[data-message-ref]', { hasText: 'Résultats' });
+        await subject.focus();
+        await page.keyboard.press('Enter');
+        await page
+          .locator('[data-panel="mail"], [data-component="reading-pane"]')
+          .getByText('Résultats')
+          .first()
+          .waitFor({ timeout: 30_000 });
 
-      // Enter on an alert's subject opens that message in the mail view.
-      const subject = alerts.locator('[data-message-ref]', { hasText: 'Résultats' });
-      await subject.focus();
-      await page.keyboard.press('Enter');
-      await page
-        .locator('[data-panel="mail"], [data-component="reading-pane"]')
-        .getByText('Résultats')
-        .first()
-        .waitFor({ timeout: 30_000 });
+        // The reading pane's scam tab asks the agent's engine about the real message.
+        const pane = page.locator('[data-component="reading-pane"]');
+        await pane.locator('[data-dock-tab="scam"][role="tab"]').click();
+        await pane.getByRole('button', { name: 'Analyser le message' }).click();
+        const verdict = pane.locator('[data-role="scam-verdict"]');
+        await verdict.waitFor({ timeout: 30_000 });
+        assert.notEqual(await verdict.getAttribute('data-level'), 'aucun_signal');
+        assert.match(await verdict.innerText(), /Analyse anti-arnaque/);
+        assert.match(await verdict.innerText(), /resultats\.pdf\.exe/);
+        await pane.getByRole('button', { name: 'Spam' }).click();
+        await pane
+          .locator('[data-role="scam-report-outcome"], [data-error-of="scamReport"]')
+          .waitFor();
+        await page.screenshot({ path: join(SHOTS, 'reading-scam-fr.png') });
 
-      // The reading pane's scam tab asks the agent's engine about the real message.
-      const pane = page.locator('[data-component="reading-pane"]');
-      await pane.locator('[data-dock-tab="scam"][role="tab"]').click();
-      await pane.getByRole('button', { name: 'Analyser le message' }).click();
-      const verdict = pane.locator('[data-role="scam-verdict"]');
-      await verdict.waitFor({ timeout: 30_000 });
-      assert.notEqual(await verdict.getAttribute('data-level'), 'aucun_signal');
-      assert.match(await verdict.innerText(), /Analyse anti-arnaque/);
-      assert.match(await verdict.innerText(), /resultats\.pdf\.exe/);
-      await pane.getByRole('button', { name: 'Spam' }).click();
-      await pane
-        .locator('[data-role="scam-report-outcome"], [data-error-of="scamReport"]')
-        .waitFor();
-      await page.screenshot({ path: join(SHOTS, 'reading-scam-fr.png') });
-
-      const settings = (await call('getSettings')) as Record<string, unknown>;
-      await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });
-      await page.reload();
-      await page
-        .locator('[data-action="select-folder"][data-folder="INBOX"]')
-        .waitFor({ timeout: 60_000 });
-      await page.locator('[data-action="app.panel"][data-panel="addons"]').click();
-      await alerts.getByText('Alerts to review: 2').waitFor({ timeout: 60_000 });
-      await invoices.getByText('Invoices spotted: 1').waitFor({ timeout: 60_000 });
-      await page.screenshot({ path: join(SHOTS, 'builtin-addons-en.png'), fullPage: true });
-      assert.deepEqual(problems, []);
-    } finally {
-      await page.close();
-      agent.endInput();
-      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-      agent.kill();
-      await dovecot.stop();
-      data.remove();
-      home.remove();
-      ca.remove();
-    }
-  },
+        const settings = (await call('getSettings')) as Record<string, unknown>;
+        await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });
+        await page.reload();
+        await page
+          .locator('[data-action="select-folder"][data-folder="INBOX"]')
+          .waitFor({ timeout: 60_000 });
+        await page.locator('[data-action="app.panel"][data-panel="addons"]').click();
+        await alerts.getByText('Alerts to review: 2').waitFor({ timeout: 60_000 });
+        await invoices.getByText('Invoices spotted: 1').waitFor({ timeout: 60_000 });
+        await page.screenshot({ path: join(SHOTS, 'builtin-addons-en.png'), fullPage: true });
+        assert.deepEqual(problems, []);
+      },
+    ),
 );

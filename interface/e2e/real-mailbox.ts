@@ -1,0 +1,99 @@
+// A built page over the real agent and a Dovecot inbox, with the mailbox
+// added through the page's own form, as a user would: the set-up the page
+// tests of single features share. The caller gets the page, the agent and
+// the mailbox, and everything is stopped afterwards.
+
+import { randomBytes } from 'node:crypto';
+import type { Browser, Page } from 'playwright-core';
+import {
+  makeTestCA,
+  startDovecot,
+  tempDir,
+  writeMaildir,
+  type RunningDovecot,
+} from '@voldrane/testkit';
+import { startAgent } from '../../agent/src/testing.ts';
+import { watchProblems, withFakeShell } from './built-page.ts';
+
+export interface RealMailbox {
+  page: Page;
+  /** Calls the real agent; an error reply throws its message. */
+  call(method: string, params?: unknown): Promise<unknown>;
+  dovecot: RunningDovecot;
+  /** Errors the page wrote to its console. */
+  problems: string[];
+}
+
+export const MAILBOX_USER = { user: 'dr.martin', password: 'secret-imap' };
+
+/** Runs `work` on a page whose inbox holds `sources`; `beforePage` prepares the agent first. */
+export async function withRealMailbox(
+  browser: Browser,
+  url: string,
+  options: { sources: string[]; beforePage?: (call: RealMailbox['call']) => Promise<void> },
+  work: (mailbox: RealMailbox) => Promise<void>,
+): Promise<void> {
+  const user = MAILBOX_USER;
+  const ca = makeTestCA();
+  const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+  const home = tempDir('voldrane-mailbox-page-home-');
+  const data = tempDir('voldrane-mailbox-page-agent-');
+  writeMaildir(home.path, user.user, '', options.sources.length, (i) => ({
+    source: options.sources[i]!,
+  }));
+  const dovecot = await startDovecot({
+    certFile: cert.certFile,
+    keyFile: cert.keyFile,
+    users: [user],
+    homeRoot: home.path,
+  });
+  const agent = startAgent({
+    NODE_EXTRA_CA_CERTS: ca.certFile,
+    VOLDRANE_AGENT_DATA_DIR: data.path,
+    VOLDRANE_AGENT_KEY_STDIN: '1',
+  });
+  agent.write(`${randomBytes(32).toString('hex')}\n`);
+  let id = 0;
+  const call = async (method: string, params: unknown = {}): Promise<unknown> => {
+    const mine = ++id;
+    agent.request(mine, method, params);
+    const reply = await agent.reply(mine, 60_000);
+    if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
+    return reply.result;
+  };
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const problems = watchProblems(page);
+  try {
+    await options.beforePage?.(call);
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await withFakeShell(page, call);
+    await page.goto(url + '/');
+    await page
+      .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
+      .click();
+    const account = page.locator('form[data-form="add-imap-account"]');
+    await account.locator('input[name="displayName"]').fill('Cabinet Martin');
+    await account.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
+    await account.locator('input[name="username"]').fill(user.user);
+    await account.locator('input[name="password"]').fill(user.password);
+    await account.locator('input[name="imapHost"]').fill('127.0.0.1');
+    await account.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
+    await account.locator('input[name="smtpHost"]').fill('127.0.0.1');
+    await account.locator('input[name="smtpPort"]').fill('2');
+    await account.getByRole('button', { name: 'Ajouter la boîte' }).click();
+    await page
+      .locator('[data-action="select-folder"][data-folder="INBOX"]')
+      .first()
+      .waitFor({ timeout: 60_000 });
+    await work({ page, call, dovecot, problems });
+  } finally {
+    await page.close();
+    agent.endInput();
+    await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
+    agent.kill();
+    await dovecot.stop();
+    data.remove();
+    home.remove();
+    ca.remove();
+  }
+}
