@@ -274,11 +274,11 @@ test(
       assert.deepEqual(steps[0].actions, [{ kind: 'markUnread' }, { kind: 'flag' }]);
       assert.equal(steps[0].accountId, account.id);
 
-      // The maker account: signed in; the agent answers the inventory (not switched on here),
-      // while device linking and credential synchronisation are not offered by it yet.
+      // The maker account: signed in; the agent answers the inventory (not switched on here)
+      // and offers linking a new device.
       const maker = section(page, 'calwend');
       await maker.locator('[data-action="settings.inventory.enable"]').waitFor();
-      assert.equal(await maker.locator('[data-role="pairing-request"]').count(), 0);
+      await maker.locator('[data-role="pairing-request"]').waitFor();
       assert.equal(await maker.locator('form[data-form="settings.inventory.pair"]').count(), 1);
       assert.equal(
         await maker.locator('[data-role="maker-identity"] strong').textContent(),
