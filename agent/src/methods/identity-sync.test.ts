@@ -303,6 +303,8 @@ test('two devices of one user share accounts, contacts, calendars, templates, fe
     {
       name: 'a locker served for another domain is unreadable',
       run: async () => {
+        // Both lockers are on the service before one is served for the other.
+        await a.call('syncDomainsNow');
         service.swap(SUBJECT, 'templates', 'contacts');
         const status = await b.call('syncDomainsNow');
         service.swap(SUBJECT, 'templates', 'templates');
