@@ -38,6 +38,9 @@ function lastBytes(text: string, max: number): string {
   return bytes.subarray(start).toString('utf8');
 }
 
+/** An e-mail address, as both masks find it. */
+const EMAIL = /[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}/g;
+
 const LOCAL_HOST = /^(?:localhost|::1|\[::1\])$|^127\./i;
 
 /** Outside hosts and e-mail addresses masked; at most 500,000 bytes, the end kept. */
@@ -51,7 +54,7 @@ export function maskOutgoing(text: string): string {
       return `${scheme}://[hôte]${path}${rest ? `${rest[0]}[…]` : ''}`;
     },
   );
-  const addresses = urls.replace(/[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}/g, '[adresse]');
+  const addresses = urls.replace(EMAIL, '[adresse]');
   return lastBytes(addresses, MASKED_MAX_BYTES);
 }
 
@@ -101,11 +104,7 @@ export function newInterfaceProbeLines(
 export function clientFailureLine(total: unknown, reasons: unknown): string {
   const n = typeof total === 'number' && Number.isFinite(total) ? total : 0;
   const list = Array.isArray(reasons)
-    ? reasons.slice(0, 5).map((r) =>
-        String(r)
-          .slice(0, 200)
-          .replace(/[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}/g, '<adresse>'),
-      )
+    ? reasons.slice(0, 5).map((r) => String(r).slice(0, 200).replace(EMAIL, '<adresse>'))
     : [];
   return `[coque] échec d'une action groupée sur ${n} message(s) : ${list.length ? list.join(' | ') : 'sans raison'}`;
 }

@@ -5,10 +5,16 @@
 // person, and the patient directory is the page's own list.
 
 import { base64ToBytes } from '@voldrane/contract/base64';
-import { isXdmCandidateAttachment, producerProblems, type ProducerIdentity } from '@voldrane/xdm';
+import {
+  CISIS_DOCUMENT_TITLES,
+  isXdmCandidateAttachment,
+  producerProblems,
+  type ProducerIdentity,
+} from '@voldrane/xdm';
 import {
   createPatientDirectory,
   processReport,
+  REPORT_TYPES,
   unconnectedInsiClient,
   type ReportAttachment,
 } from '../clinical/reports.ts';
@@ -16,11 +22,8 @@ import { createValidationPanel, type ValidationPanel } from '../clinical/validat
 import type { AgentClient } from '../host/agent-client.ts';
 import type { ReadingPaneHooks } from '../reading/hooks.ts';
 import { validationQueue } from './agent-adapters.ts';
-import { CISIS_DOCUMENT_TITLES } from '@voldrane/xdm';
 
 type Json = Record<string, unknown>;
-
-const REPORT_TYPES = new Set(['application/pdf', 'application/xml', 'text/xml', 'text/plain']);
 
 export class CrValidationDisabledError extends Error {
   override name = 'CrValidationDisabledError';

@@ -175,7 +175,13 @@ export function routeReport(
 
 // ------------------------------------------------------- the attachment
 
-const REPORT_TYPES = new Set(['application/pdf', 'application/xml', 'text/xml', 'text/plain']);
+/** The types an attachment may have to be a report. */
+export const REPORT_TYPES: ReadonlySet<string> = new Set([
+  'application/pdf',
+  'application/xml',
+  'text/xml',
+  'text/plain',
+]);
 
 export type PickedAttachment =
   | { status: 'none'; reason: string }
