@@ -32,7 +32,7 @@ before(async () => {
     certFile: server.certFile,
     keyFile: server.keyFile,
     homeRoot: home.path,
-    users: ['ordre', 'corps'].map((user) => ({ user, password: 'pw' })),
+    users: ['ordre', 'corps', 'coupure'].map((user) => ({ user, password: 'pw' })),
   });
 });
 
@@ -164,6 +164,52 @@ function withAttachment(
     `--b\nContent-Type: text/plain; charset=utf-8\n\nCi-joint.\n--b\nContent-Type: application/zip; name="${filename}"\nContent-Disposition: attachment; filename="${filename}"\nContent-Transfer-Encoding: base64\n\n${Buffer.from(bytes).toString('base64').replace(/.{76}/g, '$&\n')}\n--b--\n`,
   );
 }
+
+test('the next batches are asked for while one is stored; a failed batch keeps those stored before it', async () => {
+  const connection = await ImapConnection.open(config('coupure'), deps());
+  try {
+    for (let i = 0; i < 180; i++)
+      await connection.appendMessage(
+        'INBOX',
+        source(`From: a@x.fr\nSubject: c${i}\nMessage-ID: <c${i}@x.fr>`, 'texte'),
+        { date: new Date(Date.parse('2026-03-01T12:00:00Z') + i * 60_000).toISOString() },
+      );
+    let asked = 0;
+    const askedWhenStored: number[] = [];
+    const cutAtFourth: SyncConnection = {
+      fetchUidSnapshot: (path, known) => connection.fetchUidSnapshot(path, known),
+      fetchEnvelopes: (path, uids) => {
+        asked += 1;
+        return asked === 4
+          ? Promise.reject(new Error('connexion coupée'))
+          : connection.fetchEnvelopes(path, uids);
+      },
+    };
+    const cache = new OfflineCache(new MemoryOfflineStore());
+    const inbox = folderRecord(
+      'coupure',
+      { path: 'INBOX', delimiter: '/', flags: [] },
+      readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] }),
+    );
+    await assert.rejects(
+      syncFolderEnvelopes(cutAtFourth, cache, inbox, () => askedWhenStored.push(asked)),
+      /connexion coupée/,
+    );
+    // Three batches were on their way before the first was written.
+    assert.equal(askedWhenStored[0], 4);
+    assert.equal(askedWhenStored.length, 3);
+    const stored = cache.syncRowsPage(inbox.id, null, 1_000);
+    assert.equal(stored.length, 150);
+    // Newest first: what is missing is the oldest mail, fetched again next time.
+    assert.equal(Math.min(...stored.map((row) => row.uid!)), 31);
+
+    const again = await syncFolderEnvelopes(connection, cache, inbox);
+    assert.equal(again.added, 30);
+    assert.equal(cache.syncRowsPage(inbox.id, null, 1_000).length, 180);
+  } finally {
+    await connection.close();
+  }
+});
 
 test('bodies give the list what envelopes could not; archives give their clinical documents; votes are tallied', async () => {
   const setup = await ImapConnection.open(config('corps'), deps());

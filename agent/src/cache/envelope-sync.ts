@@ -21,6 +21,8 @@ export type SyncConnection = Pick<ImapConnection, 'fetchUidSnapshot' | 'fetchEnv
 export const ENVELOPE_BATCH = 50;
 /** Vanished messages removed per transaction. */
 export const REMOVAL_BATCH = 500;
+/** Envelope batches asked for before the one being stored is written. */
+export const ENVELOPE_BATCHES_AHEAD = 3;
 /** Changed flags written per transaction. */
 export const FLAG_BATCH = 200;
 /** Messages read for clinical documents per synchronisation. */
@@ -167,13 +169,30 @@ export async function syncFolderEnvelopes(
     )
     .map((row) => row.uid!);
 
-  /** Fetches and stores envelopes, one transaction per batch, yielding between batches. */
+  /**
+   * Fetches and stores envelopes, one transaction per batch, yielding between
+   * batches. The next batches are asked for while one is stored, so the
+   * connection never waits on the disk.
+   */
   const storeInBatches = async (uids: number[], stored: (envelopes: Envelope[]) => void) => {
-    for (let i = 0; i < uids.length; i += ENVELOPE_BATCH) {
-      const envelopes = await connection.fetchEnvelopes(
-        folder.path,
-        uids.slice(i, i + ENVELOPE_BATCH),
-      );
+    const asked: Promise<Envelope[]>[] = [];
+    let next = 0;
+    const ask = () => {
+      while (asked.length < ENVELOPE_BATCHES_AHEAD && next < uids.length) {
+        const request = connection.fetchEnvelopes(
+          folder.path,
+          uids.slice(next, next + ENVELOPE_BATCH),
+        );
+        // Awaited in turn below; a failure further ahead must not go unheard meanwhile.
+        request.catch(() => undefined);
+        asked.push(request);
+        next += ENVELOPE_BATCH;
+      }
+    };
+    ask();
+    while (asked.length > 0) {
+      const envelopes = await asked.shift()!;
+      ask();
       result.reconciledIds.push(...cache.storeEnvelopes(folder.id, envelopes, options.customTags));
       stored(envelopes);
       await yieldToLoop();

@@ -148,10 +148,64 @@ test('typed text survives redraws until the model gives the field another value'
   const input = app.querySelector('input') as HTMLInputElement;
   input.value = 'bilan';
   host.innerHTML = field('', '<p>rows</p>');
-  assert.equal(input.value, 'bilan');
+  assert.equal((app.querySelector('input') as HTMLInputElement).value, 'bilan');
   host.innerHTML = field('bilan');
   host.innerHTML = field('');
   assert.equal((app.querySelector('input') as HTMLInputElement).value, '');
+});
+
+test('what the user set in a form outlives a redraw from elsewhere, until the form is sent', () => {
+  const { dom, host, app } = setup(false);
+  const form = (note: string, extra = '') =>
+    `<form data-form="signature.save"><textarea name="name"></textarea>` +
+    `<input type="checkbox" name="accounts" value="a"><input type="checkbox" name="accounts" value="b" checked>` +
+    `<select name="kind"><option value="own">own</option><option value="shared">shared</option></select>` +
+    `<input type="radio" name="when" value="new" checked><input type="radio" name="when" value="reply">` +
+    `<div contenteditable="true" data-name="html">${note}</div></form>${extra}`;
+  const fields = () => ({
+    name: (app.querySelector('textarea') as HTMLTextAreaElement).value,
+    accounts: [...app.querySelectorAll<HTMLInputElement>('[name="accounts"]')].map(
+      (box) => box.checked,
+    ),
+    kind: (app.querySelector('select') as HTMLSelectElement).value,
+    when: app.querySelector<HTMLInputElement>('[name="when"]:checked')?.value,
+    html: app.querySelector('[data-name="html"]')!.innerHTML,
+  });
+  host.innerHTML = form('<p>Dr</p>');
+  (app.querySelector('textarea') as HTMLTextAreaElement).value = 'Cabinet';
+  const boxes = app.querySelectorAll<HTMLInputElement>('[name="accounts"]');
+  boxes[0]!.checked = true;
+  boxes[1]!.checked = false;
+  (app.querySelector('select') as HTMLSelectElement).value = 'shared';
+  app.querySelector<HTMLInputElement>('[value="reply"]')!.checked = true;
+  app.querySelector('[data-name="html"]')!.innerHTML = '<p>Dr Martin</p>';
+
+  host.innerHTML = form('<p>Dr</p>', '<p>another mailbox arrived</p>');
+  const typed = {
+    name: 'Cabinet',
+    accounts: [true, false],
+    kind: 'shared',
+    when: 'reply',
+    html: '<p>Dr Martin</p>',
+  };
+  assert.deepEqual(fields(), typed);
+
+  // The model drawing the editor with new text wins over what was typed there.
+  host.innerHTML = form('<p>Signature enregistrée</p>');
+  assert.deepEqual(fields(), { ...typed, html: '<p>Signature enregistrée</p>' });
+
+  // Once sent, the form is drawn as the model has it.
+  app
+    .querySelector('form')!
+    .dispatchEvent(new dom.window.Event('submit', { bubbles: true, cancelable: true }));
+  host.innerHTML = form('<p>Signature enregistrée</p>', '<p>saved</p>');
+  assert.deepEqual(fields(), {
+    name: '',
+    accounts: [false, true],
+    kind: 'own',
+    when: 'new',
+    html: '<p>Signature enregistrée</p>',
+  });
 });
 
 test('focus selectors escape attribute values', () => {
