@@ -96,7 +96,7 @@ export async function startFentrumServer(
       form = await new Request('https://127.0.0.1/', {
         method: 'POST',
         headers: { 'content-type': request.headers['content-type'] ?? '' },
-        body,
+        body: new Uint8Array(body),
       }).formData();
     } catch {
       send(response, 400, { error: 'formulaire illisible' });
