@@ -54,10 +54,12 @@ let account: string;
 before(async () => {
   mailbox = await startTestMailbox(
     [
-      mail('cr-1', 'Compte rendu de consultation', 'Bonjour,\nCompte rendu joint.', [
-        'cr-consultation.txt',
-        'Tension : 12/8\nTraitement inchangé.',
-      ]),
+      mail(
+        'cr-1',
+        'Compte rendu de consultation',
+        'Bonjour,\nPatient : DUPONT Marie, née le 01/03/1994\nCompte rendu joint.',
+        ['cr-consultation.txt', 'Tension : 12/8\nTraitement inchangé.'],
+      ),
       mail('virement-1', 'Virement urgent', 'Merci de régler la facture aujourd’hui.', [
         'rib-dupont-secret.txt',
         'IBAN FR76 0000 0000 0000',
@@ -239,6 +241,21 @@ test('FENTRUM over the wire: the extracted text once per attachment, failures re
       denied: 0,
     });
     assert.equal(fentrum.deposits.at(-1)!.text, 'Poids : 72 kg');
+
+    // What the archive already holds for the patient of a message: asked by entity key alone.
+    const none = await api(
+      `/api/related?account=${encodeURIComponent(account)}&id=${encodeURIComponent(first)}`,
+    );
+    assert.deepEqual(none.json, { documents: [] });
+    const key = fentrum.lookups.at(-1)!;
+    assert.ok(key !== '' && !key.includes(account));
+    fentrum.related.set(key, [{ id: 'fentrum-doc-1', title: 'Compte rendu de consultation' }]);
+    const related = await api(
+      `/api/related?account=${encodeURIComponent(account)}&id=${encodeURIComponent(first)}`,
+    );
+    assert.deepEqual(related.json, {
+      documents: [{ documentId: 'fentrum-doc-1', title: 'Compte rendu de consultation' }],
+    });
     assert.equal(fentrum.unauthorised, 0);
   } finally {
     fentrum.failWith = undefined;
