@@ -246,7 +246,7 @@ test('mail fetched from Dovecot is extracted, routed, confirmed and rejected und
   const irm = byTitle(items, 'IRM du genou droit');
   assert.deepEqual(codes(irm), ['insi-not-found']);
   assert.equal(irm.confirmable, false);
-  // A CDA mail is never filed by itself here either: its report waits for a person.
+  // The CDA mail's report is read from its attachment.
   assert.equal(byTitle(items, 'Résultats - document CDA').source, 'attachment');
 
   const detail = await api(demo, `/api/validation?id=${encodeURIComponent(jeanne.id)}`);
