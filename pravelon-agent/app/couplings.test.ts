@@ -74,7 +74,20 @@ before(async () => {
   // One authority for the mailbox and both services: the process trusts it alone.
   fentrum = await startFentrumServer({ ca: mailbox.ca, apiKey: FENTRUM_KEY });
   quarnel = await startQuarnelServer({ ca: mailbox.ca, apiKey: QUARNEL_KEY });
-  run = await runPravelon({
+  run = await startAgent();
+  account = await addMailbox(run);
+});
+
+after(async () => {
+  await run?.stop();
+  await fentrum?.close();
+  await quarnel?.close();
+  await mailbox?.stop();
+});
+
+/** The process with both services configured, trusting the test authority alone. */
+function startAgent(): Promise<PravelonRun> {
+  return runPravelon({
     env: {
       NODE_EXTRA_CA_CERTS: mailbox.ca.certFile,
       PRAVELON_FENTRUM_URL: `${fentrum.origin}/`,
@@ -85,42 +98,52 @@ before(async () => {
       PRAVELON_QUARNEL_KEY: QUARNEL_KEY,
     },
   });
-  const added = await api('/api/account/add', {
-    address: ADDRESS,
-    pass: mailbox.password,
-    host: '127.0.0.1',
-    port: mailbox.dovecot.imapsPort,
-    secure: true,
-  });
-  assert.equal(added.status, 200, JSON.stringify(added.json));
-  account = added.json['accountId'] as string;
-  const deadline = Date.now() + 30_000;
-  for (;;) {
-    const health = await api(`/api/health?account=${encodeURIComponent(account)}`);
-    if ((health.json['releve'] as { lastAt: string | null }).lastAt !== null) break;
-    assert.ok(Date.now() < deadline, `relève trop longue : ${run.stdout()}${run.stderr()}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-});
-
-after(async () => {
-  await run?.stop();
-  await fentrum?.close();
-  await quarnel?.close();
-  await mailbox?.stop();
-});
+}
 
 /** The workstation's own page: the front adds the administration token. */
-async function api(path: string, body?: Record<string, unknown>) {
-  const res = await fetch(`${run.origin}${path}`, {
+async function api(path: string, body?: Record<string, unknown>, on: PravelonRun = run) {
+  const res = await fetch(`${on.origin}${path}`, {
     method: body ? 'POST' : 'GET',
     headers: {
       'sec-fetch-site': 'same-origin',
-      ...(body ? { origin: run.origin, 'content-type': 'application/json' } : {}),
+      ...(body ? { origin: on.origin, 'content-type': 'application/json' } : {}),
     },
     ...(body ? { body: JSON.stringify(body) } : {}),
   });
   return { status: res.status, json: (await res.json()) as Record<string, any> };
+}
+
+async function until(what: string, done: () => boolean | Promise<boolean>, on: PravelonRun) {
+  const deadline = Date.now() + 30_000;
+  while (!(await done())) {
+    assert.ok(Date.now() < deadline, `${what} trop long : ${on.stdout()}${on.stderr()}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+/** Adds the Dovecot mailbox through the add screen's route and waits for its first fetch. */
+async function addMailbox(on: PravelonRun): Promise<string> {
+  const added = await api(
+    '/api/account/add',
+    {
+      address: ADDRESS,
+      pass: mailbox.password,
+      host: '127.0.0.1',
+      port: mailbox.dovecot.imapsPort,
+      secure: true,
+    },
+    on,
+  );
+  assert.equal(added.status, 200, JSON.stringify(added.json));
+  const id = added.json['accountId'] as string;
+  await until(
+    'relève',
+    async () =>
+      (await api(`/api/health?account=${encodeURIComponent(id)}`, undefined, on)).json['releve']
+        .lastAt !== null,
+    on,
+  );
+  return id;
 }
 
 /** The store key of a fetched message, from its Message-ID. */
@@ -140,6 +163,11 @@ test('nothing leaves for an account whose status was never declared', async () =
   const health = await api('/api/health');
   assert.deepEqual(health.json['fentrum'], { configured: true });
   // The pass after the fetch stopped at the first refusal: nothing was sent, nothing stored.
+  await until(
+    'passe Quarnel',
+    () => /Quarnel : 0 message\(s\) analysé\(s\), 1 refusé\(s\)/.test(run.stdout()),
+    run,
+  );
   assert.equal(quarnel.requests.length, 0);
   const virement = await stored('virement-1');
   assert.deepEqual((await api(`/api/quarnel?id=${encodeURIComponent(virement)}`)).json, {
@@ -260,5 +288,32 @@ test('FENTRUM over the wire: the extracted text once per attachment, failures re
   } finally {
     fentrum.failWith = undefined;
     await declare(null);
+  }
+});
+
+test('declared standard before the fetch, the pass after it analyses each new message over the wire', async () => {
+  const eager = await startAgent();
+  try {
+    const sent = quarnel.requests.length;
+    const declared = await api('/api/settings', { key: 'clientStatus', value: 'standard' }, eager);
+    assert.equal(declared.status, 200, JSON.stringify(declared.json));
+    const id = await addMailbox(eager);
+    await until(
+      'passe Quarnel',
+      () => /Quarnel : 3 message\(s\) analysé\(s\), 0 refusé\(s\)/.test(eager.stdout()),
+      eager,
+    );
+    assert.equal(quarnel.requests.length - sent, 3);
+    const key = (
+      await api(
+        `/api/message?account=${encodeURIComponent(id)}&id=${encodeURIComponent('<virement-1@cabinet.test>')}`,
+        undefined,
+        eager,
+      )
+    ).json['id'] as string;
+    const view = await api(`/api/quarnel?id=${encodeURIComponent(key)}`, undefined, eager);
+    assert.equal(view.json['etat'], 'analyse');
+  } finally {
+    await eager.stop();
   }
 });
