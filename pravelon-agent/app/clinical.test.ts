@@ -209,6 +209,18 @@ test('mail fetched from Dovecot is extracted, routed, confirmed and rejected und
   assert.match(demo.stderr(), /\[sonde\] pièce jointe non lue : texte — encodage/);
   assert.doesNotMatch(demo.stderr(), /pièce jointe en échec/);
 
+  // Neither another site's page nor a caller without the workstation's page headers starts a scan.
+  for (const headers of [
+    { 'sec-fetch-site': 'cross-site', origin: 'https://ailleurs.example' },
+    {},
+  ]) {
+    const refused = await fetch(`${demo.origin}/api/validation-scan`, {
+      method: 'POST',
+      headers: { ...headers, 'content-type': 'application/json' },
+      body: JSON.stringify({ account }),
+    });
+    assert.ok([401, 403].includes(refused.status), `${refused.status} ${JSON.stringify(headers)}`);
+  }
   const first = await api(demo, '/api/validation-scan', { account });
   assert.equal(first.status, 200, JSON.stringify(first.json));
   // Delivered: Marie Dupont's HPRIM, Hélène Lefèvre's Latin-1 mail and Louis Moreau's PDF
