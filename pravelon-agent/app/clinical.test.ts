@@ -210,10 +210,11 @@ test('mail fetched from Dovecot is extracted, routed, confirmed and rejected und
   assert.doesNotMatch(demo.stderr(), /pièce jointe en échec/);
 
   // Neither another site's page nor a caller without the workstation's page headers starts a scan.
-  for (const headers of [
+  const callers: Record<string, string>[] = [
     { 'sec-fetch-site': 'cross-site', origin: 'https://ailleurs.example' },
     {},
-  ]) {
+  ];
+  for (const headers of callers) {
     const refused = await fetch(`${demo.origin}/api/validation-scan`, {
       method: 'POST',
       headers: { ...headers, 'content-type': 'application/json' },
