@@ -11,6 +11,8 @@ import appPackage from './package.json' with { type: 'json' };
 import type { BuildStamp } from './api/tokens.ts';
 
 export const BUILD_INFO_FILE = 'build-info.json';
+/** The demonstration's test identities, under `resources` (three levels above the entry script). */
+export const SANDBOX_FILE = join('samples', 'insi-bac-a-sable.example.json');
 
 /** The version of a package record; a record without one stops the start. */
 export function packageVersion(record: unknown): string {

@@ -5,7 +5,8 @@
  *   and the interface library's error page and journal under its vendor/ui-socle.
  * With --out <folder>, also lays both out as a program folder
  * (<folder>/resources/pravelon-agent/dist and <folder>/resources/web), the
- * root the local agent starts the process from.
+ * root the local agent starts the process from, with the test identities
+ * `--segur-demo` reads (<folder>/resources/samples).
  *   node pravelon-agent/app/build.ts [--out <folder>]
  */
 
@@ -16,13 +17,15 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { build } from 'esbuild';
 import { buildWeb } from '@pravelon/web/build';
-import { BUILD_INFO_FILE } from './build-info.ts';
+import { BUILD_INFO_FILE, SANDBOX_FILE } from './build-info.ts';
 
 const app = dirname(fileURLToPath(import.meta.url));
 const root = join(app, '..', '..');
 const modules = join(root, 'node_modules');
 export const DIST = join(root, 'pravelon-agent', 'dist');
 export const WEB_DIST = join(root, 'pravelon-agent', 'web', 'dist');
+/** The demonstration's test identities, shipped where `--segur-demo` looks for them. */
+const SANDBOX_SOURCE = join(app, 'samples', 'insi-bac-a-sable.example.json');
 
 /** Packages left outside the bundle, and which of their files ship beside it. */
 const OUTSIDE_PACKAGES: readonly { name: string; files: readonly string[] }[] = [
@@ -32,6 +35,20 @@ const OUTSIDE_PACKAGES: readonly { name: string; files: readonly string[] }[] = 
   },
   // Loaded only when a PDF attachment is read; its fake worker loads files beside it.
   { name: 'pdfjs-dist', files: ['package.json', 'LICENSE', 'legacy/build', 'standard_fonts'] },
+  // pdfjs-dist takes its geometry and images from it under Node: without it no PDF is read.
+  {
+    name: '@napi-rs/canvas',
+    files: [
+      'package.json',
+      'LICENSE',
+      'index.js',
+      'js-binding.js',
+      'geometry.js',
+      'load-image.js',
+      'node-canvas.js',
+    ],
+  },
+  { name: '@napi-rs/canvas-linux-x64-gnu', files: ['package.json', 'skia.linux-x64-gnu.node'] },
 ];
 
 function gitStamp(): { commit: string | null; dirty: boolean } {
@@ -103,6 +120,7 @@ export async function buildPravelonRoot(root: string): Promise<string> {
   const dist = join(root, 'resources', 'pravelon-agent', 'dist');
   await buildPravelon({ dist, web: join(root, 'resources', 'web') });
   await markModule(join(root, 'resources', 'pravelon-agent'));
+  await shipSandbox(join(root, 'resources'));
   return join(dist, 'main.js');
 }
 
@@ -114,6 +132,14 @@ export async function layOutPravelon(out: string): Promise<void> {
   await cp(DIST, join(resources, 'pravelon-agent', 'dist'), { recursive: true });
   await cp(WEB_DIST, join(resources, 'web'), { recursive: true });
   await markModule(join(resources, 'pravelon-agent'));
+  await shipSandbox(resources);
+}
+
+/** The sandbox file sits three levels above the entry script: `resources/samples`. */
+async function shipSandbox(resources: string): Promise<void> {
+  const to = join(resources, SANDBOX_FILE);
+  await mkdir(dirname(to), { recursive: true });
+  await cp(SANDBOX_SOURCE, to);
 }
 
 /**

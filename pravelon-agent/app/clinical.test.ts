@@ -1,106 +1,136 @@
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { buildCda } from '@voldrane/pravelon-clinical';
+import { documentInput, xmllint } from '@voldrane/pravelon-clinical/test-documents';
+import { textPdf } from '@voldrane/pravelon-extraction/test-attachments';
+import { startTestMailbox, type TestMailbox } from '@voldrane/pravelon-ingestion/test-mailbox';
 import { tempDir } from '@voldrane/testkit';
-import { seedDemoStore } from './seed.ts';
+import { SANDBOX_FILE } from './build-info.ts';
 import { builtPravelon, runPravelon, type PravelonRun } from './test-process.ts';
 
-const IDENTITIES = [
-  {
-    matricule: '294037512000591',
-    birthName: 'DUPONT',
-    firstNames: 'MARIE ANNE',
-    birthDate: '1994-03-01',
-    sex: 'F',
-  },
-];
+const ADDRESS = 'cabinet@demo.example';
+const FIXTURES = join(import.meta.dirname, 'fixtures', 'clinical');
+/** Debian's interpreter, which carries python3-stdnum. */
+const PYTHON = '/usr/bin/python3';
+const DUPONT = '294037512000591';
 
-function hprim(patient: string): string {
-  return [
-    'H|^~\\&|LABO01|Laboratoire des Alpes^LBM|ORDO|202603140915|ORU|P|H2.1|20260314091530',
-    patient,
-    'OBX|1|NM|GLY^Glycémie||1,42|g/L|0,70-1,10|H',
-    'OBX|2|NM|CREA^Créatinine||72|µmol/L',
-    'L|1',
-  ].join('\r\n');
+/** What python-stdnum's French NIR says of each matricule. */
+function stdnumValid(matricules: string[]): boolean[] {
+  const out = execFileSync(
+    PYTHON,
+    [
+      '-c',
+      'import sys, json\nfrom stdnum.fr import nir\nprint(json.dumps([nir.is_valid(m) for m in json.load(sys.stdin)]))',
+    ],
+    { input: JSON.stringify(matricules) },
+  );
+  return JSON.parse(out.toString()) as boolean[];
 }
 
-function eml(id: string, subject: string, body: string, attachment?: [string, string]): string {
-  const head = [
+const b64 = (bytes: Uint8Array | string) =>
+  Buffer.from(bytes).toString('base64').replace(/.{76}/g, '$&\r\n');
+
+/** A result mail with one attachment, made on the spot. */
+function mailWith(
+  id: string,
+  subject: string,
+  body: string,
+  attachment: { name: string; type: string; bytes: Uint8Array | string },
+): string {
+  return [
     `Message-ID: <${id}@alpes.example>`,
-    'Date: Sat, 14 Mar 2026 09:30:00 +0000',
+    'Date: Sun, 15 Mar 2026 08:00:00 +0000',
     'From: Laboratoire des Alpes <labo@alpes.example>',
-    'To: cabinet@demo.example',
+    `To: ${ADDRESS}`,
     `Subject: =?UTF-8?B?${Buffer.from(subject).toString('base64')}?=`,
     'MIME-Version: 1.0',
-  ];
-  const text = (content: string) => [
+    'Content-Type: multipart/mixed; boundary="=-part"',
+    '',
+    '--=-part',
     'Content-Type: text/plain; charset=utf-8',
     'Content-Transfer-Encoding: base64',
     '',
-    Buffer.from(content).toString('base64'),
-  ];
-  if (!attachment) return [...head, ...text(body)].join('\r\n');
-  return [
-    ...head,
-    'Content-Type: multipart/mixed; boundary="b"',
+    b64(body),
+    '--=-part',
+    `Content-Type: ${attachment.type}; name="${attachment.name}"`,
+    `Content-Disposition: attachment; filename="${attachment.name}"`,
+    'Content-Transfer-Encoding: base64',
     '',
-    '--b',
-    ...text(body),
-    '--b',
-    `Content-Disposition: attachment; filename="${attachment[0]}"`,
-    ...text(attachment[1]),
-    '--b--',
+    b64(attachment.bytes),
+    '--=-part--',
     '',
   ].join('\r\n');
 }
 
-let run: PravelonRun;
-const data = tempDir('pravelon-clinical-');
+const work = tempDir('pravelon-clinical-');
+let mailbox: TestMailbox;
+let demo: PravelonRun;
+let bare: PravelonRun;
+let cdas: { valid: string; wrongKey: string };
 
 before(async () => {
-  const samples = join(data.path, 'eml');
-  mkdirSync(samples);
-  const mails: Record<string, string> = {
-    'dupont.eml': eml(
-      'lab-dupont',
-      'Bilan du 14 mars',
-      'Résultats de DUPONT Marie, née le 01/03/1994.',
-      ['resultats.hpr', hprim('P|1|DUPONT^MARIE|DUPONT^MARIE|19940301|F')],
+  // A CDA from the clinical package carrying Marie Dupont's INS, and the same one whose key is wrong.
+  const valid = buildCda(documentInput());
+  const wrongKey = valid.replaceAll(DUPONT, '294037512000592');
+  assert.notEqual(wrongKey, valid);
+  cdas = { valid, wrongKey };
+  const pdf = textPdf(work.path, 'compte-rendu', [
+    [
+      'Laboratoire des Alpes - Compte rendu',
+      'Patient : MOREAU Louis, né le 23/11/1958',
+      'Hémoglobine : 13,2 g/dL',
+      'Leucocytes : 6,4 G/L',
+    ],
+  ]);
+  const generated = [
+    mailWith(
+      'pdf-moreau',
+      'Résultats de biologie',
+      'Bonjour,\nVeuillez trouver ci-joint les résultats.\n',
+      {
+        name: 'compte-rendu.pdf',
+        type: 'application/pdf',
+        bytes: readFileSync(pdf),
+      },
     ),
-    'jeanne.eml': eml(
-      'lab-jeanne',
-      'Bilan de contrôle',
-      'Résultats de DUPONT Jeanne, née le 01/03/1994.',
-      ['controle.hpr', hprim('P|1|DUPONT^JEANNE|DUPONT^JEANNE|19940301|F')],
+    mailWith(
+      'cda-dupont',
+      'Résultats - document CDA',
+      'Résultats de DUPONT Marie, née le 01/03/1994 : document joint.\n',
+      { name: 'cr-bio.xml', type: 'text/xml; charset=utf-8', bytes: valid },
     ),
-    'facture.eml': eml('facture', 'Rappel de facture', 'Bonjour,\nMontant dû : 4 820,00 EUR\n'),
-    'irm.eml': eml(
-      'irm',
-      'IRM du genou droit',
-      'Patient : MARTIN Paul, né le 02/05/1970\nÉpanchement modéré.\nLésion : 12 mm\n',
+    mailWith(
+      'cda-cle-fausse',
+      'Résultats - document CDA (bis)',
+      'Résultats de DUPONT Marie, née le 01/03/1994 : document joint.\n',
+      { name: 'cr-bio-bis.xml', type: 'text/xml; charset=utf-8', bytes: wrongKey },
     ),
-  };
-  for (const [name, content] of Object.entries(mails)) writeFileSync(join(samples, name), content);
-  const dataDir = join(data.path, 'store');
-  assert.equal(await seedDemoStore(join(dataDir, 'pravelon.db'), samples), 4);
-  const { root } = await builtPravelon();
-  mkdirSync(join(root, 'resources', 'samples'), { recursive: true });
-  writeFileSync(
-    join(root, 'resources', 'samples', 'insi-bac-a-sable.example.json'),
-    JSON.stringify(IDENTITIES),
-  );
-  run = await runPravelon({ args: ['--segur-demo'], dataDir });
+  ];
+  const fixtures = readdirSync(FIXTURES)
+    .filter((name) => name.endsWith('.eml'))
+    .sort()
+    .map((name) => readFileSync(join(FIXTURES, name)));
+  mailbox = await startTestMailbox([...fixtures, ...generated], { user: ADDRESS, trusted: false });
+  const env = { NODE_EXTRA_CA_CERTS: mailbox.ca.certFile };
+  // The fixtures are dated: the fetching window reaches back to them.
+  [demo, bare] = await Promise.all([
+    runPravelon({ args: ['--segur-demo', '--jours', '3650'], env }),
+    runPravelon({ args: ['--jours', '3650'], env }),
+  ]);
 });
 
 after(async () => {
-  await run?.stop();
-  data.remove();
+  await demo?.stop();
+  await bare?.stop();
+  await mailbox?.stop();
+  work.remove();
 });
 
 /** The workstation's own page: the front adds the administration token. */
-async function api(path: string, body?: Record<string, unknown>) {
+async function api(run: PravelonRun, path: string, body?: Record<string, unknown>) {
   const res = await fetch(`${run.origin}${path}`, {
     method: body ? 'POST' : 'GET',
     headers: {
@@ -112,97 +142,213 @@ async function api(path: string, body?: Record<string, unknown>) {
   return { status: res.status, json: (await res.json()) as Record<string, any> };
 }
 
-test('the demonstration chain scans, routes, confirms and rejects through the API', async () => {
-  const health = await api('/api/health');
-  assert.deepEqual(health.json['clinical'], { insi: true, parties: true, sink: true });
-  const accounts = await api('/api/accounts');
-  const account = (accounts.json as unknown as { id: string }[])[0]!.id;
+/** Adds the Dovecot mailbox through the add screen's route and waits for its first fetch. */
+async function fetchMailbox(run: PravelonRun): Promise<string> {
+  const added = await api(run, '/api/account/add', {
+    address: ADDRESS,
+    pass: mailbox.password,
+    host: '127.0.0.1',
+    port: mailbox.dovecot.imapsPort,
+    secure: true,
+  });
+  assert.equal(added.status, 200, JSON.stringify(added.json));
+  const account = added.json['accountId'] as string;
+  const deadline = Date.now() + 30_000;
+  for (;;) {
+    const health = await api(run, `/api/health?account=${encodeURIComponent(account)}`);
+    const releve = health.json['releve'] as { lastAt: string | null; lastStored: number };
+    if (releve.lastAt !== null) break;
+    assert.ok(Date.now() < deadline, `relève trop longue : ${run.stdout()}${run.stderr()}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return account;
+}
 
-  const first = await api('/api/validation-scan', { account });
+interface Item {
+  id: string;
+  title: string;
+  source: string;
+  confirmable: boolean;
+  claimed: { name?: string; birthDate?: string; matricule?: string };
+  reasons: { code: string; detail?: string; fields?: string[] }[];
+}
+
+test('the build ships the sandbox identities and the demonstration starts from them', async () => {
+  const { root } = await builtPravelon();
+  const shipped = join(root, 'resources', SANDBOX_FILE);
+  assert.ok(existsSync(shipped));
+  const identities = JSON.parse(readFileSync(shipped, 'utf8')) as { matricule: string }[];
+  assert.ok(identities.length > 0);
+  assert.ok(stdnumValid(identities.map((i) => i.matricule)).every(Boolean));
+  assert.match(demo.stdout(), /bac à sable INSi/);
+  const health = await api(demo, '/api/health');
+  assert.deepEqual(health.json['clinical'], { insi: true, parties: true, sink: true });
+});
+
+test('the attached CDAs are well-formed; stdnum agrees which INS key is wrong', () => {
+  assert.equal(xmllint(cdas.valid), '');
+  assert.equal(xmllint(cdas.wrongKey), '');
+  assert.deepEqual(stdnumValid([DUPONT, '294037512000592']), [true, false]);
+});
+
+const byTitle = (items: Item[], title: string) => {
+  const found = items.find((i) => i.title === title);
+  assert.ok(found, `${title} absent de la file : ${items.map((i) => i.title).join(', ')}`);
+  return found;
+};
+const codes = (item: Item) => item.reasons.map((r) => r.code);
+
+test('mail fetched from Dovecot is extracted, routed, confirmed and rejected under the demonstration', async () => {
+  const account = await fetchMailbox(demo);
+  // The Latin-1 body arrives as written; the Latin-1 HPRIM file is left unread, never guessed.
+  const latin = await api(
+    demo,
+    `/api/message?account=${encodeURIComponent(account)}&id=${encodeURIComponent('<lab-lefevre@alpes.example>')}`,
+  );
+  assert.match(latin.json['bodyText'], /^Résultats de LEFÈVRE Hélène, née le 12\/07\/1961\./);
+  assert.match(demo.stderr(), /\[sonde\] pièce jointe non lue : texte — encodage/);
+  assert.doesNotMatch(demo.stderr(), /pièce jointe en échec/);
+
+  // Neither another site's page nor a caller without the workstation's page headers starts a scan.
+  const callers: Record<string, string>[] = [
+    { 'sec-fetch-site': 'cross-site', origin: 'https://ailleurs.example' },
+    {},
+  ];
+  for (const headers of callers) {
+    const refused = await fetch(`${demo.origin}/api/validation-scan`, {
+      method: 'POST',
+      headers: { ...headers, 'content-type': 'application/json' },
+      body: JSON.stringify({ account }),
+    });
+    assert.ok([401, 403].includes(refused.status), `${refused.status} ${JSON.stringify(headers)}`);
+  }
+  const first = await api(demo, '/api/validation-scan', { account });
   assert.equal(first.status, 200, JSON.stringify(first.json));
+  // Delivered: Marie Dupont's HPRIM, Hélène Lefèvre's Latin-1 mail and Louis Moreau's PDF
+  // report, all three found in the sandbox; the invoice reminder is not a report.
   assert.deepEqual(first.json, {
-    scanned: 4,
-    queued: 2,
+    scanned: 9,
+    queued: 5,
     settled: 0,
-    delivered: 1,
+    delivered: 3,
     ready: 0,
     refused: 0,
     notReports: 1,
   });
-  // The delivered report is never played again; pending entries are refreshed.
-  const second = await api('/api/validation-scan', { account });
-  assert.equal(second.json['settled'], 1);
+  // What was delivered is never played again; pending entries are refreshed.
+  const second = await api(demo, '/api/validation-scan', { account });
+  assert.equal(second.json['settled'], 3);
   assert.equal(second.json['delivered'], 0);
-  assert.equal(second.json['queued'], 2);
+  assert.equal(second.json['queued'], 5);
 
-  const list = await api(`/api/validations?account=${encodeURIComponent(account)}`);
-  assert.equal(list.json['pending'], 2);
-  const items = list.json['items'] as {
-    id: string;
-    title: string;
-    confirmable: boolean;
-    reasons: { code: string }[];
-  }[];
-  const jeanne = items.find((i) => i.title === 'Bilan de contrôle')!;
-  const irm = items.find((i) => i.title === 'IRM du genou droit')!;
-  assert.deepEqual(
-    jeanne.reasons.map((r) => r.code),
-    ['traits-mismatch'],
-  );
+  const list = await api(demo, `/api/validations?account=${encodeURIComponent(account)}`);
+  assert.equal(list.json['pending'], 5);
+  const items = list.json['items'] as Item[];
+  assert.deepEqual(items.map((i) => i.title).sort(), [
+    'Bilan de contrôle',
+    'Bilans groupés',
+    'IRM du genou droit',
+    'Résultats - document CDA',
+    'Résultats - document CDA (bis)',
+  ]);
+  const jeanne = byTitle(items, 'Bilan de contrôle');
+  assert.deepEqual(codes(jeanne), ['traits-mismatch']);
+  assert.equal(jeanne.source, 'hprim');
   assert.equal(jeanne.confirmable, true);
-  assert.deepEqual(
-    irm.reasons.map((r) => r.code),
-    ['insi-not-found'],
-  );
+  assert.ok(codes(byTitle(items, 'Bilans groupés')).includes('multiple-hprim-attachments'));
+  const irm = byTitle(items, 'IRM du genou droit');
+  assert.deepEqual(codes(irm), ['insi-not-found']);
   assert.equal(irm.confirmable, false);
+  // The CDA mail's report is read from its attachment.
+  assert.equal(byTitle(items, 'Résultats - document CDA').source, 'attachment');
 
-  const detail = await api(`/api/validation?id=${encodeURIComponent(jeanne.id)}`);
-  assert.equal(detail.json['suggestedIns']['matricule'], '294037512000591');
+  const detail = await api(demo, `/api/validation?id=${encodeURIComponent(jeanne.id)}`);
+  assert.equal(detail.json['suggestedIns']['matricule'], DUPONT);
   assert.match(detail.json['narrative'], /^H\|/);
   assert.equal(detail.json['messageFrom'], 'Laboratoire des Alpes');
 
   const confirm = (extra: Record<string, unknown>) =>
-    api('/api/validate', { id: jeanne.id, by: 'Dr Martin', decision: 'confirm', ...extra });
+    api(demo, '/api/validate', { id: jeanne.id, by: 'Dr Martin', decision: 'confirm', ...extra });
   const refusals: [Record<string, unknown>, string][] = [
     [{ matricule: '180017512000556', confidentialityCode: 'N' }, "l'identité confirmée n'est pas"],
-    [{ matricule: '294037512000591', confidentialityCode: 'X' }, 'confidentialité du document'],
+    [{ matricule: DUPONT, confidentialityCode: 'X' }, 'confidentialité du document'],
   ];
   for (const [extra, message] of refusals) {
     const refused = await confirm(extra);
     assert.equal(refused.status, 400);
     assert.ok(String(refused.json['error'] ?? JSON.stringify(refused.json)).includes(message));
   }
-  const done = await confirm({ matricule: '294037512000591', confidentialityCode: 'R' });
+  const done = await confirm({ matricule: DUPONT, confidentialityCode: 'R' });
   assert.equal(done.status, 200, JSON.stringify(done.json));
   assert.equal(done.json['document']['status'], 'delivered');
   assert.equal(done.json['document']['route'], 'A');
+  assert.match(done.json['document']['documentId'], /^1\.2\.250\.1\.999\.1\.\d+$/);
   assert.equal(
     done.json['document']['verifiedBy'],
     'BAC À SABLE (démo agent) — PAS le téléservice INSi',
   );
   assert.equal(done.json['entry']['status'], 'confirmed');
   assert.equal(done.json['entry']['decidedBy'], 'Dr Martin (poste local)');
-  const twice = await confirm({ matricule: '294037512000591', confidentialityCode: 'R' });
+  assert.equal(done.json['entry']['documentId'], done.json['document']['documentId']);
+  const twice = await confirm({ matricule: DUPONT, confidentialityCode: 'R' });
   assert.equal(twice.status, 400);
   assert.equal(twice.json['code'], 'deja-decide');
 
-  const unverified = await api('/api/validate', {
+  const unverified = await api(demo, '/api/validate', {
     id: irm.id,
     by: 'Dr Martin',
     decision: 'confirm',
-    matricule: '294037512000591',
+    matricule: DUPONT,
     confidentialityCode: 'N',
   });
   assert.equal(unverified.json['code'], 'identite-non-verifiee');
-  const rejected = await api('/api/validate', {
+  const rejected = await api(demo, '/api/validate', {
     id: irm.id,
     by: 'Dr Martin',
     decision: 'reject',
     note: '  pas pour moi ',
   });
   assert.equal(rejected.json['entry']['status'], 'rejected');
-  const reopened = await api('/api/validation-reopen', { id: irm.id });
+  const reopened = await api(demo, '/api/validation-reopen', { id: irm.id });
   assert.equal(reopened.json['entry']['status'], 'pending');
-  const all = await api(`/api/validations?account=${encodeURIComponent(account)}&status=all`);
-  assert.equal((all.json['items'] as unknown[]).length, 2);
+  const all = await api(demo, `/api/validations?account=${encodeURIComponent(account)}&status=all`);
+  assert.equal((all.json['items'] as unknown[]).length, 5);
+  // The confirmed entry is settled now: a third scan neither replays nor reopens it.
+  const third = await api(demo, '/api/validation-scan', { account });
+  assert.equal(third.json['settled'], 4);
+  assert.equal(third.json['delivered'], 0);
+});
+
+test('without a teleservice, a received INS is only suggested and a wrong key is refused', async () => {
+  const account = await fetchMailbox(bare);
+  const scan = await api(bare, '/api/validation-scan', { account });
+  assert.equal(scan.status, 200, JSON.stringify(scan.json));
+  // Nothing is filed without a teleservice: every report waits.
+  assert.equal(scan.json['delivered'], 0);
+  assert.equal(scan.json['queued'], 8);
+  const list = await api(bare, `/api/validations?account=${encodeURIComponent(account)}`);
+  assert.deepEqual(list.json['status'], { insi: false, parties: false, sink: false });
+  const items = list.json['items'] as Item[];
+
+  const received = byTitle(items, 'Résultats - document CDA');
+  assert.ok(codes(received).includes('ins-recu'), JSON.stringify(received.reasons));
+  const detail = await api(bare, `/api/validation?id=${encodeURIComponent(received.id)}`);
+  assert.equal(detail.json['suggestedIns']['matricule'], DUPONT);
+  assert.equal(detail.json['suggestedIns']['birthName'], 'DUPONT');
+  // Only a practitioner's confirmation could produce a document, and this installation has no chain.
+  const confirm = await api(bare, '/api/validate', {
+    id: received.id,
+    by: 'Dr Martin',
+    decision: 'confirm',
+    matricule: DUPONT,
+    confidentialityCode: 'N',
+  });
+  assert.equal(confirm.status, 400);
+
+  const wrongKey = byTitle(items, 'Résultats - document CDA (bis)');
+  assert.deepEqual(codes(wrongKey), ['insi-unavailable']);
+  assert.equal(wrongKey.reasons[0]!.detail, 'clé de contrôle du matricule fausse');
+  assert.equal(wrongKey.confirmable, false);
+  for (const item of items.filter((i) => i !== received))
+    assert.ok(!codes(item).includes('ins-recu'), item.title);
 });

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { execFile, execFileSync } from 'node:child_process';
-import { chmodSync, readFileSync, statSync } from 'node:fs';
+import { chmodSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { createServer, type Server as HttpServer } from 'node:http';
 import type { Server } from 'node:https';
 import type { AddressInfo } from 'node:net';
@@ -52,12 +52,77 @@ function certificate(name: string, days: number): { key: string; cert: string } 
   return { key, cert };
 }
 
+/** A certificate whose validity ended in February 2025, signed by openssl's own CA tool. */
+function expiredCertificate(name: string): { key: string; cert: string } {
+  const ca = join(dir.path, `${name}-ca`);
+  mkdirSync(ca);
+  writeFileSync(join(ca, 'index.txt'), '');
+  writeFileSync(join(ca, 'serial'), '01\n');
+  writeFileSync(
+    join(ca, 'ca.cnf'),
+    [
+      '[ca]',
+      'default_ca = here',
+      '[here]',
+      `dir = ${ca}`,
+      `database = ${ca}/index.txt`,
+      `serial = ${ca}/serial`,
+      `new_certs_dir = ${ca}`,
+      'default_md = sha256',
+      'policy = anything',
+      'unique_subject = no',
+      '[anything]',
+      'commonName = supplied',
+      '',
+    ].join('\n'),
+  );
+  const key = join(dir.path, `${name}.key`);
+  const csr = join(ca, 'request.csr');
+  const cert = join(dir.path, `${name}.crt`);
+  const openssl = (args: string[]) => execFileSync('openssl', args, { stdio: 'pipe' });
+  openssl([
+    'req',
+    '-new',
+    '-newkey',
+    'ec',
+    '-pkeyopt',
+    'ec_paramgen_curve:prime256v1',
+    '-nodes',
+    '-keyout',
+    key,
+    '-out',
+    csr,
+    '-subj',
+    `/CN=${name}`,
+  ]);
+  openssl([
+    'ca',
+    '-batch',
+    '-config',
+    join(ca, 'ca.cnf'),
+    '-selfsign',
+    '-keyfile',
+    key,
+    '-in',
+    csr,
+    '-out',
+    cert,
+    '-startdate',
+    '20250101000000Z',
+    '-enddate',
+    '20250201000000Z',
+    '-notext',
+  ]);
+  return { key, cert };
+}
+
 const pem = (path: string) => readFileSync(path, 'utf8');
 const server = certificate('localhost', 30);
 const poste1 = certificate('poste-1', 365);
 const poste2 = certificate('poste-2', 10);
 const stranger = certificate('inconnu', 365);
 const old = certificate('ancien', 365);
+const expired = expiredCertificate('perime');
 
 /** curl as a workstation: the status, or the failure when the connection is cut. */
 async function curl(cert?: { key: string; cert: string }, path = '/x'): Promise<string> {
@@ -144,9 +209,16 @@ test('only paired, unexpired workstations reach the handler', async () => {
     ['paired with a capped pairing', poste2, '200'],
     ['unknown certificate', stranger, '403'],
     ['pairing expired', old, '403'],
+    ['certificate expired', expired, '403'],
     ['no certificate', undefined, 'coupé'],
   ];
-  for (const [name, cert, expected] of cases) assert.equal(await curl(cert), expected, name);
+  // Paired without a cap: the certificate's own end of validity, long past, is the expiry.
+  pairPosteInFile(registry, 'perime', pem(expired.cert));
+  try {
+    for (const [name, cert, expected] of cases) assert.equal(await curl(cert), expected, name);
+  } finally {
+    revokePosteInFile(registry, 'perime');
+  }
   const body = (
     await run('curl', [
       '-sk',

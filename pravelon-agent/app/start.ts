@@ -32,7 +32,7 @@ import {
 import { openEncryptedStore, resolveDbPath } from '@voldrane/pravelon-store';
 import { createAgentServer, type RunningServer } from './api/server.ts';
 import { addonsFromEnv, praticiensFromEnv } from './api/tokens.ts';
-import { buildStamp, entryFolder } from './build-info.ts';
+import { SANDBOX_FILE, buildStamp, entryFolder } from './build-info.ts';
 import { parseCommandLine, proxyTimeoutMs } from './command-line.ts';
 import { loadFrontLibrary } from './front-library.ts';
 import { startFront, type RunningFront } from './front.ts';
@@ -46,7 +46,7 @@ import {
 
 export const PLAINTEXT_REASON =
   'développement — chiffrement désactivé explicitement via --sans-chiffrement';
-export const SANDBOX_FILE = join('samples', 'insi-bac-a-sable.example.json');
+export { SANDBOX_FILE };
 /** The workstation page's origin that may frame the interface (set by the local agent). */
 export const FRAME_ANCESTOR_ENV = 'PRAVELON_FRAME_ANCESTOR';
 

@@ -30,7 +30,7 @@ export interface TestMailbox {
   /** Implicit TLS on the server's port. */
   account(overrides?: Partial<ImapAccount>): ImapAccount;
   /** Drops a message into a folder of the running server ('' for the inbox). */
-  deliver(source: string, folder?: string, flags?: string): void;
+  deliver(source: string | Buffer, folder?: string, flags?: string): void;
   stop(): Promise<void>;
 }
 
@@ -74,8 +74,9 @@ function dateFile(file: string): void {
   if (!Number.isNaN(time)) utimesSync(file, time / 1000, time / 1000);
 }
 
+/** Messages as text (written as UTF-8) or as the bytes a server would store (any charset). */
 export async function startTestMailbox(
-  messages: readonly string[] = [],
+  messages: readonly (string | Buffer)[] = [],
   options: { user?: string; password?: string; extraConfig?: string; trusted?: boolean } = {},
 ): Promise<TestMailbox> {
   const user = options.user ?? 'dr.martin';

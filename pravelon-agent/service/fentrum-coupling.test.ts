@@ -46,7 +46,7 @@ test('each citable attachment is deposited once, as its extracted text', async (
   });
   assert.deepEqual(
     [client.refs[0]?.filename, client.refs[0]?.text, client.refs[0]?.entityKey],
-    ['cr.pdf.txt', 'Glycémie : 1,42 g/L', 'dupont'],
+    ['cr.pdf', 'Glycémie : 1,42 g/L', 'dupont'],
   );
   await coupling.depositMessages(t.accountId, [id]);
   assert.equal(client.refs.length, 1);

@@ -72,8 +72,9 @@ export class FentrumCouplingService implements FentrumCoupling {
             {
               messageId: message.messageId || message.id,
               accountId,
-              filename: `${a.filename}.txt`,
-              contentType: 'text/plain; charset=utf-8',
+              // The attachment's own name and type: the client sends the text as "<name>.txt".
+              filename: a.filename,
+              contentType: a.contentType,
               date: message.date,
               from: message.from.address,
               text: a.text,

@@ -106,3 +106,14 @@ export {
   type GraphTestMessage,
   type RunningGraphServer,
 } from './graph-server.ts';
+export {
+  startFentrumServer,
+  type FentrumDeposit,
+  type RunningFentrumServer,
+} from './fentrum-server.ts';
+export {
+  QUARNEL_SAMPLE_VERDICT,
+  startQuarnelServer,
+  type QuarnelMode,
+  type RunningQuarnelServer,
+} from './quarnel-server.ts';

@@ -276,4 +276,38 @@ export const en: Pack = {
     openInHostMissing:
       'This message is not in the page shown by the mail client: it may have been moved.',
   },
+  reviewReasons: {
+    'insi-unavailable': 'INSi teleservice unavailable',
+    'insi-not-found': 'No identity found by INSi',
+    'insi-ambiguous': 'Several possible identities according to INSi',
+    'insi-not-confirmed': 'Identity not confirmed by INSi',
+    'matricule-conflict': 'Matricule differs from the one INSi returned',
+    'traits-mismatch': 'Identity traits do not match',
+    'traits-insufficient': 'Not enough identity traits',
+    'entity-unclear': 'Patient file unclear',
+    'ocr-evidence': 'Content read by OCR',
+    'multiple-hprim-attachments': 'Several HPRIM files in the message',
+    'ins-recu': 'INS read from a received document',
+  },
+  reviewReasonDetails: {
+    matriculeConflict:
+      'The matricule quoted by the report is not that of the identity INSi returned.',
+    traitsMismatch: 'Mismatch on: {fields}.',
+    usedNameOnly: 'The report gives only the used name, compared with the birth name.',
+    birthDateImpossible: 'The report’s date of birth does not exist in the calendar.',
+    traitsInsufficient: 'Traits compared: {fields} — not enough for a strong match.',
+    entityAmbiguous: 'Several possible patient files: {candidates}.',
+    entityNone: 'No patient file recognised in the message.',
+    ocrEvidence: 'Part of the content comes from OCR: check it against the source.',
+    multipleHprimAttachments:
+      'The message carries several HPRIM files: a laboratory mail may group several patients.',
+    insRecu:
+      'The INS comes from a document attached to a mail whose sender is not authenticated: only your confirmation produces a document.',
+  },
+  traitLabels: {
+    nom: 'name',
+    prénom: 'first name',
+    'date de naissance': 'date of birth',
+    sexe: 'sex',
+  },
 };

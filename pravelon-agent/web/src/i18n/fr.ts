@@ -281,4 +281,38 @@ export const fr: Pack = {
     openInHostMissing:
       'Ce message n’est pas dans la page affichée de la messagerie : il a pu être déplacé.',
   },
+  reviewReasons: {
+    'insi-unavailable': 'Téléservice INSi indisponible',
+    'insi-not-found': 'Aucune identité trouvée par INSi',
+    'insi-ambiguous': 'Plusieurs identités possibles selon INSi',
+    'insi-not-confirmed': 'Identité non confirmée par INSi',
+    'matricule-conflict': 'Matricule différent de celui d’INSi',
+    'traits-mismatch': 'Traits d’identité discordants',
+    'traits-insufficient': 'Traits d’identité insuffisants',
+    'entity-unclear': 'Dossier patient incertain',
+    'ocr-evidence': 'Contenu lu par OCR',
+    'multiple-hprim-attachments': 'Plusieurs fichiers HPRIM dans le message',
+    'ins-recu': 'INS lu dans un document reçu',
+  },
+  reviewReasonDetails: {
+    matriculeConflict:
+      'Le matricule cité par le compte rendu n’est pas celui de l’identité rendue par INSi.',
+    traitsMismatch: 'Discordance sur : {fields}.',
+    usedNameOnly: 'Le compte rendu ne donne que le nom d’usage, comparé au nom de naissance.',
+    birthDateImpossible: 'La date de naissance du compte rendu n’existe pas au calendrier.',
+    traitsInsufficient: 'Traits comparés : {fields} — pas assez pour une concordance forte.',
+    entityAmbiguous: 'Plusieurs dossiers possibles : {candidates}.',
+    entityNone: 'Aucun dossier patient reconnu dans le message.',
+    ocrEvidence: 'Une partie du contenu vient d’une lecture OCR : relisez-la sur la source.',
+    multipleHprimAttachments:
+      'Le message porte plusieurs fichiers HPRIM : un courrier de laboratoire peut grouper plusieurs patients.',
+    insRecu:
+      'L’INS vient d’un document joint à un courriel dont l’expéditeur n’est pas authentifié : seule votre confirmation produit un document.',
+  },
+  traitLabels: {
+    nom: 'nom',
+    prénom: 'prénom',
+    'date de naissance': 'date de naissance',
+    sexe: 'sexe',
+  },
 };
