@@ -73,12 +73,13 @@ const bridge = createServer((request, response) => {
     const answer = async (): Promise<unknown> => {
       if (command !== 'agent_call') return null;
       const args = JSON.parse(body.toString('utf8')) as { method: string; params: unknown };
-      const at = performance.now();
+      const entry = { method: args.method, at: performance.now(), ms: NaN, bytes: body.length };
+      calls.push(entry);
       try {
         const result = await call(args.method, args.params);
         return args.method === 'loadZortakSession' ? (result ?? SIGNED_IN_SESSION) : result;
       } finally {
-        calls.push({ method: args.method, at, ms: performance.now() - at, bytes: body.length });
+        entry.ms = performance.now() - entry.at;
       }
     };
     answer().then(
@@ -98,7 +99,11 @@ try {
   await call('saveSettings', {
     settings: { ...settings, security: { ...security, undoSendSeconds: 0 } },
   });
-  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 800 } });
+  // The page's content policy allows its own origin only; the bridge stands on another port.
+  const page = await chromium.browser.newPage({
+    viewport: { width: 1280, height: 800 },
+    bypassCSP: true,
+  });
   await page.addInitScript((url: string) => {
     const invoke = async (command: string, args: unknown = {}) => {
       const response = await fetch(url + encodeURIComponent(command), {
@@ -195,7 +200,7 @@ print((time.perf_counter() - t) * 1000)
   );
   for (const c of calls.slice(firstCall).filter((c) => c.bytes > 100_000))
     console.log(
-      `  ${c.method}: ${(c.bytes / 1_048_576).toFixed(1)} MiB, at +${(c.at - started).toFixed(0)} ms, ${c.ms.toFixed(0)} ms`,
+      `  ${c.method}: ${(c.bytes / 1_048_576).toFixed(1)} MiB, at +${(c.at - started).toFixed(0)} ms, ${Number.isNaN(c.ms) ? 'still running at arrival' : `${c.ms.toFixed(0)} ms`}`,
     );
 } finally {
   await chromium.stop();

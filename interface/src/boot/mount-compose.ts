@@ -81,6 +81,7 @@ export function mountCompose(
         attachmentReminder: s.attachmentReminder !== false,
         attachmentReminderKeywords:
           typeof s.attachmentReminderKeywords === 'string' ? s.attachmentReminderKeywords : '',
+        aiEnabled: section(options.settings.current(), 'aiAssistant').enabled === true,
       };
     },
     locale: () => ({ language: locale.getLocale(), t: (key) => locale.t(key) }),

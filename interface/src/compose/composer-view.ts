@@ -401,6 +401,9 @@ export function renderComposeForm(c: ComposeModel, t: T): string {
     `<button type="button" data-action="attach-file">${escapeHtml(t('compose.attach'))}</button>` +
     `<input type="file" multiple hidden data-role="compose-file">` +
     `<input type="file" accept="image/png,image/jpeg,image/gif,image/webp" hidden data-role="compose-image">` +
+    (c.aiEnabled && f.isHtml
+      ? `<button type="button" data-action="assistant.ask" data-prompt="${attr(t('compose.ai.improvePrompt'))}">${escapeHtml(t('compose.ai.improve'))}</button>`
+      : '') +
     `<button type="button" data-action="toggle-format">${escapeHtml(t(f.isHtml ? 'compose.format.toText' : 'compose.format.toHtml'))}</button>` +
     `<button type="button" data-action="save-draft">${escapeHtml(t('compose.saveDraft'))}</button>` +
     `<button type="button" class="vd-danger" data-action="compose.discard">${escapeHtml(t('compose.discard'))}</button>` +
@@ -471,7 +474,8 @@ export function renderComposeStatus(
   }
   parts.push(
     `<p class="vd-compose-size"><small>${escapeHtml(t('compose.size.estimate', { size: formatSize(c.estimate, lang, t) }))}</small>` +
-      ` <small data-role="word-count">${escapeHtml(t('compose.wordCount', { count: new Intl.NumberFormat(lang).format(countWords(f.isHtml ? htmlToComposeText(f.bodyHtml) : f.bodyText)) }))}</small></p>`,
+      ' · ' +
+      `<small data-role="word-count">${escapeHtml(t('compose.wordCount', { count: new Intl.NumberFormat(lang).format(countWords(f.isHtml ? htmlToComposeText(f.bodyHtml) : f.bodyText)) }))}</small></p>`,
   );
   return { attachments, status: parts.join('') };
 }
@@ -694,6 +698,8 @@ export function mountComposer(
       return;
     }
     const action = button.getAttribute('data-action')!;
+    // The assistant's own command, heard by the page's command handler.
+    if (action === 'assistant.ask') return;
     if (action === 'compose.new') {
       controller.newMessage();
       return;

@@ -86,6 +86,7 @@ export interface ComposeModel {
   sending: boolean;
   canSendAndArchive: boolean;
   canRequestVotes: boolean;
+  aiEnabled: boolean;
   fromAccounts: { accountId: string; address: string; label: string }[];
   signatures: { id: string; name: string }[];
   templates: { items: MessageTemplate[]; canSave: boolean };
@@ -104,6 +105,8 @@ export interface ComposeSettings {
   warnExternalRecipients: boolean;
   attachmentReminder: boolean;
   attachmentReminderKeywords: string;
+  /** The assistant is switched on: the editor offers to improve the draft. */
+  aiEnabled?: boolean;
 }
 
 export type ComposeAgent = Pick<
@@ -1169,6 +1172,7 @@ export function createComposeController(options: ComposeOptions) {
         sending: s.sending,
         canSendAndArchive: s.answered !== null,
         canRequestVotes: account?.exchange ?? false,
+        aiEnabled: options.settings().aiEnabled === true,
         fromAccounts,
         signatures: account
           ? signatureChoices(account.identity).map((x) => ({ id: x.id, name: x.name }))

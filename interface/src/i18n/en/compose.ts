@@ -158,6 +158,9 @@ export const compose = {
     '{address}: delivery is restricted, the message may be refused.',
   'compose.mailTips.moderated': '{address}: messages go through a moderator.',
   'compose.mailTips.maxMessageSize': '{address} accepts at most {limit} per message.',
+  'compose.ai.improve': 'Improve with the assistant',
+  'compose.ai.improvePrompt':
+    'Improve the text of the message I am writing, keeping my style and inventing nothing.',
   'compose.wordCount': '{count} words',
   'compose.quote.wroteOn': 'On {date}, {from} wrote:',
   'compose.forward.divider': '---------- Forwarded message ----------',

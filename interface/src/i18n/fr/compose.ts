@@ -158,6 +158,9 @@ export const compose = {
     '{address} : la distribution est restreinte, le message peut être refusé.',
   'compose.mailTips.moderated': '{address} : les messages passent par un modérateur.',
   'compose.mailTips.maxMessageSize': '{address} accepte au plus {limit} par message.',
+  'compose.ai.improve': 'Améliorer avec l’assistant',
+  'compose.ai.improvePrompt':
+    'Améliore le texte du message que j’écris, en gardant mon style et sans rien inventer.',
   'compose.wordCount': '{count} mots',
   'compose.quote.wroteOn': 'Le {date}, {from} a écrit :',
   'compose.forward.divider': '---------- Message transféré ----------',
