@@ -293,3 +293,32 @@ test('a send waits for a save of the same draft already under way instead of sav
   // Sent: the stored draft went.
   assert.deepEqual(await agent.draftList({}), []);
 });
+
+test('a copy that fails while the draft is being saved leaves the draft stored and the editor open', async () => {
+  const { controller, agent } = setup(0);
+  const target = agent as unknown as {
+    draftSave(p: unknown): Promise<void>;
+    sendMessage(p: unknown): Promise<unknown>;
+  };
+  const save = target.draftSave;
+  target.draftSave = async (p) => {
+    await new Promise((r) => setTimeout(r, 50));
+    await save(p);
+  };
+  target.sendMessage = async () => {
+    throw new Error('Adresse d’expédition invalide.');
+  };
+  controller.newMessage();
+  const values: Record<string, string> = { to: 'x@example.org', subject: 'Bilan', bodyHtml: 'ok' };
+  await controller.handleAction(
+    'send',
+    () => null,
+    (name) => values[name] ?? null,
+  );
+  assert.equal(controller.getModel().compose?.errorMessage, 'Adresse d’expédition invalide.');
+  const stored = (await agent.draftList({})) as { fields: { subject: string } }[];
+  assert.deepEqual(
+    stored.map((d) => d.fields.subject),
+    ['Bilan'],
+  );
+});

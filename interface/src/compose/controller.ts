@@ -792,14 +792,24 @@ export function createComposeController(options: ComposeOptions) {
         await refreshLists();
         return;
       }
-      // Sent now: the stored draft (saved first when it changed) is kept until every copy went.
-      // A save of this very state already under way is waited for, not made again: with a
-      // large attachment each save carries the whole message to the agent.
+      // Sent now: the stored draft (saved when it changed) is kept until every copy went.
+      // With a large attachment each save carries the whole message to the agent, so a
+      // save of this very state already under way is not made again, and the save runs
+      // beside the sending instead of before it; the draft goes only once both are done.
       const key = draftKey(d);
-      if (key === s.savingKey) await saves(async () => undefined).catch(() => undefined);
-      if (key !== s.savedKey) await saveNow().catch(() => undefined);
+      const stored = (
+        key === s.savingKey
+          ? saves(async () => undefined)
+          : key !== s.savedKey
+            ? saveNow()
+            : Promise.resolve()
+      ).catch(() => undefined);
       const copies = individualCopies(d);
-      for (const copy of copies) await sendCopy(d.accountId, copy);
+      try {
+        for (const copy of copies) await sendCopy(d.accountId, copy);
+      } finally {
+        await stored;
+      }
       s.done = true;
       await removeStored(s);
       await afterSent(archive, s.replaces);

@@ -217,11 +217,11 @@ ${APP} [data-role="compose-panel"][hidden], ${APP} [data-role="table-tools"][hid
 ${APP} [data-role="compose-panel"] button, ${APP} [data-role="table-tools"] button { font: inherit; padding: var(--vd-space-2) var(--vd-space-8); }
 ${APP} [data-role="compose-panel"] input[type="number"] { inline-size: 4rem; font: inherit; }
 ${APP} [data-role="compose-panel"] input[type="search"], ${APP} [data-role="compose-panel"] input[type="text"] { inline-size: 11rem; font: inherit; }
-${APP} [data-panel-name="symbols"], ${APP} [data-panel-name="emojis"] { flex-direction: column; align-items: flex-start; gap: 0; }
+${APP} [data-panel-name="symbols"], ${APP} [data-panel-name="emojis"] { flex-direction: column; flex-wrap: nowrap; align-items: flex-start; gap: 0; overflow-x: auto; }
 ${APP} .vd-palette-row { display: flex; }
 ${APP} [data-role="compose-panel"] .vd-palette-row button {
-  inline-size: 1.9rem;
-  block-size: 1.9rem;
+  inline-size: 1.75rem;
+  block-size: 1.75rem;
   padding: 0;
   border: 1px solid transparent;
   border-radius: var(--vd-radius-xs);
