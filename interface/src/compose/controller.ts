@@ -46,7 +46,7 @@ import {
 import { htmlToComposeText, textToComposeHtml } from './format.ts';
 import type { ScheduledSendRunner } from './scheduled-send.ts';
 import { undoSendSeconds } from './scheduled-send.ts';
-import { individualCopies, sendingRecord, wireAttachments } from './sending.ts';
+import { encodeAttachment, individualCopies, sendingRecord, wireAttachments } from './sending.ts';
 import {
   defaultSignatureId,
   NO_SIGNATURE,
@@ -989,6 +989,8 @@ export function createComposeController(options: ComposeOptions) {
         mimeType: f.type || 'application/octet-stream',
         data,
       });
+      // Encoded for the agent now, while the user goes on writing, not when sending.
+      void encodeAttachment(data).catch(() => undefined);
     }
     s.errorMessage = (await sizeProblem(s.draft)) ?? '';
     scheduleAutosave();
