@@ -317,12 +317,12 @@ test(
         await editor.locator('[data-find="replacement"]').fill('Posologie');
         assert.equal(
           await editor.locator('[data-role="find-count"]').textContent(),
-          '1 occurrence(s)',
+          '1 occurrence',
         );
         await editor.getByRole('button', { name: 'Tout remplacer' }).click();
         assert.equal(
           await editor.locator('[data-role="find-count"]').textContent(),
-          '1 remplacement(s)',
+          '1 remplacement',
         );
         await page.waitForFunction(() =>
           /^\d+ mots$/.test(document.querySelector('[data-role="word-count"]')?.textContent ?? ''),

@@ -209,6 +209,7 @@ export function mountCompose(
     lang: () => locale.getLocale(),
     canCompose: () => accounts().length > 0,
     mac: isMacPlatform(context.win.navigator),
+    plural: (key, count) => locale.plural(key, count),
     onEditorShown: (shown) => {
       frame.mailView.toggleAttribute('data-composing', shown);
       if (shown) place();

@@ -28,6 +28,8 @@ import {
 } from './rich-text.ts';
 
 type T = (key: string, params?: Record<string, string | number>) => string;
+/** A text chosen by the plural category of a count (the catalogue's ".one", ".other" keys). */
+type Plural = (key: string, count: number) => string;
 
 const attr = escapeHtml;
 
@@ -428,6 +430,7 @@ export function renderComposeStatus(
   c: ComposeModel,
   t: T,
   lang: string,
+  plural: Plural = (key, count) => t(key, { count }),
 ): { attachments: string; status: string } {
   const f = c.fields;
   const total = f.attachments.reduce((s, a) => s + a.data.length, 0);
@@ -475,7 +478,7 @@ export function renderComposeStatus(
   parts.push(
     `<p class="vd-compose-size"><small>${escapeHtml(t('compose.size.estimate', { size: formatSize(c.estimate, lang, t) }))}</small>` +
       ' · ' +
-      `<small data-role="word-count">${escapeHtml(t('compose.wordCount', { count: new Intl.NumberFormat(lang).format(countWords(f.isHtml ? htmlToComposeText(f.bodyHtml) : f.bodyText)) }))}</small></p>`,
+      `<small data-role="word-count">${escapeHtml(plural('compose.wordCount', countWords(f.isHtml ? htmlToComposeText(f.bodyHtml) : f.bodyText)))}</small></p>`,
   );
   return { attachments, status: parts.join('') };
 }
@@ -496,10 +499,12 @@ export function mountComposer(
     lang: () => string;
     canCompose: () => boolean;
     mac: boolean;
+    plural?: Plural;
     onEditorShown?(shown: boolean): void;
   },
 ): ComposerMount {
   const { t } = options;
+  const plural: Plural = options.plural ?? ((key, count) => t(key, { count }));
   const doc = editor.ownerDocument;
   let drawn: number | null = null;
   let plainPaste = false;
@@ -533,7 +538,7 @@ export function mountComposer(
       }
       drawn = c.revision;
     }
-    const status = renderComposeStatus(c, t, options.lang());
+    const status = renderComposeStatus(c, t, options.lang(), plural);
     const attachments = editor.querySelector('[data-role="compose-attachments"]');
     if (attachments && attachments.innerHTML !== status.attachments)
       attachments.innerHTML = status.attachments;
@@ -611,7 +616,7 @@ export function mountComposer(
     const body = bodyEl();
     const query = findText('query');
     if (!body || !query) return showCount('');
-    showCount(t('compose.find.count', { count: findMatches(body, query, findOptions()).length }));
+    showCount(plural('compose.find.count', findMatches(body, query, findOptions()).length));
   };
   const togglePanel = (name: string): void => {
     for (const panel of editor.querySelectorAll<HTMLElement>('[data-role="compose-panel"]')) {
@@ -666,7 +671,7 @@ export function mountComposer(
       const replacement = findText('replacement');
       if (find.getAttribute('data-find-action') === 'replaceAll') {
         const count = replaceAll(body, query, replacement, findOptions());
-        showCount(t('compose.find.replaced', { count }));
+        showCount(plural('compose.find.replaced', count));
       } else {
         const from = saved ? { node: saved.endContainer, offset: saved.endOffset } : null;
         const at = replaceNext(body, query, replacement, findOptions(), from);
