@@ -164,7 +164,8 @@ try {
     }
     await new Promise((r) => setTimeout(r, 20));
   }
-  const pageMs = performance.now() - started;
+  const arrived = performance.now();
+  const pageMs = arrived - started;
   const longest = await page.evaluate(() => (window as unknown as { __longest: number }).__longest);
 
   // The same bytes through Python's smtplib to the same server.
@@ -201,6 +202,11 @@ print((time.perf_counter() - t) * 1000)
   for (const c of calls.slice(firstCall).filter((c) => c.bytes > 100_000))
     console.log(
       `  ${c.method}: ${(c.bytes / 1_048_576).toFixed(1)} MiB, at +${(c.at - started).toFixed(0)} ms, ${Number.isNaN(c.ms) ? 'still running at arrival' : `${c.ms.toFixed(0)} ms`}`,
+    );
+  const send = calls.slice(firstCall).find((c) => c.method === 'sendMessage');
+  if (send)
+    console.log(
+      `page until sendMessage reached the agent: ${(send.at - started).toFixed(0)} ms; agent from there to the server: ${(arrived - send.at).toFixed(0)} ms`,
     );
 } finally {
   await chromium.stop();
