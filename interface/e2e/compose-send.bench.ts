@@ -3,10 +3,15 @@
 // kit's SMTP server. It times the click on "Envoyer" to the message's arrival
 // at the server and the page's longest main-thread block meanwhile, then
 // Python's smtplib handing the same bytes to the same server.
+// The page speaks to the agent as in the window: each command is JSON posted
+// over HTTP on loopback (the shell's bridge), relayed as one line to the
+// agent's standard input; the page's calls are timed too, so a slow step shows.
 // Run: node interface/e2e/compose-send.bench.ts [MiB]
 
 import { randomBytes } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { join } from 'node:path';
 import {
   makeTestCA,
@@ -18,7 +23,7 @@ import {
 import { startAgent } from '../../agent/src/testing.ts';
 import { PYTHON } from '../src/mail/testing/python.ts';
 import { execFileSync } from 'node:child_process';
-import { serveInChromium, withFakeShell } from './built-page.ts';
+import { serveInChromium, SIGNED_IN_SESSION } from './built-page.ts';
 
 const mib = Number(process.argv[2] ?? '10');
 const user = { user: 'dr.martin', password: 'secret-imap' };
@@ -57,6 +62,36 @@ const call = async (method: string, params: unknown = {}): Promise<unknown> => {
   if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
   return reply.result;
 };
+// The bridge: POST /<command> with the JSON arguments, answered {ok} or {error}.
+const calls: { method: string; at: number; ms: number; bytes: number }[] = [];
+const bridge = createServer((request, response) => {
+  const chunks: Buffer[] = [];
+  request.on('data', (c: Buffer) => chunks.push(c));
+  request.on('end', () => {
+    const command = decodeURIComponent((request.url ?? '/').slice(1));
+    const body = Buffer.concat(chunks);
+    const answer = async (): Promise<unknown> => {
+      if (command !== 'agent_call') return null;
+      const args = JSON.parse(body.toString('utf8')) as { method: string; params: unknown };
+      const entry = { method: args.method, at: performance.now(), ms: NaN, bytes: body.length };
+      calls.push(entry);
+      try {
+        const result = await call(args.method, args.params);
+        return args.method === 'loadZortakSession' ? (result ?? SIGNED_IN_SESSION) : result;
+      } finally {
+        entry.ms = performance.now() - entry.at;
+      }
+    };
+    answer().then(
+      (ok) => response.end(JSON.stringify({ ok: ok ?? null })),
+      (error: Error) => response.end(JSON.stringify({ error: error.message })),
+    );
+  });
+  response.setHeader('Access-Control-Allow-Origin', '*');
+  response.setHeader('Content-Type', 'application/json');
+});
+await new Promise<void>((resolve) => bridge.listen(0, '127.0.0.1', resolve));
+const bridgeUrl = `http://127.0.0.1:${(bridge.address() as AddressInfo).port}/`;
 const chromium = await serveInChromium();
 try {
   const settings = (await call('getSettings')) as Record<string, unknown>;
@@ -64,8 +99,25 @@ try {
   await call('saveSettings', {
     settings: { ...settings, security: { ...security, undoSendSeconds: 0 } },
   });
-  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await withFakeShell(page, call);
+  // The page's content policy allows its own origin only; the bridge stands on another port.
+  const page = await chromium.browser.newPage({
+    viewport: { width: 1280, height: 800 },
+    bypassCSP: true,
+  });
+  await page.addInitScript((url: string) => {
+    const invoke = async (command: string, args: unknown = {}) => {
+      const response = await fetch(url + encodeURIComponent(command), {
+        method: 'POST',
+        headers: { 'Content-Type': 'text/plain' },
+        body: JSON.stringify(args),
+      });
+      const answer = (await response.json()) as { ok?: unknown; error?: string };
+      if ('error' in answer) throw answer.error;
+      return answer.ok;
+    };
+    const bridge = { invoke, event: { listen: async () => () => undefined } };
+    Object.defineProperty(window, '__VOLDRANE__', { value: bridge });
+  }, bridgeUrl);
   await page.addInitScript(() => {
     const w = window as unknown as { __longest: number };
     w.__longest = 0;
@@ -100,6 +152,7 @@ try {
   await editor.locator('[data-role="compose-attachments"] li').waitFor();
   await page.evaluate(() => ((window as unknown as { __longest: number }).__longest = 0));
   const started = performance.now();
+  const firstCall = calls.length;
   await editor.getByRole('button', { name: 'Envoyer', exact: true }).click();
   const deadline = Date.now() + 120_000;
   while (smtp.received().length === 0) {
@@ -111,7 +164,8 @@ try {
     }
     await new Promise((r) => setTimeout(r, 20));
   }
-  const pageMs = performance.now() - started;
+  const arrived = performance.now();
+  const pageMs = arrived - started;
   const longest = await page.evaluate(() => (window as unknown as { __longest: number }).__longest);
 
   // The same bytes through Python's smtplib to the same server.
@@ -142,8 +196,21 @@ print((time.perf_counter() - t) * 1000)
     `page: click to arrival ${pageMs.toFixed(0)} ms, longest main-thread block ${longest.toFixed(0)} ms`,
   );
   console.log(`python smtplib, same bytes: ${pythonMs.toFixed(0)} ms`);
+  console.log(
+    'large agent calls after the click (arrived at the agent, ms after the click; answered in):',
+  );
+  for (const c of calls.slice(firstCall).filter((c) => c.bytes > 100_000))
+    console.log(
+      `  ${c.method}: ${(c.bytes / 1_048_576).toFixed(1)} MiB, at +${(c.at - started).toFixed(0)} ms, ${Number.isNaN(c.ms) ? 'still running at arrival' : `${c.ms.toFixed(0)} ms`}`,
+    );
+  const send = calls.slice(firstCall).find((c) => c.method === 'sendMessage');
+  if (send)
+    console.log(
+      `page until sendMessage reached the agent: ${(send.at - started).toFixed(0)} ms; agent from there to the server: ${(arrived - send.at).toFixed(0)} ms`,
+    );
 } finally {
   await chromium.stop();
+  bridge.close();
   agent.endInput();
   await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
   agent.kill();

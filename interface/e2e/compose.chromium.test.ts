@@ -1,19 +1,22 @@
 // The composer in the built interface, in headless Chromium, over the real
 // agent, a Dovecot and the test kit's SMTP server: a message written with a
 // picked attachment, sent, undone within the delay, sent again and read back
-// by Python; then the editor in English. Screenshots are kept for a look by hand.
+// by Python; then the editor in English. The editor's tools (tables, palettes,
+// fonts, find and replace, mentions) write a message Python reads back as
+// written. Screenshots are kept for a look by hand.
 
 import assert from 'node:assert/strict';
 import { createHash, randomBytes } from 'node:crypto';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import type { Browser } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 import {
   makeTestCA,
   startDovecot,
   startSmtpServer,
   tempDir,
   writeMaildir,
+  type RunningSmtpServer,
   type StaticServer,
 } from '@voldrane/testkit';
 import { startAgent } from '../../agent/src/testing.ts';
@@ -32,72 +35,102 @@ after(async () => {
   await stop?.();
 });
 
+interface ComposePage {
+  page: Page;
+  call(method: string, params?: unknown): Promise<unknown>;
+  smtp: RunningSmtpServer;
+  problems: string[];
+}
+
+/**
+ * A page over the real agent with a Dovecot inbox and the test kit's SMTP
+ * server, the mailbox added through the page's form; `beforePage` prepares
+ * the agent first.
+ */
+async function withComposePage(
+  beforePage: ((call: ComposePage['call']) => Promise<void>) | null,
+  work: (c: ComposePage) => Promise<void>,
+): Promise<void> {
+  const user = { user: 'dr.martin', password: 'secret-imap' };
+  const ca = makeTestCA();
+  const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+  const home = tempDir('voldrane-compose-page-home-');
+  const data = tempDir('voldrane-compose-page-agent-');
+  writeMaildir(home.path, user.user, '', 1, () => ({
+    source:
+      'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n' +
+      'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+      'Message-ID: <cr-2@example.org>\r\n\r\nBonjour.\r\n',
+  }));
+  const [dovecot, smtp] = await Promise.all([
+    startDovecot({
+      certFile: cert.certFile,
+      keyFile: cert.keyFile,
+      users: [user],
+      homeRoot: home.path,
+    }),
+    startSmtpServer({
+      tls: 'implicit',
+      certFile: cert.certFile,
+      keyFile: cert.keyFile,
+      users: { [user.user]: user.password },
+    }),
+  ]);
+  const agent = startAgent({
+    NODE_EXTRA_CA_CERTS: ca.certFile,
+    VOLDRANE_AGENT_DATA_DIR: data.path,
+    VOLDRANE_AGENT_KEY_STDIN: '1',
+  });
+  agent.write(`${randomBytes(32).toString('hex')}\n`);
+  let id = 0;
+  const call = async (method: string, params: unknown = {}): Promise<unknown> => {
+    const mine = ++id;
+    agent.request(mine, method, params);
+    const reply = await agent.reply(mine, 60_000);
+    if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
+    return reply.result;
+  };
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const problems = watchProblems(page);
+  try {
+    await beforePage?.(call);
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await withFakeShell(page, call);
+    await page.goto(server.url + '/');
+    await page
+      .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
+      .click();
+    const account = page.locator('form[data-form="add-imap-account"]');
+    await account.locator('input[name="displayName"]').fill('Cabinet Martin');
+    await account.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
+    await account.locator('input[name="username"]').fill(user.user);
+    await account.locator('input[name="password"]').fill(user.password);
+    await account.locator('input[name="imapHost"]').fill('127.0.0.1');
+    await account.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
+    await account.locator('input[name="smtpHost"]').fill('127.0.0.1');
+    await account.locator('input[name="smtpPort"]').fill(String(smtp.port));
+    await account.getByRole('button', { name: 'Ajouter la boîte' }).click();
+    await page
+      .locator('[data-action="select-folder"][data-folder="INBOX"]')
+      .waitFor({ timeout: 60_000 });
+    await work({ page, call, smtp, problems });
+  } finally {
+    await page.close();
+    agent.endInput();
+    await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
+    agent.kill();
+    await Promise.all([dovecot.stop(), smtp.stop()]);
+    home.remove();
+    data.remove();
+    ca.remove();
+  }
+}
+
 test(
   'a message written in the page goes out with its attachment; undo holds it back; the editor in English',
   { timeout: 300_000 },
-  async () => {
-    const user = { user: 'dr.martin', password: 'secret-imap' };
-    const ca = makeTestCA();
-    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-    const home = tempDir('voldrane-compose-page-home-');
-    const data = tempDir('voldrane-compose-page-agent-');
-    writeMaildir(home.path, user.user, '', 1, () => ({
-      source:
-        'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n' +
-        'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
-        'Message-ID: <cr-2@example.org>\r\n\r\nBonjour.\r\n',
-    }));
-    const [dovecot, smtp] = await Promise.all([
-      startDovecot({
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
-        users: [user],
-        homeRoot: home.path,
-      }),
-      startSmtpServer({
-        tls: 'implicit',
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
-        users: { [user.user]: user.password },
-      }),
-    ]);
-    const agent = startAgent({
-      NODE_EXTRA_CA_CERTS: ca.certFile,
-      VOLDRANE_AGENT_DATA_DIR: data.path,
-      VOLDRANE_AGENT_KEY_STDIN: '1',
-    });
-    agent.write(`${randomBytes(32).toString('hex')}\n`);
-    let id = 0;
-    const call = async (method: string, params: unknown = {}): Promise<unknown> => {
-      const mine = ++id;
-      agent.request(mine, method, params);
-      const reply = await agent.reply(mine, 60_000);
-      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
-      return reply.result;
-    };
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-    const problems = watchProblems(page);
-    try {
-      await page.emulateMedia({ reducedMotion: 'reduce' });
-      await withFakeShell(page, call);
-      await page.goto(server.url + '/');
-      await page
-        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
-        .click();
-      const account = page.locator('form[data-form="add-imap-account"]');
-      await account.locator('input[name="displayName"]').fill('Cabinet Martin');
-      await account.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
-      await account.locator('input[name="username"]').fill(user.user);
-      await account.locator('input[name="password"]').fill(user.password);
-      await account.locator('input[name="imapHost"]').fill('127.0.0.1');
-      await account.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
-      await account.locator('input[name="smtpHost"]').fill('127.0.0.1');
-      await account.locator('input[name="smtpPort"]').fill(String(smtp.port));
-      await account.getByRole('button', { name: 'Ajouter la boîte' }).click();
-      await page
-        .locator('[data-action="select-folder"][data-folder="INBOX"]')
-        .waitFor({ timeout: 60_000 });
-
+  () =>
+    withComposePage(null, async ({ page, call, smtp, problems }) => {
       // The new message, written and given a picked file.
       await page.getByRole('button', { name: 'Nouveau message' }).click();
       const editor = page.locator('form[data-form="compose"]');
@@ -188,15 +221,165 @@ print(json.dumps({"subject": str(m["Subject"]), "from": str(m["From"]),
       await editor.waitFor();
       assert.equal(await editor.locator('input[name="to"]').inputValue(), 'lemoine@example.org');
       assert.deepEqual(problems, []);
-    } finally {
-      await page.close();
-      agent.endInput();
-      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-      agent.kill();
-      await Promise.all([dovecot.stop(), smtp.stop()]);
-      home.remove();
-      data.remove();
-      ca.remove();
-    }
-  },
+    }),
+);
+
+test(
+  "the editor's tools and a mention write a message that goes out as written; the tools in English",
+  { timeout: 300_000 },
+  () =>
+    withComposePage(
+      async (call) => {
+        const settings = (await call('getSettings')) as Record<string, unknown>;
+        const security = (settings.security ?? {}) as Record<string, unknown>;
+        await call('saveSettings', {
+          settings: { ...settings, security: { ...security, undoSendSeconds: 0 } },
+        });
+        await call('addressBookSave', {
+          contact: {
+            id: 'c1',
+            displayName: 'Hélène Lefèvre',
+            emails: [{ address: 'helene.lefevre@hopital.test' }],
+            phones: [],
+            groupIds: [],
+            source: 'local',
+          },
+        });
+      },
+      async ({ page, call, smtp, problems }) => {
+        await page.getByRole('button', { name: 'Nouveau message' }).click();
+        const editor = page.locator('form[data-form="compose"]');
+        const body = editor.locator('[data-name="bodyHtml"]');
+        await editor.locator('input[name="to"]').fill('lemoine@example.org');
+        await editor.locator('input[name="subject"]').fill('Suivi de Mme Durand');
+
+        // A heading, then a mention taken from the address book.
+        await body.click();
+        await page.keyboard.press('Control+Home');
+        await page.keyboard.type('Résultats');
+        await page.keyboard.press('Shift+Home');
+        await editor.locator('[data-editor="formatBlock"]').selectOption('h2');
+        await page.keyboard.press('End');
+        await page.keyboard.press('Enter');
+        await page.keyboard.type('Avis de @hél');
+        const mention = page.locator('#vd-mention-suggestions [role="option"]');
+        await mention.first().waitFor();
+        assert.deepEqual(await mention.locator('strong').allTextContents(), ['Hélène Lefèvre']);
+        await page.screenshot({ path: join(SHOTS, 'compose-mention-fr.png') });
+        await page.keyboard.press('Enter');
+        assert.equal(
+          await body.locator('a[href="mailto:helene.lefevre@hopital.test"]').textContent(),
+          '@Hélène Lefèvre',
+        );
+        assert.equal(
+          await editor.locator('input[name="to"]').inputValue(),
+          'lemoine@example.org, helene.lefevre@hopital.test',
+        );
+
+        // Superscript by its key, a colour and a font on a selection.
+        await page.keyboard.type('demandé. Dose 10');
+        await page.keyboard.press('Control+.');
+        await page.keyboard.type('3');
+        await page.keyboard.press('Control+.');
+        await page.keyboard.type(' UI. Tension haute');
+        for (let i = 0; i < 5; i++) await page.keyboard.press('Shift+ArrowLeft');
+        await editor.locator('[data-editor="foreColor"]').fill('#c0392b');
+        await editor.locator('[data-editor="fontName"]').selectOption('Georgia, serif');
+        await body.click();
+        await page.keyboard.press('Control+End');
+
+        // A symbol, an emoji, then a table of 2 × 3 given one more column.
+        await editor.locator('[data-panel="symbols"]').click();
+        await editor.locator('#vd-compose-panel-symbols [data-insert="«"]').click();
+        await editor.locator('[data-panel="emojis"]').click();
+        assert.equal(await editor.locator('#vd-compose-panel-symbols').isHidden(), true);
+        await editor.locator('#vd-compose-panel-emojis [data-insert="🩺"]').click();
+        await editor.locator('[data-panel="table"]').click();
+        await editor.locator('[data-table="rows"]').fill('2');
+        await editor.locator('[data-table="columns"]').fill('3');
+        await editor.getByRole('button', { name: 'Insérer le tableau' }).click();
+        assert.equal(await body.locator('table tr').count(), 2);
+        await body.locator('table td').first().click();
+        await page.keyboard.type('Date');
+        const tools = editor.locator('[data-role="table-tools"]');
+        await tools.waitFor();
+        await tools.getByRole('button', { name: 'Colonne à droite' }).click();
+        assert.deepEqual(
+          await body
+            .locator('table tr')
+            .evaluateAll((rows) => rows.map((r) => r.querySelectorAll('td').length)),
+          [4, 4],
+        );
+
+        // Find and replace, and the word count.
+        await editor.locator('[data-panel="find"]').click();
+        await editor.locator('[data-find="query"]').fill('dose');
+        await editor.locator('[data-find="replacement"]').fill('Posologie');
+        assert.equal(
+          await editor.locator('[data-role="find-count"]').textContent(),
+          '1 occurrence',
+        );
+        await editor.getByRole('button', { name: 'Tout remplacer' }).click();
+        assert.equal(
+          await editor.locator('[data-role="find-count"]').textContent(),
+          '1 remplacement',
+        );
+        await page.waitForFunction(() =>
+          /^\d+ mots$/.test(document.querySelector('[data-role="word-count"]')?.textContent ?? ''),
+        );
+        await editor.locator('[data-panel="table"]').click();
+        await page.screenshot({ path: join(SHOTS, 'compose-tools-fr.png') });
+
+        await editor.getByRole('button', { name: 'Envoyer', exact: true }).click();
+        await editor.waitFor({ state: 'detached' });
+        const deadline = Date.now() + 60_000;
+        while (smtp.received().length === 0 && Date.now() < deadline)
+          await new Promise((r) => setTimeout(r, 200));
+        const [received] = smtp.received();
+        assert.ok(received, 'the message reached the server');
+        assert.deepEqual([...received.to].sort(), [
+          'helene.lefevre@hopital.test',
+          'lemoine@example.org',
+        ]);
+        const html = python<{ html: string }>(
+          `
+import sys, json, base64, email
+from email import policy
+m = email.message_from_bytes(base64.b64decode(json.load(sys.stdin)), policy=policy.default)
+print(json.dumps({"html": m.get_body(preferencelist=("html",)).get_content()}))
+`,
+          received.raw.toString('base64'),
+        ).html;
+        for (const [what, pattern] of [
+          ['heading', /<h2>Résultats<\/h2>/],
+          ['mention', /<a href="mailto:helene\.lefevre@hopital\.test">@Hélène Lefèvre<\/a>/],
+          ['superscript', /10<sup>3<\/sup>/],
+          ['colour', /color: rgb\(192, 57, 43\)/],
+          ['font', /font-family: georgia, serif/],
+          ['symbol and emoji', /«🩺/],
+          ['replaced', /Posologie 10/],
+          ['table', /<table style="border-collapse: collapse">/],
+          ['cell', /<td style="border: 1px solid #b0b0b0; padding: 4px 8px">Date<\/td>/],
+        ] as const)
+          assert.match(html, pattern, what);
+
+        // In English.
+        const settings = (await call('getSettings')) as Record<string, unknown>;
+        await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });
+        await page.reload();
+        await page
+          .locator('[data-action="select-folder"][data-folder="INBOX"]')
+          .waitFor({ timeout: 60_000 });
+        await page.getByRole('button', { name: 'New message' }).click();
+        await editor.locator('[data-panel="find"]').click();
+        await editor.getByRole('button', { name: 'Replace all' }).waitFor();
+        await editor.locator('[data-panel="emojis"]').click();
+        assert.equal(
+          await editor.locator('[data-editor="fontSize"] option[value="6"]').textContent(),
+          'Huge',
+        );
+        await page.screenshot({ path: join(SHOTS, 'compose-tools-en.png') });
+        assert.deepEqual(problems, []);
+      },
+    ),
 );

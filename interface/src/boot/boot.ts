@@ -324,6 +324,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
         records: () => list.records,
         settings,
         mailto,
+        log: (line) => journal.record(line),
       })
     : null;
   if (compose) mail.setComposeHooks(readingComposeHooks(compose.entryPoints));

@@ -13,7 +13,9 @@ import type { ComposeController } from '../compose/controller.ts';
 import type { ComposeEntryPoints } from '../compose/entry-points.ts';
 import { dismissReminderFlags, type FlagReminder } from '../compose/flag-reminders.ts';
 import type { FollowUpTask } from '../compose/follow-up.ts';
+import { reminderNotice } from '../compose/reminder-notices.ts';
 import { createComposeServices } from '../compose/services.ts';
+import { desktopNotifier, type ReminderNotice } from '../agenda/reminders-watcher.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import type { MailtoQueue } from '../mail/mailto.ts';
 import type { Frame } from './mount-frame.ts';
@@ -36,6 +38,8 @@ export function mountCompose(
     records: () => unknown;
     settings: PageSettings;
     mailto: MailtoQueue | null;
+    /** Where a notification that could not be shown is noted. */
+    log?: (line: string) => void;
   },
 ): MountedCompose {
   const { doc, t, locale } = context;
@@ -43,6 +47,25 @@ export function mountCompose(
   const accounts = () => composeAccounts(options.records());
   const security = () => section(options.settings.current(), 'security');
   const dueFollowUps: FollowUpTask[] = [];
+  // Due reminders also go to the desktop, as the notification settings say: through the
+  // shell's notification command in the window, the page's notifications elsewhere.
+  const log = options.log ?? (() => undefined);
+  const pageNotifier = desktopNotifier(context.win, log);
+  const toDesktop = (notice: ReminderNotice): void => {
+    if (!context.bridge) return pageNotifier(notice);
+    context.bridge
+      .invoke('notification.show', notice)
+      .catch((error: unknown) => log(`rappel non affiché (${String(error)})`));
+  };
+  const announce = (kind: 'followUp' | 'flagReminder', subjects: string[]): void => {
+    const notice = reminderNotice(
+      kind,
+      subjects,
+      section(options.settings.current(), 'notifications'),
+      (key, params) => t(key, params),
+    );
+    if (notice) toDesktop(notice);
+  };
   const services = createComposeServices({
     agent,
     accounts,
@@ -58,12 +81,23 @@ export function mountCompose(
         attachmentReminder: s.attachmentReminder !== false,
         attachmentReminderKeywords:
           typeof s.attachmentReminderKeywords === 'string' ? s.attachmentReminderKeywords : '',
+        aiEnabled: section(options.settings.current(), 'aiAssistant').enabled === true,
       };
     },
     locale: () => ({ language: locale.getLocale(), t: (key) => locale.t(key) }),
     onFollowUpsDue(tasks) {
       dueFollowUps.push(...tasks);
       renderReminders();
+      announce(
+        'followUp',
+        tasks.map((task) => task.payload.subject),
+      );
+    },
+    onFlagRemindersDue(list) {
+      announce(
+        'flagReminder',
+        list.map((r) => r.subject),
+      );
     },
     onFlagRemindersPending(list) {
       flagReminders = list;
@@ -175,6 +209,7 @@ export function mountCompose(
     lang: () => locale.getLocale(),
     canCompose: () => accounts().length > 0,
     mac: isMacPlatform(context.win.navigator),
+    plural: (key, count) => locale.plural(key, count),
     onEditorShown: (shown) => {
       frame.mailView.toggleAttribute('data-composing', shown);
       if (shown) place();

@@ -11,6 +11,7 @@ import {
 } from '../contacts/contacts-controller.ts';
 import { contactsPrintDocument, renderContactsPanel } from '../contacts/contacts-view.ts';
 import { attachRecipientSuggestions } from '../contacts/recipient-suggestions.ts';
+import { attachMentions } from '../compose/mentions.ts';
 import { pickFiles, printHtml, saveFile } from '../host/desktop.ts';
 import type { MountedCompose } from './mount-compose.ts';
 import { addressBook, directory } from './agent-adapters.ts';
@@ -101,6 +102,7 @@ export function mountContacts(
   draw();
   controller.subscribe(draw);
   if (composer) attachRecipientSuggestions(doc, (text, chosen) => book.suggest(text, chosen));
+  if (composer) attachMentions(doc, (text, chosen) => book.suggest(text, chosen));
   book.subscribe(() => {
     if (mail.controller.getModel().panel === 'contacts' && !controller.getModel().pending)
       void controller.reload().catch(() => undefined);

@@ -1,7 +1,12 @@
 // The checks run before a message leaves: each warning has a token the user
 // confirms (data-confirm) to send anyway; the size check has no confirmation.
 
-import { externalRecipients, manyRecipientsCount, type IdentityEntry } from '../mail/addresses.ts';
+import {
+  externalRecipients,
+  manyRecipientsCount,
+  type IdentityEntry,
+  type RecipientTip,
+} from '../mail/addresses.ts';
 import {
   foldText,
   sensitiveData,
@@ -16,14 +21,42 @@ export type WarningToken =
   | 'sensitive-data'
   | 'external-recipients'
   | 'visible-recipients'
-  | 'without-attachment';
+  | 'without-attachment'
+  | 'mail-tips';
 
 export type ComposeWarning =
   | { token: 'without-subject' }
   | { token: 'sensitive-data'; kinds: SensitiveKind[] }
   | { token: 'external-recipients'; addresses: string[] }
   | { token: 'visible-recipients'; count: number }
-  | { token: 'without-attachment' };
+  | { token: 'without-attachment' }
+  | { token: 'mail-tips'; notices: MailTipNotice[] };
+
+/** One thing the server said of a recipient that the sender should know. */
+export type MailTipNotice =
+  | {
+      address: string;
+      kind: 'invalidRecipient' | 'mailboxFull' | 'deliveryRestricted' | 'moderated';
+    }
+  | { address: string; kind: 'automaticReply'; reply: string }
+  | { address: string; kind: 'maxMessageSize'; limit: number };
+
+/** What the tips report: every flag set, and a size limit below the message's estimate. */
+export function mailTipNotices(tips: readonly RecipientTip[], estimate: number): MailTipNotice[] {
+  const out: MailTipNotice[] = [];
+  for (const tip of tips) {
+    const address = tip.address;
+    if (tip.invalidRecipient) out.push({ address, kind: 'invalidRecipient' });
+    if (tip.mailboxFull) out.push({ address, kind: 'mailboxFull' });
+    if (tip.automaticReply)
+      out.push({ address, kind: 'automaticReply', reply: tip.automaticReply });
+    if (tip.deliveryRestricted) out.push({ address, kind: 'deliveryRestricted' });
+    if (tip.moderated) out.push({ address, kind: 'moderated' });
+    if (tip.maxMessageSize !== undefined && tip.maxMessageSize < estimate)
+      out.push({ address, kind: 'maxMessageSize', limit: tip.maxMessageSize });
+  }
+  return out;
+}
 
 export interface CheckContext {
   identity: IdentityEntry;

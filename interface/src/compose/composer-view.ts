@@ -5,11 +5,31 @@
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { formFieldValue } from '../host/render-host.ts';
 import { sanitizeEditableHtml } from '../mail/editable-html.ts';
-import type { ComposeWarning } from './checks.ts';
+import type { ComposeWarning, MailTipNotice } from './checks.ts';
 import type { ComposeController, ComposeModel, ScreenModel } from './controller.ts';
+import { htmlToComposeText } from './format.ts';
 import { scaleImage } from './images.ts';
+import {
+  BLOCKS,
+  cellOf,
+  countWords,
+  EMOJI_ROWS,
+  findMatches,
+  FONT_FAMILIES,
+  FONT_SIZES,
+  replaceAll,
+  replaceNext,
+  runTableTool,
+  SYMBOL_ROWS,
+  TABLE_TOOLS,
+  tableHtml,
+  tableSide,
+  type TableTool,
+} from './rich-text.ts';
 
 type T = (key: string, params?: Record<string, string | number>) => string;
+/** A text chosen by the plural category of a count (the catalogue's ".one", ".other" keys). */
+type Plural = (key: string, count: number) => string;
 
 const attr = escapeHtml;
 
@@ -34,6 +54,8 @@ export const EDITOR_COMMANDS = [
   'italic',
   'underline',
   'strikeThrough',
+  'superscript',
+  'subscript',
   'insertUnorderedList',
   'insertOrderedList',
   'blockquote',
@@ -47,6 +69,8 @@ export const EDITOR_COMMANDS = [
 // Bold, italic and underline show the first letter of their name in the language.
 const GLYPHS: Record<string, string> = {
   strikeThrough: 'ab',
+  superscript: 'x²',
+  subscript: 'x₂',
   insertUnorderedList: '•',
   insertOrderedList: '1.',
   blockquote: '❝',
@@ -123,7 +147,35 @@ function warningText(w: ComposeWarning, t: T): string {
       return t('compose.visibleRecipients.reminder', { count: w.count });
     case 'without-attachment':
       return t('compose.attachment.reminder');
+    case 'mail-tips':
+      return t('compose.mailTips.reminder');
   }
+}
+
+function mailTipText(n: MailTipNotice, t: T, lang: string): string {
+  switch (n.kind) {
+    case 'automaticReply':
+      return t('compose.mailTips.automaticReply', { address: n.address, reply: n.reply });
+    case 'maxMessageSize':
+      return t('compose.mailTips.maxMessageSize', {
+        address: n.address,
+        limit: formatSize(n.limit, lang, t),
+      });
+    default:
+      return t(`compose.mailTips.${n.kind}`, { address: n.address });
+  }
+}
+
+/** The server's tips as a list (shown above the recipients, and in the warnings). */
+export function renderMailTips(notices: readonly MailTipNotice[], t: T, lang: string): string {
+  if (notices.length === 0) return '';
+  return (
+    '<ul>' +
+    notices
+      .map((n) => `<li data-mail-tip="${n.kind}">${escapeHtml(mailTipText(n, t, lang))}</li>`)
+      .join('') +
+    '</ul>'
+  );
 }
 
 /** The bar above the mail view: new message, the undo banner, notices, drafts and scheduled sends. */
@@ -202,6 +254,86 @@ function recipientField(name: 'to' | 'cc' | 'bcc', value: string, t: T): string 
   );
 }
 
+/** A toolbar button opening one of the panels under the toolbar. */
+function panelButton(panel: string, glyph: string, label: string): string {
+  return `<button type="button" data-panel="${panel}" aria-expanded="false" aria-controls="vd-compose-panel-${panel}" title="${attr(label)}" aria-label="${attr(label)}">${escapeHtml(glyph)}</button>`;
+}
+
+/** Blocks, fonts, sizes, colour, and the buttons of the table, palettes and find panels. */
+function richTools(t: T): string {
+  const select = (command: string, label: string, options: string): string =>
+    `<select data-editor="${command}" aria-label="${attr(label)}" title="${attr(label)}">${option('', label, true)}${options}</select>`;
+  return (
+    select(
+      'formatBlock',
+      t('compose.cmd.formatBlock'),
+      BLOCKS.map((b) => option(b, t(`compose.block.${b}`), false)).join(''),
+    ) +
+    select(
+      'fontName',
+      t('compose.cmd.fontName'),
+      FONT_FAMILIES.map((f) =>
+        option(f.value, f.value.includes(',') ? f.label : t(`compose.font.${f.value}`), false),
+      ).join(''),
+    ) +
+    select(
+      'fontSize',
+      t('compose.cmd.fontSize'),
+      FONT_SIZES.map((f) => option(f.value, t(`compose.fontSize.${f.key}`), false)).join(''),
+    ) +
+    `<label class="vd-compose-colour" title="${attr(t('compose.cmd.foreColor'))}"><span aria-hidden="true">A</span>` +
+    `<input type="color" data-editor="foreColor" value="#c0392b" aria-label="${attr(t('compose.cmd.foreColor'))}"></label>` +
+    panelButton('table', '▦', t('compose.cmd.table')) +
+    panelButton('symbols', 'Ω', t('compose.cmd.symbols')) +
+    panelButton('emojis', '☺', t('compose.cmd.emojis')) +
+    panelButton('find', '⌕', t('compose.cmd.find'))
+  );
+}
+
+/** The panels under the toolbar (one shown at a time) and the table tools. */
+function richPanels(t: T): string {
+  const palette = (name: string, rows: readonly (readonly string[])[]): string =>
+    `<div id="vd-compose-panel-${name}" data-role="compose-panel" data-panel-name="${name}" role="group" aria-label="${attr(t(`compose.cmd.${name}`))}" hidden>` +
+    rows
+      .map(
+        (row) =>
+          '<div class="vd-palette-row">' +
+          row
+            .map(
+              (ch) =>
+                `<button type="button" data-insert="${attr(ch)}" aria-label="${attr(ch === '\u00a0' ? t('compose.symbol.nbsp') : ch)}">${ch === '\u00a0' ? '⍽' : escapeHtml(ch)}</button>`,
+            )
+            .join('') +
+          '</div>',
+      )
+      .join('') +
+    '</div>';
+  const number = (name: string, label: string) =>
+    `<label>${escapeHtml(label)} <input type="number" data-table="${name}" min="1" max="20" step="1" value="2"></label>`;
+  return (
+    `<div id="vd-compose-panel-table" data-role="compose-panel" data-panel-name="table" role="group" aria-label="${attr(t('compose.cmd.table'))}" hidden>` +
+    number('rows', t('compose.table.rows')) +
+    number('columns', t('compose.table.columns')) +
+    `<button type="button" data-table-insert>${escapeHtml(t('compose.table.insert'))}</button></div>` +
+    palette('symbols', SYMBOL_ROWS) +
+    palette('emojis', EMOJI_ROWS) +
+    `<div id="vd-compose-panel-find" data-role="compose-panel" data-panel-name="find" role="search" aria-label="${attr(t('compose.cmd.find'))}" hidden>` +
+    `<input type="search" data-find="query" placeholder="${attr(t('compose.find.query'))}" aria-label="${attr(t('compose.find.query'))}">` +
+    `<input type="text" data-find="replacement" placeholder="${attr(t('compose.find.replacement'))}" aria-label="${attr(t('compose.find.replacement'))}">` +
+    `<label><input type="checkbox" data-find="matchCase"> ${escapeHtml(t('compose.find.matchCase'))}</label>` +
+    `<label><input type="checkbox" data-find="wholeWord"> ${escapeHtml(t('compose.find.wholeWord'))}</label>` +
+    `<button type="button" data-find-action="replace">${escapeHtml(t('compose.find.replace'))}</button>` +
+    `<button type="button" data-find-action="replaceAll">${escapeHtml(t('compose.find.replaceAll'))}</button>` +
+    '<output data-role="find-count" aria-live="polite"></output></div>' +
+    `<div data-role="table-tools" role="toolbar" aria-label="${attr(t('compose.table.tools'))}" hidden>` +
+    TABLE_TOOLS.map(
+      (tool) =>
+        `<button type="button" data-table-tool="${tool}">${escapeHtml(t(`compose.table.${tool}`))}</button>`,
+    ).join('') +
+    '</div>'
+  );
+}
+
 /** The editor's form (drawn again only when the controller rewrote its fields). */
 export function renderComposeForm(c: ComposeModel, t: T): string {
   const f = c.fields;
@@ -227,7 +359,9 @@ export function renderComposeForm(c: ComposeModel, t: T): string {
       ).join('') +
       `<button type="button" data-command="link" title="${attr(t('compose.cmd.link'))}" aria-label="${attr(t('compose.cmd.link'))}">↗</button>` +
       `<button type="button" data-command="image" title="${attr(t('compose.cmd.image'))}" aria-label="${attr(t('compose.cmd.image'))}">▣</button>` +
-      '</div>'
+      richTools(t) +
+      '</div>' +
+      richPanels(t)
     : '';
   const body = f.isHtml
     ? `<div class="vd-compose-body" contenteditable="true" data-name="bodyHtml" role="textbox" aria-multiline="true" aria-label="${attr(t('compose.body'))}" spellcheck="true">${sanitizeEditableHtml(f.bodyHtml)}</div>`
@@ -245,10 +379,11 @@ export function renderComposeForm(c: ComposeModel, t: T): string {
     ? `<label>${escapeHtml(t('compose.votingOptions'))}<input type="text" name="votingOptions" value="${attr(f.votingOptions.join('; '))}"></label>`
     : '';
   return (
-    `<form data-form="compose" data-component="composer" aria-label="${attr(t('compose.label'))}" novalidate>` +
+    `<form data-form="compose" data-component="composer" aria-label="${attr(t('compose.label'))}" data-mention-label="${attr(t('compose.mentions.suggestions'))}" novalidate>` +
     `<header class="vd-compose-head"><h2>${escapeHtml(t(`compose.title.${f.mode}`))}</h2>` +
     `<button type="button" data-action="compose.close">${escapeHtml(t('compose.close'))}</button></header>` +
     `<label class="vd-compose-field"><span>${escapeHtml(t('compose.from'))}</span><select name="fromAccount">${from}</select></label>` +
+    `<div data-role="mail-tips" role="status" aria-label="${attr(t('compose.mailTips.title'))}" hidden></div>` +
     recipientField('to', f.to, t) +
     `<button type="button" class="vd-compose-link" data-action="compose.toggleList" aria-expanded="${c.listShown}">${escapeHtml(t('compose.toggleList'))}</button>` +
     (c.listShown ? recipientField('cc', f.cc, t) + recipientField('bcc', f.bcc, t) : '') +
@@ -268,6 +403,9 @@ export function renderComposeForm(c: ComposeModel, t: T): string {
     `<button type="button" data-action="attach-file">${escapeHtml(t('compose.attach'))}</button>` +
     `<input type="file" multiple hidden data-role="compose-file">` +
     `<input type="file" accept="image/png,image/jpeg,image/gif,image/webp" hidden data-role="compose-image">` +
+    (c.aiEnabled && f.isHtml
+      ? `<button type="button" data-action="assistant.ask" data-prompt="${attr(t('compose.ai.improvePrompt'))}">${escapeHtml(t('compose.ai.improve'))}</button>`
+      : '') +
     `<button type="button" data-action="toggle-format">${escapeHtml(t(f.isHtml ? 'compose.format.toText' : 'compose.format.toHtml'))}</button>` +
     `<button type="button" data-action="save-draft">${escapeHtml(t('compose.saveDraft'))}</button>` +
     `<button type="button" class="vd-danger" data-action="compose.discard">${escapeHtml(t('compose.discard'))}</button>` +
@@ -292,6 +430,7 @@ export function renderComposeStatus(
   c: ComposeModel,
   t: T,
   lang: string,
+  plural: Plural = (key, count) => t(key, { count }),
 ): { attachments: string; status: string } {
   const f = c.fields;
   const total = f.attachments.reduce((s, a) => s + a.data.length, 0);
@@ -320,7 +459,12 @@ export function renderComposeStatus(
     parts.push(
       `<div role="alert" data-role="compose-warnings"><h3>${escapeHtml(t('compose.warnings.title'))}</h3><ul>` +
         c.warnings
-          .map((w) => `<li data-warning="${w.token}">${escapeHtml(warningText(w, t))}</li>`)
+          .map(
+            (w) =>
+              `<li data-warning="${w.token}">${escapeHtml(warningText(w, t))}` +
+              (w.token === 'mail-tips' ? renderMailTips(w.notices, t, lang) : '') +
+              '</li>',
+          )
           .join('') +
         '</ul>' +
         `<button type="button" class="vd-primary" data-action="send" data-confirm="${attr(tokens)}">${escapeHtml(t('compose.warnings.confirm'))}</button>` +
@@ -332,7 +476,9 @@ export function renderComposeStatus(
     );
   }
   parts.push(
-    `<p class="vd-compose-size"><small>${escapeHtml(t('compose.size.estimate', { size: formatSize(c.estimate, lang, t) }))}</small></p>`,
+    `<p class="vd-compose-size"><small>${escapeHtml(t('compose.size.estimate', { size: formatSize(c.estimate, lang, t) }))}</small>` +
+      ' · ' +
+      `<small data-role="word-count">${escapeHtml(plural('compose.wordCount', countWords(f.isHtml ? htmlToComposeText(f.bodyHtml) : f.bodyText)))}</small></p>`,
   );
   return { attachments, status: parts.join('') };
 }
@@ -353,10 +499,12 @@ export function mountComposer(
     lang: () => string;
     canCompose: () => boolean;
     mac: boolean;
+    plural?: Plural;
     onEditorShown?(shown: boolean): void;
   },
 ): ComposerMount {
   const { t } = options;
+  const plural: Plural = options.plural ?? ((key, count) => t(key, { count }));
   const doc = editor.ownerDocument;
   let drawn: number | null = null;
   let plainPaste = false;
@@ -390,12 +538,18 @@ export function mountComposer(
       }
       drawn = c.revision;
     }
-    const status = renderComposeStatus(c, t, options.lang());
+    const status = renderComposeStatus(c, t, options.lang(), plural);
     const attachments = editor.querySelector('[data-role="compose-attachments"]');
     if (attachments && attachments.innerHTML !== status.attachments)
       attachments.innerHTML = status.attachments;
     const line = editor.querySelector('[data-role="compose-status"]');
     if (line) line.innerHTML = status.status;
+    const tips = editor.querySelector<HTMLElement>('[data-role="mail-tips"]');
+    if (tips) {
+      const html = renderMailTips(c.mailTips, t, options.lang());
+      if (tips.innerHTML !== html) tips.innerHTML = html;
+      tips.hidden = html === '';
+    }
     for (const b of editor.querySelectorAll<HTMLButtonElement>('[data-action^="send"]'))
       b.disabled = c.sending;
   };
@@ -407,8 +561,139 @@ export function mountComposer(
     void controller.handleAction(action, data, f ? reader(f) : null);
   };
 
+  // The body's last selection: choosing in a list, a colour or a panel moves the focus away.
+  let saved: Range | null = null;
+  const bodyEl = (): HTMLElement | null =>
+    editor.querySelector<HTMLElement>('[data-name="bodyHtml"]');
+  const onSelection = (): void => {
+    const body = bodyEl();
+    const selection = doc.getSelection();
+    if (!body || !selection || selection.rangeCount === 0) return;
+    const range = selection.getRangeAt(0);
+    if (!body.contains(range.commonAncestorContainer)) return;
+    saved = range.cloneRange();
+    const tools = editor.querySelector<HTMLElement>('[data-role="table-tools"]');
+    if (tools) tools.hidden = cellOf(range.startContainer, body) === null;
+  };
+  /** Puts the focus and the last selection back in the body; null without a formatted body. */
+  const restore = (): HTMLElement | null => {
+    const body = bodyEl();
+    if (!body) return null;
+    body.focus();
+    const selection = doc.getSelection();
+    if (saved && body.contains(saved.commonAncestorContainer) && selection) {
+      selection.removeAllRanges();
+      selection.addRange(saved);
+    }
+    return body;
+  };
+  const caretIn = (node: Node, offset: number): void => {
+    const selection = doc.getSelection();
+    if (!selection) return;
+    selection.collapse(node, offset);
+    saved = selection.getRangeAt(0).cloneRange();
+  };
+  const styled = (command: string, value: string): void => {
+    if (!restore()) return;
+    // Styles rather than <font>, which the message's cleaning does not keep.
+    doc.execCommand('styleWithCSS', false, 'true');
+    doc.execCommand(command, false, value);
+    doc.execCommand('styleWithCSS', false, 'false');
+    changed();
+  };
+  const findOptions = () => {
+    const box = (name: string) =>
+      editor.querySelector<HTMLInputElement>(`[data-find="${name}"]`)?.checked === true;
+    return { matchCase: box('matchCase'), wholeWord: box('wholeWord') };
+  };
+  const findText = (name: string) =>
+    editor.querySelector<HTMLInputElement>(`[data-find="${name}"]`)?.value ?? '';
+  const showCount = (text: string): void => {
+    const out = editor.querySelector('[data-role="find-count"]');
+    if (out) out.textContent = text;
+  };
+  const countFound = (): void => {
+    const body = bodyEl();
+    const query = findText('query');
+    if (!body || !query) return showCount('');
+    showCount(plural('compose.find.count', findMatches(body, query, findOptions()).length));
+  };
+  const togglePanel = (name: string): void => {
+    for (const panel of editor.querySelectorAll<HTMLElement>('[data-role="compose-panel"]')) {
+      const open = panel.getAttribute('data-panel-name') === name && panel.hidden;
+      panel.hidden = !open;
+      editor
+        .querySelector(`[data-panel="${panel.getAttribute('data-panel-name')}"]`)
+        ?.setAttribute('aria-expanded', String(open));
+      if (open) panel.querySelector<HTMLElement>('input, button')?.focus();
+    }
+  };
+
+  const richClick = (target: Element): boolean => {
+    const panel = target.closest('[data-panel]');
+    if (panel) {
+      togglePanel(panel.getAttribute('data-panel')!);
+      return true;
+    }
+    const insert = target.closest('[data-insert]');
+    if (insert) {
+      if (!restore()) return true;
+      doc.execCommand('insertText', false, insert.getAttribute('data-insert')!);
+      changed();
+      return true;
+    }
+    if (target.closest('[data-table-insert]')) {
+      const side = (name: string) =>
+        tableSide(editor.querySelector<HTMLInputElement>(`[data-table="${name}"]`)?.value);
+      if (!restore()) return true;
+      doc.execCommand('insertHTML', false, tableHtml(side('rows'), side('columns')));
+      togglePanel('');
+      changed();
+      return true;
+    }
+    const tool = target.closest('[data-table-tool]');
+    if (tool) {
+      const body = restore();
+      const cell = body && saved ? cellOf(saved.startContainer, body) : null;
+      if (!cell) return true;
+      const next = runTableTool(cell, tool.getAttribute('data-table-tool') as TableTool);
+      if (next) caretIn(next, 0);
+      else saved = null;
+      onSelection();
+      changed();
+      return true;
+    }
+    const find = target.closest('[data-find-action]');
+    if (find) {
+      const body = bodyEl();
+      const query = findText('query');
+      if (!body || !query) return true;
+      const replacement = findText('replacement');
+      if (find.getAttribute('data-find-action') === 'replaceAll') {
+        const count = replaceAll(body, query, replacement, findOptions());
+        showCount(plural('compose.find.replaced', count));
+      } else {
+        const from = saved ? { node: saved.endContainer, offset: saved.endOffset } : null;
+        const at = replaceNext(body, query, replacement, findOptions(), from);
+        if (at) {
+          const selection = doc.getSelection();
+          selection?.collapse(at.node, at.offset);
+          saved = selection && selection.rangeCount ? selection.getRangeAt(0).cloneRange() : null;
+        }
+        countFound();
+      }
+      changed();
+      return true;
+    }
+    return false;
+  };
+
   const onClick = (event: MouseEvent): void => {
     const target = event.target as Element | null;
+    if (target?.closest && editor.contains(target) && richClick(target)) {
+      event.preventDefault();
+      return;
+    }
     const button = target?.closest?.('[data-action], [data-command]');
     if (!button || button.hasAttribute('disabled')) return;
     const command = button.getAttribute('data-command');
@@ -418,6 +703,8 @@ export function mountComposer(
       return;
     }
     const action = button.getAttribute('data-action')!;
+    // The assistant's own command, heard by the page's command handler.
+    if (action === 'assistant.ask') return;
     if (action === 'compose.new') {
       controller.newMessage();
       return;
@@ -435,9 +722,8 @@ export function mountComposer(
   };
 
   const runCommand = (command: string): void => {
-    const body = editor.querySelector<HTMLElement>('[data-name="bodyHtml"]');
+    const body = restore();
     if (!body) return;
-    body.focus();
     if (command === 'image') {
       editor.querySelector<HTMLInputElement>('[data-role="compose-image"]')?.click();
       return;
@@ -466,6 +752,11 @@ export function mountComposer(
       return;
     if (['templateName', 'template', 'sendLaterAt'].includes(target.getAttribute?.('name') ?? ''))
       return;
+    // The tools' own fields are no part of the message.
+    if (target.closest?.('[data-role="compose-panel"], [data-editor]')) {
+      if (target.getAttribute('data-find') !== null) countFound();
+      return;
+    }
     changed();
   };
 
@@ -487,6 +778,17 @@ export function mountComposer(
         doc.execCommand('insertImage', false, url);
         changed();
       });
+      return;
+    }
+    const command = target.getAttribute('data-editor');
+    if (command) {
+      const value = target.value;
+      if (target.tagName === 'SELECT') target.value = '';
+      if (value) styled(command, value);
+      return;
+    }
+    if (target.getAttribute('data-find') !== null) {
+      countFound();
       return;
     }
     const name = target.getAttribute('name');
@@ -540,6 +842,7 @@ export function mountComposer(
   editor.addEventListener('dragover', onDragOver);
   editor.addEventListener('drop', onDrop);
   doc.addEventListener('visibilitychange', onHidden);
+  doc.addEventListener('selectionchange', onSelection);
   doc.defaultView?.addEventListener('pagehide', onPageHide);
   const stop = controller.subscribe(render);
   editor.hidden = true;
@@ -560,6 +863,7 @@ export function mountComposer(
       editor.removeEventListener('dragover', onDragOver);
       editor.removeEventListener('drop', onDrop);
       doc.removeEventListener('visibilitychange', onHidden);
+      doc.removeEventListener('selectionchange', onSelection);
       doc.defaultView?.removeEventListener('pagehide', onPageHide);
     },
   };

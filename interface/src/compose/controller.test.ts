@@ -6,7 +6,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { FRENCH_LOCALE } from '../mail/texts.ts';
 import type { ComposeAccount } from './accounts.ts';
-import { createComposeController, withoutBcc, type ComposeAgent } from './controller.ts';
+import {
+  createComposeController,
+  LIVE_TIPS_MS,
+  SEND_TIPS_MS,
+  withoutBcc,
+  type ComposeAgent,
+} from './controller.ts';
 import { createScheduledSendRunner } from './scheduled-send.ts';
 import { draftsService, type ProductivityTask, type TaskStore } from './tasks.ts';
 
@@ -58,6 +64,7 @@ function fakeAgent() {
     listPendingActions: async () => [],
     discardPendingAction: async () => undefined,
     smtpSizeLimit: async () => null,
+    recipientMailTips: async () => null,
     listFolders: async () => [{ path: 'Archives', name: 'Archives', specialUse: 'archive' }],
     moveMessage: async (p: { messageId: string; destFolder: string }) =>
       void calls.push(`move ${p.messageId} ${p.destFolder}`),
@@ -112,7 +119,7 @@ function setup(undoSendSeconds: number) {
     }),
     locale: () => FRENCH_LOCALE,
   });
-  return { controller, runner, calls };
+  return { controller, runner, calls, agent };
 }
 
 test('a reply to an alias is sent from the alias; another account swaps signature and automatic copies', async () => {
@@ -177,4 +184,141 @@ test('forward as attachment drops the Bcc lines and their continuations', () => 
     'From: a@x\r\nBcc: secret@x,\r\n  other@x\r\nSubject: S\r\nbcc:last@x\r\n\r\nBcc: in the body\r\n';
   const out = new TextDecoder().decode(withoutBcc(new TextEncoder().encode(raw)));
   assert.equal(out, 'From: a@x\r\nSubject: S\r\n\r\nBcc: in the body\r\n');
+});
+
+test('mail tips of an Exchange account show while writing and stop a send until confirmed', async () => {
+  const { controller, calls, agent } = setup(0);
+  let asked = 0;
+  (agent as { recipientMailTips: unknown }).recipientMailTips = async (p: {
+    accountId: string;
+    recipients: string[];
+  }) => {
+    asked++;
+    calls.push(`tips ${p.accountId} ${p.recipients.join(' ')}`);
+    return [
+      { address: 'Absent@Hopital.test', automaticReply: 'En congés\n jusqu’au 2 janvier' },
+      { address: 'x@example.org', maxMessageSize: 10 },
+      { address: 'y@example.org', maxMessageSize: 50_000_000 },
+    ];
+  };
+  controller.newMessage();
+  const form = (values: Record<string, string>) => (name: string) => values[name] ?? null;
+  const fields = {
+    to: 'Absent@Hopital.test, x@example.org',
+    subject: 'Bilan',
+    bodyHtml: 'Bonjour',
+  };
+  // The IMAP account is never asked.
+  await controller.handleAction('compose.input', () => null, form(fields));
+  await new Promise((r) => setTimeout(r, LIVE_TIPS_MS + 100));
+  assert.equal(asked, 0);
+  await controller.handleAction('fromAccount', (n) => (n === 'value' ? 'hop|' : null), null);
+  await controller.handleAction('compose.input', () => null, form(fields));
+  assert.deepEqual(controller.getModel().compose!.mailTips, [], 'asked only after a moment');
+  await new Promise((r) => setTimeout(r, LIVE_TIPS_MS + 100));
+  const expected = [
+    {
+      address: 'absent@hopital.test',
+      kind: 'automaticReply',
+      reply: 'En congés jusqu’au 2 janvier',
+    },
+    { address: 'x@example.org', kind: 'maxMessageSize', limit: 10 },
+  ];
+  assert.deepEqual(controller.getModel().compose!.mailTips, expected);
+  // The same recipients are not asked again.
+  await controller.handleAction(
+    'compose.input',
+    () => null,
+    form({ ...fields, subject: 'Bilan 2' }),
+  );
+  await new Promise((r) => setTimeout(r, LIVE_TIPS_MS + 100));
+  assert.equal(asked, 1);
+
+  await controller.handleAction('send', () => null, null);
+  const c = controller.getModel().compose!;
+  assert.deepEqual(c.warnings, [{ token: 'mail-tips', notices: expected }]);
+  assert.equal(calls.filter((x) => x.startsWith('send')).length, 0);
+  await controller.handleAction('send', (n) => (n === 'data-confirm' ? 'mail-tips' : null), null);
+  assert.equal(controller.getModel().compose, null);
+  assert.deepEqual(calls.slice(-1), ['send Bilan 2']);
+  assert.equal(asked, 2, 'asked before the first send, not once confirmed');
+});
+
+test('a send does not wait more than three seconds for the mail tips', async () => {
+  const { controller, calls, agent } = setup(0);
+  (agent as { recipientMailTips: unknown }).recipientMailTips = () => new Promise(() => {});
+  controller.newMessage();
+  await controller.handleAction('fromAccount', (n) => (n === 'value' ? 'hop|' : null), null);
+  const values: Record<string, string> = { to: 'x@example.org', subject: 'Bilan', bodyHtml: 'ok' };
+  const started = Date.now();
+  await controller.handleAction(
+    'send',
+    () => null,
+    (name) => values[name] ?? null,
+  );
+  assert.ok(Date.now() - started >= SEND_TIPS_MS - 50);
+  assert.deepEqual(calls, ['send Bilan']);
+});
+
+test('a send waits for a save of the same draft already under way instead of saving it twice', async () => {
+  const { controller, calls, agent } = setup(0);
+  const target = agent as unknown as { draftSave(p: unknown): Promise<void> };
+  const save = target.draftSave;
+  let saves = 0;
+  target.draftSave = async (p) => {
+    saves++;
+    // A large attachment takes its time to reach the agent.
+    await new Promise((r) => setTimeout(r, 50));
+    await save(p);
+  };
+  controller.newMessage();
+  const values: Record<string, string> = {
+    to: 'x@example.org',
+    subject: 'Imagerie',
+    bodyHtml: 'ok',
+  };
+  await controller.handleAction(
+    'compose.input',
+    () => null,
+    (name) => values[name] ?? null,
+  );
+  await controller.addFiles([
+    { name: 'irm.bin', type: 'application/octet-stream', bytes: async () => new Uint8Array(9) },
+  ]);
+  const saving = controller.handleAction('save-draft', () => null, null);
+  await controller.handleAction('send', () => null, null);
+  await saving;
+  assert.equal(saves, 1);
+  assert.deepEqual(calls, ['send Imagerie']);
+  // Sent: the stored draft went.
+  assert.deepEqual(await agent.draftList({}), []);
+});
+
+test('a copy that fails while the draft is being saved leaves the draft stored and the editor open', async () => {
+  const { controller, agent } = setup(0);
+  const target = agent as unknown as {
+    draftSave(p: unknown): Promise<void>;
+    sendMessage(p: unknown): Promise<unknown>;
+  };
+  const save = target.draftSave;
+  target.draftSave = async (p) => {
+    await new Promise((r) => setTimeout(r, 50));
+    await save(p);
+  };
+  target.sendMessage = async () => {
+    throw new Error('Adresse d’expédition invalide.');
+  };
+  controller.newMessage();
+  const values: Record<string, string> = { to: 'x@example.org', subject: 'Bilan', bodyHtml: 'ok' };
+  await controller.handleAction(
+    'send',
+    () => null,
+    (name) => values[name] ?? null,
+  );
+  assert.equal(controller.getModel().compose?.errorMessage, 'Adresse d’expédition invalide.');
+  const stored = (await agent.draftList({})) as { fields: { subject: string } }[];
+  assert.deepEqual(
+    stored.map((d) => d.fields.subject),
+    ['Bilan'],
+  );
 });

@@ -5,7 +5,12 @@
 
 import { base64ToBytes } from '@voldrane/contract/base64';
 import type { AgentClient } from '../host/agent-client.ts';
-import { replyFromAlias } from '../mail/addresses.ts';
+import {
+  cleanRecipientTips,
+  isAcceptableAddress,
+  replyFromAlias,
+  scanAddressList,
+} from '../mail/addresses.ts';
 import { bytesFromLatin1, latin1FromBytes } from '../mail/bytes.ts';
 import { sanitizeEditableHtml } from '../mail/editable-html.ts';
 import { escapeHtml } from '../mail/html.ts';
@@ -15,7 +20,13 @@ import { htmlToPlain } from '../mail/text.ts';
 import { text as mailText, type MailLocale } from '../mail/texts.ts';
 import { templatesService, type MessageTemplate } from '../mail/templates.ts';
 import { identityEntry, ownAddresses, senderOf, type ComposeAccount } from './accounts.ts';
-import { composeWarnings, unconfirmed, type ComposeWarning } from './checks.ts';
+import {
+  composeWarnings,
+  mailTipNotices,
+  unconfirmed,
+  type ComposeWarning,
+  type MailTipNotice,
+} from './checks.ts';
 import {
   addToField,
   emptyDraft,
@@ -35,7 +46,7 @@ import {
 import { htmlToComposeText, textToComposeHtml } from './format.ts';
 import type { ScheduledSendRunner } from './scheduled-send.ts';
 import { undoSendSeconds } from './scheduled-send.ts';
-import { individualCopies, sendingRecord, wireAttachments } from './sending.ts';
+import { encodeAttachment, individualCopies, sendingRecord, wireAttachments } from './sending.ts';
 import {
   defaultSignatureId,
   NO_SIGNATURE,
@@ -52,6 +63,10 @@ import {
 } from './tasks.ts';
 
 export const AUTOSAVE_MS = 1_500;
+/** Live mail tips are asked this long after the recipients last changed. */
+export const LIVE_TIPS_MS = 1_000;
+/** How long a send waits for the server's mail tips before going on without them. */
+export const SEND_TIPS_MS = 3_000;
 
 export type ComposeStatus = '' | 'draft-saved' | 'template-saved' | 'sent' | 'queued';
 export type SendNotice = '' | 'sent' | 'queued' | 'alreadySent' | 'undone';
@@ -64,11 +79,14 @@ export interface ComposeModel {
   status: ComposeStatus;
   errorMessage: string;
   warnings: ComposeWarning[];
+  /** The server's tips on the recipients while writing (Exchange accounts only). */
+  mailTips: MailTipNotice[];
   sizeLimit: number | null;
   estimate: number;
   sending: boolean;
   canSendAndArchive: boolean;
   canRequestVotes: boolean;
+  aiEnabled: boolean;
   fromAccounts: { accountId: string; address: string; label: string }[];
   signatures: { id: string; name: string }[];
   templates: { items: MessageTemplate[]; canSave: boolean };
@@ -87,6 +105,8 @@ export interface ComposeSettings {
   warnExternalRecipients: boolean;
   attachmentReminder: boolean;
   attachmentReminderKeywords: string;
+  /** The assistant is switched on: the editor offers to improve the draft. */
+  aiEnabled?: boolean;
 }
 
 export type ComposeAgent = Pick<
@@ -104,6 +124,7 @@ export type ComposeAgent = Pick<
   | 'templateList'
   | 'templateSave'
   | 'templateRemove'
+  | 'recipientMailTips'
 >;
 
 export interface ComposeOptions {
@@ -130,12 +151,17 @@ interface Session {
   draftId: string;
   stored: boolean;
   savedKey: string;
+  /** The state the last queued save writes (a large attachment takes a while to cross). */
+  savingKey: string;
   quote: string;
   signatureBlock: string | null;
   listShown: boolean;
   status: ComposeStatus;
   errorMessage: string;
   warnings: ComposeWarning[];
+  /** The live tips and the account and recipients they were asked for. */
+  mailTips: MailTipNotice[];
+  tipsKey: string;
   sending: boolean;
   done: boolean;
   /** A message of the server's Drafts folder this one replaces (deleted once sent). */
@@ -143,6 +169,15 @@ interface Session {
   /** The answered message ("send and archive"). */
   answered: { accountId: string; messageId: string } | null;
   revision: number;
+}
+
+/** The valid recipient addresses of To, Cc and Bcc, lower-cased, once each, in order. */
+export function tipRecipients(d: Pick<ComposeDraft, 'to' | 'cc' | 'bcc'>): string[] {
+  const out = new Set<string>();
+  for (const field of [d.to, d.cc, d.bcc])
+    for (const a of scanAddressList(field))
+      if (isAcceptableAddress(a.address)) out.add(a.address.toLowerCase());
+  return [...out].sort();
 }
 
 /** What two states compare on to tell whether the draft changed. */
@@ -208,6 +243,61 @@ export function createComposeController(options: ComposeOptions) {
     return (shown ? accountOf(shown) : undefined) ?? options.accounts()[0];
   };
 
+  let tipsTimer: ReturnType<typeof setTimeout> | null = null;
+  const stopLiveTips = (): void => {
+    if (tipsTimer !== null) clearTimeout(tipsTimer);
+    tipsTimer = null;
+  };
+
+  /** The server's tips for the draft's recipients (Exchange accounts; none after `wait` ms). */
+  const askMailTips = async (d: ComposeDraft, wait: number): Promise<MailTipNotice[]> => {
+    const account = accountOf(d.accountId);
+    const recipients = tipRecipients(d);
+    if (!account?.exchange || recipients.length === 0) return [];
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    const late = new Promise<null>((resolve) => (timer = setTimeout(() => resolve(null), wait)));
+    try {
+      const raw = await Promise.race([
+        Promise.resolve()
+          .then(() => agent.recipientMailTips({ accountId: d.accountId, recipients }))
+          .catch(() => null),
+        late,
+      ]);
+      return mailTipNotices(cleanRecipientTips(raw), estimateSize(d));
+    } finally {
+      if (timer !== null) clearTimeout(timer);
+    }
+  };
+
+  /** Asks the tips again a moment after the account or the valid recipients changed. */
+  const watchMailTips = (): void => {
+    const s = session;
+    if (!s || s.done) return;
+    const account = accountOf(s.draft.accountId);
+    const key = account?.exchange
+      ? `${s.draft.accountId}\n${tipRecipients(s.draft).join('\n')}`
+      : '';
+    if (key === s.tipsKey) return;
+    s.tipsKey = key;
+    stopLiveTips();
+    if (!key || tipRecipients(s.draft).length === 0) {
+      if (s.mailTips.length) {
+        s.mailTips = [];
+        notify();
+      }
+      return;
+    }
+    tipsTimer = setTimeout(() => {
+      tipsTimer = null;
+      void askMailTips(s.draft, SEND_TIPS_MS).then((tips) => {
+        // Only for the recipients still written, in the editor still open.
+        if (session !== s || s.tipsKey !== key || s.done) return;
+        s.mailTips = tips;
+        notify();
+      });
+    }, LIVE_TIPS_MS);
+  };
+
   const cancelAutosave = (): void => {
     if (autosave !== null) clearTimeout(autosave);
     autosave = null;
@@ -252,12 +342,15 @@ export function createComposeController(options: ComposeOptions) {
       draftId: extra.stored?.id ?? newId(),
       stored: !!extra.stored,
       savedKey: draftKey(draft),
+      savingKey: '',
       quote: extra.quote ?? '',
       signatureBlock: block,
       listShown: extra.listShown ?? (draft.cc !== '' || draft.bcc !== ''),
       status: '',
       errorMessage: '',
       warnings: [],
+      mailTips: [],
+      tipsKey: '',
       sending: false,
       done: false,
       replaces: extra.replaces ?? null,
@@ -291,6 +384,7 @@ export function createComposeController(options: ComposeOptions) {
 
   const close = (): void => {
     cancelAutosave();
+    stopLiveTips();
     session = null;
     options.setComposing?.(false);
     notify();
@@ -530,6 +624,7 @@ export function createComposeController(options: ComposeOptions) {
     if (!s) return Promise.resolve();
     cancelAutosave();
     const snapshot = { ...s.draft, attachments: [...s.draft.attachments] };
+    s.savingKey = draftKey(snapshot);
     return saves(async () => {
       const fields = storedFields(snapshot, await wireAttachments(snapshot.attachments));
       await drafts.save({ id: s.draftId, updatedAt: new Date(now()).toISOString(), fields });
@@ -657,6 +752,7 @@ export function createComposeController(options: ComposeOptions) {
     const account = accountOf(d.accountId)!;
     const settings = options.settings();
     const confirmed = (data('data-confirm') ?? '').split(/[\s,]+/).filter(Boolean);
+    const tips = confirmed.includes('mail-tips') ? [] : await askMailTips(d, SEND_TIPS_MS);
     const warnings = unconfirmed(
       composeWarnings(d, {
         identity: identityEntry(account),
@@ -667,6 +763,7 @@ export function createComposeController(options: ComposeOptions) {
       }),
       confirmed,
     );
+    if (tips.length) warnings.push({ token: 'mail-tips', notices: tips });
     if (warnings.length) {
       s.warnings = warnings;
       s.sending = false;
@@ -675,6 +772,7 @@ export function createComposeController(options: ComposeOptions) {
     }
     s.warnings = [];
     cancelAutosave();
+    stopLiveTips();
     const archive = andArchive ? s.answered : null;
     const delay = undoSendSeconds(settings.undoSendSeconds);
     try {
@@ -694,10 +792,24 @@ export function createComposeController(options: ComposeOptions) {
         await refreshLists();
         return;
       }
-      // Sent now: the stored draft (saved first when it changed) is kept until every copy went.
-      if (draftKey(d) !== s.savedKey) await saveNow().catch(() => undefined);
+      // Sent now: the stored draft (saved when it changed) is kept until every copy went.
+      // With a large attachment each save carries the whole message to the agent, so a
+      // save of this very state already under way is not made again, and the save runs
+      // beside the sending instead of before it; the draft goes only once both are done.
+      const key = draftKey(d);
+      const stored = (
+        key === s.savingKey
+          ? saves(async () => undefined)
+          : key !== s.savedKey
+            ? saveNow()
+            : Promise.resolve()
+      ).catch(() => undefined);
       const copies = individualCopies(d);
-      for (const copy of copies) await sendCopy(d.accountId, copy);
+      try {
+        for (const copy of copies) await sendCopy(d.accountId, copy);
+      } finally {
+        await stored;
+      }
       s.done = true;
       await removeStored(s);
       await afterSent(archive, s.replaces);
@@ -877,6 +989,8 @@ export function createComposeController(options: ComposeOptions) {
         mimeType: f.type || 'application/octet-stream',
         data,
       });
+      // Encoded for the agent now, while the user goes on writing, not when sending.
+      void encodeAttachment(data).catch(() => undefined);
     }
     s.errorMessage = (await sizeProblem(s.draft)) ?? '';
     scheduleAutosave();
@@ -897,6 +1011,7 @@ export function createComposeController(options: ComposeOptions) {
         if (form) readForm(form);
         s.status = '';
         scheduleAutosave();
+        watchMailTips();
         notify();
         return;
       case 'compose.close':
@@ -967,6 +1082,7 @@ export function createComposeController(options: ComposeOptions) {
         if (form) readForm(form);
         setFromAccount(data('value') ?? '');
         scheduleAutosave();
+        watchMailTips();
         notify();
         return;
       case 'compose.template.insert':
@@ -1062,11 +1178,13 @@ export function createComposeController(options: ComposeOptions) {
         status: s.status,
         errorMessage: s.errorMessage,
         warnings: s.warnings,
+        mailTips: s.mailTips,
         sizeLimit: sizeLimits.get(s.draft.accountId) ?? null,
         estimate: estimateSize(s.draft),
         sending: s.sending,
         canSendAndArchive: s.answered !== null,
         canRequestVotes: account?.exchange ?? false,
+        aiEnabled: options.settings().aiEnabled === true,
         fromAccounts,
         signatures: account
           ? signatureChoices(account.identity).map((x) => ({ id: x.id, name: x.name }))

@@ -63,19 +63,30 @@ export async function bytesToBase64Yielding(
   return parts.join('');
 }
 
-// An attachment's bytes do not change once picked: the draft's saves and the send encode them once.
-const encoded = new WeakMap<Uint8Array, string>();
+// An attachment's bytes do not change once picked: the draft's saves and the send encode
+// them once, and an encoding under way is shared rather than started again.
+const encoded = new WeakMap<Uint8Array, Promise<string>>();
+
+/** The attachment's Base64, encoded once; started as soon as a file is picked. */
+export function encodeAttachment(data: Uint8Array): Promise<string> {
+  let dataBase64 = encoded.get(data);
+  if (dataBase64 === undefined) {
+    dataBase64 = bytesToBase64Yielding(data);
+    encoded.set(data, dataBase64);
+    // A failed encoding is tried again by the next caller.
+    dataBase64.catch(() => encoded.delete(data));
+  }
+  return dataBase64;
+}
 
 export async function wireAttachments(list: readonly DraftAttachment[]): Promise<WireAttachment[]> {
   const out: WireAttachment[] = [];
-  for (const a of list) {
-    let dataBase64 = encoded.get(a.data);
-    if (dataBase64 === undefined) {
-      dataBase64 = await bytesToBase64Yielding(a.data);
-      encoded.set(a.data, dataBase64);
-    }
-    out.push({ filename: a.filename, mimeType: a.mimeType, dataBase64 });
-  }
+  for (const a of list)
+    out.push({
+      filename: a.filename,
+      mimeType: a.mimeType,
+      dataBase64: await encodeAttachment(a.data),
+    });
   return out;
 }
 

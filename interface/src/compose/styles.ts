@@ -190,5 +190,73 @@ ${APP} .vd-compose-more summary { cursor: pointer; color: var(--vd-text-muted); 
 ${APP} .vd-compose-more label { display: flex; align-items: center; gap: var(--vd-space-8); margin-block: var(--vd-space-6); }
 ${APP} .vd-compose-more select, ${APP} .vd-compose-more input[type="text"], ${APP} .vd-compose-more input[type="datetime-local"] { font: inherit; }
 ${APP} .vd-compose-row { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-6); margin-block: var(--vd-space-6); }
+${APP} [data-role="compose-toolbar"] select {
+  max-inline-size: 9rem;
+  padding: var(--vd-space-2) var(--vd-space-4);
+  border: 1px solid var(--vd-field-border);
+  border-radius: var(--vd-radius-xs);
+  background: var(--vd-bg);
+  color: var(--vd-text);
+  font: inherit;
+  font-size: var(--vd-fs-sm);
+}
+${APP} .vd-compose-colour { display: inline-flex; align-items: center; gap: var(--vd-space-2); padding-inline: var(--vd-space-4); }
+${APP} .vd-compose-colour input[type="color"] { inline-size: 1.6rem; block-size: 1.4rem; padding: 0; border: 0; background: none; }
+${APP} [data-role="compose-panel"], ${APP} [data-role="table-tools"] {
+  display: flex;
+  flex-wrap: wrap;
+  align-items: center;
+  gap: var(--vd-space-6);
+  padding: var(--vd-space-6) var(--vd-space-8);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg-card);
+  font-size: var(--vd-fs-sm);
+}
+${APP} [data-role="compose-panel"][hidden], ${APP} [data-role="table-tools"][hidden] { display: none; }
+${APP} [data-role="compose-panel"] button, ${APP} [data-role="table-tools"] button { font: inherit; padding: var(--vd-space-2) var(--vd-space-8); }
+${APP} [data-role="compose-panel"] input[type="number"] { inline-size: 4rem; font: inherit; }
+${APP} [data-role="compose-panel"] input[type="search"], ${APP} [data-role="compose-panel"] input[type="text"] { inline-size: 11rem; font: inherit; }
+${APP} [data-panel-name="symbols"], ${APP} [data-panel-name="emojis"] { flex-direction: column; flex-wrap: nowrap; align-items: flex-start; gap: 0; overflow-x: auto; }
+${APP} .vd-palette-row { display: flex; }
+${APP} [data-role="compose-panel"] .vd-palette-row button {
+  inline-size: 1.75rem;
+  block-size: 1.75rem;
+  padding: 0;
+  border: 1px solid transparent;
+  border-radius: var(--vd-radius-xs);
+  background: transparent;
+  font-size: 1.05rem;
+  line-height: 1;
+}
+${APP} [data-role="compose-panel"] .vd-palette-row button:hover { background: var(--vd-hover); }
+${APP} .vd-compose-body td, ${APP} .vd-compose-body th { min-inline-size: 2.5rem; }
+${APP} [data-role="mail-tips"] {
+  padding: var(--vd-space-6) var(--vd-space-12);
+  border: 1px solid var(--vd-info-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-info-bg);
+  color: var(--vd-info-text);
+  font-size: var(--vd-fs-sm);
+}
+${APP} [data-role="mail-tips"][hidden] { display: none; }
+${APP} [data-role="mail-tips"] ul, ${APP} [data-role="compose-warnings"] li ul { margin: 0; padding-inline-start: var(--vd-space-16); }
+${APP} #vd-mention-suggestions {
+  z-index: 20;
+  min-inline-size: 14rem;
+  max-block-size: 14rem;
+  margin: 0;
+  padding: var(--vd-space-4) 0;
+  overflow-y: auto;
+  list-style: none;
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg-elevated, var(--vd-bg-card));
+  box-shadow: 0 4px 16px rgb(0 0 0 / 0.12);
+}
+${APP} #vd-mention-suggestions[hidden] { display: none; }
+${APP} #vd-mention-suggestions [role="option"] { padding: var(--vd-space-4) var(--vd-space-12); cursor: pointer; white-space: nowrap; }
+${APP} #vd-mention-suggestions [role="option"] span { color: var(--vd-text-muted); }
+${APP} #vd-mention-suggestions [role="option"]:hover, ${APP} #vd-mention-suggestions [aria-selected="true"] { background: var(--vd-hover); }
 `;
 }
