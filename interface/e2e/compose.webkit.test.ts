@@ -1,0 +1,224 @@
+// Writing and sending in the real workstation window (WebKitGTK under Xvfb,
+// driven by WebDriver) over the real local agent, a Dovecot mailbox and the
+// test kit's SMTP server: a reply with a picked file, read back with Python's
+// email library, and its copy in the server's Sent folder.
+//
+// Run it inside tools/testkit/session-run (session D-Bus and keyring).
+
+import assert from 'node:assert/strict';
+import { createHash, randomBytes } from 'node:crypto';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import {
+  builtProgram,
+  makeTestCA,
+  missingProgram,
+  skipUnlessPresent,
+  startDovecot,
+  startShellWindow,
+  startSmtpServer,
+  tempDir,
+  waitFor,
+  writeMaildir,
+  type BrowserSession,
+  type RunningDovecot,
+  type RunningSmtpServer,
+  type ShellWindow,
+  type TestCA,
+} from '@voldrane/testkit';
+import { python } from '../src/mail/testing/python.ts';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const binary = builtProgram('shell/voldrane-desktop');
+const origin = 'voldrane-app://localhost';
+const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+const user = { user: 'lemaire', password: 'secret-lemaire' };
+const ROW = 'li[data-component="message-row"]';
+const EDITOR = 'form[data-form="compose"]';
+
+const agentCall = (session: BrowserSession, method: string, params: unknown) =>
+  session.run(
+    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
+    method,
+    params,
+  );
+
+const skip = skipUnlessPresent([missingProgram(binary)]);
+
+describe('writing in the workstation window', { skip }, () => {
+  let shell: ShellWindow | undefined;
+  let session: BrowserSession;
+  let dovecot: RunningDovecot;
+  let smtp: RunningSmtpServer;
+  let ca: TestCA;
+  const mail = tempDir('voldrane-compose-window-mail-');
+
+  before(
+    async () => {
+      ca = makeTestCA();
+      const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+      writeMaildir(mail.path, user.user, '', 1, () => ({
+        flags: '',
+        source:
+          'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
+          'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+          'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
+      }));
+      [dovecot, smtp] = await Promise.all([
+        startDovecot({
+          certFile: cert.certFile,
+          keyFile: cert.keyFile,
+          users: [user],
+          homeRoot: mail.path,
+        }),
+        startSmtpServer({
+          tls: 'implicit',
+          certFile: cert.certFile,
+          keyFile: cert.keyFile,
+          users: { [user.user]: user.password },
+        }),
+      ]);
+      shell = await startShellWindow({
+        homePrefix: 'voldrane-compose-window-',
+        agent: join(root, 'agent/src/main.ts'),
+        env: { NODE_EXTRA_CA_CERTS: ca.certFile },
+      });
+      session = shell.session;
+    },
+    { timeout: 120_000 },
+  );
+
+  after(async () => {
+    await shell?.stop();
+    await dovecot?.stop();
+    await smtp?.stop();
+    mail.remove();
+    ca?.remove();
+  });
+
+  test(
+    'a reply with a picked file goes out and is kept in Sent',
+    { timeout: 300_000 },
+    async () => {
+      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
+      const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
+        ref: string;
+      };
+      await agentCall(session, 'saveAccountRecord', {
+        record: {
+          account: {
+            id: 'account_lemaire',
+            type: 'imap',
+            displayName: 'Cabinet Lemaire',
+            email: 'cabinet@lemaire.example',
+            endpoints: {
+              imapHost: '127.0.0.1',
+              imapPort: dovecot.imapsPort,
+              smtpHost: '127.0.0.1',
+              smtpPort: smtp.port,
+            },
+            tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+            auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
+          },
+          identity: { fromName: 'Dr Claire Lemaire' },
+          includeInUnifiedInbox: true,
+          specialFolderOverrides: {},
+          order: 0,
+        },
+      });
+      // No undo delay: the message leaves when sent.
+      const settings = (await agentCall(session, 'getSettings', {})) as Record<
+        string,
+        Record<string, unknown>
+      >;
+      await agentCall(session, 'saveSettings', {
+        settings: { ...settings, security: { ...settings.security, undoSendSeconds: 0 } },
+      });
+      await session.navigate(`${origin}/`);
+      await waitFor(session, `document.querySelectorAll('${ROW}').length === 1`, 120_000);
+      await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
+      await waitFor(session, `document.querySelector('[data-action="message.reply"]')`, 60_000);
+      await session.run(`document.querySelector('[data-action="message.reply"]').click();`);
+      await waitFor(session, `document.querySelector('${EDITOR} [data-name="bodyHtml"]')`, 30_000);
+      assert.equal(
+        await session.run(
+          `return document.querySelector('${EDITOR} input[name="subject"]').value;`,
+        ),
+        'Re: Compte rendu',
+      );
+
+      // Typed as the keyboard would, and a file given to the picker.
+      const file = randomBytes(20_000);
+      await session.run(
+        `const body = document.querySelector('${EDITOR} [data-name="bodyHtml"]');
+       body.focus();
+       const range = document.createRange();
+       range.setStart(body, 0);
+       range.collapse(true);
+       getSelection().removeAllRanges();
+       getSelection().addRange(range);
+       document.execCommand('insertText', false, 'Le bilan est rassurant, je vous joins le détail.');
+       const input = document.querySelector('${EDITOR} input[data-role="compose-file"]');
+       const bytes = Uint8Array.from(atob(args[0]), (c) => c.charCodeAt(0));
+       const picked = new DataTransfer();
+       picked.items.add(new File([bytes], 'bilan détaillé.pdf', { type: 'application/pdf' }));
+       input.files = picked.files;
+       input.dispatchEvent(new Event('change', { bubbles: true }));`,
+        file.toString('base64'),
+      );
+      await waitFor(
+        session,
+        `document.querySelector('${EDITOR} [data-role="compose-attachments"] li')`,
+      );
+      mkdirSync(shots, { recursive: true });
+      writeFileSync(join(shots, 'compose-window-reply.png'), await session.screenshot());
+      await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
+      await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
+
+      const deadline = Date.now() + 60_000;
+      while (smtp.received().length === 0 && Date.now() < deadline)
+        await new Promise((r) => setTimeout(r, 200));
+      const [received] = smtp.received();
+      assert.ok(received, 'the reply reached the server');
+      assert.deepEqual(received.to, ['lemoine@example.org']);
+      const read = python<{
+        subject: string;
+        from: string;
+        inReplyTo: string;
+        text: string;
+        files: [string, string][];
+      }>(
+        `
+import sys, json, base64, hashlib, email
+from email import policy
+m = email.message_from_bytes(base64.b64decode(sys.stdin.read()), policy=policy.default)
+body = m.get_body(preferencelist=("plain", "html"))
+print(json.dumps({
+  "subject": m["Subject"], "from": m["From"], "inReplyTo": m["In-Reply-To"],
+  "text": body.get_content(),
+  "files": [[p.get_filename(), hashlib.sha256(p.get_payload(decode=True)).hexdigest()] for p in m.iter_attachments()],
+}))`,
+        received.raw.toString('base64'),
+      );
+      assert.equal(read.subject, 'Re: Compte rendu');
+      assert.equal(read.from, 'Dr Claire Lemaire <cabinet@lemaire.example>');
+      assert.equal(read.inReplyTo, '<cr-1@example.org>');
+      assert.match(read.text, /Le bilan est rassurant, je vous joins le détail\./);
+      assert.deepEqual(read.files, [
+        ['bilan détaillé.pdf', createHash('sha256').update(file).digest('hex')],
+      ]);
+
+      // The copy the agent kept in the server's Sent folder.
+      let sent = '';
+      for (let tries = 0; tries < 50 && !sent.includes('Re: Compte rendu'); tries++) {
+        sent = await dovecot
+          .doveadm(['fetch', '-u', user.user, 'hdr', 'mailbox', 'Sent'])
+          .catch(() => '');
+        if (!sent.includes('Re: Compte rendu')) await new Promise((r) => setTimeout(r, 200));
+      }
+      assert.match(sent, /Subject: Re: Compte rendu/);
+    },
+  );
+});
