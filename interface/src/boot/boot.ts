@@ -295,6 +295,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   );
 
   settings = mountSettings(context, frame.statusBar, frame.lines.get('notifications-paused')!);
+  settings.onApplied((applied) => mail.settingsApplied(applied));
   const updateParts = mountUpdates(context, frame, settings, () =>
     controller.handleAction('app.panel', () => 'mail'),
   );

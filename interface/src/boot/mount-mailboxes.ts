@@ -130,6 +130,7 @@ export function mountMailboxes(
             name: a.displayName,
             inUnified: a.inUnified,
             ...(a.list.color ? { color: a.list.color } : {}),
+            ...(a.record.protocol === 'pop3' ? { pop3: true } : {}),
           })),
       );
       setLine('local-agent-unavailable', null);

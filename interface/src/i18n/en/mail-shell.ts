@@ -85,4 +85,21 @@ export const mailShell = {
   'app.context.hide': 'Hide',
   'app.context.show': 'Show',
   'app.context.reopenTask': 'Reopen task',
+  'folders.manage.importThunderbirdLocal': 'Import Thunderbird local folders',
+  'folders.import.notCreated':
+    'Folders that could not be created (their messages count as failed): {folders}',
+  'folders.subscriptions.hideUnsubscribed': 'Hide unsubscribed folders',
+  'folders.favorites.manage': 'Manage favourites',
+  'folders.favorites.unified.sent': 'All sent',
+  'folders.favorites.unified.drafts': 'All drafts',
+  'folders.favorites.unified.archive': 'All archives',
+  'folders.favorites.unified.junk': 'All junk',
+  'folders.favorites.unified.trash': 'All trash',
+  'folders.favorites.bar.crossAccount':
+    'This favourite belongs to another mailbox: the message was not moved.',
+  'search.folders.title': 'Search folders',
+  'messageList.filter.invert': 'Invert the filter',
+  'folders.manage.transferProgress': 'Transfer: {done} of {total} messages',
+  'folders.manage.transferProgressBytes': 'Transfer: {done} of {total} messages ({bytes})',
+  'folders.manage.transferStop': 'Stop the transfer',
 };

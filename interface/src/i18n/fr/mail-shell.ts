@@ -87,4 +87,21 @@ export const mailShell = {
   'app.context.hide': 'Masquer',
   'app.context.show': 'Afficher',
   'app.context.reopenTask': 'Rouvrir la tâche',
+  'folders.manage.importThunderbirdLocal': 'Importer des dossiers locaux Thunderbird',
+  'folders.import.notCreated':
+    "Dossiers qui n'ont pas pu être créés (leurs messages sont comptés en échec) : {folders}",
+  'folders.subscriptions.hideUnsubscribed': 'Masquer les dossiers non abonnés',
+  'folders.favorites.manage': 'Gérer les favoris',
+  'folders.favorites.unified.sent': 'Tous les envoyés',
+  'folders.favorites.unified.drafts': 'Tous les brouillons',
+  'folders.favorites.unified.archive': 'Toutes les archives',
+  'folders.favorites.unified.junk': 'Tous les indésirables',
+  'folders.favorites.unified.trash': 'Toutes les corbeilles',
+  'folders.favorites.bar.crossAccount':
+    "Ce favori appartient à une autre boîte : le message n'a pas été déplacé.",
+  'search.folders.title': 'Dossiers de recherche',
+  'messageList.filter.invert': 'Inverser le filtre',
+  'folders.manage.transferProgress': 'Transfert : {done} messages sur {total}',
+  'folders.manage.transferProgressBytes': 'Transfert : {done} messages sur {total} ({bytes})',
+  'folders.manage.transferStop': 'Arrêter le transfert',
 };
