@@ -36,6 +36,7 @@ import {
 } from './folder-manage.ts';
 import {
   exportFolder,
+  formatSize,
   importFiles,
   importLocalFolders,
   readFavorites,
@@ -434,6 +435,8 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
             editor: model.folderEditor,
             label: (f) => folderLabel(f, t),
             extra: renderMoreTools(model, view, t),
+            locale: view.locale,
+            formatBytes: (bytes) => formatSize(bytes, view.locale, t),
           },
           t,
         ) +
@@ -672,6 +675,8 @@ export interface AppShellController {
   openMailbox(target: MailboxTarget | null): Promise<void>;
   showAwaiting(): void;
   showError(text: string): void;
+  /** The agent's progress of a folder moved across the archive boundary. */
+  folderTransfer(accountId: string, progress: unknown): void;
   /** A mail change in an account's inbox: the list refreshes when it shows that account. */
   mailChanged(accountId: string): void;
   dispose(): void;
@@ -1309,6 +1314,9 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         case 'folder.editor.dismiss':
           folderManager.dismiss();
           return true;
+        case 'folder.transfer.stop':
+          void folderManager.stopTransfer();
+          return true;
         case 'folder.drop': {
           const path = data('data-folder');
           const parent = data('data-parent');
@@ -1525,6 +1533,22 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     },
     showError(message) {
       update({ error: message, loading: false });
+    },
+    folderTransfer(accountId, progress) {
+      const p = (progress ?? {}) as Json;
+      const count = (v: unknown) =>
+        typeof v === 'number' && Number.isFinite(v) && v >= 0 ? v : undefined;
+      const done = count(p.done);
+      const total = count(p.total);
+      if (typeof p.fromPath !== 'string' || done === undefined || total === undefined) return;
+      const bytesDone = count(p.bytesDone);
+      const bytesTotal = count(p.bytesTotal);
+      folderManager.transferProgress(accountId, p.fromPath, {
+        done,
+        total,
+        ...(bytesDone !== undefined ? { bytesDone } : {}),
+        ...(bytesTotal !== undefined ? { bytesTotal } : {}),
+      });
     },
     mailChanged(accountId) {
       if (list && members.some((a) => a.id === accountId)) {
