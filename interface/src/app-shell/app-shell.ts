@@ -372,7 +372,8 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
     {
       accountId: model.account.id,
       folders: model.folders,
-      selected: model.folder,
+      // While a search folder is shown, no folder of the tree is the current one.
+      selected: model.searchFolder ? '' : model.folder,
       expanded: model.expanded,
       unread: model.unreadCounts,
       hideUnsubscribed: model.hideUnsubscribed,
@@ -574,7 +575,12 @@ function renderFavorites(model: AppShellModel, t: T, locale: string): string {
       favorites: model.favorites,
       unifiedRoles: model.unifiedFavorites,
       smart: model.smartFavorites,
-      tags: model.tags,
+      // The standard tags are named in the interface's language.
+      tags: model.tags.map((tag) =>
+        BUILT_IN_TAGS.some((b) => b.keyword === tag.keyword)
+          ? { ...tag, name: t(`tags.standard.${tag.keyword.slice(1)}`) }
+          : tag,
+      ),
       collapsed: model.favoritesCollapsed,
       label: (f) => {
         const folder =
