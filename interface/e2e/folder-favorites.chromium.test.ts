@@ -243,6 +243,17 @@ test('favourites, search folders and unsubscribed folders in French', async () =
   );
   await page.click('[data-role="folder-more"] > summary');
   await page.screenshot({ path: join(SHOTS, 'folder-favorites-fr.png') });
+
+  // The flagged smart favourite is a search for flagged messages over the unified accounts.
+  await page.click('[data-role="folder-more"] > summary');
+  await page.click('[data-role="favorite-smart"][data-unified-role="flagged"]');
+  await page.waitForSelector(
+    '[data-role="favorite-smart"][data-unified-role="flagged"][aria-current="true"]',
+  );
+  await page.waitForFunction(() => document.querySelector('li[data-component="message-row"]'));
+  assert.ok(
+    calls.some((c) => c.method === 'searchMessages' && c.params.criteria?.flagged === true),
+  );
   assert.deepEqual(problems, []);
   await page.close();
 });
