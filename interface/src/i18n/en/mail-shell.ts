@@ -102,4 +102,10 @@ export const mailShell = {
   'folders.manage.transferProgress': 'Transfer: {done} of {total} messages',
   'folders.manage.transferProgressBytes': 'Transfer: {done} of {total} messages ({bytes})',
   'folders.manage.transferStop': 'Stop the transfer',
+  'print.from': 'From',
+  'print.to': 'To',
+  'print.date': 'Date',
+  'print.attachments': 'Attachments',
+  'app.contacts.title': 'Contacts',
+  'readingPane.conversation.title': 'Conversation',
 };

@@ -104,4 +104,10 @@ export const mailShell = {
   'folders.manage.transferProgress': 'Transfert : {done} messages sur {total}',
   'folders.manage.transferProgressBytes': 'Transfert : {done} messages sur {total} ({bytes})',
   'folders.manage.transferStop': 'Arrêter le transfert',
+  'print.from': 'De',
+  'print.to': 'À',
+  'print.date': 'Date',
+  'print.attachments': 'Pièces jointes',
+  'app.contacts.title': 'Contacts',
+  'readingPane.conversation.title': 'Conversation',
 };
