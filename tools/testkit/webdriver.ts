@@ -14,6 +14,11 @@ export interface BrowserSession {
   screenshot: () => Promise<Buffer>;
   /** The driver's and the program's output, for a failure message. */
   output: () => string;
+  /**
+   * Performs WebDriver input actions (real key and pointer events through the
+   * engine); an `origin` of {css} is replaced by that element's reference.
+   */
+  actions: (sources: unknown[]) => Promise<void>;
   stop: () => Promise<void>;
 }
 
@@ -81,6 +86,28 @@ export async function startWebKitSession(program: WebKitProgram): Promise<Browse
       };
       if (!result.ok) throw new Error(result.error);
       return result.value as T;
+    },
+    actions: async (sources) => {
+      const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+      const resolved = await Promise.all(
+        sources.map(async (source) => {
+          const s = source as { actions?: { origin?: unknown }[] };
+          const actions = await Promise.all(
+            (s.actions ?? []).map(async (action) => {
+              const origin = action.origin as { css?: string } | undefined;
+              if (!origin?.css) return action;
+              const found = (await call(base, 'POST', `${at}/element`, {
+                using: 'css selector',
+                value: origin.css,
+              })) as Record<string, string>;
+              return { ...action, origin: { [ELEMENT]: found[ELEMENT] } };
+            }),
+          );
+          return { ...s, actions };
+        }),
+      );
+      await call(base, 'POST', `${at}/actions`, { actions: resolved });
+      await call(base, 'DELETE', `${at}/actions`);
     },
     title: async () => (await call(base, 'GET', `${at}/title`)) as string,
     screenshot: async () =>

@@ -36,7 +36,9 @@ import {
 } from './folder-manage.ts';
 import {
   exportFolder,
+  formatSize,
   importFiles,
+  importLocalFolders,
   readFavorites,
   readQuota,
   renderFolderResult,
@@ -48,6 +50,17 @@ import {
   type Quota,
 } from './folder-operations.ts';
 import { renderFolderTree } from './folder-pane.ts';
+import {
+  moveFavorite,
+  withoutFolder,
+  readSmartFavorites,
+  readUnifiedFavorites,
+  renderFavoritesSection,
+  toggleSmart,
+  toggleUnifiedRole,
+} from './favorites-bar.ts';
+import { BUILT_IN_TAGS, normalizeCustomTags } from '@voldrane/contract/tag-keywords';
+import { normalizeSavedSearches, type SavedSearch } from '../mail/saved-searches.ts';
 import { ancestorsOf, type FolderNamespace } from './folder-tree.ts';
 import { badgeText, builtInPanels, createPanelRegistry, renderRail } from './panels.ts';
 
@@ -161,6 +174,18 @@ export interface AppShellModel {
   hideUnsubscribed: boolean;
   /** The accounts of the folder pane's mailbox sections, in listing order. */
   mailboxes: MailboxHead[];
+  /** The unified roles and smart favourites shown in the favourites bar. */
+  unifiedFavorites: string[];
+  smartFavorites: string[];
+  /** The tags offered as smart favourites. */
+  tags: { keyword: string; name: string; color: string }[];
+  favoritesCollapsed: boolean;
+  /** A message was dropped on a favourite of another account. */
+  favoritesCrossAccount: boolean;
+  /** The pinned saved searches listed above the tree. */
+  searchFolders: SavedSearch[];
+  /** The search folder the list shows, if any. */
+  searchFolder: string | null;
 }
 
 /** One mailbox section's head. */
@@ -170,6 +195,8 @@ export interface MailboxHead {
   color?: string;
   /** The account takes part in the unified view. */
   inUnified: boolean;
+  /** A POP3 account (its folders are local): it can take a Local Folders import. */
+  pop3?: boolean;
 }
 
 /** The unified roles the folder pane offers, in this order. */
@@ -263,7 +290,9 @@ export function renderListToolbar(
       `<form data-role="list-search" role="search">`,
       `<input type="search" name="query" value="${escapeHtml(model.searchQuery)}" aria-label="${escapeHtml(t('messageList.search.label'))}" placeholder="${escapeHtml(t('messageList.search.label'))}">`,
       button('mail.search', 'messageList.search.action'),
-      model.searchQuery ? button('mail.search.clear', 'messageList.search.clear') : '',
+      model.searchQuery || model.searchFolder
+        ? button('mail.search.clear', 'messageList.search.clear')
+        : '',
       '</form>',
     );
     for (const filter of QUICK_FILTERS) {
@@ -343,7 +372,8 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
     {
       accountId: model.account.id,
       folders: model.folders,
-      selected: model.folder,
+      // While a search folder is shown, no folder of the tree is the current one.
+      selected: model.searchFolder ? '' : model.folder,
       expanded: model.expanded,
       unread: model.unreadCounts,
       hideUnsubscribed: model.hideUnsubscribed,
@@ -395,6 +425,7 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
     '<div data-panel="mail" data-layout="split" class="app-mail-split">' +
     `<nav data-role="panel-sidebar" data-component="folder-pane" aria-label="${escapeHtml(t('inbox.folders'))}">` +
     renderFavorites(model, t, view.locale) +
+    renderSearchFolders(model, t) +
     renderMailboxSections(model, t, failed, isUnified ? '' : tree) +
     (isUnified
       ? ''
@@ -405,6 +436,8 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
             editor: model.folderEditor,
             label: (f) => folderLabel(f, t),
             extra: renderMoreTools(model, view, t),
+            locale: view.locale,
+            formatBytes: (bytes) => formatSize(bytes, view.locale, t),
           },
           t,
         ) +
@@ -437,11 +470,17 @@ function renderMoreTools(model: AppShellModel, view: InboxView, t: T): string {
         folder && !folder.readOnly
           ? tool('folder.import', 'folders.manage.import', ' role="menuitem"')
           : '',
+        model.mailboxes.some((m) => m.id === model.account?.id && m.pop3)
+          ? tool('folder.importLocal', 'folders.manage.importThunderbirdLocal', ' role="menuitem"')
+          : '',
         folder ? tool('folder.export', 'folders.manage.export', ' role="menuitem"') : '',
         folder ? tool('folder.runRules', 'folders.manage.runRules', ' role="menuitem"') : '',
         tool('folder.compact', 'folders.manage.compact', ' role="menuitem"'),
         tool('folder.subscriptions', 'folders.manage.subscriptions', ' role="menuitem"'),
       ].join('')
+    : '';
+  const hide = model.folders.some((f) => f.subscribed === false)
+    ? `<button type="button" role="menuitemcheckbox" data-action="folder.hideUnsubscribed" aria-checked="${model.hideUnsubscribed}">${escapeHtml(t('folders.subscriptions.hideUnsubscribed'))}</button>`
     : '';
   return (
     (folder
@@ -451,9 +490,9 @@ function renderMoreTools(model: AppShellModel, view: InboxView, t: T): string {
           ` aria-pressed="${favorite}"`,
         )
       : '') +
-    (items
+    (items || hide
       ? `<details data-role="folder-more"><summary data-tooltip="${escapeHtml(t('folders.manage.more'))}">${escapeHtml(t('folders.manage.more'))}</summary>` +
-        `<div role="menu" aria-label="${escapeHtml(t('folders.manage.more'))}">${items}</div></details>`
+        `<div role="menu" aria-label="${escapeHtml(t('folders.manage.more'))}">${items}${hide}</div></details>`
       : '')
   );
 }
@@ -517,36 +556,61 @@ function renderMailboxSections(model: AppShellModel, t: T, failed: string, tree:
   return parts.join('');
 }
 
-/**
- * The favourites section above the mailboxes: the current account's favourite
- * folders with their unread counts, each opening its folder.
- */
+/** The favourites section above the mailboxes (see favorites-bar.ts). */
 function renderFavorites(model: AppShellModel, t: T, locale: string): string {
-  const accountId = model.account?.id;
-  if (!accountId || accountId === UNIFIED_ACCOUNT) return '';
-  const mine = model.favorites.filter((f) => f.accountId === accountId);
-  if (mine.length === 0) return '';
-  const format = new Intl.NumberFormat(locale);
-  const rows = mine
-    .map((f) => {
-      const folder = model.folders.find((x) => x.path === f.path);
-      const label = folder ? folderLabel(folder, t) : (f.path.split(/[/.]/).at(-1) ?? f.path);
-      const unread = model.unreadCounts[f.path] ?? 0;
-      return (
-        `<li><button type="button" data-action="folder.openFavorite" data-role="favorite-folder" data-folder="${escapeHtml(f.path)}"` +
-        (f.path === model.folder ? ' aria-current="true"' : '') +
-        `><span data-role="folder-name">${escapeHtml(label)}</span>` +
-        (unread > 0
-          ? `<span data-role="folder-unread">${escapeHtml(format.format(unread))}</span>`
-          : '') +
-        '</button></li>'
-      );
-    })
+  const accountId = model.account?.id ?? null;
+  if (!accountId) return '';
+  const unifiedView = accountId === UNIFIED_ACCOUNT;
+  const unifiedOffered = model.mailboxes.filter((m) => m.inUnified).length >= 2;
+  return renderFavoritesSection(
+    {
+      accountId,
+      unifiedView,
+      unifiedOffered,
+      shownRole: unifiedView ? model.folder : null,
+      currentFolder: unifiedView ? null : model.folder,
+      currentIsFavorite: model.favorites.some(
+        (f) => f.accountId === accountId && f.path === model.folder,
+      ),
+      favorites: model.favorites,
+      unifiedRoles: model.unifiedFavorites,
+      smart: model.smartFavorites,
+      // The standard tags are named in the interface's language.
+      tags: model.tags.map((tag) =>
+        BUILT_IN_TAGS.some((b) => b.keyword === tag.keyword)
+          ? { ...tag, name: t(`tags.standard.${tag.keyword.slice(1)}`) }
+          : tag,
+      ),
+      collapsed: model.favoritesCollapsed,
+      label: (f) => {
+        const folder =
+          f.accountId === accountId ? model.folders.find((x) => x.path === f.path) : undefined;
+        return folder ? folderLabel(folder, t) : (f.path.split(/[/.]/).at(-1) ?? f.path);
+      },
+      unread: (f) => (f.accountId === accountId ? (model.unreadCounts[f.path] ?? 0) : 0),
+      crossAccount: model.favoritesCrossAccount,
+      locale,
+    },
+    t,
+  );
+}
+
+/** The pinned saved searches, listed above the tree; each shows its search in the list. */
+function renderSearchFolders(model: AppShellModel, t: T): string {
+  if (!model.account || model.searchFolders.length === 0) return '';
+  const rows = model.searchFolders
+    .map(
+      (s) =>
+        '<li data-role="folder-row" data-depth="0"><span data-role="folder-expander" aria-hidden="true"></span>' +
+        `<button type="button" data-action="folder.openSearch" data-role="search-folder" data-search-id="${escapeHtml(s.id)}"` +
+        (model.searchFolder === s.id ? ' aria-current="true" data-selected="true"' : '') +
+        `><span data-role="folder-name">${escapeHtml(s.name)}</span></button></li>`,
+    )
     .join('');
   return (
-    `<section data-role="favorites" aria-label="${escapeHtml(t('folders.favorites.title'))}">` +
-    `<h2 class="app-account-name">${escapeHtml(t('folders.favorites.title'))}</h2>` +
-    `<ul class="app-folders" data-role="favorites-bar">${rows}</ul></section>`
+    `<section data-role="search-folders" aria-label="${escapeHtml(t('search.folders.title'))}">` +
+    `<h2 class="app-account-name">${escapeHtml(t('search.folders.title'))}</h2>` +
+    `<ul class="app-folders">${rows}</ul></section>`
   );
 }
 
@@ -593,7 +657,7 @@ export interface AppShellOptions {
   /** Saves an exported file through the shell. */
   saveFile?: (bytes: Uint8Array, filename: string) => Promise<void>;
   /** Asks the user for message files to import (read one at a time later). */
-  pickImportFiles?: () => Promise<ImportFile[]>;
+  pickImportFiles?: (options?: { directory?: boolean }) => Promise<ImportFile[]>;
 }
 
 export interface AppShellController {
@@ -617,6 +681,8 @@ export interface AppShellController {
   openMailbox(target: MailboxTarget | null): Promise<void>;
   showAwaiting(): void;
   showError(text: string): void;
+  /** The agent's progress of a folder moved across the archive boundary. */
+  folderTransfer(accountId: string, progress: unknown): void;
   /** A mail change in an account's inbox: the list refreshes when it shows that account. */
   mailChanged(accountId: string): void;
   dispose(): void;
@@ -672,6 +738,8 @@ const NO_MAILBOX = {
   quota: null,
   folderResult: null,
   failedAccounts: [],
+  favoritesCrossAccount: false,
+  searchFolder: null,
 } satisfies Partial<AppShellModel>;
 
 export function createAppShellController(options: AppShellOptions): AppShellController {
@@ -700,6 +768,13 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     failedAccounts: [],
     hideUnsubscribed: false,
     mailboxes: [],
+    unifiedFavorites: ['inbox'],
+    smartFavorites: [],
+    tags: [],
+    favoritesCollapsed: false,
+    favoritesCrossAccount: false,
+    searchFolders: [],
+    searchFolder: null,
   };
   const listeners = new Set<(model: AppShellModel) => void>();
   const emit = (): void => {
@@ -833,11 +908,18 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     const current = list;
     if (!current) return;
     // Choosing a folder ends the search shown.
-    const searching = model.searchQuery !== '';
+    const searching = model.searchQuery !== '' || model.searchFolder !== null;
     reading.close();
     // Selecting a folder opens the folders above it.
     const expanded = [...new Set([...model.expanded, ...ancestorsOf(model.folders, path)])];
-    update({ folder: path, selected: null, actionError: null, searchQuery: '', expanded });
+    update({
+      folder: path,
+      selected: null,
+      actionError: null,
+      searchQuery: '',
+      searchFolder: null,
+      expanded,
+    });
     void (async () => {
       if (searching) await current.showSearch(null);
       await current.showFolder(path);
@@ -860,7 +942,12 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       : null;
     const shown = criteria && !isEmptyCriteria(criteria) ? criteria : null;
     reading.close();
-    update({ searchQuery: shown ? query : '', selected: null, actionError: null });
+    update({
+      searchQuery: shown ? query : '',
+      searchFolder: null,
+      selected: null,
+      actionError: null,
+    });
     const mine = generation;
     current.showSearch(shown).catch((error: unknown) => {
       if (mine === generation) update({ actionError: errorText(error) });
@@ -1006,6 +1093,46 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         });
       });
     },
+    'folder.importLocal': () => {
+      const pick = options.pickImportFiles;
+      if (!pick || !shownAccount() || busy()) return;
+      void pick({ directory: true }).then((files) => {
+        if (files.length === 0) return;
+        runTool('import', async (accountId, report) => {
+          const outcome = await importLocalFolders(files, {
+            agent,
+            accountId,
+            folders: model.folders,
+            onProgress: report,
+          });
+          await reloadFolders(model.folder);
+          refreshAfterTool();
+          const lines: Lines = [
+            {
+              key: 'folders.import.result',
+              params: {
+                deposited: outcome.deposited,
+                failed: outcome.failed,
+                skipped: outcome.skipped,
+              },
+            },
+          ];
+          if (outcome.notCreated.length)
+            lines.push({
+              key: 'folders.import.notCreated',
+              params: { folders: outcome.notCreated.join(', ') },
+              alert: true,
+            });
+          if (outcome.tooLarge.length)
+            lines.push({
+              key: 'folders.import.tooLarge',
+              params: { files: outcome.tooLarge.join(', ') },
+              alert: true,
+            });
+          return lines;
+        });
+      });
+    },
     'folder.compact': () =>
       runTool('compact', async (accountId) => {
         const answer = await agent.compactFolders({ accountId });
@@ -1087,13 +1214,15 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       void saveFavorites(next.list);
     },
   };
-  const saveFavorites = async (favorites: FavoriteFolder[]): Promise<void> => {
+  const saveFavorites = (favorites: FavoriteFolder[]): Promise<void> =>
+    saveFolderSettings({ favorites });
+  /** Writes part of the `folders` settings; the bar then shows what the settings kept. */
+  const saveFolderSettings = async (partial: Json): Promise<void> => {
     const service = options.settingsService;
     if (!service) return;
     try {
-      // The bar shows what the settings kept.
-      const stored = (await service.updateSettings({ folders: { favorites } })) as Json;
-      update({ favorites: readFavorites((stored.folders as Json | undefined)?.favorites) });
+      const stored = (await service.updateSettings({ folders: partial })) as Json;
+      applyFolderSettings(stored);
     } catch {
       update({
         folderResult: {
@@ -1104,13 +1233,38 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       });
     }
   };
+  const applyFolderSettings = (settings: Json): void => {
+    const folders = (settings.folders ?? {}) as Json;
+    update({
+      favorites: readFavorites(folders.favorites),
+      unifiedFavorites: readUnifiedFavorites(folders.unifiedFavorites),
+      smartFavorites: readSmartFavorites(folders.smartFavorites),
+    });
+  };
   const readFavoritesSetting = async (): Promise<void> => {
     try {
       const settings = ((await options.settingsService?.getSettings()) ?? {}) as Json;
-      update({ favorites: readFavorites((settings.folders as Json | undefined)?.favorites) });
+      applyFolderSettings(settings);
+      const tags = [...BUILT_IN_TAGS, ...normalizeCustomTags((settings.tags as Json)?.custom)];
+      const searchFolders = normalizeSavedSearches((settings.search as Json)?.saved).filter(
+        (s) => s.pinned,
+      );
+      update({ tags: tags.map((x) => ({ ...x })), searchFolders });
     } catch {
       // No favourites shown.
     }
+  };
+  /** Shows a search folder's messages in the list. */
+  const openSearchFolder = (id: string): void => {
+    const current = list;
+    const found = model.searchFolders.find((s) => s.id === id);
+    if (!current || !found) return;
+    reading.close();
+    update({ searchFolder: id, searchQuery: '', selected: null, actionError: null });
+    const mine = generation;
+    current.showSearch(found.criteria).catch((error: unknown) => {
+      if (mine === generation) update({ actionError: errorText(error) });
+    });
   };
   /** The quota, read when the mailbox opens, redrawn only when it changed. */
   const readQuotaOf = async (accountId: string): Promise<void> => {
@@ -1166,6 +1320,9 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         case 'folder.editor.dismiss':
           folderManager.dismiss();
           return true;
+        case 'folder.transfer.stop':
+          void folderManager.stopTransfer();
+          return true;
         case 'folder.drop': {
           const path = data('data-folder');
           const parent = data('data-parent');
@@ -1193,8 +1350,55 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         case 'folder.toggleFavorite':
           tools[action]!(data('data-folder') ?? model.folder);
           return true;
-        case 'folder.delete.confirm':
-          void folderManager.confirmDelete();
+        case 'folder.delete.confirm': {
+          // The favourites of the deleted folder and its subfolders go with it.
+          const path = model.folderEditor?.path ?? null;
+          const accountId = shownAccount();
+          const delimiter = model.folders.find((f) => f.path === path)?.delimiter ?? '';
+          void folderManager.confirmDelete().then(() => {
+            if (path === null || !accountId || model.folders.some((f) => f.path === path)) return;
+            const kept = withoutFolder(model.favorites, accountId, path, delimiter);
+            if (kept.length !== model.favorites.length) void saveFavorites(kept);
+          });
+          return true;
+        }
+        case 'folder.importLocal':
+          tools[action]!(model.folder);
+          return true;
+        case 'folder.openSearch': {
+          const id = data('data-search-id');
+          if (id) openSearchFolder(id);
+          return true;
+        }
+        case 'folder.hideUnsubscribed':
+          update({ hideUnsubscribed: !model.hideUnsubscribed });
+          return true;
+        case 'folder.favorites.collapse':
+          update({ favoritesCollapsed: !model.favoritesCollapsed });
+          return true;
+        case 'folder.favorites.role': {
+          const role = data('data-unified-role');
+          if (role)
+            void saveFolderSettings({
+              unifiedFavorites: toggleUnifiedRole(model.unifiedFavorites, role),
+            });
+          return true;
+        }
+        case 'folder.favorites.smart': {
+          const entry = data('data-smart');
+          const next = entry ? toggleSmart(model.smartFavorites, entry) : null;
+          if (next) void saveFolderSettings({ smartFavorites: next });
+          return true;
+        }
+        case 'folder.favorites.move': {
+          const from = Number(data('data-from'));
+          const to = Number(data('data-to'));
+          if (Number.isInteger(from) && Number.isInteger(to) && from !== to)
+            void saveFavorites(moveFavorite(model.favorites, from, to));
+          return true;
+        }
+        case 'folder.favorites.crossAccount':
+          update({ favoritesCrossAccount: true });
           return true;
         default:
           return false;
@@ -1268,6 +1472,31 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         const role = target.role ?? 'inbox';
         folders = [{ path: role, name: role, specialUse: role }];
         initial = role;
+        const criteria =
+          role === 'flagged'
+            ? { flagged: true }
+            : role.startsWith('tag:')
+              ? { tag: role.slice(4) }
+              : null;
+        // The flagged and tag views are searches over the inboxes' accounts.
+        if (criteria) {
+          const searchList = new MessageListController({
+            agent,
+            accounts: target.accounts,
+            accountId: UNIFIED_ACCOUNT,
+            folders: byAccount,
+            initialFolderPath: 'inbox',
+            locale: options.locale(),
+            settingsService: options.settingsService ?? null,
+            onOpen: (row) => void openRow(row),
+            ...(options.reportFailure ? { reportFailure: options.reportFailure } : {}),
+          });
+          list = searchList;
+          stopList = searchList.subscribe(emit);
+          update({ folders, folder: role, loading: false, expanded: [] });
+          await searchList.showSearch(criteria);
+          return;
+        }
       } else {
         folders = byAccount[target.shown.id] ?? [];
         const remembered = options.lastFolder?.(target.shown.id);
@@ -1310,6 +1539,22 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     },
     showError(message) {
       update({ error: message, loading: false });
+    },
+    folderTransfer(accountId, progress) {
+      const p = (progress ?? {}) as Json;
+      const count = (v: unknown) =>
+        typeof v === 'number' && Number.isFinite(v) && v >= 0 ? v : undefined;
+      const done = count(p.done);
+      const total = count(p.total);
+      if (typeof p.fromPath !== 'string' || done === undefined || total === undefined) return;
+      const bytesDone = count(p.bytesDone);
+      const bytesTotal = count(p.bytesTotal);
+      folderManager.transferProgress(accountId, p.fromPath, {
+        done,
+        total,
+        ...(bytesDone !== undefined ? { bytesDone } : {}),
+        ...(bytesTotal !== undefined ? { bytesTotal } : {}),
+      });
     },
     mailChanged(accountId) {
       if (list && members.some((a) => a.id === accountId)) {

@@ -10,7 +10,10 @@ import { createAppShellController, folderLabel, renderInbox } from './app-shell.
 import {
   canRenameOrDelete,
   checkFolderName,
+  createFolderManager,
   parentChoices,
+  renderFolderTools,
+  type FolderEditor,
   type ManagedFolder,
 } from './folder-manage.ts';
 
@@ -273,4 +276,96 @@ test('a folder dropped on another moves under it; never into itself', async () =
     'renameFolder {"accountId":"acc","path":"INBOX.Patients","name":"Patients","parentPath":null}',
   ]);
   assert.equal(c.getModel().folderEditor, null);
+});
+
+const ARCHIVED: ManagedFolder[] = [
+  { path: 'INBOX', name: 'INBOX', specialUse: 'inbox', delimiter: '/' },
+  { path: 'Dossiers', name: 'Dossiers', specialUse: null, delimiter: '/' },
+  {
+    path: 'Archive en ligne/2024',
+    name: '2024',
+    specialUse: null,
+    delimiter: '/',
+    parentPath: 'Archive en ligne',
+    namespace: 'archive',
+  },
+];
+
+test('the archive root and its folders follow the mailbox; a closed boundary keeps a move on its side', () => {
+  const choices = (folders: ManagedFolder[], moving: string | null) =>
+    parentChoices(folders, moving, (f) => f.name, 'Racine', 'Archives').map(
+      (c) => `${'-'.repeat(c.depth)}${c.label}`,
+    );
+  assert.deepEqual(choices(ARCHIVED, 'Dossiers'), ['Racine', '-INBOX', 'Archives', '-2024']);
+  const closed = ARCHIVED.map((f) =>
+    f.namespace === 'archive' ? { ...f, bankTransfer: false as const } : f,
+  );
+  assert.deepEqual(choices(closed, 'Dossiers'), ['Racine', '-INBOX']);
+  assert.deepEqual(choices(closed, 'Archive en ligne/2024'), ['Archives']);
+  assert.deepEqual(choices(closed, null), ['Racine', '-INBOX', '-Dossiers', 'Archives', '-2024']);
+  // The duplicate check is the agent's across the boundary.
+  const twin = [
+    ...ARCHIVED,
+    { ...ARCHIVED[2]!, path: 'Archive en ligne/Dossiers', name: 'Dossiers' },
+  ];
+  assert.equal(checkFolderName('Dossiers', 'Archive en ligne', twin, 'Dossiers'), null);
+  assert.equal(
+    checkFolderName('2024', 'Archive en ligne', twin, 'Archive en ligne/Dossiers'),
+    'folders.manage.error.duplicate',
+  );
+});
+
+test('a move into the archive shows the transfer and its stop asks the agent', async () => {
+  let editor: FolderEditor | null = null;
+  const calls: string[] = [];
+  let finish: (value: { path: string }) => void = () => undefined;
+  const manager = createFolderManager({
+    agent: {
+      renameFolder: () =>
+        new Promise<{ path: string }>((resolve) => {
+          finish = resolve;
+        }),
+      cancelFolderTransfer: async ({ path }: { path: string }) => void calls.push(`stop ${path}`),
+    } as never,
+    accountId: () => 'ex',
+    folders: () => ARCHIVED,
+    selected: () => 'INBOX',
+    editor: () => editor,
+    setEditor: (next) => {
+      editor = next;
+    },
+    reload: async () => void calls.push('reload'),
+  });
+  manager.open('rename', 'Dossiers');
+  const running = manager.submit({ name: 'Dossiers', parent: 'Archive en ligne' });
+  assert.deepEqual(editor!.transfer, { done: 0, total: 0 });
+  manager.transferProgress('ex', 'Dossiers', {
+    done: 40,
+    total: 120,
+    bytesDone: 2048,
+    bytesTotal: 4096,
+  });
+  manager.transferProgress('autre', 'Dossiers', { done: 99, total: 120 });
+  const html = renderFolderTools(
+    {
+      folders: ARCHIVED,
+      selected: 'Dossiers',
+      editor,
+      label: (f) => f.name,
+      locale: 'fr',
+      formatBytes: (n) => `${n} o`,
+    },
+    t,
+  );
+  assert.match(html, /data-role="folder-transfer"/);
+  assert.match(html, /<progress max="120" value="40">/);
+  assert.match(html, new RegExp(t('folders.manage.transferStop')));
+  assert.match(html, /2048 o \/ 4096 o/);
+  await manager.stopTransfer();
+  await manager.stopTransfer();
+  assert.equal(editor!.stopping, true);
+  finish({ path: 'Archive en ligne/Dossiers' });
+  await running;
+  assert.equal(editor, null);
+  assert.deepEqual(calls, ['stop Dossiers', 'reload']);
 });

@@ -18,6 +18,9 @@ export interface ManagedFolder {
   parentPath?: string | null;
   /** False when the server's rights refuse deleting the mailbox. */
   canDelete?: boolean;
+  namespace?: 'personal' | 'archive' | 'otherUsers' | 'shared';
+  /** False when an archive folder refuses moves across its boundary. */
+  bankTransfer?: false;
 }
 
 export type FolderEditorMode = 'create' | 'rename' | 'delete';
@@ -34,6 +37,17 @@ export interface FolderEditor {
   /** The key of the message shown, and the agent's own text when it refused. */
   error: string | null;
   detail: string | null;
+  /** A move across the archive boundary copies messages: its progress as the agent reports it. */
+  transfer?: TransferProgress;
+  /** The stop of that transfer was asked. */
+  stopping?: boolean;
+}
+
+export interface TransferProgress {
+  done: number;
+  total: number;
+  bytesDone?: number;
+  bytesTotal?: number;
 }
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
@@ -92,25 +106,75 @@ export interface ParentChoice {
   depth: number;
 }
 
-/** Where a folder may be created or moved: the root, then every folder that can hold it. */
+/** The archive's root path: the parent of its top folders (not itself a listed folder). */
+export function archiveRoot(folders: readonly ManagedFolder[]): string | null {
+  for (const f of folders) {
+    if (f.namespace !== 'archive') continue;
+    const parent = f.parentPath ?? null;
+    if (parent !== null && !folders.some((x) => x.path === parent)) return parent;
+  }
+  return null;
+}
+
+/** True when the path is the archive root or lies in the archive. */
+export function inArchive(folders: readonly ManagedFolder[], path: string | null): boolean {
+  if (path === null || path === '') return false;
+  if (path === archiveRoot(folders)) return true;
+  return folders.find((f) => f.path === path)?.namespace === 'archive';
+}
+
+/** A move between the mailbox and its archive: the agent copies the messages over. */
+export function isTransfer(
+  folders: readonly ManagedFolder[],
+  path: string,
+  parent: string | null,
+): boolean {
+  return inArchive(folders, path) !== inArchive(folders, parent);
+}
+
+/**
+ * Where a folder may be created or moved: the account root and its folders,
+ * then the archive's root and folders. When the archive refuses moves across
+ * its boundary, a moved folder is offered its own side only.
+ */
 export function parentChoices(
   folders: readonly ManagedFolder[],
   moving: string | null,
   label: (folder: ManagedFolder) => string,
   rootLabel: string,
+  archiveLabel = rootLabel,
 ): ParentChoice[] {
-  const choices: ParentChoice[] = [{ path: '', label: rootLabel, depth: 0 }];
-  for (const f of folders) {
-    if (f.specialUse === 'all' || f.specialUse === 'flagged') continue;
-    if (moving !== null && isWithin(folders, f.path, moving)) continue;
-    choices.push({ path: f.path, label: label(f), depth: depthOf(folders, f) + 1 });
+  const root = archiveRoot(folders);
+  const closed = folders.some((f) => f.namespace === 'archive' && f.bankTransfer === false);
+  const side = moving !== null && closed ? inArchive(folders, moving) : null;
+  const usable = (f: ManagedFolder) =>
+    f.specialUse !== 'all' &&
+    f.specialUse !== 'flagged' &&
+    !(moving !== null && isWithin(folders, f.path, moving));
+  const entry = (f: ManagedFolder, base: number): ParentChoice => ({
+    path: f.path,
+    label: label(f),
+    depth: depthOf(folders, f) + base,
+  });
+  const choices: ParentChoice[] = [];
+  if (side !== true) {
+    choices.push({ path: '', label: rootLabel, depth: 0 });
+    for (const f of folders) if (f.namespace !== 'archive' && usable(f)) choices.push(entry(f, 1));
+  }
+  if (root !== null && side !== false) {
+    choices.push({ path: root, label: archiveLabel, depth: 0 });
+    // The archive's top folders sit one level under its root.
+    for (const f of folders) if (f.namespace === 'archive' && usable(f)) choices.push(entry(f, 0));
   }
   return choices;
 }
 
 const CONTROL = /[\u0000-\u001f\u007f]/;
 
-/** The name check: null when the name can be used, else the message key. */
+/**
+ * The name check: null when the name can be used, else the message key. The
+ * duplicate check is left to the agent for a move across the archive boundary.
+ */
 export function checkFolderName(
   name: string,
   parent: string | null,
@@ -126,6 +190,7 @@ export function checkFolderName(
     [...delimiters].some((d) => name.includes(d))
   )
     return 'folders.manage.error.invalid';
+  if (renaming !== null && isTransfer(folders, renaming, parent)) return null;
   const lower = name.toLocaleLowerCase();
   const taken = folders.some(
     (f) => f.path !== renaming && parentOf(f) === parent && f.name.toLocaleLowerCase() === lower,
@@ -153,6 +218,10 @@ export interface FolderManager {
   confirmDelete(): Promise<void>;
   /** Moves a folder under another (null: the account root), as a drop does. */
   move(path: string, parent: string | null): Promise<void>;
+  /** A transfer's progress, reported by the agent for the folder being moved. */
+  transferProgress(accountId: string, fromPath: string, progress: TransferProgress): void;
+  /** Asks the agent to stop the running transfer (what was copied stays copied). */
+  stopTransfer(): Promise<void>;
 }
 
 const failure = (error: unknown): string =>
@@ -164,6 +233,26 @@ export function createFolderManager(deps: FolderManagerDeps): FolderManager {
     if (editor) deps.setEditor({ ...editor, ...patch });
   };
   const manager: FolderManager = {
+    transferProgress(accountId, fromPath, progress) {
+      const editor = deps.editor();
+      if (!editor?.pending || editor.mode !== 'rename' || editor.path !== fromPath) return;
+      if (deps.accountId() !== accountId) return;
+      deps.setEditor({ ...editor, transfer: progress });
+    },
+    async stopTransfer() {
+      const editor = deps.editor();
+      const accountId = deps.accountId();
+      if (!editor?.pending || !editor.transfer || editor.stopping || !editor.path || !accountId)
+        return;
+      deps.setEditor({ ...editor, stopping: true });
+      try {
+        await deps.agent.cancelFolderTransfer({ accountId, path: editor.path });
+      } catch {
+        // The transfer goes on; its end or refusal settles the editor.
+        const now = deps.editor();
+        if (now?.pending) deps.setEditor({ ...now, stopping: false });
+      }
+    },
     async move(path, parent) {
       if (deps.editor()?.pending || !deps.accountId()) return;
       const folder = deps.folders().find((f) => f.path === path);
@@ -210,7 +299,18 @@ export function createFolderManager(deps: FolderManagerDeps): FolderManager {
         deps.setEditor({ ...editor, name, parent: fields.parent, error, detail: null });
         return;
       }
-      deps.setEditor({ ...editor, name, parent: fields.parent, pending: true, error: null });
+      deps.setEditor({
+        ...editor,
+        name,
+        parent: fields.parent,
+        pending: true,
+        error: null,
+        ...(editor.mode === 'rename' &&
+        editor.path !== null &&
+        isTransfer(folders, editor.path, parentPath)
+          ? { transfer: { done: 0, total: 0 } }
+          : {}),
+      });
       try {
         const answer =
           editor.mode === 'create'
@@ -231,7 +331,12 @@ export function createFolderManager(deps: FolderManagerDeps): FolderManager {
         );
       } catch (err) {
         if (deps.accountId() === accountId)
-          settle({ pending: false, error: 'folders.manage.error.failed', detail: failure(err) });
+          settle({
+            pending: false,
+            stopping: false,
+            error: 'folders.manage.error.failed',
+            detail: failure(err),
+          });
       }
     },
     async confirmDelete() {
@@ -260,6 +365,9 @@ export function createFolderManager(deps: FolderManagerDeps): FolderManager {
 }
 
 export interface FolderToolsView {
+  /** Sizes of a transfer in the language's units. */
+  formatBytes?(bytes: number): string;
+  locale?: string;
   folders: readonly ManagedFolder[];
   selected: string;
   editor: FolderEditor | null;
@@ -318,6 +426,7 @@ function renderEditor(view: FolderToolsView, editor: FolderEditor, t: T): string
     editor.mode === 'rename' ? editor.path : null,
     view.label,
     t('folders.manage.root'),
+    t('folders.namespace.archive'),
   )
     .map(
       (c) =>
@@ -332,11 +441,42 @@ function renderEditor(view: FolderToolsView, editor: FolderEditor, t: T): string
     `<input type="text" name="name" maxlength="${FOLDER_NAME_MAX}" required value="${escapeHtml(editor.name)}" data-autofocus=""${busy}></label>` +
     `<label>${escapeHtml(t('folders.manage.parent'))}<select name="parent"${busy}>${choices}</select></label>` +
     error +
-    (editor.pending
-      ? `<p role="status" data-role="folder-editor-pending">${escapeHtml(t('folders.manage.pending'))}</p>`
-      : '') +
+    (editor.pending && editor.transfer
+      ? renderTransfer(view, editor.transfer, editor.stopping === true, t)
+      : editor.pending
+        ? `<p role="status" data-role="folder-editor-pending">${escapeHtml(t('folders.manage.pending'))}</p>`
+        : '') +
     `<div class="app-folder-editor-actions">${dismiss}` +
     `<button type="submit" class="vd-primary"${busy}>${escapeHtml(t(editor.mode === 'create' ? 'folders.manage.create' : 'folders.manage.save'))}</button></div>` +
     '</form>'
+  );
+}
+
+/** A transfer's progress line, its bar and its stop button (usable while the transfer runs). */
+function renderTransfer(
+  view: FolderToolsView,
+  progress: TransferProgress,
+  stopping: boolean,
+  t: T,
+): string {
+  const number = new Intl.NumberFormat(view.locale ?? 'fr');
+  const params = { done: number.format(progress.done), total: number.format(progress.total) };
+  const bytes =
+    progress.bytesTotal !== undefined && view.formatBytes
+      ? `${view.formatBytes(progress.bytesDone ?? 0)} / ${view.formatBytes(progress.bytesTotal)}`
+      : null;
+  const text = bytes
+    ? t('folders.manage.transferProgressBytes', { ...params, bytes })
+    : t('folders.manage.transferProgress', params);
+  return (
+    `<div role="status" data-role="folder-transfer">` +
+    `<p>${escapeHtml(text)}</p>` +
+    `<progress max="${Math.max(progress.total, 1)}" value="${Math.min(progress.done, progress.total)}"></progress>` +
+    button(
+      'folder.transfer.stop',
+      t('folders.manage.transferStop'),
+      stopping ? ' disabled aria-busy="true"' : '',
+    ) +
+    '</div>'
   );
 }

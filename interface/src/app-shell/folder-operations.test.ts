@@ -7,6 +7,7 @@ import {
   exportFolder,
   formatSize,
   importFiles,
+  importLocalFolders,
   quotaLevel,
   toggleFavorite,
   type FavoriteFolder,
@@ -152,4 +153,71 @@ test('an import reads one file at a time, skips empty files and names too large 
   assert.deepEqual(outcome, { deposited: 3, failed: 0, skipped: 1, tooLarge: ['gros.mbox'] });
   assert.deepEqual(reads, ['a.mbox', 'vide.eml', 'b.eml']);
   assert.deepEqual(deposits, [2, 1]);
+});
+
+test('a Local Folders directory is mapped to folders, created one level at a time, then deposited', async () => {
+  const mbox = (...subjects: string[]) =>
+    new TextEncoder().encode(
+      subjects.map((s) => `From - Mon Jan  1 00:00:00 2026\nSubject: ${s}\n\nTexte\n\n`).join(''),
+    );
+  const reads: string[] = [];
+  const file = (name: string, data: Uint8Array, size = data.length) => ({
+    name,
+    size,
+    read: async () => {
+      reads.push(name);
+      return data;
+    },
+  });
+  const created: string[] = [];
+  const deposited: Record<string, number> = {};
+  const agent = {
+    createFolder: async ({ name, parentPath }: { name: string; parentPath: string | null }) => {
+      if (name === 'Refus') throw new Error('refusé');
+      const path = parentPath ? `${parentPath}.${name}` : name;
+      created.push(path);
+      return { path };
+    },
+    depositMessages: async ({ folder, messages }: { folder: string; messages: unknown[] }) => {
+      deposited[folder] = (deposited[folder] ?? 0) + messages.length;
+      return { deposited: messages.length, failed: 0 };
+    },
+  };
+  const outcome = await importLocalFolders(
+    [
+      file('Local Folders/Inbox', mbox('a', 'b')),
+      file('Local Folders/Inbox.msf', new Uint8Array(10)),
+      file('Local Folders/Patients.sbd/Cardio', mbox('c')),
+      file('Local Folders/Patients.sbd/Cardio.sbd/2026.mbox', mbox('d', 'e')),
+      file('Local Folders/Patients', mbox('f')),
+      file('Local Folders/Refus.sbd/Dedans', mbox('g', 'h', 'i')),
+      file('Local Folders/Vide', new Uint8Array()),
+      file('Local Folders/Gros', new Uint8Array(), 300 * 1024 * 1024),
+      file('Local Folders/../Ailleurs', mbox('j')),
+    ],
+    {
+      agent: agent as never,
+      accountId: 'pop',
+      folders: [
+        { path: 'INBOX', name: 'INBOX', parentPath: null, specialUse: 'inbox' },
+        { path: 'patients', name: 'patients', parentPath: null, specialUse: null },
+      ],
+    },
+  );
+  assert.deepEqual(created, ['patients.Cardio', 'patients.Cardio.2026', 'Vide']);
+  assert.deepEqual(deposited, {
+    INBOX: 2,
+    'patients.Cardio': 1,
+    'patients.Cardio.2026': 2,
+    patients: 1,
+  });
+  assert.deepEqual(outcome, {
+    deposited: 6,
+    failed: 3,
+    skipped: 1,
+    tooLarge: ['Local Folders/Gros'],
+    ignored: ['Local Folders/Inbox.msf', 'Local Folders/../Ailleurs'],
+    notCreated: ['Refus/Dedans'],
+  });
+  assert.ok(!reads.includes('Local Folders/Gros') && !reads.includes('Local Folders/Inbox.msf'));
 });

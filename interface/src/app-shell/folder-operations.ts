@@ -5,7 +5,13 @@
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import type { AgentClient } from '../host/agent-client.ts';
-import { MBOX_MAX_BYTES, readMbox, writeMbox, type MboxMessage } from '../mail/message-files.ts';
+import {
+  mapLocalFolders,
+  MBOX_MAX_BYTES,
+  readMbox,
+  writeMbox,
+  type MboxMessage,
+} from '../mail/message-files.ts';
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
 
@@ -227,6 +233,31 @@ const toBase64 = (bytes: Uint8Array): string => {
   return btoa(binary);
 };
 
+/** Deposits one file's messages in batches; a refused batch counts its messages as failed. */
+async function depositAll(
+  messages: readonly MboxMessage[],
+  agent: Pick<AgentClient, 'depositMessages'>,
+  accountId: string,
+  folder: string,
+): Promise<{ deposited: number; failed: number }> {
+  let deposited = 0;
+  let failed = 0;
+  for (const batch of depositBatches(messages)) {
+    try {
+      const answer = await agent.depositMessages({
+        accountId,
+        folder,
+        messages: batch.map((m) => ({ dataBase64: toBase64(m.raw), seen: m.seen })),
+      });
+      deposited += answer?.deposited ?? 0;
+      failed += answer?.failed ?? 0;
+    } catch {
+      failed += batch.length;
+    }
+  }
+  return { deposited, failed };
+}
+
 export interface ImportDeps {
   agent: Pick<AgentClient, 'depositMessages'>;
   accountId: string;
@@ -256,20 +287,128 @@ export async function importFiles(
       deps.onProgress?.(index + 1, files.length);
       continue;
     }
-    for (const batch of depositBatches(messages)) {
-      try {
-        const answer = await deps.agent.depositMessages({
-          accountId: deps.accountId,
-          folder: deps.folder,
-          messages: batch.map((m) => ({ dataBase64: toBase64(m.raw), seen: m.seen })),
-        });
-        outcome.deposited += answer?.deposited ?? 0;
-        outcome.failed += answer?.failed ?? 0;
-      } catch {
-        outcome.failed += batch.length;
-      }
-    }
+    const part = await depositAll(messages, deps.agent, deps.accountId, deps.folder);
+    outcome.deposited += part.deposited;
+    outcome.failed += part.failed;
     deps.onProgress?.(index + 1, files.length);
+  }
+  return outcome;
+}
+
+/** A folder of the account as the local-folders import matches it. */
+export interface KnownFolder {
+  path: string;
+  name: string;
+  parentPath?: string | null;
+  specialUse?: string | null;
+}
+
+export interface LocalFoldersDeps {
+  agent: Pick<AgentClient, 'depositMessages' | 'createFolder'>;
+  accountId: string;
+  /** The account's folders before the import. */
+  folders: readonly KnownFolder[];
+  onProgress?(done: number, total: number): void;
+}
+
+export interface LocalFoldersOutcome extends ImportOutcome {
+  /** Files that are not mail folders (summaries, settings, hidden files). */
+  ignored: string[];
+  /** Folder paths (as mapped) that could not be created. */
+  notCreated: string[];
+}
+
+/**
+ * Imports a picked "Local Folders" directory: each mail file mapped to a
+ * folder path, missing folders created one level at a time, then each file
+ * read (one at a time) and deposited in batches into its folder. A folder
+ * that cannot be created counts its messages as failed.
+ */
+export async function importLocalFolders(
+  files: readonly ImportFile[],
+  deps: LocalFoldersDeps,
+): Promise<LocalFoldersOutcome> {
+  const mapped = mapLocalFolders(files.map((f) => f.name));
+  const outcome: LocalFoldersOutcome = {
+    deposited: 0,
+    failed: 0,
+    skipped: 0,
+    tooLarge: [],
+    ignored: mapped.ignored.map((i) => files[i]!.name),
+    notCreated: [],
+  };
+  // Mapped path ("A/B") → the server's path, filled as folders are found or created.
+  const known = new Map<string, string | null>();
+  const inbox = deps.folders.find(
+    (f) => f.specialUse === 'inbox' || f.path.toUpperCase() === 'INBOX',
+  );
+  const childNamed = (parent: string | null, name: string): KnownFolder | undefined =>
+    parent === null && name === 'INBOX' && inbox
+      ? inbox
+      : deps.folders.find(
+          (f) => (f.parentPath ?? null) === parent && f.name.toLowerCase() === name.toLowerCase(),
+        );
+  const ensure = async (mappedPath: string): Promise<string | null> => {
+    const segments = mappedPath.split('/');
+    let parent: string | null = null;
+    for (let i = 0; i < segments.length; i += 1) {
+      const key = segments.slice(0, i + 1).join('/');
+      if (known.has(key)) {
+        parent = known.get(key)!;
+        if (parent === null) return null;
+        continue;
+      }
+      const found = childNamed(parent, segments[i]!);
+      let path: string | null = found?.path ?? null;
+      if (!found) {
+        try {
+          path = (
+            await deps.agent.createFolder({
+              accountId: deps.accountId,
+              name: segments[i]!,
+              parentPath: parent,
+            })
+          ).path;
+        } catch {
+          path = null;
+        }
+      }
+      known.set(key, path);
+      if (path === null) return null;
+      parent = path;
+    }
+    return parent;
+  };
+  const total = files.length - mapped.ignored.length;
+  let done = 0;
+  for (const group of mapped.folders) {
+    // A folder whose every file is too large is not created for nothing.
+    const wanted = group.files.some((i) => files[i]!.size <= FILE_MAX_BYTES);
+    const target = wanted ? await ensure(group.path) : null;
+    if (wanted && target === null) outcome.notCreated.push(group.path);
+    for (const index of group.files) {
+      const file = files[index]!;
+      done += 1;
+      if (file.size > FILE_MAX_BYTES) {
+        outcome.tooLarge.push(file.name);
+        deps.onProgress?.(done, total);
+        continue;
+      }
+      let messages: MboxMessage[];
+      try {
+        messages = readMbox(await file.read());
+      } catch {
+        messages = [];
+      }
+      if (messages.length === 0) outcome.skipped += 1;
+      else if (target === null) outcome.failed += messages.length;
+      else {
+        const part = await depositAll(messages, deps.agent, deps.accountId, target);
+        outcome.deposited += part.deposited;
+        outcome.failed += part.failed;
+      }
+      deps.onProgress?.(done, total);
+    }
   }
   return outcome;
 }

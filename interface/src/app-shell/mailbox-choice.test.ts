@@ -1,6 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
+  accountForAddress,
+  waitForFirstLoad,
   chooseMailbox,
   LAST_VIEW_KEY,
   mailboxKey,
@@ -79,4 +81,40 @@ test('the last view is read leniently and written by merging', () => {
     },
   };
   writeLastView(refusing, { accountId: 'x' });
+});
+
+test('opening for an address finds the account by address or alias and waits for its first load', async (t) => {
+  const accounts = [
+    { id: 'a1', email: 'cabinet@morvan.example' },
+    { id: 'a2', email: 'dr.vidal@clinique.example', aliases: ['Secretariat@Clinique.example'] },
+  ];
+  assert.equal(accountForAddress(accounts, ' CABINET@morvan.example ')?.id, 'a1');
+  assert.equal(accountForAddress(accounts, 'secretariat@clinique.example')?.id, 'a2');
+  assert.equal(accountForAddress(accounts, 'inconnu@example.org'), null);
+
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  let state = { accountId: 'a1' as string | null, loaded: true };
+  const listeners = new Set<() => void>();
+  const watch = {
+    state: () => state,
+    subscribe: (l: () => void) => {
+      listeners.add(l);
+      return () => void listeners.delete(l);
+    },
+  };
+  const change = (next: typeof state) => {
+    state = next;
+    for (const l of [...listeners]) l();
+  };
+  const switched = waitForFirstLoad(watch, 'a2');
+  change({ accountId: 'a2', loaded: false });
+  t.mock.timers.tick(14_000);
+  change({ accountId: 'a2', loaded: true });
+  assert.equal(await switched, true);
+  assert.equal(listeners.size, 0, 'the wait stops listening');
+
+  const never = waitForFirstLoad(watch, 'a1');
+  change({ accountId: 'a1', loaded: false });
+  t.mock.timers.tick(15_000);
+  assert.equal(await never, false, 'at most 15 s');
 });

@@ -95,3 +95,61 @@ export function mailboxKey(target: MailboxTarget, awaitingIds: readonly string[]
         : 'placeholder';
   return awaitingIds.length ? `${base}|à-ouvrir:${awaitingIds.join(',')}` : base;
 }
+
+/** How long opening a message for an address waits for that account's first load. */
+export const ACCOUNT_OPEN_WAIT_MS = 15_000;
+
+/** What the wait needs of the mail screen. */
+export interface LoadWatch {
+  /** The shown account and whether its list has loaded. */
+  state(): { accountId: string | null; loaded: boolean };
+  subscribe(listener: () => void): () => void;
+}
+
+/**
+ * Resolves true once the account's mailbox is shown and loaded, false when
+ * that has not happened within the wait.
+ */
+export function waitForFirstLoad(
+  watch: LoadWatch,
+  accountId: string,
+  ms = ACCOUNT_OPEN_WAIT_MS,
+): Promise<boolean> {
+  return new Promise((resolve) => {
+    let stop: (() => void) | null = null;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const settle = (value: boolean): void => {
+      clearTimeout(timer);
+      stop?.();
+      stop = null;
+      resolve(value);
+    };
+    const check = (): boolean => {
+      const now = watch.state();
+      return now.accountId === accountId && now.loaded;
+    };
+    if (check()) {
+      resolve(true);
+      return;
+    }
+    stop = watch.subscribe(() => {
+      if (check()) settle(true);
+    });
+    timer = setTimeout(() => settle(false), ms);
+  });
+}
+
+/** The account an address names: its own address or an alias, ignoring case. */
+export function accountForAddress<
+  A extends { id: string; email: string; aliases?: readonly string[] },
+>(accounts: readonly A[], address: string): A | null {
+  const wanted = address.trim().toLowerCase();
+  if (!wanted) return null;
+  return (
+    accounts.find(
+      (a) =>
+        a.email.toLowerCase() === wanted ||
+        (a.aliases ?? []).some((alias) => alias.toLowerCase() === wanted),
+    ) ?? null
+  );
+}

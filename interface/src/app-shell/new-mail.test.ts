@@ -56,3 +56,37 @@ test('new unread messages of an inbox are batched per account into one notice', 
   await settle(1500);
   assert.equal(shown.length, 3, 'nothing while paused');
 });
+
+test('a message of a muted conversation is marked read and left out of the notice', async (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const shown: NewMailNotice[] = [];
+  const read: string[] = [];
+  const collector = createNewMailCollector({
+    show: (notice) => void shown.push(notice),
+    settings: async () => ({
+      notifications: { enabled: true, showPreview: true },
+      vips: [],
+      muted: ['<fil@cabinet>'],
+    }),
+    accountName: (id) => id,
+    markRead: async (accountId, id) => void read.push(`${accountId}/${id}`),
+  });
+  const message = (id: string, subject: string, thread: Record<string, unknown>) => ({
+    type: 'message-added',
+    message: { id, subject, seen: false, from: 'x@example.org', ...thread },
+  });
+  collector.add('a1', message('m1', 'Re: fil', { inReplyTo: '<fil@cabinet>' }));
+  collector.add('a1', message('m2', 'Re: Re: fil', { references: '<autre@x> <fil@cabinet>' }));
+  collector.add('a1', message('m3', 'Nouveau', { messageId: '<neuf@x>' }));
+  t.mock.timers.tick(1500);
+  for (let i = 0; i < 5; i += 1) await Promise.resolve();
+  assert.deepEqual(read, ['a1/m1', 'a1/m2']);
+  assert.deepEqual(
+    shown.map((n) => [n.count, n.preview?.subject]),
+    [[1, 'Nouveau']],
+  );
+  collector.add('a1', message('m4', 'Re: fil', { inReplyTo: '<fil@cabinet>' }));
+  t.mock.timers.tick(1500);
+  for (let i = 0; i < 5; i += 1) await Promise.resolve();
+  assert.equal(shown.length, 1, 'a batch of muted messages only raises no notice');
+});

@@ -1,8 +1,10 @@
 // New-mail notices: each new unread message reported in an account's inbox
 // is collected for 1,500 ms, then the batch goes to the notifier, which
 // applies the notification settings (off, paused, VIPs only, previews) and
-// shows one desktop notification tagged "<account>|INBOX".
+// shows one desktop notification tagged "<account>|INBOX". A message of a
+// muted conversation is marked read instead of being announced.
 
+import { referenceList } from '../message-list/summary.ts';
 import {
   createNewMailNotifier,
   type NewMailNotice,
@@ -15,8 +17,15 @@ export const NEW_MAIL_BATCH_MS = 1500;
 export interface NewMailCollectorOptions {
   /** Shows a notice (the page's desktop notification). */
   show(notice: NewMailNotice): void | Promise<void>;
-  settings(): Promise<{ notifications: NotificationSettings; vips: readonly string[] }>;
+  settings(): Promise<{
+    notifications: NotificationSettings;
+    vips: readonly string[];
+    /** The Message-IDs of the muted conversations. */
+    muted?: readonly string[];
+  }>;
   accountName(accountId: string): string;
+  /** Marks a message of a muted conversation read (its agent id). */
+  markRead?(accountId: string, messageId: string): Promise<unknown>;
   delayMs?: number;
 }
 
@@ -28,7 +37,13 @@ export interface NewMailCollector {
 
 type Json = Record<string, unknown>;
 
-function newUnread(change: unknown): NewMessage | null {
+interface Arrival extends NewMessage {
+  id: string;
+  /** The Message-ID, In-Reply-To and References of the message. */
+  threadIds: string[];
+}
+
+function newUnread(change: unknown): Arrival | null {
   const c = (change ?? {}) as Json;
   if (c.type !== 'message-added') return null;
   const m = (c.message ?? {}) as Json;
@@ -42,24 +57,47 @@ function newUnread(change: unknown): NewMessage | null {
         : typeof from?.address === 'string'
           ? from.address
           : '';
-  return { from: sender, subject: typeof m.subject === 'string' ? m.subject : '' };
+  const ids = [m.messageId, m.inReplyTo].filter((v): v is string => typeof v === 'string' && !!v);
+  return {
+    from: sender,
+    subject: typeof m.subject === 'string' ? m.subject : '',
+    id: typeof m.id === 'string' ? m.id : '',
+    threadIds: [
+      ...ids,
+      ...referenceList(
+        typeof m.references === 'string' || Array.isArray(m.references)
+          ? (m.references as string | string[])
+          : undefined,
+      ),
+    ],
+  };
 }
 
 export function createNewMailCollector(options: NewMailCollectorOptions): NewMailCollector {
   const notifier = createNewMailNotifier({ notifyNewMail: (notice) => options.show(notice) });
-  const batches = new Map<
-    string,
-    { messages: NewMessage[]; timer: ReturnType<typeof setTimeout> }
-  >();
+  const batches = new Map<string, { messages: Arrival[]; timer: ReturnType<typeof setTimeout> }>();
   const flush = async (accountId: string): Promise<void> => {
     const batch = batches.get(accountId);
     batches.delete(accountId);
     if (!batch || batch.messages.length === 0) return;
     try {
-      const { notifications, vips } = await options.settings();
+      const { notifications, vips, muted = [] } = await options.settings();
+      const mutedIds = new Set(muted);
+      const heard: NewMessage[] = [];
+      for (const m of batch.messages) {
+        if (!m.threadIds.some((id) => mutedIds.has(id))) {
+          heard.push({ from: m.from, subject: m.subject });
+          continue;
+        }
+        if (m.id)
+          void options.markRead?.(accountId, m.id).catch(() => {
+            // Left unread: the list still shows it muted.
+          });
+      }
+      if (heard.length === 0) return;
       await notifier.notify(
         { id: `${accountId}|INBOX`, name: options.accountName(accountId) },
-        batch.messages,
+        heard,
         notifications,
         vips,
       );

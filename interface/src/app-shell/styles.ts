@@ -14,6 +14,9 @@ export function mailShellStyleSheet(): string {
   return `
 ${APP} .app-folders [data-role="folder-row"] { display: flex; align-items: center; gap: var(--vd-space-2); }
 ${APP} .app-folders [data-role="folder-row"] > [data-action="select-folder"],
+${APP} .app-folders [data-role="folder-row"] > [data-action="select-account"],
+${APP} .app-folders [data-role="folder-row"] > [data-action="folder.openFavorite"],
+${APP} .app-folders [data-role="folder-row"] > [data-action="folder.openSearch"],
 ${APP} .app-folders [data-role="folder-row"] > [data-role="folder-placeholder"] { flex: 1 1 auto; min-inline-size: 0; }
 ${APP} .app-folders [data-role="folder-placeholder"] {
   display: flex; align-items: center; gap: var(--vd-space-8);
@@ -95,6 +98,47 @@ ${APP} .app-mailbox-head {
 }
 ${APP} .app-mailbox-head:hover { background: var(--vd-hover); color: var(--vd-text); }
 ${APP} [data-role="favorites"] { margin-block-end: var(--vd-space-12); padding-block-end: var(--vd-space-8); border-block-end: 1px solid var(--vd-surface-border); }
+${APP} [data-role="favorites-head"] { display: flex; align-items: center; gap: var(--vd-space-4); }
+${APP} [data-role="favorites-head"] > h2 { flex: 1 1 auto; margin: 0; }
+${APP} [data-role="favorites-head"] > button {
+  flex: none; display: inline-flex; align-items: center; justify-content: center;
+  inline-size: 1.5rem; block-size: 1.5rem; padding: 0;
+  border: 0; border-radius: var(--vd-radius-xs); background: transparent; color: var(--vd-text-muted);
+}
+${APP} [data-role="favorites-head"] > button:hover { background: var(--vd-hover); color: var(--vd-text); }
+${APP} [data-role="favorites-manage"] { position: relative; }
+${APP} [data-role="favorites-manage"] > summary {
+  list-style: none; cursor: default; padding: var(--vd-space-2) var(--vd-space-6);
+  border-radius: var(--vd-radius-xs); color: var(--vd-text-muted); font-size: var(--vd-fs-xs);
+}
+${APP} [data-role="favorites-manage"] > summary::-webkit-details-marker { display: none; }
+${APP} [data-role="favorites-manage"] > summary::after { content: " ▾"; }
+${APP} [data-role="favorites-manage"] > [role="menu"] {
+  position: absolute; inset-block-start: calc(100% + var(--vd-space-4)); inset-inline-end: 0; z-index: 20;
+  display: grid; min-inline-size: 14rem; padding: var(--vd-space-4);
+  border: 1px solid var(--vd-surface-border); border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
+}
+${APP} [data-role="favorites-manage"] [role="menu"] button,
+${APP} [data-role="folder-more"] [role="menu"] button {
+  display: block; inline-size: 100%; border: 0; background: transparent; text-align: start;
+  padding: var(--vd-space-4) var(--vd-space-8); border-radius: var(--vd-radius-xs); font: inherit; font-size: var(--vd-fs-sm);
+}
+${APP} [data-role="favorites-manage"] [role="menu"] button:hover,
+${APP} [data-role="folder-more"] [role="menu"] button:hover { background: var(--vd-hover); }
+${APP} [role="menuitemcheckbox"]::before { content: ""; display: inline-block; inline-size: 1.25em; }
+${APP} [role="menuitemcheckbox"][aria-checked="true"]::before { content: "✓"; color: var(--vd-action); }
+${APP} [data-role="favorites-cross-account"] {
+  margin: var(--vd-space-4) 0; padding: var(--vd-space-6) var(--vd-space-8); border-radius: var(--vd-radius-xs);
+  background: var(--vd-info-bg); color: var(--vd-info-text); font-size: var(--vd-fs-xs);
+}
+${APP} [data-role="favorites-bar"] [data-role="tag-dot"] { flex: none; inline-size: 0.5rem; block-size: 0.5rem; border-radius: 50%; }
+${APP} [data-role="favorites-bar"] [data-role="flag-mark"] { color: var(--vd-danger); }
+${APP} [data-role="search-folders"] { margin-block-end: var(--vd-space-8); }
+${APP} [data-role="folder-transfer"] { display: grid; gap: var(--vd-space-4); font-size: var(--vd-fs-xs); }
+${APP} [data-role="folder-transfer"] p { margin: 0; }
+${APP} [data-role="folder-transfer"] progress { inline-size: 100%; }
+${APP} [data-role="folder-transfer"] button { justify-self: start; }
 ${APP} .app-panel-host { flex: 1 1 auto; min-block-size: 0; display: flex; flex-direction: column; }
 ${APP} .app-panel-host[hidden] { display: none; }
 ${APP} .app-mail-split { position: relative; }

@@ -279,6 +279,9 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     reloadSettings: () => settings!.load(),
     onInboxChange: (accountId, change) => mail.newMail(accountId, change),
   });
+  listeners?.onFolderTransfer?.(({ accountId, progress }) =>
+    controller.folderTransfer(accountId, progress),
+  );
   await mailboxes.loadAccounts();
   // Where the agent keeps the key of the stores: a lasting line while no system keyring holds it.
   void agent?.keyStoreStatus({}).then(
@@ -295,6 +298,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   );
 
   settings = mountSettings(context, frame.statusBar, frame.lines.get('notifications-paused')!);
+  settings.onApplied((applied) => mail.settingsApplied(applied));
   const updateParts = mountUpdates(context, frame, settings, () =>
     controller.handleAction('app.panel', () => 'mail'),
   );

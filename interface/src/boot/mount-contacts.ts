@@ -9,7 +9,8 @@ import {
   type ContactFormValues,
   type ContactsController,
 } from '../contacts/contacts-controller.ts';
-import { contactsPrintDocument, renderContactsPanel } from '../contacts/contacts-view.ts';
+import { renderContactsPanel } from '../contacts/contacts-view.ts';
+import { contactListPrintPage } from '../app-shell/print-pages.ts';
 import { attachRecipientSuggestions } from '../contacts/recipient-suggestions.ts';
 import { attachMentions } from '../compose/mentions.ts';
 import { pickFiles, printHtml, saveFile } from '../host/desktop.ts';
@@ -74,7 +75,7 @@ export function mountContacts(
     saveFile: (name, text) => saveFile(bridge, doc, new TextEncoder().encode(text), name),
     print: (html) => printHtml(doc, html),
     printDocument: (list, groupName) =>
-      contactsPrintDocument(list, groupName, { t, locale: locale.getLocale() }),
+      contactListPrintPage(list, groupName, { t, locale: locale.getLocale() }),
     compose: composer
       ? {
           isComposing: () => composer.isComposing(),

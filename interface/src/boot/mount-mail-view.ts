@@ -46,6 +46,7 @@ import {
   type EntityActionRegistry,
 } from '../app-shell/entity-menu.ts';
 import { readLastView, UNIFIED_ID, writeLastView } from '../app-shell/mailbox-choice.ts';
+import { parseUnifiedId } from '../message-list/summary.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 import { printHtml, saveFile, setUnreadBadge, speak } from '../host/desktop.ts';
 import { createAttachmentViewer } from '../reading/attachment-viewer.ts';
@@ -90,12 +91,24 @@ export interface MailView {
   sidebar: SidebarLayout;
   /** A change in an account's inbox: new unread messages are announced. */
   newMail(accountId: string, change: unknown): void;
+  /** The settings were read or saved: the window badge follows `notifications.unreadBadge`. */
+  settingsApplied(settings: Record<string, unknown>): void;
   /** The actions the entity menus run; a screen registers its own (contacts.select, feeds.open…). */
   entityActions: EntityActionRegistry;
 }
 
 const MESSAGE_TYPE = 'application/x-voldrane-message';
 const FOLDER_TYPE = 'application/x-voldrane-folder';
+const FAVORITE_TYPE = 'application/x-voldrane-favorite';
+
+/** The account of a message id of the unified list ("" when unreadable). */
+function unifiedAccountOf(id: string): string {
+  try {
+    return parseUnifiedId(id).accountId;
+  } catch {
+    return '';
+  }
+}
 
 export function mountMailView(
   context: MountContext,
@@ -175,7 +188,7 @@ export function mountMailView(
   const controller = createAppShellController({
     isPanel: (id) => panels.has(id) && !panels.get(id).hidden?.(),
     saveFile: (bytes, filename) => saveFile(bridge, doc, bytes, filename),
-    pickImportFiles: () => pickImportFiles(doc),
+    pickImportFiles: (pick) => pickImportFiles(doc, pick?.directory === true),
     agent: agent ?? createAgentClient(createDemoAgent()),
     demo: !agent,
     locale: () => locale.getLocale(),
@@ -286,6 +299,8 @@ export function mountMailView(
     applyPrefill();
   };
 
+  // The window's unread badge (setting `notifications.unreadBadge`).
+  let unreadBadgeOn = true;
   const panelRenderers = new Map<Panel, () => string>();
   // Panels drawn by their own mount function, each in an element of its own.
   const mountedPanels = new Map<string, { host: HTMLElement; mounted: MountedPanel | null }>();
@@ -362,7 +377,8 @@ export function mountMailView(
           ? ''
           : (panelRenderers.get(model.panel)?.() ?? renderPanel(model.panel, t));
     showAddForm(addForm);
-    setUnreadBadge(frame.shellWindow, model.mailUnread);
+    // The window's badge follows the rail's unless the setting turns it off.
+    setUnreadBadge(frame.shellWindow, unreadBadgeOn ? model.mailUnread : 0);
   };
   const schedule = (): void => navHost.scheduleRender(render);
   const refreshDock = (): void => {
@@ -551,7 +567,72 @@ export function mountMailView(
     if (isWithin(model.folders, path, draggedFolder)) return null;
     return { parent: path };
   };
+  // A favourite dragged onto another takes its place; a message dropped on a
+  // favourite moves there when the favourite is of the message's account.
+  let draggedFavorite: string | null = null;
+  const favoriteAt = (
+    target: { closest(s: string): { getAttribute(n: string): string | null } | null } | null,
+  ) => target?.closest('[data-role="favorite-folder"]') ?? null;
   inboxHost.addDragEventListener('dragstart', (event) => {
+    const favorite = favoriteAt(event.target);
+    const index = favorite?.getAttribute('data-favorite-index');
+    if (favorite && index != null && event.dataTransfer) {
+      draggedFavorite = index;
+      event.dataTransfer.setData(FAVORITE_TYPE, index);
+      event.dataTransfer.effectAllowed = 'move';
+    }
+  });
+  inboxHost.addDragEventListener('dragover', (event) => {
+    const favorite = favoriteAt(event.target);
+    const types = event.dataTransfer?.types ?? [];
+    if (!favorite || !event.dataTransfer) return;
+    if (types.includes(FAVORITE_TYPE) || types.includes(MESSAGE_TYPE)) {
+      event.preventDefault();
+      event.dataTransfer.dropEffect = 'move';
+      event.target
+        ?.closest('[data-role="favorite-folder"]')
+        ?.toggleAttribute('data-drop-target', true);
+    }
+  });
+  inboxHost.addDragEventListener('dragleave', (event) => {
+    event.target
+      ?.closest('[data-role="favorite-folder"]')
+      ?.toggleAttribute('data-drop-target', false);
+  });
+  inboxHost.addDragEventListener('drop', (event) => {
+    const favorite = favoriteAt(event.target);
+    if (!favorite || !event.dataTransfer) return;
+    event.target
+      ?.closest('[data-role="favorite-folder"]')
+      ?.toggleAttribute('data-drop-target', false);
+    const to = favorite.getAttribute('data-favorite-index') ?? '';
+    if (event.dataTransfer.types.includes(FAVORITE_TYPE) && draggedFavorite !== null) {
+      event.preventDefault();
+      const values: Record<string, string> = { 'data-from': draggedFavorite, 'data-to': to };
+      draggedFavorite = null;
+      controller.handleAction('folder.favorites.move', (name) => values[name] ?? null);
+      return;
+    }
+    const id = event.dataTransfer.getData(MESSAGE_TYPE);
+    const model = controller.getModel();
+    if (!id || !model.account) return;
+    event.preventDefault();
+    const favoriteAccount = favorite.getAttribute('data-account-id') ?? '';
+    const messageAccount =
+      model.account.id === UNIFIED_ID ? unifiedAccountOf(id) : model.account.id;
+    if (favoriteAccount !== messageAccount) {
+      controller.handleAction('folder.favorites.crossAccount', () => null);
+      return;
+    }
+    const values: Record<string, string> = {
+      'data-folder': favorite.getAttribute('data-folder') ?? '',
+      'data-account-id': favoriteAccount,
+      'data-message-id': id,
+    };
+    controller.runListAction('message.drop', { getAttribute: (name) => values[name] ?? null });
+  });
+  inboxHost.addDragEventListener('dragstart', (event) => {
+    if (draggedFavorite !== null && favoriteAt(event.target)) return;
     const folderRow = event.target?.closest('[data-action="select-folder"]') ?? null;
     const path = folderRow?.getAttribute('data-folder');
     if (folderRow && path && event.dataTransfer) {
@@ -569,6 +650,7 @@ export function mountMailView(
   });
   inboxHost.addDragEventListener('dragend', () => {
     draggedFolder = null;
+    draggedFavorite = null;
   });
   inboxHost.addDragEventListener('dragover', (event) => {
     if (event.dataTransfer?.types.includes(FOLDER_TYPE)) {
@@ -659,11 +741,19 @@ export function mountMailView(
         Record<string, unknown> | undefined
       >;
       const vips = settings.sorting?.vipSenders;
+      const muted = settings.conversations?.muted;
       return {
         notifications: (settings.notifications ?? {}) as NotificationSettings,
         vips: Array.isArray(vips) ? vips.filter((v): v is string => typeof v === 'string') : [],
+        muted: Array.isArray(muted) ? muted.filter((v): v is string => typeof v === 'string') : [],
       };
     },
+    ...(agent
+      ? {
+          markRead: (accountId: string, messageId: string) =>
+            agent.setMessageFlags({ accountId, messageId, flags: { seen: true } }),
+        }
+      : {}),
     accountName: (id) => {
       const records = options.accounts().records;
       const found = (Array.isArray(records) ? records : []).find(
@@ -717,23 +807,34 @@ export function mountMailView(
     sidebar,
     entityActions,
     newMail: (accountId, change) => newMail.add(accountId, change),
+    settingsApplied(settings) {
+      const on =
+        (settings.notifications as Record<string, unknown> | undefined)?.unreadBadge !== false;
+      if (on === unreadBadgeOn) return;
+      unreadBadgeOn = on;
+      schedule();
+    },
   };
 }
 
-/** Picked message files, each read only when the import reaches it. */
-function pickImportFiles(doc: Document): Promise<ImportFile[]> {
+/**
+ * Picked message files, each read only when the import reaches it; a picked
+ * directory (a "Local Folders" one) names its files by their path inside it.
+ */
+function pickImportFiles(doc: Document, directory: boolean): Promise<ImportFile[]> {
   return new Promise((resolve) => {
     const input = doc.createElement('input');
     input.type = 'file';
     input.multiple = true;
-    input.accept = MESSAGE_IMPORT_ACCEPT;
+    if (directory) input.webkitdirectory = true;
+    else input.accept = MESSAGE_IMPORT_ACCEPT;
     input.hidden = true;
     const finish = (): void => {
       const files = [...(input.files ?? [])];
       input.remove();
       resolve(
         files.map((file) => ({
-          name: file.name,
+          name: (directory && file.webkitRelativePath) || file.name,
           size: file.size,
           read: async () => new Uint8Array(await file.arrayBuffer()),
         })),

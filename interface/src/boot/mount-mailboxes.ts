@@ -7,7 +7,9 @@ import type { AppShellController, ShownAccount } from '../app-shell/app-shell.ts
 import { DEMO_ACCOUNT_ID } from '../app-shell/demo.ts';
 import {
   chooseMailbox,
+  accountForAddress,
   isUnifiedRole,
+  waitForFirstLoad,
   mailboxKey,
   readLastView,
   UNIFIED_ID,
@@ -95,6 +97,11 @@ export interface Mailboxes {
   loadAccounts(): Promise<boolean>;
   /** Connects the accounts and opens the chosen mailbox (again when it changed). */
   selectMailbox(): Promise<void>;
+  /**
+   * Opening a message from elsewhere for an address: switches to that
+   * account's inbox and waits at most 15 s for its first load (true when loaded).
+   */
+  openInboxFor(address: string): Promise<boolean>;
   /** Resolves once every connection attempt made so far has settled. */
   connectionsSettled(): Promise<unknown>;
 }
@@ -130,6 +137,7 @@ export function mountMailboxes(
             name: a.displayName,
             inUnified: a.inUnified,
             ...(a.list.color ? { color: a.list.color } : {}),
+            ...(a.record.protocol === 'pop3' ? { pop3: true } : {}),
           })),
       );
       setLine('local-agent-unavailable', null);
@@ -295,5 +303,30 @@ export function mountMailboxes(
     loadAccounts,
     selectMailbox,
     connectionsSettled: () => Promise.allSettled([...connections.values()]),
+    async openInboxFor(address) {
+      const account = accountForAddress(
+        list.accounts.map((a) => ({ ...a.list, id: a.id })),
+        address,
+      );
+      if (!account) return false;
+      writeLastView(storage, { accountId: account.id, unifiedRole: 'inbox' });
+      const loaded = waitForFirstLoad(
+        {
+          state: () => {
+            const model = controller.getModel();
+            const listModel = controller.getList()?.getModel();
+            return {
+              accountId: model.account?.id ?? null,
+              loaded:
+                !model.loading && listModel !== undefined && !listModel.messageList.options.loading,
+            };
+          },
+          subscribe: (listener) => controller.subscribe(listener),
+        },
+        account.id,
+      );
+      void selectMailbox();
+      return loaded;
+    },
   };
 }

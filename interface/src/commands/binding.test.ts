@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { bindCommands, type CommandHost, type PauseKind } from './binding.ts';
+import { bindCommands, filterInverse, type CommandHost, type PauseKind } from './binding.ts';
 
 /** A host with the given controls on screen, recording what the commands do. */
 function fakeHost(controls: string[], more: Partial<CommandHost> = {}) {
@@ -122,4 +122,33 @@ test('zoom, lock and the notification pause follow what the boot step provides',
   assert.ok(active().includes('notifications.resume'));
   assert.ok(!active().includes('notifications.pauseOneHour'));
   assert.deepEqual(did, ['zoom 1', 'zoom 0', 'lock', 'pause twoHours']);
+});
+
+test('a list filter inverts to the filter showing the other messages', () => {
+  const cases: [string, string | null][] = [
+    ['unread', 'read'],
+    ['read', 'unread'],
+    ['flagged', 'unflagged'],
+    ['attachments', 'noAttachments'],
+    ['vip', 'notVip'],
+    ['notToMe', 'toMe'],
+    ['last30Days', 'olderThan30Days'],
+    ['focused', 'other'],
+    ['yesterday', null],
+    ['screener', null],
+    ['all', null],
+  ];
+  for (const [filter, want] of cases) assert.equal(filterInverse(filter), want, filter);
+});
+
+test('the invert command exists only while the active filter has its inverse on screen', () => {
+  const button = (f: string, on = false) =>
+    `[data-action="messageList.filter"][data-filter="${f}"]${on ? '[aria-pressed="true"]' : ''}`;
+  const onlyActive = bind(fakeHost([button('unread'), button('unread', true)]).host);
+  assert.equal(onlyActive.get('view.filter.invert'), undefined);
+  const { host, done } = fakeHost([button('unread'), button('unread', true), button('read')]);
+  const command = bind(host).get('view.filter.invert');
+  assert.ok(command);
+  command.run();
+  assert.deepEqual(done, [`click ${button('read')}`]);
 });

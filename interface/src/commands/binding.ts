@@ -6,6 +6,7 @@
 
 import { COMMAND_TABLE, type CommandDefinition } from './command-table.ts';
 import { createCommandRegistry, type CommandRegistry, type RegisteredCommand } from './registry.ts';
+import { QUICK_FILTERS } from '../message-list/filters.ts';
 
 export type Pane = 'folders' | 'list' | 'reading';
 
@@ -251,6 +252,20 @@ export function bindCommands(options: BindingOptions): CommandRegistry {
     })),
   );
 
+  // The active list filter's inverse, when its button is on screen.
+  const active = QUICK_FILTERS.find(
+    (f) => f !== 'all' && host.has(`${FILTER}[data-filter="${f}"][aria-pressed="true"]`),
+  );
+  const inverse = active ? filterInverse(active) : null;
+  if (inverse && host.has(`${FILTER}[data-filter="${inverse}"]`))
+    registry.register({
+      id: 'view.filter.invert',
+      title: t('messageList.filter.invert'),
+      category: t('mailShell.command.category.view'),
+      defaultShortcut: null,
+      run: () => host.click(`${FILTER}[data-filter="${inverse}"]`),
+    });
+
   // One command per quick step on screen; the first nine get mod+shift+1…9 unless a command holds it.
   const steps = host.quickStepTargets?.() ?? [];
   const held = new Set(
@@ -275,6 +290,36 @@ export function bindCommands(options: BindingOptions): CommandRegistry {
 }
 
 const ARCHIVE = '[data-component="reading-pane"] [data-action="message.archive"]';
+const FILTER = '[data-action="messageList.filter"]';
+
+/** Pairs of list filters that are each other's inverse, besides "x" and "notX". */
+const INVERSE_PAIRS: readonly [string, string][] = [
+  ['unread', 'read'],
+  ['flagged', 'unflagged'],
+  ['attachments', 'noAttachments'],
+  ['lowImportance', 'notLowImportance'],
+  ['last7Days', 'olderThan7Days'],
+  ['last30Days', 'olderThan30Days'],
+  ['last12Months', 'olderThanYear'],
+  ['tagged', 'untagged'],
+  ['answered', 'unanswered'],
+  ['focused', 'other'],
+];
+
+/** The filter showing the other messages, or null when the filter has none. */
+export function filterInverse(filter: string): string | null {
+  for (const [a, b] of INVERSE_PAIRS) {
+    if (filter === a) return b;
+    if (filter === b) return a;
+  }
+  const known = (QUICK_FILTERS as readonly string[]).includes.bind(QUICK_FILTERS);
+  if (/^not[A-Z]/.test(filter)) {
+    const base = filter[3]!.toLowerCase() + filter.slice(4);
+    return known(base) && known(filter) ? base : null;
+  }
+  const negated = `not${filter[0]!.toUpperCase()}${filter.slice(1)}`;
+  return known(negated) && known(filter) ? negated : null;
+}
 
 const BULK_DELETE = '[data-action="messageList.bulk"][data-operation="delete"]';
 const ROW_DELETE = `${ROW}[aria-selected="true"] [data-action="message.delete"]`;

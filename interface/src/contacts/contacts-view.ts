@@ -586,29 +586,6 @@ export function renderContactsPanel(model: ContactsModel, ctx: ContactsViewConte
   );
 }
 
-/** The printable list: the group's name, the print date and one row per contact. */
-export function contactsPrintDocument(
-  contacts: readonly Contact[],
-  groupName: string | null,
-  ctx: ContactsViewContext,
-): string {
-  const { t } = ctx;
-  const date = new Intl.DateTimeFormat(ctx.locale, { dateStyle: 'long' }).format(new Date());
-  const rows = contacts
-    .map(
-      (c) =>
-        `<tr><td>${e(c.displayName)}</td><td>${e(c.emails.map((m) => m.address).join(', '))}</td>` +
-        `<td>${e(c.phones.map((p) => p.number).join(', '))}</td><td>${e([c.organization, postalAddressLine(c.postalAddress)].filter(Boolean).join(' — '))}</td></tr>`,
-    )
-    .join('');
-  return (
-    `<!doctype html><html lang="${a(ctx.locale)}"><head><meta charset="utf-8"><title>${e(t('contacts.title'))}</title>` +
-    '<style>body{font:11pt sans-serif;margin:1.5cm}table{width:100%;border-collapse:collapse}th,td{text-align:left;border-bottom:1px solid #bbb;padding:4px;vertical-align:top}h1{font-size:16pt}</style></head><body>' +
-    `<h1>${e(groupName ?? t('contacts.group.all'))}</h1><p>${e(t('contacts.print.date', { date }))}</p>` +
-    `<table><thead><tr><th>${e(t('contacts.field.displayName'))}</th><th>${e(t('contacts.field.email'))}</th><th>${e(t('contacts.field.phone'))}</th><th>${e(t('contacts.field.organization'))}</th></tr></thead><tbody>${rows}</tbody></table></body></html>`
-  );
-}
-
 const P = 'html body #app .contacts-panel';
 
 export const CONTACTS_CSS = `

@@ -71,6 +71,8 @@ export interface AgentListeners {
   onPairingRequest(listener: Listener<number>): () => void;
   /** Watches a folder; the returned stop, called once, removes the listener and unsubscribes. */
   watchFolder(accountId: string, folder: string, listener: Listener<unknown>): () => void;
+  /** The progress of a folder moved between a mailbox and its archive. */
+  onFolderTransfer?(listener: Listener<{ accountId: string; progress: unknown }>): () => void;
 }
 
 export function createAgentListeners(agent: AgentClient, events: AgentEventSource): AgentListeners {
@@ -110,6 +112,9 @@ export function createAgentListeners(agent: AgentClient, events: AgentEventSourc
       return domains.length > 0 ? domains : null;
     }),
     onFirstSync: on('first-sync', (p) => accountEvent(p, p.status)),
+    onFolderTransfer: on('folder-transfer', (p) =>
+      typeof p.accountId === 'string' ? { accountId: p.accountId, progress: p.progress } : null,
+    ),
     onPendingActionsChange: on('pending-actions', (p) =>
       typeof p.accountId === 'string' ? p.accountId : null,
     ),

@@ -1,0 +1,286 @@
+// The favourites section, the search folders and the hidden unsubscribed
+// folders of the built interface, in headless Chromium behind a shell bridge
+// with two accounts (so the unified view is offered): unified roles and a
+// smart favourite ticked in the favourites menu and written to the settings,
+// favourite folders reordered by dragging one onto another, a message dropped
+// on a favourite of its account, a pinned saved search listed above the tree
+// and opened, and the tree without its unsubscribed folder. French and English
+// screenshots are kept.
+
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import type { Browser, Page } from 'playwright-core';
+import type { StaticServer } from '@voldrane/testkit';
+import { createDemoAgent } from '../src/app-shell/demo.ts';
+import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+
+let browser: Browser;
+let server: StaticServer;
+let stop: () => Promise<void>;
+
+before(async () => {
+  ({ browser, server, stop } = await serveInChromium());
+});
+
+after(async () => {
+  await stop?.();
+});
+
+const folder = (path: string, extra: Record<string, unknown> = {}) => ({
+  id: `f-${path}`,
+  path,
+  name: path.split('.').at(-1)!,
+  delimiter: '.',
+  parentPath: path.includes('.') ? path.slice(0, path.lastIndexOf('.')) : null,
+  specialUse: null,
+  subscribed: true,
+  namespace: 'personal',
+  rights: { canInsert: true, canDeleteMailbox: true },
+  ...extra,
+});
+
+function scripted(locale: 'fr' | 'en') {
+  const demo = createDemoAgent();
+  const calls: { method: string; params: any }[] = [];
+  const account = (i: number) => ({
+    id: `account_${i}`,
+    type: 'imap',
+    displayName: i === 1 ? 'Cabinet Morvan' : 'Clinique du Parc',
+    email: `boite${i}@morvan.example`,
+    endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
+    tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+    auth: { kind: 'password', passwordSecretRef: `secret-${i}` },
+  });
+  let settings: Record<string, any> = {
+    language: { locale },
+    folders: {
+      favorites: [
+        { accountId: 'account_1', path: 'INBOX.Cardiologie' },
+        { accountId: 'account_1', path: 'INBOX.Laboratoire' },
+        { accountId: 'account_1', path: 'INBOX.Radiologie' },
+      ],
+    },
+    search: {
+      saved: [
+        {
+          id: 'search_labo',
+          name: 'Résultats du labo',
+          criteria: { from: 'labo@example.org' },
+          createdAt: '2026-06-01T09:00:00Z',
+          pinned: true,
+        },
+        {
+          id: 'search_other',
+          name: 'Non épinglée',
+          criteria: { subject: 'x' },
+          createdAt: '2026-06-01T09:00:00Z',
+        },
+      ],
+    },
+  };
+  const folders = [
+    folder('INBOX', { specialUse: 'inbox' }),
+    folder('INBOX.Sent', { specialUse: 'sent' }),
+    folder('INBOX.Trash', { specialUse: 'trash' }),
+    folder('INBOX.Cardiologie'),
+    folder('INBOX.Laboratoire'),
+    folder('INBOX.Radiologie'),
+    folder('INBOX.Ancien', { subscribed: false }),
+  ];
+  const agent = async (method: string, params: any): Promise<unknown> => {
+    calls.push({ method, params });
+    switch (method) {
+      case 'listAccountRecords':
+        return [1, 2].map((i) => ({
+          account: account(i),
+          identity: {},
+          includeInUnifiedInbox: true,
+          order: i,
+        }));
+      case 'getSettings':
+        return settings;
+      case 'saveSettings':
+        settings = { ...settings, ...(params.settings ?? {}) };
+        return settings;
+      case 'zortakInstallationIssuer':
+        return { etat: 'refuse', motif: 'test', emetteur: null, fichier: null };
+      case 'subscribe':
+        return { subscriptionId: 'sub-1' };
+      case 'listFolders':
+        return folders.map((f) => ({ ...f, accountId: params.accountId }));
+      case 'folderUnreadCounts':
+        return { INBOX: 2, 'INBOX.Laboratoire': 5 };
+      case 'mailboxQuota':
+        return null;
+      case 'searchMessages':
+        return [
+          {
+            id: 'lab1',
+            folder: 'INBOX',
+            subject: 'Bilan sanguin',
+            date: '2026-06-02T09:00:00Z',
+            seen: false,
+            from: 'Laboratoire <labo@example.org>',
+          },
+        ];
+      case 'listMessages':
+        if (params.folder !== 'INBOX') return [];
+        return demo(method, { ...params, accountId: 'demo' });
+      default:
+        return demo(method, { ...params, ...(params?.accountId ? { accountId: 'demo' } : {}) });
+    }
+  };
+  return { agent, calls, settings: () => settings };
+}
+
+const favorites = (page: Page) =>
+  page.$$eval('[data-role="favorites-bar"] button', (all) =>
+    all.map((b) => b.querySelector('[data-role="folder-name"]')?.textContent ?? ''),
+  );
+
+test('favourites, search folders and unsubscribed folders in French', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 860 } });
+  const problems = watchProblems(page);
+  const { agent, calls, settings } = scripted('fr');
+  await withFakeShell(page, agent);
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(server.url + '/');
+  // The last listed account opens; go to the first one.
+  await page.click(
+    '[data-role="mailbox-section"][data-account-id="account_1"] [data-action="select-account"]',
+  );
+  await page.waitForSelector('[data-role="favorite-folder"][data-folder="INBOX.Radiologie"]');
+
+  // Absent settings show the unified inbox first, then the account's favourites.
+  assert.deepEqual(await favorites(page), [
+    'Boîte de réception unifiée',
+    'Cardiologie',
+    'Laboratoire',
+    'Radiologie',
+  ]);
+
+  // The menu ticks the unified sent folders and the flagged smart favourite.
+  await page.click('[data-role="favorites-manage"] > summary');
+  await page.click('[data-action="folder.favorites.role"][data-unified-role="sent"]');
+  await page.waitForSelector('[data-role="favorite-role"][data-unified-role="sent"]');
+  await page.click('[data-role="favorites-manage"] > summary');
+  await page.click('[data-action="folder.favorites.smart"][data-smart="flagged"]');
+  await page.waitForSelector('[data-role="favorite-smart"][data-unified-role="flagged"]');
+  await page.click('[data-role="favorites-manage"] > summary');
+  await page.screenshot({ path: join(SHOTS, 'folder-favorites-menu-fr.png') });
+  await page.click('[data-role="favorites-manage"] > summary');
+  assert.deepEqual(settings().folders.unifiedFavorites, ['inbox', 'sent']);
+  assert.deepEqual(settings().folders.smartFavorites, ['flagged']);
+
+  // Radiologie dragged onto Cardiologie takes its place.
+  await page.dragAndDrop(
+    '[data-role="favorite-folder"][data-folder="INBOX.Radiologie"]',
+    '[data-role="favorite-folder"][data-folder="INBOX.Cardiologie"]',
+  );
+  await page.waitForFunction(
+    () =>
+      document.querySelector('[data-role="favorite-folder"]')?.getAttribute('data-folder') ===
+      'INBOX.Radiologie',
+  );
+  assert.deepEqual(
+    settings().folders.favorites.map((f: { path: string }) => f.path),
+    ['INBOX.Radiologie', 'INBOX.Cardiologie', 'INBOX.Laboratoire'],
+  );
+
+  // A message dropped on a favourite of its account moves there.
+  const message = page.locator('li[data-component="message-row"]').first();
+  await message.waitFor();
+  await message.dragTo(
+    page.locator('[data-role="favorite-folder"][data-folder="INBOX.Laboratoire"]'),
+  );
+  await page.waitForFunction(() => true);
+  await new Promise((r) => setTimeout(r, 300));
+  assert.ok(
+    calls.some(
+      (c) =>
+        (c.method === 'moveMessage' || c.method === 'moveMessages') &&
+        JSON.stringify(c.params).includes('INBOX.Laboratoire'),
+    ),
+    'the message was moved to the favourite',
+  );
+
+  // The pinned saved search is a search folder; opening it shows its search.
+  const searchFolders = await page.$$eval('[data-role="search-folder"]', (all) =>
+    all.map((b) => b.textContent),
+  );
+  assert.deepEqual(searchFolders, ['Résultats du labo']);
+  await page.click('[data-role="search-folder"]');
+  await page.waitForSelector('[data-role="search-folder"][aria-current="true"]');
+  await page.waitForSelector('li[data-component="message-row"]');
+  assert.ok(
+    calls.some(
+      (c) => c.method === 'searchMessages' && c.params.criteria?.from === 'labo@example.org',
+    ),
+  );
+  await page.waitForFunction(() =>
+    /Bilan sanguin/.test(
+      document.querySelector('[data-list-pane] li[data-component="message-row"]')?.textContent ??
+        '',
+    ),
+  );
+
+  // The unsubscribed folder leaves the tree and comes back.
+  assert.equal(
+    await page.locator('[data-action="select-folder"][data-folder="INBOX.Ancien"]').count(),
+    1,
+  );
+  await page.click('[data-role="folder-more"] > summary');
+  await page.click('[data-action="folder.hideUnsubscribed"]');
+  await page.waitForSelector('[data-action="folder.hideUnsubscribed"][aria-checked="true"]', {
+    state: 'attached',
+  });
+  assert.equal(
+    await page
+      .locator('[data-component="folder-pane"] ul[data-namespace] [data-folder="INBOX.Ancien"]')
+      .count(),
+    0,
+  );
+  await page.click('[data-role="folder-more"] > summary');
+  await page.screenshot({ path: join(SHOTS, 'folder-favorites-fr.png') });
+
+  // The flagged smart favourite is a search for flagged messages over the unified accounts.
+  await page.click('[data-role="folder-more"] > summary');
+  await page.click('[data-role="favorite-smart"][data-unified-role="flagged"]');
+  await page.waitForSelector(
+    '[data-role="favorite-smart"][data-unified-role="flagged"][aria-current="true"]',
+  );
+  await page.waitForFunction(() => document.querySelector('li[data-component="message-row"]'));
+  assert.ok(
+    calls.some((c) => c.method === 'searchMessages' && c.params.criteria?.flagged === true),
+  );
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the favourites menu and search folders in English', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 860 } });
+  const problems = watchProblems(page);
+  const { agent } = scripted('en');
+  await withFakeShell(page, agent);
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(server.url + '/');
+  await page.click(
+    '[data-role="mailbox-section"][data-account-id="account_1"] [data-action="select-account"]',
+  );
+  await page.waitForSelector('[data-role="favorite-folder"][data-folder="INBOX.Radiologie"]');
+  assert.equal(await page.textContent('[data-role="search-folders"] h2'), 'Search folders');
+  await page.click('[data-role="favorites-manage"] > summary');
+  const items = await page.$$eval('[data-role="favorites-manage"] [role^="menuitem"]', (all) =>
+    all.map((b) => b.textContent),
+  );
+  assert.deepEqual(items.slice(0, 4), [
+    'Add to favourites',
+    'Unified inbox',
+    'All sent',
+    'All drafts',
+  ]);
+  await page.screenshot({ path: join(SHOTS, 'folder-favorites-en.png') });
+  assert.deepEqual(problems, []);
+  await page.close();
+});

@@ -1,0 +1,143 @@
+// The mail shell in the real workstation window (WebKitGTK under Xvfb, driven
+// by WebDriver input actions, so keys and clicks go through the engine as a
+// user's do): a real right click and Shift+F10 on a folder open the page's
+// own menu and never the engine's, Ctrl+K opens the palette that goes to a
+// folder, and the two-key "g i" returns to the inbox.
+
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import {
+  builtProgram,
+  missingProgram,
+  skipUnlessPresent,
+  startShellWindow,
+  waitFor,
+  type BrowserSession,
+  type ShellWindow,
+} from '@voldrane/testkit';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const binary = builtProgram('shell/voldrane-desktop');
+
+const KEY = {
+  control: '\uE009',
+  shift: '\uE008',
+  f10: '\uE03A',
+  escape: '\uE00C',
+  enter: '\uE007',
+};
+
+const keys = (...sequence: string[]) => ({
+  type: 'key',
+  id: 'keyboard',
+  actions: sequence.flatMap((k) => [
+    { type: 'keyDown', value: k },
+    { type: 'keyUp', value: k },
+  ]),
+});
+const chord = (modifier: string, key: string) => ({
+  type: 'key',
+  id: 'keyboard',
+  actions: [
+    { type: 'keyDown', value: modifier },
+    { type: 'keyDown', value: key },
+    { type: 'keyUp', value: key },
+    { type: 'keyUp', value: modifier },
+  ],
+});
+const FOLDER = (path: string) =>
+  `[data-component="folder-pane"] [data-action="select-folder"][data-folder="${path}"]`;
+
+describe(
+  'the mail shell in the workstation window',
+  {
+    skip: skipUnlessPresent([
+      missingProgram(binary) ||
+        (!readFileSync(binary).includes('agent_call') && `${binary} has no command dispatcher yet`),
+    ]),
+  },
+  () => {
+    let shell: ShellWindow | undefined;
+    let session: BrowserSession;
+
+    before(
+      async () => {
+        shell = await startShellWindow({
+          homePrefix: 'voldrane-shell-window-',
+          agent: join(root, 'interface/e2e/shell-window-agent.mjs'),
+        });
+        session = shell.session;
+        await waitFor(session, `document.querySelector('${FOLDER('Cardiologie')}')`, 30_000);
+        // Whether the engine would still show its own menu after the page's handlers ran.
+        await session.run(`
+          window.__engineMenu = [];
+          document.addEventListener('contextmenu', (e) => window.__engineMenu.push(!e.defaultPrevented));`);
+      },
+      { timeout: 90_000 },
+    );
+
+    after(async () => {
+      await shell?.stop();
+    });
+
+    test('a real right click and Shift+F10 open the folder menu, not the engine one', async () => {
+      await session.actions([
+        {
+          type: 'pointer',
+          id: 'mouse',
+          parameters: { pointerType: 'mouse' },
+          actions: [
+            { type: 'pointerMove', origin: { css: FOLDER('Cardiologie') }, x: 0, y: 0 },
+            { type: 'pointerDown', button: 2 },
+            { type: 'pointerUp', button: 2 },
+          ],
+        },
+      ]);
+      await waitFor(session, `document.querySelector('[data-component="entity-context-menu"]')`);
+      const items = await session.run<string[]>(
+        `return [...document.querySelectorAll('[data-component="entity-context-menu"] [role="menuitem"]')].map((b) => b.textContent);`,
+      );
+      assert.ok(items.length >= 2, items.join());
+      assert.deepEqual(await session.run('return window.__engineMenu;'), [false]);
+      const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+      mkdirSync(shots, { recursive: true });
+      writeFileSync(join(shots, 'shell-window-menu-fr.png'), await session.screenshot());
+      await session.actions([keys(KEY.escape)]);
+      await waitFor(session, `!document.querySelector('[data-component="entity-context-menu"]')`);
+
+      await session.run(`document.querySelector('${FOLDER('Radiologie')}').focus();`);
+      await session.actions([chord(KEY.shift, KEY.f10)]);
+      await waitFor(session, `document.querySelector('[data-component="entity-context-menu"]')`);
+      assert.equal(
+        await session.run(
+          `return document.activeElement?.closest('[data-component="entity-context-menu"]') !== null;`,
+        ),
+        true,
+        'the menu takes the focus',
+      );
+      await session.actions([keys(KEY.escape)]);
+      await waitFor(session, `!document.querySelector('[data-component="entity-context-menu"]')`);
+    });
+
+    test('Ctrl+K opens the palette that goes to a folder; "g i" returns to the inbox', async () => {
+      await session.run(`document.querySelector('[data-list-pane]').focus();`);
+      await session.actions([chord(KEY.control, 'k')]);
+      await waitFor(session, `document.querySelector('[data-role="palette-dialog"] input')`);
+      await session.actions([keys(...'cardio'.split('')), keys(KEY.enter)]);
+      await waitFor(
+        session,
+        `document.querySelector('${FOLDER('Cardiologie')}[aria-current="true"]')`,
+      );
+      await waitFor(
+        session,
+        `[...document.querySelectorAll('li[data-component="message-row"]')].some((r) => r.textContent.includes('Échographie'))`,
+      );
+      await session.run(`document.querySelector('[data-list-pane]').focus();`);
+      await session.actions([keys('g', 'i')]);
+      await waitFor(session, `document.querySelector('${FOLDER('INBOX')}[aria-current="true"]')`);
+    });
+  },
+);

@@ -1,0 +1,67 @@
+// A stand-in for the local agent in the real window's test of the mail
+// shell: one mailbox with a few folders and messages, answered in the
+// agent's line protocol.
+import { createInterface } from 'node:readline';
+
+const write = (object) => process.stdout.write(JSON.stringify(object) + '\n');
+const account = {
+  id: 'account_1',
+  type: 'imap',
+  displayName: 'Cabinet Morvan',
+  email: 'cabinet@morvan.example',
+  endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
+  tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+  auth: { kind: 'password', passwordSecretRef: 'secret-1' },
+};
+const folder = (path, specialUse = null) => ({
+  id: `account_1:${path}`,
+  accountId: 'account_1',
+  path,
+  name: path,
+  delimiter: '/',
+  parentPath: null,
+  specialUse,
+  subscribed: true,
+  rights: { canInsert: true, canDeleteMailbox: true },
+});
+const now = new Date().toISOString();
+const message = (id, folderPath, subject) => ({
+  id,
+  folder: folderPath,
+  from: 'Dr Anne Vidal',
+  subject,
+  date: now,
+  seen: false,
+  snippet: subject,
+  hasAttachments: false,
+});
+const answers = {
+  zortakInstallationIssuer: () => ({ etat: 'refuse', motif: 'essai', emetteur: null, fichier: null }),
+  listAccountRecords: () => [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }],
+  getSettings: () => ({ language: { locale: 'fr' } }),
+  listFolders: () => [folder('INBOX', 'inbox'), folder('Cardiologie'), folder('Radiologie')],
+  folderUnreadCounts: () => ({ INBOX: 1, Cardiologie: 1 }),
+  subscribe: () => ({ subscriptionId: 'sub-1' }),
+  listMessages: (params) =>
+    params.folder === 'Cardiologie'
+      ? [message('c1', 'Cardiologie', 'Échographie de contrôle')]
+      : params.folder === 'INBOX'
+        ? [message('m1', 'INBOX', 'Résultats de biologie')]
+        : [],
+};
+
+let first = process.env.VOLDRANE_AGENT_KEY_STDIN === '1';
+createInterface({ input: process.stdin }).on('line', (line) => {
+  if (first) {
+    first = false;
+    return;
+  }
+  let request;
+  try {
+    request = JSON.parse(line);
+  } catch {
+    return;
+  }
+  const answer = answers[request.method];
+  write({ id: request.id, result: answer ? answer(request.params ?? {}) : null });
+});
