@@ -138,7 +138,7 @@ test('a sound file is downloaded once, kept, and a corrupted copy is fetched aga
   assert.equal(hits.length - before, 1, 'served from disk');
 
   const spoiled = Buffer.from(bytes);
-  spoiled[7] ^= 1;
+  spoiled[7] = spoiled[7]! ^ 1;
   writeFileSync(kept, spoiled);
   assert.deepEqual((await get('/traduction/enfr/model.enfr.intgemm.alphas.bin')).body, bytes);
   assert.equal(hits.length - before, 2);
