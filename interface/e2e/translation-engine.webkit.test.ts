@@ -64,13 +64,17 @@ describe(
       await shell?.stop();
     });
 
-    test('starts its worker and WebAssembly from the embedded files', { timeout: 120_000 }, async () => {
-      const answer = await shell!.session.run<Record<string, unknown>>(START_ENGINE);
-      assert.equal(answer.has, false, JSON.stringify(answer));
-      assert.deepEqual(answer.errors, []);
-      assert.equal(answer.wasmType, 'application/wasm');
-      assert.equal(answer.cacheStorage, 'object');
-      assert.match(String(answer.updateOrigin), /^https:\/\//);
-    });
+    test(
+      'starts its worker and WebAssembly from the embedded files',
+      { timeout: 120_000 },
+      async () => {
+        const answer = await shell!.session.run<Record<string, unknown>>(START_ENGINE);
+        assert.equal(answer.has, false, JSON.stringify(answer));
+        assert.deepEqual(answer.errors, []);
+        assert.equal(answer.wasmType, 'application/wasm');
+        assert.equal(answer.cacheStorage, 'object');
+        assert.match(String(answer.updateOrigin), /^https:\/\//);
+      },
+    );
   },
 );

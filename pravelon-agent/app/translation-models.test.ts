@@ -51,7 +51,11 @@ after(async () => {
 const slots = new Map<string | undefined, ReturnType<typeof translationSlot>>();
 async function get(path: string, options = { origin: origin as string | undefined }) {
   let slot = slots.get(options.origin);
-  if (!slot) slots.set(options.origin, (slot = translationSlot({ cacheFolder: dir, origin: options.origin, models: MODELS })));
+  if (!slot)
+    slots.set(
+      options.origin,
+      (slot = translationSlot({ cacheFolder: dir, origin: options.origin, models: MODELS })),
+    );
   let status = 0;
   let headers: Record<string, string> = {};
   const chunks: Buffer[] = [];
@@ -70,7 +74,7 @@ async function get(path: string, options = { origin: origin as string | undefine
   return { status, headers, body: Buffer.concat(chunks) };
 }
 
-test('the registry lists only pinned pairs, with the front\'s addresses', async () => {
+test("the registry lists only pinned pairs, with the front's addresses", async () => {
   const answer = await get('/traduction/registry.json');
   assert.equal(answer.status, 200);
   assert.equal(answer.headers['content-type'], 'application/json; charset=utf-8');
@@ -86,7 +90,11 @@ test('the registry lists only pinned pairs, with the front\'s addresses', async 
 
 test('files outside the list answer 404 without any download', async () => {
   const before = hits.length;
-  for (const path of ['/traduction/enfr/other.bin', '/traduction/deen/vocab.deen.spm', '/traduction/zzzz/vocab.enfr.spm'])
+  for (const path of [
+    '/traduction/enfr/other.bin',
+    '/traduction/deen/vocab.deen.spm',
+    '/traduction/zzzz/vocab.enfr.spm',
+  ])
     assert.deepEqual(
       { status: (await get(path)).status, body: (await get(path)).body.toString() },
       { status: 404, body: 'introuvable' },
@@ -97,13 +105,30 @@ test('files outside the list answer 404 without any download', async () => {
 
 test('download failures answer 502 with their reason and leave nothing on disk', async () => {
   const cases = [
-    ['lex.50.50.enfr.s2t.bin', (res: import('node:http').ServerResponse) => res.writeHead(302, { location: file('vocab.enfr.spm') }).end(), 'modèle de traduction indisponible (302)'],
-    ['lex.50.50.enfr.s2t.bin', (res: import('node:http').ServerResponse) => res.writeHead(500).end('panne'), 'modèle de traduction indisponible (500)'],
-    ['lex.50.50.enfr.s2t.bin', (res: import('node:http').ServerResponse) => res.writeHead(200).end(randomBytes(300)), 'modèle de traduction refusé : empreinte inattendue'],
-    ['lex.50.50.enfr.s2t.bin', (res: import('node:http').ServerResponse) => {
-      res.writeHead(200, { 'content-length': '300' });
-      res.write(bytes.subarray(0, 100), () => res.socket?.destroy());
-    }, null],
+    [
+      'lex.50.50.enfr.s2t.bin',
+      (res: import('node:http').ServerResponse) =>
+        res.writeHead(302, { location: file('vocab.enfr.spm') }).end(),
+      'modèle de traduction indisponible (302)',
+    ],
+    [
+      'lex.50.50.enfr.s2t.bin',
+      (res: import('node:http').ServerResponse) => res.writeHead(500).end('panne'),
+      'modèle de traduction indisponible (500)',
+    ],
+    [
+      'lex.50.50.enfr.s2t.bin',
+      (res: import('node:http').ServerResponse) => res.writeHead(200).end(randomBytes(300)),
+      'modèle de traduction refusé : empreinte inattendue',
+    ],
+    [
+      'lex.50.50.enfr.s2t.bin',
+      (res: import('node:http').ServerResponse) => {
+        res.writeHead(200, { 'content-length': '300' });
+        res.write(bytes.subarray(0, 100), () => res.socket?.destroy());
+      },
+      null,
+    ],
   ] as const;
   for (const [name, answer, message] of cases) {
     answers.set(file(name), answer);
@@ -113,13 +138,19 @@ test('download failures answer 502 with their reason and leave nothing on disk',
     assert.equal(got.headers['content-type'], 'text/plain; charset=utf-8');
     assert.deepEqual(existsSync(join(dir, 'enfr')) ? readdirSync(join(dir, 'enfr')) : [], []);
   }
-  assert.equal(hits.filter((h) => h === file('vocab.enfr.spm')).length, 0, 'the redirect is not followed');
+  assert.equal(
+    hits.filter((h) => h === file('vocab.enfr.spm')).length,
+    0,
+    'the redirect is not followed',
+  );
   const off = await get('/traduction/enfr/vocab.enfr.spm', { origin: undefined });
   assert.equal(off.status, 502);
 });
 
 test('a sound file is downloaded once, kept, and a corrupted copy is fetched again', async () => {
-  answers.set(file('model.enfr.intgemm.alphas.bin'), (res) => setTimeout(() => res.writeHead(200).end(bytes), 50));
+  answers.set(file('model.enfr.intgemm.alphas.bin'), (res) =>
+    setTimeout(() => res.writeHead(200).end(bytes), 50),
+  );
   const before = hits.length;
   // Two requests for one file share one download.
   const [a, b] = await Promise.all([
@@ -156,6 +187,7 @@ test('the update origin must be https, or http on the loopback', () => {
     ['', undefined],
     [undefined, undefined],
   ] as const;
-  for (const [value, expected] of cases) assert.equal(updateOriginFrom(value), expected, String(value));
+  for (const [value, expected] of cases)
+    assert.equal(updateOriginFrom(value), expected, String(value));
   assert.equal(createModelFiles({ cacheFolder: dir, origin, models: MODELS })('enfr', 'x'), null);
 });

@@ -32,7 +32,8 @@ export function updateOriginFrom(value: string | undefined): string | undefined 
   } catch {
     return undefined;
   }
-  const loopback = url.hostname === '127.0.0.1' || url.hostname === '[::1]' || url.hostname === 'localhost';
+  const loopback =
+    url.hostname === '127.0.0.1' || url.hostname === '[::1]' || url.hostname === 'localhost';
   if (url.protocol !== 'https:' && !(url.protocol === 'http:' && loopback)) return undefined;
   if (url.username || url.password || url.search || url.hash) return undefined;
   return `${url.origin}${url.pathname.replace(/\/+$/, '')}`;
@@ -40,11 +41,18 @@ export function updateOriginFrom(value: string | undefined): string | undefined 
 
 /** The registry in the engine's format, with the front's own addresses. */
 export function translationRegistry(models: PinnedModels = pinnedModels()) {
-  const out: Record<string, Record<string, { name: string; size: number; expectedSha256Hash: string }>> = {};
+  const out: Record<
+    string,
+    Record<string, { name: string; size: number; expectedSha256Hash: string }>
+  > = {};
   for (const [pair, files] of Object.entries(models)) {
     out[pair] = {};
     for (const [kind, file] of Object.entries(files))
-      out[pair][kind] = { name: `/traduction/${pair}/${file!.name}`, size: file!.size, expectedSha256Hash: file!.sha256 };
+      out[pair][kind] = {
+        name: `/traduction/${pair}/${file!.name}`,
+        size: file!.size,
+        expectedSha256Hash: file!.sha256,
+      };
   }
   return out;
 }
@@ -115,7 +123,10 @@ export function createModelFiles(options: ModelFileOptions) {
     const kept = await readFile(target).catch(() => null);
     if (kept && sound(kept, file)) return kept;
     if (!options.origin)
-      throw new ModelFileFailure(502, 'modèle de traduction indisponible (serveur de mises à jour non configuré)');
+      throw new ModelFileFailure(
+        502,
+        'modèle de traduction indisponible (serveur de mises à jour non configuré)',
+      );
     const bytes = await download(
       `${options.origin}${TRANSLATION_MODEL_PATH}/${pair}/${file.name}`,
       file.size,
@@ -168,7 +179,10 @@ export function translationSlot(options: ModelFileOptions): SlotHandler {
     }
     if (url.pathname === '/traduction/registry.json') {
       res
-        .writeHead(200, { 'content-type': 'application/json; charset=utf-8', 'cache-control': 'no-store' })
+        .writeHead(200, {
+          'content-type': 'application/json; charset=utf-8',
+          'cache-control': 'no-store',
+        })
         .end(registry);
       return true;
     }
@@ -188,7 +202,10 @@ export function translationSlot(options: ModelFileOptions): SlotHandler {
         })
         .end(req.method === 'HEAD' ? undefined : bytes);
     } catch (error) {
-      const failure = error instanceof ModelFileFailure ? error : new ModelFileFailure(502, 'modèle de traduction indisponible (erreur locale)');
+      const failure =
+        error instanceof ModelFileFailure
+          ? error
+          : new ModelFileFailure(502, 'modèle de traduction indisponible (erreur locale)');
       res.writeHead(failure.status, TEXT).end(failure.message);
     }
     return true;

@@ -1103,7 +1103,8 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     const translator = hooks.localTranslator;
     const state = current?.options.localTranslation;
     if (!current || !translator || !state || state.pending) return;
-    const target = fieldValue(e, 'targetLocale') ?? e.getAttribute('data-target') ?? state.offer?.to;
+    const target =
+      fieldValue(e, 'targetLocale') ?? e.getAttribute('data-target') ?? state.offer?.to;
     if (!target) return;
     const mine = ticket;
     setLocalTranslation({ pending: true, error: null });
@@ -1132,7 +1133,8 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       setLocalTranslation({ pending: false, error: unavailable ? 'unavailable' : 'failed' });
     }
   };
-  actions['message.clearLocalTranslation'] = () => setLocalTranslation({ result: null, error: null });
+  actions['message.clearLocalTranslation'] = () =>
+    setLocalTranslation({ result: null, error: null });
   for (const [action, hook] of Object.entries(COMPOSE_ACTIONS))
     actions[action] = () => {
       const run = hooks.compose?.[hook];

@@ -22,7 +22,12 @@ export interface EngineBacking {
   loadWorker(): Promise<EngineWorker>;
 }
 export interface EngineBatchTranslator {
-  translate(request: { from: string; to: string; text: string; html: boolean }): Promise<EngineResponse>;
+  translate(request: {
+    from: string;
+    to: string;
+    text: string;
+    html: boolean;
+  }): Promise<EngineResponse>;
   delete(): Promise<void>;
 }
 /** What the engine's module exports and this translator uses. */
@@ -38,7 +43,12 @@ export interface LocalTranslator {
   /** Whether the pinned models take a text from one language to the other. */
   canTranslate(from: string | null | undefined, to: string | null | undefined): boolean;
   /** The texts translated, in the same order. */
-  translate(texts: readonly string[], from: string, to: string, options: { html: boolean }): Promise<string[]>;
+  translate(
+    texts: readonly string[],
+    from: string,
+    to: string,
+    options: { html: boolean },
+  ): Promise<string[]>;
   /** Starts the engine's worker and asks it for a model: proves the engine runs here. */
   probe(): Promise<boolean>;
 }
@@ -82,7 +92,12 @@ export function createLocalTranslator(options: LocalTranslatorOptions): LocalTra
       fetch(url: string, _checksum: string, extra?: { signal?: AbortSignal }) {
         const file = byUrl.get(url);
         if (!file) return Promise.reject(new Error('modèle de traduction hors liste'));
-        return modelFile(url, { size: file.size, sha256: file.expectedSha256Hash }, options.files, extra?.signal);
+        return modelFile(
+          url,
+          { size: file.size, sha256: file.expectedSha256Hash },
+          options.files,
+          extra?.signal,
+        );
       }
     }
     // The backing's options go to the worker as they are: nothing there but plain values.

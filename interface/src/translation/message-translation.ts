@@ -47,7 +47,8 @@ export function protectHtml(html: string): { html: string; kept: string[] } {
   );
   const spaced = aside.replace(
     />((?:[\t\n\f\r \u00a0]|&nbsp;|&#160;|&#x0*a0;)+)</gi,
-    (whole, run: string) => (/\u00a0|&nbsp;|&#160;|&#x0*a0;/i.test(run) ? `>${marker(run)}<` : whole),
+    (whole, run: string) =>
+      /\u00a0|&nbsp;|&#160;|&#x0*a0;/i.test(run) ? `>${marker(run)}<` : whole,
   );
   return { html: spaced, kept };
 }

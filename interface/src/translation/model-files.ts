@@ -74,7 +74,10 @@ async function download(url: string, sources: ModelFileSources, signal?: AbortSi
       signal: controller.signal,
     });
     if (!response.ok)
-      throw new ModelFileError('unavailable', `modèle de traduction indisponible (${response.status})`);
+      throw new ModelFileError(
+        'unavailable',
+        `modèle de traduction indisponible (${response.status})`,
+      );
     return await response.arrayBuffer();
   } catch (error) {
     if (error instanceof ModelFileError) throw error;

@@ -17,7 +17,9 @@ export function pageTranslator(win: Window, origin: Promise<unknown>): LocalTran
     if (!base) return null;
     ready = createLocalTranslator({
       load: () =>
-        import(/* @vite-ignore */ new URL(ENGINE_MODULE_PATH, win.document.baseURI).href) as Promise<EngineModule>,
+        import(
+          /* @vite-ignore */ new URL(ENGINE_MODULE_PATH, win.document.baseURI).href
+        ) as Promise<EngineModule>,
       registry: engineRegistry(base),
       files: { caches: 'caches' in win ? win.caches : null, fetch: win.fetch.bind(win) },
     });
@@ -26,12 +28,14 @@ export function pageTranslator(win: Window, origin: Promise<unknown>): LocalTran
   built.catch(() => undefined);
   const translator = async () => {
     const found = await built.catch(() => null);
-    if (!found) throw new Error('traducteur sur le poste indisponible (serveur de mises à jour inconnu)');
+    if (!found)
+      throw new Error('traducteur sur le poste indisponible (serveur de mises à jour inconnu)');
     return found;
   };
   return {
     canTranslate: (from, to) => ready?.canTranslate(from, to) ?? false,
-    translate: async (texts, from, to, options) => (await translator()).translate(texts, from, to, options),
+    translate: async (texts, from, to, options) =>
+      (await translator()).translate(texts, from, to, options),
     probe: async () => (await translator()).probe(),
   };
 }

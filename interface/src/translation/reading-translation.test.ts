@@ -15,7 +15,12 @@ import { examinedText, protectHtml, restoreHtml } from './message-translation.ts
 import { localTranslationBlock } from './reading-translation.ts';
 
 const MESSAGES: Record<string, Record<string, unknown>> = {
-  de: { id: 'de', from: ['a@b.example'], text: 'Der Befund ist nicht auffällig und wir sind zufrieden.', seen: true },
+  de: {
+    id: 'de',
+    from: ['a@b.example'],
+    text: 'Der Befund ist nicht auffällig und wir sind zufrieden.',
+    seen: true,
+  },
   html: {
     id: 'html',
     from: ['a@b.example'],
@@ -23,14 +28,25 @@ const MESSAGES: Record<string, Record<string, unknown>> = {
     html: '<style>p{color:red}</style><p>Der Befund ist nicht auffällig und wir sind zufrieden.</p>',
     seen: true,
   },
-  fr: { id: 'fr', from: ['a@b.example'], text: 'Le patient va bien et nous sommes contents.', seen: true },
-  es: { id: 'es', from: ['a@b.example'], text: 'El paciente está bien y no hay fiebre para él.', seen: true },
+  fr: {
+    id: 'fr',
+    from: ['a@b.example'],
+    text: 'Le patient va bien et nous sommes contents.',
+    seen: true,
+  },
+  es: {
+    id: 'es',
+    from: ['a@b.example'],
+    text: 'El paciente está bien y no hay fiebre para él.',
+    seen: true,
+  },
 };
 
 function setup(translator: Partial<LocalTranslator> & { gate?: Promise<void> }, locale = 'fr') {
   const asked: { texts: readonly string[]; from: string; to: string; html: boolean }[] = [];
   const stub: LocalTranslator = {
-    canTranslate: (from, to) => ['deen', 'enfr', 'fren'].some((p) => p === `${from}${to}`) || (from === 'de' && to === 'fr'),
+    canTranslate: (from, to) =>
+      ['deen', 'enfr', 'fren'].some((p) => p === `${from}${to}`) || (from === 'de' && to === 'fr'),
     translate: async (texts, from, to, { html }) => {
       asked.push({ texts, from, to, html });
       await translator.gate;
@@ -50,14 +66,22 @@ function setup(translator: Partial<LocalTranslator> & { gate?: Promise<void> }, 
     hooks: { localTranslator: stub },
   });
   const open = (id: string) =>
-    reading.open({ rowId: id, accountId: 'a1', messageId: id, accountAddress: 'moi@c.example', folders: [] });
+    reading.open({
+      rowId: id,
+      accountId: 'a1',
+      messageId: id,
+      accountAddress: 'moi@c.example',
+      folders: [],
+    });
   const state = () => {
     const pane = reading.getModel();
     assert.ok(pane && 'model' in pane);
     return pane.options.localTranslation!;
   };
   const click = (action: string, id: string) =>
-    reading.runAction(action, { getAttribute: (n: string) => (n === 'data-message-id' ? id : null) });
+    reading.runAction(action, {
+      getAttribute: (n: string) => (n === 'data-message-id' ? id : null),
+    });
   return { reading, open, state, click, asked };
 }
 
@@ -68,7 +92,10 @@ test('a German message read in French is offered, translated as text and shown b
   await click('message.translateLocal', 'de');
   assert.equal(state().result?.text, '«Der Befund ist nicht auffällig und wir sind zufrieden.»');
   assert.equal(state().result?.safeHtml, null);
-  assert.deepEqual(asked.map((a) => [a.from, a.to, a.html]), [['de', 'fr', false]]);
+  assert.deepEqual(
+    asked.map((a) => [a.from, a.to, a.html]),
+    [['de', 'fr', false]],
+  );
   await click('message.clearLocalTranslation', 'de');
   assert.equal(state().result, null);
 });
@@ -124,13 +151,39 @@ test('a result arriving after another message opened is dropped', async () => {
 
 test('the pane draws the offer and the result with their texts in French and English', () => {
   const cases = [
-    ['fr', { offer: { from: 'de', to: 'fr' }, pending: false, error: null, result: null }, ['Ce message semble être en allemand.', 'Traduire en français']],
-    ['en', { offer: { from: 'de', to: 'en' }, pending: false, error: null, result: null }, ['This message seems to be in German.', 'Translate into English']],
-    ['fr', { offer: null, pending: false, error: null, result: { from: 'de', to: 'fr', safeHtml: null, text: 'x' } }, ['Message traduit (langue d’origine : allemand)', 'Afficher l’original']],
-    ['en', { offer: null, pending: true, error: null, result: null }, ['Translating on this device']],
+    [
+      'fr',
+      { offer: { from: 'de', to: 'fr' }, pending: false, error: null, result: null },
+      ['Ce message semble être en allemand.', 'Traduire en français'],
+    ],
+    [
+      'en',
+      { offer: { from: 'de', to: 'en' }, pending: false, error: null, result: null },
+      ['This message seems to be in German.', 'Translate into English'],
+    ],
+    [
+      'fr',
+      {
+        offer: null,
+        pending: false,
+        error: null,
+        result: { from: 'de', to: 'fr', safeHtml: null, text: 'x' },
+      },
+      ['Message traduit (langue d’origine : allemand)', 'Afficher l’original'],
+    ],
+    [
+      'en',
+      { offer: null, pending: true, error: null, result: null },
+      ['Translating on this device'],
+    ],
   ] as const;
   for (const [language, state, expected] of cases) {
-    const html = localTranslationBlock('m1', state, (key, params) => format(translate(catalogues, language, key), params), language);
+    const html = localTranslationBlock(
+      'm1',
+      state,
+      (key, params) => format(translate(catalogues, language, key), params),
+      language,
+    );
     for (const text of expected) assert.ok(html.includes(text), `${language}: ${text} in ${html}`);
   }
 });
@@ -144,7 +197,10 @@ test('markers: the message cannot bring its own, and every kept part comes back 
     marked,
     '<span data-vd-kept="0"></span><span data-vd-kept="1"></span><p>Un</p><span data-vd-kept="2"></span><i>deux</i><span></span>',
   );
-  assert.equal(restoreHtml(marked, kept), '<style>b{}</style><!-- a <p> in a comment --><p>Un</p> &nbsp; <i>deux</i><span></span>');
+  assert.equal(
+    restoreHtml(marked, kept),
+    '<style>b{}</style><!-- a <p> in a comment --><p>Un</p> &nbsp; <i>deux</i><span></span>',
+  );
 });
 
 test('detection reads the body without quoted lines, at most 4,000 characters', () => {

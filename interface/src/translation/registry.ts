@@ -26,7 +26,8 @@ export function updateOrigin(value: unknown): string | null {
   } catch {
     return null;
   }
-  const loopback = url.hostname === '127.0.0.1' || url.hostname === '[::1]' || url.hostname === 'localhost';
+  const loopback =
+    url.hostname === '127.0.0.1' || url.hostname === '[::1]' || url.hostname === 'localhost';
   if (url.protocol !== 'https:' && !(url.protocol === 'http:' && loopback)) return null;
   if (url.username || url.password || url.search || url.hash) return null;
   return `${url.origin}${url.pathname.replace(/\/+$/, '')}`;
@@ -36,7 +37,10 @@ export function modelBase(origin: string): string {
   return `${origin}${TRANSLATION_MODEL_PATH}`;
 }
 
-export function engineRegistry(origin: string, models: PinnedModels = pinnedModels()): EngineRegistry {
+export function engineRegistry(
+  origin: string,
+  models: PinnedModels = pinnedModels(),
+): EngineRegistry {
   const base = modelBase(origin);
   const out: EngineRegistry = {};
   for (const [pair, files] of Object.entries(models)) {

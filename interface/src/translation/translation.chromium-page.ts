@@ -42,7 +42,10 @@ function stubEngine(stub: StubOptions): Load {
           exports: {
             hasTranslationModel: ({ from, to }: { from: string; to: string }) =>
               Promise.resolve(loaded.has(from + to)),
-            loadTranslationModel: ({ from, to }: { from: string; to: string }, buffers: { model: ArrayBuffer }) => {
+            loadTranslationModel: (
+              { from, to }: { from: string; to: string },
+              buffers: { model: ArrayBuffer },
+            ) => {
               if (!(buffers.model instanceof ArrayBuffer)) throw new Error('no model bytes');
               loaded.add(from + to);
               return Promise.resolve();

@@ -37,7 +37,10 @@ const sha = (bytes: Buffer) => createHash('sha256').update(bytes).digest('hex');
 
 /** Fabricated model files: random bytes under their real digests, served by the update server. */
 function fabricate(pairs: string[]): TranslationModelTable {
-  const table: Record<string, Record<string, { name: string; size: number; sha256: string | null }>> = {};
+  const table: Record<
+    string,
+    Record<string, { name: string; size: number; sha256: string | null }>
+  > = {};
   for (const pair of pairs) {
     table[pair] = {};
     for (const [kind, name] of [
@@ -76,7 +79,10 @@ before(async () => {
     },
     '/page.js': { type: 'text/javascript', body: bundle.outputFiles[0]!.contents },
     '/vendor/bergamot/translator.js': engine('translator.js', 'text/javascript'),
-    '/vendor/bergamot/worker/translator-worker.js': engine('worker/translator-worker.js', 'text/javascript'),
+    '/vendor/bergamot/worker/translator-worker.js': engine(
+      'worker/translator-worker.js',
+      'text/javascript',
+    ),
     '/vendor/bergamot/worker/bergamot-translator-worker.js': engine(
       'worker/bergamot-translator-worker.js',
       'text/javascript',
@@ -107,138 +113,180 @@ async function openPage(): Promise<Page> {
 }
 const call = <R>(page: Page, name: string, ...args: unknown[]): Promise<R> =>
   page.evaluate(
-    ([n, a]) => ((window as unknown as Harness).translationTest[n as string] as (...x: unknown[]) => R)(...(a as unknown[])),
+    ([n, a]) =>
+      ((window as unknown as Harness).translationTest[n as string] as (...x: unknown[]) => R)(
+        ...(a as unknown[]),
+      ),
     [name, args] as const,
   ) as Promise<R>;
 
-test('the real engine starts its worker and WebAssembly from the page files', { timeout: 120_000 }, async () => {
-  const page = await openPage();
-  const errors: string[] = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await call(page, 'setUp', updates.origin, {}, 'real');
-  assert.equal(await call(page, 'probe'), false);
-  assert.deepEqual(errors, []);
-  await page.context().close();
-});
+test(
+  'the real engine starts its worker and WebAssembly from the page files',
+  { timeout: 120_000 },
+  async () => {
+    const page = await openPage();
+    const errors: string[] = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await call(page, 'setUp', updates.origin, {}, 'real');
+    assert.equal(await call(page, 'probe'), false);
+    assert.deepEqual(errors, []);
+    await page.context().close();
+  },
+);
 
-test('model files: only verified bytes are used and kept; redirects, failures and tampering are refused', { timeout: 120_000 }, async () => {
-  const page = await openPage();
-  const path = (name: string) => `${TRANSLATION_MODEL_PATH}/enfr/${name}`;
-  const url = (name: string) => `${updates.origin}${path(name)}`;
-  const good = Buffer.from('les octets du modèle');
-  updates.route(path('good.bin'), { body: good, headers: CORS });
-  updates.route(path('moved.bin'), {
-    status: 302,
-    body: '',
-    headers: { ...CORS, location: url('good.bin') },
-  });
-  updates.route(path('absent.bin'), { status: 404, body: 'introuvable', headers: CORS });
-  updates.route(path('broken.bin'), { status: 500, body: 'panne', headers: CORS });
-  updates.route(path('cut.bin'), { body: good, headers: CORS, cutAfter: 5 });
-  updates.route(path('other.bin'), { body: Buffer.from('des octets étrangers!'), headers: CORS });
+test(
+  'model files: only verified bytes are used and kept; redirects, failures and tampering are refused',
+  { timeout: 120_000 },
+  async () => {
+    const page = await openPage();
+    const path = (name: string) => `${TRANSLATION_MODEL_PATH}/enfr/${name}`;
+    const url = (name: string) => `${updates.origin}${path(name)}`;
+    const good = Buffer.from('les octets du modèle');
+    updates.route(path('good.bin'), { body: good, headers: CORS });
+    updates.route(path('moved.bin'), {
+      status: 302,
+      body: '',
+      headers: { ...CORS, location: url('good.bin') },
+    });
+    updates.route(path('absent.bin'), { status: 404, body: 'introuvable', headers: CORS });
+    updates.route(path('broken.bin'), { status: 500, body: 'panne', headers: CORS });
+    updates.route(path('cut.bin'), { body: good, headers: CORS, cutAfter: 5 });
+    updates.route(path('other.bin'), { body: Buffer.from('des octets étrangers!'), headers: CORS });
 
-  const first = await call(page, 'file', url('good.bin'), good.length, sha(good));
-  assert.deepEqual(first, { ok: good.length });
-  assert.equal(await call(page, 'cached', url('good.bin')), good.toString());
-  const asked = updates.hits.length;
-  assert.deepEqual(await call(page, 'file', url('good.bin'), good.length, sha(good)), { ok: good.length });
-  assert.equal(updates.hits.length, asked, 'a verified cached copy needs no download');
+    const first = await call(page, 'file', url('good.bin'), good.length, sha(good));
+    assert.deepEqual(first, { ok: good.length });
+    assert.equal(await call(page, 'cached', url('good.bin')), good.toString());
+    const asked = updates.hits.length;
+    assert.deepEqual(await call(page, 'file', url('good.bin'), good.length, sha(good)), {
+      ok: good.length,
+    });
+    assert.equal(updates.hits.length, asked, 'a verified cached copy needs no download');
 
-  // A cached copy with one byte changed is dropped and fetched anew.
-  await call(page, 'spoil', url('good.bin'), 'les octets du modèlE');
-  assert.deepEqual(await call(page, 'file', url('good.bin'), good.length, sha(good)), { ok: good.length });
-  assert.equal(updates.hits.length, asked + 1);
-  assert.equal(await call(page, 'cached', url('good.bin')), good.toString());
+    // A cached copy with one byte changed is dropped and fetched anew.
+    await call(page, 'spoil', url('good.bin'), 'les octets du modèlE');
+    assert.deepEqual(await call(page, 'file', url('good.bin'), good.length, sha(good)), {
+      ok: good.length,
+    });
+    assert.equal(updates.hits.length, asked + 1);
+    assert.equal(await call(page, 'cached', url('good.bin')), good.toString());
 
-  const refused = [
-    ['absent.bin', 'modèle de traduction indisponible (404)'],
-    ['moved.bin', 'modèle de traduction indisponible (réseau)'],
-    ['broken.bin', 'modèle de traduction indisponible (500)'],
-    ['cut.bin', 'modèle de traduction indisponible (réseau)'],
-    ['other.bin', 'modèle de traduction refusé : empreinte inattendue'],
-  ] as const;
-  for (const [name, message] of refused) {
-    assert.deepEqual(await call(page, 'file', url(name), good.length, sha(good)), { error: message }, name);
-    assert.equal(await call(page, 'cached', url(name)), null, name);
-  }
-  // The redirect's target was never asked for it.
-  assert.equal(updates.hits.filter((h) => h === path('good.bin')).length, 2);
-  await page.context().close();
-});
+    const refused = [
+      ['absent.bin', 'modèle de traduction indisponible (404)'],
+      ['moved.bin', 'modèle de traduction indisponible (réseau)'],
+      ['broken.bin', 'modèle de traduction indisponible (500)'],
+      ['cut.bin', 'modèle de traduction indisponible (réseau)'],
+      ['other.bin', 'modèle de traduction refusé : empreinte inattendue'],
+    ] as const;
+    for (const [name, message] of refused) {
+      assert.deepEqual(
+        await call(page, 'file', url(name), good.length, sha(good)),
+        { error: message },
+        name,
+      );
+      assert.equal(await call(page, 'cached', url(name)), null, name);
+    }
+    // The redirect's target was never asked for it.
+    assert.equal(updates.hits.filter((h) => h === path('good.bin')).length, 2);
+    await page.context().close();
+  },
+);
 
-test('a message is translated through English, in HTML with its protected parts and as text', { timeout: 120_000 }, async () => {
-  const page = await openPage();
-  const table = fabricate(['deen', 'enit', 'fren', 'enfr']);
-  await call(page, 'setUp', updates.origin, table, 'stub');
-  assert.equal(await call(page, 'canTranslate', 'de', 'it'), true);
-  assert.equal(await call(page, 'canTranslate', 'en', 'es'), false);
-  assert.equal(await call(page, 'canTranslate', 'it', 'de'), false);
+test(
+  'a message is translated through English, in HTML with its protected parts and as text',
+  { timeout: 120_000 },
+  async () => {
+    const page = await openPage();
+    const table = fabricate(['deen', 'enit', 'fren', 'enfr']);
+    await call(page, 'setUp', updates.origin, table, 'stub');
+    assert.equal(await call(page, 'canTranslate', 'de', 'it'), true);
+    assert.equal(await call(page, 'canTranslate', 'en', 'es'), false);
+    assert.equal(await call(page, 'canTranslate', 'it', 'de'), false);
 
-  const before = updates.hits.length;
-  const html =
-    '<style>p { color: red }</style><!-- note --><p>Der Befund ist nicht auffällig und wir sind mit dem Verlauf zufrieden.</p>' +
-    '<span data-vd-kept="0"></span><b>Sie</b>&nbsp;<i>auch</i>';
-  const result = await call<{ from: string; to: string; safeHtml: string; lines: string[] }>(
-    page,
-    'message',
-    html,
-    '',
-    'it-IT',
-  );
-  assert.equal(result.from, 'de');
-  assert.equal(result.to, 'it');
-  assert.ok(result.safeHtml.startsWith('<style>p { color: red }</style><!-- note --><p>[de-en-it] Der Befund'), result.safeHtml);
-  // The message's own marker is gone, not replaced by a protected part; the non-breaking space stayed put.
-  assert.ok(!result.safeHtml.includes('data-vd-kept'), result.safeHtml);
-  assert.ok(result.safeHtml.endsWith('<b>[de-en-it] Sie</b>&nbsp;<i>[de-en-it] auch</i>'), result.safeHtml);
-  const fetched = updates.hits.slice(before).map((h) => h.split('/').slice(-2).join('/')).sort();
-  assert.deepEqual(fetched, [
-    'deen/lex.50.50.deen.s2t.bin',
-    'deen/model.deen.intgemm.alphas.bin',
-    'deen/vocab.deen.spm',
-    'enit/lex.50.50.enit.s2t.bin',
-    'enit/model.enit.intgemm.alphas.bin',
-    'enit/vocab.enit.spm',
-  ]);
+    const before = updates.hits.length;
+    const html =
+      '<style>p { color: red }</style><!-- note --><p>Der Befund ist nicht auffällig und wir sind mit dem Verlauf zufrieden.</p>' +
+      '<span data-vd-kept="0"></span><b>Sie</b>&nbsp;<i>auch</i>';
+    const result = await call<{ from: string; to: string; safeHtml: string; lines: string[] }>(
+      page,
+      'message',
+      html,
+      '',
+      'it-IT',
+    );
+    assert.equal(result.from, 'de');
+    assert.equal(result.to, 'it');
+    assert.ok(
+      result.safeHtml.startsWith(
+        '<style>p { color: red }</style><!-- note --><p>[de-en-it] Der Befund',
+      ),
+      result.safeHtml,
+    );
+    // The message's own marker is gone, not replaced by a protected part; the non-breaking space stayed put.
+    assert.ok(!result.safeHtml.includes('data-vd-kept'), result.safeHtml);
+    assert.ok(
+      result.safeHtml.endsWith('<b>[de-en-it] Sie</b>&nbsp;<i>[de-en-it] auch</i>'),
+      result.safeHtml,
+    );
+    const fetched = updates.hits
+      .slice(before)
+      .map((h) => h.split('/').slice(-2).join('/'))
+      .sort();
+    assert.deepEqual(fetched, [
+      'deen/lex.50.50.deen.s2t.bin',
+      'deen/model.deen.intgemm.alphas.bin',
+      'deen/vocab.deen.spm',
+      'enit/lex.50.50.enit.s2t.bin',
+      'enit/model.enit.intgemm.alphas.bin',
+      'enit/vocab.enit.spm',
+    ]);
 
-  const text = await call<{ safeHtml: null; text: string }>(
-    page,
-    'message',
-    null,
-    'Le patient est sorti ce matin.\n\n> Le message cité\n\n\n  Nous avons revu le traitement avec vous.  ',
-    'en',
-  );
-  assert.equal(text.safeHtml, null);
-  assert.equal(
-    text.text,
-    '[fr-en] Le patient est sorti ce matin.\n\n[fr-en] > Le message cité\n\n[fr-en] Nous avons revu le traitement avec vous.',
-  );
-  assert.deepEqual(await call(page, 'message', null, 'Hola señor, ¿está bien?', 'fr'), {
-    error: 'TranslationUnavailable',
-    lines: [],
-  });
-  await page.context().close();
-});
+    const text = await call<{ safeHtml: null; text: string }>(
+      page,
+      'message',
+      null,
+      'Le patient est sorti ce matin.\n\n> Le message cité\n\n\n  Nous avons revu le traitement avec vous.  ',
+      'en',
+    );
+    assert.equal(text.safeHtml, null);
+    assert.equal(
+      text.text,
+      '[fr-en] Le patient est sorti ce matin.\n\n[fr-en] > Le message cité\n\n[fr-en] Nous avons revu le traitement avec vous.',
+    );
+    assert.deepEqual(await call(page, 'message', null, 'Hola señor, ¿está bien?', 'fr'), {
+      error: 'TranslationUnavailable',
+      lines: [],
+    });
+    await page.context().close();
+  },
+);
 
-test('a failed engine rejects the request and the next one gets a new engine', { timeout: 120_000 }, async () => {
-  const page = await openPage();
-  const table = fabricate(['fren']);
-  await call(page, 'setUp', updates.origin, table, 'stub');
-  await page.evaluate(() => {
-    (window as unknown as { translationTest: { stub: { failures: number } } }).translationTest.stub.failures = 1;
-  });
-  assert.deepEqual(await call(page, 'translate', ['Bonjour'], 'fr', 'en', false), {
-    error: 'stand-in failure',
-  });
-  // Queued requests of one engine share its worker; after the failure a new one is built.
-  const [a, b] = await Promise.all([
-    call(page, 'translate', ['Un'], 'fr', 'en', false),
-    call(page, 'translate', ['Deux'], 'fr', 'en', false),
-  ]);
-  assert.deepEqual([a, b], [{ ok: ['[fr-en] Un'] }, { ok: ['[fr-en] Deux'] }]);
-  const built = await page.evaluate(
-    () => (window as unknown as { translationTest: { stub: { built: number } } }).translationTest.stub.built,
-  );
-  assert.equal(built, 2);
-  await page.context().close();
-});
+test(
+  'a failed engine rejects the request and the next one gets a new engine',
+  { timeout: 120_000 },
+  async () => {
+    const page = await openPage();
+    const table = fabricate(['fren']);
+    await call(page, 'setUp', updates.origin, table, 'stub');
+    await page.evaluate(() => {
+      (
+        window as unknown as { translationTest: { stub: { failures: number } } }
+      ).translationTest.stub.failures = 1;
+    });
+    assert.deepEqual(await call(page, 'translate', ['Bonjour'], 'fr', 'en', false), {
+      error: 'stand-in failure',
+    });
+    // Queued requests of one engine share its worker; after the failure a new one is built.
+    const [a, b] = await Promise.all([
+      call(page, 'translate', ['Un'], 'fr', 'en', false),
+      call(page, 'translate', ['Deux'], 'fr', 'en', false),
+    ]);
+    assert.deepEqual([a, b], [{ ok: ['[fr-en] Un'] }, { ok: ['[fr-en] Deux'] }]);
+    const built = await page.evaluate(
+      () =>
+        (window as unknown as { translationTest: { stub: { built: number } } }).translationTest.stub
+          .built,
+    );
+    assert.equal(built, 2);
+    await page.context().close();
+  },
+);

@@ -14,9 +14,14 @@ class StandInBatch extends real.BatchTranslator {
       return {
         worker: { terminate() {} },
         exports: {
-          hasTranslationModel: async ({ from, to }: { from: string; to: string }) => loaded.has(from + to),
-          loadTranslationModel: async ({ from, to }: { from: string; to: string }) => void loaded.add(from + to),
-          translate: async (request: { models: { from: string; to: string }[]; texts: { text: string }[] }) => {
+          hasTranslationModel: async ({ from, to }: { from: string; to: string }) =>
+            loaded.has(from + to),
+          loadTranslationModel: async ({ from, to }: { from: string; to: string }) =>
+            void loaded.add(from + to),
+          translate: async (request: {
+            models: { from: string; to: string }[];
+            texts: { text: string }[];
+          }) => {
             const route = [request.models[0]!.from, ...request.models.map((m) => m.to)].join('-');
             if ((window as unknown as { failNext?: boolean }).failNext) {
               (window as unknown as { failNext?: boolean }).failNext = false;
@@ -53,7 +58,8 @@ const assisted: string[] = [];
       pending: 'Traduction sur ce poste…',
       localMark: 'Traduction automatique, faite sur ce poste — le texte d’origine fait foi :',
       assistMark: 'Traduction automatique par Hestramo :',
-      failed: 'La traduction n’a pas pu se faire sur ce poste. Réessayez ; le texte d’origine reste affiché.',
+      failed:
+        'La traduction n’a pas pu se faire sur ce poste. Réessayez ; le texte d’origine reste affiché.',
     },
     assist: async (text) => {
       assisted.push(text);

@@ -7,7 +7,10 @@
  * stays shown; a translation is added beside it, never in its place.
  */
 
-import { DIGEST_DETECTION, detectTextLanguage as detectWith } from '@voldrane/contract/language-detection';
+import {
+  DIGEST_DETECTION,
+  detectTextLanguage as detectWith,
+} from '@voldrane/contract/language-detection';
 import { baseLanguage, translationRoute } from '@voldrane/contract/translation-models';
 
 export const REGISTRY_URL = '/traduction/registry.json';
@@ -23,18 +26,28 @@ let registry: Promise<Set<string>> | null = null;
 /** The pairs the front offers; a missing registry counts as an empty one. */
 function pairs(fetchImpl: typeof fetch = fetch): Promise<Set<string>> {
   registry ??= fetchImpl(REGISTRY_URL, { credentials: 'omit', cache: 'no-store' })
-    .then(async (response) => (response.ok ? new Set(Object.keys(await response.json())) : new Set<string>()))
+    .then(async (response) =>
+      response.ok ? new Set(Object.keys(await response.json())) : new Set<string>(),
+    )
     .catch(() => new Set<string>());
   return registry;
 }
 
-export async function canTranslate(from: string | null | undefined, to: string | null | undefined): Promise<boolean> {
+export async function canTranslate(
+  from: string | null | undefined,
+  to: string | null | undefined,
+): Promise<boolean> {
   if (!from || !to || baseLanguage(from) === baseLanguage(to)) return false;
   return translationRoute(await pairs(), from, to) !== null;
 }
 
 interface Engine {
-  translate(request: { from: string; to: string; text: string; html: boolean }): Promise<{ target: { text: string } }>;
+  translate(request: {
+    from: string;
+    to: string;
+    text: string;
+    html: boolean;
+  }): Promise<{ target: { text: string } }>;
   delete(): Promise<void>;
 }
 type EngineModule = {
@@ -44,14 +57,20 @@ type EngineModule = {
 /** How the engine's module is loaded; a test may put its own in place. */
 export const engineLoader = {
   load: (): Promise<EngineModule> =>
-    import(/* @vite-ignore */ new URL(ENGINE_MODULE, document.baseURI).href) as Promise<EngineModule>,
+    import(
+      /* @vite-ignore */ new URL(ENGINE_MODULE, document.baseURI).href
+    ) as Promise<EngineModule>,
 };
 
 let engine: Engine | null = null;
 const listeners = new Set<(error: Error) => void>();
 
 /** The texts translated as plain text, in order. A failed engine is disposed of and built anew next time. */
-export async function translateTexts(texts: readonly string[], from: string, to: string): Promise<string[]> {
+export async function translateTexts(
+  texts: readonly string[],
+  from: string,
+  to: string,
+): Promise<string[]> {
   let stop: (error: Error) => void = () => undefined;
   const failed = new Promise<never>((_, reject) => (stop = reject));
   listeners.add(stop);
@@ -167,7 +186,11 @@ export async function offerTranslation(options: OfferOptions): Promise<HTMLButto
       button.after(status);
       try {
         for (const [from, group] of local) {
-          const out = await (options.translate ?? translateTexts)(group.map((p) => p.text), from, target);
+          const out = await (options.translate ?? translateTexts)(
+            group.map((p) => p.text),
+            from,
+            target,
+          );
           if (!options.stillOpen()) return;
           group.forEach((point, i) => insertAfter(point, options.texts.localMark, out[i] ?? ''));
         }

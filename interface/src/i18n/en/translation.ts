@@ -9,6 +9,8 @@ export const localTranslation = {
   'readingPane.localTranslation.backToOriginal': 'Show the original',
   'readingPane.localTranslation.notice':
     'Machine translation made on this device; the original text prevails.',
-  'readingPane.localTranslation.unavailable': 'This language cannot be translated on this device yet.',
-  'readingPane.localTranslation.failed': 'The translation could not be made on this device. Try again.',
+  'readingPane.localTranslation.unavailable':
+    'This language cannot be translated on this device yet.',
+  'readingPane.localTranslation.failed':
+    'The translation could not be made on this device. Try again.',
 };

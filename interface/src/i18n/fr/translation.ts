@@ -10,5 +10,6 @@ export const localTranslation = {
   'readingPane.localTranslation.notice':
     'Traduction automatique faite sur ce poste ; le texte d’origine fait foi.',
   'readingPane.localTranslation.unavailable': 'Cette langue ne se traduit pas encore sur ce poste.',
-  'readingPane.localTranslation.failed': 'La traduction n’a pas pu se faire sur ce poste. Réessayez.',
+  'readingPane.localTranslation.failed':
+    'La traduction n’a pas pu se faire sur ce poste. Réessayez.',
 };
