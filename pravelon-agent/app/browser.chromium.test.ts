@@ -118,3 +118,28 @@ test('a foreign page cannot frame the interface', async () => {
   assert.ok(!text.includes(MARK), 'the frame stays empty');
   await page.close();
 });
+
+test(
+  'the on-device translation engine starts from the front’s web tree',
+  { timeout: 120_000 },
+  async () => {
+    const page = await browser.newPage();
+    await page.goto(`${run.origin}/page-de-test.html`);
+    const answer = await page.evaluate(async () => {
+      const engine = await import(`${location.origin}/vendor/bergamot/translator.js`);
+      class Backing extends engine.TranslatorBacking {
+        loadModelRegistery() {
+          return Promise.resolve([]);
+        }
+      }
+      const started = await new Backing({}).loadWorker();
+      const has = await started.exports.hasTranslationModel({ from: 'en', to: 'fr' });
+      started.worker.terminate();
+      const wasm = await fetch('/vendor/bergamot/worker/bergamot-translator-worker.wasm');
+      const registry = await fetch('/traduction/registry.json');
+      return { has, wasm: wasm.headers.get('content-type'), registry: await registry.json() };
+    });
+    assert.deepEqual(answer, { has: false, wasm: 'application/wasm', registry: {} });
+    await page.close();
+  },
+);
