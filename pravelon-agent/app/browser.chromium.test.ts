@@ -126,7 +126,14 @@ test(
     const page = await browser.newPage();
     await page.goto(`${run.origin}/page-de-test.html`);
     const answer = await page.evaluate(async () => {
-      const engine = await import(`${location.origin}/vendor/bergamot/translator.js`);
+      type Started = {
+        worker: { terminate(): void };
+        exports: { hasTranslationModel(pair: object): Promise<boolean> };
+      };
+      const url: string = `${location.origin}/vendor/bergamot/translator.js`;
+      const engine = (await import(url)) as {
+        TranslatorBacking: new (options: object) => { loadWorker(): Promise<Started> };
+      };
       class Backing extends engine.TranslatorBacking {
         loadModelRegistery() {
           return Promise.resolve([]);
