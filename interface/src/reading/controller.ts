@@ -487,6 +487,18 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       },
     };
     emit();
+    // A message opened before the translator knew its models gets its offer once it does.
+    void hooks.localTranslator?.ready?.then(() => {
+      const shown = open()?.options.localTranslation;
+      if (forThis(mine) && shown && !shown.offer && !shown.pending && !shown.result && !shown.error)
+        patch({
+          localTranslation: initialTranslationState(
+            hooks.localTranslator,
+            message,
+            String(section(settings, 'language').locale ?? 'fr'),
+          ),
+        });
+    });
     void loadInlineImages(mine);
     const following = options.nextMessages?.() ?? [];
     for (const group of following)

@@ -49,6 +49,8 @@ export interface LocalTranslator {
     to: string,
     options: { html: boolean },
   ): Promise<string[]>;
+  /** Settles once the translator knows its models (the page's asks the shell first). */
+  ready?: Promise<unknown>;
   /** Starts the engine's worker and asks it for a model: proves the engine runs here. */
   probe(): Promise<boolean>;
 }

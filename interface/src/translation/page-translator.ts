@@ -33,6 +33,7 @@ export function pageTranslator(win: Window, origin: Promise<unknown>): LocalTran
     return found;
   };
   return {
+    ready: built.catch(() => null),
     canTranslate: (from, to) => ready?.canTranslate(from, to) ?? false,
     translate: async (texts, from, to, options) =>
       (await translator()).translate(texts, from, to, options),

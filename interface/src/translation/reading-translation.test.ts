@@ -100,6 +100,21 @@ test('a German message read in French is offered, translated as text and shown b
   assert.equal(state().result, null);
 });
 
+test('a message opened before the translator knows its models gets the offer once it does', async () => {
+  let known = false;
+  let settle!: () => void;
+  const { open, state } = setup({
+    ready: new Promise<void>((r) => (settle = r)),
+    canTranslate: (from, to) => known && from === 'de' && to === 'fr',
+  });
+  await open('de');
+  assert.equal(state().offer, null);
+  known = true;
+  settle();
+  await new Promise((r) => setTimeout(r, 0));
+  assert.deepEqual(state().offer, { from: 'de', to: 'fr' });
+});
+
 test('an HTML message keeps its style element unchanged after translation', async () => {
   const { open, state, click } = setup({});
   await open('html');
