@@ -60,8 +60,29 @@ export async function buildInterface(outDir = join(here, '..', 'ui-servi')): Pro
       join(dirname(require.resolve('pdfjs-dist/package.json')), 'build', 'pdf.worker.min.mjs'),
       join(outDir, 'dist', 'pdf.worker.mjs'),
     ),
+    copyTranslationEngine(join(outDir, 'vendor', 'bergamot')),
   ]);
   console.log(`[interface] ui-servi built in ${Math.round(performance.now() - started)} ms`);
+}
+
+/** The on-device translator as its package ships it: the module, its worker, the WebAssembly. */
+async function copyTranslationEngine(to: string): Promise<void> {
+  const from = dirname(require.resolve('@browsermt/bergamot-translator/package.json'));
+  await mkdir(join(to, 'worker'), { recursive: true });
+  await Promise.all([
+    ...[
+      'translator.js',
+      'worker/translator-worker.js',
+      'worker/bergamot-translator-worker.js',
+      'worker/bergamot-translator-worker.wasm',
+    ].map((name) => copyFile(join(from, name), join(to, name))),
+    writeFile(
+      join(to, 'LISEZMOI.md'),
+      `Traducteur sur le poste, version ${require('@browsermt/bergamot-translator/package.json').version} (WebAssembly).\n` +
+        'Ses modèles se téléchargent à la première traduction depuis le serveur de mises à jour,\n' +
+        'vérifiés (taille et SHA-256) avant usage et gardés dans le cache de la page.\n',
+    ),
+  ]);
 }
 
 if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {

@@ -203,6 +203,8 @@ std::shared_ptr<AgentState> start_agent(const AgentLaunch& launch, AgentEventSin
         {"VOLDRANE_DIAGNOSTIC_LOG", launch.log_path ? launch.log_path->string() : ""},
         {"VOLDRANE_APP_VERSION", launch.app_version},
     };
+    if (!launch.update_origin.empty())
+        request.env.emplace_back("VOLDRANE_UPDATE_ORIGIN", launch.update_origin);
     if (key) request.env.emplace_back("VOLDRANE_AGENT_KEY_STDIN", "1");
     auto spawned = platform::spawn_process(request);
     if (!spawned.child) {

@@ -60,6 +60,8 @@ struct AgentLaunch {
     std::filesystem::path data_folder;
     LogPath log_path;
     std::string app_version;
+    // The update server, handed on to the PRAVELON companion (translation models).
+    std::string update_origin;
     // Reads the store key (32 bytes), or nothing; the bytes are zeroed by the caller.
     std::function<std::optional<std::string>()> read_key;
 };

@@ -45,6 +45,7 @@ struct ScriptedAgent {
         launch.data_folder = dir / "agent";
         launch.log_path = dir / "logs" / "agent.log";
         launch.app_version = "0.1.205";
+        launch.update_origin = "https://maj.test";
         launch.read_key = [key] { return key; };
         state = shell::start_agent(launch, [this](const json& e) { events.add(e); });
     }
@@ -202,6 +203,7 @@ TEST(Agent, TheKeyLineComesFirstAndOnlyWithAKey) {
         auto env = agent.call("env").result;
         EXPECT_EQ(env["keyStdin"], "1");
         EXPECT_EQ(env["version"], "0.1.205");
+        EXPECT_EQ(env["updateOrigin"], "https://maj.test");
         EXPECT_EQ(env["data"], (agent.dir / "agent").string());
         EXPECT_EQ(env["log"], (agent.dir / "logs" / "agent.log").string());
         EXPECT_NE(agent.log().find("clé maîtresse déchiffrée par la coque en"), std::string::npos);

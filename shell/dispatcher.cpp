@@ -231,6 +231,12 @@ const Command kCommands[] = {
          }
          reply.resolve(nullptr);
      }},
+    // The update server the page fetches translation models from (its connect-src allows it).
+    {"update_origin",
+     [](Request&&, const Reply& reply, ShellContext& shell) {
+         if (shell.updates) return reply.resolve(shell.updates->settings.update_origin);
+         reply.resolve(nullptr);
+     }},
     {"update_exit_refusals",
      [](Request&&, const Reply& reply, ShellContext& shell) {
          auto refusals =

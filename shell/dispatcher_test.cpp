@@ -134,6 +134,7 @@ TEST(Dispatcher, SmallBodiesAnswerAtOnce) {
         {"dictation_stop", json::object(), true, nullptr},
         {"pending_update_version", json::object(), true, nullptr},
         {"update_exit_refusals", json::object(), true, nullptr},
+        {"update_origin", json::object(), true, ""},
         {"restart_now", json::object(), false, "Aucune mise à jour prête à être installée."},
         {"dictation_start", {{"language", "fr-FR"}}, false, "indisponible"},
         {"dictation_start", {{"language", "fr_FR"}}, false, "langue"},

@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
             return value ? std::optional<std::string>(value) : std::nullopt;
         },
         program_folder(), local, context->identity.version);
+    launch.update_origin = updates->settings.update_origin;
     auto agent_events = [&events](const nlohmann::json& event) {
         events.emit("voldrane-agent://event", event);
     };

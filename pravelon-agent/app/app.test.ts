@@ -189,7 +189,7 @@ test('page probes write a line only from our own page, and always answer 204', a
   assert.doesNotMatch(run.stderr(), /Injected|Large/);
 });
 
-test('the sign-in and translation slots answer at rest', async () => {
+test('the sign-in slot answers at rest; the translation routes list only pinned models', async () => {
   const status = await ask({ path: '/auth/status' });
   // The status names the one workstation origin whose hello the page accepts.
   assert.deepEqual(JSON.parse(status.text), {
@@ -199,8 +199,11 @@ test('the sign-in and translation slots answer at rest', async () => {
   });
   const login = await ask({ path: '/auth/login' });
   assert.deepEqual([login.status, login.headers['location']], [302, '/']);
+  // No model of the shipped table carries its digest yet: nothing is offered or fetched.
   const registry = await ask({ path: '/traduction/registry.json' });
-  assert.deepEqual([registry.status, code(registry.text)], [404, 'non-supporte']);
+  assert.deepEqual([registry.status, JSON.parse(registry.text)], [200, {}]);
+  const model = await ask({ path: '/traduction/enfr/vocab.enfr.spm' });
+  assert.deepEqual([model.status, model.text], [404, 'introuvable']);
 });
 
 test('both servers listen on the loopback address only', async () => {

@@ -118,3 +118,35 @@ test('a foreign page cannot frame the interface', async () => {
   assert.ok(!text.includes(MARK), 'the frame stays empty');
   await page.close();
 });
+
+test(
+  'the on-device translation engine starts from the front’s web tree',
+  { timeout: 120_000 },
+  async () => {
+    const page = await browser.newPage();
+    await page.goto(`${run.origin}/page-de-test.html`);
+    const answer = await page.evaluate(async () => {
+      type Started = {
+        worker: { terminate(): void };
+        exports: { hasTranslationModel(pair: object): Promise<boolean> };
+      };
+      const url: string = `${location.origin}/vendor/bergamot/translator.js`;
+      const engine = (await import(url)) as {
+        TranslatorBacking: new (options: object) => { loadWorker(): Promise<Started> };
+      };
+      class Backing extends engine.TranslatorBacking {
+        loadModelRegistery() {
+          return Promise.resolve([]);
+        }
+      }
+      const started = await new Backing({}).loadWorker();
+      const has = await started.exports.hasTranslationModel({ from: 'en', to: 'fr' });
+      started.worker.terminate();
+      const wasm = await fetch('/vendor/bergamot/worker/bergamot-translator-worker.wasm');
+      const registry = await fetch('/traduction/registry.json');
+      return { has, wasm: wasm.headers.get('content-type'), registry: await registry.json() };
+    });
+    assert.deepEqual(answer, { has: false, wasm: 'application/wasm', registry: {} });
+    await page.close();
+  },
+);

@@ -43,6 +43,7 @@ import {
   revokePosteInFile,
   siteConfigFromEnv,
 } from './site-postes.ts';
+import { translationSlot, UPDATE_ORIGIN_ENV, updateOriginFrom } from './translation-models.ts';
 
 export const PLAINTEXT_REASON =
   'développement — chiffrement désactivé explicitement via --sans-chiffrement';
@@ -208,18 +209,22 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
       webRoot,
       proxyTimeoutMs: relayTimeout,
       library,
-      ...(site && siteHost
-        ? {
-            siteHost,
-            slots: {
+      ...(site && siteHost ? { siteHost } : {}),
+      slots: {
+        ...(site && siteHost
+          ? {
               sites: sitePostesSlot({
                 origin: frontOrigin,
                 list: () => readPosteRegistry(site.postesPath).list(),
                 revoke: (name) => revokePosteInFile(site.postesPath, name),
               }),
-            },
-          }
-        : {}),
+            }
+          : {}),
+        traduction: translationSlot({
+          cacheFolder: join(storeFolder, 'traduction'),
+          origin: updateOriginFrom(env[UPDATE_ORIGIN_ENV]),
+        }),
+      },
       ...(frameAncestor(env[FRAME_ANCESTOR_ENV])
         ? { frameAncestor: frameAncestor(env[FRAME_ANCESTOR_ENV])! }
         : {}),

@@ -7,6 +7,7 @@
 
 import { copyFile, mkdir, readFile, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
+import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { build } from 'esbuild';
@@ -89,11 +90,28 @@ export async function buildWeb(out: string = WEB_OUT): Promise<void> {
     join(out, 'vendor', 'ui-socle', 'tokens.css'),
   );
   await writeFile(join(out, 'favicon.svg'), FAVICON);
+  await copyTranslationEngine(join(out, 'vendor', 'bergamot'));
   for (const code of Object.keys(LANGUAGE_NAMES))
     await writeFile(
       join(out, code === 'fr' ? 'manifest.json' : `manifest.${code}.json`),
       manifest(code),
     );
+}
+
+/** The on-device translator's module, worker and WebAssembly, as its package ships them. */
+export const TRANSLATION_ENGINE_FILES = [
+  'translator.js',
+  'worker/translator-worker.js',
+  'worker/bergamot-translator-worker.js',
+  'worker/bergamot-translator-worker.wasm',
+] as const;
+
+async function copyTranslationEngine(to: string): Promise<void> {
+  const from = dirname(
+    createRequire(import.meta.url).resolve('@browsermt/bergamot-translator/package.json'),
+  );
+  await mkdir(join(to, 'worker'), { recursive: true });
+  for (const name of TRANSLATION_ENGINE_FILES) await copyFile(join(from, name), join(to, name));
 }
 
 if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {

@@ -46,6 +46,7 @@ lines.on('line', (line) => {
           log: process.env.VOLDRANE_DIAGNOSTIC_LOG ?? null,
           version: process.env.VOLDRANE_APP_VERSION ?? null,
           keyStdin: process.env.VOLDRANE_AGENT_KEY_STDIN ?? null,
+          updateOrigin: process.env.VOLDRANE_UPDATE_ORIGIN ?? null,
         },
       });
     case 'spawn':

@@ -101,6 +101,9 @@ export function launchPlan(input: PlanInput): LaunchPlan | null {
     PRAVELON_ADDON_MIN_HOST_VERSION: '0.1.0',
     PRAVELON_FRAME_ANCESTOR: WORKSTATION_PAGE_ORIGIN,
   };
+  // The update server the shell was built for: PRAVELON fetches translation models there.
+  const updateOrigin = (input.env ?? process.env).VOLDRANE_UPDATE_ORIGIN;
+  if (updateOrigin) env.PRAVELON_UPDATE_ORIGIN = updateOrigin;
   if (input.engine) {
     env.PRAVELON_HESTRAMO_URL = input.engine.endpoint;
     env.PRAVELON_HESTRAMO_KEY = input.engine.apiKey;

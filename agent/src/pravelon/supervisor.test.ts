@@ -126,7 +126,7 @@ test('the launch plan: its conditions, arguments and environment', () => {
       dataDir: stub.data,
       token: 'ff'.repeat(32),
       engine: { endpoint: 'https://ai.test', apiKey: 'k' },
-      env: { PATH: '/bin' },
+      env: { PATH: '/bin', VOLDRANE_UPDATE_ORIGIN: 'https://maj.test' },
     })!;
     assert.deepEqual(plan.args, [
       join(stub.root, 'resources', 'pravelon-agent', 'dist', 'main.js'),
@@ -142,6 +142,7 @@ test('the launch plan: its conditions, arguments and environment', () => {
     assert.equal(plan.env.PRAVELON_FRAME_ANCESTOR, 'voldrane-app://localhost');
     assert.equal(plan.env.PRAVELON_OCR_BIN, undefined);
     assert.equal(plan.env.PATH, '/bin');
+    assert.equal(plan.env.PRAVELON_UPDATE_ORIGIN, 'https://maj.test');
 
     const base = { root: stub.root, dataDir: stub.data, token: 'ff'.repeat(32) };
     for (const broken of [

@@ -53,6 +53,7 @@ import { createAttachmentViewer } from '../reading/attachment-viewer.ts';
 import { createDock, readDock, refreshDockOverflow, type DockSettings } from '../reading/dock.ts';
 import type { ReadingComposeHooks } from '../reading/compose-hooks.ts';
 import type { ReadingPaneHooks } from '../reading/hooks.ts';
+import { pageTranslator } from '../translation/page-translator.ts';
 import { renderReadingPane } from '../reading/view.ts';
 import { createRenderHost, type SimpleEvent } from '../host/render-host.ts';
 import type { SettingsService } from '../settings/service.ts';
@@ -130,6 +131,8 @@ export function mountMailView(
     : null;
   const readingHooks: ReadingPaneHooks = {
     ...(clinical ? { crIntake: clinical.crIntake } : {}),
+    // Translation on this device, from the update server the shell names.
+    ...(bridge ? { localTranslator: pageTranslator(win, bridge.invoke('update_origin')) } : {}),
     saveAttachment: (file) => saveFile(bridge, doc, file.data, file.filename),
     attachmentViewer: createAttachmentViewer(doc),
     printDocument: (html) => printHtml(doc, html),

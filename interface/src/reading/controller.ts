@@ -43,6 +43,12 @@ import { COMPOSE_ACTIONS, type ComposeSource } from './compose-hooks.ts';
 import type { MessagePlace, ReadingPaneHooks, ScamReportNature, ScamVerdict } from './hooks.ts';
 import { readMessage, type ReadingAttachment, type ReadingMessage } from './reading-message.ts';
 import { buildReadingModel, documentSrcdoc, type ReadingModel } from './reading-model.ts';
+import {
+  initialTranslationState,
+  type LocalTranslationState,
+} from '../translation/reading-translation.ts';
+import { ModelFileError } from '../translation/model-files.ts';
+import { TranslationUnavailable, translateMessage } from '../translation/message-translation.ts';
 
 export const INLINE_IMAGE_MAX_BYTES = 10 * 1024 * 1024;
 export const INLINE_IMAGE_MAX_COUNT = 12;
@@ -129,6 +135,8 @@ export interface ReadingState {
   scheduled: 'snoozed' | 'followUp' | null;
   /** The find bar: what is searched and which match is current. */
   find: { text: string; current: number } | null;
+  /** The translation made on this device: its offer, its run and its result. */
+  localTranslation?: LocalTranslationState;
   /** Per action: running now. */
   pending: Record<string, boolean>;
   /** Per action: the error text shown beside it. */
@@ -471,9 +479,26 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         find: null,
         pending: {},
         errors: {},
+        localTranslation: initialTranslationState(
+          hooks.localTranslator,
+          message,
+          String(section(settings, 'language').locale ?? 'fr'),
+        ),
       },
     };
     emit();
+    // A message opened before the translator knew its models gets its offer once it does.
+    void hooks.localTranslator?.ready?.then(() => {
+      const shown = open()?.options.localTranslation;
+      if (forThis(mine) && shown && !shown.offer && !shown.pending && !shown.result && !shown.error)
+        patch({
+          localTranslation: initialTranslationState(
+            hooks.localTranslator,
+            message,
+            String(section(settings, 'language').locale ?? 'fr'),
+          ),
+        });
+    });
     void loadInlineImages(mine);
     const following = options.nextMessages?.() ?? [];
     for (const group of following)
@@ -1080,6 +1105,48 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       );
     },
   };
+  const setLocalTranslation = (change: Partial<LocalTranslationState>): void => {
+    const state = open()?.options.localTranslation;
+    if (state) patch({ localTranslation: { ...state, ...change } });
+  };
+  // One translation at a time; a result for a message no longer open is dropped.
+  actions['message.translateLocal'] = async (e) => {
+    const current = open();
+    const translator = hooks.localTranslator;
+    const state = current?.options.localTranslation;
+    if (!current || !translator || !state || state.pending) return;
+    const target =
+      fieldValue(e, 'targetLocale') ?? e.getAttribute('data-target') ?? state.offer?.to;
+    if (!target) return;
+    const mine = ticket;
+    setLocalTranslation({ pending: true, error: null });
+    try {
+      const result = await translateMessage(
+        {
+          html: current.options.message.html,
+          text: current.options.message.text,
+          remoteContentAllowed: current.model.remoteContentAllowed,
+          clickableLinks: current.options.clickableLinks,
+          htmlView: current.options.viewMode === 'html',
+        },
+        target,
+        translator,
+      );
+      if (forThis(mine)) setLocalTranslation({ pending: false, result });
+    } catch (error) {
+      if (!forThis(mine)) return;
+      const unavailable = error instanceof TranslationUnavailable;
+      // The console names the failure, never the message's text.
+      if (!unavailable)
+        console.warn(
+          '[traduction]',
+          error instanceof ModelFileError ? error.message : (error as Error)?.name,
+        );
+      setLocalTranslation({ pending: false, error: unavailable ? 'unavailable' : 'failed' });
+    }
+  };
+  actions['message.clearLocalTranslation'] = () =>
+    setLocalTranslation({ result: null, error: null });
   for (const [action, hook] of Object.entries(COMPOSE_ACTIONS))
     actions[action] = () => {
       const run = hooks.compose?.[hook];

@@ -5,6 +5,7 @@ import type { ReceivedProtection } from '../mail/protection.ts';
 import type { AttachmentViewer } from './attachment-viewer.ts';
 import type { ReadingComposeHooks } from './compose-hooks.ts';
 import type { ReadingMessage } from './reading-message.ts';
+import type { LocalTranslator } from '../translation/local-translator.ts';
 
 /** Where an open message lives, as the hooks receive it. */
 export interface MessagePlace {
@@ -25,11 +26,8 @@ export interface ScamVerdict {
 
 export type ScamReportNature = 'arnaque' | 'spam' | 'autre';
 
-/** A translation made on this device; a hook point only until the translator is mounted. */
-export interface LocalTranslator {
-  detect(text: string): Promise<string | null>;
-  translate(text: string, from: string, to: string): Promise<string>;
-}
+/** The translator that runs on this device (the pane offers it when given). */
+export type { LocalTranslator } from '../translation/local-translator.ts';
 
 export interface ReadingPaneHooks {
   compose?: ReadingComposeHooks;

@@ -15,6 +15,11 @@ import type { ReadingPaneModel, ReadingState } from './controller.ts';
 import type { DockModel } from './dock.ts';
 import type { ReadingPaneHooks } from './hooks.ts';
 import { bodySrcdoc, type ReadingModel } from './reading-model.ts';
+import {
+  localTranslationBlock,
+  markTranslatedBody,
+  shownModel,
+} from '../translation/reading-translation.ts';
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
 
@@ -984,7 +989,8 @@ export function renderReadingPane(pane: ReadingPaneModel, c: ReadingViewContext)
     header(s, c) +
     trustNotes(model, s, t) +
     beforeBody(model, s, c) +
-    body(model, s, c) +
+    localTranslationBlock(s.rowId, s.localTranslation, t, c.locale) +
+    markTranslatedBody(body(shownModel(model, s.localTranslation), s, c), s.localTranslation) +
     extras(model, s, c) +
     '</div>' +
     docked +

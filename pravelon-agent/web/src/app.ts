@@ -24,6 +24,7 @@ import {
 import { byId, el } from './dom.ts';
 import { createHostBridge } from './host-bridge.ts';
 import { detectLanguage, setLanguage, t } from './i18n.ts';
+import { offerDigestTranslation } from './translate.ts';
 
 export const FETCH_POLL_MS = 60_000;
 export const DELETE_CONFIRM_MS = 5000;
@@ -862,6 +863,28 @@ function openDigest(row: ReviewRow, decisions: boolean): void {
       decisions ? decisionBar(row) : null,
     ),
   );
+  // Translation beside the points, on this workstation (or by the AI engine when it made the digest).
+  offerDigestTranslation(reader.firstElementChild!, {
+    target: document.documentElement.lang || 'fr',
+    texts: {
+      button: (language) => t('digest.translate', { language }),
+      pending: t('digest.translating'),
+      localMark: t('digest.machineTranslation'),
+      assistMark: t('digest.machineTranslationHestramo'),
+      failed: t('digest.translateFailed'),
+    },
+    ...(digest.mode === 'llm-grounded'
+      ? {
+          assist: async (text: string, target: string) =>
+            (
+              await api<{ text: string }>('translate-assist', {
+                method: 'POST',
+                body: { account: row.account, text, target },
+              })
+            ).text,
+        }
+      : {}),
+  });
 }
 
 function decisionBar(row: ReviewRow): HTMLElement {

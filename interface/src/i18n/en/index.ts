@@ -24,6 +24,7 @@ import { settings } from './settings.ts';
 import { settingsScreen } from './settings-screen.ts';
 import { settingsPages } from './settings-pages.ts';
 import { update } from './update.ts';
+import { localTranslation } from './translation.ts';
 
 export const en: Readonly<Record<string, string>> = {
   ...app,
@@ -54,4 +55,5 @@ export const en: Readonly<Record<string, string>> = {
   ...feeds,
   ...agenda,
   ...lomerand,
+  ...localTranslation,
 };

@@ -271,6 +271,14 @@ export const en: Pack = {
     sourcesHead: 'Sources',
     citation: 'Open source {n}',
     patientUnknown: 'Patient not named in the document',
+    translate: 'Translate into {language}',
+    translating:
+      'Translating on this workstation… (the first time, the language model is downloaded)',
+    machineTranslation:
+      'Machine translation, made on this workstation — the original text prevails:',
+    translateFailed:
+      'The translation could not be made on this workstation. Try again; the original text stays shown.',
+    machineTranslationHestramo: 'Machine translation by Hestramo — the original text prevails:',
   },
   message: {
     openInHostMissing:

@@ -276,6 +276,15 @@ export const fr: Pack = {
     sourcesHead: 'Sources',
     citation: 'Ouvrir la source {n}',
     patientUnknown: 'Patient non nommé dans le document',
+    translate: 'Traduire en {language}',
+    translating:
+      'Traduction sur ce poste… (la première fois, le modèle de la langue se télécharge)',
+    machineTranslation:
+      'Traduction automatique, faite sur ce poste — le texte d’origine fait foi :',
+    translateFailed:
+      'La traduction n’a pas pu se faire sur ce poste. Réessayez ; le texte d’origine reste affiché.',
+    machineTranslationHestramo:
+      'Traduction automatique par Hestramo — le texte d’origine fait foi :',
   },
   message: {
     openInHostMissing:

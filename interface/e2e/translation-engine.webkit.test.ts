@@ -1,0 +1,80 @@
+// The on-device translation engine in the real workstation window (WebKitGTK
+// under Xvfb): from the shell's own scheme its module loads, its classic
+// worker starts, the WebAssembly (served as application/wasm) instantiates
+// and the engine answers; the page learns the update server from the shell.
+
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import {
+  builtProgram,
+  missingProgram,
+  skipUnlessPresent,
+  startShellWindow,
+  waitFor,
+  type ShellWindow,
+} from '@voldrane/testkit';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const binary = builtProgram('shell/voldrane-desktop');
+
+const START_ENGINE = `
+  const engine = await import('/vendor/bergamot/translator.js');
+  class Backing extends engine.TranslatorBacking {
+    loadModelRegistery() { return Promise.resolve([]); }
+  }
+  const backing = new Backing({});
+  const errors = [];
+  backing.onerror = (error) => errors.push(String(error && error.message));
+  const started = await Promise.race([
+    backing.loadWorker(),
+    new Promise((_, reject) => setTimeout(() => reject(new Error('délai')), 60000)),
+  ]);
+  const has = await started.exports.hasTranslationModel({ from: 'en', to: 'fr' });
+  started.worker.terminate();
+  const wasm = await fetch('/vendor/bergamot/worker/bergamot-translator-worker.wasm');
+  return {
+    has,
+    errors,
+    wasmType: wasm.headers.get('content-type'),
+    cacheStorage: typeof caches,
+    updateOrigin: await window.__VOLDRANE__.invoke('update_origin'),
+  };
+`;
+
+describe(
+  'the translation engine in the workstation window',
+  { skip: skipUnlessPresent([missingProgram(binary)]) },
+  () => {
+    let shell: ShellWindow | undefined;
+
+    before(
+      async () => {
+        shell = await startShellWindow({
+          homePrefix: 'voldrane-translation-',
+          agent: join(root, 'interface/e2e/scripted-agent.mjs'),
+        });
+        await waitFor(shell.session, `document.readyState === 'complete' && window.__VOLDRANE__`);
+      },
+      { timeout: 60_000 },
+    );
+
+    after(async () => {
+      await shell?.stop();
+    });
+
+    test(
+      'starts its worker and WebAssembly from the embedded files',
+      { timeout: 120_000 },
+      async () => {
+        const answer = await shell!.session.run<Record<string, unknown>>(START_ENGINE);
+        assert.equal(answer.has, false, JSON.stringify(answer));
+        assert.deepEqual(answer.errors, []);
+        assert.equal(answer.wasmType, 'application/wasm');
+        assert.equal(answer.cacheStorage, 'object');
+        assert.match(String(answer.updateOrigin), /^https:\/\//);
+      },
+    );
+  },
+);
