@@ -30,7 +30,14 @@ export const MAILBOX_USER = { user: 'dr.martin', password: 'secret-imap' };
 export async function withRealMailbox(
   browser: Browser,
   url: string,
-  options: { sources: string[]; beforePage?: (call: RealMailbox['call']) => Promise<void> },
+  options: {
+    sources: string[];
+    beforePage?: (call: RealMailbox['call']) => Promise<void>;
+    /** More environment for the agent (a hub's runtime folder…). */
+    agentEnv?: NodeJS.ProcessEnv;
+    /** Relays the agent's events to the page, as the shell does. */
+    forwardEvents?: boolean;
+  },
   work: (mailbox: RealMailbox) => Promise<void>,
 ): Promise<void> {
   const user = MAILBOX_USER;
@@ -51,6 +58,7 @@ export async function withRealMailbox(
     NODE_EXTRA_CA_CERTS: ca.certFile,
     VOLDRANE_AGENT_DATA_DIR: data.path,
     VOLDRANE_AGENT_KEY_STDIN: '1',
+    ...options.agentEnv,
   });
   agent.write(`${randomBytes(32).toString('hex')}\n`);
   let id = 0;
@@ -63,6 +71,17 @@ export async function withRealMailbox(
   };
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   const problems = watchProblems(page);
+  let relayed = 0;
+  const relay = options.forwardEvents
+    ? setInterval(() => {
+        const events = agent.messages().filter((m) => 'event' in m);
+        for (const message of events.slice(relayed))
+          void page
+            .evaluate((m) => (window as any).__fakeEmit?.('voldrane-agent://event', m), message)
+            .catch(() => undefined);
+        relayed = events.length;
+      }, 50)
+    : null;
   try {
     await options.beforePage?.(call);
     await page.emulateMedia({ reducedMotion: 'reduce' });
@@ -87,6 +106,7 @@ export async function withRealMailbox(
       .waitFor({ timeout: 60_000 });
     await work({ page, call, dovecot, problems });
   } finally {
+    if (relay) clearInterval(relay);
     await page.close();
     agent.endInput();
     await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);

@@ -46,6 +46,7 @@ import { mountDevicePairing } from './mount-device-pairing.ts';
 import { mountSessionNotice } from './mount-session-notice.ts';
 import type { SignInOutcome } from './mount-sign-in.ts';
 import { makerAccount } from './mount-maker-account.ts';
+import { mountAssistant } from './mount-assistant.ts';
 
 export const ISSUER_PROBE_TIMEOUT_MS = 5000;
 /** How often the list checks whether the local day changed. */
@@ -381,6 +382,16 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     contacts ? async () => (await contacts.book.list()) as BirthdayContact[] : null,
   );
   if (addons) settingsScreen.attachAddons(addons.host);
+  mountAssistant(context, frame, {
+    mail,
+    settings: settings.service,
+    commands,
+    compose: compose?.controller ?? null,
+    planning,
+    addons,
+    accounts: () => list.accounts,
+    operations: settingsScreen.operations,
+  });
   // Relative dates, due headings and day filters follow the local day.
   win.setInterval(() => controller.getList()?.refreshToday(), LIST_DAY_CHECK_MS);
 

@@ -560,6 +560,28 @@ export interface AgentMethods {
   appFolderTargets(params: {
     account: string;
   }): Promise<{ path: string; name: string; specialUse: string | null }[]>;
+
+  // The assistant: its kept conversation, the AI service and the desktop hub.
+  assistantHistoryLoad(params: NoParams): Promise<{ role: string; content: string }[]>;
+  assistantHistorySave(params: { turns: { role: string; content: string }[] }): Promise<void>;
+  hestramoComplete(params: { configSecretRef: string; request: unknown }): Promise<{
+    output: string;
+    model: string;
+  }>;
+  hestramoDeposit(params: { configSecretRef: string; body: unknown }): Promise<null>;
+  hestramoTest(params: { configSecretRef: string }): Promise<unknown>;
+  hestramoSignIn(params: {
+    endpoint: string;
+    returnPage: { title: string; message: string };
+  }): Promise<{ endpoint: string; configSecretRef: string }>;
+  hubDetect(params: NoParams): Promise<unknown>;
+  hubPair(params: { code: string }): Promise<unknown>;
+  hubDeclare(params: Json): Promise<unknown>;
+  hubContext(params: Json): Promise<unknown>;
+  hubOpen(params: { tokenSecretRef: string }): Promise<unknown>;
+  hubForget(params: { tokenSecretRef: string }): Promise<unknown>;
+  hubCommandResult(params: { id: string; ok: boolean }): Promise<unknown>;
+  pravelonSummaryEngine(params: { configSecretRef: string | null }): Promise<unknown>;
 }
 
 /** Why a directory could not be searched or reached ("auth-failed", "insecure", "unreachable", …). */

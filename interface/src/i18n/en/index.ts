@@ -25,6 +25,7 @@ import { settingsScreen } from './settings-screen.ts';
 import { settingsPages } from './settings-pages.ts';
 import { update } from './update.ts';
 import { localTranslation } from './translation.ts';
+import { assistant } from './assistant.ts';
 
 export const en: Readonly<Record<string, string>> = {
   ...app,
@@ -56,4 +57,5 @@ export const en: Readonly<Record<string, string>> = {
   ...agenda,
   ...lomerand,
   ...localTranslation,
+  ...assistant,
 };

@@ -1,0 +1,234 @@
+// Runs a confirmed plan, one action after another. "preparer" actions are
+// never run: the executor opens the matching settings section when there is
+// one and stops with the "prepare" reason. Actions that remove or rename
+// what the user keeps go through the same confirmation the on-screen
+// control shows, naming what goes; a refusal stops the plan.
+
+import { actionNature, needsConfirmation, type Plan, type PlanAction } from './plan.ts';
+
+/** The reason key of a failed action ("help.copilot.failed…"). */
+export class ActionFailure extends Error {
+  override name = 'ActionFailure';
+  readonly reason: string;
+  constructor(reason: string) {
+    super(reason);
+    this.reason = reason;
+  }
+}
+
+export interface ExecutorServices {
+  /** The shown mailbox's folders. */
+  folders(): readonly { path: string; name: string; specialUse: string | null }[];
+  accountId(): string | null;
+  createFolder?(name: string): Promise<void>;
+  renameFolder?(path: string, name: string): Promise<void>;
+  /** Opens the folder's delete confirmation; true once the folder is deleted, false when refused. */
+  confirmDeleteFolder?(path: string): Promise<boolean>;
+  /** Asks the user to confirm, naming what the action touches; true to go on. */
+  confirm(text: string): Promise<boolean>;
+  /** Runs a command of the catalogue; true when it ran. */
+  runCommand(id: string): boolean;
+  /** Clicks the on-screen control of a "ui:" command; true when there was one. */
+  clickUi(action: string, data: Record<string, string>): boolean;
+  openSettings(section: string): void;
+  applySetting(patch: Record<string, unknown>, section: string): Promise<boolean>;
+  setShortcut?(command: string, shortcut: string): Promise<string>;
+  untrustRemoteSender?(address: string): Promise<boolean>;
+  /** Opens the editor with the draft; false when an editor is already open. */
+  composeDraft?(draft: { to: string[]; subject: string; body: string; from?: string }): boolean;
+  newTask?(values: { title: string; dueDay?: string }): void;
+  newEvent?(values: { title: string; startDay?: string; startTime?: string }): void;
+  /** Runs an add-on's tool; its text. */
+  runTool?(tool: string, input: Record<string, string>): Promise<string>;
+  /** Moves a sender's messages (at most 5,000, sent and drafts skipped) to a folder path. */
+  moveSenderMessages?(sender: string, folderPath: string): Promise<void>;
+  createSenderRule?(sender: string, folderPath: string): Promise<void>;
+}
+
+/** Which settings section a "preparer" action opens. */
+function preparedSection(action: PlanAction): string | null {
+  if (action.kind === 'setSetting') return String(action.setting).split('.')[0] ?? null;
+  if (action.kind === 'setRemoteContentSender') return 'security';
+  const command = String(action.command ?? '');
+  if (command.startsWith('settings.addon.enable:')) return 'addons';
+  if (command === 'settings.updates.install') return 'updates';
+  return null;
+}
+
+const SPECIAL_WORDS: Record<string, string> = { junk: 'junk', trash: 'trash', archive: 'archive' };
+
+function folderPath(services: ExecutorServices, name: string): string | null {
+  const folders = services.folders();
+  const special = SPECIAL_WORDS[name.toLowerCase()];
+  if (special) return folders.find((f) => f.specialUse === special)?.path ?? null;
+  const wanted = name.toLocaleLowerCase();
+  return (
+    folders.find((f) => f.name.toLocaleLowerCase() === wanted || f.path === name)?.path ?? null
+  );
+}
+
+/** One action; its text for an add-on tool. */
+export async function executeAction(
+  action: PlanAction,
+  services: ExecutorServices,
+  texts: { confirmText(action: PlanAction): string },
+): Promise<string | void> {
+  if (actionNature(action) === 'preparer') {
+    const section = preparedSection(action);
+    if (section) services.openSettings(section);
+    throw new ActionFailure('help.copilot.failed.prepare');
+  }
+  if (needsConfirmation(action) && action.kind !== 'deleteFolder') {
+    if (!(await services.confirm(texts.confirmText(action))))
+      throw new ActionFailure('help.copilot.failed.refused');
+  }
+  const need = <T>(service: T | undefined): T => {
+    if (!service) throw new ActionFailure('help.copilot.failed.command');
+    return service;
+  };
+  switch (action.kind) {
+    case 'createFolder':
+      if (!services.accountId()) throw new ActionFailure('help.copilot.failed.account');
+      return need(services.createFolder)(String(action.name));
+    case 'renameFolder': {
+      const path = folderPath(services, String(action.from));
+      if (!path) throw new ActionFailure('help.copilot.failed.folder');
+      const folder = services.folders().find((f) => f.path === path);
+      if (folder?.specialUse || path.toUpperCase() === 'INBOX')
+        throw new ActionFailure('help.copilot.failed.special');
+      return need(services.renameFolder)(path, String(action.to));
+    }
+    case 'deleteFolder': {
+      const path = folderPath(services, String(action.name));
+      if (!path) throw new ActionFailure('help.copilot.failed.folder');
+      const folder = services.folders().find((f) => f.path === path);
+      if (folder?.specialUse || path.toUpperCase() === 'INBOX')
+        throw new ActionFailure('help.copilot.failed.special');
+      if (!(await need(services.confirmDeleteFolder)(path)))
+        throw new ActionFailure('help.copilot.failed.refused');
+      return;
+    }
+    case 'runCommand': {
+      const command = String(action.command);
+      if (command.startsWith('ui:')) {
+        const [name, ...pairs] = command.slice(3).split('|');
+        const data: Record<string, string> = {};
+        for (const pair of pairs) {
+          const at = pair.indexOf('=');
+          if (at > 0) data[pair.slice(0, at)] = pair.slice(at + 1);
+        }
+        if (!services.clickUi(name!, data)) throw new ActionFailure('help.copilot.failed.command');
+        return;
+      }
+      if (!services.runCommand(command)) throw new ActionFailure('help.copilot.failed.command');
+      return;
+    }
+    case 'openSettings':
+      services.openSettings(String(action.section));
+      return;
+    case 'setSetting': {
+      const [section, key] = String(action.setting).split('.') as [string, string];
+      const raw = String(action.value);
+      const value: unknown =
+        raw === 'true' ? true : raw === 'false' ? false : /^\d+$/.test(raw) ? Number(raw) : raw;
+      if (!(await services.applySetting({ [section]: { [key]: value } }, section)))
+        throw new ActionFailure('help.copilot.failed');
+      return;
+    }
+    case 'setShortcut': {
+      const answer = await need(services.setShortcut)(
+        String(action.command),
+        action.shortcut === null ? '' : String(action.shortcut),
+      );
+      if (answer !== 'done' && answer !== 'saved')
+        throw new ActionFailure(`help.copilot.failed.shortcut.${answer}`);
+      return;
+    }
+    case 'setRemoteContentSender':
+      if (!(await need(services.untrustRemoteSender)(String(action.sender))))
+        throw new ActionFailure('help.copilot.failed.remote.missing');
+      return;
+    case 'composeDraft': {
+      const draft = {
+        to: action.to as string[],
+        subject: String(action.subject ?? ''),
+        body: String(action.body ?? ''),
+        ...(typeof action.from === 'string' ? { from: action.from } : {}),
+      };
+      if (!need(services.composeDraft)(draft)) throw new ActionFailure('help.copilot.failed.busy');
+      return;
+    }
+    case 'createTask':
+      need(services.newTask)({
+        title: String(action.title),
+        ...(typeof action.dueDay === 'string' ? { dueDay: action.dueDay } : {}),
+      });
+      return;
+    case 'createEvent':
+      need(services.newEvent)({
+        title: String(action.title),
+        ...(typeof action.startDay === 'string' ? { startDay: action.startDay } : {}),
+        ...(typeof action.startTime === 'string' ? { startTime: action.startTime } : {}),
+      });
+      return;
+    case 'moveSenderMessages': {
+      const path = folderPath(services, String(action.folder));
+      if (!path) throw new ActionFailure('help.copilot.failed.folder');
+      return need(services.moveSenderMessages)(String(action.sender), path);
+    }
+    case 'createSenderRule': {
+      const path = folderPath(services, String(action.folder));
+      if (!path) throw new ActionFailure('help.copilot.failed.folder');
+      return need(services.createSenderRule)(String(action.sender), path);
+    }
+    case 'addonTool': {
+      if (!services.runTool) throw new ActionFailure('help.copilot.failed.tool');
+      return services.runTool(String(action.tool), action.input as Record<string, string>);
+    }
+    default:
+      // Kinds whose service is not on this page yet (tags, quick steps, searches…).
+      throw new ActionFailure('help.copilot.failed.command');
+  }
+}
+
+export interface PlanOutcome {
+  ok: boolean;
+  /** The reason key of the first failure. */
+  reason?: string;
+  /** The detail of an unexpected failure (the service's own text). */
+  detail?: string;
+  executed: string[];
+  toolTexts: string[];
+  /** A "preparer" action was refused. */
+  refusedPrepare: boolean;
+}
+
+/** Runs the actions in order; the first failure stops the plan, earlier ones stay done. */
+export async function executePlan(
+  plan: Plan,
+  services: ExecutorServices,
+  texts: { confirmText(action: PlanAction): string },
+): Promise<PlanOutcome> {
+  const executed: string[] = [];
+  const toolTexts: string[] = [];
+  for (const action of plan.actions) {
+    try {
+      const text = await executeAction(action, services, texts);
+      executed.push(action.kind);
+      if (typeof text === 'string' && action.kind === 'addonTool') toolTexts.push(text);
+    } catch (error) {
+      const reason = error instanceof ActionFailure ? error.reason : 'help.copilot.failed';
+      return {
+        ok: false,
+        reason,
+        ...(error instanceof ActionFailure
+          ? {}
+          : { detail: String((error as Error)?.message ?? error) }),
+        executed,
+        toolTexts,
+        refusedPrepare: reason === 'help.copilot.failed.prepare',
+      };
+    }
+  }
+  return { ok: true, executed, toolTexts, refusedPrepare: false };
+}

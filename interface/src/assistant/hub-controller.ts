@@ -1,0 +1,307 @@
+// The link with the desktop hub, a companion application that pairs with the
+// page, learns its commands and asks it to run them. Every operation runs in
+// one queue; failures never interrupt the page, the state says why. A pushed
+// command never runs by itself what sends, deletes or empties: it goes
+// through the command runner, whose on-screen confirmation stays, or is
+// refused.
+
+export type HubState =
+  | { etat: 'inconnu' }
+  | { etat: 'absent'; raison: string }
+  | { etat: 'a-apparier' }
+  | { etat: 'apparie' }
+  | { etat: 'erreur'; erreur: string };
+
+export interface HubCommand {
+  id: string;
+  title: string;
+  nature: 'preparer' | 'executer';
+}
+export interface HubContext {
+  produit: 'voldrane';
+  type: 'message' | 'boite';
+  id: string;
+  libelle: string;
+}
+
+export interface HubAgent {
+  hubDetect(params: Record<string, never>): Promise<unknown>;
+  hubPair(params: { code: string }): Promise<unknown>;
+  hubDeclare(params: {
+    tokenSecretRef: string;
+    commands: HubCommand[];
+    composePrepareTitle: string;
+    context?: HubContext;
+  }): Promise<unknown>;
+  hubContext(params: { tokenSecretRef: string; context: HubContext }): Promise<unknown>;
+  hubOpen(params: { tokenSecretRef: string }): Promise<unknown>;
+  hubForget(params: { tokenSecretRef: string }): Promise<unknown>;
+  hubCommandResult(params: { id: string; ok: boolean }): Promise<unknown>;
+}
+
+export interface HubDeps {
+  agent: HubAgent;
+  /** The stored pairing token's reference. */
+  tokenRef(): Promise<string | null>;
+  /** Stores (or clears) the reference; false when the settings could not be written. */
+  setTokenRef(ref: string | null): Promise<boolean>;
+  catalogue(): HubCommand[];
+  composePrepareTitle(): string;
+  context(): HubContext | null;
+  /** Opens the editor with the hub's draft; false when it could not. */
+  composePrepare(draft: {
+    to: string[];
+    subject: string;
+    body: string;
+    aiGenerated: boolean;
+  }): boolean;
+  /** Runs a pushed command (with its confirmation when it needs one); true when it ran. */
+  runCommand(
+    id: string,
+    nature: 'preparer' | 'executer',
+    args: Record<string, unknown>,
+  ): Promise<boolean>;
+  now?: () => number;
+}
+
+export interface HubController {
+  getState(): HubState;
+  subscribe(listener: (state: HubState) => void): () => void;
+  start(): Promise<void>;
+  pair(code: string): Promise<{ ok: true } | { ok: false; erreur: string }>;
+  refresh(): Promise<void>;
+  open(): Promise<{ ok: true } | { ok: false; erreur: string }>;
+  forget(): Promise<void>;
+  /** The agent's `hub-lost` event. */
+  lost(): void;
+  /** The agent's `hub-command` event; resolves once answered. */
+  command(payload: unknown): Promise<void>;
+}
+
+export const HUB_REFRESH_MS = 5_000;
+export const HUB_ABSENT_PROBE_MS = 60_000;
+
+type Answer = { ok: true; tokenSecretRef?: string } | { ok: false; erreur: string };
+
+/** An agent answer read as {ok, …}; anything else is unreadable. */
+export function readHubAnswer(value: unknown): Answer {
+  if (typeof value !== 'object' || value === null) return { ok: false, erreur: UNREADABLE };
+  const v = value as Record<string, unknown>;
+  if (v.ok === true)
+    return typeof v.tokenSecretRef === 'string'
+      ? { ok: true, tokenSecretRef: v.tokenSecretRef }
+      : { ok: true };
+  if (v.ok === false)
+    return {
+      ok: false,
+      erreur: typeof v.erreur === 'string' && v.erreur ? v.erreur : 'refus sans raison',
+    };
+  return { ok: false, erreur: UNREADABLE };
+}
+const UNREADABLE = 'réponse de l agent illisible';
+const notPaired = (erreur: string): boolean => /^non appari[ée]$/.test(erreur);
+const channelDown = (erreur: string): boolean =>
+  erreur === 'canal du hub injoignable' || erreur.startsWith('hub absent');
+
+/** A list of addresses from a text split on "," or ";", or a list of texts. */
+function addresses(value: unknown): string[] {
+  const list = typeof value === 'string' ? value.split(/[,;]/) : Array.isArray(value) ? value : [];
+  return list
+    .filter((v): v is string => typeof v === 'string')
+    .map((v) => v.trim())
+    .filter((v) => v !== '');
+}
+
+export function createHubController(deps: HubDeps): HubController {
+  const now = deps.now ?? Date.now;
+  let state: HubState = { etat: 'inconnu' };
+  const listeners = new Set<(state: HubState) => void>();
+  let declared: string | null = null;
+  let declaredContext: string | null = null;
+  let lastProbe = -Infinity;
+  let queue: Promise<unknown> = Promise.resolve();
+  const enqueue = <T>(work: () => Promise<T>): Promise<T> => {
+    const next = queue.then(work, work);
+    queue = next.catch(() => undefined);
+    return next;
+  };
+  const set = (next: HubState): void => {
+    if (JSON.stringify(next) === JSON.stringify(state)) return;
+    state = next;
+    for (const listener of [...listeners]) listener(state);
+  };
+  const forgetDeclared = (): void => {
+    declared = null;
+    declaredContext = null;
+  };
+  /** A failed answer moves the state; "non apparié" forgets the pairing. */
+  const failed = async (erreur: string): Promise<void> => {
+    if (notPaired(erreur)) {
+      const ref = await deps.tokenRef();
+      if (ref) await deps.agent.hubForget({ tokenSecretRef: ref }).catch(() => undefined);
+      await deps.setTokenRef(null);
+      forgetDeclared();
+      set({ etat: 'a-apparier' });
+    } else if (channelDown(erreur)) {
+      forgetDeclared();
+      set({ etat: 'absent', raison: erreur });
+    } else set({ etat: 'erreur', erreur });
+  };
+  const probe = async (): Promise<boolean> => {
+    lastProbe = now();
+    const answer = (await deps.agent.hubDetect({}).catch(() => null)) as {
+      etat?: unknown;
+      raison?: unknown;
+    } | null;
+    if (answer?.etat === 'present') return true;
+    forgetDeclared();
+    set({
+      etat: 'absent',
+      raison: typeof answer?.raison === 'string' && answer.raison ? answer.raison : 'hub absent',
+    });
+    return false;
+  };
+  const declare = async (): Promise<void> => {
+    const ref = await deps.tokenRef();
+    if (!ref) {
+      set({ etat: 'a-apparier' });
+      return;
+    }
+    const commands = deps.catalogue();
+    const title = deps.composePrepareTitle();
+    const context = deps.context();
+    const key = JSON.stringify([commands, title]);
+    const contextKey = JSON.stringify(context);
+    let answer: Answer;
+    if (key !== declared) {
+      answer = readHubAnswer(
+        await deps.agent
+          .hubDeclare({
+            tokenSecretRef: ref,
+            commands,
+            composePrepareTitle: title,
+            ...(context ? { context } : {}),
+          })
+          .catch((e: unknown) => ({ ok: false, erreur: String((e as Error)?.message ?? e) })),
+      );
+      if (answer.ok) {
+        declared = key;
+        declaredContext = contextKey;
+      }
+    } else if (context && contextKey !== declaredContext) {
+      answer = readHubAnswer(
+        await deps.agent
+          .hubContext({ tokenSecretRef: ref, context })
+          .catch((e: unknown) => ({ ok: false, erreur: String((e as Error)?.message ?? e) })),
+      );
+      if (answer.ok) declaredContext = contextKey;
+    } else answer = { ok: true };
+    if (answer.ok) set({ etat: 'apparie' });
+    else await failed(answer.erreur);
+  };
+  const refreshNow = async (): Promise<void> => {
+    if (state.etat === 'inconnu' || state.etat === 'absent') {
+      if (state.etat === 'absent' && now() - lastProbe < HUB_ABSENT_PROBE_MS) return;
+      if (!(await probe())) return;
+    }
+    await declare();
+  };
+
+  const controller: HubController = {
+    getState: () => state,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    start: () =>
+      enqueue(async () => {
+        if (await probe()) await declare();
+      }),
+    refresh: () => enqueue(refreshNow),
+    pair: (code) =>
+      enqueue(async () => {
+        if (!/^\d{6}$/.test(code))
+          return { ok: false as const, erreur: 'code d appariement mal formé (6 chiffres)' };
+        if (state.etat === 'absent' || state.etat === 'inconnu') {
+          if (!(await probe()))
+            return {
+              ok: false as const,
+              erreur: (state as { raison?: string }).raison ?? 'hub absent',
+            };
+        }
+        const answer = readHubAnswer(
+          await deps.agent
+            .hubPair({ code })
+            .catch((e: unknown) => ({ ok: false, erreur: String((e as Error)?.message ?? e) })),
+        );
+        if (!answer.ok) return answer;
+        if (!answer.tokenSecretRef) return { ok: false as const, erreur: UNREADABLE };
+        const previous = await deps.tokenRef();
+        if (!(await deps.setTokenRef(answer.tokenSecretRef))) {
+          await deps.agent
+            .hubForget({ tokenSecretRef: answer.tokenSecretRef })
+            .catch(() => undefined);
+          return { ok: false as const, erreur: 'appariement non enregistré' };
+        }
+        if (previous && previous !== answer.tokenSecretRef)
+          await deps.agent.hubForget({ tokenSecretRef: previous }).catch(() => undefined);
+        forgetDeclared();
+        await declare();
+        return { ok: true as const };
+      }),
+    open: () =>
+      enqueue(async () => {
+        const ref = await deps.tokenRef();
+        if (state.etat !== 'apparie' || !ref) return { ok: false as const, erreur: 'non apparié' };
+        const answer = readHubAnswer(
+          await deps.agent
+            .hubOpen({ tokenSecretRef: ref })
+            .catch((e: unknown) => ({ ok: false, erreur: String((e as Error)?.message ?? e) })),
+        );
+        if (!answer.ok && (notPaired(answer.erreur) || channelDown(answer.erreur)))
+          await failed(answer.erreur);
+        return answer.ok ? { ok: true as const } : answer;
+      }),
+    forget: () =>
+      enqueue(async () => {
+        const ref = await deps.tokenRef();
+        if (ref) await deps.agent.hubForget({ tokenSecretRef: ref }).catch(() => undefined);
+        await deps.setTokenRef(null);
+        forgetDeclared();
+        if (state.etat !== 'absent' && state.etat !== 'inconnu') set({ etat: 'a-apparier' });
+      }),
+    lost() {
+      forgetDeclared();
+    },
+    command: (payload) =>
+      enqueue(async () => {
+        const p = (payload ?? {}) as Record<string, unknown>;
+        const id = typeof p.id === 'string' ? p.id : null;
+        if (!id) return;
+        let ok = false;
+        if (state.etat === 'apparie' && typeof p.commande === 'string') {
+          const args =
+            typeof p.args === 'object' && p.args !== null
+              ? (p.args as Record<string, unknown>)
+              : {};
+          const nature = p.nature === 'executer' ? 'executer' : 'preparer';
+          try {
+            if (p.commande === 'compose.prepare') {
+              const text = (a: unknown, b: unknown): string =>
+                typeof a === 'string' ? a : typeof b === 'string' ? b : '';
+              ok = deps.composePrepare({
+                to: addresses(args.to ?? args.destinataires),
+                subject: text(args.subject, args.objet),
+                body: text(args.body, args.corps),
+                aiGenerated: args.contenu_ia === true,
+              });
+            } else ok = await deps.runCommand(p.commande, nature, args);
+          } catch {
+            ok = false;
+          }
+        }
+        await deps.agent.hubCommandResult({ id, ok }).catch(() => undefined);
+      }),
+  };
+  return controller;
+}

@@ -1,0 +1,539 @@
+// The assistant: its side panel with the title bar's item and the
+// `app.assistant.toggle` command, the `assistant.ask` buttons other screens
+// draw (their question in `data-prompt`), the executor of its plans over the
+// page's services, the AI client, and the link with the desktop hub with
+// its pushed commands.
+
+import type { MailRule } from '@voldrane/contract/mail-rules';
+import { APP_NAV_ICONS } from '@voldrane/ui-socle/icons';
+import { createAiClient, readAiSettings, type AiAgent } from '../assistant/ai-client.ts';
+import { createAssistantPanel, type AssistantPanel } from '../assistant/assistant-panel.ts';
+import { askConfirmation } from '../assistant/confirm-dialog.ts';
+import { executePlan, type ExecutorServices } from '../assistant/executor.ts';
+import {
+  createHubController,
+  HUB_REFRESH_MS,
+  type HubAgent,
+  type HubCommand,
+  type HubController,
+} from '../assistant/hub-controller.ts';
+import { describeAction, proposalText, renderAssistantPanel } from '../assistant/panel-view.ts';
+import type { PlanAction } from '../assistant/plan.ts';
+import { commandNature } from '../commands/catalogue.ts';
+import type { ComposeController } from '../compose/controller.ts';
+import { createAgentEvents } from '../host/agent-events.ts';
+import { cssEscape } from '../host/render-host.ts';
+import type { PageAddons } from './mount-addons.ts';
+import type { PageCommands } from './mount-commands.ts';
+import type { Frame } from './mount-frame.ts';
+import type { MailView } from './mount-mail-view.ts';
+import type { MountContext } from './mount-context.ts';
+import type { PagePlanning } from './mount-planning.ts';
+import type { SettingsService } from '../settings/service.ts';
+
+export interface PageAssistant {
+  panel: AssistantPanel;
+  hub: HubController | null;
+  dispose(): void;
+}
+
+/** Commands a push never runs by itself: what sends, deletes or empties anything. */
+export function pushNeedsConfirmation(id: string): boolean {
+  const action = id.startsWith('ui:') ? id.slice(3).split('|')[0]! : id;
+  return (
+    commandNature(id) === 'preparer' ||
+    /(^|[.:_-])(delete|remove|purge|empty|send|trash|destroy|erase)/i.test(action) ||
+    /(delete|remove|purge|empty|send|erase)[A-Z]/.test(action)
+  );
+}
+
+const today = (): string => {
+  const d = new Date();
+  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+};
+
+export function mountAssistant(
+  context: MountContext,
+  frame: Frame,
+  options: {
+    mail: MailView;
+    settings: SettingsService;
+    commands: PageCommands;
+    compose: ComposeController | null;
+    planning: PagePlanning | null;
+    addons: PageAddons | null;
+    accounts: () => readonly { id: string; email: string; displayName: string }[];
+    operations: {
+      applySettingsPatch(patch: Record<string, unknown>, sectionId?: string): Promise<boolean>;
+      setShortcut(commandId: string, text: string): Promise<string>;
+      untrustRemoteContentSender(address: string): Promise<boolean>;
+    };
+  },
+): PageAssistant {
+  const { doc, app, agent, t, socleT, locale, bridge } = context;
+  const { mail, settings, commands } = options;
+  const controller = mail.controller;
+  const aiSettings = async () => readAiSettings(await settings.getSettings());
+  const ai = createAiClient(agent as unknown as AiAgent | null, aiSettings);
+
+  const openMessage = (): { sender: string; text: string } | null => {
+    const selected = controller.getModel().selected;
+    if (!selected) return null;
+    const address = /<([^>]+)>/.exec(selected.from)?.[1] ?? selected.from;
+    return {
+      sender: address.trim(),
+      text: `De: ${selected.from}\nObjet: ${selected.subject}\n\n${selected.text}`,
+    };
+  };
+  const confirm = (message: string): Promise<boolean> =>
+    askConfirmation(doc, {
+      message,
+      confirm: t('app.assistant.confirm.yes'),
+      cancel: t('help.copilot.cancel'),
+    });
+  const accountId = (): string | null => controller.getModel().account?.id ?? null;
+  const folderEditorOutcome = async (): Promise<void> => {
+    const editor = controller.getModel().folderEditor;
+    if (!editor) return;
+    const detail = editor.detail ?? (editor.error ? t(editor.error) : '');
+    controller.handleAction('folder.editor.dismiss', () => null);
+    throw new Error(detail || t('help.copilot.failed'));
+  };
+  const saveRule = async (sender: string | null, category: string | null, folderPath: string) => {
+    const id = accountId();
+    if (!agent || !id) throw new Error(t('help.copilot.failed.account'));
+    const existing = ((await agent.listRules({ accountId: id })) ?? []) as unknown[];
+    const rule: MailRule = {
+      id: `assistant-${crypto.randomUUID()}`,
+      name: sender ?? category ?? folderPath,
+      enabled: true,
+      order: existing.length,
+      match: 'all',
+      conditions: sender
+        ? [
+            {
+              field: 'from',
+              operator: sender.startsWith('@') ? 'endsWith' : 'contains',
+              value: sender,
+            },
+          ]
+        : [{ field: 'smart', operator: 'equals', value: category as 'invoice' }],
+      actions: [{ kind: 'move', destFolderId: folderPath }],
+      stopProcessing: true,
+    };
+    await agent.saveRule({ accountId: id, rule });
+  };
+
+  const services: ExecutorServices = {
+    folders: () => controller.getModel().folders,
+    accountId,
+    async createFolder(name) {
+      mail.showPanel('mail');
+      controller.handleAction('folder.new', () => null);
+      await controller.submitFolderEditor({ name, parent: '' });
+      await folderEditorOutcome();
+    },
+    async renameFolder(path, name) {
+      mail.showPanel('mail');
+      const folder = controller.getModel().folders.find((f) => f.path === path);
+      controller.handleAction('folder.rename', (n) => (n === 'data-folder' ? path : null));
+      await controller.submitFolderEditor({ name, parent: folder?.parentPath ?? '' });
+      await folderEditorOutcome();
+    },
+    confirmDeleteFolder(path) {
+      // The folder pane's own confirmation, naming the folder: the plan waits for the user's answer.
+      mail.showPanel('mail');
+      controller.handleAction('folder.delete', (n) => (n === 'data-folder' ? path : null));
+      const editor = controller.getModel().folderEditor;
+      if (editor?.mode !== 'delete' || editor.path !== path) return Promise.resolve(false);
+      return new Promise((resolve) => {
+        let confirmed = false;
+        const stop = controller.subscribe((model) => {
+          const now = model.folderEditor;
+          if (now?.mode === 'delete' && now.path === path) {
+            if (now.pending) confirmed = true;
+            else if (now.error) confirmed = false;
+            return;
+          }
+          stop();
+          resolve(confirmed);
+        });
+      });
+    },
+    confirm,
+    runCommand: (id) => commands.run(id),
+    clickUi(action, data) {
+      const selector =
+        `[data-action="${cssEscape(action)}"]` +
+        Object.entries(data)
+          .map(([name, value]) => `[data-${cssEscape(name)}="${cssEscape(value)}"]`)
+          .join('');
+      const element = [...app.querySelectorAll<HTMLElement>(selector)].find(
+        (e) => !e.closest('[data-role="assistant-panel"]') && !(e as HTMLButtonElement).disabled,
+      );
+      if (!element) return false;
+      element.click();
+      return true;
+    },
+    openSettings(section) {
+      mail.showPanel('settings');
+      doc.defaultView?.requestAnimationFrame(() =>
+        app
+          .querySelector<HTMLElement>(
+            `[data-action="settings.section"][data-section="${cssEscape(section)}"]`,
+          )
+          ?.click(),
+      );
+    },
+    applySetting: (patch, section) => options.operations.applySettingsPatch(patch, section),
+    setShortcut: (command, shortcut) => options.operations.setShortcut(command, shortcut),
+    untrustRemoteSender: (address) => options.operations.untrustRemoteContentSender(address),
+    ...(options.compose
+      ? {
+          composeDraft: (draft: { to: string[]; subject: string; body: string; from?: string }) => {
+            const compose = options.compose!;
+            if (compose.isComposing()) return false;
+            const from = draft.from
+              ? options.accounts().find((a) => a.email.toLowerCase() === draft.from!.toLowerCase())
+              : undefined;
+            return compose.composeDraft({
+              to: draft.to.join(', '),
+              subject: draft.subject,
+              body: draft.body,
+              ...(from ? { fromAccountId: from.id } : {}),
+            });
+          },
+        }
+      : {}),
+    ...(options.planning
+      ? {
+          newTask: (values: { title: string; dueDay?: string }) => {
+            mail.showPanel('tasks');
+            options.planning!.newTask({
+              summary: values.title,
+              ...(values.dueDay ? { dueDay: values.dueDay } : {}),
+            });
+          },
+          newEvent: (values: { title: string; startDay?: string; startTime?: string }) => {
+            mail.showPanel('agenda');
+            options.planning!.newEvent({
+              summary: values.title,
+              ...(values.startDay ? { startDay: values.startDay } : {}),
+              ...(values.startTime ? { startTime: values.startTime, allDay: false } : {}),
+            });
+          },
+        }
+      : {}),
+    ...(options.addons
+      ? {
+          runTool: (tool: string, input: Record<string, string>) =>
+            options.addons!.tools.run(tool, input),
+        }
+      : {}),
+    ...(agent
+      ? {
+          async moveSenderMessages(sender: string, folderPath: string) {
+            const id = accountId();
+            if (!id) throw new Error(t('help.copilot.failed.account'));
+            const found = await agent.searchMessages({
+              accountId: id,
+              criteria: { from: sender },
+              limit: 5000,
+            });
+            const skipped = new Set(
+              controller
+                .getModel()
+                .folders.filter((f) => f.specialUse === 'sent' || f.specialUse === 'drafts')
+                .map((f) => f.path),
+            );
+            skipped.add(folderPath);
+            const ids = found
+              .filter((m) => !skipped.has(String(m.folder ?? m.folderPath ?? '')))
+              .map((m) => m.id);
+            if (ids.length)
+              await agent.moveMessages({ accountId: id, messageIds: ids, destFolder: folderPath });
+          },
+          createSenderRule: (sender: string, folderPath: string) =>
+            saveRule(sender, null, folderPath),
+        }
+      : {}),
+  };
+  const confirmText = (action: PlanAction): string =>
+    t('app.assistant.confirm.action', { action: describeAction(action, t) });
+
+  const panel = createAssistantPanel({
+    ai,
+    settings: aiSettings,
+    history: agent
+      ? {
+          load: () => agent.assistantHistoryLoad({}),
+          save: (turns) => agent.assistantHistorySave({ turns }),
+        }
+      : null,
+    plannerContext: () => ({
+      openSender: openMessage()?.sender ?? null,
+      folders: controller.getModel().folders,
+      mailboxes: options.accounts().map((a) => ({ name: a.displayName, email: a.email })),
+      today: today(),
+      commands: commands.catalogue(),
+    }),
+    commands: () => commands.catalogue(),
+    openMessage,
+    describeForProposal: (plan) => plan.actions.map((a) => describeAction(a, t)),
+    execute: (plan) => executePlan(plan, services, { confirmText }),
+    language: () => locale.getLocale(),
+    today,
+    text: (key) => t(key),
+    proposalTurnText: (plan, mark) => proposalText(plan, mark, t),
+  });
+
+  // The side panel.
+  const aside = doc.createElement('aside');
+  aside.setAttribute('data-role', 'assistant-panel');
+  aside.setAttribute('aria-labelledby', 'vd-assistant-title');
+  aside.hidden = true;
+  app.append(aside);
+  let typed = '';
+  const draw = (): void => {
+    const model = panel.getModel();
+    aside.hidden = !model.open;
+    if (!model.open) return;
+    const field = aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]');
+    const focused = field !== null && doc.activeElement === field;
+    if (field) typed = field.value;
+    aside.innerHTML = renderAssistantPanel(model, t, socleT) + hubBlock();
+    const again = aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]');
+    if (again) {
+      again.value = typed;
+      if (focused) again.focus();
+    }
+    const turns = aside.querySelector('[data-role="assistant-turns"]');
+    turns?.lastElementChild?.scrollIntoView?.({ block: 'nearest' });
+  };
+  panel.subscribe(draw);
+  const stopLocale = locale.subscribe(draw);
+  const send = (): void => {
+    const field = aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]');
+    const question = field?.value ?? '';
+    if (!question.trim() || panel.getModel().thinking) return;
+    typed = '';
+    if (field) field.value = '';
+    void panel.send(question);
+  };
+  const openPanel = async (): Promise<void> => {
+    await panel.toggle(true);
+    aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]')?.focus();
+  };
+  aside.addEventListener('submit', (event) => {
+    event.preventDefault();
+    send();
+  });
+  aside.addEventListener('keydown', (event) => {
+    const target = event.target as HTMLElement;
+    if (event.key === 'Enter' && !event.shiftKey && target.matches('textarea[name="question"]')) {
+      event.preventDefault();
+      send();
+    }
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      void panel.toggle(false);
+    }
+  });
+  aside.addEventListener('change', (event) => {
+    const box = event.target as HTMLInputElement;
+    if (box.name === 'attachMessage') panel.setAttach(box.checked);
+  });
+  aside.addEventListener('click', (event) => {
+    const target = (event.target as Element | null)?.closest?.('[data-assistant]');
+    if (!target) return;
+    event.preventDefault();
+    switch (target.getAttribute('data-assistant')) {
+      case 'run':
+        void panel.run();
+        break;
+      case 'cancel':
+        panel.cancel();
+        break;
+      case 'clear':
+        panel.clear();
+        break;
+      case 'close':
+        void panel.toggle(false);
+        break;
+      case 'settings':
+        void panel.toggle(false);
+        services.openSettings('aiAssistant');
+        break;
+      case 'hub-pair': {
+        const code = aside.querySelector<HTMLInputElement>('input[name="hubCode"]')?.value ?? '';
+        void hub?.pair(code.replace(/\s+/g, '')).then((answer) => {
+          hubError = answer.ok ? '' : answer.erreur;
+          draw();
+        });
+        break;
+      }
+      case 'hub-forget':
+        void hub?.forget();
+        break;
+    }
+  });
+
+  // Title bar item, the toggle command and the ask buttons of other screens.
+  const titleItem = (): void =>
+    frame.titleBar.setItem('assistant', {
+      side: 'right',
+      action: 'app.assistant.toggle',
+      label: t('app.assistant.title'),
+      icon: (APP_NAV_ICONS as Readonly<Record<string, string>>).aiAssistant ?? '',
+      pressed: panel.isOpen(),
+    });
+  titleItem();
+  panel.subscribe(titleItem);
+  const stopTitle = locale.subscribe(titleItem);
+  const onClick = (event: MouseEvent): void => {
+    const target = (event.target as Element | null)?.closest?.('[data-action]');
+    if (!target || aside.contains(target)) return;
+    const action = target.getAttribute('data-action');
+    if (action === 'app.assistant.toggle') {
+      event.preventDefault();
+      if (panel.isOpen()) {
+        void panel.toggle(false);
+        return;
+      }
+      // A paired hub opens its own window first; the panel answers when it cannot.
+      if (hub?.getState().etat === 'apparie')
+        void hub.open().then((answer) => (answer.ok ? undefined : openPanel()));
+      else void openPanel();
+    }
+    if (action === 'assistant.ask') {
+      event.preventDefault();
+      const prompt = target.getAttribute('data-prompt') ?? '';
+      const attach = target.getAttribute('data-attach-message') === 'true';
+      if (prompt.trim()) void panel.ask(prompt, attach);
+      else void openPanel();
+    }
+  };
+  doc.addEventListener('click', onClick);
+
+  // The hub link (with the agent only).
+  let hubError = '';
+  const hub =
+    agent && bridge
+      ? createHubController({
+          agent: agent as unknown as HubAgent,
+          tokenRef: async () => {
+            const ai = ((await settings.getSettings()).aiAssistant ?? {}) as Record<
+              string,
+              unknown
+            >;
+            return typeof ai.hubTokenSecretRef === 'string' && ai.hubTokenSecretRef
+              ? ai.hubTokenSecretRef
+              : null;
+          },
+          setTokenRef: async (ref) => {
+            try {
+              await settings.updateSettings({
+                aiAssistant: { hubTokenSecretRef: ref ?? undefined },
+              });
+              return true;
+            } catch {
+              return false;
+            }
+          },
+          catalogue: (): HubCommand[] =>
+            commands.catalogue().map((c) => ({ id: c.id, title: c.title, nature: c.nature })),
+          composePrepareTitle: () => t('hestramo.hub.composePrepare'),
+          context: () => {
+            const selected = controller.getModel().selected;
+            if (selected)
+              return {
+                produit: 'voldrane',
+                type: 'message',
+                id: selected.id,
+                libelle: selected.subject.replace(/\s+/g, ' ').trim().slice(0, 200),
+              };
+            const account = controller.getModel().account;
+            const email = options.accounts().find((a) => a.id === account?.id)?.email;
+            return account && email
+              ? { produit: 'voldrane', type: 'boite', id: account.id, libelle: email }
+              : null;
+          },
+          composePrepare: (draft) => {
+            const compose = options.compose;
+            if (!compose || compose.isComposing()) return false;
+            const body = draft.aiGenerated
+              ? `${draft.body}\n\n— ${t('app.ai.mention')}`
+              : draft.body;
+            return compose.composeDraft({ to: draft.to.join(', '), subject: draft.subject, body });
+          },
+          runCommand: async (id) => {
+            const title = commands.catalogue().find((c) => c.id === id)?.title ?? id;
+            if (pushNeedsConfirmation(id)) {
+              const yes = await confirm(t('app.assistant.hub.confirm', { command: title }));
+              if (!yes) return false;
+            }
+            return commands.run(id);
+          },
+        })
+      : null;
+  const hubBlock = (): string => {
+    if (!hub) return '';
+    const state = hub.getState();
+    const esc = (s: string) =>
+      s.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]!);
+    const reason =
+      state.etat === 'absent' ? state.raison : state.etat === 'erreur' ? state.erreur : '';
+    return (
+      `<section data-role="assistant-hub" data-state="${state.etat}"><p>${esc(t(`app.assistant.hub.${state.etat}`))}` +
+      (reason ? ` <span data-role="hub-reason">${esc(reason)}</span>` : '') +
+      `</p>` +
+      (state.etat === 'a-apparier'
+        ? `<label>${esc(t('app.assistant.hub.code'))} <input name="hubCode" inputmode="numeric" autocomplete="off" maxlength="7"></label>` +
+          `<button type="button" data-assistant="hub-pair">${esc(t('app.assistant.hub.pair'))}</button>`
+        : '') +
+      (state.etat === 'apparie'
+        ? `<button type="button" data-assistant="hub-forget">${esc(t('app.assistant.hub.forget'))}</button>`
+        : '') +
+      (hubError ? `<p role="alert" data-role="hub-error">${esc(hubError)}</p>` : '') +
+      `</section>`
+    );
+  };
+  let stopEvents: (() => void) | null = null;
+  let timer: ReturnType<typeof setInterval> | null = null;
+  if (hub && bridge) {
+    hub.subscribe(() => draw());
+    stopEvents = createAgentEvents(bridge).subscribe(({ event, payload }) => {
+      if (event === 'hub-lost') hub.lost();
+      if (event === 'hub-command') void hub.command(payload);
+    });
+    void hub.start();
+    timer = setInterval(() => void hub.refresh(), HUB_REFRESH_MS);
+    locale.subscribe(() => void hub.refresh());
+  }
+
+  // The PRAVELON agent learns whether a summary engine is configured; the same value is sent once.
+  let sentRef: string | null | undefined;
+  const sendEngine = async (): Promise<void> => {
+    if (!agent) return;
+    const ref = (await aiSettings().catch(() => null))?.configSecretRef ?? null;
+    if (ref === sentRef) return;
+    sentRef = ref;
+    await agent.pravelonSummaryEngine({ configSecretRef: ref }).catch(() => undefined);
+  };
+  void sendEngine();
+  const engineTimer = setInterval(() => void sendEngine(), HUB_REFRESH_MS);
+
+  return {
+    panel,
+    hub,
+    dispose() {
+      doc.removeEventListener('click', onClick);
+      stopLocale?.();
+      stopTitle?.();
+      stopEvents?.();
+      if (timer) clearInterval(timer);
+      clearInterval(engineTimer);
+      aside.remove();
+    },
+  };
+}
