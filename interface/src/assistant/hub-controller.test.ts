@@ -1,0 +1,115 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { createHubController, type HubAgent } from './hub-controller.ts';
+
+/** An agent answering from a table, recording every call. */
+function agent(answers: Partial<Record<keyof HubAgent, unknown>>) {
+  const calls: [string, unknown][] = [];
+  const fake = new Proxy({} as HubAgent, {
+    get: (_, name: string) => async (params: unknown) => {
+      calls.push([name, params]);
+      const answer = answers[name as keyof HubAgent];
+      if (answer instanceof Error) throw answer;
+      return answer ?? { ok: true };
+    },
+  });
+  return { fake, calls };
+}
+
+function controller(
+  answers: Partial<Record<keyof HubAgent, unknown>>,
+  token: string | null = 'ref-1',
+) {
+  const { fake, calls } = agent({ hubDetect: { etat: 'present' }, ...answers });
+  let stored = token;
+  let now = 0;
+  const ran: string[] = [];
+  const hub = createHubController({
+    agent: fake,
+    tokenRef: async () => stored,
+    setTokenRef: async (ref) => {
+      stored = ref;
+      return true;
+    },
+    catalogue: () => [{ id: 'app.contacts', title: 'Contacts', nature: 'executer' }],
+    composePrepareTitle: () => 'Préparer un courriel',
+    context: () => null,
+    composePrepare: () => true,
+    runCommand: async (id) => {
+      ran.push(id);
+      return true;
+    },
+    now: () => now,
+  });
+  return { hub, calls, ran, stored: () => stored, advance: (ms: number) => (now += ms) };
+}
+
+test('a declaration failure moves the state as its text says', async () => {
+  const cases: [unknown, string, boolean][] = [
+    [{ ok: false, erreur: 'non apparié' }, 'a-apparier', true],
+    [{ ok: false, erreur: 'non apparie' }, 'a-apparier', true],
+    [{ ok: false, erreur: 'canal du hub injoignable' }, 'absent', false],
+    [{ ok: false, erreur: 'hub absent : pas de descripteur' }, 'absent', false],
+    [{ ok: false }, 'erreur', false],
+    ['n importe quoi', 'erreur', false],
+  ];
+  for (const [answer, etat, forgotten] of cases) {
+    const { hub, calls, stored } = controller({ hubDeclare: answer });
+    await hub.start();
+    assert.equal(hub.getState().etat, etat, JSON.stringify(answer));
+    assert.equal(stored() === null, forgotten);
+    assert.equal(
+      calls.some(([name]) => name === 'hubForget'),
+      forgotten,
+    );
+  }
+  const { hub } = controller({ hubDeclare: { ok: false } });
+  await hub.start();
+  assert.deepEqual(hub.getState(), { etat: 'erreur', erreur: 'refus sans raison' });
+});
+
+test('an absent hub is probed again only after a minute', async () => {
+  const { hub, calls, advance } = controller({
+    hubDetect: { etat: 'absent', raison: 'hub absent : x' },
+  });
+  await hub.start();
+  assert.deepEqual(hub.getState(), { etat: 'absent', raison: 'hub absent : x' });
+  advance(5_000);
+  await hub.refresh();
+  assert.equal(calls.filter(([n]) => n === 'hubDetect').length, 1);
+  advance(60_000);
+  await hub.refresh();
+  assert.equal(calls.filter(([n]) => n === 'hubDetect').length, 2);
+});
+
+test('pairing: a malformed code makes no call; a token is stored and declared', async () => {
+  const { hub, calls, stored } = controller(
+    { hubPair: { ok: true, tokenSecretRef: 'ref-2' } },
+    null,
+  );
+  await hub.start();
+  assert.equal(hub.getState().etat, 'a-apparier');
+  assert.deepEqual(await hub.pair('12345'), {
+    ok: false,
+    erreur: 'code d appariement mal formé (6 chiffres)',
+  });
+  assert.ok(!calls.some(([n]) => n === 'hubPair'));
+  assert.deepEqual(await hub.pair('428613'), { ok: true });
+  assert.equal(stored(), 'ref-2');
+  assert.equal(hub.getState().etat, 'apparie');
+  assert.ok(calls.some(([n]) => n === 'hubDeclare'));
+});
+
+test('a pushed command runs only while paired, and is always answered', async () => {
+  const unpaired = controller({}, null);
+  await unpaired.hub.start();
+  await unpaired.hub.command({ id: 'c1', commande: 'app.contacts', nature: 'executer', args: {} });
+  assert.deepEqual(unpaired.calls.at(-1), ['hubCommandResult', { id: 'c1', ok: false }]);
+  assert.deepEqual(unpaired.ran, []);
+
+  const paired = controller({});
+  await paired.hub.start();
+  await paired.hub.command({ id: 'c2', commande: 'app.contacts', nature: 'executer', args: {} });
+  assert.deepEqual(paired.calls.at(-1), ['hubCommandResult', { id: 'c2', ok: true }]);
+  assert.deepEqual(paired.ran, ['app.contacts']);
+});
