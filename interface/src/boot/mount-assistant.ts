@@ -18,6 +18,11 @@ import {
   type HubController,
 } from '../assistant/hub-controller.ts';
 import { describeAction, proposalText, renderAssistantPanel } from '../assistant/panel-view.ts';
+import { askHelp, helpFallback, searchHelp } from '../assistant/help.ts';
+import { renderHelp, type HelpModel } from '../assistant/help-view.ts';
+import { plannerInstructions } from '../assistant/instructions.ts';
+import { planFromOutput } from '../assistant/plan.ts';
+import { planLocally } from '../assistant/local-planner.ts';
 import type { PlanAction } from '../assistant/plan.ts';
 import { commandNature } from '../commands/catalogue.ts';
 import type { ComposeController } from '../compose/controller.ts';
@@ -258,6 +263,15 @@ export function mountAssistant(
         }
       : {}),
   };
+  function plannerContextNow() {
+    return {
+      openSender: openMessage()?.sender ?? null,
+      folders: controller.getModel().folders,
+      mailboxes: options.accounts().map((a) => ({ name: a.displayName, email: a.email })),
+      today: today(),
+      commands: commands.catalogue(),
+    };
+  }
   const confirmText = (action: PlanAction): string =>
     t('app.assistant.confirm.action', { action: describeAction(action, t) });
 
@@ -270,13 +284,7 @@ export function mountAssistant(
           save: (turns) => agent.assistantHistorySave({ turns }),
         }
       : null,
-    plannerContext: () => ({
-      openSender: openMessage()?.sender ?? null,
-      folders: controller.getModel().folders,
-      mailboxes: options.accounts().map((a) => ({ name: a.displayName, email: a.email })),
-      today: today(),
-      commands: commands.catalogue(),
-    }),
+    plannerContext: () => plannerContextNow(),
     commands: () => commands.catalogue(),
     openMessage,
     describeForProposal: (plan) => plan.actions.map((a) => describeAction(a, t)),
@@ -393,6 +401,9 @@ export function mountAssistant(
   const onClick = (event: MouseEvent): void => {
     const target = (event.target as Element | null)?.closest?.('[data-action]');
     if (!target || aside.contains(target)) return;
+    // Another panel shown closes the help's answer (a pending plan is dropped).
+    if (target.getAttribute('data-action') === 'app.panel' && help.open)
+      setHelp({ answer: null, panel: target.getAttribute('data-panel') ?? help.panel });
     const action = target.getAttribute('data-action');
     if (action === 'app.assistant.toggle') {
       event.preventDefault();
@@ -405,6 +416,30 @@ export function mountAssistant(
         void hub.open().then((answer) => (answer.ok ? undefined : openPanel()));
       else void openPanel();
     }
+    if (action === 'app.help.toggle') {
+      event.preventDefault();
+      toggleHelp();
+      helpItem();
+      return;
+    }
+    if (action === 'app.help.askAbout') {
+      event.preventDefault();
+      const question = target.getAttribute('data-question') ?? '';
+      toggleHelp(true);
+      if (question.trim()) void runHelpQuestion(question);
+      return;
+    }
+    if (action === 'app.copilot.run') {
+      event.preventDefault();
+      void runHelpPlan();
+      return;
+    }
+    if (action === 'app.copilot.cancel') {
+      event.preventDefault();
+      helpRequest++;
+      setHelp({ answer: null, failure: null });
+      return;
+    }
     if (action === 'assistant.ask') {
       event.preventDefault();
       const prompt = target.getAttribute('data-prompt') ?? '';
@@ -414,6 +449,118 @@ export function mountAssistant(
     }
   };
   doc.addEventListener('click', onClick);
+
+  // The contextual help: its own side panel, toggled by the title bar's help item.
+  const helpAside = doc.createElement('aside');
+  helpAside.setAttribute('data-component', 'contextual-help');
+  helpAside.setAttribute('aria-labelledby', 'vd-help-title');
+  helpAside.hidden = true;
+  app.append(helpAside);
+  let help: HelpModel = {
+    open: false,
+    panel: 'mail',
+    answer: null,
+    running: false,
+    failure: null,
+    toolTexts: [],
+  };
+  let helpRequest = 0;
+  const drawHelp = (): void => {
+    helpAside.hidden = !help.open;
+    if (!help.open) return;
+    const field = helpAside.querySelector<HTMLInputElement>('input[name="question"]');
+    const value = field?.value ?? '';
+    helpAside.innerHTML = renderHelp(help, t, socleT);
+    const again = helpAside.querySelector<HTMLInputElement>('input[name="question"]');
+    if (again) again.value = value;
+  };
+  const setHelp = (patch: Partial<HelpModel>): void => {
+    help = { ...help, ...patch };
+    drawHelp();
+  };
+  const runHelpQuestion = async (question: string): Promise<void> => {
+    const mine = ++helpRequest;
+    setHelp({ answer: null, failure: null, toolTexts: [], running: false });
+    const ai$ = await aiSettings().catch(() => null);
+    const remote = agent && ai$?.enabled && ai$.configSecretRef ? ai$ : null;
+    await askHelp(
+      question,
+      {
+        planLocally: (q) => planLocally(q, plannerContextNow()),
+        planRemotely: remote
+          ? async (q) => {
+              const open = openMessage();
+              const answer = await ai.assist(
+                {
+                  task: 'plan-copilot',
+                  input: open ? `${q}\n\n[Message ouvert — expéditeur : ${open.sender}]` : q,
+                  instructions: plannerInstructions(today(), commands.catalogue()),
+                },
+                true,
+              );
+              return planFromOutput(answer.output);
+            }
+          : null,
+        search: (q) => searchHelp(q, controller.getModel().panel, (key) => t(key)),
+        fallback: ai$
+          ? (q) =>
+              helpFallback(
+                ai,
+                ai$,
+                doc.defaultView?.navigator.onLine !== false,
+                locale.getLocale(),
+                q,
+              )
+          : null,
+      },
+      (answer) => {
+        if (mine === helpRequest) setHelp({ answer });
+      },
+      () => mine === helpRequest,
+    );
+  };
+  const toggleHelp = (open = !help.open): void => {
+    helpRequest++;
+    setHelp({
+      open,
+      panel: controller.getModel().panel,
+      answer: null,
+      failure: null,
+      toolTexts: [],
+    });
+    if (open) helpAside.querySelector<HTMLInputElement>('input[name="question"]')?.focus();
+  };
+  helpAside.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const question =
+      helpAside.querySelector<HTMLInputElement>('input[name="question"]')?.value ?? '';
+    void runHelpQuestion(question);
+  });
+  helpAside.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') toggleHelp(false);
+  });
+  const runHelpPlan = async (): Promise<void> => {
+    const answer = help.answer;
+    if (answer?.origin !== 'plan' || help.running) return;
+    setHelp({ running: true, failure: null });
+    const outcome = await executePlan(answer.plan, services, { confirmText });
+    if (!outcome.ok) setHelp({ running: false, failure: outcome.reason ?? 'help.copilot.failed' });
+    else if (outcome.toolTexts.length)
+      setHelp({ running: false, answer: null, toolTexts: outcome.toolTexts });
+    else toggleHelp(false);
+  };
+  const helpItem = (): void =>
+    frame.titleBar.setItem('help', {
+      side: 'right',
+      action: 'app.help.toggle',
+      label: t('help.title'),
+      pressed: help.open,
+    });
+  helpItem();
+  const stopHelpLocale = locale.subscribe(() => {
+    helpItem();
+    drawHelp();
+  });
 
   // The hub link (with the agent only).
   let hubError = '';
@@ -530,6 +677,8 @@ export function mountAssistant(
       doc.removeEventListener('click', onClick);
       stopLocale?.();
       stopTitle?.();
+      stopHelpLocale?.();
+      helpAside.remove();
       stopEvents?.();
       if (timer) clearInterval(timer);
       clearInterval(engineTimer);

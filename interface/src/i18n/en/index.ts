@@ -26,6 +26,7 @@ import { settingsPages } from './settings-pages.ts';
 import { update } from './update.ts';
 import { localTranslation } from './translation.ts';
 import { assistant } from './assistant.ts';
+import { help } from './help.ts';
 
 export const en: Readonly<Record<string, string>> = {
   ...app,
@@ -58,4 +59,5 @@ export const en: Readonly<Record<string, string>> = {
   ...lomerand,
   ...localTranslation,
   ...assistant,
+  ...help,
 };
