@@ -57,7 +57,7 @@ async function connectAssistant(call: RealMailbox['call']): Promise<void> {
       ...settings,
       aiAssistant: {
         enabled: true,
-        captureExchanges: false,
+        captureExchanges: true,
         remote: { endpoint: aiService.endpoint, configSecretRef: ref },
       },
     },
@@ -153,6 +153,39 @@ test(
         await ask(page, 'Expédie le brouillon en cours');
         await proposal.getByRole('button', { name: 'Faire' }).click();
         await proposal.getByText(/c'est vous qui le faites/).waitFor();
+
+        // Each plan outcome is recorded with the service: kinds and lengths, never the question.
+        const deposits = aiService.requests.filter(
+          (r) => r.path === '/v1/deposits/hestramo-echanges',
+        );
+        assert.ok(deposits.length >= 2);
+        assert.ok(deposits.some((d) => d.body.includes('delete-folder')));
+        assert.ok(!deposits.some((d) => d.body.includes('Anciens') || d.body.includes('ménage')));
+
+        // Another screen's button asks the panel a question.
+        await panel(page).locator('[data-assistant="close"]').click();
+        await page.evaluate(() => {
+          const button = document.createElement('button');
+          button.setAttribute('data-action', 'assistant.ask');
+          button.setAttribute('data-prompt', 'Crée un dossier Courriers reçus');
+          button.textContent = 'Demander à l’assistant';
+          document.querySelector('[data-role="panel-main"]')?.append(button) ??
+            document.body.append(button);
+        });
+        await page.getByRole('button', { name: 'Demander à l’assistant' }).click();
+        await proposal.getByText('Créer le dossier « Courriers reçus »').waitFor();
+        await proposal.getByRole('button', { name: 'Annuler' }).click();
+        await panel(page).getByText('Annulé.').waitFor();
+
+        // The written help answers from its topics.
+        await page.locator('[data-action="app.help.toggle"]').click();
+        const help = page.locator('[data-component="contextual-help"]');
+        await help.locator('input[name="question"]').fill('comment renommer un dossier');
+        await help.locator('input[name="question"]').press('Enter');
+        await help.locator('[data-role="help-answer"][data-origin="catalog"]').waitFor();
+        assert.match(await help.innerText(), /docs\/dossiers-imap\.md/);
+        await page.screenshot({ path: join(SHOTS, 'assistant-help-fr.png') });
+        await page.locator('[data-action="app.help.toggle"]').first().click();
 
         // The conversation is kept by the agent.
         const kept = (await call('assistantHistoryLoad')) as { role: string; content: string }[];

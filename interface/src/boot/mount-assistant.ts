@@ -6,6 +6,7 @@
 
 import type { MailRule } from '@voldrane/contract/mail-rules';
 import { APP_NAV_ICONS } from '@voldrane/ui-socle/icons';
+import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { createAiClient, readAiSettings, type AiAgent } from '../assistant/ai-client.ts';
 import { createAssistantPanel, type AssistantPanel } from '../assistant/assistant-panel.ts';
 import { askConfirmation } from '../assistant/confirm-dialog.ts';
@@ -329,6 +330,7 @@ export function mountAssistant(
     void panel.send(question);
   };
   const openPanel = async (): Promise<void> => {
+    if (help.open) toggleHelp(false);
     await panel.toggle(true);
     aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]')?.focus();
   };
@@ -444,6 +446,7 @@ export function mountAssistant(
       event.preventDefault();
       const prompt = target.getAttribute('data-prompt') ?? '';
       const attach = target.getAttribute('data-attach-message') === 'true';
+      if (help.open) toggleHelp(false);
       if (prompt.trim()) void panel.ask(prompt, attach);
       else void openPanel();
     }
@@ -521,6 +524,8 @@ export function mountAssistant(
   };
   const toggleHelp = (open = !help.open): void => {
     helpRequest++;
+    // One side panel at a time: the help takes the assistant's place.
+    if (open && panel.isOpen()) void panel.toggle(false);
     setHelp({
       open,
       panel: controller.getModel().panel,
@@ -626,10 +631,10 @@ export function mountAssistant(
   const hubBlock = (): string => {
     if (!hub) return '';
     const state = hub.getState();
-    const esc = (s: string) =>
-      s.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]!);
-    const reason =
-      state.etat === 'absent' ? state.raison : state.etat === 'erreur' ? state.erreur : '';
+    // Without a hub on this desktop there is nothing to show.
+    if (state.etat === 'absent' || state.etat === 'inconnu') return '';
+    const esc = escapeHtml;
+    const reason = state.etat === 'erreur' ? state.erreur : '';
     return (
       `<section data-role="assistant-hub" data-state="${state.etat}"><p>${esc(t(`app.assistant.hub.${state.etat}`))}` +
       (reason ? ` <span data-role="hub-reason">${esc(reason)}</span>` : '') +
