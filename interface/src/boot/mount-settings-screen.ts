@@ -47,6 +47,7 @@ import { migrationCampaigns } from './agent-adapters.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MountContext } from './mount-context.ts';
 import type { PageSettings } from './mount-settings.ts';
+import { assistantServices } from '../assistant/settings-services.ts';
 
 export type SettingsServices = GeneralServices &
   AccountServices &
@@ -165,6 +166,7 @@ export function mountSettingsView(
     updates: options.updates,
     updateExitRefusal: () => exitRefusedSettingsText(exitRefusals, t, locale.getLocale()),
     ...(secrets ? { secrets } : {}),
+    ...(agent ? assistantServices(agent, settings.service, t) : {}),
     accounts,
     accountStates: () => states,
     ...(options.openAddMailbox ? { openAddMailbox: options.openAddMailbox } : {}),

@@ -93,4 +93,6 @@ export const assistant = {
   'help.copilot.openSettings': 'Open the settings: {section}',
   'help.copilot.setSetting': 'Set {setting} to {value}',
   'help.copilot.addonTool': 'Run the add-on tool {tool}',
+  'settings.ai.signIn.returnPage.title': 'VOLDRANE assistant connected',
+  'settings.ai.signIn.returnPage.message': 'You can close this page and go back to VOLDRANE.',
 };

@@ -96,4 +96,7 @@ export const assistant = {
   'help.copilot.openSettings': 'Ouvrir les réglages : {section}',
   'help.copilot.setSetting': 'Régler {setting} sur {value}',
   'help.copilot.addonTool': 'Lancer l’outil d’extension {tool}',
+  'settings.ai.signIn.returnPage.title': 'Assistant VOLDRANE connecté',
+  'settings.ai.signIn.returnPage.message':
+    'Vous pouvez fermer cette page et revenir dans VOLDRANE.',
 };
