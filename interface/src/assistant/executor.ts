@@ -78,10 +78,11 @@ export async function executeAction(
     if (section) services.openSettings(section);
     throw new ActionFailure('help.copilot.failed.prepare');
   }
-  if (needsConfirmation(action) && action.kind !== 'deleteFolder') {
-    if (!(await services.confirm(texts.confirmText(action))))
+  // Asked once what the action touches is known to exist.
+  const confirmed = async (): Promise<void> => {
+    if (needsConfirmation(action) && !(await services.confirm(texts.confirmText(action))))
       throw new ActionFailure('help.copilot.failed.refused');
-  }
+  };
   const need = <T>(service: T | undefined): T => {
     if (!service) throw new ActionFailure('help.copilot.failed.command');
     return service;
@@ -96,7 +97,9 @@ export async function executeAction(
       const folder = services.folders().find((f) => f.path === path);
       if (folder?.specialUse || path.toUpperCase() === 'INBOX')
         throw new ActionFailure('help.copilot.failed.special');
-      return need(services.renameFolder)(path, String(action.to));
+      const rename = need(services.renameFolder);
+      await confirmed();
+      return rename(path, String(action.to));
     }
     case 'deleteFolder': {
       const path = folderPath(services, String(action.name));
@@ -174,7 +177,9 @@ export async function executeAction(
     case 'moveSenderMessages': {
       const path = folderPath(services, String(action.folder));
       if (!path) throw new ActionFailure('help.copilot.failed.folder');
-      return need(services.moveSenderMessages)(String(action.sender), path);
+      const move = need(services.moveSenderMessages);
+      await confirmed();
+      return move(String(action.sender), path);
     }
     case 'createSenderRule': {
       const path = folderPath(services, String(action.folder));
@@ -186,7 +191,8 @@ export async function executeAction(
       return services.runTool(String(action.tool), action.input as Record<string, string>);
     }
     default:
-      // Kinds whose service is not on this page yet (tags, quick steps, searches…).
+      // Kinds whose service is not on this page yet (tags, quick steps, searches…);
+      // their deletions would be confirmed like the others once they run here.
       throw new ActionFailure('help.copilot.failed.command');
   }
 }
