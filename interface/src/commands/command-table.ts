@@ -162,6 +162,8 @@ const ROWS: Row[] = [
   ['view.nextPane', 'navigation', 'f6', null],
   ['view.previousPane', 'navigation', 'shift+f6', null],
   ['help.shortcuts', 'navigation', '?', null],
+  ['app.assistant.toggle', 'navigation', null, own('app.assistant.toggle')],
+  ['app.help.toggle', 'navigation', null, own('app.help.toggle')],
 
   // message
   ['message.reply', 'message', 'r', pane('message.reply')],

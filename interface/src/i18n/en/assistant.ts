@@ -95,4 +95,6 @@ export const assistant = {
   'help.copilot.addonTool': 'Run the add-on tool {tool}',
   'settings.ai.signIn.returnPage.title': 'VOLDRANE assistant connected',
   'settings.ai.signIn.returnPage.message': 'You can close this page and go back to VOLDRANE.',
+  'mailShell.command.app.assistant.toggle': 'Show or hide the assistant',
+  'mailShell.command.app.help.toggle': 'Show or hide the help',
 };

@@ -99,4 +99,6 @@ export const assistant = {
   'settings.ai.signIn.returnPage.title': 'Assistant VOLDRANE connecté',
   'settings.ai.signIn.returnPage.message':
     'Vous pouvez fermer cette page et revenir dans VOLDRANE.',
+  'mailShell.command.app.assistant.toggle': "Ouvrir ou fermer l'assistant",
+  'mailShell.command.app.help.toggle': "Ouvrir ou fermer l'aide",
 };
