@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createHubController, type HubAgent } from './hub-controller.ts';
+import { createHubController, pushNeedsConfirmation, type HubAgent } from './hub-controller.ts';
 
 /** An agent answering from a table, recording every call. */
 function agent(answers: Partial<Record<keyof HubAgent, unknown>>) {
@@ -112,4 +112,19 @@ test('a pushed command runs only while paired, and is always answered', async ()
   await paired.hub.command({ id: 'c2', commande: 'app.contacts', nature: 'executer', args: {} });
   assert.deepEqual(paired.calls.at(-1), ['hubCommandResult', { id: 'c2', ok: true }]);
   assert.deepEqual(paired.ran, ['app.contacts']);
+});
+
+test('pushed commands that send, delete or empty wait for the user', () => {
+  const cases: [string, boolean][] = [
+    ['message.delete', true],
+    ['folder.emptyTrash', true],
+    ['compose.send', true],
+    ['ui:messageList.deleteSelected|folder=INBOX', true],
+    ['message.confirmUnsubscribe', true],
+    ['settings.addon.enable:scam', true],
+    ['app.contacts', false],
+    ['message.archiveNext', false],
+    ['message.reply', false],
+  ];
+  for (const [id, asks] of cases) assert.equal(pushNeedsConfirmation(id), asks, id);
 });

@@ -5,6 +5,18 @@
 // through the command runner, whose on-screen confirmation stays, or is
 // refused.
 
+import { commandNature } from '../commands/catalogue.ts';
+
+/** Commands a push never runs by itself: what sends, deletes or empties anything. */
+export function pushNeedsConfirmation(id: string): boolean {
+  const action = id.startsWith('ui:') ? id.slice(3).split('|')[0]! : id;
+  return (
+    commandNature(id) === 'preparer' ||
+    /(^|[.:_-])(delete|remove|purge|empty|send|trash|destroy|erase)/i.test(action) ||
+    /(delete|remove|purge|empty|send|erase)[A-Z]/.test(action)
+  );
+}
+
 export type HubState =
   | { etat: 'inconnu' }
   | { etat: 'absent'; raison: string }

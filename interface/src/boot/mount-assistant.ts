@@ -14,6 +14,7 @@ import { executePlan, type ExecutorServices } from '../assistant/executor.ts';
 import {
   createHubController,
   HUB_REFRESH_MS,
+  pushNeedsConfirmation,
   type HubAgent,
   type HubCommand,
   type HubController,
@@ -25,7 +26,6 @@ import { plannerInstructions } from '../assistant/instructions.ts';
 import { planFromOutput } from '../assistant/plan.ts';
 import { planLocally } from '../assistant/local-planner.ts';
 import type { PlanAction } from '../assistant/plan.ts';
-import { commandNature } from '../commands/catalogue.ts';
 import type { ComposeController } from '../compose/controller.ts';
 import { createAgentEvents } from '../host/agent-events.ts';
 import { cssEscape } from '../host/render-host.ts';
@@ -41,16 +41,6 @@ export interface PageAssistant {
   panel: AssistantPanel;
   hub: HubController | null;
   dispose(): void;
-}
-
-/** Commands a push never runs by itself: what sends, deletes or empties anything. */
-export function pushNeedsConfirmation(id: string): boolean {
-  const action = id.startsWith('ui:') ? id.slice(3).split('|')[0]! : id;
-  return (
-    commandNature(id) === 'preparer' ||
-    /(^|[.:_-])(delete|remove|purge|empty|send|trash|destroy|erase)/i.test(action) ||
-    /(delete|remove|purge|empty|send|erase)[A-Z]/.test(action)
-  );
 }
 
 const today = (): string => {
