@@ -225,7 +225,26 @@ test(
           forwardEvents: true,
         },
         async ({ page, problems }) => {
-          await page.locator('[data-action="app.assistant.toggle"]').click();
+          // Switched off, a question from another screen waits in the field under the notice.
+          await page.evaluate(() => {
+            const button = document.createElement('button');
+            button.setAttribute('data-action', 'assistant.ask');
+            button.setAttribute('data-prompt', 'Pourquoi ma connexion a-t-elle échoué ?');
+            button.textContent = 'Demander à l’assistant';
+            document.body.append(button);
+          });
+          await page.getByRole('button', { name: 'Demander à l’assistant' }).click();
+          await panel(page)
+            .locator('[data-role="assistant-unavailable"][data-state="disabled"]')
+            .waitFor();
+          await page.waitForFunction(
+            () =>
+              (
+                document.querySelector(
+                  'aside textarea[name="question"]',
+                ) as HTMLTextAreaElement | null
+              )?.value === 'Pourquoi ma connexion a-t-elle échoué ?',
+          );
           const block = panel(page).locator('[data-role="assistant-hub"]');
           await block.and(page.locator('[data-state="a-apparier"]')).waitFor({ timeout: 30_000 });
           await block.locator('input[name="hubCode"]').fill('12345');

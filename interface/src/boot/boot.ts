@@ -385,6 +385,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   mountAssistant(context, frame, {
     mail,
     settings: settings.service,
+    onSettingsApplied: settings.onApplied,
     commands,
     compose: compose?.controller ?? null,
     planning,

@@ -54,6 +54,8 @@ export function mountAssistant(
   options: {
     mail: MailView;
     settings: SettingsService;
+    /** Hears every settings record applied, whoever saved it. */
+    onSettingsApplied?: (listener: (settings: Record<string, unknown>) => void) => void;
     commands: PageCommands;
     compose: ComposeController | null;
     planning: PagePlanning | null;
@@ -299,7 +301,6 @@ export function mountAssistant(
     if (!model.open) return;
     const field = aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]');
     const focused = field !== null && doc.activeElement === field;
-    if (field) typed = field.value;
     aside.innerHTML = renderAssistantPanel(model, t, socleT) + hubBlock();
     const again = aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]');
     if (again) {
@@ -338,6 +339,11 @@ export function mountAssistant(
       event.preventDefault();
       void panel.toggle(false);
     }
+  });
+  // What is typed outlives the redraws.
+  aside.addEventListener('input', (event) => {
+    const field = event.target as HTMLTextAreaElement;
+    if (field.name === 'question') typed = field.value;
   });
   aside.addEventListener('change', (event) => {
     const box = event.target as HTMLInputElement;
@@ -437,8 +443,20 @@ export function mountAssistant(
       const prompt = target.getAttribute('data-prompt') ?? '';
       const attach = target.getAttribute('data-attach-message') === 'true';
       if (help.open) toggleHelp(false);
-      if (prompt.trim()) void panel.ask(prompt, attach);
-      else void openPanel();
+      if (!prompt.trim()) {
+        void openPanel();
+        return;
+      }
+      // A question that cannot be sent yet waits in the field for the user.
+      void panel.ask(prompt, attach).then(() => {
+        const sent = panel
+          .getModel()
+          .turns.some((turn) => turn.role === 'user' && turn.content === prompt.trim());
+        if (!sent) {
+          typed = prompt;
+          draw();
+        }
+      });
     }
   };
   doc.addEventListener('click', onClick);
@@ -663,7 +681,7 @@ export function mountAssistant(
     await agent.pravelonSummaryEngine({ configSecretRef: ref }).catch(() => undefined);
   };
   void sendEngine();
-  const engineTimer = setInterval(() => void sendEngine(), HUB_REFRESH_MS);
+  options.onSettingsApplied?.(() => void sendEngine());
 
   return {
     panel,
@@ -676,7 +694,6 @@ export function mountAssistant(
       helpAside.remove();
       stopEvents?.();
       if (timer) clearInterval(timer);
-      clearInterval(engineTimer);
       aside.remove();
     },
   };
