@@ -384,8 +384,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   if (addons) settingsScreen.attachAddons(addons.host);
   mountAssistant(context, frame, {
     mail,
-    settings: settings.service,
-    onSettingsApplied: settings.onApplied,
+    settings,
     commands,
     compose: compose?.controller ?? null,
     planning,

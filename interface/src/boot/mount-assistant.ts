@@ -35,7 +35,7 @@ import type { Frame } from './mount-frame.ts';
 import type { MailView } from './mount-mail-view.ts';
 import type { MountContext } from './mount-context.ts';
 import type { PagePlanning } from './mount-planning.ts';
-import type { SettingsService } from '../settings/service.ts';
+import type { PageSettings } from './mount-settings.ts';
 
 export interface PageAssistant {
   panel: AssistantPanel;
@@ -53,9 +53,7 @@ export function mountAssistant(
   frame: Frame,
   options: {
     mail: MailView;
-    settings: SettingsService;
-    /** Hears every settings record applied, whoever saved it. */
-    onSettingsApplied?: (listener: (settings: Record<string, unknown>) => void) => void;
+    settings: PageSettings;
     commands: PageCommands;
     compose: ComposeController | null;
     planning: PagePlanning | null;
@@ -71,7 +69,10 @@ export function mountAssistant(
   const { doc, app, agent, t, socleT, locale, bridge } = context;
   const { mail, settings, commands } = options;
   const controller = mail.controller;
-  const aiSettings = async () => readAiSettings(await settings.getSettings());
+  // The record the page holds: reading it costs no call to the agent.
+  const record = async (): Promise<Record<string, unknown>> =>
+    settings.current() ?? (await settings.service.getSettings());
+  const aiSettings = async () => readAiSettings(await record());
   const ai = createAiClient(agent as unknown as AiAgent | null, aiSettings);
 
   const openMessage = (): { sender: string; text: string } | null => {
@@ -582,19 +583,18 @@ export function mountAssistant(
       ? createHubController({
           agent: agent as unknown as HubAgent,
           tokenRef: async () => {
-            const ai = ((await settings.getSettings()).aiAssistant ?? {}) as Record<
-              string,
-              unknown
-            >;
+            const ai = ((await record()).aiAssistant ?? {}) as Record<string, unknown>;
             return typeof ai.hubTokenSecretRef === 'string' && ai.hubTokenSecretRef
               ? ai.hubTokenSecretRef
               : null;
           },
           setTokenRef: async (ref) => {
             try {
-              await settings.updateSettings({
-                aiAssistant: { hubTokenSecretRef: ref ?? undefined },
-              });
+              settings.adopt(
+                await settings.service.updateSettings({
+                  aiAssistant: { hubTokenSecretRef: ref ?? undefined },
+                }),
+              );
               return true;
             } catch {
               return false;
@@ -681,7 +681,7 @@ export function mountAssistant(
     await agent.pravelonSummaryEngine({ configSecretRef: ref }).catch(() => undefined);
   };
   void sendEngine();
-  options.onSettingsApplied?.(() => void sendEngine());
+  settings.onApplied(() => void sendEngine());
 
   return {
     panel,
