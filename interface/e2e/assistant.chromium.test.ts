@@ -187,6 +187,12 @@ test(
         await page.screenshot({ path: join(SHOTS, 'assistant-help-fr.png') });
         await page.locator('[data-action="app.help.toggle"]').first().click();
 
+        // The composer's button asks the assistant to improve the draft.
+        await page.getByRole('button', { name: 'Nouveau message' }).click();
+        aiService.script({ content: 'Voici une version plus claire.' });
+        await page.getByRole('button', { name: 'Améliorer avec l’assistant' }).click();
+        await panel(page).getByText('Voici une version plus claire.').waitFor({ timeout: 30_000 });
+
         // The conversation is kept by the agent.
         const kept = (await call('assistantHistoryLoad')) as { role: string; content: string }[];
         assert.ok(kept.some((t) => t.content.includes('reçoit les spams')));
