@@ -30,7 +30,12 @@ export const MAILBOX_USER = { user: 'dr.martin', password: 'secret-imap' };
 export async function withRealMailbox(
   browser: Browser,
   url: string,
-  options: { sources: string[]; beforePage?: (call: RealMailbox['call']) => Promise<void> },
+  options: {
+    sources: string[];
+    beforePage?: (call: RealMailbox['call']) => Promise<void>;
+    /** Answers some methods in the agent's place (a peer the test plays); the rest reach the agent. */
+    wrapCall?: (call: RealMailbox['call']) => RealMailbox['call'];
+  },
   work: (mailbox: RealMailbox) => Promise<void>,
 ): Promise<void> {
   const user = MAILBOX_USER;
@@ -66,7 +71,7 @@ export async function withRealMailbox(
   try {
     await options.beforePage?.(call);
     await page.emulateMedia({ reducedMotion: 'reduce' });
-    await withFakeShell(page, call);
+    await withFakeShell(page, options.wrapCall ? options.wrapCall(call) : call);
     await page.goto(url + '/');
     await page
       .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')

@@ -560,6 +560,8 @@ export interface AgentMethods {
   appFolderTargets(params: {
     account: string;
   }): Promise<{ path: string; name: string; specialUse: string | null }[]>;
+  /** Hands one account's mailbox to the paired PRAVELON agent; answers the address handed. */
+  pravelonProvisionAccount(params: { accountId: string }): Promise<{ address: string }>;
 }
 
 /** Why a directory could not be searched or reached ("auth-failed", "insecure", "unreachable", …). */
