@@ -283,6 +283,22 @@ export const en: Pack = {
   message: {
     openInHostMissing:
       'This message is not in the page shown by the mail client: it may have been moved.',
+    unread: 'unread',
+    withAttachments: 'attachment',
+    noSubject: '(no subject)',
+    open: 'Open',
+    follow: 'Follow',
+    unfollow: 'Stop following',
+    markUnread: 'Mark as unread',
+    openInHost: 'Open in the mail view',
+    moveTo: 'Move to…',
+    delete: 'Delete',
+    hostNotFound: 'The mail view did not find this message.',
+    hostFailed: 'The mail view could not do this.',
+    backToDigest: 'Back to the digest',
+    actions: 'Message actions',
+    attachmentsHead: 'Attachments',
+    unreadableAttachment: 'unreadable without OCR, never summarised',
   },
   reviewReasons: {
     'insi-unavailable': 'INSi teleservice unavailable',

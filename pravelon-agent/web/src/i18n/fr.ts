@@ -289,6 +289,22 @@ export const fr: Pack = {
   message: {
     openInHostMissing:
       'Ce message n’est pas dans la page affichée de la messagerie : il a pu être déplacé.',
+    unread: 'non lu',
+    withAttachments: 'pièce jointe',
+    noSubject: '(sans objet)',
+    open: 'Ouvrir',
+    follow: 'Suivre',
+    unfollow: 'Ne plus suivre',
+    markUnread: 'Marquer non lu',
+    openInHost: 'Ouvrir dans la messagerie',
+    moveTo: 'Déplacer vers…',
+    delete: 'Supprimer',
+    hostNotFound: 'La messagerie n’a pas trouvé ce message.',
+    hostFailed: 'La messagerie n’a pas pu faire ce geste.',
+    backToDigest: 'Retour au condensé',
+    actions: 'Actions sur le message',
+    attachmentsHead: 'Pièces jointes',
+    unreadableAttachment: 'illisible sans OCR, jamais résumée',
   },
   reviewReasons: {
     'insi-unavailable': 'Téléservice INSi indisponible',
