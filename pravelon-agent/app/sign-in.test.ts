@@ -293,7 +293,7 @@ describe('sign-in', () => {
           status,
         );
       }
-      statuses['dr.martin@cabinet.test'] = 'revoked';
+      statuses['dr.martin@cabinet.test'] = 'banned';
       const revoked = await fetch(`${url}/api/health`, { headers: { cookie } });
       assert.equal(revoked.status, 403);
       assert.deepEqual(await revoked.json(), { error: 'accès révoqué', code: 'acces-revoque' });

@@ -224,7 +224,12 @@ function applySettings(settings: Settings | null): void {
 // Sign-in
 
 async function signInCheck(): Promise<boolean> {
-  let status: { configured?: boolean; authenticated?: boolean; hostOrigin?: string | null };
+  let status: {
+    configured?: boolean;
+    authenticated?: boolean;
+    hostOrigin?: string | null;
+    registrationUrl?: string;
+  };
   try {
     const answer = await fetch('/auth/status', { headers: { accept: 'application/json' } });
     status = (await answer.json()) as typeof status;
@@ -234,16 +239,39 @@ async function signInCheck(): Promise<boolean> {
   }
   announcedHost(typeof status.hostOrigin === 'string' ? status.hostOrigin : null);
   if (!status.configured || status.authenticated) return true;
+  // The sign-in screen speaks the browser's language: no setting is readable yet.
+  setLanguage(detectLanguage(navigator.language));
+  const registration =
+    typeof status.registrationUrl === 'string' && /^https?:\/\//.test(status.registrationUrl)
+      ? status.registrationUrl
+      : null;
   const app = byId('app');
+  // The page's panes are gone: so is the link that skipped to the reader.
+  document.querySelector('.skip-link')?.remove();
   app.replaceChildren(
     el(
       'section',
       { class: 'signin', role: 'main' },
-      el('h1', {}, 'PRAVELON'),
+      el('p', { class: 'brand' }, 'PRAVELON'),
+      el('h1', {}, t('auth.title')),
       el('p', {}, t('auth.body')),
+      // The session cookie does not reach a cross-site frame: sign-in is a top-level flow.
       state.framed
         ? el('p', { class: 'note' }, t('auth.framed'))
         : el('a', { class: 'primary', href: '/auth/login' }, t('auth.button')),
+      registration && !state.framed
+        ? el(
+            'p',
+            {},
+            t('auth.noAccount'),
+            ' ',
+            el(
+              'a',
+              { href: registration, target: '_blank', rel: 'noopener noreferrer' },
+              t('auth.registerLink'),
+            ),
+          )
+        : null,
     ),
   );
   return false;

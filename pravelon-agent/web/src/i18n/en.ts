@@ -9,10 +9,10 @@ export const en: Pack = {
   },
   auth: {
     title: 'Sign-in required',
-    body: 'Sign in with your practice account to open PRAVELON.',
-    button: 'Sign in',
+    body: 'PRAVELON condenses your correspondence: sign in with your Zortak identity to continue.',
+    button: 'Sign in with Zortak',
     noAccount: 'No account yet?',
-    registerLink: 'Request access',
+    registerLink: 'Create a Zortak account',
     framed:
       'Sign-in happens in a separate PRAVELON tab, not inside the mail client: open http://127.0.0.1:7845 in your browser, sign in, then come back here.',
   },

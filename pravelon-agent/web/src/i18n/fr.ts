@@ -9,10 +9,10 @@ export const fr: Pack = {
   },
   auth: {
     title: 'Connexion requise',
-    body: 'Connectez-vous avec votre compte du cabinet pour ouvrir PRAVELON.',
-    button: 'Se connecter',
+    body: 'PRAVELON condense votre correspondance : connectez-vous avec votre identité Zortak pour continuer.',
+    button: 'Se connecter avec Zortak',
     noAccount: 'Pas encore de compte ?',
-    registerLink: 'Demander un accès',
+    registerLink: 'Créer un compte Zortak',
     framed:
       'La connexion se fait dans un onglet PRAVELON ouvert à part, pas dans la messagerie : ouvrez http://127.0.0.1:7845 dans votre navigateur, connectez-vous, puis revenez ici.',
   },
