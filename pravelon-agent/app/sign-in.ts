@@ -159,9 +159,8 @@ export function createCockpit(options: CockpitOptions): Cockpit {
           async (answer) => {
             if (!answer.ok) return 'unknown';
             const body = (await answer.json().catch(() => null)) as { status?: unknown } | null;
-            return body?.status === 'active' || body?.status === 'revoked'
-              ? body.status
-              : 'unknown';
+            if (body?.status === 'revoked' || body?.status === 'banned') return 'revoked';
+            return body?.status === 'active' ? 'active' : 'unknown';
           },
         );
       } catch {
