@@ -255,6 +255,59 @@ test('messages, threads, report and search read the mailbox; a message opens, is
   await english.context().close();
 });
 
+test('the settings sheet declares, applies preferences at once, keeps the focus and guards erasure', async () => {
+  const page = await open('fr-FR');
+  await page.waitForSelector('#rows:not([aria-busy])');
+  await page.keyboard.press(',');
+  await page.waitForSelector('#sheet:not([hidden]) #sheet-body section');
+  assert.equal(await page.textContent('#sheet-title'), 'Réglages');
+  assert.match(
+    (await page.textContent('#sheet-body')) ?? '',
+    /Jamais déclaré — la valeur par défaut s’applique\./,
+  );
+  assert.deepEqual(await violations(page), []);
+  await shot(page, 'settings-fr');
+
+  // A declaration is dated; the medical vocabulary brings the clinical tab's setting along.
+  await page.check('#status-sensitive');
+  await page.waitForSelector('#sheet-body .hint:text-matches("^Déclaré le")');
+  // The theme applies at once.
+  await page.selectOption('#set-theme', 'dark');
+  await page.waitForFunction(() => document.documentElement.dataset['theme'] === 'dark');
+  // Erasure waits for the address, typed exactly.
+  const erase = page.locator('#sheet-body button:text-is("Effacer cette boîte")');
+  assert.equal(await erase.isDisabled(), true);
+  await page.fill('[id^=erase-]', 'dr.martin@cabinet.tes');
+  assert.equal(await erase.isDisabled(), true);
+  await page.fill('[id^=erase-]', 'dr.martin@cabinet.test');
+  assert.equal(await erase.isDisabled(), false);
+  // Tab wraps inside the sheet; Escape closes it.
+  await page.focus('#sheet-body .sheet-close');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement?.closest('#sheet') !== null), true);
+  // The language applies at once, the sheet too.
+  await page.selectOption('#set-language', 'en');
+  await page.waitForFunction(
+    () => document.getElementById('sheet-title')?.textContent === 'Settings',
+  );
+  assert.equal(await page.textContent('#tab-review'), 'Review');
+  await shot(page, 'settings-en-dark');
+  assert.deepEqual(await violations(page), []);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.isHidden('#sheet'), true);
+  // Back to what the next tests expect: no language nor theme chosen.
+  await page.evaluate(async () => {
+    const accounts = (await (await fetch('/api/accounts')).json()) as { id: string }[];
+    for (const key of ['displayLanguage', 'theme'])
+      await fetch('/api/settings', {
+        method: 'POST',
+        headers: { 'content-type': 'application/json' },
+        body: JSON.stringify({ key, value: null, account: accounts[0]!.id }),
+      });
+  });
+  await page.context().close();
+});
+
 test('the page follows the browser’s language when none was chosen', async () => {
   const page = await open('en-GB');
   await page.waitForSelector('#tab-review');
