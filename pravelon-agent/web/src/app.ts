@@ -1594,6 +1594,8 @@ async function saveSetting(key: string, value: string): Promise<void> {
   );
   applySettings(fresh);
   renderTabs();
+  renderReleve();
+  renderFolders();
   void renderView(false);
   drawSettings(fresh);
 }
