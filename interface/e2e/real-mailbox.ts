@@ -37,6 +37,8 @@ export async function withRealMailbox(
     agentEnv?: NodeJS.ProcessEnv;
     /** Relays the agent's events to the page, as the shell does. */
     forwardEvents?: boolean;
+    /** Answers some methods in the agent's place (a peer the test plays); the rest reach the agent. */
+    wrapCall?: (call: RealMailbox['call']) => RealMailbox['call'];
   },
   work: (mailbox: RealMailbox) => Promise<void>,
 ): Promise<void> {
@@ -85,7 +87,7 @@ export async function withRealMailbox(
   try {
     await options.beforePage?.(call);
     await page.emulateMedia({ reducedMotion: 'reduce' });
-    await withFakeShell(page, call);
+    await withFakeShell(page, options.wrapCall ? options.wrapCall(call) : call);
     await page.goto(url + '/');
     await page
       .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')

@@ -46,6 +46,10 @@ export interface FrontOptions {
   readonly slots?: FrontSlots;
   /** `<host>:<port>` of the site listener, whose requests reach this handler too. */
   readonly siteHost?: string;
+  /** Checked before relaying `/api/` (sign-in and cockpit): null lets the request through. */
+  readonly gate?: (
+    req: IncomingMessage,
+  ) => Promise<{ status: number; body: Record<string, string> } | null>;
   /** Journal lines (relay refusals, probes); standard error by default. */
   readonly log?: (line: string) => void;
 }
@@ -218,6 +222,12 @@ export function createFrontHandler(options: FrontOptions) {
     const hasOwn = typeof own === 'string' && own !== '';
     if (!hasOwn && !ownPage(req)) {
       json(res, 401, { error: 'jeton invalide', code: 'acces-refuse' });
+      return;
+    }
+    const refused = await options.gate?.(req);
+    if (refused) {
+      req.resume();
+      json(res, refused.status, refused.body);
       return;
     }
     const headers: Record<string, string> = {

@@ -38,6 +38,15 @@ import { loadFrontLibrary } from './front-library.ts';
 import { startFront, type RunningFront } from './front.ts';
 import { createSiteListener, sitePostesSlot } from './site-listener.ts';
 import {
+  createCockpit,
+  createSignIn,
+  discoverOidc,
+  readCockpitOptions,
+  readOidcOptions,
+  type OidcDiscovery,
+  type OidcOptions,
+} from './sign-in.ts';
+import {
   fileBackedPostes,
   readPosteRegistry,
   revokePosteInFile,
@@ -200,6 +209,31 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
 
   const webRoot = join(entry, '..', '..', 'web');
   const library = await loadFrontLibrary(webRoot);
+
+  // Sign-in and cockpit never stop the start: a fault falls back to local use, said once.
+  let oidc: { options: OidcOptions; discovery: OidcDiscovery } | null = null;
+  const oidcRead = safely(() => readOidcOptions(env));
+  if (oidcRead.error) out(`  ⚠ Zortak mal configuré, repli compte local : ${oidcRead.error}`);
+  else if (oidcRead.options) {
+    try {
+      oidc = { options: oidcRead.options, discovery: await discoverOidc(oidcRead.options.issuer) };
+    } catch (error) {
+      out(
+        `  ⚠ Zortak injoignable, repli compte local : ${error instanceof Error ? error.message : String(error)}`,
+      );
+    }
+  }
+  const cockpitRead = safely(() => readCockpitOptions(env));
+  if (cockpitRead.error)
+    out(`  ⚠ cockpit mal configuré, aucune révocation ni événement remonté : ${cockpitRead.error}`);
+  const hostOrigin = frameAncestor(env[FRAME_ANCESTOR_ENV]);
+  const signIn = createSignIn({
+    oidc,
+    cockpit: cockpitRead.options ? createCockpit(cockpitRead.options) : null,
+    ...(hostOrigin ? { hostOrigin } : {}),
+    library,
+    log: (line) => process.stderr.write(`${line}\n`),
+  });
   let front: RunningFront;
   try {
     front = await startFront({
@@ -209,8 +243,10 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
       webRoot,
       proxyTimeoutMs: relayTimeout,
       library,
+      gate: signIn.gate,
       ...(site && siteHost ? { siteHost } : {}),
       slots: {
+        auth: signIn.handle,
         ...(site && siteHost
           ? {
               sites: sitePostesSlot({

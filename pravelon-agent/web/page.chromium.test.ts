@@ -173,6 +173,141 @@ test('a mailbox added from the form is fetched and its review shows, read and de
   await page.context().close();
 });
 
+test('messages, threads, report and search read the mailbox; a message opens, is followed and marked unread', async () => {
+  const page = await open('fr-FR');
+  await page.waitForSelector('#rows:not([aria-busy])');
+
+  // Messages of the inbox, the folder marked as the one shown.
+  await page.click('#tab-messages');
+  await page.waitForSelector('#rows .row >> nth=2');
+  assert.equal(await page.getAttribute('#folders .folder', 'aria-current'), 'true');
+  await page.click('#rows .row:has-text("Rendez-vous confirmé")');
+  await page.waitForSelector('#reader article.message');
+  assert.equal(await page.textContent('#reader h1'), 'Rendez-vous confirmé');
+  assert.match((await page.textContent('#reader .message-body')) ?? '', /12 mars à 14 h 30/);
+  await shot(page, 'messages-fr');
+  assert.deepEqual(await violations(page), []);
+  await page.click('#reader button:text-is("Suivre")');
+  await page.waitForSelector('#reader button:text-is("Ne plus suivre")');
+  await page.click('#reader button:text-is("Marquer non lu")');
+  await page.waitForSelector('#reader article.message', { state: 'detached' });
+  await page.waitForSelector('#rows .row.unread:has-text("Rendez-vous confirmé")');
+  // The keyboard walks the messages and the reader follows.
+  await page.focus('#rows .row >> nth=0');
+  await page.keyboard.press('End');
+  const last = await page.locator('#rows .row').last().getAttribute('aria-selected');
+  assert.equal(last, 'true');
+  await page.waitForSelector('#reader article.message');
+
+  // Threads: opening one lists its messages.
+  await page.click('#tab-threads');
+  await page.waitForSelector('#rows .row');
+  await page.click('#rows .row:has-text("Résultats complémentaires")');
+  await page.waitForSelector('#reader article.thread');
+  assert.match((await page.textContent('#reader .thread-messages')) ?? '', /HbA1c : 7,1 %/);
+  await shot(page, 'threads-fr');
+  assert.deepEqual(await violations(page), []);
+
+  // The report reads the review without any decision.
+  await page.click('#tab-report');
+  await page.waitForSelector('#reader article.digest');
+  assert.equal(await page.locator('[data-decision]').count(), 0);
+  await shot(page, 'report-fr');
+  assert.deepEqual(await violations(page), []);
+
+  // A digest's source opens in the message reader, with the way back.
+  await page.click('#reader .source-open >> nth=0');
+  await page.waitForSelector('#reader article.message');
+  await page.click('#reader button:text-is("Retour au condensé")');
+  await page.waitForSelector('#reader article.digest');
+
+  // Search, 180 ms after the last keystroke, and the count for screen readers.
+  await page.fill('#search', 'HbA1c');
+  await page.waitForSelector('#rows .row:has-text("Résultats complémentaires")');
+  assert.equal(await page.locator('#rows .row').count(), 1);
+  assert.equal(await page.textContent('#list-status'), '1 résultat.');
+  await shot(page, 'search-fr');
+  await page.fill('#search', '');
+  await page.waitForSelector('#reader article.digest, #rows .row >> nth=1');
+  await page.context().close();
+
+  const english = await open('en-GB');
+  await english.waitForSelector('#rows:not([aria-busy])');
+  assert.deepEqual(await english.locator('#tabs [role=tab]').allTextContents(), [
+    'Review',
+    'Messages',
+    'Threads',
+    'Digests',
+    'Report',
+  ]);
+  await english.click('#tab-messages');
+  await english.click('#rows .row:has-text("Résultats de biologie")');
+  await english.waitForSelector('#reader button:text-is("Mark as unread")');
+  await shot(english, 'messages-en');
+  assert.deepEqual(await violations(english), []);
+  await english.click('#tab-threads');
+  await english.click('#rows .row >> nth=0');
+  await english.waitForSelector('#reader article.thread');
+  await shot(english, 'threads-en');
+  await english.click('#tab-report');
+  await english.waitForSelector('#reader article.digest');
+  await shot(english, 'report-en');
+  await english.context().close();
+});
+
+test('the settings sheet declares, applies preferences at once, keeps the focus and guards erasure', async () => {
+  const page = await open('fr-FR');
+  await page.waitForSelector('#rows:not([aria-busy])');
+  await page.keyboard.press(',');
+  await page.waitForSelector('#sheet:not([hidden]) #sheet-body section');
+  assert.equal(await page.textContent('#sheet-title'), 'Réglages');
+  assert.match(
+    (await page.textContent('#sheet-body')) ?? '',
+    /Jamais déclaré — la valeur par défaut s’applique\./,
+  );
+  assert.deepEqual(await violations(page), []);
+  await shot(page, 'settings-fr');
+
+  // A declaration is dated; the medical vocabulary brings the clinical tab's setting along.
+  await page.check('#status-sensitive');
+  await page.waitForSelector('#sheet-body .hint:text-matches("^Déclaré le")');
+  // The theme applies at once.
+  await page.selectOption('#set-theme', 'dark');
+  await page.waitForFunction(() => document.documentElement.dataset['theme'] === 'dark');
+  // Erasure waits for the address, typed exactly.
+  const erase = page.locator('#sheet-body button:text-is("Effacer cette boîte")');
+  assert.equal(await erase.isDisabled(), true);
+  await page.fill('[id^=erase-]', 'dr.martin@cabinet.tes');
+  assert.equal(await erase.isDisabled(), true);
+  await page.fill('[id^=erase-]', 'dr.martin@cabinet.test');
+  assert.equal(await erase.isDisabled(), false);
+  // Tab wraps inside the sheet; Escape closes it.
+  await page.focus('#sheet-body .sheet-close');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement?.closest('#sheet') !== null), true);
+  // The language applies at once, the sheet too.
+  await page.selectOption('#set-language', 'en');
+  await page.waitForFunction(
+    () => document.getElementById('sheet-title')?.textContent === 'Settings',
+  );
+  assert.equal(await page.textContent('#tab-review'), 'Review');
+  await shot(page, 'settings-en-dark');
+  assert.deepEqual(await violations(page), []);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.isHidden('#sheet'), true);
+  // Back to what the next tests expect: no language nor theme chosen.
+  await page.evaluate(async () => {
+    const accounts = (await (await fetch('/api/accounts')).json()) as { id: string }[];
+    for (const key of ['displayLanguage', 'theme'])
+      await fetch('/api/settings', {
+        method: 'POST',
+        headers: { 'content-type': 'application/json' },
+        body: JSON.stringify({ key, value: null, account: accounts[0]!.id }),
+      });
+  });
+  await page.context().close();
+});
+
 test('the page follows the browser’s language when none was chosen', async () => {
   const page = await open('en-GB');
   await page.waitForSelector('#tab-review');

@@ -62,4 +62,42 @@ html body #app .addon-panel-notice {
   background: var(--vd-warning-bg);
   color: var(--vd-warning-text);
 }
+/* the PRAVELON entry: its page in a kept slot, the back bar in the mail view */
+html body #app .addon-entry-view { display: flex; flex-direction: column; gap: var(--vd-space-12); padding: var(--vd-space-16) var(--vd-space-24) 0; box-sizing: border-box; }
+html body #app .addon-entry-view:not(.addon-entry-app) { max-inline-size: 48rem; margin-inline: auto; }
+html body #app .addon-entry-view .addon-panels { margin-block-start: 0; padding-inline: 0; max-inline-size: none; }
+html body #app .addon-entry-view .addon-panels > h1 { display: none; }
+html body #app .addon-entries { display: flex; gap: var(--vd-space-8); }
+html body #app .addon-entry {
+  padding: var(--vd-space-4) var(--vd-space-12);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg-card);
+  color: inherit;
+  font: inherit;
+  cursor: pointer;
+}
+html body #app .addon-entry[aria-pressed="true"] { border-color: var(--vd-accent-text); color: var(--vd-accent-text); font-weight: 600; }
+html body #app .addon-app-unreachable { margin: 0; color: var(--vd-warning-text); }
+html body #app .addon-app-slot [data-addon-app] { display: flex; flex-direction: column; }
+html body #app .addon-app-slot iframe[data-role="addon-app"] {
+  box-sizing: border-box;
+  inline-size: 100%;
+  block-size: calc(100vh - 11rem);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-md);
+  background: var(--vd-bg-card);
+}
+html body #app .addon-app-slot [data-loading] iframe[data-role="addon-app"] { visibility: hidden; }
+html body #app [data-role="back-to-addon-bar"] { padding: var(--vd-space-4) var(--vd-space-16); }
+html body #app [data-role="back-to-addon"] {
+  display: inline-flex; align-items: center; gap: var(--vd-space-4);
+  padding: var(--vd-space-4) var(--vd-space-12);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg-card);
+  color: var(--vd-accent-text);
+  font: inherit;
+  cursor: pointer;
+}
 `;

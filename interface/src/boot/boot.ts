@@ -365,10 +365,26 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
 
   await mailboxes.selectMailbox();
   void mailboxes.connectionsSettled().then(() => connected());
-  const addons = mountAddons(context, mail, settings, updateParts, listeners, () => ({
-    shown: controller.getModel().account?.id ?? null,
-    all: list.accounts.map((a) => a.id),
-  }));
+  const addons = mountAddons(
+    context,
+    mail,
+    settings,
+    updateParts,
+    listeners,
+    () => ({
+      shown: controller.getModel().account?.id ?? null,
+      all: list.accounts.map((a) => a.id),
+    }),
+    {
+      // The PRAVELON frame names a mailbox by its address.
+      showAccountOf: async (address) => {
+        const wanted = address.trim().toLowerCase();
+        const account = list.accounts.find((a) => (a.email ?? '').trim().toLowerCase() === wanted);
+        if (!account || account.id === controller.getModel().account?.id) return;
+        await mailboxes?.openInboxFor(address);
+      },
+    },
+  );
   const planning = mountPlanning(
     context,
     frame,

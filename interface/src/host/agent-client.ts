@@ -582,6 +582,8 @@ export interface AgentMethods {
   hubForget(params: { tokenSecretRef: string }): Promise<unknown>;
   hubCommandResult(params: { id: string; ok: boolean }): Promise<unknown>;
   pravelonSummaryEngine(params: { configSecretRef: string | null }): Promise<unknown>;
+  /** Hands one account's mailbox to the paired PRAVELON agent; answers the address handed. */
+  pravelonProvisionAccount(params: { accountId: string }): Promise<{ address: string }>;
 }
 
 /** Why a directory could not be searched or reached ("auth-failed", "insecure", "unreachable", …). */

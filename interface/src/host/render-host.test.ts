@@ -108,6 +108,24 @@ test('the open message body node survives a redraw of the same message', () => {
   );
 });
 
+test('a kept slot keeps its node and the content put in it while redrawn under the same key', () => {
+  const { host, app } = setup(false);
+  const panel = (title: string, key: string) =>
+    `<section><h1>${title}</h1><div class="card"><div data-kept-slot="${key}"></div></div><p>${title}</p></section>`;
+  host.innerHTML = panel('Modules', 'frame');
+  const slot = app.querySelector('[data-kept-slot]')!;
+  slot.innerHTML = '<iframe data-role="addon-app"></iframe>';
+  const frame = app.querySelector('iframe');
+  host.innerHTML = panel('Modules complémentaires', 'frame');
+  assert.equal(app.querySelector('iframe'), frame);
+  assert.equal(app.querySelector('h1')?.textContent, 'Modules complémentaires');
+  assert.equal(app.querySelector('p')?.textContent, 'Modules complémentaires');
+  host.innerHTML = panel('Modules', 'other');
+  assert.equal(app.querySelector('iframe'), null, 'another key is drawn afresh');
+  host.innerHTML = '<p>Contacts</p>';
+  assert.equal(app.querySelector('[data-kept-slot]'), null);
+});
+
 test('a re-render while the user types keeps the focus and the caret', () => {
   const { dom, host, app } = setup(false);
   const editor = (subject: string) =>

@@ -14,6 +14,9 @@ const FOLDER_SCROLL = '[data-role="inbox-screen-folders"]';
 const READING_PANE = '[data-component="reading-pane"]';
 const MESSAGE_BODY = '[data-role="message-body"]';
 const COMPOSE = 'form[data-form="compose"]';
+// A slot whose content another module owns (a loaded frame): kept in place,
+// content untouched, while the new markup draws a slot of the same key.
+const KEPT_SLOT = '[data-kept-slot]';
 // Parts that keep their place (marked "stay") while their key does not change.
 const STAYING = [
   READING_PANE,
@@ -314,6 +317,18 @@ function removeAfterMotion(node: HTMLElement): void {
   (view ?? globalThis).setTimeout(remove, MOTION_FALLBACK_MS);
 }
 
+/** The slot drawn before and again, by its key; null when none is drawn in both. */
+function keptSlot(host: Element, fresh: DocumentFragment): readonly [Element, Element] | null {
+  for (const incoming of fresh.querySelectorAll(KEPT_SLOT)) {
+    const key = incoming.getAttribute('data-kept-slot');
+    const before = [...host.querySelectorAll(KEPT_SLOT)].find(
+      (node) => node.getAttribute('data-kept-slot') === key,
+    );
+    if (before) return [before, incoming];
+  }
+  return null;
+}
+
 /**
  * Keeps the body node of the reading pane in place: every level from the
  * host down to it takes the new attributes and the new nodes around the
@@ -556,7 +571,8 @@ export function createRenderHost(
       lastBodyMarkup !== null &&
       oldBody.innerHTML === lastBodyMarkup &&
       newBody.innerHTML === lastBodyMarkup;
-    if (!(samePane && replaceAround(element, oldBody, fresh, newBody)))
+    const around = samePane ? ([oldBody, newBody] as const) : keptSlot(element, fresh);
+    if (!(around && replaceAround(element, around[0], fresh, around[1])))
       element.replaceChildren(fresh);
     lastBodyMarkup = element.querySelector(`${READING_PANE} ${MESSAGE_BODY}`)?.innerHTML ?? null;
 

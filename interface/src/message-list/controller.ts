@@ -818,6 +818,21 @@ export class MessageListController {
     if (row) this.#o.onOpen?.(row);
   }
 
+  /**
+   * Shows a folder and opens the message named by its Message-ID (and its
+   * UID, which wins when given); true when it was found there.
+   */
+  async revealMessageByHeader(folder: string, messageId: string, uid?: number): Promise<boolean> {
+    await this.showFolder(folder);
+    const wanted = messageId.trim();
+    const found = [...this.#byId.values()].find((m) =>
+      uid !== undefined && m.uid !== undefined ? m.uid === uid : m.messageId?.trim() === wanted,
+    );
+    if (!found) return false;
+    await this.revealMessageById(folder, found.id);
+    return true;
+  }
+
   // -------------------------------------------------------------- actions
 
   readonly actions: Record<string, Action> = {

@@ -28,6 +28,7 @@ import { offerDigestTranslation } from './translate.ts';
 
 export const FETCH_POLL_MS = 60_000;
 export const DELETE_CONFIRM_MS = 5000;
+export const SEARCH_DEBOUNCE_MS = 180;
 
 interface Account {
   readonly id: string;
@@ -59,8 +60,57 @@ interface Settings {
   };
 }
 
-type View = 'review' | 'digests';
-const VIEWS: readonly View[] = ['review', 'digests'];
+type View = 'review' | 'messages' | 'threads' | 'digests' | 'report';
+const VIEWS: readonly View[] = ['review', 'messages', 'threads', 'digests', 'report'];
+/** The views whose rows are digests (the others list messages or threads). */
+const DIGEST_VIEWS: readonly View[] = ['review', 'digests', 'report'];
+
+interface Participant {
+  readonly name?: string;
+  readonly address: string;
+}
+interface Flags {
+  readonly seen: boolean;
+  readonly flagged: boolean;
+}
+interface Folder {
+  readonly id: string;
+  readonly path: string;
+  readonly name: string;
+  readonly role: string;
+  readonly unread: number;
+}
+interface MessageRow {
+  readonly id: string;
+  readonly folderId?: string;
+  readonly threadId?: string;
+  readonly date: string;
+  readonly subject?: string;
+  readonly from: Participant;
+  readonly preview?: string;
+  readonly hasAttachments: boolean;
+  readonly flags: Flags;
+}
+interface ThreadRow {
+  readonly id: string;
+  readonly subject?: string;
+  readonly messageCount: number;
+  readonly unreadCount: number;
+  readonly lastDate: string;
+  readonly participants: readonly Participant[];
+}
+interface Attachment {
+  readonly filename: string;
+  readonly text?: string;
+}
+interface FullMessage extends MessageRow {
+  readonly accountId: string;
+  readonly uid?: number;
+  readonly messageId?: string;
+  readonly bodyText: string;
+  readonly language: string;
+  readonly attachments: readonly Attachment[];
+}
 
 const state = {
   accountId: null as string | null,
@@ -72,6 +122,11 @@ const state = {
   reviewSelection: [] as string[],
   rows: [] as ReviewRow[],
   selectedKey: null as string | null,
+  folders: [] as Folder[],
+  folderId: null as string | null,
+  /** The message or thread rows of the list shown (messages, threads, search). */
+  listed: [] as Array<{ key: string; open: () => void }>,
+  query: '',
   renderSeq: 0,
   framed: window.top !== window,
 };
@@ -169,7 +224,12 @@ function applySettings(settings: Settings | null): void {
 // Sign-in
 
 async function signInCheck(): Promise<boolean> {
-  let status: { configured?: boolean; authenticated?: boolean; hostOrigin?: string | null };
+  let status: {
+    configured?: boolean;
+    authenticated?: boolean;
+    hostOrigin?: string | null;
+    registrationUrl?: string;
+  };
   try {
     const answer = await fetch('/auth/status', { headers: { accept: 'application/json' } });
     status = (await answer.json()) as typeof status;
@@ -179,16 +239,39 @@ async function signInCheck(): Promise<boolean> {
   }
   announcedHost(typeof status.hostOrigin === 'string' ? status.hostOrigin : null);
   if (!status.configured || status.authenticated) return true;
+  // The sign-in screen speaks the browser's language: no setting is readable yet.
+  setLanguage(detectLanguage(navigator.language));
+  const registration =
+    typeof status.registrationUrl === 'string' && /^https?:\/\//.test(status.registrationUrl)
+      ? status.registrationUrl
+      : null;
   const app = byId('app');
+  // The page's panes are gone: so is the link that skipped to the reader.
+  document.querySelector('.skip-link')?.remove();
   app.replaceChildren(
     el(
       'section',
       { class: 'signin', role: 'main' },
-      el('h1', {}, 'PRAVELON'),
+      el('p', { class: 'brand' }, 'PRAVELON'),
+      el('h1', {}, t('auth.title')),
       el('p', {}, t('auth.body')),
+      // The session cookie does not reach a cross-site frame: sign-in is a top-level flow.
       state.framed
         ? el('p', { class: 'note' }, t('auth.framed'))
         : el('a', { class: 'primary', href: '/auth/login' }, t('auth.button')),
+      registration && !state.framed
+        ? el(
+            'p',
+            {},
+            t('auth.noAccount'),
+            ' ',
+            el(
+              'a',
+              { href: registration, target: '_blank', rel: 'noopener noreferrer' },
+              t('auth.registerLink'),
+            ),
+          )
+        : null,
     ),
   );
   return false;
@@ -558,6 +641,7 @@ function renderTabs(): void {
         state.view = view;
         state.selectedKey = null;
         renderTabs();
+        renderFolders();
         void renderView(true);
       });
       return tab;
@@ -666,6 +750,8 @@ function select(row: ReviewRow): void {
 }
 
 async function renderView(arriving: boolean): Promise<void> {
+  if (state.query.trim() !== '' || !DIGEST_VIEWS.includes(state.view))
+    return renderMailList(arriving);
   const seq = ++state.renderSeq;
   const rowsBox = byId('rows');
   const accountIds =
@@ -675,7 +761,7 @@ async function renderView(arriving: boolean): Promise<void> {
   try {
     const answers = await Promise.all(
       accountIds.map(async (account) => {
-        if (state.view === 'review')
+        if (state.view === 'review' || state.view === 'report')
           return {
             account,
             review: await api<{
@@ -742,6 +828,7 @@ async function renderView(arriving: boolean): Promise<void> {
       if (still) select(still);
       else if (arriving || state.selectedKey !== null) select(state.rows[0]!);
     }
+    // The report reads only: no decision, and the window since the last visit stays open.
     if (state.view === 'review')
       for (const account of accountIds)
         void api('visit', { method: 'POST', body: { account } }).catch(() => {});
@@ -756,6 +843,476 @@ async function renderView(arriving: boolean): Promise<void> {
       ),
     );
   }
+}
+
+// Messages, threads and search
+
+const listShown = () => state.query.trim() !== '' || !DIGEST_VIEWS.includes(state.view);
+
+function moveInList(key: string): void {
+  const rows = state.listed;
+  if (rows.length === 0) return;
+  const at = rows.findIndex((r) => r.key === state.selectedKey);
+  const last = rows.length - 1;
+  const next =
+    key === 'Home'
+      ? 0
+      : key === 'End'
+        ? last
+        : key === 'ArrowDown'
+          ? Math.min(last, at + 1)
+          : Math.max(0, at - 1);
+  rows[next]!.open();
+  byId('rows').querySelector<HTMLElement>('[aria-selected="true"]')?.focus();
+}
+
+function markSelected(key: string): void {
+  state.selectedKey = key;
+  for (const node of byId('rows').querySelectorAll<HTMLElement>('[data-key]')) {
+    const on = node.dataset['key'] === key;
+    node.setAttribute('aria-selected', String(on));
+    node.tabIndex = on ? 0 : -1;
+  }
+}
+
+const senderName = (p: Participant) => p.name || p.address;
+
+function personAvatar(p: Participant): HTMLElement {
+  const mark = monogram(
+    p.name ? `${p.name} <${p.address}>` : p.address,
+    document.documentElement.lang,
+  );
+  const node = el('span', { class: 'avatar', 'aria-hidden': 'true' }, mark.initials);
+  node.style.background = `var(${AVATAR_TONES[mark.tone] ?? AVATAR_TONES[0]})`;
+  return node;
+}
+
+function messageRowNode(row: MessageRow, open: () => void): HTMLElement {
+  const node = el(
+    'div',
+    {
+      class: `row${row.flags.seen ? '' : ' unread'}`,
+      role: 'option',
+      'data-key': row.id,
+      'aria-selected': String(state.selectedKey === row.id),
+      tabindex: state.selectedKey === row.id ? '0' : '-1',
+    },
+    personAvatar(row.from),
+    el(
+      'div',
+      { class: 'row-main' },
+      el(
+        'div',
+        { class: 'row-head' },
+        el('span', { class: 'row-title' }, cutLongRuns(senderName(row.from))),
+        el('time', {}, formatDate(row.date)),
+      ),
+      el(
+        'div',
+        { class: 'row-meta' },
+        row.flags.seen ? null : el('span', { class: 'badge' }, t('message.unread')),
+        row.hasAttachments ? el('span', { class: 'badge' }, t('message.withAttachments')) : null,
+        cutLongRuns(row.subject || t('message.noSubject')),
+      ),
+      row.preview ? el('div', { class: 'row-preview' }, cutLongRuns(row.preview)) : null,
+    ),
+  );
+  node.addEventListener('click', open);
+  return node;
+}
+
+function threadRowNode(row: ThreadRow, open: () => void): HTMLElement {
+  const first = row.participants[0];
+  const node = el(
+    'div',
+    {
+      class: `row${row.unreadCount > 0 ? ' unread' : ''}`,
+      role: 'option',
+      'data-key': row.id,
+      'aria-selected': String(state.selectedKey === row.id),
+      tabindex: state.selectedKey === row.id ? '0' : '-1',
+    },
+    first ? personAvatar(first) : null,
+    el(
+      'div',
+      { class: 'row-main' },
+      el(
+        'div',
+        { class: 'row-head' },
+        el('span', { class: 'row-title' }, cutLongRuns(row.subject || t('message.noSubject'))),
+        el('time', {}, formatDate(row.lastDate)),
+      ),
+      el(
+        'div',
+        { class: 'row-meta' },
+        t('review.countWithNew', {
+          n: row.messageCount,
+          extra: row.unreadCount > 0 ? t('review.newSuffix', { n: row.unreadCount }) : '',
+        }),
+      ),
+      el('div', { class: 'row-preview' }, row.participants.slice(0, 3).map(senderName).join(', ')),
+    ),
+  );
+  node.addEventListener('click', open);
+  return node;
+}
+
+interface SearchHit {
+  readonly messageId: string;
+  readonly folderId: string;
+  readonly date: string;
+  readonly subject?: string;
+  readonly from: Participant;
+  readonly snippet: string;
+}
+
+/** A search hit as a list row (a hit says nothing of flags: shown as read). */
+const fromHit = (hit: SearchHit): MessageRow => ({
+  id: hit.messageId,
+  folderId: hit.folderId,
+  date: hit.date,
+  ...(hit.subject !== undefined ? { subject: hit.subject } : {}),
+  from: hit.from,
+  preview: hit.snippet,
+  hasAttachments: false,
+  flags: { seen: true, flagged: false },
+});
+
+async function renderMailList(arriving: boolean): Promise<void> {
+  const seq = ++state.renderSeq;
+  const rowsBox = byId('rows');
+  const account = encodeURIComponent(state.accountId!);
+  const searching = state.query.trim() !== '';
+  try {
+    let nodes: HTMLElement[];
+    const listed: Array<{ key: string; open: () => void }> = [];
+    if (state.view === 'threads' && !searching) {
+      const threads = await api<ThreadRow[]>(`threads?account=${account}&limit=100`);
+      if (seq !== state.renderSeq) return;
+      nodes = threads.map((row) => {
+        const open = () => {
+          markSelected(row.id);
+          void act(() => openThread(row));
+        };
+        listed.push({ key: row.id, open });
+        return threadRowNode(row, open);
+      });
+    } else {
+      const messages = searching
+        ? (
+            await api<SearchHit[]>(
+              `search?account=${account}&q=${encodeURIComponent(state.query.trim())}`,
+            )
+          ).map(fromHit)
+        : state.folderId
+          ? await api<MessageRow[]>(
+              `messages?folder=${encodeURIComponent(state.folderId)}&limit=200`,
+            )
+          : [];
+      if (seq !== state.renderSeq) return;
+      nodes = messages.map((row) => {
+        const open = () => {
+          markSelected(row.id);
+          void act(() => openMessage(row.id, null));
+        };
+        listed.push({ key: row.id, open });
+        return messageRowNode(row, open);
+      });
+      if (searching)
+        byId('list-status').textContent = t('search.resultsStatus', { n: messages.length });
+    }
+    state.listed = listed;
+    rowsBox.removeAttribute('aria-busy');
+    if (nodes.length === 0) {
+      rowsBox.replaceChildren(
+        problemAlert() ??
+          el(
+            'p',
+            { class: 'empty' },
+            t(
+              searching
+                ? 'empty.noResults'
+                : state.view === 'threads'
+                  ? 'empty.noThreads'
+                  : 'empty.noMessages',
+            ),
+          ),
+      );
+      if (arriving)
+        byId('reader').replaceChildren(el('p', { class: 'empty' }, t('empty.selectEntry')));
+      return;
+    }
+    rowsBox.replaceChildren(...nodes);
+    const still = listed.find((r) => r.key === state.selectedKey);
+    if (!still && arriving)
+      byId('reader').replaceChildren(el('p', { class: 'empty' }, t('empty.selectEntry')));
+  } catch (error) {
+    if (seq !== state.renderSeq) return;
+    rowsBox.removeAttribute('aria-busy');
+    rowsBox.replaceChildren(
+      el(
+        'div',
+        { class: 'notice notice-warn', role: 'alert' },
+        error instanceof Error ? error.message : String(error),
+      ),
+    );
+  }
+}
+
+async function loadFolders(): Promise<void> {
+  const account = state.accountId;
+  if (!account) return;
+  const folders = await api<Folder[]>(`folders?account=${encodeURIComponent(account)}`);
+  if (account !== state.accountId) return;
+  state.folders = folders;
+  if (!folders.some((f) => f.id === state.folderId))
+    state.folderId = (folders.find((f) => f.role === 'inbox') ?? folders[0])?.id ?? null;
+  renderFolders();
+}
+
+function renderFolders(): void {
+  byId('folders').replaceChildren(
+    ...state.folders.map((folder) => {
+      const button = el(
+        'button',
+        {
+          type: 'button',
+          class: 'folder',
+          'data-folder': folder.id,
+          'aria-current':
+            folder.id === state.folderId && state.view === 'messages' ? 'true' : undefined,
+        },
+        el('span', {}, cutLongRuns(folder.name)),
+        folder.unread > 0 ? el('span', { class: 'count' }, String(folder.unread)) : null,
+      );
+      button.addEventListener('click', () => {
+        state.folderId = folder.id;
+        state.view = 'messages';
+        state.selectedKey = null;
+        renderTabs();
+        renderFolders();
+        void renderView(true);
+      });
+      return el('li', {}, button);
+    }),
+  );
+}
+
+async function openThread(row: ThreadRow): Promise<void> {
+  const messages = await api<FullMessage[]>(`thread?id=${encodeURIComponent(row.id)}`);
+  if (state.selectedKey !== row.id) return;
+  byId('reader').replaceChildren(
+    el(
+      'article',
+      { class: 'thread' },
+      el('h1', {}, cutLongRuns(row.subject || t('message.noSubject'))),
+      el(
+        'ol',
+        { class: 'thread-messages' },
+        ...messages.map((m) => {
+          const open = el('button', { type: 'button', class: 'link-button' }, t('message.open'));
+          open.addEventListener('click', () => void act(() => openMessage(m.id, null)));
+          return el(
+            'li',
+            {},
+            el(
+              'p',
+              { class: 'thread-head' },
+              el('strong', {}, senderName(m.from)),
+              ' · ',
+              el('time', { class: 'muted' }, formatDate(m.date, true)),
+              ' ',
+              open,
+            ),
+            el(
+              'div',
+              { class: 'message-body', lang: m.language || undefined },
+              cutLongRuns(m.bodyText),
+            ),
+          );
+        }),
+      ),
+    ),
+  );
+}
+
+/** The message reader; `back` returns to the digest it was opened from. */
+async function openMessage(id: string, back: (() => void) | null): Promise<void> {
+  const account = state.accountId!;
+  let message = await api<FullMessage>(
+    `message?id=${encodeURIComponent(id)}&account=${encodeURIComponent(account)}`,
+  );
+  if (!message.flags.seen) {
+    message = await api<FullMessage>('flags', {
+      method: 'POST',
+      body: { id: message.id, flags: { seen: true } },
+    }).then((m) => ({ ...message, flags: m?.flags ?? message.flags }));
+    void loadFolders().catch(() => {});
+    if (listShown()) void renderView(false);
+  }
+  drawMessage(message, back);
+}
+
+function drawMessage(message: FullMessage, back: (() => void) | null): void {
+  const reader = byId('reader');
+  const address = state.accounts.find((a) => a.id === message.accountId)?.address;
+  const framed = bridge.embedded();
+  const actions = el('div', {
+    class: 'message-actions',
+    role: 'group',
+    'aria-label': t('message.actions'),
+  });
+  const button = (label: string, run: () => Promise<void>, cls = 'quiet-button') => {
+    const node = el('button', { type: 'button', class: cls }, label);
+    node.addEventListener('click', () => void act(run));
+    actions.append(node);
+    return node;
+  };
+  const refreshLists = () => {
+    void loadFolders().catch(() => {});
+    void renderView(false);
+  };
+  const empty = () => reader.replaceChildren(el('p', { class: 'empty' }, t('empty.selectEntry')));
+  button(t(message.flags.flagged ? 'message.unfollow' : 'message.follow'), async () => {
+    const flagged = !message.flags.flagged;
+    await api('flags', { method: 'POST', body: { id: message.id, flags: { flagged } } });
+    drawMessage({ ...message, flags: { ...message.flags, flagged } }, back);
+  });
+  button(t('message.markUnread'), async () => {
+    await api('flags', { method: 'POST', body: { id: message.id, flags: { seen: false } } });
+    empty();
+    refreshLists();
+  });
+  if (framed && message.messageId && message.uid !== undefined && address) {
+    const uid = message.uid;
+    const messageId = message.messageId;
+    const folderPath = state.folders.find((f) => f.id === message.folderId)?.path ?? 'INBOX';
+    button(t('message.openInHost'), async () => {
+      bridge.openMessage(folderPath, messageId, uid, address);
+    });
+    const move = el('select', { 'aria-label': t('message.moveTo') });
+    move.append(el('option', { value: '' }, t('message.moveTo')));
+    void bridge.listFolders(address).then((folders) => {
+      for (const f of folders)
+        if (f.path !== folderPath) move.append(el('option', { value: f.path }, f.name));
+    });
+    move.addEventListener('change', () => {
+      const dest = move.value;
+      if (!dest) return;
+      void act(async () => {
+        const done = await bridge.messageAction(folderPath, messageId, uid, address, 'move', dest);
+        if (!done.done)
+          throw new Error(
+            t(done.reason === 'not-found' ? 'message.hostNotFound' : 'message.hostFailed'),
+          );
+        await api('forget-message', { method: 'POST', body: { id: message.id } });
+        empty();
+        refreshLists();
+      });
+    });
+    actions.append(move);
+    button(
+      t('message.delete'),
+      async () => {
+        const done = await bridge.messageAction(folderPath, messageId, uid, address, 'trash');
+        if (!done.done)
+          throw new Error(
+            t(done.reason === 'not-found' ? 'message.hostNotFound' : 'message.hostFailed'),
+          );
+        await api('forget-message', { method: 'POST', body: { id: message.id } });
+        empty();
+        refreshLists();
+      },
+      'discreet',
+    );
+  } else if (!framed) {
+    const others = state.folders.filter((f) => f.id !== message.folderId);
+    if (others.length > 0) {
+      const move = el('select', { 'aria-label': t('message.moveTo') });
+      move.append(el('option', { value: '' }, t('message.moveTo')));
+      for (const f of others) move.append(el('option', { value: f.id }, f.name));
+      move.addEventListener('change', () => {
+        const folder = move.value;
+        if (!folder) return;
+        void act(async () => {
+          await api('move', { method: 'POST', body: { id: message.id, folder } });
+          empty();
+          refreshLists();
+        });
+      });
+      actions.append(move);
+    }
+    button(
+      t('message.delete'),
+      async () => {
+        await api('delete', { method: 'POST', body: { id: message.id } });
+        empty();
+        refreshLists();
+      },
+      'discreet',
+    );
+  }
+  const readable = message.attachments.filter((a) => (a.text ?? '').trim() !== '');
+  const unreadable = message.attachments.filter((a) => (a.text ?? '').trim() === '');
+  const backButton = back
+    ? el('button', { type: 'button', class: 'link-button back' }, t('message.backToDigest'))
+    : null;
+  backButton?.addEventListener('click', back!);
+  reader.replaceChildren(
+    el(
+      'article',
+      { class: 'message' },
+      backButton,
+      el(
+        'header',
+        {},
+        personAvatar(message.from),
+        el(
+          'div',
+          {},
+          el(
+            'h1',
+            { lang: message.language || undefined },
+            cutLongRuns(message.subject || t('message.noSubject')),
+          ),
+          el(
+            'p',
+            {},
+            el('strong', {}, senderName(message.from)),
+            message.from.name ? el('span', { class: 'muted' }, ` ${message.from.address}`) : null,
+          ),
+          el('p', { class: 'muted' }, el('time', {}, formatDate(message.date, true))),
+        ),
+      ),
+      actions,
+      el(
+        'div',
+        { class: 'message-body', lang: message.language || undefined },
+        cutLongRuns(message.bodyText),
+      ),
+      message.attachments.length > 0
+        ? el(
+            'section',
+            { class: 'attachments' },
+            el('h2', {}, t('message.attachmentsHead')),
+            el(
+              'ul',
+              {},
+              ...readable.map((a) => el('li', {}, a.filename)),
+              ...unreadable.map((a) =>
+                el(
+                  'li',
+                  {},
+                  a.filename,
+                  ' — ',
+                  el('span', { class: 'muted' }, t('message.unreadableAttachment')),
+                ),
+              ),
+            ),
+          )
+        : null,
+    ),
+  );
 }
 
 // Digest reader
@@ -851,6 +1408,7 @@ function openDigest(row: ReviewRow, decisions: boolean): void {
             el(
               'li',
               { id: `source-${i + 1}` },
+              sourceLink(s.messageId, row, decisions),
               el('span', { class: 'source-from' }, s.from.name || s.from.address),
               ' — ',
               cutLongRuns(s.subject ?? ''),
@@ -885,6 +1443,20 @@ function openDigest(row: ReviewRow, decisions: boolean): void {
         }
       : {}),
   });
+}
+
+/** A source opens in the message reader, with the way back to this digest. */
+function sourceLink(messageId: string, row: ReviewRow, decisions: boolean): HTMLElement {
+  const link = el(
+    'button',
+    { type: 'button', class: 'link-button source-open' },
+    t('message.open'),
+  );
+  link.addEventListener(
+    'click',
+    () => void act(() => openMessage(messageId, () => openDigest(row, decisions))),
+  );
+  return link;
 }
 
 function decisionBar(row: ReviewRow): HTMLElement {
@@ -962,6 +1534,251 @@ function armTwoClicks(button: HTMLButtonElement, confirmed: () => void): void {
   });
 }
 
+// Settings sheet
+
+interface SettingRow {
+  readonly accountId?: string;
+  readonly key: string;
+  readonly setAt: string;
+}
+interface FullSettings extends Settings {
+  readonly posed: readonly SettingRow[];
+  readonly effective: Settings['effective'] & {
+    readonly clientStatus: string;
+    readonly summaryConsent: boolean;
+    readonly groupBy: string;
+    readonly maxPoints: number;
+  };
+}
+
+/** The display languages offered, each by its own name. */
+const LANGUAGES: Readonly<Record<string, string>> = { fr: 'Français', en: 'English' };
+let sheetReturn: HTMLElement | null = null;
+
+function closeSheet(): void {
+  const sheet = byId('sheet');
+  if (sheet.hidden) return;
+  sheet.hidden = true;
+  byId('sheet-body').replaceChildren();
+  sheetReturn?.focus();
+}
+
+async function openSettings(): Promise<void> {
+  const account = state.accountId;
+  const settings = await api<FullSettings>(
+    `settings${account ? `?account=${encodeURIComponent(account)}` : ''}`,
+  );
+  sheetReturn = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  drawSettings(settings);
+  const sheet = byId('sheet');
+  sheet.hidden = false;
+  sheet.querySelector<HTMLElement>('input, select, button')?.focus();
+}
+
+/** Saves one setting: the installation's own for the status and the domains, else the account's. */
+async function saveSetting(key: string, value: string): Promise<void> {
+  const installation = key === 'clientStatus' || key === 'domains';
+  if (installation) {
+    await api('settings', { method: 'POST', body: { key, value } });
+    // No older per-account value may override the installation's.
+    for (const a of state.accounts)
+      await api('settings', { method: 'POST', body: { key, value: null, account: a.id } });
+  } else {
+    await api('settings', {
+      method: 'POST',
+      body: { key, value, ...(state.accountId ? { account: state.accountId } : {}) },
+    });
+  }
+  const fresh = await api<FullSettings>(
+    `settings${state.accountId ? `?account=${encodeURIComponent(state.accountId)}` : ''}`,
+  );
+  applySettings(fresh);
+  renderTabs();
+  renderReleve();
+  renderFolders();
+  void renderView(false);
+  drawSettings(fresh);
+}
+
+function drawSettings(settings: FullSettings): void {
+  // A redraw keeps the control in hand by its id.
+  const focused = document.activeElement?.closest('#sheet') ? document.activeElement.id : '';
+  byId('sheet-title').textContent = t('settings.title');
+  const e = settings.effective;
+  const declared = (key: string) => {
+    const row = settings.posed.find((r) => r.key === key);
+    return el(
+      'p',
+      { class: 'hint' },
+      row ? t('settings.declaredOn', { date: formatDate(row.setAt) }) : t('settings.neverDeclared'),
+    );
+  };
+  const field = (id: string, label: string, control: HTMLElement, hint?: HTMLElement) =>
+    el('div', { class: 'field' }, el('label', { for: id }, label), control, hint ?? null);
+  const change = (
+    control: HTMLInputElement | HTMLSelectElement,
+    key: string,
+    value: () => string,
+  ) => control.addEventListener('change', () => void act(() => saveSetting(key, value())));
+
+  const status = el('fieldset', { class: 'choices' }, el('legend', {}, t('settings.clientStatus')));
+  for (const value of ['standard', 'sensitive', 'isolated']) {
+    const input = el('input', {
+      type: 'radio',
+      name: 'clientStatus',
+      id: `status-${value}`,
+      value,
+      checked: !e.undeclared && e.clientStatus === value,
+    });
+    change(input, 'clientStatus', () => value);
+    status.append(
+      el('label', { for: `status-${value}` }, input, ' ', t(`settings.status.${value}`)),
+    );
+  }
+  status.append(declared('clientStatus'));
+  const sante = el('input', {
+    type: 'checkbox',
+    id: 'domain-sante',
+    checked: e.domains.includes('sante'),
+  });
+  change(sante, 'domains', () => (sante.checked ? 'sante' : ''));
+  const consent = el('input', {
+    type: 'checkbox',
+    id: 'summary-consent',
+    checked: e.summaryConsent,
+  });
+  change(consent, 'summaryConsent', () => String(consent.checked));
+
+  const group = el('select', { id: 'set-group' });
+  for (const value of ['entity', 'sender', 'thread'])
+    group.append(
+      el('option', { value, selected: e.groupBy === value }, t(`settings.groupBy.${value}`)),
+    );
+  change(group, 'groupBy', () => group.value);
+  const points = el('input', {
+    type: 'number',
+    id: 'set-points',
+    min: '3',
+    max: '50',
+    value: String(e.maxPoints),
+  });
+  change(points, 'maxPoints', () => String(Math.min(50, Math.max(3, Number(points.value) || 10))));
+  const language = el('select', { id: 'set-language' });
+  for (const [code, name] of Object.entries(LANGUAGES))
+    language.append(
+      el(
+        'option',
+        { value: code, lang: code, selected: document.documentElement.lang === code },
+        name,
+      ),
+    );
+  change(language, 'displayLanguage', () => language.value);
+  const theme = el('select', { id: 'set-theme' });
+  for (const value of ['auto', 'light', 'dark'])
+    theme.append(
+      el('option', { value, selected: e.theme === value }, t(`settings.theme.${value}`)),
+    );
+  change(theme, 'theme', () => theme.value);
+
+  // Erasure: the button waits for the account's address, typed exactly.
+  const erasure = el(
+    'section',
+    {},
+    el('h3', {}, t('settings.erasureHead')),
+    el('p', { class: 'hint' }, t('settings.erasureNote')),
+  );
+  for (const a of state.accounts) {
+    const id = `erase-${a.id}`;
+    const typed = el('input', { type: 'text', id, autocomplete: 'off', spellcheck: 'false' });
+    const button = el(
+      'button',
+      { type: 'button', class: 'discreet', disabled: true },
+      t('settings.erase'),
+    );
+    typed.addEventListener('input', () => (button.disabled = typed.value !== a.address));
+    button.addEventListener(
+      'click',
+      () =>
+        void act(async () => {
+          const done = await api<{ purged: number }>('purge-account', {
+            method: 'POST',
+            body: { account: a.id },
+          });
+          toast(t('settings.erased', { n: done.purged }));
+          closeSheet();
+          window.location.reload();
+        }),
+    );
+    erasure.append(field(id, t('settings.eraseLabel', { address: a.address }), typed), button);
+  }
+
+  const close = el(
+    'button',
+    { type: 'button', class: 'quiet-button sheet-close' },
+    t('settings.close'),
+  );
+  close.addEventListener('click', closeSheet);
+  byId('sheet-body').replaceChildren(
+    el(
+      'section',
+      {},
+      el('h3', {}, t('settings.declarationsHead')),
+      el('p', { class: 'hint' }, t('settings.declarationsNote')),
+      status,
+      el(
+        'div',
+        { class: 'field' },
+        el('label', { for: 'domain-sante' }, sante, ' ', t('settings.domainSante')),
+        declared('domains'),
+      ),
+      el(
+        'div',
+        { class: 'field' },
+        el('label', { for: 'summary-consent' }, consent, ' ', t('settings.summaryConsent')),
+        declared('summaryConsent'),
+      ),
+    ),
+    el(
+      'section',
+      {},
+      el('h3', {}, t('settings.preferencesHead')),
+      field('set-group', t('settings.groupByLabel'), group),
+      field('set-points', t('settings.maxPoints'), points),
+      field('set-language', t('settings.language'), language),
+      field('set-theme', t('settings.themeLabel'), theme),
+    ),
+    erasure,
+    close,
+  );
+  if (focused) document.getElementById(focused)?.focus();
+}
+
+byId('settings-open').addEventListener('click', () => void act(openSettings));
+document.addEventListener('keydown', (event) => {
+  if (byId('sheet').hidden) return;
+  if (event.key === 'Escape') {
+    event.preventDefault();
+    closeSheet();
+    return;
+  }
+  if (event.key !== 'Tab') return;
+  // Focus stays inside the sheet while it is open.
+  const focusable = [
+    ...byId('sheet').querySelectorAll<HTMLElement>('input, select, button:not([disabled])'),
+  ];
+  const first = focusable[0];
+  const last = focusable[focusable.length - 1];
+  if (!first || !last) return;
+  if (event.shiftKey && document.activeElement === first) {
+    event.preventDefault();
+    last.focus();
+  } else if (!event.shiftKey && document.activeElement === last) {
+    event.preventDefault();
+    first.focus();
+  }
+});
+byId('sheet').querySelector('.sheet-backdrop')?.addEventListener('click', closeSheet);
+
 // Start
 
 async function boot(): Promise<void> {
@@ -996,6 +1813,7 @@ async function boot(): Promise<void> {
   label.textContent = state.accounts[0]!.address;
   label.title = t('nav.switchAccount', { address: state.accounts[0]!.address });
   await pollHealth();
+  await loadFolders();
   renderTabs();
   await renderView(true);
   started = true;
@@ -1068,6 +1886,11 @@ boot().catch(startFailure);
 // Lists: arrows, Home and End select and follow the focus; "/" goes to the search.
 byId('rows').addEventListener('keydown', (event) => {
   const keys = ['ArrowDown', 'ArrowUp', 'Home', 'End'];
+  if (keys.includes(event.key) && listShown()) {
+    event.preventDefault();
+    moveInList(event.key);
+    return;
+  }
   if (!keys.includes(event.key) || state.rows.length === 0) return;
   event.preventDefault();
   const at = state.rows.findIndex(
@@ -1092,9 +1915,33 @@ document.addEventListener('keydown', (event) => {
   if (event.key === '/' && !typing && !event.ctrlKey && !event.metaKey && !event.altKey) {
     event.preventDefault();
     byId('search').focus();
+  } else if (
+    event.key === ',' &&
+    !typing &&
+    !event.ctrlKey &&
+    !event.metaKey &&
+    !event.altKey &&
+    byId('sheet').hidden &&
+    state.accounts.length > 0
+  ) {
+    event.preventDefault();
+    void act(openSettings);
   } else if (event.key === 'Escape' && typing === byId('search')) {
     byId(`tab-${state.view}`)?.focus();
   }
+});
+
+// Search: 180 ms after the last keystroke; a blank field returns to the view.
+let searchTimer: ReturnType<typeof setTimeout> | undefined;
+byId<HTMLInputElement>('search').addEventListener('input', (event) => {
+  clearTimeout(searchTimer);
+  const value = (event.target as HTMLInputElement).value;
+  searchTimer = setTimeout(() => {
+    if (!state.accountId || value === state.query) return;
+    state.query = value;
+    state.selectedKey = null;
+    void renderView(true);
+  }, SEARCH_DEBOUNCE_MS);
 });
 
 byId('releve-repair').addEventListener('click', () => {

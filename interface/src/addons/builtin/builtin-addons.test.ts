@@ -265,15 +265,27 @@ describe('signed for a build and run by the host', () => {
     const { host, logs } = await start(signing);
     assert.deepEqual(logs, []);
     assert.ok(host.isActive('voldrane.bristane') && host.isActive('voldrane.quirdel'));
+    assert.ok(host.isActive('voldrane.pravelon'));
+    const done: Record<string, RegExp> = {
+      'voldrane.bristane': /Messages analysés : 3/,
+      'voldrane.quirdel': /Messages analysés : 3/,
+      'voldrane.pravelon': /sur 3 message\(s\) analysé\(s\)/,
+    };
     const panels = async () => {
       for (let i = 0; i < 100; i++) {
         const all = host.panels();
-        if (all.every((p) => /Messages analysés : 3/.test(p.html))) return all;
+        if (all.every((p) => done[p.addonId]!.test(p.html))) return all;
         await new Promise((r) => setTimeout(r, 10));
       }
       return host.panels();
     };
-    const [alerts, invoices] = await panels();
+    const all = await panels();
+    const [alerts, invoices, digest] = Object.keys(done).map((id) =>
+      all.find((p) => p.addonId === id),
+    );
+    // Without a paired agent the digest says so and condenses what is loaded here.
+    assert.match(digest!.html, /Aucun agent Pravelon apparié/);
+    assert.match(digest!.html, /3 expéditeur\(s\) condensé\(s\)/);
     assert.match(alerts!.html, /Alertes à examiner : 1/);
     assert.match(alerts!.html, /data-message-ref="m2"/);
     assert.match(invoices!.html, /Factures signalées : 1/);
@@ -288,7 +300,10 @@ describe('signed for a build and run by the host', () => {
     ] as const) {
       const { host, logs } = await start(signing, tamper);
       assert.equal(host.isActive('voldrane.bristane'), false);
-      assert.equal(logs.filter((l) => l.includes('addon intégré refusé')).length, 2);
+      assert.equal(
+        logs.filter((l) => l.includes('addon intégré refusé')).length,
+        BUILT_IN_MANIFESTS.length,
+      );
       host.stop();
     }
   });

@@ -10,6 +10,7 @@ import {
 import type { BuiltInAddon } from '../catalogue.ts';
 import { BRISTANE, BRISTANE_MANIFEST } from './bristane.ts';
 import { QUIRDEL, QUIRDEL_MANIFEST } from './quirdel.ts';
+import { PRAVELON_DIGEST, PRAVELON_DIGEST_MANIFEST } from './pravelon-digest.ts';
 
 export interface BuiltInSigning {
   key: PublisherKey;
@@ -24,11 +25,13 @@ declare const __VOLDRANE_BUILTIN_SIGNING__: BuiltInSigning | undefined;
 export const BUILT_IN_MANIFESTS: readonly Record<string, unknown>[] = [
   BRISTANE_MANIFEST,
   QUIRDEL_MANIFEST,
+  PRAVELON_DIGEST_MANIFEST,
 ];
 
 const ACTIVATIONS: Record<string, Omit<BuiltInAddon, 'manifest'>> = {
   [BRISTANE_MANIFEST.id]: BRISTANE,
   [QUIRDEL_MANIFEST.id]: QUIRDEL,
+  [PRAVELON_DIGEST_MANIFEST.id]: PRAVELON_DIGEST,
 };
 
 export function bundledSigning(): BuiltInSigning | null {

@@ -20,4 +20,9 @@ export const addons = {
   'addons.panels.empty':
     'No add-on shows a panel yet. Add-ons are installed and allowed in Settings › Add-ons.',
   'addons.panels.by': 'Add-on {name}',
+  'app.addons.loading': 'Loading {name}…',
+  'app.addons.appUnreachable':
+    '{name} is not answering for now: here is this workstation’s digest. Trying again in a few seconds.',
+  'app.addons.back': 'Back to {name}',
+  'app.addons.entries': 'Add-on entries',
 };

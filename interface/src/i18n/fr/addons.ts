@@ -20,4 +20,9 @@ export const addons = {
   'addons.panels.empty':
     "Aucun module n'affiche de panneau pour l'instant. Les modules s'installent et s'autorisent dans Réglages › Modules.",
   'addons.panels.by': 'Module {name}',
+  'app.addons.loading': 'Chargement de {name}…',
+  'app.addons.appUnreachable':
+    '{name} ne répond pas pour l’instant : voici le digest de ce poste. Nouvel essai dans quelques secondes.',
+  'app.addons.back': 'Retour à {name}',
+  'app.addons.entries': 'Entrées des modules',
 };
