@@ -184,23 +184,28 @@ export class TokenIndex {
     // A serial's mark counts the pieces it holds so far, in order: a serial
     // listed twice under one piece (two of its tokens hold it) counts once.
     const marks = new Uint8Array(this.#serialLimit);
-    used.forEach(({ tokens }, level) => {
-      for (const t of tokens)
-        for (const serial of this.#postings[t]!)
-          if (marks[serial] === level) marks[serial] = level + 1;
-    });
     const all = used.length;
-    for (const serial of this.#unindexed) marks[serial] = all;
-    let count = 0;
-    for (let i = 0; i < marks.length; i++) if (marks[i] === all) count++;
+    // The serials that reach the last piece are gathered as they do, so
+    // nothing is read in proportion to the number of messages.
+    const found: number[] = [];
+    used.forEach(({ tokens }, level) => {
+      const last = level + 1 === all;
+      for (const t of tokens)
+        for (const serial of this.#postings[t]!) {
+          if (marks[serial] !== level) continue;
+          marks[serial] = level + 1;
+          if (last) found.push(serial);
+        }
+    });
+    for (const serial of this.#unindexed) {
+      if (marks[serial] === all) continue;
+      marks[serial] = all;
+      found.push(serial);
+    }
     return {
       has: (serial) => marks[serial] === all,
-      count,
-      serials: () => {
-        const out: number[] = [];
-        for (let i = 0; i < marks.length; i++) if (marks[i] === all) out.push(i);
-        return out;
-      },
+      count: found.length,
+      serials: () => found.sort((x, y) => x - y),
     };
   }
 }
