@@ -224,31 +224,32 @@ test('mail fetched from Dovecot is extracted, routed, confirmed and rejected und
   }
   const first = await api(demo, '/api/validation-scan', { account });
   assert.equal(first.status, 200, JSON.stringify(first.json));
-  // Delivered: Marie Dupont's HPRIM, Hélène Lefèvre's Latin-1 mail and Louis Moreau's PDF
-  // report, all three found in the sandbox; the invoice reminder is not a report.
+  // Delivered: Marie Dupont's HPRIM, Hélène Lefèvre's Latin-1 mail, Louis Moreau's PDF
+  // report and the mail whose CDA declares Marie Dupont's INS (read from the document's
+  // structured identity, never from its OIDs), all four found in the sandbox; the invoice
+  // reminder is not a report.
   assert.deepEqual(first.json, {
     scanned: 9,
-    queued: 5,
+    queued: 4,
     settled: 0,
-    delivered: 3,
+    delivered: 4,
     ready: 0,
     refused: 0,
     notReports: 1,
   });
   // What was delivered is never played again; pending entries are refreshed.
   const second = await api(demo, '/api/validation-scan', { account });
-  assert.equal(second.json['settled'], 3);
+  assert.equal(second.json['settled'], 4);
   assert.equal(second.json['delivered'], 0);
-  assert.equal(second.json['queued'], 5);
+  assert.equal(second.json['queued'], 4);
 
   const list = await api(demo, `/api/validations?account=${encodeURIComponent(account)}`);
-  assert.equal(list.json['pending'], 5);
+  assert.equal(list.json['pending'], 4);
   const items = list.json['items'] as Item[];
   assert.deepEqual(items.map((i) => i.title).sort(), [
     'Bilan de contrôle',
     'Bilans groupés',
     'IRM du genou droit',
-    'Résultats - document CDA',
     'Résultats - document CDA (bis)',
   ]);
   const jeanne = byTitle(items, 'Bilan de contrôle');
@@ -259,8 +260,12 @@ test('mail fetched from Dovecot is extracted, routed, confirmed and rejected und
   const irm = byTitle(items, 'IRM du genou droit');
   assert.deepEqual(codes(irm), ['insi-not-found']);
   assert.equal(irm.confirmable, false);
-  // The CDA mail's report is read from its attachment.
-  assert.equal(byTitle(items, 'Résultats - document CDA').source, 'attachment');
+  // The CDA whose key is wrong declares a matricule the teleservice does not return: a real
+  // conflict, shown with the matricule the document declares.
+  const conflict = byTitle(items, 'Résultats - document CDA (bis)');
+  assert.equal(conflict.source, 'attachment');
+  assert.deepEqual(codes(conflict), ['matricule-conflict']);
+  assert.equal(conflict.claimed.matricule, '294037512000592');
 
   const detail = await api(demo, `/api/validation?id=${encodeURIComponent(jeanne.id)}`);
   assert.equal(detail.json['suggestedIns']['matricule'], DUPONT);
@@ -312,10 +317,10 @@ test('mail fetched from Dovecot is extracted, routed, confirmed and rejected und
   const reopened = await api(demo, '/api/validation-reopen', { id: irm.id });
   assert.equal(reopened.json['entry']['status'], 'pending');
   const all = await api(demo, `/api/validations?account=${encodeURIComponent(account)}&status=all`);
-  assert.equal((all.json['items'] as unknown[]).length, 5);
+  assert.equal((all.json['items'] as unknown[]).length, 4);
   // The confirmed entry is settled now: a third scan neither replays nor reopens it.
   const third = await api(demo, '/api/validation-scan', { account });
-  assert.equal(third.json['settled'], 4);
+  assert.equal(third.json['settled'], 5);
   assert.equal(third.json['delivered'], 0);
 });
 
@@ -330,8 +335,10 @@ test('without a teleservice, a received INS is only suggested and a wrong key is
   assert.deepEqual(list.json['status'], { insi: false, parties: false, sink: false });
   const items = list.json['items'] as Item[];
 
+  // The received INS is the document's declared one, and the only reason the report waits.
   const received = byTitle(items, 'Résultats - document CDA');
-  assert.ok(codes(received).includes('ins-recu'), JSON.stringify(received.reasons));
+  assert.deepEqual(codes(received), ['ins-recu']);
+  assert.equal(received.claimed.matricule, DUPONT);
   const detail = await api(bare, `/api/validation?id=${encodeURIComponent(received.id)}`);
   assert.equal(detail.json['suggestedIns']['matricule'], DUPONT);
   assert.equal(detail.json['suggestedIns']['birthName'], 'DUPONT');
@@ -347,6 +354,7 @@ test('without a teleservice, a received INS is only suggested and a wrong key is
 
   const wrongKey = byTitle(items, 'Résultats - document CDA (bis)');
   assert.deepEqual(codes(wrongKey), ['insi-unavailable']);
+  assert.equal(wrongKey.claimed.matricule, '294037512000592');
   assert.equal(wrongKey.reasons[0]!.detail, 'clé de contrôle du matricule fausse');
   assert.equal(wrongKey.confirmable, false);
   for (const item of items.filter((i) => i !== received))

@@ -127,3 +127,9 @@ export {
   type PipelineParties,
   type SegurDocument,
 } from './pipeline.ts';
+export {
+  cdaDeclaredMatricule,
+  cdaReadableText,
+  clinicalReading,
+  isCdaText,
+} from './cda-reading.ts';

@@ -246,6 +246,90 @@ test('a received CDA never files by itself; a wrong key is refused', async () =>
   assert.equal(both?.receivedIns, undefined);
 });
 
+test('an attached CDA is read by its content and its declared identity, never by its OIDs', async () => {
+  const good = buildCda(documentInput());
+  const wrongKey = good.replaceAll('294037512000591', '294037512000592');
+  // The document is full of dotted OIDs; this one compacts to a matricule's shape.
+  assert.ok(good.includes('2.16.840.1.113883.1.3'));
+  const body = 'Résultat de biologie joint.\nPatiente : DUPONT Marie, née le 01/03/1994';
+  const dupont = verifierOf(verifiedIdentity());
+  const cases: {
+    name: string;
+    attachments: Attachment[];
+    body?: string;
+    verifier?: InsiVerifier;
+    claimed: string;
+    reasons: string[];
+  }[] = [
+    {
+      name: 'valid INS, no teleservice: the received INS is only suggested',
+      attachments: [text('doc.xml', good)],
+      claimed: '294037512000591',
+      reasons: ['ins-recu'],
+    },
+    {
+      name: 'valid INS, the teleservice agrees: nothing to review',
+      attachments: [text('doc.xml', good)],
+      verifier: dupont,
+      claimed: '294037512000591',
+      reasons: [],
+    },
+    {
+      name: 'wrong key, no teleservice: refused',
+      attachments: [text('doc.xml', wrongKey)],
+      claimed: '294037512000592',
+      reasons: ['insi-unavailable'],
+    },
+    {
+      name: 'wrong key, the teleservice returns another matricule: a real conflict',
+      attachments: [text('doc.xml', wrongKey)],
+      verifier: dupont,
+      claimed: '294037512000592',
+      reasons: ['matricule-conflict'],
+    },
+    {
+      name: 'a plain HPRIM still gives the matricule of its patient record',
+      attachments: [
+        text('cr.hpr', hprim('P|1|DUPONT^MARIE|DUPONT^MARIE|19940301|F|180017512000556')),
+      ],
+      verifier: dupont,
+      claimed: '180017512000556',
+      reasons: ['matricule-conflict'],
+    },
+    {
+      name: 'a matricule written in the text is still found beside a CDA',
+      attachments: [text('doc.xml', good)],
+      body: `${body}\nINS : 1 80 01 75 120 005 56`,
+      verifier: dupont,
+      claimed: '180017512000556',
+      reasons: ['matricule-conflict'],
+    },
+  ];
+  for (const c of cases) {
+    const message = mail('c-' + c.name, 'Résultat', c.body ?? body, c.attachments);
+    const report = extractReport(message);
+    assert.equal(report?.claimedMatricule, c.claimed, c.name);
+    assert.equal(report?.entity.status, 'resolved', c.name);
+    assert.doesNotMatch(report?.narrative ?? '', /2\.16\.840|ClinicalDocument/, c.name);
+    const outcome = await processIncoming(
+      message,
+      deps({
+        sink: recordingSink('essai', 'A', CLOCK),
+        ...(c.verifier ? { verifyIns: c.verifier } : {}),
+      }),
+    );
+    if (c.reasons.length === 0) assert.equal(outcome.kind, 'delivered', c.name);
+    else assert.deepEqual(reasonCodes(outcome), c.reasons, c.name);
+  }
+  // The reading of the document is what the report cites: its title, patient and results.
+  const report = extractReport(mail('c-texte', 'Résultat', body, [text('doc.xml', good)]));
+  assert.match(
+    report?.narrative ?? '',
+    /\[doc\.xml\]\nBilan sanguin du 14 mars\nPatient : DUPONT MARIE ANNE\n/,
+  );
+  assert.match(report?.narrative ?? '', /Glycémie 1,42 g\/L/);
+});
+
 test('a strong match is delivered once per mail, with documents xmllint accepts', async () => {
   const sink = recordingSink('essai', 'A', CLOCK);
   const message = mail('<lab-1@alpes.example>', 'Bilan du 14 mars', DUPONT_BODY, [

@@ -17,6 +17,7 @@ import {
   type Span,
 } from '@voldrane/pravelon-core';
 import type { DocumentType } from './cda-document.ts';
+import { cdasDeclaredMatricule, clinicalReading, isCdaText } from './cda-reading.ts';
 import { looksLikeHprim, parseHprim, type HprimReport } from './hprim.ts';
 import {
   recognizeInsForm,
@@ -246,7 +247,7 @@ export function claimedMatriculeIn(text: string): string | undefined {
 function receivedInsOf(message: NormalizedMessage): ReceivedInsClaim | undefined {
   let kept: ReceivedInsClaim | undefined;
   for (const a of message.attachments) {
-    if (a.text === undefined || !a.text.includes('<ClinicalDocument')) continue;
+    if (!isCdaText(a.text)) continue;
     let claim: ReceivedInsClaim | undefined;
     try {
       claim = readReceivedIns(a.text);
@@ -369,16 +370,23 @@ function fromText(
         : message.segments.find((s) => s.provenance !== 'body');
     if (segment?.label !== undefined) report.attachmentFilename = segment.label;
   }
-  const claimed = claimedMatriculeIn(text);
+  // A matricule written in the text comes first; else the one the attached
+  // CDAs declare in their structured identity, when they agree.
+  const claimed = claimedMatriculeIn(text) ?? cdasDeclaredMatricule(message.attachments);
   if (claimed) report.claimedMatricule = claimed;
   return report;
 }
 
-/** The clinical report a message carries, or nothing when it is not one. */
+/**
+ * The clinical report a message carries, or nothing when it is not one. An
+ * attached CDA is read by its readable content and its structured identity,
+ * never by the raw text of its XML.
+ */
 export function extractReport(
-  message: NormalizedMessage,
+  received: NormalizedMessage,
   options: ExtractOptions = {},
 ): ClinicalReport | undefined {
+  const message = clinicalReading(received);
   const entity = resolveEntity(message).resolution;
   const parsed: { filename: string; text: string; hprim: HprimReport }[] = [];
   for (const a of message.attachments) {
@@ -399,9 +407,19 @@ export function extractReport(
     body = fromText(message, entity, options);
   }
   const report: ClinicalReport = { messageId: message.id, entity, ...body };
-  const received = options.receivedIns ?? receivedInsOf(message);
-  if (received) report.receivedIns = received;
+  const receivedIns = options.receivedIns ?? receivedInsOf(message);
+  if (receivedIns) report.receivedIns = receivedIns;
   return report;
+}
+
+/** Whether a passage is still at its place, in the reading or in its attachment. */
+function evidenceHolds(evidence: ReportEvidence, reading: NormalizedMessage): boolean {
+  const source =
+    evidence.anchor === 'text'
+      ? reading.text
+      : reading.attachments.find((a) => a.filename === evidence.attachmentFilename)?.text;
+  if (source === undefined) return false;
+  return source.slice(evidence.span.start, evidence.span.end) === evidence.quote;
 }
 
 /** Whether one cited passage is still in its message at the same place. */
@@ -409,20 +427,16 @@ export function verifyReportEvidence(
   evidence: ReportEvidence,
   message: NormalizedMessage,
 ): boolean {
-  const source =
-    evidence.anchor === 'text'
-      ? message.text
-      : message.attachments.find((a) => a.filename === evidence.attachmentFilename)?.text;
-  if (source === undefined) return false;
-  return source.slice(evidence.span.start, evidence.span.end) === evidence.quote;
+  return evidenceHolds(evidence, evidence.anchor === 'text' ? clinicalReading(message) : message);
 }
 
 /** Whether the report's content and every finding still match the message. */
 export function verifyReport(report: ClinicalReport, message: NormalizedMessage): boolean {
+  const reading = clinicalReading(message);
   const narrativeSource =
     report.source === 'hprim'
-      ? message.attachments.find((a) => a.filename === report.attachmentFilename)?.text
-      : message.text;
+      ? reading.attachments.find((a) => a.filename === report.attachmentFilename)?.text
+      : reading.text;
   if (narrativeSource !== report.narrative) return false;
-  return report.findings.every((f) => verifyReportEvidence(f.evidence, message));
+  return report.findings.every((f) => evidenceHolds(f.evidence, reading));
 }

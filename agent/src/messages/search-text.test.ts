@@ -5,7 +5,7 @@ import type { Envelope } from '../mail/imap-transport.ts';
 import { SqlCipherDatabase } from '../stores/database.ts';
 import { diskStores, offlineSession, testEnvelope, testFolder } from '../testing.ts';
 import { searchFolderUnreadCounts, searchMessages } from './search.ts';
-import { foldText, foldedHead } from './search-text.ts';
+import { foldText, foldedHead, SearchTextCache } from './search-text.ts';
 
 test('folding by table gives what Unicode normalisation gives', () => {
   const reference = (t: string) => t.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
@@ -207,6 +207,62 @@ test('searches through the folded texts keep the criteria, alternatives, exclusi
     // A folder that left the tree is not searched.
     s.session.tree = new FolderTree('recherche', [s.archives]);
     assert.deepEqual(await s.subjects({ text: 'suivi' }), []);
+  } finally {
+    await s.close();
+  }
+});
+
+test('the word index follows replacements and removals across many rows, newest first', async () => {
+  const s = searchSession();
+  try {
+    const { cache } = s.session;
+    const at = '2026-03-01T08:00:00.000Z';
+    const batch = (word: (uid: number) => string) =>
+      Array.from({ length: 1_200 }, (_, i) =>
+        // Three rows share the newest date: their order goes by id, descending.
+        envelope(i + 1, `Compte rendu ${word(i + 1)}`, i >= 1_197 ? { date: at } : {}),
+      );
+    cache.storeEnvelopes(
+      s.inbox.id,
+      batch((uid) => (uid % 400 === 0 ? 'scintigraphie' : 'bilan')),
+    );
+    assert.deepEqual(await s.subjects({ text: 'scintigraphie' }), [
+      'Compte rendu scintigraphie',
+      'Compte rendu scintigraphie',
+      'Compte rendu scintigraphie',
+    ]);
+    // Every row replaced twice: what the old subjects held no longer answers.
+    for (const word of ['ancien', 'holter']) {
+      cache.storeEnvelopes(
+        s.inbox.id,
+        batch((uid) => (uid >= 1_198 ? `${word} ${uid}` : word)),
+      );
+      assert.deepEqual(await s.subjects({ text: 'scintigraphie' }), []);
+    }
+    assert.deepEqual(await s.subjects({ text: 'ancien' }), []);
+    assert.deepEqual(await s.subjects({ text: 'holter 1' }, 3), [
+      'Compte rendu holter 1200',
+      'Compte rendu holter 1199',
+      'Compte rendu holter 1198',
+    ]);
+    assert.deepEqual(await s.subjects({ from: 'dr1199@' }), ['Compte rendu holter 1199']);
+    cache.removeUids(s.inbox.id, [1_199]);
+    assert.deepEqual(await s.subjects({ from: 'dr1199@' }), []);
+    assert.equal((await s.subjects({ text: 'holter' })).length, 1_199);
+    // A search under way keeps the list it walks while a row arrives and another search runs.
+    const texts = SearchTextCache.of(cache.db);
+    const held = await texts.entries();
+    texts.hold(held);
+    const late = { date: '2026-04-01T08:00:00.000Z' };
+    cache.storeEnvelopes(s.inbox.id, [envelope(5_000, 'Compte rendu holter tardif', late)]);
+    const next = await s.subjects({ text: 'holter' });
+    assert.equal(next.length, 1_200);
+    assert.equal(next[0], 'Compte rendu holter tardif');
+    assert.equal(held.length, 1_199);
+    texts.release(held);
+    // Released, the list goes on following the writes.
+    cache.storeEnvelopes(s.inbox.id, [envelope(5_001, 'Compte rendu holter relu', late)]);
+    assert.equal((await s.subjects({ text: 'holter' })).length, 1_201);
   } finally {
     await s.close();
   }

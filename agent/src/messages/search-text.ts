@@ -2,12 +2,15 @@ import { cachedBodyBytes } from '../cache/bodies.ts';
 import { parseMessage, readHeaders, type Headers } from '../mail/mime.ts';
 import { htmlToText } from '../mail/preview.ts';
 import { yieldToLoop, type SqlCipherDatabase } from '../stores/database.ts';
+import { TokenIndex, type Candidates } from './token-index.ts';
 
 // Word searches compare folded texts (lower case, no accents). Reading and
 // folding every cached row again for each search costs about a second on a
 // large folder, most of it in decrypting pages and in Unicode normalisation.
 // The folded texts are therefore kept in memory per cache connection, in list
 // order, and refreshed from the rows that changed since the last search.
+// Their tokens are indexed too, so that a search tests only the messages
+// that may hold its words instead of every message.
 
 const MAX_WORDS = 64;
 
@@ -133,6 +136,8 @@ export interface SearchTexts {
 
 export interface TextEntry {
   readonly id: string;
+  /** Its number in the token index; a replaced row gets a new one. */
+  readonly serial: number;
   readonly folderId: string;
   readonly date: string;
   readonly head: string;
@@ -179,7 +184,7 @@ export function newestFirst(
 
 /** Rows read per page when the whole table is read; other work runs between pages. */
 const BUILD_PAGE = 2_000;
-/** Folded body texts kept, in characters; beyond, bodies are read again at each search. */
+/** Folded body texts kept, in characters; beyond, a body is read again when a search may find its words in it. */
 const BODY_BUDGET = 32 * 1024 * 1024;
 /** Reading bodies lets other work run this often. */
 const YIELD_AFTER_MS = 16;
@@ -203,13 +208,21 @@ export class SearchTextCache {
   readonly #db: SqlCipherDatabase;
   readonly #entries = new Map<string, TextEntry>();
   readonly #changed = new Set<string>();
-  /** Newest first; replaced, never changed in place, so a running search keeps its own. */
+  /** Newest first; never changed in place while a running search holds it. */
   #order: TextEntry[] = [];
+  /** Orders held by running searches, with how many hold each. */
+  readonly #held = new Map<readonly TextEntry[], number>();
   #built = false;
   #building: Promise<void> | null = null;
   #dataVersion: unknown = null;
   #bodyChars = 0;
   readonly #folderIds = new Map<string, string>();
+  readonly #index = new TokenIndex();
+  /** Entries by their number in the index. */
+  readonly #bySerial = new Map<number, TextEntry>();
+  #nextSerial = 0;
+  /** Entries replaced or removed since the index was last made whole. */
+  #stale = 0;
 
   /** The cache of a database, created (and its change triggers installed) on first use. */
   static of(db: SqlCipherDatabase): SearchTextCache {
@@ -272,6 +285,17 @@ export class SearchTextCache {
     }
   }
 
+  /** A running search walks `order`: it stays as it is until released. */
+  hold(order: readonly TextEntry[]): void {
+    this.#held.set(order, (this.#held.get(order) ?? 0) + 1);
+  }
+
+  release(order: readonly TextEntry[]): void {
+    const n = this.#held.get(order) ?? 0;
+    if (n <= 1) this.#held.delete(order);
+    else this.#held.set(order, n - 1);
+  }
+
   /** Reads the texts in the background (failures wait for the next search). */
   prepare(): void {
     this.entries().catch(() => {});
@@ -281,6 +305,26 @@ export class SearchTextCache {
   current(id: string): TextEntry | undefined {
     if (!this.#built || this.#changed.has(id)) return undefined;
     return this.#entries.get(id);
+  }
+
+  /**
+   * The entries that may hold every needle (folded words, or lower-case
+   * ASCII sender, recipient and subject texts); nothing when the needles do
+   * not narrow the search. Good for the entries `entries()` last answered.
+   */
+  candidates(needles: readonly string[]): Candidates | undefined {
+    if (needles.length === 0) return undefined;
+    return this.#index.candidates(needles);
+  }
+
+  /** The entries that may hold the needles, newest first (for a few candidates). */
+  candidateEntries(candidates: Candidates): TextEntry[] {
+    const entries: TextEntry[] = [];
+    for (const serial of candidates.serials()) {
+      const entry = this.#bySerial.get(serial);
+      if (entry) entries.push(entry);
+    }
+    return entries.sort(newestFirst);
   }
 
   /** An entry's searched texts; the body is read, parsed and kept on first need. */
@@ -295,10 +339,14 @@ export class SearchTextCache {
   #readBody(entry: TextEntry): string {
     const row = this.#db.get<{ body: unknown }>('SELECT body FROM messages WHERE id = ?', entry.id);
     const text = foldedBody(cachedBodyText(row?.body), entry.preview ?? null);
-    if (this.#bodyChars + text.length <= BODY_BUDGET && this.#entries.get(entry.id) === entry) {
+    if (this.#entries.get(entry.id) !== entry) return text;
+    if (this.#bodyChars + text.length <= BODY_BUDGET) {
       this.#bodyChars += text.length;
       entry.body = text;
     }
+    // Beyond the budget the text is read again when a search needs it, but
+    // its tokens are kept: only the messages that may hold a word are read.
+    this.#index.addRest(entry.serial, text);
     return text;
   }
 
@@ -306,6 +354,7 @@ export class SearchTextCache {
     this.#changed.clear();
     this.#dataVersion = this.#db.db.pragma('data_version', { simple: true });
     this.#entries.clear();
+    this.#clearIndex();
     this.#bodyChars = 0;
     this.#built = false;
     let after = 0;
@@ -319,7 +368,7 @@ export class SearchTextCache {
         const entry = this.#entry(row);
         this.#entries.set(row.id, entry);
         // Bodies are read while their pages are fresh in the database's cache.
-        if (!entry.hasBody || this.#bodyChars >= BODY_BUDGET) continue;
+        if (!entry.hasBody) continue;
         this.#readBody(entry);
         if (performance.now() - lastYield < YIELD_AFTER_MS) continue;
         await yieldToLoop();
@@ -335,6 +384,7 @@ export class SearchTextCache {
     const count = this.#db.get<{ n: number }>('SELECT count(*) AS n FROM messages')?.n ?? 0;
     if (count !== this.#entries.size) {
       this.#entries.clear();
+      this.#clearIndex();
       this.#bodyChars = 0;
       for (const row of this.#db.all<EntryRow>(`SELECT ${ENTRY_COLUMNS} FROM messages`))
         this.#entries.set(row.id, this.#entry(row));
@@ -348,9 +398,44 @@ export class SearchTextCache {
     let folderId = this.#folderIds.get(row.folder_id);
     if (folderId === undefined) this.#folderIds.set(row.folder_id, (folderId = row.folder_id));
     const head = foldedHead(row);
-    if (row.has_body !== 1)
-      return { id: row.id, folderId, date: row.date, head, body: foldText(row.preview ?? '') };
-    return { id: row.id, folderId, date: row.date, head, hasBody: true, preview: row.preview };
+    const serial = this.#nextSerial++;
+    const entry: TextEntry =
+      row.has_body !== 1
+        ? { id: row.id, serial, folderId, date: row.date, head, body: foldText(row.preview ?? '') }
+        : {
+            id: row.id,
+            serial,
+            folderId,
+            date: row.date,
+            head,
+            hasBody: true,
+            preview: row.preview,
+          };
+    this.#indexEntry(entry);
+    this.#bySerial.set(serial, entry);
+    return entry;
+  }
+
+  /** Adds an entry's known texts to the index; a body not read yet leaves it always a candidate. */
+  #indexEntry(entry: TextEntry): void {
+    this.#index.add(entry.serial, entry.head);
+    if (entry.body !== undefined) this.#index.add(entry.serial, entry.body);
+    else this.#index.addUnknown(entry.serial);
+  }
+
+  #clearIndex(): void {
+    this.#index.clear();
+    this.#bySerial.clear();
+    this.#nextSerial = 0;
+    this.#stale = 0;
+  }
+
+  /** Makes the index again from the entries once most of what it lists has left. */
+  #compactIndex(): void {
+    if (this.#stale <= Math.max(1_000, this.#entries.size)) return;
+    this.#index.clear();
+    this.#stale = 0;
+    for (const entry of this.#entries.values()) this.#indexEntry(entry);
   }
 
   /** Reads the changed rows again; `ordered` keeps the list order in step. */
@@ -359,11 +444,15 @@ export class SearchTextCache {
     const ids = [...this.#changed];
     this.#changed.clear();
     const patch = ordered && ids.length <= RESORT_AFTER;
-    const order = patch ? this.#order.slice() : this.#order;
+    // Copying a large list costs more than the few changes: it is patched in
+    // place unless a running search holds it.
+    const order = patch && this.#held.has(this.#order) ? this.#order.slice() : this.#order;
     for (const id of ids) {
       const old = this.#entries.get(id);
       if (old) {
         this.#entries.delete(id);
+        this.#bySerial.delete(old.serial);
+        this.#stale++;
         if (old.body !== undefined && old.hasBody) this.#bodyChars -= old.body.length;
         if (patch) {
           const at = position(order, old);
@@ -376,6 +465,7 @@ export class SearchTextCache {
       this.#entries.set(id, entry);
       if (patch) order.splice(position(order, entry), 0, entry);
     }
+    this.#compactIndex();
     if (!ordered) return;
     this.#order = patch ? order : [...this.#entries.values()].sort(newestFirst);
   }

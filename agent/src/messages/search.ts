@@ -328,6 +328,19 @@ function headNeedles(criteria: SearchCriteria): string[] {
   return needles;
 }
 
+/**
+ * Texts every matching message's folded texts hold: the words of `text` and
+ * `body`, and the sender, recipient and subject needles. Alternatives are
+ * left to the full test.
+ */
+function requiredNeedles(criteria: SearchCriteria): string[] {
+  return [
+    ...(criteria.text !== undefined ? criterionWords(criteria.text) : []),
+    ...(criteria.body !== undefined ? criterionWords(criteria.body) : []),
+    ...headNeedles(criteria),
+  ];
+}
+
 /** What the folded texts alone can tell: false sets the message aside. */
 function textsMayMatch(criteria: SearchCriteria, texts: SearchTexts): boolean {
   return headNeedles(criteria).every((n) => texts.head.includes(n)) && wordTest(criteria, texts);
@@ -350,6 +363,9 @@ function textsNarrow(criteria: SearchCriteria): boolean {
 }
 
 type Found = { row: SearchRow; path: string };
+
+/** Candidates at most one in this many messages are sorted rather than met walking the list. */
+const FEW_CANDIDATES = 8;
 
 const SELECT_CANDIDATES = `SELECT ${SUMMARY_COLUMNS}, attachments_json, bcc_json, body IS NOT NULL AS has_body
      FROM messages`;
@@ -386,49 +402,66 @@ async function matchingByTexts(
   const db = session.cache.db;
   const texts = SearchTextCache.of(db);
   const order = await texts.entries();
-  const found: Found[] = [];
-  let waiting: TextEntry[] = [];
-  const placeholders = Array.from({ length: PAGE }, () => '?').join(', ');
-  // Reads the waiting candidates' rows (one statement for up to 200) and tests them in order.
-  const settle = (): boolean => {
-    const ids: (string | null)[] = waiting.map((e) => e.id);
-    while (ids.length < PAGE) ids.push(null);
-    const rows = new Map(
-      db
-        .all<SearchRow>(`${SELECT_CANDIDATES} WHERE id IN (${placeholders})`, ...ids)
-        .map((r) => [r.id, r]),
-    );
-    for (const entry of waiting) {
-      const row = rows.get(entry.id);
-      if (!row) continue;
-      const path = folders.get(row.folder_id);
-      if (path === undefined) continue;
-      // A row written since the texts were read is tested on its own texts.
-      const current = texts.current(entry.id);
-      const c = new Candidate(row, readBody(row.id), current && texts.texts(current));
-      if (!test(c)) continue;
-      found.push({ row, path });
-      if (limit !== null && found.length >= limit) return true;
-    }
-    waiting = [];
-    return false;
-  };
-  const alternatives = criteria.anyOf ?? [];
-  let checked = 0;
-  for (const entry of order) {
-    if (++checked % PAGE === 0) await yieldToLoop();
-    if (!folders.has(entry.folderId)) continue;
-    if (criteria.folderId !== undefined && entry.folderId !== criteria.folderId) continue;
-    if (criteria.excludeFolderIds?.includes(entry.folderId)) continue;
-    const t = texts.texts(entry);
-    if (!textsMayMatch(criteria, t)) continue;
-    if (!alternatives.every((group) => group.some((alt) => textsMayMatch(alt, t)))) continue;
-    waiting.push(entry);
-    const wanted = limit === null ? PAGE : Math.min(PAGE, limit - found.length);
-    if (waiting.length >= wanted && settle()) return found;
+  texts.hold(order);
+  try {
+    return await walkTexts(order);
+  } finally {
+    texts.release(order);
   }
-  if (waiting.length) settle();
-  return found;
+  async function walkTexts(order: readonly TextEntry[]): Promise<Found[]> {
+    // The token index names the messages that may hold the words; the others
+    // are passed over without a look at their texts.
+    const candidates = texts.candidates(requiredNeedles(criteria));
+    // A few candidates are put in list order themselves; many are met walking the list.
+    const walked =
+      candidates && candidates.count * FEW_CANDIDATES <= order.length
+        ? texts.candidateEntries(candidates)
+        : order;
+    const found: Found[] = [];
+    let waiting: TextEntry[] = [];
+    const placeholders = Array.from({ length: PAGE }, () => '?').join(', ');
+    // Reads the waiting candidates' rows (one statement for up to 200) and tests them in order.
+    const settle = (): boolean => {
+      const ids: (string | null)[] = waiting.map((e) => e.id);
+      while (ids.length < PAGE) ids.push(null);
+      const rows = new Map(
+        db
+          .all<SearchRow>(`${SELECT_CANDIDATES} WHERE id IN (${placeholders})`, ...ids)
+          .map((r) => [r.id, r]),
+      );
+      for (const entry of waiting) {
+        const row = rows.get(entry.id);
+        if (!row) continue;
+        const path = folders.get(row.folder_id);
+        if (path === undefined) continue;
+        // A row written since the texts were read is tested on its own texts.
+        const current = texts.current(entry.id);
+        const c = new Candidate(row, readBody(row.id), current && texts.texts(current));
+        if (!test(c)) continue;
+        found.push({ row, path });
+        if (limit !== null && found.length >= limit) return true;
+      }
+      waiting = [];
+      return false;
+    };
+    const alternatives = criteria.anyOf ?? [];
+    let checked = 0;
+    for (const entry of walked) {
+      if (walked === order && candidates && !candidates.has(entry.serial)) continue;
+      if (++checked % PAGE === 0) await yieldToLoop();
+      if (!folders.has(entry.folderId)) continue;
+      if (criteria.folderId !== undefined && entry.folderId !== criteria.folderId) continue;
+      if (criteria.excludeFolderIds?.includes(entry.folderId)) continue;
+      const t = texts.texts(entry);
+      if (!textsMayMatch(criteria, t)) continue;
+      if (!alternatives.every((group) => group.some((alt) => textsMayMatch(alt, t)))) continue;
+      waiting.push(entry);
+      const wanted = limit === null ? PAGE : Math.min(PAGE, limit - found.length);
+      if (waiting.length >= wanted && settle()) return found;
+    }
+    if (waiting.length) settle();
+    return found;
+  }
 }
 
 /** Pages read through the store before the folded texts are first read whole. */
