@@ -127,6 +127,8 @@ interface InventoryState {
   incoming?: Json[];
   /** Per account awaiting its password: the last result's key, or pending. */
   unlocking?: Record<string, { pending: boolean; key?: string }>;
+  /** A pairing poll is already scheduled. */
+  pollDue?: boolean;
 }
 
 const inv = (v: MakerView): InventoryState => v.state('calwend') as InventoryState;
@@ -429,10 +431,16 @@ async function pollPairing(page: MakerOps): Promise<void> {
   if (Array.isArray(incoming)) page.setState('calwend', { incoming: incoming.filter(isObject) });
   const s = isObject(answer) ? answer.state : null;
   if (s === 'linked') await refreshInventory(page);
-  // While waiting or confirming, the page asks again every two seconds.
-  if (s === 'waiting' || s === 'confirm') {
+  // While waiting or confirming, or while a claimed request has no code yet, the
+  // page asks again every two seconds (one timer at a time).
+  const codeAwaited = (inv(page).incoming ?? []).some((r) => r.claimed && !r.code);
+  if ((s === 'waiting' || s === 'confirm' || codeAwaited) && !inv(page).pollDue) {
+    page.setState('calwend', { pollDue: true });
     const timer = page.services.setTimer ?? ((run: () => void, ms: number) => setTimeout(run, ms));
-    timer(() => void pollPairing(page), PAIRING_POLL_MS);
+    timer(() => {
+      page.setState('calwend', { pollDue: false });
+      void pollPairing(page);
+    }, PAIRING_POLL_MS);
   }
 }
 
