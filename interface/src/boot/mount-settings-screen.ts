@@ -43,6 +43,7 @@ import {
 } from '../settings/settings-page.ts';
 import { mountSettingsScreen } from '../settings/settings-screen.ts';
 import type { UnlockPorts } from '../settings/awaiting-credentials.ts';
+import type { MeetingResponsePorts } from '../settings/meeting-response.ts';
 import { exitRefusedSettingsText, type UpdateController } from '../update/update-controller.ts';
 import { migrationCampaigns } from './agent-adapters.ts';
 import type { Frame } from './mount-frame.ts';
@@ -199,6 +200,21 @@ export function mountSettingsView(
         }
       : {}),
     ...(options.maker ? makerServices(options.maker) : {}),
+    ...(agent && secrets && accounts
+      ? {
+          meetingResponse: {
+            signIn: (params: Record<string, unknown>) =>
+              agent.oauthSignIn(params as unknown as OAuthSignInParams),
+            drop: (tokenSecretRef: string) => agent.oauthDropMeetingResponse({ tokenSecretRef }),
+            // The account opens again with its new token.
+            replace: async (account) => {
+              await accounts.replaceAccount(account);
+              await agent.addAccount(addAccountParams(account));
+            },
+            deleteSecret: secrets.deleteSecret,
+          } satisfies MeetingResponsePorts,
+        }
+      : {}),
     ...(agent && secrets
       ? {
           unlock: {
