@@ -2,7 +2,8 @@
 // the built interface in headless Chromium over the real agent and the test
 // kit's EWS server (NTLM with channel binding): a refused password, then the
 // right one tested and the mailbox added and read; only the kept password's
-// secret is left. Screenshots in French and English are kept for a look by hand.
+// secret is left. Then the ordinary form's help after a refused password on a
+// known provider. Screenshots in French and English are kept for a look by hand.
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -157,6 +158,40 @@ test(
         .locator(`[data-role="account-detail"][data-account-id="${added.account.id}"]`)
         .waitFor();
       await accounts.screenshot({ path: join(SHOTS, 'settings-ews-added-fr.png') });
+
+      // The ordinary form for a provider that wants an app password: once the password is
+      // refused, the provider's notice and a button asking the assistant, with the domain.
+      await accounts.locator('[data-action="settings.account.setup.open"]').click();
+      const dialog = accounts.locator('[data-role="add-mailbox-dialog"]');
+      await dialog.locator('input[name="email"]').fill('martin@gmail.com');
+      await dialog.locator('button[type="submit"]').click();
+      const imap = page.locator('form[data-form="add-imap-account"]');
+      await imap.waitFor();
+      for (const [name, value] of [
+        ['displayName', 'Gmail'],
+        ['username', 'martin'],
+        ['password', 'faux'],
+        ['imapHost', '127.0.0.1'],
+        ['imapPort', String(dovecot.imapsPort)],
+        ['smtpHost', '127.0.0.1'],
+        ['smtpPort', '9'],
+      ] as const)
+        await imap.locator(`input[name="${name}"]`).fill(value);
+      await imap.locator('[data-action="test-connection"]').click();
+      const ask = imap.locator('[data-action="assistant.ask"]');
+      await ask.waitFor({ timeout: 60_000 });
+      assert.match(
+        (await ask.getAttribute('data-prompt')) ?? '',
+        /gmail\.com.*Identifiant ou mot de passe refusé par le serveur\./,
+      );
+      assert.match(
+        (await imap.locator('[data-role="provider-notice"]').textContent()) ?? '',
+        /mot de passe d’application/,
+      );
+      await page.screenshot({ path: join(SHOTS, 'settings-password-hint-fr.png') });
+      await imap.locator('[data-action="settings.account.cancel"]').click();
+      await imap.waitFor({ state: 'detached' });
+      await page.click('[data-action="app.panel"][data-panel="settings"]');
 
       // English: the dialog's EWS form.
       const language = page.locator('section[data-section="language"]');
