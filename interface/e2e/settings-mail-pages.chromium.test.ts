@@ -1,9 +1,9 @@
 // The settings pages for security, sorting, rules and quick steps, the maker
 // account, add-ons and the producer, in the built interface in headless
 // Chromium against the real agent: rules written from the page are published
-// to Dovecot through ManageSieve and file a delivered message; parts whose
-// agent side is missing say so (device linking, credential synchronisation). Screenshots in French and English are kept
-// for a look by hand.
+// to Dovecot through ManageSieve and file a delivered message (device linking
+// and credential synchronisation have their own file, settings-devices).
+// Screenshots in French and English are kept for a look by hand.
 
 import assert from 'node:assert/strict';
 import { createConnection } from 'node:net';

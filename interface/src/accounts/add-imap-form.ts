@@ -9,6 +9,7 @@ import {
   type AccountFormValues,
 } from './add-flows.ts';
 import { runConnectionTest } from './connection-test.ts';
+import { providerNoticeKey } from './other-flows.ts';
 import type { DiscoveryResult } from './discovery.ts';
 import { discoveryStatusKey, type DiscoveryStatus } from './mssante.ts';
 import type { AccountRegistry } from './registry.ts';
@@ -75,6 +76,33 @@ export interface AddImapFormOffer {
   pop3?: boolean;
 }
 
+/**
+ * The provider's password notice, and after a refused password the same notice
+ * under the test's message with a button that asks the assistant about it.
+ */
+export function providerPasswordHelp(
+  model: Pick<AddImapFormModel, 'values' | 'testMessageKey'>,
+  t: T,
+): { aboveServers: string; afterFailure: string } {
+  const key = providerNoticeKey(model.values.email ?? '', model.values.imapHost ?? '');
+  if (!key) return { aboveServers: '', afterFailure: '' };
+  const notice = `<p data-vd-notice="warning" role="note" data-role="provider-notice">${escapeHtml(t(key))}</p>`;
+  if (model.testMessageKey !== 'imap.error.authFailed')
+    return { aboveServers: notice, afterFailure: '' };
+  const email = (model.values.email ?? '').trim();
+  const prompt = t('imap.form.askAssistant.prompt', {
+    domain: email.slice(email.lastIndexOf('@') + 1),
+    message: t(model.testMessageKey),
+  });
+  return {
+    aboveServers: '',
+    afterFailure:
+      notice +
+      `<button type="button" data-action="assistant.ask" data-prompt="${escapeHtml(prompt)}">` +
+      `${escapeHtml(t('imap.form.askAssistant'))}</button>`,
+  };
+}
+
 /** The form `add-imap-account`; every value escaped. */
 export function renderAddImapForm(
   model: AddImapFormModel,
@@ -85,6 +113,7 @@ export function renderAddImapForm(
   const option = (value: string, key: string) =>
     `<option value="${value}"${mode === value ? ' selected' : ''}>${escapeHtml(t(key))}</option>`;
   const busy = model.testing || model.saving ? ' disabled' : '';
+  const help = providerPasswordHelp(model, t);
   return (
     `<form data-form="add-imap-account" data-component="add-imap-account" novalidate>` +
     `<div data-role="discovery"><button type="button" data-action="settings.account.discover"${busy}>` +
@@ -99,6 +128,7 @@ export function renderAddImapForm(
     (offer.pop3 && model.values.pop3
       ? `<label data-role="field-pop3LeaveOnServer"><input type="checkbox" name="pop3LeaveOnServer"${model.values.pop3LeaveOnServer !== false ? ' checked' : ''}> ${escapeHtml(t('imap.form.pop3LeaveOnServer.label'))}</label>`
       : '') +
+    help.aboveServers +
     FIELDS.slice(4)
       .map((f) => field(model, t, f))
       .join('') +
@@ -115,6 +145,7 @@ export function renderAddImapForm(
             ? escapeHtml(t('imap.test.pending'))
             : ''
     }</p>` +
+    help.afterFailure +
     (model.formError
       ? `<p role="alert" data-role="form-error">${escapeHtml(t(model.formError))}</p>`
       : '') +

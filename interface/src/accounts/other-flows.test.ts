@@ -1,5 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { providerPasswordHelp } from './add-imap-form.ts';
 import { createAccountRegistry } from './registry.ts';
 import { addEwsAccount, oauthAccount, offersICloudDav, providerNoticeKey } from './other-flows.ts';
 
@@ -108,5 +109,32 @@ test('provider sign-in records, provider notices and the iCloud offer', () => {
       auth: { kind: 'password', passwordSecretRef: 'p' },
     }),
     true,
+  );
+});
+
+test('a refused password on a known provider: its notice moves under the message with a button asking the assistant', () => {
+  const t = (key: string, params?: Record<string, unknown>) =>
+    params ? `${key} ${JSON.stringify(params)}` : key;
+  const values = (email: string) =>
+    ({ email, imapHost: '' }) as unknown as Parameters<typeof providerPasswordHelp>[0]['values'];
+  const cases: [string, string | null, 'above' | 'after' | 'none'][] = [
+    ['jeanne@gmail.com', null, 'above'],
+    ['jeanne@gmail.com', 'imap.error.authFailed', 'after'],
+    ['jeanne@gmail.com', 'imap.error.hostUnreachable', 'above'],
+    ['jeanne@cabinet-exemple.fr', 'imap.error.authFailed', 'none'],
+  ];
+  for (const [email, testMessageKey, where] of cases) {
+    const help = providerPasswordHelp({ values: values(email), testMessageKey }, t);
+    assert.equal(help.aboveServers !== '', where === 'above', `${email} ${testMessageKey}`);
+    assert.equal(help.afterFailure !== '', where === 'after', `${email} ${testMessageKey}`);
+  }
+  const { afterFailure } = providerPasswordHelp(
+    { values: values('jeanne@gmail.com'), testMessageKey: 'imap.error.authFailed' },
+    t,
+  );
+  assert.match(afterFailure, /imap\.error\.appPassword\.gmail/);
+  assert.match(
+    afterFailure,
+    /<button type="button" data-action="assistant\.ask" data-prompt="imap\.form\.askAssistant\.prompt \{&quot;domain&quot;:&quot;gmail\.com&quot;,&quot;message&quot;:&quot;imap\.error\.authFailed&quot;\}">/,
   );
 });

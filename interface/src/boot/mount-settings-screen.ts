@@ -3,9 +3,9 @@
 // accounts, cleaning and vacation replies; the shell's files and updates),
 // every registered page, and the operations other screens call.
 
-import { accountAgent } from '../accounts/add-flows.ts';
+import { accountAgent, addAccountParams } from '../accounts/add-flows.ts';
 import { discoverMailSettings, fromAgentDiscovery } from '../accounts/discovery.ts';
-import { restoreRegistry } from '../accounts/registry.ts';
+import { restoreRegistry, type StoredAccountRecord } from '../accounts/registry.ts';
 import type { OAuthSignInParams } from '../host/agent-client.ts';
 import type { AddonHost } from '../addons/addon-host.ts';
 import { isNotOffered } from '../host/agent-caller.ts';
@@ -42,6 +42,8 @@ import {
   type SettingsPage,
 } from '../settings/settings-page.ts';
 import { mountSettingsScreen } from '../settings/settings-screen.ts';
+import type { UnlockPorts } from '../settings/awaiting-credentials.ts';
+import type { MeetingResponsePorts } from '../settings/meeting-response.ts';
 import { exitRefusedSettingsText, type UpdateController } from '../update/update-controller.ts';
 import { migrationCampaigns } from './agent-adapters.ts';
 import type { Frame } from './mount-frame.ts';
@@ -60,6 +62,7 @@ export type SettingsServices = GeneralServices &
     addonProposals?(): Promise<{ addonId: string; permission: string }[] | null>;
     declineProposal?(addonId: string, permission: string): Promise<unknown>;
     readCard?(pin: string | null): Promise<unknown>;
+    unlock?: UnlockPorts;
   };
 
 /** Every page of the screen: adding a page is one more entry here. */
@@ -197,6 +200,41 @@ export function mountSettingsView(
         }
       : {}),
     ...(options.maker ? makerServices(options.maker) : {}),
+    ...(agent && secrets && accounts
+      ? {
+          meetingResponse: {
+            signIn: (params: Record<string, unknown>) =>
+              agent.oauthSignIn(params as unknown as OAuthSignInParams),
+            drop: (tokenSecretRef: string) => agent.oauthDropMeetingResponse({ tokenSecretRef }),
+            // The account opens again with its new token.
+            replace: async (account) => {
+              await accounts.replaceAccount(account);
+              await agent.addAccount(addAccountParams(account));
+            },
+            deleteSecret: secrets.deleteSecret,
+          } satisfies MeetingResponsePorts,
+        }
+      : {}),
+    ...(agent && secrets
+      ? {
+          unlock: {
+            setSecret: secrets.setSecret,
+            deleteSecret: secrets.deleteSecret,
+            testConnection: (params) => agent.testConnection(params),
+            testEws: (params) => agent.testEwsConnection(params),
+            readRecord: async (accountId: string) => {
+              const records = (await agent.listAccountRecords({})) as unknown;
+              return (
+                (Array.isArray(records) ? (records as StoredAccountRecord[]) : []).find(
+                  (r) => r?.account?.id === accountId,
+                ) ?? null
+              );
+            },
+            saveRecord: (record) => agent.saveAccountRecord({ record }),
+            open: (account) => agent.addAccount(addAccountParams(account)),
+          } satisfies UnlockPorts,
+        }
+      : {}),
     ...(agent
       ? {
           rules: (accountId: string) => rulesService(agent, accountId),

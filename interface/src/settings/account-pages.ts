@@ -4,6 +4,12 @@
 // several accounts or kept by one.
 
 import {
+  canAnswerMeetings,
+  requestMeetingResponse,
+  withdrawMeetingResponse,
+  type MeetingResponsePorts,
+} from './meeting-response.ts';
+import {
   DEFAULT_VACATION_RESPONDER,
   checkVacationResponder,
   type VacationResponder,
@@ -110,6 +116,8 @@ export interface AccountServices {
   wizard?: WizardServices;
   /** The maker account's dashboard address while signed in (it offers hosted mailboxes). */
   makerDashboard?(): string | null;
+  /** Exchange meeting responses: a Microsoft sign-in with the grant, or a token without it. */
+  meetingResponse?: MeetingResponsePorts;
 }
 
 type View = PageView<AccountServices>;
@@ -437,6 +445,87 @@ function identityForm(v: View, entry: RegistryEntry): string {
   );
 }
 
+/** Exchange meeting responses, for a Microsoft mailbox read through Graph only. */
+function meetingResponsePart(v: View, entry: RegistryEntry): string {
+  const { account } = entry;
+  if (!canAnswerMeetings(account)) return '';
+  const title = `<h4>${esc(v.t('settings.accounts.meetingResponse.title'))}</h4>`;
+  if (!v.services.meetingResponse)
+    return (
+      title +
+      note(
+        v.t('settings.accounts.meetingResponse.unavailable'),
+        'info',
+        'meeting-response-unavailable',
+      )
+    );
+  const id = ` data-account-id="${esc(account.id)}"`;
+  const state = (v.state('accounts').meetingResponse as Record<string, string> | undefined)?.[
+    account.id
+  ];
+  const busy = state === 'pending' || state === 'withdrawing' ? ' disabled' : '';
+  const line = state
+    ? note(
+        v.t(`settings.accounts.meetingResponse.${state}`),
+        state === 'pending' || state === 'withdrawing' ? 'info' : 'error',
+        'meeting-response-state',
+      )
+    : '';
+  return (
+    title +
+    (account.meetingResponse
+      ? note(v.t('settings.accounts.meetingResponse.active'), 'ok', 'meeting-response-active') +
+        button(
+          'settings.account.meetingResponse.withdraw',
+          v.t('settings.accounts.meetingResponse.withdraw'),
+          id + busy,
+        )
+      : note(v.t('settings.accounts.meetingResponse.hint')) +
+        button(
+          'settings.account.meetingResponse.request',
+          v.t('settings.accounts.meetingResponse.request'),
+          id + busy,
+        )) +
+    line
+  );
+}
+
+async function meetingResponseStep(
+  data: (name: string) => string | null,
+  page: Ops,
+  running: 'pending' | 'withdrawing',
+): Promise<void> {
+  const ports = page.services.meetingResponse;
+  const entry = entries(page).find((e) => e.account.id === data('data-account-id'));
+  if (!ports || !entry || !canAnswerMeetings(entry.account)) return;
+  const id = entry.account.id;
+  const states = (): Record<string, string> =>
+    (page.state('accounts').meetingResponse as Record<string, string> | undefined) ?? {};
+  if (states()[id] === 'pending' || states()[id] === 'withdrawing') return;
+  const show = (state: string | null) => {
+    const next = { ...states() };
+    if (state) next[id] = state;
+    else delete next[id];
+    page.setState('accounts', { meetingResponse: next });
+  };
+  show(running);
+  const outcome =
+    running === 'pending'
+      ? await requestMeetingResponse(
+          entry.account,
+          {
+            title: page.t('settings.accounts.oauth.returnPage.title'),
+            message: page.t('settings.accounts.oauth.returnPage.message'),
+          },
+          ports,
+        )
+      : await withdrawMeetingResponse(entry.account, ports);
+  show(outcome);
+  if (outcome) return;
+  page.markSaved('accounts');
+  page.services.accountsChanged?.();
+}
+
 function accountDetail(v: View, entry: RegistryEntry): string {
   const { account } = entry;
   const id = esc(account.id);
@@ -472,12 +561,7 @@ function accountDetail(v: View, entry: RegistryEntry): string {
     ) +
     `<h4>${esc(v.t('settings.accounts.vacation.title'))}</h4>` +
     vacationPart(v, entry) +
-    `<h4>${esc(v.t('settings.accounts.meetingResponse.title'))}</h4>` +
-    note(
-      v.t('settings.accounts.meetingResponse.unavailable'),
-      'info',
-      'meeting-response-unavailable',
-    ) +
+    meetingResponsePart(v, entry) +
     `<div class="settings-row settings-danger">` +
     button(
       'settings.account.remove',
@@ -839,6 +923,10 @@ const accounts: SettingsPage<AccountServices> = {
           : { accountId, status: 'failed', reason: answer.reason },
       });
     },
+    'settings.account.meetingResponse.request': (data, page) =>
+      meetingResponseStep(data, page, 'pending'),
+    'settings.account.meetingResponse.withdraw': (data, page) =>
+      meetingResponseStep(data, page, 'withdrawing'),
     'settings.account.remove': async (data, page) => {
       const entry = entries(page).find((e) => e.account.id === data('data-account-id'));
       if (!entry) return;

@@ -121,11 +121,12 @@ function makerController(maker: Partial<MakerServices>) {
         signOut: async () => undefined,
         ...maker,
       } as MakerServices,
+      // The page's timers (the code's two minutes on screen) never run here.
+      setTimer: () => undefined,
     },
     pages: [makerPage],
     t: (k, p) => (p ? `${k} ${JSON.stringify(p)}` : k),
     locale: () => 'fr',
-    setTimer: () => undefined,
   });
 }
 
@@ -279,4 +280,72 @@ test('the producer form: problems listed and fields marked, a valid identity sto
   health = (await service.getSettings()).health as Record<string, any>;
   assert.equal(health.producer, undefined);
   assert.equal(health.producerSituations, undefined);
+});
+
+test('accounts awaiting their secret: a password form for a password account, a sign-in note otherwise, named once', async () => {
+  const awaiting = (id: string, auth: Record<string, unknown>) =>
+    ({
+      account: {
+        type: 'imap',
+        id,
+        displayName: id === 'cabinet' ? 'Cabinet' : 'Exchange',
+        email: `${id}@exemple.fr`,
+        auth,
+      },
+    }) as unknown as RegistryEntry;
+  const listed = [
+    awaiting('cabinet', { kind: 'password', passwordSecretRef: 'voldrane:awaiting-credentials' }),
+    awaiting('chu', {
+      kind: 'oauth2',
+      username: 'x',
+      tokenSecretRef: 'voldrane:awaiting-credentials',
+    }),
+  ];
+  const service = createSettingsService({ settingsStore: memorySettingsStore() });
+  const controller = createSettingsController({
+    service,
+    services: {
+      maker: {
+        session: () => ({ label: 'Dr Morvan', expired: false }),
+        issuer: { source: 'defaut', url: 'https://compte.example' },
+        dashboard: null,
+        signOut: async () => undefined,
+        inventory: async (method: string) =>
+          method === 'inventoryStatus'
+            ? {
+                state: 'ready',
+                needsCredentials: [
+                  { accountId: 'cabinet', how: 'password' },
+                  { accountId: 'chu', how: 'consent' },
+                  { accountId: 'ailleurs', how: 'password' },
+                ],
+              }
+            : method === 'devicePairingIncoming'
+              ? []
+              : { state: 'off' },
+      } as MakerServices,
+      accounts: { listAccounts: () => listed },
+      unlock: {} as never,
+    },
+    pages: [makerPage],
+    t: (k, p) => (p ? `${k} ${JSON.stringify(p)}` : k),
+    locale: () => 'fr',
+    setTimer: () => undefined,
+  });
+  await controller.load();
+  const html = makerPage.render(controller.view());
+  const block = (id: string) =>
+    html.slice(
+      html.indexOf(`data-account="${id}"`),
+      html.indexOf('</div>', html.indexOf(`data-account="${id}"`)),
+    );
+  assert.match(block('cabinet'), /data-form="settings\.inventory\.unlock"/);
+  assert.match(block('cabinet'), /type="password"/);
+  assert.doesNotMatch(block('chu'), /settings\.inventory\.unlock"/);
+  assert.match(block('chu'), /settings\.inventory\.awaitingSignIn/);
+  // Only the account not listed for unlocking is named in the note.
+  assert.match(
+    html,
+    /settings\.inventory\.needsCredentials \{&quot;names&quot;:&quot;ailleurs&quot;\}/,
+  );
 });

@@ -26,6 +26,7 @@ import {
   type HealthProducerSettings,
 } from '../clinical/producer.ts';
 import { isNotOffered } from '../host/agent-caller.ts';
+import { awaitingKind, unlockAccount, UNLOCKED, type UnlockPorts } from './awaiting-credentials.ts';
 import { button, esc, fieldset, form, input, note, select } from './page-markup.ts';
 import { isObject } from './record.ts';
 import {
@@ -101,7 +102,10 @@ export const PAIRING_CODE_SHOWN_MS = 120_000;
 
 interface MakerHost {
   maker?: MakerServices;
-  accounts?: { listAccounts(): RegistryEntry[] } | null;
+  accounts?: { listAccounts(): RegistryEntry[]; loadAccounts?(): Promise<unknown> } | null;
+  /** Storing, testing and keeping a password typed for an account that awaits it. */
+  unlock?: UnlockPorts;
+  accountsChanged?(): void;
   now?(): Date;
   setTimer?(run: () => void, ms: number): unknown;
 }
@@ -121,6 +125,10 @@ interface InventoryState {
   pairing?: Json | null;
   pairingOffered?: boolean;
   incoming?: Json[];
+  /** Per account awaiting its password: the last result's key, or pending. */
+  unlocking?: Record<string, { pending: boolean; key?: string }>;
+  /** A pairing poll is already scheduled. */
+  pollDue?: boolean;
 }
 
 const inv = (v: MakerView): InventoryState => v.state('calwend') as InventoryState;
@@ -243,6 +251,51 @@ function codeForm(v: MakerView): string {
   );
 }
 
+/** The accounts that came without their secret: a password field each, or a sign-in note. */
+function awaitingBlock(v: MakerView, state: InventoryState): { html: string; listed: string[] } {
+  // An account just unlocked stays listed with its result.
+  const entries = (v.services.accounts?.listAccounts() ?? []).filter(
+    (e) => awaitingKind(e.account) || state.unlocking?.[e.account.id]?.key === UNLOCKED,
+  );
+  if (!entries.length) return { html: '', listed: [] };
+  const html = entries
+    .map(({ account }) => {
+      const result = state.unlocking?.[account.id];
+      const kind = awaitingKind(account);
+      const typed = kind === 'password' && v.services.unlock;
+      return (
+        `<div class="settings-notice" data-role="awaiting-account" data-account="${esc(account.id)}">` +
+        `<p><strong>${esc(account.displayName)}</strong> <small>${esc(account.email)}</small></p>` +
+        (typed
+          ? form(
+              'settings.inventory.unlock',
+              `<input type="hidden" name="accountId" value="${esc(account.id)}">` +
+                input(
+                  'password',
+                  v.t('settings.inventory.unlock.password'),
+                  '',
+                  ' type="password" autocomplete="off"',
+                  { disabled: Boolean(result?.pending) },
+                ),
+              v.t('settings.inventory.unlock'),
+            )
+          : kind
+            ? note(v.t('settings.inventory.awaitingSignIn'))
+            : '') +
+        (result?.pending ? note(v.t('settings.inventory.unlock.pending')) : '') +
+        (result?.key
+          ? note(v.t(result.key), result.key === UNLOCKED ? 'ok' : 'error', 'unlock-result')
+          : '') +
+        `</div>`
+      );
+    })
+    .join('');
+  return {
+    html: `<div data-role="awaiting-accounts">${html}</div>`,
+    listed: entries.filter((e) => awaitingKind(e.account)).map((e) => e.account.id),
+  };
+}
+
 function inventoryBlock(v: MakerView): string {
   const state = inv(v);
   if (state.availability === 'unavailable')
@@ -275,17 +328,21 @@ function inventoryBlock(v: MakerView): string {
       .join(', ');
   };
   const conflicts = Array.isArray(status.conflicts) ? status.conflicts.filter(isObject) : [];
+  const awaiting = awaitingBlock(v, state);
+  // Accounts listed for unlocking are not named again in the note.
+  const unnamed = (Array.isArray(status.needsCredentials) ? status.needsCredentials : []).filter(
+    (n) => !awaiting.listed.includes(isObject(n) ? String(n.accountId) : String(n)),
+  );
   const now = (v.services.now?.() ?? new Date()).getTime();
   const code = state.code && state.code.until > now ? state.code.code : null;
   return fieldset(
     v.t('settings.inventory.title'),
     note(v.t('settings.inventory.active', { time: timeText(v, status.lastSyncAt) }), 'ok') +
       pairingBlock(v, { ...state, pairingOffered: false }) +
-      (Array.isArray(status.needsCredentials) && status.needsCredentials.length
-        ? note(
-            v.t('settings.inventory.needsCredentials', { names: names(status.needsCredentials) }),
-          )
+      (unnamed.length
+        ? note(v.t('settings.inventory.needsCredentials', { names: names(unnamed) }))
         : '') +
+      awaiting.html +
       conflicts
         .map((c) =>
           note(
@@ -374,10 +431,16 @@ async function pollPairing(page: MakerOps): Promise<void> {
   if (Array.isArray(incoming)) page.setState('calwend', { incoming: incoming.filter(isObject) });
   const s = isObject(answer) ? answer.state : null;
   if (s === 'linked') await refreshInventory(page);
-  // While waiting or confirming, the page asks again every two seconds.
-  if (s === 'waiting' || s === 'confirm') {
+  // While waiting or confirming, or while a claimed request has no code yet, the
+  // page asks again every two seconds (one timer at a time).
+  const codeAwaited = (inv(page).incoming ?? []).some((r) => r.claimed && !r.code);
+  if ((s === 'waiting' || s === 'confirm' || codeAwaited) && !inv(page).pollDue) {
+    page.setState('calwend', { pollDue: true });
     const timer = page.services.setTimer ?? ((run: () => void, ms: number) => setTimeout(run, ms));
-    timer(() => void pollPairing(page), PAIRING_POLL_MS);
+    timer(() => {
+      page.setState('calwend', { pollDue: false });
+      void pollPairing(page);
+    }, PAIRING_POLL_MS);
   }
 }
 
@@ -430,6 +493,24 @@ export const makerPage: SettingsPage<MakerHost> = {
     'settings.inventory.pair': (fields, page) => {
       const code = textField(fields, 'code').replace(/\D/g, '');
       return inventoryStep(page, 'inventoryPair', { code }, 'settings.inventory.pairInvalid');
+    },
+    'settings.inventory.unlock': async (fields, page) => {
+      const accountId = textField(fields, 'accountId');
+      const ports = page.services.unlock;
+      const unlocking = (patch: { pending: boolean; key?: string }) =>
+        page.setState('calwend', {
+          unlocking: { ...inv(page).unlocking, [accountId]: patch },
+        });
+      if (!ports || !accountId || inv(page).unlocking?.[accountId]?.pending) return;
+      unlocking({ pending: true });
+      const key = await unlockAccount(accountId, textField(fields, 'password'), ports).catch(
+        () => 'settings.inventory.failed',
+      );
+      unlocking({ pending: false, key });
+      if (key !== UNLOCKED) return;
+      await page.services.accounts?.loadAccounts?.().catch(() => undefined);
+      page.services.accountsChanged?.();
+      await refreshInventory(page);
     },
     'settings.credentials.restore': (fields, page) =>
       inventoryStep(

@@ -64,4 +64,15 @@ export const accountForm = {
     "This mailbox's server does not accept Pro Santé Connect.",
   'mssante.form.discover.operatorUnavailable':
     'This operator no longer allows access from a mail application.',
+  'imap.error.password.microsoft':
+    'Microsoft no longer accepts the account password over IMAP: add this mailbox with “Microsoft 365 / Outlook / Exchange Online”.',
+  'imap.error.appPassword.icloud':
+    'iCloud asks for an app-specific password, made on your Apple ID page (Sign-In and Security), not your Apple ID password.',
+  'imap.error.appPassword.gmail':
+    'Gmail asks for an app password (Google account, Security, 2-Step Verification), or add the mailbox with “Google (Gmail, Workspace)”.',
+  'imap.error.appPassword':
+    'This provider asks for an app password, made in your account’s security settings, not your usual password.',
+  'imap.form.askAssistant': 'Ask the assistant',
+  'imap.form.askAssistant.prompt':
+    'I cannot add my {domain} mailbox: “{message}” What should I do?',
 };

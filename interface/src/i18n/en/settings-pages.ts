@@ -322,6 +322,13 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.credentials.disable': 'Stop sharing',
   'settings.credentials.failed': 'The credentials operation failed.',
   'settings.credentials.restoreFailed': 'Cannot restore with this key.',
+  'settings.inventory.unlock': 'Save the password',
+  'settings.inventory.unlock.password': 'Password of this mailbox',
+  'settings.inventory.unlock.pending': 'Checking the password…',
+  'settings.inventory.unlock.done': 'Password saved: the mailbox is open.',
+  'settings.inventory.unlock.changed': 'Mailbox changed during the test.',
+  'settings.inventory.awaitingSignIn':
+    'This mailbox waits for a sign-in with its provider: add it again on this computer.',
 
   // Add-ons
   'addons.settings.unavailable': 'Add-ons are not available without the local agent.',

@@ -200,6 +200,18 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.meetingResponse.title': 'Exchange meeting responses',
   'settings.accounts.meetingResponse.unavailable':
     'Exchange meeting responses are not available in the local agent yet.',
+  'settings.accounts.meetingResponse.active':
+    'This mailbox answers invitations directly in the Exchange calendar.',
+  'settings.accounts.meetingResponse.hint':
+    'Letting VOLDRANE answer invitations in the Exchange calendar needs a new Microsoft sign-in with the same address.',
+  'settings.accounts.meetingResponse.request': 'Allow answers in the calendar',
+  'settings.accounts.meetingResponse.withdraw': 'Withdraw calendar access',
+  'settings.accounts.meetingResponse.pending': 'Microsoft sign-in under way in the browser…',
+  'settings.accounts.meetingResponse.failed': 'The permission was not granted.',
+  'settings.accounts.meetingResponse.wrongAccount':
+    'Signed in with another Microsoft account than the mailbox’s.',
+  'settings.accounts.meetingResponse.withdrawing': 'Withdrawing calendar access…',
+  'settings.accounts.meetingResponse.withdrawFailed': 'Withdrawing calendar access failed.',
   'settings.accounts.pop3Relay.lastSuccess': 'Last POP3 fetch: {when}',
   'settings.accounts.pop3Relay.never': 'No POP3 fetch yet.',
   'settings.accounts.pop3Relay.failure.insecure': 'Fetch refused: the connection is not encrypted.',

@@ -66,4 +66,15 @@ export const accountForm = {
     'Le serveur de cette boîte n’accepte pas Pro Santé Connect.',
   'mssante.form.discover.operatorUnavailable':
     'Cet opérateur ne permet plus l’accès depuis un logiciel de messagerie.',
+  'imap.error.password.microsoft':
+    'Microsoft n’accepte plus le mot de passe du compte pour IMAP : ajoutez cette boîte avec « Microsoft 365 / Outlook / Exchange Online ».',
+  'imap.error.appPassword.icloud':
+    'iCloud demande un mot de passe pour app, créé sur la page de votre identifiant Apple (Connexion et sécurité), et non le mot de passe de l’identifiant.',
+  'imap.error.appPassword.gmail':
+    'Gmail demande un mot de passe d’application (compte Google, Sécurité, validation en deux étapes), ou l’ajout par « Google (Gmail, Workspace) ».',
+  'imap.error.appPassword':
+    'Ce fournisseur demande un mot de passe d’application, créé dans les réglages de sécurité de votre compte, et non votre mot de passe habituel.',
+  'imap.form.askAssistant': 'Demander à l’assistant',
+  'imap.form.askAssistant.prompt':
+    'Je n’arrive pas à ajouter ma boîte {domain} : « {message} » Que dois-je faire ?',
 };

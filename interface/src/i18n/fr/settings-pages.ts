@@ -326,6 +326,13 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.credentials.disable': 'Arrêter le partage',
   'settings.credentials.failed': 'L’opération sur les identifiants a échoué.',
   'settings.credentials.restoreFailed': 'Restauration impossible avec cette clé.',
+  'settings.inventory.unlock': 'Enregistrer le mot de passe',
+  'settings.inventory.unlock.password': 'Mot de passe de cette boîte',
+  'settings.inventory.unlock.pending': 'Vérification du mot de passe…',
+  'settings.inventory.unlock.done': 'Mot de passe enregistré : la boîte est ouverte.',
+  'settings.inventory.unlock.changed': 'Boîte modifiée pendant le test.',
+  'settings.inventory.awaitingSignIn':
+    'Cette boîte attend une connexion à son fournisseur : ajoutez-la de nouveau sur ce poste.',
 
   // Add-ons
   'addons.settings.unavailable': 'Les modules ne sont pas disponibles sans l’agent local.',

@@ -207,6 +207,18 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.meetingResponse.title': 'Réponses aux invitations Exchange',
   'settings.accounts.meetingResponse.unavailable':
     "Les réponses aux invitations Exchange ne sont pas encore disponibles dans l'agent local.",
+  'settings.accounts.meetingResponse.active':
+    'Cette boîte répond aux invitations directement dans l’agenda Exchange.',
+  'settings.accounts.meetingResponse.hint':
+    'Autoriser VOLDRANE à répondre aux invitations dans l’agenda Exchange demande une nouvelle connexion Microsoft avec la même adresse.',
+  'settings.accounts.meetingResponse.request': 'Autoriser les réponses dans l’agenda',
+  'settings.accounts.meetingResponse.withdraw': 'Retirer l’accès à l’agenda',
+  'settings.accounts.meetingResponse.pending': 'Connexion Microsoft en cours dans le navigateur…',
+  'settings.accounts.meetingResponse.failed': 'L’autorisation n’a pas abouti.',
+  'settings.accounts.meetingResponse.wrongAccount':
+    'Connexion avec un autre compte Microsoft que celui de la boîte.',
+  'settings.accounts.meetingResponse.withdrawing': 'Retrait de l’accès à l’agenda…',
+  'settings.accounts.meetingResponse.withdrawFailed': 'Le retrait de l’accès à l’agenda a échoué.',
   'settings.accounts.pop3Relay.lastSuccess': 'Dernier relevé POP3 : {when}',
   'settings.accounts.pop3Relay.never': "Aucun relevé POP3 pour l'instant.",
   'settings.accounts.pop3Relay.failure.insecure':
