@@ -155,9 +155,8 @@ test(
       const { recoveryKey } = await a.call('credentialSyncLiveEnable', { confirm: true });
 
       // The page's device: signed in, configured by the page's own boot for the installation's issuer.
-      // It has a mailbox of its own (with none, the panel is the add form).
+      // A new device: no mailbox yet, the settings are reachable from the rail all the same.
       const b = await signedIn(false);
-      await addMailbox(b, 'perso', 'Boîte perso', 'perso', 'mdp-perso');
       const created: string[] = [];
       const deleted: string[] = [];
       await withFakeShell(page, async (method: string, params: any) => {

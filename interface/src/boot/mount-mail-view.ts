@@ -367,7 +367,8 @@ export function mountMailView(
     const editorKey = editor ? `${editor.mode}:${editor.path ?? ''}` : null;
     if (editorKey !== null && editorKey !== editorShown) inboxHost.focusField('[data-autofocus]');
     editorShown = editorKey;
-    const addForm = settingsPanel && (addWanted || options.accounts().count === 0);
+    // Without a mailbox the settings stay reachable (linking this device starts there).
+    const addForm = settingsPanel && addWanted;
     // The settings screen fills the panel, except while the add form is open.
     settingsView.hidden = !settingsShown || addForm;
     const ownMount = showMountedPanel(mail || settingsShown ? null : model.panel);
