@@ -42,6 +42,8 @@ import {
 import { COMPOSE_ACTIONS, type ComposeSource } from './compose-hooks.ts';
 import type { MessagePlace, ReadingPaneHooks, ScamReportNature, ScamVerdict } from './hooks.ts';
 import { readMessage, type ReadingAttachment, type ReadingMessage } from './reading-message.ts';
+import { organiseActions, readOrganise, type OrganiseState } from './organise-actions.ts';
+import type { ListedMessage } from './organise.ts';
 import { buildReadingModel, documentSrcdoc, type ReadingModel } from './reading-model.ts';
 import {
   initialTranslationState,
@@ -72,6 +74,8 @@ export interface OpenTarget {
   folders: readonly FolderRef[];
   /** False when reopening the last message at start: it is not marked read. */
   autoRead?: boolean;
+  /** An Exchange or EWS account: flag dates, completion and the focused inbox apply. */
+  exchange?: boolean;
 }
 
 export type Preview =
@@ -137,6 +141,8 @@ export interface ReadingState {
   find: { text: string; current: number } | null;
   /** The translation made on this device: its offer, its run and its result. */
   localTranslation?: LocalTranslationState;
+  /** Pin, mute, VIP, tags, screener, category, flag dates, focus, sweep, clean-up, vote. */
+  organise: OrganiseState;
   /** Per action: running now. */
   pending: Record<string, boolean>;
   /** Per action: the error text shown beside it. */
@@ -164,6 +170,12 @@ export interface ReadingPaneOptions {
   onRemoved?(place: MessagePlace): void;
   /** The ids of the next rows' newest messages, per account, to fetch their bodies early. */
   nextMessages?(): { accountId: string; messageIds: string[] }[];
+  /** The listed messages of a row's conversation, with where the agent finds them. */
+  conversation?(rowId: string): ListedMessage[];
+  /** Every message the list holds (a sweep looks for the sender's others). */
+  listed?(): ListedMessage[];
+  /** A settings list the list reads changed (pin, mute, VIP, screener, category). */
+  onListChanged?(): void;
   /** A random token for Message-IDs and boundaries. */
   token?(): string;
   now?(): Date;
@@ -477,6 +489,15 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         similar: null,
         scheduled: null,
         find: null,
+        organise: readOrganise({
+          settings,
+          message,
+          place,
+          exchange: next.exchange === true,
+          conversation: options.conversation?.(next.rowId) ?? [],
+          listed: options.listed?.() ?? [],
+          inboxPath: next.folders.find((f) => f.specialUse === 'inbox')?.path ?? null,
+        }),
         pending: {},
         errors: {},
         localTranslation: initialTranslationState(
@@ -1092,17 +1113,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     'message.print': () => {
       const current = open()!;
       if (!hooks.printDocument) return;
-      const m = current.options.message;
-      const body =
-        current.options.viewMode === 'html' && current.model.hasHtml
-          ? current.model.safeHtml
-          : `<pre>${escapeText(current.model.text)}</pre>`;
-      hooks.printDocument(
-        documentSrcdoc(
-          `<h1>${escapeText(m.subject)}</h1><p>${escapeText(m.from)}<br>${escapeText(m.date)}</p><hr>${body}`,
-          'body{font:12pt system-ui,sans-serif}pre{white-space:pre-wrap}',
-        ),
-      );
+      hooks.printDocument(printPage([current.options.message], current.options.viewMode));
     },
   };
   const setLocalTranslation = (change: Partial<LocalTranslationState>): void => {
@@ -1147,6 +1158,39 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
   };
   actions['message.clearLocalTranslation'] = () =>
     setLocalTranslation({ result: null, error: null });
+  Object.assign(
+    actions,
+    organiseActions({
+      agent,
+      settings: options.settings,
+      current: () => {
+        const current = open();
+        return current
+          ? {
+              rowId: current.options.rowId,
+              place: current.options.place,
+              message: current.options.message,
+              organise: current.options.organise,
+              folders: current.options.folders,
+            }
+          : null;
+      },
+      setOrganise: (change) => patch({ organise: { ...open()!.options.organise, ...change } }),
+      setMessage: (change) => patch({ message: { ...open()!.options.message, ...change } }),
+      run,
+      forThis,
+      conversation: () => {
+        const current = open();
+        return current ? (options.conversation?.(current.options.rowId) ?? []) : [];
+      },
+      listed: () => options.listed?.() ?? [],
+      ...(options.onListChanged ? { onListChanged: options.onListChanged } : {}),
+      ...(options.onRemoved ? { onRemoved: options.onRemoved } : {}),
+      ...(hooks.printDocument ? { printDocument: hooks.printDocument } : {}),
+      printPage: (messages) => printPage(messages, open()?.options.viewMode ?? 'html'),
+      now,
+    }),
+  );
   for (const [action, hook] of Object.entries(COMPOSE_ACTIONS))
     actions[action] = () => {
       const run = hooks.compose?.[hook];
@@ -1240,6 +1284,27 @@ function linkCredentials(url: string): boolean {
   } catch {
     return true;
   }
+}
+
+/** The print document of one message or of a conversation, in the chosen view mode; remote content stays out. */
+export function printPage(messages: readonly ReadingMessage[], viewMode: 'html' | 'text'): string {
+  const sections = messages.map((m) => {
+    const model = buildReadingModel(m, {
+      remoteContentAllowed: false,
+      offerReadReceipt: false,
+      clickableLinks: false,
+      htmlBody: viewMode === 'html',
+    });
+    const body =
+      viewMode === 'html' && model.hasHtml
+        ? model.safeHtml
+        : `<pre>${escapeText(model.text)}</pre>`;
+    return `<section><h1>${escapeText(m.subject)}</h1><p>${escapeText(m.from)}<br>${escapeText(m.date)}</p><hr>${body}</section>`;
+  });
+  return documentSrcdoc(
+    sections.join('<hr>'),
+    'body{font:12pt system-ui,sans-serif}pre{white-space:pre-wrap}section{break-inside:avoid-page}',
+  );
 }
 
 function escapeText(text: string): string {

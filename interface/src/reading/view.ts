@@ -20,6 +20,17 @@ import {
   markTranslatedBody,
   shownModel,
 } from '../translation/reading-translation.ts';
+import { attr, button, errorLine } from './view-parts.ts';
+import {
+  categoryPanel,
+  deliveryReportBlock,
+  flagDueForm,
+  headerMarks,
+  organiseExtras,
+  organiseMenuItems,
+  organiseMenus,
+  organiseNotes,
+} from './organise-view.ts';
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
 
@@ -30,30 +41,6 @@ export interface ReadingViewContext {
   hooks: ReadingPaneHooks;
   dock: DockModel;
   selectedTab(tabs: readonly string[]): string | null;
-}
-
-const attr = (name: string, value: string): string => ` ${name}="${escapeHtml(value)}"`;
-
-function button(
-  id: string,
-  action: string,
-  label: string,
-  extra: Record<string, string> = {},
-  state: ReadingState | null = null,
-  key = '',
-): string {
-  const busy = state && key && state.pending[key] ? ' disabled aria-busy="true"' : '';
-  const more = Object.entries(extra)
-    .map(([n, v]) => attr(n, v))
-    .join('');
-  return `<button type="button" data-action="${action}"${attr('data-message-id', id)}${more}${busy}>${escapeHtml(label)}</button>`;
-}
-
-function errorLine(state: ReadingState, key: string): string {
-  const text = state.errors[key];
-  return text
-    ? `<p role="alert" data-role="action-error" data-error-of="${escapeHtml(key)}">${escapeHtml(text)}</p>`
-    : '';
 }
 
 function formatDate(iso: string, locale: string): string {
@@ -175,6 +162,7 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
       'read',
     ),
   );
+  more.push(...organiseMenuItems(s, c));
   more.push(button(id, 'message.find', t('readingPane.action.find')));
   if (hooks.printDocument) more.push(button(id, 'message.print', t('readingPane.action.print')));
   more.push(button(id, 'message.viewSource', t('readingPane.action.viewSource'), {}, s, 'source'));
@@ -205,6 +193,7 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
     // The menus sit at the end of their line, so each opens inward, inside the pane.
     '<span data-role="reading-menus">' +
     organise +
+    organiseMenus(s, c) +
     `<details data-role="reading-more"><summary>${escapeHtml(t('readingPane.more'))}</summary>` +
     `<div role="menu">${more.join('')}</div></details>` +
     '</span></div>' +
@@ -224,7 +213,9 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
       'followUp',
     ]
       .map((k) => errorLine(s, k))
-      .join('')
+      .join('') +
+    organiseNotes(s, c) +
+    flagDueForm(s, c)
   );
 }
 
@@ -247,6 +238,7 @@ function header(s: ReadingState, c: ReadingViewContext): string {
     '<header data-role="message-header">' +
     `<h1 data-role="message-subject">${escapeHtml(m.subject || t('inbox.noSubject'))}</h1>` +
     (priority || sensitivity ? `<p data-role="message-marks">${priority}${sensitivity}</p>` : '') +
+    headerMarks(s, c) +
     '<div data-role="sender-block">' +
     `<span data-role="avatar" data-tone="${avatarTone(sender.address)}" aria-hidden="true">${escapeHtml(avatarInitials(m.from))}</span>` +
     '<div>' +
@@ -354,6 +346,7 @@ function beforeBody(model: ReadingModel, s: ReadingState, c: ReadingViewContext)
         '</form>',
     );
   }
+  parts.push(deliveryReportBlock(s, c));
   if (s.invitation) parts.push(invitationBlock(s, c));
   if (s.protection)
     parts.push(`<section data-role="protection-banner">${s.protection.html}</section>`);
@@ -550,7 +543,7 @@ function body(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
 function extras(model: ReadingModel, s: ReadingState, c: ReadingViewContext): string {
   const { t } = c;
   const id = s.rowId;
-  const parts: string[] = [];
+  const parts: string[] = [organiseExtras(s, c)].filter(Boolean);
   if (s.readReceipt === 'offered')
     parts.push(
       `<section data-role="read-receipt"><p>${escapeHtml(t('readingPane.readReceipt.asked', { address: s.message.dispositionNotificationTo ?? '' }))}</p>` +
@@ -908,6 +901,7 @@ function dock(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
   if (links) panels.push(['links', links]);
   const compose = c.hooks.compose ?? {};
   if (compose.quickReply) panels.push(['quickReply', quickReplyPanel(s, c)]);
+  if (s.message.from.includes('@')) panels.push(['category', categoryPanel(s, c)]);
   if (c.hooks.findSimilarMessages) panels.push(['similar', similarPanel(s, c)]);
   if (c.hooks.bristaneCheck || c.hooks.bristaneReport) panels.push(['scam', scamPanel(s, c)]);
   if (s.crIntakeOffered) panels.push(['clinical', clinicalPanel(s, c)]);
