@@ -203,15 +203,13 @@ export function organiseActions(
     for (const target of targets) await ctx.agent.setMessageFlags({ ...target, flags });
   };
 
-  const setDue = (key: string, dates: Json) =>
-    ctx.run(key, async (mine) => {
-      if (!open().organise.exchange) return;
-      await setFlags(flagTargets(), { flagged: true, ...dates });
-      if (!ctx.forThis(mine)) return;
-      ctx.setMessage({ flagged: true });
-      ctx.setOrganise({ flagDue: String(dates.flagDue), flagComplete: false, dueForm: false });
-      ctx.onRemoved?.(open().place);
-    });
+  const applyDue = async (mine: number, dates: Json): Promise<void> => {
+    await setFlags(flagTargets(), { flagged: true, ...dates });
+    if (!ctx.forThis(mine)) return;
+    ctx.setMessage({ flagged: true });
+    ctx.setOrganise({ flagDue: String(dates.flagDue), flagComplete: false, dueForm: false });
+    ctx.onRemoved?.(open().place);
+  };
 
   const moveFocus = async (
     mine: number,
@@ -300,10 +298,10 @@ export function organiseActions(
         ctx.setMessage({ tags: [] });
         ctx.onRemoved?.(open().place);
       }),
-    'message.setFlagDue': (e) => {
-      const preset = e.getAttribute('data-preset') as FlagDuePreset;
-      if (!FLAG_DUE_PRESETS.includes(preset)) return;
-      return ctx.run('flagDue', async () => {
+    'message.setFlagDue': (e) =>
+      ctx.run('flagDue', async (mine) => {
+        const preset = e.getAttribute('data-preset') as FlagDuePreset;
+        if (!open().organise.exchange || !FLAG_DUE_PRESETS.includes(preset)) return;
         const settings = await ctx.settings.getSettings();
         const now = ctx.now();
         const day = flagDueDay(preset, now, section(settings, 'calendar'));
@@ -312,29 +310,27 @@ export function organiseActions(
           section(settings, 'notifications').flagDueReminderMinutes,
           now,
         );
-        await setDue('flagDue', { flagDue: day, ...(reminder ? { flagReminder: reminder } : {}) });
-      });
-    },
+        await applyDue(mine, { flagDue: day, ...(reminder ? { flagReminder: reminder } : {}) });
+      }),
     'message.flagDueForm': () => ctx.setOrganise({ dueForm: !open().organise.dueForm }),
-    'message.setFlagDueDate': (e) => {
-      const field = (name: string) => {
-        const v = e.getFormFieldValue?.(name);
-        return typeof v === 'string' ? v : '';
-      };
-      const dates = customFlagDates(
-        {
-          due: field('flagDueDate'),
-          start: field('flagStartDate'),
-          reminder: field('flagReminder'),
-        },
-        ctx.now(),
-      );
-      if (!dates)
-        return ctx.run('flagDue', async () => {
-          throw new Error('Échéance invalide : choisissez un jour.');
-        });
-      return setDue('flagDue', dates);
-    },
+    'message.setFlagDueDate': (e) =>
+      ctx.run('flagDue', async (mine) => {
+        if (!open().organise.exchange) return;
+        const field = (name: string) => {
+          const v = e.getFormFieldValue?.(name);
+          return typeof v === 'string' ? v : '';
+        };
+        const dates = customFlagDates(
+          {
+            due: field('flagDueDate'),
+            start: field('flagStartDate'),
+            reminder: field('flagReminder'),
+          },
+          ctx.now(),
+        );
+        if (!dates) throw new Error('Échéance invalide : choisissez un jour.');
+        await applyDue(mine, dates);
+      }),
     'message.toggleFlagComplete': () =>
       ctx.run('flagComplete', async (mine) => {
         if (!open().organise.exchange) return;
