@@ -81,6 +81,8 @@ export interface MailView {
   setPanelRenderer(panel: Panel, render: () => string): void;
   /** Gives the reading pane the editor's answers (reply, forward, snooze…); their controls appear. */
   setComposeHooks(hooks: ReadingComposeHooks): void;
+  /** Gives the reading pane what other screens answer (agenda, contacts); their controls appear. */
+  setReadingHooks(hooks: Partial<ReadingPaneHooks>): void;
   /** The clinical reports' intake and validation panel (none without an agent). */
   clinical: PageClinical | null;
   /** The panels of the rail; a screen registers its own with a mount function. */
@@ -793,6 +795,10 @@ export function mountMailView(
     },
     setComposeHooks: (hooks) => {
       readingHooks.compose = hooks;
+      schedule();
+    },
+    setReadingHooks: (hooks) => {
+      Object.assign(readingHooks, hooks);
       schedule();
     },
     clinical,

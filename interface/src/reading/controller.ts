@@ -57,6 +57,12 @@ export const INLINE_IMAGE_MAX_COUNT = 12;
 export const SOURCE_MAX_BYTES = 256 * 1024;
 export const REMOTE_SENDERS_KEPT = 500;
 export const LEGITIMATE_SENDERS_KEPT = 500;
+export const VCARD_MAX_BYTES = 5 * 1024 * 1024;
+export const VCARD_MAX_CARDS = 5000;
+
+/** A vCard attachment, by type or by name. */
+export const isVcard = (a: { mimeType: string; filename: string }): boolean =>
+  a.mimeType === 'text/vcard' || a.mimeType === 'text/x-vcard' || /\.vcf$/i.test(a.filename);
 const SCAM_NATURES: readonly ScamReportNature[] = ['arnaque', 'spam', 'autre'];
 
 export interface FolderRef {
@@ -110,7 +116,13 @@ export interface ReadingState {
     canRespond: boolean;
     /** The answer sent while the page runs. */
     response: InvitationResponse | null;
+    /** Exchange answered the meeting itself, or refused the answer. */
+    exchange: 'answered' | 'denied' | null;
+    /** A received answer (REPLY) applied to the stored event. */
+    applied: 'applied' | 'already-applied' | 'unknown-event' | 'error' | null;
   } | null;
+  /** A vCard attachment imported into the address book. */
+  cards: { attachmentId: string; outcome: 'imported' | 'none' | 'error'; count: number } | null;
   unsubscribe: 'ask' | 'sent' | 'error' | null;
   blockSender: { asking: boolean; domain: string | null; done: boolean } | null;
   speaking: boolean;
@@ -353,6 +365,8 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
           invitation,
           canRespond: canRespond(invitation, current.options.accountAddress),
           response: null,
+          exchange: null,
+          applied: null,
         },
       });
     } catch {
@@ -383,6 +397,21 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       const current = open()!;
       const held = current.options.invitation;
       if (!held?.canRespond) return;
+      // Exchange answers its own meetings; other accounts, or a meeting it leaves to us, get an iMIP reply.
+      if (target?.exchange) {
+        const answer = await agent.respondToMeeting({
+          ...current.options.place,
+          response,
+        });
+        if (answer?.denied) {
+          if (forThis(mine)) patch({ invitation: { ...held, exchange: 'denied' } });
+          return;
+        }
+        if (answer?.handled) {
+          if (forThis(mine)) patch({ invitation: { ...held, response, exchange: 'answered' } });
+          return;
+        }
+      }
       const account = current.options.accountAddress;
       const domain = account.slice(account.lastIndexOf('@') + 1) || 'voldrane.invalid';
       const id = token().replace(/[^A-Za-z0-9-]/g, '');
@@ -413,6 +442,58 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
           );
       }
       if (forThis(mine)) patch({ invitation: { ...held, response } });
+    });
+
+  /** The organiser applies an attendee's answer to the stored event. */
+  const applyReply = (): Promise<void> =>
+    run('invitation', async (mine) => {
+      const current = open()!;
+      const held = current.options.invitation;
+      const apply = hooks.applyInvitationReply;
+      if (!held || held.invitation.method !== 'REPLY' || !apply) return;
+      const part = current.options.message.attachments.find(
+        (a) => a.mimeType === 'text/calendar' || a.mimeType === 'application/ics',
+      );
+      if (!part) return;
+      let applied: NonNullable<ReadingState['invitation']>['applied'];
+      try {
+        const text = new TextDecoder().decode(
+          await attachmentBytes(current.options.place, part.id),
+        );
+        const outcome = await apply(text, addressOf(current.options.message.from));
+        applied =
+          outcome === 'applied' || outcome === 'already-applied' || outcome === 'unknown-event'
+            ? outcome
+            : 'error';
+      } catch (error) {
+        options.journal?.(`réponse à l’invitation non appliquée (${errorText(error)})`);
+        applied = 'error';
+      }
+      if (forThis(mine)) patch({ invitation: { ...open()!.options.invitation!, applied } });
+    });
+
+  /** A vCard attachment (at most 5 MiB, 5,000 cards) goes into the address book. */
+  const importCards = (attachment: ReadingAttachment): Promise<void> =>
+    run(`attachment:${attachment.id}`, async (mine) => {
+      const importer = hooks.importCards;
+      if (!importer) return;
+      const bytes = await attachmentBytes(open()!.options.place, attachment.id);
+      let outcome: NonNullable<ReadingState['cards']>;
+      if (bytes.length > VCARD_MAX_BYTES)
+        outcome = { attachmentId: attachment.id, outcome: 'error', count: 0 };
+      else
+        try {
+          const { imported } = await importer(new TextDecoder().decode(bytes), VCARD_MAX_CARDS);
+          outcome = {
+            attachmentId: attachment.id,
+            outcome: imported > 0 ? 'imported' : 'none',
+            count: imported,
+          };
+        } catch (error) {
+          options.journal?.(`cartes de visite non importées (${errorText(error)})`);
+          outcome = { attachmentId: attachment.id, outcome: 'error', count: 0 };
+        }
+      if (forThis(mine)) patch({ cards: outcome });
     });
 
   const openMessage = async (next: OpenTarget): Promise<void> => {
@@ -477,6 +558,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         redirect: null,
         readReceipt: model.offerReadReceipt ? 'offered' : null,
         invitation: null,
+        cards: null,
         unsubscribe: null,
         blockSender: null,
         speaking: false,
@@ -1061,6 +1143,11 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       const response = e.getAttribute('data-response');
       if (response === 'ACCEPTED' || response === 'TENTATIVE' || response === 'DECLINED')
         return respond(response);
+    },
+    'invitation.applyReply': () => applyReply(),
+    'attachment.importContacts': (e) => {
+      const a = attachmentOf(e);
+      if (a && isVcard(a)) return importCards(a);
     },
     'message.dismissReadReceipt': () => patch({ readReceipt: 'dismissed' }),
     'message.unsubscribe': () => patch({ unsubscribe: 'ask' }),

@@ -11,7 +11,7 @@ import { avatarInitials, avatarTone, splitSender } from '../message-list/avatar.
 import type { CalDateTime } from '@voldrane/contract/ical/values';
 import { toInstant } from '@voldrane/contract/ical/zones';
 import { previewKind } from './attachment-preview.ts';
-import type { ReadingPaneModel, ReadingState } from './controller.ts';
+import { isVcard, type ReadingPaneModel, type ReadingState } from './controller.ts';
 import type { DockModel } from './dock.ts';
 import type { ReadingPaneHooks } from './hooks.ts';
 import { bodySrcdoc, type ReadingModel } from './reading-model.ts';
@@ -510,7 +510,23 @@ function invitationBlock(s: ReadingState, c: ReadingViewContext): string {
       : '') +
     (held.canRespond ? `<div data-role="invitation-answers">${answers}</div>` : '') +
     (held.response
-      ? `<p role="status" data-role="invitation-sent">${escapeHtml(t('readingPane.invitation.sent', { response: t(`readingPane.invitation.response.${held.response}`) }))}</p>`
+      ? `<p role="status" data-role="invitation-sent">${escapeHtml(t(held.exchange === 'answered' ? 'readingPane.invitation.answered' : 'readingPane.invitation.sent', { response: t(`readingPane.invitation.response.${held.response}`) }))}</p>`
+      : '') +
+    (held.exchange === 'denied'
+      ? `<p role="alert" data-role="invitation-denied">${escapeHtml(t('readingPane.invitation.denied'))}</p>`
+      : '') +
+    (inv.method === 'REPLY' && c.hooks.applyInvitationReply
+      ? button(
+          s.rowId,
+          'invitation.applyReply',
+          t('readingPane.invitation.applyReply'),
+          {},
+          s,
+          'invitation',
+        )
+      : '') +
+    (held.applied
+      ? `<p role="${held.applied === 'error' ? 'alert' : 'status'}" data-role="invitation-applied">${escapeHtml(t(`readingPane.invitation.applied.${held.applied}`))}</p>`
       : '') +
     errorLine(s, 'invitation') +
     '</section>'
@@ -661,6 +677,19 @@ function attachmentsPanel(s: ReadingState, c: ReadingViewContext): string {
               'preview',
             )
           : '') +
+      (hooks.importCards && isVcard(a)
+        ? button(
+            id,
+            'attachment.importContacts',
+            t('readingPane.attachments.importContacts'),
+            data,
+            s,
+            `attachment:${a.id}`,
+          )
+        : '') +
+      (s.cards?.attachmentId === a.id
+        ? `<span role="${s.cards.outcome === 'error' ? 'alert' : 'status'}" data-role="cards-outcome">${escapeHtml(c.plural(`readingPane.attachments.cards.${s.cards.outcome}`, s.cards.count))}</span>`
+        : '') +
       (hooks.saveAttachment
         ? button(
             id,
