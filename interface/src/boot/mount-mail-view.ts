@@ -148,6 +148,12 @@ export function mountMailView(
         }
       : {}),
     ...(agent
+      ? {
+          findSimilarMessages: (place: { accountId: string; messageId: string }) =>
+            agent.findSimilarMessages(place),
+        }
+      : {}),
+    ...(agent
       ? scamHooks(
           agent,
           () => locale.getLocale(),

@@ -147,6 +147,8 @@ export interface ReadingState {
   crIntake: { outcome: string; reason: string | null } | null;
   /** Messages near this one in meaning, once asked for. */
   similar: { id: string; subject: string; from: string }[] | null;
+  /** The assistant is on and the agent can look for similar messages. */
+  similarOffered: boolean;
   /** The note of the snooze or follow-up just set. */
   scheduled: 'snoozed' | 'followUp' | null;
   /** The find bar: what is searched and which match is current. */
@@ -569,6 +571,8 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         crIntakeOffered: !!hooks.crIntake && section(settings, 'health').crValidation === true,
         crIntake: null,
         similar: null,
+        similarOffered:
+          !!hooks.findSimilarMessages && section(settings, 'aiAssistant').enabled === true,
         scheduled: null,
         find: null,
         organise: readOrganise({

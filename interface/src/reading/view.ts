@@ -931,7 +931,7 @@ function dock(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
   const compose = c.hooks.compose ?? {};
   if (compose.quickReply) panels.push(['quickReply', quickReplyPanel(s, c)]);
   if (s.message.from.includes('@')) panels.push(['category', categoryPanel(s, c)]);
-  if (c.hooks.findSimilarMessages) panels.push(['similar', similarPanel(s, c)]);
+  if (s.similarOffered) panels.push(['similar', similarPanel(s, c)]);
   if (c.hooks.bristaneCheck || c.hooks.bristaneReport) panels.push(['scam', scamPanel(s, c)]);
   if (s.crIntakeOffered) panels.push(['clinical', clinicalPanel(s, c)]);
   if (s.source !== null)
