@@ -42,6 +42,7 @@ import {
 import { COMPOSE_ACTIONS, type ComposeSource } from './compose-hooks.ts';
 import type { MessagePlace, ReadingPaneHooks, ScamReportNature, ScamVerdict } from './hooks.ts';
 import { readMessage, type ReadingAttachment, type ReadingMessage } from './reading-message.ts';
+import { isXdmCandidateAttachment, readXdmDocuments } from '@voldrane/xdm';
 import { organiseActions, readOrganise, type OrganiseState } from './organise-actions.ts';
 import type { ListedMessage } from './organise.ts';
 import { buildReadingModel, documentSrcdoc, type ReadingModel } from './reading-model.ts';
@@ -121,6 +122,8 @@ export interface ReadingState {
     /** A received answer (REPLY) applied to the stored event. */
     applied: 'applied' | 'already-applied' | 'unknown-event' | 'error' | null;
   } | null;
+  /** Clinical documents read from the message's IHE XDM archives, in attachment order. */
+  clinicalDocuments: ClinicalDocumentView[];
   /** A vCard attachment imported into the address book. */
   cards: { attachmentId: string; outcome: 'imported' | 'none' | 'error'; count: number } | null;
   unsubscribe: 'ask' | 'sent' | 'error' | null;
@@ -161,6 +164,19 @@ export interface ReadingState {
   pending: Record<string, boolean>;
   /** Per action: the error text shown beside it. */
   errors: Record<string, string>;
+}
+
+/** A CDA document of an XDM archive, as the pane shows it. */
+export interface ClinicalDocumentView {
+  attachmentId: string;
+  title: string;
+  typeLabel: string | null;
+  createdAt: string | null;
+  author: string | null;
+  patient: string | null;
+  /** The document's own text, or its embedded file (a PDF most often). */
+  text: string | null;
+  file: { mediaType: string; bytes: Uint8Array } | null;
 }
 
 export type ReadingPaneModel =
@@ -446,6 +462,41 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       if (forThis(mine)) patch({ invitation: { ...held, response } });
     });
 
+  /** The CDA documents of the message's XDM archives, read in the background. */
+  const loadClinicalDocuments = async (mine: number): Promise<void> => {
+    const current = open();
+    if (!current) return;
+    const archives = current.options.message.attachments.filter((a) => isXdmCandidateAttachment(a));
+    for (const archive of archives) {
+      try {
+        const documents = await readXdmDocuments(
+          await attachmentBytes(current.options.place, archive.id),
+        );
+        if (!forThis(mine)) return;
+        const shown = documents.map((d): ClinicalDocumentView => ({
+          attachmentId: archive.id,
+          title: d.metadata.title || d.path.slice(d.path.lastIndexOf('/') + 1),
+          typeLabel: d.metadata.type?.label ?? null,
+          createdAt: d.metadata.createdAt ?? null,
+          author:
+            [d.metadata.author?.name, d.metadata.author?.organization].filter(Boolean).join(', ') ||
+            null,
+          patient: d.metadata.patient ?? null,
+          text: d.body?.kind === 'text' ? d.body.text : null,
+          file:
+            d.body?.kind === 'document'
+              ? { mediaType: d.body.mediaType, bytes: d.body.bytes }
+              : null,
+        }));
+        if (shown.length)
+          patch({ clinicalDocuments: [...open()!.options.clinicalDocuments, ...shown] });
+      } catch (error) {
+        // An archive that is not XDM stays an ordinary attachment.
+        options.journal?.(`archive non lue comme dossier médical (${errorText(error)})`);
+      }
+    }
+  };
+
   /** The organiser applies an attendee's answer to the stored event. */
   const applyReply = (): Promise<void> =>
     run('invitation', async (mine) => {
@@ -561,6 +612,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         readReceipt: model.offerReadReceipt ? 'offered' : null,
         invitation: null,
         cards: null,
+        clinicalDocuments: [],
         unsubscribe: null,
         blockSender: null,
         speaking: false,
@@ -621,6 +673,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       } else if (reading.markAsRead === undefined || reading.markAsRead === 'immediately')
         await markRead(mine);
     }
+    void loadClinicalDocuments(mine);
     void firstContactCheck(mine, settings);
     void loadInvitation(mine);
     void loadScamNote(mine);
@@ -1149,6 +1202,18 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         return respond(response);
     },
     'invitation.applyReply': () => applyReply(),
+    'message.clinicalDocument.save': (e) =>
+      run('clinicalDocument', async () => {
+        const doc =
+          open()!.options.clinicalDocuments[Number(e.getAttribute('data-document-index'))];
+        if (!doc?.file) return;
+        const extension = doc.file.mediaType === 'application/pdf' ? '.pdf' : '';
+        await saveBytes(
+          safeFileName(`${doc.title}${extension}`),
+          doc.file.mediaType,
+          doc.file.bytes,
+        );
+      }),
     'attachment.importContacts': (e) => {
       const a = attachmentOf(e);
       if (a && isVcard(a)) return importCards(a);

@@ -180,6 +180,11 @@ ${PANE} [data-role="delivery-report"][data-outcome="failed"] { border-color: var
 ${PANE} [data-role="delivery-report"] h2 { margin: 0 0 var(--vd-space-6); font-size: var(--vd-fs-md); }
 ${PANE} [data-role="delivery-report"] ul { margin: 0 0 var(--vd-space-6); padding-inline-start: var(--vd-space-16); }
 ${PANE} [data-role="delivery-report"] p { margin: 0 0 var(--vd-space-4); }
+${PANE} [data-role="clinical-documents"] { display: grid; gap: var(--vd-space-8); margin: 0 0 var(--vd-space-10); }
+${PANE} [data-role="clinical-document"] { padding: var(--vd-space-8) var(--vd-space-10); border: 1px solid var(--vd-info-border); border-radius: var(--vd-radius-sm); }
+${PANE} [data-role="clinical-document"] h2 { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-md); }
+${PANE} [data-role="clinical-document"] p { margin: 0 0 var(--vd-space-6); font-size: var(--vd-fs-sm); }
+${PANE} [data-role="clinical-text"] { margin: 0; white-space: pre-wrap; font: inherit; font-size: var(--vd-fs-sm); max-block-size: 24rem; overflow: auto; }
 ${PANE} [data-role="category-choices"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-4); }
 ${PANE} [data-role="flag-due-form"] { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-6); }
 `;

@@ -533,6 +533,46 @@ function invitationBlock(s: ReadingState, c: ReadingViewContext): string {
   );
 }
 
+/** Clinical documents read from the message's archives, above its body. */
+function clinicalDocuments(s: ReadingState, c: ReadingViewContext): string {
+  if (!s.clinicalDocuments.length) return '';
+  const { t } = c;
+  return (
+    `<section data-role="clinical-documents"${attr('aria-label', t('readingPane.clinical.title'))}>` +
+    s.clinicalDocuments
+      .map(
+        (d, index) =>
+          '<article data-role="clinical-document">' +
+          `<h2>${escapeHtml(d.title)}</h2>` +
+          `<p class="app-muted">${escapeHtml(
+            [
+              d.typeLabel,
+              d.patient ? t('readingPane.clinical.patient', { patient: d.patient }) : null,
+              d.author ? t('readingPane.clinical.author', { author: d.author }) : null,
+              d.createdAt ? formatDate(d.createdAt, c.locale) : null,
+            ]
+              .filter(Boolean)
+              .join(' · '),
+          )}</p>` +
+          (d.text ? `<pre data-role="clinical-text">${escapeHtml(d.text)}</pre>` : '') +
+          (d.file && c.hooks.saveAttachment
+            ? button(
+                s.rowId,
+                'message.clinicalDocument.save',
+                t('readingPane.clinical.save', { type: d.file.mediaType }),
+                { 'data-document-index': String(index) },
+                s,
+                'clinicalDocument',
+              )
+            : '') +
+          '</article>',
+      )
+      .join('') +
+    errorLine(s, 'clinicalDocument') +
+    '</section>'
+  );
+}
+
 function body(model: ReadingModel, s: ReadingState, c: ReadingViewContext): string {
   if (model.hasHtml && s.viewMode === 'html') {
     return (
@@ -1013,6 +1053,7 @@ export function renderReadingPane(pane: ReadingPaneModel, c: ReadingViewContext)
     trustNotes(model, s, t) +
     beforeBody(model, s, c) +
     localTranslationBlock(s.rowId, s.localTranslation, t, c.locale) +
+    clinicalDocuments(s, c) +
     markTranslatedBody(body(shownModel(model, s.localTranslation), s, c), s.localTranslation) +
     extras(model, s, c) +
     '</div>' +

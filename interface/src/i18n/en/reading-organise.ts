@@ -87,4 +87,8 @@ export const readingOrganise = {
   'readingPane.attachments.cards.none.other': 'No contact to import',
   'readingPane.attachments.cards.error.one': 'Import failed',
   'readingPane.attachments.cards.error.other': 'Import failed',
+  'readingPane.clinical.title': 'Attached medical documents',
+  'readingPane.clinical.patient': 'Patient: {patient}',
+  'readingPane.clinical.author': 'Author: {author}',
+  'readingPane.clinical.save': 'Save the document ({type})',
 };

@@ -89,4 +89,8 @@ export const readingOrganise = {
   'readingPane.attachments.cards.none.other': 'Aucun contact à importer',
   'readingPane.attachments.cards.error.one': 'Import impossible',
   'readingPane.attachments.cards.error.other': 'Import impossible',
+  'readingPane.clinical.title': 'Documents médicaux joints',
+  'readingPane.clinical.patient': 'Patient : {patient}',
+  'readingPane.clinical.author': 'Auteur : {author}',
+  'readingPane.clinical.save': 'Enregistrer le document ({type})',
 };
