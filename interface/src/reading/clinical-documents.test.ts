@@ -53,7 +53,12 @@ test('the CDA documents of an XDM archive show above the body; a plain ZIP stays
     accountAddress: 'cabinet@morvan.example',
     folders: [],
   });
-  await new Promise((r) => setTimeout(r, 50));
+  // The archives are read in the background.
+  for (let i = 0; i < 100; i += 1) {
+    const shown = reading.getModel();
+    if (shown && 'model' in shown && shown.options.clinicalDocuments.length) break;
+    await new Promise((r) => setTimeout(r, 20));
+  }
   const pane = reading.getModel();
   assert.ok(pane && 'model' in pane);
   const docs = pane.options.clinicalDocuments;
@@ -62,4 +67,5 @@ test('the CDA documents of an XDM archive show above the body; a plain ZIP stays
   assert.equal(docs[0]!.title, 'Compte rendu & résultats é—');
   assert.ok(docs[0]!.text, 'the document brings its own text');
   assert.equal(docs[0]!.file, null);
+  assert.deepEqual(journal, []);
 });
