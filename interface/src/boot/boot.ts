@@ -392,6 +392,8 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
           },
           applyInvitationReply: (icalendar: string, sender: string) =>
             planning.applyInvitationReply(icalendar, sender),
+          createEventFromMessage: planning.eventFromMessage,
+          createTaskFromMessage: planning.taskFromMessage,
         }
       : {}),
     ...(contacts

@@ -43,6 +43,7 @@ import { COMPOSE_ACTIONS, type ComposeSource } from './compose-hooks.ts';
 import type { MessagePlace, ReadingPaneHooks, ScamReportNature, ScamVerdict } from './hooks.ts';
 import { readMessage, type ReadingAttachment, type ReadingMessage } from './reading-message.ts';
 import { isXdmCandidateAttachment, readXdmDocuments } from '@voldrane/xdm';
+import { detectInMessage, meetingLink } from '../agenda/from-message.ts';
 import { organiseActions, readOrganise, type OrganiseState } from './organise-actions.ts';
 import type { ListedMessage } from './organise.ts';
 import { buildReadingModel, documentSrcdoc, type ReadingModel } from './reading-model.ts';
@@ -122,6 +123,8 @@ export interface ReadingState {
     /** A received answer (REPLY) applied to the stored event. */
     applied: 'applied' | 'already-applied' | 'unknown-event' | 'error' | null;
   } | null;
+  /** A day, a time and a video-meeting link found in the message, offered as an event. */
+  meetingSuggestion: { service: string; day: string; start: number } | null;
   /** Clinical documents read from the message's IHE XDM archives, in attachment order. */
   clinicalDocuments: ClinicalDocumentView[];
   /** A vCard attachment imported into the address book. */
@@ -613,6 +616,9 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         invitation: null,
         cards: null,
         clinicalDocuments: [],
+        meetingSuggestion: hooks.createEventFromMessage
+          ? meetingSuggestion(message, String(section(settings, 'language').locale ?? 'fr'), now())
+          : null,
         unsubscribe: null,
         blockSender: null,
         speaking: false,
@@ -1202,6 +1208,24 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         return respond(response);
     },
     'invitation.applyReply': () => applyReply(),
+    'message.createEvent': () => {
+      const m = open()!.options.message;
+      hooks.createEventFromMessage?.({
+        subject: m.subject,
+        from: m.from,
+        date: m.date ? new Date(m.date) : null,
+        text: open()!.model.text,
+        tags: m.tags,
+      });
+    },
+    'message.createTask': () => {
+      const m = open()!.options.message;
+      hooks.createTaskFromMessage?.({
+        subject: m.subject,
+        from: m.from,
+        date: m.date ? new Date(m.date) : null,
+      });
+    },
     'message.clinicalDocument.save': (e) =>
       run('clinicalDocument', async () => {
         const doc =
@@ -1440,6 +1464,23 @@ function linkCredentials(url: string): boolean {
   } catch {
     return true;
   }
+}
+
+/** A meeting the message proposes: a day and a time in its subject or text, and a known video link. */
+export function meetingSuggestion(
+  message: ReadingMessage,
+  locale: string,
+  now: Date,
+): ReadingState['meetingSuggestion'] {
+  const link = meetingLink(message.text);
+  if (!link) return null;
+  const sent = message.date ? new Date(message.date) : null;
+  const reference = sent && Number.isFinite(sent.getTime()) ? sent : now;
+  const day = `${reference.getFullYear()}-${String(reference.getMonth() + 1).padStart(2, '0')}-${String(reference.getDate()).padStart(2, '0')}`;
+  const found = detectInMessage(message.subject, message.text, locale, day);
+  return found.day && found.start !== null
+    ? { service: link.service, day: found.day, start: found.start }
+    : null;
 }
 
 /** The print document of one message or of a conversation, in the chosen view mode; remote content stays out. */

@@ -50,6 +50,16 @@ export interface ReadingPaneHooks {
     icalendar: string,
     senderAddress: string,
   ): Promise<'applied' | 'already-applied' | 'unknown-event' | string>;
+  /** Opens the agenda's event editor filled from the message. */
+  createEventFromMessage?(message: {
+    subject: string;
+    from: string;
+    date: Date | null;
+    text: string;
+    tags: string[];
+  }): void;
+  /** Opens the tasks' editor filled from the message. */
+  createTaskFromMessage?(message: { subject: string; from: string; date: Date | null }): void;
   /** Imports the cards of a vCard file into the address book (at most `maximum`). */
   importCards?(vcardText: string, maximum: number): Promise<{ imported: number }>;
   findSimilarMessages?(place: MessagePlace): Promise<unknown[]>;

@@ -162,6 +162,10 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
       'read',
     ),
   );
+  if (hooks.createTaskFromMessage)
+    more.push(button(id, 'message.createTask', t('readingPane.action.createTask')));
+  if (hooks.createEventFromMessage)
+    more.push(button(id, 'message.createEvent', t('readingPane.action.createEvent')));
   more.push(...organiseMenuItems(s, c));
   more.push(button(id, 'message.find', t('readingPane.action.find')));
   if (hooks.printDocument) more.push(button(id, 'message.print', t('readingPane.action.print')));
@@ -348,6 +352,19 @@ function beforeBody(model: ReadingModel, s: ReadingState, c: ReadingViewContext)
   }
   parts.push(deliveryReportBlock(s, c));
   if (s.invitation) parts.push(invitationBlock(s, c));
+  else if (s.meetingSuggestion && c.hooks.createEventFromMessage) {
+    const { day, start, service } = s.meetingSuggestion;
+    const [y, m, d] = day.split('-').map(Number);
+    const when = new Intl.DateTimeFormat(c.locale, {
+      dateStyle: 'full',
+      timeStyle: 'short',
+    }).format(new Date(y!, m! - 1, d!, Math.floor(start / 60), start % 60));
+    parts.push(
+      `<section data-role="meeting-suggestion"><p>${escapeHtml(c.t('readingPane.meetingSuggestion', { service, date: when }))}</p>` +
+        button(id, 'message.createEvent', c.t('readingPane.action.createEvent')) +
+        '</section>',
+    );
+  }
   if (s.protection)
     parts.push(`<section data-role="protection-banner">${s.protection.html}</section>`);
   const summary: string[] = [];

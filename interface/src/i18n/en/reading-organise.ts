@@ -91,4 +91,7 @@ export const readingOrganise = {
   'readingPane.clinical.patient': 'Patient: {patient}',
   'readingPane.clinical.author': 'Author: {author}',
   'readingPane.clinical.save': 'Save the document ({type})',
+  'readingPane.meetingSuggestion': '{service} meeting proposed on {date}.',
+  'readingPane.action.createEvent': 'Create event',
+  'readingPane.action.createTask': 'Create task',
 };

@@ -93,4 +93,7 @@ export const readingOrganise = {
   'readingPane.clinical.patient': 'Patient : {patient}',
   'readingPane.clinical.author': 'Auteur : {author}',
   'readingPane.clinical.save': 'Enregistrer le document ({type})',
+  'readingPane.meetingSuggestion': 'Réunion {service} proposée le {date}.',
+  'readingPane.action.createEvent': 'Créer un événement',
+  'readingPane.action.createTask': 'Créer une tâche',
 };
