@@ -166,6 +166,7 @@ test(
           )?.['info@reseau-sante.test'] === 'newsletters',
         'category in the settings',
       );
+      await pane.locator('[data-category="newsletters"][aria-pressed="true"]').waitFor();
       await pane.locator('[data-role="reading-more"] > summary').click();
       await page.screenshot({ path: join(SHOTS, 'reading-organise-fr.png') });
       await pane.locator('[data-role="reading-more"] > summary').click();

@@ -430,6 +430,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         }
         if (answer?.handled) {
           if (forThis(mine)) patch({ invitation: { ...held, response, exchange: 'answered' } });
+          await saveAnswered(response);
           return;
         }
       }
@@ -453,17 +454,22 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         now: now(),
       });
       await agent.sendRaw({ accountId: current.options.place.accountId, message: reply });
-      if (response !== 'DECLINED' && hooks.saveInvitationToCalendar) {
-        const part = current.options.message.attachments.find(
-          (a) => a.mimeType === 'text/calendar' || a.mimeType === 'application/ics',
-        );
-        if (part)
-          await hooks.saveInvitationToCalendar(
-            new TextDecoder().decode(await attachmentBytes(current.options.place, part.id)),
-          );
-      }
       if (forThis(mine)) patch({ invitation: { ...held, response } });
+      await saveAnswered(response);
     });
+
+  /** Unless declined, an answered invitation goes into the agenda; the answer stays sent if that fails. */
+  const saveAnswered = async (response: InvitationResponse): Promise<void> => {
+    const current = open();
+    if (!current || response === 'DECLINED' || !hooks.saveInvitationToCalendar) return;
+    const part = current.options.message.attachments.find(
+      (a) => a.mimeType === 'text/calendar' || a.mimeType === 'application/ics',
+    );
+    if (!part) return;
+    await hooks.saveInvitationToCalendar(
+      new TextDecoder().decode(await attachmentBytes(current.options.place, part.id)),
+    );
+  };
 
   /** The CDA documents of the message's XDM archives, read in the background. */
   const loadClinicalDocuments = async (mine: number): Promise<void> => {

@@ -173,3 +173,34 @@ test('a vCard attachment is imported into the address book, at most 5,000 cards'
   assert.equal(failing.state().cards?.outcome, 'error');
   assert.match(failing.journal.join('\n'), /carnet indisponible/);
 });
+
+test('an accepted invitation goes into the agenda; when the agenda refuses, the sent answer still shows', async () => {
+  const saved: string[] = [];
+  const ok = setup({
+    attachment: invitation,
+    hooks: { saveInvitationToCalendar: async (text) => void saved.push(text) },
+  });
+  await ok.reading.open(ok.target);
+  await ok.settle();
+  await ok.reading.runAction('invitation.respond', ok.el({ 'data-response': 'TENTATIVE' }));
+  assert.equal(saved.length, 1);
+  assert.match(saved[0]!, /METHOD:REQUEST/);
+
+  const refused = setup({
+    attachment: invitation,
+    hooks: {
+      saveInvitationToCalendar: async () => {
+        throw new Error('Invitation non enregistrée dans l’agenda.');
+      },
+    },
+  });
+  await refused.reading.open(refused.target);
+  await refused.settle();
+  await refused.reading.runAction(
+    'invitation.respond',
+    refused.el({ 'data-response': 'ACCEPTED' }),
+  );
+  assert.equal(refused.state().invitation?.response, 'ACCEPTED');
+  assert.equal(refused.state().errors.invitation, 'Invitation non enregistrée dans l’agenda.');
+  assert.deepEqual(refused.calls.filter((c) => c.method === 'sendRaw').length, 1);
+});
