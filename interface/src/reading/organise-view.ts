@@ -74,7 +74,7 @@ export function organiseMenuItems(s: ReadingState, c: ReadingViewContext): strin
             ? 'readingPane.organise.moveToFocused'
             : 'readingPane.organise.moveToOther',
         ),
-        {},
+        { 'data-focus-to': o.inboxFocus === 'other' ? 'focused' : 'other' },
         s,
         'focus',
       ),
