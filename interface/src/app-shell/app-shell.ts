@@ -867,6 +867,12 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     conversation: (rowId) => listedMessages(list?.messagesOfRow(rowId) ?? []),
     listed: () => listedMessages(list?.loadedMessages() ?? []),
     onListChanged: () => void list?.reloadSortingSettings(),
+    openMessage: (place, folder) => {
+      if (unified() || place.accountId !== model.account?.id) return;
+      reading.close();
+      update({ folder, selected: null, searchQuery: '' });
+      void list?.revealMessageById(folder, place.messageId);
+    },
     onMarkedRead: () => {
       const mine = generation;
       void list?.refreshMessages().then(() => {

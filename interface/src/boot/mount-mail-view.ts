@@ -367,6 +367,7 @@ export function mountMailView(
           hooks: readingHooks,
           dock: dock.getModel(),
           selectedTab: (tabs) => dock.selectedTab(tabs),
+          canOpenMessages: model.account?.id !== UNIFIED_ID,
         }),
       });
       refreshDock();

@@ -152,7 +152,7 @@ export interface ReadingState {
   /** What became of the report sent towards a patient record. */
   crIntake: { outcome: string; reason: string | null } | null;
   /** Messages near this one in meaning, once asked for. */
-  similar: { id: string; subject: string; from: string }[] | null;
+  similar: { id: string; subject: string; from: string; folder: string }[] | null;
   /** The assistant is on and the agent can look for similar messages. */
   similarOffered: boolean;
   /** The note of the snooze or follow-up just set. */
@@ -207,6 +207,8 @@ export interface ReadingPaneOptions {
   conversation?(rowId: string): ListedMessage[];
   /** Every message the list holds (a sweep looks for the sender's others). */
   listed?(): ListedMessage[];
+  /** Shows a message of the account in its folder (a similar message chosen). */
+  openMessage?(place: MessagePlace, folder: string): void;
   /** A settings list the list reads changed (pin, mute, VIP, screener, category). */
   onListChanged?(): void;
   /** A random token for Message-IDs and boundaries. */
@@ -1055,10 +1057,26 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
             const m = (entry ?? {}) as Record<string, unknown>;
             if (typeof m.id !== 'string') return [];
             const from = Array.isArray(m.from) ? String(m.from[0] ?? '') : String(m.from ?? '');
-            return [{ id: m.id, subject: String(m.subject ?? ''), from }];
+            return [
+              {
+                id: m.id,
+                subject: String(m.subject ?? ''),
+                from,
+                folder: typeof m.folder === 'string' ? m.folder : '',
+              },
+            ];
           }),
         });
       }),
+    'message.openSimilar': (e) => {
+      const current = open()!;
+      const found = current.options.similar?.[Number(e.getAttribute('data-similar-index'))];
+      if (!found || !found.folder || !options.openMessage) return;
+      options.openMessage(
+        { accountId: current.options.place.accountId, messageId: found.id },
+        found.folder,
+      );
+    },
     'snooze.set': (e) =>
       run('snooze', async () => {
         const preset = e.getAttribute('data-preset');

@@ -41,6 +41,8 @@ export interface ReadingViewContext {
   hooks: ReadingPaneHooks;
   dock: DockModel;
   selectedTab(tabs: readonly string[]): string | null;
+  /** The pane can show another message of the list (not in the unified view). */
+  canOpenMessages?: boolean;
 }
 
 function formatDate(iso: string, locale: string): string {
@@ -971,8 +973,15 @@ function similarPanel(s: ReadingState, c: ReadingViewContext): string {
     '<ul data-role="similar-list">' +
     s.similar
       .map(
-        (m) =>
-          `<li><strong>${escapeHtml(m.subject || t('inbox.noSubject'))}</strong> <span class="app-muted">${escapeHtml(m.from)}</span></li>`,
+        (m, index) =>
+          `<li><strong>${escapeHtml(m.subject || t('inbox.noSubject'))}</strong> <span class="app-muted">${escapeHtml(m.from)}</span>` +
+          (c.canOpenMessages && m.folder
+            ? ' ' +
+              button(s.rowId, 'message.openSimilar', t('readingPane.similar.open'), {
+                'data-similar-index': String(index),
+              })
+            : '') +
+          '</li>',
       )
       .join('') +
     '</ul>'

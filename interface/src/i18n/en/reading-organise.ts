@@ -94,4 +94,5 @@ export const readingOrganise = {
   'readingPane.meetingSuggestion': '{service} meeting proposed on {date}.',
   'readingPane.action.createEvent': 'Create event',
   'readingPane.action.createTask': 'Create task',
+  'readingPane.similar.open': 'Open',
 };

@@ -96,4 +96,5 @@ export const readingOrganise = {
   'readingPane.meetingSuggestion': 'Réunion {service} proposée le {date}.',
   'readingPane.action.createEvent': 'Créer un événement',
   'readingPane.action.createTask': 'Créer une tâche',
+  'readingPane.similar.open': 'Ouvrir',
 };
