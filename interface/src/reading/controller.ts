@@ -44,6 +44,7 @@ import type { MessagePlace, ReadingPaneHooks, ScamReportNature, ScamVerdict } fr
 import { readMessage, type ReadingAttachment, type ReadingMessage } from './reading-message.ts';
 import { isXdmCandidateAttachment, readXdmDocuments } from '@voldrane/xdm';
 import { detectInMessage, meetingLink } from '../agenda/from-message.ts';
+import { looksLikeHprim, parseHprim } from '@voldrane/pravelon-clinical/hprim';
 import { organiseActions, readOrganise, type OrganiseState } from './organise-actions.ts';
 import type { ListedMessage } from './organise.ts';
 import { buildReadingModel, documentSrcdoc, type ReadingModel } from './reading-model.ts';
@@ -127,6 +128,8 @@ export interface ReadingState {
   meetingSuggestion: { service: string; day: string; start: number } | null;
   /** Clinical documents read from the message's IHE XDM archives, in attachment order. */
   clinicalDocuments: ClinicalDocumentView[];
+  /** Laboratory reports (HPRIM) read from the message's text attachments. */
+  labReports: LabReportView[];
   /** A vCard attachment imported into the address book. */
   cards: { attachmentId: string; outcome: 'imported' | 'none' | 'error'; count: number } | null;
   unsubscribe: 'ask' | 'sent' | 'error' | null;
@@ -180,6 +183,38 @@ export interface ClinicalDocumentView {
   /** The document's own text, or its embedded file (a PDF most often). */
   text: string | null;
   file: { mediaType: string; bytes: Uint8Array } | null;
+}
+
+/** An HPRIM laboratory report, as the pane shows it. */
+export interface LabReportView {
+  attachmentId: string;
+  filename: string;
+  sender: string | null;
+  patient: string | null;
+  birthDate: string | null;
+  results: {
+    label: string;
+    value: string;
+    unit: string | null;
+    range: string | null;
+    abnormal: string | null;
+  }[];
+  comments: string[];
+}
+
+/** Text attachments that may hold an HPRIM report, read up to this size. */
+export const HPRIM_MAX_BYTES = 2 * 1024 * 1024;
+const isHprimCandidate = (a: ReadingAttachment): boolean =>
+  a.size <= HPRIM_MAX_BYTES &&
+  (/\.(hpr|hprim|hpm|txt)$/i.test(a.filename) || a.mimeType === 'text/plain');
+
+/** HPRIM files are often Latin-1: UTF-8 when it decodes, else windows-1252. */
+function decodeLabText(bytes: Uint8Array): string {
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch {
+    return new TextDecoder('windows-1252').decode(bytes);
+  }
 }
 
 export type ReadingPaneModel =
@@ -508,6 +543,39 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     }
   };
 
+  /** HPRIM laboratory reports among the text attachments, read in the background. */
+  const loadLabReports = async (mine: number): Promise<void> => {
+    const current = open();
+    if (!current) return;
+    for (const a of current.options.message.attachments.filter(isHprimCandidate)) {
+      try {
+        const text = decodeLabText(await attachmentBytes(current.options.place, a.id));
+        if (!forThis(mine)) return;
+        const report = looksLikeHprim(text) ? parseHprim(text) : undefined;
+        if (!report) continue;
+        const p = report.patient;
+        const view: LabReportView = {
+          attachmentId: a.id,
+          filename: a.filename,
+          sender: report.sender ?? null,
+          patient: [p.birthName ?? p.usedName, p.firstName].filter(Boolean).join(' ') || null,
+          birthDate: p.birthDate ?? null,
+          results: report.observations.map((o) => ({
+            label: o.label,
+            value: o.value,
+            unit: o.unit ?? null,
+            range: o.referenceRange ?? null,
+            abnormal: o.abnormalFlag ?? null,
+          })),
+          comments: report.comments.map((c) => c.text),
+        };
+        patch({ labReports: [...open()!.options.labReports, view] });
+      } catch {
+        // A text that cannot be had stays an ordinary attachment.
+      }
+    }
+  };
+
   /** The organiser applies an attendee's answer to the stored event. */
   const applyReply = (): Promise<void> =>
     run('invitation', async (mine) => {
@@ -624,6 +692,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         invitation: null,
         cards: null,
         clinicalDocuments: [],
+        labReports: [],
         meetingSuggestion: hooks.createEventFromMessage
           ? meetingSuggestion(message, String(section(settings, 'language').locale ?? 'fr'), now())
           : null,
@@ -688,6 +757,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         await markRead(mine);
     }
     void loadClinicalDocuments(mine);
+    void loadLabReports(mine);
     void firstContactCheck(mine, settings);
     void loadInvitation(mine);
     void loadScamNote(mine);

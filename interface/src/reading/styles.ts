@@ -185,6 +185,11 @@ ${PANE} [data-role="clinical-document"] { padding: var(--vd-space-8) var(--vd-sp
 ${PANE} [data-role="clinical-document"] h2 { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-md); }
 ${PANE} [data-role="clinical-document"] p { margin: 0 0 var(--vd-space-6); font-size: var(--vd-fs-sm); }
 ${PANE} [data-role="clinical-text"] { margin: 0; white-space: pre-wrap; font: inherit; font-size: var(--vd-fs-sm); max-block-size: 24rem; overflow: auto; }
+${PANE} [data-role="lab-report"] { margin: 0 0 var(--vd-space-10); padding: var(--vd-space-8) var(--vd-space-10); border: 1px solid var(--vd-info-border); border-radius: var(--vd-radius-sm); font-size: var(--vd-fs-sm); overflow-x: auto; }
+${PANE} [data-role="lab-report"] h2 { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-md); }
+${PANE} [data-role="lab-report"] table { border-collapse: collapse; }
+${PANE} [data-role="lab-report"] th, ${PANE} [data-role="lab-report"] td { padding: var(--vd-space-2) var(--vd-space-8); text-align: start; border-block-end: 1px solid var(--vd-surface-border); }
+${PANE} [data-role="lab-report"] tr[data-abnormal] td { font-weight: 600; color: var(--vd-alert-text); }
 ${PANE} [data-role="category-choices"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-4); }
 ${PANE} [data-role="flag-due-form"] { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-6); }
 `;

@@ -592,6 +592,44 @@ function clinicalDocuments(s: ReadingState, c: ReadingViewContext): string {
   );
 }
 
+/** Laboratory reports read from the message's HPRIM attachments, above its body. */
+function labReports(s: ReadingState, c: ReadingViewContext): string {
+  if (!s.labReports.length) return '';
+  const { t } = c;
+  const cell = (v: string | null) => `<td>${escapeHtml(v ?? '')}</td>`;
+  return s.labReports
+    .map(
+      (r) =>
+        `<section data-role="lab-report"${attr('data-attachment-id', r.attachmentId)}>` +
+        `<h2>${escapeHtml(t('readingPane.lab.title', { file: r.filename }))}</h2>` +
+        `<p class="app-muted">${escapeHtml(
+          [
+            r.patient ? t('readingPane.clinical.patient', { patient: r.patient }) : null,
+            r.birthDate ? t('readingPane.lab.born', { date: r.birthDate }) : null,
+            r.sender ? t('readingPane.lab.sender', { sender: r.sender }) : null,
+          ]
+            .filter(Boolean)
+            .join(' · '),
+        )}</p>` +
+        `<table><thead><tr><th>${escapeHtml(t('readingPane.lab.test'))}</th><th>${escapeHtml(t('readingPane.lab.value'))}</th><th>${escapeHtml(t('readingPane.lab.unit'))}</th><th>${escapeHtml(t('readingPane.lab.range'))}</th></tr></thead><tbody>` +
+        r.results
+          .map(
+            (o) =>
+              `<tr${o.abnormal && o.abnormal !== 'N' ? ` data-abnormal="${escapeHtml(o.abnormal)}"` : ''}>` +
+              cell(o.label) +
+              cell(o.value) +
+              cell(o.unit) +
+              cell(o.range) +
+              '</tr>',
+          )
+          .join('') +
+        '</tbody></table>' +
+        r.comments.map((text) => `<p>${escapeHtml(text)}</p>`).join('') +
+        '</section>',
+    )
+    .join('');
+}
+
 function body(model: ReadingModel, s: ReadingState, c: ReadingViewContext): string {
   if (model.hasHtml && s.viewMode === 'html') {
     return (
@@ -1080,6 +1118,7 @@ export function renderReadingPane(pane: ReadingPaneModel, c: ReadingViewContext)
     beforeBody(model, s, c) +
     localTranslationBlock(s.rowId, s.localTranslation, t, c.locale) +
     clinicalDocuments(s, c) +
+    labReports(s, c) +
     markTranslatedBody(body(shownModel(model, s.localTranslation), s, c), s.localTranslation) +
     extras(model, s, c) +
     '</div>' +

@@ -95,4 +95,11 @@ export const readingOrganise = {
   'readingPane.action.createEvent': 'Create event',
   'readingPane.action.createTask': 'Create task',
   'readingPane.similar.open': 'Open',
+  'readingPane.lab.title': 'Laboratory results ({file})',
+  'readingPane.lab.born': 'born {date}',
+  'readingPane.lab.sender': 'Laboratory: {sender}',
+  'readingPane.lab.test': 'Test',
+  'readingPane.lab.value': 'Result',
+  'readingPane.lab.unit': 'Unit',
+  'readingPane.lab.range': 'Reference range',
 };

@@ -97,4 +97,11 @@ export const readingOrganise = {
   'readingPane.action.createEvent': 'Créer un événement',
   'readingPane.action.createTask': 'Créer une tâche',
   'readingPane.similar.open': 'Ouvrir',
+  'readingPane.lab.title': 'Résultats de laboratoire ({file})',
+  'readingPane.lab.born': 'né(e) le {date}',
+  'readingPane.lab.sender': 'Laboratoire : {sender}',
+  'readingPane.lab.test': 'Analyse',
+  'readingPane.lab.value': 'Résultat',
+  'readingPane.lab.unit': 'Unité',
+  'readingPane.lab.range': 'Valeurs de référence',
 };
