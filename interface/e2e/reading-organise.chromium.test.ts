@@ -10,6 +10,8 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 import type { StaticServer } from '@voldrane/testkit';
+import { readFileSync } from 'node:fs';
+import { infoZip } from '@voldrane/xdm/test-archives';
 import { python } from '../src/mail/testing/python.ts';
 import { serveInChromium, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
@@ -84,6 +86,58 @@ const BOUNCE = [
   '',
 ].join('\r\n');
 
+// A laboratory's mail: an IHE XDM archive (made by Info-ZIP) and an HPRIM report in Latin-1.
+const CDA = readFileSync(
+  new URL('../../pravelon-agent/xdm/fixtures/compte-rendu.xml', import.meta.url),
+  'utf8',
+);
+const HPRIM = [
+  'H|^~\\&|LABO01|Laboratoire des Alpes^LBM|ORDO|202603140915|ORU|P|H2.1|20260314091530',
+  'P|1|TESTE^Alpha|TESTE-NEE^Alpha|19800301|F|LAB-12345',
+  'OBX|1|NM|GLY^Glycémie||1,42|g/L|0,70-1,10|H',
+  'OBX|2|NM|CREA^Créatinine||72|µmol/L|45-90|N',
+  'L|1',
+].join('\r');
+const base64Lines = (bytes: Uint8Array) =>
+  (
+    Buffer.from(bytes)
+      .toString('base64')
+      .match(/.{1,76}/g) ?? []
+  ).join('\r\n');
+const LAB = [
+  'From: Laboratoire des Alpes <cr@labo-alpes.test>',
+  'To: dr.martin@cabinet-martin.test',
+  'Subject: Résultats de Mme Teste',
+  'Date: Fri, 05 Dec 2026 09:00:00 +0000',
+  'Message-ID: <labo@labo-alpes.test>',
+  'MIME-Version: 1.0',
+  'Content-Type: multipart/mixed; boundary="l1"',
+  '',
+  '--l1',
+  'Content-Type: text/plain; charset=utf-8',
+  '',
+  'Veuillez trouver les résultats.',
+  '--l1',
+  'Content-Type: application/zip; name="dossier.zip"',
+  'Content-Disposition: attachment; filename="dossier.zip"',
+  'Content-Transfer-Encoding: base64',
+  '',
+  base64Lines(
+    infoZip({
+      'IHE_XDM/SUBSET01/METADATA.XML': '<SubmitObjectsRequest/>',
+      'IHE_XDM/SUBSET01/DOC00001.XML': CDA,
+    }),
+  ),
+  '--l1',
+  'Content-Type: application/octet-stream; name="resultats.hpr"',
+  'Content-Disposition: attachment; filename="resultats.hpr"',
+  'Content-Transfer-Encoding: base64',
+  '',
+  base64Lines(Uint8Array.from([...HPRIM].map((ch) => ch.charCodeAt(0)))),
+  '--l1--',
+  '',
+].join('\r\n');
+
 const openMessage = async (page: Page, subject: string) => {
   await page.getByText(subject).first().click({ timeout: 60_000 });
   const pane = page.locator('[data-component="reading-pane"]');
@@ -112,7 +166,7 @@ test(
   'pin, VIP, a tag, a category, a delivery report, a vCard and a sweep from the reading pane',
   { timeout: 400_000 },
   () =>
-    withRealMailbox(browser, server.url, { sources: [...SOURCES, BOUNCE] }, async (box) => {
+    withRealMailbox(browser, server.url, { sources: [...SOURCES, BOUNCE, LAB] }, async (box) => {
       const { page, call, dovecot, problems } = box;
       let pane = await openMessage(page, 'Lettre de juin');
       await fromMore(page, 'Épingler la conversation');
@@ -180,6 +234,22 @@ test(
         /Message non distribué[\s\S]*absent@hopital\.test — échec · destinataire inconnu/,
       );
       await page.screenshot({ path: join(SHOTS, 'reading-delivery-report-fr.png') });
+
+      // The laboratory's archive and report show above the body.
+      pane = await openMessage(page, 'Résultats de Mme Teste');
+      await pane.locator('[data-role="clinical-document"] h2').waitFor({ timeout: 30_000 });
+      assert.match(
+        await pane.locator('[data-role="clinical-document"] h2').innerText(),
+        /Compte rendu & résultats/,
+      );
+      const lab = pane.locator('[data-role="lab-report"]');
+      await lab.waitFor({ timeout: 30_000 });
+      assert.match(
+        await lab.locator('tr[data-abnormal="H"]').innerText(),
+        /Glycémie\s+1,42\s+g\/L/,
+      );
+      await lab.scrollIntoViewIfNeeded();
+      await page.screenshot({ path: join(SHOTS, 'reading-clinical-fr.png') });
 
       // A vCard attachment goes into the address book.
       pane = await openMessage(page, 'Mes coordonnées');

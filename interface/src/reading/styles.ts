@@ -180,12 +180,12 @@ ${PANE} [data-role="delivery-report"][data-outcome="failed"] { border-color: var
 ${PANE} [data-role="delivery-report"] h2 { margin: 0 0 var(--vd-space-6); font-size: var(--vd-fs-md); }
 ${PANE} [data-role="delivery-report"] ul { margin: 0 0 var(--vd-space-6); padding-inline-start: var(--vd-space-16); }
 ${PANE} [data-role="delivery-report"] p { margin: 0 0 var(--vd-space-4); }
-${PANE} [data-role="clinical-documents"] { display: grid; gap: var(--vd-space-8); margin: 0 0 var(--vd-space-10); }
+${PANE} [data-role="clinical-documents"] { flex: none; display: grid; gap: var(--vd-space-8); margin: 0 0 var(--vd-space-10); }
 ${PANE} [data-role="clinical-document"] { padding: var(--vd-space-8) var(--vd-space-10); border: 1px solid var(--vd-info-border); border-radius: var(--vd-radius-sm); }
 ${PANE} [data-role="clinical-document"] h2 { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-md); }
 ${PANE} [data-role="clinical-document"] p { margin: 0 0 var(--vd-space-6); font-size: var(--vd-fs-sm); }
 ${PANE} [data-role="clinical-text"] { margin: 0; white-space: pre-wrap; font: inherit; font-size: var(--vd-fs-sm); max-block-size: 24rem; overflow: auto; }
-${PANE} [data-role="lab-report"] { margin: 0 0 var(--vd-space-10); padding: var(--vd-space-8) var(--vd-space-10); border: 1px solid var(--vd-info-border); border-radius: var(--vd-radius-sm); font-size: var(--vd-fs-sm); overflow-x: auto; }
+${PANE} [data-role="lab-report"] { flex: none; margin: 0 0 var(--vd-space-10); padding: var(--vd-space-8) var(--vd-space-10); border: 1px solid var(--vd-info-border); border-radius: var(--vd-radius-sm); font-size: var(--vd-fs-sm); overflow-x: auto; }
 ${PANE} [data-role="lab-report"] h2 { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-md); }
 ${PANE} [data-role="lab-report"] table { border-collapse: collapse; }
 ${PANE} [data-role="lab-report"] th, ${PANE} [data-role="lab-report"] td { padding: var(--vd-space-2) var(--vd-space-8); text-align: start; border-block-end: 1px solid var(--vd-surface-border); }
