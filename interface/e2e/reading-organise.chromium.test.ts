@@ -1,7 +1,8 @@
 // Organising a message from the reading pane, in the built page in headless
 // Chromium over the real agent and Dovecot: pin and VIP land in the settings,
 // a tag lands on the server as its keyword, the sender's category is stored,
-// a delivery report says who was not reached and why, a vCard attachment goes
+// a delivery report says who was not reached and why, a laboratory's XDM
+// archive and HPRIM report show above the body, a vCard attachment goes
 // into the address book, and a sweep moves the sender's messages to the
 // trash. Screenshots in French and English are kept for a look by hand.
 
@@ -163,7 +164,7 @@ const waitFor = async (check: () => Promise<boolean>, what: string) => {
 };
 
 test(
-  'pin, VIP, a tag, a category, a delivery report, a vCard and a sweep from the reading pane',
+  'pin, VIP, a tag, a category, a delivery report, clinical documents, a vCard and a sweep from the reading pane',
   { timeout: 400_000 },
   () =>
     withRealMailbox(browser, server.url, { sources: [...SOURCES, BOUNCE, LAB] }, async (box) => {
