@@ -47,6 +47,7 @@ import { detectInMessage, meetingLink } from '../agenda/from-message.ts';
 import { looksLikeHprim, parseHprim } from '@voldrane/pravelon-clinical/hprim';
 import { organiseActions, readOrganise, type OrganiseState } from './organise-actions.ts';
 import type { ListedMessage } from './organise.ts';
+import { normalizeVip } from '../mail/sorting-lists.ts';
 import { buildReadingModel, documentSrcdoc, type ReadingModel } from './reading-model.ts';
 import {
   initialTranslationState,
@@ -659,6 +660,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       hooks.remoteContentOptIn !== false &&
       (security.blockRemoteContent === false || remoteSenders.includes(sender));
     const own = sender === next.accountAddress.toLowerCase();
+    const vip = normalizeVip(section(settings, 'sorting').vipSenders).includes(sender);
     const offerReceipt = section(settings, 'readReceipts').offerOnRequest === true && !own;
     const clickableLinks = security.clickLinksInMessage !== false && !!hooks.openExternalLink;
     const viewMode = security.plainTextOnly === true && message.html ? 'text' : 'html';
@@ -680,7 +682,9 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         lightBackground: false,
         clickableLinks,
         firstContact: false,
-        impersonated: own ? null : (hooks.recipients?.impersonatedContact(message.from) ?? null),
+        // A VIP sender is known: neither the first-contact tip nor the impersonation check applies.
+        impersonated:
+          own || vip ? null : (hooks.recipients?.impersonatedContact(message.from) ?? null),
         protection: null,
         inlineImages: [],
         preview: null,
@@ -758,7 +762,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     }
     void loadClinicalDocuments(mine);
     void loadLabReports(mine);
-    void firstContactCheck(mine, settings);
+    if (!vip) void firstContactCheck(mine, settings);
     void loadInvitation(mine);
     void loadScamNote(mine);
     if (hooks.protectionResult) {

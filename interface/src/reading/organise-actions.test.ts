@@ -300,3 +300,16 @@ test('a vote replies to the sender with the option as subject prefix and voting 
   });
   assert.equal(s.state().organise.voted, 'Non');
 });
+
+test('a VIP sender gets no first-contact tip', async () => {
+  const stranger = setup();
+  await stranger.reading.open(stranger.target);
+  await new Promise((r) => setTimeout(r, 0));
+  assert.equal(stranger.state().firstContact, true);
+  const vip = setup({ settings: { sorting: { vipSenders: ['info@reseau.example'] } } });
+  await vip.reading.open(vip.target);
+  await new Promise((r) => setTimeout(r, 0));
+  assert.equal(vip.state().firstContact, false);
+  assert.equal(vip.state().organise.vip, true);
+  assert.equal(vip.calls.filter((c) => c.method === 'searchMessages').length, 0);
+});
