@@ -18,6 +18,7 @@ import {
 import type { MessageListItem } from '../message-list/rows.ts';
 import { SORT_FIELDS } from '../message-list/sorting.ts';
 import { parseUnifiedId, UNIFIED_ACCOUNT } from '../message-list/summary.ts';
+import type { MessageSummary } from '../message-list/summary.ts';
 import { messageListView } from '../message-list/view.ts';
 import { parseQuery } from '../mail/search-query.ts';
 import { htmlToText } from '../mail/text.ts';
@@ -844,6 +845,15 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
   };
 
   let foldersByAccount: Record<string, FolderEntry[]> = {};
+  /** Listed messages with where the agent finds them, for the reading pane. */
+  const listedMessages = (summaries: readonly MessageSummary[]) =>
+    summaries.flatMap((summary) => {
+      try {
+        return [{ place: locate(summary.id), summary }];
+      } catch {
+        return [];
+      }
+    });
   const reading = createReadingPaneController({
     agent,
     settings: {
@@ -854,6 +864,15 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     },
     hooks: options.readingHooks ?? {},
     ...(options.journal ? { journal: options.journal } : {}),
+    conversation: (rowId) => listedMessages(list?.messagesOfRow(rowId) ?? []),
+    listed: () => listedMessages(list?.loadedMessages() ?? []),
+    onListChanged: () => void list?.reloadSortingSettings(),
+    openMessage: (place, folder) => {
+      if (unified() || place.accountId !== model.account?.id) return;
+      reading.close();
+      update({ folder, selected: null, searchQuery: '' });
+      void list?.revealMessageById(folder, place.messageId);
+    },
     onMarkedRead: () => {
       const mine = generation;
       void list?.refreshMessages().then(() => {
@@ -900,6 +919,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       rowId: row.id,
       ...where,
       accountAddress: members.find((a) => a.id === where.accountId)?.email ?? '',
+      exchange: members.find((a) => a.id === where.accountId)?.exchange === true,
       folders: unified() ? (foldersByAccount[where.accountId] ?? []) : model.folders,
     });
   };

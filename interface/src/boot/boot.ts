@@ -27,6 +27,7 @@ import { mountAppLock } from './mount-app-lock.ts';
 import { mountCommands, type PageCommands } from './mount-commands.ts';
 import { mountCompose } from './mount-compose.ts';
 import { mountContacts, type PageContacts } from './mount-contacts.ts';
+import { readVCards } from '../contacts/vcard.ts';
 import { readingComposeHooks } from '../compose/reading-hooks.ts';
 import type { ComposeEntryPoints } from '../compose/entry-points.ts';
 import { section, type MountContext } from './mount-context.ts';
@@ -397,6 +398,27 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     () => list.records,
     contacts ? async () => (await contacts.book.list()) as BirthdayContact[] : null,
   );
+  // The reading pane's invitation and vCard controls use the agenda and the address book.
+  mail.setReadingHooks({
+    ...(planning
+      ? {
+          saveInvitationToCalendar: async (icalendar: string) => {
+            if (!(await planning.saveInvitation(icalendar)))
+              throw new Error('Invitation non enregistrée dans l’agenda.');
+          },
+          applyInvitationReply: (icalendar: string, sender: string) =>
+            planning.applyInvitationReply(icalendar, sender),
+          createEventFromMessage: planning.eventFromMessage,
+          createTaskFromMessage: planning.taskFromMessage,
+        }
+      : {}),
+    ...(contacts
+      ? {
+          importCards: (text: string, maximum: number) =>
+            contacts.book.importCards(readVCards(text), maximum),
+        }
+      : {}),
+  });
   if (addons) settingsScreen.attachAddons(addons.host);
   mountAssistant(context, frame, {
     mail,

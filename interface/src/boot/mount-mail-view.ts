@@ -81,6 +81,8 @@ export interface MailView {
   setPanelRenderer(panel: Panel, render: () => string): void;
   /** Gives the reading pane the editor's answers (reply, forward, snooze…); their controls appear. */
   setComposeHooks(hooks: ReadingComposeHooks): void;
+  /** Gives the reading pane what other screens answer (agenda, contacts); their controls appear. */
+  setReadingHooks(hooks: Partial<ReadingPaneHooks>): void;
   /** The clinical reports' intake and validation panel (none without an agent). */
   clinical: PageClinical | null;
   /** The panels of the rail; a screen registers its own with a mount function. */
@@ -143,6 +145,12 @@ export function mountMailView(
             speak: (text: string, onEnd: () => void) => speak(win, text, locale.getLocale(), onEnd),
             stop: () => synthesis.cancel(),
           },
+        }
+      : {}),
+    ...(agent
+      ? {
+          findSimilarMessages: (place: { accountId: string; messageId: string }) =>
+            agent.findSimilarMessages(place),
         }
       : {}),
     ...(agent
@@ -359,6 +367,7 @@ export function mountMailView(
           hooks: readingHooks,
           dock: dock.getModel(),
           selectedTab: (tabs) => dock.selectedTab(tabs),
+          canOpenMessages: model.account?.id !== UNIFIED_ID,
         }),
       });
       refreshDock();
@@ -794,6 +803,10 @@ export function mountMailView(
     },
     setComposeHooks: (hooks) => {
       readingHooks.compose = hooks;
+      schedule();
+    },
+    setReadingHooks: (hooks) => {
+      Object.assign(readingHooks, hooks);
       schedule();
     },
     clinical,

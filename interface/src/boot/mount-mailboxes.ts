@@ -53,7 +53,14 @@ function listAccount(id: string, displayName: string, email: string, entry: Json
     ...(aliases.length ? { aliases } : {}),
     ...(typeof identity.color === 'string' ? { color: identity.color } : {}),
     ...(Object.keys(specialFolders).length ? { specialFolders } : {}),
+    ...(isExchange(entry) ? { exchange: true } : {}),
   };
+}
+
+/** Exchange, EWS and Graph accounts carry flag dates and the focused inbox. */
+function isExchange(entry: Json): boolean {
+  const protocol = ((entry.account ?? {}) as Json).protocol;
+  return protocol === 'exchange' || protocol === 'ews' || protocol === 'graph';
 }
 
 export function readAccounts(records: unknown): StoredAccount[] {

@@ -355,6 +355,8 @@ export interface AgentMethods {
   ): Promise<MessageRecord[]>;
   getMessage(params: MessageParams): Promise<Json>;
   prefetchBodies(params: AccountParams & { messageIds: string[] }): Promise<number>;
+  /** Messages near one in meaning (or in words, without the semantic index). */
+  findSimilarMessages(params: MessageParams & { limit?: number }): Promise<MessageRecord[]>;
   getAttachment(params: MessageParams & { attachmentId: string }): Promise<{ dataBase64: string }>;
   getRawMessage(params: MessageParams): Promise<{ dataBase64: string }>;
   depositMessages(

@@ -83,6 +83,8 @@ export interface ListAccount {
   color?: string;
   /** Special-folder overrides of the account record. */
   specialFolders?: Partial<Record<SpecialRole, string>>;
+  /** An Exchange, EWS or Graph account (flag dates, completion, focused inbox). */
+  exchange?: boolean;
 }
 
 export interface ListControllerOptions {
@@ -771,6 +773,16 @@ export class MessageListController {
 
   setSenderVip(address: string, on: boolean): Promise<void> {
     return this.#ops.setSenderVip(address, on);
+  }
+
+  /** The loaded messages of a row (a conversation's, or the message's own), for the reading pane. */
+  messagesOfRow(rowId: string): MessageSummary[] {
+    return this.#ops.summariesOf(this.#ops.rowsOf([rowId]));
+  }
+
+  /** Every loaded message of the folder or search shown. */
+  loadedMessages(): readonly MessageSummary[] {
+    return this.#messages;
   }
 
   /** Rereads settings; rows are rebuilt only when the settings text or the day changed. */

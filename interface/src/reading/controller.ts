@@ -42,6 +42,12 @@ import {
 import { COMPOSE_ACTIONS, type ComposeSource } from './compose-hooks.ts';
 import type { MessagePlace, ReadingPaneHooks, ScamReportNature, ScamVerdict } from './hooks.ts';
 import { readMessage, type ReadingAttachment, type ReadingMessage } from './reading-message.ts';
+import { isXdmCandidateAttachment, readXdmDocuments } from '@voldrane/xdm';
+import { detectInMessage, meetingLink } from '../agenda/from-message.ts';
+import { looksLikeHprim, parseHprim } from '@voldrane/pravelon-clinical/hprim';
+import { organiseActions, readOrganise, type OrganiseState } from './organise-actions.ts';
+import type { ListedMessage } from './organise.ts';
+import { normalizeVip } from '../mail/sorting-lists.ts';
 import { buildReadingModel, documentSrcdoc, type ReadingModel } from './reading-model.ts';
 import {
   initialTranslationState,
@@ -55,6 +61,12 @@ export const INLINE_IMAGE_MAX_COUNT = 12;
 export const SOURCE_MAX_BYTES = 256 * 1024;
 export const REMOTE_SENDERS_KEPT = 500;
 export const LEGITIMATE_SENDERS_KEPT = 500;
+export const VCARD_MAX_BYTES = 5 * 1024 * 1024;
+export const VCARD_MAX_CARDS = 5000;
+
+/** A vCard attachment, by type or by name. */
+export const isVcard = (a: { mimeType: string; filename: string }): boolean =>
+  a.mimeType === 'text/vcard' || a.mimeType === 'text/x-vcard' || /\.vcf$/i.test(a.filename);
 const SCAM_NATURES: readonly ScamReportNature[] = ['arnaque', 'spam', 'autre'];
 
 export interface FolderRef {
@@ -72,6 +84,8 @@ export interface OpenTarget {
   folders: readonly FolderRef[];
   /** False when reopening the last message at start: it is not marked read. */
   autoRead?: boolean;
+  /** An Exchange or EWS account: flag dates, completion and the focused inbox apply. */
+  exchange?: boolean;
 }
 
 export type Preview =
@@ -106,7 +120,19 @@ export interface ReadingState {
     canRespond: boolean;
     /** The answer sent while the page runs. */
     response: InvitationResponse | null;
+    /** Exchange answered the meeting itself, or refused the answer. */
+    exchange: 'answered' | 'denied' | null;
+    /** A received answer (REPLY) applied to the stored event. */
+    applied: 'applied' | 'already-applied' | 'unknown-event' | 'error' | null;
   } | null;
+  /** A day, a time and a video-meeting link found in the message, offered as an event. */
+  meetingSuggestion: { service: string; day: string; start: number } | null;
+  /** Clinical documents read from the message's IHE XDM archives, in attachment order. */
+  clinicalDocuments: ClinicalDocumentView[];
+  /** Laboratory reports (HPRIM) read from the message's text attachments. */
+  labReports: LabReportView[];
+  /** A vCard attachment imported into the address book. */
+  cards: { attachmentId: string; outcome: 'imported' | 'none' | 'error'; count: number } | null;
   unsubscribe: 'ask' | 'sent' | 'error' | null;
   blockSender: { asking: boolean; domain: string | null; done: boolean } | null;
   speaking: boolean;
@@ -130,17 +156,66 @@ export interface ReadingState {
   /** What became of the report sent towards a patient record. */
   crIntake: { outcome: string; reason: string | null } | null;
   /** Messages near this one in meaning, once asked for. */
-  similar: { id: string; subject: string; from: string }[] | null;
+  similar: { id: string; subject: string; from: string; folder: string }[] | null;
+  /** The assistant is on and the agent can look for similar messages. */
+  similarOffered: boolean;
   /** The note of the snooze or follow-up just set. */
   scheduled: 'snoozed' | 'followUp' | null;
   /** The find bar: what is searched and which match is current. */
   find: { text: string; current: number } | null;
   /** The translation made on this device: its offer, its run and its result. */
   localTranslation?: LocalTranslationState;
+  /** Pin, mute, VIP, tags, screener, category, flag dates, focus, sweep, clean-up, vote. */
+  organise: OrganiseState;
   /** Per action: running now. */
   pending: Record<string, boolean>;
   /** Per action: the error text shown beside it. */
   errors: Record<string, string>;
+}
+
+/** A CDA document of an XDM archive, as the pane shows it. */
+export interface ClinicalDocumentView {
+  attachmentId: string;
+  title: string;
+  typeLabel: string | null;
+  createdAt: string | null;
+  author: string | null;
+  patient: string | null;
+  /** The document's own text, or its embedded file (a PDF most often). */
+  text: string | null;
+  file: { mediaType: string; bytes: Uint8Array } | null;
+}
+
+/** An HPRIM laboratory report, as the pane shows it. */
+export interface LabReportView {
+  attachmentId: string;
+  filename: string;
+  sender: string | null;
+  patient: string | null;
+  birthDate: string | null;
+  results: {
+    label: string;
+    value: string;
+    unit: string | null;
+    range: string | null;
+    abnormal: string | null;
+  }[];
+  comments: string[];
+}
+
+/** Text attachments that may hold an HPRIM report, read up to this size. */
+export const HPRIM_MAX_BYTES = 2 * 1024 * 1024;
+const isHprimCandidate = (a: ReadingAttachment): boolean =>
+  a.size <= HPRIM_MAX_BYTES &&
+  (/\.(hpr|hprim|hpm|txt)$/i.test(a.filename) || a.mimeType === 'text/plain');
+
+/** HPRIM files are often Latin-1: UTF-8 when it decodes, else windows-1252. */
+function decodeLabText(bytes: Uint8Array): string {
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch {
+    return new TextDecoder('windows-1252').decode(bytes);
+  }
 }
 
 export type ReadingPaneModel =
@@ -164,6 +239,14 @@ export interface ReadingPaneOptions {
   onRemoved?(place: MessagePlace): void;
   /** The ids of the next rows' newest messages, per account, to fetch their bodies early. */
   nextMessages?(): { accountId: string; messageIds: string[] }[];
+  /** The listed messages of a row's conversation, with where the agent finds them. */
+  conversation?(rowId: string): ListedMessage[];
+  /** Every message the list holds (a sweep looks for the sender's others). */
+  listed?(): ListedMessage[];
+  /** Shows a message of the account in its folder (a similar message chosen). */
+  openMessage?(place: MessagePlace, folder: string): void;
+  /** A settings list the list reads changed (pin, mute, VIP, screener, category). */
+  onListChanged?(): void;
   /** A random token for Message-IDs and boundaries. */
   token?(): string;
   now?(): Date;
@@ -341,6 +424,8 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
           invitation,
           canRespond: canRespond(invitation, current.options.accountAddress),
           response: null,
+          exchange: null,
+          applied: null,
         },
       });
     } catch {
@@ -371,6 +456,22 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       const current = open()!;
       const held = current.options.invitation;
       if (!held?.canRespond) return;
+      // Exchange answers its own meetings; other accounts, or a meeting it leaves to us, get an iMIP reply.
+      if (target?.exchange) {
+        const answer = await agent.respondToMeeting({
+          ...current.options.place,
+          response,
+        });
+        if (answer?.denied) {
+          if (forThis(mine)) patch({ invitation: { ...held, exchange: 'denied' } });
+          return;
+        }
+        if (answer?.handled) {
+          if (forThis(mine)) patch({ invitation: { ...held, response, exchange: 'answered' } });
+          await saveAnswered(response);
+          return;
+        }
+      }
       const account = current.options.accountAddress;
       const domain = account.slice(account.lastIndexOf('@') + 1) || 'voldrane.invalid';
       const id = token().replace(/[^A-Za-z0-9-]/g, '');
@@ -391,16 +492,141 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         now: now(),
       });
       await agent.sendRaw({ accountId: current.options.place.accountId, message: reply });
-      if (response !== 'DECLINED' && hooks.saveInvitationToCalendar) {
-        const part = current.options.message.attachments.find(
-          (a) => a.mimeType === 'text/calendar' || a.mimeType === 'application/ics',
-        );
-        if (part)
-          await hooks.saveInvitationToCalendar(
-            new TextDecoder().decode(await attachmentBytes(current.options.place, part.id)),
-          );
-      }
       if (forThis(mine)) patch({ invitation: { ...held, response } });
+      await saveAnswered(response);
+    });
+
+  /** Unless declined, an answered invitation goes into the agenda; the answer stays sent if that fails. */
+  const saveAnswered = async (response: InvitationResponse): Promise<void> => {
+    const current = open();
+    if (!current || response === 'DECLINED' || !hooks.saveInvitationToCalendar) return;
+    const part = current.options.message.attachments.find(
+      (a) => a.mimeType === 'text/calendar' || a.mimeType === 'application/ics',
+    );
+    if (!part) return;
+    await hooks.saveInvitationToCalendar(
+      new TextDecoder().decode(await attachmentBytes(current.options.place, part.id)),
+    );
+  };
+
+  /** The CDA documents of the message's XDM archives, read in the background. */
+  const loadClinicalDocuments = async (mine: number): Promise<void> => {
+    const current = open();
+    if (!current) return;
+    const archives = current.options.message.attachments.filter((a) => isXdmCandidateAttachment(a));
+    for (const archive of archives) {
+      try {
+        const documents = await readXdmDocuments(
+          await attachmentBytes(current.options.place, archive.id),
+        );
+        if (!forThis(mine)) return;
+        const shown = documents.map((d): ClinicalDocumentView => ({
+          attachmentId: archive.id,
+          title: d.metadata.title || d.path.slice(d.path.lastIndexOf('/') + 1),
+          typeLabel: d.metadata.type?.label ?? null,
+          createdAt: d.metadata.createdAt ?? null,
+          author:
+            [d.metadata.author?.name, d.metadata.author?.organization].filter(Boolean).join(', ') ||
+            null,
+          patient: d.metadata.patient ?? null,
+          text: d.body?.kind === 'text' ? d.body.text : null,
+          file:
+            d.body?.kind === 'document'
+              ? { mediaType: d.body.mediaType, bytes: d.body.bytes }
+              : null,
+        }));
+        if (shown.length)
+          patch({ clinicalDocuments: [...open()!.options.clinicalDocuments, ...shown] });
+      } catch (error) {
+        // An archive that is not XDM stays an ordinary attachment.
+        options.journal?.(`archive non lue comme dossier médical (${errorText(error)})`);
+      }
+    }
+  };
+
+  /** HPRIM laboratory reports among the text attachments, read in the background. */
+  const loadLabReports = async (mine: number): Promise<void> => {
+    const current = open();
+    if (!current) return;
+    for (const a of current.options.message.attachments.filter(isHprimCandidate)) {
+      try {
+        const text = decodeLabText(await attachmentBytes(current.options.place, a.id));
+        if (!forThis(mine)) return;
+        const report = looksLikeHprim(text) ? parseHprim(text) : undefined;
+        if (!report) continue;
+        const p = report.patient;
+        const view: LabReportView = {
+          attachmentId: a.id,
+          filename: a.filename,
+          sender: report.sender ?? null,
+          patient: [p.birthName ?? p.usedName, p.firstName].filter(Boolean).join(' ') || null,
+          birthDate: p.birthDate ?? null,
+          results: report.observations.map((o) => ({
+            label: o.label,
+            value: o.value,
+            unit: o.unit ?? null,
+            range: o.referenceRange ?? null,
+            abnormal: o.abnormalFlag ?? null,
+          })),
+          comments: report.comments.map((c) => c.text),
+        };
+        patch({ labReports: [...open()!.options.labReports, view] });
+      } catch {
+        // A text that cannot be had stays an ordinary attachment.
+      }
+    }
+  };
+
+  /** The organiser applies an attendee's answer to the stored event. */
+  const applyReply = (): Promise<void> =>
+    run('invitation', async (mine) => {
+      const current = open()!;
+      const held = current.options.invitation;
+      const apply = hooks.applyInvitationReply;
+      if (!held || held.invitation.method !== 'REPLY' || !apply) return;
+      const part = current.options.message.attachments.find(
+        (a) => a.mimeType === 'text/calendar' || a.mimeType === 'application/ics',
+      );
+      if (!part) return;
+      let applied: NonNullable<ReadingState['invitation']>['applied'];
+      try {
+        const text = new TextDecoder().decode(
+          await attachmentBytes(current.options.place, part.id),
+        );
+        const outcome = await apply(text, addressOf(current.options.message.from));
+        applied =
+          outcome === 'applied' || outcome === 'already-applied' || outcome === 'unknown-event'
+            ? outcome
+            : 'error';
+      } catch (error) {
+        options.journal?.(`réponse à l’invitation non appliquée (${errorText(error)})`);
+        applied = 'error';
+      }
+      if (forThis(mine)) patch({ invitation: { ...open()!.options.invitation!, applied } });
+    });
+
+  /** A vCard attachment (at most 5 MiB, 5,000 cards) goes into the address book. */
+  const importCards = (attachment: ReadingAttachment): Promise<void> =>
+    run(`attachment:${attachment.id}`, async (mine) => {
+      const importer = hooks.importCards;
+      if (!importer) return;
+      const bytes = await attachmentBytes(open()!.options.place, attachment.id);
+      let outcome: NonNullable<ReadingState['cards']>;
+      if (bytes.length > VCARD_MAX_BYTES)
+        outcome = { attachmentId: attachment.id, outcome: 'error', count: 0 };
+      else
+        try {
+          const { imported } = await importer(new TextDecoder().decode(bytes), VCARD_MAX_CARDS);
+          outcome = {
+            attachmentId: attachment.id,
+            outcome: imported > 0 ? 'imported' : 'none',
+            count: imported,
+          };
+        } catch (error) {
+          options.journal?.(`cartes de visite non importées (${errorText(error)})`);
+          outcome = { attachmentId: attachment.id, outcome: 'error', count: 0 };
+        }
+      if (forThis(mine)) patch({ cards: outcome });
     });
 
   const openMessage = async (next: OpenTarget): Promise<void> => {
@@ -434,6 +660,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       hooks.remoteContentOptIn !== false &&
       (security.blockRemoteContent === false || remoteSenders.includes(sender));
     const own = sender === next.accountAddress.toLowerCase();
+    const vip = normalizeVip(section(settings, 'sorting').vipSenders).includes(sender);
     const offerReceipt = section(settings, 'readReceipts').offerOnRequest === true && !own;
     const clickableLinks = security.clickLinksInMessage !== false && !!hooks.openExternalLink;
     const viewMode = security.plainTextOnly === true && message.html ? 'text' : 'html';
@@ -455,7 +682,9 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         lightBackground: false,
         clickableLinks,
         firstContact: false,
-        impersonated: own ? null : (hooks.recipients?.impersonatedContact(message.from) ?? null),
+        // A VIP sender is known: neither the first-contact tip nor the impersonation check applies.
+        impersonated:
+          own || vip ? null : (hooks.recipients?.impersonatedContact(message.from) ?? null),
         protection: null,
         inlineImages: [],
         preview: null,
@@ -465,6 +694,12 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         redirect: null,
         readReceipt: model.offerReadReceipt ? 'offered' : null,
         invitation: null,
+        cards: null,
+        clinicalDocuments: [],
+        labReports: [],
+        meetingSuggestion: hooks.createEventFromMessage
+          ? meetingSuggestion(message, String(section(settings, 'language').locale ?? 'fr'), now())
+          : null,
         unsubscribe: null,
         blockSender: null,
         speaking: false,
@@ -475,8 +710,19 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         crIntakeOffered: !!hooks.crIntake && section(settings, 'health').crValidation === true,
         crIntake: null,
         similar: null,
+        similarOffered:
+          !!hooks.findSimilarMessages && section(settings, 'aiAssistant').enabled === true,
         scheduled: null,
         find: null,
+        organise: readOrganise({
+          settings,
+          message,
+          place,
+          exchange: next.exchange === true,
+          conversation: options.conversation?.(next.rowId) ?? [],
+          listed: options.listed?.() ?? [],
+          inboxPath: next.folders.find((f) => f.specialUse === 'inbox')?.path ?? null,
+        }),
         pending: {},
         errors: {},
         localTranslation: initialTranslationState(
@@ -514,7 +760,9 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       } else if (reading.markAsRead === undefined || reading.markAsRead === 'immediately')
         await markRead(mine);
     }
-    void firstContactCheck(mine, settings);
+    void loadClinicalDocuments(mine);
+    void loadLabReports(mine);
+    if (!vip) void firstContactCheck(mine, settings);
     void loadInvitation(mine);
     void loadScamNote(mine);
     if (hooks.protectionResult) {
@@ -883,10 +1131,26 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
             const m = (entry ?? {}) as Record<string, unknown>;
             if (typeof m.id !== 'string') return [];
             const from = Array.isArray(m.from) ? String(m.from[0] ?? '') : String(m.from ?? '');
-            return [{ id: m.id, subject: String(m.subject ?? ''), from }];
+            return [
+              {
+                id: m.id,
+                subject: String(m.subject ?? ''),
+                from,
+                folder: typeof m.folder === 'string' ? m.folder : '',
+              },
+            ];
           }),
         });
       }),
+    'message.openSimilar': (e) => {
+      const current = open()!;
+      const found = current.options.similar?.[Number(e.getAttribute('data-similar-index'))];
+      if (!found || !found.folder || !options.openMessage) return;
+      options.openMessage(
+        { accountId: current.options.place.accountId, messageId: found.id },
+        found.folder,
+      );
+    },
     'snooze.set': (e) =>
       run('snooze', async () => {
         const preset = e.getAttribute('data-preset');
@@ -1041,6 +1305,41 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       if (response === 'ACCEPTED' || response === 'TENTATIVE' || response === 'DECLINED')
         return respond(response);
     },
+    'invitation.applyReply': () => applyReply(),
+    'message.createEvent': () => {
+      const m = open()!.options.message;
+      hooks.createEventFromMessage?.({
+        subject: m.subject,
+        from: m.from,
+        date: m.date ? new Date(m.date) : null,
+        text: open()!.model.text,
+        tags: m.tags,
+      });
+    },
+    'message.createTask': () => {
+      const m = open()!.options.message;
+      hooks.createTaskFromMessage?.({
+        subject: m.subject,
+        from: m.from,
+        date: m.date ? new Date(m.date) : null,
+      });
+    },
+    'message.clinicalDocument.save': (e) =>
+      run('clinicalDocument', async () => {
+        const doc =
+          open()!.options.clinicalDocuments[Number(e.getAttribute('data-document-index'))];
+        if (!doc?.file) return;
+        const extension = doc.file.mediaType === 'application/pdf' ? '.pdf' : '';
+        await saveBytes(
+          safeFileName(`${doc.title}${extension}`),
+          doc.file.mediaType,
+          doc.file.bytes,
+        );
+      }),
+    'attachment.importContacts': (e) => {
+      const a = attachmentOf(e);
+      if (a && isVcard(a)) return importCards(a);
+    },
     'message.dismissReadReceipt': () => patch({ readReceipt: 'dismissed' }),
     'message.unsubscribe': () => patch({ unsubscribe: 'ask' }),
     'message.cancelUnsubscribe': () => patch({ unsubscribe: null }),
@@ -1092,17 +1391,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     'message.print': () => {
       const current = open()!;
       if (!hooks.printDocument) return;
-      const m = current.options.message;
-      const body =
-        current.options.viewMode === 'html' && current.model.hasHtml
-          ? current.model.safeHtml
-          : `<pre>${escapeText(current.model.text)}</pre>`;
-      hooks.printDocument(
-        documentSrcdoc(
-          `<h1>${escapeText(m.subject)}</h1><p>${escapeText(m.from)}<br>${escapeText(m.date)}</p><hr>${body}`,
-          'body{font:12pt system-ui,sans-serif}pre{white-space:pre-wrap}',
-        ),
-      );
+      hooks.printDocument(printPage([current.options.message], current.options.viewMode));
     },
   };
   const setLocalTranslation = (change: Partial<LocalTranslationState>): void => {
@@ -1147,6 +1436,39 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
   };
   actions['message.clearLocalTranslation'] = () =>
     setLocalTranslation({ result: null, error: null });
+  Object.assign(
+    actions,
+    organiseActions({
+      agent,
+      settings: options.settings,
+      current: () => {
+        const current = open();
+        return current
+          ? {
+              rowId: current.options.rowId,
+              place: current.options.place,
+              message: current.options.message,
+              organise: current.options.organise,
+              folders: current.options.folders,
+            }
+          : null;
+      },
+      setOrganise: (change) => patch({ organise: { ...open()!.options.organise, ...change } }),
+      setMessage: (change) => patch({ message: { ...open()!.options.message, ...change } }),
+      run,
+      forThis,
+      conversation: () => {
+        const current = open();
+        return current ? (options.conversation?.(current.options.rowId) ?? []) : [];
+      },
+      listed: () => options.listed?.() ?? [],
+      ...(options.onListChanged ? { onListChanged: options.onListChanged } : {}),
+      ...(options.onRemoved ? { onRemoved: options.onRemoved } : {}),
+      ...(hooks.printDocument ? { printDocument: hooks.printDocument } : {}),
+      printPage: (messages) => printPage(messages, open()?.options.viewMode ?? 'html'),
+      now,
+    }),
+  );
   for (const [action, hook] of Object.entries(COMPOSE_ACTIONS))
     actions[action] = () => {
       const run = hooks.compose?.[hook];
@@ -1240,6 +1562,44 @@ function linkCredentials(url: string): boolean {
   } catch {
     return true;
   }
+}
+
+/** A meeting the message proposes: a day and a time in its subject or text, and a known video link. */
+export function meetingSuggestion(
+  message: ReadingMessage,
+  locale: string,
+  now: Date,
+): ReadingState['meetingSuggestion'] {
+  const link = meetingLink(message.text);
+  if (!link) return null;
+  const sent = message.date ? new Date(message.date) : null;
+  const reference = sent && Number.isFinite(sent.getTime()) ? sent : now;
+  const day = `${reference.getFullYear()}-${String(reference.getMonth() + 1).padStart(2, '0')}-${String(reference.getDate()).padStart(2, '0')}`;
+  const found = detectInMessage(message.subject, message.text, locale, day);
+  return found.day && found.start !== null
+    ? { service: link.service, day: found.day, start: found.start }
+    : null;
+}
+
+/** The print document of one message or of a conversation, in the chosen view mode; remote content stays out. */
+export function printPage(messages: readonly ReadingMessage[], viewMode: 'html' | 'text'): string {
+  const sections = messages.map((m) => {
+    const model = buildReadingModel(m, {
+      remoteContentAllowed: false,
+      offerReadReceipt: false,
+      clickableLinks: false,
+      htmlBody: viewMode === 'html',
+    });
+    const body =
+      viewMode === 'html' && model.hasHtml
+        ? model.safeHtml
+        : `<pre>${escapeText(model.text)}</pre>`;
+    return `<section><h1>${escapeText(m.subject)}</h1><p>${escapeText(m.from)}<br>${escapeText(m.date)}</p><hr>${body}</section>`;
+  });
+  return documentSrcdoc(
+    sections.join('<hr>'),
+    'body{font:12pt system-ui,sans-serif}pre{white-space:pre-wrap}section{break-inside:avoid-page}',
+  );
 }
 
 function escapeText(text: string): string {

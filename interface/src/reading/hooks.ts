@@ -45,6 +45,23 @@ export interface ReadingPaneHooks {
     addSender?(from: string): Promise<void>;
   };
   saveInvitationToCalendar?(icalendar: string): Promise<void>;
+  /** Applies an attendee's answer (an iMIP REPLY) to the stored event. */
+  applyInvitationReply?(
+    icalendar: string,
+    senderAddress: string,
+  ): Promise<'applied' | 'already-applied' | 'unknown-event' | string>;
+  /** Opens the agenda's event editor filled from the message. */
+  createEventFromMessage?(message: {
+    subject: string;
+    from: string;
+    date: Date | null;
+    text: string;
+    tags: string[];
+  }): void;
+  /** Opens the tasks' editor filled from the message. */
+  createTaskFromMessage?(message: { subject: string; from: string; date: Date | null }): void;
+  /** Imports the cards of a vCard file into the address book (at most `maximum`). */
+  importCards?(vcardText: string, maximum: number): Promise<{ imported: number }>;
   findSimilarMessages?(place: MessagePlace): Promise<unknown[]>;
   /** The scam engine's stored verdict on a message, when one exists. */
   bristaneNote?(

@@ -48,6 +48,34 @@ export interface ReadingMessage {
   authentication: Authentication | null;
   serverSpam: boolean;
   sensitivity: string | null;
+  /** Voting buttons the sender offered, the answer this message carries, and the tally for the sender. */
+  voting: { options: string[] } | null;
+  votingReply: string | null;
+  votingTally: VotingTally | null;
+  deliveryReport: DeliveryReport | null;
+  expiry: string | null;
+  flagRequest: { action: string; replyBy: string | null } | null;
+}
+
+export interface VotingTally {
+  counts: { option: string; count: number }[];
+  responders: { from: string; option: string; date: string }[];
+  awaitingCount: number;
+}
+
+export interface DeliveryRecipient {
+  recipient: string | null;
+  action: string;
+  status: string | null;
+  reason: string;
+  diagnostic: string | null;
+}
+
+export interface DeliveryReport {
+  outcome: string;
+  reportingServer: string | null;
+  originalSubject: string | null;
+  recipients: DeliveryRecipient[];
 }
 
 type Json = Record<string, unknown>;
@@ -90,6 +118,56 @@ function authentication(value: unknown): Authentication | null {
   return { server: a.server, results: out };
 }
 
+function voting(value: unknown): ReadingMessage['voting'] {
+  const v = object(value);
+  const options = texts(v?.options).filter((o) => o.trim());
+  return options.length ? { options } : null;
+}
+
+function votingTally(value: unknown): VotingTally | null {
+  const v = object(value);
+  if (!v || !Array.isArray(v.counts)) return null;
+  return {
+    counts: v.counts.flatMap((c) => {
+      const o = object(c);
+      return o && typeof o.option === 'string' && typeof o.count === 'number'
+        ? [{ option: o.option, count: o.count }]
+        : [];
+    }),
+    responders: (Array.isArray(v.responders) ? v.responders : []).flatMap((r) => {
+      const o = object(r);
+      return o && typeof o.option === 'string'
+        ? [{ from: text(o.from), option: o.option, date: text(o.date) }]
+        : [];
+    }),
+    awaitingCount: typeof v.awaitingCount === 'number' ? v.awaitingCount : 0,
+  };
+}
+
+function deliveryReport(value: unknown): DeliveryReport | null {
+  const d = object(value);
+  if (!d || !Array.isArray(d.recipients)) return null;
+  return {
+    outcome: text(d.outcome) || 'failed',
+    reportingServer: textOrNull(d.reportingServer),
+    originalSubject: textOrNull(d.originalSubject),
+    recipients: d.recipients.flatMap((r) => {
+      const o = object(r);
+      return o
+        ? [
+            {
+              recipient: textOrNull(o.recipient),
+              action: text(o.action) || 'failed',
+              status: textOrNull(o.status),
+              reason: text(o.reason) || 'unknown',
+              diagnostic: textOrNull(o.diagnostic),
+            },
+          ]
+        : [];
+    }),
+  };
+}
+
 export function readMessage(answer: unknown): ReadingMessage {
   const m = object(answer) ?? {};
   const unsubscribe = object(m.listUnsubscribe);
@@ -127,5 +205,16 @@ export function readMessage(answer: unknown): ReadingMessage {
     authentication: authentication(m.authentication),
     serverSpam: m.serverSpam === true,
     sensitivity: textOrNull(m.sensitivity),
+    voting: voting(m.voting),
+    votingReply: textOrNull(m.votingReply),
+    votingTally: votingTally(m.votingTally),
+    deliveryReport: deliveryReport(m.deliveryReport),
+    expiry: textOrNull(m.expiry),
+    flagRequest: (() => {
+      const f = object(m.flagRequest);
+      return f && typeof f.action === 'string' && f.action
+        ? { action: f.action, replyBy: textOrNull(f.replyBy) }
+        : null;
+    })(),
   };
 }

@@ -2,6 +2,8 @@
 // from a --vd-* token. The pane fills the reading region: the message scrolls
 // above (or beside) the dock, whose size the dock state sets.
 
+import { TAG_COLORS } from '@voldrane/contract/tag-keywords';
+
 const PANE = '[data-component="reading-pane"]';
 
 export function readingPaneStyleSheet(): string {
@@ -9,6 +11,10 @@ export function readingPaneStyleSheet(): string {
     { length: 8 },
     (_, i) =>
       `${PANE} [data-role="avatar"][data-tone="${i}"] { background: var(--vd-avatar-${i}); }`,
+  ).join('\n');
+  const tagColors = TAG_COLORS.map(
+    (c) =>
+      `${PANE} [data-role="tag"][data-color="${c}"]::before { background: var(--vd-tag-${c}); }`,
   ).join('\n');
   return `
 html body #app [data-role="panel-main"]:has(> ${PANE}) { padding: 0; display: flex; min-block-size: 0; overflow: hidden; }
@@ -148,5 +154,43 @@ ${PANE} [data-role="remove-confirm"] { margin-block-start: var(--vd-space-8); pa
 ${PANE} [data-role="similar-list"] { margin: var(--vd-space-6) 0 0; padding-inline-start: var(--vd-space-16); display: grid; gap: var(--vd-space-4); }
 ${PANE} [data-role="link-list"] { margin: 0; padding-inline-start: var(--vd-space-16); display: grid; gap: var(--vd-space-4); }
 ${PANE} [data-role="link-list"] code { color: var(--vd-text-muted); overflow-wrap: anywhere; font-size: var(--vd-fs-xs); }
+${PANE} [data-role="tags-menu"], ${PANE} [data-role="flag-due-menu"] { position: relative; }
+${PANE} [data-role="tags-menu"] > summary, ${PANE} [data-role="flag-due-menu"] > summary { cursor: default; font-size: var(--vd-fs-xs); padding: var(--vd-space-4) var(--vd-space-8); }
+${PANE} [data-role="tags-menu"] > [role="menu"], ${PANE} [data-role="flag-due-menu"] > [role="menu"] {
+  position: absolute; inset-inline-end: 0; z-index: var(--vd-dialog-z);
+  display: grid; min-inline-size: 14rem; padding: var(--vd-space-4);
+  border-radius: var(--vd-radius-sm); background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
+}
+${PANE} [data-role="message-tags"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-6); margin: 0 0 var(--vd-space-8); }
+${PANE} [data-role="tag"] {
+  display: inline-flex; align-items: center; gap: var(--vd-space-4); padding: 0 var(--vd-space-8);
+  border: 1px solid var(--vd-surface-border); border-radius: 999px; font-size: var(--vd-fs-xs);
+}
+${PANE} [data-role="tag"]::before { content: ""; inline-size: 0.5rem; block-size: 0.5rem; border-radius: 50%; background: var(--vd-text-muted); }
+${tagColors}
+${PANE} [data-role="expiry"], ${PANE} [data-role="flag-request"], ${PANE} [data-role="flag-due"], ${PANE} [data-role="flag-complete"], ${PANE} [data-role="voting-reply"] {
+  margin: 0 0 var(--vd-space-6); font-size: var(--vd-fs-sm); color: var(--vd-text-muted);
+}
+${PANE} [data-role="voting"], ${PANE} [data-role="voting-tally"], ${PANE} [data-role="screener"], ${PANE} [data-role="sweep"], ${PANE} [data-role="delivery-report"], ${PANE} [data-role="flag-due-form"] {
+  margin: 0 0 var(--vd-space-8); padding: var(--vd-space-8) var(--vd-space-10);
+  border: 1px solid var(--vd-surface-border); border-radius: var(--vd-radius-sm); font-size: var(--vd-fs-sm);
+}
+${PANE} [data-role="voting"] p, ${PANE} [data-role="screener"] p, ${PANE} [data-role="sweep"] p { margin: 0 0 var(--vd-space-6); }
+${PANE} [data-role="delivery-report"][data-outcome="failed"] { border-color: var(--vd-alert-border); background: var(--vd-alert-bg); }
+${PANE} [data-role="delivery-report"] h2 { margin: 0 0 var(--vd-space-6); font-size: var(--vd-fs-md); }
+${PANE} [data-role="delivery-report"] ul { margin: 0 0 var(--vd-space-6); padding-inline-start: var(--vd-space-16); }
+${PANE} [data-role="delivery-report"] p { margin: 0 0 var(--vd-space-4); }
+${PANE} [data-role="clinical-documents"] { flex: none; display: grid; gap: var(--vd-space-8); margin: 0 0 var(--vd-space-10); }
+${PANE} [data-role="clinical-document"] { padding: var(--vd-space-8) var(--vd-space-10); border: 1px solid var(--vd-info-border); border-radius: var(--vd-radius-sm); }
+${PANE} [data-role="clinical-document"] h2 { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-md); }
+${PANE} [data-role="clinical-document"] p { margin: 0 0 var(--vd-space-6); font-size: var(--vd-fs-sm); }
+${PANE} [data-role="clinical-text"] { margin: 0; white-space: pre-wrap; font: inherit; font-size: var(--vd-fs-sm); max-block-size: 24rem; overflow: auto; }
+${PANE} [data-role="lab-report"] { flex: none; margin: 0 0 var(--vd-space-10); padding: var(--vd-space-8) var(--vd-space-10); border: 1px solid var(--vd-info-border); border-radius: var(--vd-radius-sm); font-size: var(--vd-fs-sm); overflow-x: auto; }
+${PANE} [data-role="lab-report"] h2 { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-md); }
+${PANE} [data-role="lab-report"] table { border-collapse: collapse; }
+${PANE} [data-role="lab-report"] th, ${PANE} [data-role="lab-report"] td { padding: var(--vd-space-2) var(--vd-space-8); text-align: start; border-block-end: 1px solid var(--vd-surface-border); }
+${PANE} [data-role="lab-report"] tr[data-abnormal] td { font-weight: 600; color: var(--vd-alert-text); }
+${PANE} [data-role="category-choices"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-4); }
+${PANE} [data-role="flag-due-form"] { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-6); }
 `;
 }

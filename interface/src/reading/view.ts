@@ -11,7 +11,7 @@ import { avatarInitials, avatarTone, splitSender } from '../message-list/avatar.
 import type { CalDateTime } from '@voldrane/contract/ical/values';
 import { toInstant } from '@voldrane/contract/ical/zones';
 import { previewKind } from './attachment-preview.ts';
-import type { ReadingPaneModel, ReadingState } from './controller.ts';
+import { isVcard, type ReadingPaneModel, type ReadingState } from './controller.ts';
 import type { DockModel } from './dock.ts';
 import type { ReadingPaneHooks } from './hooks.ts';
 import { bodySrcdoc, type ReadingModel } from './reading-model.ts';
@@ -20,6 +20,17 @@ import {
   markTranslatedBody,
   shownModel,
 } from '../translation/reading-translation.ts';
+import { attr, button, errorLine } from './view-parts.ts';
+import {
+  categoryPanel,
+  deliveryReportBlock,
+  flagDueForm,
+  headerMarks,
+  organiseExtras,
+  organiseMenuItems,
+  organiseMenus,
+  organiseNotes,
+} from './organise-view.ts';
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
 
@@ -30,30 +41,8 @@ export interface ReadingViewContext {
   hooks: ReadingPaneHooks;
   dock: DockModel;
   selectedTab(tabs: readonly string[]): string | null;
-}
-
-const attr = (name: string, value: string): string => ` ${name}="${escapeHtml(value)}"`;
-
-function button(
-  id: string,
-  action: string,
-  label: string,
-  extra: Record<string, string> = {},
-  state: ReadingState | null = null,
-  key = '',
-): string {
-  const busy = state && key && state.pending[key] ? ' disabled aria-busy="true"' : '';
-  const more = Object.entries(extra)
-    .map(([n, v]) => attr(n, v))
-    .join('');
-  return `<button type="button" data-action="${action}"${attr('data-message-id', id)}${more}${busy}>${escapeHtml(label)}</button>`;
-}
-
-function errorLine(state: ReadingState, key: string): string {
-  const text = state.errors[key];
-  return text
-    ? `<p role="alert" data-role="action-error" data-error-of="${escapeHtml(key)}">${escapeHtml(text)}</p>`
-    : '';
+  /** The pane can show another message of the list (not in the unified view). */
+  canOpenMessages?: boolean;
 }
 
 function formatDate(iso: string, locale: string): string {
@@ -175,6 +164,11 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
       'read',
     ),
   );
+  if (hooks.createTaskFromMessage)
+    more.push(button(id, 'message.createTask', t('readingPane.action.createTask')));
+  if (hooks.createEventFromMessage)
+    more.push(button(id, 'message.createEvent', t('readingPane.action.createEvent')));
+  more.push(...organiseMenuItems(s, c));
   more.push(button(id, 'message.find', t('readingPane.action.find')));
   if (hooks.printDocument) more.push(button(id, 'message.print', t('readingPane.action.print')));
   more.push(button(id, 'message.viewSource', t('readingPane.action.viewSource'), {}, s, 'source'));
@@ -205,6 +199,7 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
     // The menus sit at the end of their line, so each opens inward, inside the pane.
     '<span data-role="reading-menus">' +
     organise +
+    organiseMenus(s, c) +
     `<details data-role="reading-more"><summary>${escapeHtml(t('readingPane.more'))}</summary>` +
     `<div role="menu">${more.join('')}</div></details>` +
     '</span></div>' +
@@ -224,7 +219,9 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
       'followUp',
     ]
       .map((k) => errorLine(s, k))
-      .join('')
+      .join('') +
+    organiseNotes(s, c) +
+    flagDueForm(s, c)
   );
 }
 
@@ -247,6 +244,7 @@ function header(s: ReadingState, c: ReadingViewContext): string {
     '<header data-role="message-header">' +
     `<h1 data-role="message-subject">${escapeHtml(m.subject || t('inbox.noSubject'))}</h1>` +
     (priority || sensitivity ? `<p data-role="message-marks">${priority}${sensitivity}</p>` : '') +
+    headerMarks(s, c) +
     '<div data-role="sender-block">' +
     `<span data-role="avatar" data-tone="${avatarTone(sender.address)}" aria-hidden="true">${escapeHtml(avatarInitials(m.from))}</span>` +
     '<div>' +
@@ -354,7 +352,21 @@ function beforeBody(model: ReadingModel, s: ReadingState, c: ReadingViewContext)
         '</form>',
     );
   }
+  parts.push(deliveryReportBlock(s, c));
   if (s.invitation) parts.push(invitationBlock(s, c));
+  else if (s.meetingSuggestion && c.hooks.createEventFromMessage) {
+    const { day, start, service } = s.meetingSuggestion;
+    const [y, m, d] = day.split('-').map(Number);
+    const when = new Intl.DateTimeFormat(c.locale, {
+      dateStyle: 'full',
+      timeStyle: 'short',
+    }).format(new Date(y!, m! - 1, d!, Math.floor(start / 60), start % 60));
+    parts.push(
+      `<section data-role="meeting-suggestion"><p>${escapeHtml(c.t('readingPane.meetingSuggestion', { service, date: when }))}</p>` +
+        button(id, 'message.createEvent', c.t('readingPane.action.createEvent')) +
+        '</section>',
+    );
+  }
   if (s.protection)
     parts.push(`<section data-role="protection-banner">${s.protection.html}</section>`);
   const summary: string[] = [];
@@ -517,11 +529,105 @@ function invitationBlock(s: ReadingState, c: ReadingViewContext): string {
       : '') +
     (held.canRespond ? `<div data-role="invitation-answers">${answers}</div>` : '') +
     (held.response
-      ? `<p role="status" data-role="invitation-sent">${escapeHtml(t('readingPane.invitation.sent', { response: t(`readingPane.invitation.response.${held.response}`) }))}</p>`
+      ? `<p role="status" data-role="invitation-sent">${escapeHtml(t(held.exchange === 'answered' ? 'readingPane.invitation.answered' : 'readingPane.invitation.sent', { response: t(`readingPane.invitation.response.${held.response}`) }))}</p>`
+      : '') +
+    (held.exchange === 'denied'
+      ? `<p role="alert" data-role="invitation-denied">${escapeHtml(t('readingPane.invitation.denied'))}</p>`
+      : '') +
+    (inv.method === 'REPLY' && c.hooks.applyInvitationReply
+      ? button(
+          s.rowId,
+          'invitation.applyReply',
+          t('readingPane.invitation.applyReply'),
+          {},
+          s,
+          'invitation',
+        )
+      : '') +
+    (held.applied
+      ? `<p role="${held.applied === 'error' ? 'alert' : 'status'}" data-role="invitation-applied">${escapeHtml(t(`readingPane.invitation.applied.${held.applied}`))}</p>`
       : '') +
     errorLine(s, 'invitation') +
     '</section>'
   );
+}
+
+/** Clinical documents read from the message's archives, above its body. */
+function clinicalDocuments(s: ReadingState, c: ReadingViewContext): string {
+  if (!s.clinicalDocuments.length) return '';
+  const { t } = c;
+  return (
+    `<section data-role="clinical-documents"${attr('aria-label', t('readingPane.clinical.title'))}>` +
+    s.clinicalDocuments
+      .map(
+        (d, index) =>
+          '<article data-role="clinical-document">' +
+          `<h2>${escapeHtml(d.title)}</h2>` +
+          `<p class="app-muted">${escapeHtml(
+            [
+              d.typeLabel,
+              d.patient ? t('readingPane.clinical.patient', { patient: d.patient }) : null,
+              d.author ? t('readingPane.clinical.author', { author: d.author }) : null,
+              d.createdAt ? formatDate(d.createdAt, c.locale) : null,
+            ]
+              .filter(Boolean)
+              .join(' · '),
+          )}</p>` +
+          (d.text ? `<pre data-role="clinical-text">${escapeHtml(d.text)}</pre>` : '') +
+          (d.file && c.hooks.saveAttachment
+            ? button(
+                s.rowId,
+                'message.clinicalDocument.save',
+                t('readingPane.clinical.save', { type: d.file.mediaType }),
+                { 'data-document-index': String(index) },
+                s,
+                'clinicalDocument',
+              )
+            : '') +
+          '</article>',
+      )
+      .join('') +
+    errorLine(s, 'clinicalDocument') +
+    '</section>'
+  );
+}
+
+/** Laboratory reports read from the message's HPRIM attachments, above its body. */
+function labReports(s: ReadingState, c: ReadingViewContext): string {
+  if (!s.labReports.length) return '';
+  const { t } = c;
+  const cell = (v: string | null) => `<td>${escapeHtml(v ?? '')}</td>`;
+  return s.labReports
+    .map(
+      (r) =>
+        `<section data-role="lab-report"${attr('data-attachment-id', r.attachmentId)}>` +
+        `<h2>${escapeHtml(t('readingPane.lab.title', { file: r.filename }))}</h2>` +
+        `<p class="app-muted">${escapeHtml(
+          [
+            r.patient ? t('readingPane.clinical.patient', { patient: r.patient }) : null,
+            r.birthDate ? t('readingPane.lab.born', { date: r.birthDate }) : null,
+            r.sender ? t('readingPane.lab.sender', { sender: r.sender }) : null,
+          ]
+            .filter(Boolean)
+            .join(' · '),
+        )}</p>` +
+        `<table><thead><tr><th>${escapeHtml(t('readingPane.lab.test'))}</th><th>${escapeHtml(t('readingPane.lab.value'))}</th><th>${escapeHtml(t('readingPane.lab.unit'))}</th><th>${escapeHtml(t('readingPane.lab.range'))}</th></tr></thead><tbody>` +
+        r.results
+          .map(
+            (o) =>
+              `<tr${o.abnormal && o.abnormal !== 'N' ? ` data-abnormal="${escapeHtml(o.abnormal)}"` : ''}>` +
+              cell(o.label) +
+              cell(o.value) +
+              cell(o.unit) +
+              cell(o.range) +
+              '</tr>',
+          )
+          .join('') +
+        '</tbody></table>' +
+        r.comments.map((text) => `<p>${escapeHtml(text)}</p>`).join('') +
+        '</section>',
+    )
+    .join('');
 }
 
 function body(model: ReadingModel, s: ReadingState, c: ReadingViewContext): string {
@@ -550,7 +656,7 @@ function body(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
 function extras(model: ReadingModel, s: ReadingState, c: ReadingViewContext): string {
   const { t } = c;
   const id = s.rowId;
-  const parts: string[] = [];
+  const parts: string[] = [organiseExtras(s, c)].filter(Boolean);
   if (s.readReceipt === 'offered')
     parts.push(
       `<section data-role="read-receipt"><p>${escapeHtml(t('readingPane.readReceipt.asked', { address: s.message.dispositionNotificationTo ?? '' }))}</p>` +
@@ -668,6 +774,19 @@ function attachmentsPanel(s: ReadingState, c: ReadingViewContext): string {
               'preview',
             )
           : '') +
+      (hooks.importCards && isVcard(a)
+        ? button(
+            id,
+            'attachment.importContacts',
+            t('readingPane.attachments.importContacts'),
+            data,
+            s,
+            `attachment:${a.id}`,
+          )
+        : '') +
+      (s.cards?.attachmentId === a.id
+        ? `<span role="${s.cards.outcome === 'error' ? 'alert' : 'status'}" data-role="cards-outcome">${escapeHtml(c.plural(`readingPane.attachments.cards.${s.cards.outcome}`, s.cards.count))}</span>`
+        : '') +
       (hooks.saveAttachment
         ? button(
             id,
@@ -892,8 +1011,15 @@ function similarPanel(s: ReadingState, c: ReadingViewContext): string {
     '<ul data-role="similar-list">' +
     s.similar
       .map(
-        (m) =>
-          `<li><strong>${escapeHtml(m.subject || t('inbox.noSubject'))}</strong> <span class="app-muted">${escapeHtml(m.from)}</span></li>`,
+        (m, index) =>
+          `<li><strong>${escapeHtml(m.subject || t('inbox.noSubject'))}</strong> <span class="app-muted">${escapeHtml(m.from)}</span>` +
+          (c.canOpenMessages && m.folder
+            ? ' ' +
+              button(s.rowId, 'message.openSimilar', t('readingPane.similar.open'), {
+                'data-similar-index': String(index),
+              })
+            : '') +
+          '</li>',
       )
       .join('') +
     '</ul>'
@@ -908,7 +1034,8 @@ function dock(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
   if (links) panels.push(['links', links]);
   const compose = c.hooks.compose ?? {};
   if (compose.quickReply) panels.push(['quickReply', quickReplyPanel(s, c)]);
-  if (c.hooks.findSimilarMessages) panels.push(['similar', similarPanel(s, c)]);
+  if (s.message.from.includes('@')) panels.push(['category', categoryPanel(s, c)]);
+  if (s.similarOffered) panels.push(['similar', similarPanel(s, c)]);
   if (c.hooks.bristaneCheck || c.hooks.bristaneReport) panels.push(['scam', scamPanel(s, c)]);
   if (s.crIntakeOffered) panels.push(['clinical', clinicalPanel(s, c)]);
   if (s.source !== null)
@@ -990,6 +1117,8 @@ export function renderReadingPane(pane: ReadingPaneModel, c: ReadingViewContext)
     trustNotes(model, s, t) +
     beforeBody(model, s, c) +
     localTranslationBlock(s.rowId, s.localTranslation, t, c.locale) +
+    clinicalDocuments(s, c) +
+    labReports(s, c) +
     markTranslatedBody(body(shownModel(model, s.localTranslation), s, c), s.localTranslation) +
     extras(model, s, c) +
     '</div>' +

@@ -20,6 +20,7 @@ import { mailShell } from './mail-shell.ts';
 import { lomerand } from './lomerand.ts';
 import { messageList } from './message-list.ts';
 import { readingPane } from './reading-pane.ts';
+import { readingOrganise } from './reading-organise.ts';
 import { settings } from './settings.ts';
 import { settingsScreen } from './settings-screen.ts';
 import { settingsPages } from './settings-pages.ts';
@@ -45,6 +46,7 @@ export const fr: Readonly<Record<string, string>> = {
   ...cryptoRead,
   ...messageList,
   ...readingPane,
+  ...readingOrganise,
   ...settings,
   ...settingsScreen,
   ...settingsPages,

@@ -1,0 +1,29 @@
+// Small pieces of the reading pane's markup shared by its views: attributes,
+// buttons bound to the open message, and an action's error line.
+
+import { escapeHtml } from '@voldrane/ui-socle/keys';
+import type { ReadingState } from './controller.ts';
+
+export const attr = (name: string, value: string): string => ` ${name}="${escapeHtml(value)}"`;
+
+export function button(
+  id: string,
+  action: string,
+  label: string,
+  extra: Record<string, string> = {},
+  state: ReadingState | null = null,
+  key = '',
+): string {
+  const busy = state && key && state.pending[key] ? ' disabled aria-busy="true"' : '';
+  const more = Object.entries(extra)
+    .map(([n, v]) => attr(n, v))
+    .join('');
+  return `<button type="button" data-action="${action}"${attr('data-message-id', id)}${more}${busy}>${escapeHtml(label)}</button>`;
+}
+
+export function errorLine(state: ReadingState, key: string): string {
+  const text = state.errors[key];
+  return text
+    ? `<p role="alert" data-role="action-error" data-error-of="${escapeHtml(key)}">${escapeHtml(text)}</p>`
+    : '';
+}
