@@ -111,6 +111,10 @@ function scripted(locale: 'fr' | 'en') {
         return folders.map((f) => ({ ...f, accountId: params.accountId }));
       case 'folderUnreadCounts':
         return { INBOX: 2, 'INBOX.Laboratoire': 5 };
+      case 'searchFolderUnreadCounts':
+        return Object.fromEntries(
+          params.searches.map((s: { id: string }) => [s.id, s.id === 'search_labo' ? 3 : 0]),
+        );
       case 'mailboxQuota':
         return null;
       case 'searchMessages':
@@ -206,10 +210,18 @@ test('favourites, search folders and unsubscribed folders in French', async () =
   );
 
   // The pinned saved search is a search folder; opening it shows its search.
+  // It shows its unread messages, counted by the agent over the pinned searches only.
+  await page.waitForSelector('[data-role="search-folder"] [data-role="folder-unread"]');
   const searchFolders = await page.$$eval('[data-role="search-folder"]', (all) =>
-    all.map((b) => b.textContent),
+    all.map((b) => [
+      b.querySelector('[data-role="folder-name"]')?.textContent,
+      b.querySelector('[data-role="folder-unread"]')?.textContent,
+    ]),
   );
-  assert.deepEqual(searchFolders, ['Résultats du labo']);
+  assert.deepEqual(searchFolders, [['Résultats du labo', '3']]);
+  assert.deepEqual(calls.find((c) => c.method === 'searchFolderUnreadCounts')?.params.searches, [
+    { id: 'search_labo', criteria: { from: 'labo@example.org' } },
+  ]);
   await page.click('[data-role="search-folder"]');
   await page.waitForSelector('[data-role="search-folder"][aria-current="true"]');
   await page.waitForSelector('li[data-component="message-row"]');

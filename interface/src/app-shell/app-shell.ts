@@ -61,7 +61,11 @@ import {
   toggleUnifiedRole,
 } from './favorites-bar.ts';
 import { BUILT_IN_TAGS, normalizeCustomTags } from '@voldrane/contract/tag-keywords';
-import { normalizeSavedSearches, type SavedSearch } from '../mail/saved-searches.ts';
+import {
+  normalizeSavedSearches,
+  searchFolderRequests,
+  type SavedSearch,
+} from '../mail/saved-searches.ts';
 import { ancestorsOf, type FolderNamespace } from './folder-tree.ts';
 import { badgeText, builtInPanels, createPanelRegistry, renderRail } from './panels.ts';
 
@@ -155,6 +159,8 @@ export interface AppShellModel {
   mailUnread: number;
   /** Folder path → unread messages, for the shown account. */
   unreadCounts: Record<string, number>;
+  /** Unread messages of each pinned search of the shown mailbox, by search id. */
+  searchFolderUnread: Record<string, number>;
   /** The words of the search the list shows, or "" for the folder. */
   searchQuery: string;
   /** The open folder editor or delete confirmation. */
@@ -426,7 +432,7 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
     '<div data-panel="mail" data-layout="split" class="app-mail-split">' +
     `<nav data-role="panel-sidebar" data-component="folder-pane" aria-label="${escapeHtml(t('inbox.folders'))}">` +
     renderFavorites(model, t, view.locale) +
-    renderSearchFolders(model, t) +
+    renderSearchFolders(model, t, view.locale) +
     renderMailboxSections(model, t, failed, isUnified ? '' : tree) +
     (isUnified
       ? ''
@@ -597,16 +603,23 @@ function renderFavorites(model: AppShellModel, t: T, locale: string): string {
 }
 
 /** The pinned saved searches, listed above the tree; each shows its search in the list. */
-function renderSearchFolders(model: AppShellModel, t: T): string {
+function renderSearchFolders(model: AppShellModel, t: T, locale: string): string {
   if (!model.account || model.searchFolders.length === 0) return '';
+  const format = new Intl.NumberFormat(locale);
   const rows = model.searchFolders
-    .map(
-      (s) =>
+    .map((s) => {
+      const unread = model.searchFolderUnread[s.id] ?? 0;
+      return (
         '<li data-role="folder-row" data-depth="0"><span data-role="folder-expander" aria-hidden="true"></span>' +
         `<button type="button" data-action="folder.openSearch" data-role="search-folder" data-search-id="${escapeHtml(s.id)}"` +
         (model.searchFolder === s.id ? ' aria-current="true" data-selected="true"' : '') +
-        `><span data-role="folder-name">${escapeHtml(s.name)}</span></button></li>`,
-    )
+        `><span data-role="folder-name">${escapeHtml(s.name)}</span>` +
+        (unread > 0
+          ? `<span data-role="folder-unread">${escapeHtml(format.format(unread))}</span>`
+          : '') +
+        '</button></li>'
+      );
+    })
     .join('');
   return (
     `<section data-role="search-folders" aria-label="${escapeHtml(t('search.folders.title'))}">` +
@@ -732,6 +745,7 @@ const NO_MAILBOX = {
   actionError: null,
   mailUnread: 0,
   unreadCounts: {},
+  searchFolderUnread: {},
   searchQuery: '',
   folderEditor: null,
   readingPane: null,
@@ -759,6 +773,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     awaiting: false,
     mailUnread: 0,
     unreadCounts: {},
+    searchFolderUnread: {},
     searchQuery: '',
     folderEditor: null,
     readingPane: null,
@@ -838,6 +853,27 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       JSON.stringify(shown) !== JSON.stringify(model.unreadCounts)
     )
       update({ mailUnread: inboxes, unreadCounts: shown });
+    await readSearchFolderCounts();
+  };
+  /** The pinned searches' unread counts for the shown mailbox; kept as they were on a failure. */
+  const readSearchFolderCounts = async (): Promise<void> => {
+    const account = model.account;
+    if (!account || unified() || model.searchFolders.length === 0) return;
+    const mine = generation;
+    try {
+      const counts = (await agent.searchFolderUnreadCounts({
+        accountId: account.id,
+        searches: searchFolderRequests(model.searchFolders),
+      })) as Record<string, unknown>;
+      if (mine !== generation) return;
+      const clean: Record<string, number> = {};
+      for (const [id, n] of Object.entries(counts ?? {}))
+        if (typeof n === 'number' && Number.isInteger(n) && n > 0) clean[id] = n;
+      if (JSON.stringify(clean) !== JSON.stringify(model.searchFolderUnread))
+        update({ searchFolderUnread: clean });
+    } catch {
+      // The counts stay as they were.
+    }
   };
   const countsSoon = (): void => {
     clearTimeout(countsTimer);
@@ -1270,6 +1306,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         (s) => s.pinned,
       );
       update({ tags: tags.map((x) => ({ ...x })), searchFolders });
+      void readSearchFolderCounts();
     } catch {
       // No favourites shown.
     }

@@ -328,6 +328,9 @@ export interface AgentMethods {
   // Folders.
   listFolders(params: AccountParams): Promise<FolderRecord[]>;
   folderUnreadCounts(params: AccountParams): Promise<Record<string, number>>;
+  searchFolderUnreadCounts(
+    params: AccountParams & { searches: { id: string; criteria: unknown }[] },
+  ): Promise<Record<string, number>>;
   createFolder(
     params: AccountParams & { name: string; parentPath: string | null },
   ): Promise<{ path: string }>;
