@@ -10,18 +10,10 @@ import { createHash, randomBytes } from 'node:crypto';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
-import {
-  makeTestCA,
-  startDovecot,
-  startSmtpServer,
-  tempDir,
-  writeMaildir,
-  type RunningSmtpServer,
-  type StaticServer,
-} from '@voldrane/testkit';
-import { startAgent } from '../../agent/src/testing.ts';
+import type { RunningSmtpServer, StaticServer } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
-import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { serveInChromium, SHOTS } from './built-page.ts';
+import { withRealMailbox } from './real-mailbox.ts';
 
 let browser: Browser;
 let server: StaticServer;
@@ -47,83 +39,20 @@ interface ComposePage {
  * server, the mailbox added through the page's form; `beforePage` prepares
  * the agent first.
  */
-async function withComposePage(
+function withComposePage(
   beforePage: ((call: ComposePage['call']) => Promise<void>) | null,
   work: (c: ComposePage) => Promise<void>,
 ): Promise<void> {
-  const user = { user: 'dr.martin', password: 'secret-imap' };
-  const ca = makeTestCA();
-  const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-  const home = tempDir('voldrane-compose-page-home-');
-  const data = tempDir('voldrane-compose-page-agent-');
-  writeMaildir(home.path, user.user, '', 1, () => ({
-    source:
-      'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n' +
-      'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
-      'Message-ID: <cr-2@example.org>\r\n\r\nBonjour.\r\n',
-  }));
-  const [dovecot, smtp] = await Promise.all([
-    startDovecot({
-      certFile: cert.certFile,
-      keyFile: cert.keyFile,
-      users: [user],
-      homeRoot: home.path,
-    }),
-    startSmtpServer({
-      tls: 'implicit',
-      certFile: cert.certFile,
-      keyFile: cert.keyFile,
-      users: { [user.user]: user.password },
-    }),
-  ]);
-  const agent = startAgent({
-    NODE_EXTRA_CA_CERTS: ca.certFile,
-    VOLDRANE_AGENT_DATA_DIR: data.path,
-    VOLDRANE_AGENT_KEY_STDIN: '1',
-  });
-  agent.write(`${randomBytes(32).toString('hex')}\n`);
-  let id = 0;
-  const call = async (method: string, params: unknown = {}): Promise<unknown> => {
-    const mine = ++id;
-    agent.request(mine, method, params);
-    const reply = await agent.reply(mine, 60_000);
-    if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
-    return reply.result;
-  };
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  const problems = watchProblems(page);
-  try {
-    await beforePage?.(call);
-    await page.emulateMedia({ reducedMotion: 'reduce' });
-    await withFakeShell(page, call);
-    await page.goto(server.url + '/');
-    await page
-      .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
-      .click();
-    const account = page.locator('form[data-form="add-imap-account"]');
-    await account.locator('input[name="displayName"]').fill('Cabinet Martin');
-    await account.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
-    await account.locator('input[name="username"]').fill(user.user);
-    await account.locator('input[name="password"]').fill(user.password);
-    await account.locator('input[name="imapHost"]').fill('127.0.0.1');
-    await account.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
-    await account.locator('input[name="smtpHost"]').fill('127.0.0.1');
-    await account.locator('input[name="smtpPort"]').fill(String(smtp.port));
-    await account.getByRole('button', { name: 'Ajouter la boîte' }).click();
-    await page
-      .locator('[data-action="select-folder"][data-folder="INBOX"]')
-      .waitFor({ timeout: 60_000 });
-    await work({ page, call, smtp, problems });
-  } finally {
-    await page.close();
-    agent.endInput();
-    await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-    agent.kill();
-    await Promise.all([dovecot.stop(), smtp.stop()]);
-    home.remove();
-    data.remove();
-    ca.remove();
-  }
+  const source =
+    'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n' +
+    'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+    'Message-ID: <cr-2@example.org>\r\n\r\nBonjour.\r\n';
+  return withRealMailbox(
+    browser,
+    server.url,
+    { sources: [source], smtp: true, ...(beforePage ? { beforePage } : {}) },
+    ({ page, call, smtp, problems }) => work({ page, call, smtp: smtp!, problems }),
+  );
 }
 
 test(

@@ -8,9 +8,11 @@ import type { Browser, Page } from 'playwright-core';
 import {
   makeTestCA,
   startDovecot,
+  startSmtpServer,
   tempDir,
   writeMaildir,
   type RunningDovecot,
+  type RunningSmtpServer,
 } from '@voldrane/testkit';
 import { startAgent } from '../../agent/src/testing.ts';
 import { watchProblems, withFakeShell } from './built-page.ts';
@@ -20,6 +22,8 @@ export interface RealMailbox {
   /** Calls the real agent; an error reply throws its message. */
   call(method: string, params?: unknown): Promise<unknown>;
   dovecot: RunningDovecot;
+  /** The mailbox's SMTP server, when asked for (else the form names a closed port). */
+  smtp: RunningSmtpServer | null;
   /** Errors the page wrote to its console. */
   problems: string[];
 }
@@ -32,6 +36,8 @@ export async function withRealMailbox(
   url: string,
   options: {
     sources: string[];
+    /** An SMTP server for the mailbox (implicit TLS, the same login). */
+    smtp?: boolean;
     beforePage?: (call: RealMailbox['call']) => Promise<void>;
     /** More environment for the agent (a hub's runtime folder…). */
     agentEnv?: NodeJS.ProcessEnv;
@@ -50,12 +56,22 @@ export async function withRealMailbox(
   writeMaildir(home.path, user.user, '', options.sources.length, (i) => ({
     source: options.sources[i]!,
   }));
-  const dovecot = await startDovecot({
-    certFile: cert.certFile,
-    keyFile: cert.keyFile,
-    users: [user],
-    homeRoot: home.path,
-  });
+  const [dovecot, smtp] = await Promise.all([
+    startDovecot({
+      certFile: cert.certFile,
+      keyFile: cert.keyFile,
+      users: [user],
+      homeRoot: home.path,
+    }),
+    options.smtp
+      ? startSmtpServer({
+          tls: 'implicit',
+          certFile: cert.certFile,
+          keyFile: cert.keyFile,
+          users: { [user.user]: user.password },
+        })
+      : null,
+  ]);
   const agent = startAgent({
     NODE_EXTRA_CA_CERTS: ca.certFile,
     VOLDRANE_AGENT_DATA_DIR: data.path,
@@ -100,20 +116,20 @@ export async function withRealMailbox(
     await account.locator('input[name="imapHost"]').fill('127.0.0.1');
     await account.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
     await account.locator('input[name="smtpHost"]').fill('127.0.0.1');
-    await account.locator('input[name="smtpPort"]').fill('2');
+    await account.locator('input[name="smtpPort"]').fill(String(smtp?.port ?? 2));
     await account.getByRole('button', { name: 'Ajouter la boîte' }).click();
     await page
       .locator('[data-action="select-folder"][data-folder="INBOX"]')
       .first()
       .waitFor({ timeout: 60_000 });
-    await work({ page, call, dovecot, problems });
+    await work({ page, call, dovecot, smtp, problems });
   } finally {
     if (relay) clearInterval(relay);
     await page.close();
     agent.endInput();
     await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
     agent.kill();
-    await dovecot.stop();
+    await Promise.all([dovecot.stop(), smtp?.stop()]);
     data.remove();
     home.remove();
     ca.remove();
