@@ -213,10 +213,16 @@ export function mountAssistant(
               ...(values.dueDay ? { dueDay: values.dueDay } : {}),
             });
           },
-          newEvent: (values: { title: string; startDay?: string; startTime?: string }) => {
+          newEvent: (values: {
+            title: string;
+            attendees: string[];
+            startDay?: string;
+            startTime?: string;
+          }) => {
             mail.showPanel('agenda');
             options.planning!.newEvent({
               summary: values.title,
+              ...(values.attendees.length ? { attendees: values.attendees.join(', ') } : {}),
               ...(values.startDay ? { startDay: values.startDay } : {}),
               ...(values.startTime ? { startTime: values.startTime, allDay: false } : {}),
             });
