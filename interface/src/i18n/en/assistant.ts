@@ -20,6 +20,7 @@ export const assistant = {
   'app.assistant.thinking.6': 'One more moment…',
   'app.assistant.proposal.pending': 'Proposed, not carried out.',
   'app.assistant.proposal.cancelled': 'Cancelled.',
+  'app.assistant.signature.name': 'Signature',
   'app.assistant.confirm.yes': 'Confirm',
   'app.assistant.confirm.action':
     'The assistant is about to do this, which is not simply undone: {action}. Confirm?',

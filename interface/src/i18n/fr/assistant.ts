@@ -20,6 +20,7 @@ export const assistant = {
   'app.assistant.thinking.6': 'Encore un instant…',
   'app.assistant.proposal.pending': 'Proposé, non exécuté.',
   'app.assistant.proposal.cancelled': 'Annulé.',
+  'app.assistant.signature.name': 'Signature',
   'app.assistant.confirm.yes': 'Confirmer',
   'app.assistant.confirm.action':
     'L’assistant va faire ceci, qui ne se défait pas simplement : {action}. Confirmer ?',
