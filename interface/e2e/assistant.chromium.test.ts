@@ -307,3 +307,83 @@ test(
     }
   },
 );
+
+test(
+  'a service plan keeps a tag, a VIP sender and a saved search; deleting the tag asks again, naming it',
+  { timeout: 300_000 },
+  () =>
+    withRealMailbox(
+      browser,
+      server.url,
+      {
+        sources: [message('Bilan sanguin', 'Laboratoire <labo@analyses.test>')],
+        beforePage: connectAssistant,
+      },
+      async ({ page, call, problems }) => {
+        const section = async (name: string): Promise<Record<string, unknown>> =>
+          (((await call('getSettings')) as Record<string, unknown>)[name] ?? {}) as Record<
+            string,
+            unknown
+          >;
+        await page.locator('[data-action="app.assistant.toggle"]').click();
+        await panel(page).locator('textarea[name="question"]').waitFor();
+        const proposal = panel(page).locator('[data-role="assistant-proposal"]');
+
+        aiService.script({
+          content: JSON.stringify({
+            summary: 'Je range les résultats du laboratoire.',
+            actions: [
+              { kind: 'createTag', name: 'Résultats', color: 'green' },
+              { kind: 'setSenderVip', sender: 'labo@analyses.test', vip: 'true' },
+              {
+                kind: 'saveSearch',
+                name: 'Labo',
+                criteria: { from: 'labo@analyses.test' },
+                pinned: true,
+              },
+            ],
+          }),
+        });
+        await ask(page, 'Organise les résultats du labo pour moi');
+        await proposal.waitFor({ timeout: 30_000 });
+        await proposal.getByRole('button', { name: 'Faire' }).click();
+        await panel(page).getByText('Fait.').first().waitFor({ timeout: 30_000 });
+        const tags = (await section('tags')).custom as { name: string; color: string }[];
+        assert.ok(tags.some((t) => t.name === 'Résultats' && t.color === 'green'));
+        assert.deepEqual((await section('sorting')).vipSenders, ['labo@analyses.test']);
+        const saved = (await section('search')).saved as { name: string; pinned?: boolean }[];
+        assert.ok(saved.some((s) => s.name === 'Labo' && s.pinned === true));
+
+        // The deletion waits for a second answer that names the tag; refusing keeps it.
+        aiService.script({
+          content: JSON.stringify({
+            summary: 'Je retire l’étiquette.',
+            actions: [{ kind: 'deleteTag', name: 'Résultats' }],
+          }),
+        });
+        await ask(page, 'Enlève cette étiquette des résultats');
+        await proposal.waitFor({ timeout: 30_000 });
+        await proposal.getByRole('button', { name: 'Faire' }).click();
+        const confirmation = page.locator('[data-role="assistant-confirm"]');
+        await confirmation.waitFor();
+        assert.match(await confirmation.innerText(), /Supprimer l’étiquette « Résultats »/);
+        await page.screenshot({ path: join(SHOTS, 'assistant-confirm-tag-fr.png') });
+        await confirmation.locator('[data-confirm="no"]').click();
+        await proposal.locator('[data-role="proposal-failure"]').waitFor();
+        assert.ok(
+          ((await section('tags')).custom as { name: string }[]).some(
+            (t) => t.name === 'Résultats',
+          ),
+        );
+        await proposal.getByRole('button', { name: 'Faire' }).click();
+        await confirmation.locator('[data-confirm="yes"]').click();
+        await panel(page).getByText('Fait.').nth(1).waitFor({ timeout: 30_000 });
+        assert.ok(
+          !(((await section('tags')).custom ?? []) as { name: string }[]).some(
+            (t) => t.name === 'Résultats',
+          ),
+        );
+        assert.deepEqual(problems, []);
+      },
+    ),
+);
