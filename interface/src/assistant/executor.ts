@@ -60,7 +60,7 @@ export interface ExecutorServices {
   setSenderVip?(sender: string, vip: boolean): Promise<boolean>;
   setFolderFavorite?(folderPath: string, favorite: boolean): Promise<string>;
   createSignature?(accountIds: string[], name: string, text: string): Promise<string>;
-  hasSignature?(name: string): boolean;
+  hasSignature?(name: string): boolean | Promise<boolean>;
   deleteSignature?(name: string): Promise<string>;
   setAccountIdentity?(
     accountId: string,
@@ -287,7 +287,7 @@ export async function executeAction(
     }
     case 'deleteSignature': {
       const remove = need(services.deleteSignature);
-      if (services.hasSignature && !services.hasSignature(String(action.name)))
+      if (services.hasSignature && !(await services.hasSignature(String(action.name))))
         throw new ActionFailure('help.copilot.failed.signature.missing');
       await confirmed();
       const answer = await remove(String(action.name));

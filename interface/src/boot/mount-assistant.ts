@@ -283,6 +283,8 @@ export function mountAssistant(
       : {}),
     ...(options.operations.deleteSignature && agent
       ? {
+          hasSignature: async (name: string) =>
+            (await signatures()).some((sig) => sameName(sig.name, name)),
           async deleteSignature(name: string) {
             const found = (await signatures()).filter((sig) => sameName(sig.name, name));
             if (!found.length) return 'missing';
