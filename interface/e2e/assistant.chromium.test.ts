@@ -387,3 +387,67 @@ test(
       },
     ),
 );
+
+test(
+  'a service plan makes a folder with its invoice rule, a calendar and a signature',
+  { timeout: 300_000 },
+  () =>
+    withRealMailbox(
+      browser,
+      server.url,
+      {
+        sources: [message('Facture de mars', 'Fournisseur <compta@fournisseur.test>')],
+        beforePage: connectAssistant,
+      },
+      async ({ page, call, problems }) => {
+        await page.locator('[data-action="app.assistant.toggle"]').click();
+        await panel(page).locator('textarea[name="question"]').waitFor();
+        const proposal = panel(page).locator('[data-role="assistant-proposal"]');
+        aiService.script({
+          content: JSON.stringify({
+            summary: 'Je prépare le classement des factures et l’agenda des gardes.',
+            actions: [
+              { kind: 'createFolder', name: 'Factures' },
+              { kind: 'createSortingRule', category: 'invoice', folder: 'Factures' },
+              { kind: 'createCalendar', name: 'Gardes' },
+              {
+                kind: 'createSignature',
+                name: 'Cabinet',
+                text: 'Dr Martin\nCabinet Martin',
+                accounts: [],
+              },
+            ],
+          }),
+        });
+        await ask(page, 'Installe le classement des factures et un agenda des gardes');
+        await proposal.waitFor({ timeout: 30_000 });
+        await proposal.getByRole('button', { name: 'Faire' }).click();
+        await panel(page).getByText('Fait.').first().waitFor({ timeout: 30_000 });
+
+        const [record] = (await call('listAccountRecords')) as {
+          account: { id: string };
+          identity?: { signatures?: { name: string; text: string }[] };
+        }[];
+        const rules = (await call('listRules', { accountId: record!.account.id })) as {
+          conditions: { field: string; value: string }[];
+          actions: { destFolderId?: string }[];
+        }[];
+        assert.ok(
+          rules.some(
+            (r) =>
+              r.conditions[0]?.field === 'smart' &&
+              r.conditions[0]?.value === 'invoice' &&
+              String(r.actions[0]?.destFolderId).endsWith('Factures'),
+          ),
+        );
+        const calendars = (await call('calendarList')) as { displayName: string }[];
+        assert.ok(calendars.some((c) => c.displayName === 'Gardes'));
+        assert.ok(
+          record!.identity?.signatures?.some(
+            (s) => s.name === 'Cabinet' && s.text.includes('Cabinet Martin'),
+          ),
+        );
+        assert.deepEqual(problems, []);
+      },
+    ),
+);

@@ -119,6 +119,7 @@ export function mountAssistant(
     const id = accountId();
     if (!agent || !id) throw new Error(t('help.copilot.failed.account'));
     const existing = ((await agent.listRules({ accountId: id })) ?? []) as unknown[];
+    const folder = controller.getModel().folders.find((f) => f.path === folderPath);
     const rule: MailRule = {
       id: `assistant-${crypto.randomUUID()}`,
       name: sender ?? category ?? folderPath,
@@ -134,7 +135,8 @@ export function mountAssistant(
             },
           ]
         : [{ field: 'smart', operator: 'equals', value: category as 'invoice' }],
-      actions: [{ kind: 'move', destFolderId: folderPath }],
+      // The agent names a folder by its id, the account and path joined.
+      actions: [{ kind: 'move', destFolderId: folder?.id ?? `${id}:${folderPath}` }],
       stopProcessing: true,
     };
     await agent.saveRule({ accountId: id, rule });
