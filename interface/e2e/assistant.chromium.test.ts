@@ -309,7 +309,7 @@ test(
 );
 
 test(
-  'a service plan keeps a tag, a VIP sender and a saved search; deleting the tag asks again, naming it',
+  'a service plan keeps a tag, a VIP sender, a saved search, a favourite and a quick step; deleting the tag asks again, naming it',
   { timeout: 300_000 },
   () =>
     withRealMailbox(
@@ -341,6 +341,12 @@ test(
                 criteria: { from: 'labo@analyses.test' },
                 pinned: true,
               },
+              { kind: 'setFolderFavorite', name: 'trash', favorite: true },
+              {
+                kind: 'createQuickStep',
+                name: 'Lu et suivi',
+                steps: [{ kind: 'markRead' }, { kind: 'flag' }],
+              },
             ],
           }),
         });
@@ -353,6 +359,16 @@ test(
         assert.deepEqual((await section('sorting')).vipSenders, ['labo@analyses.test']);
         const saved = (await section('search')).saved as { name: string; pinned?: boolean }[];
         assert.ok(saved.some((s) => s.name === 'Labo' && s.pinned === true));
+        const favorites = (await section('folders')).favorites as { path: string }[];
+        assert.ok(favorites.some((f) => /trash|corbeille/i.test(f.path)));
+        const steps = (await section('sorting')).quickSteps as {
+          name: string;
+          actions: { kind: string }[];
+        }[];
+        assert.deepEqual(
+          steps.find((q) => q.name === 'Lu et suivi')?.actions.map((x) => x.kind),
+          ['markRead', 'flag'],
+        );
 
         // The deletion waits for a second answer that names the tag; refusing keeps it.
         aiService.script({
