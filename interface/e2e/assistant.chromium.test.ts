@@ -341,7 +341,7 @@ test(
                 criteria: { from: 'labo@analyses.test' },
                 pinned: true,
               },
-              { kind: 'setFolderFavorite', name: 'trash', favorite: true },
+              { kind: 'setFolderFavorite', name: 'Corbeille', favorite: true },
               {
                 kind: 'createQuickStep',
                 name: 'Lu et suivi',

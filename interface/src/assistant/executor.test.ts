@@ -176,6 +176,10 @@ test('each settings, tag, search, quick-step and calendar kind reaches its servi
       log: ['favorite Compta true'],
     },
     {
+      action: { kind: 'setFolderFavorite', name: 'indésirables', favorite: false },
+      log: ['favorite Junk false'],
+    },
+    {
       action: { kind: 'setFolderFavorite', name: 'Compta', favorite: true },
       answer: 'full',
       reason: 'help.copilot.failed.favorite.full',
@@ -263,6 +267,7 @@ test('each settings, tag, search, quick-step and calendar kind reaches its servi
     const answer = async (line: string) => (log.push(line), c.answer ?? 'done');
     const more: Partial<ExecutorServices> = {
       mailboxes: () => mailboxes,
+      folderLabel: (f) => (f.specialUse === 'junk' ? 'Indésirables' : f.name),
       createCalendar: async (name) => void log.push(`calendar ${name}`),
       createSortingRule: async (category, path) => void log.push(`sorting ${category} ${path}`),
       newEvent: (v) => void log.push(`event ${v.title} ${v.attendees.join(',')} ${v.startDay}`),

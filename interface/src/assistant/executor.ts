@@ -20,6 +20,8 @@ export interface ExecutorServices {
   /** The shown mailbox's folders. */
   folders(): readonly { path: string; name: string; specialUse: string | null }[];
   accountId(): string | null;
+  /** The name the folder pane shows (special folders in the user's language). */
+  folderLabel?(folder: { path: string; name: string; specialUse: string | null }): string;
   createFolder?(name: string): Promise<void>;
   renameFolder?(path: string, name: string): Promise<void>;
   /** Opens the folder's delete confirmation; true once the folder is deleted, false when refused. */
@@ -110,7 +112,9 @@ function folderPath(services: ExecutorServices, name: string): string | null {
   if (special) return folders.find((f) => f.specialUse === special)?.path ?? null;
   const wanted = name.toLocaleLowerCase();
   return (
-    folders.find((f) => f.name.toLocaleLowerCase() === wanted || f.path === name)?.path ?? null
+    folders.find((f) => f.name.toLocaleLowerCase() === wanted || f.path === name)?.path ??
+    folders.find((f) => services.folderLabel?.(f).toLocaleLowerCase() === wanted)?.path ??
+    null
   );
 }
 

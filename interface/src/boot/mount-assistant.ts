@@ -28,6 +28,7 @@ import { planFromOutput } from '../assistant/plan.ts';
 import { planLocally } from '../assistant/local-planner.ts';
 import type { PlanAction } from '../assistant/plan.ts';
 import { LOCAL_IDS } from '../agenda/collections.ts';
+import { folderLabel } from '../app-shell/app-shell.ts';
 import { readFavorites, toggleFavorite } from '../app-shell/folder-operations.ts';
 import type { ComposeController } from '../compose/controller.ts';
 import { normalizeQuickSteps, removeQuickStep, upsertQuickStep } from '../mail/quick-steps.ts';
@@ -180,6 +181,7 @@ export function mountAssistant(
   const services: ExecutorServices = {
     folders: () => controller.getModel().folders,
     mailboxes: () => options.accounts(),
+    folderLabel: (folder) => folderLabel(folder, t),
     createTag: (name, color) =>
       changeRecord('sorting', (fresh) => {
         const tags = normalizeCustomTags(sectionOf(fresh, 'tags').custom);
