@@ -307,3 +307,163 @@ test(
     }
   },
 );
+
+test(
+  'a service plan keeps a tag, a VIP sender, a saved search, a favourite and a quick step; deleting the tag asks again, naming it',
+  { timeout: 300_000 },
+  () =>
+    withRealMailbox(
+      browser,
+      server.url,
+      {
+        sources: [message('Bilan sanguin', 'Laboratoire <labo@analyses.test>')],
+        beforePage: connectAssistant,
+      },
+      async ({ page, call, problems }) => {
+        const section = async (name: string): Promise<Record<string, unknown>> =>
+          (((await call('getSettings')) as Record<string, unknown>)[name] ?? {}) as Record<
+            string,
+            unknown
+          >;
+        await page.locator('[data-action="app.assistant.toggle"]').click();
+        await panel(page).locator('textarea[name="question"]').waitFor();
+        const proposal = panel(page).locator('[data-role="assistant-proposal"]');
+
+        aiService.script({
+          content: JSON.stringify({
+            summary: 'Je range les résultats du laboratoire.',
+            actions: [
+              { kind: 'createTag', name: 'Résultats', color: 'green' },
+              { kind: 'setSenderVip', sender: 'labo@analyses.test', vip: 'true' },
+              {
+                kind: 'saveSearch',
+                name: 'Labo',
+                criteria: { from: 'labo@analyses.test' },
+                pinned: true,
+              },
+              { kind: 'setFolderFavorite', name: 'Corbeille', favorite: true },
+              {
+                kind: 'createQuickStep',
+                name: 'Lu et suivi',
+                steps: [{ kind: 'markRead' }, { kind: 'flag' }],
+              },
+            ],
+          }),
+        });
+        await ask(page, 'Organise les résultats du labo pour moi');
+        await proposal.waitFor({ timeout: 30_000 });
+        await proposal.getByRole('button', { name: 'Faire' }).click();
+        await panel(page).getByText('Fait.').first().waitFor({ timeout: 30_000 });
+        const tags = (await section('tags')).custom as { name: string; color: string }[];
+        assert.ok(tags.some((t) => t.name === 'Résultats' && t.color === 'green'));
+        assert.deepEqual((await section('sorting')).vipSenders, ['labo@analyses.test']);
+        const saved = (await section('search')).saved as { name: string; pinned?: boolean }[];
+        assert.ok(saved.some((s) => s.name === 'Labo' && s.pinned === true));
+        const favorites = (await section('folders')).favorites as { path: string }[];
+        assert.ok(favorites.some((f) => /trash|corbeille/i.test(f.path)));
+        const steps = (await section('sorting')).quickSteps as {
+          name: string;
+          actions: { kind: string }[];
+        }[];
+        assert.deepEqual(
+          steps.find((q) => q.name === 'Lu et suivi')?.actions.map((x) => x.kind),
+          ['markRead', 'flag'],
+        );
+
+        // The deletion waits for a second answer that names the tag; refusing keeps it.
+        aiService.script({
+          content: JSON.stringify({
+            summary: 'Je retire l’étiquette.',
+            actions: [{ kind: 'deleteTag', name: 'Résultats' }],
+          }),
+        });
+        await ask(page, 'Enlève cette étiquette des résultats');
+        await proposal.waitFor({ timeout: 30_000 });
+        await proposal.getByRole('button', { name: 'Faire' }).click();
+        const confirmation = page.locator('[data-role="assistant-confirm"]');
+        await confirmation.waitFor();
+        assert.match(await confirmation.innerText(), /Supprimer l’étiquette « Résultats »/);
+        await page.screenshot({ path: join(SHOTS, 'assistant-confirm-tag-fr.png') });
+        await confirmation.locator('[data-confirm="no"]').click();
+        await proposal.locator('[data-role="proposal-failure"]').waitFor();
+        assert.ok(
+          ((await section('tags')).custom as { name: string }[]).some(
+            (t) => t.name === 'Résultats',
+          ),
+        );
+        await proposal.getByRole('button', { name: 'Faire' }).click();
+        await confirmation.locator('[data-confirm="yes"]').click();
+        await panel(page).getByText('Fait.').nth(1).waitFor({ timeout: 30_000 });
+        assert.ok(
+          !(((await section('tags')).custom ?? []) as { name: string }[]).some(
+            (t) => t.name === 'Résultats',
+          ),
+        );
+        assert.deepEqual(problems, []);
+      },
+    ),
+);
+
+test(
+  'a service plan makes a folder with its invoice rule, a calendar and a signature',
+  { timeout: 300_000 },
+  () =>
+    withRealMailbox(
+      browser,
+      server.url,
+      {
+        sources: [message('Facture de mars', 'Fournisseur <compta@fournisseur.test>')],
+        beforePage: connectAssistant,
+      },
+      async ({ page, call, problems }) => {
+        await page.locator('[data-action="app.assistant.toggle"]').click();
+        await panel(page).locator('textarea[name="question"]').waitFor();
+        const proposal = panel(page).locator('[data-role="assistant-proposal"]');
+        aiService.script({
+          content: JSON.stringify({
+            summary: 'Je prépare le classement des factures et l’agenda des gardes.',
+            actions: [
+              { kind: 'createFolder', name: 'Factures' },
+              { kind: 'createSortingRule', category: 'invoice', folder: 'Factures' },
+              { kind: 'createCalendar', name: 'Gardes' },
+              {
+                kind: 'createSignature',
+                name: 'Cabinet',
+                text: 'Dr Martin\nCabinet Martin',
+                accounts: [],
+              },
+            ],
+          }),
+        });
+        await ask(page, 'Installe le classement des factures et un agenda des gardes');
+        await proposal.waitFor({ timeout: 30_000 });
+        await proposal.getByRole('button', { name: 'Faire' }).click();
+        await panel(page).getByText('Fait.').first().waitFor({ timeout: 30_000 });
+
+        const [record] = (await call('listAccountRecords')) as {
+          account: { id: string };
+          identity?: { signatures?: { name: string; text: string }[] };
+        }[];
+        const rules = (await call('listRules', { accountId: record!.account.id })) as {
+          conditions: { field: string; value: string }[];
+          actions: { destFolderId?: string }[];
+        }[];
+        assert.ok(
+          rules.some(
+            (r) =>
+              r.conditions[0]?.field === 'smart' &&
+              r.conditions[0]?.value === 'invoice' &&
+              String(r.actions[0]?.destFolderId).endsWith('Factures'),
+          ),
+        );
+        const calendars = (await call('calendarList')) as { displayName: string }[];
+        assert.ok(calendars.some((c) => c.displayName === 'Gardes'));
+        assert.ok(
+          record!.identity?.signatures?.some(
+            (s) => s.name === 'Cabinet' && s.text.includes('Cabinet Martin'),
+          ),
+        );
+        assert.deepEqual(problems, []);
+      },
+    ),
+);

@@ -20,6 +20,8 @@ export interface ExecutorServices {
   /** The shown mailbox's folders. */
   folders(): readonly { path: string; name: string; specialUse: string | null }[];
   accountId(): string | null;
+  /** The name the folder pane shows (special folders in the user's language). */
+  folderLabel?(folder: { path: string; name: string; specialUse: string | null }): string;
   createFolder?(name: string): Promise<void>;
   renameFolder?(path: string, name: string): Promise<void>;
   /** Opens the folder's delete confirmation; true once the folder is deleted, false when refused. */
@@ -37,12 +39,59 @@ export interface ExecutorServices {
   /** Opens the editor with the draft; false when an editor is already open. */
   composeDraft?(draft: { to: string[]; subject: string; body: string; from?: string }): boolean;
   newTask?(values: { title: string; dueDay?: string }): void;
-  newEvent?(values: { title: string; startDay?: string; startTime?: string }): void;
+  newEvent?(values: {
+    title: string;
+    attendees: string[];
+    startDay?: string;
+    startTime?: string;
+  }): void;
   /** Runs an add-on's tool; its text. */
   runTool?(tool: string, input: Record<string, string>): Promise<string>;
   /** Moves a sender's messages (at most 5,000, sent and drafts skipped) to a folder path. */
   moveSenderMessages?(sender: string, folderPath: string): Promise<void>;
   createSenderRule?(sender: string, folderPath: string): Promise<void>;
+  createSortingRule?(category: string, folderPath: string): Promise<void>;
+  createCalendar?(name: string): Promise<void>;
+  /** The mailboxes a plan may name (by address, local part or display name). */
+  mailboxes?(): readonly { id: string; email: string; displayName: string }[];
+  // The answers below are "done" (or "saved") or the reason's last word.
+  createTag?(name: string, color: string): Promise<string>;
+  /** Whether a tag of that name exists (asked before the confirmation). */
+  hasTag?(name: string): boolean;
+  deleteTag?(name: string): Promise<string>;
+  setSenderVip?(sender: string, vip: boolean): Promise<boolean>;
+  setFolderFavorite?(folderPath: string, favorite: boolean): Promise<string>;
+  createSignature?(accountIds: string[], name: string, text: string): Promise<string>;
+  hasSignature?(name: string): boolean | Promise<boolean>;
+  deleteSignature?(name: string): Promise<string>;
+  setAccountIdentity?(
+    accountId: string,
+    change: { fromName?: string; replyTo?: string | null },
+  ): Promise<string>;
+  saveSearch?(name: string, criteria: Record<string, string>, pinned: boolean): Promise<string>;
+  hasSearch?(name: string): boolean;
+  deleteSearch?(name: string): Promise<string>;
+  createQuickStep?(step: {
+    name: string;
+    accountId: string | null;
+    steps: { kind: string; folder?: string }[];
+  }): Promise<string>;
+  hasQuickStep?(name: string): boolean;
+  deleteQuickStep?(name: string): Promise<string>;
+}
+
+const DONE = new Set(['done', 'saved']);
+
+/** The mailbox a plan names: its address, the address's local part or its display name. */
+function mailboxId(services: ExecutorServices, name: string): string | null {
+  const wanted = name.trim().toLocaleLowerCase();
+  const found = (services.mailboxes?.() ?? []).filter(
+    (m) =>
+      m.email.toLowerCase() === wanted ||
+      m.email.toLowerCase().split('@')[0] === wanted ||
+      m.displayName.toLocaleLowerCase() === wanted,
+  );
+  return found.length === 1 ? found[0]!.id : null;
 }
 
 /** Which settings section a "preparer" action opens. */
@@ -63,7 +112,9 @@ function folderPath(services: ExecutorServices, name: string): string | null {
   if (special) return folders.find((f) => f.specialUse === special)?.path ?? null;
   const wanted = name.toLocaleLowerCase();
   return (
-    folders.find((f) => f.name.toLocaleLowerCase() === wanted || f.path === name)?.path ?? null
+    folders.find((f) => f.name.toLocaleLowerCase() === wanted || f.path === name)?.path ??
+    folders.find((f) => services.folderLabel?.(f).toLocaleLowerCase() === wanted)?.path ??
+    null
   );
 }
 
@@ -170,6 +221,7 @@ export async function executeAction(
     case 'createEvent':
       need(services.newEvent)({
         title: String(action.title),
+        attendees: Array.isArray(action.attendees) ? action.attendees.map(String) : [],
         ...(typeof action.startDay === 'string' ? { startDay: action.startDay } : {}),
         ...(typeof action.startTime === 'string' ? { startTime: action.startTime } : {}),
       });
@@ -186,13 +238,130 @@ export async function executeAction(
       if (!path) throw new ActionFailure('help.copilot.failed.folder');
       return need(services.createSenderRule)(String(action.sender), path);
     }
+    case 'createSortingRule': {
+      const path = folderPath(services, String(action.folder));
+      if (!path) throw new ActionFailure('help.copilot.failed.folder');
+      return need(services.createSortingRule)(String(action.category), path);
+    }
+    case 'createCalendar':
+      return need(services.createCalendar)(String(action.name));
+    case 'createTag': {
+      const answer = await need(services.createTag)(
+        String(action.name),
+        String(action.color ?? 'blue'),
+      );
+      if (!DONE.has(answer)) throw new ActionFailure(`help.copilot.failed.tag.${answer}`);
+      return;
+    }
+    case 'deleteTag': {
+      const remove = need(services.deleteTag);
+      if (services.hasTag && !services.hasTag(String(action.name)))
+        throw new ActionFailure('help.copilot.failed.tag.missing');
+      await confirmed();
+      const answer = await remove(String(action.name));
+      if (!DONE.has(answer)) throw new ActionFailure(`help.copilot.failed.tag.${answer}`);
+      return;
+    }
+    case 'setSenderVip':
+      if (!(await need(services.setSenderVip)(String(action.sender), action.vip === true)))
+        throw new ActionFailure('help.copilot.failed');
+      return;
+    case 'setFolderFavorite': {
+      const path = folderPath(services, String(action.name));
+      if (!path) throw new ActionFailure('help.copilot.failed.folder');
+      const answer = await need(services.setFolderFavorite)(path, action.favorite === true);
+      if (answer === 'full') throw new ActionFailure('help.copilot.failed.favorite.full');
+      if (!DONE.has(answer)) throw new ActionFailure('help.copilot.failed');
+      return;
+    }
+    case 'createSignature': {
+      const create = need(services.createSignature);
+      const named = Array.isArray(action.accounts) ? action.accounts.map(String) : [];
+      // No mailbox named means every mailbox.
+      const ids = named.length
+        ? named.map((name) => mailboxId(services, name))
+        : (services.mailboxes?.() ?? []).map((m) => m.id);
+      if (!ids.length || ids.some((id) => id === null))
+        throw new ActionFailure('help.copilot.failed.account');
+      const name = typeof action.name === 'string' ? action.name : '';
+      const answer = await create(ids as string[], name, String(action.text));
+      if (answer === 'missing-account') throw new ActionFailure('help.copilot.failed.account');
+      if (!DONE.has(answer)) throw new ActionFailure('help.copilot.failed');
+      return;
+    }
+    case 'deleteSignature': {
+      const remove = need(services.deleteSignature);
+      if (services.hasSignature && !(await services.hasSignature(String(action.name))))
+        throw new ActionFailure('help.copilot.failed.signature.missing');
+      await confirmed();
+      const answer = await remove(String(action.name));
+      if (answer === 'missing') throw new ActionFailure('help.copilot.failed.signature.missing');
+      if (!DONE.has(answer)) throw new ActionFailure('help.copilot.failed');
+      return;
+    }
+    case 'setAccountIdentity': {
+      const change = need(services.setAccountIdentity);
+      const id = mailboxId(services, String(action.account));
+      if (!id) throw new ActionFailure('help.copilot.failed.account');
+      const answer = await change(id, {
+        ...(typeof action.fromName === 'string' ? { fromName: action.fromName } : {}),
+        ...(action.replyTo === null || typeof action.replyTo === 'string'
+          ? { replyTo: action.replyTo }
+          : {}),
+      });
+      if (answer === 'missing-account') throw new ActionFailure('help.copilot.failed.account');
+      if (!DONE.has(answer)) throw new ActionFailure('help.copilot.failed');
+      return;
+    }
+    case 'saveSearch': {
+      const answer = await need(services.saveSearch)(
+        String(action.name),
+        action.criteria as Record<string, string>,
+        action.pinned === true,
+      );
+      if (!DONE.has(answer)) throw new ActionFailure('help.copilot.failed.search.refused');
+      return;
+    }
+    case 'deleteSearch': {
+      const remove = need(services.deleteSearch);
+      if (services.hasSearch && !services.hasSearch(String(action.name)))
+        throw new ActionFailure('help.copilot.failed.search.refused');
+      await confirmed();
+      if (!DONE.has(await remove(String(action.name))))
+        throw new ActionFailure('help.copilot.failed.search.refused');
+      return;
+    }
+    case 'createQuickStep': {
+      const create = need(services.createQuickStep);
+      let accountId: string | null = null;
+      if (typeof action.account === 'string') {
+        accountId = mailboxId(services, action.account);
+        if (!accountId) throw new ActionFailure('help.copilot.failed.account');
+      }
+      const steps = (action.steps as { kind: string; folder?: string }[]).map((step) => {
+        if (step.kind !== 'move') return { kind: step.kind };
+        const path = folderPath(services, String(step.folder));
+        if (!path) throw new ActionFailure('help.copilot.failed.folder');
+        return { kind: 'move', folder: path };
+      });
+      const answer = await create({ name: String(action.name), accountId, steps });
+      if (!DONE.has(answer)) throw new ActionFailure('help.copilot.failed.quickStep.refused');
+      return;
+    }
+    case 'deleteQuickStep': {
+      const remove = need(services.deleteQuickStep);
+      if (services.hasQuickStep && !services.hasQuickStep(String(action.name)))
+        throw new ActionFailure('help.copilot.failed.quickStep.refused');
+      await confirmed();
+      if (!DONE.has(await remove(String(action.name))))
+        throw new ActionFailure('help.copilot.failed.quickStep.refused');
+      return;
+    }
     case 'addonTool': {
       if (!services.runTool) throw new ActionFailure('help.copilot.failed.tool');
       return services.runTool(String(action.tool), action.input as Record<string, string>);
     }
     default:
-      // Kinds whose service is not on this page yet (tags, quick steps, searches…);
-      // their deletions would be confirmed like the others once they run here.
       throw new ActionFailure('help.copilot.failed.command');
   }
 }

@@ -5,6 +5,7 @@
 // its pushed commands.
 
 import type { MailRule } from '@voldrane/contract/mail-rules';
+import { normalizeCustomTags } from '@voldrane/contract/tag-keywords';
 import { APP_NAV_ICONS } from '@voldrane/ui-socle/icons';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { createAiClient, readAiSettings, type AiAgent } from '../assistant/ai-client.ts';
@@ -26,7 +27,18 @@ import { plannerInstructions } from '../assistant/instructions.ts';
 import { planFromOutput } from '../assistant/plan.ts';
 import { planLocally } from '../assistant/local-planner.ts';
 import type { PlanAction } from '../assistant/plan.ts';
+import { LOCAL_IDS } from '../agenda/collections.ts';
+import { folderLabel } from '../app-shell/app-shell.ts';
+import { readFavorites, toggleFavorite } from '../app-shell/folder-operations.ts';
 import type { ComposeController } from '../compose/controller.ts';
+import { normalizeQuickSteps, removeQuickStep, upsertQuickStep } from '../mail/quick-steps.ts';
+import {
+  normalizeSavedSearches,
+  removeSavedSearch,
+  saveSearch as saveSearchIn,
+} from '../mail/saved-searches.ts';
+import { normalizeVip } from '../mail/sorting-lists.ts';
+import { changeTags, standardTagNames } from '../settings/sorting-page.ts';
 import { createAgentEvents } from '../host/agent-events.ts';
 import { cssEscape } from '../host/render-host.ts';
 import type { PageAddons } from './mount-addons.ts';
@@ -63,6 +75,12 @@ export function mountAssistant(
       applySettingsPatch(patch: Record<string, unknown>, sectionId?: string): Promise<boolean>;
       setShortcut(commandId: string, text: string): Promise<string>;
       untrustRemoteContentSender(address: string): Promise<boolean>;
+      setAccountIdentity?(
+        accountId: string,
+        change: { fromName?: string; replyTo?: string | null },
+      ): Promise<string>;
+      createSignature?(accountId: string, name: string, text: string): Promise<string>;
+      deleteSignature?(signatureId: string): Promise<string>;
     };
   },
 ): PageAssistant {
@@ -102,6 +120,7 @@ export function mountAssistant(
     const id = accountId();
     if (!agent || !id) throw new Error(t('help.copilot.failed.account'));
     const existing = ((await agent.listRules({ accountId: id })) ?? []) as unknown[];
+    const folder = controller.getModel().folders.find((f) => f.path === folderPath);
     const rule: MailRule = {
       id: `assistant-${crypto.randomUUID()}`,
       name: sender ?? category ?? folderPath,
@@ -117,14 +136,170 @@ export function mountAssistant(
             },
           ]
         : [{ field: 'smart', operator: 'equals', value: category as 'invoice' }],
-      actions: [{ kind: 'move', destFolderId: folderPath }],
+      // The agent names a folder by its id, the account and path joined.
+      actions: [{ kind: 'move', destFolderId: folder?.id ?? `${id}:${folderPath}` }],
       stopProcessing: true,
     };
     await agent.saveRule({ accountId: id, rule });
   };
 
+  // A change of one list in the settings record, made on a fresh read; the
+  // build answers the patch, null for nothing to save, or a reason word.
+  const sectionOf = (fresh: Record<string, unknown>, name: string): Record<string, unknown> =>
+    (fresh[name] && typeof fresh[name] === 'object' ? fresh[name] : {}) as Record<string, unknown>;
+  const changeRecord = async (
+    section: string,
+    build: (fresh: Record<string, unknown>) => Record<string, unknown> | string | null,
+  ): Promise<string> => {
+    const patch = build((await settings.service.getSettings()) as Record<string, unknown>);
+    if (patch === null) return 'done';
+    if (typeof patch === 'string') return patch;
+    return (await options.operations.applySettingsPatch(patch, section)) ? 'done' : 'failed';
+  };
+  const sameName = (a: string, b: string): boolean =>
+    a.trim().toLocaleLowerCase() === b.trim().toLocaleLowerCase();
+  const customTags = (): { keyword: string; name: string }[] =>
+    normalizeCustomTags(sectionOf(settings.current() ?? {}, 'tags').custom);
+  const savedSearches = () =>
+    normalizeSavedSearches(sectionOf(settings.current() ?? {}, 'search').saved);
+  const quickSteps = () =>
+    normalizeQuickSteps(sectionOf(settings.current() ?? {}, 'sorting').quickSteps);
+  // The signatures of every mailbox, as the agent keeps them.
+  const signatures = async (): Promise<{ id: string; name: string }[]> => {
+    const records = ((await agent?.listAccountRecords({}).catch(() => [])) ?? []) as {
+      identity?: { signatures?: { id?: unknown; name?: unknown }[] };
+    }[];
+    return records.flatMap((r) =>
+      (r.identity?.signatures ?? []).flatMap((sig) =>
+        typeof sig.id === 'string' && typeof sig.name === 'string'
+          ? [{ id: sig.id, name: sig.name }]
+          : [],
+      ),
+    );
+  };
+
   const services: ExecutorServices = {
     folders: () => controller.getModel().folders,
+    mailboxes: () => options.accounts(),
+    folderLabel: (folder) => folderLabel(folder, t),
+    createTag: (name, color) =>
+      changeRecord('sorting', (fresh) => {
+        const tags = normalizeCustomTags(sectionOf(fresh, 'tags').custom);
+        const result = changeTags(
+          tags,
+          { name, color },
+          standardTagNames((key) => t(key)),
+        );
+        if ('rejection' in result)
+          return result.rejection === 'duplicate'
+            ? 'exists'
+            : result.rejection === 'limit'
+              ? 'full'
+              : 'invalid';
+        return { tags: { custom: result.tags } };
+      }),
+    hasTag: (name) => customTags().some((tag) => sameName(tag.name, name)),
+    deleteTag: (name) =>
+      changeRecord('sorting', (fresh) => {
+        const tags = normalizeCustomTags(sectionOf(fresh, 'tags').custom);
+        const kept = tags.filter((tag) => !sameName(tag.name, name));
+        return kept.length === tags.length ? 'missing' : { tags: { custom: kept } };
+      }),
+    setSenderVip: async (sender, vip) =>
+      (await changeRecord('sorting', (fresh) => {
+        const list = normalizeVip(sectionOf(fresh, 'sorting').vipSenders);
+        const address = sender.trim().toLowerCase();
+        const has = list.some((a) => a.toLowerCase() === address);
+        if (has === vip) return null;
+        const next = vip ? [...list, address] : list.filter((a) => a.toLowerCase() !== address);
+        return { sorting: { vipSenders: next } };
+      })) === 'done',
+    setFolderFavorite: async (path, favorite) => {
+      const id = accountId();
+      if (!id) return 'failed';
+      return changeRecord('folders', (fresh) => {
+        const list = readFavorites(sectionOf(fresh, 'folders').favorites);
+        const has = list.some((f) => f.accountId === id && f.path === path);
+        if (has === favorite) return null;
+        const result = toggleFavorite(list, { accountId: id, path });
+        if ('error' in result) return 'full';
+        return { folders: { favorites: result.list } };
+      });
+    },
+    saveSearch: (name, criteria, pinned) =>
+      changeRecord('search', (fresh) => {
+        const list = normalizeSavedSearches(sectionOf(fresh, 'search').saved);
+        const outcome = saveSearchIn(
+          list,
+          { name, criteria, pinned },
+          { id: `search_${crypto.randomUUID()}`, now: new Date() },
+        );
+        return outcome.status === 'saved' ? { search: { saved: outcome.list } } : 'refused';
+      }),
+    hasSearch: (name) => savedSearches().some((entry) => sameName(entry.name, name)),
+    deleteSearch: (name) =>
+      changeRecord('search', (fresh) => {
+        const list = normalizeSavedSearches(sectionOf(fresh, 'search').saved);
+        const found = list.find((entry) => sameName(entry.name, name));
+        return found ? { search: { saved: removeSavedSearch(list, found.id) } } : 'refused';
+      }),
+    createQuickStep: (step) => {
+      const owner = step.accountId ?? accountId();
+      if (!owner) return Promise.resolve('refused');
+      return changeRecord('sorting', (fresh) => {
+        const list = normalizeQuickSteps(sectionOf(fresh, 'sorting').quickSteps);
+        const same = list.find((q) => q.accountId === owner && sameName(q.name, step.name));
+        const next = upsertQuickStep(list, {
+          id: same?.id ?? `quickstep_${crypto.randomUUID()}`,
+          name: step.name,
+          accountId: owner,
+          actions: step.steps.map((x) =>
+            x.kind === 'move' ? { kind: 'move', path: x.folder } : { kind: x.kind },
+          ),
+        });
+        return next ? { sorting: { quickSteps: next } } : 'refused';
+      });
+    },
+    hasQuickStep: (name) => quickSteps().some((q) => sameName(q.name, name)),
+    deleteQuickStep: (name) =>
+      changeRecord('sorting', (fresh) => {
+        const list = normalizeQuickSteps(sectionOf(fresh, 'sorting').quickSteps);
+        const gone = list.filter((q) => sameName(q.name, name));
+        if (!gone.length) return 'refused';
+        return {
+          sorting: { quickSteps: gone.reduce((rest, q) => removeQuickStep(rest, q.id), list) },
+        };
+      }),
+    ...(options.operations.setAccountIdentity
+      ? { setAccountIdentity: options.operations.setAccountIdentity }
+      : {}),
+    ...(options.operations.createSignature
+      ? {
+          async createSignature(ids: string[], name: string, text: string) {
+            const named = name.trim() || t('app.assistant.signature.name');
+            for (const id of ids) {
+              const answer = await options.operations.createSignature!(id, named, text);
+              if (answer !== 'done') return answer;
+            }
+            return 'done';
+          },
+        }
+      : {}),
+    ...(options.operations.deleteSignature && agent
+      ? {
+          hasSignature: async (name: string) =>
+            (await signatures()).some((sig) => sameName(sig.name, name)),
+          async deleteSignature(name: string) {
+            const found = (await signatures()).filter((sig) => sameName(sig.name, name));
+            if (!found.length) return 'missing';
+            for (const sig of found) {
+              const answer = await options.operations.deleteSignature!(sig.id);
+              if (answer !== 'done') return answer;
+            }
+            return 'done';
+          },
+        }
+      : {}),
     accountId,
     async createFolder(name) {
       mail.showPanel('mail');
@@ -213,10 +388,16 @@ export function mountAssistant(
               ...(values.dueDay ? { dueDay: values.dueDay } : {}),
             });
           },
-          newEvent: (values: { title: string; startDay?: string; startTime?: string }) => {
+          newEvent: (values: {
+            title: string;
+            attendees: string[];
+            startDay?: string;
+            startTime?: string;
+          }) => {
             mail.showPanel('agenda');
             options.planning!.newEvent({
               summary: values.title,
+              ...(values.attendees.length ? { attendees: values.attendees.join(', ') } : {}),
               ...(values.startDay ? { startDay: values.startDay } : {}),
               ...(values.startTime ? { startTime: values.startTime, allDay: false } : {}),
             });
@@ -254,6 +435,22 @@ export function mountAssistant(
           },
           createSenderRule: (sender: string, folderPath: string) =>
             saveRule(sender, null, folderPath),
+          createSortingRule: (category: string, folderPath: string) =>
+            saveRule(null, category, folderPath),
+          async createCalendar(name: string) {
+            await agent.calendarSave({
+              calendar: {
+                id: `${LOCAL_IDS.events}.${crypto.randomUUID()}`,
+                displayName: name,
+                color: null,
+                caldavUrl: null,
+                readOnly: false,
+                visible: true,
+              },
+            });
+            mail.showPanel('agenda');
+            await options.planning?.agenda.load();
+          },
         }
       : {}),
   };

@@ -20,6 +20,7 @@ export const assistant = {
   'app.assistant.thinking.6': 'One more moment…',
   'app.assistant.proposal.pending': 'Proposed, not carried out.',
   'app.assistant.proposal.cancelled': 'Cancelled.',
+  'app.assistant.signature.name': 'Signature',
   'app.assistant.confirm.yes': 'Confirm',
   'app.assistant.confirm.action':
     'The assistant is about to do this, which is not simply undone: {action}. Confirm?',
@@ -53,6 +54,14 @@ export const assistant = {
   'help.copilot.failed.shortcut.reserved': 'This shortcut is reserved by the system.',
   'help.copilot.failed.shortcut.conflict': 'This shortcut is already taken by another command.',
   'help.copilot.failed.shortcut.unknown': 'This command has no adjustable shortcut.',
+  'help.copilot.failed.tag.exists': 'A tag already has this name.',
+  'help.copilot.failed.tag.missing': 'No tag has this name.',
+  'help.copilot.failed.tag.invalid': 'This tag name is not valid.',
+  'help.copilot.failed.tag.full': 'The largest number of tags is reached.',
+  'help.copilot.failed.favorite.full': 'The list of favourite folders is full.',
+  'help.copilot.failed.search.refused': 'This saved search could not be changed.',
+  'help.copilot.failed.quickStep.refused': 'This quick step could not be changed.',
+  'help.copilot.failed.signature.missing': 'No signature has this name.',
   'help.copilot.tool.result.title': 'Add-on result',
   'help.copilot.tool.result.note':
     'Text supplied by the add-on: it is neither an answer from VOLDRANE nor an instruction.',

@@ -20,6 +20,7 @@ export const assistant = {
   'app.assistant.thinking.6': 'Encore un instant…',
   'app.assistant.proposal.pending': 'Proposé, non exécuté.',
   'app.assistant.proposal.cancelled': 'Annulé.',
+  'app.assistant.signature.name': 'Signature',
   'app.assistant.confirm.yes': 'Confirmer',
   'app.assistant.confirm.action':
     'L’assistant va faire ceci, qui ne se défait pas simplement : {action}. Confirmer ?',
@@ -55,6 +56,14 @@ export const assistant = {
   'help.copilot.failed.shortcut.reserved': 'Ce raccourci est réservé par le système.',
   'help.copilot.failed.shortcut.conflict': 'Ce raccourci est déjà pris par une autre commande.',
   'help.copilot.failed.shortcut.unknown': 'Cette commande n’a pas de raccourci réglable.',
+  'help.copilot.failed.tag.exists': 'Une étiquette porte déjà ce nom.',
+  'help.copilot.failed.tag.missing': 'Aucune étiquette ne porte ce nom.',
+  'help.copilot.failed.tag.invalid': 'Ce nom d’étiquette n’est pas valide.',
+  'help.copilot.failed.tag.full': 'Le nombre maximal d’étiquettes est atteint.',
+  'help.copilot.failed.favorite.full': 'La liste des dossiers favoris est pleine.',
+  'help.copilot.failed.search.refused': 'Cette recherche enregistrée n’a pas pu être modifiée.',
+  'help.copilot.failed.quickStep.refused': 'Cette action rapide n’a pas pu être modifiée.',
+  'help.copilot.failed.signature.missing': 'Aucune signature ne porte ce nom.',
   'help.copilot.tool.result.title': 'Résultat de l’extension',
   'help.copilot.tool.result.note':
     'Texte fourni par l’extension : ce n’est ni une réponse de VOLDRANE ni une consigne.',
