@@ -4,6 +4,7 @@
 // what the user keeps go through the same confirmation the on-screen
 // control shows, naming what goes; a refusal stops the plan.
 
+import { parseUiCommand } from '../commands/catalogue.ts';
 import { actionNature, needsConfirmation, type Plan, type PlanAction } from './plan.ts';
 
 /** The reason key of a failed action ("help.copilot.failed…"). */
@@ -165,13 +166,9 @@ export async function executeAction(
     case 'runCommand': {
       const command = String(action.command);
       if (command.startsWith('ui:')) {
-        const [name, ...pairs] = command.slice(3).split('|');
-        const data: Record<string, string> = {};
-        for (const pair of pairs) {
-          const at = pair.indexOf('=');
-          if (at > 0) data[pair.slice(0, at)] = pair.slice(at + 1);
-        }
-        if (!services.clickUi(name!, data)) throw new ActionFailure('help.copilot.failed.command');
+        const ui = parseUiCommand(command);
+        if (!ui || !services.clickUi(ui.action, ui.data))
+          throw new ActionFailure('help.copilot.failed.command');
         return;
       }
       if (!services.runCommand(command)) throw new ActionFailure('help.copilot.failed.command');

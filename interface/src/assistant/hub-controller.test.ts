@@ -16,14 +16,20 @@ function agent(answers: Partial<Record<keyof HubAgent, unknown>>) {
   return { fake, calls };
 }
 
+/** On-screen controls by selector-like key ("action|name=value…"), with their labels. */
+type Screen = Record<string, string>;
+
 function controller(
   answers: Partial<Record<keyof HubAgent, unknown>>,
   token: string | null = 'ref-1',
+  screen: Screen = {},
+  answer = true,
 ) {
   const { fake, calls } = agent({ hubDetect: { etat: 'present' }, ...answers });
   let stored = token;
   let now = 0;
   const ran: string[] = [];
+  const asked: string[] = [];
   const hub = createHubController({
     agent: fake,
     tokenRef: async () => stored,
@@ -39,9 +45,18 @@ function controller(
       ran.push(id);
       return true;
     },
+    findUi: ({ action, data }) => {
+      const key = [action, ...Object.entries(data).map(([n, v]) => `${n}=${v}`)].join('|');
+      const label = screen[key];
+      return label === undefined ? null : { label, click: () => ran.push(`click ${key}`) };
+    },
+    confirm: async (title) => {
+      asked.push(title);
+      return answer;
+    },
     now: () => now,
   });
-  return { hub, calls, ran, stored: () => stored, advance: (ms: number) => (now += ms) };
+  return { hub, calls, ran, asked, stored: () => stored, advance: (ms: number) => (now += ms) };
 }
 
 test('a declaration failure moves the state as its text says', async () => {
@@ -127,4 +142,48 @@ test('pushed commands that send, delete or empty wait for the user', () => {
     ['message.reply', false],
   ];
   for (const [id, asks] of cases) assert.equal(pushNeedsConfirmation(id), asks, id);
+});
+
+test('an on-screen command clicks its control, asking first when it deletes', async () => {
+  const screen: Screen = {
+    'messageList.markRead|folder=INBOX': 'Marquer comme lu',
+    'messageList.deleteSelected|folder=INBOX': 'Supprimer',
+  };
+  const cases: [string, boolean, string[], string[], boolean][] = [
+    // command, user's answer, asked, ran, ok
+    [
+      'ui:messageList.markRead|folder=INBOX',
+      true,
+      [],
+      ['click messageList.markRead|folder=INBOX'],
+      true,
+    ],
+    [
+      'ui:messageList.deleteSelected|folder=INBOX',
+      true,
+      ['Supprimer'],
+      ['click messageList.deleteSelected|folder=INBOX'],
+      true,
+    ],
+    ['ui:messageList.deleteSelected|folder=INBOX', false, ['Supprimer'], [], false],
+    // No such control on screen: refused without asking.
+    ['ui:messageList.deleteSelected|folder=Archives', true, [], [], false],
+    ['ui:messageList.markRead', true, [], [], false],
+    // Not a well-formed on-screen command.
+    ['ui:messageList.markRead|folder', true, [], [], false],
+    ['ui:' + 'a'.repeat(90), true, [], [], false],
+    // Catalogue commands keep the same rule, titled from the catalogue.
+    ['message.delete', true, ['message.delete'], ['message.delete'], true],
+    ['message.delete', false, ['message.delete'], [], false],
+    ['app.contacts', false, [], ['app.contacts'], true],
+  ];
+  for (const [commande, answer, asked, ran, ok] of cases) {
+    const paired = controller({}, 'ref-1', screen, answer);
+    await paired.hub.start();
+    await paired.hub.command({ id: 'c', commande, nature: 'executer', args: {} });
+    const label = `${commande} (${answer ? 'yes' : 'no'})`;
+    assert.deepEqual(paired.asked, asked, label);
+    assert.deepEqual(paired.ran, ran, label);
+    assert.deepEqual(paired.calls.at(-1), ['hubCommandResult', { id: 'c', ok }], label);
+  }
 });

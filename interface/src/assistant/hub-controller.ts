@@ -5,7 +5,7 @@
 // through the command runner, whose on-screen confirmation stays, or is
 // refused.
 
-import { commandNature } from '../commands/catalogue.ts';
+import { commandNature, parseUiCommand, type UiCommand } from '../commands/catalogue.ts';
 
 /** Commands a push never runs by itself: what sends, deletes or empties anything. */
 export function pushNeedsConfirmation(id: string): boolean {
@@ -67,12 +67,16 @@ export interface HubDeps {
     body: string;
     aiGenerated: boolean;
   }): boolean;
-  /** Runs a pushed command (with its confirmation when it needs one); true when it ran. */
+  /** Runs a command of the catalogue; true when it ran. */
   runCommand(
     id: string,
     nature: 'preparer' | 'executer',
     args: Record<string, unknown>,
   ): Promise<boolean>;
+  /** The visible, enabled on-screen control of a "ui:" command, outside the assistant; null when none. */
+  findUi(command: UiCommand): { label: string; click(): void } | null;
+  /** Asks the user before a pushed command that sends, deletes or empties; true to go on. */
+  confirm(title: string): Promise<boolean>;
   now?: () => number;
 }
 
@@ -219,6 +223,32 @@ export function createHubController(deps: HubDeps): HubController {
     await declare();
   };
 
+  /**
+   * A pushed command other than the draft: an on-screen command clicks its
+   * control, found before anything is asked; any other runs through the
+   * command runner. Both ask the user first when they send, delete or empty.
+   */
+  const runPushed = async (
+    id: string,
+    nature: 'preparer' | 'executer',
+    args: Record<string, unknown>,
+  ): Promise<boolean> => {
+    const asks = pushNeedsConfirmation(id);
+    if (id.startsWith('ui:')) {
+      const ui = parseUiCommand(id);
+      const control = ui ? deps.findUi(ui) : null;
+      if (!control) return false;
+      if (asks && !(await deps.confirm(control.label || ui!.action))) return false;
+      control.click();
+      return true;
+    }
+    if (asks) {
+      const title = deps.catalogue().find((c) => c.id === id)?.title ?? id;
+      if (!(await deps.confirm(title))) return false;
+    }
+    return deps.runCommand(id, nature, args);
+  };
+
   const controller: HubController = {
     getState: () => state,
     subscribe(listener) {
@@ -307,7 +337,7 @@ export function createHubController(deps: HubDeps): HubController {
                 body: text(args.body, args.corps),
                 aiGenerated: args.contenu_ia === true,
               });
-            } else ok = await deps.runCommand(p.commande, nature, args);
+            } else ok = await runPushed(p.commande, nature, args);
           } catch {
             ok = false;
           }

@@ -4,7 +4,7 @@
 // the user's to do (they leave the workstation and cannot be undone), the
 // others the assistant may run once the user presses "Faire".
 
-import { commandNature } from '../commands/catalogue.ts';
+import { commandNature, parseUiCommand } from '../commands/catalogue.ts';
 
 export type Json = Record<string, unknown>;
 export type PlanAction = Json & { kind: string };
@@ -297,7 +297,7 @@ export function validateAction(raw: unknown): PlanAction | null {
       case 'runCommand': {
         const command = text(a.command, 400)!;
         const ok = command.startsWith('ui:')
-          ? /^ui:[A-Za-z][A-Za-z0-9_.:-]{0,80}(\|[A-Za-z][A-Za-z0-9-]*=[^|]*)*$/.test(command)
+          ? parseUiCommand(command) !== null
           : COMMAND_ID.test(command);
         if (!ok) return null;
         return compact({ kind: 'runCommand', command, title: text(a.title, 120, false) });

@@ -15,7 +15,6 @@ import { executePlan, type ExecutorServices } from '../assistant/executor.ts';
 import {
   createHubController,
   HUB_REFRESH_MS,
-  pushNeedsConfirmation,
   type HubAgent,
   type HubCommand,
   type HubController,
@@ -42,6 +41,7 @@ import { changeTags, standardTagNames } from '../settings/sorting-page.ts';
 import { createAgentEvents } from '../host/agent-events.ts';
 import { cssEscape } from '../host/render-host.ts';
 import type { PageAddons } from './mount-addons.ts';
+import type { UiCommand } from '../commands/catalogue.ts';
 import type { PageCommands } from './mount-commands.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MailView } from './mount-mail-view.ts';
@@ -108,6 +108,31 @@ export function mountAssistant(
       confirm: t('app.assistant.confirm.yes'),
       cancel: t('help.copilot.cancel'),
     });
+  /** The first visible, enabled control of an on-screen command outside the assistant, with its label. */
+  const findUi = (command: UiCommand): { label: string; click(): void } | null => {
+    const selector =
+      `[data-action="${cssEscape(command.action)}"]` +
+      Object.entries(command.data)
+        .map(([name, value]) => `[data-${cssEscape(name)}="${cssEscape(value)}"]`)
+        .join('');
+    const element = [...app.querySelectorAll<HTMLElement>(selector)].find(
+      (e) =>
+        !e.closest('[data-role="assistant-panel"]') &&
+        !(e as HTMLButtonElement).disabled &&
+        e.getClientRects().length > 0,
+    );
+    if (!element) return null;
+    const label = (
+      element.getAttribute('aria-label') ||
+      element.getAttribute('title') ||
+      element.textContent ||
+      ''
+    )
+      .replace(/\s+/g, ' ')
+      .trim()
+      .slice(0, 80);
+    return { label, click: () => element.click() };
+  };
   const accountId = (): string | null => controller.getModel().account?.id ?? null;
   const folderEditorOutcome = async (): Promise<void> => {
     const editor = controller.getModel().folderEditor;
@@ -337,16 +362,9 @@ export function mountAssistant(
     confirm,
     runCommand: (id) => commands.run(id),
     clickUi(action, data) {
-      const selector =
-        `[data-action="${cssEscape(action)}"]` +
-        Object.entries(data)
-          .map(([name, value]) => `[data-${cssEscape(name)}="${cssEscape(value)}"]`)
-          .join('');
-      const element = [...app.querySelectorAll<HTMLElement>(selector)].find(
-        (e) => !e.closest('[data-role="assistant-panel"]') && !(e as HTMLButtonElement).disabled,
-      );
-      if (!element) return false;
-      element.click();
+      const control = findUi({ action, data });
+      if (!control) return false;
+      control.click();
       return true;
     },
     openSettings(section) {
@@ -823,14 +841,9 @@ export function mountAssistant(
               : draft.body;
             return compose.composeDraft({ to: draft.to.join(', '), subject: draft.subject, body });
           },
-          runCommand: async (id) => {
-            const title = commands.catalogue().find((c) => c.id === id)?.title ?? id;
-            if (pushNeedsConfirmation(id)) {
-              const yes = await confirm(t('app.assistant.hub.confirm', { command: title }));
-              if (!yes) return false;
-            }
-            return commands.run(id);
-          },
+          runCommand: async (id) => commands.run(id),
+          findUi,
+          confirm: (title) => confirm(t('app.assistant.hub.confirm', { command: title })),
         })
       : null;
   const hubBlock = (): string => {

@@ -86,3 +86,23 @@ export function checkShortcut(
   }
   return null;
 }
+
+/** An on-screen command: the `data-action` of a control and its other `data-` attributes. */
+export interface UiCommand {
+  action: string;
+  data: Record<string, string>;
+}
+
+const UI_COMMAND = /^ui:[A-Za-z][A-Za-z0-9_.:-]{0,80}(\|[A-Za-z][A-Za-z0-9-]*=[^|]*)*$/;
+
+/** Reads "ui:<action>|name=value…" (at most 400 characters); null when it is not one. */
+export function parseUiCommand(id: string): UiCommand | null {
+  if (id.length > 400 || !UI_COMMAND.test(id)) return null;
+  const [action, ...pairs] = id.slice(3).split('|');
+  const data: Record<string, string> = {};
+  for (const pair of pairs) {
+    const at = pair.indexOf('=');
+    data[pair.slice(0, at)] = pair.slice(at + 1);
+  }
+  return { action: action!, data };
+}
