@@ -1,8 +1,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { createAiClient, type AiRequest } from './ai-client.ts';
-import { createAssistantPanel, exchangeRecord } from './assistant-panel.ts';
+import { createAssistantPanel, createExchangeRecorder, exchangeRecord } from './assistant-panel.ts';
 import type { PlanOutcome } from './executor.ts';
+import type { Plan } from './plan.ts';
 
 function panel(
   outputs: (string | Error)[],
@@ -163,4 +164,104 @@ test('the exchange record keeps kinds and lengths only', () => {
       longueurQuestion: 2000,
     },
   );
+});
+
+test('a plan that ran is recorded by its outcome, only while the user lets exchanges be kept', async () => {
+  const plan = {
+    summary: 'Ranger',
+    actions: [
+      { kind: 'createFolder', name: 'Factures' },
+      { kind: 'moveSenderMessages', sender: 'a@b.fr', folder: 'Factures' },
+    ],
+  } as Plan;
+  const ok: PlanOutcome = {
+    ok: true,
+    refusedPrepare: false,
+    executed: ['createFolder', 'moveSenderMessages'],
+    toolTexts: [],
+  };
+  const refused: PlanOutcome = {
+    ok: false,
+    refusedPrepare: true,
+    executed: ['createFolder'],
+    toolTexts: [],
+  };
+  const failed: PlanOutcome = {
+    ok: false,
+    refusedPrepare: false,
+    executed: ['createFolder'],
+    toolTexts: [],
+  };
+  const cases: [
+    PlanOutcome,
+    { enabled: boolean; capture: boolean; ref: string | null },
+    string | null,
+  ][] = [
+    [ok, { enabled: true, capture: true, ref: 'ref' }, 'plan'],
+    [refused, { enabled: true, capture: true, ref: 'ref' }, 'refus'],
+    [failed, { enabled: true, capture: true, ref: 'ref' }, 'erreur'],
+    [ok, { enabled: true, capture: false, ref: 'ref' }, null],
+    [ok, { enabled: false, capture: true, ref: 'ref' }, null],
+    [ok, { enabled: true, capture: true, ref: null }, null],
+  ];
+  for (const [outcome, settings, issue] of cases) {
+    const deposited: unknown[] = [];
+    const ai = createAiClient(
+      {
+        hestramoComplete: async () => ({ output: '' }),
+        hestramoDeposit: async ({ body }) => void deposited.push(body),
+      },
+      async () => ({
+        enabled: settings.enabled,
+        configSecretRef: settings.ref,
+        captureExchanges: settings.capture,
+      }),
+    );
+    const recorder = createExchangeRecorder({
+      ai,
+      settings: async () => ({
+        enabled: settings.enabled,
+        configSecretRef: settings.ref,
+        captureExchanges: settings.capture,
+      }),
+      language: () => 'en-GB',
+      today: () => '2026-12-14',
+    });
+    await recorder.ran('range mes factures', 'distant', plan, outcome);
+    const label = JSON.stringify([outcome, settings]);
+    if (issue === null) {
+      assert.deepEqual(deposited, [], label);
+      continue;
+    }
+    assert.deepEqual(
+      deposited,
+      [
+        {
+          v: 1,
+          jour: '2026-12-14',
+          langue: 'en',
+          source: 'distant',
+          issue,
+          actions: ['create-folder', 'move-sender-messages'],
+          executees: outcome.executed.map((k) => k.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`)),
+          longueurQuestion: 18,
+        },
+      ],
+      label,
+    );
+  }
+  // A deposit that fails changes nothing for the caller.
+  const failing = createExchangeRecorder({
+    ai: {
+      complete: async () => ({ output: '' }),
+      assist: async () => ({ output: '' }),
+      deposit: async () => {
+        throw new Error('refusé');
+      },
+    },
+    settings: async () => ({ enabled: true, configSecretRef: 'ref', captureExchanges: true }),
+    language: () => 'fr',
+    today: () => '2026-12-14',
+  });
+  await failing.ran('q', 'local', plan, ok);
 });

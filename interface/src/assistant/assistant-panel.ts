@@ -107,6 +107,59 @@ export function exchangeRecord(
   };
 }
 
+export interface ExchangeRecorder {
+  record(
+    question: string,
+    source: 'local' | 'distant',
+    issue: ExchangeRecord['issue'],
+    planned: string[],
+    executed: string[],
+  ): Promise<void>;
+  /** The record of a plan that ran: done, refused (a "preparer" action) or failed. */
+  ran(
+    question: string,
+    source: 'local' | 'distant',
+    plan: Plan,
+    outcome: PlanOutcome,
+  ): Promise<void>;
+}
+
+/**
+ * Deposits the anonymous record of a plan's outcome, only while the assistant
+ * is on and the user lets exchanges be kept. Used by the assistant panel and
+ * by the help, which runs plans too.
+ */
+export function createExchangeRecorder(
+  deps: Pick<AssistantDeps, 'ai' | 'settings' | 'language' | 'today'>,
+): ExchangeRecorder {
+  const record: ExchangeRecorder['record'] = async (question, source, issue, planned, executed) => {
+    try {
+      const settings = await deps.settings();
+      if (!settings.enabled || !settings.captureExchanges || !settings.configSecretRef) return;
+      await deps.ai.deposit(
+        exchangeRecord(
+          { question, source, issue, planned, executed },
+          deps.language(),
+          deps.today(),
+        ),
+      );
+    } catch {
+      // The record is a courtesy to the service: its failures change nothing here.
+    }
+  };
+  return {
+    record,
+    ran: (question, source, plan, outcome) =>
+      record(
+        question,
+        source,
+        outcome.ok ? 'plan' : outcome.refusedPrepare ? 'refus' : 'erreur',
+        plan.actions.map((a) => a.kind),
+        outcome.executed,
+      ),
+  };
+}
+
 export interface AssistantPanel {
   getModel(): AssistantModel;
   subscribe(listener: () => void): () => void;
@@ -152,27 +205,8 @@ export function createAssistantPanel(deps: AssistantDeps): AssistantPanel {
     update({ ...patch, turns });
     save();
   };
-  const record = async (
-    question: string,
-    source: 'local' | 'distant',
-    issue: ExchangeRecord['issue'],
-    planned: string[],
-    executed: string[],
-  ): Promise<void> => {
-    try {
-      const settings = await deps.settings();
-      if (!settings.enabled || !settings.captureExchanges || !settings.configSecretRef) return;
-      await deps.ai.deposit(
-        exchangeRecord(
-          { question, source, issue, planned, executed },
-          deps.language(),
-          deps.today(),
-        ),
-      );
-    } catch {
-      // The record is a courtesy to the service: its failures change nothing here.
-    }
-  };
+  const recorder = createExchangeRecorder(deps);
+  const record = recorder.record;
   const availability = async (): Promise<Availability> => {
     const settings = await deps.settings().catch(() => null);
     if (!settings?.enabled) return 'disabled';
@@ -314,11 +348,10 @@ export function createAssistantPanel(deps: AssistantDeps): AssistantPanel {
       if (!proposal || proposal.running) return;
       update({ proposal: { ...proposal, running: true, failure: null } });
       const outcome = await deps.execute(proposal.plan);
-      const planned = proposal.plan.actions.map((a) => a.kind);
+      void recorder.ran(proposal.question, proposal.source, proposal.plan, outcome);
       if (outcome.ok) {
         const turns = settleProposal('help.copilot.done');
         setTurns(turns, { proposal: null, toolTexts: outcome.toolTexts });
-        void record(proposal.question, proposal.source, 'plan', planned, outcome.executed);
         return;
       }
       update({
@@ -331,13 +364,6 @@ export function createAssistantPanel(deps: AssistantDeps): AssistantPanel {
           },
         },
       });
-      void record(
-        proposal.question,
-        proposal.source,
-        outcome.refusedPrepare ? 'refus' : 'erreur',
-        planned,
-        outcome.executed,
-      );
     },
     cancel() {
       const proposal = model.proposal;

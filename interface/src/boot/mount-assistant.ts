@@ -9,7 +9,11 @@ import { normalizeCustomTags } from '@voldrane/contract/tag-keywords';
 import { APP_NAV_ICONS } from '@voldrane/ui-socle/icons';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { createAiClient, readAiSettings, type AiAgent } from '../assistant/ai-client.ts';
-import { createAssistantPanel, type AssistantPanel } from '../assistant/assistant-panel.ts';
+import {
+  createAssistantPanel,
+  createExchangeRecorder,
+  type AssistantPanel,
+} from '../assistant/assistant-panel.ts';
 import { askConfirmation } from '../assistant/confirm-dialog.ts';
 import { executePlan, type ExecutorServices } from '../assistant/executor.ts';
 import {
@@ -705,8 +709,17 @@ export function mountAssistant(
     help = { ...help, ...patch };
     drawHelp();
   };
+  // The question a help plan answers, for its exchange record (only its length leaves).
+  let helpQuestion = '';
+  const exchanges = createExchangeRecorder({
+    ai,
+    settings: aiSettings,
+    language: () => locale.getLocale(),
+    today,
+  });
   const runHelpQuestion = async (question: string): Promise<void> => {
     const mine = ++helpRequest;
+    helpQuestion = question;
     setHelp({ answer: null, failure: null, toolTexts: [], running: false });
     const ai$ = await aiSettings().catch(() => null);
     const remote = agent && ai$?.enabled && ai$.configSecretRef ? ai$ : null;
@@ -773,6 +786,7 @@ export function mountAssistant(
     if (answer?.origin !== 'plan' || help.running) return;
     setHelp({ running: true, failure: null });
     const outcome = await executePlan(answer.plan, services, { confirmText });
+    void exchanges.ran(helpQuestion, answer.source, answer.plan, outcome);
     if (!outcome.ok) setHelp({ running: false, failure: outcome.reason ?? 'help.copilot.failed' });
     else if (outcome.toolTexts.length)
       setHelp({ running: false, answer: null, toolTexts: outcome.toolTexts });
