@@ -915,6 +915,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         if (mine === generation) countsSoon();
       });
     },
+    onUndoable: (batch) => list?.offerUndo(batch),
     onRemoved: () => {
       const mine = generation;
       void list?.refreshMessages().then(() => {

@@ -71,6 +71,7 @@ import {
   type Operation,
   type UndoAction,
 } from './list-operations.ts';
+import type { UndoBatch } from './undo.ts';
 
 export { NO_SETTINGS_STORE, type ListSettingsService } from './list-settings.ts';
 export { NO_MESSAGE_ID, PINNED_FULL, type UndoAction } from './list-operations.ts';
@@ -764,6 +765,11 @@ export class MessageListController {
 
   async undo(): Promise<void> {
     await this.#ops.undo();
+  }
+
+  /** Shows the undo banner for moves the reading pane made. */
+  offerUndo(batch: UndoBatch): void {
+    this.#ops.offerUndo(batch);
   }
 
   /** Pins or unpins the messages of a row (pinned list of at most 200 Message-IDs). */

@@ -381,6 +381,12 @@ export class ListOperations {
     this.#core.emit();
   }
 
+  /** Offers to take back moves made elsewhere (the reading pane's sweep or clean-up). */
+  offerUndo(batch: UndoBatch): void {
+    this.#offerUndo(batch);
+    this.#core.emit();
+  }
+
   dismissUndo(): void {
     if (this.#undoTimer !== null) this.#core.timers.clearTimeout(this.#undoTimer);
     this.#closeUndo();

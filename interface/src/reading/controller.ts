@@ -55,6 +55,7 @@ import {
 } from '../translation/reading-translation.ts';
 import { ModelFileError } from '../translation/model-files.ts';
 import { TranslationUnavailable, translateMessage } from '../translation/message-translation.ts';
+import type { UndoBatch } from '../message-list/undo.ts';
 
 export const INLINE_IMAGE_MAX_BYTES = 10 * 1024 * 1024;
 export const INLINE_IMAGE_MAX_COUNT = 12;
@@ -237,6 +238,8 @@ export interface ReadingPaneOptions {
   onMarkedRead?(place: MessagePlace): void;
   /** The message left the folder (moved, deleted): the list reloads. */
   onRemoved?(place: MessagePlace): void;
+  /** Moves the list's undo banner offers to take back (a sweep, a conversation clean-up). */
+  onUndoable?(batch: UndoBatch): void;
   /** The ids of the next rows' newest messages, per account, to fetch their bodies early. */
   nextMessages?(): { accountId: string; messageIds: string[] }[];
   /** The listed messages of a row's conversation, with where the agent finds them. */
@@ -1464,6 +1467,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       listed: () => options.listed?.() ?? [],
       ...(options.onListChanged ? { onListChanged: options.onListChanged } : {}),
       ...(options.onRemoved ? { onRemoved: options.onRemoved } : {}),
+      ...(options.onUndoable ? { onUndoable: options.onUndoable } : {}),
       ...(hooks.printDocument ? { printDocument: hooks.printDocument } : {}),
       printPage: (messages) => printPage(messages, open()?.options.viewMode ?? 'html'),
       now,

@@ -4,6 +4,7 @@ import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { createAgentClient } from '../host/agent-client.ts';
 import { createReadingPaneController, type OpenTarget } from './controller.ts';
 import type { ListedMessage } from './organise.ts';
+import type { UndoBatch } from '../message-list/undo.ts';
 
 type Call = { method: string; params: any };
 
@@ -68,11 +69,15 @@ function setup(
   const agent = createAgentClient(async (method, params: any) => {
     calls.push({ method, params });
     if (method === options.fail) throw new Error(`${method} refusé`);
-    if (method === 'getMessage') return message;
+    if (method === 'getMessage')
+      return params.messageId === 'm1'
+        ? { ...message, id: 'm1', text: 'Rendez-vous jeudi à 9 h.' }
+        : { ...message, text: 'Suite\n\n> Rendez-vous jeudi à 9 h.' };
     if (method === 'setInboxFocusOverride') return { applied: true };
     return null;
   });
   let listChanges = 0;
+  const undoable: UndoBatch[] = [];
   const reading = createReadingPaneController({
     agent,
     settings: {
@@ -91,6 +96,7 @@ function setup(
     conversation: () => listed.slice(0, 2),
     listed: () => listed,
     onListChanged: () => (listChanges += 1),
+    onUndoable: (batch) => undoable.push(batch),
     now: () => new Date(2026, 5, 10, 9),
   });
   const target: OpenTarget = {
@@ -120,6 +126,7 @@ function setup(
     settings: () => settings,
     writes: () => writes,
     listChanges: () => listChanges,
+    undoable,
   };
 }
 
@@ -237,6 +244,59 @@ test('a sweep asks first, then moves the sender’s messages of this folder to t
     destFolder: 'Trash',
   });
   assert.deepEqual(s.state().organise.sweep, { count: 2, asking: false, done: true });
+});
+
+test('a sweep and a conversation clean-up hand their moves to the list’s undo', async (t) => {
+  const cases = [
+    {
+      name: 'sweep',
+      run: ['message.sweep', 'message.confirmSweep'],
+      settings: {},
+      fail: undefined,
+      expected: { kind: 'trash', to: 'Trash', ids: ['<a@reseau.example>', '<b@reseau.example>'] },
+    },
+    {
+      name: 'clean-up to the archive',
+      run: ['message.cleanUpConversation'],
+      settings: {
+        conversations: {
+          cleanupDestination: 'archive',
+          cleanupKeeps: { unread: false, flagged: false },
+        },
+      },
+      fail: undefined,
+      // The earlier message is quoted whole by the later one: only it goes.
+      expected: { kind: 'archive', to: 'Archives', ids: ['<a@reseau.example>'] },
+    },
+    {
+      name: 'refused sweep',
+      run: ['message.sweep', 'message.confirmSweep'],
+      settings: {},
+      fail: 'moveMessages',
+      expected: { kind: 'trash', to: 'Trash', ids: [] },
+    },
+  ];
+  for (const c of cases)
+    await t.test(c.name, async () => {
+      const s = setup({ settings: c.settings as SettingsRecord, fail: c.fail });
+      await s.reading.open({
+        ...s.target,
+        folders: [...FOLDERS, { path: 'Archives', specialUse: 'archive' }],
+      });
+      for (const action of c.run) await s.reading.runAction(action, s.el());
+      assert.equal(s.undoable.length, 1);
+      const [batch] = s.undoable;
+      assert.equal(batch!.kind, c.expected.kind);
+      assert.deepEqual(
+        batch!.moves,
+        c.expected.ids.map((messageId) => ({
+          accountId: 'a1',
+          messageId,
+          from: 'INBOX',
+          to: c.expected.to,
+        })),
+      );
+    });
 });
 
 test('the screener decision files the sender, and a category can be chosen then cleared', async () => {

@@ -23,6 +23,7 @@ import {
   type SenderCategory,
 } from '../mail/sorting-lists.ts';
 import { cleanupPlan, normalizeCleanupKeeps } from '../message-list/clean-up.ts';
+import { emptyUndo, type UndoBatch } from '../message-list/undo.ts';
 import type { MessageSummary } from '../message-list/summary.ts';
 import type { MessagePlace } from './hooks.ts';
 import {
@@ -160,10 +161,24 @@ export interface OrganiseContext {
   onListChanged?(): void;
   /** Messages left the folder or changed: the list reloads. */
   onRemoved?(place: MessagePlace): void;
+  /** Moves the list's undo can take back (a sweep, a conversation clean-up). */
+  onUndoable?(batch: UndoBatch): void;
   printDocument?(html: string): void;
   /** A print page for the conversation's messages, in the pane's view mode. */
   printPage(messages: ReadingMessage[]): string;
   now(): Date;
+}
+
+/** Moved messages, found again later by their Message-ID (those without one cannot be). */
+function recordMoves(batch: UndoBatch, moved: readonly ListedMessage[], to: string): void {
+  for (const m of moved)
+    if (m.summary.messageId && m.summary.folder)
+      batch.moves.push({
+        accountId: m.place.accountId,
+        messageId: m.summary.messageId,
+        from: m.summary.folder,
+        to,
+      });
 }
 
 export interface ActionElement {
@@ -459,8 +474,20 @@ export function organiseActions(
             ...(byAccount.get(t.place.accountId) ?? []),
             t.place.messageId,
           ]);
-        for (const [accountId, messageIds] of byAccount)
-          await ctx.agent.moveMessages({ accountId, messageIds, destFolder: trash });
+        const batch = emptyUndo('trash');
+        try {
+          for (const [accountId, messageIds] of byAccount) {
+            await ctx.agent.moveMessages({ accountId, messageIds, destFolder: trash });
+            recordMoves(
+              batch,
+              targets.filter((t) => t.place.accountId === accountId),
+              trash,
+            );
+          }
+        } finally {
+          // What did move can be taken back, even when a later account refused.
+          ctx.onUndoable?.(batch);
+        }
         if (ctx.forThis(mine))
           ctx.setOrganise({ sweep: { count: targets.length, asking: false, done: true } });
         ctx.onRemoved?.(here.place);
@@ -496,13 +523,19 @@ export function organiseActions(
           if (ctx.forThis(mine)) ctx.setOrganise({ cleanUp: 'nothing' });
           return;
         }
+        const batch = emptyUndo(toArchive ? 'archive' : 'trash');
         try {
-          for (const m of removed) await ctx.agent.moveMessage({ ...m.place, destFolder: dest });
+          for (const m of removed) {
+            await ctx.agent.moveMessage({ ...m.place, destFolder: dest });
+            recordMoves(batch, [m], dest);
+          }
         } catch (error) {
+          ctx.onUndoable?.(batch);
           if (ctx.forThis(mine)) ctx.setOrganise({ cleanUp: 'error' });
           ctx.onRemoved?.(here.place);
           throw error;
         }
+        ctx.onUndoable?.(batch);
         if (ctx.forThis(mine)) ctx.setOrganise({ cleanUp: 'done' });
         ctx.onRemoved?.(here.place);
       }),
