@@ -916,6 +916,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       });
     },
     onUndoable: (batch) => list?.offerUndo(batch),
+    searchSender: (address) => search(`from:${address}`),
     onRemoved: () => {
       const mine = generation;
       void list?.refreshMessages().then(() => {

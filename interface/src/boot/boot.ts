@@ -416,6 +416,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
       ? {
           importCards: (text: string, maximum: number) =>
             contacts.book.importCards(readVCards(text), maximum),
+          addSenderToContacts: (from: string) => contacts.book.addSender(from),
         }
       : {}),
   });

@@ -368,6 +368,7 @@ export function mountMailView(
           dock: dock.getModel(),
           selectedTab: (tabs) => dock.selectedTab(tabs),
           canOpenMessages: model.account?.id !== UNIFIED_ID,
+          canSearch: controller.getList() !== null,
         }),
       });
       refreshDock();

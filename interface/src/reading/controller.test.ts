@@ -18,6 +18,7 @@ function setup(
     messages?: Record<string, Record<string, unknown>>;
     answer?: (call: Call) => unknown;
     hooks?: ReadingPaneHooks;
+    searchSender?: (address: string) => void;
   } = {},
 ) {
   const calls: Call[] = [];
@@ -68,6 +69,7 @@ function setup(
       },
     },
     hooks: options.hooks ?? {},
+    ...(options.searchSender ? { searchSender: options.searchSender } : {}),
     journal: (line) => journal.push(line),
     token: () => 'tok-1',
     now: () => new Date(Date.UTC(2026, 5, 1, 12)),
@@ -234,6 +236,48 @@ test('compose hooks receive the open message; without a hook the action does not
     await bare.reading.runAction('message.forward', bare.el({ 'data-message-id': 'm1' })),
     true,
   );
+});
+
+test('the sender: searched for in the list, or filed in the contacts once', async (t) => {
+  const searched: string[] = [];
+  const s = setup({ searchSender: (address) => searched.push(address) });
+  await s.reading.open(s.target('m2'));
+  await s.reading.runAction('message.searchSender', s.el({ 'data-message-id': 'm2' }));
+  assert.deepEqual(searched, ['anne@clinique.example']);
+
+  const cases: {
+    name: string;
+    answer: () => Promise<'created' | 'already-exists'>;
+    outcome: string | null;
+    error?: RegExp;
+  }[] = [
+    { name: 'new', answer: async () => 'created', outcome: 'created' },
+    { name: 'known', answer: async () => 'already-exists', outcome: 'already-exists' },
+    {
+      name: 'refused',
+      answer: async () => {
+        throw new Error('Carnet d’adresses indisponible.');
+      },
+      outcome: null,
+      error: /indisponible/,
+    },
+  ];
+  for (const c of cases)
+    await t.test(c.name, async () => {
+      const given: string[] = [];
+      const { reading, target, el } = setup({
+        hooks: { addSenderToContacts: (from) => (given.push(from), c.answer()) },
+      });
+      await reading.open(target('m2'));
+      await reading.runAction('message.addSenderToContacts', el({ 'data-message-id': 'm2' }));
+      assert.deepEqual(given, ['Anne <anne@clinique.example>']);
+      const pane = opened(reading);
+      assert.equal(pane.options.senderContact, c.outcome);
+      if (c.error) assert.match(pane.options.errors.senderContact ?? '', c.error);
+      // Opening another message forgets the outcome.
+      await reading.open(target('m1'));
+      assert.equal(opened(reading).options.senderContact, null);
+    });
 });
 
 test('blocking a sender saves a rule moving its mail to Junk, then moves the message there', async () => {

@@ -56,6 +56,7 @@ import {
 import { ModelFileError } from '../translation/model-files.ts';
 import { TranslationUnavailable, translateMessage } from '../translation/message-translation.ts';
 import type { UndoBatch } from '../message-list/undo.ts';
+import { normalizeSender } from '../mail/sorting-lists.ts';
 
 export const INLINE_IMAGE_MAX_BYTES = 10 * 1024 * 1024;
 export const INLINE_IMAGE_MAX_COUNT = 12;
@@ -162,6 +163,8 @@ export interface ReadingState {
   similarOffered: boolean;
   /** The note of the snooze or follow-up just set. */
   scheduled: 'snoozed' | 'followUp' | null;
+  /** The sender filed in the address book from this pane, or found there already. */
+  senderContact: 'created' | 'already-exists' | null;
   /** The find bar: what is searched and which match is current. */
   find: { text: string; current: number } | null;
   /** The translation made on this device: its offer, its run and its result. */
@@ -240,6 +243,8 @@ export interface ReadingPaneOptions {
   onRemoved?(place: MessagePlace): void;
   /** Moves the list's undo banner offers to take back (a sweep, a conversation clean-up). */
   onUndoable?(batch: UndoBatch): void;
+  /** Runs a search of the list for messages from this address. */
+  searchSender?(address: string): void;
   /** The ids of the next rows' newest messages, per account, to fetch their bodies early. */
   nextMessages?(): { accountId: string; messageIds: string[] }[];
   /** The listed messages of a row's conversation, with where the agent finds them. */
@@ -716,6 +721,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         similarOffered:
           !!hooks.findSimilarMessages && section(settings, 'aiAssistant').enabled === true,
         scheduled: null,
+        senderContact: null,
         find: null,
         organise: readOrganise({
           settings,
@@ -1319,6 +1325,17 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         tags: m.tags,
       });
     },
+    'message.searchSender': () => {
+      const address = normalizeSender(open()!.options.message.from);
+      if (address.includes('@')) options.searchSender?.(address);
+    },
+    'message.addSenderToContacts': () =>
+      run('senderContact', async (mine) => {
+        const add = hooks.addSenderToContacts;
+        if (!add) return;
+        const outcome = await add(open()!.options.message.from);
+        if (forThis(mine)) patch({ senderContact: outcome });
+      }),
     'message.createTask': () => {
       const m = open()!.options.message;
       hooks.createTaskFromMessage?.({

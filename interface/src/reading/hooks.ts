@@ -42,8 +42,9 @@ export interface ReadingPaneHooks {
   recipients?: {
     knows(address: string): boolean;
     impersonatedContact(from: string): { name: string; address: string } | null;
-    addSender?(from: string): Promise<void>;
   };
+  /** Files the sender (a From text) in the address book, unless a contact has that address. */
+  addSenderToContacts?(from: string): Promise<'created' | 'already-exists'>;
   saveInvitationToCalendar?(icalendar: string): Promise<void>;
   /** Applies an attendee's answer (an iMIP REPLY) to the stored event. */
   applyInvitationReply?(

@@ -43,6 +43,8 @@ export interface ReadingViewContext {
   selectedTab(tabs: readonly string[]): string | null;
   /** The pane can show another message of the list (not in the unified view). */
   canOpenMessages?: boolean;
+  /** The list can run a search (for the sender's messages). */
+  canSearch?: boolean;
 }
 
 function formatDate(iso: string, locale: string): string {
@@ -164,6 +166,20 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
       'read',
     ),
   );
+  const fromAddress = splitSender(s.message.from).address;
+  if (hooks.addSenderToContacts && fromAddress)
+    more.push(
+      button(
+        id,
+        'message.addSenderToContacts',
+        t('readingPane.action.addSenderToContacts'),
+        {},
+        s,
+        'senderContact',
+      ),
+    );
+  if (c.canSearch && fromAddress)
+    more.push(button(id, 'message.searchSender', t('readingPane.action.searchSender')));
   if (hooks.createTaskFromMessage)
     more.push(button(id, 'message.createTask', t('readingPane.action.createTask')));
   if (hooks.createEventFromMessage)
@@ -206,6 +222,9 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
     (s.scheduled
       ? `<p role="status" data-role="scheduled">${escapeHtml(t(`readingPane.scheduled.${s.scheduled}`))}</p>`
       : '') +
+    (s.senderContact
+      ? `<p role="status" data-role="sender-contact">${escapeHtml(t(`readingPane.senderContact.${s.senderContact}`, { address: fromAddress }))}</p>`
+      : '') +
     [
       'archive',
       'delete',
@@ -215,6 +234,7 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
       'read',
       'source',
       'blockSender',
+      'senderContact',
       'snooze',
       'followUp',
     ]

@@ -194,4 +194,8 @@ export const readingPane = {
   'readingPane.dock.side': 'Dock right or bottom',
   'readingPane.dock.min': 'Minimise',
   'readingPane.dock.max': 'Maximise',
+  'readingPane.action.searchSender': 'Search sender’s messages',
+  'readingPane.action.addSenderToContacts': 'Add sender to contacts',
+  'readingPane.senderContact.created': '{address} was added to the contacts.',
+  'readingPane.senderContact.already-exists': '{address} is already in the contacts.',
 };

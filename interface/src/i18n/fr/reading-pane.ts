@@ -200,4 +200,8 @@ export const readingPane = {
   'readingPane.dock.side': 'Placer à droite ou en bas',
   'readingPane.dock.min': 'Réduire',
   'readingPane.dock.max': 'Agrandir',
+  'readingPane.action.searchSender': 'Rechercher les messages de l’expéditeur',
+  'readingPane.action.addSenderToContacts': 'Ajouter l’expéditeur aux contacts',
+  'readingPane.senderContact.created': '{address} a été ajouté aux contacts.',
+  'readingPane.senderContact.already-exists': '{address} figure déjà dans les contacts.',
 };
