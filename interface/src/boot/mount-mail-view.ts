@@ -138,6 +138,11 @@ export function mountMailView(
     saveAttachment: (file) => saveFile(bridge, doc, file.data, file.filename),
     attachmentViewer: createAttachmentViewer(doc),
     printDocument: (html) => printHtml(doc, html),
+    // The window lets the page write the clipboard; a refusal reaches the pane as an error.
+    copyText: async (text) => {
+      if (!win.navigator.clipboard) throw new Error('Presse-papiers indisponible.');
+      await win.navigator.clipboard.writeText(text);
+    },
     ...(synthesis
       ? {
           speech: {

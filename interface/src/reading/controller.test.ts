@@ -280,6 +280,64 @@ test('the sender: searched for in the list, or filed in the contacts once', asyn
     });
 });
 
+test('a link or an address of the message goes to the clipboard; a refusal says so', async (t) => {
+  const messages = {
+    m3: {
+      id: 'm3',
+      from: ['Anne <anne@clinique.example>'],
+      subject: 'Liens',
+      html:
+        '<p><a href="https://clinique.example/rdv?id=7">Rendez-vous</a> ou ' +
+        '<a href="mailto:secretariat@clinique.example?subject=RDV">le secrétariat</a></p>',
+      seen: true,
+    },
+  };
+  const cases = [
+    { name: 'link', action: 'message.link.copy', index: { 'data-link-index': '0' }, refuse: false },
+    {
+      name: 'address',
+      action: 'message.email.copy',
+      index: { 'data-address-index': '0' },
+      refuse: false,
+    },
+    {
+      name: 'refused',
+      action: 'message.link.copy',
+      index: { 'data-link-index': '0' },
+      refuse: true,
+    },
+  ];
+  const expected: Record<string, string> = {
+    link: 'https://clinique.example/rdv?id=7',
+    address: 'secretariat@clinique.example',
+    refused: 'https://clinique.example/rdv?id=7',
+  };
+  for (const c of cases)
+    await t.test(c.name, async () => {
+      const copied: string[] = [];
+      const { reading, target, el, journal } = setup({
+        messages,
+        hooks: {
+          copyText: async (text) => {
+            if (c.refuse) throw new Error('accès refusé');
+            copied.push(text);
+          },
+        },
+      });
+      await reading.open(target('m3'));
+      await reading.runAction(c.action, el({ 'data-message-id': 'm3', ...c.index }));
+      assert.deepEqual(copied, c.refuse ? [] : [expected[c.name]]);
+      assert.deepEqual(opened(reading).options.copied, {
+        text: expected[c.name],
+        outcome: c.refuse ? 'error' : 'copied',
+      });
+      assert.equal(
+        journal.some((l) => l.includes('accès refusé')),
+        c.refuse,
+      );
+    });
+});
+
 test('blocking a sender saves a rule moving its mail to Junk, then moves the message there', async () => {
   const { reading, calls, target, el } = setup();
   await reading.open(target('m1'));

@@ -163,6 +163,8 @@ export interface ReadingState {
   similarOffered: boolean;
   /** The note of the snooze or follow-up just set. */
   scheduled: 'snoozed' | 'followUp' | null;
+  /** A link or an address put on the clipboard, and whether that worked. */
+  copied: { text: string; outcome: 'copied' | 'error' } | null;
   /** The sender filed in the address book from this pane, or found there already. */
   senderContact: 'created' | 'already-exists' | null;
   /** The find bar: what is searched and which match is current. */
@@ -722,6 +724,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
           !!hooks.findSimilarMessages && section(settings, 'aiAssistant').enabled === true,
         scheduled: null,
         senderContact: null,
+        copied: null,
         find: null,
         organise: readOrganise({
           settings,
@@ -1025,6 +1028,19 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       patch({ leaving: null });
     });
 
+  const copy = async (text: string): Promise<void> => {
+    if (!hooks.copyText) return;
+    const mine = ticket;
+    let outcome: 'copied' | 'error' = 'copied';
+    try {
+      await hooks.copyText(text);
+    } catch (error) {
+      outcome = 'error';
+      options.journal?.(`Copie refusée : ${errorText(error)}`);
+    }
+    if (forThis(mine)) patch({ copied: { text, outcome } });
+  };
+
   const removeParts = (): Promise<void> =>
     run('removal', async (mine) => {
       const current = open()!;
@@ -1197,6 +1213,14 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       if (leaving) return openLink(leaving.url);
     },
     'message.link.cancel': () => patch({ leaving: null }),
+    'message.link.copy': (e) => {
+      const link = open()!.model.links[Number(e.getAttribute('data-link-index'))];
+      if (link) return copy(link.url);
+    },
+    'message.email.copy': (e) => {
+      const entry = open()!.model.addresses[Number(e.getAttribute('data-address-index'))];
+      if (entry) return copy(entry.address);
+    },
     'message.find': () => patch({ find: open()!.options.find ?? { text: '', current: 0 } }),
     'message.find.input': (e) => {
       const typed = e.getFormFieldValue?.('messageFind');

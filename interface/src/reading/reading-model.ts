@@ -11,7 +11,14 @@ import {
   renameAttribute,
   rewriteStartTags,
 } from '../mail/html.ts';
-import { extractLinks, extractTextLinks, type LinkEntry } from '../mail/links.ts';
+import {
+  extractLinks,
+  extractMailtoLinks,
+  extractTextAddresses,
+  extractTextLinks,
+  type AddressLinkEntry,
+  type LinkEntry,
+} from '../mail/links.ts';
 import {
   blockRemoteContent,
   blockTrackers,
@@ -35,6 +42,8 @@ export interface ReadingModel {
   /** Hosts of the open trackers removed, each once. */
   trackers: string[];
   links: LinkEntry[];
+  /** E-mail addresses the message links to (mailto:) or, in plain text, writes out. */
+  addresses: AddressLinkEntry[];
   unverifiedSender: { server: string; method: 'dmarc' | 'spf' } | null;
   misleadingName: string | null;
   lookalikeDomain: string | null;
@@ -103,6 +112,7 @@ export function buildReadingModel(message: ReadingMessage, choices: ReadingChoic
     remoteContentAllowed: choices.remoteContentAllowed,
     trackers: body?.trackers ?? [],
     links: hasHtml ? extractLinks(message.html!) : extractTextLinks(text),
+    addresses: hasHtml ? extractMailtoLinks(message.html!) : extractTextAddresses(text),
     unverifiedSender: unverifiedSender(message),
     misleadingName: misleadingName(message.from),
     lookalikeDomain: lookalikeDomain(message.from),

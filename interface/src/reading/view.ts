@@ -959,30 +959,46 @@ function findCount(model: ReadingModel, s: ReadingState): number {
 
 function linksPanel(model: ReadingModel, s: ReadingState, c: ReadingViewContext): string {
   const { t } = c;
-  if (!model.links.length) return '';
+  if (!model.links.length && !model.addresses.length) return '';
+  const copyButton = (kind: 'link' | 'email', value: string) =>
+    c.hooks.copyText
+      ? ' ' +
+        button(s.rowId, `message.${kind}.copy`, t('readingPane.links.copy'), {
+          [kind === 'link' ? 'data-link-index' : 'data-address-index']: value,
+        })
+      : '';
+  const links = model.links.map(
+    (l, i) =>
+      `<li${l.credentials ? ' data-credentials=""' : ''}><span data-role="link-text">${escapeHtml(l.text || l.host)}</span> <code>${escapeHtml(l.url)}</code>` +
+      (l.credentials
+        ? ` <span role="note">${escapeHtml(t('readingPane.links.credentials'))}</span>`
+        : c.hooks.openExternalLink
+          ? ' ' +
+            button(
+              s.rowId,
+              'message.link.open',
+              t('readingPane.links.open'),
+              { 'data-link-index': String(i) },
+              s,
+              'link',
+            )
+          : '') +
+      copyButton('link', String(i)) +
+      '</li>',
+  );
+  const addresses = model.addresses.map(
+    (a, i) =>
+      `<li data-role="address-link"><code>${escapeHtml(a.address)}</code>` +
+      copyButton('email', String(i)) +
+      '</li>',
+  );
+  const copied = s.copied
+    ? `<p role="status" data-role="copied"${s.copied.outcome === 'error' ? ' data-error=""' : ''}>${escapeHtml(t(`readingPane.links.${s.copied.outcome}`))}</p>`
+    : '';
   return (
-    '<ul data-role="link-list">' +
-    model.links
-      .map(
-        (l) =>
-          `<li${l.credentials ? ' data-credentials=""' : ''}><span data-role="link-text">${escapeHtml(l.text || l.host)}</span> <code>${escapeHtml(l.url)}</code>` +
-          (l.credentials
-            ? ` <span role="note">${escapeHtml(t('readingPane.links.credentials'))}</span>`
-            : c.hooks.openExternalLink
-              ? ' ' +
-                button(
-                  s.rowId,
-                  'message.link.open',
-                  t('readingPane.links.open'),
-                  { 'data-link-index': String(model.links.indexOf(l)) },
-                  s,
-                  'link',
-                )
-              : '') +
-          '</li>',
-      )
-      .join('') +
-    '</ul>'
+    (links.length ? `<ul data-role="link-list">${links.join('')}</ul>` : '') +
+    (addresses.length ? `<ul data-role="address-list">${addresses.join('')}</ul>` : '') +
+    copied
   );
 }
 

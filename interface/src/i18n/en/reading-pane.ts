@@ -198,4 +198,7 @@ export const readingPane = {
   'readingPane.action.addSenderToContacts': 'Add sender to contacts',
   'readingPane.senderContact.created': '{address} was added to the contacts.',
   'readingPane.senderContact.already-exists': '{address} is already in the contacts.',
+  'readingPane.links.copy': 'Copy',
+  'readingPane.links.copied': 'Copied to the clipboard.',
+  'readingPane.links.error': 'Copying to the clipboard failed.',
 };

@@ -204,4 +204,7 @@ export const readingPane = {
   'readingPane.action.addSenderToContacts': 'Ajouter l’expéditeur aux contacts',
   'readingPane.senderContact.created': '{address} a été ajouté aux contacts.',
   'readingPane.senderContact.already-exists': '{address} figure déjà dans les contacts.',
+  'readingPane.links.copy': 'Copier',
+  'readingPane.links.copied': 'Copié dans le presse-papiers.',
+  'readingPane.links.error': 'La copie dans le presse-papiers a échoué.',
 };
