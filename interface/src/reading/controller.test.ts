@@ -292,21 +292,27 @@ test('a link or an address of the message goes to the clipboard; a refusal says 
       seen: true,
     },
   };
-  const cases = [
-    { name: 'link', action: 'message.link.copy', index: { 'data-link-index': '0' }, refuse: false },
-    {
-      name: 'address',
-      action: 'message.email.copy',
-      index: { 'data-address-index': '0' },
-      refuse: false,
-    },
-    {
-      name: 'refused',
-      action: 'message.link.copy',
-      index: { 'data-link-index': '0' },
-      refuse: true,
-    },
-  ];
+  const cases: { name: string; action: string; index: Record<string, string>; refuse: boolean }[] =
+    [
+      {
+        name: 'link',
+        action: 'message.link.copy',
+        index: { 'data-link-index': '0' },
+        refuse: false,
+      },
+      {
+        name: 'address',
+        action: 'message.email.copy',
+        index: { 'data-address-index': '0' },
+        refuse: false,
+      },
+      {
+        name: 'refused',
+        action: 'message.link.copy',
+        index: { 'data-link-index': '0' },
+        refuse: true,
+      },
+    ];
   const expected: Record<string, string> = {
     link: 'https://clinique.example/rdv?id=7',
     address: 'secretariat@clinique.example',
@@ -336,6 +342,25 @@ test('a link or an address of the message goes to the clipboard; a refusal says 
         c.refuse,
       );
     });
+});
+
+test('back to list empties the pane; a reading aloud stops with it', async () => {
+  const stopped: string[] = [];
+  const { reading, target, el, calls } = setup({
+    hooks: {
+      speech: { available: true, speak: () => undefined, stop: () => void stopped.push('stop') },
+    },
+  });
+  await reading.open(target('m1'));
+  await reading.runAction('message.readAloud', el({ 'data-message-id': 'm1' }));
+  await reading.runAction('message.backToList', el({ 'data-message-id': 'm1' }));
+  assert.equal(reading.getModel(), null);
+  assert.deepEqual(stopped, ['stop']);
+  // A click left on the closed message does nothing.
+  const before = calls.length;
+  await reading.runAction('message.toggleRead', el({ 'data-message-id': 'm1' }));
+  assert.equal(reading.getModel(), null);
+  assert.equal(calls.length, before);
 });
 
 test('blocking a sender saves a rule moving its mail to Junk, then moves the message there', async () => {

@@ -1028,6 +1028,15 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       patch({ leaving: null });
     });
 
+  const closePane = (): void => {
+    ticket += 1;
+    clearTimeout(readTimer);
+    if (open()?.options.speaking) hooks.speech?.stop();
+    pane = null;
+    target = null;
+    emit();
+  };
+
   const copy = async (text: string): Promise<void> => {
     if (!hooks.copyText) return;
     const mine = ticket;
@@ -1213,6 +1222,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       if (leaving) return openLink(leaving.url);
     },
     'message.link.cancel': () => patch({ leaving: null }),
+    'message.backToList': () => closePane(),
     'message.link.copy': (e) => {
       const link = open()!.model.links[Number(e.getAttribute('data-link-index'))];
       if (link) return copy(link.url);
@@ -1540,14 +1550,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     /** Opens the last target again (the retry of a failed opening). */
     retry: (): Promise<void> => (target ? openMessage(target) : Promise.resolve()),
     /** Empties the pane (another folder, another mailbox). */
-    close(): void {
-      ticket += 1;
-      clearTimeout(readTimer);
-      if (open()?.options.speaking) hooks.speech?.stop();
-      pane = null;
-      target = null;
-      emit();
-    },
+    close: closePane,
     /** The pane's texts that go into mail it sends, in the interface language. */
     setMailTexts(texts: {
       receiptSubjectPrefix: string;

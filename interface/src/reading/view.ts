@@ -75,6 +75,7 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
   const folder = (use: string) => s.folders.find((f) => f.specialUse === use)?.path ?? null;
   const inJunk = folder('junk') !== null && s.message.folder === folder('junk');
   const main: string[] = [];
+  main.push(button(id, 'message.backToList', t('readingPane.action.backToList')));
   if (compose.editDraft && folder('drafts') === s.message.folder)
     main.push(button(id, 'message.editDraft', t('readingPane.action.editDraft')));
   if (compose.reply) main.push(button(id, 'message.reply', t('readingPane.action.reply')));

@@ -201,4 +201,5 @@ export const readingPane = {
   'readingPane.links.copy': 'Copy',
   'readingPane.links.copied': 'Copied to the clipboard.',
   'readingPane.links.error': 'Copying to the clipboard failed.',
+  'readingPane.action.backToList': 'Back to list',
 };

@@ -207,4 +207,5 @@ export const readingPane = {
   'readingPane.links.copy': 'Copier',
   'readingPane.links.copied': 'Copié dans le presse-papiers.',
   'readingPane.links.error': 'La copie dans le presse-papiers a échoué.',
+  'readingPane.action.backToList': 'Retour à la liste',
 };
