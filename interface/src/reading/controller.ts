@@ -163,6 +163,8 @@ export interface ReadingState {
   similarOffered: boolean;
   /** The note of the snooze or follow-up just set. */
   scheduled: 'snoozed' | 'followUp' | null;
+  /** The other listed messages of the open message's conversation, oldest first. */
+  thread: { place: MessagePlace; from: string; subject: string; date: string | null }[];
   /** A link or an address put on the clipboard, and whether that worked. */
   copied: { text: string; outcome: 'copied' | 'error' } | null;
   /** The sender filed in the address book from this pane, or found there already. */
@@ -260,6 +262,22 @@ export interface ReadingPaneOptions {
   /** A random token for Message-IDs and boundaries. */
   token?(): string;
   now?(): Date;
+}
+
+/** The conversation's other messages, oldest first (undated ones keep the list's order). */
+function threadOf(
+  conversation: readonly ListedMessage[],
+  open: MessagePlace,
+): ReadingState['thread'] {
+  return conversation
+    .filter((m) => m.place.accountId !== open.accountId || m.place.messageId !== open.messageId)
+    .map((m) => ({
+      place: m.place,
+      from: m.summary.from ?? '',
+      subject: m.summary.subject ?? '',
+      date: m.summary.date ?? null,
+    }))
+    .sort((a, b) => (a.date && b.date ? Date.parse(a.date) - Date.parse(b.date) : 0));
 }
 
 export interface ActionElement {
@@ -724,6 +742,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
           !!hooks.findSimilarMessages && section(settings, 'aiAssistant').enabled === true,
         scheduled: null,
         senderContact: null,
+        thread: threadOf(options.conversation?.(next.rowId) ?? [], place),
         copied: null,
         find: null,
         organise: readOrganise({
@@ -1223,6 +1242,12 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     },
     'message.link.cancel': () => patch({ leaving: null }),
     'message.backToList': () => closePane(),
+    'message.openInThread': (e) => {
+      const current = open()!;
+      const other = current.options.thread[Number(e.getAttribute('data-thread-index'))];
+      if (!other || !target) return;
+      return openMessage({ ...target, ...other.place, rowId: current.options.rowId });
+    },
     'message.link.copy': (e) => {
       const link = open()!.model.links[Number(e.getAttribute('data-link-index'))];
       if (link) return copy(link.url);

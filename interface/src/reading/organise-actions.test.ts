@@ -373,3 +373,19 @@ test('a VIP sender gets no first-contact tip', async () => {
   assert.equal(vip.state().organise.vip, true);
   assert.equal(vip.calls.filter((c) => c.method === 'searchMessages').length, 0);
 });
+
+test('the conversation tab lists the other messages; opening one keeps the row', async () => {
+  const s = setup();
+  await s.reading.open(s.target);
+  assert.deepEqual(
+    s.state().thread.map((m) => m.place.messageId),
+    ['m1'],
+  );
+  await s.reading.runAction('message.openInThread', s.el({ 'data-thread-index': '0' }));
+  assert.equal(s.state().place.messageId, 'm1');
+  assert.equal(s.state().rowId, 'row-1');
+  assert.deepEqual(
+    s.state().thread.map((m) => m.place.messageId),
+    ['m2'],
+  );
+});

@@ -1003,6 +1003,29 @@ function linksPanel(model: ReadingModel, s: ReadingState, c: ReadingViewContext)
   );
 }
 
+function threadPanel(s: ReadingState, c: ReadingViewContext): string {
+  const { t } = c;
+  return (
+    '<ul data-role="thread-list">' +
+    s.thread
+      .map(
+        (m, i) =>
+          `<li><span data-role="thread-from">${escapeHtml(splitSender(m.from).name || m.from)}</span> ` +
+          `<span data-role="thread-subject">${escapeHtml(m.subject)}</span>` +
+          (m.date
+            ? ` <time${attr('datetime', m.date)}>${escapeHtml(formatDate(m.date, c.locale))}</time>`
+            : '') +
+          ' ' +
+          button(s.rowId, 'message.openInThread', t('readingPane.thread.open'), {
+            'data-thread-index': String(i),
+          }) +
+          '</li>',
+      )
+      .join('') +
+    '</ul>'
+  );
+}
+
 function quickReplyPanel(s: ReadingState, c: ReadingViewContext): string {
   const { t } = c;
   const id = s.rowId;
@@ -1069,6 +1092,7 @@ function dock(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
   if (s.message.attachments.length) panels.push(['attachments', attachmentsPanel(s, c)]);
   const links = linksPanel(model, s, c);
   if (links) panels.push(['links', links]);
+  if (s.thread.length) panels.push(['conversation', threadPanel(s, c)]);
   const compose = c.hooks.compose ?? {};
   if (compose.quickReply) panels.push(['quickReply', quickReplyPanel(s, c)]);
   if (s.message.from.includes('@')) panels.push(['category', categoryPanel(s, c)]);

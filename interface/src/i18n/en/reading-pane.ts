@@ -202,4 +202,6 @@ export const readingPane = {
   'readingPane.links.copied': 'Copied to the clipboard.',
   'readingPane.links.error': 'Copying to the clipboard failed.',
   'readingPane.action.backToList': 'Back to list',
+  'readingPane.dock.conversation': 'Conversation',
+  'readingPane.thread.open': 'Open',
 };

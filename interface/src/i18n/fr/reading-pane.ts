@@ -208,4 +208,6 @@ export const readingPane = {
   'readingPane.links.copied': 'Copié dans le presse-papiers.',
   'readingPane.links.error': 'La copie dans le presse-papiers a échoué.',
   'readingPane.action.backToList': 'Retour à la liste',
+  'readingPane.dock.conversation': 'Conversation',
+  'readingPane.thread.open': 'Ouvrir',
 };
