@@ -249,7 +249,8 @@ test(
         await lab.locator('tr[data-abnormal="H"]').innerText(),
         /Glycémie\s+1,42\s+g\/L/,
       );
-      await lab.scrollIntoViewIfNeeded();
+      // The pane may redraw the table meanwhile: the locator finds the new one.
+      await lab.scrollIntoViewIfNeeded().catch(() => lab.scrollIntoViewIfNeeded());
       await page.screenshot({ path: join(SHOTS, 'reading-clinical-fr.png') });
 
       // A vCard attachment goes into the address book.

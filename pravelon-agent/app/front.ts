@@ -221,6 +221,8 @@ export function createFrontHandler(options: FrontOptions) {
     const own = req.headers.authorization;
     const hasOwn = typeof own === 'string' && own !== '';
     if (!hasOwn && !ownPage(req)) {
+      // The body is read and dropped, so the refusal reaches the caller before the socket closes.
+      req.resume();
       json(res, 401, { error: 'jeton invalide', code: 'acces-refuse' });
       return;
     }
