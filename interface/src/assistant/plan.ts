@@ -5,6 +5,8 @@
 // others the assistant may run once the user presses "Faire".
 
 import { commandNature, parseUiCommand } from '../commands/catalogue.ts';
+import { TAG_COLORS } from '@voldrane/contract/tag-keywords';
+import { SECTION_IDS } from '../settings/sections.ts';
 
 export type Json = Record<string, unknown>;
 export type PlanAction = Json & { kind: string };
@@ -23,38 +25,9 @@ export const SORTING_CATEGORIES = [
   'updates',
   'transactions',
 ] as const;
-export const TAG_COLORS = [
-  'red',
-  'orange',
-  'yellow',
-  'green',
-  'teal',
-  'blue',
-  'purple',
-  'pink',
-  'brown',
-  'gray',
-] as const;
-export const SETTINGS_SECTIONS = [
-  'calwend',
-  'accounts',
-  'signatures',
-  'producer',
-  'appearance',
-  'security',
-  'rules',
-  'sorting',
-  'keyboard',
-  'language',
-  'notifications',
-  'addons',
-  'aiAssistant',
-  'readReceipts',
-  'archive',
-  'storage',
-  'updates',
-  'migration',
-] as const;
+export { TAG_COLORS };
+/** Settings sections a plan may open: the settings screen's own. */
+export const SETTINGS_SECTIONS = SECTION_IDS;
 export const QUICK_STEP_KINDS = [
   'markRead',
   'markUnread',
