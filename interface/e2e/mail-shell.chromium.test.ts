@@ -270,7 +270,8 @@ test(
         await page.click('[data-action="folder.new"]');
         await editor.locator('input[name="name"]').fill(name);
         await editor.locator('select[name="parent"]').selectOption(parent);
-        await page.keyboard.press('Enter');
+        // Enter in the name field, wherever a redraw left the focus meanwhile.
+        await editor.locator('input[name="name"]').press('Enter');
         await editor.waitFor({ state: 'detached', timeout: 30_000 });
       };
       await create('Cardiologie', '');
@@ -287,7 +288,8 @@ test(
       await page.getByRole('menuitem', { name: 'Renommer ou déplacer' }).click();
       await editor.locator('input[name="name"]').fill('Echographies');
       await editor.locator('select[name="parent"]').selectOption('');
-      await page.keyboard.press('Enter');
+      // Enter in the name field, wherever a redraw left the focus meanwhile.
+      await editor.locator('input[name="name"]').press('Enter');
       await folderRow(page, 'Echographies').waitFor({ timeout: 30_000 });
       assert.ok((await onServer()).includes('Echographies'));
       assert.ok(!(await onServer()).some((name) => name.endsWith('Échos')));
