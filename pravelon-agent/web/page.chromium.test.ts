@@ -202,8 +202,16 @@ test('messages, threads, report and search read the mailbox; a message opens, is
   // Threads: opening one lists its messages.
   await page.click('#tab-threads');
   await page.waitForSelector('#rows .row');
-  await page.click('#rows .row:has-text("Résultats complémentaires")');
-  await page.waitForSelector('#reader article.thread');
+  // The messages' rows may still be shown while the threads arrive: click again on the thread row.
+  for (let tries = 0; ; tries++) {
+    await page.click('#rows .row:has-text("Résultats complémentaires")');
+    const opened = await page
+      .waitForSelector('#reader article.thread', { timeout: 5_000 })
+      .then(() => true)
+      .catch(() => false);
+    if (opened) break;
+    assert.ok(tries < 5, 'the thread never opened');
+  }
   assert.match((await page.textContent('#reader .thread-messages')) ?? '', /HbA1c : 7,1 %/);
   await shot(page, 'threads-fr');
   assert.deepEqual(await violations(page), []);

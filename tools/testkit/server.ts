@@ -2,8 +2,21 @@ import { spawn, type ChildProcess } from 'node:child_process';
 import { connect, createServer } from 'node:net';
 import { tempDir } from './temp.ts';
 
-/** A port on 127.0.0.1 that nothing listens on right now. */
-export function freePort(): Promise<number> {
+// Ports handed out by this process: the system may offer a just-closed port
+// again, and one server's two listeners must never share a port.
+const handedOut = new Set<number>();
+
+/** A port on 127.0.0.1 that nothing listens on right now, never one handed out before. */
+export async function freePort(): Promise<number> {
+  for (;;) {
+    const port = await unusedPort();
+    if (handedOut.has(port)) continue;
+    handedOut.add(port);
+    return port;
+  }
+}
+
+function unusedPort(): Promise<number> {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.unref();
