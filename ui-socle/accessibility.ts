@@ -249,6 +249,29 @@ export function pluralCategory(locale: string, count: number): Intl.LDMLPluralRu
   }
 }
 
+/**
+ * The plural forms a catalogue writes for each language, "other" always. The
+ * languages not listed write one and other; a category a language's rules give
+ * beyond its forms (French "many" for millions) reads "other".
+ */
+const PLURAL_FORMS: Readonly<Record<string, readonly Intl.LDMLPluralRule[]>> = {
+  cs: ['one', 'few', 'other'],
+  hr: ['one', 'few', 'other'],
+  lt: ['one', 'few', 'other'],
+  ro: ['one', 'few', 'other'],
+  sk: ['one', 'few', 'other'],
+  pl: ['one', 'few', 'many', 'other'],
+  uk: ['one', 'few', 'many', 'other'],
+  sl: ['one', 'two', 'few', 'other'],
+  ga: ['one', 'two', 'few', 'many', 'other'],
+  mt: ['one', 'two', 'few', 'many', 'other'],
+  lv: ['zero', 'one', 'other'],
+};
+
+export function pluralForms(language: string): readonly Intl.LDMLPluralRule[] {
+  return PLURAL_FORMS[language] ?? ['one', 'other'];
+}
+
 /** The form of the count's category (else "other") with {count} in the locale's number format. */
 export function plural(
   locale: string,

@@ -1,7 +1,8 @@
 // The languages other than French and English are separate bundles, fetched
 // the first time they are chosen. Each later catalogue adds its line here:
-//   de: () => import('./de/index.ts'),
-// The build turns each into its own content-hashed chunk.
+//   de: () => import('./de/de.ts'),
+// The build turns each into its own chunk, named by the module's file
+// ("de-<hash>.js"), so the entry of each language is named by its code.
 
 import type { LanguageImporter } from './catalogues.ts';
 

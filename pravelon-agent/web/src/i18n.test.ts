@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { pluralForms } from '@voldrane/ui-socle/accessibility';
 import { detectLanguage, PACKS, setLanguage, t } from './i18n.ts';
 import { isPlural, leaves, type Leaf } from './i18n/pack.ts';
 
@@ -19,11 +20,12 @@ test('every pack has the French keys, with the same placeholders and the plural 
       const translated = own.get(key)!;
       assert.deepEqual(placeholders(translated), placeholders(leaf), `${code} ${key}`);
       assert.equal(isPlural(translated), isPlural(leaf), `${code} ${key}`);
-      if (isPlural(translated)) {
-        const needed = new Intl.PluralRules(code).resolvedOptions().pluralCategories;
-        for (const category of needed)
-          if (category !== 'many') assert.ok(category in translated, `${code} ${key} ${category}`);
-      }
+      if (isPlural(translated))
+        assert.deepEqual(
+          Object.keys(translated).sort(),
+          [...pluralForms(code)].sort(),
+          `${code} ${key}`,
+        );
     }
   }
 });
