@@ -32,6 +32,7 @@ test('the built tree holds the page, its modules, a manifest per language and th
     assert.ok(start >= 0 && end > start, name);
     assert.equal(`${css.slice(start, end + `/* socle:${name}:fin */`.length)}\n`, block, name);
   }
+  const descriptions = new Set<string>();
   for (const code of Object.keys(LANGUAGE_NAMES)) {
     const manifest = JSON.parse(
       readFileSync(
@@ -41,7 +42,9 @@ test('the built tree holds the page, its modules, a manifest per language and th
     );
     assert.equal(manifest.lang, code);
     assert.equal(manifest.name, 'PRAVELON');
+    descriptions.add(manifest.description);
   }
+  assert.equal(descriptions.size, 25, 'each manifest describes the page in its own language');
   // The page never sends a token of its own.
   assert.doesNotMatch(
     readFileSync(join(out.path, 'app.js'), 'utf8') + readFileSync(join(out.path, 'api.js'), 'utf8'),
