@@ -1,0 +1,34 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'A helyi levelezőszolgáltatás nem indult el: valódi postafiókjai nem érhetők el, és semmi nem kerül elküldésre. Indítsa újra a VOLDRANE-t; ha az üzenet ismét megjelenik, a telepítést ellenőrizni kell.',
+  'accounts.offline.notice':
+    'Nincs kapcsolat: {accounts}. A már szinkronizált levelek továbbra is olvashatók; küldései és műveletei a kapcsolat automatikus helyreállásakor indulnak el.',
+  'accounts.keyStore.file':
+    'Ezen a számítógépen egyetlen rendszerkulcstartó (Secret Service szolgáltatás) sem válaszol: az adatait titkosító kulcs egy csak Ön által olvasható fájlban van tárolva. Telepítse a gnome-keyringet (vagy más Secret Service szolgáltatást, például a KeePassXC-t), majd indítsa újra a VOLDRANE-t: a kulcs oda kerül, a fájl pedig törlődik.',
+  'accounts.keyStore.memory':
+    'Egyetlen rendszerkulcstartó (Secret Service szolgáltatás) sem válaszol, és a mentett adatai kulcsa nem található: semmi, amit most tesz, nem marad meg bezáráskor. Telepítse vagy indítsa el a gnome-keyringet (vagy más Secret Service szolgáltatást), majd indítsa újra a VOLDRANE-t.',
+  'accounts.connectError': 'Nem lehet kapcsolódni ehhez: {account}: {reason}',
+  'accounts.setup.title': 'Adja hozzá első postafiókját',
+  'accounts.setup.message':
+    'Ezen a számítógépen még nincs beállítva postafiók. Adjon hozzá egy MSSanté-postafiókot vagy más levelezőfiókot a beállításokban.',
+  'accounts.setup.open': 'Postafiók hozzáadása',
+  'accounts.demo.name': 'Bemutató fiók',
+  'accounts.demo.notice':
+    'Bemutató mód: a helyi szolgáltatás nem érhető el. A megjelenített üzenetek a memóriában tárolt példák; semmi nem kerül mentésre vagy elküldésre.',
+};
+export const pending = {
+  'accounts.pending.title': 'Kiszolgálóra váró műveletek ({count})',
+  'accounts.pending.send': 'Küldés: „{subject}”',
+  'accounts.pending.move': 'Áthelyezés: „{subject}”',
+  'accounts.pending.delete': 'Törlés: „{subject}”',
+  'accounts.pending.flags': 'Megjelölés: „{subject}”',
+  'accounts.pending.receipt': 'Olvasási visszaigazolás: „{subject}”',
+  'accounts.pending.noSubject': '(nincs tárgy)',
+  'accounts.pending.recipientsRefused': 'A kiszolgáló által elutasított címzettek: {addresses}',
+  'accounts.pending.retry': 'Újra',
+  'accounts.pending.discard': 'Elvetés',
+  'accounts.pending.discardWarning':
+    'Ez a művelet soha nem jut el a kiszolgálóra: az üzenet vagy a módosítás elvész.',
+  'accounts.pending.discardConfirm': 'Elvetés megerősítése',
+  'accounts.pending.keep': 'Megtartás',
+};
