@@ -1,0 +1,34 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Vietinė pašto tarnyba nepasileido: tikrosios jūsų dėžutės nepasiekiamos ir niekas neišsiunčiama. Paleiskite VOLDRANE iš naujo; jei pranešimas pasikartos, reikia patikrinti įdiegimą.',
+  'accounts.offline.notice':
+    'Neprisijungta: {accounts}. Jau sinchronizuotus laiškus galima skaityti; jūsų siuntimai ir veiksmai bus atlikti, kai ryšys automatiškai atsikurs.',
+  'accounts.keyStore.file':
+    'Šiame kompiuteryje neatsako jokia sistemos raktinė („Secret Service“ tarnyba): raktas, kuriuo šifruojami jūsų duomenys, laikomas faile, kurį galite skaityti tik jūs. Įdiekite „gnome-keyring“ (arba kitą „Secret Service“ tarnybą, pvz., „KeePassXC“) ir paleiskite VOLDRANE iš naujo: raktas bus perkeltas ten, o failas ištrintas.',
+  'accounts.keyStore.memory':
+    'Neatsako jokia sistemos raktinė („Secret Service“ tarnyba), o jūsų įrašytų duomenų raktas nerastas: niekas, ką dabar darote, nebus išsaugota uždarius programą. Įdiekite arba paleiskite „gnome-keyring“ (arba kitą „Secret Service“ tarnybą) ir paleiskite VOLDRANE iš naujo.',
+  'accounts.connectError': 'Nepavyksta prisijungti prie {account}: {reason}',
+  'accounts.setup.title': 'Pridėkite pirmąją dėžutę',
+  'accounts.setup.message':
+    'Šiame kompiuteryje dar nenustatyta jokia pašto dėžutė. Nustatymuose pridėkite MSSanté dėžutę arba kitą pašto paskyrą.',
+  'accounts.setup.open': 'Pridėti dėžutę',
+  'accounts.demo.name': 'Demonstracinė paskyra',
+  'accounts.demo.notice':
+    'Demonstracinis režimas: vietinė tarnyba nepasiekiama. Rodomi laiškai yra atmintyje laikomi pavyzdžiai; niekas neįrašoma ir neišsiunčiama.',
+};
+export const pending = {
+  'accounts.pending.title': 'Serverio laukiantys veiksmai ({count})',
+  'accounts.pending.send': 'Siunčiama „{subject}“',
+  'accounts.pending.move': 'Perkeliama „{subject}“',
+  'accounts.pending.delete': 'Trinama „{subject}“',
+  'accounts.pending.flags': 'Žymima „{subject}“',
+  'accounts.pending.receipt': 'Perskaitymo patvirtinimas laiškui „{subject}“',
+  'accounts.pending.noSubject': '(be temos)',
+  'accounts.pending.recipientsRefused': 'Serverio atmesti gavėjai: {addresses}',
+  'accounts.pending.retry': 'Bandyti dar kartą',
+  'accounts.pending.discard': 'Atsisakyti',
+  'accounts.pending.discardWarning':
+    'Šis veiksmas niekada nebus pritaikytas serveryje: laiškas arba pakeitimas bus prarastas.',
+  'accounts.pending.discardConfirm': 'Patvirtinti atsisakymą',
+  'accounts.pending.keep': 'Palikti',
+};
