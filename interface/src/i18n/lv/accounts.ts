@@ -1,0 +1,34 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Lokālais pasta pakalpojums nav startējis: jūsu īstās pastkastes nav pieejamas un nekas netiek nosūtīts. Restartējiet VOLDRANE; ja ziņojums atkārtojas, jāpārbauda instalācija.',
+  'accounts.offline.notice':
+    'Bezsaistē: {accounts}. Jau sinhronizētās vēstules joprojām var lasīt; jūsu sūtījumi un darbības tiks izpildīti, tiklīdz savienojums automātiski atjaunosies.',
+  'accounts.keyStore.file':
+    'Šajā datorā neatbild neviena sistēmas atslēgu glabātava (Secret Service pakalpojums): atslēga, kas šifrē jūsu datus, tiek glabāta failā, ko varat lasīt tikai jūs. Instalējiet gnome-keyring (vai citu Secret Service pakalpojumu, piemēram, KeePassXC) un restartējiet VOLDRANE: atslēga tiks pārvietota tur, un fails tiks izdzēsts.',
+  'accounts.keyStore.memory':
+    'Neatbild neviena sistēmas atslēgu glabātava (Secret Service pakalpojums), un jūsu saglabāto datu atslēga nav atrasta: nekas no tā, ko darāt tagad, netiks saglabāts pēc aizvēršanas. Instalējiet vai startējiet gnome-keyring (vai citu Secret Service pakalpojumu) un restartējiet VOLDRANE.',
+  'accounts.connectError': 'Nevar izveidot savienojumu ar {account}: {reason}',
+  'accounts.setup.title': 'Pievienojiet savu pirmo pastkasti',
+  'accounts.setup.message':
+    'Šajā datorā vēl nav iestatīta neviena pastkaste. Pievienojiet MSSanté pastkasti vai citu pasta kontu iestatījumos.',
+  'accounts.setup.open': 'Pievienot pastkasti',
+  'accounts.demo.name': 'Demonstrācijas konts',
+  'accounts.demo.notice':
+    'Demonstrācijas režīms: lokālais pakalpojums nav sasniedzams. Parādītās vēstules ir atmiņā glabāti piemēri; nekas netiek saglabāts vai nosūtīts.',
+};
+export const pending = {
+  'accounts.pending.title': 'Darbības, kas gaida serveri ({count})',
+  'accounts.pending.send': 'Sūta „{subject}”',
+  'accounts.pending.move': 'Pārvieto „{subject}”',
+  'accounts.pending.delete': 'Dzēš „{subject}”',
+  'accounts.pending.flags': 'Atzīmē „{subject}”',
+  'accounts.pending.receipt': 'Izlasīšanas apstiprinājums vēstulei „{subject}”',
+  'accounts.pending.noSubject': '(bez temata)',
+  'accounts.pending.recipientsRefused': 'Servera noraidītie adresāti: {addresses}',
+  'accounts.pending.retry': 'Mēģināt vēlreiz',
+  'accounts.pending.discard': 'Atteikties',
+  'accounts.pending.discardWarning':
+    'Šī darbība nekad netiks piemērota serverī: vēstule vai izmaiņas tiks zaudētas.',
+  'accounts.pending.discardConfirm': 'Apstiprināt atteikšanos',
+  'accounts.pending.keep': 'Paturēt',
+};
