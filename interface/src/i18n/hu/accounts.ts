@@ -7,7 +7,7 @@ export const accounts = {
     'Ezen a számítógépen egyetlen rendszerkulcstartó (Secret Service szolgáltatás) sem válaszol: az adatait titkosító kulcs egy csak Ön által olvasható fájlban van tárolva. Telepítse a gnome-keyringet (vagy más Secret Service szolgáltatást, például a KeePassXC-t), majd indítsa újra a VOLDRANE-t: a kulcs oda kerül, a fájl pedig törlődik.',
   'accounts.keyStore.memory':
     'Egyetlen rendszerkulcstartó (Secret Service szolgáltatás) sem válaszol, és a mentett adatai kulcsa nem található: semmi, amit most tesz, nem marad meg bezáráskor. Telepítse vagy indítsa el a gnome-keyringet (vagy más Secret Service szolgáltatást), majd indítsa újra a VOLDRANE-t.',
-  'accounts.connectError': 'Nem lehet kapcsolódni ehhez: {account}: {reason}',
+  'accounts.connectError': 'Nem sikerült kapcsolódni a fiókhoz ({account}): {reason}',
   'accounts.setup.title': 'Adja hozzá első postafiókját',
   'accounts.setup.message':
     'Ezen a számítógépen még nincs beállítva postafiók. Adjon hozzá egy MSSanté-postafiókot vagy más levelezőfiókot a beállításokban.',

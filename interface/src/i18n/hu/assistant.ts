@@ -81,14 +81,13 @@ export const assistant = {
   'help.copilot.createEvent': 'Esemény létrehozása: „{title}” {when}',
   'help.copilot.createCalendar': 'Naptár létrehozása: „{name}”',
   'help.copilot.createTask': 'Feladat létrehozása: „{title}” {when}',
-  'help.copilot.createSortingRule': 'Automatikus áthelyezés – {category} – ide: „{folder}”',
+  'help.copilot.createSortingRule': 'Automatikusan helyezze át {category} ide: „{folder}”',
   'help.copilot.createSenderRule':
-    'Szabály létrehozása: a következő feladó üzenetei – {sender} – ide kerülnek: „{folder}”',
+    'Szabály létrehozása: {sender} üzenetei ide kerülnek: „{folder}”',
   'help.copilot.createFolder': 'Mappa létrehozása: „{name}”',
   'help.copilot.renameFolder': 'Mappa átnevezése: „{from}” → „{to}”',
   'help.copilot.deleteFolder': 'A(z) „{name}” mappa és tartalma törlése',
-  'help.copilot.moveSenderMessages':
-    'A következő feladó összes üzenetének áthelyezése – {sender} – ide: „{folder}”',
+  'help.copilot.moveSenderMessages': '{sender} összes üzenetének áthelyezése ide: „{folder}”',
   'help.copilot.runCommand': 'Parancs futtatása: „{title}”',
   'help.copilot.createTag': 'Címke létrehozása: „{name}”',
   'help.copilot.deleteTag': 'Címke törlése: „{name}”',

@@ -29,7 +29,7 @@ export const agenda = {
   'agenda.save': 'Įrašyti',
   'agenda.duplicate': 'Dubliuoti',
   'agenda.openUrl': 'Atverti',
-  'agenda.birthday.age': '{name} (metai: {age})',
+  'agenda.birthday.age': '{name} ({age} m.)',
   'agenda.miniMonth.previous': 'Ankstesnis mėnuo',
   'agenda.miniMonth.next': 'Kitas mėnuo',
   'agenda.calendars': 'Kalendoriai',

@@ -3,9 +3,9 @@ export const update = {
   'update.unsupported.message':
     'Ši VOLDRANE versija nebegauna saugos pataisų. Naujinimas įsidiegs savaime; jūsų paštas lieka pasiekiamas.',
   'update.exitRefused.banner':
-    'Naujinimas {version} laukia jau {count} VOLDRANE uždarymus, bet negali įsidiegti. Žr. {where}.',
+    'Naujinimas {version} negali įsidiegti uždarant VOLDRANE (bandymų: {count}). Žr. {where}.',
   'update.exitRefused.settings':
-    '{date} naujinimo {version} nepavyko įdiegti uždarant programą ({count} kartus iš eilės): {cause}.',
+    '{date} naujinimo {version} nepavyko įdiegti uždarant programą (nesėkmingų bandymų iš eilės: {count}): {cause}.',
   'update.exitRefused.cause.refused': 'vietinė tarnyba paprašė palaukti',
   'update.exitRefused.cause.malformed': 'vietinės tarnybos atsakymas buvo neperskaitomas',
   'update.exitRefused.cause.unreachable': 'vietinė tarnyba neatsakė laiku',

@@ -55,7 +55,7 @@ export const settingsPages = {
     'Vārdi, kas norāda uz pielikumu (pa vienam katrā rindā, ne vairāk kā 50)',
   'settings.security.undoSendSeconds': 'Sūtīšanas atsaukšana',
   'settings.security.undoSend.off': 'Izslēgta',
-  'settings.security.undoSend.seconds': '{n} sekundes',
+  'settings.security.undoSend.seconds': '{n} s',
   'settings.security.bristaneReportKey': 'Personīgā BRISTANE ziņošanas atslēga',
   'settings.security.bristaneReportKey.kept':
     'Atslēga saglabāta (atstājiet tukšu, lai to paturētu)',
