@@ -6,4 +6,10 @@
 
 import type { LanguageImporter } from './catalogues.ts';
 
-export const LANGUAGE_MODULES: Readonly<Record<string, LanguageImporter>> = {};
+export const LANGUAGE_MODULES: Readonly<Record<string, LanguageImporter>> = {
+  el: () => import('./el/el.ts'),
+  hu: () => import('./hu/hu.ts'),
+  lt: () => import('./lt/lt.ts'),
+  lv: () => import('./lv/lv.ts'),
+  uk: () => import('./uk/uk.ts'),
+};

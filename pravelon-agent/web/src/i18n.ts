@@ -6,6 +6,11 @@
 
 import { pluralCategory } from '@voldrane/ui-socle/accessibility';
 import { en } from './i18n/en.ts';
+import { el } from './i18n/el.ts';
+import { hu } from './i18n/hu.ts';
+import { lt } from './i18n/lt.ts';
+import { lv } from './i18n/lv.ts';
+import { uk } from './i18n/uk.ts';
 import { fr } from './i18n/fr.ts';
 import { isPlural, type Leaf, type Pack } from './i18n/pack.ts';
 
@@ -39,7 +44,7 @@ export const LANGUAGE_NAMES: Readonly<Record<string, string>> = {
 };
 
 /** The packs written so far; the other offered languages read French meanwhile. */
-export const PACKS: Readonly<Record<string, Pack>> = { fr, en };
+export const PACKS: Readonly<Record<string, Pack>> = { fr, en, el, hu, lt, lv, uk };
 
 let current = 'fr';
 
