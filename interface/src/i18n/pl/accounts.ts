@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Lokalna usługa poczty nie uruchomiła się: rzeczywiste skrzynki są niedostępne i nic nie zostanie wysłane. Uruchom ponownie VOLDRANE; jeśli komunikat się powtórzy, należy sprawdzić instalację.',
+  'accounts.offline.notice':
+    'Brak połączenia: {accounts}. Już zsynchronizowana poczta pozostaje dostępna; wiadomości i działania zostaną wysłane, gdy połączenie zostanie automatycznie przywrócone.',
+  'accounts.keyStore.file':
+    'Żaden systemowy pęk kluczy (usługa Secret Service) nie odpowiada na tym komputerze: klucz szyfrujący dane jest przechowywany w pliku, który możesz odczytać tylko Ty. Zainstaluj gnome-keyring (lub inną usługę Secret Service, np. KeePassXC) i uruchom ponownie VOLDRANE: klucz zostanie tam przeniesiony, a plik usunięty.',
+  'accounts.keyStore.memory':
+    'Żaden systemowy pęk kluczy (usługa Secret Service) nie odpowiada, a klucza zapisanych danych nie można znaleźć: nic z tego, co teraz zrobisz, nie zostanie zachowane po zamknięciu. Zainstaluj lub uruchom gnome-keyring (lub inną usługę Secret Service), a następnie uruchom ponownie VOLDRANE.',
+  'accounts.connectError': 'Nie można połączyć się z {account}: {reason}',
+  'accounts.setup.title': 'Dodaj pierwszą skrzynkę',
+  'accounts.setup.message':
+    'Na tym komputerze nie skonfigurowano jeszcze żadnej skrzynki pocztowej. Dodaj skrzynkę MSSanté lub inne konto pocztowe w ustawieniach.',
+  'accounts.setup.open': 'Dodaj skrzynkę',
+  'accounts.demo.name': 'Konto demonstracyjne',
+  'accounts.demo.notice':
+    'Tryb demonstracyjny: brak połączenia z lokalną usługą. Wyświetlane wiadomości są przykładami przechowywanymi w pamięci; nic nie jest zapisywane ani wysyłane.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Działania oczekujące na serwer ({count})',
+  'accounts.pending.send': 'Wysyłanie „{subject}”',
+  'accounts.pending.move': 'Przenoszenie „{subject}”',
+  'accounts.pending.delete': 'Usuwanie „{subject}”',
+  'accounts.pending.flags': 'Oznaczanie „{subject}”',
+  'accounts.pending.receipt': 'Potwierdzenie przeczytania dla „{subject}”',
+  'accounts.pending.noSubject': '(bez tematu)',
+  'accounts.pending.recipientsRefused': 'Adresaci odrzuceni przez serwer: {addresses}',
+  'accounts.pending.retry': 'Ponów',
+  'accounts.pending.discard': 'Zrezygnuj',
+  'accounts.pending.discardWarning':
+    'To działanie nigdy nie zostanie zastosowane na serwerze: wiadomość lub zmiana zostanie utracona.',
+  'accounts.pending.discardConfirm': 'Potwierdź rezygnację',
+  'accounts.pending.keep': 'Zachowaj',
+};
