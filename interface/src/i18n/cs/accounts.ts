@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Místní poštovní služba se nespustila: vaše skutečné schránky nejsou dostupné a nic se neodesílá. Restartujte VOLDRANE; pokud se zpráva objeví znovu, je nutné zkontrolovat instalaci.',
+  'accounts.offline.notice':
+    'Offline: {accounts}. Již synchronizovaná pošta zůstává dostupná; vaše zprávy a akce se odešlou, jakmile se spojení automaticky obnoví.',
+  'accounts.keyStore.file':
+    'Na tomto počítači neodpovídá žádná systémová klíčenka (služba Secret Service): klíč šifrující vaše data je uložen v souboru, který můžete číst jen vy. Nainstalujte gnome-keyring (nebo jinou službu Secret Service, například KeePassXC) a restartujte VOLDRANE: klíč se do ní přesune a soubor bude smazán.',
+  'accounts.keyStore.memory':
+    'Žádná systémová klíčenka (služba Secret Service) neodpovídá a klíč k vašim uloženým datům nelze najít: nic z toho, co nyní uděláte, se po zavření nezachová. Nainstalujte nebo spusťte gnome-keyring (nebo jinou službu Secret Service) a restartujte VOLDRANE.',
+  'accounts.connectError': 'Nelze se připojit k {account}: {reason}',
+  'accounts.setup.title': 'Přidejte svou první schránku',
+  'accounts.setup.message':
+    'Na tomto počítači zatím není nastavena žádná poštovní schránka. Přidejte schránku MSSanté nebo jiný poštovní účet v nastavení.',
+  'accounts.setup.open': 'Přidat schránku',
+  'accounts.demo.name': 'Ukázkový účet',
+  'accounts.demo.notice':
+    'Ukázkový režim: místní služba není dostupná. Zobrazené zprávy jsou příklady uložené v paměti; nic se neukládá ani neodesílá.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Akce čekající na server ({count})',
+  'accounts.pending.send': 'Odesílání „{subject}“',
+  'accounts.pending.move': 'Přesun „{subject}“',
+  'accounts.pending.delete': 'Odstranění „{subject}“',
+  'accounts.pending.flags': 'Označení „{subject}“',
+  'accounts.pending.receipt': 'Potvrzení o přečtení pro „{subject}“',
+  'accounts.pending.noSubject': '(bez předmětu)',
+  'accounts.pending.recipientsRefused': 'Příjemci odmítnutí serverem: {addresses}',
+  'accounts.pending.retry': 'Zkusit znovu',
+  'accounts.pending.discard': 'Vzdát se',
+  'accounts.pending.discardWarning':
+    'Tato akce se na server nikdy nedostane: zpráva nebo změna bude ztracena.',
+  'accounts.pending.discardConfirm': 'Potvrdit vzdání se',
+  'accounts.pending.keep': 'Ponechat',
+};
