@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Lokálna poštová služba sa nespustila: vaše skutočné schránky nie sú dostupné a nič sa neodosiela. Reštartujte VOLDRANE; ak sa správa objaví znova, je potrebné skontrolovať inštaláciu.',
+  'accounts.offline.notice':
+    'Offline: {accounts}. Už synchronizovaná pošta zostáva dostupná; vaše správy a akcie sa odošlú, hneď ako sa spojenie automaticky obnoví.',
+  'accounts.keyStore.file':
+    'Na tomto počítači neodpovedá žiadna systémová kľúčenka (služba Secret Service): kľúč šifrujúci vaše údaje je uložený v súbore, ktorý môžete čítať iba vy. Nainštalujte gnome-keyring (alebo inú službu Secret Service, napríklad KeePassXC) a reštartujte VOLDRANE: kľúč sa do nej presunie a súbor sa odstráni.',
+  'accounts.keyStore.memory':
+    'Žiadna systémová kľúčenka (služba Secret Service) neodpovedá a kľúč k vašim uloženým údajom sa nedá nájsť: nič z toho, čo teraz urobíte, sa po zatvorení nezachová. Nainštalujte alebo spustite gnome-keyring (alebo inú službu Secret Service) a reštartujte VOLDRANE.',
+  'accounts.connectError': 'Nedá sa pripojiť k {account}: {reason}',
+  'accounts.setup.title': 'Pridajte svoju prvú schránku',
+  'accounts.setup.message':
+    'Na tomto počítači zatiaľ nie je nastavená žiadna poštová schránka. Pridajte schránku MSSanté alebo iný poštový účet v nastaveniach.',
+  'accounts.setup.open': 'Pridať schránku',
+  'accounts.demo.name': 'Ukážkový účet',
+  'accounts.demo.notice':
+    'Ukážkový režim: lokálna služba nie je dostupná. Zobrazené správy sú príklady uložené v pamäti; nič sa neukladá ani neodosiela.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Akcie čakajúce na server ({count})',
+  'accounts.pending.send': 'Odosielanie „{subject}“',
+  'accounts.pending.move': 'Presun „{subject}“',
+  'accounts.pending.delete': 'Odstránenie „{subject}“',
+  'accounts.pending.flags': 'Označenie „{subject}“',
+  'accounts.pending.receipt': 'Potvrdenie o prečítaní pre „{subject}“',
+  'accounts.pending.noSubject': '(bez predmetu)',
+  'accounts.pending.recipientsRefused': 'Príjemcovia odmietnutí serverom: {addresses}',
+  'accounts.pending.retry': 'Skúsiť znova',
+  'accounts.pending.discard': 'Vzdať sa',
+  'accounts.pending.discardWarning':
+    'Táto akcia sa na server nikdy nedostane: správa alebo zmena sa stratí.',
+  'accounts.pending.discardConfirm': 'Potvrdiť vzdanie sa',
+  'accounts.pending.keep': 'Ponechať',
+};
