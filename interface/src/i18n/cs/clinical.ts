@@ -1,14 +1,14 @@
 export const clinical = {
-  'crValidation.title': 'Zprávy k přiřazení',
-  'crValidation.empty': 'Žádná zpráva nečeká na schválení.',
+  'crValidation.title': 'Lékařské zprávy k přiřazení',
+  'crValidation.empty': 'Žádná lékařská zpráva nečeká na schválení.',
   'crValidation.loading': 'Načítání fronty ke schválení…',
-  'crValidation.notice.resolved': 'Zpráva přiřazena k vybrané dokumentaci.',
+  'crValidation.notice.resolved': 'Lékařská zpráva přiřazena k vybrané dokumentaci.',
   'crValidation.notice.resolved.deposited':
-    'Zpráva přiřazena k vybrané dokumentaci a předána zabezpečenou poštou.',
+    'Lékařská zpráva přiřazena k vybrané dokumentaci a předána zabezpečenou poštou.',
   'crValidation.notice.resolved.depositFailed':
-    'Zpráva přiřazena, ale předání se nepodařilo odeslat: {detail}',
+    'Lékařská zpráva přiřazena, ale předání se nepodařilo odeslat: {detail}',
   'crValidation.notice.resolved.producerMissing':
-    'Zpráva přiřazena; předání čeká na identitu původce (Nastavení › Původce).',
+    'Lékařská zpráva přiřazena; předání čeká na identitu původce (Nastavení › Původce).',
   'crValidation.notice.rejected': 'Položka zamítnuta.',
   'crValidation.notice.error': 'Akci nelze provést: {detail}',
   'crValidation.entry.received': 'přijato {at}',
@@ -23,7 +23,7 @@ export const clinical = {
   'crValidation.entry.candidate.confidence.none': 'žádná shoda',
   'crValidation.entry.resolve': 'Přiřadit k této dokumentaci',
   'crValidation.entry.resolve.blocked':
-    'Přiřazení není možné: INS této zprávy nebylo ověřeno službou INSi. Zamítněte položku nebo přiřaďte dokument ručně v programu pro dokumentaci pacientů.',
+    'Přiřazení není možné: INS této lékařské zprávy nebylo ověřeno službou INSi. Zamítněte položku nebo přiřaďte dokument ručně v programu pro dokumentaci pacientů.',
   'crValidation.entry.reject': 'Zamítnout',
   'crValidation.entry.reject.reason': 'Důvod zamítnutí',
 };

@@ -61,7 +61,7 @@ export const help = {
   'help.addons.q2': 'Jak odebrat modulu oprávnění?',
   'help.addons.a2':
     'V podrobnostech modulu odeberte oprávnění nebo modul vypněte; „Odvolat vše“ odebere všechna oprávnění.',
-  'help.validation.q1': 'Jak schvalovat zprávy přijaté zabezpečenou zdravotnickou poštou?',
+  'help.validation.q1': 'Jak schvalovat lékařské zprávy přijaté zabezpečenou zdravotnickou poštou?',
   'help.validation.a1':
-    'Čekající zprávy se zobrazují v panelu Schvalování spolu s důvodem čekání; každou schvalte nebo zamítněte.',
+    'Čekající lékařské zprávy se zobrazují v panelu Schvalování spolu s důvodem čekání; každou schvalte nebo zamítněte.',
 };

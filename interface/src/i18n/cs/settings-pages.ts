@@ -340,7 +340,7 @@ export const settingsPages = {
   'addons.settings.delivered.rejected': 'Modul {id} odmítnut: jeho balíček není platný.',
   'addons.settings.delivered.revoked': 'Modul {id} byl vydavatelem stažen z katalogu.',
   'addons.settings.module': 'Vestavěný modul',
-  'addons.settings.module.crValidation': 'Schvalování zpráv',
+  'addons.settings.module.crValidation': 'Schvalování lékařských zpráv',
   'settings.producer.unverified': 'Identita neověřena v národním registru.',
   'settings.producer.check.verifiee': 'Identita ověřena v národním registru.',
   'settings.producer.check.divergente': 'Národní registr nepotvrzuje celou identitu:',

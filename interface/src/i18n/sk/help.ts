@@ -61,7 +61,7 @@ export const help = {
   'help.addons.q2': 'Ako odobrať modulu oprávnenia?',
   'help.addons.a2':
     'V podrobnostiach modulu odoberte oprávnenie alebo modul vypnite; „Odvolať všetko“ odoberie všetky oprávnenia.',
-  'help.validation.q1': 'Ako schvaľovať správy prijaté zabezpečenou zdravotníckou poštou?',
+  'help.validation.q1': 'Ako schvaľovať lekárske správy prijaté zabezpečenou zdravotníckou poštou?',
   'help.validation.a1':
-    'Čakajúce správy sa zobrazujú v paneli Schvaľovanie spolu s dôvodom čakania; každú schváľte alebo zamietnite.',
+    'Čakajúce lekárske správy sa zobrazujú v paneli Schvaľovanie spolu s dôvodom čakania; každú schváľte alebo zamietnite.',
 };

@@ -129,7 +129,7 @@ export const cs: Pack = {
     messages: 'Zprávy',
     threads: 'Vlákna',
     digests: 'Souhrny',
-    report: 'Zpráva',
+    report: 'Hlášení',
     validation: 'Schvalování',
     pendingCount: 'Čeká: {n}',
   },
