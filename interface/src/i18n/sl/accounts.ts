@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Lokalna poštna storitev se ni zagnala: vaši pravi predali niso dosegljivi in nič se ne pošlje. Znova zaženite VOLDRANE; če se sporočilo ponovi, je treba preveriti namestitev.',
+  'accounts.offline.notice':
+    'Brez povezave: {accounts}. Že sinhronizirana pošta ostane dostopna; vaša sporočila in dejanja bodo poslana, takoj ko se povezava samodejno vzpostavi.',
+  'accounts.keyStore.file':
+    'Na tem računalniku se ne odziva noben sistemski zbiralnik ključev (storitev Secret Service): ključ, ki šifrira vaše podatke, je shranjen v datoteki, ki jo lahko berete samo vi. Namestite gnome-keyring (ali drugo storitev Secret Service, npr. KeePassXC) in znova zaženite VOLDRANE: ključ bo prestavljen vanjo, datoteka pa izbrisana.',
+  'accounts.keyStore.memory':
+    'Noben sistemski zbiralnik ključev (storitev Secret Service) se ne odziva in ključa vaših shranjenih podatkov ni mogoče najti: nič od tega, kar storite zdaj, ne bo ohranjeno ob zaprtju. Namestite ali zaženite gnome-keyring (ali drugo storitev Secret Service) in znova zaženite VOLDRANE.',
+  'accounts.connectError': 'Povezava z {account} ni mogoča: {reason}',
+  'accounts.setup.title': 'Dodajte svoj prvi predal',
+  'accounts.setup.message':
+    'Na tem računalniku še ni nastavljen noben poštni predal. V nastavitvah dodajte predal MSSanté ali drug poštni račun.',
+  'accounts.setup.open': 'Dodaj predal',
+  'accounts.demo.name': 'Predstavitveni račun',
+  'accounts.demo.notice':
+    'Predstavitveni način: lokalna storitev ni dosegljiva. Prikazana sporočila so primeri, shranjeni v pomnilniku; nič se ne shrani ali pošlje.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Dejanja, ki čakajo na strežnik ({count})',
+  'accounts.pending.send': 'Pošiljanje »{subject}«',
+  'accounts.pending.move': 'Premikanje »{subject}«',
+  'accounts.pending.delete': 'Brisanje »{subject}«',
+  'accounts.pending.flags': 'Označevanje »{subject}«',
+  'accounts.pending.receipt': 'Potrdilo o branju za »{subject}«',
+  'accounts.pending.noSubject': '(brez zadeve)',
+  'accounts.pending.recipientsRefused': 'Prejemniki, ki jih je strežnik zavrnil: {addresses}',
+  'accounts.pending.retry': 'Poskusi znova',
+  'accounts.pending.discard': 'Opusti',
+  'accounts.pending.discardWarning':
+    'To dejanje ne bo nikoli uveljavljeno na strežniku: sporočilo ali sprememba bo izgubljena.',
+  'accounts.pending.discardConfirm': 'Potrdi opustitev',
+  'accounts.pending.keep': 'Obdrži',
+};
