@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Lokalna usluga pošte nije se pokrenula: vaši stvarni sandučići nisu dostupni i ništa se ne šalje. Ponovno pokrenite VOLDRANE; ako se poruka ponovi, potrebno je provjeriti instalaciju.',
+  'accounts.offline.notice':
+    'Izvan mreže: {accounts}. Već sinkronizirana pošta ostaje dostupna; vaše poruke i radnje bit će poslane čim se veza automatski ponovno uspostavi.',
+  'accounts.keyStore.file':
+    'Nijedan sistemski privjesak ključeva (usluga Secret Service) ne odgovara na ovom računalu: ključ koji šifrira vaše podatke čuva se u datoteci koju samo vi možete čitati. Instalirajte gnome-keyring (ili drugu uslugu Secret Service, npr. KeePassXC) i ponovno pokrenite VOLDRANE: ključ će biti premješten u nju, a datoteka izbrisana.',
+  'accounts.keyStore.memory':
+    'Nijedan sistemski privjesak ključeva (usluga Secret Service) ne odgovara, a ključ vaših spremljenih podataka nije moguće pronaći: ništa od onoga što sada učinite neće biti sačuvano nakon zatvaranja. Instalirajte ili pokrenite gnome-keyring (ili drugu uslugu Secret Service), a zatim ponovno pokrenite VOLDRANE.',
+  'accounts.connectError': 'Nije moguće povezivanje s {account}: {reason}',
+  'accounts.setup.title': 'Dodajte svoj prvi sandučić',
+  'accounts.setup.message':
+    'Na ovom računalu još nije postavljen nijedan poštanski sandučić. Dodajte sandučić MSSanté ili drugi račun e-pošte u postavkama.',
+  'accounts.setup.open': 'Dodaj sandučić',
+  'accounts.demo.name': 'Pokazni račun',
+  'accounts.demo.notice':
+    'Pokazni način: lokalna usluga nije dostupna. Prikazane poruke primjeri su spremljeni u memoriji; ništa se ne sprema niti šalje.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Radnje koje čekaju poslužitelj ({count})',
+  'accounts.pending.send': 'Slanje „{subject}”',
+  'accounts.pending.move': 'Premještanje „{subject}”',
+  'accounts.pending.delete': 'Brisanje „{subject}”',
+  'accounts.pending.flags': 'Označavanje „{subject}”',
+  'accounts.pending.receipt': 'Potvrda o čitanju za „{subject}”',
+  'accounts.pending.noSubject': '(bez predmeta)',
+  'accounts.pending.recipientsRefused': 'Primatelji koje je poslužitelj odbio: {addresses}',
+  'accounts.pending.retry': 'Pokušaj ponovno',
+  'accounts.pending.discard': 'Odustani',
+  'accounts.pending.discardWarning':
+    'Ova radnja nikada neće stići na poslužitelj: poruka ili promjena bit će izgubljena.',
+  'accounts.pending.discardConfirm': 'Potvrdi odustajanje',
+  'accounts.pending.keep': 'Zadrži',
+};
