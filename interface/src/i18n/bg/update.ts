@@ -1,0 +1,12 @@
+export const update = {
+  'update.dismiss': 'Скриване',
+  'update.unsupported.message':
+    'Тази версия на VOLDRANE вече не получава корекции за сигурност. Актуализацията ще се инсталира сама; пощата ви остава достъпна.',
+  'update.exitRefused.banner':
+    'Актуализация {version} чака вече {count} затваряния на VOLDRANE, без да може да се инсталира. Вижте {where}.',
+  'update.exitRefused.settings':
+    'На {date} актуализация {version} не можа да се инсталира при затваряне ({count} пъти подред): {cause}.',
+  'update.exitRefused.cause.refused': 'локалната услуга поиска изчакване',
+  'update.exitRefused.cause.malformed': 'отговорът на локалната услуга беше нечетим',
+  'update.exitRefused.cause.unreachable': 'локалната услуга не отговори навреме',
+};
