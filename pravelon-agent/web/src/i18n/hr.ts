@@ -346,7 +346,7 @@ export const hr: Pack = {
     usedNameOnly: 'Nalaz navodi samo korišteno prezime, uspoređeno s rođenim prezimenom.',
     birthDateImpossible: 'Datum rođenja iz nalaza ne postoji u kalendaru.',
     traitsInsufficient: 'Uspoređeni podaci: {fields} — nedovoljno za snažno podudaranje.',
-    entityAmbiguous: 'Nekoliko moguće dokumentacije: {candidates}.',
+    entityAmbiguous: 'Nekoliko mogućih dokumentacija: {candidates}.',
     entityNone: 'U poruci nije prepoznata nijedna dokumentacija pacijenta.',
     ocrEvidence: 'Dio sadržaja potječe iz čitanja OCR-om: provjerite ga prema izvoru.',
     multipleHprimAttachments:
