@@ -19,17 +19,18 @@ export const accountForm = {
   'imap.form.cancel': 'Anuluj',
   'imap.form.error.required': '{field}: pole wymagane.',
   'imap.form.error.invalid': '{field}: nieprawidłowa wartość.',
-  'imap.form.error.generic': 'Nie udało się dodać skrzynki. Sprawdź ustawienia i spróbuj ponownie.',
+  'imap.form.error.generic':
+    'Nie udało się dodać skrzynki. Proszę sprawdzić ustawienia i spróbować ponownie.',
   'imap.form.discover.pending': 'Wyszukiwanie ustawień…',
   'imap.form.discover.found.provider': 'Zastosowano znane ustawienia tego dostawcy.',
   'imap.form.discover.found.autoconfig': 'Zastosowano ustawienia opublikowane przez domenę.',
   'imap.form.discover.found.srv': 'Ustawienia znalezione w DNS domeny.',
   'imap.form.discover.found.mx': 'Dostawca rozpoznany na podstawie serwera pocztowego domeny.',
-  'imap.form.discover.notFound': 'Nie znaleziono ustawień: wprowadź adresy serwerów.',
-  'imap.form.discover.invalidEmail': 'Najpierw wprowadź prawidłowy adres.',
+  'imap.form.discover.notFound': 'Nie znaleziono ustawień: proszę wprowadzić adresy serwerów.',
+  'imap.form.discover.invalidEmail': 'Proszę najpierw wprowadzić prawidłowy adres.',
   'imap.test.pending': 'Trwa sprawdzanie…',
   'imap.test.success': 'Połączenie do odbierania i wysyłania działa.',
-  'imap.error.hostUnreachable': 'Serwer jest nieosiągalny: sprawdź jego nazwę i port.',
+  'imap.error.hostUnreachable': 'Serwer jest nieosiągalny: proszę sprawdzić jego nazwę i port.',
   'imap.error.authFailed': 'Serwer odrzucił identyfikator lub hasło.',
   'imap.error.tlsUntrusted': 'Certyfikat serwera nie jest zaufany.',
   'imap.error.timeout': 'Serwer nie odpowiada w wymaganym czasie.',
@@ -54,7 +55,7 @@ export const accountForm = {
   'mssante.form.clientCertificate.label': 'Certyfikat placówki (IGC-Santé, .p12)',
   'mssante.form.submit': 'Dodaj skrzynkę MSSanté',
   'mssante.form.error.generic':
-    'Nie udało się dodać skrzynki MSSanté. Sprawdź ustawienia i spróbuj ponownie.',
+    'Nie udało się dodać skrzynki MSSanté. Proszę sprawdzić ustawienia i spróbować ponownie.',
   'mssante.form.operator.pscOnly': 'Ten operator akceptuje wyłącznie Pro Santé Connect.',
   'mssante.form.clientCertificate.invalid':
     'Certyfikat jest nieczytelny lub zbyt duży (maksymalnie 64 KiB).',
@@ -63,7 +64,7 @@ export const accountForm = {
   'mssante.form.discover.operatorUnavailable':
     'Ten operator nie pozwala już na dostęp z programu pocztowego.',
   'imap.error.password.microsoft':
-    'Microsoft nie akceptuje już hasła konta przez IMAP: dodaj tę skrzynkę za pomocą „Microsoft 365 / Outlook / Exchange Online”.',
+    'Microsoft nie akceptuje już hasła konta przez IMAP: proszę dodać tę skrzynkę za pomocą „Microsoft 365 / Outlook / Exchange Online”.',
   'imap.error.appPassword.icloud':
     'iCloud wymaga hasła dla aplikacji, utworzonego na stronie Apple ID (Logowanie i bezpieczeństwo), a nie hasła do Apple ID.',
   'imap.error.appPassword.gmail':

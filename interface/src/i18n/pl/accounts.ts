@@ -1,16 +1,16 @@
 export const accounts = {
   'accounts.localAgent.unavailable':
-    'Lokalna usługa poczty nie uruchomiła się: rzeczywiste skrzynki są niedostępne i nic nie zostanie wysłane. Uruchom ponownie VOLDRANE; jeśli komunikat się powtórzy, należy sprawdzić instalację.',
+    'Lokalna usługa poczty nie uruchomiła się: rzeczywiste skrzynki są niedostępne i nic nie zostanie wysłane. Proszę uruchomić ponownie VOLDRANE; jeśli komunikat się powtórzy, należy sprawdzić instalację.',
   'accounts.offline.notice':
     'Brak połączenia: {accounts}. Już zsynchronizowana poczta pozostaje dostępna; wiadomości i działania zostaną wysłane, gdy połączenie zostanie automatycznie przywrócone.',
   'accounts.keyStore.file':
-    'Żaden systemowy pęk kluczy (usługa Secret Service) nie odpowiada na tym komputerze: klucz szyfrujący dane jest przechowywany w pliku, który możesz odczytać tylko Ty. Zainstaluj gnome-keyring (lub inną usługę Secret Service, np. KeePassXC) i uruchom ponownie VOLDRANE: klucz zostanie tam przeniesiony, a plik usunięty.',
+    'Żaden systemowy pęk kluczy (usługa Secret Service) nie odpowiada na tym komputerze: klucz szyfrujący dane jest przechowywany w pliku, który może odczytać tylko bieżący użytkownik. Proszę zainstalować gnome-keyring (lub inną usługę Secret Service, np. KeePassXC) i ponownie uruchomić VOLDRANE: klucz zostanie tam przeniesiony, a plik usunięty.',
   'accounts.keyStore.memory':
-    'Żaden systemowy pęk kluczy (usługa Secret Service) nie odpowiada, a klucza zapisanych danych nie można znaleźć: nic z tego, co teraz zrobisz, nie zostanie zachowane po zamknięciu. Zainstaluj lub uruchom gnome-keyring (lub inną usługę Secret Service), a następnie uruchom ponownie VOLDRANE.',
+    'Żaden systemowy pęk kluczy (usługa Secret Service) nie odpowiada, a klucza zapisanych danych nie można znaleźć: nic z tego, co zostanie teraz zrobione, nie zostanie zachowane po zamknięciu. Proszę zainstalować lub uruchomić gnome-keyring (lub inną usługę Secret Service), a następnie uruchomić ponownie VOLDRANE.',
   'accounts.connectError': 'Nie można połączyć się z {account}: {reason}',
   'accounts.setup.title': 'Dodaj pierwszą skrzynkę',
   'accounts.setup.message':
-    'Na tym komputerze nie skonfigurowano jeszcze żadnej skrzynki pocztowej. Dodaj skrzynkę MSSanté lub inne konto pocztowe w ustawieniach.',
+    'Na tym komputerze nie skonfigurowano jeszcze żadnej skrzynki pocztowej. Proszę dodać skrzynkę MSSanté lub inne konto pocztowe w ustawieniach.',
   'accounts.setup.open': 'Dodaj skrzynkę',
   'accounts.demo.name': 'Konto demonstracyjne',
   'accounts.demo.notice':

@@ -64,7 +64,7 @@ export const agenda = {
   'agenda.scope.series': 'Cała seria',
   'agenda.blocked.readOnly': 'Ten kalendarz jest tylko do odczytu: wydarzenia nie można zmienić.',
   'agenda.blocked.remote':
-    'Ten kalendarz CalDAV nie jest powiązany z kontem na tym urządzeniu: połącz serwer, aby zmieniać jego wydarzenia.',
+    'Ten kalendarz CalDAV nie jest powiązany z kontem na tym urządzeniu: proszę połączyć serwer, aby zmieniać jego wydarzenia.',
   'agenda.field.summary': 'Tytuł',
   'agenda.field.start': 'Początek',
   'agenda.field.end': 'Koniec',
@@ -106,7 +106,7 @@ export const agenda = {
   'agenda.delete.occurrence': 'Usunąć to wystąpienie serii?',
   'agenda.delete.confirm': 'Usuń',
   'agenda.availability.check': 'Sprawdź dostępność',
-  'agenda.availability.local': 'Dostępność (tylko Twój kalendarz)',
+  'agenda.availability.local': 'Dostępność (tylko własny kalendarz)',
   'agenda.availability.server': 'Dostępność (serwer CalDAV)',
   'agenda.availability.counts': 'Wolni: {free}, zajęci: {busy}, nieznani: {unknown}',
   'agenda.availability.unknown': 'nieznany',
@@ -120,10 +120,10 @@ export const agenda = {
   'agenda.error.nameEmpty': 'Nazwa nie może być pusta.',
   'agenda.error.serverInvalid': 'Nieprawidłowy adres serwera: wymagany jest adres URL https://.',
   'agenda.error.credentialsInUrl':
-    'Adres nie może zawierać danych logowania: wpisz je w przeznaczonych polach.',
+    'Adres nie może zawierać danych logowania: proszę wpisać je w przeznaczonych polach.',
   'agenda.error.credentialsMissing': 'Nazwa użytkownika i hasło są wymagane.',
   'agenda.error.connectFailed':
-    'Nie można połączyć się z serwerem: sprawdź adres i dane logowania.',
+    'Nie można połączyć się z serwerem: proszę sprawdzić adres i dane logowania.',
   'agenda.error.noteEmpty': 'Notatka musi mieć tytuł lub treść.',
   'agenda.ics.subscribe': 'Subskrybuj opublikowany kalendarz',
   'agenda.ics.url': 'Adres kalendarza (https:// lub webcal://)',
@@ -143,7 +143,7 @@ export const agenda = {
   'agenda.caldav.forget': 'Zapomnij to konto',
   'agenda.caldav.lastSync': 'Zsynchronizowano {when}',
   'agenda.caldav.neverSynced': 'Nigdy nie synchronizowano',
-  'agenda.notice.error': 'Kalendarz jest chwilowo niedostępny. Spróbuj ponownie.',
+  'agenda.notice.error': 'Kalendarz jest chwilowo niedostępny. Proszę spróbować ponownie.',
   'agenda.notice.eventSaved': 'Wydarzenie zapisane.',
   'agenda.notice.eventDeleted': 'Wydarzenie usunięte.',
   'agenda.notice.eventFailed':
@@ -151,7 +151,7 @@ export const agenda = {
   'agenda.notice.eventMoveLeftCopy':
     'Wydarzenie zapisano w nowym kalendarzu, ale nie udało się usunąć kopii ze starego.',
   'agenda.notice.invitationFailed':
-    'Wydarzenie zapisano, ale nie udało się wysłać zaproszenia. Spróbuj ponownie.',
+    'Wydarzenie zapisano, ale nie udało się wysłać zaproszenia. Proszę spróbować ponownie.',
   'agenda.notice.invitationSaved': 'Zaproszenie dodano do kalendarza.',
   'agenda.notice.noWritableCalendar': 'Brak kalendarza z możliwością zapisu.',
   'agenda.notice.notCalendar':
@@ -160,7 +160,7 @@ export const agenda = {
   'agenda.notice.icsRefreshed':
     'Opublikowany kalendarz odświeżony: dodane {created}, zmienione {updated}, usunięte {deleted}, bez zmian {unchanged}.',
   'agenda.notice.icsFailed': 'Nie udało się odświeżyć opublikowanego kalendarza.',
-  'agenda.notice.sync': 'Synchronizacja CalDAV nie powiodła się. Spróbuj ponownie.',
+  'agenda.notice.sync': 'Synchronizacja CalDAV nie powiodła się. Proszę spróbować ponownie.',
   'agenda.notice.synced':
     'Zsynchronizowano: dodane {created}, zmienione {updated}, usunięte {deleted}, wysłane na serwer {pushed}.',
   'agenda.notice.caldavFailed': 'Nie można połączyć z CalDAV: {reason}',

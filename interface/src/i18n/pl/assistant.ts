@@ -1,17 +1,17 @@
 export const assistant = {
   'app.assistant.title': 'Asystent',
   'app.assistant.close': 'Zamknij asystenta',
-  'app.assistant.field': 'Twoje zapytanie do asystenta',
+  'app.assistant.field': 'Zapytanie do asystenta',
   'app.assistant.placeholder':
-    'Zapytaj jednym zdaniem: „Przenieś tego nadawcę do niechcianych”, „Utwórz zadanie na jutro”…',
+    'Proszę zapytać jednym zdaniem: „Przenieś tego nadawcę do niechcianych”, „Utwórz zadanie na jutro”…',
   'app.assistant.send': 'Wyślij',
   'app.assistant.attachMessage': 'Dołącz otwartą wiadomość',
   'app.assistant.disabled':
-    'Asystent AI jest wyłączony. Włącz go w jego ustawieniach: nic nie jest wysyłane bez Twojej zgody.',
+    'Asystent AI jest wyłączony. Proszę go włączyć w jego ustawieniach: nic nie jest wysyłane bez Państwa zgody.',
   'app.assistant.unconfigured':
-    'Asystent nie jest jeszcze połączony z usługą Hestramo. Połącz go z kontem CALWEND w jego ustawieniach.',
+    'Asystent nie jest jeszcze połączony z usługą Hestramo. Proszę połączyć go z kontem CALWEND w jego ustawieniach.',
   'app.assistant.openSettings': 'Otwórz ustawienia asystenta',
-  'app.assistant.error': 'Asystent nie mógł odpowiedzieć. Spróbuj ponownie.',
+  'app.assistant.error': 'Asystent nie mógł odpowiedzieć. Proszę spróbować ponownie.',
   'app.assistant.thinking.1': 'Czytam zapytanie…',
   'app.assistant.thinking.2': 'Zbieram kontekst…',
   'app.assistant.thinking.3': 'Zastanawiam się…',
@@ -41,7 +41,7 @@ export const assistant = {
   'help.copilot.done': 'Gotowe.',
   'help.copilot.failed': 'Nie udało się przygotować tego zapytania.',
   'help.copilot.failed.prepare':
-    'To działanie wychodzi poza stację roboczą i nie da się go cofnąć: wykonujesz je sam — przycisk jest na ekranie.',
+    'To działanie wychodzi poza stację roboczą i nie da się go cofnąć: należy je wykonać samodzielnie — przycisk jest na ekranie.',
   'help.copilot.failed.busy': 'Inna wiadomość jest już redagowana: najpierw ją dokończ.',
   'help.copilot.failed.account': 'Żadna skrzynka pocztowa nie jest otwarta.',
   'help.copilot.failed.folder': 'Nie znaleziono tego folderu w wyświetlanej skrzynce.',
@@ -104,7 +104,7 @@ export const assistant = {
   'help.copilot.setSetting': 'Ustaw {setting} na {value}',
   'help.copilot.addonTool': 'Uruchom narzędzie modułu {tool}',
   'settings.ai.signIn.returnPage.title': 'Asystent VOLDRANE połączony',
-  'settings.ai.signIn.returnPage.message': 'Możesz zamknąć tę stronę i wrócić do VOLDRANE.',
+  'settings.ai.signIn.returnPage.message': 'Można zamknąć tę stronę i wrócić do VOLDRANE.',
   'mailShell.command.app.assistant.toggle': 'Pokaż lub ukryj asystenta',
   'mailShell.command.app.help.toggle': 'Pokaż lub ukryj pomoc',
   'tasklet.title': 'Proponowany plan zadań',

@@ -23,7 +23,7 @@ export const clinical = {
   'crValidation.entry.candidate.confidence.none': 'brak dopasowania',
   'crValidation.entry.resolve': 'Przypisz do tej dokumentacji',
   'crValidation.entry.resolve.blocked':
-    'Nie można przypisać: INS tego raportu nie został zweryfikowany przez usługę INSi. Odrzuć wpis lub przypisz dokument ręcznie w programie do dokumentacji pacjentów.',
+    'Nie można przypisać: INS tego raportu nie został zweryfikowany przez usługę INSi. Proszę odrzucić wpis lub przypisać dokument ręcznie w programie do dokumentacji pacjentów.',
   'crValidation.entry.reject': 'Odrzuć',
   'crValidation.entry.reject.reason': 'Powód odrzucenia',
 };

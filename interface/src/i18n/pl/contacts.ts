@@ -8,7 +8,7 @@ export const contacts = {
   'contacts.sort.givenName': 'Imię',
   'contacts.sort.familyName': 'Nazwisko',
   'contacts.empty':
-    'Książka adresowa jest pusta. Utwórz kontakt lub zaimportuj plik vCard albo CSV.',
+    'Książka adresowa jest pusta. Proszę utworzyć kontakt lub zaimportować plik vCard albo CSV.',
   'contacts.noMatch': 'Żaden kontakt nie pasuje.',
   'contacts.collected': 'Zebrany',
   'contacts.groups': 'Grupy',
@@ -39,12 +39,12 @@ export const contacts = {
   'contacts.selection': 'Wybrane kontakty: {count}',
   'contacts.selection.clear': 'Odznacz wszystko',
   'contacts.mergeSelected': 'Scal',
-  'contacts.associate.pick': 'Wybierz kontakt, do którego dodać te dane.',
+  'contacts.associate.pick': 'Proszę wybrać kontakt, do którego dodać te dane.',
   'contacts.confirmDelete.text': 'Usunąć „{name}” z książki adresowej?',
   'contacts.confirmDeleteMany.text': 'Usunąć wybrane kontakty ({count})?',
   'contacts.confirmDeleteGroup.text': 'Usunąć grupę „{name}”? Jej kontakty zostaną zachowane.',
   'contacts.confirmPurge.text':
-    'Usunąć automatycznie zebrane adresy ({count})? Kontakty utworzone przez Ciebie zostaną zachowane.',
+    'Usunąć automatycznie zebrane adresy ({count})? Kontakty utworzone ręcznie zostaną zachowane.',
   'contacts.form.new': 'Nowy kontakt',
   'contacts.form.edit': 'Edytuj kontakt',
   'contacts.form.name': 'Tożsamość',
@@ -116,7 +116,7 @@ export const contacts = {
   'contacts.carddav.username': 'Identyfikator',
   'contacts.carddav.password': 'Hasło',
   'contacts.carddav.discover': 'Znajdź książki adresowe',
-  'contacts.carddav.choose': 'Wybierz książkę adresową do synchronizacji:',
+  'contacts.carddav.choose': 'Proszę wybrać książkę adresową do synchronizacji:',
   'contacts.carddav.linked': 'Połączono z książką adresową „{name}”.',
   'contacts.carddav.lastSync': 'Ostatnia synchronizacja: {when}',
   'contacts.carddav.outcome': 'Wizytówki odebrane: {received} · wysłane: {sent}',
@@ -125,12 +125,13 @@ export const contacts = {
   'contacts.carddav.status.discovering': 'Wyszukiwanie książek adresowych…',
   'contacts.carddav.status.syncing': 'Synchronizacja…',
   'contacts.carddav.error.discover':
-    'Nie znaleziono książki adresowej: sprawdź adres, identyfikator i hasło.',
-  'contacts.carddav.error.sync': 'Synchronizacja nie powiodła się. Spróbuj ponownie później.',
+    'Nie znaleziono książki adresowej: proszę sprawdzić adres, identyfikator i hasło.',
+  'contacts.carddav.error.sync':
+    'Synchronizacja nie powiodła się. Proszę spróbować ponownie później.',
   'contacts.carddav.invalid.serverUrl':
     'Adres musi zaczynać się od https://, a po nim nazwa serwera.',
-  'contacts.carddav.invalid.username': 'Podaj identyfikator.',
-  'contacts.carddav.invalid.password': 'Podaj hasło.',
+  'contacts.carddav.invalid.username': 'Proszę podać identyfikator.',
+  'contacts.carddav.invalid.password': 'Proszę podać hasło.',
   'contacts.directory.title': 'Katalogi LDAP',
   'contacts.directory.help':
     'Włączone katalogi podpowiadają adresatów po wpisaniu trzech liter. Połączenie jest zawsze szyfrowane.',
@@ -152,7 +153,7 @@ export const contacts = {
   'contacts.directory.disable': 'Wyłącz',
   'contacts.directory.disabled': 'Wyłączony',
   'contacts.directory.remove': 'Usuń',
-  'contacts.directory.invalid.host': 'Podaj serwer.',
+  'contacts.directory.invalid.host': 'Proszę podać serwer.',
   'contacts.directory.invalid.port': 'Port musi mieścić się w zakresie od 1 do 65535.',
   'contacts.directory.invalid.password': 'Konto logowania wymaga hasła.',
   'contacts.directory.reason.invalid': 'niekompletne ustawienia',
@@ -165,7 +166,7 @@ export const contacts = {
   'contacts.notice.deleted': 'Usunięte kontakty: {count}.',
   'contacts.notice.duplicate': 'Ten adres należy już do innego kontaktu.',
   'contacts.notice.photoInvalid':
-    'Wybierz obraz JPEG, PNG, GIF lub WebP o rozmiarze najwyżej 150 kB.',
+    'Proszę wybrać obraz JPEG, PNG, GIF lub WebP o rozmiarze najwyżej 150 kB.',
   'contacts.notice.imported': 'Zaimportowane kontakty: {count} (pominięte: {skipped}).',
   'contacts.notice.importEmpty':
     'Brak kontaktów do zaimportowania w tym pliku (pominięte: {skipped}).',
@@ -178,5 +179,5 @@ export const contacts = {
   'contacts.notice.groupDuplicate': 'Grupa o tej nazwie już istnieje.',
   'contacts.notice.composeBusy': 'Inna wiadomość jest już redagowana: najpierw ją dokończ.',
   'contacts.notice.synced': 'Książka adresowa zsynchronizowana.',
-  'contacts.notice.error': 'Książka adresowa jest chwilowo niedostępna. Spróbuj ponownie.',
+  'contacts.notice.error': 'Książka adresowa jest chwilowo niedostępna. Proszę spróbować ponownie.',
 };

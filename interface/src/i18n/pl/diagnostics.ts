@@ -3,7 +3,7 @@ export const diagnostics = {
   'diagnostics.title': 'Raport diagnostyczny',
   'diagnostics.intro':
     'Ten raport pomaga zespołowi VOLDRANE zrozumieć problem. Adresy są w nim zamaskowane.',
-  'diagnostics.comment': 'Opisz, co się stało (opcjonalnie)',
+  'diagnostics.comment': 'Opis zdarzenia (opcjonalnie)',
   'diagnostics.preview': 'Podgląd dziennika',
   'diagnostics.loading': 'Odczytywanie dziennika…',
   'diagnostics.empty': 'Dziennik jest pusty.',

@@ -13,14 +13,15 @@ export const feeds = {
     'Przestać obserwować „{title}”? Jego artykuły zostaną usunięte z tego komputera.',
   'feeds.cancel': 'Anuluj',
   'feeds.entries': 'Artykuły',
-  'feeds.pick': 'Wybierz kanał, aby zobaczyć jego artykuły.',
-  'feeds.none': 'Nie obserwujesz jeszcze żadnego kanału. Wklej obok adres kanału RSS lub Atom.',
+  'feeds.pick': 'Proszę wybrać kanał, aby zobaczyć jego artykuły.',
+  'feeds.none':
+    'Nie jest jeszcze obserwowany żaden kanał. Proszę wkleić obok adres kanału RSS lub Atom.',
   'feeds.untitled': 'Kanał bez tytułu',
   'feeds.feedError': 'Ostatnie odświeżanie nie powiodło się:',
   'feeds.noEntries': 'Brak artykułów.',
   'feeds.noTitle': 'Artykuł bez tytułu',
   'feeds.flagged': 'Oflagowany',
-  'feeds.selectEntry': 'Wybierz artykuł, aby go przeczytać.',
+  'feeds.selectEntry': 'Proszę wybrać artykuł, aby go przeczytać.',
   'feeds.blocked':
     'Treść zdalna zablokowana w celu ochrony prywatności: elementy: {count}, w tym elementy śledzące: {trackers}.',
   'feeds.trackersBlocked': 'Usunięte elementy śledzące: {trackers}.',
@@ -39,5 +40,5 @@ export const feeds = {
   'feeds.notice.exported': 'Lista kanałów wyeksportowana ({count}).',
   'feeds.notice.tooLarge': 'Ten plik OPML przekracza 2 MiB: nie został odczytany.',
   'feeds.notice.invalidUrl': 'Ten adres kanału nie jest akceptowany.',
-  'feeds.notice.error': 'Kanały są chwilowo niedostępne. Spróbuj ponownie.',
+  'feeds.notice.error': 'Kanały są chwilowo niedostępne. Proszę spróbować ponownie.',
 };

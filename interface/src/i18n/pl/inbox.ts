@@ -8,7 +8,7 @@ export const inbox = {
   'inbox.folder.trash': 'Kosz',
   'inbox.messages': 'Wiadomości',
   'inbox.noSubject': '(bez tematu)',
-  'inbox.select': 'Wybierz wiadomość, aby ją przeczytać.',
+  'inbox.select': 'Proszę wybrać wiadomość, aby ją przeczytać.',
   'inbox.from': 'Od',
   'inbox.date': 'Data',
 };

@@ -6,7 +6,7 @@ export const lomerand = {
   'lomerand.notice.synced': 'Kopiowanie zakończone.',
   'lomerand.notice.stopped': 'Kampania migracji zatrzymana.',
   'lomerand.notice.error': 'Operacja nie powiodła się ({name}).',
-  'lomerand.error.sameAccount': 'Wybierz dwie różne skrzynki jako źródło i cel.',
+  'lomerand.error.sameAccount': 'Proszę wybrać dwie różne skrzynki jako źródło i cel.',
   'lomerand.campaigns.title': 'Kampanie',
   'lomerand.campaigns.empty': 'Brak kampanii migracji.',
   'lomerand.campaign.running': 'W toku',
@@ -45,7 +45,7 @@ export const lomerand = {
   'lomerand.start.target': 'Skrzynka docelowa',
   'lomerand.start.submit': 'Rozpocznij migrację',
   'lomerand.start.needsTwoAccounts':
-    'Migracja kopiuje jedną skrzynkę do drugiej: dodaj co najmniej dwie skrzynki pocztowe.',
+    'Migracja kopiuje jedną skrzynkę do drugiej: proszę dodać co najmniej dwie skrzynki pocztowe.',
   'lomerand.start.openAccounts': 'Dodaj skrzynkę pocztową',
   'lomerand.filesLater':
     'Pliki i udostępnione dokumenty nie są jeszcze kopiowane; zrobi to jedna z kolejnych wersji.',

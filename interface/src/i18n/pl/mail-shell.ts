@@ -66,7 +66,7 @@ export const mailShell = {
   'folders.quota.storage': 'Wykorzystano {used} z {limit}',
   'folders.quota.messages': 'Wiadomości: {used} z {limit}',
   'folders.quota.full':
-    'Skrzynka pocztowa jest pełna: zwolnij miejsce, aby odbierać nowe wiadomości.',
+    'Skrzynka pocztowa jest pełna: proszę zwolnić miejsce, aby odbierać nowe wiadomości.',
   'folders.detail': 'Szczegóły: {detail}',
   'folders.export.done': 'Wyeksportowane wiadomości: {count} do „{file}” (nieczytelne: {failed}).',
   'folders.export.error.tooLarge':

@@ -39,7 +39,7 @@ export const readingOrganise = {
   'readingPane.expiry.past': 'Ta wiadomość wygasła {date}.',
   'readingPane.flagRequest.plain': 'Żądane dalsze działanie: {action}',
   'readingPane.flagRequest.by': 'Żądane dalsze działanie: {action}, do {date}',
-  'readingPane.voting.ask': 'Nadawca prosi o Twój głos:',
+  'readingPane.voting.ask': 'Nadawca prosi o oddanie głosu:',
   'readingPane.voting.sent': 'Głos wysłany: {option}',
   'readingPane.voting.reply': 'Odpowiedź na głosowanie: {option}',
   'readingPane.voting.tally': 'Otrzymane głosy (oczekujące: {awaiting})',
@@ -65,7 +65,7 @@ export const readingOrganise = {
   'readingPane.delivery.reason.unknown': 'nie podano przyczyny',
   'readingPane.screener.ask':
     'Pierwsza wiadomość od tego nadawcy: gdzie umieszczać jego wiadomości?',
-  'readingPane.screener.blocked': 'Ten nadawca jest odrzucony. Zmień decyzję:',
+  'readingPane.screener.blocked': 'Ten nadawca jest odrzucony. Proszę zmienić decyzję:',
   'readingPane.screener.decided': 'Nadawca przypisany: {place}',
   'readingPane.sweep.ask':
     'Przenieść do kosza wiadomości od tego nadawcy w tym folderze ({count})?',

@@ -49,9 +49,9 @@ export const readingPane = {
   'readingPane.trust.lookalikeDomain': 'Domena nadawcy naśladuje inną nazwę: {domain}.',
   'readingPane.trust.divertedReplyTo': 'Odpowiedzi zostaną wysłane na inny adres: {address}.',
   'readingPane.impersonatedContact':
-    'Nazwa wyświetlana to nazwa Twojego kontaktu {name}, ale adres nie jest jego adresem ({address}).',
+    'Nazwa wyświetlana to nazwa kontaktu {name}, ale adres nie jest jego adresem ({address}).',
   'readingPane.firstContact':
-    'Pierwsza wiadomość od tego nadawcy: przed otwarciem linków lub załączników sprawdź jego tożsamość.',
+    'Pierwsza wiadomość od tego nadawcy: przed otwarciem linków lub załączników proszę sprawdzić jego tożsamość.',
   'readingPane.protection.trackers.one': 'Usunięto {count} element śledzący otwarcie',
   'readingPane.protection.trackers.few': 'Usunięto {count} elementy śledzące otwarcie',
   'readingPane.protection.trackers.many': 'Usunięto {count} elementów śledzących otwarcie',
@@ -70,7 +70,8 @@ export const readingPane = {
   'readingPane.quotedHistory.hide': 'Ukryj cytowaną historię',
   'readingPane.redirect.to': 'Przekieruj do',
   'readingPane.redirect.send': 'Wyślij',
-  'readingPane.redirect.invalid': 'Wpisz od 1 do 50 prawidłowych adresów oddzielonych przecinkami.',
+  'readingPane.redirect.invalid':
+    'Proszę wpisać od 1 do 50 prawidłowych adresów oddzielonych przecinkami.',
   'readingPane.redirect.encoding':
     'Tej wiadomości nie można przekierować bez zmian (nietypowe kodowanie lub nagłówki).',
   'readingPane.redirect.failed': 'Przekierowanie nie powiodło się.',
@@ -92,7 +93,7 @@ export const readingPane = {
   'readingPane.find.next': 'Następne',
   'readingPane.find.previous': 'Poprzednie',
   'readingPane.links.leaving':
-    'Opuszczasz program pocztowy, aby otworzyć ten adres w przeglądarce:',
+    'Nastąpi opuszczenie programu pocztowego i otwarcie tego adresu w przeglądarce:',
   'readingPane.links.open': 'Otwórz',
   'readingPane.snooze.label': 'Odłóż',
   'readingPane.snooze.laterToday': 'Później dzisiaj',
@@ -150,7 +151,7 @@ export const readingPane = {
     'Nadawcę uznano za wiarygodnego na tym urządzeniu; nie udało się powiadomić usługi antyoszustwowej.',
   'readingPane.dock.clinical': 'Raport',
   'readingPane.crIntake.intro':
-    'Przypisz raport załączony do tej wiadomości do dokumentacji pacjenta: tożsamość jest weryfikowana przed przypisaniem; w przeciwnym razie raport czeka w kolejce zatwierdzania.',
+    'Proszę przypisać raport załączony do tej wiadomości do dokumentacji pacjenta: tożsamość jest weryfikowana przed przypisaniem; w przeciwnym razie raport czeka w kolejce zatwierdzania.',
   'readingPane.crIntake.type': 'Typ dokumentu',
   'readingPane.crIntake.send': 'Przypisz do dokumentacji pacjenta',
   'readingPane.crIntake.no-document': 'Brak raportu do przypisania:',
@@ -165,10 +166,10 @@ export const readingPane = {
   'readingPane.readReceipt.sent': 'Potwierdzenie przeczytania wysłane.',
   'readingPane.readReceipt.subjectPrefix': 'Przeczytano: ',
   'readingPane.readReceipt.body':
-    'Wysłana przez Ciebie wiadomość została wyświetlona. Nie gwarantuje to, że została przeczytana ani zrozumiana.',
+    'Wysłana przez Państwa wiadomość została wyświetlona. Nie gwarantuje to, że została przeczytana ani zrozumiana.',
   'readingPane.unsubscribe.offer': 'Anuluj subskrypcję tej listy',
   'readingPane.unsubscribe.confirmMail':
-    'Wiadomość rezygnacji z subskrypcji zostanie wysłana do listy z Twojego konta.',
+    'Wiadomość rezygnacji z subskrypcji zostanie wysłana do listy z Państwa konta.',
   'readingPane.unsubscribe.confirmWeb':
     'Strona rezygnacji z subskrypcji listy otworzy się w przeglądarce.',
   'readingPane.unsubscribe.confirm': 'Anuluj subskrypcję',
@@ -187,7 +188,7 @@ export const readingPane = {
   'readingPane.attachments.download': 'Zapisz',
   'readingPane.attachments.downloadAll': 'Zapisz wszystko (ZIP)',
   'readingPane.attachments.confirmRisky':
-    'Ten plik może uruchomić kod na komputerze. Zapisz go tylko wtedy, gdy się go spodziewasz.',
+    'Ten plik może uruchomić kod na komputerze. Należy go zapisać tylko wtedy, gdy był oczekiwany.',
   'readingPane.attachments.confirm': 'Zapisz mimo to',
   'readingPane.attachments.danger.executable': 'Program wykonywalny',
   'readingPane.attachments.danger.macro': 'Dokument z makrami',
@@ -195,7 +196,7 @@ export const readingPane = {
   'readingPane.attachments.error': 'Nie udało się wyświetlić tego załącznika.',
   'readingPane.attachments.page': 'Strona {number}',
   'readingPane.attachments.previewTruncated':
-    'Wyświetlono tylko początek pliku — pobierz go, aby przeczytać całość.',
+    'Wyświetlono tylko początek pliku — aby przeczytać całość, proszę go pobrać.',
   'readingPane.attachedMessage.unverified':
     'Załączona wiadomość: jej nadawca i treść nie zostały zweryfikowane.',
   'readingPane.links.credentials': 'Zawiera dane logowania: nie zostanie otwarty.',

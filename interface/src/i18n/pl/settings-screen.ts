@@ -2,7 +2,7 @@ export const settingsScreen = {
   'settings.save': 'Zapisz',
   'settings.saved': 'Ustawienia zapisane.',
   'settings.saveFailed': 'Nie udało się zapisać ustawień.',
-  'settings.security.organization.locked': 'Ustawione przez Twoją organizację.',
+  'settings.security.organization.locked': 'Ustawione przez Państwa organizację.',
   'settings.nav.search': 'Szukaj ustawienia',
   'settings.nav.search.none': 'Żadne ustawienie nie pasuje.',
   'settings.nav.group.account': 'Konto',
@@ -114,7 +114,7 @@ export const settingsScreen = {
   'settings.updates.channel.beta': 'Beta',
   'settings.updates.autoInstall': 'Instaluj aktualizacje automatycznie',
   'settings.updates.betaUpload.notSignedIn':
-    'Diagnostyka wersji beta nie została wysłana: zaloguj się do konta CALWEND.',
+    'Diagnostyka wersji beta nie została wysłana: proszę zalogować się do konta CALWEND.',
   'settings.updates.betaUpload.failed': 'Wysyłanie diagnostyki wersji beta nie powiodło się.',
   'settings.updates.unconfigured': 'Nie skonfigurowano źródła aktualizacji.',
   'settings.updates.managed.flatpak': 'Aktualizacje są dostarczane przez Flatpak.',
@@ -137,7 +137,7 @@ export const settingsScreen = {
   'settings.ai.remote.title': 'Usługa zdalna',
   'settings.ai.remote.endpoint': 'Adres usługi (https)',
   'settings.ai.remote.apiKey': 'Klucz dostępu',
-  'settings.ai.remote.apiKey.kept': 'Klucz zachowany (pozostaw puste, aby go zachować)',
+  'settings.ai.remote.apiKey.kept': 'Klucz zachowany (pozostawienie pustego pola zachowa klucz)',
   'settings.ai.remote.test': 'Sprawdź usługę',
   'settings.ai.remote.test.ok': 'Usługa odpowiada.',
   'settings.ai.remote.test.failed': 'Usługa nie odpowiada.',
@@ -191,7 +191,7 @@ export const settingsScreen = {
   'settings.accounts.vacation.saving': 'Zapisywanie…',
   'settings.accounts.vacation.saved': 'Odpowiedź automatyczna zapisana na serwerze.',
   'settings.accounts.vacation.unavailable': 'Odpowiedź automatyczna jest niedostępna.',
-  'settings.accounts.vacation.invalid.message': 'Wpisz treść odpowiedzi.',
+  'settings.accounts.vacation.invalid.message': 'Proszę wpisać treść odpowiedzi.',
   'settings.accounts.vacation.invalid.dates': 'Daty są nieprawidłowe.',
   'settings.accounts.vacation.invalid.days': 'Liczba dni musi mieścić się w zakresie od 1 do 30.',
   'settings.accounts.vacation.error.unsupported':
@@ -245,7 +245,7 @@ export const settingsScreen = {
   'settings.signatures.delete': 'Usuń',
   'settings.signatures.deleteConfirm': 'Potwierdź usunięcie wszędzie',
   'settings.signatures.deleteOwnConfirm': 'Potwierdź usunięcie',
-  'settings.accounts.add.address.label': 'Twój adres e-mail',
+  'settings.accounts.add.address.label': 'Adres e-mail',
   'settings.accounts.add.continue': 'Dalej',
   'settings.accounts.add.kinds': 'Lub wybierz typ skrzynki',
   'settings.accounts.add.imap': 'Inna skrzynka (IMAP lub POP3)',
@@ -257,7 +257,7 @@ export const settingsScreen = {
   'settings.accounts.add.thunderbird.invalid':
     'Ten plik nie zawiera żadnego czytelnego konta pocztowego.',
   'settings.accounts.add.thunderbird.profiles':
-    'Ten plik zawiera listę profili: wybierz plik prefs.js w folderze jednego z nich.',
+    'Ten plik zawiera listę profili: proszę wybrać plik prefs.js w folderze jednego z nich.',
   'settings.accounts.add.thunderbird.use': 'Użyj',
   'settings.accounts.add.thunderbird.limit.unsupported-type': 'Nieobsługiwany typ konta',
   'settings.accounts.add.thunderbird.limit.incomplete': 'Niekompletne ustawienia',

@@ -8,11 +8,11 @@ export const settings = {
   'settings.notifications.pause.tomorrow': 'Wstrzymaj do jutra',
   'settings.notifications.resume': 'Wznów teraz',
   'settings.inventory.awaitingInbox':
-    'Ta skrzynka przyszła z innego urządzenia bez hasła: wpisz je jednorazowo na tym komputerze, aby ją otworzyć.',
+    'Ta skrzynka przyszła z innego urządzenia bez hasła: proszę wpisać je jednorazowo na tym komputerze, aby ją otworzyć.',
   'settings.inventory.awaitingOpen': 'Wpisz hasło',
   'settings.appLock.title': 'VOLDRANE jest zablokowany',
   'settings.appLock.code': 'Kod blokady',
   'settings.appLock.unlock': 'Odblokuj',
   'settings.appLock.wrong': 'Nieprawidłowy kod. Ponowna próba za {seconds} s.',
-  'settings.appLock.wait': 'Poczekaj {seconds} s.',
+  'settings.appLock.wait': 'Proszę poczekać {seconds} s.',
 };

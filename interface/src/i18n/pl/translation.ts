@@ -12,5 +12,5 @@ export const localTranslation = {
   'readingPane.localTranslation.unavailable':
     'Tego języka nie można jeszcze tłumaczyć na tym komputerze.',
   'readingPane.localTranslation.failed':
-    'Nie udało się wykonać tłumaczenia na tym komputerze. Spróbuj ponownie.',
+    'Nie udało się wykonać tłumaczenia na tym komputerze. Proszę spróbować ponownie.',
 };

@@ -7,12 +7,12 @@ export const pl: Pack = {
   },
   auth: {
     title: 'Wymagane logowanie',
-    body: 'PRAVELON streszcza Twoją korespondencję: zaloguj się tożsamością Zortak, aby kontynuować.',
+    body: 'PRAVELON streszcza Państwa korespondencję: proszę zalogować się tożsamością Zortak, aby kontynuować.',
     button: 'Zaloguj się przez Zortak',
-    noAccount: 'Nie masz jeszcze konta?',
+    noAccount: 'Nie mają Państwo jeszcze konta?',
     registerLink: 'Utwórz konto Zortak',
     framed:
-      'Logowanie odbywa się w osobnej karcie PRAVELON, a nie w programie pocztowym: otwórz http://127.0.0.1:7845 w przeglądarce, zaloguj się, a następnie wróć tutaj.',
+      'Logowanie odbywa się w osobnej karcie PRAVELON, a nie w programie pocztowym: proszę otworzyć http://127.0.0.1:7845 w przeglądarce, zalogować się, a następnie wrócić tutaj.',
   },
   accountAdd: {
     failedTitle: 'Nie udało się dodać skrzynki',
@@ -79,11 +79,12 @@ export const pl: Pack = {
     problem: {
       auth: {
         title: 'Serwer odrzucił dane logowania',
-        action: 'Hasło aplikacji mogło wygasnąć lub zostać unieważnione: wprowadź nowe.',
+        action: 'Hasło aplikacji mogło wygasnąć lub zostać unieważnione: proszę wprowadzić nowe.',
       },
       tls: {
         title: 'Nie można nawiązać bezpiecznego połączenia',
-        action: 'Certyfikat lub szyfrowanie serwera nie są akceptowane: sprawdź serwer i port.',
+        action:
+          'Certyfikat lub szyfrowanie serwera nie są akceptowane: proszę sprawdzić serwer i port.',
       },
       quota: {
         title: 'Dostawca ogranicza połączenia',
@@ -93,11 +94,12 @@ export const pl: Pack = {
       mailbox: {
         title: 'Nie znaleziono folderu na serwerze',
         action:
-          'Pobierany folder nie istnieje (lub już nie istnieje): sprawdź jego nazwę w ustawieniach zaawansowanych.',
+          'Pobierany folder nie istnieje (lub już nie istnieje): proszę sprawdzić jego nazwę w ustawieniach zaawansowanych.',
       },
       network: {
         title: 'Serwer pocztowy nieosiągalny',
-        action: 'Sprawdź połączenie komputera z Internetem; następne pobieranie ponowi próbę.',
+        action:
+          'Proszę sprawdzić połączenie komputera z Internetem; następne pobieranie ponowi próbę.',
       },
       unknown: {
         title: 'Pobieranie nie powiodło się',
@@ -105,16 +107,16 @@ export const pl: Pack = {
       },
       'never-provisioned': {
         title: 'Nie przekazano żadnej skrzynki',
-        action: 'Otwórz Voldrane, aby przekazał skrzynki do PRAVELON.',
+        action: 'Proszę otworzyć Voldrane, aby przekazał skrzynki do PRAVELON.',
       },
       'not-reprovisioned': {
         title: 'Oczekiwanie na program pocztowy',
         action:
-          'Voldrane przekazuje skrzynkę przy uruchomieniu; otwórz go, jeśli to trwa zbyt długo.',
+          'Voldrane przekazuje skrzynkę przy uruchomieniu; jeśli to trwa zbyt długo, proszę go otworzyć.',
       },
       misconfigured: {
         title: 'Pobieranie jest źle skonfigurowane',
-        action: 'Ustawienia skrzynki są nieczytelne lub niekompletne: popraw je.',
+        action: 'Ustawienia skrzynki są nieczytelne lub niekompletne: proszę je poprawić.',
       },
       disabled: {
         title: 'Pobieranie wyłączone',
@@ -123,7 +125,7 @@ export const pl: Pack = {
       stale: {
         title: 'Brak niedawnego pobierania',
         action:
-          'Pobieranie od dawna się nie udaje, choć nie zgłasza błędu: uruchom ponownie PRAVELON.',
+          'Pobieranie od dawna się nie udaje, choć nie zgłasza błędu: proszę uruchomić ponownie PRAVELON.',
       },
       'agent-unreachable': {
         title: 'Agent nieosiągalny',
@@ -152,65 +154,65 @@ export const pl: Pack = {
   },
   errors: {
     delai:
-      'Pravelon odpowiada zbyt długo: skrzynka jest duża i obliczenia nie mogły się zakończyć. Poczekaj chwilę i spróbuj ponownie — nic nie zostało utracone.',
+      'Pravelon odpowiada zbyt długo: skrzynka jest duża i obliczenia nie mogły się zakończyć. Proszę poczekać chwilę i spróbować ponownie — nic nie zostało utracone.',
     'agent-arrete':
-      'Silnik Pravelon już nie odpowiada: zatrzymał się lub uruchamia się ponownie. Zamknij i ponownie otwórz Pravelon z poziomu Voldrane; jeśli problem nie ustąpi, zamknij i ponownie uruchom Voldrane.',
+      'Silnik Pravelon już nie odpowiada: zatrzymał się lub uruchamia się ponownie. Proszę zamknąć i ponownie otworzyć Pravelon z poziomu Voldrane; jeśli problem nie ustąpi, należy zamknąć i ponownie uruchomić Voldrane.',
     'session-expiree':
-      'Twoja sesja wygasła. Zaloguj się ponownie, aby kontynuować: nic nie zostało zmienione.',
+      'Sesja wygasła. Proszę zalogować się ponownie, aby kontynuować: nic nie zostało zmienione.',
     'acces-revoque':
-      'Administrator gabinetu odebrał Ci dostęp do Pravelon. Skontaktuj się z nim, jeśli uważasz, że to pomyłka.',
+      'Administrator gabinetu odebrał Państwu dostęp do Pravelon. Jeśli to pomyłka, proszę się z nim skontaktować.',
     'acces-refuse':
-      'To działanie jest niedozwolone dla Twojego konta lub roli (na przykład rejestracja nie ma dostępu do treści klinicznych).',
+      'To działanie jest niedozwolone dla Państwa konta lub roli (na przykład rejestracja nie ma dostępu do treści klinicznych).',
     version:
-      'Pravelon i jego silnik mają różne wersje. Zamknij i ponownie otwórz Pravelon; jeśli problem nie ustąpi, zaktualizuj Voldrane (Ustawienia › Aktualizacje).',
+      'Pravelon i jego silnik mają różne wersje. Proszę zamknąć i ponownie otworzyć Pravelon; jeśli problem nie ustąpi, należy zaktualizować Voldrane (Ustawienia › Aktualizacje).',
     'compte-inconnu':
-      'Ta skrzynka nie jest (lub już nie jest) znana Pravelon: mogła zostać usunięta. W Voldrane otwórz ponownie Pravelon, aby została przekazana ponownie; w przeciwnym razie dodaj ją jeszcze raz („Dodaj swoją skrzynkę pocztową”).',
+      'Ta skrzynka nie jest (lub już nie jest) znana Pravelon: mogła zostać usunięta. Proszę ponownie otworzyć Pravelon w Voldrane, aby została przekazana ponownie; w przeciwnym razie należy dodać ją jeszcze raz („Dodaj swoją skrzynkę pocztową”).',
     introuvable:
-      'Ten element już nie istnieje: od czasu wyświetlenia został usunięty, przeniesiony lub już obsłużony. Wczytaj widok ponownie.',
+      'Ten element już nie istnieje: od czasu wyświetlenia został usunięty, przeniesiony lub już obsłużony. Proszę wczytać widok ponownie.',
     'saisie-incomplete':
-      'Brakuje informacji potrzebnej do wykonania tego działania (zaznaczenie, adres, nazwa lub podpis). Uzupełnij ją i spróbuj ponownie.',
+      'Brakuje informacji potrzebnej do wykonania tego działania (zaznaczenie, adres, nazwa lub podpis). Proszę ją uzupełnić i spróbować ponownie.',
     'trop-volumineux':
-      'Żądanie jest zbyt duże (zbyt wiele zaznaczonych elementów lub zbyt długi tekst). Zmniejsz zaznaczenie i spróbuj ponownie.',
+      'Żądanie jest zbyt duże (zbyt wiele zaznaczonych elementów lub zbyt długi tekst). Proszę zmniejszyć zaznaczenie i spróbować ponownie.',
     'garde-fou':
       'Pravelon odrzucił ten wynik: jednej z wartości nie znaleziono dosłownie w wiadomości oryginalnej. Ze względów bezpieczeństwa wpis pozostaje w wersji oryginalnej, bez niczego wymyślonego.',
     'assistance-indisponible':
-      'Asystent AI nie mógł odpowiedzieć (usługa niedostępna lub odpowiedź bezużyteczna). Wpis pozostaje w wersji oryginalnej, bez AI; spróbuj ponownie później.',
+      'Asystent AI nie mógł odpowiedzieć (usługa niedostępna lub odpowiedź bezużyteczna). Wpis pozostaje w wersji oryginalnej, bez AI; proszę spróbować ponownie później.',
     'base-occupee':
-      'Baza danych Pravelon jest zajęta (trwa pobieranie poczty). Spróbuj ponownie za kilka sekund.',
+      'Baza danych Pravelon jest zajęta (trwa pobieranie poczty). Proszę spróbować ponownie za kilka sekund.',
     disque:
-      'Pravelon nie może już zapisywać na dysku (dysk pełny lub niewystarczające uprawnienia). Zwolnij miejsce i spróbuj ponownie.',
+      'Pravelon nie może już zapisywać na dysku (dysk pełny lub niewystarczające uprawnienia). Proszę zwolnić miejsce i spróbować ponownie.',
     'reference-manquante':
-      'Powiązany element już nie istnieje (skrzynka lub lekarz zostali w międzyczasie usunięci). Wczytaj ponownie Pravelon i spróbuj jeszcze raz.',
+      'Powiązany element już nie istnieje (skrzynka lub lekarz zostali w międzyczasie usunięci). Proszę wczytać ponownie Pravelon i spróbować jeszcze raz.',
     'deja-en-cours':
-      'Ta operacja już trwa. Poczekaj na jej zakończenie, zanim uruchomisz ją ponownie.',
+      'Ta operacja już trwa. Przed ponownym uruchomieniem proszę poczekać na jej zakończenie.',
     'deja-decide':
-      'Ten wpis został już obsłużony. Otwórz go ponownie, jeśli chcesz zmienić decyzję.',
+      'Ten wpis został już obsłużony. Aby zmienić decyzję, proszę najpierw otworzyć go ponownie.',
     'identite-non-verifiee':
-      'Tożsamość pacjenta nie została zweryfikowana przez usługę INSi: nic nie zostało przekazane. Zweryfikuj tożsamość i spróbuj ponownie.',
+      'Tożsamość pacjenta nie została zweryfikowana przez usługę INSi: nic nie zostało przekazane. Proszę zweryfikować tożsamość i spróbować ponownie.',
     'source-modifiee':
-      'Wiadomość oryginalna zmieniła się od czasu wyświetlenia: raport już jej nie odpowiada. Wczytaj widok ponownie i sprawdź przed potwierdzeniem.',
+      'Wiadomość oryginalna zmieniła się od czasu wyświetlenia: raport już jej nie odpowiada. Proszę wczytać widok ponownie i sprawdzić przed potwierdzeniem.',
     'document-invalide':
-      'Dokument do przekazania jest niekompletny (brakuje obowiązkowej informacji). Nic nie zostało wysłane; uzupełnij dokumentację i spróbuj ponownie.',
+      'Dokument do przekazania jest niekompletny (brakuje obowiązkowej informacji). Nic nie zostało wysłane; proszę uzupełnić dokumentację i spróbować ponownie.',
     'politique-sortie':
       'Zasady bezpieczeństwa instalacji zabraniają wysyłania tych danych do tej usługi. Nic nie opuściło komputera.',
     'segur-non-configure':
-      'Przekazywanie raportów nie jest jeszcze skonfigurowane w tej instalacji (niezadeklarowany nadawca). Skontaktuj się z działem wsparcia.',
+      'Przekazywanie raportów nie jest jeszcze skonfigurowane w tej instalacji (niezadeklarowany nadawca). Proszę skontaktować się z działem wsparcia.',
     'voie-indisponible':
-      'Wybrany kanał przekazywania jest niedostępny. Nic nie zostało wysłane; spróbuj ponownie później lub skontaktuj się z działem wsparcia.',
+      'Wybrany kanał przekazywania jest niedostępny. Nic nie zostało wysłane; proszę spróbować ponownie później lub skontaktować się z działem wsparcia.',
     'adresse-illisible':
-      'Pravelon nie może znaleźć serwera dla tego adresu. Sprawdź adres lub wprowadź ręcznie serwer pocztowy.',
+      'Pravelon nie może znaleźć serwera dla tego adresu. Proszę sprawdzić adres lub wprowadzić ręcznie serwer pocztowy.',
     'mailiz-psc':
-      'Skrzynkę Mailiz otwiera się przez Pro Santé Connect (karta CPS lub e-CPS), a nie hasłem. Zaloguj się ponownie przez Pro Santé Connect.',
+      'Skrzynkę Mailiz otwiera się przez Pro Santé Connect (karta CPS lub e-CPS), a nie hasłem. Proszę zalogować się ponownie przez Pro Santé Connect.',
     'mot-de-passe-requis': 'Wymagane są zarówno adres, jak i hasło aplikacji skrzynki.',
     'non-supporte': 'To działanie nie jest dostępne w tej instalacji.',
     'connexion-boite': 'Połączenie ze skrzynką nie powiodło się. Szczegóły podano poniżej.',
     inconnu:
-      'Wystąpił nieoczekiwany błąd. Spróbuj ponownie; jeśli się powtórzy, jego szczegóły zostaną zapisane w dzienniku diagnostycznym wysyłanym do działu wsparcia.',
+      'Wystąpił nieoczekiwany błąd. Proszę spróbować ponownie; jeśli się powtórzy, jego szczegóły zostaną zapisane w dzienniku diagnostycznym wysyłanym do działu wsparcia.',
   },
   common: {
     close: 'Zamknij',
     none: 'brak',
-    networkError: 'Agent nieosiągalny. Sprawdź połączenie i spróbuj ponownie.',
+    networkError: 'Agent nieosiągalny. Proszę sprawdzić połączenie i spróbować ponownie.',
     working: 'Trwa przetwarzanie…',
     busyTask: 'Trwa operacja',
     noticeClose: 'Zamknij powiadomienie',
@@ -221,9 +223,9 @@ export const pl: Pack = {
     unknownUser: 'niezidentyfikowany użytkownik',
   },
   empty: {
-    noAccount: 'Brak konta. Najpierw uruchom pobieranie.',
+    noAccount: 'Brak konta. Proszę najpierw uruchomić pobieranie.',
     noResults: 'Brak wyników.',
-    selectEntry: 'Wybierz wpis po lewej stronie, aby go przeczytać.',
+    selectEntry: 'Proszę wybrać wpis po lewej stronie, aby go przeczytać.',
     nothingToReview: 'Nic do przejrzenia.',
     noThreads: 'Brak wątków.',
     nothingToValidate: 'Nic do zatwierdzenia.',
@@ -242,7 +244,7 @@ export const pl: Pack = {
     },
     upToDateTitle: 'Wszystko zostało uwzględnione.',
     upToDateNote: 'Nowe wiadomości pojawią się tutaj przy następnym pobieraniu.',
-    since: 'Od Twojej ostatniej wizyty, {date}.',
+    since: 'Od ostatniej wizyty, {date}.',
     countWithNew: {
       one: '{n} wiadomość{extra}',
       few: '{n} wiadomości{extra}',
@@ -268,11 +270,11 @@ export const pl: Pack = {
     },
     archived: {
       label: 'Archiwizuj',
-      hint: 'Usuń wpis z przeglądu i zarchiwizuj go.',
+      hint: 'Usunięcie wpisu z przeglądu i jego zarchiwizowanie.',
     },
     deleted: {
       label: 'Usuń',
-      hint: 'Usuń wpis z przeglądu na stałe.',
+      hint: 'Trwałe usunięcie wpisu z przeglądu.',
       confirm: 'Potwierdź: usuń na stałe',
     },
     validatedOn: 'Zatwierdzono {date}',
@@ -337,7 +339,7 @@ export const pl: Pack = {
     machineTranslation:
       'Tłumaczenie maszynowe wykonane na tej stacji roboczej — wiążący jest tekst oryginalny:',
     translateFailed:
-      'Nie udało się wykonać tłumaczenia na tej stacji roboczej. Spróbuj ponownie; tekst oryginalny pozostaje wyświetlony.',
+      'Nie udało się wykonać tłumaczenia na tej stacji roboczej. Proszę spróbować ponownie; tekst oryginalny pozostaje wyświetlony.',
     machineTranslationHestramo:
       'Tłumaczenie maszynowe wykonane przez Hestramo — wiążący jest tekst oryginalny:',
   },
@@ -383,11 +385,11 @@ export const pl: Pack = {
     traitsInsufficient: 'Porównane cechy: {fields} — za mało dla silnej zgodności.',
     entityAmbiguous: 'Kilka możliwych dokumentacji: {candidates}.',
     entityNone: 'W wiadomości nie rozpoznano żadnej dokumentacji pacjenta.',
-    ocrEvidence: 'Część treści pochodzi z odczytu OCR: sprawdź ją ze źródłem.',
+    ocrEvidence: 'Część treści pochodzi z odczytu OCR: proszę sprawdzić ją ze źródłem.',
     multipleHprimAttachments:
       'Wiadomość zawiera kilka plików HPRIM: wiadomość z laboratorium może dotyczyć kilku pacjentów.',
     insRecu:
-      'INS pochodzi z dokumentu załączonego do wiadomości, której nadawca nie jest uwierzytelniony: dokument powstaje wyłącznie po Twoim potwierdzeniu.',
+      'INS pochodzi z dokumentu załączonego do wiadomości, której nadawca nie jest uwierzytelniony: dokument powstaje wyłącznie po Państwa potwierdzeniu.',
   },
   traitLabels: {
     nom: 'nazwisko',
@@ -427,7 +429,7 @@ export const pl: Pack = {
     },
     erasureHead: 'Prawo do usunięcia danych',
     erasureNote:
-      'Wpisz adres skrzynki, aby usunąć wszystko, co PRAVELON przechowuje o niej na tym komputerze.',
+      'Proszę wpisać adres skrzynki, aby usunąć wszystko, co PRAVELON przechowuje o niej na tym komputerze.',
     eraseLabel: 'Adres do usunięcia: {address}',
     erase: 'Usuń dane tej skrzynki',
     erased: {
