@@ -22,7 +22,7 @@ export const agenda = {
   'agenda.print.calendars': 'Kalendáře:',
   'agenda.print.printedOn': 'Vytištěno {date}',
   'agenda.allDay': 'Celý den',
-  'agenda.more': '+ {count} dalších',
+  'agenda.more': '+ další: {count}',
   'agenda.empty': 'V tomto období není nic naplánováno.',
   'agenda.close': 'Zavřít',
   'agenda.cancel': 'Zrušit',

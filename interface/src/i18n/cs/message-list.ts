@@ -7,7 +7,7 @@ export const messageList = {
   'productivity.screener.empty': 'V prověřovací frontě nikdo nečeká.',
   'search.pending': 'Hledání…',
   'search.noResults': 'Žádné výsledky.',
-  'messageList.showMore': 'Zobrazit dalších {count}',
+  'messageList.showMore': 'Zobrazit další ({count})',
   'messageList.pinned': 'Připnuté',
   'messageList.dateGroups.today': 'Dnes',
   'messageList.dateGroups.yesterday': 'Včera',

@@ -3,9 +3,9 @@ export const update = {
   'update.unsupported.message':
     'Ta wersja VOLDRANE nie otrzymuje już poprawek bezpieczeństwa. Aktualizacja zainstaluje się samoczynnie; poczta pozostaje dostępna.',
   'update.exitRefused.banner':
-    'Aktualizacja {version} czeka od {count} zamknięć VOLDRANE i nie może się zainstalować. Zobacz {where}.',
+    'Aktualizacja {version} nie może się zainstalować przy zamykaniu VOLDRANE (próby: {count}). Szczegóły: {where}.',
   'update.exitRefused.settings':
-    '{date} aktualizacja {version} nie mogła zainstalować się przy zamykaniu ({count} razy z rzędu): {cause}.',
+    '{date} aktualizacja {version} nie mogła zainstalować się przy zamykaniu (nieudane próby z rzędu: {count}): {cause}.',
   'update.exitRefused.cause.refused': 'lokalna usługa poprosiła o wstrzymanie',
   'update.exitRefused.cause.malformed': 'odpowiedź lokalnej usługi była nieczytelna',
   'update.exitRefused.cause.unreachable': 'lokalna usługa nie odpowiedziała na czas',

@@ -7,7 +7,7 @@ export const messageList = {
   'productivity.screener.empty': 'V preverovacom fronte nikto nečaká.',
   'search.pending': 'Hľadá sa…',
   'search.noResults': 'Žiadne výsledky.',
-  'messageList.showMore': 'Zobraziť ďalších {count}',
+  'messageList.showMore': 'Zobraziť ďalšie ({count})',
   'messageList.pinned': 'Pripnuté',
   'messageList.dateGroups.today': 'Dnes',
   'messageList.dateGroups.yesterday': 'Včera',

@@ -3,9 +3,9 @@ export const update = {
   'update.unsupported.message':
     'Táto verzia VOLDRANE už nedostáva bezpečnostné opravy. Aktualizácia sa nainštaluje sama; vaša pošta zostáva dostupná.',
   'update.exitRefused.banner':
-    'Aktualizácia {version} čaká už {count} zatvorení VOLDRANE a nemôže sa nainštalovať. Pozrite {where}.',
+    'Aktualizáciu {version} sa nedarí nainštalovať pri zatváraní VOLDRANE (pokusy: {count}). Pozrite {where}.',
   'update.exitRefused.settings':
-    'Dňa {date} sa aktualizácia {version} nemohla pri zatváraní nainštalovať ({count}-krát po sebe): {cause}.',
+    'Dňa {date} sa aktualizácia {version} nemohla pri zatváraní nainštalovať (neúspešné pokusy po sebe: {count}): {cause}.',
   'update.exitRefused.cause.refused': 'lokálna služba požiadala o odklad',
   'update.exitRefused.cause.malformed': 'odpoveď lokálnej služby bola nečitateľná',
   'update.exitRefused.cause.unreachable': 'lokálna služba neodpovedala včas',

@@ -284,7 +284,7 @@ export const cs: Pack = {
       other: '{n} nezobrazených bodů',
     },
     toVerifyHead: 'K ověření — zdrojová zpráva',
-    toVerifyMore: 'Zobrazit dalších {n} bodů k ověření',
+    toVerifyMore: 'Zobrazit další body k ověření ({n})',
     sourcesHead: 'Zdroje',
     citation: 'Otevřít zdroj {n}',
     patientUnknown: 'Pacient v dokumentu není jmenován',

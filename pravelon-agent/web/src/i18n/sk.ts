@@ -286,7 +286,7 @@ export const sk: Pack = {
       other: '{n} nezobrazených bodov',
     },
     toVerifyHead: 'Na overenie — zdrojová správa',
-    toVerifyMore: 'Zobraziť ďalších {n} bodov na overenie',
+    toVerifyMore: 'Zobraziť ďalšie body na overenie ({n})',
     sourcesHead: 'Zdroje',
     citation: 'Otvoriť zdroj {n}',
     patientUnknown: 'Pacient v dokumente nie je menovaný',
