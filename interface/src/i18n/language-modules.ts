@@ -7,9 +7,15 @@
 import type { LanguageImporter } from './catalogues.ts';
 
 export const LANGUAGE_MODULES: Readonly<Record<string, LanguageImporter>> = {
+  bg: () => import('./bg/bg.ts'),
+  cs: () => import('./cs/cs.ts'),
   el: () => import('./el/el.ts'),
+  hr: () => import('./hr/hr.ts'),
   hu: () => import('./hu/hu.ts'),
   lt: () => import('./lt/lt.ts'),
   lv: () => import('./lv/lv.ts'),
+  pl: () => import('./pl/pl.ts'),
+  sk: () => import('./sk/sk.ts'),
+  sl: () => import('./sl/sl.ts'),
   uk: () => import('./uk/uk.ts'),
 };

@@ -6,10 +6,16 @@
 
 import { pluralCategory } from '@voldrane/ui-socle/accessibility';
 import { en } from './i18n/en.ts';
+import { bg } from './i18n/bg.ts';
+import { cs } from './i18n/cs.ts';
 import { el } from './i18n/el.ts';
+import { hr } from './i18n/hr.ts';
 import { hu } from './i18n/hu.ts';
 import { lt } from './i18n/lt.ts';
 import { lv } from './i18n/lv.ts';
+import { pl } from './i18n/pl.ts';
+import { sk } from './i18n/sk.ts';
+import { sl } from './i18n/sl.ts';
 import { uk } from './i18n/uk.ts';
 import { fr } from './i18n/fr.ts';
 import { isPlural, type Leaf, type Pack } from './i18n/pack.ts';
@@ -44,7 +50,21 @@ export const LANGUAGE_NAMES: Readonly<Record<string, string>> = {
 };
 
 /** The packs written so far; the other offered languages read French meanwhile. */
-export const PACKS: Readonly<Record<string, Pack>> = { fr, en, el, hu, lt, lv, uk };
+export const PACKS: Readonly<Record<string, Pack>> = {
+  fr,
+  en,
+  bg,
+  cs,
+  el,
+  hr,
+  hu,
+  lt,
+  lv,
+  pl,
+  sk,
+  sl,
+  uk,
+};
 
 let current = 'fr';
 
