@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Den lokale mailtjeneste startede ikke: dine rigtige postkasser kan ikke nås, og intet bliver sendt. Genstart VOLDRANE; hvis meddelelsen kommer igen, skal installationen kontrolleres.',
+  'accounts.offline.notice':
+    'Offline: {accounts}. Allerede synkroniseret post kan stadig læses; dine afsendelser og handlinger sendes, så snart forbindelsen automatisk er tilbage.',
+  'accounts.keyStore.file':
+    'Ingen systemnøglering (Secret Service) svarer på denne arbejdsstation: nøglen, der krypterer dine data, opbevares i en fil, som kun du kan læse. Installér gnome-keyring (eller en anden Secret Service, f.eks. KeePassXC), og genstart VOLDRANE: nøglen flyttes dertil, og filen slettes.',
+  'accounts.keyStore.memory':
+    'Ingen systemnøglering (Secret Service) svarer, og nøglen til dine gemte data kan ikke findes: intet af det, du gør nu, bliver gemt, når programmet lukkes. Installér eller start gnome-keyring (eller en anden Secret Service), og genstart VOLDRANE.',
+  'accounts.connectError': 'Kan ikke oprette forbindelse til {account}: {reason}',
+  'accounts.setup.title': 'Tilføj din første postkasse',
+  'accounts.setup.message':
+    'Der er endnu ikke konfigureret nogen postkasse på denne arbejdsstation. Tilføj en MSSanté-postkasse eller en anden mailkonto under indstillingerne.',
+  'accounts.setup.open': 'Tilføj en postkasse',
+  'accounts.demo.name': 'Demokonto',
+  'accounts.demo.notice':
+    'Demotilstand: den lokale tjeneste kan ikke nås. De viste meddelelser er eksempler i hukommelsen; intet bliver gemt eller sendt.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Handlinger, der venter på serveren ({count})',
+  'accounts.pending.send': 'Afsendelse af »{subject}«',
+  'accounts.pending.move': 'Flytning af »{subject}«',
+  'accounts.pending.delete': 'Sletning af »{subject}«',
+  'accounts.pending.flags': 'Markering af »{subject}«',
+  'accounts.pending.receipt': 'Læsekvittering for »{subject}«',
+  'accounts.pending.noSubject': '(intet emne)',
+  'accounts.pending.recipientsRefused': 'Modtagere afvist af serveren: {addresses}',
+  'accounts.pending.retry': 'Prøv igen',
+  'accounts.pending.discard': 'Opgiv',
+  'accounts.pending.discardWarning':
+    'Denne handling bliver aldrig udført på serveren: meddelelsen eller ændringen går tabt.',
+  'accounts.pending.discardConfirm': 'Bekræft, at du opgiver',
+  'accounts.pending.keep': 'Behold',
+};

@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Der lokale Maildienst ist nicht gestartet: Ihre echten Postfächer sind nicht erreichbar und nichts wird versendet. Starten Sie VOLDRANE neu; erscheint die Meldung erneut, muss die Installation geprüft werden.',
+  'accounts.offline.notice':
+    'Offline: {accounts}. Bereits synchronisierte E-Mails bleiben lesbar; Ihre Sendungen und Aktionen gehen hinaus, sobald die Verbindung automatisch wiederhergestellt ist.',
+  'accounts.keyStore.file':
+    'Auf diesem Arbeitsplatz antwortet kein Systemschlüsselbund (Secret Service): Der Schlüssel, der Ihre Daten verschlüsselt, liegt in einer Datei, die nur Sie lesen können. Installieren Sie gnome-keyring (oder einen anderen Secret Service wie KeePassXC) und starten Sie VOLDRANE neu: Der Schlüssel wird dort abgelegt und die Datei gelöscht.',
+  'accounts.keyStore.memory':
+    'Kein Systemschlüsselbund (Secret Service) antwortet und der Schlüssel Ihrer gespeicherten Daten ist nicht auffindbar: Nichts, was Sie jetzt tun, bleibt beim Schließen erhalten. Installieren oder starten Sie gnome-keyring (oder einen anderen Secret Service) und starten Sie VOLDRANE neu.',
+  'accounts.connectError': 'Verbindung mit {account} nicht möglich: {reason}',
+  'accounts.setup.title': 'Fügen Sie Ihr erstes Postfach hinzu',
+  'accounts.setup.message':
+    'Auf diesem Arbeitsplatz ist noch kein Postfach eingerichtet. Fügen Sie in den Einstellungen ein MSSanté-Postfach oder ein anderes E-Mail-Konto hinzu.',
+  'accounts.setup.open': 'Postfach hinzufügen',
+  'accounts.demo.name': 'Demokonto',
+  'accounts.demo.notice':
+    'Demomodus: Der lokale Dienst ist nicht erreichbar. Die angezeigten Nachrichten sind im Speicher gehaltene Beispiele; nichts wird gespeichert oder versendet.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Aktionen, die auf den Server warten ({count})',
+  'accounts.pending.send': 'Versand von „{subject}“',
+  'accounts.pending.move': 'Verschieben von „{subject}“',
+  'accounts.pending.delete': 'Löschen von „{subject}“',
+  'accounts.pending.flags': 'Markieren von „{subject}“',
+  'accounts.pending.receipt': 'Lesebestätigung für „{subject}“',
+  'accounts.pending.noSubject': '(kein Betreff)',
+  'accounts.pending.recipientsRefused': 'Vom Server abgelehnte Empfänger: {addresses}',
+  'accounts.pending.retry': 'Erneut versuchen',
+  'accounts.pending.discard': 'Verwerfen',
+  'accounts.pending.discardWarning':
+    'Diese Aktion wird nie auf dem Server ausgeführt: Die Nachricht oder die Änderung geht verloren.',
+  'accounts.pending.discardConfirm': 'Verwerfen bestätigen',
+  'accounts.pending.keep': 'Behalten',
+};

@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Paikallinen postipalvelu ei käynnistynyt: todellisiin postilaatikoihisi ei saada yhteyttä eikä mitään lähetetä. Käynnistä VOLDRANE uudelleen; jos ilmoitus palaa, asennus on tarkistettava.',
+  'accounts.offline.notice':
+    'Offline-tilassa: {accounts}. Jo synkronoitu posti on luettavissa; lähetyksesi ja toimintosi lähtevät heti, kun yhteys palautuu automaattisesti.',
+  'accounts.keyStore.file':
+    'Mikään järjestelmän avainnippu (Secret Service) ei vastaa tällä työasemalla: tietojasi salaava avain säilytetään tiedostossa, jota vain sinä voit lukea. Asenna gnome-keyring (tai muu Secret Service, kuten KeePassXC) ja käynnistä VOLDRANE uudelleen: avain siirretään sinne ja tiedosto poistetaan.',
+  'accounts.keyStore.memory':
+    'Mikään järjestelmän avainnippu (Secret Service) ei vastaa, eikä tallennettujen tietojesi avainta löydy: mitään nyt tekemääsi ei säilytetä sulkemisen jälkeen. Asenna tai käynnistä gnome-keyring (tai muu Secret Service) ja käynnistä VOLDRANE uudelleen.',
+  'accounts.connectError': 'Yhteyttä ei voi muodostaa ({account}): {reason}',
+  'accounts.setup.title': 'Lisää ensimmäinen postilaatikkosi',
+  'accounts.setup.message':
+    'Tälle työasemalle ei ole vielä määritetty postilaatikkoa. Lisää MSSanté-postilaatikko tai muu sähköpostitili asetuksista.',
+  'accounts.setup.open': 'Lisää postilaatikko',
+  'accounts.demo.name': 'Esittelytili',
+  'accounts.demo.notice':
+    'Esittelytila: paikalliseen palveluun ei saada yhteyttä. Näytetyt viestit ovat muistissa pidettäviä esimerkkejä; mitään ei tallenneta eikä lähetetä.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Palvelinta odottavat toiminnot ({count})',
+  'accounts.pending.send': 'Lähetetään: ”{subject}”',
+  'accounts.pending.move': 'Siirretään: ”{subject}”',
+  'accounts.pending.delete': 'Poistetaan: ”{subject}”',
+  'accounts.pending.flags': 'Merkitään: ”{subject}”',
+  'accounts.pending.receipt': 'Lukukuittaus: ”{subject}”',
+  'accounts.pending.noSubject': '(ei aihetta)',
+  'accounts.pending.recipientsRefused': 'Palvelimen hylkäämät vastaanottajat: {addresses}',
+  'accounts.pending.retry': 'Yritä uudelleen',
+  'accounts.pending.discard': 'Luovu',
+  'accounts.pending.discardWarning':
+    'Tätä toimintoa ei koskaan suoriteta palvelimella: viesti tai muutos menetetään.',
+  'accounts.pending.discardConfirm': 'Vahvista luopuminen',
+  'accounts.pending.keep': 'Säilytä',
+};

@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'De lokale maildienst is niet gestart: uw echte mailboxen zijn niet bereikbaar en er wordt niets verzonden. Start VOLDRANE opnieuw; komt deze melding terug, dan moet de installatie worden gecontroleerd.',
+  'accounts.offline.notice':
+    'Offline: {accounts}. Al gesynchroniseerde mail blijft leesbaar; uw verzendingen en acties gaan weg zodra de verbinding automatisch is hersteld.',
+  'accounts.keyStore.file':
+    'Op deze werkplek reageert geen systeemsleutelbos (Secret Service): de sleutel die uw gegevens versleutelt, staat in een bestand dat alleen u kunt lezen. Installeer gnome-keyring (of een andere Secret Service, zoals KeePassXC) en start VOLDRANE opnieuw: de sleutel wordt daarin opgeslagen en het bestand verwijderd.',
+  'accounts.keyStore.memory':
+    'Er reageert geen systeemsleutelbos (Secret Service) en de sleutel van uw opgeslagen gegevens is niet te vinden: niets van wat u nu doet, blijft bewaard na het afsluiten. Installeer of start gnome-keyring (of een andere Secret Service) en start VOLDRANE opnieuw.',
+  'accounts.connectError': 'Kan geen verbinding maken met {account}: {reason}',
+  'accounts.setup.title': 'Voeg uw eerste mailbox toe',
+  'accounts.setup.message':
+    'Op deze werkplek is nog geen mailbox ingesteld. Voeg in de instellingen een MSSanté-mailbox of een ander e-mailaccount toe.',
+  'accounts.setup.open': 'Mailbox toevoegen',
+  'accounts.demo.name': 'Demonstratieaccount',
+  'accounts.demo.notice':
+    'Demonstratiemodus: de lokale dienst is niet bereikbaar. De getoonde berichten zijn voorbeelden in het geheugen; er wordt niets opgeslagen of verzonden.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Acties die wachten op de server ({count})',
+  'accounts.pending.send': 'Verzenden van “{subject}”',
+  'accounts.pending.move': 'Verplaatsen van “{subject}”',
+  'accounts.pending.delete': 'Verwijderen van “{subject}”',
+  'accounts.pending.flags': 'Markeren van “{subject}”',
+  'accounts.pending.receipt': 'Leesbevestiging voor “{subject}”',
+  'accounts.pending.noSubject': '(geen onderwerp)',
+  'accounts.pending.recipientsRefused': 'Door de server geweigerde ontvangers: {addresses}',
+  'accounts.pending.retry': 'Opnieuw proberen',
+  'accounts.pending.discard': 'Opgeven',
+  'accounts.pending.discardWarning':
+    'Deze actie wordt nooit op de server uitgevoerd: het bericht of de wijziging gaat verloren.',
+  'accounts.pending.discardConfirm': 'Opgeven bevestigen',
+  'accounts.pending.keep': 'Behouden',
+};

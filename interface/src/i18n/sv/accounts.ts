@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Den lokala e-posttjänsten startade inte: dina riktiga postlådor går inte att nå och ingenting skickas. Starta om VOLDRANE; om meddelandet återkommer måste installationen kontrolleras.',
+  'accounts.offline.notice':
+    'Offline: {accounts}. Redan synkroniserad e-post går att läsa; dina utskick och åtgärder skickas så snart anslutningen automatiskt är tillbaka.',
+  'accounts.keyStore.file':
+    'Ingen systemnyckelring (Secret Service) svarar på den här arbetsstationen: nyckeln som krypterar dina data förvaras i en fil som bara du kan läsa. Installera gnome-keyring (eller en annan Secret Service, till exempel KeePassXC) och starta om VOLDRANE: nyckeln flyttas dit och filen raderas.',
+  'accounts.keyStore.memory':
+    'Ingen systemnyckelring (Secret Service) svarar och nyckeln till dina sparade data kan inte hittas: inget av det du gör nu sparas när programmet stängs. Installera eller starta gnome-keyring (eller en annan Secret Service) och starta om VOLDRANE.',
+  'accounts.connectError': 'Det går inte att ansluta till {account}: {reason}',
+  'accounts.setup.title': 'Lägg till din första postlåda',
+  'accounts.setup.message':
+    'Ingen postlåda har ännu konfigurerats på den här arbetsstationen. Lägg till en MSSanté-postlåda eller ett annat e-postkonto i inställningarna.',
+  'accounts.setup.open': 'Lägg till en postlåda',
+  'accounts.demo.name': 'Demokonto',
+  'accounts.demo.notice':
+    'Demoläge: den lokala tjänsten går inte att nå. Meddelandena som visas är exempel i minnet; ingenting sparas eller skickas.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Åtgärder som väntar på servern ({count})',
+  'accounts.pending.send': 'Skickar ”{subject}”',
+  'accounts.pending.move': 'Flyttar ”{subject}”',
+  'accounts.pending.delete': 'Raderar ”{subject}”',
+  'accounts.pending.flags': 'Markerar ”{subject}”',
+  'accounts.pending.receipt': 'Läskvitto för ”{subject}”',
+  'accounts.pending.noSubject': '(inget ämne)',
+  'accounts.pending.recipientsRefused': 'Mottagare som servern avvisade: {addresses}',
+  'accounts.pending.retry': 'Försök igen',
+  'accounts.pending.discard': 'Ge upp',
+  'accounts.pending.discardWarning':
+    'Den här åtgärden kommer aldrig att utföras på servern: meddelandet eller ändringen går förlorad.',
+  'accounts.pending.discardConfirm': 'Bekräfta att ge upp',
+  'accounts.pending.keep': 'Behåll',
+};
