@@ -9,13 +9,18 @@ import type { LanguageImporter } from './catalogues.ts';
 export const LANGUAGE_MODULES: Readonly<Record<string, LanguageImporter>> = {
   bg: () => import('./bg/bg.ts'),
   cs: () => import('./cs/cs.ts'),
+  da: () => import('./da/da.ts'),
+  de: () => import('./de/de.ts'),
   el: () => import('./el/el.ts'),
+  fi: () => import('./fi/fi.ts'),
   hr: () => import('./hr/hr.ts'),
   hu: () => import('./hu/hu.ts'),
   lt: () => import('./lt/lt.ts'),
   lv: () => import('./lv/lv.ts'),
+  nl: () => import('./nl/nl.ts'),
   pl: () => import('./pl/pl.ts'),
   sk: () => import('./sk/sk.ts'),
   sl: () => import('./sl/sl.ts'),
+  sv: () => import('./sv/sv.ts'),
   uk: () => import('./uk/uk.ts'),
 };

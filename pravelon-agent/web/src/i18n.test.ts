@@ -42,9 +42,11 @@ test('lookups pick the plural form of the count and fill every placeholder', () 
   for (const [key, vars, expected] of cases) assert.equal(t(key, vars), expected, key);
   setLanguage('en', undefined);
   assert.equal(t('review.countWithNew', { n: 0, extra: '' }), '0 messages');
-  // A language offered without its own pack yet reads French.
   setLanguage('de', undefined);
-  assert.equal(t('tabs.review'), 'Revue');
+  assert.equal(t('tabs.review'), 'Übersicht');
+  setLanguage('pl', undefined);
+  assert.equal(t('review.countWithNew', { n: 1, extra: '' }), '1 wiadomość');
+  assert.equal(t('review.countWithNew', { n: 5, extra: '' }), '5 wiadomości');
   setLanguage('fr', undefined);
 });
 

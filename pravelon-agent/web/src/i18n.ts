@@ -8,14 +8,19 @@ import { pluralCategory } from '@voldrane/ui-socle/accessibility';
 import { en } from './i18n/en.ts';
 import { bg } from './i18n/bg.ts';
 import { cs } from './i18n/cs.ts';
+import { da } from './i18n/da.ts';
+import { de } from './i18n/de.ts';
 import { el } from './i18n/el.ts';
+import { fi } from './i18n/fi.ts';
 import { hr } from './i18n/hr.ts';
 import { hu } from './i18n/hu.ts';
 import { lt } from './i18n/lt.ts';
 import { lv } from './i18n/lv.ts';
+import { nl } from './i18n/nl.ts';
 import { pl } from './i18n/pl.ts';
 import { sk } from './i18n/sk.ts';
 import { sl } from './i18n/sl.ts';
+import { sv } from './i18n/sv.ts';
 import { uk } from './i18n/uk.ts';
 import { fr } from './i18n/fr.ts';
 import { isPlural, type Leaf, type Pack } from './i18n/pack.ts';
@@ -55,14 +60,19 @@ export const PACKS: Readonly<Record<string, Pack>> = {
   en,
   bg,
   cs,
+  da,
+  de,
   el,
+  fi,
   hr,
   hu,
   lt,
   lv,
+  nl,
   pl,
   sk,
   sl,
+  sv,
   uk,
 };
 
