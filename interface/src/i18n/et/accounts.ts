@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Kohalik postiteenus ei käivitunud: teie tegelikud postkastid pole kättesaadavad ja midagi ei saadeta. Käivitage VOLDRANE uuesti; kui teade kordub, tuleb paigaldust kontrollida.',
+  'accounts.offline.notice':
+    'Võrguühenduseta: {accounts}. Juba sünkroonitud post on loetav; teie saadetised ja toimingud lähevad teele kohe, kui ühendus automaatselt taastub.',
+  'accounts.keyStore.file':
+    'Ükski süsteemi võtmehoidja (Secret Service) ei vasta selles tööjaamas: teie andmeid krüptiv võti on failis, mida saate lugeda ainult teie. Paigaldage gnome-keyring (või mõni muu Secret Service, näiteks KeePassXC) ja käivitage VOLDRANE uuesti: võti viiakse sinna ja fail kustutatakse.',
+  'accounts.keyStore.memory':
+    'Ükski süsteemi võtmehoidja (Secret Service) ei vasta ja teie salvestatud andmete võtit ei leita: midagi, mida praegu teete, ei säilitata sulgemisel. Paigaldage või käivitage gnome-keyring (või mõni muu Secret Service) ja käivitage VOLDRANE uuesti.',
+  'accounts.connectError': 'Ühendus kontoga {account} ebaõnnestus: {reason}',
+  'accounts.setup.title': 'Lisage oma esimene postkast',
+  'accounts.setup.message':
+    'Selles tööjaamas pole veel ühtegi postkasti seadistatud. Lisage seadetes MSSanté postkast või muu e-posti konto.',
+  'accounts.setup.open': 'Lisa postkast',
+  'accounts.demo.name': 'Demokonto',
+  'accounts.demo.notice':
+    'Demorežiim: kohalik teenus pole kättesaadav. Kuvatud kirjad on mälus hoitavad näited; midagi ei salvestata ega saadeta.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Serverit ootavad toimingud ({count})',
+  'accounts.pending.send': 'Saatmine: „{subject}“',
+  'accounts.pending.move': 'Teisaldamine: „{subject}“',
+  'accounts.pending.delete': 'Kustutamine: „{subject}“',
+  'accounts.pending.flags': 'Märgistamine: „{subject}“',
+  'accounts.pending.receipt': 'Lugemiskinnitus: „{subject}“',
+  'accounts.pending.noSubject': '(teemata)',
+  'accounts.pending.recipientsRefused': 'Serveri tagasi lükatud adressaadid: {addresses}',
+  'accounts.pending.retry': 'Proovi uuesti',
+  'accounts.pending.discard': 'Loobu',
+  'accounts.pending.discardWarning':
+    'Seda toimingut ei tehta serveris kunagi: kiri või muudatus läheb kaotsi.',
+  'accounts.pending.discardConfirm': 'Kinnita loobumine',
+  'accounts.pending.keep': 'Säilita',
+};

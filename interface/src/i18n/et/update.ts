@@ -1,0 +1,12 @@
+export const update = {
+  'update.dismiss': 'Peida',
+  'update.unsupported.message':
+    "See VOLDRANE'i versioon ei saa enam turvaparandusi. Uuendus paigaldub iseenesest; teie post jääb kättesaadavaks.",
+  'update.exitRefused.banner':
+    "Uuendus {version} on oodanud {count} VOLDRANE'i sulgemist, ilma et see oleks saanud paigalduda. Vt {where}.",
+  'update.exitRefused.settings':
+    '{date} ei õnnestunud uuendust {version} sulgemisel paigaldada ({count} korda järjest): {cause}.',
+  'update.exitRefused.cause.refused': 'kohalik teenus palus oodata',
+  'update.exitRefused.cause.malformed': 'kohaliku teenuse vastus oli loetamatu',
+  'update.exitRefused.cause.unreachable': 'kohalik teenus ei vastanud õigel ajal',
+};
