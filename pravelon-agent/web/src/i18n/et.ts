@@ -249,7 +249,7 @@ export const et: Pack = {
       one: ' — uuesti avatud {n} kirja tõttu',
       other: ' — uuesti avatud {n} kirja tõttu',
     },
-    unchangedTail: ' — sellest ajast midagi uut',
+    unchangedTail: ' — sellest ajast pole midagi uut',
   },
   attentionReasons: {
     'to-verify': { one: '{n} kontrollitav punkt', other: '{n} kontrollitavat punkti' },
