@@ -3,9 +3,9 @@ export const update = {
   'update.unsupported.message':
     'Denne version af VOLDRANE modtager ikke længere sikkerhedsrettelser. Opdateringen installerer sig selv; din post forbliver tilgængelig.',
   'update.exitRefused.banner':
-    'Opdateringen {version} har ventet gennem {count} lukninger af VOLDRANE uden at kunne installeres. Se {where}.',
+    'Opdateringen {version} kunne ikke installeres ved lukning af VOLDRANE (forsøg: {count}). Se {where}.',
   'update.exitRefused.settings':
-    'Den {date} kunne opdateringen {version} ikke installeres ved lukning ({count} gange i træk): {cause}.',
+    'Den {date} kunne opdateringen {version} ikke installeres ved lukning (mislykkede forsøg i træk: {count}): {cause}.',
   'update.exitRefused.cause.refused': 'den lokale tjeneste bad om at vente',
   'update.exitRefused.cause.malformed': 'den lokale tjenestes svar var ulæseligt',
   'update.exitRefused.cause.unreachable': 'den lokale tjeneste svarede ikke i tide',
