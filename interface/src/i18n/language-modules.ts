@@ -12,6 +12,7 @@ export const LANGUAGE_MODULES: Readonly<Record<string, LanguageImporter>> = {
   da: () => import('./da/da.ts'),
   de: () => import('./de/de.ts'),
   el: () => import('./el/el.ts'),
+  et: () => import('./et/et.ts'),
   fi: () => import('./fi/fi.ts'),
   hr: () => import('./hr/hr.ts'),
   hu: () => import('./hu/hu.ts'),

@@ -11,6 +11,7 @@ import { cs } from './i18n/cs.ts';
 import { da } from './i18n/da.ts';
 import { de } from './i18n/de.ts';
 import { el } from './i18n/el.ts';
+import { et } from './i18n/et.ts';
 import { fi } from './i18n/fi.ts';
 import { hr } from './i18n/hr.ts';
 import { hu } from './i18n/hu.ts';
@@ -63,6 +64,7 @@ export const PACKS: Readonly<Record<string, Pack>> = {
   da,
   de,
   el,
+  et,
   fi,
   hr,
   hu,
