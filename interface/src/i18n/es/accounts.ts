@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'El servicio local de correo no se ha iniciado: sus buzones reales no están accesibles y no se envía nada. Reinicie VOLDRANE; si el mensaje vuelve a aparecer, hay que revisar la instalación.',
+  'accounts.offline.notice':
+    'Sin conexión: {accounts}. El correo ya sincronizado sigue disponible; sus envíos y acciones se realizarán en cuanto se restablezca la conexión automáticamente.',
+  'accounts.keyStore.file':
+    'Ningún llavero del sistema (servicio Secret Service) responde en este equipo: la clave que cifra sus datos se guarda en un archivo que solo usted puede leer. Instale gnome-keyring (u otro servicio Secret Service, como KeePassXC) y reinicie VOLDRANE: la clave se guardará allí y el archivo se eliminará.',
+  'accounts.keyStore.memory':
+    'Ningún llavero del sistema (servicio Secret Service) responde y no se encuentra la clave de sus datos guardados: nada de lo que haga ahora se conservará al cerrar. Instale o inicie gnome-keyring (u otro servicio Secret Service) y reinicie VOLDRANE.',
+  'accounts.connectError': 'No se puede conectar con {account}: {reason}',
+  'accounts.setup.title': 'Añada su primer buzón',
+  'accounts.setup.message':
+    'Todavía no hay ningún buzón configurado en este equipo. Añada un buzón MSSanté u otra cuenta de correo desde la configuración.',
+  'accounts.setup.open': 'Añadir un buzón',
+  'accounts.demo.name': 'Cuenta de demostración',
+  'accounts.demo.notice':
+    'Modo de demostración: no se ha contactado con el servicio local. Los mensajes mostrados son ejemplos guardados en memoria; no se guarda ni se envía nada.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Acciones pendientes en el servidor ({count})',
+  'accounts.pending.send': 'Envío de «{subject}»',
+  'accounts.pending.move': 'Traslado de «{subject}»',
+  'accounts.pending.delete': 'Eliminación de «{subject}»',
+  'accounts.pending.flags': 'Marcado de «{subject}»',
+  'accounts.pending.receipt': 'Confirmación de lectura de «{subject}»',
+  'accounts.pending.noSubject': '(sin asunto)',
+  'accounts.pending.recipientsRefused': 'Destinatarios rechazados por el servidor: {addresses}',
+  'accounts.pending.retry': 'Reintentar',
+  'accounts.pending.discard': 'Descartar',
+  'accounts.pending.discardWarning':
+    'Esta acción nunca se aplicará en el servidor: el mensaje o el cambio se perderá.',
+  'accounts.pending.discardConfirm': 'Confirmar el descarte',
+  'accounts.pending.keep': 'Conservar',
+};

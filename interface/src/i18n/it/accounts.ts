@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Il servizio locale di posta non si è avviato: le sue caselle reali non sono accessibili e non parte nulla. Riavvii VOLDRANE; se il messaggio ricompare, occorre verificare l’installazione.',
+  'accounts.offline.notice':
+    'Non in linea: {accounts}. La posta già sincronizzata resta consultabile; i suoi invii e le sue azioni partiranno non appena la connessione si ristabilirà automaticamente.',
+  'accounts.keyStore.file':
+    'Nessun portachiavi di sistema (servizio Secret Service) risponde su questa postazione: la chiave che cifra i suoi dati è conservata in un file che solo lei può leggere. Installi gnome-keyring (o un altro servizio Secret Service, come KeePassXC) e riavvii VOLDRANE: la chiave vi sarà conservata e il file eliminato.',
+  'accounts.keyStore.memory':
+    'Nessun portachiavi di sistema (servizio Secret Service) risponde e la chiave dei suoi dati salvati non si trova: nulla di ciò che fa ora sarà conservato alla chiusura. Installi o avvii gnome-keyring (o un altro servizio Secret Service) e riavvii VOLDRANE.',
+  'accounts.connectError': 'Impossibile connettersi a {account}: {reason}',
+  'accounts.setup.title': 'Aggiunga la sua prima casella',
+  'accounts.setup.message':
+    'Su questa postazione non è ancora configurata alcuna casella di posta. Aggiunga una casella MSSanté o un altro account di posta dalle impostazioni.',
+  'accounts.setup.open': 'Aggiungi una casella',
+  'accounts.demo.name': 'Account dimostrativo',
+  'accounts.demo.notice':
+    'Modalità dimostrativa: il servizio locale non è raggiungibile. I messaggi visualizzati sono esempi conservati in memoria; nulla viene salvato né inviato.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Azioni in attesa sul server ({count})',
+  'accounts.pending.send': 'Invio di «{subject}»',
+  'accounts.pending.move': 'Spostamento di «{subject}»',
+  'accounts.pending.delete': 'Eliminazione di «{subject}»',
+  'accounts.pending.flags': 'Contrassegno di «{subject}»',
+  'accounts.pending.receipt': 'Conferma di lettura per «{subject}»',
+  'accounts.pending.noSubject': '(senza oggetto)',
+  'accounts.pending.recipientsRefused': 'Destinatari rifiutati dal server: {addresses}',
+  'accounts.pending.retry': 'Riprova',
+  'accounts.pending.discard': 'Abbandona',
+  'accounts.pending.discardWarning':
+    'Questa azione non sarà mai applicata al server: il messaggio o la modifica andranno persi.',
+  'accounts.pending.discardConfirm': 'Conferma l’abbandono',
+  'accounts.pending.keep': 'Mantieni',
+};

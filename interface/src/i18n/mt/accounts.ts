@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Is-servizz lokali tal-posta ma bediex: il-kaxxi postali reali tiegħek mhumiex aċċessibbli u xejn ma jintbagħat. Erġa’ ibda VOLDRANE; jekk il-messaġġ jerġa’ jidher, l-installazzjoni trid tiġi vverifikata.',
+  'accounts.offline.notice':
+    'Offline: {accounts}. Il-posta diġà sinkronizzata tibqa’ tista’ tinqara; il-bgħit u l-azzjonijiet tiegħek jitwettqu hekk kif il-konnessjoni terġa’ tiġi stabbilita awtomatikament.',
+  'accounts.keyStore.file':
+    'L-ebda keyring tas-sistema (servizz Secret Service) ma jwieġeb fuq dan il-kompjuter: iċ-ċavetta li tikkripta d-data tiegħek tinżamm f’fajl li tista’ taqrah int biss. Installa gnome-keyring (jew servizz Secret Service ieħor, bħal KeePassXC) u erġa’ ibda VOLDRANE: iċ-ċavetta tinħażen hemm u l-fajl jitħassar.',
+  'accounts.keyStore.memory':
+    'L-ebda keyring tas-sistema (servizz Secret Service) ma jwieġeb u ċ-ċavetta tad-data ssejvjata ma tinstabx: xejn minn dak li tagħmel issa ma jinżamm meta tagħlaq. Installa jew ibda gnome-keyring (jew servizz Secret Service ieħor), imbagħad erġa’ ibda VOLDRANE.',
+  'accounts.connectError': 'Ma tistax issir konnessjoni ma’ {account}: {reason}',
+  'accounts.setup.title': 'Żid l-ewwel kaxxa postali tiegħek',
+  'accounts.setup.message':
+    'L-ebda kaxxa postali għadha mhi kkonfigurata fuq dan il-kompjuter. Żid kaxxa postali MSSanté jew kont tal-email ieħor mill-issettjar.',
+  'accounts.setup.open': 'Żid kaxxa postali',
+  'accounts.demo.name': 'Kont ta’ dimostrazzjoni',
+  'accounts.demo.notice':
+    'Modalità ta’ dimostrazzjoni: is-servizz lokali ma ntlaħaqx. Il-messaġġi murija huma eżempji miżmuma fil-memorja; xejn ma jiġi ssejvjat jew mibgħut.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Azzjonijiet pendenti fuq is-server ({count})',
+  'accounts.pending.send': 'Bgħit ta’ “{subject}”',
+  'accounts.pending.move': 'Ċaqliq ta’ “{subject}”',
+  'accounts.pending.delete': 'Tħassir ta’ “{subject}”',
+  'accounts.pending.flags': 'Immarkar ta’ “{subject}”',
+  'accounts.pending.receipt': 'Konferma tal-qari għal “{subject}”',
+  'accounts.pending.noSubject': '(mingħajr suġġett)',
+  'accounts.pending.recipientsRefused': 'Riċevituri rrifjutati mis-server: {addresses}',
+  'accounts.pending.retry': 'Erġa’ pprova',
+  'accounts.pending.discard': 'Abbanduna',
+  'accounts.pending.discardWarning':
+    'Din l-azzjoni qatt mhi se tiġi applikata fuq is-server: il-messaġġ jew il-bidla jintilfu.',
+  'accounts.pending.discardConfirm': 'Ikkonferma l-abbandun',
+  'accounts.pending.keep': 'Żomm',
+};

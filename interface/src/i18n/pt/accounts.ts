@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'O serviço local de correio não arrancou: as suas caixas reais não estão acessíveis e nada é enviado. Reinicie o VOLDRANE; se a mensagem voltar a aparecer, a instalação tem de ser verificada.',
+  'accounts.offline.notice':
+    'Sem ligação: {accounts}. O correio já sincronizado continua disponível; os seus envios e ações seguirão assim que a ligação for restabelecida automaticamente.',
+  'accounts.keyStore.file':
+    'Nenhum porta-chaves do sistema (serviço Secret Service) responde neste posto: a chave que encripta os seus dados é guardada num ficheiro que só o utilizador pode ler. Instale o gnome-keyring (ou outro serviço Secret Service, como o KeePassXC) e reinicie o VOLDRANE: a chave será guardada lá e o ficheiro eliminado.',
+  'accounts.keyStore.memory':
+    'Nenhum porta-chaves do sistema (serviço Secret Service) responde e a chave dos seus dados guardados não foi encontrada: nada do que fizer agora será conservado ao fechar. Instale ou inicie o gnome-keyring (ou outro serviço Secret Service) e reinicie o VOLDRANE.',
+  'accounts.connectError': 'Não é possível ligar a {account}: {reason}',
+  'accounts.setup.title': 'Adicione a sua primeira caixa',
+  'accounts.setup.message':
+    'Ainda não há nenhuma caixa de correio configurada neste posto. Adicione uma caixa MSSanté ou outra conta de correio a partir das definições.',
+  'accounts.setup.open': 'Adicionar uma caixa',
+  'accounts.demo.name': 'Conta de demonstração',
+  'accounts.demo.notice':
+    'Modo de demonstração: o serviço local não está acessível. As mensagens apresentadas são exemplos guardados em memória; nada é guardado nem enviado.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Ações pendentes no servidor ({count})',
+  'accounts.pending.send': 'Envio de «{subject}»',
+  'accounts.pending.move': 'Movimentação de «{subject}»',
+  'accounts.pending.delete': 'Eliminação de «{subject}»',
+  'accounts.pending.flags': 'Marcação de «{subject}»',
+  'accounts.pending.receipt': 'Confirmação de leitura de «{subject}»',
+  'accounts.pending.noSubject': '(sem assunto)',
+  'accounts.pending.recipientsRefused': 'Destinatários recusados pelo servidor: {addresses}',
+  'accounts.pending.retry': 'Tentar novamente',
+  'accounts.pending.discard': 'Abandonar',
+  'accounts.pending.discardWarning':
+    'Esta ação nunca será aplicada no servidor: a mensagem ou a alteração será perdida.',
+  'accounts.pending.discardConfirm': 'Confirmar o abandono',
+  'accounts.pending.keep': 'Manter',
+};

@@ -1,0 +1,35 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Serviciul local de e-mail nu a pornit: căsuțele dumneavoastră reale nu sunt accesibile și nu se trimite nimic. Reporniți VOLDRANE; dacă mesajul reapare, instalarea trebuie verificată.',
+  'accounts.offline.notice':
+    'Deconectat: {accounts}. Corespondența deja sincronizată rămâne disponibilă; trimiterile și acțiunile dumneavoastră vor pleca de îndată ce conexiunea se restabilește automat.',
+  'accounts.keyStore.file':
+    'Niciun portchei al sistemului (serviciul Secret Service) nu răspunde pe această stație: cheia care vă criptează datele este păstrată într-un fișier pe care doar dumneavoastră îl puteți citi. Instalați gnome-keyring (sau alt serviciu Secret Service, precum KeePassXC), apoi reporniți VOLDRANE: cheia va fi păstrată acolo, iar fișierul va fi șters.',
+  'accounts.keyStore.memory':
+    'Niciun portchei al sistemului (serviciul Secret Service) nu răspunde, iar cheia datelor salvate nu poate fi găsită: nimic din ce faceți acum nu va fi păstrat la închidere. Instalați sau porniți gnome-keyring (sau alt serviciu Secret Service), apoi reporniți VOLDRANE.',
+  'accounts.connectError': 'Conectare imposibilă la {account}: {reason}',
+  'accounts.setup.title': 'Adăugați prima căsuță',
+  'accounts.setup.message':
+    'Pe această stație nu este încă configurată nicio căsuță poștală. Adăugați o căsuță MSSanté sau alt cont de e-mail din setări.',
+  'accounts.setup.open': 'Adaugă o căsuță',
+  'accounts.demo.name': 'Cont demonstrativ',
+  'accounts.demo.notice':
+    'Mod demonstrativ: serviciul local nu poate fi contactat. Mesajele afișate sunt exemple păstrate în memorie; nimic nu este salvat sau trimis.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Acțiuni în așteptare pe server ({count})',
+  'accounts.pending.send': 'Trimiterea mesajului „{subject}”',
+  'accounts.pending.move': 'Mutarea mesajului „{subject}”',
+  'accounts.pending.delete': 'Ștergerea mesajului „{subject}”',
+  'accounts.pending.flags': 'Marcarea mesajului „{subject}”',
+  'accounts.pending.receipt': 'Confirmare de citire pentru „{subject}”',
+  'accounts.pending.noSubject': '(fără subiect)',
+  'accounts.pending.recipientsRefused': 'Destinatari refuzați de server: {addresses}',
+  'accounts.pending.retry': 'Reîncearcă',
+  'accounts.pending.discard': 'Renunță',
+  'accounts.pending.discardWarning':
+    'Această acțiune nu va fi aplicată niciodată pe server: mesajul sau modificarea se va pierde.',
+  'accounts.pending.discardConfirm': 'Confirmă renunțarea',
+  'accounts.pending.keep': 'Păstrează',
+};
