@@ -11,14 +11,19 @@ import { cs } from './i18n/cs.ts';
 import { da } from './i18n/da.ts';
 import { de } from './i18n/de.ts';
 import { el } from './i18n/el.ts';
+import { es } from './i18n/es.ts';
 import { et } from './i18n/et.ts';
 import { fi } from './i18n/fi.ts';
 import { hr } from './i18n/hr.ts';
 import { hu } from './i18n/hu.ts';
+import { it } from './i18n/it.ts';
 import { lt } from './i18n/lt.ts';
 import { lv } from './i18n/lv.ts';
+import { mt } from './i18n/mt.ts';
 import { nl } from './i18n/nl.ts';
 import { pl } from './i18n/pl.ts';
+import { pt } from './i18n/pt.ts';
+import { ro } from './i18n/ro.ts';
 import { sk } from './i18n/sk.ts';
 import { sl } from './i18n/sl.ts';
 import { sv } from './i18n/sv.ts';
@@ -64,14 +69,19 @@ export const PACKS: Readonly<Record<string, Pack>> = {
   da,
   de,
   el,
+  es,
   et,
   fi,
   hr,
   hu,
+  it,
   lt,
   lv,
+  mt,
   nl,
   pl,
+  pt,
+  ro,
   sk,
   sl,
   sv,
