@@ -335,6 +335,9 @@ export function renderListToolbar(
       button('messageList.markAllRead', 'messageList.markAllRead'),
     );
     if (!model.demo) parts.push(button('messageList.checkMail', 'messageList.checkMail'));
+    // The copilot's task plan over the messages shown, for one mailbox at a time.
+    if (!model.demo && model.account?.id !== UNIFIED_ACCOUNT)
+      parts.push(button('view.tasklet', 'messageList.tasklet'));
   }
   parts.push('</div>');
   return parts.join('');

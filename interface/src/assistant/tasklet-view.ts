@@ -46,13 +46,18 @@ export function describeStep(step: TaskletStep, names: TaskletNames, t: Translat
   }
 }
 
-function outcome(result: TaskletResult | undefined, t: Translate): string {
+function outcome(result: TaskletResult | undefined, index: number, t: Translate): string {
   if (!result) return '';
   const text =
     result.status === 'failed'
       ? t('tasklet.result.failed', { error: result.error })
       : t(`tasklet.result.${result.status}`);
-  return ` <span data-role="tasklet-result" data-status="${result.status}">${escapeHtml(text)}</span>`;
+  // A reply is written by the user in the editor, from a draft asked on demand.
+  const draft =
+    result.status === 'requiresHost'
+      ? ` <button type="button" data-tasklet="draft" data-step="${index}">${escapeHtml(t('tasklet.draft.open'))}</button>`
+      : '';
+  return ` <span data-role="tasklet-result" data-status="${result.status}">${escapeHtml(text)}</span>${draft}`;
 }
 
 export function renderTasklet(model: TaskletModel | null, t: Translate): string {
@@ -62,7 +67,7 @@ export function renderTasklet(model: TaskletModel | null, t: Translate): string 
   const steps = model.plan.steps
     .map(
       (step, i) =>
-        `<li data-kind="${step.kind}">${escapeHtml(describeStep(step, model.names, t))}${outcome(model.results[i], t)}</li>`,
+        `<li data-kind="${step.kind}">${escapeHtml(describeStep(step, model.names, t))}${outcome(model.results[i], i, t)}</li>`,
     )
     .join('');
   const summary = model.plan.summary
@@ -127,3 +132,109 @@ export function createTaskletProposal(
     },
   };
 }
+
+/** The task-plan panel beside the message list: the instruction, then the plan. */
+export interface TaskletPanelModel {
+  open: boolean;
+  availability: 'ready' | 'disabled' | 'unconfigured';
+  /** How many of the list's messages the plan may name. */
+  count: number;
+  pending: boolean;
+  error: string | null;
+  proposal: TaskletModel | null;
+  /** The step whose reply draft is being written, and the last draft failure. */
+  drafting: number | null;
+  draftError: string | null;
+}
+
+export const CLOSED_TASKLET_PANEL: TaskletPanelModel = {
+  open: false,
+  availability: 'ready',
+  count: 0,
+  pending: false,
+  error: null,
+  proposal: null,
+  drafting: null,
+  draftError: null,
+};
+
+export function renderTaskletPanel(model: TaskletPanelModel, t: Translate): string {
+  const esc = escapeHtml;
+  const head =
+    `<header data-role="tasklet-head"><h2 id="vd-tasklet-title">${esc(t('tasklet.panel.title'))}</h2>` +
+    `<button type="button" data-tasklet="hide" aria-label="${esc(t('tasklet.close'))}">×</button></header>`;
+  if (model.availability !== 'ready')
+    return (
+      head +
+      `<p data-role="tasklet-unavailable" data-state="${model.availability}">${esc(t(model.availability === 'disabled' ? 'app.assistant.disabled' : 'app.assistant.unconfigured'))}</p>` +
+      `<button type="button" data-tasklet="settings">${esc(t('app.assistant.openSettings'))}</button>`
+    );
+  const busy = model.pending || model.proposal?.state === 'running' ? ' disabled' : '';
+  const form =
+    `<form data-form="tasklet">` +
+    `<label for="vd-tasklet-field">${esc(t('tasklet.panel.field', { count: model.count }))}</label>` +
+    `<textarea id="vd-tasklet-field" name="instruction" rows="3" placeholder="${esc(t('tasklet.panel.placeholder'))}"></textarea>` +
+    `<button type="submit" data-tasklet="plan"${busy}>${esc(t('tasklet.panel.plan'))}</button>` +
+    `</form>`;
+  const pending = model.pending
+    ? `<p role="status" data-role="tasklet-pending">${esc(t('app.assistant.thinking.1'))}</p>`
+    : '';
+  const error = model.error
+    ? `<p role="alert" data-role="tasklet-error">${esc(t(model.error))}</p>`
+    : '';
+  const drafting =
+    model.drafting !== null
+      ? `<p role="status" data-role="tasklet-drafting">${esc(t('tasklet.draft.pending'))}</p>`
+      : '';
+  const draftError = model.draftError
+    ? `<p role="alert" data-role="tasklet-draft-error">${esc(model.draftError)}</p>`
+    : '';
+  return (
+    head +
+    form +
+    pending +
+    error +
+    renderTasklet(model.proposal, t) +
+    drafting +
+    draftError +
+    (model.proposal ? `<p data-role="tasklet-note">${esc(t('app.ai.mention'))}</p>` : '')
+  );
+}
+
+export const TASKLET_CSS = `
+html body [data-role="tasklet-panel"] {
+  position: fixed;
+  inset-block: 40px 28px;
+  inset-inline-end: 0;
+  z-index: 40;
+  inline-size: min(420px, 100vw);
+  display: flex;
+  flex-direction: column;
+  gap: var(--vd-space-8);
+  padding: var(--vd-space-12);
+  overflow-y: auto;
+  background: var(--vd-bg-card);
+  color: var(--vd-text);
+  border-inline-start: 1px solid var(--vd-surface-border);
+  box-shadow: var(--vd-shadow-lg, 0 0 24px rgba(0,0,0,.15));
+  font-size: var(--vd-fs-sm);
+}
+html body [data-role="tasklet-panel"][hidden] { display: none; }
+html body [data-role="tasklet-head"] { display: flex; align-items: center; gap: var(--vd-space-8); }
+html body [data-role="tasklet-head"] h2 { flex: 1; margin: 0; font-size: var(--vd-fs-md); }
+html body form[data-form="tasklet"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-6); }
+html body form[data-form="tasklet"] label, html body form[data-form="tasklet"] textarea { flex-basis: 100%; }
+html body form[data-form="tasklet"] textarea { font: inherit; resize: vertical; }
+html body [data-role="tasklet"] {
+  padding: var(--vd-space-8) var(--vd-space-10);
+  border: 1px solid var(--vd-surface-border);
+  border-radius: var(--vd-radius-sm);
+}
+html body [data-role="tasklet"] h3 { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-sm); }
+html body [data-role="tasklet-steps"] { margin: var(--vd-space-4) 0; padding-inline-start: var(--vd-space-16, 16px); }
+html body [data-role="tasklet-steps"] li { margin-block: var(--vd-space-4); }
+html body [data-role="tasklet-result"] { color: var(--vd-text-muted, inherit); font-style: italic; }
+html body [data-role="tasklet-result"][data-status="failed"], html body [data-role="tasklet-error"], html body [data-role="tasklet-draft-error"] { color: var(--vd-alert-text); }
+html body [data-role="tasklet-buttons"] { display: flex; gap: var(--vd-space-6); }
+html body [data-role="tasklet-note"], html body [data-role="tasklet-unavailable"] { color: var(--vd-text-muted, inherit); font-size: var(--vd-fs-xs); }
+`;

@@ -15,6 +15,19 @@ import {
   type AssistantPanel,
 } from '../assistant/assistant-panel.ts';
 import { askConfirmation } from '../assistant/confirm-dialog.ts';
+import {
+  createCopilot,
+  REMOTE_PROVIDER,
+  type CopilotMessage,
+  type TaskletMail,
+} from '../assistant/copilot.ts';
+import {
+  CLOSED_TASKLET_PANEL,
+  createTaskletProposal,
+  renderTaskletPanel,
+  type TaskletPanelModel,
+} from '../assistant/tasklet-view.ts';
+import { trashDestination } from '../message-list/destinations.ts';
 import { executePlan, type ExecutorServices } from '../assistant/executor.ts';
 import {
   createHubController,
@@ -542,6 +555,7 @@ export function mountAssistant(
   };
   const openPanel = async (): Promise<void> => {
     if (help.open) toggleHelp(false);
+    if (tasklet.open) closeTasklet();
     await panel.toggle(true);
     aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]')?.focus();
   };
@@ -895,6 +909,273 @@ export function mountAssistant(
     locale.subscribe(() => void hub.refresh());
   }
 
+  // The copilot's task plan over the messages the list shows: the plan is
+  // shown in the interface's words and runs only on "Faire".
+  const copilotNow = async () => {
+    const ai$ = await aiSettings().catch(() => null);
+    return createCopilot({
+      ai,
+      consent: ai$?.enabled === true,
+      remote: agent && ai$?.configSecretRef ? REMOTE_PROVIDER : null,
+    });
+  };
+  const taskletAside = doc.createElement('aside');
+  taskletAside.setAttribute('data-role', 'tasklet-panel');
+  taskletAside.setAttribute('aria-labelledby', 'vd-tasklet-title');
+  taskletAside.hidden = true;
+  app.append(taskletAside);
+  let tasklet: TaskletPanelModel = CLOSED_TASKLET_PANEL;
+  let taskletTyped = '';
+  let taskletRequest = 0;
+  // The messages and folders the shown plan may name, as they were when it was asked.
+  let taskletScope: {
+    accountId: string;
+    messages: Map<string, { folder: string; from: string; subject: string; date?: string }>;
+  } | null = null;
+  const drawTasklet = (): void => {
+    taskletAside.hidden = !tasklet.open;
+    if (!tasklet.open) return;
+    taskletAside.innerHTML = renderTaskletPanel(tasklet, t);
+    const field = taskletAside.querySelector<HTMLTextAreaElement>('textarea[name="instruction"]');
+    if (field) field.value = taskletTyped;
+  };
+  const setTasklet = (patch: Partial<TaskletPanelModel>): void => {
+    tasklet = { ...tasklet, ...patch };
+    drawTasklet();
+  };
+  const stopTaskletLocale = locale.subscribe(drawTasklet);
+  /** The newest messages the list has loaded, at most this many go to the plan. */
+  const TASKLET_MESSAGES = 50;
+  const listMessages = () =>
+    [...(controller.getList()?.loadedMessages() ?? [])]
+      .sort((a, b) => String(b.date ?? '').localeCompare(String(a.date ?? '')))
+      .slice(0, TASKLET_MESSAGES);
+  // The count follows the list while the panel is open (it may still be loading).
+  const stopTaskletList = controller.subscribe(() => {
+    if (!tasklet.open) return;
+    const count = listMessages().length;
+    if (count !== tasklet.count) setTasklet({ count });
+  });
+  const taskletMail: TaskletMail | null = agent
+    ? {
+        async move(messageId, folder) {
+          await agent.moveMessage({
+            accountId: taskletScope!.accountId,
+            messageId,
+            destFolder: folder,
+          });
+        },
+        async delete(messageId) {
+          const from = taskletScope!.messages.get(messageId)?.folder ?? '';
+          const trash = trashDestination(controller.getModel().folders, from, true);
+          if (!trash) throw new Error(t('tasklet.delete.noTrash'));
+          await agent.moveMessage({
+            accountId: taskletScope!.accountId,
+            messageId,
+            destFolder: trash,
+          });
+        },
+        async setFlag(messageId, flagged) {
+          await agent.setMessageFlags({
+            accountId: taskletScope!.accountId,
+            messageId,
+            flags: { flagged },
+          });
+        },
+        async setRead(messageId, seen) {
+          await agent.setMessageFlags({
+            accountId: taskletScope!.accountId,
+            messageId,
+            flags: { seen },
+          });
+        },
+      }
+    : null;
+  const taskletProposal = createTaskletProposal(taskletMail ?? {}, (proposal) =>
+    setTasklet({ proposal }),
+  );
+  const openTasklet = async (): Promise<void> => {
+    if (help.open) toggleHelp(false);
+    if (panel.isOpen()) await panel.toggle(false);
+    const ai$ = await aiSettings().catch(() => null);
+    const availability = !ai$?.enabled
+      ? 'disabled'
+      : !agent || !ai$.configSecretRef
+        ? 'unconfigured'
+        : 'ready';
+    setTasklet({ open: true, availability, count: listMessages().length });
+    taskletAside.querySelector<HTMLTextAreaElement>('textarea[name="instruction"]')?.focus();
+  };
+  const closeTasklet = (): void => {
+    taskletRequest++;
+    if (tasklet.proposal?.state === 'running') return;
+    taskletProposal.close();
+    taskletScope = null;
+    setTasklet({ ...CLOSED_TASKLET_PANEL });
+  };
+  const planTasklet = async (instruction: string): Promise<void> => {
+    const accountId = controller.getModel().account?.id;
+    if (!instruction.trim() || tasklet.pending || !accountId) return;
+    const mine = ++taskletRequest;
+    const shown = listMessages();
+    const folders = controller.getModel().folders;
+    taskletProposal.close();
+    setTasklet({ pending: true, error: null, draftError: null, count: shown.length });
+    const messages: CopilotMessage[] = shown.map((m) => ({
+      id: m.id,
+      from: m.from ?? '',
+      subject: m.subject ?? '',
+      body: m.snippet ?? '',
+      folderId: m.folder ?? '',
+      ...(m.date ? { date: m.date } : {}),
+    }));
+    let plan = null;
+    try {
+      plan = await (
+        await copilotNow()
+      ).planTasklet({
+        instruction,
+        messages,
+        folders: folders.map((f) => ({ id: f.path, name: f.name, specialUse: f.specialUse })),
+      });
+    } catch {
+      plan = null;
+    }
+    if (mine !== taskletRequest) return;
+    if (!plan) {
+      setTasklet({ pending: false, error: 'tasklet.plan.none' });
+      return;
+    }
+    taskletScope = {
+      accountId,
+      messages: new Map(
+        shown.map((m) => [
+          m.id,
+          {
+            folder: m.folder ?? '',
+            from: m.from ?? '',
+            subject: m.subject ?? '',
+            ...(m.date ? { date: m.date } : {}),
+          },
+        ]),
+      ),
+    };
+    setTasklet({ pending: false });
+    taskletProposal.show(plan, {
+      subjects: Object.fromEntries(shown.map((m) => [m.id, m.subject ?? ''])),
+      folders: Object.fromEntries(folders.map((f) => [f.path, folderLabel(f, t)])),
+    });
+  };
+  // A proposed reply: the service drafts it from the message, the editor opens
+  // it as a reply marked as written by the AI, and the user rereads it.
+  const draftReply = async (index: number): Promise<void> => {
+    const step = tasklet.proposal?.plan.steps[index];
+    const scope = taskletScope;
+    if (step?.kind !== 'draftReply' || !scope || !agent || tasklet.drafting !== null) return;
+    const compose = options.compose;
+    if (!compose || compose.isComposing()) {
+      setTasklet({ draftError: t('tasklet.draft.busy') });
+      return;
+    }
+    setTasklet({ drafting: index, draftError: null });
+    try {
+      const known = scope.messages.get(step.messageId);
+      const full = (await agent.getMessage({
+        accountId: scope.accountId,
+        messageId: step.messageId,
+      })) as { text?: unknown; html?: unknown };
+      const body =
+        typeof full.text === 'string' && full.text.trim()
+          ? full.text
+          : typeof full.html === 'string'
+            ? full.html
+            : '';
+      const draft = await (
+        await copilotNow()
+      ).draft({
+        thread: [
+          {
+            from: known?.from ?? '',
+            subject: known?.subject ?? '',
+            body,
+            ...(known?.date ? { date: known.date } : {}),
+          },
+        ],
+        instruction: step.instruction,
+      });
+      if (!draft) throw new Error(t('tasklet.plan.none'));
+      const opened = await compose.replyWithText(
+        scope.accountId,
+        step.messageId,
+        `${draft.body}\n\n— ${t('app.ai.mention')}`,
+      );
+      if (!opened) throw new Error(t('tasklet.draft.busy'));
+      setTasklet({ drafting: null });
+    } catch (error) {
+      setTasklet({
+        drafting: null,
+        draftError: error instanceof Error ? error.message : String(error),
+      });
+    }
+  };
+  taskletAside.addEventListener('input', (event) => {
+    const field = event.target as HTMLTextAreaElement;
+    if (field.name === 'instruction') taskletTyped = field.value;
+  });
+  taskletAside.addEventListener('submit', (event) => {
+    event.preventDefault();
+    void planTasklet(taskletTyped);
+  });
+  taskletAside.addEventListener('keydown', (event) => {
+    const target = event.target as HTMLElement;
+    if (
+      event.key === 'Enter' &&
+      !event.shiftKey &&
+      target.matches('textarea[name="instruction"]')
+    ) {
+      event.preventDefault();
+      void planTasklet(taskletTyped);
+    }
+    if (event.key === 'Escape') closeTasklet();
+  });
+  taskletAside.addEventListener('click', (event) => {
+    const target = (event.target as Element | null)?.closest?.('[data-tasklet]');
+    if (!target) return;
+    event.preventDefault();
+    switch (target.getAttribute('data-tasklet')) {
+      case 'run':
+        void taskletProposal.run().then(() => controller.getList()?.refreshMessages());
+        break;
+      case 'cancel':
+        taskletProposal.cancel();
+        break;
+      case 'close':
+        taskletProposal.close();
+        break;
+      case 'hide':
+        closeTasklet();
+        break;
+      case 'settings':
+        closeTasklet();
+        services.openSettings('aiAssistant');
+        break;
+      case 'draft':
+        void draftReply(Number(target.getAttribute('data-step')));
+        break;
+      case 'plan':
+        void planTasklet(taskletTyped);
+        break;
+    }
+  });
+  const onTaskletClick = (event: MouseEvent): void => {
+    const target = (event.target as Element | null)?.closest?.('[data-action="view.tasklet"]');
+    if (!target) return;
+    event.preventDefault();
+    if (tasklet.open) closeTasklet();
+    else void openTasklet();
+  };
+  doc.addEventListener('click', onTaskletClick);
+
   // The PRAVELON agent learns whether a summary engine is configured; the same value is sent once.
   let sentRef: string | null | undefined;
   const sendEngine = async (): Promise<void> => {
@@ -912,6 +1193,10 @@ export function mountAssistant(
     hub,
     dispose() {
       doc.removeEventListener('click', onClick);
+      doc.removeEventListener('click', onTaskletClick);
+      stopTaskletLocale?.();
+      stopTaskletList();
+      taskletAside.remove();
       stopLocale?.();
       stopTitle?.();
       stopHelpLocale?.();

@@ -1216,6 +1216,9 @@ export function createComposeController(options: ComposeOptions) {
       reply(accountId, messageId, 'reply-all', selectedText),
     replyToList: (accountId: string, messageId: string) =>
       reply(accountId, messageId, 'reply-list'),
+    /** A reply opened with a text of its own above the quote (a draft the user rereads). */
+    replyWithText: (accountId: string, messageId: string, text: string) =>
+      reply(accountId, messageId, 'reply', null, text),
     forward,
     forwardAsAttachment,
     editAsNew: (accountId: string, messageId: string) => editMessage(accountId, messageId, false),

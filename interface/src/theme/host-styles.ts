@@ -16,6 +16,7 @@ import { messageListStyleSheet } from '../message-list/styles.ts';
 import { readingPaneStyleSheet } from '../reading/styles.ts';
 import { mailShellStyleSheet } from '../app-shell/styles.ts';
 import { ASSISTANT_CSS } from '../assistant/panel-view.ts';
+import { TASKLET_CSS } from '../assistant/tasklet-view.ts';
 import { CONFIRM_CSS } from '../assistant/confirm-dialog.ts';
 import { HELP_CSS } from '../assistant/help-view.ts';
 
@@ -492,5 +493,5 @@ html body .vd-visually-hidden {
 
 /** The whole style sheet, as the build writes it to dist/host.css. */
 export function hostStyleSheet(): string {
-  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n/* mail shell */\n${mailShellStyleSheet().trim()}\n/* message list */\n${messageListStyleSheet().trim()}\n/* reading pane */\n${readingPaneStyleSheet().trim()}\n/* settings */\n${SETTINGS_CSS.trim()}\n/* add-ons */\n${ADDON_PANELS_CSS.trim()}\n/* clinical validation */\n${VALIDATION_PANEL_CSS.trim()}\n/* sign-in */\n${AUTH_CSS.trim()}\n/* device pairing */\n${DEVICE_PAIRING_CSS.trim()}\n/* composer */\n${composeStyleSheet().trim()}\n/* contacts */\n${CONTACTS_CSS.trim()}\n/* feeds */\n${FEEDS_CSS.trim()}\n/* agenda, tasks, notes */\n${AGENDA_CSS.trim()}\n/* assistant */\n${ASSISTANT_CSS.trim()}\n${CONFIRM_CSS.trim()}\n${HELP_CSS.trim()}\n`;
+  return `${socleStyleSheet()}\n/* interface */\n${APP_SHELL_CSS.trim()}\n/* mail shell */\n${mailShellStyleSheet().trim()}\n/* message list */\n${messageListStyleSheet().trim()}\n/* reading pane */\n${readingPaneStyleSheet().trim()}\n/* settings */\n${SETTINGS_CSS.trim()}\n/* add-ons */\n${ADDON_PANELS_CSS.trim()}\n/* clinical validation */\n${VALIDATION_PANEL_CSS.trim()}\n/* sign-in */\n${AUTH_CSS.trim()}\n/* device pairing */\n${DEVICE_PAIRING_CSS.trim()}\n/* composer */\n${composeStyleSheet().trim()}\n/* contacts */\n${CONTACTS_CSS.trim()}\n/* feeds */\n${FEEDS_CSS.trim()}\n/* agenda, tasks, notes */\n${AGENDA_CSS.trim()}\n/* assistant */\n${ASSISTANT_CSS.trim()}\n${CONFIRM_CSS.trim()}\n${HELP_CSS.trim()}\n${TASKLET_CSS.trim()}\n`;
 }

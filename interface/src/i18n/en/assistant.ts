@@ -122,4 +122,14 @@ export const assistant = {
   'tasklet.result.unsupported': 'Not available here',
   'tasklet.result.requiresHost': 'To write in the editor',
   'tasklet.result.failed': 'Failed: {error}',
+  'tasklet.panel.title': 'Task plan',
+  'tasklet.panel.field': 'What should be done with the messages shown ({count})?',
+  'tasklet.panel.placeholder':
+    'E.g. file the invoices in Accounting and mark the newsletters as read',
+  'tasklet.panel.plan': 'Propose a plan',
+  'tasklet.plan.none': 'No plan could be prepared for this request.',
+  'tasklet.draft.open': 'Write the reply',
+  'tasklet.draft.pending': 'Writing the draft…',
+  'tasklet.draft.busy': 'A message is already being written: finish it first.',
+  'tasklet.delete.noTrash': 'This message is already in the trash: delete it from the list.',
 };

@@ -107,4 +107,5 @@ export const messageList = {
   'messageList.checkMail': 'Check mail',
   'messageList.notice.crossAccount': 'A message cannot be moved to another mailbox.',
   'messageList.openError': 'The message could not be opened: {reason}',
+  'messageList.tasklet': 'Task plan',
 };

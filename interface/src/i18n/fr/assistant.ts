@@ -126,4 +126,14 @@ export const assistant = {
   'tasklet.result.unsupported': 'Non disponible ici',
   'tasklet.result.requiresHost': 'À rédiger dans l’éditeur',
   'tasklet.result.failed': 'Échec : {error}',
+  'tasklet.panel.title': 'Plan de tâches',
+  'tasklet.panel.field': 'Que faire des messages affichés ({count}) ?',
+  'tasklet.panel.placeholder':
+    'Ex. : range les factures dans Comptabilité et marque les lettres d’information comme lues',
+  'tasklet.panel.plan': 'Proposer un plan',
+  'tasklet.plan.none': 'Aucun plan n’a pu être préparé pour cette demande.',
+  'tasklet.draft.open': 'Rédiger la réponse',
+  'tasklet.draft.pending': 'Rédaction du brouillon…',
+  'tasklet.draft.busy': 'Un message est déjà en cours de rédaction : terminez-le d’abord.',
+  'tasklet.delete.noTrash': 'Ce message est déjà dans la corbeille : supprimez-le depuis la liste.',
 };

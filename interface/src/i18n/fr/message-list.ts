@@ -107,4 +107,5 @@ export const messageList = {
   'messageList.checkMail': 'Relever le courrier',
   'messageList.notice.crossAccount': 'Un message ne peut pas être déplacé vers une autre boîte.',
   'messageList.openError': 'Le message n’a pas pu être ouvert : {reason}',
+  'messageList.tasklet': 'Plan de tâches',
 };
