@@ -4,9 +4,11 @@ import { en } from '../i18n/en/index.ts';
 import { fr } from '../i18n/fr/index.ts';
 import type { TaskletMail, TaskletPlan } from './copilot.ts';
 import {
+  CLOSED_TASKLET_PANEL,
   createTaskletProposal,
   describeStep,
   renderTasklet,
+  renderTaskletPanel,
   type TaskletModel,
 } from './tasklet-view.ts';
 
@@ -101,7 +103,7 @@ test('nothing runs until "Faire"; then each step shows its outcome, once', async
   );
   const after = renderTasklet(proposal.model(), t);
   assert.match(after, /data-status="failed">Échec : m2 verrouillé</);
-  assert.match(after, /data-status="requiresHost">À rédiger dans l’éditeur</);
+  assert.match(after, /data-status="requiresHost">À rédiger dans l’éditeur<\/span> <button type="button" data-tasklet="draft" data-step="3">Rédiger la réponse</);
   assert.doesNotMatch(after, /data-tasklet="run"/);
 
   // A second "Faire" does not run the steps again.
@@ -123,4 +125,20 @@ test('"Annuler" drops the plan and runs nothing; an empty plan offers no "Faire"
   assert.doesNotMatch(empty, /data-tasklet="run"/);
   assert.match(empty, /No step to do/);
   assert.equal(await proposal.run(), null);
+});
+
+test('the panel asks for an instruction when ready, else says why and offers the settings', () => {
+  const t = translator(fr);
+  const ready = renderTaskletPanel({ ...CLOSED_TASKLET_PANEL, open: true, count: 12 }, t);
+  assert.match(ready, /Que faire des messages affichés \(12\) \?/);
+  assert.match(ready, /name="instruction"/);
+  for (const [availability, words] of [
+    ['disabled', /L’assistant IA est désactivé/],
+    ['unconfigured', /pas encore relié au service Hestramo/],
+  ] as const) {
+    const off = renderTaskletPanel({ ...CLOSED_TASKLET_PANEL, open: true, availability }, t);
+    assert.match(off, words);
+    assert.match(off, /data-tasklet="settings"/);
+    assert.doesNotMatch(off, /name="instruction"/);
+  }
 });
