@@ -45,6 +45,8 @@ export async function withRealMailbox(
     forwardEvents?: boolean;
     /** Answers some methods in the agent's place (a peer the test plays); the rest reach the agent. */
     wrapCall?: (call: RealMailbox['call']) => RealMailbox['call'];
+    /** The shell's answers to its own commands (dictation…), by command name. */
+    shell?: Record<string, unknown>;
   },
   work: (mailbox: RealMailbox) => Promise<void>,
 ): Promise<void> {
@@ -103,7 +105,7 @@ export async function withRealMailbox(
   try {
     await options.beforePage?.(call);
     await page.emulateMedia({ reducedMotion: 'reduce' });
-    await withFakeShell(page, options.wrapCall ? options.wrapCall(call) : call);
+    await withFakeShell(page, options.wrapCall ? options.wrapCall(call) : call, options.shell);
     await page.goto(url + '/');
     await page
       .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')

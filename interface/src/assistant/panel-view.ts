@@ -219,4 +219,7 @@ html body form[data-form="assistantAsk"] textarea { flex-basis: 100%; font: inhe
 html body [data-role="proposal-failure"], html body [data-role="assistant-error"] { color: var(--vd-alert-text); }
 html body [data-role="assistant-unavailable"] { color: var(--vd-text-muted, inherit); }
 html body [data-role="assistant-hub"] { font-size: var(--vd-fs-xs); }
+html body [data-role="assistant-dictation"] { display: flex; flex-direction: column; align-items: flex-start; gap: var(--vd-space-4); }
+html body [data-role="assistant-dictation"] p { margin: 0; }
+html body [data-role="assistant-dictation"] [role="alert"] { color: var(--vd-alert-text); }
 `;

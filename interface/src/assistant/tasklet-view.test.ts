@@ -103,7 +103,10 @@ test('nothing runs until "Faire"; then each step shows its outcome, once', async
   );
   const after = renderTasklet(proposal.model(), t);
   assert.match(after, /data-status="failed">Échec : m2 verrouillé</);
-  assert.match(after, /data-status="requiresHost">À rédiger dans l’éditeur<\/span> <button type="button" data-tasklet="draft" data-step="3">Rédiger la réponse</);
+  assert.match(
+    after,
+    /data-status="requiresHost">À rédiger dans l’éditeur<\/span> <button type="button" data-tasklet="draft" data-step="3">Rédiger la réponse</,
+  );
   assert.doesNotMatch(after, /data-tasklet="run"/);
 
   // A second "Faire" does not run the steps again.

@@ -28,6 +28,9 @@ import {
   type TaskletPanelModel,
 } from '../assistant/tasklet-view.ts';
 import { trashDestination } from '../message-list/destinations.ts';
+import { createDictationControl, renderDictation } from '../assistant/dictation-control.ts';
+import { createDictation, dictationEngine, dictationLanguageTag } from '../host/dictation.ts';
+import { detectPlatform } from '@voldrane/ui-socle/platform';
 import { executePlan, type ExecutorServices } from '../assistant/executor.ts';
 import {
   createHubController,
@@ -101,7 +104,7 @@ export function mountAssistant(
     };
   },
 ): PageAssistant {
-  const { doc, app, agent, t, socleT, locale, bridge } = context;
+  const { doc, win, app, agent, t, socleT, locale, bridge } = context;
   const { mail, settings, commands } = options;
   const controller = mail.controller;
   // The record the page holds: reading it costs no call to the agent.
@@ -531,10 +534,16 @@ export function mountAssistant(
   const draw = (): void => {
     const model = panel.getModel();
     aside.hidden = !model.open;
-    if (!model.open) return;
+    if (!model.open) {
+      void dictationControl?.stop();
+      return;
+    }
     const field = aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]');
     const focused = field !== null && doc.activeElement === field;
-    aside.innerHTML = renderAssistantPanel(model, t, socleT) + hubBlock();
+    aside.innerHTML =
+      renderAssistantPanel(model, t, socleT) +
+      (dictationControl ? renderDictation(dictationControl.getState(), t, escapeHtml) : '') +
+      hubBlock();
     const again = aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]');
     if (again) {
       again.value = typed;
@@ -543,12 +552,32 @@ export function mountAssistant(
     const turns = aside.querySelector('[data-role="assistant-turns"]');
     turns?.lastElementChild?.scrollIntoView?.({ block: 'nearest' });
   };
+  // Dictation into the field, where the platform has a dictation engine.
+  const dictation = createDictation(
+    bridge,
+    dictationEngine(detectPlatform(win.navigator), win.navigator.userAgent),
+  );
+  const dictationControl = dictation
+    ? createDictationControl({
+        dictation,
+        language: () =>
+          dictationLanguageTag(win.navigator.language ?? '', locale.getLocale().split('-')[0]!),
+        read: () => typed,
+        write: (text) => {
+          typed = text;
+          const field = aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]');
+          if (field) field.value = text;
+        },
+      })
+    : null;
   panel.subscribe(draw);
+  dictationControl?.subscribe(() => draw());
   const stopLocale = locale.subscribe(draw);
   const send = (): void => {
     const field = aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]');
     const question = field?.value ?? '';
     if (!question.trim() || panel.getModel().thinking) return;
+    void dictationControl?.stop();
     typed = '';
     if (field) field.value = '';
     void panel.send(question);
@@ -557,6 +586,7 @@ export function mountAssistant(
     if (help.open) toggleHelp(false);
     if (tasklet.open) closeTasklet();
     await panel.toggle(true);
+    void dictationControl?.probe().catch(() => undefined);
     aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]')?.focus();
   };
   aside.addEventListener('submit', (event) => {
@@ -614,6 +644,12 @@ export function mountAssistant(
       }
       case 'hub-forget':
         void hub?.forget();
+        break;
+      case 'dictate':
+        void dictationControl?.toggle();
+        break;
+      case 'dictation-install':
+        void dictationControl?.install();
         break;
     }
   });

@@ -132,4 +132,27 @@ export const assistant = {
   'tasklet.draft.pending': 'Writing the draft…',
   'tasklet.draft.busy': 'A message is already being written: finish it first.',
   'tasklet.delete.noTrash': 'This message is already in the trash: delete it from the list.',
+  'app.assistant.dictation.start': 'Dictate',
+  'app.assistant.dictation.stop': 'Stop dictation',
+  'app.assistant.dictation.starting': 'Starting dictation…',
+  'app.assistant.dictation.recording': 'Listening: speak, the text is added to your request.',
+  'app.assistant.dictation.missing': 'Dictation needs its speech models: {size} MB to download.',
+  'app.assistant.dictation.install': 'Download the models',
+  'app.assistant.dictation.installing': 'Downloading the speech models: {percent}%',
+  'app.assistant.dictation.installed': 'Speech models installed: you can dictate.',
+  'app.assistant.dictation.model':
+    'The speech models are missing or unreadable: download them again.',
+  'app.assistant.dictation.rejected':
+    'Download refused: a model’s fingerprint does not match. Nothing was installed.',
+  'app.assistant.dictation.installFailed': 'Downloading the models failed ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Microphone access refused: allow it in the system settings.',
+  'app.assistant.dictation.error.unsupported':
+    'Dictation does not support this language on this computer.',
+  'app.assistant.dictation.error.langue':
+    'Dictation does not support this language on this computer.',
+  'app.assistant.dictation.error.indisponible': 'Dictation is not available on this computer.',
+  'app.assistant.dictation.error.model':
+    'The speech models are missing or unreadable: download them again.',
+  'app.assistant.dictation.error.failed': 'Dictation stopped on an error.',
 };

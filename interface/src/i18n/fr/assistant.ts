@@ -136,4 +136,28 @@ export const assistant = {
   'tasklet.draft.pending': 'Rédaction du brouillon…',
   'tasklet.draft.busy': 'Un message est déjà en cours de rédaction : terminez-le d’abord.',
   'tasklet.delete.noTrash': 'Ce message est déjà dans la corbeille : supprimez-le depuis la liste.',
+  'app.assistant.dictation.start': 'Dicter',
+  'app.assistant.dictation.stop': 'Arrêter la dictée',
+  'app.assistant.dictation.starting': 'Démarrage de la dictée…',
+  'app.assistant.dictation.recording': 'À l’écoute : parlez, le texte s’ajoute à votre demande.',
+  'app.assistant.dictation.missing':
+    'La dictée a besoin de ses modèles vocaux : {size} Mo à télécharger.',
+  'app.assistant.dictation.install': 'Télécharger les modèles',
+  'app.assistant.dictation.installing': 'Téléchargement des modèles vocaux : {percent} %',
+  'app.assistant.dictation.installed': 'Modèles vocaux installés : vous pouvez dicter.',
+  'app.assistant.dictation.model':
+    'Les modèles vocaux manquent ou sont illisibles : téléchargez-les à nouveau.',
+  'app.assistant.dictation.rejected':
+    'Téléchargement refusé : l’empreinte d’un modèle ne correspond pas. Rien n’a été installé.',
+  'app.assistant.dictation.installFailed': 'Le téléchargement des modèles a échoué ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Accès au micro refusé : autorisez-le dans les réglages du système.',
+  'app.assistant.dictation.error.unsupported':
+    'La dictée ne prend pas en charge cette langue sur ce poste.',
+  'app.assistant.dictation.error.langue':
+    'La dictée ne prend pas en charge cette langue sur ce poste.',
+  'app.assistant.dictation.error.indisponible': 'La dictée n’est pas disponible sur ce poste.',
+  'app.assistant.dictation.error.model':
+    'Les modèles vocaux manquent ou sont illisibles : téléchargez-les à nouveau.',
+  'app.assistant.dictation.error.failed': 'La dictée s’est arrêtée sur une erreur.',
 };
