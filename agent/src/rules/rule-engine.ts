@@ -8,7 +8,7 @@ import type { FolderRecord, FolderTree } from '../folders/folder-tree.ts';
 import type { MessageFlags } from '../mail/keywords.ts';
 import { parseJson, type SqlCipherDatabase } from '../stores/database.ts';
 import { readCachedBody } from '../messages/search-text.ts';
-import { conditionHolds, type TestedMessage } from './classifier.ts';
+import { conditionHolds, type TestedMessage } from '@voldrane/contract/message-classifier';
 
 export class UnknownFolderForRuleError extends Error {
   override name = 'UnknownFolderForRuleError';

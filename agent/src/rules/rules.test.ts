@@ -9,7 +9,7 @@ import {
   conditionHolds,
   smartConditionHolds,
   type TestedMessage,
-} from './classifier.ts';
+} from '@voldrane/contract/message-classifier';
 import { testedMessage, type RuleMessageRow } from './rule-engine.ts';
 import { alignRules } from './rule-records.ts';
 import { MailRuleStore } from './rule-store.ts';

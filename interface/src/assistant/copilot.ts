@@ -11,6 +11,8 @@ import {
   type AiProvider,
 } from './ai-client.ts';
 import { extractJson } from './plan.ts';
+import { localPhishing, localTriage, type PhishingVerdict } from './local-checks.ts';
+import type { Classification, SenderCategory } from '../mail/sorting-lists.ts';
 
 export const GROUNDING =
   "Ne réponds qu'à partir du texte fourni ci-dessous, n'invente jamais d'information absente ; si une donnée demandée est absente, omets-la plutôt que de la deviner.";
@@ -22,6 +24,11 @@ export interface CopilotMessage {
   subject: string;
   body: string;
   folderId?: string;
+  to?: string;
+  /** Header signals recorded for the message ("list", "unsubscribe"…). */
+  signals?: readonly string[];
+  /** The sender's domain passed DMARC. */
+  senderAuthenticated?: boolean;
 }
 export interface ThreadSummary {
   headline: string;
@@ -135,15 +142,17 @@ export interface CopilotOptions {
   consent: boolean;
   /** A remote provider is offered only with a configured service. */
   remote: AiProvider | null;
-  /** The sorting classifier and the phishing check of the page. */
-  triage?: (message: CopilotMessage) => unknown;
-  assessPhishing?: (message: CopilotMessage) => unknown;
+  /** The user's sorting lists the local checks read: sender categories and legitimate senders. */
+  lists?: () => {
+    senderCategories: Readonly<Record<string, SenderCategory>>;
+    legitimateSenders: readonly string[];
+  };
   now?: () => Date;
 }
 
 export interface Copilot {
-  triage(message: CopilotMessage): Promise<unknown>;
-  assessPhishing(message: CopilotMessage): Promise<unknown>;
+  triage(message: CopilotMessage): Promise<Classification>;
+  assessPhishing(message: CopilotMessage): Promise<PhishingVerdict>;
   summarize(messages: readonly CopilotMessage[]): Promise<ThreadSummary>;
   parseSearch(query: string): Promise<SearchQuery>;
   draft(input: {
@@ -166,6 +175,7 @@ export function createCopilot(options: CopilotOptions): Copilot {
   let consent = options.consent;
   const remote = options.remote ? checkRemoteProvider(options.remote) : null;
   const now = options.now ?? (() => new Date());
+  const lists = options.lists ?? (() => ({ senderCategories: {}, legitimateSenders: [] }));
   const goesRemote = (data: DataClass): boolean =>
     remote !== null && data !== 'sensitive' && consent;
   const ask = async (task: string, input: string, extra: string): Promise<string> =>
@@ -177,11 +187,12 @@ export function createCopilot(options: CopilotOptions): Copilot {
     updateSettings(next) {
       consent = next;
     },
+    // Both stay on the workstation: the service is given no prompt for them.
     async triage(message) {
-      return options.triage?.(message) ?? null;
+      return localTriage(message, lists().senderCategories);
     },
     async assessPhishing(message) {
-      return options.assessPhishing?.(message) ?? null;
+      return localPhishing(message, lists().legitimateSenders);
     },
     async summarize(messages) {
       if (!goesRemote('content')) return localSummary(messages);

@@ -56,7 +56,7 @@ import {
   removeSavedSearch,
   saveSearch as saveSearchIn,
 } from '../mail/saved-searches.ts';
-import { normalizeVip } from '../mail/sorting-lists.ts';
+import { normalizeVip, type SenderCategory } from '../mail/sorting-lists.ts';
 import { changeTags, standardTagNames } from '../settings/sorting-page.ts';
 import { createAgentEvents } from '../host/agent-events.ts';
 import { cssEscape } from '../host/render-host.ts';
@@ -953,6 +953,19 @@ export function mountAssistant(
       ai,
       consent: ai$?.enabled === true,
       remote: agent && ai$?.configSecretRef ? REMOTE_PROVIDER : null,
+      lists: () => {
+        const held = settings.current() ?? {};
+        const security = sectionOf(held, 'security');
+        return {
+          senderCategories: sectionOf(sectionOf(held, 'sorting'), 'senderCategories') as Record<
+            string,
+            SenderCategory
+          >,
+          legitimateSenders: Array.isArray(security.legitimateSenders)
+            ? security.legitimateSenders.filter((a): a is string => typeof a === 'string')
+            : [],
+        };
+      },
     });
   };
   const taskletAside = doc.createElement('aside');

@@ -1,7 +1,7 @@
-// The message classifier behind the smart rule conditions: a category from
+// The message classifier behind the smart rule conditions and the page's triage:
 // word lists, the sender and the list headers, plus "important" and "invoice".
 
-import type { RuleCondition, SmartCategory } from '@voldrane/contract/mail-rules';
+import type { RuleCondition, SmartCategory } from './mail-rules.ts';
 
 export type Category =
   'primary' | 'social' | 'promotions' | 'newsletters' | 'transactions' | 'updates';
