@@ -185,6 +185,26 @@ test(
         await help.locator('[data-role="help-answer"][data-origin="catalog"]').waitFor();
         assert.match(await help.innerText(), /docs\/dossiers-imap\.md/);
         await page.screenshot({ path: join(SHOTS, 'assistant-help-fr.png') });
+
+        // A request the service cannot plan: recorded as "aucun-plan", then the written help's fallback.
+        aiService.script(
+          { content: '{"summary": "", "actions": []}' },
+          { content: '{"unknown": true}' },
+        );
+        await help.locator('input[name="question"]').fill('Range un peu mon bureau');
+        await help.locator('input[name="question"]').press('Enter');
+        await help
+          .locator('[data-role="help-answer"][data-origin="unknown"]')
+          .waitFor({ timeout: 30_000 });
+        const depositOf = () =>
+          aiService.requests
+            .filter((r) => r.path === '/v1/deposits/hestramo-echanges')
+            .map((r) => r.body);
+        for (let i = 0; i < 50 && !depositOf().some((b) => b.includes('aucun-plan')); i++)
+          await page.waitForTimeout(100);
+        const none = depositOf().find((b) => b.includes('aucun-plan'))!;
+        assert.ok(none, 'an "aucun-plan" record is deposited');
+        assert.ok(!none.includes('bureau'));
         await page.locator('[data-action="app.help.toggle"]').first().click();
 
         // The composer's button asks the assistant to improve the draft.

@@ -4,6 +4,7 @@
 // "Annuler" drops the plan. Moving and deleting never run without "Faire".
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { REMOTE_PROVIDER } from './ai-client.ts';
 import {
   runTasklet,
   type TaskletMail,
@@ -197,7 +198,9 @@ export function renderTaskletPanel(model: TaskletPanelModel, t: Translate): stri
     renderTasklet(model.proposal, t) +
     drafting +
     draftError +
-    (model.proposal ? `<p data-role="tasklet-note">${esc(t('app.ai.mention'))}</p>` : '')
+    (model.proposal
+      ? `<p data-role="tasklet-note">${esc(t('app.ai.mention.provider', { provider: REMOTE_PROVIDER.label }))}</p>`
+      : '')
   );
 }
 

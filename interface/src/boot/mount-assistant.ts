@@ -755,12 +755,32 @@ export function mountAssistant(
     const again = helpAside.querySelector<HTMLInputElement>('input[name="question"]');
     if (again) again.value = value;
   };
+  // The question a help plan answers, for its exchange record (only its length leaves).
+  let helpQuestion = '';
+  // The shown plan's outcome was recorded (it ran); a plan dropped unrun is recorded as planned.
+  let helpPlanRecorded = false;
   const setHelp = (patch: Partial<HelpModel>): void => {
+    const shown = help.answer;
+    if (
+      shown?.origin === 'plan' &&
+      'answer' in patch &&
+      patch.answer !== shown &&
+      !helpPlanRecorded &&
+      !help.running
+    ) {
+      helpPlanRecorded = true;
+      void exchanges.record(
+        helpQuestion,
+        shown.source,
+        'plan',
+        shown.plan.actions.map((a) => a.kind),
+        [],
+      );
+    }
+    if (patch.answer?.origin === 'plan') helpPlanRecorded = false;
     help = { ...help, ...patch };
     drawHelp();
   };
-  // The question a help plan answers, for its exchange record (only its length leaves).
-  let helpQuestion = '';
   const exchanges = createExchangeRecorder({
     ai,
     settings: aiSettings,
@@ -769,8 +789,8 @@ export function mountAssistant(
   });
   const runHelpQuestion = async (question: string): Promise<void> => {
     const mine = ++helpRequest;
-    helpQuestion = question;
     setHelp({ answer: null, failure: null, toolTexts: [], running: false });
+    helpQuestion = question;
     const ai$ = await aiSettings().catch(() => null);
     const remote = agent && ai$?.enabled && ai$.configSecretRef ? ai$ : null;
     await askHelp(
@@ -788,7 +808,10 @@ export function mountAssistant(
                 },
                 true,
               );
-              return planFromOutput(answer.output);
+              const plan = planFromOutput(answer.output);
+              // No plan came of a planning request: recorded even when a newer question made it stale.
+              if (!plan?.actions.length) void exchanges.record(q, 'distant', 'aucun-plan', [], []);
+              return plan;
             }
           : null,
         search: (q) => searchHelp(q, controller.getModel().panel, (key) => t(key)),
@@ -836,6 +859,7 @@ export function mountAssistant(
     if (answer?.origin !== 'plan' || help.running) return;
     setHelp({ running: true, failure: null });
     const outcome = await executePlan(answer.plan, services, { confirmText });
+    helpPlanRecorded = true;
     void exchanges.ran(helpQuestion, answer.source, answer.plan, outcome);
     if (!outcome.ok) setHelp({ running: false, failure: outcome.reason ?? 'help.copilot.failed' });
     else if (outcome.toolTexts.length)
