@@ -4,6 +4,7 @@
 // that adds an account in the settings panel.
 
 import { scamHooks } from './agent-adapters.ts';
+import { localPhishing } from '../assistant/local-checks.ts';
 import { mountClinical, type PageClinical } from './mount-clinical.ts';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { mountAddAccountScreen } from '../accounts/add-account-screen.ts';
@@ -158,6 +159,15 @@ export function mountMailView(
             agent.findSimilarMessages(place),
         }
       : {}),
+    // The copilot's phishing check stays on the workstation; declared legitimate senders are safe.
+    assessPhishing: async (message) => {
+      const settings = await options.settingsService().getSettings();
+      const listed = (settings.security as Record<string, unknown> | undefined)?.legitimateSenders;
+      return localPhishing(
+        message,
+        Array.isArray(listed) ? listed.filter((a): a is string => typeof a === 'string') : [],
+      );
+    },
     ...(agent
       ? scamHooks(
           agent,

@@ -559,3 +559,43 @@ test('the scam engine: the kept verdict shows at open, a check replaces it, repo
     engine: 'bristane-2026.11',
   });
 });
+
+test('the phishing check reads the open message; its verdict joins the pane state', async () => {
+  const asked: unknown[] = [];
+  const checked = setup({
+    messages: {
+      m1: {
+        id: 'm1',
+        from: ['Banque <alerte@mabanque.example>'],
+        to: ['dr.martin@cabinet.example'],
+        subject: 'Compte suspendu',
+        text: 'Agissez immédiatement',
+        html: '<p>Agissez immédiatement</p>',
+        date: '2026-06-01T10:00:00.000Z',
+        seen: true,
+      },
+    },
+    hooks: {
+      assessPhishing: async (message) => {
+        asked.push(message);
+        return { verdict: 'suspicious', reasons: ['urgency-language', 'sensitive-request'] };
+      },
+    },
+  });
+  await checked.reading.open(checked.target('m1'));
+  await new Promise((r) => setTimeout(r, 0));
+  assert.deepEqual(asked, [
+    {
+      from: 'Banque <alerte@mabanque.example>',
+      to: 'dr.martin@cabinet.example',
+      subject: 'Compte suspendu',
+      body: '<p>Agissez immédiatement</p>',
+      date: '2026-06-01T10:00:00.000Z',
+      senderAuthenticated: false,
+    },
+  ]);
+  assert.deepEqual(opened(checked.reading).options.phishing, {
+    verdict: 'suspicious',
+    reasons: ['urgency-language', 'sensitive-request'],
+  });
+});

@@ -147,6 +147,8 @@ export interface ReadingState {
   } | null;
   /** The quick reply typed under the message, and its outcome. */
   quickReply: { body: string; replyAll: boolean; outcome: string | null };
+  /** The copilot's phishing verdict on the message, once known. */
+  phishing: { verdict: 'safe' | 'suspicious'; reasons: string[] } | null;
   /** The scam engine's verdict and what the user did with it. */
   scam: {
     verdict: ScamVerdict | null;
@@ -468,6 +470,26 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
   const setScam = (change: Partial<ReadingState['scam']>): void =>
     patch({ scam: { ...open()!.options.scam, ...change } });
 
+  /** The phishing check: a sender the user declared legitimate is never suspicious. */
+  const loadPhishing = async (mine: number): Promise<void> => {
+    const current = open();
+    if (!hooks.assessPhishing || !current) return;
+    const m = current.options.message;
+    try {
+      const phishing = await hooks.assessPhishing({
+        from: m.from,
+        to: m.to.join(', '),
+        subject: m.subject,
+        body: m.html || m.text,
+        date: m.date,
+        senderAuthenticated: m.authentication?.results.dmarc === 'pass',
+      });
+      if (forThis(mine)) patch({ phishing });
+    } catch {
+      // Without a verdict the pane shows none.
+    }
+  };
+
   /** The verdict kept from an earlier check, shown when there is one. */
   const loadScamNote = async (mine: number): Promise<void> => {
     if (!hooks.bristaneNote || !open()) return;
@@ -734,6 +756,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         leaving: null,
         removal: null,
         quickReply: { body: '', replyAll: false, outcome: null },
+        phishing: null,
         scam: { verdict: null, report: null, legitimate: null },
         crIntakeOffered: !!hooks.crIntake && section(settings, 'health').crValidation === true,
         crIntake: null,
@@ -796,6 +819,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     if (!vip) void firstContactCheck(mine, settings);
     void loadInvitation(mine);
     void loadScamNote(mine);
+    void loadPhishing(mine);
     if (hooks.protectionResult) {
       const result = await hooks.protectionResult(message, place).catch(() => null);
       const locale = String(section(settings, 'language').locale ?? 'fr');

@@ -64,6 +64,15 @@ export interface ReadingPaneHooks {
   /** Imports the cards of a vCard file into the address book (at most `maximum`). */
   importCards?(vcardText: string, maximum: number): Promise<{ imported: number }>;
   findSimilarMessages?(place: MessagePlace): Promise<unknown[]>;
+  /** The copilot's phishing check of the open message (it runs on this workstation). */
+  assessPhishing?(message: {
+    from: string;
+    to: string;
+    subject: string;
+    body: string;
+    date: string;
+    senderAuthenticated: boolean;
+  }): Promise<{ verdict: 'safe' | 'suspicious'; reasons: string[] }>;
   /** The scam engine's stored verdict on a message, when one exists. */
   bristaneNote?(
     place: MessagePlace & { messageIdHeader: string | null },

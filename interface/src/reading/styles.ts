@@ -74,6 +74,12 @@ ${PANE} [data-role="scam-verdict"]:not([data-level="aucun_signal"]) {
   border-color: var(--vd-warning-border); background: var(--vd-warning-bg); color: var(--vd-warning-text);
 }
 ${PANE} [data-role="scam-verdict"] p, ${PANE} [data-role="scam-verdict"] ul { margin: 0; }
+${PANE} [data-role="phishing-verdict"] {
+  margin-block: var(--vd-space-8); padding: var(--vd-space-6) var(--vd-space-10);
+  border: 1px solid var(--vd-warning-border); border-radius: var(--vd-radius-sm);
+  background: var(--vd-warning-bg); color: var(--vd-warning-text); font-size: var(--vd-fs-sm);
+}
+${PANE} [data-role="phishing-verdict"] p, ${PANE} [data-role="phishing-verdict"] ul { margin: 0; }
 ${PANE} [data-role="remote-content"], ${PANE} [data-role="reading-extras"] > section, ${PANE} [data-role="redirect-form"] {
   display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-6);
   padding: var(--vd-space-6) var(--vd-space-10); border-radius: var(--vd-radius-sm);

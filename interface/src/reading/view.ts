@@ -374,6 +374,11 @@ function beforeBody(model: ReadingModel, s: ReadingState, c: ReadingViewContext)
     );
   }
   parts.push(deliveryReportBlock(s, c));
+  if (s.phishing?.verdict === 'suspicious')
+    parts.push(
+      `<section data-role="phishing-verdict" role="note"><p><strong>${escapeHtml(c.t('readingPane.phishing.suspicious'))}</strong></p>` +
+        `<ul>${s.phishing.reasons.map((r) => `<li>${escapeHtml(c.t(`readingPane.phishing.reason.${r}`))}</li>`).join('')}</ul></section>`,
+    );
   if (s.invitation) parts.push(invitationBlock(s, c));
   else if (s.meetingSuggestion && c.hooks.createEventFromMessage) {
     const { day, start, service } = s.meetingSuggestion;
@@ -700,7 +705,9 @@ function extras(model: ReadingModel, s: ReadingState, c: ReadingViewContext): st
   const folder = (use: string) => s.folders.find((f) => f.specialUse === use)?.path ?? null;
   const canUnsubscribe =
     (model.unsubscribe || (model.unsubscribeWeb && c.hooks.openExternalLink)) &&
-    s.message.folder !== folder('junk');
+    s.message.folder !== folder('junk') &&
+    // A message that looks like phishing offers no unsubscribe link to follow.
+    (s.phishing === null || s.phishing.verdict === 'safe');
   if (canUnsubscribe) {
     let inner: string;
     if (s.unsubscribe === 'ask')

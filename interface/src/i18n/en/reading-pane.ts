@@ -204,4 +204,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Back to list',
   'readingPane.dock.conversation': 'Conversation',
   'readingPane.thread.open': 'Open',
+  'readingPane.phishing.suspicious':
+    'This message looks like phishing: do not open its links and give no information.',
+  'readingPane.phishing.reason.deceptive-link': 'A link shows one address and leads elsewhere',
+  'readingPane.phishing.reason.lookalike-domain': 'A domain imitates a known name',
+  'readingPane.phishing.reason.ip-literal-link': 'A link leads to a bare IP address',
+  'readingPane.phishing.reason.dangerous-attachment': 'Attachment that may be executable',
+  'readingPane.phishing.reason.urgency-language': 'Alarming or pressuring wording',
+  'readingPane.phishing.reason.sensitive-request': 'Request for sensitive information',
 };

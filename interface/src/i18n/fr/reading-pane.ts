@@ -210,4 +210,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Retour à la liste',
   'readingPane.dock.conversation': 'Conversation',
   'readingPane.thread.open': 'Ouvrir',
+  'readingPane.phishing.suspicious':
+    'Ce message ressemble à de l’hameçonnage : n’ouvrez pas ses liens et ne donnez aucune information.',
+  'readingPane.phishing.reason.deceptive-link': 'Un lien affiche une adresse et mène ailleurs',
+  'readingPane.phishing.reason.lookalike-domain': 'Un domaine imite un nom connu',
+  'readingPane.phishing.reason.ip-literal-link': 'Un lien mène à une adresse IP brute',
+  'readingPane.phishing.reason.dangerous-attachment': 'Pièce jointe potentiellement exécutable',
+  'readingPane.phishing.reason.urgency-language': 'Formulation alarmiste ou mise sous pression',
+  'readingPane.phishing.reason.sensitive-request': 'Demande d’information sensible',
 };

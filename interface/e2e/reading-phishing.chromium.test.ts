@@ -1,0 +1,91 @@
+// The phishing verdict in the reading pane of the built page, in headless
+// Chromium, over the real agent and a Dovecot inbox: a message whose link
+// shows one bank and leads elsewhere, with pressing wording, is marked and
+// offers no unsubscribe link; an ordinary message is not marked. French and
+// English.
+
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import type { Browser } from 'playwright-core';
+import type { StaticServer } from '@voldrane/testkit';
+import { serveInChromium, SHOTS } from './built-page.ts';
+import { withRealMailbox } from './real-mailbox.ts';
+
+let browser: Browser;
+let server: StaticServer;
+let stop: () => Promise<void>;
+
+before(async () => {
+  ({ browser, server, stop } = await serveInChromium());
+});
+
+after(async () => {
+  await stop?.();
+});
+
+const message = (subject: string, from: string, html: string): string =>
+  [
+    `From: ${from}`,
+    'To: dr.martin@cabinet-martin.test',
+    `Subject: ${subject}`,
+    'Date: Tue, 01 Dec 2026 09:00:00 +0000',
+    `Message-ID: <${subject.replace(/\W+/g, '-')}@test>`,
+    'List-Unsubscribe: <mailto:stop@mabanque.test?subject=stop>',
+    'Content-Type: text/html; charset=utf-8',
+    '',
+    html,
+    '',
+  ].join('\r\n');
+
+test(
+  'a message that looks like phishing is marked and offers no unsubscribe',
+  { timeout: 300_000 },
+  () =>
+    withRealMailbox(
+      browser,
+      server.url,
+      {
+        sources: [
+          message(
+            'Compte suspendu',
+            'Ma Banque <alerte@mabanque.test>',
+            '<p>Votre compte suspendu sous 24 h.</p><p><a href="https://login.exemple-piege.test/x">https://www.mabanque.fr</a></p>',
+          ),
+          message(
+            'Lettre du réseau',
+            'Réseau <lettre@reseau.test>',
+            '<p>Les nouvelles du mois.</p>',
+          ),
+        ],
+      },
+      async ({ page, call, problems }) => {
+        await page.getByText('Compte suspendu').first().click();
+        const pane = page.locator('[data-component="reading-pane"]');
+        const verdict = pane.locator('[data-role="phishing-verdict"]');
+        await verdict.waitFor({ timeout: 30_000 });
+        assert.match(await verdict.innerText(), /hameçonnage/);
+        assert.match(await verdict.innerText(), /Un lien affiche une adresse et mène ailleurs/);
+        assert.equal(await pane.locator('[data-action="message.unsubscribe"]').count(), 0);
+        await page.screenshot({ path: join(SHOTS, 'reading-phishing-fr.png') });
+
+        await page.getByText('Lettre du réseau').first().click();
+        await pane
+          .locator('[data-action="message.unsubscribe"]')
+          .first()
+          .waitFor({ timeout: 30_000 });
+        assert.equal(await pane.locator('[data-role="phishing-verdict"]').count(), 0);
+
+        const settings = (await call('getSettings')) as Record<string, unknown>;
+        await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });
+        await page.reload();
+        await page.getByText('Compte suspendu').first().click({ timeout: 60_000 });
+        await pane
+          .locator('[data-role="phishing-verdict"]')
+          .getByText('looks like phishing')
+          .waitFor();
+        await page.screenshot({ path: join(SHOTS, 'reading-phishing-en.png') });
+        assert.deepEqual(problems, []);
+      },
+    ),
+);
