@@ -95,7 +95,7 @@ test('with consent, the remote summary is grounded and read from JSON', async ()
 });
 
 test('tasklet steps naming unlisted folders or messages are dropped; the rest run in order', async () => {
-  const { ai } = scripted(
+  const { ai, requests } = scripted(
     JSON.stringify({
       summary: 'Ranger',
       steps: [
@@ -110,12 +110,17 @@ test('tasklet steps naming unlisted folders or messages are dropped; the rest ru
   const copilot = createCopilot({ ai, consent: true, remote: REMOTE_PROVIDER });
   const plan = await copilot.planTasklet({
     instruction: 'range ce fil',
-    messages: thread,
+    messages: thread.map((m) => ({ ...m, folderId: 'INBOX' })),
     folders: [{ id: 'f-archive', name: 'Archives', specialUse: 'archive' }],
   });
   assert.deepEqual(
     plan?.steps.map((s) => s.kind),
     ['move', 'setFlag', 'draftReply'],
+  );
+  // One line per message and per folder, the free texts between double quotes.
+  assert.equal(
+    requests[0]!.input,
+    'Messages disponibles :\nid=m1 dossier=INBOX de="Dr Roux <roux@clinique.test>" objet="Réunion de service" extrait="<p>Bonjour.</p> Pouvez-vous envoyer le planning avant le 10 ? Le reste suit. Merci"\n\nDossiers disponibles :\nid=f-archive nom="Archives" usage=archive',
   );
   const results = await runTasklet(plan!.steps, {
     move: async () => undefined,

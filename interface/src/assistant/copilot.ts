@@ -251,7 +251,7 @@ export function createCopilot(options: CopilotOptions): Copilot {
         ? input.messages
             .map(
               (m) =>
-                `id=${m.id ?? ''} dossier="${m.folderId ?? ''}" de="${m.from}" objet="${m.subject}" extrait="${m.body.replace(/\s+/g, ' ').slice(0, 200)}"`,
+                `id=${m.id ?? ''} dossier=${m.folderId ?? ''} de="${m.from}" objet="${m.subject}" extrait="${m.body.replace(/\s+/g, ' ').slice(0, 200)}"`,
             )
             .join('\n')
         : '(aucun)';
