@@ -205,7 +205,18 @@ test(
         const none = depositOf().find((b) => b.includes('aucun-plan'))!;
         assert.ok(none, 'an "aucun-plan" record is deposited');
         assert.ok(!none.includes('bureau'));
+
+        // A plan shown by the help and dropped unrun (the help closed) is recorded as planned, nothing executed.
+        await help.locator('input[name="question"]').fill('Crée un dossier Brouillons patients');
+        await help.locator('input[name="question"]').press('Enter');
+        await help.locator('[data-role="help-answer"][data-origin="plan"]').waitFor();
+        const known = depositOf().length;
         await page.locator('[data-action="app.help.toggle"]').first().click();
+        for (let i = 0; i < 50 && depositOf().length === known; i++) await page.waitForTimeout(100);
+        const dropped = depositOf().at(-1)!;
+        assert.match(dropped, /"issue":"plan"/);
+        assert.match(dropped, /"actions":\["create-folder"\]/);
+        assert.match(dropped, /"executees":\[\]/);
 
         // The composer's button asks the assistant to improve the draft.
         await page.getByRole('button', { name: 'Nouveau message' }).click();

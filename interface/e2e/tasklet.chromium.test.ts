@@ -75,6 +75,12 @@ async function inbox(call: RealMailbox['call'], folder = 'INBOX'): Promise<Liste
 
 const taskletPanel = (page: Page) => page.locator('aside[data-role="tasklet-panel"]');
 
+/** The list's button, once the assistant (which answers it) is mounted. */
+async function openTaskPlan(page: Page): Promise<void> {
+  await page.locator('[data-action="app.assistant.toggle"]').waitFor({ timeout: 60_000 });
+  await page.locator('[data-action="view.tasklet"]').click({ timeout: 60_000 });
+}
+
 test(
   'the task plan is asked over the listed messages, shown in words, and runs only on "Faire"',
   { timeout: 300_000 },
@@ -109,7 +115,7 @@ test(
         const invoice = listed.find((m) => m.subject === 'Facture octobre')!;
         const visit = listed.find((m) => m.subject === 'Rendez-vous jeudi')!;
 
-        await page.locator('[data-action="view.tasklet"]').click();
+        await openTaskPlan(page);
         const aside = taskletPanel(page);
         await aside.locator('textarea[name="instruction"]').waitFor();
         assert.match(await aside.innerText(), /Que faire des messages affichés \(2\)/);
@@ -209,7 +215,7 @@ test(
         });
         await page.reload();
         const before = aiService.requests.length;
-        await page.locator('[data-action="view.tasklet"]').click({ timeout: 60_000 });
+        await openTaskPlan(page);
         const aside = taskletPanel(page);
         await aside.locator('[data-role="tasklet-unavailable"][data-state="disabled"]').waitFor();
         await aside.getByRole('button', { name: /settings/i }).waitFor();
@@ -219,7 +225,7 @@ test(
         // Switched on: the plan in English words.
         await connectAssistant(call);
         await page.reload();
-        await page.locator('[data-action="view.tasklet"]').click({ timeout: 60_000 });
+        await openTaskPlan(page);
         const [report] = await inbox(call);
         aiService.script({
           content: JSON.stringify({
