@@ -165,6 +165,7 @@ test(
           .locator('[data-role="tasklet-result"]')
           .evaluateAll((els) => els.map((e) => e.getAttribute('data-status')));
         assert.deepEqual(statuses, ['applied', 'applied', 'requiresHost']);
+        await page.screenshot({ path: join(SHOTS, 'tasklet-done-fr.png') });
         const after = await inbox(call);
         assert.equal(after.find((m) => m.subject === 'Rendez-vous jeudi')?.flagged, true);
         assert.ok(!after.some((m) => m.subject === 'Facture octobre'));
