@@ -1,0 +1,36 @@
+export const accounts = {
+  'accounts.localAgent.unavailable':
+    'Níor thosaigh an tseirbhís áitiúil phoist: níl rochtain ar do bhoscaí poist iarbhír agus ní sheoltar aon rud. Atosaigh VOLDRANE; má thagann an teachtaireacht ar ais, caithfear an tsuiteáil a sheiceáil.',
+  'accounts.offline.notice':
+    'As líne: {accounts}. Is féidir an post atá sioncronaithe cheana a léamh fós; seolfar do sheoltaí agus do ghníomhartha a luaithe a athbhunófar an ceangal go huathoibríoch.',
+  'accounts.keyStore.file':
+    'Níl aon fháinne eochracha córais (seirbhís Secret Service) ag freagairt ar an ríomhaire seo: coinnítear an eochair a chriptíonn do shonraí i gcomhad nach féidir le duine ar bith ach tusa a léamh. Suiteáil gnome-keyring (nó seirbhís Secret Service eile, mar KeePassXC) agus atosaigh VOLDRANE: stórálfar an eochair ansin agus scriosfar an comhad.',
+  'accounts.keyStore.memory':
+    'Níl aon fháinne eochracha córais (seirbhís Secret Service) ag freagairt agus ní féidir eochair do shonraí sábháilte a aimsiú: ní choinneofar aon rud a dhéanann tú anois nuair a dhúnfar an feidhmchlár. Suiteáil nó tosaigh gnome-keyring (nó seirbhís Secret Service eile), agus atosaigh VOLDRANE.',
+  'accounts.connectError': 'Ní féidir ceangal le {account}: {reason}',
+  'accounts.setup.title': 'Cuir do chéad bhosca poist leis',
+  'accounts.setup.message':
+    'Níl aon bhosca poist cumraithe ar an ríomhaire seo fós. Cuir bosca poist MSSanté nó cuntas ríomhphoist eile leis ó na socruithe.',
+  'accounts.setup.open': 'Cuir bosca poist leis',
+  'accounts.demo.name': 'Cuntas taispeántais',
+  'accounts.demo.notice':
+    'Mód taispeántais: níl teacht ar an tseirbhís áitiúil. Samplaí a choinnítear sa chuimhne iad na teachtaireachtaí a thaispeántar; ní shábháiltear ná ní sheoltar aon rud.',
+};
+
+export const pending = {
+  'accounts.pending.title': 'Gníomhartha ar feitheamh ar an bhfreastalaí ({count})',
+  'accounts.pending.send': 'Seoladh “{subject}”',
+  'accounts.pending.move': 'Bogadh “{subject}”',
+  'accounts.pending.delete': 'Scriosadh “{subject}”',
+  'accounts.pending.flags': 'Marcáil “{subject}”',
+  'accounts.pending.receipt': 'Admháil léite do “{subject}”',
+  'accounts.pending.noSubject': '(gan ábhar)',
+  'accounts.pending.recipientsRefused':
+    'Faighteoirí ar dhiúltaigh an freastalaí dóibh: {addresses}',
+  'accounts.pending.retry': 'Bain triail eile as',
+  'accounts.pending.discard': 'Tréig',
+  'accounts.pending.discardWarning':
+    'Ní chuirfear an gníomh seo i bhfeidhm ar an bhfreastalaí choíche: caillfear an teachtaireacht nó an t-athrú.',
+  'accounts.pending.discardConfirm': 'Deimhnigh an tréigean',
+  'accounts.pending.keep': 'Coinnigh',
+};
