@@ -15,6 +15,7 @@ export const LANGUAGE_MODULES: Readonly<Record<string, LanguageImporter>> = {
   es: () => import('./es/es.ts'),
   et: () => import('./et/et.ts'),
   fi: () => import('./fi/fi.ts'),
+  ga: () => import('./ga/ga.ts'),
   hr: () => import('./hr/hr.ts'),
   hu: () => import('./hu/hu.ts'),
   it: () => import('./it/it.ts'),

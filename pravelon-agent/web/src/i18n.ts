@@ -14,6 +14,7 @@ import { el } from './i18n/el.ts';
 import { es } from './i18n/es.ts';
 import { et } from './i18n/et.ts';
 import { fi } from './i18n/fi.ts';
+import { ga } from './i18n/ga.ts';
 import { hr } from './i18n/hr.ts';
 import { hu } from './i18n/hu.ts';
 import { it } from './i18n/it.ts';
@@ -72,6 +73,7 @@ export const PACKS: Readonly<Record<string, Pack>> = {
   es,
   et,
   fi,
+  ga,
   hr,
   hu,
   it,
