@@ -35,12 +35,19 @@ const message = (id, folderPath, subject) => ({
   snippet: subject,
   hasAttachments: false,
 });
+// The inbox's unread count; a test of the rail's badge asks for its own.
+const inboxUnread = Number(process.env.VOLDRANE_TEST_INBOX_UNREAD ?? 1);
+let settings = { language: { locale: 'fr' } };
 const answers = {
   zortakInstallationIssuer: () => ({ etat: 'refuse', motif: 'essai', emetteur: null, fichier: null }),
   listAccountRecords: () => [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }],
-  getSettings: () => ({ language: { locale: 'fr' } }),
+  getSettings: () => settings,
+  saveSettings: (params) => {
+    settings = params.settings ?? settings;
+    return null;
+  },
   listFolders: () => [folder('INBOX', 'inbox'), folder('Cardiologie'), folder('Radiologie')],
-  folderUnreadCounts: () => ({ INBOX: 1, Cardiologie: 1 }),
+  folderUnreadCounts: () => ({ INBOX: inboxUnread, Cardiologie: 1 }),
   subscribe: () => ({ subscriptionId: 'sub-1' }),
   listMessages: (params) =>
     params.folder === 'Cardiologie'

@@ -1,0 +1,155 @@
+// The interface languages in the real workstation window (WebKitGTK under
+// Xvfb): a language chosen on the settings' Language page makes the whole
+// screen speak it with its own plural forms, and the scripts of
+// the languages (Greek, Cyrillic, Maltese and Hungarian letters, long German
+// and Finnish labels) fit the layout. Screenshots of each are kept to be
+// looked at by hand. The page test in Chromium counts each language's
+// fetch: WebKit keeps no resource timing for the window's own scheme.
+
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import {
+  builtProgram,
+  missingProgram,
+  skipUnlessPresent,
+  startShellWindow,
+  waitFor,
+  type BrowserSession,
+  type ShellWindow,
+} from '@voldrane/testkit';
+import { LANGUAGE_MODULES } from '../src/i18n/language-modules.ts';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const binary = builtProgram('shell/voldrane-desktop');
+const SHOTS = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+const RAIL = (panel: string) => `[data-action="app.panel"][data-panel="${panel}"]`;
+
+async function catalogueOf(code: string): Promise<Readonly<Record<string, string>>> {
+  const module = await LANGUAGE_MODULES[code]!();
+  return module[code] as Readonly<Record<string, string>>;
+}
+
+describe(
+  'the interface languages in the workstation window',
+  {
+    skip: skipUnlessPresent([
+      missingProgram(binary) ||
+        (!readFileSync(binary).includes('agent_call') && `${binary} has no command dispatcher yet`),
+    ]),
+  },
+  () => {
+    let shell: ShellWindow | undefined;
+    let session: BrowserSession;
+
+    const click = async (selector: string) => {
+      // A form's button may lie below the fold, where no pointer reaches.
+      await session.run(
+        `document.querySelector(args[0]).scrollIntoView({ block: 'center', behavior: 'instant' });`,
+        selector,
+      );
+      await session.actions([
+        {
+          type: 'pointer',
+          id: 'mouse',
+          parameters: { pointerType: 'mouse' },
+          actions: [
+            { type: 'pointerMove', origin: { css: selector }, x: 0, y: 0 },
+            { type: 'pointerDown', button: 0 },
+            { type: 'pointerUp', button: 0 },
+          ],
+        },
+      ]);
+    };
+
+    /** Chooses a language on the Language page, as a user does, and waits for the page to speak it. */
+    const choose = async (code: string) => {
+      await click(RAIL('settings'));
+      await waitFor(
+        session,
+        `document.querySelector('section[data-section="language"] select[name="locale"]')`,
+      );
+      await session.run(`
+        const select = document.querySelector('section[data-section="language"] select[name="locale"]');
+        select.value = ${JSON.stringify(code)};
+        select.dispatchEvent(new Event('change', { bubbles: true }));`);
+      await click('section[data-section="language"] button[type="submit"]');
+      await waitFor(session, `document.documentElement.lang === ${JSON.stringify(code)}`, 20_000);
+    };
+
+    const badge = () =>
+      session.run<string>(
+        `return document.querySelector('${RAIL('mail')} [data-role="nav-badge-label"]')?.textContent ?? '';`,
+      );
+
+    const shoot = async (name: string) => {
+      mkdirSync(SHOTS, { recursive: true });
+      writeFileSync(join(SHOTS, name), await session.screenshot());
+    };
+
+    /** How far the page is wider than the window: a label too long for its place widens it. */
+    const overflow = () =>
+      session.run<number>(`return document.documentElement.scrollWidth - innerWidth;`);
+
+    before(
+      async () => {
+        shell = await startShellWindow({
+          homePrefix: 'voldrane-languages-window-',
+          agent: join(root, 'interface/e2e/shell-window-agent.mjs'),
+          env: { VOLDRANE_TEST_INBOX_UNREAD: '5' },
+        });
+        session = shell.session;
+        await waitFor(
+          session,
+          `document.querySelector('${RAIL('mail')} [data-role="nav-badge-label"]')`,
+          30_000,
+        );
+      },
+      { timeout: 90_000 },
+    );
+
+    after(async () => {
+      await shell?.stop();
+    });
+
+    test('German chosen on the Language page: the whole screen speaks it', async () => {
+      const de = await catalogueOf('de');
+      await choose('de');
+      await waitFor(
+        session,
+        `document.querySelector('section[data-section="language"]')?.textContent.includes(${JSON.stringify(de['settings.language.locale'])})`,
+      );
+      assert.equal(await badge(), de['app.badge.mailUnread.other']!.replace('{count}', '5'));
+      await shoot('languages-window-de-settings.png');
+      await click(RAIL('mail'));
+      await shoot('languages-window-de-mail.png');
+      await choose('fr');
+      assert.equal(await badge(), '5 messages non lus');
+      await choose('de');
+      assert.equal(await badge(), de['app.badge.mailUnread.other']!.replace('{count}', '5'));
+    });
+
+    test('Polish counts five unread messages with its "many" form', async () => {
+      const pl = await catalogueOf('pl');
+      await choose('pl');
+      assert.equal(await badge(), pl['app.badge.mailUnread.many']!.replace('{count}', '5'));
+    });
+
+    test('the scripts and long labels of the other languages fit the screen', async () => {
+      for (const code of ['el', 'uk', 'bg', 'mt', 'ga', 'hu', 'fi', 'de']) {
+        const catalogue = await catalogueOf(code);
+        await choose(code);
+        await shoot(`languages-window-${code}-settings.png`);
+        await click(RAIL('mail'));
+        await waitFor(
+          session,
+          `document.querySelector('${RAIL('mail')}')?.textContent.includes(${JSON.stringify(catalogue['app.panel.mail'])}) || document.querySelector('${RAIL('mail')}')?.getAttribute('aria-label')?.includes(${JSON.stringify(catalogue['app.panel.mail'])})`,
+        );
+        await shoot(`languages-window-${code}-mail.png`);
+        assert.ok((await overflow()) <= 0, code);
+      }
+    });
+  },
+);
