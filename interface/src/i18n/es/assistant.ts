@@ -123,4 +123,36 @@ export const assistant = {
   'tasklet.result.unsupported': 'No disponible aquí',
   'tasklet.result.requiresHost': 'Para redactar en el editor',
   'tasklet.result.failed': 'Error: {error}',
+  'tasklet.panel.title': 'Plan de tareas',
+  'tasklet.panel.field': '¿Qué hacer con los mensajes mostrados ({count})?',
+  'tasklet.panel.placeholder':
+    'Ej.: mueve las facturas a Contabilidad y marca los boletines como leídos',
+  'tasklet.panel.plan': 'Proponer un plan',
+  'tasklet.plan.none': 'No se ha podido preparar ningún plan para esta solicitud.',
+  'tasklet.draft.open': 'Redactar la respuesta',
+  'tasklet.draft.pending': 'Redactando el borrador…',
+  'tasklet.draft.busy': 'Ya hay un mensaje en redacción: termínelo primero.',
+  'tasklet.delete.noTrash': 'Este mensaje ya está en la papelera: elimínelo desde la lista.',
+  'app.assistant.dictation.start': 'Dictar',
+  'app.assistant.dictation.stop': 'Detener el dictado',
+  'app.assistant.dictation.starting': 'Iniciando el dictado…',
+  'app.assistant.dictation.recording': 'Escuchando: hable y el texto se añadirá a su solicitud.',
+  'app.assistant.dictation.missing':
+    'El dictado necesita sus modelos de voz: {size} MB que descargar.',
+  'app.assistant.dictation.install': 'Descargar los modelos',
+  'app.assistant.dictation.installing': 'Descargando los modelos de voz: {percent} %',
+  'app.assistant.dictation.installed': 'Modelos de voz instalados: ya puede dictar.',
+  'app.assistant.dictation.model':
+    'Faltan los modelos de voz o no se pueden leer: vuelva a descargarlos.',
+  'app.assistant.dictation.rejected':
+    'Descarga rechazada: la huella de un modelo no coincide. No se ha instalado nada.',
+  'app.assistant.dictation.installFailed': 'La descarga de los modelos ha fallado ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Acceso al micrófono denegado: autorícelo en la configuración del sistema.',
+  'app.assistant.dictation.error.unsupported': 'El dictado no admite este idioma en este equipo.',
+  'app.assistant.dictation.error.langue': 'El dictado no admite este idioma en este equipo.',
+  'app.assistant.dictation.error.indisponible': 'El dictado no está disponible en este equipo.',
+  'app.assistant.dictation.error.model':
+    'Faltan los modelos de voz o no se pueden leer: vuelva a descargarlos.',
+  'app.assistant.dictation.error.failed': 'El dictado se ha detenido por un error.',
 };

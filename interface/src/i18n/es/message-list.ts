@@ -107,4 +107,5 @@ export const messageList = {
   'messageList.checkMail': 'Recibir el correo',
   'messageList.notice.crossAccount': 'Un mensaje no se puede mover a otro buzón.',
   'messageList.openError': 'No se ha podido abrir el mensaje: {reason}',
+  'messageList.tasklet': 'Plan de tareas',
 };

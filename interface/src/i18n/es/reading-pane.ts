@@ -207,4 +207,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Volver a la lista',
   'readingPane.dock.conversation': 'Conversación',
   'readingPane.thread.open': 'Abrir',
+  'readingPane.phishing.suspicious':
+    'Este mensaje parece un intento de phishing: no abra sus enlaces ni facilite ninguna información.',
+  'readingPane.phishing.reason.deceptive-link': 'Un enlace muestra una dirección y lleva a otra',
+  'readingPane.phishing.reason.lookalike-domain': 'Un dominio imita un nombre conocido',
+  'readingPane.phishing.reason.ip-literal-link': 'Un enlace lleva a una dirección IP numérica',
+  'readingPane.phishing.reason.dangerous-attachment': 'Adjunto potencialmente ejecutable',
+  'readingPane.phishing.reason.urgency-language': 'Redacción alarmista o que presiona',
+  'readingPane.phishing.reason.sensitive-request': 'Solicitud de información sensible',
 };

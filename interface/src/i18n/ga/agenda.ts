@@ -29,7 +29,7 @@ export const agenda = {
   'agenda.save': 'Sábháil',
   'agenda.duplicate': 'Dúblaigh',
   'agenda.openUrl': 'Oscail',
-  'agenda.birthday.age': '{name} ({age} bliain d’aois)',
+  'agenda.birthday.age': '{name} (aois: {age})',
   'agenda.miniMonth.previous': 'An mhí roimhe seo',
   'agenda.miniMonth.next': 'An chéad mhí eile',
   'agenda.calendars': 'Féilirí',

@@ -126,4 +126,40 @@ export const assistant = {
   'tasklet.result.unsupported': 'Níl sé ar fáil anseo',
   'tasklet.result.requiresHost': 'Le scríobh san eagarthóir',
   'tasklet.result.failed': 'Theip: {error}',
+  'tasklet.panel.title': 'Plean tascanna',
+  'tasklet.panel.field':
+    'Cad ba cheart a dhéanamh leis na teachtaireachtaí a thaispeántar ({count})?',
+  'tasklet.panel.placeholder':
+    'M.sh.: cuir na sonraisc in Cuntasaíocht agus marcáil na nuachtlitreacha mar léite',
+  'tasklet.panel.plan': 'Mol plean',
+  'tasklet.plan.none': 'Níorbh fhéidir aon phlean a ullmhú don iarratas seo.',
+  'tasklet.draft.open': 'Scríobh an freagra',
+  'tasklet.draft.pending': 'An dréacht á scríobh…',
+  'tasklet.draft.busy': 'Tá teachtaireacht á scríobh cheana: críochnaigh í ar dtús.',
+  'tasklet.delete.noTrash': 'Tá an teachtaireacht seo sa bhruscar cheana: scrios ón liosta í.',
+  'app.assistant.dictation.start': 'Deachtaigh',
+  'app.assistant.dictation.stop': 'Stop an deachtú',
+  'app.assistant.dictation.starting': 'An deachtú á thosú…',
+  'app.assistant.dictation.recording':
+    'Ag éisteacht: labhair, agus cuirfear an téacs le d’iarratas.',
+  'app.assistant.dictation.missing':
+    'Teastaíonn samhlacha gutha ón deachtú: {size} MB le híoslódáil.',
+  'app.assistant.dictation.install': 'Íoslódáil na samhlacha',
+  'app.assistant.dictation.installing': 'Samhlacha gutha á n-íoslódáil: {percent} %',
+  'app.assistant.dictation.installed': 'Samhlacha gutha suiteáilte: is féidir leat deachtú anois.',
+  'app.assistant.dictation.model':
+    'Tá na samhlacha gutha ar iarraidh nó doléite: íoslódáil arís iad.',
+  'app.assistant.dictation.rejected':
+    'Diúltaíodh don íoslódáil: ní hionann méarlorg samhla. Níor suiteáladh aon rud.',
+  'app.assistant.dictation.installFailed': 'Theip ar íoslódáil na samhlacha ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Diúltaíodh rochtain ar an micreafón: ceadaigh í i socruithe an chórais.',
+  'app.assistant.dictation.error.unsupported':
+    'Ní thacaíonn an deachtú leis an teanga seo ar an ríomhaire seo.',
+  'app.assistant.dictation.error.langue':
+    'Ní thacaíonn an deachtú leis an teanga seo ar an ríomhaire seo.',
+  'app.assistant.dictation.error.indisponible': 'Níl an deachtú ar fáil ar an ríomhaire seo.',
+  'app.assistant.dictation.error.model':
+    'Tá na samhlacha gutha ar iarraidh nó doléite: íoslódáil arís iad.',
+  'app.assistant.dictation.error.failed': 'Stop an deachtú de bharr earráide.',
 };

@@ -108,4 +108,5 @@ export const messageList = {
   'messageList.checkMail': 'Faigh an post',
   'messageList.notice.crossAccount': 'Ní féidir teachtaireacht a bhogadh go bosca poist eile.',
   'messageList.openError': 'Níorbh fhéidir an teachtaireacht a oscailt: {reason}',
+  'messageList.tasklet': 'Plean tascanna',
 };

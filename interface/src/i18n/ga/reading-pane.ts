@@ -220,4 +220,13 @@ export const readingPane = {
   'readingPane.action.backToList': 'Ar ais go dtí an liosta',
   'readingPane.dock.conversation': 'Comhrá',
   'readingPane.thread.open': 'Oscail',
+  'readingPane.phishing.suspicious':
+    'Is cosúil gur fioscaireacht í an teachtaireacht seo: ná hoscail a naisc agus ná tabhair aon fhaisnéis.',
+  'readingPane.phishing.reason.deceptive-link':
+    'Taispeánann nasc seoladh amháin agus téann sé áit eile',
+  'readingPane.phishing.reason.lookalike-domain': 'Déanann fearann aithris ar ainm aitheanta',
+  'readingPane.phishing.reason.ip-literal-link': 'Téann nasc chuig seoladh IP uimhriúil',
+  'readingPane.phishing.reason.dangerous-attachment': 'Ceangaltán a d’fhéadfaí a rith',
+  'readingPane.phishing.reason.urgency-language': 'Friotal scanrúil nó brú',
+  'readingPane.phishing.reason.sensitive-request': 'Iarratas ar fhaisnéis íogair',
 };

@@ -64,7 +64,7 @@ export const settingsPages: Readonly<Record<string, string>> = {
     'Focail a fhógraíonn ceangaltán (ceann in aghaidh an líne, 50 ar a mhéad)',
   'settings.security.undoSendSeconds': 'Cealú seolta',
   'settings.security.undoSend.off': 'Díchumasaithe',
-  'settings.security.undoSend.seconds': '{n} soicind',
+  'settings.security.undoSend.seconds': '{n} s',
   'settings.security.bristaneReportKey': 'Eochair phearsanta tuairiscithe BRISTANE',
   'settings.security.bristaneReportKey.kept':
     'Tá eochair sábháilte (fág folamh chun í a choinneáil)',

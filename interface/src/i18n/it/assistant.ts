@@ -123,4 +123,40 @@ export const assistant = {
   'tasklet.result.unsupported': 'Non disponibile qui',
   'tasklet.result.requiresHost': 'Da redigere nell’editor',
   'tasklet.result.failed': 'Errore: {error}',
+  'tasklet.panel.title': 'Piano di attività',
+  'tasklet.panel.field': 'Che cosa fare dei messaggi visualizzati ({count})?',
+  'tasklet.panel.placeholder':
+    'Es.: sposta le fatture in Contabilità e segna le newsletter come lette',
+  'tasklet.panel.plan': 'Proponi un piano',
+  'tasklet.plan.none': 'Non è stato possibile preparare alcun piano per questa richiesta.',
+  'tasklet.draft.open': 'Scrivi la risposta',
+  'tasklet.draft.pending': 'Redazione della bozza…',
+  'tasklet.draft.busy': 'C’è già un messaggio in fase di redazione: lo completi prima.',
+  'tasklet.delete.noTrash': 'Questo messaggio è già nel cestino: lo elimini dall’elenco.',
+  'app.assistant.dictation.start': 'Detta',
+  'app.assistant.dictation.stop': 'Interrompi la dettatura',
+  'app.assistant.dictation.starting': 'Avvio della dettatura…',
+  'app.assistant.dictation.recording':
+    'In ascolto: parli, il testo si aggiunge alla sua richiesta.',
+  'app.assistant.dictation.missing':
+    'La dettatura richiede i modelli vocali: {size} MB da scaricare.',
+  'app.assistant.dictation.install': 'Scarica i modelli',
+  'app.assistant.dictation.installing': 'Download dei modelli vocali: {percent} %',
+  'app.assistant.dictation.installed': 'Modelli vocali installati: ora può dettare.',
+  'app.assistant.dictation.model':
+    'I modelli vocali mancano o sono illeggibili: li scarichi di nuovo.',
+  'app.assistant.dictation.rejected':
+    'Download rifiutato: l’impronta di un modello non corrisponde. Non è stato installato nulla.',
+  'app.assistant.dictation.installFailed': 'Il download dei modelli non è riuscito ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Accesso al microfono negato: lo autorizzi nelle impostazioni di sistema.',
+  'app.assistant.dictation.error.unsupported':
+    'La dettatura non supporta questa lingua su questa postazione.',
+  'app.assistant.dictation.error.langue':
+    'La dettatura non supporta questa lingua su questa postazione.',
+  'app.assistant.dictation.error.indisponible':
+    'La dettatura non è disponibile su questa postazione.',
+  'app.assistant.dictation.error.model':
+    'I modelli vocali mancano o sono illeggibili: li scarichi di nuovo.',
+  'app.assistant.dictation.error.failed': 'La dettatura si è interrotta a causa di un errore.',
 };

@@ -107,4 +107,5 @@ export const messageList = {
   'messageList.checkMail': 'Scarica la posta',
   'messageList.notice.crossAccount': 'Un messaggio non può essere spostato in un’altra casella.',
   'messageList.openError': 'Non è stato possibile aprire il messaggio: {reason}',
+  'messageList.tasklet': 'Piano di attività',
 };

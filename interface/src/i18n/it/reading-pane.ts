@@ -211,4 +211,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Torna all’elenco',
   'readingPane.dock.conversation': 'Conversazione',
   'readingPane.thread.open': 'Apri',
+  'readingPane.phishing.suspicious':
+    'Questo messaggio sembra un tentativo di phishing: non ne apra i link e non fornisca alcuna informazione.',
+  'readingPane.phishing.reason.deceptive-link': 'Un link mostra un indirizzo e porta altrove',
+  'readingPane.phishing.reason.lookalike-domain': 'Un dominio imita un nome noto',
+  'readingPane.phishing.reason.ip-literal-link': 'Un link porta a un indirizzo IP numerico',
+  'readingPane.phishing.reason.dangerous-attachment': 'Allegato potenzialmente eseguibile',
+  'readingPane.phishing.reason.urgency-language': 'Toni allarmistici o pressioni',
+  'readingPane.phishing.reason.sensitive-request': 'Richiesta di informazioni sensibili',
 };

@@ -29,7 +29,7 @@ export const agenda = {
   'agenda.save': 'Issejvja',
   'agenda.duplicate': 'Idduplika',
   'agenda.openUrl': 'Iftaħ',
-  'agenda.birthday.age': '{name} ({age} sena)',
+  'agenda.birthday.age': '{name} (età: {age})',
   'agenda.miniMonth.previous': 'Ix-xahar ta’ qabel',
   'agenda.miniMonth.next': 'Ix-xahar li jmiss',
   'agenda.calendars': 'Kalendarji',

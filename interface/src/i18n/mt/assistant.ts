@@ -124,4 +124,39 @@ export const assistant = {
   'tasklet.result.unsupported': 'Mhux disponibbli hawn',
   'tasklet.result.requiresHost': 'Irid jinkiteb fl-editur',
   'tasklet.result.failed': 'Falla: {error}',
+  'tasklet.panel.title': 'Pjan ta’ kompiti',
+  'tasklet.panel.field': 'X’għandu jsir bil-messaġġi murija ({count})?',
+  'tasklet.panel.placeholder':
+    'Eż.: poġġi l-fatturi f’Kontabilità u mmarka l-ittri ta’ informazzjoni bħala moqrija',
+  'tasklet.panel.plan': 'Ipproponi pjan',
+  'tasklet.plan.none': 'Ma setax jiġi ppreparat pjan għal din it-talba.',
+  'tasklet.draft.open': 'Ikteb it-tweġiba',
+  'tasklet.draft.pending': 'Qed jinkiteb l-abbozz…',
+  'tasklet.draft.busy': 'Diġà hemm messaġġ qed jinkiteb: l-ewwel temmu.',
+  'tasklet.delete.noTrash': 'Dan il-messaġġ diġà jinsab fl-iskart: ħassru mil-lista.',
+  'app.assistant.dictation.start': 'Iddetta',
+  'app.assistant.dictation.stop': 'Waqqaf id-dettatura',
+  'app.assistant.dictation.starting': 'Qed tibda d-dettatura…',
+  'app.assistant.dictation.recording': 'Qed nisma’: tkellem, u t-test jiżdied mat-talba tiegħek.',
+  'app.assistant.dictation.missing':
+    'Id-dettatura teħtieġ il-mudelli tal-vuċi: {size} MB x’jitniżżlu.',
+  'app.assistant.dictation.install': 'Niżżel il-mudelli',
+  'app.assistant.dictation.installing': 'Qed jitniżżlu l-mudelli tal-vuċi: {percent} %',
+  'app.assistant.dictation.installed': 'Il-mudelli tal-vuċi ġew installati: tista’ tiddetta.',
+  'app.assistant.dictation.model':
+    'Il-mudelli tal-vuċi huma nieqsa jew ma jinqrawx: erġa’ niżżilhom.',
+  'app.assistant.dictation.rejected':
+    'Tniżżil irrifjutat: il-marka ta’ mudell ma taqbilx. Xejn ma ġie installat.',
+  'app.assistant.dictation.installFailed': 'It-tniżżil tal-mudelli falla ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Aċċess għall-mikrofonu miċħud: ippermettih fl-issettjar tas-sistema.',
+  'app.assistant.dictation.error.unsupported':
+    'Id-dettatura ma tappoġġjax din il-lingwa fuq dan il-kompjuter.',
+  'app.assistant.dictation.error.langue':
+    'Id-dettatura ma tappoġġjax din il-lingwa fuq dan il-kompjuter.',
+  'app.assistant.dictation.error.indisponible':
+    'Id-dettatura mhix disponibbli fuq dan il-kompjuter.',
+  'app.assistant.dictation.error.model':
+    'Il-mudelli tal-vuċi huma nieqsa jew ma jinqrawx: erġa’ niżżilhom.',
+  'app.assistant.dictation.error.failed': 'Id-dettatura waqfet minħabba żball.',
 };

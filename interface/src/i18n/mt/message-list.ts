@@ -107,4 +107,5 @@ export const messageList = {
   'messageList.checkMail': 'Iġbor il-posta',
   'messageList.notice.crossAccount': 'Messaġġ ma jistax jiċċaqlaq lejn kaxxa postali oħra.',
   'messageList.openError': 'Il-messaġġ ma setax jinfetaħ: {reason}',
+  'messageList.tasklet': 'Pjan ta’ kompiti',
 };

@@ -220,4 +220,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Lura għal-lista',
   'readingPane.dock.conversation': 'Konverżazzjoni',
   'readingPane.thread.open': 'Iftaħ',
+  'readingPane.phishing.suspicious':
+    'Dan il-messaġġ jidher li huwa phishing: tiftaħx il-links tiegħu u tagħti l-ebda informazzjoni.',
+  'readingPane.phishing.reason.deceptive-link': 'Link juri indirizz u jwassal x’imkien ieħor',
+  'readingPane.phishing.reason.lookalike-domain': 'Dominju jimita isem magħruf',
+  'readingPane.phishing.reason.ip-literal-link': 'Link iwassal għal indirizz IP numeriku',
+  'readingPane.phishing.reason.dangerous-attachment': 'Anness li jista’ jitħaddem',
+  'readingPane.phishing.reason.urgency-language': 'Lingwaġġ allarmanti jew ta’ pressjoni',
+  'readingPane.phishing.reason.sensitive-request': 'Talba għal informazzjoni sensittiva',
 };

@@ -64,7 +64,7 @@ export const settingsPages: Readonly<Record<string, string>> = {
     'Kliem li jħabbar anness (waħda għal kull linja, massimu ta’ 50)',
   'settings.security.undoSendSeconds': 'Kanċellazzjoni tal-bgħit',
   'settings.security.undoSend.off': 'Diżattivata',
-  'settings.security.undoSend.seconds': '{n} sekondi',
+  'settings.security.undoSend.seconds': '{n} s',
   'settings.security.bristaneReportKey': 'Ċavetta personali tar-rapportar BRISTANE',
   'settings.security.bristaneReportKey.kept': 'Hemm ċavetta ssejvjata (ħalli vojt biex iżżommha)',
   'settings.security.bristaneReportKey.none': 'L-ebda ċavetta ssejvjata',

@@ -89,7 +89,7 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.archive.sampleFolder': 'Kardjoloġija',
   'settings.storage.retention': 'Kopja offline tal-messaġġi',
   'settings.storage.retention.all': 'Żomm kollox',
-  'settings.storage.retention.days': 'L-aħħar {days} jum',
+  'settings.storage.retention.days': 'L-aħħar jiem miżmuma: {days}',
   'settings.storage.clean': 'Naddaf issa',
   'settings.storage.cleaned':
     'Messaġġi mneħħija mill-kopja offline: {count}, spazju meħlus: {size}.',

@@ -123,4 +123,35 @@ export const assistant = {
   'tasklet.result.unsupported': 'Não disponível aqui',
   'tasklet.result.requiresHost': 'A redigir no editor',
   'tasklet.result.failed': 'Falha: {error}',
+  'tasklet.panel.title': 'Plano de tarefas',
+  'tasklet.panel.field': 'O que fazer com as mensagens apresentadas ({count})?',
+  'tasklet.panel.placeholder':
+    'Ex.: arruma as faturas em Contabilidade e marca as newsletters como lidas',
+  'tasklet.panel.plan': 'Propor um plano',
+  'tasklet.plan.none': 'Não foi possível preparar nenhum plano para este pedido.',
+  'tasklet.draft.open': 'Redigir a resposta',
+  'tasklet.draft.pending': 'A redigir o rascunho…',
+  'tasklet.draft.busy': 'Já está a ser redigida uma mensagem: termine-a primeiro.',
+  'tasklet.delete.noTrash': 'Esta mensagem já está no lixo: elimine-a a partir da lista.',
+  'app.assistant.dictation.start': 'Ditar',
+  'app.assistant.dictation.stop': 'Parar o ditado',
+  'app.assistant.dictation.starting': 'A iniciar o ditado…',
+  'app.assistant.dictation.recording': 'A ouvir: fale e o texto é acrescentado ao seu pedido.',
+  'app.assistant.dictation.missing': 'O ditado precisa dos modelos de voz: {size} MB a transferir.',
+  'app.assistant.dictation.install': 'Transferir os modelos',
+  'app.assistant.dictation.installing': 'A transferir os modelos de voz: {percent} %',
+  'app.assistant.dictation.installed': 'Modelos de voz instalados: já pode ditar.',
+  'app.assistant.dictation.model':
+    'Os modelos de voz estão em falta ou ilegíveis: transfira-os novamente.',
+  'app.assistant.dictation.rejected':
+    'Transferência recusada: a impressão digital de um modelo não corresponde. Nada foi instalado.',
+  'app.assistant.dictation.installFailed': 'A transferência dos modelos falhou ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Acesso ao microfone recusado: autorize-o nas definições do sistema.',
+  'app.assistant.dictation.error.unsupported': 'O ditado não suporta este idioma neste posto.',
+  'app.assistant.dictation.error.langue': 'O ditado não suporta este idioma neste posto.',
+  'app.assistant.dictation.error.indisponible': 'O ditado não está disponível neste posto.',
+  'app.assistant.dictation.error.model':
+    'Os modelos de voz estão em falta ou ilegíveis: transfira-os novamente.',
+  'app.assistant.dictation.error.failed': 'O ditado parou devido a um erro.',
 };

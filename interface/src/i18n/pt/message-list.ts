@@ -107,4 +107,5 @@ export const messageList = {
   'messageList.checkMail': 'Receber o correio',
   'messageList.notice.crossAccount': 'Não é possível mover uma mensagem para outra caixa.',
   'messageList.openError': 'Não foi possível abrir a mensagem: {reason}',
+  'messageList.tasklet': 'Plano de tarefas',
 };

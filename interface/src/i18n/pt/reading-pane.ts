@@ -210,4 +210,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Voltar à lista',
   'readingPane.dock.conversation': 'Conversa',
   'readingPane.thread.open': 'Abrir',
+  'readingPane.phishing.suspicious':
+    'Esta mensagem parece ser phishing: não abra as respetivas ligações nem forneça qualquer informação.',
+  'readingPane.phishing.reason.deceptive-link': 'Uma ligação mostra um endereço e leva a outro',
+  'readingPane.phishing.reason.lookalike-domain': 'Um domínio imita um nome conhecido',
+  'readingPane.phishing.reason.ip-literal-link': 'Uma ligação leva a um endereço IP numérico',
+  'readingPane.phishing.reason.dangerous-attachment': 'Anexo potencialmente executável',
+  'readingPane.phishing.reason.urgency-language': 'Linguagem alarmista ou de pressão',
+  'readingPane.phishing.reason.sensitive-request': 'Pedido de informações sensíveis',
 };

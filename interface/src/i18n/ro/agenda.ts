@@ -29,7 +29,7 @@ export const agenda = {
   'agenda.save': 'Salvează',
   'agenda.duplicate': 'Duplică',
   'agenda.openUrl': 'Deschide',
-  'agenda.birthday.age': '{name} ({age} ani)',
+  'agenda.birthday.age': '{name} (vârsta: {age})',
   'agenda.miniMonth.previous': 'Luna anterioară',
   'agenda.miniMonth.next': 'Luna următoare',
   'agenda.calendars': 'Calendare',

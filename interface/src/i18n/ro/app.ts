@@ -47,7 +47,7 @@ export const app = {
 };
 
 export const firstSync = {
-  'app.firstSync.running': '{account}: prima sincronizare, {done} dosare din {total}',
+  'app.firstSync.running': '{account}: prima sincronizare, dosare: {done} din {total}',
   'app.firstSync.messages': ' — mesaje primite: {count}',
   'app.firstSync.retrying':
     '{account}: sincronizare întreruptă ({reason}), nouă încercare la {time}',

@@ -125,4 +125,38 @@ export const assistant = {
   'tasklet.result.unsupported': 'Indisponibil aici',
   'tasklet.result.requiresHost': 'De redactat în editor',
   'tasklet.result.failed': 'Eșec: {error}',
+  'tasklet.panel.title': 'Plan de sarcini',
+  'tasklet.panel.field': 'Ce să se facă cu mesajele afișate ({count})?',
+  'tasklet.panel.placeholder':
+    'Ex.: mută facturile în Contabilitate și marchează buletinele informative ca citite',
+  'tasklet.panel.plan': 'Propune un plan',
+  'tasklet.plan.none': 'Nu s-a putut pregăti niciun plan pentru această solicitare.',
+  'tasklet.draft.open': 'Redactează răspunsul',
+  'tasklet.draft.pending': 'Se redactează ciorna…',
+  'tasklet.draft.busy': 'Un mesaj este deja în curs de redactare: finalizați-l mai întâi.',
+  'tasklet.delete.noTrash': 'Acest mesaj este deja în coșul de gunoi: ștergeți-l din listă.',
+  'app.assistant.dictation.start': 'Dictează',
+  'app.assistant.dictation.stop': 'Oprește dictarea',
+  'app.assistant.dictation.starting': 'Se pornește dictarea…',
+  'app.assistant.dictation.recording':
+    'Ascult: vorbiți, iar textul se adaugă la solicitarea dumneavoastră.',
+  'app.assistant.dictation.missing':
+    'Dictarea are nevoie de modelele vocale: {size} MB de descărcat.',
+  'app.assistant.dictation.install': 'Descarcă modelele',
+  'app.assistant.dictation.installing': 'Descărcarea modelelor vocale: {percent} %',
+  'app.assistant.dictation.installed': 'Modele vocale instalate: puteți dicta.',
+  'app.assistant.dictation.model':
+    'Modelele vocale lipsesc sau sunt ilizibile: descărcați-le din nou.',
+  'app.assistant.dictation.rejected':
+    'Descărcare refuzată: amprenta unui model nu corespunde. Nu s-a instalat nimic.',
+  'app.assistant.dictation.installFailed': 'Descărcarea modelelor a eșuat ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Acces la microfon refuzat: permiteți-l din setările sistemului.',
+  'app.assistant.dictation.error.unsupported':
+    'Dictarea nu acceptă această limbă pe această stație.',
+  'app.assistant.dictation.error.langue': 'Dictarea nu acceptă această limbă pe această stație.',
+  'app.assistant.dictation.error.indisponible': 'Dictarea nu este disponibilă pe această stație.',
+  'app.assistant.dictation.error.model':
+    'Modelele vocale lipsesc sau sunt ilizibile: descărcați-le din nou.',
+  'app.assistant.dictation.error.failed': 'Dictarea s-a oprit din cauza unei erori.',
 };

@@ -107,4 +107,5 @@ export const messageList = {
   'messageList.checkMail': 'Preia e-mailul',
   'messageList.notice.crossAccount': 'Un mesaj nu poate fi mutat în altă căsuță.',
   'messageList.openError': 'Mesajul nu a putut fi deschis: {reason}',
+  'messageList.tasklet': 'Plan de sarcini',
 };

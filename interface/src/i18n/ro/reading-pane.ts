@@ -213,4 +213,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Înapoi la listă',
   'readingPane.dock.conversation': 'Conversație',
   'readingPane.thread.open': 'Deschide',
+  'readingPane.phishing.suspicious':
+    'Acest mesaj pare a fi phishing: nu deschideți linkurile sale și nu furnizați nicio informație.',
+  'readingPane.phishing.reason.deceptive-link': 'Un link afișează o adresă și duce în altă parte',
+  'readingPane.phishing.reason.lookalike-domain': 'Un domeniu imită un nume cunoscut',
+  'readingPane.phishing.reason.ip-literal-link': 'Un link duce la o adresă IP numerică',
+  'readingPane.phishing.reason.dangerous-attachment': 'Atașament potențial executabil',
+  'readingPane.phishing.reason.urgency-language': 'Formulare alarmistă sau presiune',
+  'readingPane.phishing.reason.sensitive-request': 'Solicitare de informații sensibile',
 };

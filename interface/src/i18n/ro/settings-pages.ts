@@ -64,7 +64,7 @@ export const settingsPages: Readonly<Record<string, string>> = {
     'Cuvinte care anunță un atașament (câte unul pe rând, cel mult 50)',
   'settings.security.undoSendSeconds': 'Anularea trimiterii',
   'settings.security.undoSend.off': 'Dezactivată',
-  'settings.security.undoSend.seconds': '{n} secunde',
+  'settings.security.undoSend.seconds': '{n} s',
   'settings.security.bristaneReportKey': 'Cheie personală de raportare BRISTANE',
   'settings.security.bristaneReportKey.kept': 'Este salvată o cheie (lăsați gol pentru a o păstra)',
   'settings.security.bristaneReportKey.none': 'Nicio cheie salvată',

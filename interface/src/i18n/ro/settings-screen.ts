@@ -88,7 +88,7 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.archive.sampleFolder': 'Cardiologie',
   'settings.storage.retention': 'Copia offline a mesajelor',
   'settings.storage.retention.all': 'Păstrează tot',
-  'settings.storage.retention.days': 'Ultimele {days} zile',
+  'settings.storage.retention.days': 'Zile recente păstrate: {days}',
   'settings.storage.clean': 'Curăță acum',
   'settings.storage.cleaned':
     'Mesaje eliminate din copia offline: {count}, spațiu eliberat: {size}.',
