@@ -1,21 +1,8 @@
 // The sign-in screen speaks French whatever the chosen language: it shows
 // before the user's settings are read.
 
-export const AUTH_TEXTS: Readonly<Record<string, string>> = {
-  'auth.title': 'Connexion',
-  'auth.subtitle': 'Connectez-vous avec votre compte unifié Zortak pour continuer.',
-  'auth.login.button': 'Se connecter avec Zortak',
-  'auth.register.hint': 'Pas encore de compte ?',
-  'auth.register.notice':
-    "Votre compte est créé chez Zortak, l'identité commune des services CALWEND : la page s'ouvre dans votre navigateur, puis vous revenez ici.",
-  'auth.register.button': 'Créer un compte Zortak',
-  'auth.status.checking': 'Vérification de la session…',
-  'auth.status.redirecting': 'Redirection vers Zortak…',
-  'auth.status.exchanging': 'Connexion en cours…',
-  'auth.error.generic': 'La connexion a échoué. Réessayez.',
-  'auth.error.notConfigured': "Le compte unifié Zortak n'est pas encore configuré sur ce poste.",
-  'auth.session.signedInAs': 'Connecté en tant que',
-  'auth.logout.button': 'Se déconnecter',
-};
+import { auth } from '../i18n/fr/auth.ts';
+
+export const AUTH_TEXTS: Readonly<Record<string, string>> = auth;
 
 export const authText = (key: string): string => AUTH_TEXTS[key] ?? key;
