@@ -14,7 +14,7 @@ import { ImapConnection, type ImapConfig } from '../mail/imap-transport.ts';
 import { MessageTransport, openMessage } from '../messages/message-transport.ts';
 import { MemoryOfflineStore } from '../stores/offline.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
-import { syncFolderEnvelopes, type SyncConnection } from './envelope-sync.ts';
+import { ENVELOPE_BATCH, syncFolderEnvelopes, type SyncConnection } from './envelope-sync.ts';
 import { OfflineCache } from './offline-cache.ts';
 import { openSyncedAccount } from '../testing.ts';
 
@@ -32,7 +32,7 @@ before(async () => {
     certFile: server.certFile,
     keyFile: server.keyFile,
     homeRoot: home.path,
-    users: ['ordre', 'corps', 'coupure'].map((user) => ({ user, password: 'pw' })),
+    users: ['ordre', 'corps', 'coupure', 'apercu'].map((user) => ({ user, password: 'pw' })),
   });
 });
 
@@ -79,17 +79,18 @@ test('new mail comes newest first by received time, 50 at a time; later syncs me
       { path: 'INBOX', delimiter: '/', flags: [] },
       readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] }),
     );
-    let received = 0;
-    const first = await syncFolderEnvelopes(spy, cache, inbox, (n) => (received += n));
+    const stored: number[] = [];
+    const first = await syncFolderEnvelopes(spy, cache, inbox, (n) => stored.push(n));
+    // Written 50 at a time; asked for in fewer, larger requests after the first.
+    assert.deepEqual(stored, [50, 50, 20]);
     assert.deepEqual(
       batches.map((b) => b.length),
-      [50, 50, 20],
+      [50, 70],
     );
     assert.deepEqual(
       batches[0],
       Array.from({ length: 50 }, (_, i) => i + 1),
     );
-    assert.equal(received, 120);
     assert.deepEqual(
       [first.added, first.neverSyncedBefore, first.addedMessages[0], first.updated],
       [120, true, 'ordre:INBOX:1', 0],
@@ -165,7 +166,7 @@ function withAttachment(
   );
 }
 
-test('the next batches are asked for while one is stored; a failed batch keeps those stored before it', async () => {
+test('the newest batch comes first, the next requests are asked for while one is stored; a failed request keeps what came before it', async () => {
   const connection = await ImapConnection.open(config('coupure'), deps());
   try {
     for (let i = 0; i < 180; i++)
@@ -176,11 +177,13 @@ test('the next batches are asked for while one is stored; a failed batch keeps t
       );
     let asked = 0;
     const askedWhenStored: number[] = [];
-    const cutAtFourth: SyncConnection = {
+    const sizes: number[] = [];
+    const cutAtSecond: SyncConnection = {
       fetchUidSnapshot: (path, known) => connection.fetchUidSnapshot(path, known),
       fetchEnvelopes: (path, uids) => {
         asked += 1;
-        return asked === 4
+        sizes.push(uids.length);
+        return asked === 2
           ? Promise.reject(new Error('connexion coupée'))
           : connection.fetchEnvelopes(path, uids);
       },
@@ -192,20 +195,88 @@ test('the next batches are asked for while one is stored; a failed batch keeps t
       readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] }),
     );
     await assert.rejects(
-      syncFolderEnvelopes(cutAtFourth, cache, inbox, () => askedWhenStored.push(asked)),
+      syncFolderEnvelopes(cutAtSecond, cache, inbox, () => askedWhenStored.push(asked)),
       /connexion coupée/,
     );
-    // Three batches were on their way before the first was written.
-    assert.equal(askedWhenStored[0], 4);
-    assert.equal(askedWhenStored.length, 3);
+    // One batch first, then the rest in a larger request, asked for before the first was written.
+    assert.deepEqual(sizes, [ENVELOPE_BATCH, 130]);
+    assert.deepEqual(askedWhenStored, [2]);
     const stored = cache.syncRowsPage(inbox.id, null, 1_000);
-    assert.equal(stored.length, 150);
+    assert.equal(stored.length, ENVELOPE_BATCH);
     // Newest first: what is missing is the oldest mail, fetched again next time.
-    assert.equal(Math.min(...stored.map((row) => row.uid!)), 31);
+    assert.equal(Math.min(...stored.map((row) => row.uid!)), 131);
 
     const again = await syncFolderEnvelopes(connection, cache, inbox);
-    assert.equal(again.added, 30);
+    assert.equal(again.added, 130);
     assert.equal(cache.syncRowsPage(inbox.id, null, 1_000).length, 180);
+  } finally {
+    await connection.close();
+  }
+});
+
+test('a folder never seen shows its newest mail before the UID walk; previews come from the part the structure names', async () => {
+  const connection = await ImapConnection.open(config('apercu'), deps());
+  try {
+    const style = `<style>${'.a{color:#123456;margin:0 auto}\n'.repeat(40)}</style>`;
+    const shapes: [string, string, string][] = [
+      ['texte', 'Content-Type: text/plain; charset=utf-8', 'Bilan normal.'],
+      [
+        'bandeau',
+        'Content-Type: text/plain; charset=utf-8',
+        `${'<https://x.fr/suivi>\n'.repeat(60)}Résultat après le bandeau.`,
+      ],
+      [
+        'html',
+        'Content-Type: text/html; charset=utf-8',
+        `<html><head>${style}</head><body><p>Nouvelles du service</p></body></html>`,
+      ],
+      [
+        'jointe',
+        'Content-Type: multipart/mixed; boundary="m"',
+        '--m\nContent-Type: multipart/alternative; boundary="a"\n\n--a\nContent-Type: text/plain; charset=utf-8\n\nCompte rendu joint.\n--a\nContent-Type: text/html\n\n<p>Compte rendu joint.</p>\n--a--\n--m\nContent-Type: application/pdf; name="cr.pdf"\nContent-Disposition: attachment; filename="cr.pdf"\n\n%PDF\n--m--\n',
+      ],
+    ];
+    for (let i = 0; i < 70; i++) {
+      const [name, type, body] = shapes[i % shapes.length]!;
+      await connection.appendMessage(
+        'INBOX',
+        source(`From: a@x.fr\nSubject: ${name} ${i}\nMIME-Version: 1.0\n${type}`, body),
+        { date: new Date(Date.parse('2026-03-01T12:00:00Z') + i * 60_000).toISOString() },
+      );
+    }
+    const cache = new OfflineCache(new MemoryOfflineStore());
+    const inbox = folderRecord(
+      'apercu',
+      { path: 'INBOX', delimiter: '/', flags: [] },
+      readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] }),
+    );
+    let beforeWalk: number[] = [];
+    const watched: SyncConnection = {
+      fetchNewestEnvelopes: (path, count) => connection.fetchNewestEnvelopes(path, count),
+      fetchUidSnapshot: (path, known) => {
+        beforeWalk = cache.syncRowsPage(inbox.id, null, 1_000).map((row) => row.uid!);
+        return connection.fetchUidSnapshot(path, known);
+      },
+      fetchEnvelopes: (path, uids) => connection.fetchEnvelopes(path, uids),
+    };
+    const result = await syncFolderEnvelopes(watched, cache, inbox);
+    assert.deepEqual(
+      beforeWalk.sort((a, b) => a - b),
+      Array.from({ length: ENVELOPE_BATCH }, (_, i) => i + 21),
+    );
+    assert.equal(result.added, 70);
+    assert.equal(new Set(result.addedMessages).size, 70);
+    const previews = new Map(
+      cache.db
+        .all<{ subject: string; preview: string | null }>('SELECT subject, preview FROM messages')
+        .map((row) => [row.subject.split(' ')[0], row.preview]),
+    );
+    assert.deepEqual(Object.fromEntries(previews), {
+      texte: 'Bilan normal.',
+      bandeau: 'Résultat après le bandeau.',
+      html: 'Nouvelles du service',
+      jointe: 'Compte rendu joint.',
+    });
   } finally {
     await connection.close();
   }

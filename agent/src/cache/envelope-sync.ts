@@ -15,13 +15,20 @@ import { cachedFlagsOf, lacksEnvelope, type OfflineCache, type SyncRow } from '.
 
 export type SyncConnection = Pick<ImapConnection, 'fetchUidSnapshot' | 'fetchEnvelopes'> & {
   fetchBody?: ImapConnection['fetchBody'];
+  fetchNewestEnvelopes?: ImapConnection['fetchNewestEnvelopes'];
 };
 
-/** Envelopes fetched and written per transaction; the loop yields between batches. */
+/** Envelopes written per transaction (and asked for by the first request); the loop yields between batches. */
 export const ENVELOPE_BATCH = 50;
+/**
+ * Envelopes asked for by each request after the first: the server streams
+ * them in one answer, where one request per batch would wait for the
+ * server's turn every time.
+ */
+export const ENVELOPE_REQUEST = 500;
 /** Vanished messages removed per transaction. */
 export const REMOVAL_BATCH = 500;
-/** Envelope batches asked for before the one being stored is written. */
+/** Envelope requests made before the answer being stored is written. */
 export const ENVELOPE_BATCHES_AHEAD = 3;
 /** Changed flags written per transaction. */
 export const FLAG_BATCH = 200;
@@ -91,6 +98,11 @@ export function newestFirst(uids: number[], receivedAt?: Record<number, string>)
     .map((e) => e.uid);
 }
 
+function inOrderOf(uids: number[], envelopes: Envelope[]): Envelope[] {
+  const byUid = new Map(envelopes.map((e) => [e.uid, e]));
+  return uids.flatMap((uid) => byUid.get(uid) ?? []);
+}
+
 function hasFlagData(snapshot: UidSnapshot): boolean {
   return (
     Object.keys(snapshot.flags).length > 0 ||
@@ -130,6 +142,30 @@ export async function syncFolderEnvelopes(
   const flagsWaiting = options.flagsWaiting?.() ?? new Set<number>();
 
   const known = cache.folderState(folder.id);
+  const added: { id: string; uid: number }[] = [];
+  // A folder never seen shows its newest mail before the walk of every UID,
+  // which takes seconds in a large folder.
+  let earlyValidity: number | null = null;
+  if (
+    !known &&
+    connection.fetchNewestEnvelopes &&
+    cache.syncRowsPage(folder.id, null, 1).length === 0
+  ) {
+    try {
+      const newest = await connection.fetchNewestEnvelopes(folder.path, ENVELOPE_BATCH);
+      const envelopes = newest.envelopes.filter((e) => !leaving.has(e.uid)).reverse();
+      if (envelopes.length) {
+        earlyValidity = newest.uidValidity;
+        result.reconciledIds.push(
+          ...cache.storeEnvelopes(folder.id, envelopes, options.customTags),
+        );
+        for (const e of envelopes) added.push({ id: cache.idOf(folder.id, e.uid), uid: e.uid });
+        onProgress?.(envelopes.length);
+      }
+    } catch {
+      // The full pass below fetches them.
+    }
+  }
   const snapshot = await connection.fetchUidSnapshot(folder.path, {
     uidValidity: known?.uidValidity,
     highestModseq: options.allFlags ? undefined : (known?.highestModseq ?? undefined),
@@ -137,6 +173,11 @@ export async function syncFolderEnvelopes(
   result.neverSyncedBefore = !known;
   result.uidValidityChanged = Boolean(known && known.uidValidity !== snapshot.uidValidity);
   if (result.uidValidityChanged) cache.forgetServerMessages(folder.id);
+  if (earlyValidity !== null && earlyValidity !== snapshot.uidValidity) {
+    // Renumbered in between: what was stored early names other messages.
+    cache.forgetServerMessages(folder.id);
+    added.length = 0;
+  }
 
   // Read in pages so that a large folder never holds the event loop long.
   const byUid = new Map<number, SyncRow>();
@@ -170,36 +211,40 @@ export async function syncFolderEnvelopes(
     .map((row) => row.uid!);
 
   /**
-   * Fetches and stores envelopes, one transaction per batch, yielding between
-   * batches. The next batches are asked for while one is stored, so the
-   * connection never waits on the disk.
+   * Fetches and stores envelopes in the order given, one transaction per
+   * batch, yielding between batches. The first request asks for one batch so
+   * that the list fills at once; the next requests, larger, are asked for
+   * while one answer is stored, so the connection never waits on the disk.
    */
   const storeInBatches = async (uids: number[], stored: (envelopes: Envelope[]) => void) => {
     const asked: Promise<Envelope[]>[] = [];
     let next = 0;
     const ask = () => {
       while (asked.length < ENVELOPE_BATCHES_AHEAD && next < uids.length) {
-        const request = connection.fetchEnvelopes(
-          folder.path,
-          uids.slice(next, next + ENVELOPE_BATCH),
-        );
+        const wanted = uids.slice(next, next + (next === 0 ? ENVELOPE_BATCH : ENVELOPE_REQUEST));
+        // The server answers in its own order.
+        const request = connection
+          .fetchEnvelopes(folder.path, wanted)
+          .then((envelopes) => inOrderOf(wanted, envelopes));
         // Awaited in turn below; a failure further ahead must not go unheard meanwhile.
         request.catch(() => undefined);
         asked.push(request);
-        next += ENVELOPE_BATCH;
+        next += wanted.length;
       }
     };
     ask();
     while (asked.length > 0) {
       const envelopes = await asked.shift()!;
       ask();
-      result.reconciledIds.push(...cache.storeEnvelopes(folder.id, envelopes, options.customTags));
-      stored(envelopes);
-      await yieldToLoop();
+      for (let i = 0; i < envelopes.length; i += ENVELOPE_BATCH) {
+        const batch = envelopes.slice(i, i + ENVELOPE_BATCH);
+        result.reconciledIds.push(...cache.storeEnvelopes(folder.id, batch, options.customTags));
+        stored(batch);
+        await yieldToLoop();
+      }
     }
   };
 
-  const added: { id: string; uid: number }[] = [];
   await storeInBatches(fresh, (envelopes) => {
     for (const e of envelopes) added.push({ id: cache.idOf(folder.id, e.uid), uid: e.uid });
     onProgress?.(envelopes.length);

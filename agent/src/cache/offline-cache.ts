@@ -260,7 +260,8 @@ export class OfflineCache {
    */
   storeEnvelopes(folderId: string, envelopes: Envelope[], customTags?: CustomTag[]): string[] {
     const reconciled: string[] = [];
-    this.db.transaction(() => {
+    // The server holds these rows: a crash may cost their fetch again, not the user's data.
+    this.db.unflushedTransaction(() => {
       for (const e of envelopes) {
         const id = messageRowId(folderId, e.uid);
         const voting = isValidVoting(e.voting) ? (e.voting as Voting) : null;

@@ -96,7 +96,13 @@ const ENVELOPE_HEADERS = [
   'Feedback-ID',
 ];
 
+/** Bytes of the preview part read when its first bytes did not fill a preview. */
 const PREVIEW_BYTES = 2_048;
+/**
+ * Bytes of part 1 read with the envelope, before the structure says which
+ * part the preview comes from: enough for a line of text in most messages.
+ */
+const FIRST_PREVIEW_BYTES = 1_024;
 const SECONDARY_RETRY_MS = 300_000;
 const WATCH_RETRY_MS = 30_000;
 
@@ -312,6 +318,21 @@ export function previewPart(
     candidates.find((n) => n.type === 'text/html') ??
     null
   );
+}
+
+/** The bytes fetched of one body part (the library may key a partial fetch with its range). */
+function partBytes(m: FetchMessageObject, part: string): Buffer | undefined {
+  const parts = m.bodyParts;
+  if (!parts) return undefined;
+  const exact = parts.get(part);
+  if (exact) return exact;
+  for (const [key, bytes] of parts) if (key.replace(/<.*$/, '') === part) return bytes;
+  return undefined;
+}
+
+function previewOfPart(node: MessageStructureObject, bytes: Buffer): string | null {
+  const text = decodePartialPart(bytes, node.encoding, node.parameters?.charset);
+  return node.type === 'text/html' ? previewFromHtml(text) : previewFromText(text);
 }
 
 const SINGLE_BYTE = new Set(['iso-8859-1', 'latin1', 'latin-1', 'windows-1252', 'cp1252']);
@@ -582,41 +603,90 @@ export class ImapConnection {
     const client = await this.#reader();
     return this.#locked(client, path, async () => {
       const wanted = new Set(uids);
-      const fetched: FetchMessageObject[] = [];
-      for await (const m of client.fetch(
-        uids,
-        {
-          uid: true,
-          flags: true,
-          size: true,
-          envelope: true,
-          internalDate: true,
-          bodyStructure: true,
-          headers: ENVELOPE_HEADERS,
-        },
-        { uid: true },
-      )) {
-        if (wanted.has(m.uid) && m.envelope) fetched.push(m);
-      }
-      const previews = await this.#previews(client, fetched);
-      return fetched.map((m) => this.#envelope(m, previews.get(m.uid) ?? null));
+      return this.#envelopesOf(client, uids, true, (uid) => wanted.has(uid));
     });
   }
 
+  /**
+   * The envelopes of the folder's last messages by position, asked for
+   * before any UID is known so that a folder never seen fills from the top
+   * at once; with the UIDVALIDITY they belong to.
+   */
+  async fetchNewestEnvelopes(
+    path: string,
+    count: number,
+  ): Promise<{ uidValidity: number; envelopes: Envelope[] }> {
+    const client = await this.#reader();
+    return this.#locked(client, path, async () => {
+      const box = client.mailbox;
+      if (!box) throw new Error(`Dossier « ${path} » non ouvert.`);
+      const uidValidity = Number(box.uidValidity);
+      if (!box.exists) return { uidValidity, envelopes: [] };
+      const from = Math.max(1, box.exists - count + 1);
+      const envelopes = await this.#envelopesOf(client, `${from}:*`, false, () => true);
+      return { uidValidity, envelopes };
+    });
+  }
+
+  async #envelopesOf(
+    client: ImapFlow,
+    range: number[] | string,
+    byUid: boolean,
+    wanted: (uid: number) => boolean,
+  ): Promise<Envelope[]> {
+    const fetched: FetchMessageObject[] = [];
+    // Part 1 comes along: it is the preview part of most messages, which
+    // then need no second request.
+    for await (const m of client.fetch(
+      range,
+      {
+        uid: true,
+        flags: true,
+        size: true,
+        envelope: true,
+        internalDate: true,
+        bodyStructure: true,
+        headers: ENVELOPE_HEADERS,
+        bodyParts: [{ key: '1', start: 0, maxLength: FIRST_PREVIEW_BYTES }],
+      },
+      { uid: byUid },
+    )) {
+      if (wanted(m.uid) && m.envelope) fetched.push(m);
+    }
+    const previews = await this.#previews(client, fetched);
+    return fetched.map((m) => this.#envelope(m, previews.get(m.uid) ?? null));
+  }
+
+  /**
+   * Previews from the part 1 bytes fetched with the envelopes; the messages
+   * whose preview lies in another part, or whose first bytes were too few
+   * for a whole preview line, get their preview part read in one request per
+   * part number.
+   */
   async #previews(
     client: ImapFlow,
     messages: FetchMessageObject[],
   ): Promise<Map<number, string | null>> {
+    const previews = new Map<number, string | null>();
     const byPart = new Map<string, { uid: number; node: MessageStructureObject }[]>();
     for (const m of messages) {
       const node = previewPart(m.bodyStructure);
       if (!node) continue;
       const part = node.part ?? '1';
+      const first = part === '1' ? partBytes(m, part) : undefined;
+      if (first) {
+        const preview = previewOfPart(node, first);
+        // Whole, or long enough to be cut: more bytes would not change it.
+        const whole = first.length < FIRST_PREVIEW_BYTES || (node.size ?? 0) <= first.length;
+        if (whole || preview?.endsWith('…')) {
+          previews.set(m.uid, preview);
+          continue;
+        }
+      }
       const list = byPart.get(part) ?? [];
       list.push({ uid: m.uid, node });
       byPart.set(part, list);
     }
-    const previews = new Map<number, string | null>();
     for (const [part, list] of byPart) {
       const nodes = new Map(list.map((e) => [e.uid, e.node]));
       try {
@@ -626,13 +696,8 @@ export class ImapConnection {
           { uid: true },
         )) {
           const node = nodes.get(m.uid);
-          const bytes = m.bodyParts?.get(part) ?? [...(m.bodyParts?.values() ?? [])][0];
-          if (!node || !bytes) continue;
-          const text = decodePartialPart(bytes, node.encoding, node.parameters?.charset);
-          previews.set(
-            m.uid,
-            node.type === 'text/html' ? previewFromHtml(text) : previewFromText(text),
-          );
+          const bytes = partBytes(m, part);
+          if (node && bytes) previews.set(m.uid, previewOfPart(node, bytes));
         }
       } catch {
         // A failed request only costs these messages their preview.
