@@ -111,7 +111,13 @@ export class OfflineCache {
   /** Empties the whole cache (the account is removed). */
   clear(): void {
     this.db.transaction(() => {
-      for (const table of ['messages', 'folder_state', 'folders', 'deferred_actions'])
+      for (const table of [
+        'messages',
+        'folder_state',
+        'folders',
+        'deferred_actions',
+        'uncertain_sends',
+      ])
         this.db.run(`DELETE FROM ${table}`);
     });
   }
@@ -260,8 +266,7 @@ export class OfflineCache {
    */
   storeEnvelopes(folderId: string, envelopes: Envelope[], customTags?: CustomTag[]): string[] {
     const reconciled: string[] = [];
-    // The server holds these rows: a crash may cost their fetch again, not the user's data.
-    this.db.unflushedTransaction(() => {
+    this.db.transaction(() => {
       for (const e of envelopes) {
         const id = messageRowId(folderId, e.uid);
         const voting = isValidVoting(e.voting) ? (e.voting as Voting) : null;

@@ -20,7 +20,9 @@ export interface SendPayload {
    * Set durably before each attempt, cleared when the server refused the
    * message or was never reached. Found set by a replay, it means an attempt
    * may have delivered it (a cut connection, or an agent stopped mid-send):
-   * that replay looks for it in Sent, else holds it for the user.
+   * that replay looks for it in Sent, else holds it for the user. Kept beside
+   * the action (`markUncertain`), so that setting it does not write the
+   * message again; a payload written by an earlier version may carry it too.
    */
   uncertain?: boolean;
 }
@@ -124,21 +126,51 @@ interface MessageRowLite {
 /** The queue of changes waiting for the server, in the account's offline store. */
 export class DeferredQueue {
   readonly cache: OfflineCache;
+  /**
+   * Payloads already read, by action id: a queued send carries its whole
+   * message, and the queue is listed at every synchronisation and replay.
+   * Every write of a payload goes through this class.
+   */
+  readonly #payloads = new Map<string, ActionPayload>();
 
   constructor(cache: OfflineCache) {
     this.cache = cache;
   }
 
   list(): DeferredAction[] {
-    return this.cache.db
-      .all<ActionRow>('SELECT * FROM deferred_actions ORDER BY created_at, id')
-      .map((r) => ({
+    const rows = this.cache.db.all<Omit<ActionRow, 'payload_json'> & { uncertain: number }>(
+      `SELECT id, type, created_at, attempts, EXISTS (SELECT 1 FROM uncertain_sends WHERE action_id = id) AS uncertain
+       FROM deferred_actions ORDER BY created_at, id`,
+    );
+    const listed = new Set<string>();
+    const actions = rows.map((r) => {
+      listed.add(r.id);
+      const payload = this.#payload(r.id)!;
+      return {
         id: r.id,
         type: r.type,
         createdAt: r.created_at,
         attempts: r.attempts,
-        payload: JSON.parse(r.payload_json) as ActionPayload,
-      }));
+        payload:
+          r.uncertain === 1 && payload.kind === 'send' ? { ...payload, uncertain: true } : payload,
+      };
+    });
+    for (const id of this.#payloads.keys()) if (!listed.has(id)) this.#payloads.delete(id);
+    return actions;
+  }
+
+  #payload(id: string): ActionPayload | undefined {
+    let payload = this.#payloads.get(id);
+    if (!payload) {
+      const row = this.cache.db.get<{ payload_json: string }>(
+        'SELECT payload_json FROM deferred_actions WHERE id = ?',
+        id,
+      );
+      if (!row) return undefined;
+      payload = JSON.parse(row.payload_json) as ActionPayload;
+      this.#payloads.set(id, payload);
+    }
+    return payload;
   }
 
   enqueue(payload: ActionPayload): DeferredAction {
@@ -157,19 +189,46 @@ export class DeferredQueue {
       0,
       JSON.stringify(payload),
     );
+    this.#payloads.set(action.id, payload);
     return action;
   }
 
   remove(id: string): void {
-    this.cache.db.run('DELETE FROM deferred_actions WHERE id = ?', id);
+    this.cache.db.transaction(() => {
+      this.cache.db.run('DELETE FROM deferred_actions WHERE id = ?', id);
+      this.cache.db.run('DELETE FROM uncertain_sends WHERE action_id = ?', id);
+    });
+    this.#payloads.delete(id);
   }
 
   updatePayload(id: string, payload: ActionPayload): void {
+    this.#payloads.delete(id);
     this.cache.db.run(
       'UPDATE deferred_actions SET payload_json = ? WHERE id = ?',
       JSON.stringify(payload),
       id,
     );
+    this.#payloads.set(id, payload);
+  }
+
+  /**
+   * Sets or clears a queued send's mark that an attempt may have delivered
+   * it, in a table of its own: the row holding the message is not written
+   * again (the database rewrites a row whole, however small the change).
+   */
+  markUncertain(id: string, uncertain: boolean): void {
+    this.cache.db.run(
+      uncertain
+        ? 'INSERT OR IGNORE INTO uncertain_sends (action_id) VALUES (?)'
+        : 'DELETE FROM uncertain_sends WHERE action_id = ?',
+      id,
+    );
+    const payload = this.#payload(id);
+    if (!uncertain && payload?.kind === 'send' && payload.uncertain) {
+      // Written into the payload by an earlier version.
+      const { uncertain: _, ...rest } = payload;
+      this.updatePayload(id, rest);
+    }
   }
 
   /** No more automatic replays for this action: only the user's retry sends it again. */

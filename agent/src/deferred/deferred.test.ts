@@ -13,7 +13,15 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { MessageTransport, messageChanges } from '../messages/message-transport.ts';
-import { batches, type DeferredAction, type FlagsPayload } from './deferred-actions.ts';
+import {
+  DeferredQueue,
+  batches,
+  type DeferredAction,
+  type FlagsPayload,
+  type SendPayload,
+} from './deferred-actions.ts';
+import { OfflineCache } from '../cache/offline-cache.ts';
+import { MemoryOfflineStore } from '../stores/offline.ts';
 import { outgoingMessage, rawOutgoingMessage } from '../messages/sending.ts';
 import { sendMayHaveReached } from './replayer.ts';
 import { openSyncedAccount } from '../testing.ts';
@@ -378,6 +386,46 @@ test('a send cut after its data is not sent again automatically; the user may re
   } finally {
     await manager.closeAll();
   }
+});
+
+test('the uncertain mark leaves the stored message as queued, lasts for a restarted queue, and clears an older mark in the payload', () => {
+  const cache = new OfflineCache(new MemoryOfflineStore());
+  const queue = new DeferredQueue(cache);
+  const stored = (id: string) =>
+    cache.db.get<{ payload_json: string; uncertain: number }>(
+      `SELECT payload_json, EXISTS (SELECT 1 FROM uncertain_sends WHERE action_id = id) AS uncertain
+       FROM deferred_actions WHERE id = ?`,
+      id,
+    )!;
+  const uncertainOf = (q: DeferredQueue) => (q.list()[0]!.payload as SendPayload).uncertain;
+  const message = rawOutgoingMessage('a1', 'martin@example.org', {
+    to: 'dr.lemoine@example.org',
+    messageId: '<m@example.org>',
+    raw: `Subject: imagerie\r\n\r\n${'é'.repeat(3_000)}\r\n`,
+  });
+  const action = queue.sendOffline(message, null);
+  const queued = stored(action.id).payload_json;
+  queue.markUncertain(action.id, true);
+  assert.deepEqual(stored(action.id), { payload_json: queued, uncertain: 1 });
+  assert.equal(uncertainOf(queue), true);
+  assert.equal(uncertainOf(new DeferredQueue(cache)), true);
+  queue.markUncertain(action.id, false);
+  assert.deepEqual(stored(action.id), { payload_json: queued, uncertain: 0 });
+  assert.equal(uncertainOf(queue), undefined);
+  assert.equal(uncertainOf(new DeferredQueue(cache)), undefined);
+
+  // Marked inside the payload by an earlier version: read as marked, cleared there too.
+  const older = JSON.stringify({ ...action.payload, uncertain: true });
+  cache.db.run('UPDATE deferred_actions SET payload_json = ? WHERE id = ?', older, action.id);
+  const restarted = new DeferredQueue(cache);
+  assert.equal(uncertainOf(restarted), true);
+  restarted.markUncertain(action.id, false);
+  assert.deepEqual(stored(action.id), { payload_json: queued, uncertain: 0 });
+  assert.equal(uncertainOf(restarted), undefined);
+  restarted.markUncertain(action.id, true);
+  restarted.remove(action.id);
+  assert.deepEqual(restarted.list(), []);
+  assert.equal(cache.db.get('SELECT * FROM uncertain_sends'), undefined);
 });
 
 test('only cut or timed-out connections leave a send uncertain', () => {

@@ -180,13 +180,13 @@ async function replaySend(
   // Written before the first command goes out, so that an agent killed while
   // the server takes the message finds the mark at its next start and does not
   // send a second copy blindly.
-  session.queue.updatePayload(action.id, { ...p, uncertain: true });
+  session.queue.markUncertain(action.id, true);
   try {
     await sender.send(message);
   } catch (error) {
     if (sendMayHaveReached(error)) throw new UncertainSendError();
     // The server answered, or was never reached: nothing was delivered.
-    session.queue.updatePayload(action.id, { ...p, uncertain: undefined });
+    session.queue.markUncertain(action.id, false);
     throw error;
   }
   if (message.raw === undefined) {

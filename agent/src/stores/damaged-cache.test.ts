@@ -13,6 +13,8 @@ import {
 import { join } from 'node:path';
 import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
 import { keyedAgentEnv, startAgent, type AgentProcess } from '../testing.ts';
+import { openOfflineCache } from './damaged-cache.ts';
+import { SqlCipherOfflineStore } from './offline.ts';
 
 /** Bytes inverted here and there past the first page, where the cached messages lie. */
 function damage(path: string): void {
@@ -139,3 +141,35 @@ test(
     }
   },
 );
+
+test('a waiting send salvaged from a damaged cache keeps its uncertain mark', () => {
+  const dir = tempDir('voldrane-salvage-');
+  try {
+    const path = join(dir.path, 'a.offline.sqlite');
+    const key = randomBytes(32).toString('hex');
+    const store = new SqlCipherOfflineStore(path, key, () => {});
+    for (const id of ['a1', 'a2'])
+      store.database.run(
+        `INSERT INTO deferred_actions (id, type, created_at, attempts, payload_json)
+         VALUES (?, 'send', ?, 1, '{"kind":"send"}')`,
+        id,
+        id,
+      );
+    store.database.run("INSERT INTO uncertain_sends VALUES ('a1')");
+    store.close();
+    const salvaged = openOfflineCache(path, key, () => {}, 'a', 'SQLITE_CORRUPT');
+    assert.deepEqual(
+      salvaged.database.all(
+        `SELECT id, EXISTS (SELECT 1 FROM uncertain_sends WHERE action_id = id) AS uncertain
+         FROM deferred_actions ORDER BY id`,
+      ),
+      [
+        { id: 'a1', uncertain: 1 },
+        { id: 'a2', uncertain: 0 },
+      ],
+    );
+    salvaged.close();
+  } finally {
+    dir.remove();
+  }
+});

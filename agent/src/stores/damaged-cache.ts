@@ -26,42 +26,65 @@ const ROW_STEPS_PAST_DAMAGE = 1_000;
  * The waiting actions that can still be read from a damaged file. A table
  * scan stops at the first bad page; walking by row id steps over it.
  */
-function readableActions(path: string, key: string): ActionRow[] {
+function readableActions(path: string, key: string): Salvage {
   let db: Db | undefined;
   try {
     db = openEncrypted(path, key);
-    const columns = 'rowid AS n, id, type, created_at, attempts, payload_json';
-    try {
-      return db.prepare(`SELECT ${columns} FROM deferred_actions`).all() as ActionRow[];
-    } catch {
-      const next = db.prepare(
-        `SELECT ${columns} FROM deferred_actions WHERE rowid > ? ORDER BY rowid LIMIT 1`,
-      );
-      const rows: ActionRow[] = [];
-      let after = 0;
-      let misses = 0;
-      while (misses < ROW_STEPS_PAST_DAMAGE) {
-        try {
-          const row = next.get(after) as (ActionRow & { n: number }) | undefined;
-          if (!row) break;
-          rows.push(row);
-          after = row.n;
-          misses = 0;
-        } catch {
-          after++;
-          misses++;
-        }
-      }
-      return rows;
-    }
+    return { actions: actionsOf(db), uncertain: uncertainSendsOf(db) };
   } catch {
-    return [];
+    return { actions: [], uncertain: 'unknown' };
   } finally {
     try {
       db?.close();
     } catch {
       // nothing more to read from it
     }
+  }
+}
+
+interface Salvage {
+  actions: ActionRow[];
+  /** The sends an attempt may have delivered; unknown when their list could not be read. */
+  uncertain: Set<string> | 'unknown';
+}
+
+function uncertainSendsOf(db: Db): Set<string> | 'unknown' {
+  try {
+    const rows = db.prepare('SELECT action_id FROM uncertain_sends').all() as {
+      action_id: unknown;
+    }[];
+    return new Set(rows.flatMap((r) => (typeof r.action_id === 'string' ? [r.action_id] : [])));
+  } catch (error) {
+    // A cache from before the list kept the mark in the payloads.
+    if (/no such table/.test(String((error as Error | null)?.message))) return new Set();
+    return 'unknown';
+  }
+}
+
+function actionsOf(db: Db): ActionRow[] {
+  const columns = 'rowid AS n, id, type, created_at, attempts, payload_json';
+  try {
+    return db.prepare(`SELECT ${columns} FROM deferred_actions`).all() as ActionRow[];
+  } catch {
+    const next = db.prepare(
+      `SELECT ${columns} FROM deferred_actions WHERE rowid > ? ORDER BY rowid LIMIT 1`,
+    );
+    const rows: ActionRow[] = [];
+    let after = 0;
+    let misses = 0;
+    while (misses < ROW_STEPS_PAST_DAMAGE) {
+      try {
+        const row = next.get(after) as (ActionRow & { n: number }) | undefined;
+        if (!row) break;
+        rows.push(row);
+        after = row.n;
+        misses = 0;
+      } catch {
+        after++;
+        misses++;
+      }
+    }
+    return rows;
   }
 }
 
@@ -101,11 +124,14 @@ export function openOfflineCache(
       damage = error;
     }
   }
-  const actions = readableActions(path, key);
+  const { actions, uncertain } = readableActions(path, key);
   const aside = setAside(path);
   const store = new SqlCipherOfflineStore(path, key, log);
   const insert = store.database.statement(
     'INSERT OR IGNORE INTO deferred_actions (id, type, created_at, attempts, payload_json) VALUES (?, ?, ?, ?, ?)',
+  );
+  const mark = store.database.statement(
+    'INSERT OR IGNORE INTO uncertain_sends (action_id) VALUES (?)',
   );
   let kept = 0;
   store.database.transaction(() => {
@@ -117,6 +143,8 @@ export function openOfflineCache(
         continue;
       }
       insert.run(a.id, a.type, a.created_at, a.attempts ?? 0, a.payload_json);
+      // Without the list of uncertain sends, none is sent again blindly.
+      if (a.type === 'send' && (uncertain === 'unknown' || uncertain.has(a.id))) mark.run(a.id);
       kept++;
     }
   });

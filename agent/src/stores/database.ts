@@ -139,22 +139,6 @@ export class SqlCipherDatabase {
     return this.db.transaction(work)();
   }
 
-  /**
-   * A transaction whose commit is not flushed to the disk by itself, for rows
-   * the server can give again. The next flushed commit carries it; a crash
-   * before then loses only the last such commits, whole, never the user's
-   * own changes, which keep their flushed commits.
-   */
-  unflushedTransaction<T>(work: () => T): T {
-    const mode = Number(this.db.pragma('synchronous', { simple: true }));
-    this.db.pragma('synchronous = NORMAL');
-    try {
-      return this.transaction(work);
-    } finally {
-      this.db.pragma(`synchronous = ${mode}`);
-    }
-  }
-
   columns(table: string): string[] {
     return (this.db.pragma(`table_info(${table})`) as { name: string }[]).map((c) => c.name);
   }

@@ -65,6 +65,7 @@ const SCHEMA = `
     id TEXT PRIMARY KEY, type TEXT NOT NULL, created_at TEXT NOT NULL, attempts INTEGER NOT NULL,
     payload_json TEXT NOT NULL
   );
+  CREATE TABLE IF NOT EXISTS uncertain_sends (action_id TEXT PRIMARY KEY);
   CREATE TABLE IF NOT EXISTS saved_searches (
     id TEXT PRIMARY KEY, name TEXT NOT NULL, criteria_json TEXT NOT NULL, created_at TEXT NOT NULL
   );

@@ -153,26 +153,6 @@ test(
   }),
 );
 
-test(
-  'an unflushed transaction commits or rolls back whole and leaves later commits flushed',
-  withDir((dir) => {
-    const db = new SqlCipherDatabase(join(dir, 'u.sqlite'), newKey(), 'test');
-    db.db.exec('CREATE TABLE t (v TEXT)');
-    const flushing = () => Number(db.db.pragma('synchronous', { simple: true }));
-    const before = flushing();
-    db.unflushedTransaction(() => db.run("INSERT INTO t VALUES ('a')"));
-    assert.throws(() =>
-      db.unflushedTransaction(() => {
-        db.run("INSERT INTO t VALUES ('b')");
-        throw new Error('coupure');
-      }),
-    );
-    assert.deepEqual(db.all<{ v: string }>('SELECT v FROM t'), [{ v: 'a' }]);
-    assert.equal(flushing(), before);
-    db.close();
-  }),
-);
-
 test('account records: absent rules keep the stored ones, an empty list clears them', async (t) => {
   const dir = tempDir();
   const stores = {
