@@ -29,7 +29,7 @@ export const ENVELOPE_REQUEST = 500;
 /** Vanished messages removed per transaction. */
 export const REMOVAL_BATCH = 500;
 /** Envelope requests made before the answer being stored is written. */
-export const ENVELOPE_BATCHES_AHEAD = 3;
+export const ENVELOPE_BATCHES_AHEAD = 2;
 /** Changed flags written per transaction. */
 export const FLAG_BATCH = 200;
 /** Messages read for clinical documents per synchronisation. */

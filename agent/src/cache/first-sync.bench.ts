@@ -179,7 +179,22 @@ try {
     await profiler.post('Profiler.start');
   }
   const started = performance.now();
-  const result = await syncFolderEnvelopes(connection, cache, inbox, () => {
+  const steps: string[] = [];
+  const step = async <T>(name: string, work: Promise<T>): Promise<T> => {
+    const from = performance.now() - started;
+    const answer = await work;
+    steps.push(`${name} ${Math.round(from)}→${Math.round(performance.now() - started)} ms`);
+    return answer;
+  };
+  const timed = {
+    fetchNewestEnvelopes: (path: string, count: number) =>
+      step('newest envelopes', connection.fetchNewestEnvelopes(path, count)),
+    fetchUidSnapshot: (path: string, known?: { uidValidity?: number; highestModseq?: string }) =>
+      step('UID walk', connection.fetchUidSnapshot(path, known)),
+    fetchEnvelopes: (path: string, uids: number[]) => connection.fetchEnvelopes(path, uids),
+    fetchBody: (path: string, uid: number) => connection.fetchBody(path, uid),
+  };
+  const result = await syncFolderEnvelopes(timed, cache, inbox, () => {
     if (!firstRows) firstRows = performance.now() - started;
   });
   const sync = performance.now() - started;
@@ -206,7 +221,7 @@ try {
     sync,
     `(${result.added} added, ${withPreview} with a preview, ${(sent / 1e6).toFixed(1)} MB sent by the server)`,
   );
-  line('first rows stored', firstRows);
+  line('first rows stored', firstRows, `(${steps.join(', ')})`);
   line('peak memory of this process', 0, `${Math.round(peakRss / 2 ** 20)} MiB`);
   line('ratio to mbsync', 0, `${(sync / mbsyncMs).toFixed(1)}×`);
   line('ratio to the raw whole fetch', 0, `${(sync / whole.ms).toFixed(1)}×`);

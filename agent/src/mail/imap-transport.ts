@@ -102,7 +102,7 @@ const PREVIEW_BYTES = 2_048;
  * Bytes of part 1 read with the envelope, before the structure says which
  * part the preview comes from: enough for a line of text in most messages.
  */
-const FIRST_PREVIEW_BYTES = 1_024;
+const FIRST_PREVIEW_BYTES = 512;
 const SECONDARY_RETRY_MS = 300_000;
 const WATCH_RETRY_MS = 30_000;
 
