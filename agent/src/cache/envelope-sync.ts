@@ -25,7 +25,7 @@ export const ENVELOPE_BATCH = 50;
  * them in one answer, where one request per batch would wait for the
  * server's turn every time.
  */
-export const ENVELOPE_REQUEST = 500;
+export const ENVELOPE_REQUEST = 200;
 /** Vanished messages removed per transaction. */
 export const REMOVAL_BATCH = 500;
 /** Envelope requests made before the answer being stored is written. */
