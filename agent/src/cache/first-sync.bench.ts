@@ -4,7 +4,7 @@
 // folder into a Maildir without fsync. Run by hand:
 //   node agent/src/cache/first-sync.bench.ts [messages]
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Session } from 'node:inspector/promises';
 import { connect } from 'node:tls';
@@ -99,6 +99,15 @@ function bytesSent(from: number): number {
   for (const m of log.matchAll(/imap\(bench\).* in=\d+ out=(\d+)/g)) sum += Number(m[1]);
   return sum;
 }
+/** Bytes of the files under a folder. */
+function bytesUnder(dir: string): number {
+  let sum = 0;
+  for (const entry of readdirSync(dir, { withFileTypes: true, recursive: true }))
+    if (entry.isFile()) sum += statSync(join(entry.parentPath, entry.name)).size;
+  return sum;
+}
+const fileBytes = (path: string) => (existsSync(path) ? statSync(path).size : 0);
+
 const logLength = () => readFileSync(join(dovecot.server.dir, 'dovecot.log'), 'latin1').length;
 
 /** mbsync copying the inbox into a fresh Maildir, without fsync; answers its time. */
@@ -206,6 +215,9 @@ try {
   const withPreview = cache.db.get<{ n: number }>(
     'SELECT count(*) AS n FROM messages WHERE preview IS NOT NULL',
   )!.n;
+  cache.db.db.pragma('wal_checkpoint(TRUNCATE)');
+  const cacheBytes = fileBytes(disk.offlineFile) + fileBytes(`${disk.offlineFile}-wal`);
+  const maildirBytes = bytesUnder(join(home.path, 'bench', 'Maildir'));
   await connection.close();
   // Dovecot writes its counters as the sessions end.
   await new Promise((r) => setTimeout(r, 500));
@@ -222,6 +234,11 @@ try {
     `(${result.added} added, ${withPreview} with a preview, ${(sent / 1e6).toFixed(1)} MB sent by the server)`,
   );
   line('first rows stored', firstRows, `(${steps.join(', ')})`);
+  line(
+    'cache on disk',
+    0,
+    `${(cacheBytes / 1e6).toFixed(1)} MB (the Maildir of the same mail: ${(maildirBytes / 1e6).toFixed(1)} MB)`,
+  );
   line('peak memory of this process', 0, `${Math.round(peakRss / 2 ** 20)} MiB`);
   line('ratio to mbsync', 0, `${(sync / mbsyncMs).toFixed(1)}×`);
   line('ratio to the raw whole fetch', 0, `${(sync / whole.ms).toFixed(1)}×`);
