@@ -918,6 +918,12 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       update({ folder, selected: null, searchQuery: '' });
       void list?.revealMessageById(folder, place.messageId);
     },
+    // The copy left by an attachment removal opens in the pane; the list finds its row as it reloads.
+    openCopy: (place) =>
+      void openPlace(
+        unified() ? makeUnifiedId(place.accountId, place.messageId) : place.messageId,
+        place,
+      ),
     onMarkedRead: () => {
       const mine = generation;
       void list?.refreshMessages().then(() => {

@@ -21,7 +21,7 @@ function setup(
     answer?: (call: Call) => unknown;
     hooks?: ReadingPaneHooks;
     searchSender?: (address: string) => void;
-    openMessage?: (place: { accountId: string; messageId: string }, folder: string) => void;
+    openCopy?: (place: { accountId: string; messageId: string }) => void;
     t?: (key: string) => string;
     locale?: string;
   } = {},
@@ -75,7 +75,7 @@ function setup(
     },
     hooks: options.hooks ?? {},
     ...(options.searchSender ? { searchSender: options.searchSender } : {}),
-    ...(options.openMessage ? { openMessage: options.openMessage } : {}),
+    ...(options.openCopy ? { openCopy: options.openCopy } : {}),
     ...(options.t ? { t: options.t, locale: () => options.locale ?? 'fr' } : {}),
     journal: (line) => journal.push(line),
     token: () => 'tok-1',
@@ -407,7 +407,7 @@ test('a link followed in the body opens only after the user confirms, and never 
 });
 
 test('removing an attachment deposits a copy without it, sends the original to the trash and opens the copy', async () => {
-  const shown: { accountId: string; messageId: string; folder: string }[] = [];
+  const shown: { accountId: string; messageId: string }[] = [];
   const source =
     'From: Anne <anne@clinique.example>\r\nTo: cabinet@morvan.example\r\nSubject: Docs\r\nMessage-ID: <d1@clinique.example>\r\n' +
     'MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary="b"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nVoici\r\n' +
@@ -433,7 +433,7 @@ test('removing an attachment deposits a copy without it, sends the original to t
           : method === 'listMessages'
             ? [{ id: 'm2' }, { id: 'm7' }]
             : undefined,
-    openMessage: (place, folder) => shown.push({ ...place, folder }),
+    openCopy: (place) => shown.push(place),
   });
   const folders = [...target('m2').folders, { path: 'Trash', specialUse: 'trash' }];
   await reading.open({ ...target('m2'), folders });
@@ -456,7 +456,7 @@ test('removing an attachment deposits a copy without it, sends the original to t
     folder: 'INBOX',
     options: { messageId: '<d1@clinique.example>', limit: 10 },
   });
-  assert.deepEqual(shown, [{ accountId: 'a1', messageId: 'm7', folder: 'INBOX' }]);
+  assert.deepEqual(shown, [{ accountId: 'a1', messageId: 'm7' }]);
 });
 
 test('a quick reply goes to its hook with the typed text and mode; the outcome is shown', async () => {

@@ -71,6 +71,9 @@ export const REMOTE_SENDERS_KEPT = 500;
 export const LEGITIMATE_SENDERS_KEPT = 500;
 export const VCARD_MAX_BYTES = 5 * 1024 * 1024;
 export const VCARD_MAX_CARDS = 5000;
+/** Looking for the copy an attachment removal deposited: tries, and the wait between them. */
+const COPY_LOOKUPS = 5;
+const COPY_LOOKUP_MS = 1000;
 
 /** A vCard attachment, by type or by name. */
 export const isVcard = (a: { mimeType: string; filename: string }): boolean =>
@@ -269,6 +272,8 @@ export interface ReadingPaneOptions {
   listed?(): ListedMessage[];
   /** Shows a message of the account in its folder (a similar message chosen). */
   openMessage?(place: MessagePlace, folder: string): void;
+  /** Opens in the pane a new copy of the open message, in the same folder (the list reloads by itself). */
+  openCopy?(place: MessagePlace): void;
   /** A settings list the list reads changed (pin, mute, VIP, screener, category). */
   onListChanged?(): void;
   /** The interface's texts and language (print pages). */
@@ -693,23 +698,40 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     patch({ knownAddresses: known });
   };
 
-  /** The copy a removal deposited, found by Message-ID beside the old one, is opened. */
+  /**
+   * The copy a removal deposited, found by Message-ID beside the old one, is
+   * opened unless the user opened another message meanwhile (the list may
+   * have emptied the pane when the old copy left it). The agent lists
+   * it once its cache has caught up with the server: a few tries, a second apart.
+   */
   const openNewCopy = async (place: MessagePlace, message: ReadingMessage): Promise<void> => {
-    if (!message.messageId || !options.openMessage) return;
-    try {
-      const found = await agent.listMessages({
-        accountId: place.accountId,
-        folder: message.folder,
-        options: { messageId: message.messageId, limit: 10 },
-      });
-      const copy = (found ?? []).find((m) => m.id !== place.messageId);
-      if (copy)
-        options.openMessage({ accountId: place.accountId, messageId: copy.id }, message.folder);
-    } catch (error) {
-      options.journal?.(
-        `nouvelle copie introuvable après retrait des pièces jointes (${errorText(error)})`,
+    if (!message.messageId || !options.openCopy) return;
+    const elsewhere = (): boolean =>
+      pane !== null &&
+      !(
+        'model' in pane &&
+        pane.options.place.accountId === place.accountId &&
+        pane.options.place.messageId === place.messageId
       );
+    for (let attempt = 1; attempt <= COPY_LOOKUPS; attempt += 1) {
+      if (elsewhere()) return;
+      try {
+        const found = await agent.listMessages({
+          accountId: place.accountId,
+          folder: message.folder,
+          options: { messageId: message.messageId, limit: 10 },
+        });
+        const copy = (found ?? []).find((m) => m.id !== place.messageId);
+        if (copy) {
+          if (!elsewhere()) options.openCopy({ accountId: place.accountId, messageId: copy.id });
+          return;
+        }
+      } catch (error) {
+        options.journal?.(`lecture : nouvelle copie non listée (${errorText(error)})`);
+      }
+      if (attempt < COPY_LOOKUPS) await new Promise((r) => setTimeout(r, COPY_LOOKUP_MS));
     }
+    options.journal?.('lecture : nouvelle copie introuvable après le retrait des pièces jointes');
   };
 
   const openMessage = async (next: OpenTarget): Promise<void> => {

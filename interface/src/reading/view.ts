@@ -271,7 +271,8 @@ function header(s: ReadingState, c: ReadingViewContext): string {
     '<div data-role="sender-block">' +
     `<span data-role="avatar" data-tone="${avatarTone(sender.address)}" aria-hidden="true">${escapeHtml(avatarInitials(m.from))}</span>` +
     '<div>' +
-    `<p data-role="sender">${addressLinks(
+    // A division, not a paragraph: the address menu inside it is a block.
+    `<div data-role="sender">${addressLinks(
       m.from,
       `<strong>${escapeHtml(sender.name || sender.address)}</strong>` +
         (sender.name
@@ -279,7 +280,7 @@ function header(s: ReadingState, c: ReadingViewContext): string {
           : ''),
       s,
       c,
-    )}</p>` +
+    )}</div>` +
     `<p class="app-muted" data-role="message-date">${escapeHtml(formatDate(m.date, c.locale))}</p>` +
     '</div></div>' +
     '<dl data-role="recipients">' +
