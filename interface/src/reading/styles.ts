@@ -53,6 +53,7 @@ ${PANE} [data-role="address-menu"] > [role="menu"] {
   display: grid; min-inline-size: 14rem; padding: var(--vd-space-4);
   border-radius: var(--vd-radius-sm); background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
 }
+${PANE} [data-role="address-menu"] [role="menu"] button { border: 0; text-align: start; font-weight: 400; }
 ${PANE} [data-role="protection-banner"] { display: flex; flex-wrap: wrap; align-items: flex-start; gap: var(--vd-space-8); }
 ${PANE} [role="menu"] button { border: 0; text-align: start; justify-content: flex-start; }
 ${PANE} [role="menu"] button[aria-checked="true"] { font-weight: 600; background: var(--vd-selection); }
