@@ -285,7 +285,7 @@ describe('the reading pane in the workstation window', { skip }, () => {
 
       // The dock's splitter, from the keyboard: the dock grows by three steps.
       await open('Documents du patient');
-      const dockHeight = `document.querySelector('${PANE} [data-role="reading-dock"]')?.getBoundingClientRect().height ?? 0`;
+      const dockHeight = `(document.querySelector('${PANE} [data-role="reading-dock"]')?.getBoundingClientRect().height ?? 0)`;
       await waitFor(
         session,
         `${dockHeight} > 0 && document.querySelector('${PANE} [data-role="pane-splitter"][role="separator"]')`,
