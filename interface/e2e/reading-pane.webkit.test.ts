@@ -269,6 +269,37 @@ describe('the reading pane in the workstation window', { skip }, () => {
         ),
         true,
       );
+
+      // The header's address opens its menu of links in the window too.
+      await session.run(
+        `document.querySelector('${PANE} [data-role="sender"] [data-role="address-menu"] > summary').click();`,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('${PANE} [data-role="sender"] [data-role="address-menu"][open] [data-action="message.address.addContact"]')?.getBoundingClientRect().height > 0`,
+      );
+      writeFileSync(join(shots, 'reading-window-address-menu.png'), await session.screenshot());
+      await session.run(
+        `document.querySelector('${PANE} [data-role="sender"] [data-role="address-menu"] > summary').click();`,
+      );
+
+      // The dock's splitter, from the keyboard: the dock grows by three steps.
+      await open('Documents du patient');
+      const dockHeight = `(document.querySelector('${PANE} [data-role="reading-dock"]')?.getBoundingClientRect().height ?? 0)`;
+      await waitFor(
+        session,
+        `${dockHeight} > 0 && document.querySelector('${PANE} [data-role="pane-splitter"][role="separator"]')`,
+        60_000,
+      );
+      const before = await session.run<number>(`return ${dockHeight};`);
+      await session.run(`
+        const splitter = document.querySelector('${PANE} [data-role="pane-splitter"][role="separator"]');
+        splitter.focus();
+        for (let i = 0; i < 3; i += 1)
+          splitter.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowUp', bubbles: true }));
+      `);
+      await waitFor(session, `${dockHeight} >= ${before + 40}`);
+      writeFileSync(join(shots, 'reading-window-dock-splitter.png'), await session.screenshot());
     },
   );
 });

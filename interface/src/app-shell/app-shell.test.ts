@@ -214,6 +214,52 @@ test('the unified view opens a row on its own account and remembers no folder', 
   c.dispose();
 });
 
+test('a similar message chosen in the unified view opens in the pane, the rows staying', async () => {
+  const agent = scriptedAgent({
+    'cab 1': { INBOX: numbered(2) },
+    c2: { INBOX: numbered(1, Date.UTC(2026, 5, 2)) },
+  });
+  const opened: unknown[] = [];
+  const c = shell(
+    async (method, params) => {
+      if (method === 'listFolders') return [{ path: 'INBOX', name: 'INBOX', specialUse: 'inbox' }];
+      if (method === 'getMessage') {
+        opened.push(params);
+        return { subject: 'x', from: 'y', date: '2026-06-02T00:00:00Z', text: 'corps', seen: true };
+      }
+      return agent.call(method, params);
+    },
+    {
+      settingsService: {
+        getSettings: async () => ({ aiAssistant: { enabled: true } }),
+        updateSettings: async () => ({}),
+      },
+      readingHooks: {
+        findSimilarMessages: async () => [{ id: 'm1', subject: 'Bilan', folder: 'INBOX' }],
+      },
+    },
+  );
+  await c.openMailbox({
+    shown: { id: '*unified*', name: 'Boîte unifiée' },
+    accounts: [
+      { id: 'cab 1', email: 'a@x' },
+      { id: 'c2', email: 'b@x' },
+    ],
+    role: 'inbox',
+  });
+  c.runListAction('message.select', el({ 'data-message-id': 'cab%201|m2' }));
+  await until(() => c.getModel().selected?.id === 'cab%201|m2', 'the row opens');
+  await c.reading.runAction('message.findSimilar', el({ 'data-message-id': 'cab%201|m2' }));
+  await c.reading.runAction(
+    'message.openSimilar',
+    el({ 'data-message-id': 'cab%201|m2', 'data-similar-index': '0' }),
+  );
+  await until(() => c.getModel().selected?.id === 'cab%201|m1', 'the similar message opens');
+  assert.deepEqual(opened.at(-1), { accountId: 'cab 1', messageId: 'm1' });
+  assert.deepEqual(rowIds(c), ['c2|m1', 'cab%201|m1', 'cab%201|m2']);
+  c.dispose();
+});
+
 test('an HTML-only message shows its text', async () => {
   const agent = scriptedAgent({ a: { INBOX: numbered(1) } });
   const c = shell(async (method, params) => {

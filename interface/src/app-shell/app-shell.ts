@@ -17,7 +17,7 @@ import {
 } from '../message-list/controller.ts';
 import type { MessageListItem } from '../message-list/rows.ts';
 import { SORT_FIELDS } from '../message-list/sorting.ts';
-import { parseUnifiedId, UNIFIED_ACCOUNT } from '../message-list/summary.ts';
+import { makeUnifiedId, parseUnifiedId, UNIFIED_ACCOUNT } from '../message-list/summary.ts';
 import type { MessageSummary } from '../message-list/summary.ts';
 import { messageListView } from '../message-list/view.ts';
 import { parseQuery } from '../mail/search-query.ts';
@@ -660,6 +660,8 @@ export interface AppShellOptions {
   agent: AgentClient;
   demo: boolean;
   locale: () => string;
+  /** The interface's texts in its language (the reading pane's print pages). */
+  t?: (key: string, params?: Record<string, string | number>) => string;
   settingsService?: ListSettingsService | null;
   /** The folder last shown for an account, when remembered. */
   lastFolder?: (accountId: string) => string | undefined;
@@ -902,16 +904,29 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         ((await options.settingsService?.updateSettings(partial)) ?? {}) as Record<string, Json>,
     },
     hooks: options.readingHooks ?? {},
+    ...(options.t ? { t: options.t } : {}),
+    locale: options.locale,
     ...(options.journal ? { journal: options.journal } : {}),
     conversation: (rowId) => listedMessages(list?.messagesOfRow(rowId) ?? []),
     listed: () => listedMessages(list?.loadedMessages() ?? []),
     onListChanged: () => void list?.reloadSortingSettings(),
     openMessage: (place, folder) => {
-      if (unified() || place.accountId !== model.account?.id) return;
+      // The unified view keeps its rows: the message opens in the pane alone.
+      if (unified()) {
+        void openPlace(makeUnifiedId(place.accountId, place.messageId), place);
+        return;
+      }
+      if (place.accountId !== model.account?.id) return;
       reading.close();
       update({ folder, selected: null, searchQuery: '' });
       void list?.revealMessageById(folder, place.messageId);
     },
+    // The copy left by an attachment removal opens in the pane; the list finds its row as it reloads.
+    openCopy: (place) =>
+      void openPlace(
+        unified() ? makeUnifiedId(place.accountId, place.messageId) : place.messageId,
+        place,
+      ),
     onMarkedRead: () => {
       const mine = generation;
       void list?.refreshMessages().then(() => {
@@ -956,14 +971,16 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       return;
     }
     if (model.actionError) update({ actionError: null });
-    await reading.open({
-      rowId: row.id,
+    await openPlace(row.id, where);
+  };
+  const openPlace = (rowId: string, where: { accountId: string; messageId: string }) =>
+    reading.open({
+      rowId,
       ...where,
       accountAddress: members.find((a) => a.id === where.accountId)?.email ?? '',
       exchange: members.find((a) => a.id === where.accountId)?.exchange === true,
       folders: unified() ? (foldersByAccount[where.accountId] ?? []) : model.folders,
     });
-  };
 
   const showFolder = (path: string): void => {
     const current = list;

@@ -333,7 +333,18 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
         log: (line) => journal.record(line),
       })
     : null;
-  if (compose) mail.setComposeHooks(readingComposeHooks(compose.entryPoints));
+  if (compose)
+    mail.setComposeHooks({
+      ...readingComposeHooks(compose.entryPoints),
+      // An address of the message opens the editor from the message's account.
+      writeTo: (source, to) =>
+        void compose.controller.composeDraft({
+          to: to.address,
+          subject: to.subject,
+          body: '',
+          fromAccountId: source.accountId,
+        }),
+    });
   const contacts = mountContacts(context, mail, settings, compose);
   const feeds = mountFeeds(context, mail);
   const appLock = mountAppLock(context, settings);
@@ -417,6 +428,34 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
           importCards: (text: string, maximum: number) =>
             contacts.book.importCards(readVCards(text), maximum),
           addSenderToContacts: (from: string) => contacts.book.addSender(from),
+          // The header's addresses lead to the contacts panel.
+          contacts: {
+            knows: (address: string) => contacts.book.knows(address),
+            add: (address: string, name: string) => {
+              mail.showPanel('contacts');
+              contacts.controller.startContact({
+                primaryEmail: address,
+                ...(name ? { displayName: name } : {}),
+              });
+            },
+            associate: (address: string) => {
+              mail.showPanel('contacts');
+              contacts.controller.associate({ primaryEmail: address });
+            },
+            open: (address: string) => {
+              mail.showPanel('contacts');
+              void contacts.controller.openByEmail(address);
+            },
+          },
+        }
+      : {}),
+    // The companion agent's digest of a sender, once it is paired.
+    ...(addons?.pravelon
+      ? {
+          senderDigest: {
+            available: () => addons.pravelon!.paired(),
+            open: (address: string) => addons.pravelon!.showSender(address),
+          },
         }
       : {}),
   });

@@ -56,7 +56,7 @@ import type { ReadingComposeHooks } from '../reading/compose-hooks.ts';
 import type { ReadingPaneHooks } from '../reading/hooks.ts';
 import { pageTranslator } from '../translation/page-translator.ts';
 import { renderReadingPane } from '../reading/view.ts';
-import { createRenderHost, type SimpleEvent } from '../host/render-host.ts';
+import { createRenderHost, cssEscape, type SimpleEvent } from '../host/render-host.ts';
 import type { SettingsService } from '../settings/service.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MountContext } from './mount-context.ts';
@@ -218,6 +218,7 @@ export function mountMailView(
     agent: agent ?? createAgentClient(createDemoAgent()),
     demo: !agent,
     locale: () => locale.getLocale(),
+    t,
     settingsService: {
       getSettings: () => options.settingsService().getSettings(),
       updateSettings: (partial) => options.settingsService().updateSettings(partial),
@@ -382,7 +383,7 @@ export function mountMailView(
           hooks: readingHooks,
           dock: dock.getModel(),
           selectedTab: (tabs) => dock.selectedTab(tabs),
-          canOpenMessages: model.account?.id !== UNIFIED_ID,
+          canOpenMessages: true,
           canSearch: controller.getList() !== null,
         }),
       });
@@ -511,7 +512,15 @@ export function mountMailView(
     ) {
       target.closest('details[open]')?.toggleAttribute('open', false);
       event.preventDefault();
-      void controller.reading.runAction(readingAction, target);
+      const back = readingAction === 'message.backToList';
+      const rowId = target.getAttribute('data-message-id') ?? '';
+      void controller.reading.runAction(readingAction, target).then(() => {
+        // Back in the list, the keyboard goes on from the row that was read.
+        if (back)
+          inboxHost.focusField(
+            `[data-component="message-row"][data-message-id="${cssEscape(rowId)}"]`,
+          );
+      });
       return;
     }
     const action = target?.getAttribute('data-action');

@@ -14,6 +14,11 @@ export const SIDEBAR_ACTION = 'app.sidebar.toggle';
 
 type Json = Record<string, unknown>;
 
+const DOCK_SIZE_NAMES: Record<string, string> = {
+  dockHeight: 'readingDockHeight',
+  dockWidth: 'readingDockWidth',
+};
+
 export function mountSidebar(
   context: MountContext,
   frame: Frame,
@@ -66,7 +71,9 @@ export function mountSidebar(
 
   bindViewSplitters({
     root: app,
-    onResize: (key, size) => {
+    onResize: (splitterKey, size) => {
+      // The dock's sizes are kept under the names the appearance reads back at start.
+      const key = DOCK_SIZE_NAMES[splitterKey] ?? splitterKey;
       const service = options.settingsService();
       void service
         .getSettings()

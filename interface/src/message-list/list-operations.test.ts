@@ -185,3 +185,49 @@ test('a drop from another account is refused; trash and junk lists can be emptie
   await controller.runAction('message.confirmDelete', el({}));
   assert.equal(agent.folders.get('acc\u0000Trash')!.length, 0);
 });
+
+test('moves made by the reading pane are offered for undo by the list, and taken back', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(3), ...emptyFolders } });
+  const { controller } = setup(agent);
+  await controller.load();
+  // A batch that changed nothing shows no banner.
+  controller.offerUndo({ kind: 'trash', moves: [], copies: [], flags: {}, pins: {} });
+  assert.equal(controller.getModel().undoAction, null);
+  // The pane's sweep moved two messages to the trash itself, then hands over what moved.
+  await agent.call('moveMessages', {
+    accountId: 'acc',
+    messageIds: ['m1', 'm3'],
+    destFolder: 'Trash',
+  });
+  await controller.refreshMessages();
+  controller.offerUndo({
+    kind: 'trash',
+    moves: ['<m1@test>', '<m3@test>'].map((messageId) => ({
+      accountId: 'acc',
+      messageId,
+      from: 'INBOX',
+      to: 'Trash',
+    })),
+    copies: [],
+    flags: {},
+    pins: {},
+  });
+  assert.deepEqual(controller.getModel().undoAction, {
+    kind: 'trash',
+    count: 2,
+    pending: false,
+    error: false,
+  });
+  await controller.runAction('messageList.undo', el({}));
+  assert.equal(controller.getModel().undoAction, null);
+  assert.equal(agent.folders.get('acc\u0000Trash')!.length, 0);
+  // Back in the inbox under new ids, as a server gives them.
+  assert.deepEqual(
+    agent.folders
+      .get('acc\u0000INBOX')!
+      .map((m) => m.messageId)
+      .sort(),
+    ['<m1@test>', '<m2@test>', '<m3@test>'],
+  );
+  assert.equal(controller.getModel().messageList.items.length, 3);
+});

@@ -38,6 +38,8 @@ export interface ReadingComposeHooks {
   /** Only offered for a message of the account's Drafts folder. */
   editDraft?(source: ComposeSource): void | Promise<void>;
   quickReply?(source: ComposeSource, reply: QuickReply): Promise<QuickReplyOutcome>;
+  /** Opens the editor to an address the message gives (a mailto link), from the message's account. */
+  writeTo?(source: ComposeSource, to: { address: string; subject: string }): void;
   snooze?(source: ComposeSource, preset: SnoozePreset): Promise<void>;
   followUp?(source: ComposeSource, preset: FollowUpPreset): Promise<void>;
 }

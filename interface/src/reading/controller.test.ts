@@ -5,6 +5,8 @@ import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { createAgentClient } from '../host/agent-client.ts';
 import { createReadingPaneController, type OpenTarget } from './controller.ts';
 import type { ReadingPaneHooks } from './hooks.ts';
+import { en } from '../i18n/en/index.ts';
+import { fr } from '../i18n/fr/index.ts';
 
 type Call = { method: string; params: any };
 
@@ -19,6 +21,9 @@ function setup(
     answer?: (call: Call) => unknown;
     hooks?: ReadingPaneHooks;
     searchSender?: (address: string) => void;
+    openCopy?: (place: { accountId: string; messageId: string }) => void;
+    t?: (key: string) => string;
+    locale?: string;
   } = {},
 ) {
   const calls: Call[] = [];
@@ -70,6 +75,8 @@ function setup(
     },
     hooks: options.hooks ?? {},
     ...(options.searchSender ? { searchSender: options.searchSender } : {}),
+    ...(options.openCopy ? { openCopy: options.openCopy } : {}),
+    ...(options.t ? { t: options.t, locale: () => options.locale ?? 'fr' } : {}),
     journal: (line) => journal.push(line),
     token: () => 'tok-1',
     now: () => new Date(Date.UTC(2026, 5, 1, 12)),
@@ -399,7 +406,8 @@ test('a link followed in the body opens only after the user confirms, and never 
   assert.equal(opened(reading).options.leaving, null);
 });
 
-test('removing an attachment deposits a copy without it and sends the original to the trash', async () => {
+test('removing an attachment deposits a copy without it, sends the original to the trash and opens the copy', async () => {
+  const shown: { accountId: string; messageId: string }[] = [];
   const source =
     'From: Anne <anne@clinique.example>\r\nTo: cabinet@morvan.example\r\nSubject: Docs\r\nMessage-ID: <d1@clinique.example>\r\n' +
     'MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary="b"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nVoici\r\n' +
@@ -413,6 +421,7 @@ test('removing an attachment deposits a copy without it and sends the original t
         text: 'Voici',
         seen: true,
         flagged: true,
+        messageId: '<d1@clinique.example>',
         attachments: [{ id: '1', filename: 'cr.pdf', mimeType: 'application/pdf', size: 9 }],
       },
     },
@@ -421,7 +430,10 @@ test('removing an attachment deposits a copy without it and sends the original t
         ? { dataBase64: textToBase64(source) }
         : method === 'depositMessages'
           ? { deposited: 1, failed: 0 }
-          : undefined,
+          : method === 'listMessages'
+            ? [{ id: 'm2' }, { id: 'm7' }]
+            : undefined,
+    openCopy: (place) => shown.push(place),
   });
   const folders = [...target('m2').folders, { path: 'Trash', specialUse: 'trash' }];
   await reading.open({ ...target('m2'), folders });
@@ -438,6 +450,13 @@ test('removing an attachment deposits a copy without it and sends the original t
   assert.doesNotMatch(raw, /JVBERi0xLjQK/);
   assert.deepEqual(calls.find((c) => c.method === 'moveMessage')!.params.destFolder, 'Trash');
   assert.equal(opened(reading).options.removal?.outcome, 'done');
+  // The new copy is found by its Message-ID beside the old one.
+  assert.deepEqual(calls.find((c) => c.method === 'listMessages')!.params, {
+    accountId: 'a1',
+    folder: 'INBOX',
+    options: { messageId: '<d1@clinique.example>', limit: 10 },
+  });
+  assert.deepEqual(shown, [{ accountId: 'a1', messageId: 'm7' }]);
 });
 
 test('a quick reply goes to its hook with the typed text and mode; the outcome is shown', async () => {
@@ -598,4 +617,153 @@ test('the phishing check reads the open message; its verdict joins the pane stat
     verdict: 'suspicious',
     reasons: ['urgency-language', 'sensitive-request'],
   });
+});
+
+test('the header addresses lead to the contacts, to the editor and to the sender digest', async (t) => {
+  const messages = {
+    m4: {
+      id: 'm4',
+      folder: 'INBOX',
+      from: ['Anne Morel <anne@clinique.example>'],
+      to: ['cabinet@morvan.example'],
+      cc: ['"Secrétariat" <SECRETARIAT@clinique.example>'],
+      subject: 'Rendez-vous',
+      html: '<p>Écrire au <a href="mailto:rdv@clinique.example?subject=Demande">service</a></p>',
+      seen: true,
+    },
+  };
+  const cases: {
+    name: string;
+    action: string;
+    attributes: Record<string, string>;
+    expected: unknown[];
+  }[] = [
+    {
+      name: 'a known address opens its contact',
+      action: 'message.address.openContact',
+      attributes: { 'data-address': 'anne@clinique.example' },
+      expected: [['open', 'anne@clinique.example']],
+    },
+    {
+      name: 'an unknown one becomes a contact with its display name',
+      action: 'message.address.addContact',
+      attributes: { 'data-address': 'secretariat@clinique.example' },
+      expected: [['add', 'SECRETARIAT@clinique.example', 'Secrétariat']],
+    },
+    {
+      name: 'or joins an existing contact',
+      action: 'message.address.associateContact',
+      attributes: { 'data-address': 'secretariat@clinique.example' },
+      expected: [['associate', 'SECRETARIAT@clinique.example']],
+    },
+    {
+      name: 'an address not in the header does nothing',
+      action: 'message.address.addContact',
+      attributes: { 'data-address': 'autre@ailleurs.example' },
+      expected: [],
+    },
+    {
+      name: 'writing to a header address',
+      action: 'message.email.write',
+      attributes: { 'data-address': 'secretariat@clinique.example' },
+      expected: [['write', 'm4', 'secretariat@clinique.example', '']],
+    },
+    {
+      name: 'writing to a link of the body takes its subject',
+      action: 'message.email.write',
+      attributes: { 'data-address-index': '0' },
+      expected: [['write', 'm4', 'rdv@clinique.example', 'Demande']],
+    },
+    {
+      name: 'the sender digest names the sender',
+      action: 'message.senderDigest',
+      attributes: {},
+      expected: [['digest', 'anne@clinique.example']],
+    },
+  ];
+  for (const c of cases)
+    await t.test(c.name, async () => {
+      const seen: unknown[] = [];
+      const { reading, target, el } = setup({
+        messages,
+        hooks: {
+          contacts: {
+            knows: async (address) => address === 'anne@clinique.example',
+            add: (address, name) => void seen.push(['add', address, name]),
+            associate: (address) => void seen.push(['associate', address]),
+            open: (address) => void seen.push(['open', address]),
+          },
+          compose: {
+            writeTo: (source, to) =>
+              void seen.push(['write', source.messageId, to.address, to.subject]),
+          },
+          senderDigest: {
+            available: () => true,
+            open: (address) => void seen.push(['digest', address]),
+          },
+        },
+      });
+      await reading.open(target('m4'));
+      await new Promise((r) => setTimeout(r, 0));
+      assert.deepEqual(opened(reading).options.knownAddresses, {
+        'anne@clinique.example': true,
+        'cabinet@morvan.example': false,
+        'secretariat@clinique.example': false,
+      });
+      await reading.runAction(c.action, el({ 'data-message-id': 'm4', ...c.attributes }));
+      assert.deepEqual(seen, c.expected);
+    });
+});
+
+test('a signature verdict folds its details unless it warns of a danger', async (t) => {
+  const cases: { name: string; valid: boolean; details: boolean }[] = [
+    { name: 'a valid signature', valid: true, details: false },
+    { name: 'a broken one', valid: false, details: true },
+  ];
+  for (const c of cases)
+    await t.test(c.name, async () => {
+      const { reading, target, el } = setup({
+        hooks: {
+          protectionResult: async () =>
+            ({
+              signature: c.valid ? 'valid' : 'invalid',
+              encryption: 'none',
+              signerAddress: 'lettre@reseau.example',
+              signerFingerprint: 'AB:CD',
+              warnings: [],
+              blocked: false,
+            }) as never,
+        },
+      });
+      await reading.open(target('m1'));
+      assert.equal(opened(reading).options.protectionDetails, c.details);
+      await reading.runAction('message.protection.toggle', el({ 'data-message-id': 'm1' }));
+      assert.equal(opened(reading).options.protectionDetails, !c.details);
+    });
+});
+
+test('printing writes the shell’s print page of the message in the interface’s language', async (t) => {
+  for (const [locale, catalogue, from] of [
+    ['fr', fr, 'De'],
+    ['en', en, 'From'],
+  ] as const)
+    await t.test(locale, async () => {
+      const printed: string[] = [];
+      const { reading, target, el } = setup({
+        hooks: { printDocument: (html) => printed.push(html) },
+        t: (key) => catalogue[key] ?? key,
+        locale,
+      });
+      await reading.open(target('m1'));
+      await reading.runAction('message.print', el({ 'data-message-id': 'm1' }));
+      assert.equal(printed.length, 1);
+      assert.match(printed[0]!, new RegExp(`<html lang="${locale}">`));
+      assert.match(printed[0]!, /<title>Lettre<\/title>/);
+      assert.match(
+        printed[0]!,
+        new RegExp(`<th>${from}</th><td>Réseau &lt;lettre@reseau.example&gt;</td>`),
+      );
+      assert.match(printed[0]!, /<pre>Bonjour<\/pre>/);
+      assert.match(printed[0]!, /default-src &#39;none&#39;/);
+    });
 });

@@ -7,7 +7,13 @@
 import { base64ToBytes, bytesToBase64 } from '@voldrane/contract/base64';
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { scanAddressList } from '../mail/addresses.ts';
-import { attachmentDanger, safeFileName } from '../mail/attachment-safety.ts';
+import { attachmentDanger, safeFileName, visibleName } from '../mail/attachment-safety.ts';
+import {
+  conversationPrintPage,
+  messagePrintPage,
+  type PrintedMessage,
+  type PrintOptions,
+} from '../app-shell/print-pages.ts';
 import {
   isMessageAttachment,
   readEmlFile,
@@ -65,6 +71,9 @@ export const REMOTE_SENDERS_KEPT = 500;
 export const LEGITIMATE_SENDERS_KEPT = 500;
 export const VCARD_MAX_BYTES = 5 * 1024 * 1024;
 export const VCARD_MAX_CARDS = 5000;
+/** Looking for the copy an attachment removal deposited: tries, and the wait between them. */
+const COPY_LOOKUPS = 5;
+const COPY_LOOKUP_MS = 1000;
 
 /** A vCard attachment, by type or by name. */
 export const isVcard = (a: { mimeType: string; filename: string }): boolean =>
@@ -131,6 +140,8 @@ export interface ReadingState {
   meetingSuggestion: { service: string; day: string; start: number } | null;
   /** Clinical documents read from the message's IHE XDM archives, in attachment order. */
   clinicalDocuments: ClinicalDocumentView[];
+  /** The pages of a clinical document's PDF, drawn under it (one document at a time). */
+  clinicalPreview: { index: number; pages: string[]; truncated: boolean } | null;
   /** Laboratory reports (HPRIM) read from the message's text attachments. */
   labReports: LabReportView[];
   /** A vCard attachment imported into the address book. */
@@ -177,6 +188,10 @@ export interface ReadingState {
   localTranslation?: LocalTranslationState;
   /** Pin, mute, VIP, tags, screener, category, flag dates, focus, sweep, clean-up, vote. */
   organise: OrganiseState;
+  /** The protection banner shows its warnings and fingerprint. */
+  protectionDetails: boolean;
+  /** The header's addresses (lower case) the address book knows, once asked. */
+  knownAddresses: Record<string, boolean>;
   /** Per action: running now. */
   pending: Record<string, boolean>;
   /** Per action: the error text shown beside it. */
@@ -259,8 +274,13 @@ export interface ReadingPaneOptions {
   listed?(): ListedMessage[];
   /** Shows a message of the account in its folder (a similar message chosen). */
   openMessage?(place: MessagePlace, folder: string): void;
+  /** Opens in the pane a new copy of the open message, in the same folder (the list reloads by itself). */
+  openCopy?(place: MessagePlace): void;
   /** A settings list the list reads changed (pin, mute, VIP, screener, category). */
   onListChanged?(): void;
+  /** The interface's texts and language (print pages). */
+  t?: PrintOptions['t'];
+  locale?(): string;
   /** A random token for Message-IDs and boundaries. */
   token?(): string;
   now?(): Date;
@@ -300,6 +320,10 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
   const { agent, hooks } = options;
   const token = options.token ?? (() => crypto.randomUUID());
   const now = options.now ?? (() => new Date());
+  const print = (): PrintOptions => ({
+    t: options.t ?? ((key) => key),
+    locale: options.locale?.() ?? 'fr',
+  });
   let pane: ReadingPaneModel = null;
   let ticket = 0;
   let readTimer: ReturnType<typeof setTimeout> | undefined;
@@ -679,6 +703,59 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       if (forThis(mine)) patch({ cards: outcome });
     });
 
+  /** Which of the header's addresses the address book knows (their links differ). */
+  const loadKnownAddresses = async (mine: number): Promise<void> => {
+    const current = open();
+    const book = hooks.contacts;
+    if (!current || !book) return;
+    const known: Record<string, boolean> = {};
+    for (const address of headerAddresses(current.options.message)) {
+      try {
+        known[address] = await book.knows(address);
+      } catch {
+        // An address the book cannot answer for keeps the links of an unknown one.
+      }
+      if (!forThis(mine)) return;
+    }
+    patch({ knownAddresses: known });
+  };
+
+  /**
+   * The copy a removal deposited, found by Message-ID beside the old one, is
+   * opened unless the user opened another message meanwhile (the list may
+   * have emptied the pane when the old copy left it). The agent lists
+   * it once its cache has caught up with the server: a few tries, a second apart.
+   */
+  const openNewCopy = async (place: MessagePlace, message: ReadingMessage): Promise<void> => {
+    if (!message.messageId || !options.openCopy) return;
+    const elsewhere = (): boolean =>
+      pane !== null &&
+      !(
+        'model' in pane &&
+        pane.options.place.accountId === place.accountId &&
+        pane.options.place.messageId === place.messageId
+      );
+    for (let attempt = 1; attempt <= COPY_LOOKUPS; attempt += 1) {
+      if (elsewhere()) return;
+      try {
+        const found = await agent.listMessages({
+          accountId: place.accountId,
+          folder: message.folder,
+          options: { messageId: message.messageId, limit: 10 },
+        });
+        const copy = (found ?? []).find((m) => m.id !== place.messageId);
+        if (copy) {
+          if (!elsewhere()) options.openCopy({ accountId: place.accountId, messageId: copy.id });
+          return;
+        }
+      } catch (error) {
+        options.journal?.(`lecture : nouvelle copie non listée (${errorText(error)})`);
+      }
+      if (attempt < COPY_LOOKUPS) await new Promise((r) => setTimeout(r, COPY_LOOKUP_MS));
+    }
+    options.journal?.('lecture : nouvelle copie introuvable après le retrait des pièces jointes');
+  };
+
   const openMessage = async (next: OpenTarget): Promise<void> => {
     const mine = ++ticket;
     clearTimeout(readTimer);
@@ -746,6 +823,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         invitation: null,
         cards: null,
         clinicalDocuments: [],
+        clinicalPreview: null,
         labReports: [],
         meetingSuggestion: hooks.createEventFromMessage
           ? meetingSuggestion(message, String(section(settings, 'language').locale ?? 'fr'), now())
@@ -777,6 +855,8 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
           listed: options.listed?.() ?? [],
           inboxPath: next.folders.find((f) => f.specialUse === 'inbox')?.path ?? null,
         }),
+        protectionDetails: false,
+        knownAddresses: {},
         pending: {},
         errors: {},
         localTranslation: initialTranslationState(
@@ -820,11 +900,15 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     void loadInvitation(mine);
     void loadScamNote(mine);
     void loadPhishing(mine);
+    void loadKnownAddresses(mine);
     if (hooks.protectionResult) {
       const result = await hooks.protectionResult(message, place).catch(() => null);
       const locale = String(section(settings, 'language').locale ?? 'fr');
-      if (result && forThis(mine))
-        patch({ protection: securityBanner({ locale } as never, result) });
+      if (result && forThis(mine)) {
+        const protection = securityBanner({ language: locale, t: print().t }, result);
+        // A danger is read in full at once; otherwise the details wait for the toggle.
+        patch({ protection, protectionDetails: protection.level === 'danger' });
+      }
     }
   };
 
@@ -1125,10 +1209,13 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       } catch (error) {
         options.journal?.(`pièces jointes retirées, ancienne copie restée (${errorText(error)})`);
         options.onRemoved?.(current.options.place);
-        return outcome('partial');
+        outcome('partial');
+        await openNewCopy(current.options.place, m);
+        return;
       }
       outcome('done');
       options.onRemoved?.(current.options.place);
+      await openNewCopy(current.options.place, m);
     });
 
   const actions: Record<string, (element: ActionElement) => void | Promise<void>> = {
@@ -1266,6 +1353,37 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     },
     'message.link.cancel': () => patch({ leaving: null }),
     'message.backToList': () => closePane(),
+    'message.senderDigest': () => {
+      const address = addressOf(open()!.options.message.from);
+      if (address.includes('@') && hooks.senderDigest?.available())
+        hooks.senderDigest.open(address);
+    },
+    'message.protection.toggle': () =>
+      patch({ protectionDetails: !open()!.options.protectionDetails }),
+    'message.email.write': (e) => {
+      const current = open()!;
+      const write = hooks.compose?.writeTo;
+      const from = source();
+      const index = e.getAttribute('data-address-index');
+      const entry =
+        index !== null
+          ? current.model.addresses[Number(index)]
+          : { address: e.getAttribute('data-address') ?? '', subject: '' };
+      if (write && from && entry?.address.includes('@'))
+        write(from, { address: entry.address, subject: entry.subject });
+    },
+    'message.address.addContact': (e) => {
+      const address = headerAddress(e);
+      if (address) hooks.contacts?.add(address.address, address.name);
+    },
+    'message.address.associateContact': (e) => {
+      const address = headerAddress(e);
+      if (address) hooks.contacts?.associate(address.address);
+    },
+    'message.address.openContact': (e) => {
+      const address = headerAddress(e);
+      if (address) hooks.contacts?.open(address.address);
+    },
     'message.openInThread': (e) => {
       const current = open()!;
       const other = current.options.thread[Number(e.getAttribute('data-thread-index'))];
@@ -1439,6 +1557,19 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
           doc.file.bytes,
         );
       }),
+    'message.clinicalDocument.preview': (e) =>
+      run('clinicalDocument', async (mine) => {
+        const index = Number(e.getAttribute('data-document-index'));
+        const doc = open()!.options.clinicalDocuments[index];
+        const viewer = hooks.attachmentViewer;
+        if (!doc?.file || !viewer || previewKind(doc.file.mediaType, '') !== 'pdf') return;
+        checkPreviewSize('pdf', doc.file.bytes);
+        // The viewer gets a copy: the document's bytes stay whole for saving.
+        const { pages, truncated } = await viewer.pdfPages(doc.file.bytes.slice());
+        if (forThis(mine) && open()!.options.clinicalDocuments[index] === doc)
+          patch({ clinicalPreview: { index, pages, truncated } });
+      }),
+    'message.clinicalDocument.closePreview': () => patch({ clinicalPreview: null }),
     'attachment.importContacts': (e) => {
       const a = attachmentOf(e);
       if (a && isVcard(a)) return importCards(a);
@@ -1494,7 +1625,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     'message.print': () => {
       const current = open()!;
       if (!hooks.printDocument) return;
-      hooks.printDocument(printPage([current.options.message], current.options.viewMode));
+      hooks.printDocument(printPage([current.options.message], current.options.viewMode, print()));
     },
   };
   const setLocalTranslation = (change: Partial<LocalTranslationState>): void => {
@@ -1569,7 +1700,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       ...(options.onRemoved ? { onRemoved: options.onRemoved } : {}),
       ...(options.onUndoable ? { onUndoable: options.onUndoable } : {}),
       ...(hooks.printDocument ? { printDocument: hooks.printDocument } : {}),
-      printPage: (messages) => printPage(messages, open()?.options.viewMode ?? 'html'),
+      printPage: (messages) => printPage(messages, open()?.options.viewMode ?? 'html', print()),
       now,
     }),
   );
@@ -1580,6 +1711,17 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       if (run && from) return run(from);
     };
 
+  /** An address of the open message's header named by the element, with its display name. */
+  function headerAddress(e: ActionElement): { address: string; name: string } | null {
+    const wanted = (e.getAttribute('data-address') ?? '').toLowerCase();
+    const m = open()?.options.message;
+    if (!m || !wanted) return null;
+    for (const text of [m.from, m.sender ?? '', ...m.to, ...m.cc, ...m.replyTo])
+      for (const found of scanAddressList(text))
+        if (found.address.toLowerCase() === wanted)
+          return { address: found.address, name: found.name ?? '' };
+    return null;
+  }
   function attachmentOf(e: ActionElement): ReadingAttachment | undefined {
     const id = e.getAttribute('data-attachment-id');
     return open()?.options.message.attachments.find((a) => a.id === id);
@@ -1678,25 +1820,41 @@ export function meetingSuggestion(
     : null;
 }
 
-/** The print document of one message or of a conversation, in the chosen view mode; remote content stays out. */
-export function printPage(messages: readonly ReadingMessage[], viewMode: 'html' | 'text'): string {
-  const sections = messages.map((m) => {
+/** The distinct addresses of a message's header (from, sender, to, cc, reply-to), lower case. */
+export function headerAddresses(m: ReadingMessage): string[] {
+  const all = [m.from, m.sender ?? '', ...m.to, ...m.cc, ...m.replyTo].flatMap((text) =>
+    scanAddressList(text).map((found) => found.address.toLowerCase()),
+  );
+  return [...new Set(all)].filter((a) => a.includes('@'));
+}
+
+/** The print page of one message or of a conversation, in the chosen view mode; remote content stays out. */
+export function printPage(
+  messages: readonly ReadingMessage[],
+  viewMode: 'html' | 'text',
+  print: PrintOptions,
+): string {
+  const printed = messages.map((m): PrintedMessage => {
     const model = buildReadingModel(m, {
       remoteContentAllowed: false,
       offerReadReceipt: false,
       clickableLinks: false,
       htmlBody: viewMode === 'html',
     });
-    const body =
-      viewMode === 'html' && model.hasHtml
-        ? model.safeHtml
-        : `<pre>${escapeText(model.text)}</pre>`;
-    return `<section><h1>${escapeText(m.subject)}</h1><p>${escapeText(m.from)}<br>${escapeText(m.date)}</p><hr>${body}</section>`;
+    return {
+      subject: m.subject,
+      from: m.from,
+      to: m.to.join(', '),
+      date: m.date,
+      html: model.hasHtml ? model.safeHtml : null,
+      text: model.text,
+      htmlView: viewMode === 'html',
+      attachments: m.attachments.map((a) => ({ name: visibleName(a.filename), size: a.size })),
+    };
   });
-  return documentSrcdoc(
-    sections.join('<hr>'),
-    'body{font:12pt system-ui,sans-serif}pre{white-space:pre-wrap}section{break-inside:avoid-page}',
-  );
+  return printed.length === 1
+    ? messagePrintPage(printed[0]!, print)
+    : conversationPrintPage(printed, print);
 }
 
 function escapeText(text: string): string {

@@ -103,6 +103,18 @@ export interface ReadingPaneHooks {
     message: ReadingMessage,
     place: MessagePlace,
   ): Promise<ReceivedProtection | null>;
+  /** The companion agent's digest of one sender; offered while `available()` says so. */
+  senderDigest?: { available(): boolean; open(address: string): void };
+  /** The address book seen from the header's addresses; each opens the contacts panel. */
+  contacts?: {
+    knows(address: string): Promise<boolean>;
+    /** A new contact's form, filled with the address and its display name. */
+    add(address: string, name: string): void;
+    /** The address waits in the contacts list for the contact it joins. */
+    associate(address: string): void;
+    /** The contact that has this address. */
+    open(address: string): void;
+  };
   /** False keeps remote content blocked whatever the settings say. */
   remoteContentOptIn?: boolean;
 }

@@ -139,7 +139,9 @@ const BODY_STYLE =
   'a[data-voldrane-link]{color:#0b57d0;text-decoration:underline}' +
   'img[data-voldrane-blocked-src],img[data-voldrane-blocked-srcset]{display:none}' +
   '[data-voldrane-blocked-alt]{display:inline-block;border:1px dashed #999;padding:0 4px;color:#555;font-size:12px}' +
-  'mark[data-voldrane-find="current"]{background:#f9a825}';
+  'mark[data-voldrane-find="current"]{background:#f9a825}' +
+  'details[data-voldrane-quoted]{margin-top:12px}details[data-voldrane-quoted]>summary{cursor:pointer;color:#555;font-size:13px}' +
+  'details[data-voldrane-quoted][open] [data-show],details[data-voldrane-quoted]:not([open]) [data-hide]{display:none}';
 
 /** The whole document of the body's frame: its policy and referrer rule first, then the body. */
 export function bodySrcdoc(safeHtml: string, remoteContentAllowed: boolean): string {

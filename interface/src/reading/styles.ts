@@ -45,6 +45,16 @@ ${PANE} [data-role="snooze-menu"] > [role="menu"], ${PANE} [data-role="followUp-
   display: grid; min-inline-size: 14rem; padding: var(--vd-space-4);
   border-radius: var(--vd-radius-sm); background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
 }
+${PANE} [data-role="address-menu"] { display: inline; position: relative; }
+${PANE} [data-role="address-menu"] > summary { display: inline; cursor: pointer; list-style: none; border-block-end: 1px dotted currentColor; }
+${PANE} [data-role="address-menu"] > summary::-webkit-details-marker { display: none; }
+${PANE} [data-role="address-menu"] > [role="menu"] {
+  position: absolute; inset-inline-start: 0; inset-block-start: 100%; z-index: var(--vd-dialog-z);
+  display: grid; min-inline-size: 14rem; padding: var(--vd-space-4);
+  border-radius: var(--vd-radius-sm); background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
+}
+${PANE} [data-role="address-menu"] [role="menu"] button { border: 0; text-align: start; font-weight: 400; }
+${PANE} [data-role="protection-banner"] { display: flex; flex-wrap: wrap; align-items: flex-start; gap: var(--vd-space-8); }
 ${PANE} [role="menu"] button { border: 0; text-align: start; justify-content: flex-start; }
 ${PANE} [role="menu"] button[aria-checked="true"] { font-weight: 600; background: var(--vd-selection); }
 ${PANE} [data-role="message-header"] h1 { margin: 0 0 var(--vd-space-8); font-size: var(--vd-fs-lg); line-height: 1.3; overflow-wrap: anywhere; }
@@ -117,6 +127,12 @@ ${PANE} [data-role="message-text-body"], ${PANE} [data-role="quoted-history"] pr
 ${PANE} [data-role="quoted-history"] { margin-block-start: var(--vd-space-8); color: var(--vd-text-muted); }
 ${PANE} [data-role="pane-splitter"] { flex: none; block-size: 1px; background: var(--vd-surface-border); }
 ${PANE}[data-dock-side="right"] [data-role="pane-splitter"] { block-size: auto; inline-size: 1px; }
+/* The line stays thin; a wider band around it takes the pointer. */
+${PANE} [data-role="pane-splitter"][role="separator"] { position: relative; cursor: row-resize; touch-action: none; }
+${PANE}[data-dock-side="right"] [data-role="pane-splitter"][role="separator"] { cursor: col-resize; }
+${PANE} [data-role="pane-splitter"][role="separator"]::before { content: ""; position: absolute; inset: -4px 0; }
+${PANE}[data-dock-side="right"] [data-role="pane-splitter"][role="separator"]::before { inset: 0 -4px; }
+${PANE} [data-role="pane-splitter"][role="separator"]:focus-visible { outline: 2px solid var(--vd-focus-ring, currentColor); outline-offset: 1px; }
 ${PANE} [data-role="reading-dock"] {
   flex: none; display: flex; flex-direction: column; min-block-size: 0;
   background: var(--vd-bg); font-size: var(--vd-fs-sm);

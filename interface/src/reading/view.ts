@@ -181,6 +181,8 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
     );
   if (c.canSearch && fromAddress)
     more.push(button(id, 'message.searchSender', t('readingPane.action.searchSender')));
+  if (hooks.senderDigest?.available() && fromAddress)
+    more.push(button(id, 'message.senderDigest', t('readingPane.action.senderDigest')));
   if (hooks.createTaskFromMessage)
     more.push(button(id, 'message.createTask', t('readingPane.action.createTask')));
   if (hooks.createEventFromMessage)
@@ -252,7 +254,7 @@ function header(s: ReadingState, c: ReadingViewContext): string {
   const sender = splitSender(m.from);
   const line = (key: string, values: readonly string[]) =>
     values.length
-      ? `<div data-role="header-${key}"><dt>${escapeHtml(t(`readingPane.header.${key}`))}</dt><dd>${escapeHtml(values.join(', '))}</dd></div>`
+      ? `<div data-role="header-${key}"><dt>${escapeHtml(t(`readingPane.header.${key}`))}</dt><dd>${values.map((v) => addressLinks(v, escapeHtml(v), s, c)).join(', ')}</dd></div>`
       : '';
   const priority =
     m.priority && m.priority !== 'normal'
@@ -269,9 +271,16 @@ function header(s: ReadingState, c: ReadingViewContext): string {
     '<div data-role="sender-block">' +
     `<span data-role="avatar" data-tone="${avatarTone(sender.address)}" aria-hidden="true">${escapeHtml(avatarInitials(m.from))}</span>` +
     '<div>' +
-    `<p data-role="sender"><strong>${escapeHtml(sender.name || sender.address)}</strong>` +
-    (sender.name ? ` <span class="app-muted">&lt;${escapeHtml(sender.address)}&gt;</span>` : '') +
-    '</p>' +
+    // A division, not a paragraph: the address menu inside it is a block.
+    `<div data-role="sender">${addressLinks(
+      m.from,
+      `<strong>${escapeHtml(sender.name || sender.address)}</strong>` +
+        (sender.name
+          ? ` <span class="app-muted">&lt;${escapeHtml(sender.address)}&gt;</span>`
+          : ''),
+      s,
+      c,
+    )}</div>` +
     `<p class="app-muted" data-role="message-date">${escapeHtml(formatDate(m.date, c.locale))}</p>` +
     '</div></div>' +
     '<dl data-role="recipients">' +
@@ -280,6 +289,42 @@ function header(s: ReadingState, c: ReadingViewContext): string {
     line('cc', m.cc) +
     line('replyTo', m.replyTo) +
     '</dl></header>'
+  );
+}
+
+/**
+ * A header address with its links: the contact's card when the address book
+ * knows it, else adding it or joining it to a contact; writing to it. Without
+ * any of them the address stays plain text.
+ */
+function addressLinks(text: string, shown: string, s: ReadingState, c: ReadingViewContext): string {
+  const { t, hooks } = c;
+  const address = splitSender(text).address;
+  if (!address.includes('@')) return shown;
+  const data = { 'data-address': address, role: 'menuitem' };
+  const items: string[] = [];
+  if (hooks.contacts) {
+    if (s.knownAddresses[address.toLowerCase()])
+      items.push(
+        button(s.rowId, 'message.address.openContact', t('readingPane.address.openContact'), data),
+      );
+    else
+      items.push(
+        button(s.rowId, 'message.address.addContact', t('readingPane.address.addContact'), data),
+        button(
+          s.rowId,
+          'message.address.associateContact',
+          t('readingPane.address.associateContact'),
+          data,
+        ),
+      );
+  }
+  if (hooks.compose?.writeTo)
+    items.push(button(s.rowId, 'message.email.write', t('readingPane.address.write'), data));
+  if (!items.length) return shown;
+  return (
+    `<details data-role="address-menu"${attr('data-address', address)}>` +
+    `<summary${attr('title', address)}>${shown}</summary><div role="menu">${items.join('')}</div></details>`
   );
 }
 
@@ -393,8 +438,32 @@ function beforeBody(model: ReadingModel, s: ReadingState, c: ReadingViewContext)
         '</section>',
     );
   }
-  if (s.protection)
-    parts.push(`<section data-role="protection-banner">${s.protection.html}</section>`);
+  if (s.protection) {
+    const p = s.protection;
+    // Folded, the banner says what was found; unfolded, the warnings and the signer's fingerprint too.
+    const hasDetails = p.warnings.length > 0 || p.signerFingerprint !== null;
+    parts.push(
+      `<section data-role="protection-banner" data-level="${escapeHtml(p.level)}">` +
+        (s.protectionDetails || !hasDetails
+          ? p.html
+          : `<div data-role="message-security" data-level="${escapeHtml(p.level)}" role="status">` +
+            `<p data-role="message-security-signature">${escapeHtml(p.signatureMessage)}</p>` +
+            `<p data-role="message-security-encryption">${escapeHtml(p.encryptionMessage)}</p></div>`) +
+        (hasDetails
+          ? button(
+              id,
+              'message.protection.toggle',
+              t(
+                s.protectionDetails
+                  ? 'readingPane.protection.hideDetails'
+                  : 'readingPane.protection.showDetails',
+              ),
+              { 'aria-expanded': String(s.protectionDetails) },
+            )
+          : '') +
+        '</section>',
+    );
+  }
   const summary: string[] = [];
   if (s.firstContact)
     summary.push(
@@ -600,6 +669,23 @@ function clinicalDocuments(s: ReadingState, c: ReadingViewContext): string {
               .join(' · '),
           )}</p>` +
           (d.text ? `<pre data-role="clinical-text">${escapeHtml(d.text)}</pre>` : '') +
+          (d.file && c.hooks.attachmentViewer && previewKind(d.file.mediaType, '') === 'pdf'
+            ? s.clinicalPreview?.index === index
+              ? button(
+                  s.rowId,
+                  'message.clinicalDocument.closePreview',
+                  t('readingPane.clinical.closePreview'),
+                  { 'data-document-index': String(index) },
+                )
+              : button(
+                  s.rowId,
+                  'message.clinicalDocument.preview',
+                  t('readingPane.clinical.preview'),
+                  { 'data-document-index': String(index) },
+                  s,
+                  'clinicalDocument',
+                )
+            : '') +
           (d.file && c.hooks.saveAttachment
             ? button(
                 s.rowId,
@@ -609,6 +695,12 @@ function clinicalDocuments(s: ReadingState, c: ReadingViewContext): string {
                 s,
                 'clinicalDocument',
               )
+            : '') +
+          (s.clinicalPreview?.index === index
+            ? pdfPages(s.clinicalPreview, c) +
+              (s.clinicalPreview.truncated
+                ? `<p role="note" data-role="preview-truncated">${escapeHtml(t('readingPane.attachments.previewTruncated'))}</p>`
+                : '')
             : '') +
           '</article>',
       )
@@ -664,7 +756,7 @@ function body(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
       `${attr('title', c.t('readingPane.bodyFrame'))}` +
       (s.clickableLinks ? ' data-links-clickable=""' : '') +
       (s.lightBackground ? ' data-light-background=""' : '') +
-      `${attr('srcdoc', bodySrcdoc(s.find?.text ? findInHtml(model.safeHtml, s.find.text, s.find.current).html : model.safeHtml, model.remoteContentAllowed))}></iframe></div>`
+      `${attr('srcdoc', bodySrcdoc(foldQuoted(s.find?.text ? findInHtml(model.safeHtml, s.find.text, s.find.current).html : model.safeHtml, c.t), model.remoteContentAllowed))}></iframe></div>`
     );
   }
   const { own, quoted } = splitQuoted({ text: model.text });
@@ -676,6 +768,23 @@ function body(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
       ? `<details data-role="quoted-history"><summary>${escapeHtml(c.t('readingPane.quotedHistory.show'))}</summary><pre>${escapeHtml(quoted)}</pre></details>`
       : '') +
     '</div>'
+  );
+}
+
+/**
+ * The quoted history of an HTML body folded under a toggle. The frame runs no
+ * script, so the toggle is a details element; its summary carries both labels
+ * and the frame's style shows the one that fits.
+ */
+function foldQuoted(html: string, t: T): string {
+  const { own, quoted } = splitQuoted({ html });
+  if (!quoted || !own) return html;
+  return (
+    own +
+    '<details data-voldrane-quoted><summary>' +
+    `<span data-show>${escapeHtml(t('readingPane.quotedHistory.show'))}</span>` +
+    `<span data-hide>${escapeHtml(t('readingPane.quotedHistory.hide'))}</span>` +
+    `</summary>${quoted}</details>`
   );
 }
 
@@ -914,15 +1023,7 @@ function previewFigure(s: ReadingState, c: ReadingViewContext): string {
   if (p.kind === 'image') content = `<img data-role="preview-image"${attr('src', p.src)} alt="">`;
   else if (p.kind === 'pdf') {
     truncated = p.truncated;
-    content =
-      '<div data-role="preview-pages">' +
-      p.pages
-        .map(
-          (src, i) =>
-            `<img${attr('src', src)}${attr('alt', t('readingPane.attachments.page', { number: i + 1 }))}>`,
-        )
-        .join('') +
-      '</div>';
+    content = pdfPages(p, c);
   } else if (p.kind === 'document') {
     truncated = p.truncated;
     content = `<iframe data-role="preview-document" sandbox="" referrerpolicy="no-referrer"${attr('title', visibleName(a?.filename ?? ''))}${attr('srcdoc', p.srcdoc)}></iframe>`;
@@ -940,6 +1041,23 @@ function previewFigure(s: ReadingState, c: ReadingViewContext): string {
       ? `<p role="note" data-role="preview-truncated">${escapeHtml(t('readingPane.attachments.previewTruncated'))}</p>`
       : '') +
     '</figure>'
+  );
+}
+
+/** A PDF's pages as a scrolling column of pictures, each named by its number. */
+function pdfPages(
+  p: { pages: readonly string[]; truncated: boolean },
+  c: ReadingViewContext,
+): string {
+  return (
+    '<div data-role="preview-pages">' +
+    p.pages
+      .map(
+        (src, i) =>
+          `<img${attr('src', src)}${attr('alt', c.t('readingPane.attachments.page', { number: i + 1 }))}>`,
+      )
+      .join('') +
+    '</div>'
   );
 }
 
@@ -997,6 +1115,12 @@ function linksPanel(model: ReadingModel, s: ReadingState, c: ReadingViewContext)
   const addresses = model.addresses.map(
     (a, i) =>
       `<li data-role="address-link"><code>${escapeHtml(a.address)}</code>` +
+      (c.hooks.compose?.writeTo
+        ? ' ' +
+          button(s.rowId, 'message.email.write', t('readingPane.address.write'), {
+            'data-address-index': String(i),
+          })
+        : '') +
       copyButton('email', String(i)) +
       '</li>',
   );
@@ -1140,7 +1264,11 @@ function dock(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
     )
     .join('');
   return (
-    `<div data-role="pane-splitter" data-pane="dock" aria-orientation="${c.dock.side === 'right' ? 'vertical' : 'horizontal'}"></div>` +
+    // A minimised dock has no size to change: its splitter is only the border line.
+    `<div data-role="pane-splitter" data-pane="dock" aria-orientation="${c.dock.side === 'right' ? 'vertical' : 'horizontal'}"` +
+    (c.dock.state === 'min'
+      ? ' aria-hidden="true"></div>'
+      : ` role="separator" tabindex="0"${attr('aria-label', t(c.dock.side === 'right' ? 'readingPane.dock.splitterWidth' : 'readingPane.dock.splitterHeight'))}></div>`) +
     `<aside data-role="reading-dock"${attr('aria-label', t('readingPane.dock.label'))}>` +
     '<div data-role="dock-head">' +
     `<div data-role="dock-tabs" role="tablist">${tabs}</div>` +
