@@ -124,4 +124,35 @@ export const assistant = {
   'tasklet.result.unsupported': 'Ei käytettävissä tässä',
   'tasklet.result.requiresHost': 'Kirjoitettava editorissa',
   'tasklet.result.failed': 'Epäonnistui: {error}',
+  'tasklet.panel.title': 'Tehtäväsuunnitelma',
+  'tasklet.panel.field': 'Mitä näytetyille viesteille ({count}) tehdään?',
+  'tasklet.panel.placeholder':
+    'Esim. siirrä laskut kansioon Kirjanpito ja merkitse uutiskirjeet luetuiksi',
+  'tasklet.panel.plan': 'Ehdota suunnitelmaa',
+  'tasklet.plan.none': 'Tälle pyynnölle ei voitu laatia suunnitelmaa.',
+  'tasklet.draft.open': 'Kirjoita vastaus',
+  'tasklet.draft.pending': 'Luonnosta kirjoitetaan…',
+  'tasklet.draft.busy': 'Viestiä kirjoitetaan jo: viimeistele se ensin.',
+  'tasklet.delete.noTrash': 'Tämä viesti on jo roskakorissa: poista se luettelosta.',
+  'app.assistant.dictation.start': 'Sanele',
+  'app.assistant.dictation.stop': 'Lopeta sanelu',
+  'app.assistant.dictation.starting': 'Sanelua käynnistetään…',
+  'app.assistant.dictation.recording': 'Kuunnellaan: puhu, teksti lisätään pyyntöösi.',
+  'app.assistant.dictation.missing': 'Sanelu tarvitsee puhemallinsa: ladattavaa {size} Mt.',
+  'app.assistant.dictation.install': 'Lataa mallit',
+  'app.assistant.dictation.installing': 'Ladataan puhemalleja: {percent} %',
+  'app.assistant.dictation.installed': 'Puhemallit asennettu: voit sanella.',
+  'app.assistant.dictation.model':
+    'Puhemallit puuttuvat tai niitä ei voi lukea: lataa ne uudelleen.',
+  'app.assistant.dictation.rejected':
+    'Lataus hylätty: mallin sormenjälki ei täsmää. Mitään ei asennettu.',
+  'app.assistant.dictation.installFailed': 'Mallien lataus epäonnistui ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Mikrofonin käyttö estetty: salli se järjestelmän asetuksissa.',
+  'app.assistant.dictation.error.unsupported': 'Sanelu ei tue tätä kieltä tällä työasemalla.',
+  'app.assistant.dictation.error.langue': 'Sanelu ei tue tätä kieltä tällä työasemalla.',
+  'app.assistant.dictation.error.indisponible': 'Sanelu ei ole käytettävissä tällä työasemalla.',
+  'app.assistant.dictation.error.model':
+    'Puhemallit puuttuvat tai niitä ei voi lukea: lataa ne uudelleen.',
+  'app.assistant.dictation.error.failed': 'Sanelu pysähtyi virheeseen.',
 };

@@ -104,4 +104,5 @@ export const messageList = {
   'messageList.checkMail': 'Nouda posti',
   'messageList.notice.crossAccount': 'Viestiä ei voi siirtää toiseen postilaatikkoon.',
   'messageList.openError': 'Viestiä ei voitu avata: {reason}',
+  'messageList.tasklet': 'Tehtäväsuunnitelma',
 };

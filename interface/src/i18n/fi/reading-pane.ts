@@ -207,4 +207,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Takaisin luetteloon',
   'readingPane.dock.conversation': 'Keskustelu',
   'readingPane.thread.open': 'Avaa',
+  'readingPane.phishing.suspicious':
+    'Tämä viesti näyttää tietojenkalastelulta: älä avaa sen linkkejä äläkä anna mitään tietoja.',
+  'readingPane.phishing.reason.deceptive-link': 'Linkki näyttää yhden osoitteen mutta vie muualle',
+  'readingPane.phishing.reason.lookalike-domain': 'Verkkotunnus jäljittelee tunnettua nimeä',
+  'readingPane.phishing.reason.ip-literal-link': 'Linkki vie pelkkään IP-osoitteeseen',
+  'readingPane.phishing.reason.dangerous-attachment': 'Liite, joka voi olla suoritettava',
+  'readingPane.phishing.reason.urgency-language': 'Hälyttävä tai painostava sanamuoto',
+  'readingPane.phishing.reason.sensitive-request': 'Arkaluonteisten tietojen pyyntö',
 };

@@ -123,4 +123,37 @@ export const assistant = {
   'tasklet.result.unsupported': 'Ovdje nije dostupno',
   'tasklet.result.requiresHost': 'Za pisanje u uređivaču',
   'tasklet.result.failed': 'Neuspjeh: {error}',
+  'tasklet.panel.title': 'Plan zadataka',
+  'tasklet.panel.field': 'Što učiniti s prikazanim porukama ({count})?',
+  'tasklet.panel.placeholder':
+    'Npr. premjesti račune u Računovodstvo i označi biltene kao pročitane',
+  'tasklet.panel.plan': 'Predloži plan',
+  'tasklet.plan.none': 'Za ovaj zahtjev nije bilo moguće pripremiti plan.',
+  'tasklet.draft.open': 'Napiši odgovor',
+  'tasklet.draft.pending': 'Pisanje skice…',
+  'tasklet.draft.busy': 'Jedna se poruka već piše: najprije je dovršite.',
+  'tasklet.delete.noTrash': 'Ova je poruka već u smeću: izbrišite je s popisa.',
+  'app.assistant.dictation.start': 'Diktiraj',
+  'app.assistant.dictation.stop': 'Zaustavi diktiranje',
+  'app.assistant.dictation.starting': 'Pokretanje diktiranja…',
+  'app.assistant.dictation.recording': 'Slušam: govorite, tekst se dodaje vašem zahtjevu.',
+  'app.assistant.dictation.missing':
+    'Za diktiranje su potrebni govorni modeli: {size} MB za preuzimanje.',
+  'app.assistant.dictation.install': 'Preuzmi modele',
+  'app.assistant.dictation.installing': 'Preuzimanje govornih modela: {percent} %',
+  'app.assistant.dictation.installed': 'Govorni modeli su instalirani: možete diktirati.',
+  'app.assistant.dictation.model':
+    'Govorni modeli nedostaju ili su nečitljivi: ponovno ih preuzmite.',
+  'app.assistant.dictation.rejected':
+    'Preuzimanje je odbijeno: otisak jednog modela ne odgovara. Ništa nije instalirano.',
+  'app.assistant.dictation.installFailed': 'Preuzimanje modela nije uspjelo ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Pristup mikrofonu je odbijen: dopustite ga u postavkama sustava.',
+  'app.assistant.dictation.error.unsupported':
+    'Diktiranje ne podržava ovaj jezik na ovom računalu.',
+  'app.assistant.dictation.error.langue': 'Diktiranje ne podržava ovaj jezik na ovom računalu.',
+  'app.assistant.dictation.error.indisponible': 'Diktiranje nije dostupno na ovom računalu.',
+  'app.assistant.dictation.error.model':
+    'Govorni modeli nedostaju ili su nečitljivi: ponovno ih preuzmite.',
+  'app.assistant.dictation.error.failed': 'Diktiranje se zaustavilo zbog pogreške.',
 };

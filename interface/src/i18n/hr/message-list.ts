@@ -105,4 +105,5 @@ export const messageList = {
   'messageList.checkMail': 'Preuzmi poštu',
   'messageList.notice.crossAccount': 'Poruka se ne može premjestiti u drugi sandučić.',
   'messageList.openError': 'Poruku nije bilo moguće otvoriti: {reason}',
+  'messageList.tasklet': 'Plan zadataka',
 };

@@ -212,4 +212,13 @@ export const readingPane = {
   'readingPane.action.backToList': 'Natrag na popis',
   'readingPane.dock.conversation': 'Razgovor',
   'readingPane.thread.open': 'Otvori',
+  'readingPane.phishing.suspicious':
+    'Ova poruka nalikuje pokušaju krađe podataka (phishingu): ne otvarajte njezine poveznice i ne dajte nikakve podatke.',
+  'readingPane.phishing.reason.deceptive-link': 'Poveznica prikazuje jednu adresu, a vodi drugamo',
+  'readingPane.phishing.reason.lookalike-domain': 'Domena oponaša poznato ime',
+  'readingPane.phishing.reason.ip-literal-link': 'Poveznica vodi na golu IP adresu',
+  'readingPane.phishing.reason.dangerous-attachment':
+    'Privitak koji bi mogao biti izvršna datoteka',
+  'readingPane.phishing.reason.urgency-language': 'Alarmantan ton ili vršenje pritiska',
+  'readingPane.phishing.reason.sensitive-request': 'Traženje osjetljivih podataka',
 };

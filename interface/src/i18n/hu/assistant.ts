@@ -126,4 +126,38 @@ export const assistant = {
   'tasklet.result.unsupported': 'Itt nem érhető el',
   'tasklet.result.requiresHost': 'A szerkesztőben kell megírni',
   'tasklet.result.failed': 'Sikertelen: {error}',
+  'tasklet.panel.title': 'Feladatterv',
+  'tasklet.panel.field': 'Mi történjen a megjelenített üzenetekkel ({count})?',
+  'tasklet.panel.placeholder':
+    'Pl. tedd a számlákat a Könyvelés mappába, a hírleveleket pedig jelöld olvasottnak',
+  'tasklet.panel.plan': 'Terv javaslása',
+  'tasklet.plan.none': 'Ehhez a kéréshez nem sikerült tervet készíteni.',
+  'tasklet.draft.open': 'Válasz megírása',
+  'tasklet.draft.pending': 'Piszkozat írása…',
+  'tasklet.draft.busy': 'Már folyamatban van egy üzenet írása: először fejezze be azt.',
+  'tasklet.delete.noTrash': 'Ez az üzenet már a kukában van: törölje a listából.',
+  'app.assistant.dictation.start': 'Diktálás',
+  'app.assistant.dictation.stop': 'Diktálás leállítása',
+  'app.assistant.dictation.starting': 'Diktálás indítása…',
+  'app.assistant.dictation.recording': 'Figyelek: beszéljen, a szöveg hozzáadódik a kéréséhez.',
+  'app.assistant.dictation.missing':
+    'A diktáláshoz le kell tölteni a beszédmodelleket ({size} MB).',
+  'app.assistant.dictation.install': 'Modellek letöltése',
+  'app.assistant.dictation.installing': 'Beszédmodellek letöltése: {percent}%',
+  'app.assistant.dictation.installed': 'A beszédmodellek telepítve: most már diktálhat.',
+  'app.assistant.dictation.model':
+    'A beszédmodellek hiányoznak vagy olvashatatlanok: töltse le őket újra.',
+  'app.assistant.dictation.rejected':
+    'Letöltés elutasítva: egy modell ujjlenyomata nem egyezik. Semmi sem lett telepítve.',
+  'app.assistant.dictation.installFailed': 'A modellek letöltése nem sikerült ({error}).',
+  'app.assistant.dictation.error.denied':
+    'A mikrofonhoz való hozzáférés megtagadva: engedélyezze a rendszerbeállításokban.',
+  'app.assistant.dictation.error.unsupported':
+    'A diktálás ezen a számítógépen nem támogatja ezt a nyelvet.',
+  'app.assistant.dictation.error.langue':
+    'A diktálás ezen a számítógépen nem támogatja ezt a nyelvet.',
+  'app.assistant.dictation.error.indisponible': 'A diktálás nem érhető el ezen a számítógépen.',
+  'app.assistant.dictation.error.model':
+    'A beszédmodellek hiányoznak vagy olvashatatlanok: töltse le őket újra.',
+  'app.assistant.dictation.error.failed': 'A diktálás hiba miatt leállt.',
 };

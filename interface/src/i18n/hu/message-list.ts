@@ -105,4 +105,5 @@ export const messageList = {
   'messageList.checkMail': 'Levelek letöltése',
   'messageList.notice.crossAccount': 'Üzenet nem helyezhető át másik postafiókba.',
   'messageList.openError': 'Az üzenetet nem sikerült megnyitni: {reason}',
+  'messageList.tasklet': 'Feladatterv',
 };

@@ -206,4 +206,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Vissza a listához',
   'readingPane.dock.conversation': 'Beszélgetés',
   'readingPane.thread.open': 'Megnyitás',
+  'readingPane.phishing.suspicious':
+    'Ez az üzenet adathalászatnak tűnik: ne nyissa meg a hivatkozásait, és ne adjon meg semmilyen adatot.',
+  'readingPane.phishing.reason.deceptive-link': 'Egy hivatkozás egy címet mutat, de máshová vezet',
+  'readingPane.phishing.reason.lookalike-domain': 'Egy tartomány egy ismert nevet utánoz',
+  'readingPane.phishing.reason.ip-literal-link': 'Egy hivatkozás puszta IP-címre vezet',
+  'readingPane.phishing.reason.dangerous-attachment': 'Esetleg futtatható melléklet',
+  'readingPane.phishing.reason.urgency-language': 'Riasztó vagy nyomásgyakorló megfogalmazás',
+  'readingPane.phishing.reason.sensitive-request': 'Érzékeny adatok kérése',
 };

@@ -124,4 +124,38 @@ export const assistant = {
   'tasklet.result.unsupported': 'Čia nepasiekiama',
   'tasklet.result.requiresHost': 'Reikia parašyti rengyklėje',
   'tasklet.result.failed': 'Nepavyko: {error}',
+  'tasklet.panel.title': 'Užduočių planas',
+  'tasklet.panel.field': 'Ką daryti su rodomais laiškais ({count})?',
+  'tasklet.panel.placeholder':
+    'Pvz.: perkelk sąskaitas į aplanką „Apskaita“ ir pažymėk naujienlaiškius kaip skaitytus',
+  'tasklet.panel.plan': 'Siūlyti planą',
+  'tasklet.plan.none': 'Šiai užklausai nepavyko parengti plano.',
+  'tasklet.draft.open': 'Rašyti atsakymą',
+  'tasklet.draft.pending': 'Rašomas juodraštis…',
+  'tasklet.draft.busy': 'Vienas laiškas jau rašomas: pirmiausia jį užbaikite.',
+  'tasklet.delete.noTrash': 'Šis laiškas jau yra šiukšlinėje: ištrinkite jį iš sąrašo.',
+  'app.assistant.dictation.start': 'Diktuoti',
+  'app.assistant.dictation.stop': 'Baigti diktavimą',
+  'app.assistant.dictation.starting': 'Paleidžiamas diktavimas…',
+  'app.assistant.dictation.recording':
+    'Klausoma: kalbėkite, tekstas pridedamas prie jūsų užklausos.',
+  'app.assistant.dictation.missing':
+    'Diktavimui reikia kalbos modelių: reikia atsisiųsti {size} MB.',
+  'app.assistant.dictation.install': 'Atsisiųsti modelius',
+  'app.assistant.dictation.installing': 'Atsisiunčiami kalbos modeliai: {percent} %',
+  'app.assistant.dictation.installed': 'Kalbos modeliai įdiegti: galite diktuoti.',
+  'app.assistant.dictation.model':
+    'Kalbos modelių trūksta arba jų nepavyksta perskaityti: atsisiųskite juos iš naujo.',
+  'app.assistant.dictation.rejected':
+    'Atsisiuntimas atmestas: modelio kontrolinis kodas nesutampa. Nieko neįdiegta.',
+  'app.assistant.dictation.installFailed': 'Nepavyko atsisiųsti modelių ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Prieiga prie mikrofono atmesta: leiskite ją sistemos nustatymuose.',
+  'app.assistant.dictation.error.unsupported':
+    'Šiame kompiuteryje diktavimas nepalaiko šios kalbos.',
+  'app.assistant.dictation.error.langue': 'Šiame kompiuteryje diktavimas nepalaiko šios kalbos.',
+  'app.assistant.dictation.error.indisponible': 'Šiame kompiuteryje diktavimas nepasiekiamas.',
+  'app.assistant.dictation.error.model':
+    'Kalbos modelių trūksta arba jų nepavyksta perskaityti: atsisiųskite juos iš naujo.',
+  'app.assistant.dictation.error.failed': 'Diktavimas sustojo dėl klaidos.',
 };

@@ -105,4 +105,5 @@ export const messageList = {
   'messageList.checkMail': 'Tikrinti paštą',
   'messageList.notice.crossAccount': 'Laiško negalima perkelti į kitą dėžutę.',
   'messageList.openError': 'Nepavyko atverti laiško: {reason}',
+  'messageList.tasklet': 'Užduočių planas',
 };

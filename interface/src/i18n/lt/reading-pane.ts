@@ -210,4 +210,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Grįžti į sąrašą',
   'readingPane.dock.conversation': 'Pokalbis',
   'readingPane.thread.open': 'Atverti',
+  'readingPane.phishing.suspicious':
+    'Šis laiškas panašus į sukčiavimą: neatverkite jo nuorodų ir nepateikite jokios informacijos.',
+  'readingPane.phishing.reason.deceptive-link': 'Nuoroda rodo vieną adresą, bet veda kitur',
+  'readingPane.phishing.reason.lookalike-domain': 'Domenas imituoja žinomą pavadinimą',
+  'readingPane.phishing.reason.ip-literal-link': 'Nuoroda veda tiesiai į IP adresą',
+  'readingPane.phishing.reason.dangerous-attachment': 'Priedas, kuris gali būti vykdomasis',
+  'readingPane.phishing.reason.urgency-language': 'Gąsdinanti ar spaudimą daranti formuluotė',
+  'readingPane.phishing.reason.sensitive-request': 'Prašoma jautrios informacijos',
 };

@@ -123,4 +123,37 @@ export const assistant = {
   'tasklet.result.unsupported': 'Šeit nav pieejams',
   'tasklet.result.requiresHost': 'Jāuzraksta redaktorā',
   'tasklet.result.failed': 'Neizdevās: {error}',
+  'tasklet.panel.title': 'Uzdevumu plāns',
+  'tasklet.panel.field': 'Ko darīt ar parādītajām vēstulēm ({count})?',
+  'tasklet.panel.placeholder':
+    'Piem., pārvieto rēķinus uz mapi Grāmatvedība un atzīmē informatīvos izdevumus kā lasītus',
+  'tasklet.panel.plan': 'Ieteikt plānu',
+  'tasklet.plan.none': 'Šim pieprasījumam nevarēja sagatavot plānu.',
+  'tasklet.draft.open': 'Rakstīt atbildi',
+  'tasklet.draft.pending': 'Raksta melnrakstu…',
+  'tasklet.draft.busy': 'Viena vēstule jau tiek rakstīta: vispirms pabeidziet to.',
+  'tasklet.delete.noTrash': 'Šī vēstule jau ir miskastē: dzēsiet to no saraksta.',
+  'app.assistant.dictation.start': 'Diktēt',
+  'app.assistant.dictation.stop': 'Apturēt diktēšanu',
+  'app.assistant.dictation.starting': 'Diktēšana tiek sākta…',
+  'app.assistant.dictation.recording':
+    'Klausās: runājiet, teksts tiek pievienots jūsu pieprasījumam.',
+  'app.assistant.dictation.missing':
+    'Diktēšanai nepieciešami runas modeļi: jālejupielādē {size} MB.',
+  'app.assistant.dictation.install': 'Lejupielādēt modeļus',
+  'app.assistant.dictation.installing': 'Lejupielādē runas modeļus: {percent} %',
+  'app.assistant.dictation.installed': 'Runas modeļi instalēti: varat diktēt.',
+  'app.assistant.dictation.model':
+    'Runas modeļu trūkst vai tie nav nolasāmi: lejupielādējiet tos vēlreiz.',
+  'app.assistant.dictation.rejected':
+    'Lejupielāde noraidīta: modeļa nospiedums neatbilst. Nekas netika instalēts.',
+  'app.assistant.dictation.installFailed': 'Modeļu lejupielāde neizdevās ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Piekļuve mikrofonam liegta: atļaujiet to sistēmas iestatījumos.',
+  'app.assistant.dictation.error.unsupported': 'Diktēšana šajā datorā neatbalsta šo valodu.',
+  'app.assistant.dictation.error.langue': 'Diktēšana šajā datorā neatbalsta šo valodu.',
+  'app.assistant.dictation.error.indisponible': 'Diktēšana šajā datorā nav pieejama.',
+  'app.assistant.dictation.error.model':
+    'Runas modeļu trūkst vai tie nav nolasāmi: lejupielādējiet tos vēlreiz.',
+  'app.assistant.dictation.error.failed': 'Diktēšana apstājās kļūdas dēļ.',
 };

@@ -105,4 +105,5 @@ export const messageList = {
   'messageList.checkMail': 'Saņemt pastu',
   'messageList.notice.crossAccount': 'Vēstuli nevar pārvietot uz citu pastkasti.',
   'messageList.openError': 'Vēstuli neizdevās atvērt: {reason}',
+  'messageList.tasklet': 'Uzdevumu plāns',
 };

@@ -210,4 +210,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Atpakaļ uz sarakstu',
   'readingPane.dock.conversation': 'Saruna',
   'readingPane.thread.open': 'Atvērt',
+  'readingPane.phishing.suspicious':
+    'Šī vēstule izskatās pēc pikšķerēšanas: neatveriet tās saites un nesniedziet nekādu informāciju.',
+  'readingPane.phishing.reason.deceptive-link': 'Saite rāda vienu adresi, bet ved citur',
+  'readingPane.phishing.reason.lookalike-domain': 'Domēns atdarina zināmu nosaukumu',
+  'readingPane.phishing.reason.ip-literal-link': 'Saite ved uz tīru IP adresi',
+  'readingPane.phishing.reason.dangerous-attachment': 'Pielikums, kas var būt izpildāms',
+  'readingPane.phishing.reason.urgency-language': 'Satraucošs vai spiedienu izdarošs formulējums',
+  'readingPane.phishing.reason.sensitive-request': 'Sensitīvas informācijas pieprasījums',
 };

@@ -124,4 +124,38 @@ export const assistant = {
   'tasklet.result.unsupported': 'Hier niet beschikbaar',
   'tasklet.result.requiresHost': 'Op te stellen in de editor',
   'tasklet.result.failed': 'Mislukt: {error}',
+  'tasklet.panel.title': 'Takenplan',
+  'tasklet.panel.field': 'Wat moet er met de getoonde berichten ({count}) gebeuren?',
+  'tasklet.panel.placeholder':
+    'Bijv. zet de facturen in Boekhouding en markeer de nieuwsbrieven als gelezen',
+  'tasklet.panel.plan': 'Een plan voorstellen',
+  'tasklet.plan.none': 'Voor dit verzoek kon geen plan worden opgesteld.',
+  'tasklet.draft.open': 'Het antwoord opstellen',
+  'tasklet.draft.pending': 'Concept wordt opgesteld…',
+  'tasklet.draft.busy': 'Er wordt al een bericht opgesteld: rond dat eerst af.',
+  'tasklet.delete.noTrash': 'Dit bericht staat al in de prullenbak: verwijder het vanuit de lijst.',
+  'app.assistant.dictation.start': 'Dicteren',
+  'app.assistant.dictation.stop': 'Dicteren stoppen',
+  'app.assistant.dictation.starting': 'Dicteren wordt gestart…',
+  'app.assistant.dictation.recording':
+    'Er wordt geluisterd: spreek, de tekst wordt aan uw verzoek toegevoegd.',
+  'app.assistant.dictation.missing':
+    'Dicteren heeft spraakmodellen nodig: {size} MB te downloaden.',
+  'app.assistant.dictation.install': 'Modellen downloaden',
+  'app.assistant.dictation.installing': 'Spraakmodellen downloaden: {percent}%',
+  'app.assistant.dictation.installed': 'Spraakmodellen geïnstalleerd: u kunt dicteren.',
+  'app.assistant.dictation.model':
+    'De spraakmodellen ontbreken of zijn onleesbaar: download ze opnieuw.',
+  'app.assistant.dictation.rejected':
+    'Download geweigerd: de vingerafdruk van een model komt niet overeen. Er is niets geïnstalleerd.',
+  'app.assistant.dictation.installFailed': 'Het downloaden van de modellen is mislukt ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Toegang tot de microfoon geweigerd: sta deze toe in de systeeminstellingen.',
+  'app.assistant.dictation.error.unsupported':
+    'Dicteren ondersteunt deze taal niet op deze werkplek.',
+  'app.assistant.dictation.error.langue': 'Dicteren ondersteunt deze taal niet op deze werkplek.',
+  'app.assistant.dictation.error.indisponible': 'Dicteren is niet beschikbaar op deze werkplek.',
+  'app.assistant.dictation.error.model':
+    'De spraakmodellen ontbreken of zijn onleesbaar: download ze opnieuw.',
+  'app.assistant.dictation.error.failed': 'Dicteren is gestopt door een fout.',
 };

@@ -107,4 +107,5 @@ export const messageList = {
   'messageList.notice.crossAccount':
     'Een bericht kan niet naar een andere mailbox worden verplaatst.',
   'messageList.openError': 'Het bericht kon niet worden geopend: {reason}',
+  'messageList.tasklet': 'Takenplan',
 };

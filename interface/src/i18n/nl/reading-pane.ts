@@ -208,4 +208,13 @@ export const readingPane = {
   'readingPane.action.backToList': 'Terug naar de lijst',
   'readingPane.dock.conversation': 'Gesprek',
   'readingPane.thread.open': 'Openen',
+  'readingPane.phishing.suspicious':
+    'Dit bericht lijkt op phishing: open de links niet en geef geen gegevens door.',
+  'readingPane.phishing.reason.deceptive-link':
+    'Een link toont een adres en leidt ergens anders heen',
+  'readingPane.phishing.reason.lookalike-domain': 'Een domein bootst een bekende naam na',
+  'readingPane.phishing.reason.ip-literal-link': 'Een link leidt naar een kaal IP-adres',
+  'readingPane.phishing.reason.dangerous-attachment': 'Bijlage die mogelijk uitvoerbaar is',
+  'readingPane.phishing.reason.urgency-language': 'Alarmerende of dwingende bewoordingen',
+  'readingPane.phishing.reason.sensitive-request': 'Verzoek om gevoelige gegevens',
 };
