@@ -123,4 +123,37 @@ export const assistant = {
   'tasklet.result.unsupported': 'Niedostępne tutaj',
   'tasklet.result.requiresHost': 'Do napisania w edytorze',
   'tasklet.result.failed': 'Niepowodzenie: {error}',
+  'tasklet.panel.title': 'Plan zadań',
+  'tasklet.panel.field': 'Co zrobić z wyświetlanymi wiadomościami ({count})?',
+  'tasklet.panel.placeholder':
+    'Np. przenieś faktury do folderu Księgowość i oznacz biuletyny jako przeczytane',
+  'tasklet.panel.plan': 'Zaproponuj plan',
+  'tasklet.plan.none': 'Nie udało się przygotować planu dla tego polecenia.',
+  'tasklet.draft.open': 'Napisz odpowiedź',
+  'tasklet.draft.pending': 'Pisanie wersji roboczej…',
+  'tasklet.draft.busy': 'Inna wiadomość jest już w trakcie pisania: proszę ją najpierw dokończyć.',
+  'tasklet.delete.noTrash': 'Ta wiadomość jest już w koszu: proszę usunąć ją z listy.',
+  'app.assistant.dictation.start': 'Dyktuj',
+  'app.assistant.dictation.stop': 'Zatrzymaj dyktowanie',
+  'app.assistant.dictation.starting': 'Uruchamianie dyktowania…',
+  'app.assistant.dictation.recording':
+    'Nasłuchiwanie: proszę mówić, tekst zostanie dodany do polecenia.',
+  'app.assistant.dictation.missing': 'Dyktowanie wymaga modeli mowy: {size} MB do pobrania.',
+  'app.assistant.dictation.install': 'Pobierz modele',
+  'app.assistant.dictation.installing': 'Pobieranie modeli mowy: {percent}%',
+  'app.assistant.dictation.installed': 'Modele mowy zainstalowane: można dyktować.',
+  'app.assistant.dictation.model':
+    'Brak modeli mowy lub są one nieczytelne: proszę pobrać je ponownie.',
+  'app.assistant.dictation.rejected':
+    'Pobieranie odrzucone: odcisk jednego z modeli się nie zgadza. Niczego nie zainstalowano.',
+  'app.assistant.dictation.installFailed': 'Pobieranie modeli nie powiodło się ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Odmówiono dostępu do mikrofonu: proszę zezwolić na niego w ustawieniach systemu.',
+  'app.assistant.dictation.error.unsupported':
+    'Dyktowanie nie obsługuje tego języka na tym komputerze.',
+  'app.assistant.dictation.error.langue': 'Dyktowanie nie obsługuje tego języka na tym komputerze.',
+  'app.assistant.dictation.error.indisponible': 'Dyktowanie nie jest dostępne na tym komputerze.',
+  'app.assistant.dictation.error.model':
+    'Brak modeli mowy lub są one nieczytelne: proszę pobrać je ponownie.',
+  'app.assistant.dictation.error.failed': 'Dyktowanie zatrzymało się z powodu błędu.',
 };

@@ -104,4 +104,5 @@ export const messageList = {
   'messageList.checkMail': 'Pobierz pocztę',
   'messageList.notice.crossAccount': 'Wiadomości nie można przenieść do innej skrzynki.',
   'messageList.openError': 'Nie udało się otworzyć wiadomości: {reason}',
+  'messageList.tasklet': 'Plan zadań',
 };

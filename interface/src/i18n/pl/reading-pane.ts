@@ -217,4 +217,14 @@ export const readingPane = {
   'readingPane.action.backToList': 'Powrót do listy',
   'readingPane.dock.conversation': 'Rozmowa',
   'readingPane.thread.open': 'Otwórz',
+  'readingPane.phishing.suspicious':
+    'Ta wiadomość wygląda na phishing: proszę nie otwierać zawartych w niej linków i nie podawać żadnych informacji.',
+  'readingPane.phishing.reason.deceptive-link':
+    'Link pokazuje jeden adres, a prowadzi gdzie indziej',
+  'readingPane.phishing.reason.lookalike-domain': 'Domena podszywa się pod znaną nazwę',
+  'readingPane.phishing.reason.ip-literal-link': 'Link prowadzi do samego adresu IP',
+  'readingPane.phishing.reason.dangerous-attachment':
+    'Załącznik, który może być plikiem wykonywalnym',
+  'readingPane.phishing.reason.urgency-language': 'Alarmujące sformułowania lub wywieranie presji',
+  'readingPane.phishing.reason.sensitive-request': 'Prośba o poufne informacje',
 };

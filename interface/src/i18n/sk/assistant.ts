@@ -122,4 +122,37 @@ export const assistant = {
   'tasklet.result.unsupported': 'Tu nie je k dispozícii',
   'tasklet.result.requiresHost': 'Na napísanie v editore',
   'tasklet.result.failed': 'Zlyhanie: {error}',
+  'tasklet.panel.title': 'Plán úloh',
+  'tasklet.panel.field': 'Čo urobiť so zobrazenými správami ({count})?',
+  'tasklet.panel.placeholder':
+    'Napr.: presuň faktúry do priečinka Účtovníctvo a označ informačné bulletiny ako prečítané',
+  'tasklet.panel.plan': 'Navrhnúť plán',
+  'tasklet.plan.none': 'Pre túto požiadavku sa nepodarilo pripraviť žiadny plán.',
+  'tasklet.draft.open': 'Napísať odpoveď',
+  'tasklet.draft.pending': 'Píše sa koncept…',
+  'tasklet.draft.busy': 'Jedna správa sa už píše: najprv ju dokončite.',
+  'tasklet.delete.noTrash': 'Táto správa je už v koši: odstráňte ju zo zoznamu.',
+  'app.assistant.dictation.start': 'Diktovať',
+  'app.assistant.dictation.stop': 'Zastaviť diktovanie',
+  'app.assistant.dictation.starting': 'Spúšťa sa diktovanie…',
+  'app.assistant.dictation.recording': 'Počúvam: hovorte, text sa pridá k vašej požiadavke.',
+  'app.assistant.dictation.missing':
+    'Diktovanie potrebuje hlasové modely: {size} MB na stiahnutie.',
+  'app.assistant.dictation.install': 'Stiahnuť modely',
+  'app.assistant.dictation.installing': 'Sťahujú sa hlasové modely: {percent} %',
+  'app.assistant.dictation.installed': 'Hlasové modely sú nainštalované: môžete diktovať.',
+  'app.assistant.dictation.model':
+    'Hlasové modely chýbajú alebo sú nečitateľné: stiahnite ich znova.',
+  'app.assistant.dictation.rejected':
+    'Sťahovanie bolo odmietnuté: odtlačok jedného z modelov nesúhlasí. Nič sa nenainštalovalo.',
+  'app.assistant.dictation.installFailed': 'Sťahovanie modelov zlyhalo ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Prístup k mikrofónu bol odmietnutý: povoľte ho v nastaveniach systému.',
+  'app.assistant.dictation.error.unsupported':
+    'Diktovanie na tomto počítači nepodporuje tento jazyk.',
+  'app.assistant.dictation.error.langue': 'Diktovanie na tomto počítači nepodporuje tento jazyk.',
+  'app.assistant.dictation.error.indisponible': 'Diktovanie nie je na tomto počítači k dispozícii.',
+  'app.assistant.dictation.error.model':
+    'Hlasové modely chýbajú alebo sú nečitateľné: stiahnite ich znova.',
+  'app.assistant.dictation.error.failed': 'Diktovanie sa zastavilo pre chybu.',
 };

@@ -104,4 +104,5 @@ export const messageList = {
   'messageList.checkMail': 'Stiahnuť poštu',
   'messageList.notice.crossAccount': 'Správu nemožno presunúť do inej schránky.',
   'messageList.openError': 'Správu sa nepodarilo otvoriť: {reason}',
+  'messageList.tasklet': 'Plán úloh',
 };

@@ -211,4 +211,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Späť na zoznam',
   'readingPane.dock.conversation': 'Konverzácia',
   'readingPane.thread.open': 'Otvoriť',
+  'readingPane.phishing.suspicious':
+    'Táto správa vyzerá ako phishing: neotvárajte jej odkazy a neposkytujte žiadne informácie.',
+  'readingPane.phishing.reason.deceptive-link': 'Odkaz zobrazuje jednu adresu, ale vedie inam',
+  'readingPane.phishing.reason.lookalike-domain': 'Doména napodobňuje známy názov',
+  'readingPane.phishing.reason.ip-literal-link': 'Odkaz vedie na holú IP adresu',
+  'readingPane.phishing.reason.dangerous-attachment': 'Príloha, ktorá môže byť spustiteľná',
+  'readingPane.phishing.reason.urgency-language': 'Poplašné alebo nátlakové formulácie',
+  'readingPane.phishing.reason.sensitive-request': 'Žiadosť o citlivé informácie',
 };

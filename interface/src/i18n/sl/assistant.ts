@@ -123,4 +123,36 @@ export const assistant = {
   'tasklet.result.unsupported': 'Tukaj ni na voljo',
   'tasklet.result.requiresHost': 'Za pisanje v urejevalniku',
   'tasklet.result.failed': 'Neuspeh: {error}',
+  'tasklet.panel.title': 'Načrt opravil',
+  'tasklet.panel.field': 'Kaj storiti s prikazanimi sporočili ({count})?',
+  'tasklet.panel.placeholder':
+    'Npr.: premakni račune v mapo Računovodstvo in označi novičnike kot prebrane',
+  'tasklet.panel.plan': 'Predlagaj načrt',
+  'tasklet.plan.none': 'Za to zahtevo ni bilo mogoče pripraviti načrta.',
+  'tasklet.draft.open': 'Napiši odgovor',
+  'tasklet.draft.pending': 'Pisanje osnutka …',
+  'tasklet.draft.busy': 'Eno sporočilo se že piše: najprej ga dokončajte.',
+  'tasklet.delete.noTrash': 'To sporočilo je že v košu: izbrišite ga s seznama.',
+  'app.assistant.dictation.start': 'Narekuj',
+  'app.assistant.dictation.stop': 'Ustavi narekovanje',
+  'app.assistant.dictation.starting': 'Zaganjanje narekovanja …',
+  'app.assistant.dictation.recording': 'Poslušam: govorite, besedilo se doda vaši zahtevi.',
+  'app.assistant.dictation.missing': 'Narekovanje potrebuje govorne modele: {size} MB za prenos.',
+  'app.assistant.dictation.install': 'Prenesi modele',
+  'app.assistant.dictation.installing': 'Prenašanje govornih modelov: {percent} %',
+  'app.assistant.dictation.installed': 'Govorni modeli so nameščeni: lahko narekujete.',
+  'app.assistant.dictation.model':
+    'Govorni modeli manjkajo ali so neberljivi: prenesite jih znova.',
+  'app.assistant.dictation.rejected':
+    'Prenos je zavrnjen: prstni odtis enega od modelov se ne ujema. Nič ni bilo nameščeno.',
+  'app.assistant.dictation.installFailed': 'Prenos modelov ni uspel ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Dostop do mikrofona je zavrnjen: omogočite ga v sistemskih nastavitvah.',
+  'app.assistant.dictation.error.unsupported':
+    'Narekovanje na tem računalniku ne podpira tega jezika.',
+  'app.assistant.dictation.error.langue': 'Narekovanje na tem računalniku ne podpira tega jezika.',
+  'app.assistant.dictation.error.indisponible': 'Narekovanje na tem računalniku ni na voljo.',
+  'app.assistant.dictation.error.model':
+    'Govorni modeli manjkajo ali so neberljivi: prenesite jih znova.',
+  'app.assistant.dictation.error.failed': 'Narekovanje se je ustavilo zaradi napake.',
 };

@@ -105,4 +105,5 @@ export const messageList = {
   'messageList.checkMail': 'Prenesi pošto',
   'messageList.notice.crossAccount': 'Sporočila ni mogoče premakniti v drug predal.',
   'messageList.openError': 'Sporočila ni bilo mogoče odpreti: {reason}',
+  'messageList.tasklet': 'Načrt opravil',
 };

@@ -213,4 +213,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Nazaj na seznam',
   'readingPane.dock.conversation': 'Pogovor',
   'readingPane.thread.open': 'Odpri',
+  'readingPane.phishing.suspicious':
+    'To sporočilo je videti kot lažno predstavljanje (phishing): ne odpirajte njegovih povezav in ne posredujte nobenih podatkov.',
+  'readingPane.phishing.reason.deceptive-link': 'Povezava prikazuje en naslov, vodi pa drugam',
+  'readingPane.phishing.reason.lookalike-domain': 'Domena posnema znano ime',
+  'readingPane.phishing.reason.ip-literal-link': 'Povezava vodi na goli naslov IP',
+  'readingPane.phishing.reason.dangerous-attachment': 'Priloga, ki je morda izvršljiva',
+  'readingPane.phishing.reason.urgency-language': 'Alarmantno izražanje ali pritisk',
+  'readingPane.phishing.reason.sensitive-request': 'Zahteva po občutljivih podatkih',
 };

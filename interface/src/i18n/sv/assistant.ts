@@ -123,4 +123,36 @@ export const assistant = {
   'tasklet.result.unsupported': 'Inte tillgängligt här',
   'tasklet.result.requiresHost': 'Ska skrivas i redigeraren',
   'tasklet.result.failed': 'Misslyckades: {error}',
+  'tasklet.panel.title': 'Uppgiftsplan',
+  'tasklet.panel.field': 'Vad ska göras med de visade meddelandena ({count})?',
+  'tasklet.panel.placeholder':
+    'T.ex. flytta fakturorna till Bokföring och markera nyhetsbreven som lästa',
+  'tasklet.panel.plan': 'Föreslå en plan',
+  'tasklet.plan.none': 'Ingen plan kunde tas fram för den här begäran.',
+  'tasklet.draft.open': 'Skriv svaret',
+  'tasklet.draft.pending': 'Skriver utkastet…',
+  'tasklet.draft.busy': 'Ett meddelande håller redan på att skrivas: slutför det först.',
+  'tasklet.delete.noTrash': 'Meddelandet ligger redan i papperskorgen: radera det från listan.',
+  'app.assistant.dictation.start': 'Diktera',
+  'app.assistant.dictation.stop': 'Stoppa dikteringen',
+  'app.assistant.dictation.starting': 'Startar dikteringen…',
+  'app.assistant.dictation.recording': 'Lyssnar: tala, texten läggs till i din begäran.',
+  'app.assistant.dictation.missing': 'Dikteringen behöver sina talmodeller: {size} MB att hämta.',
+  'app.assistant.dictation.install': 'Hämta modellerna',
+  'app.assistant.dictation.installing': 'Hämtar talmodellerna: {percent} %',
+  'app.assistant.dictation.installed': 'Talmodellerna är installerade: du kan diktera.',
+  'app.assistant.dictation.model': 'Talmodellerna saknas eller är oläsliga: hämta dem igen.',
+  'app.assistant.dictation.rejected':
+    'Hämtningen avvisades: en modells fingeravtryck stämmer inte. Ingenting har installerats.',
+  'app.assistant.dictation.installFailed': 'Det gick inte att hämta modellerna ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Åtkomst till mikrofonen nekades: tillåt den i systeminställningarna.',
+  'app.assistant.dictation.error.unsupported':
+    'Dikteringen stöder inte det här språket på den här arbetsstationen.',
+  'app.assistant.dictation.error.langue':
+    'Dikteringen stöder inte det här språket på den här arbetsstationen.',
+  'app.assistant.dictation.error.indisponible':
+    'Diktering är inte tillgänglig på den här arbetsstationen.',
+  'app.assistant.dictation.error.model': 'Talmodellerna saknas eller är oläsliga: hämta dem igen.',
+  'app.assistant.dictation.error.failed': 'Dikteringen stoppades av ett fel.',
 };

@@ -104,4 +104,5 @@ export const messageList = {
   'messageList.checkMail': 'Hämta e-post',
   'messageList.notice.crossAccount': 'Ett meddelande kan inte flyttas till en annan postlåda.',
   'messageList.openError': 'Meddelandet kunde inte öppnas: {reason}',
+  'messageList.tasklet': 'Uppgiftsplan',
 };

@@ -207,4 +207,13 @@ export const readingPane = {
   'readingPane.action.backToList': 'Tillbaka till listan',
   'readingPane.dock.conversation': 'Konversation',
   'readingPane.thread.open': 'Öppna',
+  'readingPane.phishing.suspicious':
+    'Meddelandet ser ut att vara nätfiske: öppna inte dess länkar och lämna inga uppgifter.',
+  'readingPane.phishing.reason.deceptive-link':
+    'En länk visar en adress men leder någon annanstans',
+  'readingPane.phishing.reason.lookalike-domain': 'En domän efterliknar ett känt namn',
+  'readingPane.phishing.reason.ip-literal-link': 'En länk leder till en ren IP-adress',
+  'readingPane.phishing.reason.dangerous-attachment': 'Bilaga som kan vara körbar',
+  'readingPane.phishing.reason.urgency-language': 'Alarmerande eller pressande formuleringar',
+  'readingPane.phishing.reason.sensitive-request': 'Begäran om känsliga uppgifter',
 };

@@ -125,4 +125,37 @@ export const assistant = {
   'tasklet.result.unsupported': 'Тут недоступно',
   'tasklet.result.requiresHost': 'Потрібно написати в редакторі',
   'tasklet.result.failed': 'Помилка: {error}',
+  'tasklet.panel.title': 'План завдань',
+  'tasklet.panel.field': 'Що зробити з показаними повідомленнями ({count})?',
+  'tasklet.panel.placeholder':
+    'Напр.: перенеси рахунки до папки «Бухгалтерія» і познач інформаційні розсилки як прочитані',
+  'tasklet.panel.plan': 'Запропонувати план',
+  'tasklet.plan.none': 'Не вдалося підготувати план для цього запиту.',
+  'tasklet.draft.open': 'Написати відповідь',
+  'tasklet.draft.pending': 'Написання чернетки…',
+  'tasklet.draft.busy': 'Одне повідомлення вже пишеться: спершу завершіть його.',
+  'tasklet.delete.noTrash': 'Це повідомлення вже в кошику: видаліть його зі списку.',
+  'app.assistant.dictation.start': 'Диктувати',
+  'app.assistant.dictation.stop': 'Зупинити диктування',
+  'app.assistant.dictation.starting': 'Запуск диктування…',
+  'app.assistant.dictation.recording': 'Слухаю: говоріть, текст додається до вашого запиту.',
+  'app.assistant.dictation.missing':
+    'Для диктування потрібні мовленнєві моделі: {size} МБ для завантаження.',
+  'app.assistant.dictation.install': 'Завантажити моделі',
+  'app.assistant.dictation.installing': 'Завантаження мовленнєвих моделей: {percent}%',
+  'app.assistant.dictation.installed': 'Мовленнєві моделі встановлено: можна диктувати.',
+  'app.assistant.dictation.model':
+    'Мовленнєві моделі відсутні або непридатні для читання: завантажте їх знову.',
+  'app.assistant.dictation.rejected':
+    'Завантаження відхилено: відбиток однієї з моделей не збігається. Нічого не встановлено.',
+  'app.assistant.dictation.installFailed': 'Не вдалося завантажити моделі ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Доступ до мікрофона заборонено: дозвольте його в налаштуваннях системи.',
+  'app.assistant.dictation.error.unsupported':
+    'Диктування не підтримує цю мову на цьому комп’ютері.',
+  'app.assistant.dictation.error.langue': 'Диктування не підтримує цю мову на цьому комп’ютері.',
+  'app.assistant.dictation.error.indisponible': 'Диктування недоступне на цьому комп’ютері.',
+  'app.assistant.dictation.error.model':
+    'Мовленнєві моделі відсутні або непридатні для читання: завантажте їх знову.',
+  'app.assistant.dictation.error.failed': 'Диктування зупинилося через помилку.',
 };

@@ -104,4 +104,5 @@ export const messageList = {
   'messageList.checkMail': 'Перевірити пошту',
   'messageList.notice.crossAccount': 'Повідомлення не можна перемістити до іншої скриньки.',
   'messageList.openError': 'Не вдалося відкрити повідомлення: {reason}',
+  'messageList.tasklet': 'План завдань',
 };

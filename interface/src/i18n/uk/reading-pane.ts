@@ -213,4 +213,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Повернутися до списку',
   'readingPane.dock.conversation': 'Розмова',
   'readingPane.thread.open': 'Відкрити',
+  'readingPane.phishing.suspicious':
+    'Це повідомлення схоже на фішинг: не відкривайте його посилання й не надавайте жодної інформації.',
+  'readingPane.phishing.reason.deceptive-link': 'Посилання показує одну адресу, а веде деінде',
+  'readingPane.phishing.reason.lookalike-domain': 'Домен імітує відому назву',
+  'readingPane.phishing.reason.ip-literal-link': 'Посилання веде на голу IP-адресу',
+  'readingPane.phishing.reason.dangerous-attachment': 'Вкладення, яке може бути виконуваним файлом',
+  'readingPane.phishing.reason.urgency-language': 'Тривожні формулювання або тиск',
+  'readingPane.phishing.reason.sensitive-request': 'Запит конфіденційної інформації',
 };
