@@ -148,6 +148,12 @@ describe(
           `document.querySelector('${RAIL('mail')}')?.textContent.includes(${JSON.stringify(catalogue['app.panel.mail'])}) || document.querySelector('${RAIL('mail')}')?.getAttribute('aria-label')?.includes(${JSON.stringify(catalogue['app.panel.mail'])})`,
         );
         await shoot(`languages-window-${code}-mail.png`);
+        for (const panel of ['agenda', 'contacts', 'tasks']) {
+          await click(RAIL(panel));
+          await waitFor(session, `document.querySelector('${RAIL(panel)}[aria-current]')`);
+          await shoot(`languages-window-${code}-${panel}.png`);
+          assert.ok((await overflow()) <= 0, `${code} ${panel}`);
+        }
         assert.ok((await overflow()) <= 0, code);
       }
     });
