@@ -141,7 +141,7 @@ export const PRAVELON_DIGEST_TEXTS: TextTable = {
     truncatedBackfill:
       'Diese Zusammenfassung umfasst nur die neuesten Nachrichten des Ordners ({count}): Ältere wurden nicht gelesen.',
     unsaved:
-      'Diese Zusammenfassung konnte auf diesem Arbeitsplatz nicht gespeichert werden: Sie wird beim nächsten Öffnen neu berechnet.',
+      'Diese Zusammenfassung konnte auf diesem Arbeitsplatz nicht gespeichert werden: Beim nächsten Öffnen wird sie neu berechnet.',
     summaryEmpty: 'Analysierte Nachrichten: {count}. Kein Absender zusammengefasst.',
     summary: 'Zusammengefasste Absender: {senders}, aus analysierten Nachrichten: {count}.',
   },
@@ -212,8 +212,8 @@ export const PRAVELON_DIGEST_TEXTS: TextTable = {
     messageCount: 'Viestejä: {count}',
     provisioned: 'Postilaatikko luovutettu tämän työaseman Pravelon-agentille: {address}.',
     unpaired:
-      'Tälle työasemalle ei ole yhdistetty Pravelon-agenttia: postilaatikkoanne ei luovutettu sille, ja alla oleva kooste kattaa vain tänne jo ladatut viestit.',
-    failed: 'Postilaatikkoanne ei voitu luovuttaa Pravelon-agentille: {reason}',
+      'Tälle työasemalle ei ole yhdistetty Pravelon-agenttia: postilaatikkoasi ei luovutettu sille, ja alla oleva kooste kattaa vain tänne jo ladatut viestit.',
+    failed: 'Postilaatikkoasi ei voitu luovuttaa Pravelon-agentille: {reason}',
     provisionedOthers: 'Muut luovutetut postilaatikot: {addresses}.',
     failedOther: 'Toista postilaatikkoa ei voitu luovuttaa: {reason}',
     unknownError: 'tuntematon virhe.',
