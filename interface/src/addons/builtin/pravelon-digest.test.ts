@@ -11,6 +11,7 @@ import {
   renderDigestPanel,
   senderOf,
 } from './pravelon-digest.ts';
+import { LANGUAGE_CODES } from '../../i18n/languages.ts';
 import { PRAVELON_DIGEST_TEXTS } from './pravelon-digest-texts.ts';
 
 describe('facts of a message', () => {
@@ -137,10 +138,18 @@ describe('the digest per sender', () => {
     );
   });
 
-  test('French and English carry the same keys', () => {
-    assert.deepEqual(
-      Object.keys(PRAVELON_DIGEST_TEXTS.en!).sort(),
-      Object.keys(PRAVELON_DIGEST_TEXTS.fr!).sort(),
-    );
+  describe('every interface language carries the French keys and placeholders', () => {
+    const french = PRAVELON_DIGEST_TEXTS.fr!;
+    const placeholders = (text: string) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
+    for (const language of LANGUAGE_CODES)
+      test(language, () => {
+        const texts = PRAVELON_DIGEST_TEXTS[language];
+        assert.ok(texts, `no table for ${language}`);
+        assert.deepEqual(Object.keys(texts).sort(), Object.keys(french).sort());
+        for (const [key, text] of Object.entries(texts)) {
+          assert.ok(text.trim(), key);
+          assert.deepEqual(placeholders(text), placeholders(french[key]!), key);
+        }
+      });
   });
 });

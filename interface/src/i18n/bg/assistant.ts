@@ -127,4 +127,36 @@ export const assistant = {
   'tasklet.result.unsupported': 'Не е налично тук',
   'tasklet.result.requiresHost': 'За писане в редактора',
   'tasklet.result.failed': 'Неуспех: {error}',
+  'tasklet.panel.title': 'План от задачи',
+  'tasklet.panel.field': 'Какво да се направи с показаните съобщения ({count})?',
+  'tasklet.panel.placeholder':
+    'Напр.: преместете фактурите в „Счетоводство“ и маркирайте бюлетините като прочетени',
+  'tasklet.panel.plan': 'Предлагане на план',
+  'tasklet.plan.none': 'Не можа да бъде подготвен план за тази заявка.',
+  'tasklet.draft.open': 'Написване на отговора',
+  'tasklet.draft.pending': 'Съставяне на черновата…',
+  'tasklet.draft.busy': 'Вече се съставя съобщение: първо го завършете.',
+  'tasklet.delete.noTrash': 'Това съобщение вече е в кошчето: изтрийте го от списъка.',
+  'app.assistant.dictation.start': 'Диктуване',
+  'app.assistant.dictation.stop': 'Спиране на диктуването',
+  'app.assistant.dictation.starting': 'Стартиране на диктуването…',
+  'app.assistant.dictation.recording': 'Слушане: говорете, текстът се добавя към заявката ви.',
+  'app.assistant.dictation.missing':
+    'Диктуването се нуждае от гласовите си модели: {size} MB за изтегляне.',
+  'app.assistant.dictation.install': 'Изтегляне на моделите',
+  'app.assistant.dictation.installing': 'Изтегляне на гласовите модели: {percent} %',
+  'app.assistant.dictation.installed': 'Гласовите модели са инсталирани: можете да диктувате.',
+  'app.assistant.dictation.model': 'Гласовите модели липсват или са нечетими: изтеглете ги отново.',
+  'app.assistant.dictation.rejected':
+    'Изтеглянето е отказано: отпечатъкът на даден модел не съвпада. Нищо не е инсталирано.',
+  'app.assistant.dictation.installFailed': 'Изтеглянето на моделите е неуспешно ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Достъпът до микрофона е отказан: разрешете го в системните настройки.',
+  'app.assistant.dictation.error.unsupported':
+    'Диктуването не поддържа този език на този компютър.',
+  'app.assistant.dictation.error.langue': 'Диктуването не поддържа този език на този компютър.',
+  'app.assistant.dictation.error.indisponible': 'Диктуването не е налично на този компютър.',
+  'app.assistant.dictation.error.model':
+    'Гласовите модели липсват или са нечетими: изтеглете ги отново.',
+  'app.assistant.dictation.error.failed': 'Диктуването спря поради грешка.',
 };

@@ -105,4 +105,5 @@ export const messageList = {
   'messageList.checkMail': 'Изтегляне на пощата',
   'messageList.notice.crossAccount': 'Съобщението не може да бъде преместено в друга кутия.',
   'messageList.openError': 'Съобщението не можа да бъде отворено: {reason}',
+  'messageList.tasklet': 'План от задачи',
 };

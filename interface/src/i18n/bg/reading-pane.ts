@@ -212,4 +212,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Назад към списъка',
   'readingPane.dock.conversation': 'Разговор',
   'readingPane.thread.open': 'Отваряне',
+  'readingPane.phishing.suspicious':
+    'Това съобщение прилича на фишинг: не отваряйте връзките в него и не предоставяйте никаква информация.',
+  'readingPane.phishing.reason.deceptive-link': 'Връзка показва един адрес, а води другаде',
+  'readingPane.phishing.reason.lookalike-domain': 'Домейн имитира известно име',
+  'readingPane.phishing.reason.ip-literal-link': 'Връзка води към гол IP адрес',
+  'readingPane.phishing.reason.dangerous-attachment': 'Прикачен файл, който може да е изпълним',
+  'readingPane.phishing.reason.urgency-language': 'Тревожни или натискащи формулировки',
+  'readingPane.phishing.reason.sensitive-request': 'Искане на чувствителна информация',
 };

@@ -123,4 +123,36 @@ export const assistant = {
   'tasklet.result.unsupported': 'Zde není k dispozici',
   'tasklet.result.requiresHost': 'K napsání v editoru',
   'tasklet.result.failed': 'Selhání: {error}',
+  'tasklet.panel.title': 'Plán úkolů',
+  'tasklet.panel.field': 'Co udělat se zobrazenými zprávami ({count})?',
+  'tasklet.panel.placeholder':
+    'Např.: přesuňte faktury do složky Účetnictví a označte zpravodaje jako přečtené',
+  'tasklet.panel.plan': 'Navrhnout plán',
+  'tasklet.plan.none': 'Pro tento požadavek se nepodařilo připravit žádný plán.',
+  'tasklet.draft.open': 'Napsat odpověď',
+  'tasklet.draft.pending': 'Psaní konceptu…',
+  'tasklet.draft.busy': 'Již se píše jiná zpráva: nejprve ji dokončete.',
+  'tasklet.delete.noTrash': 'Tato zpráva již je v koši: odstraňte ji ze seznamu.',
+  'app.assistant.dictation.start': 'Diktovat',
+  'app.assistant.dictation.stop': 'Ukončit diktování',
+  'app.assistant.dictation.starting': 'Spouštění diktování…',
+  'app.assistant.dictation.recording': 'Naslouchání: mluvte, text se přidává k vašemu požadavku.',
+  'app.assistant.dictation.missing':
+    'Diktování potřebuje své hlasové modely: ke stažení {size} MB.',
+  'app.assistant.dictation.install': 'Stáhnout modely',
+  'app.assistant.dictation.installing': 'Stahování hlasových modelů: {percent} %',
+  'app.assistant.dictation.installed': 'Hlasové modely nainstalovány: můžete diktovat.',
+  'app.assistant.dictation.model': 'Hlasové modely chybí nebo jsou nečitelné: stáhněte je znovu.',
+  'app.assistant.dictation.rejected':
+    'Stažení odmítnuto: otisk jednoho z modelů nesouhlasí. Nic nebylo nainstalováno.',
+  'app.assistant.dictation.installFailed': 'Stažení modelů se nezdařilo ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Přístup k mikrofonu byl odepřen: povolte jej v nastavení systému.',
+  'app.assistant.dictation.error.unsupported':
+    'Diktování na tomto počítači nepodporuje tento jazyk.',
+  'app.assistant.dictation.error.langue': 'Diktování na tomto počítači nepodporuje tento jazyk.',
+  'app.assistant.dictation.error.indisponible': 'Diktování není na tomto počítači k dispozici.',
+  'app.assistant.dictation.error.model':
+    'Hlasové modely chybí nebo jsou nečitelné: stáhněte je znovu.',
+  'app.assistant.dictation.error.failed': 'Diktování se zastavilo kvůli chybě.',
 };

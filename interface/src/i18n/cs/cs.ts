@@ -26,6 +26,7 @@ import { update } from './update.ts';
 import { localTranslation } from './translation.ts';
 import { assistant } from './assistant.ts';
 import { help } from './help.ts';
+import { auth } from './auth.ts';
 
 export const cs: Readonly<Record<string, string>> = {
   ...app,
@@ -60,4 +61,5 @@ export const cs: Readonly<Record<string, string>> = {
   ...localTranslation,
   ...assistant,
   ...help,
+  ...auth,
 };

@@ -104,4 +104,5 @@ export const messageList = {
   'messageList.checkMail': 'Stáhnout poštu',
   'messageList.notice.crossAccount': 'Zprávu nelze přesunout do jiné schránky.',
   'messageList.openError': 'Zprávu se nepodařilo otevřít: {reason}',
+  'messageList.tasklet': 'Plán úkolů',
 };

@@ -211,4 +211,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Zpět na seznam',
   'readingPane.dock.conversation': 'Konverzace',
   'readingPane.thread.open': 'Otevřít',
+  'readingPane.phishing.suspicious':
+    'Tato zpráva vypadá jako phishing: neotevírejte její odkazy a neposkytujte žádné informace.',
+  'readingPane.phishing.reason.deceptive-link': 'Odkaz zobrazuje jednu adresu a vede jinam',
+  'readingPane.phishing.reason.lookalike-domain': 'Doména napodobuje známý název',
+  'readingPane.phishing.reason.ip-literal-link': 'Odkaz vede na holou IP adresu',
+  'readingPane.phishing.reason.dangerous-attachment': 'Příloha, která může být spustitelná',
+  'readingPane.phishing.reason.urgency-language': 'Poplašná nebo nátlaková formulace',
+  'readingPane.phishing.reason.sensitive-request': 'Žádost o citlivé informace',
 };

@@ -123,4 +123,38 @@ export const assistant = {
   'tasklet.result.unsupported': 'Ikke tilgængelig her',
   'tasklet.result.requiresHost': 'Skal skrives i editoren',
   'tasklet.result.failed': 'Mislykkedes: {error}',
+  'tasklet.panel.title': 'Opgaveplan',
+  'tasklet.panel.field': 'Hvad skal der ske med de viste meddelelser ({count})?',
+  'tasklet.panel.placeholder':
+    'F.eks.: læg fakturaerne i Regnskab, og markér nyhedsbrevene som læst',
+  'tasklet.panel.plan': 'Foreslå en plan',
+  'tasklet.plan.none': 'Der kunne ikke udarbejdes en plan for denne anmodning.',
+  'tasklet.draft.open': 'Skriv svaret',
+  'tasklet.draft.pending': 'Kladden skrives…',
+  'tasklet.draft.busy': 'Der er allerede en meddelelse under udarbejdelse: gør den færdig først.',
+  'tasklet.delete.noTrash': 'Denne meddelelse er allerede i papirkurven: slet den fra listen.',
+  'app.assistant.dictation.start': 'Diktér',
+  'app.assistant.dictation.stop': 'Stop diktering',
+  'app.assistant.dictation.starting': 'Starter diktering…',
+  'app.assistant.dictation.recording': 'Lytter: tal, teksten føjes til din anmodning.',
+  'app.assistant.dictation.missing':
+    'Diktering kræver sine talemodeller: {size} MB skal downloades.',
+  'app.assistant.dictation.install': 'Download modellerne',
+  'app.assistant.dictation.installing': 'Downloader talemodellerne: {percent} %',
+  'app.assistant.dictation.installed': 'Talemodellerne er installeret: du kan diktere.',
+  'app.assistant.dictation.model': 'Talemodellerne mangler eller er ulæselige: download dem igen.',
+  'app.assistant.dictation.rejected':
+    'Download afvist: en models fingeraftryk stemmer ikke. Intet er installeret.',
+  'app.assistant.dictation.installFailed': 'Download af modellerne mislykkedes ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Adgang til mikrofonen nægtet: tillad den i systemindstillingerne.',
+  'app.assistant.dictation.error.unsupported':
+    'Diktering understøtter ikke dette sprog på denne arbejdsstation.',
+  'app.assistant.dictation.error.langue':
+    'Diktering understøtter ikke dette sprog på denne arbejdsstation.',
+  'app.assistant.dictation.error.indisponible':
+    'Diktering er ikke tilgængelig på denne arbejdsstation.',
+  'app.assistant.dictation.error.model':
+    'Talemodellerne mangler eller er ulæselige: download dem igen.',
+  'app.assistant.dictation.error.failed': 'Dikteringen stoppede på grund af en fejl.',
 };

@@ -28,6 +28,7 @@ import { update } from './update.ts';
 import { localTranslation } from './translation.ts';
 import { assistant } from './assistant.ts';
 import { help } from './help.ts';
+import { auth } from './auth.ts';
 
 export const da: Readonly<Record<string, string>> = {
   ...app,
@@ -62,4 +63,5 @@ export const da: Readonly<Record<string, string>> = {
   ...localTranslation,
   ...assistant,
   ...help,
+  ...auth,
 };

@@ -104,4 +104,5 @@ export const messageList = {
   'messageList.checkMail': 'Hent post',
   'messageList.notice.crossAccount': 'En meddelelse kan ikke flyttes til en anden postkasse.',
   'messageList.openError': 'Meddelelsen kunne ikke åbnes: {reason}',
+  'messageList.tasklet': 'Opgaveplan',
 };

@@ -207,4 +207,13 @@ export const readingPane = {
   'readingPane.action.backToList': 'Tilbage til listen',
   'readingPane.dock.conversation': 'Samtale',
   'readingPane.thread.open': 'Åbn',
+  'readingPane.phishing.suspicious':
+    'Denne meddelelse ligner phishing: åbn ikke dens links, og giv ingen oplysninger.',
+  'readingPane.phishing.reason.deceptive-link':
+    'Et link viser én adresse og fører et andet sted hen',
+  'readingPane.phishing.reason.lookalike-domain': 'Et domæne efterligner et kendt navn',
+  'readingPane.phishing.reason.ip-literal-link': 'Et link fører til en rå IP-adresse',
+  'readingPane.phishing.reason.dangerous-attachment': 'Vedhæftning, der kan være eksekverbar',
+  'readingPane.phishing.reason.urgency-language': 'Alarmerende eller pressende formulering',
+  'readingPane.phishing.reason.sensitive-request': 'Anmodning om følsomme oplysninger',
 };

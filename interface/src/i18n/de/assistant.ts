@@ -128,4 +128,42 @@ export const assistant = {
   'tasklet.result.unsupported': 'Hier nicht verfügbar',
   'tasklet.result.requiresHost': 'Im Editor zu verfassen',
   'tasklet.result.failed': 'Fehlgeschlagen: {error}',
+  'tasklet.panel.title': 'Aufgabenplan',
+  'tasklet.panel.field': 'Was soll mit den angezeigten Nachrichten ({count}) geschehen?',
+  'tasklet.panel.placeholder':
+    'Z. B.: Rechnungen in „Buchhaltung“ ablegen und Newsletter als gelesen markieren',
+  'tasklet.panel.plan': 'Plan vorschlagen',
+  'tasklet.plan.none': 'Für diese Anfrage konnte kein Plan erstellt werden.',
+  'tasklet.draft.open': 'Antwort verfassen',
+  'tasklet.draft.pending': 'Entwurf wird verfasst…',
+  'tasklet.draft.busy': 'Es wird bereits eine Nachricht verfasst: Schließen Sie diese zuerst ab.',
+  'tasklet.delete.noTrash':
+    'Diese Nachricht befindet sich bereits im Papierkorb: Löschen Sie sie in der Liste.',
+  'app.assistant.dictation.start': 'Diktieren',
+  'app.assistant.dictation.stop': 'Diktat beenden',
+  'app.assistant.dictation.starting': 'Diktat wird gestartet…',
+  'app.assistant.dictation.recording':
+    'Aufnahme läuft: Sprechen Sie, der Text wird Ihrer Anfrage hinzugefügt.',
+  'app.assistant.dictation.missing':
+    'Das Diktat benötigt seine Sprachmodelle: {size} MB herunterzuladen.',
+  'app.assistant.dictation.install': 'Modelle herunterladen',
+  'app.assistant.dictation.installing': 'Sprachmodelle werden heruntergeladen: {percent} %',
+  'app.assistant.dictation.installed': 'Sprachmodelle installiert: Sie können diktieren.',
+  'app.assistant.dictation.model':
+    'Die Sprachmodelle fehlen oder sind unlesbar: Laden Sie sie erneut herunter.',
+  'app.assistant.dictation.rejected':
+    'Download abgelehnt: Der Fingerabdruck eines Modells stimmt nicht überein. Es wurde nichts installiert.',
+  'app.assistant.dictation.installFailed':
+    'Das Herunterladen der Modelle ist fehlgeschlagen ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Mikrofonzugriff verweigert: Erlauben Sie ihn in den Systemeinstellungen.',
+  'app.assistant.dictation.error.unsupported':
+    'Das Diktat unterstützt diese Sprache auf diesem Arbeitsplatz nicht.',
+  'app.assistant.dictation.error.langue':
+    'Das Diktat unterstützt diese Sprache auf diesem Arbeitsplatz nicht.',
+  'app.assistant.dictation.error.indisponible':
+    'Das Diktat ist auf diesem Arbeitsplatz nicht verfügbar.',
+  'app.assistant.dictation.error.model':
+    'Die Sprachmodelle fehlen oder sind unlesbar: Laden Sie sie erneut herunter.',
+  'app.assistant.dictation.error.failed': 'Das Diktat wurde wegen eines Fehlers beendet.',
 };

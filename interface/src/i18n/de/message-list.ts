@@ -107,4 +107,5 @@ export const messageList = {
   'messageList.notice.crossAccount':
     'Eine Nachricht kann nicht in ein anderes Postfach verschoben werden.',
   'messageList.openError': 'Die Nachricht konnte nicht geöffnet werden: {reason}',
+  'messageList.tasklet': 'Aufgabenplan',
 };

@@ -209,4 +209,13 @@ export const readingPane = {
   'readingPane.action.backToList': 'Zurück zur Liste',
   'readingPane.dock.conversation': 'Unterhaltung',
   'readingPane.thread.open': 'Öffnen',
+  'readingPane.phishing.suspicious':
+    'Diese Nachricht sieht nach Phishing aus: Öffnen Sie keinen ihrer Links und geben Sie keine Informationen preis.',
+  'readingPane.phishing.reason.deceptive-link':
+    'Ein Link zeigt eine Adresse an und führt woandershin',
+  'readingPane.phishing.reason.lookalike-domain': 'Eine Domain ahmt einen bekannten Namen nach',
+  'readingPane.phishing.reason.ip-literal-link': 'Ein Link führt zu einer reinen IP-Adresse',
+  'readingPane.phishing.reason.dangerous-attachment': 'Möglicherweise ausführbarer Anhang',
+  'readingPane.phishing.reason.urgency-language': 'Alarmierende oder drängende Formulierung',
+  'readingPane.phishing.reason.sensitive-request': 'Anfrage nach vertraulichen Informationen',
 };

@@ -130,4 +130,42 @@ export const assistant = {
   'tasklet.result.unsupported': 'Μη διαθέσιμο εδώ',
   'tasklet.result.requiresHost': 'Προς σύνταξη στον επεξεργαστή',
   'tasklet.result.failed': 'Αποτυχία: {error}',
+  'tasklet.panel.title': 'Πλάνο εργασιών',
+  'tasklet.panel.field': 'Τι να γίνει με τα εμφανιζόμενα μηνύματα ({count});',
+  'tasklet.panel.placeholder':
+    'Π.χ.: αρχειοθετήστε τα τιμολόγια στο «Λογιστήριο» και σημειώστε τα ενημερωτικά δελτία ως αναγνωσμένα',
+  'tasklet.panel.plan': 'Πρόταση πλάνου',
+  'tasklet.plan.none': 'Δεν ήταν δυνατό να προετοιμαστεί πλάνο για αυτό το αίτημα.',
+  'tasklet.draft.open': 'Σύνταξη της απάντησης',
+  'tasklet.draft.pending': 'Σύνταξη του πρόχειρου…',
+  'tasklet.draft.busy': 'Ήδη συντάσσεται ένα μήνυμα: ολοκληρώστε το πρώτα.',
+  'tasklet.delete.noTrash':
+    'Αυτό το μήνυμα βρίσκεται ήδη στον Κάδο απορριμμάτων: διαγράψτε το από τη λίστα.',
+  'app.assistant.dictation.start': 'Υπαγόρευση',
+  'app.assistant.dictation.stop': 'Διακοπή υπαγόρευσης',
+  'app.assistant.dictation.starting': 'Έναρξη υπαγόρευσης…',
+  'app.assistant.dictation.recording':
+    'Σε ακρόαση: μιλήστε, το κείμενο προστίθεται στο αίτημά σας.',
+  'app.assistant.dictation.missing':
+    'Η υπαγόρευση χρειάζεται τα φωνητικά της μοντέλα: {size} MB για λήψη.',
+  'app.assistant.dictation.install': 'Λήψη των μοντέλων',
+  'app.assistant.dictation.installing': 'Λήψη των φωνητικών μοντέλων: {percent} %',
+  'app.assistant.dictation.installed':
+    'Τα φωνητικά μοντέλα εγκαταστάθηκαν: μπορείτε να υπαγορεύσετε.',
+  'app.assistant.dictation.model':
+    'Τα φωνητικά μοντέλα λείπουν ή δεν είναι αναγνώσιμα: κατεβάστε τα ξανά.',
+  'app.assistant.dictation.rejected':
+    'Η λήψη απορρίφθηκε: το αποτύπωμα ενός μοντέλου δεν ταιριάζει. Δεν εγκαταστάθηκε τίποτα.',
+  'app.assistant.dictation.installFailed': 'Η λήψη των μοντέλων απέτυχε ({error}).',
+  'app.assistant.dictation.error.denied':
+    'Η πρόσβαση στο μικρόφωνο απορρίφθηκε: επιτρέψτε την στις ρυθμίσεις του συστήματος.',
+  'app.assistant.dictation.error.unsupported':
+    'Η υπαγόρευση δεν υποστηρίζει αυτή τη γλώσσα σε αυτόν τον υπολογιστή.',
+  'app.assistant.dictation.error.langue':
+    'Η υπαγόρευση δεν υποστηρίζει αυτή τη γλώσσα σε αυτόν τον υπολογιστή.',
+  'app.assistant.dictation.error.indisponible':
+    'Η υπαγόρευση δεν είναι διαθέσιμη σε αυτόν τον υπολογιστή.',
+  'app.assistant.dictation.error.model':
+    'Τα φωνητικά μοντέλα λείπουν ή δεν είναι αναγνώσιμα: κατεβάστε τα ξανά.',
+  'app.assistant.dictation.error.failed': 'Η υπαγόρευση σταμάτησε λόγω σφάλματος.',
 };

@@ -108,4 +108,5 @@ export const messageList = {
   'messageList.notice.crossAccount':
     'Ένα μήνυμα δεν μπορεί να μετακινηθεί σε άλλο γραμματοκιβώτιο.',
   'messageList.openError': 'Δεν ήταν δυνατό το άνοιγμα του μηνύματος: {reason}',
+  'messageList.tasklet': 'Πλάνο εργασιών',
 };

@@ -212,4 +212,13 @@ export const readingPane = {
   'readingPane.action.backToList': 'Επιστροφή στη λίστα',
   'readingPane.dock.conversation': 'Συνομιλία',
   'readingPane.thread.open': 'Άνοιγμα',
+  'readingPane.phishing.suspicious':
+    'Αυτό το μήνυμα μοιάζει με ηλεκτρονικό «ψάρεμα» (phishing): μην ανοίγετε τους συνδέσμους του και μη δίνετε καμία πληροφορία.',
+  'readingPane.phishing.reason.deceptive-link':
+    'Ένας σύνδεσμος εμφανίζει μια διεύθυνση και οδηγεί αλλού',
+  'readingPane.phishing.reason.lookalike-domain': 'Ένας τομέας μιμείται γνωστό όνομα',
+  'readingPane.phishing.reason.ip-literal-link': 'Ένας σύνδεσμος οδηγεί σε σκέτη διεύθυνση IP',
+  'readingPane.phishing.reason.dangerous-attachment': 'Συνημμένο που ενδέχεται να είναι εκτελέσιμο',
+  'readingPane.phishing.reason.urgency-language': 'Ανησυχητική ή πιεστική διατύπωση',
+  'readingPane.phishing.reason.sensitive-request': 'Αίτημα για ευαίσθητες πληροφορίες',
 };

@@ -105,4 +105,5 @@ export const messageList = {
   'messageList.checkMail': 'Too post',
   'messageList.notice.crossAccount': 'Kirja ei saa teisaldada teise postkasti.',
   'messageList.openError': 'Kirja ei õnnestunud avada: {reason}',
+  'messageList.tasklet': 'Ülesannete plaan',
 };

@@ -207,4 +207,12 @@ export const readingPane = {
   'readingPane.action.backToList': 'Tagasi loendisse',
   'readingPane.dock.conversation': 'Vestlus',
   'readingPane.thread.open': 'Ava',
+  'readingPane.phishing.suspicious':
+    'See kiri näib olevat õngitsus: ärge avage selle linke ega andke mingit teavet.',
+  'readingPane.phishing.reason.deceptive-link': 'Link näitab üht aadressi, kuid viib mujale',
+  'readingPane.phishing.reason.lookalike-domain': 'Domeen jäljendab tuntud nime',
+  'readingPane.phishing.reason.ip-literal-link': 'Link viib paljale IP-aadressile',
+  'readingPane.phishing.reason.dangerous-attachment': 'Manus, mis võib olla käivitatav',
+  'readingPane.phishing.reason.urgency-language': 'Ärevust tekitav või survestav sõnastus',
+  'readingPane.phishing.reason.sensitive-request': 'Tundliku teabe küsimine',
 };
