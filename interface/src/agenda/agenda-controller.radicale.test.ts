@@ -369,6 +369,7 @@ test('published calendars and .ics files', { timeout: 120_000 }, async () => {
     url: published.origin.replace('https://', 'https://u:p@') + '/feries.ics',
   });
   assert.match(a.getModel().ics?.error ?? '', /identifiants/);
+  assert.equal(a.getModel().ics?.errorKey, 'agenda.ics.error.credentials');
   await a.submit('icsSubscription', {
     url: published.origin.replace('https://', 'webcal://') + '/feries.ics',
   });

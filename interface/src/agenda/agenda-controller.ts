@@ -168,7 +168,8 @@ export type AgendaModel = {
   search: { query: string; results: ShownOccurrence[]; total: number } | null;
   editor: EventEditor | null;
   calendarEditor: { id: string; name: string; color: string; error: string | null } | null;
-  ics: { url: string; error: string | null } | null;
+  /** errorKey, when set, words the error in the interface language. */
+  ics: { url: string; error: string | null; errorKey?: string } | null;
   caldav: {
     stage: 'server' | 'choose';
     serverUrl: string;
@@ -999,9 +1000,12 @@ export function createAgendaController(deps: AgendaDeps) {
       try {
         url = subscriptionUrl(typed);
       } catch (error) {
-        const text =
-          error instanceof InvalidIcsSubscriptionError ? error.message : errorText(error);
-        set({ ics: { url: typed, error: text } });
+        set({
+          ics:
+            error instanceof InvalidIcsSubscriptionError
+              ? { url: typed, error: error.message, errorKey: `agenda.ics.error.${error.problem}` }
+              : { url: typed, error: errorText(error) },
+        });
         return;
       }
       const known = model.subscriptions.find((s) => s.url === url);

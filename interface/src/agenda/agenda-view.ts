@@ -638,7 +638,7 @@ function dialogs(model: AgendaModel, ctx: ViewContext): string {
       'icsSubscription',
       t('agenda.ics.subscribe'),
       (model.ics.error
-        ? `<p class="agenda-form-error" role="alert">${e(model.ics.error)}</p>`
+        ? `<p class="agenda-form-error" role="alert">${e(model.ics.errorKey ? t(model.ics.errorKey) : model.ics.error)}</p>`
         : '') +
         `<label>${e(t('agenda.ics.url'))}<input name="url" type="url" value="${e(model.ics.url)}" placeholder="https://… / webcal://…" data-autofocus=""></label>`,
       'agenda.ics.cancel',

@@ -110,11 +110,23 @@ export function readHubAnswer(value: unknown): Answer {
   if (v.ok === false)
     return {
       ok: false,
-      erreur: typeof v.erreur === 'string' && v.erreur ? v.erreur : 'refus sans raison',
+      erreur: typeof v.erreur === 'string' && v.erreur ? v.erreur : NO_REASON,
     };
   return { ok: false, erreur: UNREADABLE };
 }
 const UNREADABLE = 'réponse de l agent illisible';
+const MALFORMED_CODE = 'code d appariement mal formé (6 chiffres)';
+const PAIRING_NOT_SAVED = 'appariement non enregistré';
+const NO_REASON = 'refus sans raison';
+const NOT_PAIRED = 'non apparié';
+/** The controller's own refusals by catalogue key; others come from the agent as they are. */
+export const HUB_OWN_ERROR_KEYS: Readonly<Record<string, string>> = {
+  [UNREADABLE]: 'app.assistant.hub.error.unreadable',
+  [MALFORMED_CODE]: 'app.assistant.hub.error.malformedCode',
+  [PAIRING_NOT_SAVED]: 'app.assistant.hub.error.notSaved',
+  [NO_REASON]: 'app.assistant.hub.error.noReason',
+  [NOT_PAIRED]: 'app.assistant.hub.error.notPaired',
+};
 const notPaired = (erreur: string): boolean => /^non appari[ée]$/.test(erreur);
 const channelDown = (erreur: string): boolean =>
   erreur === 'canal du hub injoignable' || erreur.startsWith('hub absent');
@@ -262,8 +274,7 @@ export function createHubController(deps: HubDeps): HubController {
     refresh: () => enqueue(refreshNow),
     pair: (code) =>
       enqueue(async () => {
-        if (!/^\d{6}$/.test(code))
-          return { ok: false as const, erreur: 'code d appariement mal formé (6 chiffres)' };
+        if (!/^\d{6}$/.test(code)) return { ok: false as const, erreur: MALFORMED_CODE };
         if (state.etat === 'absent' || state.etat === 'inconnu') {
           if (!(await probe()))
             return {
@@ -283,7 +294,7 @@ export function createHubController(deps: HubDeps): HubController {
           await deps.agent
             .hubForget({ tokenSecretRef: answer.tokenSecretRef })
             .catch(() => undefined);
-          return { ok: false as const, erreur: 'appariement non enregistré' };
+          return { ok: false as const, erreur: PAIRING_NOT_SAVED };
         }
         if (previous && previous !== answer.tokenSecretRef)
           await deps.agent.hubForget({ tokenSecretRef: previous }).catch(() => undefined);
@@ -294,7 +305,7 @@ export function createHubController(deps: HubDeps): HubController {
     open: () =>
       enqueue(async () => {
         const ref = await deps.tokenRef();
-        if (state.etat !== 'apparie' || !ref) return { ok: false as const, erreur: 'non apparié' };
+        if (state.etat !== 'apparie' || !ref) return { ok: false as const, erreur: NOT_PAIRED };
         const answer = readHubAnswer(
           await deps.agent
             .hubOpen({ tokenSecretRef: ref })

@@ -415,7 +415,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
       ? {
           saveInvitationToCalendar: async (icalendar: string) => {
             if (!(await planning.saveInvitation(icalendar)))
-              throw new Error('Invitation non enregistrée dans l’agenda.');
+              throw new Error(locale.t('readingPane.error.invitationNotSaved'));
           },
           applyInvitationReply: (icalendar: string, sender: string) =>
             planning.applyInvitationReply(icalendar, sender),

@@ -34,6 +34,7 @@ import { detectPlatform } from '@voldrane/ui-socle/platform';
 import { executePlan, type ExecutorServices } from '../assistant/executor.ts';
 import {
   createHubController,
+  HUB_OWN_ERROR_KEYS,
   HUB_REFRESH_MS,
   type HubAgent,
   type HubCommand,
@@ -934,13 +935,17 @@ export function mountAssistant(
           confirm: (title) => confirm(t('app.assistant.hub.confirm', { command: title })),
         })
       : null;
+  const hubErrorText = (erreur: string): string => {
+    const key = HUB_OWN_ERROR_KEYS[erreur];
+    return key ? t(key) : erreur;
+  };
   const hubBlock = (): string => {
     if (!hub) return '';
     const state = hub.getState();
     // Without a hub on this desktop there is nothing to show.
     if (state.etat === 'absent' || state.etat === 'inconnu') return '';
     const esc = escapeHtml;
-    const reason = state.etat === 'erreur' ? state.erreur : '';
+    const reason = state.etat === 'erreur' ? hubErrorText(state.erreur) : '';
     return (
       `<section data-role="assistant-hub" data-state="${state.etat}"><p>${esc(t(`app.assistant.hub.${state.etat}`))}` +
       (reason ? ` <span data-role="hub-reason">${esc(reason)}</span>` : '') +
@@ -952,7 +957,7 @@ export function mountAssistant(
       (state.etat === 'apparie'
         ? `<button type="button" data-assistant="hub-forget">${esc(t('app.assistant.hub.forget'))}</button>`
         : '') +
-      (hubError ? `<p role="alert" data-role="hub-error">${esc(hubError)}</p>` : '') +
+      (hubError ? `<p role="alert" data-role="hub-error">${esc(hubErrorText(hubError))}</p>` : '') +
       `</section>`
     );
   };

@@ -25,10 +25,13 @@ import { validationQueue } from './agent-adapters.ts';
 
 type Json = Record<string, unknown>;
 
+const CR_VALIDATION_DISABLED =
+  'La validation des comptes rendus est désactivée dans les réglages (Santé).';
+
 export class CrValidationDisabledError extends Error {
   override name = 'CrValidationDisabledError';
-  constructor() {
-    super('La validation des comptes rendus est désactivée dans les réglages (Santé).');
+  constructor(message: string = CR_VALIDATION_DISABLED) {
+    super(message);
   }
 }
 
@@ -41,6 +44,8 @@ export function mountClinical(
   agent: AgentClient,
   health: () => Promise<Json>,
   now: () => Date = () => new Date(),
+  /** The refusal while validation is off, in the interface language. */
+  disabledText: () => string = () => CR_VALIDATION_DISABLED,
 ): PageClinical {
   const queue = validationQueue(agent);
   const panel = createValidationPanel({ queue });
@@ -48,7 +53,7 @@ export function mountClinical(
 
   const crIntake: PageClinical['crIntake'] = async (place, fields) => {
     const settings = await health();
-    if (settings.crValidation === false) throw new CrValidationDisabledError();
+    if (settings.crValidation === false) throw new CrValidationDisabledError(disabledText());
     const message = (await agent.getMessage(place)) as Json;
     const listed = Array.isArray(message.attachments) ? (message.attachments as Json[]) : [];
     // Only what can be the report or its package is read from the agent.

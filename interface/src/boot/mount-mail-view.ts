@@ -127,10 +127,15 @@ export function mountMailView(
   const synthesis = (win as Window & { speechSynthesis?: SpeechSynthesis }).speechSynthesis;
   // Clinical reports: the reading pane's intake and the validation queue's panel.
   const clinical = agent
-    ? mountClinical(agent, async () => {
-        const settings = await options.settingsService().getSettings();
-        return (settings.health ?? {}) as Record<string, unknown>;
-      })
+    ? mountClinical(
+        agent,
+        async () => {
+          const settings = await options.settingsService().getSettings();
+          return (settings.health ?? {}) as Record<string, unknown>;
+        },
+        undefined,
+        () => t('readingPane.crIntake.error.disabled'),
+      )
     : null;
   const readingHooks: ReadingPaneHooks = {
     ...(clinical ? { crIntake: clinical.crIntake } : {}),
@@ -247,7 +252,29 @@ export function mountMailView(
         DECLINED: t('readingPane.invitation.response.DECLINED'),
       },
     });
+  const paneErrorTexts = (): void =>
+    controller.reading.setErrorTexts({
+      junkMissing: t('readingPane.error.junkMissing'),
+      linkRefused: t('readingPane.error.linkRefused'),
+      removalImpossible: t('readingPane.error.removalImpossible'),
+      senderWithoutAddress: t('readingPane.error.senderWithoutAddress'),
+      pinnedFull: t('readingPane.error.pinnedFull'),
+      noConversationId: t('readingPane.error.noConversationId'),
+      dueInvalid: t('readingPane.error.dueInvalid'),
+      trashMissing: t('readingPane.error.trashMissing'),
+      destinationMissing: t('readingPane.error.destinationMissing'),
+      saveUnavailable: t('readingPane.error.saveUnavailable'),
+      snoozeNoMessageId: t('readingPane.error.snoozeNoMessageId'),
+      snoozeAlready: t('readingPane.error.snoozeAlready'),
+      vipFull: t('readingPane.error.vipFull'),
+      screenerFull: t('readingPane.error.screenerFull'),
+      noAddressDecision: t('readingPane.error.noAddressDecision'),
+      noAddressCategory: t('readingPane.error.noAddressCategory'),
+      noAddressVip: t('readingPane.error.noAddressVip'),
+    });
   mailTexts();
+  paneErrorTexts();
+  locale.subscribe(paneErrorTexts);
   locale.subscribe(mailTexts);
 
   const navHost = createRenderHost(nav);

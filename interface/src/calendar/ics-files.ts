@@ -18,6 +18,12 @@ export class InvalidIcsFileError extends Error {
 
 export class InvalidIcsSubscriptionError extends Error {
   override name = 'InvalidIcsSubscriptionError';
+  /** Which rule the address broke, for a page that words it in its own language. */
+  readonly problem: keyof typeof SUBSCRIPTION_MESSAGES;
+  constructor(problem: keyof typeof SUBSCRIPTION_MESSAGES) {
+    super(SUBSCRIPTION_MESSAGES[problem]);
+    this.problem = problem;
+  }
 }
 
 /** Most events one import takes; a group that would pass it is left out whole. */
@@ -162,13 +168,13 @@ export function subscriptionUrl(text: string): string {
   try {
     url = new URL(trimmed);
   } catch {
-    throw new InvalidIcsSubscriptionError(SUBSCRIPTION_MESSAGES.scheme);
+    throw new InvalidIcsSubscriptionError('scheme');
   }
   if (url.protocol !== 'https:' || url.hostname === '') {
-    throw new InvalidIcsSubscriptionError(SUBSCRIPTION_MESSAGES.scheme);
+    throw new InvalidIcsSubscriptionError('scheme');
   }
   if (url.username !== '' || url.password !== '') {
-    throw new InvalidIcsSubscriptionError(SUBSCRIPTION_MESSAGES.credentials);
+    throw new InvalidIcsSubscriptionError('credentials');
   }
   return url.href;
 }

@@ -17,6 +17,9 @@ export type SnoozeTask = ProductivityTask<SnoozeTaskPayload>;
 /** The snooze folder's name: French whatever the interface language, so every window finds the same folder. */
 export const SNOOZE_FOLDER_NAME = 'Reportés';
 
+export const SNOOZE_NO_MESSAGE_ID = 'Message sans en-tête Message-ID : report impossible.';
+export const SNOOZE_ALREADY = 'Message déjà reporté.';
+
 export class SnoozeRefusedError extends Error {
   override name = 'SnoozeRefusedError';
 }
@@ -99,10 +102,9 @@ export function createSnoozeRunner(options: {
     folderName: SNOOZE_FOLDER_NAME,
     snooze(message: SnoozedMessage, date: Date): Promise<SnoozeTask> {
       return chain(async () => {
-        if (!message.messageId)
-          throw new SnoozeRefusedError('Message sans en-tête Message-ID : report impossible.');
+        if (!message.messageId) throw new SnoozeRefusedError(SNOOZE_NO_MESSAGE_ID);
         const folder = await snoozeFolder(message.accountId);
-        if (message.folder === folder) throw new SnoozeRefusedError('Message déjà reporté.');
+        if (message.folder === folder) throw new SnoozeRefusedError(SNOOZE_ALREADY);
         const task: SnoozeTask = {
           id: taskId('snooze'),
           createdAt: new Date(clock.now()).toISOString(),

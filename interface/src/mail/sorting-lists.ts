@@ -35,6 +35,10 @@ export const SCREENER_DECISIONS: readonly ScreenerDecision[] = [
   'blocked',
 ];
 export const MAX_SCREENER_DECISIONS = 5000;
+export const SCREENER_FULL =
+  'Registre du sas plein : retirez un expéditeur avant d’en trier un autre.';
+export const NO_ADDRESS_DECISION = 'Expéditeur sans adresse : aucune décision à mémoriser.';
+export const NO_ADDRESS_CATEGORY = 'Expéditeur sans adresse : aucune catégorie à mémoriser.';
 
 export function normalizeScreenerDecisions(stored: unknown): Record<string, ScreenerDecision> {
   const out: Record<string, ScreenerDecision> = {};
@@ -67,7 +71,7 @@ export function setScreenerDecision(
   decision: string | null,
 ): Record<string, ScreenerDecision> {
   const key = normalizeSender(sender);
-  if (!key) throw new SortingListError('Expéditeur sans adresse : aucune décision à mémoriser.');
+  if (!key) throw new SortingListError(NO_ADDRESS_DECISION);
   if (decision !== null && !SCREENER_DECISIONS.includes(decision as ScreenerDecision)) {
     throw new SortingListError(`Destination inconnue : "${decision}".`);
   }
@@ -75,9 +79,7 @@ export function setScreenerDecision(
   delete next[key];
   if (decision === null) return next;
   if (Object.keys(next).length >= MAX_SCREENER_DECISIONS) {
-    throw new SortingListError(
-      'Registre du sas plein : retirez un expéditeur avant d’en trier un autre.',
-    );
+    throw new SortingListError(SCREENER_FULL);
   }
   next[key] = decision as ScreenerDecision;
   return next;
@@ -117,7 +119,7 @@ export function setSenderCategory(
   category: string | null,
 ): Record<string, SenderCategory> {
   const key = normalizeSender(sender);
-  if (!key) throw new SortingListError('Expéditeur sans adresse : aucune catégorie à mémoriser.');
+  if (!key) throw new SortingListError(NO_ADDRESS_CATEGORY);
   if (category !== null && !SENDER_CATEGORIES.includes(category as SenderCategory)) {
     throw new SortingListError(`Catégorie inconnue : "${category}".`);
   }
@@ -146,6 +148,8 @@ export function applySenderCategory(
 // ----------------------------------------------------------------- VIP
 
 export const MAX_VIP = 500;
+export const VIP_FULL = `Liste des VIP pleine (${MAX_VIP}).`;
+export const NO_ADDRESS_VIP = 'Expéditeur sans adresse : aucun VIP à mémoriser.';
 
 export function normalizeVip(stored: unknown): string[] {
   if (!Array.isArray(stored)) return [];
@@ -166,11 +170,10 @@ export function isVip(list: readonly string[], sender: string): boolean {
 
 export function setVip(list: readonly string[], sender: string, on: boolean): string[] {
   const v = normalizeSender(sender);
-  if (!looksLikeAddress(v))
-    throw new SortingListError('Expéditeur sans adresse : aucun VIP à mémoriser.');
+  if (!looksLikeAddress(v)) throw new SortingListError(NO_ADDRESS_VIP);
   const rest = list.filter((e) => e !== v);
   if (!on) return rest;
-  if (rest.length >= MAX_VIP) throw new SortingListError('Liste des VIP pleine (500).');
+  if (rest.length >= MAX_VIP) throw new SortingListError(VIP_FULL);
   return [...rest, v];
 }
 

@@ -3,7 +3,8 @@ import { mock, test } from 'node:test';
 import { textToBase64 } from '@voldrane/contract/base64';
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { createAgentClient } from '../host/agent-client.ts';
-import { createReadingPaneController, type OpenTarget } from './controller.ts';
+import { readingPane as englishPane } from '../i18n/en/reading-pane.ts';
+import { createReadingPaneController, type OpenTarget, type PaneErrorTexts } from './controller.ts';
 import type { ReadingPaneHooks } from './hooks.ts';
 import { en } from '../i18n/en/index.ts';
 import { fr } from '../i18n/fr/index.ts';
@@ -766,4 +767,39 @@ test('printing writes the shellâ€™s print page of the message in the interfaceâ€
       assert.match(printed[0]!, /<pre>Bonjour<\/pre>/);
       assert.match(printed[0]!, /default-src &#39;none&#39;/);
     });
+});
+
+test('the pane words its own refusals in the interface language', async () => {
+  const { reading, target, el } = setup({ hooks: { openExternalLink: async () => {} } });
+  const names: (keyof PaneErrorTexts)[] = [
+    'junkMissing',
+    'linkRefused',
+    'removalImpossible',
+    'senderWithoutAddress',
+    'pinnedFull',
+    'noConversationId',
+    'dueInvalid',
+    'trashMissing',
+    'destinationMissing',
+    'saveUnavailable',
+    'snoozeNoMessageId',
+    'snoozeAlready',
+    'vipFull',
+    'screenerFull',
+    'noAddressDecision',
+    'noAddressCategory',
+    'noAddressVip',
+  ];
+  reading.setErrorTexts(
+    Object.fromEntries(
+      names.map((n) => [n, englishPane[`readingPane.error.${n}` as keyof typeof englishPane]]),
+    ) as unknown as PaneErrorTexts,
+  );
+  await reading.open(target('m1'));
+  reading.bodyLink({ messageId: 'm1', url: 'https://user:pw@banque.example/' });
+  await reading.runAction('message.link.confirmOpen', el({ 'data-message-id': 'm1' }));
+  assert.equal(
+    opened(reading).options.errors.link,
+    'Link refused: not a web address, or it carries credentials.',
+  );
 });

@@ -6,6 +6,7 @@
 
 import { base64ToBytes, bytesToBase64 } from '@voldrane/contract/base64';
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
+import { MAX_PINNED_IDS } from '@voldrane/contract/search-criteria';
 import { scanAddressList } from '../mail/addresses.ts';
 import { attachmentDanger, safeFileName, visibleName } from '../mail/attachment-safety.ts';
 import {
@@ -51,9 +52,24 @@ import { readMessage, type ReadingAttachment, type ReadingMessage } from './read
 import { isXdmCandidateAttachment, readXdmDocuments } from '@voldrane/xdm';
 import { detectInMessage, meetingLink } from '../agenda/from-message.ts';
 import { looksLikeHprim, parseHprim } from '@voldrane/pravelon-clinical/hprim';
-import { organiseActions, readOrganise, type OrganiseState } from './organise-actions.ts';
-import type { ListedMessage } from './organise.ts';
-import { normalizeVip } from '../mail/sorting-lists.ts';
+import {
+  DUE_INVALID,
+  TRASH_MISSING,
+  organiseActions,
+  readOrganise,
+  type OrganiseState,
+} from './organise-actions.ts';
+import { NO_CONVERSATION_ID, PINNED_FULL, type ListedMessage } from './organise.ts';
+import { SNOOZE_ALREADY, SNOOZE_NO_MESSAGE_ID } from '../compose/snooze.ts';
+import {
+  MAX_VIP,
+  NO_ADDRESS_CATEGORY,
+  NO_ADDRESS_DECISION,
+  NO_ADDRESS_VIP,
+  normalizeVip,
+  SCREENER_FULL,
+  VIP_FULL,
+} from '../mail/sorting-lists.ts';
 import { buildReadingModel, documentSrcdoc, type ReadingModel } from './reading-model.ts';
 import {
   initialTranslationState,
@@ -302,6 +318,44 @@ function threadOf(
     .sort((a, b) => (a.date && b.date ? Date.parse(a.date) - Date.parse(b.date) : 0));
 }
 
+/** Refusals the pane draws in its own error line. */
+export interface PaneErrorTexts {
+  junkMissing: string;
+  linkRefused: string;
+  removalImpossible: string;
+  senderWithoutAddress: string;
+  /** {max}: how many messages the pinned list holds at most. */
+  pinnedFull: string;
+  noConversationId: string;
+  dueInvalid: string;
+  trashMissing: string;
+  destinationMissing: string;
+  saveUnavailable: string;
+  snoozeNoMessageId: string;
+  snoozeAlready: string;
+  /** {max}: how many senders the VIP list holds at most. */
+  vipFull: string;
+  screenerFull: string;
+  noAddressDecision: string;
+  noAddressCategory: string;
+  noAddressVip: string;
+}
+
+// The organising refusals, thrown in French by their modules, shown in the interface language.
+const OWN_REFUSALS: Readonly<Record<string, keyof PaneErrorTexts>> = {
+  [PINNED_FULL]: 'pinnedFull',
+  [VIP_FULL]: 'vipFull',
+  [SCREENER_FULL]: 'screenerFull',
+  [NO_ADDRESS_DECISION]: 'noAddressDecision',
+  [NO_ADDRESS_CATEGORY]: 'noAddressCategory',
+  [NO_ADDRESS_VIP]: 'noAddressVip',
+  [NO_CONVERSATION_ID]: 'noConversationId',
+  [DUE_INVALID]: 'dueInvalid',
+  [TRASH_MISSING]: 'trashMissing',
+  [SNOOZE_NO_MESSAGE_ID]: 'snoozeNoMessageId',
+  [SNOOZE_ALREADY]: 'snoozeAlready',
+};
+
 export interface ActionElement {
   getAttribute(name: string): string | null;
   getFormFieldValue?(name: string): string | boolean | null;
@@ -373,7 +427,10 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     } catch (error) {
       if (!forThis(mine)) return;
       setPending(key, false);
-      setError(key, errorText(error));
+      const text = errorText(error);
+      const own = OWN_REFUSALS[text];
+      const max = own === 'vipFull' ? MAX_VIP : MAX_PINNED_IDS;
+      setError(key, own ? paneErrors[own].replace('{max}', String(max)) : text);
     }
   };
 
@@ -921,13 +978,13 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
   const moveTo = (key: string, destFolder: string | null): Promise<void> =>
     run(key, async () => {
       const current = open()!;
-      if (!destFolder) throw new Error('Dossier de destination introuvable.');
+      if (!destFolder) throw new Error(paneErrors.destinationMissing);
       await agent.moveMessage({ ...current.options.place, destFolder });
       options.onRemoved?.(current.options.place);
     });
 
   const saveBytes = async (filename: string, mimeType: string, data: Uint8Array): Promise<void> => {
-    if (!hooks.saveAttachment) throw new Error('Enregistrement indisponible.');
+    if (!hooks.saveAttachment) throw new Error(paneErrors.saveUnavailable);
     await hooks.saveAttachment({ filename, mimeType, data });
   };
 
@@ -1098,7 +1155,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     run('blockSender', async () => {
       const current = open()!;
       const junk = folderOf('junk');
-      if (!junk) throw new Error('Dossier des indésirables introuvable.');
+      if (!junk) throw new Error(paneErrors.junkMissing);
       const address = addressOf(current.options.message.from);
       const domain = which === 'domain' ? senderDomain(address) : null;
       const name = domain
@@ -1130,6 +1187,26 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     ruleName: 'Expéditeur bloqué : {address}',
     ruleNameDomain: 'Domaine bloqué : {domain}',
   };
+  // The French refusals the pane shows itself; the mount sets them from the catalogue.
+  const paneErrors: PaneErrorTexts = {
+    junkMissing: 'Dossier des indésirables introuvable.',
+    linkRefused: 'Lien refusé : adresse non web ou contenant un identifiant.',
+    removalImpossible: 'Suppression des pièces jointes impossible dans ce dossier.',
+    senderWithoutAddress: 'Expéditeur sans adresse.',
+    pinnedFull: 'Liste des messages épinglés pleine ({max}).',
+    noConversationId: 'Message sans Message-ID : la conversation ne peut être suivie.',
+    dueInvalid: 'Échéance invalide : choisissez un jour.',
+    trashMissing: 'Corbeille introuvable.',
+    destinationMissing: 'Dossier de destination introuvable.',
+    saveUnavailable: 'Enregistrement indisponible.',
+    snoozeNoMessageId: 'Message sans en-tête Message-ID : report impossible.',
+    snoozeAlready: 'Message déjà reporté.',
+    vipFull: 'Liste des VIP pleine ({max}).',
+    screenerFull: 'Registre du sas plein : retirez un expéditeur avant d’en trier un autre.',
+    noAddressDecision: 'Expéditeur sans adresse : aucune décision à mémoriser.',
+    noAddressCategory: 'Expéditeur sans adresse : aucune catégorie à mémoriser.',
+    noAddressVip: 'Expéditeur sans adresse : aucun VIP à mémoriser.',
+  };
 
   const quickReply = (e: ActionElement, expand: boolean): Promise<void> =>
     run('quickReply', async () => {
@@ -1150,7 +1227,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     run('link', async () => {
       if (!hooks.openExternalLink) return;
       if (!/^https?:\/\//i.test(url) || linkCredentials(url))
-        throw new Error('Lien refusé : adresse non web ou contenant un identifiant.');
+        throw new Error(paneErrors.linkRefused);
       await hooks.openExternalLink(url);
       patch({ leaving: null });
     });
@@ -1184,7 +1261,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       const trash = folderOf('trash');
       const here = current.options.folders.find((f) => f.path === current.options.message.folder);
       if (!trash || here?.specialUse === 'all' || here?.specialUse === 'flagged')
-        throw new Error('Suppression des pièces jointes impossible dans ce dossier.');
+        throw new Error(paneErrors.removalImpossible);
       const m = current.options.message;
       const result = removeAttachments(await rawBytes(current.options.place), {
         notice: removalTexts.notice,
@@ -1257,7 +1334,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         if (!verdict || verdict.level === 'aucun_signal') return;
         const sender = addressOf(current.options.message.from);
         const domain = sender.slice(sender.lastIndexOf('@') + 1);
-        if (!sender.includes('@') || !domain) throw new Error('Expéditeur sans adresse.');
+        if (!sender.includes('@') || !domain) throw new Error(paneErrors.senderWithoutAddress);
         const settings = await options.settings.getSettings();
         const kept = Array.isArray(settings.security?.legitimateSenders)
           ? (settings.security!.legitimateSenders as string[]).filter((a) => a !== sender)
@@ -1473,7 +1550,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     'message.copyTo': (e) =>
       run('move', async () => {
         const destFolder = fieldValue(e, 'destFolder');
-        if (!destFolder) throw new Error('Dossier de destination introuvable.');
+        if (!destFolder) throw new Error(paneErrors.destinationMissing);
         await agent.copyMessage({ ...open()!.options.place, destFolder });
       }),
     'message.viewSource': () =>
@@ -1761,6 +1838,10 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       receiptTexts.body = texts.receiptBody;
       blockTexts.ruleName = texts.blockRuleName;
       blockTexts.ruleNameDomain = texts.blockRuleNameDomain;
+    },
+    /** The refusals the pane shows, in the interface language. */
+    setErrorTexts(texts: PaneErrorTexts): void {
+      Object.assign(paneErrors, texts);
     },
     /** A link followed inside the open message's body: the user confirms leaving first. */
     bodyLink(link: { messageId: string | null; url: string }): void {

@@ -2,7 +2,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { createAgentClient } from '../host/agent-client.ts';
-import { createReadingPaneController, type OpenTarget } from './controller.ts';
+import { MAX_PINNED_IDS } from '@voldrane/contract/search-criteria';
+import { readingPane as englishPane } from '../i18n/en/reading-pane.ts';
+import { createReadingPaneController, type OpenTarget, type PaneErrorTexts } from './controller.ts';
 import type { ListedMessage } from './organise.ts';
 import type { UndoBatch } from '../message-list/undo.ts';
 
@@ -388,4 +390,45 @@ test('the conversation tab lists the other messages; opening one keeps the row',
     s.state().thread.map((m) => m.place.messageId),
     ['m2'],
   );
+});
+
+test('the organising refusals read in the interface language', async () => {
+  const english = (name: keyof PaneErrorTexts) =>
+    englishPane[`readingPane.error.${name}` as keyof typeof englishPane];
+  const texts = Object.fromEntries(
+    (['pinnedFull', 'noConversationId', 'dueInvalid', 'trashMissing'] as const).map((n) => [
+      n,
+      english(n),
+    ]),
+  );
+  const full = Array.from({ length: MAX_PINNED_IDS }, (_, i) => `<p${i}@x>`);
+  const cases: {
+    settings: SettingsRecord;
+    action: string;
+    fields: Record<string, string>;
+    error: string;
+    text: string;
+  }[] = [
+    {
+      settings: { sorting: { pinnedMessages: full } },
+      action: 'message.togglePin',
+      fields: {},
+      error: 'pin',
+      text: `The list of pinned messages is full (${MAX_PINNED_IDS}).`,
+    },
+    {
+      settings: {},
+      action: 'message.setFlagDueDate',
+      fields: { flagDueDate: 'tomorrow', flagStartDate: '', flagReminder: '' },
+      error: 'flagDue',
+      text: 'Invalid due date: choose a day.',
+    },
+  ];
+  for (const c of cases) {
+    const s = setup({ exchange: true, settings: c.settings });
+    s.reading.setErrorTexts(texts as unknown as PaneErrorTexts);
+    await s.reading.open(s.target);
+    await s.reading.runAction(c.action, s.el({}, c.fields));
+    assert.equal(s.state().errors[c.error], c.text);
+  }
 });

@@ -44,6 +44,9 @@ import { readMessage, type ReadingMessage } from './reading-message.ts';
 
 type Json = Record<string, unknown>;
 
+export const DUE_INVALID = 'Échéance invalide : choisissez un jour.';
+export const TRASH_MISSING = 'Corbeille introuvable.';
+
 export interface OrganiseState {
   /** Exchange and EWS accounts carry flag dates, completion and the focused inbox. */
   exchange: boolean;
@@ -343,7 +346,7 @@ export function organiseActions(
           },
           ctx.now(),
         );
-        if (!dates) throw new Error('Échéance invalide : choisissez un jour.');
+        if (!dates) throw new Error(DUE_INVALID);
         await applyDue(mine, dates);
       }),
     'message.toggleFlagComplete': () =>
@@ -461,7 +464,7 @@ export function organiseActions(
       ctx.run('sweep', async (mine) => {
         const here = open();
         const trash = here.folders.find((f) => f.specialUse === 'trash')?.path;
-        if (!trash) throw new Error('Corbeille introuvable.');
+        if (!trash) throw new Error(TRASH_MISSING);
         const targets = sweepTargets(ctx.listed(), {
           place: here.place,
           folder: here.message.folder,

@@ -233,4 +233,8 @@ export const agenda = {
   'notes.field.text': 'Text',
   'notes.delete.question': 'Delete this note?',
   'notes.notice.failed': 'Saving failed. Nothing was changed.',
+  'agenda.ics.error.scheme':
+    'A published calendar address must be an https:// or webcal:// URL (no unencrypted transport for a calendar).',
+  'agenda.ics.error.credentials':
+    'The address must not carry credentials (they would leak into logs and redirects).',
 };

@@ -155,4 +155,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'The speech models are missing or unreadable: download them again.',
   'app.assistant.dictation.error.failed': 'Dictation stopped on an error.',
+  'app.assistant.hub.error.unreadable': 'unreadable answer from the agent',
+  'app.assistant.hub.error.malformedCode': 'malformed pairing code (6 digits)',
+  'app.assistant.hub.error.notSaved': 'pairing not saved',
+  'app.assistant.hub.error.noReason': 'refused without a reason',
+  'app.assistant.hub.error.notPaired': 'not paired',
 };

@@ -212,4 +212,29 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Attachment that may be executable',
   'readingPane.phishing.reason.urgency-language': 'Alarming or pressuring wording',
   'readingPane.phishing.reason.sensitive-request': 'Request for sensitive information',
+  'readingPane.error.junkMissing': 'Junk folder not found.',
+  'readingPane.error.linkRefused': 'Link refused: not a web address, or it carries credentials.',
+  'readingPane.error.removalImpossible': 'Attachments cannot be removed in this folder.',
+  'readingPane.error.senderWithoutAddress': 'The sender has no address.',
+  'readingPane.error.invitationNotSaved': 'The invitation was not saved in the calendar.',
+  'readingPane.error.pinnedFull': 'The list of pinned messages is full ({max}).',
+  'readingPane.error.noConversationId':
+    'Message without a Message-ID: the conversation cannot be followed.',
+  'readingPane.error.dueInvalid': 'Invalid due date: choose a day.',
+  'readingPane.crIntake.error.disabled':
+    'Report validation is turned off in the settings (Health).',
+  'readingPane.error.trashMissing': 'Trash folder not found.',
+  'readingPane.error.destinationMissing': 'Destination folder not found.',
+  'readingPane.error.saveUnavailable': 'Saving is not available.',
+  'readingPane.error.snoozeNoMessageId':
+    'Message without a Message-ID header: it cannot be snoozed.',
+  'readingPane.error.snoozeAlready': 'The message is already snoozed.',
+  'readingPane.error.vipFull': 'The VIP list is full ({max}).',
+  'readingPane.error.screenerFull':
+    'The screener register is full: remove a sender before sorting another.',
+  'readingPane.error.noAddressDecision':
+    'The sender has no address: there is no decision to remember.',
+  'readingPane.error.noAddressCategory':
+    'The sender has no address: there is no category to remember.',
+  'readingPane.error.noAddressVip': 'The sender has no address: there is no VIP to remember.',
 };

@@ -237,4 +237,8 @@ export const agenda = {
   'notes.field.text': 'Texte',
   'notes.delete.question': 'Supprimer cette note ?',
   'notes.notice.failed': 'L’enregistrement a échoué. Rien n’a été modifié.',
+  'agenda.ics.error.scheme':
+    "L'adresse d'un agenda publié doit être une URL https:// ou webcal:// (aucun transport en clair pour un agenda).",
+  'agenda.ics.error.credentials':
+    "L'adresse ne doit pas porter d'identifiants (ils fuiraient dans les journaux et les redirections).",
 };

@@ -160,4 +160,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Les modèles vocaux manquent ou sont illisibles : téléchargez-les à nouveau.',
   'app.assistant.dictation.error.failed': 'La dictée s’est arrêtée sur une erreur.',
+  'app.assistant.hub.error.unreadable': 'réponse de l agent illisible',
+  'app.assistant.hub.error.malformedCode': 'code d appariement mal formé (6 chiffres)',
+  'app.assistant.hub.error.notSaved': 'appariement non enregistré',
+  'app.assistant.hub.error.noReason': 'refus sans raison',
+  'app.assistant.hub.error.notPaired': 'non apparié',
 };

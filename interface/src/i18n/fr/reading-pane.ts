@@ -218,4 +218,27 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Pièce jointe potentiellement exécutable',
   'readingPane.phishing.reason.urgency-language': 'Formulation alarmiste ou mise sous pression',
   'readingPane.phishing.reason.sensitive-request': 'Demande d’information sensible',
+  'readingPane.error.junkMissing': 'Dossier des indésirables introuvable.',
+  'readingPane.error.linkRefused': 'Lien refusé : adresse non web ou contenant un identifiant.',
+  'readingPane.error.removalImpossible':
+    'Suppression des pièces jointes impossible dans ce dossier.',
+  'readingPane.error.senderWithoutAddress': 'Expéditeur sans adresse.',
+  'readingPane.error.invitationNotSaved': 'Invitation non enregistrée dans l’agenda.',
+  'readingPane.error.pinnedFull': 'Liste des messages épinglés pleine ({max}).',
+  'readingPane.error.noConversationId':
+    'Message sans Message-ID : la conversation ne peut être suivie.',
+  'readingPane.error.dueInvalid': 'Échéance invalide : choisissez un jour.',
+  'readingPane.crIntake.error.disabled':
+    'La validation des comptes rendus est désactivée dans les réglages (Santé).',
+  'readingPane.error.trashMissing': 'Corbeille introuvable.',
+  'readingPane.error.destinationMissing': 'Dossier de destination introuvable.',
+  'readingPane.error.saveUnavailable': 'Enregistrement indisponible.',
+  'readingPane.error.snoozeNoMessageId': 'Message sans en-tête Message-ID : report impossible.',
+  'readingPane.error.snoozeAlready': 'Message déjà reporté.',
+  'readingPane.error.vipFull': 'Liste des VIP pleine ({max}).',
+  'readingPane.error.screenerFull':
+    'Registre du sas plein : retirez un expéditeur avant d’en trier un autre.',
+  'readingPane.error.noAddressDecision': 'Expéditeur sans adresse : aucune décision à mémoriser.',
+  'readingPane.error.noAddressCategory': 'Expéditeur sans adresse : aucune catégorie à mémoriser.',
+  'readingPane.error.noAddressVip': 'Expéditeur sans adresse : aucun VIP à mémoriser.',
 };
