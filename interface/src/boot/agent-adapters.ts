@@ -148,6 +148,8 @@ export function scamHooks(
   agent: AgentClient,
   locale: () => string,
   reportKey: () => Promise<string | null>,
+  /** The refusal when the check gives no verdict, in the page's language. */
+  noVerdict: () => string = () => "L'analyse anti-arnaque n'a rien rendu.",
 ): Pick<
   ReadingPaneHooks,
   'bristaneNote' | 'bristaneCheck' | 'bristaneReport' | 'bristaneLegitimate'
@@ -157,7 +159,7 @@ export function scamHooks(
       scamVerdict(await agent.bristaneNote({ ...place, locale: locale() })),
     bristaneCheck: async (place) => {
       const verdict = scamVerdict(await agent.bristaneCheck({ ...place, locale: locale() }));
-      if (!verdict) throw new Error("L'analyse anti-arnaque n'a rien rendu.");
+      if (!verdict) throw new Error(noVerdict());
       return verdict;
     },
     bristaneReport: async (place) => {

@@ -183,6 +183,7 @@ export function mountMailView(
               ?.bristaneReportKey;
             return typeof key === 'string' && key.trim() ? key.trim() : null;
           },
+          () => t('readingPane.error.scamNoVerdict'),
         )
       : {}),
   };

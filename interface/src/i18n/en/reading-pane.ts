@@ -237,4 +237,5 @@ export const readingPane = {
   'readingPane.error.noAddressCategory':
     'The sender has no address: there is no category to remember.',
   'readingPane.error.noAddressVip': 'The sender has no address: there is no VIP to remember.',
+  'readingPane.error.scamNoVerdict': 'The scam check returned nothing.',
 };

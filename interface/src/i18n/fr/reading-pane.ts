@@ -241,4 +241,5 @@ export const readingPane = {
   'readingPane.error.noAddressDecision': 'Expéditeur sans adresse : aucune décision à mémoriser.',
   'readingPane.error.noAddressCategory': 'Expéditeur sans adresse : aucune catégorie à mémoriser.',
   'readingPane.error.noAddressVip': 'Expéditeur sans adresse : aucun VIP à mémoriser.',
+  'readingPane.error.scamNoVerdict': "L'analyse anti-arnaque n'a rien rendu.",
 };
