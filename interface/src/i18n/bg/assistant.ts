@@ -159,4 +159,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Гласовите модели липсват или са нечетими: изтеглете ги отново.',
   'app.assistant.dictation.error.failed': 'Диктуването спря поради грешка.',
+  'app.assistant.hub.error.unreadable': 'нечетлив отговор от агента',
+  'app.assistant.hub.error.malformedCode': 'неправилен код за сдвояване (6 цифри)',
+  'app.assistant.hub.error.notSaved': 'сдвояването не е записано',
+  'app.assistant.hub.error.noReason': 'отказ без причина',
+  'app.assistant.hub.error.notPaired': 'не е сдвоен',
 };

@@ -220,4 +220,30 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Прикачен файл, който може да е изпълним',
   'readingPane.phishing.reason.urgency-language': 'Тревожни или натискащи формулировки',
   'readingPane.phishing.reason.sensitive-request': 'Искане на чувствителна информация',
+  'readingPane.error.junkMissing': 'Папката за нежелана поща не е намерена.',
+  'readingPane.error.linkRefused':
+    'Връзката е отказана: адресът не е уеб адрес или съдържа идентификационни данни.',
+  'readingPane.error.removalImpossible':
+    'Прикачените файлове не могат да бъдат премахнати в тази папка.',
+  'readingPane.error.senderWithoutAddress': 'Подателят няма адрес.',
+  'readingPane.error.invitationNotSaved': 'Поканата не е записана в календара.',
+  'readingPane.error.pinnedFull': 'Списъкът със закачени съобщения е пълен ({max}).',
+  'readingPane.error.noConversationId':
+    'Съобщение без Message-ID: разговорът не може да бъде проследен.',
+  'readingPane.error.dueInvalid': 'Невалиден краен срок: изберете ден.',
+  'readingPane.crIntake.error.disabled':
+    'Валидирането на медицинските документи е изключено в настройките (Здраве).',
+  'readingPane.error.trashMissing': 'Кошчето не е намерено.',
+  'readingPane.error.destinationMissing': 'Целевата папка не е намерена.',
+  'readingPane.error.saveUnavailable': 'Записването не е налично.',
+  'readingPane.error.snoozeNoMessageId':
+    'Съобщение без заглавка Message-ID: не може да бъде отложено.',
+  'readingPane.error.snoozeAlready': 'Съобщението вече е отложено.',
+  'readingPane.error.vipFull': 'Списъкът с VIP е пълен ({max}).',
+  'readingPane.error.screenerFull':
+    'Регистърът на преддверието е пълен: премахнете подател, преди да сортирате друг.',
+  'readingPane.error.noAddressDecision': 'Подателят няма адрес: няма решение за запомняне.',
+  'readingPane.error.noAddressCategory': 'Подателят няма адрес: няма категория за запомняне.',
+  'readingPane.error.noAddressVip': 'Подателят няма адрес: няма VIP за запомняне.',
+  'readingPane.error.scamNoVerdict': 'Проверката за измама не върна резултат.',
 };

@@ -235,4 +235,8 @@ export const agenda = {
   'notes.field.text': 'Text',
   'notes.delete.question': 'Odstranit tuto poznámku?',
   'notes.notice.failed': 'Uložení se nezdařilo. Nic nebylo změněno.',
+  'agenda.ics.error.scheme':
+    'Adresa publikovaného kalendáře musí být URL https:// nebo webcal:// (pro kalendář žádný nešifrovaný přenos).',
+  'agenda.ics.error.credentials':
+    'Adresa nesmí obsahovat přihlašovací údaje (unikly by do protokolů a přesměrování).',
 };

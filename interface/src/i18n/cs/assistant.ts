@@ -155,4 +155,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Hlasové modely chybí nebo jsou nečitelné: stáhněte je znovu.',
   'app.assistant.dictation.error.failed': 'Diktování se zastavilo kvůli chybě.',
+  'app.assistant.hub.error.unreadable': 'nečitelná odpověď agenta',
+  'app.assistant.hub.error.malformedCode': 'chybně utvořený párovací kód (6 číslic)',
+  'app.assistant.hub.error.notSaved': 'spárování nebylo uloženo',
+  'app.assistant.hub.error.noReason': 'odmítnutí bez udání důvodu',
+  'app.assistant.hub.error.notPaired': 'nespárováno',
 };

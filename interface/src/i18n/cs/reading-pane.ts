@@ -219,4 +219,29 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Příloha, která může být spustitelná',
   'readingPane.phishing.reason.urgency-language': 'Poplašná nebo nátlaková formulace',
   'readingPane.phishing.reason.sensitive-request': 'Žádost o citlivé informace',
+  'readingPane.error.junkMissing': 'Složka nevyžádané pošty nebyla nalezena.',
+  'readingPane.error.linkRefused':
+    'Odkaz odmítnut: nejde o webovou adresu nebo obsahuje přihlašovací údaje.',
+  'readingPane.error.removalImpossible': 'V této složce nelze přílohy odebrat.',
+  'readingPane.error.senderWithoutAddress': 'Odesílatel nemá adresu.',
+  'readingPane.error.invitationNotSaved': 'Pozvánka nebyla uložena do kalendáře.',
+  'readingPane.error.pinnedFull': 'Seznam připnutých zpráv je plný ({max}).',
+  'readingPane.error.noConversationId': 'Zpráva bez Message-ID: konverzaci nelze sledovat.',
+  'readingPane.error.dueInvalid': 'Neplatný termín: vyberte den.',
+  'readingPane.crIntake.error.disabled':
+    'Schvalování lékařských zpráv je v nastavení vypnuto (Zdraví).',
+  'readingPane.error.trashMissing': 'Koš nebyl nalezen.',
+  'readingPane.error.destinationMissing': 'Cílová složka nebyla nalezena.',
+  'readingPane.error.saveUnavailable': 'Uložení není k dispozici.',
+  'readingPane.error.snoozeNoMessageId': 'Zpráva bez hlavičky Message-ID: nelze ji odložit.',
+  'readingPane.error.snoozeAlready': 'Zpráva je již odložena.',
+  'readingPane.error.vipFull': 'Seznam VIP je plný ({max}).',
+  'readingPane.error.screenerFull':
+    'Registr prověřovací fronty je plný: před zařazením dalšího odesílatele jednoho odeberte.',
+  'readingPane.error.noAddressDecision':
+    'Odesílatel nemá adresu: není žádné rozhodnutí k zapamatování.',
+  'readingPane.error.noAddressCategory':
+    'Odesílatel nemá adresu: není žádná kategorie k zapamatování.',
+  'readingPane.error.noAddressVip': 'Odesílatel nemá adresu: není žádný VIP k zapamatování.',
+  'readingPane.error.scamNoVerdict': 'Kontrola podvodu nevrátila žádný výsledek.',
 };

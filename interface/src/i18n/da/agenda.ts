@@ -235,4 +235,8 @@ export const agenda = {
   'notes.field.text': 'Tekst',
   'notes.delete.question': 'Slet denne note?',
   'notes.notice.failed': 'Gemningen mislykkedes. Intet er ændret.',
+  'agenda.ics.error.scheme':
+    'Adressen på en publiceret kalender skal være en https://- eller webcal://-URL (ingen ukrypteret overførsel for en kalender).',
+  'agenda.ics.error.credentials':
+    'Adressen må ikke indeholde loginoplysninger (de ville lække i logfiler og omdirigeringer).',
 };

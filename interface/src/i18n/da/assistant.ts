@@ -157,4 +157,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Talemodellerne mangler eller er ulæselige: download dem igen.',
   'app.assistant.dictation.error.failed': 'Dikteringen stoppede på grund af en fejl.',
+  'app.assistant.hub.error.unreadable': 'ulæseligt svar fra agenten',
+  'app.assistant.hub.error.malformedCode': 'forkert udformet parringskode (6 cifre)',
+  'app.assistant.hub.error.notSaved': 'parringen er ikke gemt',
+  'app.assistant.hub.error.noReason': 'afvist uden begrundelse',
+  'app.assistant.hub.error.notPaired': 'ikke parret',
 };

@@ -216,4 +216,30 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Vedhæftning, der kan være eksekverbar',
   'readingPane.phishing.reason.urgency-language': 'Alarmerende eller pressende formulering',
   'readingPane.phishing.reason.sensitive-request': 'Anmodning om følsomme oplysninger',
+  'readingPane.error.junkMissing': 'Mappen Uønsket post blev ikke fundet.',
+  'readingPane.error.linkRefused':
+    'Linket er afvist: ikke en webadresse, eller den indeholder loginoplysninger.',
+  'readingPane.error.removalImpossible': 'Vedhæftede filer kan ikke fjernes i denne mappe.',
+  'readingPane.error.senderWithoutAddress': 'Afsenderen har ingen adresse.',
+  'readingPane.error.invitationNotSaved': 'Invitationen blev ikke gemt i kalenderen.',
+  'readingPane.error.pinnedFull': 'Listen over fastgjorte meddelelser er fuld ({max}).',
+  'readingPane.error.noConversationId': 'Meddelelse uden Message-ID: samtalen kan ikke følges.',
+  'readingPane.error.dueInvalid': 'Ugyldig forfaldsdato: vælg en dag.',
+  'readingPane.crIntake.error.disabled':
+    'Validering af rapporter er slået fra i indstillingerne (Sundhed).',
+  'readingPane.error.trashMissing': 'Papirkurven blev ikke fundet.',
+  'readingPane.error.destinationMissing': 'Destinationsmappen blev ikke fundet.',
+  'readingPane.error.saveUnavailable': 'Gemning er ikke tilgængelig.',
+  'readingPane.error.snoozeNoMessageId':
+    'Meddelelse uden Message-ID-header: den kan ikke udsættes.',
+  'readingPane.error.snoozeAlready': 'Meddelelsen er allerede udsat.',
+  'readingPane.error.vipFull': 'VIP-listen er fuld ({max}).',
+  'readingPane.error.screenerFull':
+    'Vurderingsregistret er fuldt: fjern en afsender, før du sorterer en anden.',
+  'readingPane.error.noAddressDecision':
+    'Afsenderen har ingen adresse: der er ingen beslutning at huske.',
+  'readingPane.error.noAddressCategory':
+    'Afsenderen har ingen adresse: der er ingen kategori at huske.',
+  'readingPane.error.noAddressVip': 'Afsenderen har ingen adresse: der er ingen VIP at huske.',
+  'readingPane.error.scamNoVerdict': 'Svindelkontrollen gav intet resultat.',
 };

@@ -237,4 +237,8 @@ export const agenda = {
   'notes.field.text': 'Text',
   'notes.delete.question': 'Diese Notiz löschen?',
   'notes.notice.failed': 'Das Speichern ist fehlgeschlagen. Nichts wurde geändert.',
+  'agenda.ics.error.scheme':
+    'Die Adresse eines veröffentlichten Kalenders muss eine https://- oder webcal://-URL sein (keine unverschlüsselte Übertragung für einen Kalender).',
+  'agenda.ics.error.credentials':
+    'Die Adresse darf keine Anmeldedaten enthalten (sie würden in Protokolle und Weiterleitungen gelangen).',
 };

@@ -166,4 +166,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Die Sprachmodelle fehlen oder sind unlesbar: Laden Sie sie erneut herunter.',
   'app.assistant.dictation.error.failed': 'Das Diktat wurde wegen eines Fehlers beendet.',
+  'app.assistant.hub.error.unreadable': 'unlesbare Antwort des Agenten',
+  'app.assistant.hub.error.malformedCode': 'fehlerhafter Kopplungscode (6 Ziffern)',
+  'app.assistant.hub.error.notSaved': 'Kopplung nicht gespeichert',
+  'app.assistant.hub.error.noReason': 'Ablehnung ohne Begründung',
+  'app.assistant.hub.error.notPaired': 'nicht gekoppelt',
 };

@@ -218,4 +218,31 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Möglicherweise ausführbarer Anhang',
   'readingPane.phishing.reason.urgency-language': 'Alarmierende oder drängende Formulierung',
   'readingPane.phishing.reason.sensitive-request': 'Anfrage nach vertraulichen Informationen',
+  'readingPane.error.junkMissing': 'Ordner „Junk-E-Mail“ nicht gefunden.',
+  'readingPane.error.linkRefused': 'Link abgelehnt: keine Webadresse oder mit Anmeldedaten.',
+  'readingPane.error.removalImpossible': 'In diesem Ordner können keine Anhänge entfernt werden.',
+  'readingPane.error.senderWithoutAddress': 'Der Absender hat keine Adresse.',
+  'readingPane.error.invitationNotSaved': 'Die Einladung wurde nicht im Kalender gespeichert.',
+  'readingPane.error.pinnedFull': 'Die Liste der angehefteten Nachrichten ist voll ({max}).',
+  'readingPane.error.noConversationId':
+    'Nachricht ohne Message-ID: Die Unterhaltung kann nicht verfolgt werden.',
+  'readingPane.error.dueInvalid': 'Ungültiges Fälligkeitsdatum: Wählen Sie einen Tag.',
+  'readingPane.crIntake.error.disabled':
+    'Die Validierung von Befundberichten ist in den Einstellungen deaktiviert (Gesundheit).',
+  'readingPane.error.trashMissing': 'Papierkorb nicht gefunden.',
+  'readingPane.error.destinationMissing': 'Zielordner nicht gefunden.',
+  'readingPane.error.saveUnavailable': 'Speichern ist nicht verfügbar.',
+  'readingPane.error.snoozeNoMessageId':
+    'Nachricht ohne Message-ID-Kopfzeile: Zurückstellen nicht möglich.',
+  'readingPane.error.snoozeAlready': 'Die Nachricht ist bereits zurückgestellt.',
+  'readingPane.error.vipFull': 'Die VIP-Liste ist voll ({max}).',
+  'readingPane.error.screenerFull':
+    'Das Register der Absenderprüfung ist voll: Entfernen Sie einen Absender, bevor Sie einen weiteren einordnen.',
+  'readingPane.error.noAddressDecision':
+    'Der Absender hat keine Adresse: Es gibt keine Entscheidung zu speichern.',
+  'readingPane.error.noAddressCategory':
+    'Der Absender hat keine Adresse: Es gibt keine Kategorie zu speichern.',
+  'readingPane.error.noAddressVip':
+    'Der Absender hat keine Adresse: Es gibt keinen VIP zu speichern.',
+  'readingPane.error.scamNoVerdict': 'Die Betrugsprüfung hat kein Ergebnis geliefert.',
 };

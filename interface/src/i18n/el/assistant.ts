@@ -168,4 +168,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Τα φωνητικά μοντέλα λείπουν ή δεν είναι αναγνώσιμα: κατεβάστε τα ξανά.',
   'app.assistant.dictation.error.failed': 'Η υπαγόρευση σταμάτησε λόγω σφάλματος.',
+  'app.assistant.hub.error.unreadable': 'μη αναγνώσιμη απάντηση από τον πράκτορα',
+  'app.assistant.hub.error.malformedCode': 'κακοσχηματισμένος κωδικός σύζευξης (6 ψηφία)',
+  'app.assistant.hub.error.notSaved': 'η σύζευξη δεν αποθηκεύτηκε',
+  'app.assistant.hub.error.noReason': 'άρνηση χωρίς αιτιολογία',
+  'app.assistant.hub.error.notPaired': 'χωρίς σύζευξη',
 };

@@ -221,4 +221,33 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Συνημμένο που ενδέχεται να είναι εκτελέσιμο',
   'readingPane.phishing.reason.urgency-language': 'Ανησυχητική ή πιεστική διατύπωση',
   'readingPane.phishing.reason.sensitive-request': 'Αίτημα για ευαίσθητες πληροφορίες',
+  'readingPane.error.junkMissing': 'Ο φάκελος Ανεπιθύμητα δεν βρέθηκε.',
+  'readingPane.error.linkRefused':
+    'Ο σύνδεσμος απορρίφθηκε: δεν είναι διεύθυνση ιστού ή περιέχει διαπιστευτήρια.',
+  'readingPane.error.removalImpossible':
+    'Δεν είναι δυνατή η αφαίρεση συνημμένων σε αυτόν τον φάκελο.',
+  'readingPane.error.senderWithoutAddress': 'Ο αποστολέας δεν έχει διεύθυνση.',
+  'readingPane.error.invitationNotSaved': 'Η πρόσκληση δεν αποθηκεύτηκε στο ημερολόγιο.',
+  'readingPane.error.pinnedFull': 'Η λίστα καρφιτσωμένων μηνυμάτων είναι πλήρης ({max}).',
+  'readingPane.error.noConversationId':
+    'Μήνυμα χωρίς Message-ID: η συνομιλία δεν μπορεί να παρακολουθηθεί.',
+  'readingPane.error.dueInvalid': 'Μη έγκυρη προθεσμία: επιλέξτε ημέρα.',
+  'readingPane.crIntake.error.disabled':
+    'Η επικύρωση αναφορών είναι απενεργοποιημένη στις ρυθμίσεις (Υγεία).',
+  'readingPane.error.trashMissing': 'Ο κάδος απορριμμάτων δεν βρέθηκε.',
+  'readingPane.error.destinationMissing': 'Ο φάκελος προορισμού δεν βρέθηκε.',
+  'readingPane.error.saveUnavailable': 'Η αποθήκευση δεν είναι διαθέσιμη.',
+  'readingPane.error.snoozeNoMessageId':
+    'Μήνυμα χωρίς κεφαλίδα Message-ID: δεν είναι δυνατή η αναβολή.',
+  'readingPane.error.snoozeAlready': 'Το μήνυμα έχει ήδη αναβληθεί.',
+  'readingPane.error.vipFull': 'Η λίστα VIP είναι πλήρης ({max}).',
+  'readingPane.error.screenerFull':
+    'Το μητρώο ταξινόμησης αποστολέων είναι πλήρες: αφαιρέστε έναν αποστολέα πριν ταξινομήσετε άλλον.',
+  'readingPane.error.noAddressDecision':
+    'Ο αποστολέας δεν έχει διεύθυνση: δεν υπάρχει απόφαση προς απομνημόνευση.',
+  'readingPane.error.noAddressCategory':
+    'Ο αποστολέας δεν έχει διεύθυνση: δεν υπάρχει κατηγορία προς απομνημόνευση.',
+  'readingPane.error.noAddressVip':
+    'Ο αποστολέας δεν έχει διεύθυνση: δεν υπάρχει VIP προς απομνημόνευση.',
+  'readingPane.error.scamNoVerdict': 'Ο έλεγχος απάτης δεν επέστρεψε αποτέλεσμα.',
 };

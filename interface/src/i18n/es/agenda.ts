@@ -237,4 +237,8 @@ export const agenda = {
   'notes.field.text': 'Texto',
   'notes.delete.question': '¿Eliminar esta nota?',
   'notes.notice.failed': 'No se ha podido guardar. No se ha modificado nada.',
+  'agenda.ics.error.scheme':
+    'La dirección de una agenda publicada debe ser una URL https:// o webcal:// (ningún transporte sin cifrar para una agenda).',
+  'agenda.ics.error.credentials':
+    'La dirección no debe contener credenciales (se filtrarían en los registros y las redirecciones).',
 };

@@ -155,4 +155,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Faltan los modelos de voz o no se pueden leer: vuelva a descargarlos.',
   'app.assistant.dictation.error.failed': 'El dictado se ha detenido por un error.',
+  'app.assistant.hub.error.unreadable': 'respuesta ilegible del agente',
+  'app.assistant.hub.error.malformedCode': 'código de emparejamiento mal formado (6 dígitos)',
+  'app.assistant.hub.error.notSaved': 'emparejamiento no guardado',
+  'app.assistant.hub.error.noReason': 'rechazo sin motivo',
+  'app.assistant.hub.error.notPaired': 'sin emparejar',
 };

@@ -215,4 +215,31 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Adjunto potencialmente ejecutable',
   'readingPane.phishing.reason.urgency-language': 'Redacción alarmista o que presiona',
   'readingPane.phishing.reason.sensitive-request': 'Solicitud de información sensible',
+  'readingPane.error.junkMissing': 'No se encuentra la carpeta de correo no deseado.',
+  'readingPane.error.linkRefused':
+    'Enlace rechazado: no es una dirección web o contiene credenciales.',
+  'readingPane.error.removalImpossible': 'No se pueden eliminar los adjuntos en esta carpeta.',
+  'readingPane.error.senderWithoutAddress': 'El remitente no tiene dirección.',
+  'readingPane.error.invitationNotSaved': 'La invitación no se ha guardado en la agenda.',
+  'readingPane.error.pinnedFull': 'La lista de mensajes fijados está llena ({max}).',
+  'readingPane.error.noConversationId':
+    'Mensaje sin Message-ID: no se puede seguir la conversación.',
+  'readingPane.error.dueInvalid': 'Fecha de vencimiento no válida: elija un día.',
+  'readingPane.crIntake.error.disabled':
+    'La validación de informes está desactivada en los ajustes (Salud).',
+  'readingPane.error.trashMissing': 'No se encuentra la papelera.',
+  'readingPane.error.destinationMissing': 'No se encuentra la carpeta de destino.',
+  'readingPane.error.saveUnavailable': 'El guardado no está disponible.',
+  'readingPane.error.snoozeNoMessageId': 'Mensaje sin encabezado Message-ID: no se puede posponer.',
+  'readingPane.error.snoozeAlready': 'El mensaje ya está pospuesto.',
+  'readingPane.error.vipFull': 'La lista de VIP está llena ({max}).',
+  'readingPane.error.screenerFull':
+    'El registro del filtro de remitentes está lleno: quite un remitente antes de clasificar otro.',
+  'readingPane.error.noAddressDecision':
+    'El remitente no tiene dirección: no hay ninguna decisión que recordar.',
+  'readingPane.error.noAddressCategory':
+    'El remitente no tiene dirección: no hay ninguna categoría que recordar.',
+  'readingPane.error.noAddressVip':
+    'El remitente no tiene dirección: no hay ningún VIP que recordar.',
+  'readingPane.error.scamNoVerdict': 'El análisis antifraude no ha devuelto nada.',
 };

@@ -235,4 +235,8 @@ export const agenda = {
   'notes.field.text': 'Tekst',
   'notes.delete.question': 'Kas kustutada see märge?',
   'notes.notice.failed': 'Salvestamine ebaõnnestus. Midagi ei muudetud.',
+  'agenda.ics.error.scheme':
+    'Avaldatud kalendri aadress peab olema https:// või webcal:// URL (kalendri jaoks ei ole krüptimata edastus lubatud).',
+  'agenda.ics.error.credentials':
+    'Aadress ei tohi sisaldada sisselogimisandmeid (need lekiksid logidesse ja ümbersuunamistesse).',
 };

@@ -151,4 +151,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Kõnemudelid puuduvad või on loetamatud: laadige need uuesti alla.',
   'app.assistant.dictation.error.failed': 'Dikteerimine peatus vea tõttu.',
+  'app.assistant.hub.error.unreadable': 'agendi vastus on loetamatu',
+  'app.assistant.hub.error.malformedCode': 'vigane sidumiskood (6 numbrit)',
+  'app.assistant.hub.error.notSaved': 'sidumist ei salvestatud',
+  'app.assistant.hub.error.noReason': 'keeldumine põhjuseta',
+  'app.assistant.hub.error.notPaired': 'sidumata',
 };

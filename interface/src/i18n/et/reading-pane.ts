@@ -215,4 +215,28 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Manus, mis võib olla käivitatav',
   'readingPane.phishing.reason.urgency-language': 'Ärevust tekitav või survestav sõnastus',
   'readingPane.phishing.reason.sensitive-request': 'Tundliku teabe küsimine',
+  'readingPane.error.junkMissing': 'Rämpsposti kausta ei leitud.',
+  'readingPane.error.linkRefused':
+    'Link on tagasi lükatud: see ei ole veebiaadress või sisaldab sisselogimisandmeid.',
+  'readingPane.error.removalImpossible': 'Selles kaustas ei saa manuseid eemaldada.',
+  'readingPane.error.senderWithoutAddress': 'Saatjal pole aadressi.',
+  'readingPane.error.invitationNotSaved': 'Kutset ei salvestatud kalendrisse.',
+  'readingPane.error.pinnedFull': 'Kinnitatud kirjade loend on täis ({max}).',
+  'readingPane.error.noConversationId': 'Kiri ilma Message-ID-ta: vestlust ei saa jälgida.',
+  'readingPane.error.dueInvalid': 'Vigane tähtaeg: valige päev.',
+  'readingPane.crIntake.error.disabled':
+    'Aruannete kinnitamine on seadetes välja lülitatud (Tervis).',
+  'readingPane.error.trashMissing': 'Prügikasti ei leitud.',
+  'readingPane.error.destinationMissing': 'Sihtkausta ei leitud.',
+  'readingPane.error.saveUnavailable': 'Salvestamine pole saadaval.',
+  'readingPane.error.snoozeNoMessageId': 'Kiri ilma Message-ID päiseta: seda ei saa edasi lükata.',
+  'readingPane.error.snoozeAlready': 'Kiri on juba edasi lükatud.',
+  'readingPane.error.vipFull': 'VIP-loend on täis ({max}).',
+  'readingPane.error.screenerFull':
+    'Saatjate hindamise register on täis: eemaldage üks saatja, enne kui sorteerite järgmise.',
+  'readingPane.error.noAddressDecision': 'Saatjal pole aadressi: pole otsust, mida meelde jätta.',
+  'readingPane.error.noAddressCategory':
+    'Saatjal pole aadressi: pole kategooriat, mida meelde jätta.',
+  'readingPane.error.noAddressVip': 'Saatjal pole aadressi: pole VIP-i, mida meelde jätta.',
+  'readingPane.error.scamNoVerdict': 'Pettusekontroll ei andnud tulemust.',
 };

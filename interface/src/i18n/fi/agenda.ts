@@ -234,4 +234,8 @@ export const agenda = {
   'notes.field.text': 'Teksti',
   'notes.delete.question': 'Poistetaanko tämä muistiinpano?',
   'notes.notice.failed': 'Tallennus epäonnistui. Mitään ei muutettu.',
+  'agenda.ics.error.scheme':
+    'Julkaistun kalenterin osoitteen on oltava https://- tai webcal://-URL (kalenterille ei salaamatonta siirtoa).',
+  'agenda.ics.error.credentials':
+    'Osoitteessa ei saa olla kirjautumistietoja (ne vuotaisivat lokeihin ja uudelleenohjauksiin).',
 };

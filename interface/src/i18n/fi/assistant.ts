@@ -155,4 +155,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Puhemallit puuttuvat tai niitä ei voi lukea: lataa ne uudelleen.',
   'app.assistant.dictation.error.failed': 'Sanelu pysähtyi virheeseen.',
+  'app.assistant.hub.error.unreadable': 'agentin vastaus on lukukelvoton',
+  'app.assistant.hub.error.malformedCode': 'virheellinen parituskoodi (6 numeroa)',
+  'app.assistant.hub.error.notSaved': 'paritusta ei tallennettu',
+  'app.assistant.hub.error.noReason': 'hylätty ilman syytä',
+  'app.assistant.hub.error.notPaired': 'ei paritettu',
 };

@@ -215,4 +215,32 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Liite, joka voi olla suoritettava',
   'readingPane.phishing.reason.urgency-language': 'Hälyttävä tai painostava sanamuoto',
   'readingPane.phishing.reason.sensitive-request': 'Arkaluonteisten tietojen pyyntö',
+  'readingPane.error.junkMissing': 'Roskapostikansiota ei löydy.',
+  'readingPane.error.linkRefused':
+    'Linkki hylätty: ei verkko-osoite tai sisältää kirjautumistietoja.',
+  'readingPane.error.removalImpossible': 'Liitteitä ei voi poistaa tässä kansiossa.',
+  'readingPane.error.senderWithoutAddress': 'Lähettäjällä ei ole osoitetta.',
+  'readingPane.error.invitationNotSaved': 'Kutsua ei tallennettu kalenteriin.',
+  'readingPane.error.pinnedFull': 'Kiinnitettyjen viestien luettelo on täynnä ({max}).',
+  'readingPane.error.noConversationId':
+    'Viestillä ei ole Message-ID:tä: keskustelua ei voi seurata.',
+  'readingPane.error.dueInvalid': 'Virheellinen määräpäivä: valitse päivä.',
+  'readingPane.crIntake.error.disabled':
+    'Lausuntojen vahvistus on poistettu käytöstä asetuksissa (Terveys).',
+  'readingPane.error.trashMissing': 'Roskakoria ei löydy.',
+  'readingPane.error.destinationMissing': 'Kohdekansiota ei löydy.',
+  'readingPane.error.saveUnavailable': 'Tallennus ei ole käytettävissä.',
+  'readingPane.error.snoozeNoMessageId':
+    'Viestillä ei ole Message-ID-otsaketta: sitä ei voi torkuttaa.',
+  'readingPane.error.snoozeAlready': 'Viesti on jo torkutettu.',
+  'readingPane.error.vipFull': 'VIP-luettelo on täynnä ({max}).',
+  'readingPane.error.screenerFull':
+    'Lähettäjien arviointirekisteri on täynnä: poista yksi lähettäjä ennen kuin lajittelet toisen.',
+  'readingPane.error.noAddressDecision':
+    'Lähettäjällä ei ole osoitetta: muistettavaa päätöstä ei ole.',
+  'readingPane.error.noAddressCategory':
+    'Lähettäjällä ei ole osoitetta: muistettavaa luokkaa ei ole.',
+  'readingPane.error.noAddressVip':
+    'Lähettäjällä ei ole osoitetta: muistettavaa VIP-henkilöä ei ole.',
+  'readingPane.error.scamNoVerdict': 'Huijaustarkistus ei palauttanut tulosta.',
 };

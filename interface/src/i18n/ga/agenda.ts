@@ -237,4 +237,8 @@ export const agenda = {
   'notes.field.text': 'Téacs',
   'notes.delete.question': 'An bhfuil fonn ort an nóta seo a scriosadh?',
   'notes.notice.failed': 'Theip ar an sábháil. Níor athraíodh aon rud.',
+  'agenda.ics.error.scheme':
+    'Ní mór gur URL https:// nó webcal:// é seoladh féilire foilsithe (gan aon iompar gan chriptiú d’fhéilire).',
+  'agenda.ics.error.credentials':
+    'Ní ceadmhach dintiúir a bheith sa seoladh (sceithfidís isteach sna logaí agus sna hatreoruithe).',
 };

@@ -162,4 +162,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Tá na samhlacha gutha ar iarraidh nó doléite: íoslódáil arís iad.',
   'app.assistant.dictation.error.failed': 'Stop an deachtú de bharr earráide.',
+  'app.assistant.hub.error.unreadable': 'freagra doléite ón ngníomhaire',
+  'app.assistant.hub.error.malformedCode': 'cód péireála míchumtha (6 dhigit)',
+  'app.assistant.hub.error.notSaved': 'níor sábháladh an phéireáil',
+  'app.assistant.hub.error.noReason': 'diúltú gan chúis',
+  'app.assistant.hub.error.notPaired': 'gan péireáil',
 };

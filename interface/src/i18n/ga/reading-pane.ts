@@ -229,4 +229,30 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Ceangaltán a d’fhéadfaí a rith',
   'readingPane.phishing.reason.urgency-language': 'Friotal scanrúil nó brú',
   'readingPane.phishing.reason.sensitive-request': 'Iarratas ar fhaisnéis íogair',
+  'readingPane.error.junkMissing': 'Níor aimsíodh fillteán an turscair.',
+  'readingPane.error.linkRefused':
+    'Diúltaíodh don nasc: ní seoladh gréasáin é, nó tá dintiúir ann.',
+  'readingPane.error.removalImpossible': 'Ní féidir ceangaltáin a bhaint san fhillteán seo.',
+  'readingPane.error.senderWithoutAddress': 'Níl seoladh ag an seoltóir.',
+  'readingPane.error.invitationNotSaved': 'Níor sábháladh an cuireadh san fhéilire.',
+  'readingPane.error.pinnedFull': 'Tá liosta na dteachtaireachtaí pionnáilte lán ({max}).',
+  'readingPane.error.noConversationId':
+    'Teachtaireacht gan Message-ID: ní féidir an comhrá a leanúint.',
+  'readingPane.error.dueInvalid': 'Dáta dlite neamhbhailí: roghnaigh lá.',
+  'readingPane.crIntake.error.disabled': 'Tá bailíochtú tuairiscí múchta sna socruithe (Sláinte).',
+  'readingPane.error.trashMissing': 'Níor aimsíodh an bruscar.',
+  'readingPane.error.destinationMissing': 'Níor aimsíodh an fillteán ceann scríbe.',
+  'readingPane.error.saveUnavailable': 'Níl sábháil ar fáil.',
+  'readingPane.error.snoozeNoMessageId':
+    'Teachtaireacht gan ceanntásc Message-ID: ní féidir í a chur ar athlá.',
+  'readingPane.error.snoozeAlready': 'Tá an teachtaireacht curtha ar athlá cheana.',
+  'readingPane.error.vipFull': 'Tá liosta na VIP lán ({max}).',
+  'readingPane.error.screenerFull':
+    'Tá clár an scagaire seoltóirí lán: bain seoltóir amháin sula sórtálann tú ceann eile.',
+  'readingPane.error.noAddressDecision':
+    'Níl seoladh ag an seoltóir: níl aon chinneadh le meabhrú.',
+  'readingPane.error.noAddressCategory':
+    'Níl seoladh ag an seoltóir: níl aon chatagóir le meabhrú.',
+  'readingPane.error.noAddressVip': 'Níl seoladh ag an seoltóir: níl aon VIP le meabhrú.',
+  'readingPane.error.scamNoVerdict': 'Ní bhfuarthas aon toradh ón seiceáil calaoise.',
 };

@@ -234,4 +234,8 @@ export const agenda = {
   'notes.field.text': 'Tekst',
   'notes.delete.question': 'Izbrisati ovu bilješku?',
   'notes.notice.failed': 'Spremanje nije uspjelo. Ništa nije promijenjeno.',
+  'agenda.ics.error.scheme':
+    'Adresa objavljenog kalendara mora biti URL https:// ili webcal:// (bez nešifriranog prijenosa za kalendar).',
+  'agenda.ics.error.credentials':
+    'Adresa ne smije sadržavati vjerodajnice (procurile bi u zapisnike i preusmjeravanja).',
 };

@@ -156,4 +156,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Govorni modeli nedostaju ili su nečitljivi: ponovno ih preuzmite.',
   'app.assistant.dictation.error.failed': 'Diktiranje se zaustavilo zbog pogreške.',
+  'app.assistant.hub.error.unreadable': 'nečitljiv odgovor agenta',
+  'app.assistant.hub.error.malformedCode': 'neispravan kôd za uparivanje (6 znamenki)',
+  'app.assistant.hub.error.notSaved': 'uparivanje nije spremljeno',
+  'app.assistant.hub.error.noReason': 'odbijeno bez razloga',
+  'app.assistant.hub.error.notPaired': 'nije upareno',
 };

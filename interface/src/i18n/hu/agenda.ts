@@ -236,4 +236,8 @@ export const agenda = {
   'notes.field.text': 'Szöveg',
   'notes.delete.question': 'Törli ezt a jegyzetet?',
   'notes.notice.failed': 'A mentés nem sikerült. Semmi sem változott.',
+  'agenda.ics.error.scheme':
+    'Egy közzétett naptár címének https:// vagy webcal:// URL-nek kell lennie (naptárhoz nincs titkosítatlan átvitel).',
+  'agenda.ics.error.credentials':
+    'A cím nem tartalmazhat hitelesítő adatokat (kiszivárognának a naplókba és az átirányításokba).',
 };

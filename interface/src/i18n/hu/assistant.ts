@@ -160,4 +160,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'A beszédmodellek hiányoznak vagy olvashatatlanok: töltse le őket újra.',
   'app.assistant.dictation.error.failed': 'A diktálás hiba miatt leállt.',
+  'app.assistant.hub.error.unreadable': 'olvashatatlan válasz az ügynöktől',
+  'app.assistant.hub.error.malformedCode': 'hibás párosítási kód (6 számjegy)',
+  'app.assistant.hub.error.notSaved': 'a párosítás nincs mentve',
+  'app.assistant.hub.error.noReason': 'elutasítás indoklás nélkül',
+  'app.assistant.hub.error.notPaired': 'nincs párosítva',
 };

@@ -214,4 +214,27 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Esetleg futtatható melléklet',
   'readingPane.phishing.reason.urgency-language': 'Riasztó vagy nyomásgyakorló megfogalmazás',
   'readingPane.phishing.reason.sensitive-request': 'Érzékeny adatok kérése',
+  'readingPane.error.junkMissing': 'A Levélszemét mappa nem található.',
+  'readingPane.error.linkRefused':
+    'A hivatkozás elutasítva: nem webcím, vagy hitelesítő adatot tartalmaz.',
+  'readingPane.error.removalImpossible': 'Ebben a mappában a mellékletek nem távolíthatók el.',
+  'readingPane.error.senderWithoutAddress': 'A feladónak nincs címe.',
+  'readingPane.error.invitationNotSaved': 'A meghívó nem került mentésre a naptárba.',
+  'readingPane.error.pinnedFull': 'A rögzített üzenetek listája megtelt ({max}).',
+  'readingPane.error.noConversationId': 'Message-ID nélküli üzenet: a beszélgetés nem követhető.',
+  'readingPane.error.dueInvalid': 'Érvénytelen határidő: válasszon egy napot.',
+  'readingPane.crIntake.error.disabled':
+    'A leletek jóváhagyása ki van kapcsolva a beállításokban (Egészségügy).',
+  'readingPane.error.trashMissing': 'A Kuka nem található.',
+  'readingPane.error.destinationMissing': 'A célmappa nem található.',
+  'readingPane.error.saveUnavailable': 'A mentés nem érhető el.',
+  'readingPane.error.snoozeNoMessageId': 'Message-ID fejléc nélküli üzenet: nem halasztható el.',
+  'readingPane.error.snoozeAlready': 'Az üzenet már el van halasztva.',
+  'readingPane.error.vipFull': 'A VIP-lista megtelt ({max}).',
+  'readingPane.error.screenerFull':
+    'A szűrő nyilvántartása megtelt: távolítson el egy feladót, mielőtt újabbat sorol be.',
+  'readingPane.error.noAddressDecision': 'A feladónak nincs címe: nincs megjegyzendő döntés.',
+  'readingPane.error.noAddressCategory': 'A feladónak nincs címe: nincs megjegyzendő kategória.',
+  'readingPane.error.noAddressVip': 'A feladónak nincs címe: nincs megjegyzendő VIP.',
+  'readingPane.error.scamNoVerdict': 'A csalásellenőrzés nem adott eredményt.',
 };

@@ -238,4 +238,8 @@ export const agenda = {
   'notes.field.text': 'Testo',
   'notes.delete.question': 'Eliminare questa nota?',
   'notes.notice.failed': 'Il salvataggio non è riuscito. Non è stato modificato nulla.',
+  'agenda.ics.error.scheme':
+    'L’indirizzo di un calendario pubblicato deve essere un URL https:// o webcal:// (nessun trasporto in chiaro per un calendario).',
+  'agenda.ics.error.credentials':
+    'L’indirizzo non deve contenere credenziali (finirebbero nei registri e nei reindirizzamenti).',
 };

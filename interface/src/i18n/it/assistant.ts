@@ -159,4 +159,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'I modelli vocali mancano o sono illeggibili: li scarichi di nuovo.',
   'app.assistant.dictation.error.failed': 'La dettatura si è interrotta a causa di un errore.',
+  'app.assistant.hub.error.unreadable': 'risposta illeggibile dell’agente',
+  'app.assistant.hub.error.malformedCode': 'codice di abbinamento non valido (6 cifre)',
+  'app.assistant.hub.error.notSaved': 'abbinamento non salvato',
+  'app.assistant.hub.error.noReason': 'rifiuto senza motivo',
+  'app.assistant.hub.error.notPaired': 'non abbinato',
 };

@@ -219,4 +219,31 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Allegato potenzialmente eseguibile',
   'readingPane.phishing.reason.urgency-language': 'Toni allarmistici o pressioni',
   'readingPane.phishing.reason.sensitive-request': 'Richiesta di informazioni sensibili',
+  'readingPane.error.junkMissing': 'Cartella della posta indesiderata non trovata.',
+  'readingPane.error.linkRefused':
+    'Link rifiutato: non è un indirizzo web oppure contiene credenziali.',
+  'readingPane.error.removalImpossible': 'Impossibile rimuovere gli allegati in questa cartella.',
+  'readingPane.error.senderWithoutAddress': 'Il mittente non ha un indirizzo.',
+  'readingPane.error.invitationNotSaved': 'L’invito non è stato salvato nel calendario.',
+  'readingPane.error.pinnedFull': 'L’elenco dei messaggi fissati è pieno ({max}).',
+  'readingPane.error.noConversationId':
+    'Messaggio senza Message-ID: impossibile seguire la conversazione.',
+  'readingPane.error.dueInvalid': 'Scadenza non valida: scegliere un giorno.',
+  'readingPane.crIntake.error.disabled':
+    'La convalida dei referti è disattivata nelle impostazioni (Salute).',
+  'readingPane.error.trashMissing': 'Cestino non trovato.',
+  'readingPane.error.destinationMissing': 'Cartella di destinazione non trovata.',
+  'readingPane.error.saveUnavailable': 'Salvataggio non disponibile.',
+  'readingPane.error.snoozeNoMessageId':
+    'Messaggio senza intestazione Message-ID: impossibile posticiparlo.',
+  'readingPane.error.snoozeAlready': 'Messaggio già posticipato.',
+  'readingPane.error.vipFull': 'L’elenco dei VIP è pieno ({max}).',
+  'readingPane.error.screenerFull':
+    'Il registro del filtro dei mittenti è pieno: rimuovere un mittente prima di smistarne un altro.',
+  'readingPane.error.noAddressDecision':
+    'Il mittente non ha un indirizzo: nessuna decisione da memorizzare.',
+  'readingPane.error.noAddressCategory':
+    'Il mittente non ha un indirizzo: nessuna categoria da memorizzare.',
+  'readingPane.error.noAddressVip': 'Il mittente non ha un indirizzo: nessun VIP da memorizzare.',
+  'readingPane.error.scamNoVerdict': 'Il controllo antitruffa non ha restituito nulla.',
 };
