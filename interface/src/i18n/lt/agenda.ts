@@ -236,4 +236,8 @@ export const agenda = {
   'notes.field.text': 'Tekstas',
   'notes.delete.question': 'Ištrinti šią pastabą?',
   'notes.notice.failed': 'Įrašyti nepavyko. Niekas nepakeista.',
+  'agenda.ics.error.scheme':
+    'Paskelbto kalendoriaus adresas turi būti https:// arba webcal:// URL (kalendoriui nešifruotas perdavimas neleidžiamas).',
+  'agenda.ics.error.credentials':
+    'Adrese negali būti prisijungimo duomenų (jie nutekėtų į žurnalus ir peradresavimus).',
 };

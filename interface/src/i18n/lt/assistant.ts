@@ -158,4 +158,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Kalbos modelių trūksta arba jų nepavyksta perskaityti: atsisiųskite juos iš naujo.',
   'app.assistant.dictation.error.failed': 'Diktavimas sustojo dėl klaidos.',
+  'app.assistant.hub.error.unreadable': 'neįskaitomas agento atsakymas',
+  'app.assistant.hub.error.malformedCode': 'netinkamas susiejimo kodas (6 skaitmenys)',
+  'app.assistant.hub.error.notSaved': 'susiejimas neįrašytas',
+  'app.assistant.hub.error.noReason': 'atsisakyta nenurodžius priežasties',
+  'app.assistant.hub.error.notPaired': 'nesusieta',
 };

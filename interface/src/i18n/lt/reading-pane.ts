@@ -218,4 +218,28 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Priedas, kuris gali būti vykdomasis',
   'readingPane.phishing.reason.urgency-language': 'Gąsdinanti ar spaudimą daranti formuluotė',
   'readingPane.phishing.reason.sensitive-request': 'Prašoma jautrios informacijos',
+  'readingPane.error.junkMissing': 'Brukalo aplankas nerastas.',
+  'readingPane.error.linkRefused':
+    'Nuoroda atmesta: tai ne žiniatinklio adresas arba joje yra prisijungimo duomenų.',
+  'readingPane.error.removalImpossible': 'Šiame aplanke priedų pašalinti negalima.',
+  'readingPane.error.senderWithoutAddress': 'Siuntėjas neturi adreso.',
+  'readingPane.error.invitationNotSaved': 'Kvietimas neįrašytas į kalendorių.',
+  'readingPane.error.pinnedFull': 'Prisegtų laiškų sąrašas pilnas ({max}).',
+  'readingPane.error.noConversationId': 'Laiškas be Message-ID: pokalbio sekti negalima.',
+  'readingPane.error.dueInvalid': 'Netinkamas terminas: pasirinkite dieną.',
+  'readingPane.crIntake.error.disabled': 'Išrašų patvirtinimas išjungtas nustatymuose (Sveikata).',
+  'readingPane.error.trashMissing': 'Šiukšlinė nerasta.',
+  'readingPane.error.destinationMissing': 'Paskirties aplankas nerastas.',
+  'readingPane.error.saveUnavailable': 'Įrašymas nepasiekiamas.',
+  'readingPane.error.snoozeNoMessageId': 'Laiškas be Message-ID antraštės: jo atidėti negalima.',
+  'readingPane.error.snoozeAlready': 'Laiškas jau atidėtas.',
+  'readingPane.error.vipFull': 'VIP sąrašas pilnas ({max}).',
+  'readingPane.error.screenerFull':
+    'Naujų siuntėjų filtro registras pilnas: pašalinkite siuntėją prieš rūšiuodami kitą.',
+  'readingPane.error.noAddressDecision':
+    'Siuntėjas neturi adreso: nėra sprendimo, kurį reikėtų įsiminti.',
+  'readingPane.error.noAddressCategory':
+    'Siuntėjas neturi adreso: nėra kategorijos, kurią reikėtų įsiminti.',
+  'readingPane.error.noAddressVip': 'Siuntėjas neturi adreso: nėra VIP, kurį reikėtų įsiminti.',
+  'readingPane.error.scamNoVerdict': 'Sukčiavimo patikra nieko negrąžino.',
 };

@@ -235,4 +235,8 @@ export const agenda = {
   'notes.field.text': 'Teksts',
   'notes.delete.question': 'Dzēst šo piezīmi?',
   'notes.notice.failed': 'Saglabāšana neizdevās. Nekas netika mainīts.',
+  'agenda.ics.error.scheme':
+    'Publicēta kalendāra adresei jābūt https:// vai webcal:// URL (kalendāram nešifrēta pārsūtīšana nav atļauta).',
+  'agenda.ics.error.credentials':
+    'Adresē nedrīkst būt pieteikšanās datu (tie noplūstu žurnālos un pāradresācijās).',
 };

@@ -156,4 +156,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Runas modeļu trūkst vai tie nav nolasāmi: lejupielādējiet tos vēlreiz.',
   'app.assistant.dictation.error.failed': 'Diktēšana apstājās kļūdas dēļ.',
+  'app.assistant.hub.error.unreadable': 'aģenta atbilde nav salasāma',
+  'app.assistant.hub.error.malformedCode': 'nepareizi veidots savienošanas pārī kods (6 cipari)',
+  'app.assistant.hub.error.notSaved': 'savienojums pārī nav saglabāts',
+  'app.assistant.hub.error.noReason': 'atteikts bez iemesla',
+  'app.assistant.hub.error.notPaired': 'nav sapārots',
 };

@@ -218,4 +218,27 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Pielikums, kas var būt izpildāms',
   'readingPane.phishing.reason.urgency-language': 'Satraucošs vai spiedienu izdarošs formulējums',
   'readingPane.phishing.reason.sensitive-request': 'Sensitīvas informācijas pieprasījums',
+  'readingPane.error.junkMissing': 'Mēstuļu mape nav atrasta.',
+  'readingPane.error.linkRefused':
+    'Saite noraidīta: tā nav tīmekļa adrese vai satur pieteikšanās datus.',
+  'readingPane.error.removalImpossible': 'Šajā mapē pielikumus nevar noņemt.',
+  'readingPane.error.senderWithoutAddress': 'Sūtītājam nav adreses.',
+  'readingPane.error.invitationNotSaved': 'Ielūgums netika saglabāts kalendārā.',
+  'readingPane.error.pinnedFull': 'Piesprausto vēstuļu saraksts ir pilns ({max}).',
+  'readingPane.error.noConversationId': 'Vēstule bez Message-ID: sarunu nevar izsekot.',
+  'readingPane.error.dueInvalid': 'Nederīgs termiņš: izvēlieties dienu.',
+  'readingPane.crIntake.error.disabled':
+    'Izrakstu apstiprināšana ir izslēgta iestatījumos (Veselība).',
+  'readingPane.error.trashMissing': 'Miskaste nav atrasta.',
+  'readingPane.error.destinationMissing': 'Mērķa mape nav atrasta.',
+  'readingPane.error.saveUnavailable': 'Saglabāšana nav pieejama.',
+  'readingPane.error.snoozeNoMessageId': 'Vēstule bez Message-ID galvenes: to nevar atlikt.',
+  'readingPane.error.snoozeAlready': 'Vēstule jau ir atlikta.',
+  'readingPane.error.vipFull': 'VIP saraksts ir pilns ({max}).',
+  'readingPane.error.screenerFull':
+    'Jauno sūtītāju filtra reģistrs ir pilns: noņemiet kādu sūtītāju, pirms šķirojat nākamo.',
+  'readingPane.error.noAddressDecision': 'Sūtītājam nav adreses: nav lēmuma, ko atcerēties.',
+  'readingPane.error.noAddressCategory': 'Sūtītājam nav adreses: nav kategorijas, ko atcerēties.',
+  'readingPane.error.noAddressVip': 'Sūtītājam nav adreses: nav VIP, ko atcerēties.',
+  'readingPane.error.scamNoVerdict': 'Krāpšanas pārbaude neko neatgrieza.',
 };

@@ -237,4 +237,8 @@ export const agenda = {
   'notes.field.text': 'Test',
   'notes.delete.question': 'Tħassar din in-nota?',
   'notes.notice.failed': 'Is-salvataġġ falla. Xejn ma ġie mmodifikat.',
+  'agenda.ics.error.scheme':
+    'L-indirizz ta’ kalendarju ppubblikat irid ikun URL https:// jew webcal:// (l-ebda trasport mhux ikkriptat għal kalendarju).',
+  'agenda.ics.error.credentials':
+    'L-indirizz m’għandux ikun fih kredenzjali (jinxterdu fir-reġistri u fir-ridirezzjonijiet).',
 };

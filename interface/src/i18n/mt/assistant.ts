@@ -159,4 +159,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Il-mudelli tal-vuċi huma nieqsa jew ma jinqrawx: erġa’ niżżilhom.',
   'app.assistant.dictation.error.failed': 'Id-dettatura waqfet minħabba żball.',
+  'app.assistant.hub.error.unreadable': 'tweġiba tal-aġent li ma tinqarax',
+  'app.assistant.hub.error.malformedCode': 'kodiċi tat-tqabbil ifformat ħażin (6 ċifri)',
+  'app.assistant.hub.error.notSaved': 'it-tqabbil ma ġiex issejvjat',
+  'app.assistant.hub.error.noReason': 'rifjut mingħajr raġuni',
+  'app.assistant.hub.error.notPaired': 'mhux imqabbad',
 };

@@ -228,4 +228,31 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Anness li jista’ jitħaddem',
   'readingPane.phishing.reason.urgency-language': 'Lingwaġġ allarmanti jew ta’ pressjoni',
   'readingPane.phishing.reason.sensitive-request': 'Talba għal informazzjoni sensittiva',
+  'readingPane.error.junkMissing': 'Il-folder tal-posta mhux mixtieqa ma nstabx.',
+  'readingPane.error.linkRefused': 'Link miċħud: mhux indirizz tal-web, jew fih kredenzjali.',
+  'readingPane.error.removalImpossible': 'L-annessi ma jistgħux jitneħħew f’dan il-folder.',
+  'readingPane.error.senderWithoutAddress': 'Il-mittent m’għandux indirizz.',
+  'readingPane.error.invitationNotSaved': 'L-istedina ma ġietx issejvjata fil-kalendarju.',
+  'readingPane.error.pinnedFull': 'Il-lista tal-messaġġi mwaħħla hija mimlija ({max}).',
+  'readingPane.error.noConversationId':
+    'Messaġġ mingħajr Message-ID: il-konverżazzjoni ma tistax tiġi segwita.',
+  'readingPane.error.dueInvalid': 'Skadenza invalida: agħżel jum.',
+  'readingPane.crIntake.error.disabled':
+    'Il-validazzjoni tar-rapporti kliniċi hija mitfija fl-issettjar (Saħħa).',
+  'readingPane.error.trashMissing': 'Il-folder tal-iskart ma nstabx.',
+  'readingPane.error.destinationMissing': 'Il-folder tad-destinazzjoni ma nstabx.',
+  'readingPane.error.saveUnavailable': 'Is-salvataġġ mhuwiex disponibbli.',
+  'readingPane.error.snoozeNoMessageId':
+    'Messaġġ mingħajr header Message-ID: ma jistax jiġi pospost.',
+  'readingPane.error.snoozeAlready': 'Il-messaġġ diġà ġie pospost.',
+  'readingPane.error.vipFull': 'Il-lista VIP hija mimlija ({max}).',
+  'readingPane.error.screenerFull':
+    'Ir-reġistru tal-filtru tal-mittenti huwa mimli: neħħi mittent qabel ma tissortja ieħor.',
+  'readingPane.error.noAddressDecision':
+    'Il-mittent m’għandux indirizz: m’hemm l-ebda deċiżjoni x’tiġi rreġistrata.',
+  'readingPane.error.noAddressCategory':
+    'Il-mittent m’għandux indirizz: m’hemm l-ebda kategorija x’tiġi rreġistrata.',
+  'readingPane.error.noAddressVip':
+    'Il-mittent m’għandux indirizz: m’hemm l-ebda VIP x’jiġi rreġistrat.',
+  'readingPane.error.scamNoVerdict': 'L-analiżi kontra l-frodi ma tat l-ebda riżultat.',
 };

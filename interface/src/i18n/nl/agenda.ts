@@ -236,4 +236,8 @@ export const agenda = {
   'notes.field.text': 'Tekst',
   'notes.delete.question': 'Deze notitie verwijderen?',
   'notes.notice.failed': 'Opslaan is mislukt. Er is niets gewijzigd.',
+  'agenda.ics.error.scheme':
+    'Het adres van een gepubliceerde agenda moet een https://- of webcal://-URL zijn (geen onversleuteld transport voor een agenda).',
+  'agenda.ics.error.credentials':
+    'Het adres mag geen inloggegevens bevatten (die zouden in logboeken en omleidingen terechtkomen).',
 };

@@ -158,4 +158,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'De spraakmodellen ontbreken of zijn onleesbaar: download ze opnieuw.',
   'app.assistant.dictation.error.failed': 'Dicteren is gestopt door een fout.',
+  'app.assistant.hub.error.unreadable': 'onleesbaar antwoord van de agent',
+  'app.assistant.hub.error.malformedCode': 'ongeldige koppelcode (6 cijfers)',
+  'app.assistant.hub.error.notSaved': 'koppeling niet opgeslagen',
+  'app.assistant.hub.error.noReason': 'geweigerd zonder reden',
+  'app.assistant.hub.error.notPaired': 'niet gekoppeld',
 };

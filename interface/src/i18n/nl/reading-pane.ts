@@ -217,4 +217,30 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Bijlage die mogelijk uitvoerbaar is',
   'readingPane.phishing.reason.urgency-language': 'Alarmerende of dwingende bewoordingen',
   'readingPane.phishing.reason.sensitive-request': 'Verzoek om gevoelige gegevens',
+  'readingPane.error.junkMissing': 'Map Ongewenst niet gevonden.',
+  'readingPane.error.linkRefused': 'Link geweigerd: geen webadres, of het bevat inloggegevens.',
+  'readingPane.error.removalImpossible': 'Bijlagen kunnen in deze map niet worden verwijderd.',
+  'readingPane.error.senderWithoutAddress': 'De afzender heeft geen adres.',
+  'readingPane.error.invitationNotSaved': 'De uitnodiging is niet in de agenda opgeslagen.',
+  'readingPane.error.pinnedFull': 'De lijst met vastgemaakte berichten is vol ({max}).',
+  'readingPane.error.noConversationId':
+    'Bericht zonder Message-ID: het gesprek kan niet worden gevolgd.',
+  'readingPane.error.dueInvalid': 'Ongeldige vervaldatum: kies een dag.',
+  'readingPane.crIntake.error.disabled':
+    'De validatie van verslagen is uitgeschakeld in de instellingen (Zorg).',
+  'readingPane.error.trashMissing': 'Prullenbak niet gevonden.',
+  'readingPane.error.destinationMissing': 'Doelmap niet gevonden.',
+  'readingPane.error.saveUnavailable': 'Opslaan is niet beschikbaar.',
+  'readingPane.error.snoozeNoMessageId':
+    'Bericht zonder Message-ID-header: het kan niet worden uitgesteld.',
+  'readingPane.error.snoozeAlready': 'Het bericht is al uitgesteld.',
+  'readingPane.error.vipFull': 'De VIP-lijst is vol ({max}).',
+  'readingPane.error.screenerFull':
+    'Het register van de afzenderbeoordeling is vol: verwijder een afzender voordat u een andere sorteert.',
+  'readingPane.error.noAddressDecision':
+    'De afzender heeft geen adres: er is geen beslissing om te onthouden.',
+  'readingPane.error.noAddressCategory':
+    'De afzender heeft geen adres: er is geen categorie om te onthouden.',
+  'readingPane.error.noAddressVip': 'De afzender heeft geen adres: er is geen VIP om te onthouden.',
+  'readingPane.error.scamNoVerdict': 'De controle op oplichting heeft niets opgeleverd.',
 };

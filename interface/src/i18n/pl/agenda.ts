@@ -236,4 +236,8 @@ export const agenda = {
   'notes.field.text': 'Tekst',
   'notes.delete.question': 'Usunąć tę notatkę?',
   'notes.notice.failed': 'Zapis nie powiódł się. Nic nie zostało zmienione.',
+  'agenda.ics.error.scheme':
+    'Adres opublikowanego kalendarza musi być adresem URL https:// lub webcal:// (kalendarz nie może być przesyłany bez szyfrowania).',
+  'agenda.ics.error.credentials':
+    'Adres nie może zawierać danych logowania (wyciekłyby do dzienników i przekierowań).',
 };

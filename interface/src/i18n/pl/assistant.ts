@@ -156,4 +156,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Brak modeli mowy lub są one nieczytelne: proszę pobrać je ponownie.',
   'app.assistant.dictation.error.failed': 'Dyktowanie zatrzymało się z powodu błędu.',
+  'app.assistant.hub.error.unreadable': 'nieczytelna odpowiedź agenta',
+  'app.assistant.hub.error.malformedCode': 'nieprawidłowy kod parowania (6 cyfr)',
+  'app.assistant.hub.error.notSaved': 'parowanie nie zostało zapisane',
+  'app.assistant.hub.error.noReason': 'odmowa bez podania przyczyny',
+  'app.assistant.hub.error.notPaired': 'niesparowany',
 };

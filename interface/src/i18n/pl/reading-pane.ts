@@ -227,4 +227,28 @@ export const readingPane = {
     'Załącznik, który może być plikiem wykonywalnym',
   'readingPane.phishing.reason.urgency-language': 'Alarmujące sformułowania lub wywieranie presji',
   'readingPane.phishing.reason.sensitive-request': 'Prośba o poufne informacje',
+  'readingPane.error.junkMissing': 'Nie znaleziono folderu Niechciane.',
+  'readingPane.error.linkRefused':
+    'Link odrzucony: to nie jest adres internetowy lub zawiera dane logowania.',
+  'readingPane.error.removalImpossible': 'W tym folderze nie można usuwać załączników.',
+  'readingPane.error.senderWithoutAddress': 'Nadawca nie ma adresu.',
+  'readingPane.error.invitationNotSaved': 'Zaproszenie nie zostało zapisane w kalendarzu.',
+  'readingPane.error.pinnedFull': 'Lista przypiętych wiadomości jest pełna ({max}).',
+  'readingPane.error.noConversationId': 'Wiadomość bez Message-ID: nie można śledzić rozmowy.',
+  'readingPane.error.dueInvalid': 'Nieprawidłowy termin: wybierz dzień.',
+  'readingPane.crIntake.error.disabled':
+    'Zatwierdzanie raportów jest wyłączone w ustawieniach (Zdrowie).',
+  'readingPane.error.trashMissing': 'Nie znaleziono kosza.',
+  'readingPane.error.destinationMissing': 'Nie znaleziono folderu docelowego.',
+  'readingPane.error.saveUnavailable': 'Zapisywanie jest niedostępne.',
+  'readingPane.error.snoozeNoMessageId':
+    'Wiadomość bez nagłówka Message-ID: nie można jej odłożyć.',
+  'readingPane.error.snoozeAlready': 'Wiadomość jest już odłożona.',
+  'readingPane.error.vipFull': 'Lista VIP jest pełna ({max}).',
+  'readingPane.error.screenerFull':
+    'Rejestr poczekalni jest pełny: usuń nadawcę, zanim posortujesz kolejnego.',
+  'readingPane.error.noAddressDecision': 'Nadawca nie ma adresu: brak decyzji do zapamiętania.',
+  'readingPane.error.noAddressCategory': 'Nadawca nie ma adresu: brak kategorii do zapamiętania.',
+  'readingPane.error.noAddressVip': 'Nadawca nie ma adresu: brak statusu VIP do zapamiętania.',
+  'readingPane.error.scamNoVerdict': 'Analiza pod kątem oszustwa nie zwróciła wyniku.',
 };

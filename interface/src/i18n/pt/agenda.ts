@@ -236,4 +236,8 @@ export const agenda = {
   'notes.field.text': 'Texto',
   'notes.delete.question': 'Eliminar esta nota?',
   'notes.notice.failed': 'Não foi possível guardar. Nada foi modificado.',
+  'agenda.ics.error.scheme':
+    'O endereço de uma agenda publicada tem de ser um URL https:// ou webcal:// (nenhum transporte sem encriptação para uma agenda).',
+  'agenda.ics.error.credentials':
+    'O endereço não pode conter credenciais (seriam divulgadas nos registos e nos redirecionamentos).',
 };

@@ -154,4 +154,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Os modelos de voz estão em falta ou ilegíveis: transfira-os novamente.',
   'app.assistant.dictation.error.failed': 'O ditado parou devido a um erro.',
+  'app.assistant.hub.error.unreadable': 'resposta ilegível do agente',
+  'app.assistant.hub.error.malformedCode': 'código de emparelhamento mal formado (6 algarismos)',
+  'app.assistant.hub.error.notSaved': 'emparelhamento não guardado',
+  'app.assistant.hub.error.noReason': 'recusa sem motivo',
+  'app.assistant.hub.error.notPaired': 'não emparelhado',
 };

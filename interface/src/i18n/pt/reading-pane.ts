@@ -218,4 +218,30 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Anexo potencialmente executável',
   'readingPane.phishing.reason.urgency-language': 'Linguagem alarmista ou de pressão',
   'readingPane.phishing.reason.sensitive-request': 'Pedido de informações sensíveis',
+  'readingPane.error.junkMissing': 'Pasta de correio indesejado não encontrada.',
+  'readingPane.error.linkRefused': 'Ligação recusada: não é um endereço web ou contém credenciais.',
+  'readingPane.error.removalImpossible': 'Não é possível remover os anexos nesta pasta.',
+  'readingPane.error.senderWithoutAddress': 'O remetente não tem endereço.',
+  'readingPane.error.invitationNotSaved': 'O convite não foi guardado na agenda.',
+  'readingPane.error.pinnedFull': 'A lista de mensagens afixadas está cheia ({max}).',
+  'readingPane.error.noConversationId':
+    'Mensagem sem Message-ID: não é possível acompanhar a conversa.',
+  'readingPane.error.dueInvalid': 'Prazo inválido: escolha um dia.',
+  'readingPane.crIntake.error.disabled':
+    'A validação dos relatórios clínicos está desativada nas definições (Saúde).',
+  'readingPane.error.trashMissing': 'Pasta Lixo não encontrada.',
+  'readingPane.error.destinationMissing': 'Pasta de destino não encontrada.',
+  'readingPane.error.saveUnavailable': 'A gravação não está disponível.',
+  'readingPane.error.snoozeNoMessageId':
+    'Mensagem sem cabeçalho Message-ID: não é possível adiá-la.',
+  'readingPane.error.snoozeAlready': 'A mensagem já foi adiada.',
+  'readingPane.error.vipFull': 'A lista de VIP está cheia ({max}).',
+  'readingPane.error.screenerFull':
+    'O registo da triagem de remetentes está cheio: remova um remetente antes de classificar outro.',
+  'readingPane.error.noAddressDecision':
+    'O remetente não tem endereço: não há nenhuma decisão a memorizar.',
+  'readingPane.error.noAddressCategory':
+    'O remetente não tem endereço: não há nenhuma categoria a memorizar.',
+  'readingPane.error.noAddressVip': 'O remetente não tem endereço: não há nenhum VIP a memorizar.',
+  'readingPane.error.scamNoVerdict': 'A análise antiburla não devolveu nada.',
 };

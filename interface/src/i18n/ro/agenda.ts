@@ -237,4 +237,8 @@ export const agenda = {
   'notes.field.text': 'Text',
   'notes.delete.question': 'Ștergeți această notă?',
   'notes.notice.failed': 'Salvarea a eșuat. Nu s-a modificat nimic.',
+  'agenda.ics.error.scheme':
+    'Adresa unui calendar publicat trebuie să fie un URL https:// sau webcal:// (niciun transport necriptat pentru un calendar).',
+  'agenda.ics.error.credentials':
+    'Adresa nu trebuie să conțină date de autentificare (acestea s-ar scurge în jurnale și redirecționări).',
 };

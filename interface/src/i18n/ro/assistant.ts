@@ -159,4 +159,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Modelele vocale lipsesc sau sunt ilizibile: descărcați-le din nou.',
   'app.assistant.dictation.error.failed': 'Dictarea s-a oprit din cauza unei erori.',
+  'app.assistant.hub.error.unreadable': 'răspuns ilizibil de la agent',
+  'app.assistant.hub.error.malformedCode': 'cod de asociere incorect (6 cifre)',
+  'app.assistant.hub.error.notSaved': 'asocierea nu a fost salvată',
+  'app.assistant.hub.error.noReason': 'refuz fără motiv',
+  'app.assistant.hub.error.notPaired': 'neasociat',
 };

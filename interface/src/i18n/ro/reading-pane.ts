@@ -221,4 +221,29 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Atașament potențial executabil',
   'readingPane.phishing.reason.urgency-language': 'Formulare alarmistă sau presiune',
   'readingPane.phishing.reason.sensitive-request': 'Solicitare de informații sensibile',
+  'readingPane.error.junkMissing': 'Dosarul Mesaje nedorite nu a fost găsit.',
+  'readingPane.error.linkRefused':
+    'Link refuzat: nu este o adresă web sau conține date de autentificare.',
+  'readingPane.error.removalImpossible': 'Atașamentele nu pot fi eliminate din acest dosar.',
+  'readingPane.error.senderWithoutAddress': 'Expeditorul nu are adresă.',
+  'readingPane.error.invitationNotSaved': 'Invitația nu a fost salvată în calendar.',
+  'readingPane.error.pinnedFull': 'Lista mesajelor fixate este plină ({max}).',
+  'readingPane.error.noConversationId': 'Mesaj fără Message-ID: conversația nu poate fi urmărită.',
+  'readingPane.error.dueInvalid': 'Termen nevalid: alegeți o zi.',
+  'readingPane.crIntake.error.disabled':
+    'Validarea rapoartelor medicale este dezactivată în setări (Sănătate).',
+  'readingPane.error.trashMissing': 'Coșul de gunoi nu a fost găsit.',
+  'readingPane.error.destinationMissing': 'Dosarul de destinație nu a fost găsit.',
+  'readingPane.error.saveUnavailable': 'Salvarea nu este disponibilă.',
+  'readingPane.error.snoozeNoMessageId': 'Mesaj fără antet Message-ID: nu poate fi amânat.',
+  'readingPane.error.snoozeAlready': 'Mesajul este deja amânat.',
+  'readingPane.error.vipFull': 'Lista VIP este plină ({max}).',
+  'readingPane.error.screenerFull':
+    'Registrul filtrului de expeditori este plin: eliminați un expeditor înainte de a clasa altul.',
+  'readingPane.error.noAddressDecision':
+    'Expeditorul nu are adresă: nu există nicio decizie de memorat.',
+  'readingPane.error.noAddressCategory':
+    'Expeditorul nu are adresă: nu există nicio categorie de memorat.',
+  'readingPane.error.noAddressVip': 'Expeditorul nu are adresă: nu există niciun VIP de memorat.',
+  'readingPane.error.scamNoVerdict': 'Analiza antiînșelătorie nu a returnat nimic.',
 };

@@ -235,4 +235,8 @@ export const agenda = {
   'notes.field.text': 'Text',
   'notes.delete.question': 'Odstrániť túto poznámku?',
   'notes.notice.failed': 'Uloženie zlyhalo. Nič sa nezmenilo.',
+  'agenda.ics.error.scheme':
+    'Adresa zverejneného kalendára musí byť URL https:// alebo webcal:// (žiadny nešifrovaný prenos pre kalendár).',
+  'agenda.ics.error.credentials':
+    'Adresa nesmie obsahovať prihlasovacie údaje (unikli by do záznamov a presmerovaní).',
 };

@@ -155,4 +155,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Hlasové modely chýbajú alebo sú nečitateľné: stiahnite ich znova.',
   'app.assistant.dictation.error.failed': 'Diktovanie sa zastavilo pre chybu.',
+  'app.assistant.hub.error.unreadable': 'nečitateľná odpoveď agenta',
+  'app.assistant.hub.error.malformedCode': 'chybný kód párovania (6 číslic)',
+  'app.assistant.hub.error.notSaved': 'párovanie nebolo uložené',
+  'app.assistant.hub.error.noReason': 'odmietnuté bez uvedenia dôvodu',
+  'app.assistant.hub.error.notPaired': 'nespárované',
 };

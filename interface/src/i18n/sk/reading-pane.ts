@@ -219,4 +219,29 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Príloha, ktorá môže byť spustiteľná',
   'readingPane.phishing.reason.urgency-language': 'Poplašné alebo nátlakové formulácie',
   'readingPane.phishing.reason.sensitive-request': 'Žiadosť o citlivé informácie',
+  'readingPane.error.junkMissing': 'Priečinok nevyžiadanej pošty sa nenašiel.',
+  'readingPane.error.linkRefused':
+    'Odkaz odmietnutý: nejde o webovú adresu alebo obsahuje prihlasovacie údaje.',
+  'readingPane.error.removalImpossible': 'V tomto priečinku nie je možné odstrániť prílohy.',
+  'readingPane.error.senderWithoutAddress': 'Odosielateľ nemá adresu.',
+  'readingPane.error.invitationNotSaved': 'Pozvánka nebola uložená do kalendára.',
+  'readingPane.error.pinnedFull': 'Zoznam pripnutých správ je plný ({max}).',
+  'readingPane.error.noConversationId': 'Správa bez Message-ID: konverzáciu nie je možné sledovať.',
+  'readingPane.error.dueInvalid': 'Neplatný termín: vyberte deň.',
+  'readingPane.crIntake.error.disabled':
+    'Schvaľovanie lekárskych správ je vypnuté v nastaveniach (Zdravie).',
+  'readingPane.error.trashMissing': 'Kôš sa nenašiel.',
+  'readingPane.error.destinationMissing': 'Cieľový priečinok sa nenašiel.',
+  'readingPane.error.saveUnavailable': 'Ukladanie nie je k dispozícii.',
+  'readingPane.error.snoozeNoMessageId': 'Správa bez hlavičky Message-ID: nie je možné ju odložiť.',
+  'readingPane.error.snoozeAlready': 'Správa je už odložená.',
+  'readingPane.error.vipFull': 'Zoznam VIP je plný ({max}).',
+  'readingPane.error.screenerFull':
+    'Register preverovania odosielateľov je plný: pred triedením ďalšieho odosielateľa niektorého odstráňte.',
+  'readingPane.error.noAddressDecision':
+    'Odosielateľ nemá adresu: žiadne rozhodnutie na zapamätanie.',
+  'readingPane.error.noAddressCategory':
+    'Odosielateľ nemá adresu: žiadna kategória na zapamätanie.',
+  'readingPane.error.noAddressVip': 'Odosielateľ nemá adresu: žiadny VIP na zapamätanie.',
+  'readingPane.error.scamNoVerdict': 'Kontrola podvodu nevrátila žiadny výsledok.',
 };

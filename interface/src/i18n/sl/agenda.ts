@@ -233,4 +233,8 @@ export const agenda = {
   'notes.field.text': 'Besedilo',
   'notes.delete.question': 'Želite izbrisati ta zapisek?',
   'notes.notice.failed': 'Shranjevanje ni uspelo. Nič ni bilo spremenjeno.',
+  'agenda.ics.error.scheme':
+    'Naslov objavljenega koledarja mora biti URL https:// ali webcal:// (za koledar nešifriran prenos ni dovoljen).',
+  'agenda.ics.error.credentials':
+    'Naslov ne sme vsebovati poverilnic (te bi se razkrile v dnevnikih in preusmeritvah).',
 };

@@ -155,4 +155,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Govorni modeli manjkajo ali so neberljivi: prenesite jih znova.',
   'app.assistant.dictation.error.failed': 'Narekovanje se je ustavilo zaradi napake.',
+  'app.assistant.hub.error.unreadable': 'neberljiv odgovor agenta',
+  'app.assistant.hub.error.malformedCode': 'napačno oblikovana koda za seznanitev (6 števk)',
+  'app.assistant.hub.error.notSaved': 'seznanitev ni shranjena',
+  'app.assistant.hub.error.noReason': 'zavrnjeno brez razloga',
+  'app.assistant.hub.error.notPaired': 'ni seznanjeno',
 };

@@ -221,4 +221,29 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Priloga, ki je morda izvršljiva',
   'readingPane.phishing.reason.urgency-language': 'Alarmantno izražanje ali pritisk',
   'readingPane.phishing.reason.sensitive-request': 'Zahteva po občutljivih podatkih',
+  'readingPane.error.junkMissing': 'Mape z neželeno pošto ni mogoče najti.',
+  'readingPane.error.linkRefused': 'Povezava zavrnjena: ni spletni naslov ali vsebuje poverilnice.',
+  'readingPane.error.removalImpossible': 'V tej mapi prilog ni mogoče odstraniti.',
+  'readingPane.error.senderWithoutAddress': 'Pošiljatelj nima naslova.',
+  'readingPane.error.invitationNotSaved': 'Povabilo ni bilo shranjeno v koledar.',
+  'readingPane.error.pinnedFull': 'Seznam pripetih sporočil je poln ({max}).',
+  'readingPane.error.noConversationId': 'Sporočilo brez Message-ID: pogovora ni mogoče spremljati.',
+  'readingPane.error.dueInvalid': 'Neveljaven rok: izberite dan.',
+  'readingPane.crIntake.error.disabled':
+    'Potrjevanje izvidov je izklopljeno v nastavitvah (Zdravje).',
+  'readingPane.error.trashMissing': 'Koša ni mogoče najti.',
+  'readingPane.error.destinationMissing': 'Ciljne mape ni mogoče najti.',
+  'readingPane.error.saveUnavailable': 'Shranjevanje ni na voljo.',
+  'readingPane.error.snoozeNoMessageId': 'Sporočilo brez glave Message-ID: odložitev ni mogoča.',
+  'readingPane.error.snoozeAlready': 'Sporočilo je že odloženo.',
+  'readingPane.error.vipFull': 'Seznam VIP je poln ({max}).',
+  'readingPane.error.screenerFull':
+    'Register čakalnice je poln: odstranite pošiljatelja, preden razvrstite drugega.',
+  'readingPane.error.noAddressDecision':
+    'Pošiljatelj nima naslova: ni odločitve, ki bi si jo bilo treba zapomniti.',
+  'readingPane.error.noAddressCategory':
+    'Pošiljatelj nima naslova: ni kategorije, ki bi si jo bilo treba zapomniti.',
+  'readingPane.error.noAddressVip':
+    'Pošiljatelj nima naslova: ni statusa VIP, ki bi si ga bilo treba zapomniti.',
+  'readingPane.error.scamNoVerdict': 'Preverjanje prevare ni vrnilo ničesar.',
 };

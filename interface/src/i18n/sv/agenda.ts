@@ -236,4 +236,8 @@ export const agenda = {
   'notes.field.text': 'Text',
   'notes.delete.question': 'Radera den här anteckningen?',
   'notes.notice.failed': 'Det gick inte att spara. Ingenting har ändrats.',
+  'agenda.ics.error.scheme':
+    'Adressen till en publicerad kalender måste vara en https://- eller webcal://-URL (ingen okrypterad överföring för en kalender).',
+  'agenda.ics.error.credentials':
+    'Adressen får inte innehålla inloggningsuppgifter (de skulle läcka ut i loggar och omdirigeringar).',
 };

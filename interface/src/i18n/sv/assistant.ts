@@ -155,4 +155,9 @@ export const assistant = {
     'Diktering är inte tillgänglig på den här arbetsstationen.',
   'app.assistant.dictation.error.model': 'Talmodellerna saknas eller är oläsliga: hämta dem igen.',
   'app.assistant.dictation.error.failed': 'Dikteringen stoppades av ett fel.',
+  'app.assistant.hub.error.unreadable': 'oläsligt svar från agenten',
+  'app.assistant.hub.error.malformedCode': 'felaktig parkopplingskod (6 siffror)',
+  'app.assistant.hub.error.notSaved': 'parkopplingen sparades inte',
+  'app.assistant.hub.error.noReason': 'nekad utan angiven orsak',
+  'app.assistant.hub.error.notPaired': 'inte parkopplad',
 };

@@ -216,4 +216,32 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Bilaga som kan vara körbar',
   'readingPane.phishing.reason.urgency-language': 'Alarmerande eller pressande formuleringar',
   'readingPane.phishing.reason.sensitive-request': 'Begäran om känsliga uppgifter',
+  'readingPane.error.junkMissing': 'Mappen Skräppost hittades inte.',
+  'readingPane.error.linkRefused':
+    'Länken nekades: det är ingen webbadress, eller den innehåller inloggningsuppgifter.',
+  'readingPane.error.removalImpossible': 'Bilagor kan inte tas bort i den här mappen.',
+  'readingPane.error.senderWithoutAddress': 'Avsändaren har ingen adress.',
+  'readingPane.error.invitationNotSaved': 'Inbjudan sparades inte i kalendern.',
+  'readingPane.error.pinnedFull': 'Listan över fästa meddelanden är full ({max}).',
+  'readingPane.error.noConversationId':
+    'Meddelande utan Message-ID: konversationen kan inte följas.',
+  'readingPane.error.dueInvalid': 'Ogiltigt förfallodatum: välj en dag.',
+  'readingPane.crIntake.error.disabled':
+    'Validering av utlåtanden är avstängd i inställningarna (Vård).',
+  'readingPane.error.trashMissing': 'Papperskorgen hittades inte.',
+  'readingPane.error.destinationMissing': 'Målmappen hittades inte.',
+  'readingPane.error.saveUnavailable': 'Sparande är inte tillgängligt.',
+  'readingPane.error.snoozeNoMessageId':
+    'Meddelande utan Message-ID-rubrik: det kan inte skjutas upp.',
+  'readingPane.error.snoozeAlready': 'Meddelandet är redan uppskjutet.',
+  'readingPane.error.vipFull': 'VIP-listan är full ({max}).',
+  'readingPane.error.screenerFull':
+    'Granskningsregistret är fullt: ta bort en avsändare innan du sorterar en annan.',
+  'readingPane.error.noAddressDecision':
+    'Avsändaren har ingen adress: det finns inget beslut att komma ihåg.',
+  'readingPane.error.noAddressCategory':
+    'Avsändaren har ingen adress: det finns ingen kategori att komma ihåg.',
+  'readingPane.error.noAddressVip':
+    'Avsändaren har ingen adress: det finns ingen VIP att komma ihåg.',
+  'readingPane.error.scamNoVerdict': 'Bedrägerikontrollen returnerade ingenting.',
 };

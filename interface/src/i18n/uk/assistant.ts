@@ -158,4 +158,9 @@ export const assistant = {
   'app.assistant.dictation.error.model':
     'Мовленнєві моделі відсутні або непридатні для читання: завантажте їх знову.',
   'app.assistant.dictation.error.failed': 'Диктування зупинилося через помилку.',
+  'app.assistant.hub.error.unreadable': 'нечитабельна відповідь агента',
+  'app.assistant.hub.error.malformedCode': 'неправильний код з’єднання в пару (6 цифр)',
+  'app.assistant.hub.error.notSaved': 'з’єднання в пару не збережено',
+  'app.assistant.hub.error.noReason': 'відмова без причини',
+  'app.assistant.hub.error.notPaired': 'не з’єднано в пару',
 };

@@ -221,4 +221,30 @@ export const readingPane = {
   'readingPane.phishing.reason.dangerous-attachment': 'Вкладення, яке може бути виконуваним файлом',
   'readingPane.phishing.reason.urgency-language': 'Тривожні формулювання або тиск',
   'readingPane.phishing.reason.sensitive-request': 'Запит конфіденційної інформації',
+  'readingPane.error.junkMissing': 'Папку «Небажані» не знайдено.',
+  'readingPane.error.linkRefused':
+    'Посилання відхилено: це не вебадреса або вона містить облікові дані.',
+  'readingPane.error.removalImpossible': 'У цій папці неможливо вилучити вкладення.',
+  'readingPane.error.senderWithoutAddress': 'Відправник не має адреси.',
+  'readingPane.error.invitationNotSaved': 'Запрошення не збережено в календарі.',
+  'readingPane.error.pinnedFull': 'Список закріплених повідомлень заповнено ({max}).',
+  'readingPane.error.noConversationId':
+    'Повідомлення без Message-ID: розмову неможливо відстежити.',
+  'readingPane.error.dueInvalid': 'Недійсний термін: виберіть день.',
+  'readingPane.crIntake.error.disabled': 'Перевірку звітів вимкнено в налаштуваннях (Здоров’я).',
+  'readingPane.error.trashMissing': 'Кошик не знайдено.',
+  'readingPane.error.destinationMissing': 'Папку призначення не знайдено.',
+  'readingPane.error.saveUnavailable': 'Збереження недоступне.',
+  'readingPane.error.snoozeNoMessageId':
+    'Повідомлення без заголовка Message-ID: його неможливо відкласти.',
+  'readingPane.error.snoozeAlready': 'Повідомлення вже відкладено.',
+  'readingPane.error.vipFull': 'Список VIP заповнено ({max}).',
+  'readingPane.error.screenerFull':
+    'Реєстр фільтра нових відправників заповнено: вилучіть відправника, перш ніж сортувати іншого.',
+  'readingPane.error.noAddressDecision':
+    'Відправник не має адреси: немає рішення, яке слід запам’ятати.',
+  'readingPane.error.noAddressCategory':
+    'Відправник не має адреси: немає категорії, яку слід запам’ятати.',
+  'readingPane.error.noAddressVip': 'Відправник не має адреси: немає VIP, якого слід запам’ятати.',
+  'readingPane.error.scamNoVerdict': 'Перевірка на шахрайство нічого не повернула.',
 };
