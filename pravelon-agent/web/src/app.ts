@@ -25,6 +25,7 @@ import { byId, el } from './dom.ts';
 import { createHostBridge } from './host-bridge.ts';
 import { detectLanguage, setLanguage, t } from './i18n.ts';
 import { offerDigestTranslation } from './translate.ts';
+import { renderValidationView } from './validation-view.ts';
 
 export const FETCH_POLL_MS = 60_000;
 export const DELETE_CONFIRM_MS = 5000;
@@ -60,8 +61,20 @@ interface Settings {
   };
 }
 
-type View = 'review' | 'messages' | 'threads' | 'digests' | 'report';
-const VIEWS: readonly View[] = ['review', 'messages', 'threads', 'digests', 'report'];
+type View = 'review' | 'messages' | 'threads' | 'digests' | 'report' | 'validation';
+const ALL_VIEWS: readonly View[] = [
+  'review',
+  'messages',
+  'threads',
+  'digests',
+  'report',
+  'validation',
+];
+/** The clinical tab shows only once the medical vocabulary is declared. */
+const visibleViews = (): readonly View[] =>
+  lastSettings?.effective.domains.includes('sante')
+    ? ALL_VIEWS
+    : ALL_VIEWS.filter((v) => v !== 'validation');
 /** The views whose rows are digests (the others list messages or threads). */
 const DIGEST_VIEWS: readonly View[] = ['review', 'digests', 'report'];
 
@@ -128,6 +141,8 @@ const state = {
   listed: [] as Array<{ key: string; open: () => void }>,
   query: '',
   renderSeq: 0,
+  /** Pending entries of the clinical queue, shown on its tab. */
+  validationsPending: 0,
   framed: window.top !== window,
 };
 
@@ -624,6 +639,8 @@ function renderTabs(): void {
   // The list and its pane are named by the view shown.
   byId('rows').setAttribute('aria-label', t(`tabs.${state.view}`));
   document.querySelector('[data-list-pane]')?.setAttribute('aria-label', t(`tabs.${state.view}`));
+  const VIEWS = visibleViews();
+  if (!VIEWS.includes(state.view)) state.view = 'review';
   tabs.replaceChildren(
     ...VIEWS.map((view) => {
       const tab = el(
@@ -636,6 +653,13 @@ function renderTabs(): void {
           tabindex: view === state.view ? '0' : '-1',
         },
         t(`tabs.${view}`),
+        view === 'validation' && state.validationsPending > 0
+          ? el(
+              'span',
+              { class: 'tab-count', id: 'validation-pending' },
+              t('tabs.pendingCount', { n: state.validationsPending }),
+            )
+          : null,
       );
       tab.addEventListener('click', () => {
         state.view = view;
@@ -750,6 +774,7 @@ function select(row: ReviewRow): void {
 }
 
 async function renderView(arriving: boolean): Promise<void> {
+  if (state.query.trim() === '' && state.view === 'validation') return renderValidation(arriving);
   if (state.query.trim() !== '' || !DIGEST_VIEWS.includes(state.view))
     return renderMailList(arriving);
   const seq = ++state.renderSeq;
@@ -836,6 +861,46 @@ async function renderView(arriving: boolean): Promise<void> {
     if (seq !== state.renderSeq) return;
     rowsBox.removeAttribute('aria-busy');
     rowsBox.replaceChildren(
+      el(
+        'div',
+        { class: 'notice notice-warn', role: 'alert' },
+        error instanceof Error ? error.message : String(error),
+      ),
+    );
+  }
+}
+
+async function renderValidation(arriving: boolean): Promise<void> {
+  const seq = ++state.renderSeq;
+  const account = state.accountId!;
+  try {
+    await renderValidationView(
+      {
+        account,
+        address: state.accounts.find((a) => a.id === account)?.address ?? null,
+        rows: byId('rows'),
+        reader: byId('reader'),
+        stillCurrent: () => seq === state.renderSeq && state.accountId === account,
+        act,
+        toast: (text) => toast(text),
+        formatDate,
+        openSource: (id, back) => void act(() => openMessage(id, back)),
+        listed: (entries) => (state.listed = entries),
+        selected: (id) => (state.selectedKey = id),
+        pendingChanged: (n) => {
+          if (n === state.validationsPending) return;
+          state.validationsPending = n;
+          const focused = document.activeElement?.id;
+          renderTabs();
+          if (focused) document.getElementById(focused)?.focus();
+        },
+      },
+      arriving ? null : state.selectedKey,
+    );
+  } catch (error) {
+    if (seq !== state.renderSeq) return;
+    byId('rows').removeAttribute('aria-busy');
+    byId('rows').replaceChildren(
       el(
         'div',
         { class: 'notice notice-warn', role: 'alert' },
@@ -1810,6 +1875,13 @@ async function boot(): Promise<void> {
     .filter((_, i) => all[i]!.effective.inReview)
     .map((a) => a.id);
   applySettings(all[0]!);
+  if (all[0]!.effective.domains.includes('sante'))
+    state.validationsPending = await api<{ pending: number }>(
+      `validations?account=${encodeURIComponent(state.accountId)}`,
+    ).then(
+      (q) => q.pending,
+      () => 0,
+    );
   label.textContent = state.accounts[0]!.address;
   label.title = t('nav.switchAccount', { address: state.accounts[0]!.address });
   await pollHealth();
