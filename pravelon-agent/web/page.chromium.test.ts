@@ -360,3 +360,29 @@ test('an agent that cannot be reached at start is named as such in the browserâ€
   );
   await page.close();
 });
+
+test('"?" opens the help of the view shown; a question gets its grounded answer or "I don\'t know"', async () => {
+  for (const [locale, question, expected, unknown] of [
+    ['fr-FR', 'Que montrent la revue et le digest ?', /^La revue rassemble/, /^Je ne sais pas/],
+    ['en-GB', 'What do the review and the digest show?', /^The review gathers/, /^I donâ€™t know/],
+  ] as const) {
+    const page = await open(locale);
+    await page.waitForSelector('#tab-review[aria-selected=true]');
+    await page.waitForSelector('#rows:not([aria-busy])');
+    await page.locator('body').press('?');
+    await page.waitForSelector('#sheet:not([hidden]) #help-question');
+    assert.match((await page.textContent('.help-view p')) ?? '', expected);
+    // From the review the tie between the review and the digests is broken by the view.
+    await page.fill('#help-question', question);
+    await page.press('#help-question', 'Enter');
+    assert.match((await page.textContent('#help-answer')) ?? '', expected);
+    await page.fill('#help-question', 'Tokyo ?');
+    await page.press('#help-question', 'Enter');
+    assert.match((await page.textContent('#help-answer')) ?? '', unknown);
+    await shot(page, `help-${locale}`);
+    assert.deepEqual(await violations(page), []);
+    await page.keyboard.press('Escape');
+    assert.equal(await page.isHidden('#sheet'), true);
+    await page.context().close();
+  }
+});

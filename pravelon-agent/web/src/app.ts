@@ -26,6 +26,7 @@ import { createHostBridge } from './host-bridge.ts';
 import { detectLanguage, setLanguage, t } from './i18n.ts';
 import { offerDigestTranslation } from './translate.ts';
 import { renderValidationView } from './validation-view.ts';
+import { answerQuestion, helpFor, type HelpState } from './help.ts';
 
 export const FETCH_POLL_MS = 60_000;
 export const DELETE_CONFIRM_MS = 5000;
@@ -1844,6 +1845,88 @@ document.addEventListener('keydown', (event) => {
 });
 byId('sheet').querySelector('.sheet-backdrop')?.addEventListener('click', closeSheet);
 
+// Help sheet: shortcuts, the current view's help and local answers to a question
+
+const QUESTION_MAX = 200;
+
+function helpState(): HelpState {
+  return {
+    accounts: state.accounts.length,
+    releve: state.releve,
+    formatTime: (iso) =>
+      new Intl.DateTimeFormat(document.documentElement.lang || 'fr', {
+        timeStyle: 'short',
+      }).format(new Date(iso)),
+  };
+}
+
+function openHelp(): void {
+  sheetReturn = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  byId('sheet-title').textContent = t('help.title');
+  const help = helpFor(state.view, helpState());
+  // The first sentence shows; the rest folds away with the account's state.
+  const first = /^.*?[.!?…](?=\s|$)/.exec(help.text)?.[0] ?? help.text;
+  const rest = help.text.slice(first.length).trim();
+  const question = el('input', {
+    type: 'text',
+    id: 'help-question',
+    maxlength: String(QUESTION_MAX),
+    placeholder: t('help.ask.placeholder'),
+    autocomplete: 'off',
+  });
+  const answer = el('div', { id: 'help-answer', role: 'status' });
+  const form = el(
+    'form',
+    { class: 'help-ask' },
+    el('label', { for: question.id }, t('help.ask.label')),
+    question,
+    el('button', { type: 'submit' }, t('help.ask.button')),
+  );
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const local = answerQuestion(question.value.slice(0, QUESTION_MAX), state.view, helpState());
+    answer.replaceChildren(el('p', { class: `help-${local.kind}` }, local.text));
+  });
+  const close = el(
+    'button',
+    { type: 'button', class: 'quiet-button sheet-close' },
+    t('common.close'),
+  );
+  close.addEventListener('click', closeSheet);
+  byId('sheet-body').replaceChildren(
+    el(
+      'section',
+      { class: 'help-view' },
+      el('p', {}, first),
+      rest || help.stateLine
+        ? el(
+            'details',
+            {},
+            el('summary', {}, t('tabs.' + state.view)),
+            rest ? el('p', {}, rest) : null,
+            help.stateLine ? el('p', { class: 'hint' }, help.stateLine) : null,
+          )
+        : null,
+    ),
+    el('section', {}, form, answer),
+    el(
+      'section',
+      {},
+      el('h3', {}, t('shortcuts.title')),
+      el(
+        'ul',
+        { class: 'shortcuts' },
+        ...['search', 'openSettings', 'help', 'navigateList', 'navigateTabs', 'close'].map((k) =>
+          el('li', {}, t(`shortcuts.${k}`)),
+        ),
+      ),
+    ),
+    close,
+  );
+  byId('sheet').hidden = false;
+  question.focus();
+}
+
 // Start
 
 async function boot(): Promise<void> {
@@ -1998,6 +2081,16 @@ document.addEventListener('keydown', (event) => {
   ) {
     event.preventDefault();
     void act(openSettings);
+  } else if (
+    event.key === '?' &&
+    !typing &&
+    !event.ctrlKey &&
+    !event.metaKey &&
+    !event.altKey &&
+    byId('sheet').hidden
+  ) {
+    event.preventDefault();
+    openHelp();
   } else if (event.key === 'Escape' && typing === byId('search')) {
     byId(`tab-${state.view}`)?.focus();
   }

@@ -419,4 +419,55 @@ export const en: Pack = {
     erase: 'Erase this mailbox',
     erased: { one: '{n} item erased.', other: '{n} items erased.' },
   },
+  help: {
+    title: 'Help and shortcuts',
+    unknown: 'No help for this view.',
+    ask: {
+      label: 'Ask a question',
+      placeholder: 'For example: why does fetching fail?',
+      button: 'Ask',
+      unknown: 'I don’t know: this question matches no written help.',
+      stateUnknown: 'The agent has not yet reported the fetch state.',
+      keywords: {
+        state: 'fetch|sync|mail arriv|connection|account',
+        review: 'review|acknowledge',
+        messages: 'message|folder|mailbox|unread',
+        threads: 'thread|conversation',
+        digests: 'digest|summary|synthesis|condens',
+        report: 'report|read only',
+        validation: 'validation|validate|patient|clinical',
+        settings: 'setting|language|theme|appearance|erase|declaration',
+      },
+    },
+    view: {
+      review:
+        'The review gathers what arrived since your last visit, most urgent first. “Acknowledged” puts an entry away until the next message.',
+      messages:
+        'The messages of the chosen folder, newest first. PRAVELON reads and condenses; it sends nothing.',
+      threads: 'Threads group the messages of one conversation.',
+      digests:
+        'Each digest copies word for word the points of the messages it cites; each point links to its source.',
+      report:
+        'The report shows the review read only: no decision, and the window since the last visit stays open.',
+      validation:
+        'Reports whose patient is uncertain wait here for your decision. You confirm which patient; nothing is sent without your click.',
+      settings:
+        'Settings hold the installation’s declarations, your display preferences and the right to erasure.',
+    },
+    state: {
+      noAccount: 'No mailbox is fetched on this computer yet.',
+      releveOk: 'The last fetch succeeded at {time}.',
+      relevePending: 'The first fetch is running.',
+      releveFailed: 'Fetching mail fails: see the details at the foot of the left column.',
+    },
+  },
+  shortcuts: {
+    title: 'Keyboard shortcuts',
+    search: '/: search',
+    openSettings: ',: open the settings',
+    navigateList: 'Arrows, Home, End: move through the list',
+    navigateTabs: 'Left and right arrows on the tabs: change view',
+    close: 'Escape: close',
+    help: '?: this help',
+  },
 };

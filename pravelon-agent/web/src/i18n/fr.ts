@@ -426,4 +426,56 @@ export const fr: Pack = {
     erase: 'Effacer cette boîte',
     erased: { one: '{n} élément effacé.', other: '{n} éléments effacés.' },
   },
+  help: {
+    title: 'Aide et raccourcis',
+    unknown: 'Pas d’aide pour cette vue.',
+    ask: {
+      label: 'Poser une question',
+      placeholder: 'Par exemple : pourquoi la relève échoue ?',
+      button: 'Demander',
+      unknown: 'Je ne sais pas : cette question ne correspond à aucune aide écrite.',
+      stateUnknown: 'L’agent n’a encore rien dit de l’état de la relève.',
+      keywords: {
+        state: 'releve|relever|courrier arrive|synchronis|connexion',
+        review: 'revue|pris en compte|a revoir|nouveau',
+        messages: 'message|dossier|boite|non lu',
+        threads: 'fils|conversation|echange',
+        digests: 'digest|condense|synthese|resume',
+        report: 'rapport|lecture seule',
+        validation: 'validation|valider|patient|compte rendu',
+        settings: 'reglage|langue|theme|apparence|effacement|declaration',
+      },
+    },
+    view: {
+      review:
+        'La revue rassemble ce qui est arrivé depuis votre dernier passage, le plus urgent d’abord. « Pris en compte » range une entrée jusqu’au prochain message.',
+      messages:
+        'Les messages du dossier choisi, du plus récent au plus ancien. PRAVELON lit et condense ; il n’envoie rien.',
+      threads: 'Les fils regroupent les messages d’une même conversation.',
+      digests:
+        'Chaque condensé reprend mot pour mot les points des messages qu’il cite ; chaque point renvoie à sa source.',
+      report:
+        'Le rapport montre la revue en lecture seule : aucune décision, et la fenêtre depuis le dernier passage reste ouverte.',
+      validation:
+        'Les comptes rendus dont le patient n’est pas certain attendent ici votre décision. Vous confirmez quel patient ; rien n’est envoyé sans votre clic.',
+      settings:
+        'Les réglages portent les déclarations de l’installation, vos préférences d’affichage et le droit à l’effacement.',
+    },
+    state: {
+      noAccount: 'Aucune boîte n’est encore relevée sur ce poste.',
+      releveOk: 'La dernière relève a réussi à {time}.',
+      relevePending: 'La première relève est en cours.',
+      releveFailed:
+        'La relève du courrier échoue : voyez le détail en bas de la colonne de gauche.',
+    },
+  },
+  shortcuts: {
+    title: 'Raccourcis clavier',
+    search: '/ : rechercher',
+    openSettings: ', : ouvrir les réglages',
+    navigateList: 'Flèches, Début, Fin : parcourir la liste',
+    navigateTabs: 'Flèches gauche et droite sur les onglets : changer de vue',
+    close: 'Échap : fermer',
+    help: '? : cette aide',
+  },
 };
