@@ -369,6 +369,7 @@ test('"?" opens the help of the view shown; a question gets its grounded answer 
     const page = await open(locale);
     await page.waitForSelector('#tab-review[aria-selected=true]');
     await page.waitForSelector('#rows:not([aria-busy])');
+    assert.match((await page.textContent('#view-help')) ?? '', expected);
     await page.locator('body').press('?');
     await page.waitForSelector('#sheet:not([hidden]) #help-question');
     assert.match((await page.textContent('.help-view p')) ?? '', expected);

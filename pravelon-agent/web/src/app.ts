@@ -642,6 +642,7 @@ function renderTabs(): void {
   document.querySelector('[data-list-pane]')?.setAttribute('aria-label', t(`tabs.${state.view}`));
   const VIEWS = visibleViews();
   if (!VIEWS.includes(state.view)) state.view = 'review';
+  byId('view-help').textContent = firstSentence(helpFor(state.view, null).text);
   tabs.replaceChildren(
     ...VIEWS.map((view) => {
       const tab = el(
@@ -1845,6 +1846,9 @@ document.addEventListener('keydown', (event) => {
 });
 byId('sheet').querySelector('.sheet-backdrop')?.addEventListener('click', closeSheet);
 
+/** The help line under the tabs and the sheet's lead show the first sentence only. */
+const firstSentence = (text: string) => /^.*?[.!?…](?=\s|$)/.exec(text)?.[0] ?? text;
+
 // Help sheet: shortcuts, the current view's help and local answers to a question
 
 const QUESTION_MAX = 200;
@@ -1865,7 +1869,7 @@ function openHelp(): void {
   byId('sheet-title').textContent = t('help.title');
   const help = helpFor(state.view, helpState());
   // The first sentence shows; the rest folds away with the account's state.
-  const first = /^.*?[.!?…](?=\s|$)/.exec(help.text)?.[0] ?? help.text;
+  const first = firstSentence(help.text);
   const rest = help.text.slice(first.length).trim();
   const question = el('input', {
     type: 'text',
