@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
@@ -63,6 +64,22 @@ after(async () => {
   await run?.stop();
   await mailbox?.stop();
 });
+
+const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+/** The accessibility violations axe-core finds on the page as shown. */
+async function violations(page: Page): Promise<string[]> {
+  await page.addScriptTag({ content: AXE });
+  return page.evaluate(async () => {
+    const axe = (
+      window as unknown as {
+        axe: { run(): Promise<{ violations: { id: string; nodes: { target: unknown }[] }[] }> };
+      }
+    ).axe;
+    const result = await axe.run();
+    return result.violations.map((v) => `${v.id} ${JSON.stringify(v.nodes.map((n) => n.target))}`);
+  });
+}
 
 async function open(locale: string): Promise<Page> {
   const context = await browser.newContext({ locale, viewport: { width: 1400, height: 900 } });
@@ -142,6 +159,7 @@ test('a confirmable entry waits for a confidentiality, then files the document u
   assert.match((await confirm.textContent()) ?? '', /^Yes, this is /);
   await page.selectOption('#validation-confidentiality', 'R');
   assert.equal(await confirm.isDisabled(), false);
+  assert.deepEqual(await violations(page), []);
   if (SHOTS) await page.screenshot({ path: `${SHOTS}/validation-en.png` });
   await confirm.click();
   await page.waitForSelector('.toast:text("Document delivered to the MSSanté mailbox.")');

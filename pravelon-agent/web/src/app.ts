@@ -776,6 +776,8 @@ function select(row: ReviewRow): void {
 }
 
 async function renderView(arriving: boolean): Promise<void> {
+  if (state.view !== 'validation' || state.query.trim() !== '')
+    document.getElementById('validation-lead')?.remove();
   if (state.query.trim() === '' && state.view === 'validation') return renderValidation(arriving);
   if (state.query.trim() !== '' || !DIGEST_VIEWS.includes(state.view))
     return renderMailList(arriving);

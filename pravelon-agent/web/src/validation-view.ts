@@ -167,9 +167,11 @@ export async function renderValidationView(host: ValidationHost, selectedId: str
   const lead: HTMLElement[] = [bar];
   if (!queue.status.insi) lead.push(el('p', { class: 'note' }, t('validationQueue.chainNote')));
   host.rows.removeAttribute('aria-busy');
+  // The counts and the scan sit above the list: a listbox holds only its options.
+  document.getElementById('validation-lead')?.remove();
+  host.rows.before(el('div', { id: 'validation-lead' }, ...lead));
   if (items.length === 0) {
     host.rows.replaceChildren(
-      ...lead,
       el(
         'div',
         { class: 'empty-state', role: 'status' },
@@ -197,7 +199,6 @@ export async function renderValidationView(host: ValidationHost, selectedId: str
   host.listed(items.map((item) => ({ key: item.id, open: () => select(item.id) })));
   host.selected(chosen.id);
   host.rows.replaceChildren(
-    ...lead,
     ...items.map((item) => {
       const decided =
         item.status === 'pending'
