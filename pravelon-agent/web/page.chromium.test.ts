@@ -199,19 +199,20 @@ test('messages, threads, report and search read the mailbox; a message opens, is
   assert.equal(last, 'true');
   await page.waitForSelector('#reader article.message');
 
-  // Threads: opening one lists its messages.
+  // Threads: while their list loads, the messages' rows are gone (a click on one
+  // would open a message under the threads' tab); opening a thread lists its messages.
+  let release = () => {};
+  const held = new Promise<void>((resolve) => (release = resolve));
+  await page.route('**/api/threads?**', async (route) => {
+    await held;
+    await route.continue();
+  });
   await page.click('#tab-threads');
-  await page.waitForSelector('#rows .row');
-  // The messages' rows may still be shown while the threads arrive: click again on the thread row.
-  for (let tries = 0; ; tries++) {
-    await page.click('#rows .row:has-text("Résultats complémentaires")');
-    const opened = await page
-      .waitForSelector('#reader article.thread', { timeout: 5_000 })
-      .then(() => true)
-      .catch(() => false);
-    if (opened) break;
-    assert.ok(tries < 5, 'the thread never opened');
-  }
+  assert.equal(await page.getAttribute('#rows', 'aria-busy'), 'true');
+  assert.equal(await page.locator('#rows .row').count(), 0);
+  release();
+  await page.click('#rows:not([aria-busy]) .row:has-text("Résultats complémentaires")');
+  await page.waitForSelector('#reader article.thread');
   assert.match((await page.textContent('#reader .thread-messages')) ?? '', /HbA1c : 7,1 %/);
   await shot(page, 'threads-fr');
   assert.deepEqual(await violations(page), []);

@@ -142,6 +142,8 @@ const state = {
   listed: [] as Array<{ key: string; open: () => void }>,
   query: '',
   renderSeq: 0,
+  /** Counts the reader's openings: a late answer never covers what was opened after it. */
+  readerSeq: 0,
   /** Pending entries of the clinical queue, shown on its tab. */
   validationsPending: 0,
   framed: window.top !== window,
@@ -393,6 +395,7 @@ async function pollHealth(): Promise<void> {
 function renderNoAccount(): void {
   byId('rows').replaceChildren();
   byId('rows').removeAttribute('aria-busy');
+  delete byId('rows').dataset['shows'];
   const reader = byId('reader');
   if (reader.querySelector('form.account-add')) return;
   const alert = problemAlert();
@@ -775,7 +778,23 @@ function select(row: ReviewRow): void {
   openDigest(row, state.view === 'review');
 }
 
+/**
+ * Rows of another view or account are taken away at once: left in place while
+ * the new list loads, a click on one would open what the tab no longer shows.
+ */
+function leaveStaleRows(): void {
+  const rowsBox = byId('rows');
+  const shows = `${state.accountId}\u0000${state.query.trim() !== '' ? 'search' : state.view}`;
+  if (rowsBox.dataset['shows'] === shows) return;
+  rowsBox.dataset['shows'] = shows;
+  rowsBox.setAttribute('aria-busy', 'true');
+  rowsBox.replaceChildren();
+  state.listed = [];
+  state.readerSeq += 1;
+}
+
 async function renderView(arriving: boolean): Promise<void> {
+  leaveStaleRows();
   if (state.view !== 'validation' || state.query.trim() !== '')
     document.getElementById('validation-lead')?.remove();
   if (state.query.trim() === '' && state.view === 'validation') return renderValidation(arriving);
@@ -904,6 +923,7 @@ async function renderValidation(arriving: boolean): Promise<void> {
   } catch (error) {
     if (seq !== state.renderSeq) return;
     byId('rows').removeAttribute('aria-busy');
+    delete byId('rows').dataset['shows'];
     byId('rows').replaceChildren(
       el(
         'div',
@@ -1168,8 +1188,9 @@ function renderFolders(): void {
 }
 
 async function openThread(row: ThreadRow): Promise<void> {
+  const seq = ++state.readerSeq;
   const messages = await api<FullMessage[]>(`thread?id=${encodeURIComponent(row.id)}`);
-  if (state.selectedKey !== row.id) return;
+  if (seq !== state.readerSeq || state.selectedKey !== row.id) return;
   byId('reader').replaceChildren(
     el(
       'article',
@@ -1207,6 +1228,7 @@ async function openThread(row: ThreadRow): Promise<void> {
 
 /** The message reader; `back` returns to the digest it was opened from. */
 async function openMessage(id: string, back: (() => void) | null): Promise<void> {
+  const seq = ++state.readerSeq;
   const account = state.accountId!;
   let message = await api<FullMessage>(
     `message?id=${encodeURIComponent(id)}&account=${encodeURIComponent(account)}`,
@@ -1219,7 +1241,7 @@ async function openMessage(id: string, back: (() => void) | null): Promise<void>
     void loadFolders().catch(() => {});
     if (listShown()) void renderView(false);
   }
-  drawMessage(message, back);
+  if (seq === state.readerSeq) drawMessage(message, back);
 }
 
 function drawMessage(message: FullMessage, back: (() => void) | null): void {
@@ -1387,6 +1409,7 @@ function drawMessage(message: FullMessage, back: (() => void) | null): void {
 // Digest reader
 
 function openDigest(row: ReviewRow, decisions: boolean): void {
+  state.readerSeq += 1;
   const { entry } = row;
   const digest = entry.digest;
   const title = splitTitle(entryTitle(digest));
@@ -2021,6 +2044,7 @@ function startFailure(error: unknown): void {
       ? t('boot.agentUnreachable', { message })
       : t('boot.loadFailed', { message });
   byId('rows').removeAttribute('aria-busy');
+  delete byId('rows').dataset['shows'];
   byId('rows').replaceChildren();
   byId('reader').replaceChildren(el('div', { class: 'notice notice-warn', role: 'alert' }, text));
 }
