@@ -26,6 +26,7 @@ import { createHostBridge } from './host-bridge.ts';
 import { detectLanguage, setLanguage, t } from './i18n.ts';
 import { offerDigestTranslation } from './translate.ts';
 import { renderValidationView } from './validation-view.ts';
+import { kindLine, quarnelBadge } from './message-marks.ts';
 import { answerQuestion, helpFor, type HelpState } from './help.ts';
 
 export const FETCH_POLL_MS = 60_000;
@@ -1244,6 +1245,8 @@ async function openMessage(id: string, back: (() => void) | null): Promise<void>
   if (seq === state.readerSeq) drawMessage(message, back);
 }
 
+const marksHost = { act, toast: (text: string) => toast(text) };
+
 function drawMessage(message: FullMessage, back: (() => void) | null): void {
   const reader = byId('reader');
   const address = state.accounts.find((a) => a.id === message.accountId)?.address;
@@ -1376,6 +1379,8 @@ function drawMessage(message: FullMessage, back: (() => void) | null): void {
         ),
       ),
       actions,
+      kindLine(message.id, marksHost),
+      quarnelBadge(message.id, marksHost),
       el(
         'div',
         { class: 'message-body', lang: message.language || undefined },
