@@ -26,7 +26,8 @@ import { createHostBridge } from './host-bridge.ts';
 import { detectLanguage, setLanguage, t } from './i18n.ts';
 import { offerDigestTranslation } from './translate.ts';
 import { renderValidationView } from './validation-view.ts';
-import { kindLine, quarnelBadge } from './message-marks.ts';
+import { quarnelLevelKey, kindLine, quarnelBadge } from './message-marks.ts';
+import { attachDock } from './dock.ts';
 import { answerQuestion, helpFor, type HelpState } from './help.ts';
 
 export const FETCH_POLL_MS = 60_000;
@@ -51,6 +52,7 @@ interface Health {
   readonly accounts: number;
   readonly releve: ReleveView;
   readonly setup: { readonly code: string; readonly detail: string | null } | null;
+  readonly fentrum?: { readonly configured: boolean };
 }
 interface Settings {
   readonly effective: {
@@ -145,6 +147,8 @@ const state = {
   renderSeq: 0,
   /** Counts the reader's openings: a late answer never covers what was opened after it. */
   readerSeq: 0,
+  /** Whether the documents' store is wired (the digest's "related documents" tab). */
+  fentrumConfigured: false,
   /** Pending entries of the clinical queue, shown on its tab. */
   validationsPending: 0,
   framed: window.top !== window,
@@ -381,6 +385,7 @@ async function pollHealth(): Promise<void> {
     }
     if (account === state.accountId) state.releve = account ? health.releve : null;
     state.setup = health.setup;
+    state.fentrumConfigured = health.fentrum?.configured === true;
   } catch (error) {
     if (error instanceof ApiError && error.network)
       state.unreachableSince ??= new Date().toISOString();
@@ -1386,28 +1391,36 @@ function drawMessage(message: FullMessage, back: (() => void) | null): void {
         { class: 'message-body', lang: message.language || undefined },
         cutLongRuns(message.bodyText),
       ),
-      message.attachments.length > 0
-        ? el(
-            'section',
-            { class: 'attachments' },
-            el('h2', {}, t('message.attachmentsHead')),
-            el(
-              'ul',
-              {},
-              ...readable.map((a) => el('li', {}, a.filename)),
-              ...unreadable.map((a) =>
+    ),
+  );
+  // Attachments sit in the dock: the readable ones, then those no summary ever reads.
+  attachDock(
+    reader.firstElementChild as HTMLElement,
+    message.attachments.length === 0
+      ? []
+      : [
+          {
+            id: 'attachments',
+            label: t('message.attachmentsTab'),
+            fill: (panel) =>
+              panel.append(
                 el(
-                  'li',
-                  {},
-                  a.filename,
-                  ' — ',
-                  el('span', { class: 'muted' }, t('message.unreadableAttachment')),
+                  'ul',
+                  { class: 'attachments' },
+                  ...readable.map((a) => el('li', {}, a.filename)),
+                  ...unreadable.map((a) =>
+                    el(
+                      'li',
+                      {},
+                      a.filename,
+                      ' — ',
+                      el('span', { class: 'muted' }, t('message.unreadableAttachment')),
+                    ),
+                  ),
                 ),
               ),
-            ),
-          )
-        : null,
-    ),
+          },
+        ],
   );
 }
 
@@ -1494,30 +1507,48 @@ function openDigest(row: ReviewRow, decisions: boolean): void {
           : null,
         el('p', { class: 'muted' }, t('digest.extractiveNote')),
       ),
-      el(
-        'section',
-        { class: 'sources' },
-        el('h2', {}, t('digest.sourcesHead')),
-        el(
-          'ol',
-          {},
-          ...sources.map((s, i) =>
-            el(
-              'li',
-              { id: `source-${i + 1}` },
-              sourceLink(s.messageId, row, decisions),
-              el('span', { class: 'source-from' }, s.from.name || s.from.address),
-              ' — ',
-              cutLongRuns(s.subject ?? ''),
-              ' ',
-              el('time', { class: 'muted' }, formatDate(s.date, true)),
-            ),
-          ),
-        ),
-      ),
       decisions ? decisionBar(row) : null,
     ),
   );
+  attachDock(reader.firstElementChild as HTMLElement, [
+    {
+      id: 'sources',
+      label: t('digest.sourcesHead'),
+      fill: (panel) => {
+        panel.append(
+          el(
+            'ol',
+            { class: 'sources' },
+            ...sources.map((s, i) => {
+              const flag = el('span', { class: 'source-quarnel' });
+              void sourceQuarnelFlag(s.messageId, row.account, flag);
+              return el(
+                'li',
+                { id: `source-${i + 1}` },
+                sourceLink(s.messageId, row, decisions),
+                el('span', { class: 'source-from' }, s.from.name || s.from.address),
+                ' — ',
+                cutLongRuns(s.subject ?? ''),
+                ' ',
+                el('time', { class: 'muted' }, formatDate(s.date, true)),
+                flag,
+              );
+            }),
+          ),
+        );
+      },
+    },
+    ...(state.fentrumConfigured && sources[0]
+      ? [
+          {
+            id: 'related',
+            label: t('digest.relatedTab'),
+            fill: (panel: HTMLElement) =>
+              void relatedDocuments(row.account, sources[0]!.messageId, panel),
+          },
+        ]
+      : []),
+  ]);
   // Translation beside the points, on this workstation (or by the AI engine when it made the digest).
   offerDigestTranslation(reader.firstElementChild!, {
     target: document.documentElement.lang || 'fr',
@@ -1540,6 +1571,60 @@ function openDigest(row: ReviewRow, decisions: boolean): void {
         }
       : {}),
   });
+}
+
+/** A source's scam-check level, once analysed (nothing otherwise: no verdict is not "safe"). */
+async function sourceQuarnelFlag(messageId: string, account: string, flag: HTMLElement) {
+  try {
+    const message = await api<{ id: string }>(
+      `message?id=${encodeURIComponent(messageId)}&account=${encodeURIComponent(account)}`,
+    );
+    const answer = await api<{ etat: string; verdict?: { niveau?: string } }>(
+      `quarnel?id=${encodeURIComponent(message.id)}`,
+    );
+    const level = quarnelLevelKey(answer.verdict?.niveau);
+    if (answer.etat !== 'analyse' || !level || !flag.isConnected) return;
+    flag.replaceChildren(
+      ' ',
+      el('span', { class: `badge quarnel-${answer.verdict!.niveau}` }, t(level)),
+    );
+  } catch {
+    // The flag stays absent: the source itself still opens.
+  }
+}
+
+/** The dossier's documents in FENTRUM for the digest's first source, or why there are none. */
+async function relatedDocuments(account: string, messageId: string, panel: HTMLElement) {
+  panel.replaceChildren(el('h2', {}, t('digest.relatedHead')));
+  try {
+    const related = await api<{
+      documents: ReadonlyArray<{ documentId: string; title: string; url?: string }>;
+      reason?: string;
+    }>(`related?account=${encodeURIComponent(account)}&id=${encodeURIComponent(messageId)}`);
+    if (related.documents.length === 0) {
+      panel.append(el('p', { class: 'muted' }, related.reason ?? t('digest.relatedNone')));
+      return;
+    }
+    panel.append(
+      el(
+        'ul',
+        { class: 'related' },
+        ...related.documents.map((d) =>
+          el(
+            'li',
+            {},
+            d.url && /^https?:\/\//i.test(d.url)
+              ? el('a', { href: d.url, target: '_blank', rel: 'noopener noreferrer' }, d.title)
+              : d.title,
+          ),
+        ),
+      ),
+    );
+  } catch (error) {
+    panel.append(
+      el('p', { class: 'muted' }, error instanceof Error ? error.message : String(error)),
+    );
+  }
 }
 
 /** A source opens in the message reader, with the way back to this digest. */

@@ -131,11 +131,17 @@ interface QuarnelAnswer {
   };
 }
 
-const LEVELS: Readonly<Record<string, string>> = {
+const QUARNEL_LEVEL_KEYS: Readonly<Record<string, string>> = {
   aucun_signal: 'quarnel.aucunSignal',
   suspect: 'quarnel.suspect',
   arnaque_probable: 'quarnel.arnaqueProbable',
 };
+
+/** The text key of a verdict level; any other level reads as no verdict. */
+export const quarnelLevelKey = (level: string | undefined): string | null =>
+  level !== undefined && Object.hasOwn(QUARNEL_LEVEL_KEYS, level)
+    ? QUARNEL_LEVEL_KEYS[level]!
+    : null;
 
 /** The scam check's badge: a level with its signals, or why there is none. */
 export function quarnelBadge(messageId: string, host: MarksHost): HTMLElement {
@@ -146,7 +152,8 @@ export function quarnelBadge(messageId: string, host: MarksHost): HTMLElement {
     if (answer.etat === 'au_repos') return box.replaceChildren();
     if (answer.etat === 'refuse')
       return box.replaceChildren(el('p', { class: 'quarnel-badge muted' }, t('quarnel.refuse')));
-    if (answer.etat !== 'analyse' || level === undefined || !(level in LEVELS)) {
+    const levelKey = quarnelLevelKey(level);
+    if (answer.etat !== 'analyse' || levelKey === null) {
       const run = el('button', { type: 'button', class: 'quiet-button' }, t('quarnel.analyse'));
       run.addEventListener('click', () =>
         host.act(async () => {
@@ -178,7 +185,7 @@ export function quarnelBadge(messageId: string, host: MarksHost): HTMLElement {
       el(
         'p',
         { class: `quarnel-badge quarnel-${level}` },
-        el('strong', {}, t(LEVELS[level]!)),
+        el('strong', {}, t(levelKey)),
         version ? el('span', { class: 'muted' }, ` · ${t('quarnel.engine', { version })}`) : null,
         gaps > 0 ? el('span', { class: 'muted' }, ` · ${t('quarnel.gaps', { n: gaps })}`) : null,
       ),

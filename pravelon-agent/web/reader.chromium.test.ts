@@ -52,6 +52,33 @@ before(async () => {
         messageId: 'rdv-1@cardio.test',
         body: 'Votre rendez-vous du 12 mars à 14 h 30 est confirmé.',
       }),
+      [
+        'From: Laboratoire des Alpes <labo@bio.test>',
+        'To: dr.martin@cabinet.test',
+        'Subject: Compte rendu joint',
+        `Date: ${new Date(Date.now() - 3 * day).toUTCString()}`,
+        'Message-ID: <cr-joint@bio.test>',
+        'MIME-Version: 1.0',
+        'Content-Type: multipart/mixed; boundary="sep"',
+        '',
+        '--sep',
+        'Content-Type: text/plain; charset=utf-8',
+        '',
+        'Veuillez trouver le compte rendu ci-joint.',
+        '--sep',
+        'Content-Type: text/plain; charset=utf-8; name="compte-rendu.txt"',
+        'Content-Disposition: attachment; filename="compte-rendu.txt"',
+        '',
+        'Glycémie à jeun : 1,10 g/l.',
+        '--sep',
+        'Content-Type: image/png; name="scan.png"',
+        'Content-Disposition: attachment; filename="scan.png"',
+        'Content-Transfer-Encoding: base64',
+        '',
+        'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==',
+        '--sep--',
+        '',
+      ].join('\r\n'),
     ],
     { user: ADDRESS, trusted: false },
   );
@@ -175,4 +202,54 @@ test('the scam check never reads as safe before or without a verdict; its verdic
   assert.equal(quarnel.requests.length, asked);
   if (SHOTS) await english.screenshot({ path: `${SHOTS}/quarnel-en.png` });
   await english.context().close();
+});
+
+test('the side dock lists the sources with their scam-check level, and keeps its side and size', async () => {
+  const context = await browser.newContext({
+    locale: 'fr-FR',
+    viewport: { width: 1400, height: 900 },
+  });
+  const page = await context.newPage();
+  await page.goto(run.origin);
+  await page.waitForSelector('#rows:not([aria-busy])');
+  await page.click('#tab-digests');
+  await page.click('#rows:not([aria-busy]) .row:has-text("Banque des Alpes")');
+  const dock = page.locator('#reader aside.dock');
+  await dock.waitFor();
+  assert.equal(await page.textContent('#dock-tab-sources'), 'Sources');
+  assert.match((await page.textContent('#dock-panel-sources')) ?? '', /Virement urgent/);
+  // The previous test stored a verdict for this message; no Fentrum: no related tab.
+  await page.waitForSelector('#dock-panel-sources .quarnel-suspect:text-is("Suspect")');
+  assert.equal(await page.locator('#dock-tab-related').count(), 0);
+  assert.deepEqual(await violations(page), []);
+
+  // Under the reader, then kept so from one reader (and one visit) to the next.
+  await page.click('#reader .dock-move');
+  assert.equal(await dock.getAttribute('data-side'), 'bottom');
+  await page.reload();
+  await page.waitForSelector('#reader aside.dock[data-side=bottom]');
+  await page.click('#reader .dock-minimise');
+  assert.equal(await page.isHidden('#reader .dock-panels'), true);
+  assert.equal(await page.getAttribute('#reader .dock-minimise', 'aria-pressed'), 'true');
+  await page.click('#reader .dock-maximise');
+  assert.equal(await page.isHidden('#reader .reader-main'), true);
+  assert.equal(await page.isVisible('#dock-panel-sources'), true);
+  await page.click('#reader .dock-maximise');
+  assert.equal(await page.isVisible('#reader .reader-main'), true);
+  await page.click('#reader .dock-move');
+
+  // A message's attachments: the readable ones, then those no summary reads.
+  await page.click('#tab-messages');
+  await page.click('#rows:not([aria-busy]) .row:has-text("Compte rendu joint")');
+  await page.waitForSelector('#dock-tab-attachments');
+  assert.deepEqual(await page.locator('#dock-panel-attachments li').allTextContents(), [
+    'compte-rendu.txt',
+    'scan.png — illisible sans OCR, jamais résumée',
+  ]);
+  if (SHOTS) await page.screenshot({ path: `${SHOTS}/dock-attachments-fr.png` });
+  // The tabs answer the arrows.
+  await page.focus('#dock-tab-attachments');
+  await page.keyboard.press('End');
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'dock-tab-attachments');
+  await context.close();
 });
