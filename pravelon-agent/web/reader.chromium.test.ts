@@ -253,3 +253,50 @@ test('the side dock lists the sources with their scam-check level, and keeps its
   assert.equal(await page.evaluate(() => document.activeElement?.id), 'dock-tab-attachments');
   await context.close();
 });
+
+test('the settings sheet shows what sorting learned, the practitioners and the installation, and forgets a rule', async () => {
+  const context = await browser.newContext({
+    locale: 'fr-FR',
+    viewport: { width: 1400, height: 900 },
+  });
+  const page = await context.newPage();
+  await page.goto(run.origin);
+  await page.waitForSelector('#rows:not([aria-busy])');
+  await page.keyboard.press(',');
+  // The correction of the first test, for the whole sender.
+  const learned = page.locator('#settings-learned li');
+  await learned.first().waitFor();
+  assert.match(
+    (await learned.first().textContent()) ?? '',
+    /^Administratif — pour l’expéditeur rdv@cardio\.test · corrigé par vous · /,
+  );
+  // Without a site listener the front serves no workstation list: no section.
+  assert.equal(await page.locator('#settings-workstations').count(), 0);
+  assert.match(
+    (await page.textContent('#settings-installation')) ?? '',
+    /Magasin non chiffré.*dr\.martin@cabinet\.test — aucun praticien rattaché/,
+  );
+  // A practitioner is declared with Enter, and listed.
+  await page.fill('#practitioner-new', 'Dr Claire Martin');
+  await page.press('#practitioner-new', 'Enter');
+  await page.waitForSelector('#settings-practitioners li:text-is("Dr Claire Martin")');
+  assert.equal(
+    await page.evaluate(() => document.activeElement?.id),
+    'practitioner-new',
+    'the field keeps the focus for the next one',
+  );
+  assert.deepEqual(await violations(page), []);
+  if (SHOTS) await page.screenshot({ path: `${SHOTS}/settings-practice-fr.png`, fullPage: true });
+  // Forgetting each rule (the message's and the sender's) empties the list.
+  for (let left = await learned.count(); left > 0; left--) {
+    await learned.first().locator('button:text-is("Oublier")').click();
+    await page.waitForFunction(
+      (n) => document.querySelectorAll('#settings-learned li').length === n,
+      left - 1,
+    );
+  }
+  await page.waitForSelector('#settings-learned p:text-matches("^Aucune règle de tri")');
+  const rules = (await api(`/api/kind-rules?account=${encodeURIComponent(account)}`)).json;
+  assert.deepEqual(rules, []);
+  await context.close();
+});

@@ -28,6 +28,14 @@ import { offerDigestTranslation } from './translate.ts';
 import { renderValidationView } from './validation-view.ts';
 import { quarnelLevelKey, kindLine, quarnelBadge } from './message-marks.ts';
 import { attachDock } from './dock.ts';
+import {
+  installationSection,
+  learnedSection,
+  practitionersSection,
+  readPracticeFacts,
+  workstationsSection,
+  type PracticeFacts,
+} from './settings-sections.ts';
 import { answerQuestion, helpFor, type HelpState } from './help.ts';
 
 export const FETCH_POLL_MS = 60_000;
@@ -39,6 +47,8 @@ interface Account {
   readonly address: string;
   readonly label: string;
   readonly protocol: string;
+  /** The practitioner the mailbox belongs to, when one is attached. */
+  readonly ownerId?: string;
 }
 interface ReleveView {
   readonly configured: boolean;
@@ -1745,11 +1755,16 @@ function closeSheet(): void {
   sheetReturn?.focus();
 }
 
+/** What the sheet shows of the practice, read with the settings. */
+let practiceFacts: PracticeFacts | null = null;
+
 async function openSettings(): Promise<void> {
   const account = state.accountId;
-  const settings = await api<FullSettings>(
-    `settings${account ? `?account=${encodeURIComponent(account)}` : ''}`,
-  );
+  const [settings, facts] = await Promise.all([
+    api<FullSettings>(`settings${account ? `?account=${encodeURIComponent(account)}` : ''}`),
+    readPracticeFacts(account),
+  ]);
+  practiceFacts = facts;
   sheetReturn = document.activeElement instanceof HTMLElement ? document.activeElement : null;
   drawSettings(settings);
   const sheet = byId('sheet');
@@ -1900,6 +1915,16 @@ function drawSettings(settings: FullSettings): void {
     t('settings.close'),
   );
   close.addEventListener('click', closeSheet);
+  const sectionsHost = {
+    act,
+    toast: (text: string) => toast(text),
+    formatDate: (iso: string) => formatDate(iso),
+    reload: async () => {
+      practiceFacts = await readPracticeFacts(state.accountId);
+      drawSettings(settings);
+    },
+  };
+  const facts = practiceFacts;
   byId('sheet-body').replaceChildren(
     el(
       'section',
@@ -1929,7 +1954,15 @@ function drawSettings(settings: FullSettings): void {
       field('set-language', t('settings.language'), language),
       field('set-theme', t('settings.themeLabel'), theme),
     ),
+    ...(facts
+      ? [
+          learnedSection(facts, sectionsHost),
+          practitionersSection(facts, sectionsHost),
+          workstationsSection(facts, sectionsHost),
+        ].filter((s): s is HTMLElement => s !== null)
+      : []),
     erasure,
+    ...(facts ? [installationSection(facts, state.accounts)] : []),
     close,
   );
   if (focused) document.getElementById(focused)?.focus();
