@@ -811,6 +811,7 @@ function leaveStaleRows(): void {
 
 async function renderView(arriving: boolean): Promise<void> {
   leaveStaleRows();
+  renderReviewMailboxes();
   if (state.view !== 'validation' || state.query.trim() !== '')
     document.getElementById('validation-lead')?.remove();
   if (state.query.trim() === '' && state.view === 'validation') return renderValidation(arriving);
@@ -2079,6 +2080,85 @@ function openHelp(): void {
   question.focus();
 }
 
+// Accounts: the label moves to the next one; the review may gather several
+
+/** The label names the mailbox shown and, with several, offers the next one. */
+function labelAccount(): void {
+  const label = byId('account-label');
+  const shown = state.accounts.find((a) => a.id === state.accountId);
+  label.textContent = shown?.address ?? t('nav.noAccount');
+  if (shown) label.title = t('nav.switchAccount', { address: shown.address });
+}
+
+async function switchAccount(): Promise<void> {
+  if (state.accounts.length < 2) return;
+  const at = state.accounts.findIndex((a) => a.id === state.accountId);
+  const next = state.accounts[(at + 1) % state.accounts.length]!;
+  state.accountId = next.id;
+  state.selectedKey = null;
+  state.folderId = null;
+  state.folders = [];
+  state.validationsPending = 0;
+  if (!['review', 'report', 'validation'].includes(state.view))
+    byId('reader').replaceChildren(el('p', { class: 'empty' }, t('empty.selectEntry')));
+  // The fetch banner was the other account's.
+  state.releve = null;
+  renderReleve();
+  labelAccount();
+  const settings = await api<Settings>(`settings?account=${encodeURIComponent(next.id)}`);
+  if (state.accountId !== next.id) return;
+  applySettings(settings);
+  translateChrome();
+  labelAccount();
+  await pollHealth();
+  await loadFolders();
+  if (state.accountId !== next.id) return;
+  renderTabs();
+  renderFolders();
+  await renderView(true);
+}
+
+/** The review's mailboxes, above the list when there are several: the last one chosen stays. */
+function renderReviewMailboxes(): void {
+  const focused = document.activeElement?.closest('#review-mailboxes')
+    ? document.activeElement.id
+    : '';
+  document.getElementById('review-mailboxes')?.remove();
+  if (state.view !== 'review' || state.query.trim() !== '' || state.accounts.length < 2) return;
+  const chosen = new Set(state.reviewSelection);
+  const box = el(
+    'fieldset',
+    { id: 'review-mailboxes', class: 'review-mailboxes' },
+    el('legend', {}, t('review.mailboxes')),
+  );
+  for (const account of state.accounts) {
+    const id = `in-review-${account.id}`;
+    const input = el('input', {
+      type: 'checkbox',
+      id,
+      checked: chosen.has(account.id),
+      disabled: chosen.size === 1 && chosen.has(account.id),
+    });
+    input.addEventListener('change', () =>
+      act(async () => {
+        const value = input.checked;
+        await api('settings', {
+          method: 'POST',
+          body: { key: 'inReview', value: String(value), account: account.id },
+        });
+        state.reviewSelection = value
+          ? state.accounts.filter((a) => a.id === account.id || chosen.has(a.id)).map((a) => a.id)
+          : state.reviewSelection.filter((a) => a !== account.id);
+        state.selectedKey = null;
+        await renderView(true);
+      }),
+    );
+    box.append(el('label', { for: id }, input, ' ', account.address));
+  }
+  byId('rows').before(box);
+  if (focused) document.getElementById(focused)?.focus();
+}
+
 // Start
 
 async function boot(): Promise<void> {
@@ -2117,8 +2197,8 @@ async function boot(): Promise<void> {
       (q) => q.pending,
       () => 0,
     );
-  label.textContent = state.accounts[0]!.address;
-  label.title = t('nav.switchAccount', { address: state.accounts[0]!.address });
+  labelAccount();
+  label.addEventListener('click', () => void act(switchAccount));
   await pollHealth();
   await loadFolders();
   renderTabs();

@@ -220,6 +220,7 @@ export const en: Pack = {
     noDigests: 'No digest yet.',
   },
   review: {
+    mailboxes: 'Mailboxes in the review',
     accountsLegend: 'Mailboxes in the review',
     excludedByGuard: {
       one: '{n} entry set aside by the grounding guard: a value could not be found in the message.',

@@ -225,6 +225,7 @@ export const fr: Pack = {
     noDigests: 'Aucun condensé pour l’instant.',
   },
   review: {
+    mailboxes: 'Boîtes de la revue',
     accountsLegend: 'Boîtes de la revue',
     excludedByGuard: {
       one: '{n} entrée écartée par le garde-fou d’ancrage : une valeur ne se retrouvait pas dans le message.',
