@@ -1412,7 +1412,7 @@ function drawMessage(message: FullMessage, back: (() => void) | null): void {
       : [
           {
             id: 'attachments',
-            label: t('message.attachmentsTab'),
+            label: t('message.attachmentsHead'),
             fill: (panel) =>
               panel.append(
                 el(

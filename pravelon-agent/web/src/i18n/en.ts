@@ -307,7 +307,7 @@ export const en: Pack = {
     hostFailed: 'The mail view could not do this.',
     backToDigest: 'Back to the digest',
     actions: 'Message actions',
-    attachmentsTab: 'Attachments',
+    attachmentsHead: 'Attachments',
     unreadableAttachment: 'unreadable without OCR, never summarised',
   },
   reviewReasons: {

@@ -313,7 +313,7 @@ export const fr: Pack = {
     hostFailed: 'La messagerie n’a pas pu faire ce geste.',
     backToDigest: 'Retour au condensé',
     actions: 'Actions sur le message',
-    attachmentsTab: 'Pièces jointes',
+    attachmentsHead: 'Pièces jointes',
     unreadableAttachment: 'illisible sans OCR, jamais résumée',
   },
   reviewReasons: {
