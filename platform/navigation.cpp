@@ -16,4 +16,11 @@ bool top_frame_may_show(std::string_view uri, std::string_view origin) {
     return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
 }
 
+bool download_may_start(std::string_view uri, std::string_view origin) {
+    constexpr std::string_view blob = "blob:";
+    if (uri.size() >= blob.size() && uri.substr(0, blob.size()) == blob)
+        uri.remove_prefix(blob.size());
+    return top_frame_may_show(uri, origin);
+}
+
 }  // namespace platform

@@ -14,4 +14,9 @@ namespace platform {
 // a fragment. A user name, a port or a longer host name is another origin.
 bool top_frame_may_show(std::string_view uri, std::string_view origin);
 
+// True when a download of `uri` may start: only the interface's own files and
+// the blobs it made ("blob:" followed by its origin). A frame of another origin
+// (an add-on's page) never writes into the user's folders through the engine.
+bool download_may_start(std::string_view uri, std::string_view origin);
+
 }  // namespace platform

@@ -105,6 +105,16 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     return FALSE;
 }
 
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+    const auto* impl = static_cast<WebWindow::Impl*>(data);
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    if (uri == nullptr || !download_may_start(uri, impl->origin_text)) {
+        g_printerr("[voldrane] téléchargement refusé : il ne vient pas de l’interface\n");
+        webkit_download_cancel(download);
+    }
+}
+
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
     if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
         webkit_permission_request_allow(request);
@@ -186,6 +196,8 @@ WebWindow::CreateResult WebWindow::create(const WindowSettings& settings, const 
         g_list_free(allowed);
         webkit_security_origin_unref(own);
     }
+    g_signal_connect(impl->context, "download-started", G_CALLBACK(on_download_started),
+                     impl.get());
     if (options.automation) {
         webkit_web_context_set_automation_allowed(impl->context, TRUE);
         g_signal_connect(impl->context, "automation-started", G_CALLBACK(automation_started),

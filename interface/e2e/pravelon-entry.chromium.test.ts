@@ -188,6 +188,29 @@ test(
         );
         assert.equal(await page.locator('[data-role="back-to-addon-bar"]').isHidden(), true);
 
+        // The reading pane asks for the shown sender's digest: PRAVELON comes back, told whom.
+        await again.evaluate(() => {
+          const heard: unknown[] = [];
+          (window as unknown as { heard: unknown[] }).heard = heard;
+          window.addEventListener('message', (event) => heard.push(event.data));
+        });
+        await page.click('[data-action="app.panel"][data-panel="mail"]');
+        const pane = page.locator('[data-component="reading-pane"]');
+        await pane.locator('[data-role="reading-more"] > summary').click();
+        await pane
+          .locator('[data-role="reading-more"]')
+          .getByRole('button', { name: 'Synthèse de l’expéditeur' })
+          .click();
+        await again.waitForFunction(
+          () =>
+            (window as unknown as { heard: { type?: string; address?: string }[] }).heard.some(
+              (m) => m.type === 'voldrane.showSender' && m.address === 'rdv@cardio.test',
+            ),
+          null,
+          { timeout: 30_000 },
+        );
+        assert.equal(await page.locator('iframe[data-role="addon-app"]').isVisible(), true);
+
         // The other add-ons stay one click away.
         await page.locator('[data-addon-entry=""]').click();
         await page.locator('article[data-addon-id="voldrane.pravelon"]').waitFor();

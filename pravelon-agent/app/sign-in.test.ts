@@ -310,6 +310,31 @@ describe('sign-in', () => {
   );
 });
 
+test('a practitioner workstation whose declared e-mail the cockpit revoked is cut; other tokens pass to the API', async () => {
+  const lines: string[] = [];
+  const signIn = createSignIn({
+    oidc: null,
+    cockpit: createCockpit({ url: cockpitUrl, token: 'jeton-cockpit' }),
+    library,
+    log: (line) => lines.push(line),
+    practitionerEmail: (token) => ({ 'jeton-poste': 'poste@cabinet.test' })[token],
+  });
+  const { url, close } = await front(signIn);
+  const call = (authorization: string) =>
+    fetch(`${url}/api/health`, { headers: { authorization } });
+  statuses['poste@cabinet.test'] = 'revoked';
+  const cut = await call('Bearer jeton-poste');
+  assert.equal(cut.status, 403);
+  assert.deepEqual(await cut.json(), { error: 'accès révoqué', code: 'acces-revoque' });
+  assert.ok(lines.some((l) => l.includes('→ 403 : accès révoqué (mandataire, poste)')));
+  // A token that declares no e-mail, or an undecided cockpit, is left to the API.
+  assert.equal((await call('Bearer jeton-admin')).status, 200);
+  statuses['poste@cabinet.test'] = 'broken';
+  assert.equal((await call('Bearer jeton-poste')).status, 200);
+  delete statuses['poste@cabinet.test'];
+  close();
+});
+
 test('half-set configurations are named; cookies are read leniently', () => {
   assert.equal(readOidcOptions({}), null);
   assert.throws(

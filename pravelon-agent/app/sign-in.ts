@@ -197,6 +197,8 @@ export interface SignInOptions {
   readonly library: FrontLibrary;
   readonly log: (line: string) => void;
   readonly now?: () => number;
+  /** The e-mail a practitioner's token declares, for the cockpit's check of that workstation. */
+  readonly practitionerEmail?: (token: string) => string | undefined;
 }
 
 export interface SignIn {
@@ -387,8 +389,17 @@ export function createSignIn(options: SignInOptions): SignIn {
     },
     async gate(req) {
       const own = req.headers.authorization;
-      // A caller with its own token is judged by the API: the gate never widens an access.
-      if (typeof own === 'string' && own !== '') return null;
+      // A caller with its own token is judged by the API: the gate never widens an access,
+      // but a practitioner's workstation whose e-mail the cockpit revoked is cut here.
+      if (typeof own === 'string' && own !== '') {
+        const token = own.startsWith('Bearer ') ? own.slice(7) : '';
+        const email = token === '' ? undefined : options.practitionerEmail?.(token);
+        if (options.cockpit && email && (await options.cockpit.status(email)) === 'revoked') {
+          options.log(refusalLine(req.method, req.url, 403, 'accès révoqué (mandataire, poste)'));
+          return { status: 403, body: { error: 'accès révoqué', code: 'acces-revoque' } };
+        }
+        return null;
+      }
       if (!options.oidc) return null;
       const found = sessionOf(req);
       if (!found) {

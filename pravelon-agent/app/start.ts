@@ -31,7 +31,7 @@ import {
 } from '@voldrane/pravelon-service';
 import { openEncryptedStore, resolveDbPath } from '@voldrane/pravelon-store';
 import { createAgentServer, type RunningServer } from './api/server.ts';
-import { addonsFromEnv, praticiensFromEnv } from './api/tokens.ts';
+import { addonsFromEnv, praticiensFromEnv, tokensMatch } from './api/tokens.ts';
 import { SANDBOX_FILE, buildStamp, entryFolder } from './build-info.ts';
 import { parseCommandLine, proxyTimeoutMs } from './command-line.ts';
 import { loadFrontLibrary } from './front-library.ts';
@@ -150,8 +150,12 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
     rereadAttachments: (message, wanted) =>
       scheduler ? scheduler.rereadPort(message, wanted) : Promise.resolve(undefined),
   });
+  // The cockpit hears of fetch incidents as well as sign-ins; its warning is printed with sign-in's.
+  const cockpitRead = safely(() => readCockpitOptions(env));
+  const cockpit = cockpitRead.options ? createCockpit(cockpitRead.options) : null;
   scheduler = new ReleveScheduler({
     service,
+    ...(cockpit ? { cockpit: (event) => cockpit.send(event) } : {}),
     ...(cmd.releve !== null ? { releveMinutes: cmd.releve } : {}),
     windowDays: cmd.jours,
     folder: cmd.dossier,
@@ -223,13 +227,13 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
       );
     }
   }
-  const cockpitRead = safely(() => readCockpitOptions(env));
   if (cockpitRead.error)
     out(`  ⚠ cockpit mal configuré, aucune révocation ni événement remonté : ${cockpitRead.error}`);
   const hostOrigin = frameAncestor(env[FRAME_ANCESTOR_ENV]);
   const signIn = createSignIn({
     oidc,
-    cockpit: cockpitRead.options ? createCockpit(cockpitRead.options) : null,
+    cockpit,
+    practitionerEmail: (token) => praticiens.find((p) => tokensMatch(token, p.token))?.email,
     ...(hostOrigin ? { hostOrigin } : {}),
     library,
     log: (line) => process.stderr.write(`${line}\n`),

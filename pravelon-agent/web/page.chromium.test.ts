@@ -199,19 +199,20 @@ test('messages, threads, report and search read the mailbox; a message opens, is
   assert.equal(last, 'true');
   await page.waitForSelector('#reader article.message');
 
-  // Threads: opening one lists its messages.
+  // Threads: while their list loads, the messages' rows are gone (a click on one
+  // would open a message under the threads' tab); opening a thread lists its messages.
+  let release = () => {};
+  const held = new Promise<void>((resolve) => (release = resolve));
+  await page.route('**/api/threads?**', async (route) => {
+    await held;
+    await route.continue();
+  });
   await page.click('#tab-threads');
-  await page.waitForSelector('#rows .row');
-  // The messages' rows may still be shown while the threads arrive: click again on the thread row.
-  for (let tries = 0; ; tries++) {
-    await page.click('#rows .row:has-text("Résultats complémentaires")');
-    const opened = await page
-      .waitForSelector('#reader article.thread', { timeout: 5_000 })
-      .then(() => true)
-      .catch(() => false);
-    if (opened) break;
-    assert.ok(tries < 5, 'the thread never opened');
-  }
+  assert.equal(await page.getAttribute('#rows', 'aria-busy'), 'true');
+  assert.equal(await page.locator('#rows .row').count(), 0);
+  release();
+  await page.click('#rows:not([aria-busy]) .row:has-text("Résultats complémentaires")');
+  await page.waitForSelector('#reader article.thread');
   assert.match((await page.textContent('#reader .thread-messages')) ?? '', /HbA1c : 7,1 %/);
   await shot(page, 'threads-fr');
   assert.deepEqual(await violations(page), []);
@@ -359,4 +360,31 @@ test('an agent that cannot be reached at start is named as such in the browser�
     'Cette vue n’a pas pu être chargée : Une erreur inattendue s’est produite. Réessayez ; si elle se répète, son détail est noté dans le journal de diagnostic envoyé au support.',
   );
   await page.close();
+});
+
+test('"?" opens the help of the view shown; a question gets its grounded answer or "I don\'t know"', async () => {
+  for (const [locale, question, expected, unknown] of [
+    ['fr-FR', 'Que montrent la revue et le digest ?', /^La revue rassemble/, /^Je ne sais pas/],
+    ['en-GB', 'What do the review and the digest show?', /^The review gathers/, /^I don’t know/],
+  ] as const) {
+    const page = await open(locale);
+    await page.waitForSelector('#tab-review[aria-selected=true]');
+    await page.waitForSelector('#rows:not([aria-busy])');
+    assert.match((await page.textContent('#view-help')) ?? '', expected);
+    await page.locator('body').press('?');
+    await page.waitForSelector('#sheet:not([hidden]) #help-question');
+    assert.match((await page.textContent('.help-view p')) ?? '', expected);
+    // From the review the tie between the review and the digests is broken by the view.
+    await page.fill('#help-question', question);
+    await page.press('#help-question', 'Enter');
+    assert.match((await page.textContent('#help-answer')) ?? '', expected);
+    await page.fill('#help-question', 'Tokyo ?');
+    await page.press('#help-question', 'Enter');
+    assert.match((await page.textContent('#help-answer')) ?? '', unknown);
+    await shot(page, `help-${locale}`);
+    assert.deepEqual(await violations(page), []);
+    await page.keyboard.press('Escape');
+    assert.equal(await page.isHidden('#sheet'), true);
+    await page.context().close();
+  }
 });

@@ -25,6 +25,18 @@ import { byId, el } from './dom.ts';
 import { createHostBridge } from './host-bridge.ts';
 import { detectLanguage, setLanguage, t } from './i18n.ts';
 import { offerDigestTranslation } from './translate.ts';
+import { renderValidationView } from './validation-view.ts';
+import { quarnelLevelKey, kindLine, quarnelBadge } from './message-marks.ts';
+import { attachDock } from './dock.ts';
+import {
+  installationSection,
+  learnedSection,
+  practitionersSection,
+  readPracticeFacts,
+  workstationsSection,
+  type PracticeFacts,
+} from './settings-sections.ts';
+import { answerQuestion, helpFor, type HelpState } from './help.ts';
 
 export const FETCH_POLL_MS = 60_000;
 export const DELETE_CONFIRM_MS = 5000;
@@ -35,6 +47,8 @@ interface Account {
   readonly address: string;
   readonly label: string;
   readonly protocol: string;
+  /** The practitioner the mailbox belongs to, when one is attached. */
+  readonly ownerId?: string;
 }
 interface ReleveView {
   readonly configured: boolean;
@@ -48,6 +62,7 @@ interface Health {
   readonly accounts: number;
   readonly releve: ReleveView;
   readonly setup: { readonly code: string; readonly detail: string | null } | null;
+  readonly fentrum?: { readonly configured: boolean };
 }
 interface Settings {
   readonly effective: {
@@ -60,8 +75,20 @@ interface Settings {
   };
 }
 
-type View = 'review' | 'messages' | 'threads' | 'digests' | 'report';
-const VIEWS: readonly View[] = ['review', 'messages', 'threads', 'digests', 'report'];
+type View = 'review' | 'messages' | 'threads' | 'digests' | 'report' | 'validation';
+const ALL_VIEWS: readonly View[] = [
+  'review',
+  'messages',
+  'threads',
+  'digests',
+  'report',
+  'validation',
+];
+/** The clinical tab shows only once the medical vocabulary is declared. */
+const visibleViews = (): readonly View[] =>
+  lastSettings?.effective.domains.includes('sante')
+    ? ALL_VIEWS
+    : ALL_VIEWS.filter((v) => v !== 'validation');
 /** The views whose rows are digests (the others list messages or threads). */
 const DIGEST_VIEWS: readonly View[] = ['review', 'digests', 'report'];
 
@@ -128,6 +155,12 @@ const state = {
   listed: [] as Array<{ key: string; open: () => void }>,
   query: '',
   renderSeq: 0,
+  /** Counts the reader's openings: a late answer never covers what was opened after it. */
+  readerSeq: 0,
+  /** Whether the documents' store is wired (the digest's "related documents" tab). */
+  fentrumConfigured: false,
+  /** Pending entries of the clinical queue, shown on its tab. */
+  validationsPending: 0,
   framed: window.top !== window,
 };
 
@@ -362,6 +395,7 @@ async function pollHealth(): Promise<void> {
     }
     if (account === state.accountId) state.releve = account ? health.releve : null;
     state.setup = health.setup;
+    state.fentrumConfigured = health.fentrum?.configured === true;
   } catch (error) {
     if (error instanceof ApiError && error.network)
       state.unreachableSince ??= new Date().toISOString();
@@ -377,6 +411,7 @@ async function pollHealth(): Promise<void> {
 function renderNoAccount(): void {
   byId('rows').replaceChildren();
   byId('rows').removeAttribute('aria-busy');
+  delete byId('rows').dataset['shows'];
   const reader = byId('reader');
   if (reader.querySelector('form.account-add')) return;
   const alert = problemAlert();
@@ -624,6 +659,9 @@ function renderTabs(): void {
   // The list and its pane are named by the view shown.
   byId('rows').setAttribute('aria-label', t(`tabs.${state.view}`));
   document.querySelector('[data-list-pane]')?.setAttribute('aria-label', t(`tabs.${state.view}`));
+  const VIEWS = visibleViews();
+  if (!VIEWS.includes(state.view)) state.view = 'review';
+  byId('view-help').textContent = firstSentence(helpFor(state.view, null).text);
   tabs.replaceChildren(
     ...VIEWS.map((view) => {
       const tab = el(
@@ -636,6 +674,13 @@ function renderTabs(): void {
           tabindex: view === state.view ? '0' : '-1',
         },
         t(`tabs.${view}`),
+        view === 'validation' && state.validationsPending > 0
+          ? el(
+              'span',
+              { class: 'tab-count', id: 'validation-pending' },
+              t('tabs.pendingCount', { n: state.validationsPending }),
+            )
+          : null,
       );
       tab.addEventListener('click', () => {
         state.view = view;
@@ -749,7 +794,27 @@ function select(row: ReviewRow): void {
   openDigest(row, state.view === 'review');
 }
 
+/**
+ * Rows of another view or account are taken away at once: left in place while
+ * the new list loads, a click on one would open what the tab no longer shows.
+ */
+function leaveStaleRows(): void {
+  const rowsBox = byId('rows');
+  const shows = `${state.accountId}\u0000${state.query.trim() !== '' ? 'search' : state.view}`;
+  if (rowsBox.dataset['shows'] === shows) return;
+  rowsBox.dataset['shows'] = shows;
+  rowsBox.setAttribute('aria-busy', 'true');
+  rowsBox.replaceChildren();
+  state.listed = [];
+  state.readerSeq += 1;
+}
+
 async function renderView(arriving: boolean): Promise<void> {
+  leaveStaleRows();
+  renderReviewMailboxes();
+  if (state.view !== 'validation' || state.query.trim() !== '')
+    document.getElementById('validation-lead')?.remove();
+  if (state.query.trim() === '' && state.view === 'validation') return renderValidation(arriving);
   if (state.query.trim() !== '' || !DIGEST_VIEWS.includes(state.view))
     return renderMailList(arriving);
   const seq = ++state.renderSeq;
@@ -836,6 +901,47 @@ async function renderView(arriving: boolean): Promise<void> {
     if (seq !== state.renderSeq) return;
     rowsBox.removeAttribute('aria-busy');
     rowsBox.replaceChildren(
+      el(
+        'div',
+        { class: 'notice notice-warn', role: 'alert' },
+        error instanceof Error ? error.message : String(error),
+      ),
+    );
+  }
+}
+
+async function renderValidation(arriving: boolean): Promise<void> {
+  const seq = ++state.renderSeq;
+  const account = state.accountId!;
+  try {
+    await renderValidationView(
+      {
+        account,
+        address: state.accounts.find((a) => a.id === account)?.address ?? null,
+        rows: byId('rows'),
+        reader: byId('reader'),
+        stillCurrent: () => seq === state.renderSeq && state.accountId === account,
+        act,
+        toast: (text) => toast(text),
+        formatDate,
+        openSource: (id, back) => void act(() => openMessage(id, back)),
+        listed: (entries) => (state.listed = entries),
+        selected: (id) => (state.selectedKey = id),
+        pendingChanged: (n) => {
+          if (n === state.validationsPending) return;
+          state.validationsPending = n;
+          const focused = document.activeElement?.id;
+          renderTabs();
+          if (focused) document.getElementById(focused)?.focus();
+        },
+      },
+      arriving ? null : state.selectedKey,
+    );
+  } catch (error) {
+    if (seq !== state.renderSeq) return;
+    byId('rows').removeAttribute('aria-busy');
+    delete byId('rows').dataset['shows'];
+    byId('rows').replaceChildren(
       el(
         'div',
         { class: 'notice notice-warn', role: 'alert' },
@@ -1099,8 +1205,9 @@ function renderFolders(): void {
 }
 
 async function openThread(row: ThreadRow): Promise<void> {
+  const seq = ++state.readerSeq;
   const messages = await api<FullMessage[]>(`thread?id=${encodeURIComponent(row.id)}`);
-  if (state.selectedKey !== row.id) return;
+  if (seq !== state.readerSeq || state.selectedKey !== row.id) return;
   byId('reader').replaceChildren(
     el(
       'article',
@@ -1138,6 +1245,7 @@ async function openThread(row: ThreadRow): Promise<void> {
 
 /** The message reader; `back` returns to the digest it was opened from. */
 async function openMessage(id: string, back: (() => void) | null): Promise<void> {
+  const seq = ++state.readerSeq;
   const account = state.accountId!;
   let message = await api<FullMessage>(
     `message?id=${encodeURIComponent(id)}&account=${encodeURIComponent(account)}`,
@@ -1150,8 +1258,10 @@ async function openMessage(id: string, back: (() => void) | null): Promise<void>
     void loadFolders().catch(() => {});
     if (listShown()) void renderView(false);
   }
-  drawMessage(message, back);
+  if (seq === state.readerSeq) drawMessage(message, back);
 }
+
+const marksHost = { act, toast: (text: string) => toast(text) };
 
 function drawMessage(message: FullMessage, back: (() => void) | null): void {
   const reader = byId('reader');
@@ -1285,39 +1395,50 @@ function drawMessage(message: FullMessage, back: (() => void) | null): void {
         ),
       ),
       actions,
+      kindLine(message.id, marksHost),
+      quarnelBadge(message.id, marksHost),
       el(
         'div',
         { class: 'message-body', lang: message.language || undefined },
         cutLongRuns(message.bodyText),
       ),
-      message.attachments.length > 0
-        ? el(
-            'section',
-            { class: 'attachments' },
-            el('h2', {}, t('message.attachmentsHead')),
-            el(
-              'ul',
-              {},
-              ...readable.map((a) => el('li', {}, a.filename)),
-              ...unreadable.map((a) =>
+    ),
+  );
+  // Attachments sit in the dock: the readable ones, then those no summary ever reads.
+  attachDock(
+    reader.firstElementChild as HTMLElement,
+    message.attachments.length === 0
+      ? []
+      : [
+          {
+            id: 'attachments',
+            label: t('message.attachmentsHead'),
+            fill: (panel) =>
+              panel.append(
                 el(
-                  'li',
-                  {},
-                  a.filename,
-                  ' — ',
-                  el('span', { class: 'muted' }, t('message.unreadableAttachment')),
+                  'ul',
+                  { class: 'attachments' },
+                  ...readable.map((a) => el('li', {}, a.filename)),
+                  ...unreadable.map((a) =>
+                    el(
+                      'li',
+                      {},
+                      a.filename,
+                      ' — ',
+                      el('span', { class: 'muted' }, t('message.unreadableAttachment')),
+                    ),
+                  ),
                 ),
               ),
-            ),
-          )
-        : null,
-    ),
+          },
+        ],
   );
 }
 
 // Digest reader
 
 function openDigest(row: ReviewRow, decisions: boolean): void {
+  state.readerSeq += 1;
   const { entry } = row;
   const digest = entry.digest;
   const title = splitTitle(entryTitle(digest));
@@ -1397,30 +1518,48 @@ function openDigest(row: ReviewRow, decisions: boolean): void {
           : null,
         el('p', { class: 'muted' }, t('digest.extractiveNote')),
       ),
-      el(
-        'section',
-        { class: 'sources' },
-        el('h2', {}, t('digest.sourcesHead')),
-        el(
-          'ol',
-          {},
-          ...sources.map((s, i) =>
-            el(
-              'li',
-              { id: `source-${i + 1}` },
-              sourceLink(s.messageId, row, decisions),
-              el('span', { class: 'source-from' }, s.from.name || s.from.address),
-              ' — ',
-              cutLongRuns(s.subject ?? ''),
-              ' ',
-              el('time', { class: 'muted' }, formatDate(s.date, true)),
-            ),
-          ),
-        ),
-      ),
       decisions ? decisionBar(row) : null,
     ),
   );
+  attachDock(reader.firstElementChild as HTMLElement, [
+    {
+      id: 'sources',
+      label: t('digest.sourcesHead'),
+      fill: (panel) => {
+        panel.append(
+          el(
+            'ol',
+            { class: 'sources' },
+            ...sources.map((s, i) => {
+              const flag = el('span', { class: 'source-quarnel' });
+              void sourceQuarnelFlag(s.messageId, row.account, flag);
+              return el(
+                'li',
+                { id: `source-${i + 1}` },
+                sourceLink(s.messageId, row, decisions),
+                el('span', { class: 'source-from' }, s.from.name || s.from.address),
+                ' — ',
+                cutLongRuns(s.subject ?? ''),
+                ' ',
+                el('time', { class: 'muted' }, formatDate(s.date, true)),
+                flag,
+              );
+            }),
+          ),
+        );
+      },
+    },
+    ...(state.fentrumConfigured && sources[0]
+      ? [
+          {
+            id: 'related',
+            label: t('digest.relatedTab'),
+            fill: (panel: HTMLElement) =>
+              void relatedDocuments(row.account, sources[0]!.messageId, panel),
+          },
+        ]
+      : []),
+  ]);
   // Translation beside the points, on this workstation (or by the AI engine when it made the digest).
   offerDigestTranslation(reader.firstElementChild!, {
     target: document.documentElement.lang || 'fr',
@@ -1443,6 +1582,60 @@ function openDigest(row: ReviewRow, decisions: boolean): void {
         }
       : {}),
   });
+}
+
+/** A source's scam-check level, once analysed (nothing otherwise: no verdict is not "safe"). */
+async function sourceQuarnelFlag(messageId: string, account: string, flag: HTMLElement) {
+  try {
+    const message = await api<{ id: string }>(
+      `message?id=${encodeURIComponent(messageId)}&account=${encodeURIComponent(account)}`,
+    );
+    const answer = await api<{ etat: string; verdict?: { niveau?: string } }>(
+      `quarnel?id=${encodeURIComponent(message.id)}`,
+    );
+    const level = quarnelLevelKey(answer.verdict?.niveau);
+    if (answer.etat !== 'analyse' || !level || !flag.isConnected) return;
+    flag.replaceChildren(
+      ' ',
+      el('span', { class: `badge quarnel-${answer.verdict!.niveau}` }, t(level)),
+    );
+  } catch {
+    // The flag stays absent: the source itself still opens.
+  }
+}
+
+/** The dossier's documents in FENTRUM for the digest's first source, or why there are none. */
+async function relatedDocuments(account: string, messageId: string, panel: HTMLElement) {
+  panel.replaceChildren(el('h2', {}, t('digest.relatedHead')));
+  try {
+    const related = await api<{
+      documents: ReadonlyArray<{ documentId: string; title: string; url?: string }>;
+      reason?: string;
+    }>(`related?account=${encodeURIComponent(account)}&id=${encodeURIComponent(messageId)}`);
+    if (related.documents.length === 0) {
+      panel.append(el('p', { class: 'muted' }, related.reason ?? t('digest.relatedNone')));
+      return;
+    }
+    panel.append(
+      el(
+        'ul',
+        { class: 'related' },
+        ...related.documents.map((d) =>
+          el(
+            'li',
+            {},
+            d.url && /^https?:\/\//i.test(d.url)
+              ? el('a', { href: d.url, target: '_blank', rel: 'noopener noreferrer' }, d.title)
+              : d.title,
+          ),
+        ),
+      ),
+    );
+  } catch (error) {
+    panel.append(
+      el('p', { class: 'muted' }, error instanceof Error ? error.message : String(error)),
+    );
+  }
 }
 
 /** A source opens in the message reader, with the way back to this digest. */
@@ -1563,11 +1756,16 @@ function closeSheet(): void {
   sheetReturn?.focus();
 }
 
+/** What the sheet shows of the practice, read with the settings. */
+let practiceFacts: PracticeFacts | null = null;
+
 async function openSettings(): Promise<void> {
   const account = state.accountId;
-  const settings = await api<FullSettings>(
-    `settings${account ? `?account=${encodeURIComponent(account)}` : ''}`,
-  );
+  const [settings, facts] = await Promise.all([
+    api<FullSettings>(`settings${account ? `?account=${encodeURIComponent(account)}` : ''}`),
+    readPracticeFacts(account),
+  ]);
+  practiceFacts = facts;
   sheetReturn = document.activeElement instanceof HTMLElement ? document.activeElement : null;
   drawSettings(settings);
   const sheet = byId('sheet');
@@ -1718,6 +1916,16 @@ function drawSettings(settings: FullSettings): void {
     t('settings.close'),
   );
   close.addEventListener('click', closeSheet);
+  const sectionsHost = {
+    act,
+    toast: (text: string) => toast(text),
+    formatDate: (iso: string) => formatDate(iso),
+    reload: async () => {
+      practiceFacts = await readPracticeFacts(state.accountId);
+      drawSettings(settings);
+    },
+  };
+  const facts = practiceFacts;
   byId('sheet-body').replaceChildren(
     el(
       'section',
@@ -1747,7 +1955,15 @@ function drawSettings(settings: FullSettings): void {
       field('set-language', t('settings.language'), language),
       field('set-theme', t('settings.themeLabel'), theme),
     ),
+    ...(facts
+      ? [
+          learnedSection(facts, sectionsHost),
+          practitionersSection(facts, sectionsHost),
+          workstationsSection(facts, sectionsHost),
+        ].filter((s): s is HTMLElement => s !== null)
+      : []),
     erasure,
+    ...(facts ? [installationSection(facts, state.accounts)] : []),
     close,
   );
   if (focused) document.getElementById(focused)?.focus();
@@ -1778,6 +1994,170 @@ document.addEventListener('keydown', (event) => {
   }
 });
 byId('sheet').querySelector('.sheet-backdrop')?.addEventListener('click', closeSheet);
+
+/** The help line under the tabs and the sheet's lead show the first sentence only. */
+const firstSentence = (text: string) => /^.*?[.!?…](?=\s|$)/.exec(text)?.[0] ?? text;
+
+// Help sheet: shortcuts, the current view's help and local answers to a question
+
+const QUESTION_MAX = 200;
+
+function helpState(): HelpState {
+  return {
+    accounts: state.accounts.length,
+    releve: state.releve,
+    formatTime: (iso) =>
+      new Intl.DateTimeFormat(document.documentElement.lang || 'fr', {
+        timeStyle: 'short',
+      }).format(new Date(iso)),
+  };
+}
+
+function openHelp(): void {
+  sheetReturn = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  byId('sheet-title').textContent = t('help.title');
+  const help = helpFor(state.view, helpState());
+  // The first sentence shows; the rest folds away with the account's state.
+  const first = firstSentence(help.text);
+  const rest = help.text.slice(first.length).trim();
+  const question = el('input', {
+    type: 'text',
+    id: 'help-question',
+    maxlength: String(QUESTION_MAX),
+    placeholder: t('help.ask.placeholder'),
+    autocomplete: 'off',
+  });
+  const answer = el('div', { id: 'help-answer', role: 'status' });
+  const form = el(
+    'form',
+    { class: 'help-ask' },
+    el('label', { for: question.id }, t('help.ask.label')),
+    question,
+    el('button', { type: 'submit' }, t('help.ask.button')),
+  );
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const local = answerQuestion(question.value.slice(0, QUESTION_MAX), state.view, helpState());
+    answer.replaceChildren(el('p', { class: `help-${local.kind}` }, local.text));
+  });
+  const close = el(
+    'button',
+    { type: 'button', class: 'quiet-button sheet-close' },
+    t('common.close'),
+  );
+  close.addEventListener('click', closeSheet);
+  byId('sheet-body').replaceChildren(
+    el(
+      'section',
+      { class: 'help-view' },
+      el('p', {}, first),
+      rest || help.stateLine
+        ? el(
+            'details',
+            {},
+            el('summary', {}, t('tabs.' + state.view)),
+            rest ? el('p', {}, rest) : null,
+            help.stateLine ? el('p', { class: 'hint' }, help.stateLine) : null,
+          )
+        : null,
+    ),
+    el('section', {}, form, answer),
+    el(
+      'section',
+      {},
+      el('h3', {}, t('shortcuts.title')),
+      el(
+        'ul',
+        { class: 'shortcuts' },
+        ...['search', 'openSettings', 'help', 'navigateList', 'navigateTabs', 'close'].map((k) =>
+          el('li', {}, t(`shortcuts.${k}`)),
+        ),
+      ),
+    ),
+    close,
+  );
+  byId('sheet').hidden = false;
+  question.focus();
+}
+
+// Accounts: the label moves to the next one; the review may gather several
+
+/** The label names the mailbox shown and, with several, offers the next one. */
+function labelAccount(): void {
+  const label = byId('account-label');
+  const shown = state.accounts.find((a) => a.id === state.accountId);
+  label.textContent = shown?.address ?? t('nav.noAccount');
+  if (shown) label.title = t('nav.switchAccount', { address: shown.address });
+}
+
+async function switchAccount(): Promise<void> {
+  if (state.accounts.length < 2) return;
+  const at = state.accounts.findIndex((a) => a.id === state.accountId);
+  const next = state.accounts[(at + 1) % state.accounts.length]!;
+  state.accountId = next.id;
+  state.selectedKey = null;
+  state.folderId = null;
+  state.folders = [];
+  state.validationsPending = 0;
+  if (!['review', 'report', 'validation'].includes(state.view))
+    byId('reader').replaceChildren(el('p', { class: 'empty' }, t('empty.selectEntry')));
+  // The fetch banner was the other account's.
+  state.releve = null;
+  renderReleve();
+  labelAccount();
+  const settings = await api<Settings>(`settings?account=${encodeURIComponent(next.id)}`);
+  if (state.accountId !== next.id) return;
+  applySettings(settings);
+  translateChrome();
+  labelAccount();
+  await pollHealth();
+  await loadFolders();
+  if (state.accountId !== next.id) return;
+  renderTabs();
+  renderFolders();
+  await renderView(true);
+}
+
+/** The review's mailboxes, above the list when there are several: the last one chosen stays. */
+function renderReviewMailboxes(): void {
+  const focused = document.activeElement?.closest('#review-mailboxes')
+    ? document.activeElement.id
+    : '';
+  document.getElementById('review-mailboxes')?.remove();
+  if (state.view !== 'review' || state.query.trim() !== '' || state.accounts.length < 2) return;
+  const chosen = new Set(state.reviewSelection);
+  const box = el(
+    'fieldset',
+    { id: 'review-mailboxes', class: 'review-mailboxes' },
+    el('legend', {}, t('review.mailboxes')),
+  );
+  for (const account of state.accounts) {
+    const id = `in-review-${account.id}`;
+    const input = el('input', {
+      type: 'checkbox',
+      id,
+      checked: chosen.has(account.id),
+      disabled: chosen.size === 1 && chosen.has(account.id),
+    });
+    input.addEventListener('change', () =>
+      act(async () => {
+        const value = input.checked;
+        await api('settings', {
+          method: 'POST',
+          body: { key: 'inReview', value: String(value), account: account.id },
+        });
+        state.reviewSelection = value
+          ? state.accounts.filter((a) => a.id === account.id || chosen.has(a.id)).map((a) => a.id)
+          : state.reviewSelection.filter((a) => a !== account.id);
+        state.selectedKey = null;
+        await renderView(true);
+      }),
+    );
+    box.append(el('label', { for: id }, input, ' ', account.address));
+  }
+  byId('rows').before(box);
+  if (focused) document.getElementById(focused)?.focus();
+}
 
 // Start
 
@@ -1810,8 +2190,15 @@ async function boot(): Promise<void> {
     .filter((_, i) => all[i]!.effective.inReview)
     .map((a) => a.id);
   applySettings(all[0]!);
-  label.textContent = state.accounts[0]!.address;
-  label.title = t('nav.switchAccount', { address: state.accounts[0]!.address });
+  if (all[0]!.effective.domains.includes('sante'))
+    state.validationsPending = await api<{ pending: number }>(
+      `validations?account=${encodeURIComponent(state.accountId)}`,
+    ).then(
+      (q) => q.pending,
+      () => 0,
+    );
+  labelAccount();
+  label.addEventListener('click', () => void act(switchAccount));
   await pollHealth();
   await loadFolders();
   renderTabs();
@@ -1860,6 +2247,7 @@ function startFailure(error: unknown): void {
       ? t('boot.agentUnreachable', { message })
       : t('boot.loadFailed', { message });
   byId('rows').removeAttribute('aria-busy');
+  delete byId('rows').dataset['shows'];
   byId('rows').replaceChildren();
   byId('reader').replaceChildren(el('div', { class: 'notice notice-warn', role: 'alert' }, text));
 }
@@ -1926,6 +2314,16 @@ document.addEventListener('keydown', (event) => {
   ) {
     event.preventDefault();
     void act(openSettings);
+  } else if (
+    event.key === '?' &&
+    !typing &&
+    !event.ctrlKey &&
+    !event.metaKey &&
+    !event.altKey &&
+    byId('sheet').hidden
+  ) {
+    event.preventDefault();
+    openHelp();
   } else if (event.key === 'Escape' && typing === byId('search')) {
     byId(`tab-${state.view}`)?.focus();
   }
