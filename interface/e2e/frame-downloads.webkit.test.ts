@@ -11,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
   builtProgram,
+  holdFixedPort,
   missingProgram,
   skipUnlessPresent,
   startShellWindow,
@@ -45,6 +46,15 @@ describe(
     let session: BrowserSession;
     let server: Server;
     const asked: string[] = [];
+    let releasePort: (() => void) | undefined;
+
+    // Other tests listen on the same fixed port: wait for them first.
+    before(
+      async () => {
+        releasePort = await holdFixedPort(FRAME_PORT);
+      },
+      { timeout: 900_000 },
+    );
 
     before(
       async () => {
@@ -81,6 +91,7 @@ describe(
     after(async () => {
       await shell?.stop();
       await new Promise((resolve) => server?.close(resolve));
+      releasePort?.();
     });
 
     /** Puts a sandboxed frame of that page over the window and clicks in it for real. */

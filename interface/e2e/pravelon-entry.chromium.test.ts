@@ -12,7 +12,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Frame, Page } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
+import { holdFixedPort, type StaticServer } from '@voldrane/testkit';
 import {
   mailSource,
   startTestMailbox,
@@ -47,6 +47,16 @@ const INBOX = [
     body: 'Votre rendez-vous du 12 mars à 14 h 30 est confirmé.',
   }),
 ];
+
+let releasePort: (() => void) | undefined;
+
+// Other tests listen on the same fixed port: wait for them first.
+before(
+  async () => {
+    releasePort = await holdFixedPort(PRAVELON_PORT);
+  },
+  { timeout: 900_000 },
+);
 
 before(async () => {
   ({ browser, server, stop } = await serveInChromium());
@@ -84,6 +94,7 @@ after(async () => {
   await run?.stop();
   await mailbox?.stop();
   await stop?.();
+  releasePort?.();
 });
 
 async function pravelonFrame(page: Page): Promise<Frame> {

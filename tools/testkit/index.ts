@@ -1,5 +1,6 @@
 export {
   freePort,
+  holdFixedPort,
   startServer,
   waitForPort,
   type RunningServer,
