@@ -490,10 +490,10 @@ export const sv: Pack = {
       stateUnknown: 'Agenten har ännu inte rapporterat något om hämtningens läge.',
       keywords: {
         state: 'hämtning|hämta|post kommer|synkronis|anslutning|konto',
-        review: 'översikt|noterat|granska igen|ny',
+        review: 'översikt|noterat|granska igen|nytt|nya',
         messages: 'meddelande|mapp|postlåda|oläst',
         threads: 'tråd|konversation|utbyte',
-        digests: 'sammanfattning|digest|syntes|samman',
+        digests: 'sammanfattning|digest|syntes|sammandrag',
         report: 'rapport|skrivskyddad|endast läsning',
         validation: 'validering|validera|patient|utlåtande',
         settings: 'inställning|språk|tema|utseende|radering|deklaration',
