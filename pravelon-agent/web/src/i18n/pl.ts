@@ -302,12 +302,7 @@ export const pl: Pack = {
     },
     actionable: 'do obsłużenia',
     unresolved: 'dokumentacja niezidentyfikowana',
-    fresh: {
-      one: '{n} nowa',
-      few: '{n} nowe',
-      many: '{n} nowych',
-      other: '{n} nowej',
-    },
+    fresh: { one: '{n} nowa', few: '{n} nowe', many: '{n} nowych', other: '{n} nowej' },
     omitted: {
       one: '{n} zwinięty punkt',
       few: '{n} zwinięte punkty',
@@ -414,7 +409,7 @@ export const pl: Pack = {
   },
   validationQueue: {
     chainNote:
-      'Teleusługa INSi nie jest podłączona w tej instalacji: żaden raport nie jest klasyfikowany automatycznie i żadnego wpisu nie można potwierdzić.',
+      'Teleusługa INSi nie jest podłączona w tej instalacji: żadne sprawozdanie nie jest klasyfikowane automatycznie i żadnego wpisu nie można potwierdzić.',
     pending: 'Oczekujące: {n}',
     settledSuffix: {
       one: ' · {n} rozpatrzony',
@@ -427,26 +422,26 @@ export const pl: Pack = {
     confirmedOn: 'Potwierdzono {date}',
     rejectedOn: 'Odrzucono {date}',
     emptyTitle: 'Nie ma nic do zatwierdzenia.',
-    emptyNote: 'Raporty, których pacjent jest niepewny, czekają tutaj na Państwa decyzję.',
+    emptyNote: 'Sprawozdania, których pacjent jest niepewny, czekają tutaj na Państwa decyzję.',
     scanToast: 'Przesiane wiadomości: {scanned} — w kolejce: {queued}.',
   },
   validation: {
     question: 'Do którego pacjenta należy „{title}”?',
-    claimedHead: 'Co podaje raport',
+    claimedHead: 'Co podaje sprawozdanie',
     claimedName: 'Nazwisko: {value}',
     claimedBirthDate: 'Data urodzenia: {value}',
     claimedMatricule: 'Numer identyfikacyjny: {value}',
-    claimedEmpty: 'Raport nie wskazuje pacjenta.',
+    claimedEmpty: 'Sprawozdanie nie wskazuje pacjenta.',
     claimedFootnote: 'Deklaracja, nigdy tożsamość.',
     verifiedHead: 'Co zwróciła teleusługa',
     verifiedLine: '{names}, ur. {birthDate}, płeć {sex}',
     verifiedIns: 'INS {matricule} ({kind})',
     verifiedBy: 'Zweryfikowano {date} przez {service}',
-    unverifiedNote: 'Dla tego raportu nie zweryfikowano żadnej tożsamości.',
+    unverifiedNote: 'Dla tego sprawozdania nie zweryfikowano żadnej tożsamości.',
     candidatesHead: 'Przywołane tożsamości',
     contentHead: 'Treść',
     contentOcr: 'Odczytano przez OCR',
-    contentVerbatim: 'Tekst raportu',
+    contentVerbatim: 'Tekst sprawozdania',
     noFindings: 'Brak zmierzonych wyników.',
     valuesNote: 'Wartości przepisane bez zmian',
     referenceRange: 'zakres ref. {range}',
@@ -475,7 +470,7 @@ export const pl: Pack = {
     reopenedToast: 'Wpis otwarty ponownie.',
     deliveredToast: 'Dokument dostarczony do skrzynki MSSanté.',
     producedToast: 'Dokument utworzony — brak podłączonego transportu, nic nie zostało wysłane.',
-    dismissedToast: 'Raport odrzucony. Nic nie zostało wysłane ani usunięte.',
+    dismissedToast: 'Sprawozdanie odrzucone. Nic nie zostało wysłane ani usunięte.',
   },
   settings: {
     learnedHead: 'Czego nauczyło się sortowanie',
@@ -580,7 +575,7 @@ export const pl: Pack = {
       report:
         'Raport pokazuje przegląd tylko do odczytu: bez decyzji, a okno od ostatniej wizyty pozostaje otwarte.',
       validation:
-        'Raporty, których pacjent jest niepewny, czekają tutaj na Państwa decyzję. To Państwo potwierdzają pacjenta; nic nie jest wysyłane bez Państwa kliknięcia.',
+        'Sprawozdania, których pacjent jest niepewny, czekają tutaj na Państwa decyzję. To Państwo potwierdzają pacjenta; nic nie jest wysyłane bez Państwa kliknięcia.',
       settings:
         'Ustawienia zawierają deklaracje instalacji, Państwa preferencje wyświetlania oraz prawo do usunięcia danych.',
     },
