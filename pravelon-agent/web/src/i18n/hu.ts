@@ -529,7 +529,7 @@ export const hu: Pack = {
       stateUnknown: 'Az ügynök még semmit nem jelzett a letöltés állapotáról.',
       keywords: {
         state: 'letölt|levelek érkez|szinkron|kapcsolat|fiók',
-        review: 'áttekint|figyelembe|tudomásul|újranéz|új',
+        review: 'áttekint|figyelembe|tudomásul|újranéz|újak|új üzenet|újonnan',
         messages: 'üzenet|mappa|mappá|postafiók|olvasatlan',
         threads: 'szál|beszélgetés|levélváltás',
         digests: 'kivonat|összefoglal|szintézis|tömörít',
