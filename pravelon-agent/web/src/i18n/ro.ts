@@ -460,9 +460,9 @@ export const ro: Pack = {
     revoked: 'Stație revocată: {name}.',
     revokeFailed: 'Stația {name} nu a putut fi revocată.',
     installationHead: 'Această instalare',
-    storeEncrypted: 'Depozit criptat pe acest dispozitiv.',
+    storeEncrypted: 'Depozit criptat pe această stație.',
     storeUnencrypted:
-      'Depozit necriptat: mesajele preluate sunt păstrate necriptat pe acest dispozitiv.',
+      'Depozit necriptat: mesajele preluate sunt păstrate necriptat pe această stație.',
     noPractitioner: 'niciun medic asociat',
     title: 'Setări',
     close: 'Închide',
@@ -528,7 +528,7 @@ export const ro: Pack = {
         'Setările cuprind declarațiile instalării, preferințele dumneavoastră de afișare și dreptul la ștergere.',
     },
     state: {
-      noAccount: 'Încă nu se preia nicio căsuță pe acest dispozitiv.',
+      noAccount: 'Încă nu se preia nicio căsuță pe această stație.',
       releveOk: 'Ultima preluare a reușit la {time}.',
       relevePending: 'Prima preluare este în curs.',
       releveFailed:
