@@ -371,7 +371,7 @@ export const es: Pack = {
     claimedBirthDate: 'Fecha de nacimiento: {value}',
     claimedMatricule: 'Matrícula: {value}',
     claimedEmpty: 'El informe no nombra al paciente.',
-    claimedFootnote: 'Una pretensión, nunca una identidad.',
+    claimedFootnote: 'Una afirmación, nunca una identidad.',
     verifiedHead: 'Lo que devuelve el teleservicio',
     verifiedLine: '{names}, nacido/a el {birthDate}, sexo {sex}',
     verifiedIns: 'INS {matricule} ({kind})',
