@@ -476,7 +476,7 @@ export const es: Pack = {
       unknown: 'No lo sé: esta pregunta no corresponde a ninguna ayuda escrita.',
       stateUnknown: 'El agente todavía no ha informado del estado de la recogida.',
       keywords: {
-        state: 'recogida|recoger|correo llega|sincroniz|conexion|cuenta',
+        state: 'recogida|recoger|correo llega|sincroniz|conexion',
         review: 'revision|tenido en cuenta|revisar|nuevo',
         messages: 'mensaje|carpeta|buzon|no leido',
         threads: 'hilo|conversacion|intercambio',

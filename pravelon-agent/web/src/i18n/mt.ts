@@ -554,7 +554,7 @@ export const mt: Pack = {
       unknown: 'Ma nafx: din il-mistoqsija ma taqbel ma’ ebda għajnuna miktuba.',
       stateUnknown: 'L-aġent għadu ma qal xejn dwar l-istat tal-ġbir.',
       keywords: {
-        state: 'ġbir|iġbor|posta tasal|sinkroniz|konnessjoni|kont',
+        state: 'ġbir|iġbor|posta tasal|sinkroniz|konnessjoni',
         review: 'reviżjoni|ikkunsidrat|irrevedi|ġdid',
         messages: 'messaġġ|folder|kaxxa|mhux moqri',
         threads: 'ħjut|ħajt|konversazzjoni|skambju',

@@ -474,10 +474,10 @@ export const pt: Pack = {
       unknown: 'Não sei: esta pergunta não corresponde a nenhuma ajuda escrita.',
       stateUnknown: 'O agente ainda não indicou o estado da recolha.',
       keywords: {
-        state: 'recolha|recolher|correio chega|sincroniz|ligacao|conta',
+        state: 'recolha|recolher|correio chega|sincroniz|ligacao',
         review: 'revisao|tido em conta|rever|novo',
         messages: 'mensagem|pasta|caixa|nao lida',
-        threads: 'conversa|troca|fio',
+        threads: 'conversa|fio de mensagens',
         digests: 'digest|sintese|resumo|condens',
         report: 'relatorio|so de leitura|apenas leitura',
         validation: 'validacao|validar|doente|paciente',

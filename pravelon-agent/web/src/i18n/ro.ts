@@ -502,10 +502,10 @@ export const ro: Pack = {
       unknown: 'Nu știu: această întrebare nu corespunde niciunui ajutor scris.',
       stateUnknown: 'Agentul nu a comunicat încă starea preluării.',
       keywords: {
-        state: 'preluare|prelua|sosire e-mail|sincroniz|conexiune|cont',
+        state: 'preluare|prelua|sosire e-mail|sincroniz|conexiune',
         review: 'revizuire|luat in considerare|de revazut|nou',
         messages: 'mesaj|dosar|casuta|necitit',
-        threads: 'fir|conversatie|schimb',
+        threads: 'firul|fire|conversatie|discutie',
         digests: 'digest|rezumat|sinteza|condens',
         report: 'raport|doar citire',
         validation: 'validare|valida|pacient|raport medical',
