@@ -213,6 +213,8 @@ test('hostile or broken servers end the run with a reason', async () => {
     reason: string;
     detail?: RegExp;
     neverSent?: RegExp;
+    /** The answer's time limit when the case is not about time. */
+    timeoutMs?: number;
   }[] = [
     {
       name: 'no STLS offered',
@@ -253,6 +255,8 @@ test('hostile or broken servers end the run with a reason', async () => {
         } else polite(line, socket);
       },
       reason: 'failed',
+      // The size bound must end it, not a slow machine's clock.
+      timeoutMs: 30_000,
     },
     {
       name: 'UIDL refused',
@@ -274,7 +278,10 @@ test('hostile or broken servers end the run with a reason', async () => {
   for (const c of cases) {
     const server = await scripted(c.secure, c.answer);
     try {
-      const answer = await createPop3Client(quick).fetchNew(
+      const client = createPop3Client(
+        c.timeoutMs ? deps({ timeoutMs: c.timeoutMs, maxAnswerBytes: 1 << 20 }) : quick,
+      );
+      const answer = await client.fetchNew(
         {
           host: '127.0.0.1',
           port: server.port,
