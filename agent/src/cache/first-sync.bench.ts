@@ -217,6 +217,10 @@ try {
   )!.n;
   cache.db.db.pragma('wal_checkpoint(TRUNCATE)');
   const cacheBytes = fileBytes(disk.offlineFile) + fileBytes(`${disk.offlineFile}-wal`);
+  const pagesOf = (name: string) =>
+    cache.db.get<{ n: number }>('SELECT sum(pgsize) AS n FROM dbstat WHERE name = ?', name)?.n ?? 0;
+  const listIndexBytes = pagesOf('messages_list');
+  const tableBytes = pagesOf('messages');
   const maildirBytes = bytesUnder(join(home.path, 'bench', 'Maildir'));
   await connection.close();
   // Dovecot writes its counters as the sessions end.
@@ -237,7 +241,7 @@ try {
   line(
     'cache on disk',
     0,
-    `${(cacheBytes / 1e6).toFixed(1)} MB (the Maildir of the same mail: ${(maildirBytes / 1e6).toFixed(1)} MB)`,
+    `${(cacheBytes / 1e6).toFixed(1)} MB: messages ${(tableBytes / 1e6).toFixed(1)} MB, list index ${(listIndexBytes / 1e6).toFixed(1)} MB (the Maildir of the same mail: ${(maildirBytes / 1e6).toFixed(1)} MB)`,
   );
   line('peak memory of this process', 0, `${Math.round(peakRss / 2 ** 20)} MiB`);
   line('ratio to mbsync', 0, `${(sync / mbsyncMs).toFixed(1)}×`);

@@ -48,7 +48,8 @@ function databaseOf(store: OfflineStore): SqlCipherDatabase {
 
 /**
  * The light row the synchronisation reads of every cached message of a
- * folder (all in the list index); flags are parsed only for messages the
+ * folder (all in the list index; subject and sender only where the date
+ * says the envelope may be missing); flags are parsed only for messages the
  * server says something of, votes read only when the server sends some.
  */
 export interface SyncRow {
@@ -203,7 +204,12 @@ export class OfflineCache {
     limit: number,
   ): SyncRow[] {
     return this.db.all<SyncRow>(
-      `SELECT date, id, uid, pending, flags_json, labels_json, subject, from_json FROM messages INDEXED BY messages_list
+      // Subject and sender are read only for rows dated at the epoch (the
+      // ones that may lack their envelope), so the walk stays in the index.
+      `SELECT date, id, uid, pending, flags_json, labels_json,
+         CASE WHEN date < '1970-01-02' THEN subject END AS subject,
+         CASE WHEN date < '1970-01-02' THEN from_json END AS from_json
+       FROM messages INDEXED BY messages_list
        WHERE folder_id = ? AND (date, id) > (?, ?) ORDER BY date, id LIMIT ?`,
       folderId,
       after?.date ?? '',

@@ -1,6 +1,7 @@
 // Listing, search and opening over a large cached folder, from an encrypted
 // cache on disk. Run by hand:
 //   node --expose-gc agent/src/messages/listing.bench.ts [messages]
+import { statSync } from 'node:fs';
 import { FolderTree } from '../folders/folder-tree.ts';
 import { diskStores, fillFolder, offlineSession, testEnvelope, testFolder } from '../testing.ts';
 import { MessageTransport, openMessage } from './message-transport.ts';
@@ -49,6 +50,14 @@ const report = Buffer.from(
 );
 session.cache.db.run('UPDATE messages SET body = ? WHERE uid % 50 = 2', report);
 console.log(`cache filled: ${COUNT} messages in ${Math.round(performance.now() - filling)} ms`);
+session.cache.db.db.pragma('wal_checkpoint(TRUNCATE)');
+const onDisk = (name: string) =>
+  session.cache.db.get<{ n: number }>('SELECT sum(pgsize) AS n FROM dbstat WHERE name = ?', name)
+    ?.n ?? 0;
+console.log(
+  `cache on disk: ${(statSync(disk.offlineFile).size / 1e6).toFixed(1)} MB ` +
+    `(messages table ${(onDisk('messages') / 1e6).toFixed(1)} MB, list index ${(onDisk('messages_list') / 1e6).toFixed(1)} MB)`,
+);
 
 function memoryLine(when: string): void {
   // Garbage left by the reads is not what the agent keeps: collect it first

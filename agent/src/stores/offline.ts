@@ -1,7 +1,7 @@
 import { SqlCipherDatabase, type LogLine } from './database.ts';
 import { storeFileSize } from './files.ts';
 
-/** Columns read when a folder is listed; the covering index holds them all. */
+/** Columns read when a folder is listed. */
 export const MESSAGE_LIST_COLUMNS = [
   'id',
   'uid',
@@ -27,6 +27,15 @@ export const MESSAGE_LIST_COLUMNS = [
   'flag_request_json',
 ];
 
+/**
+ * What the list index holds after its keys: the short columns a whole-folder
+ * walk reads (synchronisation, ordering). A page of the list reads the others
+ * (subject, sender, recipients, references, previews) from the row itself,
+ * cheap since the body sits last; copying them into the index doubled the
+ * cache for the same answers.
+ */
+const LIST_INDEX_COLUMNS = ['id', 'uid', 'pending', 'flags_json', 'labels_json'];
+
 /** The conditions of the partial indexes, for queries that want to use them. */
 export const UNSEEN_CONDITION = `json_extract(flags_json, '$.seen') IS NOT 1`;
 export const FLAGGED_CONDITION = `json_extract(flags_json, '$.flagged') = 1`;
@@ -45,22 +54,29 @@ const LIST_COLUMNS_ADDED = [
   'flag_request_json',
 ];
 
+/**
+ * The messages table. The body comes last: a row's other columns then sit
+ * before it in the record, so reading them never walks the body's overflow
+ * pages, and the list index need not copy the wide columns to stay fast.
+ */
+const MESSAGES_TABLE = `CREATE TABLE IF NOT EXISTS messages (
+    id TEXT PRIMARY KEY, folder_id TEXT NOT NULL, uid INTEGER, message_id TEXT, in_reply_to TEXT,
+    references_json TEXT NOT NULL DEFAULT '[]', subject TEXT NOT NULL, from_json TEXT NOT NULL,
+    to_json TEXT NOT NULL, date TEXT NOT NULL, flags_json TEXT NOT NULL, size INTEGER NOT NULL,
+    pending INTEGER NOT NULL, has_attachments INTEGER NOT NULL DEFAULT 0,
+    attachments_json TEXT NOT NULL DEFAULT '[]', labels_json TEXT NOT NULL DEFAULT '[]',
+    preview TEXT, disposition_notification_to TEXT, priority TEXT, header_signals TEXT,
+    health_documents_json TEXT, cc_json TEXT, expiry TEXT, flag_request_json TEXT,
+    voting_json TEXT, voting_reply TEXT, bcc_json TEXT, body TEXT
+  );`;
+
 const SCHEMA = `
   CREATE TABLE IF NOT EXISTS folders (path TEXT PRIMARY KEY, folder_json TEXT NOT NULL);
   CREATE TABLE IF NOT EXISTS folder_state (
     folder_id TEXT PRIMARY KEY, uid_validity INTEGER NOT NULL, uid_next INTEGER NOT NULL,
     last_synced_at TEXT NOT NULL, highest_modseq TEXT
   );
-  CREATE TABLE IF NOT EXISTS messages (
-    id TEXT PRIMARY KEY, folder_id TEXT NOT NULL, uid INTEGER, message_id TEXT, in_reply_to TEXT,
-    references_json TEXT NOT NULL DEFAULT '[]', subject TEXT NOT NULL, from_json TEXT NOT NULL,
-    to_json TEXT NOT NULL, date TEXT NOT NULL, flags_json TEXT NOT NULL, size INTEGER NOT NULL,
-    body TEXT, pending INTEGER NOT NULL, has_attachments INTEGER NOT NULL DEFAULT 0,
-    attachments_json TEXT NOT NULL DEFAULT '[]', labels_json TEXT NOT NULL DEFAULT '[]',
-    preview TEXT, disposition_notification_to TEXT, priority TEXT, header_signals TEXT,
-    health_documents_json TEXT, cc_json TEXT, expiry TEXT, flag_request_json TEXT,
-    voting_json TEXT, voting_reply TEXT, bcc_json TEXT
-  );
+  ${MESSAGES_TABLE}
   CREATE TABLE IF NOT EXISTS deferred_actions (
     id TEXT PRIMARY KEY, type TEXT NOT NULL, created_at TEXT NOT NULL, attempts INTEGER NOT NULL,
     payload_json TEXT NOT NULL
@@ -112,10 +128,14 @@ export class SqlCipherOfflineStore implements OfflineStore {
       }
       db.addColumn('folder_state', 'highest_modseq', 'TEXT');
     }
+    const hadListIndex = db.hasIndex('messages_list');
+    // A rewritten table's indexes are built again as part of the rewrite.
+    const rewritten = existed && this.#putBodyLast(log);
+    const built: LogLine = rewritten ? () => undefined : log;
     db.db.exec(SCHEMA);
-    if (listColumnAdded && db.hasIndex('messages_list')) {
+    if (listColumnAdded && hadListIndex) {
       const started = performance.now();
-      db.db.exec('DROP INDEX messages_list');
+      db.db.exec('DROP INDEX IF EXISTS messages_list');
       this.#createListIndex();
       log(
         `[magasin] index de liste reconstruit (nouvelle colonne) en ${Math.round(performance.now() - started)} ms — une seule fois`,
@@ -126,7 +146,7 @@ export class SqlCipherOfflineStore implements OfflineStore {
     if (!db.hasIndex('messages_from')) {
       const started = performance.now();
       db.db.exec('CREATE INDEX messages_from ON messages (from_json)');
-      log(
+      built(
         `[magasin] index de l'expéditeur construit en ${Math.round(performance.now() - started)} ms — une seule fois`,
       );
     }
@@ -135,7 +155,7 @@ export class SqlCipherOfflineStore implements OfflineStore {
       db.db.exec(
         `CREATE INDEX messages_awaiting_derivation ON messages (folder_id, id) WHERE ${AWAITING_DERIVATION_CONDITION}`,
       );
-      log(
+      built(
         `[magasin] index des corps à exploiter construit en ${Math.round(performance.now() - started)} ms — une seule fois`,
       );
     }
@@ -143,8 +163,54 @@ export class SqlCipherOfflineStore implements OfflineStore {
 
   #createListIndex(): void {
     this.database.db.exec(
-      `CREATE INDEX IF NOT EXISTS messages_list ON messages (folder_id, date, ${MESSAGE_LIST_COLUMNS.join(', ')})`,
+      `CREATE INDEX IF NOT EXISTS messages_list ON messages (folder_id, date, ${LIST_INDEX_COLUMNS.join(', ')})`,
     );
+  }
+
+  /**
+   * Rewrites a messages table whose body is not its last column (caches
+   * written before the body moved, or a column added since) row for row,
+   * every column kept, in one transaction; then gives the old pages back.
+   * Indexes go with the old table and are built again by the schema.
+   */
+  #putBodyLast(log: LogLine): boolean {
+    const db = this.database;
+    const columns = db.columns('messages');
+    if (!columns.includes('body') || columns.at(-1) === 'body') return false;
+    const started = performance.now();
+    // The new table is declared from the old one's own columns, so a column
+    // this build does not know is carried too.
+    const declared = (
+      db.db.pragma('table_info(messages)') as {
+        name: string;
+        type: string;
+        notnull: number;
+        dflt_value: string | null;
+        pk: number;
+      }[]
+    ).map(
+      (c) =>
+        [
+          c.name,
+          `${c.name} ${c.type}${c.pk ? ' PRIMARY KEY' : ''}${c.notnull ? ' NOT NULL' : ''}${c.dflt_value === null ? '' : ` DEFAULT ${c.dflt_value}`}`,
+        ] as const,
+    );
+    const ordered = declared
+      .filter(([name]) => name !== 'body')
+      .concat(declared.filter(([name]) => name === 'body'));
+    const list = ordered.map(([name]) => name).join(', ');
+    db.db.exec('DROP TABLE IF EXISTS messages_rewritten');
+    db.transaction(() => {
+      db.db.exec(`CREATE TABLE messages_rewritten (${ordered.map(([, d]) => d).join(', ')})`);
+      db.db.exec(`INSERT INTO messages_rewritten (${list}) SELECT ${list} FROM messages`);
+      db.db.exec('DROP TABLE messages');
+      db.db.exec('ALTER TABLE messages_rewritten RENAME TO messages');
+    });
+    reclaimSpace(db, this.#path);
+    log(
+      `[magasin] table des messages réécrite (corps en dernier) en ${Math.round(performance.now() - started)} ms — une seule fois`,
+    );
+    return true;
   }
 
   /** Checkpoints, compacts and answers the bytes given back to the disk. */

@@ -447,6 +447,101 @@ test(
   }),
 );
 
+test(
+  'an offline cache with the body amid its columns is rewritten once with every row kept, and shrinks',
+  withDir((dir) => {
+    const key = newKey();
+    const path = join(dir, 'a.offline.sqlite');
+    // The table and list index as the previous build wrote them.
+    const old = openEncrypted(path, key);
+    old.exec(`CREATE TABLE messages (
+        id TEXT PRIMARY KEY, folder_id TEXT NOT NULL, uid INTEGER, message_id TEXT, in_reply_to TEXT,
+        references_json TEXT NOT NULL DEFAULT '[]', subject TEXT NOT NULL, from_json TEXT NOT NULL,
+        to_json TEXT NOT NULL, date TEXT NOT NULL, flags_json TEXT NOT NULL, size INTEGER NOT NULL,
+        body TEXT, pending INTEGER NOT NULL, has_attachments INTEGER NOT NULL DEFAULT 0,
+        attachments_json TEXT NOT NULL DEFAULT '[]', labels_json TEXT NOT NULL DEFAULT '[]',
+        preview TEXT, disposition_notification_to TEXT, priority TEXT, header_signals TEXT,
+        health_documents_json TEXT, cc_json TEXT, expiry TEXT, flag_request_json TEXT,
+        voting_json TEXT, voting_reply TEXT, bcc_json TEXT);
+      CREATE INDEX messages_list ON messages (folder_id, date, id, uid, message_id, in_reply_to,
+        references_json, subject, from_json, to_json, flags_json, size, pending, has_attachments,
+        attachments_json, labels_json, preview, disposition_notification_to, priority, header_signals,
+        cc_json, health_documents_json, expiry, flag_request_json);
+      CREATE INDEX messages_from ON messages (from_json);
+      CREATE TABLE folder_state (folder_id TEXT PRIMARY KEY, uid_validity INTEGER NOT NULL,
+        uid_next INTEGER NOT NULL, last_synced_at TEXT NOT NULL, highest_modseq TEXT);`);
+    const insert =
+      old.prepare(`INSERT INTO messages VALUES (?, 'INBOX', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,
+        ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`);
+    const recipients = JSON.stringify(
+      Array.from({ length: 6 }, (_, i) => ({
+        name: `Dr Soignant ${i}`,
+        address: `d${i}@example.org`,
+      })),
+    );
+    old.transaction(() => {
+      for (let uid = 1; uid <= 600; uid++) {
+        insert.run(
+          `m${uid}`,
+          uid % 100 === 0 ? null : uid,
+          `<${uid}@example.org>`,
+          uid > 1 ? `<${uid - 1}@example.org>` : null,
+          JSON.stringify(Array.from({ length: 8 }, (_, i) => `<ref-${uid}-${i}@example.org>`)),
+          `Compte rendu ${uid}`,
+          '{"name":"Dr A","address":"a@example.org"}',
+          recipients,
+          `2026-03-${String(1 + (uid % 28)).padStart(2, '0')}T08:00:00Z`,
+          uid % 2 ? '{"seen":true}' : '{}',
+          4_000 + uid,
+          uid % 3 ? Buffer.from(`Corps ${uid} `.repeat(uid % 7 ? 20 : 900)) : null,
+          uid % 100 === 0 ? 1 : 0,
+          uid % 5 === 0 ? 1 : 0,
+          uid % 5 === 0 ? '[{"name":"bilan.pdf"}]' : '[]',
+          '["$label1"]',
+          `Patient vu ce jour, examen ${uid} sans particularité. `.repeat(3),
+          uid % 9 ? null : 'a@example.org',
+          uid % 4 ? 'normal' : 'high',
+          '{}',
+          uid % 11 ? null : '[{"kind":"cda"}]',
+          recipients,
+          uid % 13 ? null : '2026-04-01T00:00:00Z',
+          null,
+          uid % 17 ? null : '{"options":["Oui","Non"]}',
+          uid % 19 ? null : 'Oui',
+          '[]',
+        );
+      }
+    })();
+    const before = old.prepare('SELECT * FROM messages ORDER BY id').all();
+    old.close();
+    const sizeBefore = readFileSync(path).length;
+
+    const lines: string[] = [];
+    const store = new SqlCipherOfflineStore(path, key, (l) => lines.push(l));
+    const db = store.database;
+    assert.deepEqual(db.all('SELECT * FROM messages ORDER BY id'), before);
+    assert.equal(db.columns('messages').at(-1), 'body');
+    const listed = (db.db.pragma('index_info(messages_list)') as { name: string }[]).map(
+      (c) => c.name,
+    );
+    assert.ok(
+      listed.includes('flags_json') && !listed.includes('preview') && !listed.includes('to_json'),
+    );
+    assert.ok(db.hasIndex('messages_from') && db.hasIndex('messages_awaiting_derivation'));
+    assert.equal(lines.length, 1);
+    assert.match(
+      lines[0]!,
+      /^\[magasin\] table des messages réécrite \(corps en dernier\) en \d+ ms — une seule fois$/,
+    );
+    store.close();
+    assert.ok(readFileSync(path).length < sizeBefore);
+
+    lines.length = 0;
+    new SqlCipherOfflineStore(path, key, (l) => lines.push(l)).close();
+    assert.deepEqual(lines, []);
+  }),
+);
+
 test('the in-memory twins behave like the stores, with their own reference names', () => {
   const stores = memoryStores();
   assert.equal(stores.secrets.set('a'), 'secret-1');
