@@ -4,6 +4,7 @@
 // folder into a Maildir without fsync. Run by hand:
 //   node agent/src/cache/first-sync.bench.ts [messages]
 import { execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
 import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Session } from 'node:inspector/promises';
@@ -12,7 +13,7 @@ import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testk
 import { folderRecord, readNamespaces } from '../folders/folder-tree.ts';
 import { ImapConnection } from '../mail/imap-transport.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
-import { diskStores } from '../testing.ts';
+import { diskStores, keyedAgentEnv, startAgent } from '../testing.ts';
 import { syncFolderEnvelopes } from './envelope-sync.ts';
 import { OfflineCache } from './offline-cache.ts';
 
@@ -150,6 +151,151 @@ SyncState *
   }
 }
 
+/** Median and 95th percentile of a measure run a number of times. */
+async function medianOf(runs: number, work: () => Promise<unknown>): Promise<string> {
+  const times: number[] = [];
+  for (let i = 0; i < runs; i++) {
+    const started = performance.now();
+    await work();
+    times.push(performance.now() - started);
+  }
+  times.sort((a, b) => a - b);
+  const at = (q: number) => times[Math.min(times.length - 1, Math.floor(q * times.length))]!;
+  return `median ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms`;
+}
+
+/** Resident memory of a process from the kernel's own accounting, in MiB. */
+function residentMiB(pid: number): { rss: number; anonymous: number } {
+  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'latin1');
+  const kib = (name: string) =>
+    Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
+  return { rss: kib('Rss') / 1024, anonymous: kib('Anonymous') / 1024 };
+}
+
+/**
+ * The agent itself, as the workstation starts it: its first synchronisation of
+ * the same inbox, then list and search answers through its own channel, then
+ * its memory once idle.
+ */
+async function agentMeasures(): Promise<string[]> {
+  const data = tempDir('voldrane-first-sync-agent-');
+  // BENCH_HEAP_DIR=folder: a heap snapshot of the agent at rest, written there.
+  const heapDir = process.env.BENCH_HEAP_DIR;
+  const agent = startAgent({
+    ...keyedAgentEnv(data.path, ca),
+    ...(heapDir
+      ? { NODE_OPTIONS: `--heapsnapshot-signal=SIGUSR2 --diagnostic-dir=${heapDir}` }
+      : {}),
+  });
+  let id = 0;
+  // Replies are caught as their line arrives (the test helper polls, which
+  // would add its period to every figure).
+  const call = (method: string, params: unknown): Promise<unknown> =>
+    new Promise((resolve, reject) => {
+      const n = ++id;
+      const heard = () => {
+        const reply = agent.messages().find((m) => m.id === n);
+        if (!reply) return;
+        agent.child.stdout.off('data', heard);
+        if (reply.error) reject(new Error(`${method} : ${JSON.stringify(reply.error)}`));
+        else resolve(reply.result);
+      };
+      agent.child.stdout.on('data', heard);
+      agent.request(n, method, params);
+    });
+  try {
+    agent.write(`${randomBytes(32).toString('hex')}\n`);
+    const { ref } = (await call('setSecret', { value: 'pw' })) as { ref: string };
+    const started = performance.now();
+    let peak = 0;
+    const sampler = setInterval(() => {
+      try {
+        peak = Math.max(peak, residentMiB(agent.child.pid!).rss);
+      } catch {
+        // gone
+      }
+    }, 50);
+    await call('addAccount', {
+      accountId: 'bench',
+      fromAddress: 'accueil@clinique.example',
+      endpoints: {
+        imapHost: '127.0.0.1',
+        imapPort: dovecot.imapsPort,
+        smtpHost: '127.0.0.1',
+        smtpPort: 1,
+      },
+      tls: { mode: 'implicit-tls' },
+      username: 'bench',
+      passwordSecretRef: ref,
+    });
+    for (;;) {
+      const status = ((await call('firstSyncStatuses', {})) as Record<string, { state: string }>)
+        .bench;
+      if (status?.state === 'done') break;
+      if (status?.state === 'stopped') throw new Error('première synchronisation arrêtée');
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    const syncMs = performance.now() - started;
+    clearInterval(sampler);
+    const list = (limit: number) =>
+      call('listMessages', { accountId: 'bench', folder: 'INBOX', options: { limit } });
+    const search = (criteria: unknown) =>
+      call('searchMessages', { accountId: 'bench', criteria, limit: 50 });
+    const lines = [
+      `agent process, first synchronisation ${Math.round(syncMs)} ms, peak ${Math.round(peak)} MiB`,
+      `agent listMessages 50 rows: ${await medianOf(30, () => list(50))}`,
+      `agent listMessages 500 rows: ${await medianOf(20, () => list(500))}`,
+      `agent first search (builds its index): ${await medianOf(1, () => search({ subject: 'introuvable' }))}`,
+      `agent search by subject: ${await medianOf(20, () => search({ subject: `Compte rendu ${COUNT - 7}` }))}`,
+      `agent search by sender: ${await medianOf(20, () => search({ from: 'dr42@' }))}`,
+      `agent search by word: ${await medianOf(20, () => search({ text: 'introuvable' }))}`,
+    ];
+    // At rest: the work that follows a first synchronisation (the search
+    // index's vectors) done, no processor time used for eight seconds.
+    const restStarted = performance.now();
+    const cpu = () => {
+      const fields = readFileSync(`/proc/${agent.child.pid}/stat`, 'latin1')
+        .split(') ')[1]!
+        .split(' ');
+      return Number(fields[11]) + Number(fields[12]);
+    };
+    for (
+      let quietSince = performance.now(), last = cpu();
+      performance.now() - quietSince < 8_000;
+    ) {
+      await new Promise((r) => setTimeout(r, 500));
+      const now = cpu();
+      if (now - last > 2) quietSince = performance.now();
+      last = now;
+      if (performance.now() - restStarted > 300_000) break;
+    }
+    const rest = residentMiB(agent.child.pid!);
+    lines.push(
+      `agent at rest (quiet after ${Math.round((performance.now() - restStarted) / 1000)} s): RSS ${rest.rss.toFixed(0)} MiB (anonymous ${rest.anonymous.toFixed(0)} MiB)`,
+    );
+    await new Promise((r) => setTimeout(r, 30_000));
+    const later = residentMiB(agent.child.pid!);
+    lines.push(
+      `agent at rest 30 s later: RSS ${later.rss.toFixed(0)} MiB (anonymous ${later.anonymous.toFixed(0)} MiB)`,
+    );
+    // BENCH_SMAPS=file: the agent's mappings at rest, for where its memory goes.
+    if (process.env.BENCH_SMAPS)
+      writeFileSync(process.env.BENCH_SMAPS, readFileSync(`/proc/${agent.child.pid}/smaps`));
+    if (heapDir) {
+      agent.child.kill('SIGUSR2');
+      await new Promise((r) => setTimeout(r, 15_000));
+      const after = residentMiB(agent.child.pid!);
+      lines.push(
+        `agent after its heap snapshot (a full collection): RSS ${after.rss.toFixed(0)} MiB`,
+      );
+    }
+    return lines;
+  } finally {
+    agent.kill();
+    data.remove();
+  }
+}
+
 const secrets = new MemorySecretStore();
 const password = secrets.set('pw');
 const connection = await ImapConnection.open(
@@ -246,6 +392,7 @@ try {
   line('peak memory of this process', 0, `${Math.round(peakRss / 2 ** 20)} MiB`);
   line('ratio to mbsync', 0, `${(sync / mbsyncMs).toFixed(1)}×`);
   line('ratio to the raw whole fetch', 0, `${(sync / whole.ms).toFixed(1)}×`);
+  for (const text of await agentMeasures()) console.log(text);
 } finally {
   await connection.close().catch(() => undefined);
   disk.stores.close();

@@ -10,6 +10,7 @@ import type { SearchIndexStore } from '../stores/search-index.ts';
 import type { Embedder } from './embedder.ts';
 import type { IndexedMessage } from './lexical-index.ts';
 import { SearchEngine, type MessageSource } from './search-engine.ts';
+import { releaseWhenQuiet } from '../runtime/memory-at-rest.ts';
 
 export const INDEX_START_MS = 5_000;
 export const INDEX_FLUSH_MS = 10_000;
@@ -219,6 +220,7 @@ export class AccountIndex {
       this.#trace(`embedBacklog(${added})`, ms(mark));
       if (added) this.#changedOnDisk();
     }
+    releaseWhenQuiet();
   }
 
   async #embedBacklog(): Promise<number> {

@@ -15,6 +15,7 @@ import {
 } from '../folders/folder-tree-sync.ts';
 import type { ImapConnection, Quota } from '../mail/imap-transport.ts';
 import type { Sender } from '../mail/smtp-transport.ts';
+import { releaseWhenQuiet } from '../runtime/memory-at-rest.ts';
 import type { AccountStores } from '../stores/account-files.ts';
 import type { LogLine } from '../stores/database.ts';
 import {
@@ -644,6 +645,7 @@ export class MailSession {
           // The first word search would otherwise read the whole cache itself.
           SearchTextCache.of(this.cache.db).prepare();
         }
+        releaseWhenQuiet();
         return;
       } catch (error) {
         // A session closed under it (removed, or opened anew) is what stopped it.
