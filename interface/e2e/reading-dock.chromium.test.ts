@@ -2,9 +2,12 @@
 // page in headless Chromium over the real agent and Dovecot: dragging the
 // dock below half its minimum folds it to its head (and the settings keep
 // it folded), and the address menu's entries keep the look of menu entries
-// under the window's desktop controls.
+// under the window's desktop controls; a similar message opens from the
+// unified inbox; all attachments saved as one ZIP after the risk question, and
+// the message's source saved, both read back with Python.
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser } from 'playwright-core';
@@ -214,6 +217,115 @@ test(
         );
         assert.equal(await rows.count(), listed);
         await page.screenshot({ path: join(SHOTS, 'reading-similar-unified-fr.png') });
+      },
+    );
+  },
+);
+
+const FILES = [
+  'From: Laboratoire <labo@labo.test>',
+  'To: dr.martin@cabinet-martin.test',
+  'Subject: Trois fichiers',
+  'Date: Wed, 03 Dec 2026 09:00:00 +0000',
+  'Message-ID: <trois@labo.test>',
+  'MIME-Version: 1.0',
+  'Content-Type: multipart/mixed; boundary="t1"',
+  '',
+  '--t1',
+  'Content-Type: text/plain; charset=utf-8',
+  '',
+  'Trois fichiers joints.',
+  '--t1',
+  'Content-Type: text/plain; name="note.txt"',
+  'Content-Disposition: attachment; filename="note.txt"',
+  '',
+  'Note du laboratoire.',
+  '--t1',
+  'Content-Type: text/csv; name="note.txt"',
+  'Content-Disposition: attachment; filename="note.txt"',
+  '',
+  'code;valeur',
+  '--t1',
+  'Content-Type: application/octet-stream; name="resultats.pdf.exe"',
+  'Content-Disposition: attachment; filename="resultats.pdf.exe"',
+  'Content-Transfer-Encoding: base64',
+  '',
+  Buffer.from('MZ pas un vrai programme').toString('base64'),
+  '--t1--',
+  '',
+].join('\r\n');
+
+/** Names and texts of a ZIP, read by Python's own reader. */
+const unzip = (bytes: number[]): Record<string, string> =>
+  JSON.parse(
+    execFileSync(
+      'python3',
+      [
+        '-c',
+        'import io,json,sys,zipfile\nz=zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))\nassert z.testzip() is None\nprint(json.dumps({n: z.read(n).decode("latin-1") for n in z.namelist()}))',
+      ],
+      { input: Buffer.from(bytes) },
+    ).toString(),
+  );
+
+test(
+  'all attachments saved as one ZIP once the risky one is confirmed; the source saved as it is',
+  { timeout: 200_000 },
+  async () => {
+    await withRealMailbox(
+      browser,
+      server.url,
+      { sources: [FILES] },
+      async ({ page, commands, problems }) => {
+        await page
+          .locator('[data-component="message-row"]', { hasText: 'Trois fichiers' })
+          .first()
+          .click({ timeout: 60_000 });
+        const pane = page.locator('[data-component="reading-pane"]');
+        await pane
+          .locator('[data-role="message-subject"]', { hasText: 'Trois fichiers' })
+          .waitFor();
+        if (await pane.locator('section#dock-panel-attachments').isHidden())
+          await pane.locator('[data-dock-tab="attachments"][role="tab"]').click();
+        const saves = () => commands.filter((c) => c.command === 'save_file_as');
+
+        // An executable among them: nothing is saved before the user confirms.
+        await pane.getByRole('button', { name: 'Tout enregistrer (ZIP)' }).click();
+        const confirm = pane.locator('[data-role="download-confirm"]');
+        await confirm.waitFor();
+        assert.equal(saves().length, 0);
+        await confirm.getByRole('button', { name: 'Enregistrer quand même' }).click();
+        await waitFor(async () => saves().length === 1, 'the ZIP saved');
+        const files = unzip(saves()[0]!.args.body);
+        // Two files of the same name both stay, under distinct names.
+        assert.equal(Object.keys(files).length, 3, JSON.stringify(Object.keys(files)));
+        assert.ok(Object.keys(files).includes('resultats.pdf.exe'));
+        assert.deepEqual(
+          Object.entries(files)
+            .filter(([name]) => name !== 'resultats.pdf.exe')
+            .map(([, text]) => text.trim())
+            .sort(),
+          ['Note du laboratoire.', 'code;valeur'],
+        );
+        assert.equal(files['resultats.pdf.exe'], 'MZ pas un vrai programme');
+
+        // The source, byte for byte as the server keeps it.
+        await pane.locator('[data-role="reading-more"] > summary').click();
+        await pane.getByRole('button', { name: 'Enregistrer la source' }).click();
+        await waitFor(async () => saves().length === 2, 'the source saved');
+        const source = Buffer.from(saves()[1]!.args.body as number[]).toString('utf8');
+        const parsed = JSON.parse(
+          execFileSync(
+            'python3',
+            [
+              '-c',
+              'import email,json,sys\nm=email.message_from_bytes(sys.stdin.buffer.read())\nprint(json.dumps([m["Subject"], [p.get_filename() for p in m.walk() if p.get_filename()]]))',
+            ],
+            { input: Buffer.from(source) },
+          ).toString(),
+        );
+        assert.deepEqual(parsed, ['Trois fichiers', ['note.txt', 'note.txt', 'resultats.pdf.exe']]);
+        assert.deepEqual(problems, []);
       },
     );
   },
