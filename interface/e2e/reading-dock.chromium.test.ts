@@ -14,6 +14,7 @@ import type { Browser } from 'playwright-core';
 import type { StaticServer } from '@voldrane/testkit';
 import { serveInChromium, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
+import { PYTHON } from '../src/mail/testing/python.ts';
 
 let browser: Browser;
 let server: StaticServer;
@@ -259,7 +260,7 @@ const FILES = [
 const unzip = (bytes: number[]): Record<string, string> =>
   JSON.parse(
     execFileSync(
-      'python3',
+      PYTHON,
       [
         '-c',
         'import io,json,sys,zipfile\nz=zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))\nassert z.testzip() is None\nprint(json.dumps({n: z.read(n).decode("latin-1") for n in z.namelist()}))',
@@ -316,7 +317,7 @@ test(
         const source = Buffer.from(saves()[1]!.args.body as number[]).toString('utf8');
         const parsed = JSON.parse(
           execFileSync(
-            'python3',
+            PYTHON,
             [
               '-c',
               'import email,json,sys\nm=email.message_from_bytes(sys.stdin.buffer.read())\nprint(json.dumps([m["Subject"], [p.get_filename() for p in m.walk() if p.get_filename()]]))',
