@@ -6,7 +6,8 @@
 // hello, not a reload); an agent that does not answer shows the built-in
 // digest with the unreachable line, then the frame once it answers; a message
 // the frame opens is revealed in the mail view with the back bar, which leads
-// back to PRAVELON. Screenshots in French and English are kept for a look by hand.
+// back to PRAVELON; the reading pane's "sender digest" brings PRAVELON back on
+// that sender's entry. Screenshots in French and English are kept for a look by hand.
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -221,6 +222,7 @@ test(
           { timeout: 30_000 },
         );
         assert.equal(await page.locator('iframe[data-role="addon-app"]').isVisible(), true);
+        await page.screenshot({ path: join(SHOTS, 'pravelon-entry-sender-digest-fr.png') });
 
         // The other add-ons stay one click away.
         await page.locator('[data-addon-entry=""]').click();

@@ -279,6 +279,14 @@ describe('the reading pane in the workstation window', { skip }, () => {
         `document.querySelector('${PANE} [data-role="sender"] [data-role="address-menu"][open] [data-action="message.address.addContact"]')?.getBoundingClientRect().height > 0`,
       );
       writeFileSync(join(shots, 'reading-window-address-menu.png'), await session.screenshot());
+      // Its entries read as menu entries, not as the window's framed buttons.
+      assert.deepEqual(
+        await session.run(`
+          const style = getComputedStyle(document.querySelector('${PANE} [data-role="sender"] [data-role="address-menu"][open] [role="menu"] button'));
+          return [style.borderTopWidth, style.justifyContent];
+        `),
+        ['0px', 'flex-start'],
+      );
       await session.run(
         `document.querySelector('${PANE} [data-role="sender"] [data-role="address-menu"] > summary').click();`,
       );

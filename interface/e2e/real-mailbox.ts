@@ -26,6 +26,8 @@ export interface RealMailbox {
   smtp: RunningSmtpServer | null;
   /** Errors the page wrote to its console. */
   problems: string[];
+  /** The shell commands the page sent (file saves…), bytes as `body`. */
+  commands: { command: string; args: any }[];
 }
 
 export const MAILBOX_USER = { user: 'dr.martin', password: 'secret-imap' };
@@ -105,7 +107,11 @@ export async function withRealMailbox(
   try {
     await options.beforePage?.(call);
     await page.emulateMedia({ reducedMotion: 'reduce' });
-    await withFakeShell(page, options.wrapCall ? options.wrapCall(call) : call, options.shell);
+    const commands = await withFakeShell(
+      page,
+      options.wrapCall ? options.wrapCall(call) : call,
+      options.shell,
+    );
     await page.goto(url + '/');
     await page
       .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
@@ -124,7 +130,7 @@ export async function withRealMailbox(
       .locator('[data-action="select-folder"][data-folder="INBOX"]')
       .first()
       .waitFor({ timeout: 60_000 });
-    await work({ page, call, dovecot, smtp, problems });
+    await work({ page, call, dovecot, smtp, problems, commands });
   } finally {
     if (relay) clearInterval(relay);
     await page.close();

@@ -263,6 +263,8 @@ function addressList(list: { name?: string; address?: string }[] | undefined): s
 function isAttachment(node: MessageStructureObject): boolean {
   return (
     node.disposition === 'attachment' ||
+    // Calendar programs send an invitation as the text's alternative, unnamed: it is still a part to read.
+    node.type === 'text/calendar' ||
     Boolean(node.dispositionParameters?.filename) ||
     Boolean(node.parameters?.name)
   );

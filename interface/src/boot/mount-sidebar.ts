@@ -86,6 +86,15 @@ export function mountSidebar(
         })
         .catch(() => undefined);
     },
+    onCollapse: (splitterKey) => {
+      // The reading dock dragged below half its minimum folds to its head, as its own
+      // "min" button does (which also stores the state); the folders column has its toggle.
+      if (!splitterKey.startsWith('dock')) return;
+      const minimise = app.querySelector<HTMLElement>(
+        '[data-component="reading-pane"][data-layout="dock"] [data-dock-action="min"][aria-pressed="false"]',
+      );
+      minimise?.click();
+    },
   });
   return layout;
 }

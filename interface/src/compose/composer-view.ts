@@ -133,7 +133,7 @@ export function editorKeyCommand(
   return byCode[event.code] ?? null;
 }
 
-function warningText(w: ComposeWarning, t: T): string {
+export function warningText(w: ComposeWarning, t: T): string {
   switch (w.token) {
     case 'without-subject':
       return t('compose.subject.reminder');

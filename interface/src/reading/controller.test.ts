@@ -228,6 +228,60 @@ test('a redirect to the same address in two cases sends to it once; an unusable 
   assert.equal(opened(reading).options.redirect?.outcome, 'sent');
 });
 
+test('a redirect is held for the checks of a new message until confirmed; without any it leaves at once', async () => {
+  const cases = [
+    {
+      name: 'IBAN in the text, an outside recipient, an Exchange tip',
+      text: 'Virement sur FR14 2004 1010 0505 0001 3M02 606 merci.',
+      security: { warnExternalRecipients: true },
+      exchange: true,
+      to: 'dr.roy@clinique.example, sec@morvan.example',
+      warnings: ['sensitive-data', 'external-recipients', 'mail-tips'],
+    },
+    {
+      name: 'outside recipients not asked for, no Exchange account, nothing sensitive',
+      text: 'Bonjour',
+      security: {},
+      exchange: false,
+      to: 'dr.roy@clinique.example',
+      warnings: [],
+    },
+  ];
+  for (const c of cases) {
+    const { reading, calls, target, el } = setup({
+      settings: { security: c.security },
+      messages: {
+        m1: {
+          id: 'm1',
+          from: ['Anne <anne@clinique.example>'],
+          subject: 'RIB',
+          text: c.text,
+          seen: true,
+        },
+      },
+      answer: ({ method }) =>
+        method === 'recipientMailTips'
+          ? [{ address: 'dr.roy@clinique.example', automaticReply: 'Absent jusqu’au 5.' }]
+          : undefined,
+    });
+    await reading.open({ ...target('m1'), exchange: c.exchange });
+    const form = el({ 'data-message-id': 'm1' }, { redirectTo: c.to });
+    await reading.runAction('message.redirect.send', form);
+    const held = opened(reading).options.redirect;
+    assert.deepEqual(held?.warnings?.map((w) => w.token) ?? [], c.warnings, c.name);
+    if (c.warnings.length) {
+      assert.equal(calls.filter((x) => x.method === 'sendRaw').length, 0, c.name);
+      const external = held!.warnings!.find((w) => w.token === 'external-recipients');
+      assert.deepEqual(external && 'addresses' in external ? external.addresses : [], [
+        'dr.roy@clinique.example',
+      ]);
+      await reading.runAction('message.redirect.confirm', form);
+    }
+    assert.equal(calls.filter((x) => x.method === 'sendRaw').length, 1, c.name);
+    assert.equal(opened(reading).options.redirect?.outcome, 'sent', c.name);
+  }
+});
+
 test('compose hooks receive the open message; without a hook the action does nothing', async () => {
   const replies: unknown[] = [];
   const withHook = setup({ hooks: { compose: { reply: (source) => void replies.push(source) } } });

@@ -7,7 +7,9 @@
 import { base64ToBytes, bytesToBase64 } from '@voldrane/contract/base64';
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { MAX_PINNED_IDS } from '@voldrane/contract/search-criteria';
-import { scanAddressList } from '../mail/addresses.ts';
+import { cleanRecipientTips, externalRecipients, scanAddressList } from '../mail/addresses.ts';
+import { sensitiveData } from '../mail/content-checks.ts';
+import { mailTipNotices, type ComposeWarning } from '../compose/checks.ts';
 import { attachmentDanger, safeFileName, visibleName } from '../mail/attachment-safety.ts';
 import {
   conversationPrintPage,
@@ -139,7 +141,12 @@ export interface ReadingState {
   confirmDownload: string | null;
   attachedMessage: { attachmentId: string; view: AttachedMessageView; srcdoc: string } | null;
   source: string | null;
-  redirect: { to: string; outcome: 'invalid' | 'encoding' | 'failed' | 'sent' | null } | null;
+  redirect: {
+    to: string;
+    outcome: 'invalid' | 'encoding' | 'failed' | 'sent' | null;
+    /** What the user confirms before the message leaves again (sensitive data, outsiders, tips). */
+    warnings?: ComposeWarning[];
+  } | null;
   readReceipt: 'offered' | 'sent' | 'dismissed' | null;
   invitation: {
     invitation: Invitation;
@@ -1090,7 +1097,36 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       patch({ readReceipt: 'sent' });
     });
 
-  const redirect = (element: ActionElement): Promise<void> =>
+  /** The checks a new message gets, on the redirected one: its words, its recipients, the server's tips. */
+  const redirectWarnings = async (
+    current: NonNullable<ReturnType<typeof open>>,
+    to: string[],
+    size: number,
+  ): Promise<ComposeWarning[]> => {
+    const warnings: ComposeWarning[] = [];
+    const kinds = sensitiveData(`${current.options.message.subject ?? ''}\n${current.model.text}`);
+    if (kinds.length) warnings.push({ token: 'sensitive-data', kinds });
+    const settings = await options.settings.getSettings().catch(() => ({}) as SettingsRecord);
+    if (section(settings, 'security').warnExternalRecipients === true) {
+      const addresses = externalRecipients(
+        { account: { email: current.options.accountAddress } },
+        to,
+      );
+      if (addresses.length) warnings.push({ token: 'external-recipients', addresses });
+    }
+    if (target?.exchange) {
+      const raw = await Promise.resolve()
+        .then(() =>
+          agent.recipientMailTips({ accountId: current.options.place.accountId, recipients: to }),
+        )
+        .catch(() => null);
+      const notices = mailTipNotices(cleanRecipientTips(raw), size);
+      if (notices.length) warnings.push({ token: 'mail-tips', notices });
+    }
+    return warnings;
+  };
+
+  const redirect = (element: ActionElement, confirmed = false): Promise<void> =>
     run('redirect', async (mine) => {
       const current = open()!;
       const typed = element.getFormFieldValue?.('redirectTo');
@@ -1117,6 +1153,14 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
           return;
         }
         throw error;
+      }
+      if (!confirmed) {
+        const warnings = await redirectWarnings(current, to, raw.length);
+        if (!forThis(mine)) return;
+        if (warnings.length) {
+          patch({ redirect: { to: text, outcome: null, warnings } });
+          return;
+        }
       }
       try {
         await agent.sendRaw({
@@ -1586,6 +1630,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     'message.redirect': () => patch({ redirect: { to: '', outcome: null } }),
     'message.redirect.close': () => patch({ redirect: null }),
     'message.redirect.send': (e) => redirect(e),
+    'message.redirect.confirm': (e) => redirect(e, true),
     'message.sendReadReceipt': () => sendReceipt(),
     'invitation.respond': (e) => {
       const response = e.getAttribute('data-response');

@@ -5,6 +5,9 @@
 import { TAG_COLORS } from '@voldrane/contract/tag-keywords';
 
 const PANE = '[data-component="reading-pane"]';
+// The window's desktop controls style every button under #app; the pane's borderless
+// entries (menus, dock tabs and commands) must outrank that rule to keep their look.
+const OVER = `html body #app ${PANE}`;
 
 export function readingPaneStyleSheet(): string {
   const tones = Array.from(
@@ -53,10 +56,11 @@ ${PANE} [data-role="address-menu"] > [role="menu"] {
   display: grid; min-inline-size: 14rem; padding: var(--vd-space-4);
   border-radius: var(--vd-radius-sm); background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
 }
-${PANE} [data-role="address-menu"] [role="menu"] button { border: 0; text-align: start; font-weight: 400; }
+${OVER} [data-role="address-menu"] [role="menu"] button { border: 0; background: transparent; text-align: start; justify-content: flex-start; font-weight: 400; }
+${OVER} [data-role="address-menu"] [role="menu"] button:hover { background: var(--vd-hover); }
 ${PANE} [data-role="protection-banner"] { display: flex; flex-wrap: wrap; align-items: flex-start; gap: var(--vd-space-8); }
-${PANE} [role="menu"] button { border: 0; text-align: start; justify-content: flex-start; }
-${PANE} [role="menu"] button[aria-checked="true"] { font-weight: 600; background: var(--vd-selection); }
+${OVER} [role="menu"] button { border: 0; text-align: start; justify-content: flex-start; }
+${OVER} [role="menu"] button[aria-checked="true"] { font-weight: 600; background: var(--vd-selection); }
 ${PANE} [data-role="message-header"] h1 { margin: 0 0 var(--vd-space-8); font-size: var(--vd-fs-lg); line-height: 1.3; overflow-wrap: anywhere; }
 ${PANE} [data-role="message-marks"] { display: flex; gap: var(--vd-space-8); margin: 0 0 var(--vd-space-8); font-size: var(--vd-fs-xs); color: var(--vd-warning-text); }
 ${PANE} [data-role="sender-block"] { display: flex; gap: var(--vd-space-10); align-items: center; }
@@ -145,12 +149,12 @@ ${PANE}[data-dock-side="right"][data-dock-state="min"] [data-role="reading-dock"
 ${PANE} [data-role="dock-head"] { display: flex; align-items: center; gap: var(--vd-space-4); padding: var(--vd-space-4) var(--vd-space-8); }
 ${PANE}[data-dock-side="right"] [data-role="dock-head"] { flex-wrap: wrap; }
 ${PANE} [data-role="dock-tabs"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-2); flex: 1 1 auto; min-inline-size: 0; }
-${PANE} [data-role="dock-tabs"] > [role="tab"] { border: 0; border-radius: var(--vd-radius-xs); }
-${PANE} [data-role="dock-tabs"] > [role="tab"][aria-selected="true"] { background: var(--vd-selection); font-weight: 600; }
+${OVER} [data-role="dock-tabs"] > [role="tab"] { border: 0; border-radius: var(--vd-radius-xs); }
+${OVER} [data-role="dock-tabs"] > [role="tab"][aria-selected="true"] { background: var(--vd-selection); font-weight: 600; }
 ${PANE} [data-dock-overflowed] { display: none; }
 ${PANE} [data-role="dock-overflow"] { position: relative; }
 ${PANE} [data-role="dock-commands"] { display: flex; gap: var(--vd-space-2); }
-${PANE} [data-role="dock-commands"] > button { border: 0; padding: 0 var(--vd-space-4); }
+${OVER} [data-role="dock-commands"] > button { border: 0; padding: 0 var(--vd-space-4); }
 ${PANE} [data-role="dock-body"] { flex: 1 1 auto; min-block-size: 0; overflow: auto; padding: 0 var(--vd-space-12) var(--vd-space-12); }
 ${PANE} [data-role="attachment-list"] { list-style: none; margin: 0; padding: 0; display: grid; gap: var(--vd-space-4); }
 ${PANE} [data-role="attachment"] { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-8); padding: var(--vd-space-4) 0; border-block-end: 1px solid var(--vd-surface-border); }

@@ -11,6 +11,7 @@ import { avatarInitials, avatarTone, splitSender } from '../message-list/avatar.
 import type { CalDateTime } from '@voldrane/contract/ical/values';
 import { toInstant } from '@voldrane/contract/ical/zones';
 import { previewKind } from './attachment-preview.ts';
+import { renderMailTips, warningText } from '../compose/composer-view.ts';
 import { isVcard, type ReadingPaneModel, type ReadingState } from './controller.ts';
 import type { DockModel } from './dock.ts';
 import type { ReadingPaneHooks } from './hooks.ts';
@@ -413,6 +414,26 @@ function beforeBody(model: ReadingModel, s: ReadingState, c: ReadingViewContext)
         `<label>${escapeHtml(t('readingPane.redirect.to'))} <input type="text" name="redirectTo" data-autofocus${attr('value', s.redirect.to)}></label>` +
         button(id, 'message.redirect.send', t('readingPane.redirect.send'), {}, s, 'redirect') +
         button(id, 'message.redirect.close', t('readingPane.close')) +
+        (s.redirect.warnings?.length
+          ? `<div data-role="redirect-warnings" role="alert"><p>${escapeHtml(t('compose.warnings.title'))}</p><ul>` +
+            s.redirect.warnings
+              .map(
+                (w) =>
+                  `<li data-warning="${w.token}">${escapeHtml(warningText(w, t))}</li>` +
+                  (w.token === 'mail-tips' ? renderMailTips(w.notices, t, c.locale) : ''),
+              )
+              .join('') +
+            '</ul>' +
+            button(
+              id,
+              'message.redirect.confirm',
+              t('compose.warnings.confirm'),
+              {},
+              s,
+              'redirect',
+            ) +
+            '</div>'
+          : '') +
         outcome +
         errorLine(s, 'redirect') +
         '</form>',
