@@ -57,6 +57,7 @@ import type { ReadingPaneHooks } from '../reading/hooks.ts';
 import { pageTranslator } from '../translation/page-translator.ts';
 import { renderReadingPane } from '../reading/view.ts';
 import { createRenderHost, cssEscape, type SimpleEvent } from '../host/render-host.ts';
+import { createPaintMarks } from '../host/paint-marks.ts';
 import type { SettingsService } from '../settings/service.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MountContext } from './mount-context.ts';
@@ -281,6 +282,7 @@ export function mountMailView(
   const navHost = createRenderHost(nav);
   const inboxHost = createRenderHost(inbox);
   const panelHost = createRenderHost(panelContent);
+  const paintMarks = createPaintMarks(win);
 
   // The ordinary add form in the settings panel: shown while no account
   // exists, or after the add button; an added account is opened at once.
@@ -415,6 +417,7 @@ export function mountMailView(
           canSearch: controller.getList() !== null,
         }),
       });
+      paintMarks.check(inbox);
       refreshDock();
     }
     const editor = mail ? model.folderEditor : null;

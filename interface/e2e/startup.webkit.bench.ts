@@ -1,0 +1,188 @@
+// Start-up of the real workstation window (WebKitGTK under Xvfb, driven by
+// WebDriver) over the real local agent and a Dovecot inbox: a first launch
+// in a fresh home (to the account set-up screen), then relaunches with the
+// synchronised inbox (to its rows). The page sets its own marks when the
+// mail screen and the first rows are drawn (performance entries, read
+// through WebDriver); the shell's start-up marks come from its log.
+//
+// Run inside tools/testkit/session-run (session D-Bus and keyring):
+//   node interface/e2e/startup.webkit.bench.ts [relaunches] [messages]
+
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import {
+  builtProgram,
+  makeTestCA,
+  REPO_NODE,
+  shellHomeEnv,
+  startDovecot,
+  startWebKitSession,
+  startXvfb,
+  tempDir,
+  writeMaildir,
+  type BrowserSession,
+  type VirtualDisplay,
+} from '@voldrane/testkit';
+import { FIRST_ROWS_MARK, MAIL_SCREEN_MARK } from '../src/host/paint-marks.ts';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const binary = builtProgram('shell/voldrane-desktop');
+const origin = 'voldrane-app://localhost';
+const relaunches = Number(process.argv[2] ?? '3');
+const count = Number(process.argv[3] ?? '10000');
+const user = { user: 'morvan', password: 'secret-morvan' };
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const agentCall = (session: BrowserSession, method: string, params: unknown) =>
+  session.run(
+    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
+    method,
+    params,
+  );
+
+/** The page's mark `name` as wall-clock milliseconds, and as page time; null until set. */
+async function markAt(
+  session: BrowserSession,
+  name: string,
+): Promise<{ wall: number; page: number } | null> {
+  return session.run(
+    `const e = performance.getEntriesByName(args[0], 'mark')[0];
+     return e ? { wall: performance.timeOrigin + e.startTime, page: e.startTime } : null;`,
+    name,
+  );
+}
+
+async function waitForMark(session: BrowserSession, name: string, ms = 120_000) {
+  const until = Date.now() + ms;
+  while (Date.now() < until) {
+    const at = await markAt(session, name).catch(() => null);
+    if (at) return at;
+    await sleep(50);
+  }
+  throw new Error(`no mark ${name} within ${ms} ms\n${session.output().slice(-3000)}`);
+}
+
+/** The shell's last start line: its "construction" and "greffons" marks. */
+function shellMarks(home: string): { construction: number; greffons: number; agent: number } {
+  const log = readFileSync(join(home, 'data', 'eu.voldrane.desktop', 'logs', 'agent.log'), 'utf8');
+  const all = [
+    ...log.matchAll(
+      /construction à (\d+) ms, greffons à (\d+) ms, agent lancé à (\d+) ms du lancement/g,
+    ),
+  ];
+  const last = all.at(-1);
+  if (!last) return { construction: NaN, greffons: NaN, agent: NaN };
+  const [construction, greffons, agent] = last.slice(1).map(Number) as [number, number, number];
+  return { construction, greffons, agent };
+}
+
+const mail = tempDir('voldrane-startup-bench-mail-');
+const home = tempDir('voldrane-startup-bench-home-');
+const ca = makeTestCA();
+const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+const start = new Date(2026, 0, 1).getTime();
+writeMaildir(mail.path, user.user, '', count, (i) => ({
+  flags: i % 3 ? 'S' : '',
+  source:
+    `From: "Dr Anne Roy" <anne.roy${i % 40}@chu-exemple.fr>\r\nTo: cabinet@morvan.example\r\n` +
+    `Subject: Compte rendu de consultation n° ${i + 1}\r\n` +
+    `Date: ${new Date(start + i * 47 * 60_000).toUTCString()}\r\n` +
+    `Message-ID: <cr-${i}@chu-exemple.fr>\r\n\r\n` +
+    `Bonjour, veuillez trouver les éléments du dossier ${i + 1}.\r\n`,
+}));
+const dovecot = await startDovecot({
+  certFile: cert.certFile,
+  keyFile: cert.keyFile,
+  users: [user],
+  homeRoot: mail.path,
+});
+let display: VirtualDisplay | undefined;
+if (!process.env.DISPLAY) display = await startXvfb();
+const env = {
+  ...shellHomeEnv(home.path, display),
+  VOLDRANE_NODE_BIN: REPO_NODE,
+  VOLDRANE_AGENT_ENTRY: join(root, 'agent/src/main.ts'),
+  NODE_EXTRA_CA_CERTS: ca.certFile,
+};
+
+/** Launches the window in the benchmark's home and waits for `mark`. */
+async function launch(mark: string) {
+  const launched = Date.now();
+  const session = await startWebKitSession({ binary, args: ['--automation'], env });
+  const driverReady = Date.now() - launched;
+  await session.navigate(`${origin}/`);
+  const at = await waitForMark(session, mark);
+  return { session, launched, driverReady, at };
+}
+
+const line = (label: string, r: Awaited<ReturnType<typeof launch>>) => {
+  const marks = shellMarks(home.path);
+  return (
+    `${label}: launch → painted ${(r.at.wall - r.launched).toFixed(0)} ms ` +
+    `(driver and window up ${r.driverReady} ms; page start → painted ${r.at.page.toFixed(0)} ms); ` +
+    `construction ${marks.construction} ms, greffons ${marks.greffons} ms, agent ${marks.agent} ms`
+  );
+};
+
+try {
+  const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+  console.log(`${count.toLocaleString('en')} messages, load ${load}`);
+  // A fresh home: the account set-up screen.
+  const first = await launch(MAIL_SCREEN_MARK);
+  console.log(line('first launch, fresh home (account set-up shown)', first));
+  const { ref } = (await agentCall(first.session, 'setSecret', { value: user.password })) as {
+    ref: string;
+  };
+  await agentCall(first.session, 'saveAccountRecord', {
+    record: {
+      account: {
+        id: 'account_morvan',
+        type: 'imap',
+        displayName: 'Cabinet Morvan',
+        email: 'cabinet@morvan.example',
+        endpoints: {
+          imapHost: '127.0.0.1',
+          imapPort: dovecot.imapsPort,
+          smtpHost: '127.0.0.1',
+          smtpPort: 1,
+        },
+        tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+        auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
+      },
+      identity: { fromName: 'Dr Morvan' },
+      includeInUnifiedInbox: true,
+      specialFolderOverrides: {},
+      order: 0,
+    },
+  });
+  await first.session.navigate(`${origin}/`);
+  // The whole inbox in the cache before the relaunches.
+  const until = Date.now() + 600_000;
+  for (;;) {
+    const statuses = (await agentCall(first.session, 'firstSyncStatuses', {})) as Record<
+      string,
+      { state: string }
+    >;
+    if (statuses.account_morvan?.state === 'done') break;
+    if (Date.now() > until) throw new Error(`first sync not done: ${JSON.stringify(statuses)}`);
+    await sleep(500);
+  }
+  await waitForMark(first.session, FIRST_ROWS_MARK);
+  await first.session.stop();
+  for (let run = 1; run <= relaunches; run += 1) {
+    const again = await launch(FIRST_ROWS_MARK);
+    const rows = await again.session.run<number>(
+      `return document.querySelectorAll('li[data-component="message-row"]').length;`,
+    );
+    console.log(line(`relaunch ${run} (${rows} rows drawn)`, again));
+    await again.session.stop();
+  }
+} finally {
+  await display?.stop();
+  await dovecot.stop();
+  home.remove();
+  mail.remove();
+  ca.remove();
+}
