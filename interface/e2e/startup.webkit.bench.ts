@@ -24,7 +24,12 @@ import {
   type BrowserSession,
   type VirtualDisplay,
 } from '@voldrane/testkit';
-import { FIRST_ROWS_MARK, MAIL_SCREEN_MARK } from '../src/host/paint-marks.ts';
+import {
+  ACCOUNT_OPENED_MARK,
+  ACCOUNTS_READ_MARK,
+  FIRST_ROWS_MARK,
+  MAIL_SCREEN_MARK,
+} from '../src/host/paint-marks.ts';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const binary = builtProgram('shell/voldrane-desktop');
@@ -100,28 +105,36 @@ const dovecot = await startDovecot({
 });
 let display: VirtualDisplay | undefined;
 if (!process.env.DISPLAY) display = await startXvfb();
-const env = {
-  ...shellHomeEnv(home.path, display),
+const envIn = (path: string) => ({
+  ...shellHomeEnv(path, display),
   VOLDRANE_NODE_BIN: REPO_NODE,
   VOLDRANE_AGENT_ENTRY: join(root, 'agent/src/main.ts'),
   NODE_EXTRA_CA_CERTS: ca.certFile,
-};
+});
 
-/** Launches the window in the benchmark's home and waits for `mark`. */
-async function launch(mark: string) {
+/** Launches the window in `path` (the benchmark's home by default) and waits for `mark`. */
+async function launch(mark: string, path = home.path) {
   const launched = Date.now();
-  const session = await startWebKitSession({ binary, args: ['--automation'], env });
+  const session = await startWebKitSession({ binary, args: ['--automation'], env: envIn(path) });
   const driverReady = Date.now() - launched;
   await session.navigate(`${origin}/`);
   const at = await waitForMark(session, mark);
-  return { session, launched, driverReady, at };
+  const steps = await session.run<string>(
+    `return args[0].map((name) => {
+       const e = performance.getEntriesByName(name, 'mark')[0];
+       return name.replace('voldrane:', '') + ' ' + (e ? Math.round(e.startTime) + ' ms' : '—');
+     }).join(', ');`,
+    [ACCOUNTS_READ_MARK, ACCOUNT_OPENED_MARK],
+  );
+  return { session, launched, driverReady, at, steps };
 }
 
-const line = (label: string, r: Awaited<ReturnType<typeof launch>>) => {
-  const marks = shellMarks(home.path);
+const line = (label: string, r: Awaited<ReturnType<typeof launch>>, path = home.path) => {
+  const marks = shellMarks(path);
   return (
     `${label}: launch → painted ${(r.at.wall - r.launched).toFixed(0)} ms ` +
-    `(driver and window up ${r.driverReady} ms; page start → painted ${r.at.page.toFixed(0)} ms); ` +
+    `(driver and window up ${r.driverReady} ms; page start → painted ${r.at.page.toFixed(0)} ms; ` +
+    `page start → ${r.steps}); ` +
     `construction ${marks.construction} ms, greffons ${marks.greffons} ms, agent ${marks.agent} ms`
   );
 };
@@ -178,6 +191,16 @@ try {
     );
     console.log(line(`relaunch ${run} (${rows} rows drawn)`, again));
     await again.session.stop();
+  }
+  // Another fresh home on the same display and session: what a fresh home
+  // costs, apart from the display's and the session's own first use.
+  const other = tempDir('voldrane-startup-bench-home-');
+  try {
+    const fresh = await launch(MAIL_SCREEN_MARK, other.path);
+    console.log(line('second fresh home, same display', fresh, other.path));
+    await fresh.session.stop();
+  } finally {
+    other.remove();
   }
 } finally {
   await display?.stop();

@@ -18,6 +18,7 @@ import {
 import { addAccountParams } from '../accounts/connect-params.ts';
 import { AWAITING_CREDENTIALS } from '../accounts/records.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
+import { ACCOUNT_OPENED_MARK, ACCOUNTS_READ_MARK, markStep } from '../host/paint-marks.ts';
 import type { ListAccount } from '../message-list/controller.ts';
 import type { SpecialRole } from '../message-list/destinations.ts';
 import type { AccountActivity } from './mount-account-activity.ts';
@@ -136,6 +137,7 @@ export function mountMailboxes(
     try {
       list.records = await agent.listAccountRecords({});
       list.accounts = readAccounts(list.records);
+      markStep(context.win, ACCOUNTS_READ_MARK);
       controller.setMailboxes(
         list.accounts
           .filter((a) => a.id !== DEMO_ACCOUNT_ID)
@@ -176,6 +178,7 @@ export function mountMailboxes(
     if (!attempt) {
       attempt = agent!.addAccount(addAccountParams(account.record)).then(
         (answer) => {
+          markStep(context.win, ACCOUNT_OPENED_MARK);
           if (answer?.online === true) offline.delete(account.id);
           else offline.add(account.id);
           renderOffline();

@@ -7,6 +7,17 @@ export const FIRST_ROWS_MARK = 'voldrane:premieres-lignes';
 /** Set once per page, after the frame that first shows the mail screen (rows or account set-up). */
 export const MAIL_SCREEN_MARK = 'voldrane:ecran-courrier';
 
+/** Set when the account records first arrive, and when an account first answers its opening. */
+export const ACCOUNTS_READ_MARK = 'voldrane:comptes-lus';
+export const ACCOUNT_OPENED_MARK = 'voldrane:compte-ouvert';
+
+/** Sets `name` once per page, now (steps on the way to the first rows). */
+export function markStep(win: Pick<Window, 'performance'> | null, name: string): void {
+  const perf = win?.performance;
+  if (typeof perf?.mark !== 'function' || perf.getEntriesByName?.(name, 'mark').length) return;
+  perf.mark(name);
+}
+
 const ROW = 'li[data-component="message-row"]';
 const SETUP = '[data-component="account-setup"]';
 
