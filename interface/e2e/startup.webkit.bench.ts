@@ -28,6 +28,9 @@ import {
   ACCOUNT_OPENED_MARK,
   ACCOUNTS_READ_MARK,
   FIRST_ROWS_MARK,
+  FOLDERS_READ_MARK,
+  LISTING_ASKED_MARK,
+  LISTING_READ_MARK,
   MAIL_SCREEN_MARK,
 } from '../src/host/paint-marks.ts';
 
@@ -124,7 +127,13 @@ async function launch(mark: string, path = home.path) {
        const e = performance.getEntriesByName(name, 'mark')[0];
        return name.replace('voldrane:', '') + ' ' + (e ? Math.round(e.startTime) + ' ms' : '—');
      }).join(', ');`,
-    [ACCOUNTS_READ_MARK, ACCOUNT_OPENED_MARK],
+    [
+      ACCOUNTS_READ_MARK,
+      ACCOUNT_OPENED_MARK,
+      FOLDERS_READ_MARK,
+      LISTING_ASKED_MARK,
+      LISTING_READ_MARK,
+    ],
   );
   return { session, launched, driverReady, at, steps };
 }

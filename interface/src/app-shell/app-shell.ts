@@ -4,6 +4,7 @@
 // plain model; clicks reach their handler by data-action, the list's own
 // actions go to its controller.
 
+import { FOLDERS_READ_MARK, markStep } from '../host/paint-marks.ts';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { inlineStyle } from '../host/inline-style.ts';
 import type { AgentClient } from '../host/agent-client.ts';
@@ -1532,6 +1533,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         }),
       );
       if (mine !== generation) return;
+      markStep(null, FOLDERS_READ_MARK);
       foldersByAccount = byAccount;
       const failure = answers.find((r): r is PromiseRejectedResult => r.status === 'rejected');
       if (failure && (!isUnified || answers.every((r) => r.status === 'rejected'))) {

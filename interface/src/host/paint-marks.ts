@@ -10,10 +10,14 @@ export const MAIL_SCREEN_MARK = 'voldrane:ecran-courrier';
 /** Set when the account records first arrive, and when an account first answers its opening. */
 export const ACCOUNTS_READ_MARK = 'voldrane:comptes-lus';
 export const ACCOUNT_OPENED_MARK = 'voldrane:compte-ouvert';
+/** Set when the shown account's folders first arrive, when its first page is asked, and when it arrives. */
+export const FOLDERS_READ_MARK = 'voldrane:dossiers-lus';
+export const LISTING_ASKED_MARK = 'voldrane:liste-demandee';
+export const LISTING_READ_MARK = 'voldrane:liste-recue';
 
 /** Sets `name` once per page, now (steps on the way to the first rows). */
 export function markStep(win: Pick<Window, 'performance'> | null, name: string): void {
-  const perf = win?.performance;
+  const perf = (win ?? (globalThis as { performance?: Performance })).performance;
   if (typeof perf?.mark !== 'function' || perf.getEntriesByName?.(name, 'mark').length) return;
   perf.mark(name);
 }

@@ -3,6 +3,7 @@
 // listings of several accounts merged newest first; refreshes that never
 // pile up.
 
+import { LISTING_ASKED_MARK, LISTING_READ_MARK, markStep } from '../host/paint-marks.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import { runAtOnce, SLICE_ITEMS, type Sliced } from './slices.ts';
 import { makeUnifiedId, newestFirst, timeOf, type MessageSummary } from './summary.ts';
@@ -40,7 +41,9 @@ export async function firstPage(
   accountId: string,
   folder: string,
 ): Promise<{ messages: MessageSummary[]; full: boolean }> {
+  markStep(null, LISTING_ASKED_MARK);
   const messages = await listMessages(agent, accountId, folder, { limit: FIRST_PAGE });
+  markStep(null, LISTING_READ_MARK);
   return { messages, full: messages.length >= FIRST_PAGE };
 }
 
