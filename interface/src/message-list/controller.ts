@@ -477,6 +477,13 @@ export class MessageListController {
     if (!options.keepOpen) this.#selectedId = null;
     this.#loading = true;
     this.#emit();
+    // A plain folder's first page does not depend on the settings: it is
+    // asked at once, while they and the address book are read.
+    const early =
+      this.#search === null && !this.#unified
+        ? firstPage(this.#o.agent, this.#o.accountId, folder)
+        : null;
+    early?.catch(() => undefined);
     await this.#readSettings();
     if (this.#o.contactAddresses && this.#contacts === null) {
       try {
@@ -509,7 +516,7 @@ export class MessageListController {
           await listUnified(this.#o.agent, accounts.filter((a) => a.folder !== null) as never)
         ).messages;
       } else {
-        const page = await firstPage(this.#o.agent, this.#o.accountId, folder);
+        const page = await (early ?? firstPage(this.#o.agent, this.#o.accountId, folder));
         messages = page.messages;
         if (page.full) {
           // Once the whole folder is known, a newer page joins the older
