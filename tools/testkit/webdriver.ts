@@ -89,24 +89,34 @@ export async function startWebKitSession(program: WebKitProgram): Promise<Browse
     },
     actions: async (sources) => {
       const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
-      const resolved = await Promise.all(
-        sources.map(async (source) => {
-          const s = source as { actions?: { origin?: unknown }[] };
-          const actions = await Promise.all(
-            (s.actions ?? []).map(async (action) => {
-              const origin = action.origin as { css?: string } | undefined;
-              if (!origin?.css) return action;
-              const found = (await call(base, 'POST', `${at}/element`, {
-                using: 'css selector',
-                value: origin.css,
-              })) as Record<string, string>;
-              return { ...action, origin: { [ELEMENT]: found[ELEMENT] } };
-            }),
-          );
-          return { ...s, actions };
-        }),
-      );
-      await call(base, 'POST', `${at}/actions`, { actions: resolved });
+      const resolve = () =>
+        Promise.all(
+          sources.map(async (source) => {
+            const s = source as { actions?: { origin?: unknown }[] };
+            const actions = await Promise.all(
+              (s.actions ?? []).map(async (action) => {
+                const origin = action.origin as { css?: string } | undefined;
+                if (!origin?.css) return action;
+                const found = (await call(base, 'POST', `${at}/element`, {
+                  using: 'css selector',
+                  value: origin.css,
+                })) as Record<string, string>;
+                return { ...action, origin: { [ELEMENT]: found[ELEMENT] } };
+              }),
+            );
+            return { ...s, actions };
+          }),
+        );
+      // The page may draw the element again between finding it and acting on
+      // it: find it anew, as a user's pointer would reach the new one.
+      for (let attempt = 1; ; attempt += 1) {
+        try {
+          await call(base, 'POST', `${at}/actions`, { actions: await resolve() });
+          break;
+        } catch (error) {
+          if (attempt >= 3 || !/stale element reference/.test(String(error))) throw error;
+        }
+      }
       await call(base, 'DELETE', `${at}/actions`);
     },
     title: async () => (await call(base, 'GET', `${at}/title`)) as string,

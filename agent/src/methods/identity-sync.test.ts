@@ -305,6 +305,8 @@ test('two devices of one user share accounts, contacts, calendars, templates, fe
       run: async () => {
         // Both lockers are on the service before one is served for the other.
         await a.call('syncDomainsNow');
+        // A pass already running would be joined and read the lockers as they were.
+        await b.call('syncDomainsNow');
         service.swap(SUBJECT, 'templates', 'contacts');
         const status = await b.call('syncDomainsNow');
         service.swap(SUBJECT, 'templates', 'templates');
