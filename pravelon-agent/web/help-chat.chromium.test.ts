@@ -122,6 +122,7 @@ test('a failing assistant falls back to the local answer with its note; Cancel r
   ai.script({ content: 'I can mark it.', actions: ['review.acknowledge'] });
   await ask(page, 'Mark this entry');
   await page.waitForSelector('#help-answer .help-command');
+  await shot(page, 'help-chat-en');
   assert.equal(await page.textContent('#help-answer .help-command p'), 'Do: Taken into account?');
   await page.click('#help-answer [data-role=command-cancel]');
   assert.equal(await page.locator('#help-answer .help-command').count(), 0);
