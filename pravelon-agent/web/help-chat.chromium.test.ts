@@ -139,6 +139,17 @@ test('a failing assistant falls back to the local answer with its note; Cancel r
   await page.context().close();
 });
 
+test('an answer arriving after another question is dropped', async () => {
+  const page = await openHelp(wired, 'fr-FR');
+  ai.script({ content: 'Première réponse.', delayMs: 1500 }, { content: 'Seconde réponse.' });
+  await ask(page, 'Première question');
+  await ask(page, 'Seconde question');
+  await page.waitForSelector('#help-answer .help-ai:has-text("Seconde réponse.")');
+  await new Promise((r) => setTimeout(r, 2000));
+  assert.doesNotMatch((await page.textContent('#help-answer')) ?? '', /Première réponse/);
+  await page.context().close();
+});
+
 test('with the assistant, the answer shows as AI help and its gesture runs only once confirmed', async () => {
   const page = await openHelp(wired, 'fr-FR');
   const title = await page.textContent('#rows .row[aria-selected=true] .row-title');

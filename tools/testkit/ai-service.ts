@@ -16,7 +16,7 @@ export interface AiServiceRequest {
 }
 
 export type ScriptedChat =
-  { content: string; model?: string; actions?: string[] } | { status: number };
+  { content: string; model?: string; actions?: string[]; delayMs?: number } | { status: number };
 
 export interface RunningAiService {
   endpoint: string;
@@ -75,11 +75,15 @@ export async function startAiService(options: {
         return json(response, 400, { error: 'headers' });
       const next = answers.shift() ?? { content: 'Réponse par défaut.' };
       if ('status' in next) return json(response, next.status, { error: 'scripted' });
-      return json(response, 200, {
-        message: { role: 'assistant', content: next.content },
-        model: next.model,
-        ...(next.actions ? { actions: next.actions.map((name) => ({ name })) } : {}),
-      });
+      const reply = () =>
+        json(response, 200, {
+          message: { role: 'assistant', content: next.content },
+          model: next.model,
+          ...(next.actions ? { actions: next.actions.map((name) => ({ name })) } : {}),
+        });
+      if (next.delayMs) setTimeout(reply, next.delayMs);
+      else reply();
+      return;
     }
     if (request.method === 'POST' && url.pathname === '/v1/deposits/hestramo-echanges') {
       if (deposit === 'redirect') {
