@@ -15,11 +15,17 @@ export interface AiServiceRequest {
   body: string;
 }
 
+export type ScriptedChat =
+  { content: string; model?: string; actions?: string[]; delayMs?: number } | { status: number };
+
 export interface RunningAiService {
   endpoint: string;
   requests: AiServiceRequest[];
-  /** The next chat answers, in order: a content text, or a status to fail with. */
-  script(...answers: ({ content: string; model?: string } | { status: number })[]): void;
+  /**
+   * The next chat answers, in order: a content text (with the names of the
+   * actions it chooses, for a caller that offers some), or a status to fail with.
+   */
+  script(...answers: ScriptedChat[]): void;
   /** How the deposit endpoint answers. */
   depositAnswer(answer: 'exact' | 'other-space' | 'redirect'): void;
   /** The key the gateway hands back at sign-in (or an error in its place). */
@@ -33,7 +39,7 @@ export async function startAiService(options: {
   ca?: TestCA;
 }): Promise<RunningAiService> {
   const requests: AiServiceRequest[] = [];
-  const answers: ({ content: string; model?: string } | { status: number })[] = [];
+  const answers: ScriptedChat[] = [];
   let deposit: 'exact' | 'other-space' | 'redirect' = 'exact';
   let signIn: { key: string } | { error: string } = { key: 'cle-de-test-hestramo-0123456789' };
   const json = (response: ServerResponse, status: number, value: unknown) => {
@@ -69,10 +75,15 @@ export async function startAiService(options: {
         return json(response, 400, { error: 'headers' });
       const next = answers.shift() ?? { content: 'Réponse par défaut.' };
       if ('status' in next) return json(response, next.status, { error: 'scripted' });
-      return json(response, 200, {
-        message: { role: 'assistant', content: next.content },
-        model: next.model,
-      });
+      const reply = () =>
+        json(response, 200, {
+          message: { role: 'assistant', content: next.content },
+          model: next.model,
+          ...(next.actions ? { actions: next.actions.map((name) => ({ name })) } : {}),
+        });
+      if (next.delayMs) setTimeout(reply, next.delayMs);
+      else reply();
+      return;
     }
     if (request.method === 'POST' && url.pathname === '/v1/deposits/hestramo-echanges') {
       if (deposit === 'redirect') {

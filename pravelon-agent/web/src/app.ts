@@ -36,7 +36,8 @@ import {
   workstationsSection,
   type PracticeFacts,
 } from './settings-sections.ts';
-import { answerQuestion, helpFor, type HelpState } from './help.ts';
+import { helpFor, type HelpState } from './help.ts';
+import { askHelp, type ChatAnswer, type OpenEntry } from './help-chat.ts';
 
 export const FETCH_POLL_MS = 60_000;
 export const DELETE_CONFIRM_MS = 5000;
@@ -63,6 +64,7 @@ interface Health {
   readonly releve: ReleveView;
   readonly setup: { readonly code: string; readonly detail: string | null } | null;
   readonly fentrum?: { readonly configured: boolean };
+  readonly hestramo?: { readonly assistantChat?: boolean };
 }
 interface Settings {
   readonly effective: {
@@ -162,6 +164,9 @@ const state = {
   /** Pending entries of the clinical queue, shown on its tab. */
   validationsPending: 0,
   framed: window.top !== window,
+  assistantChat: false,
+  /** The review entry open in the reader with its decisions, not yet taken into account. */
+  openEntry: null as { entry: OpenEntry; bar: HTMLElement } | null,
 };
 
 let busy = 0;
@@ -396,6 +401,7 @@ async function pollHealth(): Promise<void> {
     if (account === state.accountId) state.releve = account ? health.releve : null;
     state.setup = health.setup;
     state.fentrumConfigured = health.fentrum?.configured === true;
+    state.assistantChat = health.hestramo?.assistantChat === true;
   } catch (error) {
     if (error instanceof ApiError && error.network)
       state.unreachableSince ??= new Date().toISOString();
@@ -1439,6 +1445,7 @@ function drawMessage(message: FullMessage, back: (() => void) | null): void {
 
 function openDigest(row: ReviewRow, decisions: boolean): void {
   state.readerSeq += 1;
+  state.openEntry = null;
   const { entry } = row;
   const digest = entry.digest;
   const title = splitTitle(entryTitle(digest));
@@ -1660,19 +1667,30 @@ function decisionBar(row: ReviewRow): HTMLElement {
       el('p', { class: 'muted' }, t('decisions.validatedOn', { date: formatDate(ack.at) })),
     );
   const buttons: HTMLButtonElement[] = [];
-  const decide = (disposition: string) =>
-    act(async () => {
-      for (const b of buttons) b.disabled = true;
-      try {
-        await api('acknowledge', {
-          method: 'POST',
-          body: { account: row.account, key: row.entry.digest.key, disposition },
-        });
-      } finally {
-        for (const b of buttons) b.disabled = false;
-      }
-      await renderView(false);
-    });
+  const send = async (disposition: string) => {
+    for (const b of buttons) b.disabled = true;
+    try {
+      await api('acknowledge', {
+        method: 'POST',
+        body: { account: row.account, key: row.entry.digest.key, disposition },
+      });
+    } finally {
+      for (const b of buttons) b.disabled = false;
+    }
+    await renderView(false);
+  };
+  const decide = (disposition: string) => act(() => send(disposition));
+  // The help's assistant may propose this same gesture for the entry open now.
+  state.openEntry = ack
+    ? null
+    : {
+        entry: {
+          account: row.account,
+          key: row.entry.digest.key,
+          acknowledge: () => send('acknowledged'),
+        },
+        bar,
+      };
   for (const disposition of ['acknowledged', 'kept', 'archived', 'deleted']) {
     const button = el(
       'button',
@@ -2037,8 +2055,16 @@ function openHelp(): void {
   );
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    const local = answerQuestion(question.value.slice(0, QUESTION_MAX), state.view, helpState());
-    answer.replaceChildren(el('p', { class: `help-${local.kind}` }, local.text));
+    void askHelp(answer, {
+      question: question.value.slice(0, QUESTION_MAX),
+      view: state.view,
+      state: helpState(),
+      account: state.accountId,
+      assistant: state.assistantChat,
+      // Open only while its decision bar is still shown in the reader.
+      openEntry: () => (state.openEntry?.bar.isConnected ? state.openEntry.entry : null),
+      post: (body) => api<ChatAnswer>('assistant-chat', { method: 'POST', body }),
+    });
   });
   const close = el(
     'button',
@@ -2166,6 +2192,7 @@ async function boot(): Promise<void> {
   if (!(await signInCheck())) return;
   const health = await api<Health>('health');
   state.setup = health.setup;
+  state.assistantChat = health.hestramo?.assistantChat === true;
   const privacy = byId('privacy');
   if (!health.encryptedAtRest)
     privacy.replaceChildren(
