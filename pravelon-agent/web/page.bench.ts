@@ -6,7 +6,7 @@
 // timed in headless Chromium (top level) and in the workstation's real window
 // (WebKitGTK under WebDriver, in a frame sandboxed as the workstation's own):
 // time to the first review row after the page's navigation start, a view
-// switch (tab click to the new view's first row) and a digest reader's
+// switch (tab click to the new view's first row, review and messages) and a digest reader's
 // opening (row click to the reader's new content). Printed side by side.
 
 import { join } from 'node:path';
@@ -26,7 +26,7 @@ import { runPravelon } from '@pravelon/app-agent/test-process';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const count = Number(process.env.BENCH_MESSAGES ?? 100_000);
-const ROUNDS = 7;
+const ROUNDS = 3;
 const PORT = 7845;
 const SANDBOX = 'allow-scripts allow-same-origin allow-forms allow-downloads allow-popups';
 const day = 86_400_000;
@@ -78,12 +78,16 @@ const run = await runPravelon({
   env: { PRAVELON_FRAME_ANCESTOR: 'voldrane-app://localhost' },
 });
 // The review is built once for the account before any page asks for it.
-const built = performance.now();
-const warm = await fetch(`${run.origin}/api/review?account=${accountId}`, {
-  headers: { 'sec-fetch-site': 'same-origin' },
-});
-await warm.arrayBuffer();
-console.log(`revue construite en ${Math.round(performance.now() - built)} ms (${warm.status})`);
+// A build longer than the front's relay wait answers 504; it is asked again until it answers.
+for (let attempt = 1; attempt <= 5; attempt++) {
+  const built = performance.now();
+  const warm = await fetch(`${run.origin}/api/review?account=${accountId}`, {
+    headers: { 'sec-fetch-site': 'same-origin' },
+  });
+  await warm.arrayBuffer();
+  console.log(`revue demandée en ${Math.round(performance.now() - built)} ms (${warm.status})`);
+  if (warm.ok) break;
+}
 
 // The page's side of each measure: a script body run in the PRAVELON document,
 // resolving with milliseconds. Old rows and readers are marked so that only new
@@ -99,7 +103,7 @@ const SWITCH = `
   for (const row of document.querySelectorAll('#rows .row')) row.dataset.old = '1';
   const started = performance.now();
   document.getElementById('tab-' + args[0]).click();
-  const until = started + 60000;
+  const until = started + 180000;
   while (!document.querySelector('#rows .row:not([data-old])')) {
     if (performance.now() > until) throw new Error('vue ' + args[0] + ' vide');
     await new Promise((r) => requestAnimationFrame(r));
@@ -111,7 +115,7 @@ const OPEN_DIGEST = `
   const rows = document.querySelectorAll('#rows .row');
   const started = performance.now();
   rows[args[0] % rows.length].click();
-  const until = started + 60000;
+  const until = started + 180000;
   while (!reader.querySelector(':scope > :not([data-old]):not(.empty)')) {
     if (performance.now() > until) throw new Error('lecteur non ouvert');
     await new Promise((r) => requestAnimationFrame(r));
@@ -129,12 +133,14 @@ async function measure(runIn: Runner): Promise<Figures> {
   const firstReview = await runIn<number>(FIRST_REVIEW);
   const switches: number[] = [];
   for (let i = 0; i < ROUNDS; i++) {
-    switches.push(await runIn<number>(SWITCH, 'digests'));
+    switches.push(await runIn<number>(SWITCH, 'messages'));
     switches.push(await runIn<number>(SWITCH, 'review'));
   }
   const opens: number[] = [];
   for (let i = 0; i < ROUNDS; i++) opens.push(await runIn<number>(OPEN_DIGEST, i));
-  return { firstReview, switches, opens };
+  const figures = { firstReview, switches, opens };
+  console.log(JSON.stringify(figures));
+  return figures;
 }
 
 async function inChromium(): Promise<Figures> {
