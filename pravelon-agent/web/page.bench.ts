@@ -130,20 +130,27 @@ interface Figures {
 }
 
 async function measure(runIn: Runner): Promise<Figures> {
-  const firstReview = await runIn<number>(FIRST_REVIEW);
+  // Each figure is printed as it comes: a view that never answers still leaves the others.
+  const timed = async (label: string, body: string, ...args: unknown[]) => {
+    const ms = await runIn<number>(body, ...args);
+    console.log(`  ${label} : ${ms.toFixed(0)} ms`);
+    return ms;
+  };
+  const firstReview = await timed('première revue', FIRST_REVIEW);
+  const opens: number[] = [];
+  for (let i = 0; i < ROUNDS; i++) opens.push(await timed('lecteur', OPEN_DIGEST, i));
   const switches: number[] = [];
   for (let i = 0; i < ROUNDS; i++) {
-    switches.push(await runIn<number>(SWITCH, 'messages'));
-    switches.push(await runIn<number>(SWITCH, 'review'));
+    switches.push(await timed('vers messages', SWITCH, 'messages'));
+    switches.push(await timed('vers revue', SWITCH, 'review'));
   }
-  const opens: number[] = [];
-  for (let i = 0; i < ROUNDS; i++) opens.push(await runIn<number>(OPEN_DIGEST, i));
   const figures = { firstReview, switches, opens };
   console.log(JSON.stringify(figures));
   return figures;
 }
 
 async function inChromium(): Promise<Figures> {
+  console.log('Chromium');
   const browser = await launchChromium();
   try {
     const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
@@ -161,6 +168,7 @@ async function inChromium(): Promise<Figures> {
 }
 
 async function inWindow(): Promise<Figures> {
+  console.log('fenêtre réelle');
   const shell = await startShellWindow({
     homePrefix: 'pravelon-page-bench-',
     agent: join(root, 'interface/e2e/scripted-agent.mjs'),
