@@ -19,6 +19,11 @@ export interface BrowserSession {
    * engine); an `origin` of {css} is replaced by that element's reference.
    */
   actions: (sources: unknown[]) => Promise<void>;
+  /**
+   * Makes later `run` and `actions` calls speak to the frame the selector finds
+   * in the current browsing context, or to the top page again with null.
+   */
+  frame: (css: string | null) => Promise<void>;
   stop: () => Promise<void>;
 }
 
@@ -118,6 +123,17 @@ export async function startWebKitSession(program: WebKitProgram): Promise<Browse
         }
       }
       await call(base, 'DELETE', `${at}/actions`);
+    },
+    frame: async (css) => {
+      if (css === null) {
+        await call(base, 'POST', `${at}/frame`, { id: null });
+        return;
+      }
+      const found = await call(base, 'POST', `${at}/element`, {
+        using: 'css selector',
+        value: css,
+      });
+      await call(base, 'POST', `${at}/frame`, { id: found });
     },
     title: async () => (await call(base, 'GET', `${at}/title`)) as string,
     screenshot: async () =>

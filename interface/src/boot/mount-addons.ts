@@ -197,6 +197,8 @@ export function mountAddons(
       locale: () => locale.getLocale(),
       t,
       openMessage: async (request) => {
+        const deadline = Date.now() + OPEN_ACCOUNT_WAIT_MS;
+        const before = accounts().shown;
         if (request.account && pravelonHooks) {
           let timer: ReturnType<typeof setTimeout> | undefined;
           await Promise.race([
@@ -204,11 +206,19 @@ export function mountAddons(
             new Promise((resolve) => (timer = setTimeout(resolve, OPEN_ACCOUNT_WAIT_MS))),
           ]).finally(() => clearTimeout(timer));
         }
-        const list = mail.controller.getList();
-        const found =
-          (await list?.revealMessageByHeader(request.folder, request.messageId, request.uid)) ??
-          false;
+        const reveal = async () =>
+          (await mail.controller
+            .getList()
+            ?.revealMessageByHeader(request.folder, request.messageId, request.uid)) ?? false;
+        let found = await reveal();
+        // A mailbox just switched to may still be filling its list: the message is looked
+        // for again until the same wait runs out.
+        while (!found && accounts().shown !== before && Date.now() < deadline) {
+          await new Promise((resolve) => setTimeout(resolve, 500));
+          found = await reveal();
+        }
         if (!found) return false;
+        const list = mail.controller.getList();
         void list?.reloadSortingSettings();
         mail.showPanel('mail');
         if (backBar) backBar.hidden = false;

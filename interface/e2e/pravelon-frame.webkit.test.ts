@@ -1,0 +1,401 @@
+// PRAVELON in the real workstation window (WebKitGTK under Xvfb, driven by
+// WebDriver): the real local agent starts and supervises the real built
+// PRAVELON process, hands it a Dovecot mailbox, and carries the frame's
+// gestures back to Dovecot. The sender digest asked for from the reading pane
+// reaches the frame after its first hello; a message trashed or moved from
+// the frame is found where it went with doveadm; "Ouvrir dans la messagerie"
+// switches to the message's mailbox and reveals it, with the way back.
+//
+// Run it inside tools/testkit/session-run (session D-Bus and keyring: the
+// PRAVELON store keeps its key there).
+
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import {
+  builtProgram,
+  makeTestCA,
+  missingProgram,
+  skipUnlessPresent,
+  startDovecot,
+  startShellWindow,
+  tempDir,
+  waitFor,
+  writeMaildir,
+  type BrowserSession,
+  type RunningDovecot,
+  type ShellWindow,
+  type TestCA,
+} from '@voldrane/testkit';
+import { builtPravelon } from '@pravelon/app-agent/test-process';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const binary = builtProgram('shell/voldrane-desktop');
+const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+const FRAME = '[data-kept-slot] iframe[data-role="addon-app"]';
+const PANE = '[data-component="reading-pane"]';
+const ROW = 'li[data-component="message-row"]';
+
+const martin = { user: 'martin', password: 'secret-martin', email: 'dr.martin@cabinet.test' };
+const accueil = { user: 'accueil', password: 'secret-accueil', email: 'accueil@cabinet.test' };
+
+function source(from: string, to: string, subject: string, id: string, body: string, day: number) {
+  const date = new Date(Date.now() - day * 86_400_000).toUTCString().replace('GMT', '+0000');
+  return [
+    `From: ${from}`,
+    `To: ${to}`,
+    `Subject: ${subject}`,
+    `Date: ${date}`,
+    `Message-ID: <${id}>`,
+    'MIME-Version: 1.0',
+    'Content-Type: text/plain; charset=utf-8',
+    'Content-Transfer-Encoding: 8bit',
+    '',
+    body,
+    '',
+  ].join('\r\n');
+}
+
+const MARTIN_INBOX = [
+  source(
+    'Laboratoire des Alpes <labo@bio.test>',
+    martin.email,
+    'Résultats de biologie',
+    'bio-1@bio.test',
+    'Bonjour,\r\nGlycémie à jeun : 1,32 g/l.\r\nCordialement',
+    1,
+  ),
+  source(
+    'Service de cardiologie <cr@cardio.test>',
+    martin.email,
+    'Compte rendu de consultation',
+    'cr-1@cardio.test',
+    'Compte rendu de la consultation du 3 mars : ECG normal.',
+    2,
+  ),
+  source(
+    'Secrétariat Cardiologie <rdv@cardio.test>',
+    martin.email,
+    'Rendez-vous confirmé',
+    'rdv-1@cardio.test',
+    'Votre rendez-vous du 12 mars à 14 h 30 est confirmé.',
+    3,
+  ),
+];
+
+const agentCall = <T = unknown>(session: BrowserSession, method: string, params: unknown) =>
+  session.run<T>(
+    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
+    method,
+    params,
+  );
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+describe(
+  'PRAVELON in the workstation window',
+  { skip: skipUnlessPresent([missingProgram(binary)]) },
+  () => {
+    let shell: ShellWindow | undefined;
+    let session: BrowserSession;
+    let dovecot: RunningDovecot;
+    let ca: TestCA;
+    const mail = tempDir('voldrane-pravelon-window-mail-');
+
+    before(
+      async () => {
+        ca = makeTestCA();
+        const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+        writeMaildir(mail.path, martin.user, '', MARTIN_INBOX.length, (i) => ({
+          source: MARTIN_INBOX[i]!,
+        }));
+        writeMaildir(mail.path, martin.user, 'Cardiologie');
+        writeMaildir(mail.path, accueil.user, '', 1, () => ({
+          source: source(
+            'Mairie <contact@mairie.test>',
+            accueil.email,
+            "Horaires d'été",
+            'mairie-1@mairie.test',
+            'La mairie ferme à 16 h en août.',
+            1,
+          ),
+        }));
+        dovecot = await startDovecot({
+          certFile: cert.certFile,
+          keyFile: cert.keyFile,
+          users: [martin, accueil],
+          homeRoot: mail.path,
+        });
+        // The program folder as the installer lays it out; the agent finds PRAVELON there.
+        const pravelon = await builtPravelon();
+        shell = await startShellWindow({
+          homePrefix: 'voldrane-pravelon-window-',
+          agent: join(root, 'agent/src/main.ts'),
+          env: { NODE_EXTRA_CA_CERTS: ca.certFile, VOLDRANE_PRAVELON_AGENT_ROOT: pravelon.root },
+        });
+        session = shell.session;
+      },
+      { timeout: 300_000 },
+    );
+
+    after(async () => {
+      await shell?.stop();
+      await dovecot?.stop();
+      mail.remove();
+      ca?.remove();
+    });
+
+    const frame = async <T>(body: string, ...args: unknown[]): Promise<T> => {
+      await session.frame(FRAME);
+      try {
+        return await session.run<T>(body, ...args);
+      } finally {
+        await session.frame(null);
+      }
+    };
+    const waitInFrame = async (condition: string, ms = 60_000) => {
+      const until = Date.now() + ms;
+      let last = '';
+      while (Date.now() < until) {
+        try {
+          if (await frame<boolean>(`return Boolean(${condition});`)) return;
+        } catch (error) {
+          last = String(error);
+        }
+        await sleep(250);
+      }
+      const text = await frame<string>('return document.body.innerText.slice(0, 2000);').catch(
+        (error: unknown) => String(error),
+      );
+      throw new Error(`not reached in the frame within ${ms} ms: ${condition}\n${last}\n${text}`);
+    };
+    /** Shows an account's mailbox in the mail view (its section's head, unless shown already). */
+    const showMailbox = async (id: string) => {
+      const section = `[data-role="mailbox-section"][data-account-id="${id}"]`;
+      await session.run(
+        `document.querySelector('[data-action="app.panel"][data-panel="mail"]')?.click();`,
+      );
+      await waitFor(session, `document.querySelector('${section}')`, 120_000);
+      await session.run(
+        `document.querySelector('${section}:not([aria-current]) [data-action="select-account"]')?.click();`,
+      );
+      await waitFor(session, `document.querySelector('${section}[aria-current="true"]')`, 60_000);
+    };
+    /** The folder of a message, by its Message-ID, as Dovecot has it. */
+    const whereIs = async (messageId: string): Promise<string[]> => {
+      const out = await dovecot.doveadm([
+        'search',
+        '-u',
+        martin.user,
+        'mailbox',
+        '*',
+        'header',
+        'Message-ID',
+        messageId,
+      ]);
+      const guids = out
+        .split('\n')
+        .filter(Boolean)
+        .map((line) => line.split(' ')[0]!);
+      const boxes = await dovecot.doveadm(['mailbox', 'status', '-u', martin.user, 'guid', '*']);
+      const names = new Map(
+        boxes
+          .split('\n')
+          .filter(Boolean)
+          .map((line) => {
+            const [name, guid] = line.split(' guid=');
+            return [guid!.trim(), name!.trim()] as const;
+          }),
+      );
+      return guids.map((guid) => names.get(guid) ?? guid);
+    };
+
+    test(
+      'the frame shows the handed-over mailbox, carries its gestures to Dovecot and opens messages in the mail view',
+      { timeout: 600_000 },
+      async () => {
+        mkdirSync(shots, { recursive: true });
+        await waitFor(
+          session,
+          `document.querySelector('[data-component="account-setup"]')`,
+          60_000,
+        );
+        const save = async (id: string, who: typeof martin, order: number): Promise<void> => {
+          const { ref } = await agentCall<{ ref: string }>(session, 'setSecret', {
+            value: who.password,
+          });
+          await agentCall(session, 'saveAccountRecord', {
+            record: {
+              account: {
+                id,
+                type: 'imap',
+                displayName: who.email,
+                email: who.email,
+                endpoints: {
+                  imapHost: '127.0.0.1',
+                  imapPort: dovecot.imapsPort,
+                  smtpHost: '127.0.0.1',
+                  smtpPort: 1,
+                },
+                tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+                auth: { kind: 'password', username: who.user, passwordSecretRef: ref },
+              },
+              identity: {},
+              includeInUnifiedInbox: false,
+              specialFolderOverrides: {},
+              order,
+            },
+          });
+        };
+        await save('account_accueil', accueil, 0);
+        await save('account_martin', martin, 1);
+
+        // The agent started PRAVELON on its own; Dr Martin's mailbox is handed over to it.
+        const pairing = await agentCall<{ baseUrl: string; token: string } | null>(
+          session,
+          'pravelonPairing',
+          {},
+        );
+        assert.ok(pairing, 'the agent found the PRAVELON program folder');
+        assert.equal(pairing.baseUrl, 'http://127.0.0.1:7845');
+        await agentCall(session, 'pravelonProvisionAccount', { accountId: 'account_martin' });
+        // The store is filled from Dovecot, and the laboratory's sender digest is made.
+        // Asked as the front's own page asks (its relay adds the administration token).
+        const api = async <T>(path: string): Promise<T> => {
+          const response = await fetch(`${pairing.baseUrl}/api/${path}`, {
+            headers: { 'sec-fetch-site': 'same-origin' },
+          });
+          assert.equal(response.status, 200, `${path}: ${response.status}`);
+          return (await response.json()) as T;
+        };
+        let account = '';
+        const until = Date.now() + 180_000;
+        for (;;) {
+          const accounts = await api<Array<{ id: string; address: string }>>('accounts');
+          account = accounts.find((a) => a.address === martin.email)?.id ?? '';
+          if (account) {
+            const review = await api<{
+              items: Array<{ digest: { sources: Array<{ from: { address: string } }> } }>;
+            }>(`review?account=${encodeURIComponent(account)}`);
+            if (
+              review.items.some((item) =>
+                item.digest.sources.some((s) => s.from.address === 'labo@bio.test'),
+              )
+            )
+              break;
+          }
+          assert.ok(Date.now() < until, 'PRAVELON made no digest of the laboratory');
+          await sleep(1000);
+        }
+
+        // Dr Martin's mailbox in the workstation; the laboratory's message in the reading pane.
+        await session.navigate('voldrane-app://localhost/');
+        await showMailbox('account_martin');
+        await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`, 120_000);
+        await session.run(
+          `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === 'Résultats de biologie').click();`,
+        );
+        // Its sender's digest, asked for before PRAVELON's page was ever loaded: it is shown
+        // once the frame has said hello.
+        const digestAction = `${PANE} [data-action="message.senderDigest"]`;
+        await waitFor(session, `document.querySelector('${digestAction}')`, 60_000);
+        await session.run(`document.querySelector('${digestAction}').click();`);
+        await waitFor(session, `document.querySelector('${FRAME}')`, 60_000);
+        await waitInFrame(`document.documentElement.lang === 'fr'`);
+        await waitInFrame(
+          `document.getElementById('reader')?.innerText.includes('Glycémie à jeun')`,
+          60_000,
+        );
+        await waitInFrame(
+          `document.getElementById('reader')?.innerText.includes('Laboratoire des Alpes')`,
+        );
+        await sleep(500);
+        writeFileSync(join(shots, 'pravelon-window-sender-digest.png'), await session.screenshot());
+
+        // The messages view of the frame: a message trashed there goes to Dovecot's Trash.
+        await frame(`document.getElementById('tab-messages').click();`);
+        const openRow = (subject: string) =>
+          waitInFrame(
+            `(() => { const row = [...document.querySelectorAll('#rows .row')].find((r) => r.innerText.includes(${JSON.stringify(subject)})); row?.click(); return Boolean(row); })()`,
+          ).then(() =>
+            waitInFrame(
+              `document.getElementById('reader')?.querySelector('.message-actions') && document.getElementById('reader').innerText.includes(${JSON.stringify(subject)})`,
+            ),
+          );
+        const clickAction = (label: string) =>
+          frame(
+            `[...document.querySelectorAll('#reader .message-actions button')].find((b) => b.textContent === args[0]).click();`,
+            label,
+          );
+        await openRow('Résultats de biologie');
+        assert.deepEqual(await whereIs('<bio-1@bio.test>'), ['INBOX']);
+        await clickAction('Supprimer');
+        for (let i = 0; ; i++) {
+          const boxes = await whereIs('<bio-1@bio.test>');
+          if (boxes.length === 1 && boxes[0] === 'Trash') break;
+          assert.ok(i < 120, `still in ${boxes.join(', ')}`);
+          await sleep(500);
+        }
+        await waitInFrame(
+          `![...document.querySelectorAll('#rows .row')].some((r) => r.innerText.includes('Résultats de biologie'))`,
+        );
+
+        // A message moved from the frame goes to the folder chosen among the workstation's.
+        await openRow('Compte rendu de consultation');
+        await waitInFrame(
+          `[...document.querySelectorAll('#reader .message-actions select option')].some((o) => o.value === 'Cardiologie')`,
+        );
+        await frame(
+          `const select = document.querySelector('#reader .message-actions select');
+        select.value = 'Cardiologie';
+        select.dispatchEvent(new Event('change', { bubbles: true }));`,
+        );
+        for (let i = 0; ; i++) {
+          const boxes = await whereIs('<cr-1@cardio.test>');
+          if (boxes.length === 1 && boxes[0] === 'Cardiologie') break;
+          assert.ok(i < 120, `still in ${boxes.join(', ')}`);
+          await sleep(500);
+        }
+
+        // The front desk's mailbox is shown; a message of Dr Martin's opened from the frame
+        // switches to his mailbox and reveals it, with the bar back to PRAVELON.
+        await showMailbox('account_accueil');
+        await waitFor(
+          session,
+          `[...document.querySelectorAll('${ROW} [data-role="subject"]')].some((s) => s.textContent === "Horaires d'été")`,
+          60_000,
+        );
+        await session.run(
+          `document.querySelector('[data-action="app.panel"][data-panel="addons"]').click();`,
+        );
+        await waitFor(session, `document.querySelector('${FRAME}')`, 30_000);
+        await openRow('Rendez-vous confirmé');
+        await clickAction('Ouvrir dans la messagerie');
+        await waitFor(
+          session,
+          `!document.querySelector('[data-role="back-to-addon-bar"]').hidden`,
+          30_000,
+        );
+        await waitFor(
+          session,
+          `document.querySelector('${PANE}')?.innerText.includes('Rendez-vous confirmé')`,
+          30_000,
+        );
+        assert.ok(
+          await session.run(
+            `return [...document.querySelectorAll('${ROW} [data-role="subject"]')].some((s) => s.textContent === 'Rendez-vous confirmé');`,
+          ),
+          "Dr Martin's mailbox is shown",
+        );
+        writeFileSync(join(shots, 'pravelon-window-opened.png'), await session.screenshot());
+        await session.run(`document.querySelector('[data-role="back-to-addon"]').click();`);
+        await waitFor(session, `document.querySelector('${FRAME}')`, 30_000);
+        await waitInFrame(
+          `document.getElementById('tab-messages')?.getAttribute('aria-selected') === 'true'`,
+        );
+      },
+    );
+  },
+);
