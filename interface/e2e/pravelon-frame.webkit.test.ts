@@ -16,6 +16,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
   builtProgram,
+  holdFixedPort,
   makeTestCA,
   missingProgram,
   skipUnlessPresent,
@@ -103,6 +104,15 @@ describe(
     let dovecot: RunningDovecot;
     let ca: TestCA;
     const mail = tempDir('voldrane-pravelon-window-mail-');
+    let releasePort: (() => void) | undefined;
+
+    // Other tests listen on PRAVELON's fixed port: wait for them first.
+    before(
+      async () => {
+        releasePort = await holdFixedPort(7845);
+      },
+      { timeout: 900_000 },
+    );
 
     before(
       async () => {
@@ -145,6 +155,7 @@ describe(
       await dovecot?.stop();
       mail.remove();
       ca?.remove();
+      releasePort?.();
     });
 
     const frame = async <T>(body: string, ...args: unknown[]): Promise<T> => {
