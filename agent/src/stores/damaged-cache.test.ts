@@ -16,12 +16,32 @@ import { keyedAgentEnv, startAgent, type AgentProcess } from '../testing.ts';
 import { openOfflineCache } from './damaged-cache.ts';
 import { SqlCipherOfflineStore } from './offline.ts';
 
-/** Bytes inverted here and there past the first page, where the cached messages lie. */
-function damage(path: string): void {
+const PAGE = 4096;
+
+/** The pages of the file that hold anything but cached messages (the schema, the waiting actions). */
+function pagesToSpare(path: string, key: string): Set<number> {
+  const store = new SqlCipherOfflineStore(path, key, () => {});
+  try {
+    const rows = store.database.all(
+      `SELECT pageno FROM dbstat
+       WHERE name NOT IN (SELECT name FROM sqlite_schema WHERE tbl_name IN ('messages'))`,
+    ) as { pageno: number }[];
+    return new Set(rows.map((r) => r.pageno));
+  } finally {
+    store.close();
+  }
+}
+
+/**
+ * Bytes inverted here and there among the cached messages' pages: the damage
+ * the cache is set aside for, while the waiting actions stay readable.
+ */
+function damage(path: string, spare: Set<number>): void {
   const fd = openSync(path, 'r+');
   const size = statSync(path).size;
   for (let i = 1; i < 16; i++) {
-    const at = 4096 + Math.floor(((size - 4096) * i) / 16);
+    let at = PAGE + Math.floor(((size - PAGE) * i) / 16);
+    while (spare.has(Math.floor(at / PAGE) + 1) && at + PAGE < size) at += PAGE;
     const byte = Buffer.alloc(1);
     readSync(fd, byte, 0, 1, at);
     byte[0] = byte[0]! ^ 0xff;
@@ -103,7 +123,7 @@ test(
       await first.exited();
 
       const file = join(data.path, 'abime.offline.sqlite');
-      damage(file);
+      damage(file, pagesToSpare(file, key));
       const damaged = readFileSync(file);
 
       second = startAgent(env);
