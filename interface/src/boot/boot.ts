@@ -307,9 +307,6 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   const { updates, mailto } = updateParts;
   await settings.load();
   mail.setCrValidation(section(settings.current(), 'health').crValidation === true);
-  // The mailbox opens now, so its rows are drawn while the other regions
-  // mount; the steps that need it opened wait for it below.
-  const opening = mailboxes.selectMailbox();
   // Settled once the mailboxes are connected: the migration campaigns resume after it.
   let connected: () => void = () => undefined;
   const accountsConnected = new Promise<void>((resolve) => (connected = resolve));
@@ -378,7 +375,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   if (agent && listeners && identity)
     mountDevicePairing(context, frame, agent, listeners, () => mail.showPanel('settings'));
 
-  await opening;
+  await mailboxes.selectMailbox();
   void mailboxes.connectionsSettled().then(() => connected());
   const addons = mountAddons(
     context,
