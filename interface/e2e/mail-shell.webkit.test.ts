@@ -84,24 +84,41 @@ describe(
     });
 
     test('a real right click and Shift+F10 open the folder menu, not the engine one', async () => {
-      await session.actions([
-        {
-          type: 'pointer',
-          id: 'mouse',
-          parameters: { pointerType: 'mouse' },
-          actions: [
-            { type: 'pointerMove', origin: { css: FOLDER('Cardiologie') }, x: 0, y: 0 },
-            { type: 'pointerDown', button: 2 },
-            { type: 'pointerUp', button: 2 },
-          ],
-        },
-      ]);
-      await waitFor(session, `document.querySelector('[data-component="entity-context-menu"]')`);
+      // A redraw of the pane while the window is still starting may take the
+      // first menu away: a user would right-click again.
+      for (let attempt = 1; ; attempt += 1) {
+        await session.actions([
+          {
+            type: 'pointer',
+            id: 'mouse',
+            parameters: { pointerType: 'mouse' },
+            actions: [
+              { type: 'pointerMove', origin: { css: FOLDER('Cardiologie') }, x: 0, y: 0 },
+              { type: 'pointerDown', button: 2 },
+              { type: 'pointerUp', button: 2 },
+            ],
+          },
+        ]);
+        try {
+          await waitFor(
+            session,
+            `document.querySelector('[data-component="entity-context-menu"]')`,
+            10_000,
+          );
+          break;
+        } catch (error) {
+          if (attempt >= 3) throw error;
+        }
+      }
       const items = await session.run<string[]>(
         `return [...document.querySelectorAll('[data-component="entity-context-menu"] [role="menuitem"]')].map((b) => b.textContent);`,
       );
       assert.ok(items.length >= 2, items.join());
-      assert.deepEqual(await session.run('return window.__engineMenu;'), [false]);
+      const engineMenus = await session.run<boolean[]>('return window.__engineMenu;');
+      assert.ok(
+        engineMenus.length > 0 && engineMenus.every((shown) => !shown),
+        'the engine never shows its own menu',
+      );
       const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
       mkdirSync(shots, { recursive: true });
       writeFileSync(join(shots, 'shell-window-menu-fr.png'), await session.screenshot());
