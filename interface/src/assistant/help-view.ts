@@ -5,7 +5,7 @@
 import { aiMention } from '@voldrane/ui-socle/ai';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { HELP_TOPICS, type HelpAnswer } from './help.ts';
-import { describeAction, type Translate } from './panel-view.ts';
+import { describeAction, sidePanelRule, type Translate } from './panel-view.ts';
 
 export interface HelpModel {
   open: boolean;
@@ -68,24 +68,7 @@ export function renderHelp(model: HelpModel, t: Translate, socleT: Translate): s
   );
 }
 
-export const HELP_CSS = `
-html body [data-component="contextual-help"] {
-  position: fixed;
-  inset-block: 40px 28px;
-  inset-inline-end: 0;
-  z-index: 39;
-  inline-size: min(380px, 100vw);
-  display: flex;
-  flex-direction: column;
-  gap: var(--vd-space-8);
-  padding: var(--vd-space-12);
-  overflow-y: auto;
-  background: var(--vd-bg-card);
-  color: var(--vd-text);
-  border-inline-start: 1px solid var(--vd-surface-border);
-  font-size: var(--vd-fs-sm);
-}
-html body [data-component="contextual-help"][hidden] { display: none; }
+export const HELP_CSS = `${sidePanelRule('[data-component="contextual-help"]', { width: 380, zIndex: 39, shadow: false })}html body [data-component="contextual-help"][hidden] { display: none; }
 html body form[data-form="helpAsk"] { display: flex; gap: var(--vd-space-6); }
 html body form[data-form="helpAsk"] input { flex: 1; font: inherit; }
 html body [data-role="help-source"] { font-size: var(--vd-fs-xs); color: var(--vd-text-muted, inherit); }

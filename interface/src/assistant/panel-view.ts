@@ -182,13 +182,18 @@ function form(model: AssistantModel, t: Translate): string {
   );
 }
 
-export const ASSISTANT_CSS = `
-html body [data-role="assistant-panel"] {
+/** The rule of a panel standing at the window's end, between title bar and status bar. */
+export function sidePanelRule(
+  selector: string,
+  options: { width: number; zIndex: number; shadow: boolean },
+): string {
+  return `
+html body ${selector} {
   position: fixed;
   inset-block: 40px 28px;
   inset-inline-end: 0;
-  z-index: 40;
-  inline-size: min(400px, 100vw);
+  z-index: ${options.zIndex};
+  inline-size: min(${options.width}px, 100vw);
   display: flex;
   flex-direction: column;
   gap: var(--vd-space-8);
@@ -196,11 +201,15 @@ html body [data-role="assistant-panel"] {
   overflow-y: auto;
   background: var(--vd-bg-card);
   color: var(--vd-text);
-  border-inline-start: 1px solid var(--vd-surface-border);
-  box-shadow: var(--vd-shadow-lg, 0 0 24px rgba(0,0,0,.15));
+  border-inline-start: 1px solid var(--vd-surface-border);${
+    options.shadow ? '\n  box-shadow: var(--vd-shadow-lg, 0 0 24px rgba(0,0,0,.15));' : ''
+  }
   font-size: var(--vd-fs-sm);
 }
-html body [data-role="assistant-panel"][hidden] { display: none; }
+`;
+}
+
+export const ASSISTANT_CSS = `${sidePanelRule('[data-role="assistant-panel"]', { width: 400, zIndex: 40, shadow: true })}html body [data-role="assistant-panel"][hidden] { display: none; }
 html body [data-role="assistant-head"] { display: flex; align-items: center; gap: var(--vd-space-8); }
 html body [data-role="assistant-head"] h2 { flex: 1; margin: 0; font-size: var(--vd-fs-md); }
 html body [data-role="assistant-turns"] { list-style: none; margin: 0; padding: 0; display: flex; flex-direction: column; gap: var(--vd-space-8); }

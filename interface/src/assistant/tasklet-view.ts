@@ -12,7 +12,7 @@ import {
   type TaskletResult,
   type TaskletStep,
 } from './copilot.ts';
-import type { Translate } from './panel-view.ts';
+import { sidePanelRule, type Translate } from './panel-view.ts';
 
 /** What the steps name, in words: message subjects and folder names by id. */
 export interface TaskletNames {
@@ -204,25 +204,7 @@ export function renderTaskletPanel(model: TaskletPanelModel, t: Translate): stri
   );
 }
 
-export const TASKLET_CSS = `
-html body [data-role="tasklet-panel"] {
-  position: fixed;
-  inset-block: 40px 28px;
-  inset-inline-end: 0;
-  z-index: 40;
-  inline-size: min(420px, 100vw);
-  display: flex;
-  flex-direction: column;
-  gap: var(--vd-space-8);
-  padding: var(--vd-space-12);
-  overflow-y: auto;
-  background: var(--vd-bg-card);
-  color: var(--vd-text);
-  border-inline-start: 1px solid var(--vd-surface-border);
-  box-shadow: var(--vd-shadow-lg, 0 0 24px rgba(0,0,0,.15));
-  font-size: var(--vd-fs-sm);
-}
-html body [data-role="tasklet-panel"][hidden] { display: none; }
+export const TASKLET_CSS = `${sidePanelRule('[data-role="tasklet-panel"]', { width: 420, zIndex: 40, shadow: true })}html body [data-role="tasklet-panel"][hidden] { display: none; }
 html body [data-role="tasklet-head"] { display: flex; align-items: center; gap: var(--vd-space-8); }
 html body [data-role="tasklet-head"] h2 { flex: 1; margin: 0; font-size: var(--vd-fs-md); }
 html body form[data-form="tasklet"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-6); }
