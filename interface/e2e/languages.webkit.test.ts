@@ -46,11 +46,24 @@ describe(
 
     const click = async (selector: string) => {
       // A form's button may lie below the fold, where no pointer reaches.
-      await session.run(
-        `document.querySelector(args[0]).scrollIntoView({ block: 'center', behavior: 'instant' });`,
-        selector,
-      );
-      await session.actions([
+      for (let attempt = 1; ; attempt += 1) {
+        await session.run(
+          `document.querySelector(args[0]).scrollIntoView({ block: 'center', behavior: 'instant' });`,
+          selector,
+        );
+        try {
+          await press(selector);
+          return;
+        } catch (error) {
+          // A redraw may move the target between the scroll and the press.
+          if (attempt >= 3 || !/out of bounds/.test(String(error))) throw error;
+          await new Promise((r) => setTimeout(r, 300));
+        }
+      }
+    };
+
+    const press = (selector: string) =>
+      session.actions([
         {
           type: 'pointer',
           id: 'mouse',
@@ -62,7 +75,6 @@ describe(
           ],
         },
       ]);
-    };
 
     /** Chooses a language on the Language page, as a user does, and waits for the page to speak it. */
     const choose = async (code: string) => {

@@ -55,6 +55,18 @@ export async function holdFixedPort(port: number, timeoutMs = 900_000): Promise<
         }
       };
       process.on('exit', release);
+      // The last holder's server may still be closing: wait until nothing listens.
+      for (const until = Date.now() + 30_000; Date.now() < until;) {
+        const busy = await new Promise<boolean>((resolve) => {
+          const socket = connect({ port, host: '127.0.0.1' }, () => {
+            socket.destroy();
+            resolve(true);
+          });
+          socket.on('error', () => resolve(false));
+        });
+        if (!busy) break;
+        await new Promise((r) => setTimeout(r, 250));
+      }
       return release;
     } catch (error) {
       if ((error as NodeJS.ErrnoException).code !== 'EEXIST') throw error;
