@@ -56,6 +56,11 @@ export interface MssanteAccount {
 
 export type Account = ImapAccount | MssanteAccount;
 
+/** A mailbox of the national health messaging service, told by its record's type. */
+export function isMssanteRecord(account: unknown): boolean {
+  return (account as { type?: unknown } | null)?.type === 'mssante';
+}
+
 /** "account_" and a random UUID (a random base-36 text and the time where no UUID source exists). */
 export function newAccountId(): string {
   const uuid = globalThis.crypto?.randomUUID?.();

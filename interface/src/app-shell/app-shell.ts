@@ -980,6 +980,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       ...where,
       accountAddress: members.find((a) => a.id === where.accountId)?.email ?? '',
       exchange: members.find((a) => a.id === where.accountId)?.exchange === true,
+      mssante: members.find((a) => a.id === where.accountId)?.mssante === true,
       folders: unified() ? (foldersByAccount[where.accountId] ?? []) : model.folders,
     });
 

@@ -268,7 +268,13 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   const { controller } = mail;
   const hooks = mountPageHooks(context);
   // A link followed in a message body asks the reading pane, which confirms before leaving.
-  hooks.setBodyLinkHandler((link) => controller.reading.bodyLink(link));
+  hooks.setBodyLinkHandler(
+    (link) =>
+      void controller.reading.runAction('message.link.inBody', {
+        getAttribute: (name) =>
+          name === 'data-message-id' ? link.messageId : name === 'data-url' ? link.url : null,
+      }),
+  );
   const activity = mountAccountActivity(context, frame, listeners, {
     nameOf: (id) => list.accounts.find((a) => a.id === id)?.displayName ?? id,
     onDiscarded: () => void controller.getList()?.refreshMessages(),

@@ -145,6 +145,7 @@ export function mountMailView(
     saveAttachment: (file) => saveFile(bridge, doc, file.data, file.filename),
     attachmentViewer: createAttachmentViewer(doc),
     printDocument: (html) => printHtml(doc, html),
+    systemPrefersDark: () => win.matchMedia?.('(prefers-color-scheme: dark)').matches === true,
     // The window lets the page write the clipboard; a refusal reaches the pane as an error.
     copyText: async (text) => {
       if (!win.navigator.clipboard) throw new Error('Presse-papiers indisponible.');

@@ -16,7 +16,7 @@ import {
   writeLastView,
 } from '../app-shell/mailbox-choice.ts';
 import { addAccountParams } from '../accounts/connect-params.ts';
-import { AWAITING_CREDENTIALS } from '../accounts/records.ts';
+import { AWAITING_CREDENTIALS, isMssanteRecord } from '../accounts/records.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import { ACCOUNT_OPENED_MARK, ACCOUNTS_READ_MARK, markStep } from '../host/paint-marks.ts';
 import type { ListAccount } from '../message-list/controller.ts';
@@ -55,6 +55,7 @@ function listAccount(id: string, displayName: string, email: string, entry: Json
     ...(typeof identity.color === 'string' ? { color: identity.color } : {}),
     ...(Object.keys(specialFolders).length ? { specialFolders } : {}),
     ...(isExchange(entry) ? { exchange: true } : {}),
+    ...(isMssanteRecord(entry.account) ? { mssante: true } : {}),
   };
 }
 

@@ -1,6 +1,7 @@
 // The sending accounts the editor offers, read from the account records the
 // agent keeps: their addresses, aliases, signatures and automatic copies.
 
+import { isMssanteRecord } from '../accounts/records.ts';
 import type { Identity } from '../accounts/registry.ts';
 import type { IdentityEntry } from '../mail/addresses.ts';
 import type { Sender } from './sending.ts';
@@ -32,7 +33,7 @@ export function composeAccounts(records: unknown): ComposeAccount[] {
         ? entry.identity
         : {}) as Partial<Identity>,
       exchange: protocol === 'exchange' || protocol === 'ews' || protocol === 'graph',
-      mssante: account.type === 'mssante',
+      mssante: isMssanteRecord(account),
     });
   }
   return out;

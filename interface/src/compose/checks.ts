@@ -106,13 +106,16 @@ function stripQuoteBlock(html: string): string {
   return at >= 0 ? html.slice(0, at) : html;
 }
 
+/** The sensitive data a sent text is warned about: an MSSanté account carries social security numbers by design. */
+export function reportedSensitiveData(text: string, mssante: boolean): SensitiveKind[] {
+  return sensitiveData(text).filter((k) => !(mssante && k === 'social-security'));
+}
+
 export function composeWarnings(draft: ComposeDraft, context: CheckContext): ComposeWarning[] {
   const warnings: ComposeWarning[] = [];
   if (!draft.subject.trim()) warnings.push({ token: 'without-subject' });
   const body = draft.isHtml ? htmlToText(draft.bodyHtml) : draft.bodyText;
-  const kinds = sensitiveData(`${draft.subject}\n${body}`).filter(
-    (k) => !(context.mssante && k === 'social-security'),
-  );
+  const kinds = reportedSensitiveData(`${draft.subject}\n${body}`, context.mssante);
   if (kinds.length) warnings.push({ token: 'sensitive-data', kinds });
   if (context.warnExternalRecipients) {
     const all = [

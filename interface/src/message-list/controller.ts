@@ -86,6 +86,8 @@ export interface ListAccount {
   specialFolders?: Partial<Record<SpecialRole, string>>;
   /** An Exchange, EWS or Graph account (flag dates, completion, focused inbox). */
   exchange?: boolean;
+  /** A health-messaging (MSSanté) mailbox. */
+  mssante?: boolean;
 }
 
 export interface ListControllerOptions {

@@ -282,6 +282,103 @@ test('a redirect is held for the checks of a new message until confirmed; withou
   }
 });
 
+test('recipients edited after the warning are checked again before the redirect leaves', async () => {
+  const { reading, calls, target, el } = setup({
+    settings: { security: { warnExternalRecipients: true } },
+    messages: {
+      m1: {
+        id: 'm1',
+        from: ['Anne <anne@clinique.example>'],
+        subject: 'RIB',
+        text: 'Virement sur FR14 2004 1010 0505 0001 3M02 606 merci.',
+        seen: true,
+      },
+    },
+  });
+  await reading.open(target('m1'));
+  const sent = () => calls.filter((x) => x.method === 'sendRaw').map((x) => x.params.message.to);
+  const form = (to: string) => el({ 'data-message-id': 'm1' }, { redirectTo: to });
+  const warned = () => opened(reading).options.redirect?.warnings?.map((w) => w.token) ?? [];
+
+  await reading.runAction('message.redirect.send', form('sec@morvan.example'));
+  assert.deepEqual(warned(), ['sensitive-data']);
+  // An outside address typed after the warning: confirming does not send, it warns about it.
+  await reading.runAction(
+    'message.redirect.confirm',
+    form('sec@morvan.example, dr.roy@clinique.example'),
+  );
+  assert.deepEqual(sent(), []);
+  assert.deepEqual(warned(), ['sensitive-data', 'external-recipients']);
+  // The same recipients, in another order and case, are the ones the user confirmed.
+  await reading.runAction(
+    'message.redirect.confirm',
+    form('Dr.Roy@clinique.example, sec@morvan.example'),
+  );
+  assert.deepEqual(sent(), [['Dr.Roy@clinique.example', 'sec@morvan.example']]);
+
+  // A recipient removed after the warning brings nothing new: the confirmation holds.
+  await reading.runAction('message.redirect', el({ 'data-message-id': 'm1' }));
+  await reading.runAction('message.redirect.send', form('sec@morvan.example, chef@morvan.example'));
+  assert.deepEqual(warned(), ['sensitive-data']);
+  await reading.runAction('message.redirect.confirm', form('sec@morvan.example'));
+  assert.deepEqual(sent().at(-1), ['sec@morvan.example']);
+});
+
+test('a social security number in a redirected message is not warned about from a health-messaging account', async () => {
+  const cases = [
+    { name: 'ordinary account', mssante: false, kinds: ['iban', 'social-security'] },
+    { name: 'MSSanté account', mssante: true, kinds: ['iban'] },
+  ];
+  for (const c of cases) {
+    const { reading, target, el } = setup({
+      messages: {
+        m1: {
+          id: 'm1',
+          from: ['Anne <anne@clinique.example>'],
+          subject: 'Dossier',
+          text: 'IBAN FR76 3000 6000 0112 3456 7890 189 et NIR 1.85.05.78.006.084-91',
+          seen: true,
+        },
+      },
+    });
+    await reading.open({ ...target('m1'), mssante: c.mssante });
+    await reading.runAction(
+      'message.redirect.send',
+      el({ 'data-message-id': 'm1' }, { redirectTo: 'sec@morvan.example' }),
+    );
+    const warning = opened(reading).options.redirect?.warnings?.[0];
+    assert.deepEqual(warning && 'kinds' in warning ? warning.kinds : [], c.kinds, c.name);
+  }
+});
+
+test('a dark theme darkens HTML bodies unless the appearance keeps them as sent; the light background undoes it', async () => {
+  const cases = [
+    { appearance: { theme: 'dark' }, systemDark: false, dark: true },
+    { appearance: { theme: 'system' }, systemDark: true, dark: true },
+    { appearance: { theme: 'system' }, systemDark: false, dark: false },
+    { appearance: {}, systemDark: true, dark: true },
+    { appearance: { theme: 'dark', darkMessageBodies: false }, systemDark: true, dark: false },
+    { appearance: { theme: 'light' }, systemDark: true, dark: false },
+  ];
+  for (const c of cases) {
+    const { reading, target, el } = setup({
+      settings: { appearance: c.appearance },
+      hooks: { systemPrefersDark: () => c.systemDark },
+    });
+    await reading.open(target('m1'));
+    const name = JSON.stringify(c);
+    assert.equal(opened(reading).options.darkBodies, c.dark, name);
+    await reading.runAction('message.lightBackground', el({ 'data-message-id': 'm1' }));
+    assert.equal(opened(reading).options.lightBackground, true, name);
+    await reading.open(target('m2'));
+    assert.equal(
+      opened(reading).options.lightBackground,
+      false,
+      `${name}: reset by the next message`,
+    );
+  }
+});
+
 test('compose hooks receive the open message; without a hook the action does nothing', async () => {
   const replies: unknown[] = [];
   const withHook = setup({ hooks: { compose: { reply: (source) => void replies.push(source) } } });
@@ -406,6 +503,15 @@ test('a link or an address of the message goes to the clipboard; a refusal says 
     });
 });
 
+test('a device without a voice ends the reading aloud at once', async () => {
+  const { reading, target, el } = setup({
+    hooks: { speech: { available: true, speak: (_text, onEnd) => onEnd(), stop: () => undefined } },
+  });
+  await reading.open(target('m1'));
+  await reading.runAction('message.readAloud', el({ 'data-message-id': 'm1' }));
+  assert.equal(opened(reading).options.speaking, false);
+});
+
 test('back to list empties the pane; a reading aloud stops with it', async () => {
   const stopped: string[] = [];
   const { reading, target, el, calls } = setup({
@@ -448,14 +554,29 @@ test('a link followed in the body opens only after the user confirms, and never 
     hooks: { openExternalLink: async (url) => void followed.push(url) },
   });
   await reading.open(target('m1'));
-  reading.bodyLink({ messageId: 'm2', url: 'https://ailleurs.example/' });
+  await reading.runAction(
+    'message.link.inBody',
+    el({ 'data-message-id': 'm2', 'data-url': 'https://ailleurs.example/' }),
+  );
   assert.equal(opened(reading).options.leaving, null, 'a link from another message is ignored');
-  reading.bodyLink({ messageId: 'm1', url: 'https://user:pw@banque.example/' });
+  await reading.runAction(
+    'message.link.inBody',
+    el({ 'data-message-id': 'm1', 'data-url': 'https://user:pw@banque.example/' }),
+  );
   await reading.runAction('message.link.confirmOpen', el({ 'data-message-id': 'm1' }));
   assert.deepEqual(followed, []);
   assert.match(opened(reading).options.errors.link!, /identifiant/);
-  reading.bodyLink({ messageId: 'm1', url: 'https://reseau.example/reco' });
+  await reading.runAction(
+    'message.link.inBody',
+    el({ 'data-message-id': 'm1', 'data-url': 'https://reseau.example/reco' }),
+  );
   assert.deepEqual(opened(reading).options.leaving, { url: 'https://reseau.example/reco' });
+  await reading.runAction('message.link.dismissLeaving', el({ 'data-message-id': 'm1' }));
+  assert.equal(opened(reading).options.leaving, null, 'staying in the message forgets the link');
+  await reading.runAction(
+    'message.link.inBody',
+    el({ 'data-message-id': 'm1', 'data-url': 'https://reseau.example/reco' }),
+  );
   await reading.runAction('message.link.confirmOpen', el({ 'data-message-id': 'm1' }));
   assert.deepEqual(followed, ['https://reseau.example/reco']);
   assert.equal(opened(reading).options.leaving, null);
@@ -850,7 +971,10 @@ test('the pane words its own refusals in the interface language', async () => {
     ) as unknown as PaneErrorTexts,
   );
   await reading.open(target('m1'));
-  reading.bodyLink({ messageId: 'm1', url: 'https://user:pw@banque.example/' });
+  await reading.runAction(
+    'message.link.inBody',
+    el({ 'data-message-id': 'm1', 'data-url': 'https://user:pw@banque.example/' }),
+  );
   await reading.runAction('message.link.confirmOpen', el({ 'data-message-id': 'm1' }));
   assert.equal(
     opened(reading).options.errors.link,

@@ -8,8 +8,7 @@ import { base64ToBytes, bytesToBase64 } from '@voldrane/contract/base64';
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { MAX_PINNED_IDS } from '@voldrane/contract/search-criteria';
 import { cleanRecipientTips, externalRecipients, scanAddressList } from '../mail/addresses.ts';
-import { sensitiveData } from '../mail/content-checks.ts';
-import { mailTipNotices, type ComposeWarning } from '../compose/checks.ts';
+import { mailTipNotices, reportedSensitiveData, type ComposeWarning } from '../compose/checks.ts';
 import { attachmentDanger, safeFileName, visibleName } from '../mail/attachment-safety.ts';
 import {
   conversationPrintPage,
@@ -115,6 +114,8 @@ export interface OpenTarget {
   autoRead?: boolean;
   /** An Exchange or EWS account: flag dates, completion and the focused inbox apply. */
   exchange?: boolean;
+  /** A health-messaging (MSSanté) mailbox: social security numbers are its ordinary content. */
+  mssante?: boolean;
 }
 
 export type Preview =
@@ -130,6 +131,8 @@ export interface ReadingState {
   message: ReadingMessage;
   folders: readonly FolderRef[];
   viewMode: 'html' | 'text';
+  /** A dark theme darkens HTML bodies (the appearance's choice); the light background undoes it. */
+  darkBodies: boolean;
   lightBackground: boolean;
   clickableLinks: boolean;
   firstContact: boolean;
@@ -146,6 +149,8 @@ export interface ReadingState {
     outcome: 'invalid' | 'encoding' | 'failed' | 'sent' | null;
     /** What the user confirms before the message leaves again (sensitive data, outsiders, tips). */
     warnings?: ComposeWarning[];
+    /** The recipients those warnings were given for: a confirmation holds for them only. */
+    warnedTo?: string[];
   } | null;
   readReceipt: 'offered' | 'sent' | 'dismissed' | null;
   invitation: {
@@ -855,6 +860,11 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     const offerReceipt = section(settings, 'readReceipts').offerOnRequest === true && !own;
     const clickableLinks = security.clickLinksInMessage !== false && !!hooks.openExternalLink;
     const viewMode = security.plainTextOnly === true && message.html ? 'text' : 'html';
+    const appearance = section(settings, 'appearance');
+    const theme = appearance.theme;
+    const darkBodies =
+      appearance.darkMessageBodies !== false &&
+      (theme === 'dark' || (theme !== 'light' && hooks.systemPrefersDark?.() === true));
     const model = buildReadingModel(message, {
       remoteContentAllowed: allowed,
       offerReadReceipt: offerReceipt,
@@ -870,6 +880,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         message,
         folders: next.folders,
         viewMode,
+        darkBodies,
         lightBackground: false,
         clickableLinks,
         firstContact: false,
@@ -1104,7 +1115,10 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     size: number,
   ): Promise<ComposeWarning[]> => {
     const warnings: ComposeWarning[] = [];
-    const kinds = sensitiveData(`${current.options.message.subject ?? ''}\n${current.model.text}`);
+    const kinds = reportedSensitiveData(
+      `${current.options.message.subject ?? ''}\n${current.model.text}`,
+      target?.mssante === true,
+    );
     if (kinds.length) warnings.push({ token: 'sensitive-data', kinds });
     const settings = await options.settings.getSettings().catch(() => ({}) as SettingsRecord);
     if (section(settings, 'security').warnExternalRecipients === true) {
@@ -1154,11 +1168,18 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
         }
         throw error;
       }
-      if (!confirmed) {
+      // A confirmation covers the recipients it was asked for; edited recipients are checked
+      // again, and only what the user has not yet seen stops the message.
+      const held = current.options.redirect;
+      const same = (a: readonly string[], b: readonly string[]): boolean =>
+        a.length === b.length && a.every((address, i) => address === b[i]);
+      const recipients = [...new Set(to.map((a) => a.toLowerCase()))].sort();
+      if (!confirmed || !held?.warnedTo || !same(held.warnedTo, recipients)) {
+        const seen = confirmed ? (held?.warnings ?? []).map((w) => JSON.stringify(w)) : [];
         const warnings = await redirectWarnings(current, to, raw.length);
         if (!forThis(mine)) return;
-        if (warnings.length) {
-          patch({ redirect: { to: text, outcome: null, warnings } });
+        if (warnings.some((w) => !seen.includes(JSON.stringify(w)))) {
+          patch({ redirect: { to: text, outcome: null, warnings, warnedTo: recipients } });
           return;
         }
       }
@@ -1472,7 +1493,12 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       const leaving = open()!.options.leaving;
       if (leaving) return openLink(leaving.url);
     },
-    'message.link.cancel': () => patch({ leaving: null }),
+    // A link followed inside the open message's body: the user confirms leaving first.
+    'message.link.inBody': (e) => {
+      const url = e.getAttribute('data-url');
+      if (url && open()!.options.clickableLinks) patch({ leaving: { url } });
+    },
+    'message.link.dismissLeaving': () => patch({ leaving: null }),
     'message.backToList': () => closePane(),
     'message.senderDigest': () => {
       const address = addressOf(open()!.options.message.from);
@@ -1622,10 +1648,11 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       }
       const m = current.options.message;
       const mine = ticket;
+      // Speaking is shown first: without a voice the end comes at once, inside the call.
+      patch({ speaking: true });
       speech.speak([m.subject, m.from, current.model.text].join('\n\n'), () => {
         if (forThis(mine)) patch({ speaking: false });
       });
-      patch({ speaking: true });
     },
     'message.redirect': () => patch({ redirect: { to: '', outcome: null } }),
     'message.redirect.close': () => patch({ redirect: null }),
@@ -1887,13 +1914,6 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     /** The refusals the pane shows, in the interface language. */
     setErrorTexts(texts: PaneErrorTexts): void {
       Object.assign(paneErrors, texts);
-    },
-    /** A link followed inside the open message's body: the user confirms leaving first. */
-    bodyLink(link: { messageId: string | null; url: string }): void {
-      const current = open();
-      if (!current || link.messageId !== current.options.rowId || !current.options.clickableLinks)
-        return;
-      patch({ leaving: { url: link.url } });
     },
     has: (action: string): boolean => action === 'message.retryOpen' || action in actions,
     /** Runs an action of the pane; a click for another message than the open one does nothing. */

@@ -38,6 +38,8 @@ export interface ReadingPaneHooks {
   attachmentViewer?: AttachmentViewer;
   printDocument?(html: string): void;
   speech?: { available: boolean; speak(text: string, onEnd: () => void): void; stop(): void };
+  /** The desktop asks for dark colours (a "system" theme follows it). */
+  systemPrefersDark?(): boolean;
   /** The address book: whether it knows an address, and a contact a display name imitates. */
   recipients?: {
     knows(address: string): boolean;

@@ -143,13 +143,19 @@ const BODY_STYLE =
   'details[data-voldrane-quoted]{margin-top:12px}details[data-voldrane-quoted]>summary{cursor:pointer;color:#555;font-size:13px}' +
   'details[data-voldrane-quoted][open] [data-show],details[data-voldrane-quoted]:not([open]) [data-hide]{display:none}';
 
+// A dark theme shows the body inverted, pictures turned back; the sender's colours keep their contrast.
+const DARK_BODY_STYLE =
+  'html[data-voldrane-dark]{background:#121212}' +
+  'html[data-voldrane-dark]>body{background:#ededed;filter:invert(1) hue-rotate(180deg)}' +
+  'html[data-voldrane-dark] :is(img,video,picture,canvas,svg){filter:invert(1) hue-rotate(180deg)}';
+
 /** The whole document of the body's frame: its policy and referrer rule first, then the body. */
-export function bodySrcdoc(safeHtml: string, remoteContentAllowed: boolean): string {
+export function bodySrcdoc(safeHtml: string, remoteContentAllowed: boolean, dark = false): string {
   return (
-    '<!doctype html><html><head><meta charset="utf-8">' +
+    `<!doctype html><html${dark ? ' data-voldrane-dark=""' : ''}><head><meta charset="utf-8">` +
     `<meta http-equiv="Content-Security-Policy" content="${escapeHtml(bodyPolicy(remoteContentAllowed))}">` +
     '<meta name="referrer" content="no-referrer">' +
-    `<style>${BODY_STYLE}</style></head><body>${safeHtml}</body></html>`
+    `<style>${BODY_STYLE}${dark ? DARK_BODY_STYLE : ''}</style></head><body>${safeHtml}</body></html>`
   );
 }
 

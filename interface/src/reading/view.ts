@@ -149,6 +149,13 @@ function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): s
         'aria-checked': String(s.viewMode === 'text'),
       }),
     );
+  if (model.hasHtml && s.viewMode === 'html' && s.darkBodies)
+    more.push(
+      button(id, 'message.lightBackground', t('readingPane.action.lightBackground'), {
+        role: 'menuitemcheckbox',
+        'aria-checked': String(s.lightBackground),
+      }),
+    );
   if (compose.replyList && s.message.listPost)
     more.push(button(id, 'message.replyList', t('readingPane.action.replyList')));
   more.push(button(id, 'message.redirect', t('readingPane.action.redirect')));
@@ -401,7 +408,7 @@ function beforeBody(model: ReadingModel, s: ReadingState, c: ReadingViewContext)
     parts.push(
       `<div data-role="leaving" role="alertdialog"><p>${escapeHtml(t('readingPane.links.leaving'))}</p><code>${escapeHtml(s.leaving.url)}</code>` +
         button(id, 'message.link.confirmOpen', t('readingPane.links.open'), {}, s, 'link') +
-        button(id, 'message.link.cancel', t('readingPane.cancel')) +
+        button(id, 'message.link.dismissLeaving', t('readingPane.cancel')) +
         errorLine(s, 'link') +
         '</div>',
     );
@@ -776,8 +783,7 @@ function body(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
       `<iframe data-role="message-html-body" sandbox="allow-same-origin" referrerpolicy="no-referrer"` +
       `${attr('title', c.t('readingPane.bodyFrame'))}` +
       (s.clickableLinks ? ' data-links-clickable=""' : '') +
-      (s.lightBackground ? ' data-light-background=""' : '') +
-      `${attr('srcdoc', bodySrcdoc(foldQuoted(s.find?.text ? findInHtml(model.safeHtml, s.find.text, s.find.current).html : model.safeHtml, c.t), model.remoteContentAllowed))}></iframe></div>`
+      `${attr('srcdoc', bodySrcdoc(foldQuoted(s.find?.text ? findInHtml(model.safeHtml, s.find.text, s.find.current).html : model.safeHtml, c.t), model.remoteContentAllowed, s.darkBodies && !s.lightBackground))}></iframe></div>`
     );
   }
   const { own, quoted } = splitQuoted({ text: model.text });

@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Показване на източника',
   'readingPane.action.saveSource': 'Запазване на източника',
   'readingPane.action.readAloud': 'Четене на глас',
+  'readingPane.action.lightBackground': 'Светъл фон',
   'readingPane.action.stopReading': 'Спиране на четенето',
   'readingPane.action.blockSender': 'Блокиране на подателя',
   'readingPane.move.label': 'Целева папка',

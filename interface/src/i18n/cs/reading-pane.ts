@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Zobrazit zdroj',
   'readingPane.action.saveSource': 'Uložit zdroj',
   'readingPane.action.readAloud': 'Číst nahlas',
+  'readingPane.action.lightBackground': 'Světlé pozadí',
   'readingPane.action.stopReading': 'Zastavit čtení',
   'readingPane.action.blockSender': 'Blokovat odesílatele',
   'readingPane.move.label': 'Cílová složka',

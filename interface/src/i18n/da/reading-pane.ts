@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Vis kilden',
   'readingPane.action.saveSource': 'Gem kilden',
   'readingPane.action.readAloud': 'Læs højt',
+  'readingPane.action.lightBackground': 'Lys baggrund',
   'readingPane.action.stopReading': 'Stop oplæsningen',
   'readingPane.action.blockSender': 'Bloker afsenderen',
   'readingPane.move.label': 'Destinationsmappe',

@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Quelltext anzeigen',
   'readingPane.action.saveSource': 'Quelltext speichern',
   'readingPane.action.readAloud': 'Vorlesen',
+  'readingPane.action.lightBackground': 'Heller Hintergrund',
   'readingPane.action.stopReading': 'Vorlesen beenden',
   'readingPane.action.blockSender': 'Absender blockieren',
   'readingPane.move.label': 'Zielordner',

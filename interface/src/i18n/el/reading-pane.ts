@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Προβολή πηγής',
   'readingPane.action.saveSource': 'Αποθήκευση πηγής',
   'readingPane.action.readAloud': 'Ανάγνωση φωναχτά',
+  'readingPane.action.lightBackground': 'Ανοιχτόχρωμο φόντο',
   'readingPane.action.stopReading': 'Διακοπή ανάγνωσης',
   'readingPane.action.blockSender': 'Αποκλεισμός αποστολέα',
   'readingPane.move.label': 'Φάκελος προορισμού',

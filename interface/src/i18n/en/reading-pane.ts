@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'View source',
   'readingPane.action.saveSource': 'Save source',
   'readingPane.action.readAloud': 'Read aloud',
+  'readingPane.action.lightBackground': 'Light background',
   'readingPane.action.stopReading': 'Stop reading',
   'readingPane.action.blockSender': 'Block sender',
   'readingPane.move.label': 'Destination folder',

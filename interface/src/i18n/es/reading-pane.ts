@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Mostrar el código fuente',
   'readingPane.action.saveSource': 'Guardar el código fuente',
   'readingPane.action.readAloud': 'Leer en voz alta',
+  'readingPane.action.lightBackground': 'Fondo claro',
   'readingPane.action.stopReading': 'Detener la lectura',
   'readingPane.action.blockSender': 'Bloquear al remitente',
   'readingPane.move.label': 'Carpeta de destino',

@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Kuva lähtekood',
   'readingPane.action.saveSource': 'Salvesta lähtekood',
   'readingPane.action.readAloud': 'Loe ette',
+  'readingPane.action.lightBackground': 'Hele taust',
   'readingPane.action.stopReading': 'Lõpeta ettelugemine',
   'readingPane.action.blockSender': 'Blokeeri saatja',
   'readingPane.move.label': 'Sihtkaust',

@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Näytä lähdekoodi',
   'readingPane.action.saveSource': 'Tallenna lähdekoodi',
   'readingPane.action.readAloud': 'Lue ääneen',
+  'readingPane.action.lightBackground': 'Vaalea tausta',
   'readingPane.action.stopReading': 'Lopeta lukeminen',
   'readingPane.action.blockSender': 'Estä lähettäjä',
   'readingPane.move.label': 'Kohdekansio',

@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Afficher la source',
   'readingPane.action.saveSource': 'Enregistrer la source',
   'readingPane.action.readAloud': 'Lire à voix haute',
+  'readingPane.action.lightBackground': 'Fond clair',
   'readingPane.action.stopReading': 'Arrêter la lecture',
   'readingPane.action.blockSender': 'Bloquer l’expéditeur',
   'readingPane.move.label': 'Dossier de destination',

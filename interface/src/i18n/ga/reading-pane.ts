@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Taispeáin an fhoinse',
   'readingPane.action.saveSource': 'Sábháil an fhoinse',
   'readingPane.action.readAloud': 'Léigh os ard',
+  'readingPane.action.lightBackground': 'Cúlra geal',
   'readingPane.action.stopReading': 'Stop an léamh',
   'readingPane.action.blockSender': 'Cuir bac ar an seoltóir',
   'readingPane.move.label': 'Fillteán sprice',

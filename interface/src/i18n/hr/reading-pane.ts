@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Prikaži izvorni kôd',
   'readingPane.action.saveSource': 'Spremi izvorni kôd',
   'readingPane.action.readAloud': 'Čitaj naglas',
+  'readingPane.action.lightBackground': 'Svijetla pozadina',
   'readingPane.action.stopReading': 'Zaustavi čitanje',
   'readingPane.action.blockSender': 'Blokiraj pošiljatelja',
   'readingPane.move.label': 'Odredišna mapa',

@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Forrás megtekintése',
   'readingPane.action.saveSource': 'Forrás mentése',
   'readingPane.action.readAloud': 'Felolvasás',
+  'readingPane.action.lightBackground': 'Világos háttér',
   'readingPane.action.stopReading': 'Felolvasás leállítása',
   'readingPane.action.blockSender': 'A feladó letiltása',
   'readingPane.move.label': 'Célmappa',

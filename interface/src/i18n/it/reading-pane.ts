@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Mostra il sorgente',
   'readingPane.action.saveSource': 'Salva il sorgente',
   'readingPane.action.readAloud': 'Leggi ad alta voce',
+  'readingPane.action.lightBackground': 'Sfondo chiaro',
   'readingPane.action.stopReading': 'Interrompi la lettura',
   'readingPane.action.blockSender': 'Blocca il mittente',
   'readingPane.move.label': 'Cartella di destinazione',

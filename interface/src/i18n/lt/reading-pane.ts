@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Rodyti šaltinį',
   'readingPane.action.saveSource': 'Įrašyti šaltinį',
   'readingPane.action.readAloud': 'Skaityti garsiai',
+  'readingPane.action.lightBackground': 'Šviesus fonas',
   'readingPane.action.stopReading': 'Sustabdyti skaitymą',
   'readingPane.action.blockSender': 'Blokuoti siuntėją',
   'readingPane.move.label': 'Paskirties aplankas',

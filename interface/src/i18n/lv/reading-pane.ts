@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Skatīt avotu',
   'readingPane.action.saveSource': 'Saglabāt avotu',
   'readingPane.action.readAloud': 'Lasīt skaļi',
+  'readingPane.action.lightBackground': 'Gaišs fons',
   'readingPane.action.stopReading': 'Apturēt lasīšanu',
   'readingPane.action.blockSender': 'Bloķēt sūtītāju',
   'readingPane.move.label': 'Mērķa mape',

@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Uri s-sors',
   'readingPane.action.saveSource': 'Issejvja s-sors',
   'readingPane.action.readAloud': 'Aqra b’leħen għoli',
+  'readingPane.action.lightBackground': 'Sfond ċar',
   'readingPane.action.stopReading': 'Waqqaf il-qari',
   'readingPane.action.blockSender': 'Imblokka l-mittent',
   'readingPane.move.label': 'Folder tad-destinazzjoni',

@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Bron weergeven',
   'readingPane.action.saveSource': 'Bron opslaan',
   'readingPane.action.readAloud': 'Voorlezen',
+  'readingPane.action.lightBackground': 'Lichte achtergrond',
   'readingPane.action.stopReading': 'Voorlezen stoppen',
   'readingPane.action.blockSender': 'Afzender blokkeren',
   'readingPane.move.label': 'Doelmap',

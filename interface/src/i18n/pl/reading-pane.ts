@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Pokaż źródło',
   'readingPane.action.saveSource': 'Zapisz źródło',
   'readingPane.action.readAloud': 'Czytaj na głos',
+  'readingPane.action.lightBackground': 'Jasne tło',
   'readingPane.action.stopReading': 'Zatrzymaj czytanie',
   'readingPane.action.blockSender': 'Zablokuj nadawcę',
   'readingPane.move.label': 'Folder docelowy',

@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Mostrar o código-fonte',
   'readingPane.action.saveSource': 'Guardar o código-fonte',
   'readingPane.action.readAloud': 'Ler em voz alta',
+  'readingPane.action.lightBackground': 'Fundo claro',
   'readingPane.action.stopReading': 'Parar a leitura',
   'readingPane.action.blockSender': 'Bloquear o remetente',
   'readingPane.move.label': 'Pasta de destino',

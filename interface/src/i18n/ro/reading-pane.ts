@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Afișează sursa',
   'readingPane.action.saveSource': 'Salvează sursa',
   'readingPane.action.readAloud': 'Citește cu voce tare',
+  'readingPane.action.lightBackground': 'Fundal deschis',
   'readingPane.action.stopReading': 'Oprește citirea',
   'readingPane.action.blockSender': 'Blochează expeditorul',
   'readingPane.move.label': 'Dosarul de destinație',

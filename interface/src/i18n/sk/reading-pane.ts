@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Zobraziť zdroj',
   'readingPane.action.saveSource': 'Uložiť zdroj',
   'readingPane.action.readAloud': 'Čítať nahlas',
+  'readingPane.action.lightBackground': 'Svetlé pozadie',
   'readingPane.action.stopReading': 'Zastaviť čítanie',
   'readingPane.action.blockSender': 'Blokovať odosielateľa',
   'readingPane.move.label': 'Cieľový priečinok',

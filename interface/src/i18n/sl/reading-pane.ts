@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Prikaži izvorno kodo',
   'readingPane.action.saveSource': 'Shrani izvorno kodo',
   'readingPane.action.readAloud': 'Beri na glas',
+  'readingPane.action.lightBackground': 'Svetlo ozadje',
   'readingPane.action.stopReading': 'Ustavi branje',
   'readingPane.action.blockSender': 'Blokiraj pošiljatelja',
   'readingPane.move.label': 'Ciljna mapa',

@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Visa källkod',
   'readingPane.action.saveSource': 'Spara källkoden',
   'readingPane.action.readAloud': 'Läs upp',
+  'readingPane.action.lightBackground': 'Ljus bakgrund',
   'readingPane.action.stopReading': 'Sluta läsa upp',
   'readingPane.action.blockSender': 'Blockera avsändaren',
   'readingPane.move.label': 'Målmapp',

@@ -29,6 +29,7 @@ export const readingPane = {
   'readingPane.action.viewSource': 'Переглянути джерело',
   'readingPane.action.saveSource': 'Зберегти джерело',
   'readingPane.action.readAloud': 'Читати вголос',
+  'readingPane.action.lightBackground': 'Світле тло',
   'readingPane.action.stopReading': 'Зупинити читання',
   'readingPane.action.blockSender': 'Заблокувати відправника',
   'readingPane.move.label': 'Папка призначення',
