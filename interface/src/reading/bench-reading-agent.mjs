@@ -23,6 +23,8 @@ const summaries = [
   { id: 'pdf', folder: 'INBOX', from: 'Labo <labo@analyses.example>', subject: 'Compte rendu', date, seen: true, hasAttachments: true },
 ];
 let settings = { language: { locale: 'fr' } };
+// When each message's last getMessage answer was written (wall clock, ms): the page's paint is timed from it.
+const answeredAt = {};
 const answers = {
   zortakInstallationIssuer: () => ({ etat: 'refuse', motif: 'banc', emetteur: null, fichier: null }),
   listAccountRecords: () => [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }],
@@ -41,6 +43,7 @@ const answers = {
           attachments: [{ id: '1', filename: 'compte-rendu.pdf', mimeType: 'application/pdf', size: 1 }],
         },
   getAttachment: () => ({ dataBase64: pdf }),
+  benchAnsweredAt: (params) => answeredAt[params.messageId] ?? null,
 };
 
 let first = process.env.VOLDRANE_AGENT_KEY_STDIN === '1';
@@ -57,4 +60,5 @@ createInterface({ input: process.stdin }).on('line', (line) => {
   }
   const answer = answers[request.method];
   write({ id: request.id, result: answer ? answer(request.params ?? {}) : null });
+  if (request.method === 'getMessage') answeredAt[request.params?.messageId] = Date.now();
 });

@@ -1,7 +1,8 @@
 // The reading pane's benchmark in the real workstation window (WebKitGTK,
 // under Xvfb unless a display is set, driven by WebDriver), over a stand-in
-// agent that answers at once: from the click on a row to the painted body of
-// a 300 KB HTML newsletter, beside the same message in text mode; and a
+// agent that answers at once: the painted body of
+// a 300 KB HTML newsletter, from the getMessage answer and from the click,
+// beside the same message in text mode; and a
 // 30-page PDF preview (time, peak memory of the web process) beside poppler's
 // pdftoppm at the same scale (108 dpi is 1.5 × 72). Needs the shell built
 // (build/shell/voldrane-desktop, or the build folder named by VOLDRANE_BUILD_DIR).
@@ -37,21 +38,47 @@ function newsletter(): string {
   return parts.join('');
 }
 
-/** Resident peaks of the window's web processes (they share the shell's home). */
-function webProcessPeakKiB(home: string): number {
-  let peak = 0;
-  for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+/** The window's web processes (they share the shell's home). */
+function webProcesses(home: string): string[] {
+  return readdirSync('/proc')
+    .filter((p) => /^\d+$/.test(p))
+    .filter((pid) => {
+      try {
+        return (
+          readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces') &&
+          readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${home}`)
+        );
+      } catch {
+        return false; // The process ended meanwhile.
+      }
+    });
+}
+
+/** The largest of one memory line (VmRSS now, VmHWM the peak) over the web processes, in KiB. */
+function webProcessKiB(home: string, line: 'VmRSS' | 'VmHWM'): number {
+  let most = 0;
+  for (const pid of webProcesses(home)) {
     try {
-      if (!readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces')) continue;
-      if (!readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${home}`))
-        continue;
-      const hwm = /VmHWM:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-      peak = Math.max(peak, Number(hwm?.[1] ?? 0));
+      const found = new RegExp(`${line}:\\s+(\\d+)`).exec(
+        readFileSync(`/proc/${pid}/status`, 'utf8'),
+      );
+      most = Math.max(most, Number(found?.[1] ?? 0));
     } catch {
       // The process ended meanwhile.
     }
   }
-  return peak;
+  return most;
+}
+
+/** Starts the peak afresh from what is resident now (the kernel's "clear_refs 5"). */
+function resetWebProcessPeaks(home: string): void {
+  for (const pid of webProcesses(home)) {
+    try {
+      writeFileSync(`/proc/${pid}/clear_refs`, '5');
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
 }
 
 const median = (values: number[]) =>
@@ -64,9 +91,16 @@ const pdfFile = join(files.path, 'cr.pdf');
 writeFileSync(htmlFile, newsletter());
 writeFileSync(pdfFile, fixtures.pdf31);
 
+interface Opening {
+  /** From the click on the row. */
+  click: number;
+  /** From the stand-in agent writing its getMessage answer. */
+  answer: number;
+}
+
 async function measure(
   plainText: boolean,
-): Promise<{ bodies: number[]; pdf: number; peakKiB: number; idleKiB: number }> {
+): Promise<{ bodies: Opening[]; pdf: number; peakKiB: number; idleKiB: number }> {
   const shell = await startShellWindow({
     binary,
     homePrefix: 'voldrane-reading-bench-',
@@ -84,7 +118,7 @@ async function measure(
       await session.run(
         `return window.__VOLDRANE__.invoke('agent_call', { method: 'saveSettings', params: { settings: { language: { locale: 'fr' }, security: { plainTextOnly: true } } } });`,
       );
-    const bodies: number[] = [];
+    const bodies: Opening[] = [];
     for (let run = 0; run < runs; run += 1) {
       for (const id of ['pdf', 'news']) {
         const painted =
@@ -93,16 +127,25 @@ async function measure(
               ? `document.querySelector('[data-component="reading-pane"][data-message-id="news"] [data-role="message-text-body"]')`
               : `document.querySelector('[data-component="reading-pane"][data-message-id="news"] iframe[data-role="message-html-body"]')?.contentDocument?.readyState === 'complete' && document.querySelector('[data-component="reading-pane"][data-message-id="news"] iframe').contentDocument.body?.childElementCount > 0`
             : `document.querySelector('[data-component="reading-pane"][data-message-id="pdf"] [data-role="message-text-body"]')`;
-        const ms = await session.run<number>(
-          `const started = performance.now();
+        // Painted, as times of the wall clock the stand-in agent stamps its answers with.
+        const shown = await session.run<{ clicked: number; painted: number }>(
+          `const clicked = performance.timeOrigin + performance.now();
            document.querySelector('li[data-component="message-row"][data-message-id="' + args[0] + '"] [data-role="subject"]').click();
            return await new Promise((done) => {
-             const tick = () => (${painted}) ? requestAnimationFrame(() => done(performance.now() - started)) : setTimeout(tick, 2);
+             const tick = () => (${painted}) ? requestAnimationFrame(() => done({ clicked, painted: performance.timeOrigin + performance.now() })) : setTimeout(tick, 2);
              tick();
            });`,
           id,
         );
-        if (id === 'news') bodies.push(ms);
+        const answered = await session.run<number>(
+          `return await window.__VOLDRANE__.invoke('agent_call', { method: 'benchAnsweredAt', params: { messageId: args[0] } }, {});`,
+          id,
+        );
+        if (id === 'news')
+          bodies.push({
+            click: shown.painted - shown.clicked,
+            answer: shown.painted - answered,
+          });
       }
     }
     // The PDF preview, on the message that carries it.
@@ -117,7 +160,8 @@ async function measure(
       `document.querySelector('[data-role="dock-tabs"] [data-dock-tab="attachments"]').click();`,
     );
     await waitFor(session, `document.querySelector('[data-action="attachment.preview"]')`);
-    const idleKiB = webProcessPeakKiB(shell.home);
+    resetWebProcessPeaks(shell.home);
+    const idleKiB = webProcessKiB(shell.home, 'VmRSS');
     const started = Date.now();
     await session.run(`document.querySelector('[data-action="attachment.preview"]').click();`);
     await waitFor(
@@ -126,7 +170,7 @@ async function measure(
       120_000,
     );
     const pdf = Date.now() - started;
-    return { bodies, pdf, peakKiB: webProcessPeakKiB(shell.home), idleKiB };
+    return { bodies, pdf, peakKiB: webProcessKiB(shell.home, 'VmHWM'), idleKiB };
   } finally {
     await shell.stop();
   }
@@ -147,11 +191,16 @@ try {
   );
   const kb = Math.round(readFileSync(htmlFile).length / 1024);
   console.log(`Reading pane, WebKitGTK window, ${runs} runs, stand-in agent answering at once`);
+  const figures = (openings: Opening[], which: keyof Opening) =>
+    `${median(openings.map((o) => o[which])).toFixed(0)} ms (median of ${openings.map((o) => o[which].toFixed(0)).join(', ')})`;
+  console.log(`  newsletter ${kb} KB, getMessage answer to painted body:`);
+  console.log(`    HTML ${figures(html.bodies, 'answer')}`);
+  console.log(`    text mode ${figures(text.bodies, 'answer')}`);
+  console.log(`  the same from the click on the row (the round trip through the shell included):`);
+  console.log(`    HTML ${figures(html.bodies, 'click')}`);
+  console.log(`    text mode ${figures(text.bodies, 'click')}`);
   console.log(
-    `  newsletter ${kb} KB, click to painted body: HTML ${median(html.bodies).toFixed(0)} ms (median of ${html.bodies.map((v) => v.toFixed(0)).join(', ')}), text mode ${median(text.bodies).toFixed(0)} ms (${text.bodies.map((v) => v.toFixed(0)).join(', ')})`,
-  );
-  console.log(
-    `  PDF preview, 30 of 31 pages at scale 1.5: ${html.pdf} ms, web process peak ${(html.peakKiB / 1024).toFixed(0)} MiB (before the preview ${(html.idleKiB / 1024).toFixed(0)} MiB)`,
+    `  PDF preview, 30 of 31 pages at scale 1.5: ${html.pdf} ms, web process peak ${(html.peakKiB / 1024).toFixed(0)} MiB (resident before the preview ${(html.idleKiB / 1024).toFixed(0)} MiB)`,
   );
   console.log(
     `  pdftoppm -r 108, the same 30 pages: ${poppler.ms.toFixed(0)} ms, peak ${(poppler.kib / 1024).toFixed(0)} MiB`,
