@@ -1,7 +1,8 @@
 // How the reading pane shows and hands over an open message, in the built page
 // in headless Chromium over the real agent and Dovecot: an HTML body darkened
-// under a dark desktop and shown on its light background when asked, a
-// conversation printed whole, and a message read aloud then stopped. The
+// under a dark desktop and shown on its light background when asked, a link
+// of the body left for only once the user confirms, a conversation printed
+// whole, and a message read aloud then stopped. The
 // machine has no voice and no sound device: a recorder in the page offers one
 // device voice and keeps what would have been spoken.
 
@@ -35,6 +36,7 @@ const NEWSLETTER = [
   'Content-Type: text/html; charset=utf-8',
   '',
   '<div style="color:#222">Formation sur les plaies chroniques le 12 janvier.</div>',
+  '<p><a href="https://reseau-sante.test/formation">Inscription</a></p>',
   '',
 ].join('\r\n');
 
@@ -133,11 +135,18 @@ test(
   'a darkened HTML body on its light background, a conversation printed whole, a message read aloud and stopped',
   { timeout: 300_000 },
   async () => {
+    const browsed: string[] = [];
     await withRealMailbox(
       browser,
       server.url,
       {
         sources: [NEWSLETTER, QUESTION, ANSWER],
+        // The test plays the user's browser.
+        wrapCall: (call) => async (method, params) => {
+          if (method !== 'openExternalLink') return call(method, params);
+          browsed.push((params as { url: string }).url);
+          return null;
+        },
         beforePage: async (call) => {
           const settings = (await call('getSettings')) as Record<string, Record<string, unknown>>;
           await call('saveSettings', {
@@ -158,6 +167,21 @@ test(
         assert.match(dark.filter, /invert\(1\)/);
         assert.equal(dark.sandbox, 'allow-same-origin');
         await page.screenshot({ path: join(SHOTS, 'reading-dark-body-fr.png') });
+
+        // A link followed in the body asks first; staying forgets it, confirming opens it.
+        const link = page.frameLocator('[data-role="message-html-body"]').getByText('Inscription');
+        const leaving = pane.locator('[data-role="leaving"]');
+        await link.click();
+        assert.equal(
+          await leaving.locator('code').innerText(),
+          'https://reseau-sante.test/formation',
+        );
+        await leaving.getByRole('button', { name: 'Annuler' }).click();
+        await leaving.waitFor({ state: 'detached' });
+        await link.click();
+        await leaving.getByRole('button', { name: 'Ouvrir' }).click();
+        await leaving.waitFor({ state: 'detached' });
+        assert.deepEqual(browsed, ['https://reseau-sante.test/formation']);
         await (await moreMenu(page)).getByRole('menuitemcheckbox', { name: 'Fond clair' }).click();
         await waitFor(async () => (await bodyLook(page))?.dark === false, 'the light background');
         const light = (await bodyLook(page))!;

@@ -160,6 +160,14 @@ export function mountMailView(
           },
         }
       : {}),
+    // Links leave for the user's browser through the agent, which admits web addresses only.
+    ...(agent
+      ? {
+          openExternalLink: async (url: string) => {
+            await agent.openExternalLink({ url });
+          },
+        }
+      : {}),
     ...(agent
       ? {
           findSimilarMessages: (place: { accountId: string; messageId: string }) =>
