@@ -308,6 +308,26 @@ describe('the reading pane in the workstation window', { skip }, () => {
       `);
       await waitFor(session, `${dockHeight} >= ${before + 40}`);
       writeFileSync(join(shots, 'reading-window-dock-splitter.png'), await session.screenshot());
+
+      // A dark theme darkens the body in this engine too; the light background undoes it.
+      const settings = (await agentCall(session, 'getSettings', {})) as Record<string, object>;
+      await agentCall(session, 'saveSettings', {
+        settings: { ...settings, appearance: { ...settings.appearance, theme: 'dark' } },
+      });
+      await session.navigate(`${origin}/`);
+      await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`, 120_000);
+      await open('Lettre du réseau');
+      const bodyFilter = `(() => { const inner = document.querySelector('${frame}')?.contentDocument; return inner?.body?.textContent.includes('Fin de la lettre.') ? getComputedStyle(inner.body).filter : ''; })()`;
+      await waitFor(session, `${bodyFilter}.includes('invert(1)')`, 60_000);
+      writeFileSync(join(shots, 'reading-window-dark-body.png'), await session.screenshot());
+      await session.run(
+        `document.querySelector('${PANE} [data-action="message.lightBackground"]').click();`,
+      );
+      await waitFor(session, `${bodyFilter} === 'none'`);
+      assert.equal(
+        await session.run(`return document.querySelector('${frame}').getAttribute('sandbox');`),
+        'allow-same-origin',
+      );
     },
   );
 });
