@@ -570,7 +570,10 @@ test('a link followed in the body opens only after the user confirms, and never 
     'message.link.inBody',
     el({ 'data-message-id': 'm1', 'data-url': 'https://reseau.example/reco' }),
   );
-  assert.deepEqual(opened(reading).options.leaving, { url: 'https://reseau.example/reco' });
+  assert.deepEqual(opened(reading).options.leaving, {
+    url: 'https://reseau.example/reco',
+    from: 'body',
+  });
   await reading.runAction('message.link.dismissLeaving', el({ 'data-message-id': 'm1' }));
   assert.equal(opened(reading).options.leaving, null, 'staying in the message forgets the link');
   await reading.runAction(
@@ -580,6 +583,45 @@ test('a link followed in the body opens only after the user confirms, and never 
   await reading.runAction('message.link.confirmOpen', el({ 'data-message-id': 'm1' }));
   assert.deepEqual(followed, ['https://reseau.example/reco']);
   assert.equal(opened(reading).options.leaving, null);
+});
+
+test('a link from the links panel opens at once unless its text names another host, which asks first', async () => {
+  const followed: string[] = [];
+  const { reading, target, el } = setup({
+    messages: {
+      m1: {
+        id: 'm1',
+        from: ['Réseau <lettre@reseau.example>'],
+        subject: 'Lettre',
+        html: '<p><a href="https://reseau.example/agenda">agenda</a> <a href="https://piege.example/login">https://banque.example/</a></p>',
+        seen: true,
+      },
+    },
+    hooks: { openExternalLink: async (url) => void followed.push(url) },
+  });
+  await reading.open(target('m1'));
+  const links = opened(reading).model.links;
+  const index = (url: string) => String(links.findIndex((l) => l.url === url));
+  await reading.runAction(
+    'message.link.open',
+    el({ 'data-message-id': 'm1', 'data-link-index': index('https://reseau.example/agenda') }),
+  );
+  assert.deepEqual(followed, ['https://reseau.example/agenda']);
+  await reading.runAction(
+    'message.link.open',
+    el({ 'data-message-id': 'm1', 'data-link-index': index('https://piege.example/login') }),
+  );
+  assert.deepEqual(opened(reading).options.leaving, {
+    url: 'https://piege.example/login',
+    from: 'suspicious',
+  });
+  await reading.runAction('message.link.cancel', el({ 'data-message-id': 'm1' }));
+  assert.equal(opened(reading).options.leaving, null);
+  assert.deepEqual(
+    followed,
+    ['https://reseau.example/agenda'],
+    'the suspicious link stayed closed',
+  );
 });
 
 test('removing an attachment deposits a copy without it, sends the original to the trash and opens the copy', async () => {

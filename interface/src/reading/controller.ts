@@ -178,7 +178,8 @@ export interface ReadingState {
   blockSender: { asking: boolean; domain: string | null; done: boolean } | null;
   speaking: boolean;
   /** A link followed in the body, or a suspicious one from the links list, waiting for the user's word. */
-  leaving: { url: string } | null;
+  /** A link waiting for confirmation: a suspicious one from the links panel, or one followed in the body. */
+  leaving: { url: string; from: 'suspicious' | 'body' } | null;
   /** Removing attachments: the one asked about (or "all"), then the outcome. */
   removal: {
     asking: string | null;
@@ -1486,7 +1487,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       if (!link || link.credentials) return;
       // A link whose shown text names another host, or an international one, is confirmed first.
       if ((link.shownHost && link.shownHost !== link.host) || link.international)
-        patch({ leaving: { url: link.url } });
+        patch({ leaving: { url: link.url, from: 'suspicious' } });
       else return openLink(link.url);
     },
     'message.link.confirmOpen': () => {
@@ -1496,8 +1497,9 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
     // A link followed inside the open message's body: the user confirms leaving first.
     'message.link.inBody': (e) => {
       const url = e.getAttribute('data-url');
-      if (url && open()!.options.clickableLinks) patch({ leaving: { url } });
+      if (url && open()!.options.clickableLinks) patch({ leaving: { url, from: 'body' } });
     },
+    'message.link.cancel': () => patch({ leaving: null }),
     'message.link.dismissLeaving': () => patch({ leaving: null }),
     'message.backToList': () => closePane(),
     'message.senderDigest': () => {

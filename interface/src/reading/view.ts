@@ -408,7 +408,11 @@ function beforeBody(model: ReadingModel, s: ReadingState, c: ReadingViewContext)
     parts.push(
       `<div data-role="leaving" role="alertdialog"><p>${escapeHtml(t('readingPane.links.leaving'))}</p><code>${escapeHtml(s.leaving.url)}</code>` +
         button(id, 'message.link.confirmOpen', t('readingPane.links.open'), {}, s, 'link') +
-        button(id, 'message.link.dismissLeaving', t('readingPane.cancel')) +
+        button(
+          id,
+          s.leaving.from === 'body' ? 'message.link.dismissLeaving' : 'message.link.cancel',
+          t('readingPane.cancel'),
+        ) +
         errorLine(s, 'link') +
         '</div>',
     );
