@@ -177,6 +177,9 @@ test(
       await form.locator('input[name="purpose"][value="exchange"]').check();
       await form.locator('button[type="submit"]').click();
       await form.waitFor({ state: 'detached', timeout: 60_000 });
+      // The provider's tab notes the sign-in once its last page is drawn, which can come
+      // after the agent already took the code.
+      for (let i = 0; signIns.length === 0 && i < 300; i++) await page.waitForTimeout(100);
       assert.deepEqual(signIns, ['jeanne']);
 
       const recordOf = async () =>

@@ -392,11 +392,10 @@ test(
       await signature.locator('input[name="accounts"]').nth(0).check();
       await signature.locator('input[name="accounts"]').nth(1).check();
       await signature.locator('button[type="submit"]').click();
-      await signatures.locator('[data-role="shared-signatures"] li').waitFor();
-      assert.match(
-        await signatures.locator('[data-role="shared-signatures"]').innerText(),
-        /Utilisée par 2 boîte/,
-      );
+      // Each mailbox is saved in turn: the list may show the first one alone for a moment.
+      await signatures
+        .locator('[data-role="shared-signatures"] li', { hasText: /Utilisée par 2 boîte/ })
+        .waitFor();
       for (const record of await stored())
         assert.equal(record.identity.signatures?.[0]?.name, 'Dr Paul Martin, cardiologue');
       await page.click('[data-action="settings.section"][data-section="signatures"]');
