@@ -47,8 +47,9 @@ test('the review is served from its cache until the store changes', () => {
       bodyText: 'Créatinine : 9 mg/l, normale.',
       from: { address: 'autre@labo.test', kind: 'email' },
     });
+    assert.equal(service.warmReviews(t.accountId), 1, 'warming recomputes what is out of date');
+    assert.equal(service.warmReviews(t.accountId), 0, 'and only that');
     assert.equal(service.review(t.accountId).length, 2, 'a write makes it recompute');
-    assert.equal(service.warmReviews(t.accountId), 1);
   } finally {
     t.close();
   }

@@ -73,6 +73,7 @@ import {
 import { ClinicalValidation, type SegurConfig } from './clinical-validation.ts';
 import { rebuildMessages, type RebuiltMessage } from './rebuild.ts';
 import { Repository } from './repository.ts';
+import { ReviewWatch } from './review-watch.ts';
 import {
   SUMMARY_BATCH,
   SUMMARY_FALLBACK_MAX,
@@ -177,7 +178,23 @@ interface RebuiltAccount {
   readonly normalized: readonly NormalizedMessage[];
   /** Logical id → store key. */
   readonly storeKeyOf: ReadonlyMap<string, string>;
+  /** Logical id → rebuilt message (the last one when an id repeats). */
+  readonly itemOf: ReadonlyMap<string, RebuiltMessage>;
 }
+
+/** What the review draws from the mail, kept until the mail, the rules or the settings change. */
+interface DigestedAccount {
+  stamp: string;
+  readonly rebuilt: RebuiltAccount;
+  readonly digests: readonly Digest[];
+  readonly excluded: number;
+  readonly unresolvedKeys: readonly string[];
+  readonly kindsByMessage: ReadonlyMap<string, MessageKind>;
+  /** Filled as entries are shown: a settled entry never costs its decorations. */
+  readonly decorations: Map<string, Decorations>;
+}
+
+type Decorations = Pick<DigestView, 'summary' | 'patients' | 'summaryPending'>;
 
 interface CachedReview {
   readonly stamp: string;
@@ -220,6 +237,9 @@ export class AgentService {
   #setupProblem: SetupProblem | null = null;
   readonly #snapshots = new Map<string, ReviewSnapshot>();
   readonly #reviewCache = new Map<string, CachedReview>();
+  readonly #digested = new Map<string, DigestedAccount>();
+  readonly #rebuilt = new Map<string, { stamp: string; rebuilt: RebuiltAccount }>();
+  readonly #watch: ReviewWatch;
   readonly #summaryRunning = new Set<string>();
   readonly #lastFailure = new Map<string, string>();
   readonly #failures = new Map<string, { cause: string; source: string; count: number }>();
@@ -243,6 +263,7 @@ export class AgentService {
     this.#reread = options.rereadAttachments;
     this.#journal = options.journal ?? ((line) => process.stderr.write(`${line}\n`));
     this.#now = options.now ?? (() => new Date());
+    this.#watch = new ReviewWatch(store);
   }
 
   // Reading
@@ -311,8 +332,20 @@ export class AgentService {
 
   // Rebuilding
 
-  /** Every folder but the trash, with no count limit, attachments in one grouped query. */
+  /**
+   * Every folder but the trash, with no count limit, attachments in one grouped
+   * query; kept until something the review reads is written.
+   */
   rebuildAccount(accountId: string): RebuiltAccount {
+    const stamp = this.#watch.contentStamp();
+    const known = this.#rebuilt.get(accountId);
+    if (known && known.stamp === stamp) return known.rebuilt;
+    const rebuilt = this.#rebuild(accountId);
+    this.#rebuilt.set(accountId, { stamp, rebuilt });
+    return rebuilt;
+  }
+
+  #rebuild(accountId: string): RebuiltAccount {
     const stored: StoredMessage[] = [];
     for (const folder of this.repo.folders.folders(accountId)) {
       if (folder.role === 'trash') continue;
@@ -327,6 +360,7 @@ export class AgentService {
       items,
       normalized: items.map((i) => i.normalized),
       storeKeyOf: new Map(items.map((i) => [i.normalized.id, i.storeKey])),
+      itemOf: new Map(items.map((i) => [i.normalized.id, i])),
     };
   }
 
@@ -478,8 +512,17 @@ export class AgentService {
     return out;
   }
 
-  #stamp(accountId: string): string {
-    return `${this.repo.changeStamp()}|${this.#lastFailure.get(accountId) ?? ''}`;
+  /**
+   * What a cached review rests on: the writes that can change it, the last
+   * summary failure, and, while written summaries are wanted, the hour (an
+   * entry's "summary pending" note depends on the message's age).
+   */
+  #stamp(accountId: string, content = false): string {
+    const writes = content ? this.#watch.contentStamp() : this.#watch.stamp();
+    const hour = this.#summariesWanted(accountId)
+      ? Math.floor(this.#now().getTime() / 3_600_000)
+      : '';
+    return `${writes}|${this.#lastFailure.get(accountId) ?? ''}|${hour}`;
   }
 
   review(
@@ -495,18 +538,18 @@ export class AgentService {
       return [...cached.items];
     }
     const { items, excluded } = this.#computeReview(accountId, query);
-    // The stamp is taken before computing: the review reads, it never writes,
-    // except where summaries out of date are dropped, which must recompute.
+    // The stamp is taken after computing: the review reads, it never writes,
+    // except where summaries out of date are dropped, which the result already leaves out.
     this.#reviewCache.set(key, { stamp: this.#stamp(accountId), items, excluded, query });
     onExcluded?.(excluded);
     return [...items];
   }
 
-  #computeReview(
-    accountId: string,
-    query: DigestQuery,
-  ): { items: ReviewEntry[]; excluded: number } {
-    const q = this.#query(accountId, query);
+  /** The digests of an account for one query, rebuilt only when what they rest on changed. */
+  #digestedFor(accountId: string, q: Required<DigestQuery>): DigestedAccount {
+    const key = `${accountId}\n${JSON.stringify(q)}`;
+    const known = this.#digested.get(key);
+    if (known && known.stamp === this.#stamp(accountId, true)) return known;
     const rebuilt = this.rebuildAccount(accountId);
     const { groups, unattached } = this.#groups(accountId, rebuilt, q.by);
     const digests: Digest[] = [];
@@ -534,24 +577,50 @@ export class AgentService {
     const unresolvedKeys = digests
       .filter((d) => d.sources.some((s) => unattached.has(s.messageId)))
       .map((d) => d.key);
-    const items = buildReview(digests, this.reviews.acknowledgements(accountId), {
+    const digested: DigestedAccount = {
+      stamp: '',
+      rebuilt,
+      digests,
+      excluded,
       unresolvedKeys,
       kindsByMessage,
+      decorations: new Map(),
+    };
+    this.#digested.set(key, digested);
+    return digested;
+  }
+
+  #computeReview(
+    accountId: string,
+    query: DigestQuery,
+  ): { items: ReviewEntry[]; excluded: number } {
+    const q = this.#query(accountId, query);
+    const digested = this.#digestedFor(accountId, q);
+    const items = buildReview(digested.digests, this.reviews.acknowledgements(accountId), {
+      unresolvedKeys: digested.unresolvedKeys,
+      kindsByMessage: digested.kindsByMessage,
     }).map((item) => {
-      const extra = this.#decorations(accountId, item.digest, rebuilt);
+      let extra = digested.decorations.get(item.digest.key);
+      if (!extra) {
+        extra = this.#decorations(accountId, item.digest, digested.rebuilt);
+        digested.decorations.set(item.digest.key, extra);
+      }
       const withAttention = extra.summary
         ? withSummaryAttention(item, extra.summary, q.domains)
         : item;
       return { ...withAttention, ...extra } as ReviewEntry;
     });
-    return { items: items.sort(byAttention), excluded };
+    // Taken last: dropping summaries out of date is a write the digests already account for.
+    digested.stamp = this.#stamp(accountId, true);
+    return { items: items.sort(byAttention), excluded: digested.excluded };
   }
 
-  /** Recomputes every cached query of the account, so the screen's next request is served at once. */
+  /** Recomputes every cached query of the account that is out of date, so the screen's next request is served at once. */
   warmReviews(accountId: string): number {
     let n = 0;
     for (const [key, entry] of [...this.#reviewCache]) {
       if (!key.startsWith(`${accountId}\n`)) continue;
+      if (entry.stamp === this.#stamp(accountId)) continue;
       const { items, excluded } = this.#computeReview(accountId, entry.query);
       this.#reviewCache.set(key, {
         stamp: this.#stamp(accountId),
@@ -1025,13 +1094,9 @@ export class AgentService {
     };
   }
 
-  #decorations(
-    accountId: string,
-    digest: Digest,
-    rebuilt: RebuiltAccount,
-  ): Pick<DigestView, 'summary' | 'patients' | 'summaryPending'> {
+  #decorations(accountId: string, digest: Digest, rebuilt: RebuiltAccount): Decorations {
     const sources = [...digest.sources].sort((a, b) => Date.parse(b.date) - Date.parse(a.date));
-    const byId = new Map(rebuilt.items.map((i) => [i.normalized.id, i]));
+    const byId = rebuilt.itemOf;
     const patients: Record<string, PatientMention> = {};
     for (const s of sources) {
       const item = byId.get(s.messageId);

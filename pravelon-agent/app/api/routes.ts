@@ -472,9 +472,15 @@ export function routeTable(deps: RouteDependencies): Map<string, Route> {
       const items = service.review(account, digestQuery(ctx, true), (count) => {
         excluded = count;
       });
+      // A page of the entries when asked (`limit`, `offset`), with how many there are
+      // in all: a large mailbox's whole review weighs tens of megabytes.
+      const limit = query(ctx, 'limit');
+      const from = n(query(ctx, 'offset'), 0);
       return {
         lastVisit: service.lastVisit(account) ?? null,
-        items,
+        ...(limit === undefined
+          ? { items }
+          : { items: items.slice(from, from + n(limit, 50)), total: items.length }),
         ...(excluded > 0 ? { excluded } : {}),
       };
     },

@@ -117,15 +117,19 @@ function termMatcher(terms: readonly string[], anchored = false): RegExp | undef
   return new RegExp(`${head}(?:${alternatives(terms)})${NOT_WORD_AFTER}`, 'iu');
 }
 
-// One line is tested against many term lists in a row: fold it once.
-let lastRaw = '';
-let lastFolded = '';
+// One line is tested against many term lists in a row: fold it once. Two are
+// kept, since a message's subject and text are tested in turn for each kind.
+const folds: [string, string][] = [
+  ['', ''],
+  ['', ''],
+];
 function fold(text: string): string {
-  if (text !== lastRaw) {
-    lastRaw = text;
-    lastFolded = deaccent(text);
-  }
-  return lastFolded;
+  if (folds[0]![0] === text) return folds[0]![1];
+  if (folds[1]![0] === text) return folds[1]![1];
+  const folded = deaccent(text);
+  folds[1] = folds[0]!;
+  folds[0] = [text, folded];
+  return folded;
 }
 
 export function createLanguagePack(input: LanguagePackInput): LanguagePack {

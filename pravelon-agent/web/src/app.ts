@@ -12,13 +12,14 @@ import {
   entryTitle,
   HOT_SCORE,
   mergePoints,
-  mergeReview,
   orderedReasons,
+  reviewRows,
   patientNames,
   splitTitle,
   topToVerify,
   type Digest,
   type ReviewEntry,
+  type ReviewFeed,
   type ReviewRow,
 } from './digest-view.ts';
 import { byId, el } from './dom.ts';
@@ -150,6 +151,9 @@ const state = {
   setup: null as Health['setup'],
   reviewSelection: [] as string[],
   rows: [] as ReviewRow[],
+  /** Each mailbox's review as loaded so far: a large one comes a page at a time. */
+  feeds: [] as ReviewFeed[],
+  feedsLoading: false,
   selectedKey: null as string | null,
   folders: [] as Folder[],
   folderId: null as string | null,
@@ -812,6 +816,7 @@ function leaveStaleRows(): void {
   rowsBox.setAttribute('aria-busy', 'true');
   rowsBox.replaceChildren();
   state.listed = [];
+  state.feeds = [];
   state.readerSeq += 1;
 }
 
@@ -829,18 +834,23 @@ async function renderView(arriving: boolean): Promise<void> {
     state.view === 'review' && state.reviewSelection.length > 0
       ? state.reviewSelection
       : [state.accountId!];
+  // A refresh loads as deep as the list was read, so the entry being read stays in it.
+  const loaded = new Map(state.feeds.map((f) => [f.account, f.items.length]));
   try {
     const answers = await Promise.all(
       accountIds.map(async (account) => {
-        if (state.view === 'review' || state.view === 'report')
+        if (state.view === 'review' || state.view === 'report') {
+          const limit = Math.max(REVIEW_PAGE, loaded.get(account) ?? 0);
           return {
             account,
             review: await api<{
               lastVisit: string | null;
               items: ReviewEntry[];
+              total?: number;
               excluded?: number;
-            }>(`review?account=${encodeURIComponent(account)}`),
+            }>(`review?account=${encodeURIComponent(account)}&limit=${limit}`),
           };
+        }
         const digests = await api<Array<{ digest: Digest }>>(
           `digests?account=${encodeURIComponent(account)}`,
         );
@@ -859,12 +869,12 @@ async function renderView(arriving: boolean): Promise<void> {
       }),
     );
     if (seq !== state.renderSeq) return;
-    let order = 0;
-    const rows: ReviewRow[] = [];
-    for (const answer of answers)
-      for (const entry of answer.review.items)
-        rows.push({ account: answer.account, entry, order: order++ });
-    state.rows = mergeReview(rows, accountIds.length);
+    state.feeds = answers.map((answer) => ({
+      account: answer.account,
+      items: answer.review.items,
+      total: 'total' in answer.review ? (answer.review.total ?? 0) : answer.review.items.length,
+    }));
+    state.rows = reviewRows(state.feeds);
     rowsBox.removeAttribute('aria-busy');
     const lead: HTMLElement[] = [];
     const lastVisit = answers[0]?.review.lastVisit;
@@ -898,6 +908,7 @@ async function renderView(arriving: boolean): Promise<void> {
       );
       if (still) select(still);
       else if (arriving || state.selectedKey !== null) select(state.rows[0]!);
+      fillReview();
     }
     // The report reads only: no decision, and the window since the last visit stays open.
     if (state.view === 'review')
@@ -914,6 +925,54 @@ async function renderView(arriving: boolean): Promise<void> {
       ),
     );
   }
+}
+
+/** Entries asked at a time from each mailbox's review. */
+const REVIEW_PAGE = 40;
+/** How close to the list's end the next page is asked, in pixels. */
+const REVIEW_AHEAD = 600;
+
+const moreToLoad = () => state.feeds.some((f) => f.items.length < f.total);
+
+/** The next page of each mailbox that has more (all the rest with `all`), added below the rows shown. */
+async function loadMoreReview(all = false): Promise<void> {
+  if (state.feedsLoading || !moreToLoad() || listShown()) return;
+  const seq = state.renderSeq;
+  state.feedsLoading = true;
+  try {
+    const feeds = await Promise.all(
+      state.feeds.map(async (feed): Promise<ReviewFeed> => {
+        if (feed.items.length >= feed.total) return feed;
+        const limit = all ? Math.max(1, feed.total - feed.items.length) : REVIEW_PAGE;
+        const page = await api<{ items: ReviewEntry[]; total?: number }>(
+          `review?account=${encodeURIComponent(feed.account)}&limit=${limit}&offset=${feed.items.length}`,
+        );
+        const known = new Set(feed.items.map((e) => e.digest.key));
+        const added = page.items.filter((e) => !known.has(e.digest.key));
+        return {
+          account: feed.account,
+          items: [...feed.items, ...added],
+          // A page that brings nothing new ends the list rather than asking again.
+          total: added.length === 0 ? feed.items.length : (page.total ?? feed.total),
+        };
+      }),
+    );
+    if (seq !== state.renderSeq) return;
+    const shown = state.rows.length;
+    state.feeds = feeds;
+    state.rows = reviewRows(feeds);
+    byId('rows').append(...state.rows.slice(shown).map((row) => entryRow(row, feeds.length > 1)));
+  } finally {
+    state.feedsLoading = false;
+  }
+  fillReview();
+}
+
+/** Asks the next page once the list is read near its end, or does not fill its box. */
+function fillReview(): void {
+  const box = byId('rows');
+  if (box.scrollTop + box.clientHeight + REVIEW_AHEAD >= box.scrollHeight)
+    void loadMoreReview().catch(() => {});
 }
 
 async function renderValidation(arriving: boolean): Promise<void> {
@@ -2247,6 +2306,11 @@ function showSender(address: string): void {
     senderWaiting = address;
     return;
   }
+  showSenderLoaded(address);
+}
+
+/** Looks among the entries loaded; when more remain, loads them all and looks again. */
+function showSenderLoaded(address: string, again = true): void {
   const cites = (row: ReviewRow) =>
     row.entry.digest.sources.some((s) => s.from.address.toLowerCase() === address);
   const row =
@@ -2257,6 +2321,10 @@ function showSender(address: string): void {
         (a, b) => Date.parse(b.entry.digest.period.to) - Date.parse(a.entry.digest.period.to),
       )[0];
   if (row) select(row);
+  else if (again && moreToLoad() && !listShown())
+    void loadMoreReview(true)
+      .then(() => showSenderLoaded(address, false))
+      .catch(() => toast(t('digest.noneForSender', { address })));
   else toast(t('digest.noneForSender', { address }));
 }
 
@@ -2297,6 +2365,10 @@ document.addEventListener('visibilitychange', () => {
 });
 
 boot().catch(startFailure);
+
+byId('rows').addEventListener('scroll', () => {
+  if (!listShown() && moreToLoad()) fillReview();
+});
 
 // Lists: arrows, Home and End select and follow the focus; "/" goes to the search.
 byId('rows').addEventListener('keydown', (event) => {

@@ -101,14 +101,58 @@ export function avatarSender(digest: Digest): Participant | null {
 }
 
 /** Several mailboxes: by score, then newest period end, then arrival. */
+export function reviewOrder(mailboxes: number): (a: ReviewRow, b: ReviewRow) => number {
+  if (mailboxes < 2) return (a, b) => a.order - b.order;
+  return (a, b) =>
+    b.entry.attention.score - a.entry.attention.score ||
+    Date.parse(b.entry.digest.period.to) - Date.parse(a.entry.digest.period.to) ||
+    a.order - b.order;
+}
+
 export function mergeReview(rows: readonly ReviewRow[], mailboxes: number): ReviewRow[] {
-  if (mailboxes < 2) return [...rows].sort((a, b) => a.order - b.order);
-  return [...rows].sort(
-    (a, b) =>
-      b.entry.attention.score - a.entry.attention.score ||
-      Date.parse(b.entry.digest.period.to) - Date.parse(a.entry.digest.period.to) ||
-      a.order - b.order,
+  return [...rows].sort(reviewOrder(mailboxes));
+}
+
+/** The entries of one mailbox's review loaded so far, out of `total`. */
+export interface ReviewFeed {
+  readonly account: string;
+  readonly items: readonly ReviewEntry[];
+  readonly total: number;
+}
+
+/** Arrival order: mailbox after mailbox, each in its own order. */
+const ARRIVAL_STRIDE = 1_000_000;
+
+/**
+ * The merged rows that can be shown while some mailboxes still have entries
+ * to load: none that sorts after the last loaded entry of such a mailbox, so
+ * that loading more only ever adds rows below those shown, in the order the
+ * whole lists would give.
+ */
+export function reviewRows(feeds: readonly ReviewFeed[]): ReviewRow[] {
+  const rows = feeds.flatMap((feed, at) =>
+    feed.items.map((entry, i) => ({
+      account: feed.account,
+      entry,
+      order: at * ARRIVAL_STRIDE + i,
+    })),
   );
+  const order = reviewOrder(feeds.length);
+  const merged = rows.sort(order);
+  const frontiers = feeds.flatMap((feed, at) =>
+    feed.items.length > 0 && feed.items.length < feed.total
+      ? [
+          {
+            account: feed.account,
+            entry: feed.items[feed.items.length - 1]!,
+            order: at * ARRIVAL_STRIDE + feed.items.length - 1,
+          },
+        ]
+      : [],
+  );
+  if (frontiers.length === 0) return merged;
+  const cut = merged.findIndex((row) => frontiers.some((last) => order(row, last) > 0));
+  return cut < 0 ? merged : merged.slice(0, cut);
 }
 
 /** The attention reasons, most severe first. */

@@ -1,0 +1,102 @@
+/**
+ * A counter of the writes that can change a review. The review of a large
+ * mailbox costs seconds to build, and most writes never touch what it reads:
+ * the visit time the page posts after each render, read and flag marks, the
+ * fetch cursors, the send queue, verdicts and journals. Counting every write
+ * would throw the review away after each of them.
+ *
+ * The counter lives in the connection's temporary schema (triggers and a one
+ * row table that are never written to the file) and counts every table except
+ * those known not to feed the review, so a table added later counts until it
+ * is named here. Writes by another connection show in `data_version`.
+ */
+
+import type { Store } from '@voldrane/pravelon-store';
+
+/** Tables the review never reads. */
+export const OUTSIDE_REVIEW: readonly string[] = [
+  'visits',
+  'sync_state',
+  'outbox',
+  'validations',
+  'practitioners',
+  'segur_auto_delivered',
+  'account_credentials',
+  'quarnel_verdicts',
+  'ai_actions',
+  'purged_messages',
+  'meta',
+];
+
+/** Columns of a message whose change leaves the review as it was (the deleted mark does not). */
+const MARKS = ['seen', 'flagged', 'answered', 'draft'];
+
+const quoted = (name: string) => `"${name.replaceAll('"', '""')}"`;
+
+export class ReviewWatch {
+  readonly #store: Store;
+
+  constructor(store: Store) {
+    this.#store = store;
+    const db = store.db;
+    db.exec(
+      'CREATE TEMP TABLE IF NOT EXISTS review_writes (what TEXT PRIMARY KEY, n INTEGER NOT NULL)',
+    );
+    db.exec(
+      "INSERT OR IGNORE INTO temp.review_writes (what, n) VALUES ('content', 0), ('decisions', 0)",
+    );
+    const tables = db
+      .prepare("SELECT name, sql FROM main.sqlite_master WHERE type = 'table'")
+      .all()
+      .map((r) => ({ name: String(r['name']), sql: String(r['sql'] ?? '') }));
+    // Full-text tables take no trigger, nor do their shadow tables.
+    const virtual = tables.filter((t) => /^CREATE VIRTUAL/i.test(t.sql)).map((t) => t.name);
+    // The user's decisions only sort and settle entries: the digests stay.
+    const bump = (name: string) =>
+      `BEGIN UPDATE temp.review_writes SET n = n + 1 WHERE what = '${name === 'acknowledgements' ? 'decisions' : 'content'}'; END`;
+    for (const { name } of tables) {
+      if (name.startsWith('sqlite_') || OUTSIDE_REVIEW.includes(name)) continue;
+      if (virtual.some((v) => name === v || name.startsWith(`${v}_`))) continue;
+      let update = '';
+      if (name === 'messages') {
+        const columns = db
+          .prepare(`PRAGMA main.table_info(${quoted(name)})`)
+          .all()
+          .map((c) => String(c['name']))
+          .filter((c) => !MARKS.includes(c));
+        update = ` OF ${columns.map(quoted).join(', ')}`;
+      }
+      for (const [op, on] of [
+        ['ins', 'INSERT'],
+        ['upd', `UPDATE${update}`],
+        ['del', 'DELETE'],
+      ] as const)
+        db.exec(
+          `CREATE TEMP TRIGGER IF NOT EXISTS ${quoted(`review_writes_${name}_${op}`)} AFTER ${on} ON main.${quoted(name)} ${bump(name)}`,
+        );
+    }
+  }
+
+  /** Changes whenever the digests may have changed: everything the review reads but the decisions. */
+  contentStamp(): string {
+    return this.#stamp(false);
+  }
+
+  /** Changes whenever anything the review reads may have changed. */
+  stamp(): string {
+    return this.#stamp(true);
+  }
+
+  #stamp(decisions: boolean): string {
+    const db = this.#store.db;
+    const version = db.prepare('PRAGMA main.data_version').get()?.['data_version'];
+    const counts = new Map(
+      db
+        .prepare('SELECT what, n FROM temp.review_writes')
+        .all()
+        .map((r) => [String(r['what']), String(r['n'])]),
+    );
+    const stamp = `${String(version)}:${counts.get('content') ?? ''}`;
+    return decisions ? `${stamp}:${counts.get('decisions') ?? ''}` : stamp;
+  }
+}
