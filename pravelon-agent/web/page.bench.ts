@@ -77,11 +77,12 @@ const run = await runPravelon({
   dataDir: data.path,
   env: { PRAVELON_FRAME_ANCESTOR: 'voldrane-app://localhost' },
 });
-// The review is built once for the account before any page asks for it.
-// A build longer than the front's relay wait answers 504; it is asked again until it answers.
+// The review is built once for the account before any page asks for it (its
+// first page, as the page asks). A build longer than the front's relay wait
+// answers 504; it is asked again until it answers.
 for (let attempt = 1; attempt <= 5; attempt++) {
   const built = performance.now();
-  const warm = await fetch(`${run.origin}/api/review?account=${accountId}`, {
+  const warm = await fetch(`${run.origin}/api/review?account=${accountId}&limit=40`, {
     headers: { 'sec-fetch-site': 'same-origin' },
   });
   await warm.arrayBuffer();

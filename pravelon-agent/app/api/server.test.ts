@@ -365,3 +365,29 @@ test('a manifest out of contract stops the server before it listens', async () =
     /capacité inconnue ou hors contrat « send:mail »/,
   );
 });
+
+test('the review answers a page when asked, in the order of the whole list', async () => {
+  for (let i = 0; i < 5; i++)
+    db.add({
+      id: `<page-${i}@bio.test>`,
+      from: { address: `labo${i}@bio.test`, kind: 'email' },
+      bodyText: `Kaliémie : ${i},1 mmol/l, à vérifier.`.repeat(i + 1),
+    });
+  const path = `/api/review?account=${db.accountId}`;
+  const whole = (await call({ path, token: 'admin-token' })).json!;
+  const keys = (answer: Record<string, unknown>) =>
+    (answer['items'] as { digest: { key: string } }[]).map((i) => i.digest.key);
+  assert.equal(keys(whole).length, 5);
+  assert.equal('total' in whole, false, 'without a page, the whole list as before');
+  const paged: string[] = [];
+  for (const offset of [0, 2, 4]) {
+    const page = (await call({ path: `${path}&limit=2&offset=${offset}`, token: 'admin-token' }))
+      .json!;
+    assert.equal(page['total'], 5);
+    assert.equal(page['lastVisit'], whole['lastVisit']);
+    paged.push(...keys(page));
+  }
+  assert.deepEqual(paged, keys(whole));
+  const beyond = (await call({ path: `${path}&limit=2&offset=9`, token: 'admin-token' })).json!;
+  assert.deepEqual([beyond['items'], beyond['total']], [[], 5]);
+});

@@ -5,6 +5,7 @@ import {
   entryTitle,
   mergePoints,
   mergeReview,
+  reviewRows,
   orderedReasons,
   patientNames,
   splitTitle,
@@ -84,6 +85,44 @@ test('a review from several mailboxes is ordered by score, then latest period en
     mergeReview(rows, 1).map((r) => r.order),
     [0, 1, 2, 3],
   );
+});
+
+test('a review loaded a page at a time shows only what the whole lists would put first', () => {
+  const a = [
+    entry(12, '2026-01-03T00:00:00Z'),
+    entry(8, '2026-01-02T00:00:00Z'),
+    entry(2, '2026-01-09T00:00:00Z'),
+  ];
+  const b = [
+    entry(10, '2026-01-01T00:00:00Z'),
+    entry(9, '2026-01-01T00:00:00Z'),
+    entry(1, '2026-01-01T00:00:00Z'),
+  ];
+  const scores = (rows: { entry: ReviewEntry }[]) => rows.map((r) => r.entry.attention.score);
+  const whole = reviewRows([
+    { account: 'a', items: a, total: 3 },
+    { account: 'b', items: b, total: 3 },
+  ]);
+  assert.deepEqual(scores(whole), [12, 10, 9, 8, 2, 1]);
+  // One entry of each so far: b's next may still come before a's first, so only a's first shows.
+  assert.deepEqual(
+    scores(
+      reviewRows([
+        { account: 'a', items: a.slice(0, 1), total: 3 },
+        { account: 'b', items: b.slice(0, 1), total: 3 },
+      ]),
+    ),
+    [12],
+  );
+  // Each page adds rows below those shown, in the whole list's order; a's 8 waits for b's next.
+  const second = reviewRows([
+    { account: 'a', items: a.slice(0, 2), total: 3 },
+    { account: 'b', items: b.slice(0, 2), total: 3 },
+  ]);
+  assert.deepEqual(scores(second), [12, 10, 9]);
+  assert.deepEqual(second, whole.slice(0, 3));
+  // A mailbox read to its end holds nothing back.
+  assert.deepEqual(scores(reviewRows([{ account: 'a', items: a.slice(0, 1), total: 1 }])), [12]);
 });
 
 test('patients are the names after the first colon, without duplicates, three at most', () => {
