@@ -207,14 +207,24 @@ function toast(text: string, error = false): void {
   setTimeout(() => node.remove(), ms);
 }
 
+// Making a date format costs far more than using one: a digest's sources are dated by the hundred.
+const dateFormats = new Map<string, Intl.DateTimeFormat>();
+
 function formatDate(iso: string | null | undefined, withTime = false): string {
   if (!iso) return '';
   const date = new Date(iso);
   if (Number.isNaN(date.getTime())) return '';
-  return new Intl.DateTimeFormat(document.documentElement.lang || 'fr', {
-    dateStyle: 'medium',
-    ...(withTime ? { timeStyle: 'short' } : {}),
-  }).format(date);
+  const lang = document.documentElement.lang || 'fr';
+  const key = `${lang}|${withTime}`;
+  let format = dateFormats.get(key);
+  if (!format) {
+    format = new Intl.DateTimeFormat(lang, {
+      dateStyle: 'medium',
+      ...(withTime ? { timeStyle: 'short' } : {}),
+    });
+    dateFormats.set(key, format);
+  }
+  return format.format(date);
 }
 
 function translateChrome(): void {
@@ -928,7 +938,7 @@ async function renderView(arriving: boolean): Promise<void> {
 }
 
 /** Entries asked at a time from each mailbox's review. */
-const REVIEW_PAGE = 40;
+const REVIEW_PAGE = 20;
 /** How close to the list's end the next page is asked, in pixels. */
 const REVIEW_AHEAD = 600;
 
@@ -1504,6 +1514,7 @@ function drawMessage(message: FullMessage, back: (() => void) | null): void {
 
 function openDigest(row: ReviewRow, decisions: boolean): void {
   state.readerSeq += 1;
+  watchNewSources();
   state.openEntry = null;
   const { entry } = row;
   const digest = entry.digest;
@@ -1598,8 +1609,7 @@ function openDigest(row: ReviewRow, decisions: boolean): void {
             { class: 'sources' },
             ...sources.map((s, i) => {
               const flag = el('span', { class: 'source-quarnel' });
-              void sourceQuarnelFlag(s.messageId, row.account, flag);
-              return el(
+              const line = el(
                 'li',
                 { id: `source-${i + 1}` },
                 sourceLink(s.messageId, row, decisions),
@@ -1610,6 +1620,8 @@ function openDigest(row: ReviewRow, decisions: boolean): void {
                 el('time', { class: 'muted' }, formatDate(s.date, true)),
                 flag,
               );
+              askWhenSeen(line, () => sourceQuarnelFlag(s.messageId, row.account, flag));
+              return line;
             }),
           ),
         );
@@ -1651,6 +1663,35 @@ function openDigest(row: ReviewRow, decisions: boolean): void {
 }
 
 /** A source's scam-check level, once analysed (nothing otherwise: no verdict is not "safe"). */
+/**
+ * A source's analysis level is asked once its line comes into view: a digest
+ * of a busy sender cites hundreds of messages, two requests each. The lines
+ * of a reader are watched until the next reader replaces them.
+ */
+let sourceWatch: IntersectionObserver | null = null;
+const sourceAsks = new WeakMap<Element, () => void>();
+
+function watchNewSources(): void {
+  sourceWatch?.disconnect();
+  sourceWatch =
+    typeof IntersectionObserver === 'function'
+      ? new IntersectionObserver((seen, watch) => {
+          for (const entry of seen) {
+            if (!entry.isIntersecting) continue;
+            watch.unobserve(entry.target);
+            sourceAsks.get(entry.target)?.();
+            sourceAsks.delete(entry.target);
+          }
+        })
+      : null;
+}
+
+function askWhenSeen(line: HTMLElement, ask: () => Promise<void>): void {
+  if (!sourceWatch) return void ask();
+  sourceAsks.set(line, () => void ask());
+  sourceWatch.observe(line);
+}
+
 async function sourceQuarnelFlag(messageId: string, account: string, flag: HTMLElement) {
   try {
     const message = await api<{ id: string }>(
