@@ -71,7 +71,12 @@ import {
   type ReleveView,
 } from './releve.ts';
 import { ClinicalValidation, type SegurConfig } from './clinical-validation.ts';
-import { rebuildMessages, type RebuiltMessage } from './rebuild.ts';
+import {
+  rebuildMessages,
+  rebuildMessagesKeeping,
+  type KeptMessage,
+  type RebuiltMessage,
+} from './rebuild.ts';
 import { Repository } from './repository.ts';
 import { ReviewWatch } from './review-watch.ts';
 import {
@@ -196,6 +201,24 @@ interface DigestedAccount {
 
 type Decorations = Pick<DigestView, 'summary' | 'patients' | 'summaryPending'>;
 
+interface KeptDigest {
+  readonly group: Group;
+  readonly noMerge: boolean;
+  /** Undefined: the guard withheld it. */
+  readonly digest: Digest | undefined;
+}
+
+/** The same group: same kind, key and label, and the very same message objects in the same order. */
+function sameGroup(a: Group, b: Group): boolean {
+  return (
+    a.kind === b.kind &&
+    a.key === b.key &&
+    a.label === b.label &&
+    a.messages.length === b.messages.length &&
+    a.messages.every((m, i) => m === b.messages[i])
+  );
+}
+
 interface CachedReview {
   readonly stamp: string;
   readonly items: readonly ReviewEntry[];
@@ -239,6 +262,15 @@ export class AgentService {
   readonly #reviewCache = new Map<string, CachedReview>();
   readonly #digested = new Map<string, DigestedAccount>();
   readonly #rebuilt = new Map<string, { stamp: string; rebuilt: RebuiltAccount }>();
+  /** Per account, each message's last normalised form, reused while its raw form is the same. */
+  readonly #kept = new Map<string, ReadonlyMap<string, KeptMessage>>();
+  /** Per account and query, each group's last digest, reused while the group holds the very same messages. */
+  readonly #groupDigests = new Map<string, Map<string, KeptDigest>>();
+  /** Each message's last kind, reused while the account's rules and the domains are the same. */
+  readonly #kinds = new WeakMap<
+    NormalizedMessage,
+    { readonly rules: string; readonly kind?: MessageKind }
+  >();
   readonly #watch: ReviewWatch;
   readonly #summaryRunning = new Set<string>();
   readonly #lastFailure = new Map<string, string>();
@@ -346,15 +378,21 @@ export class AgentService {
   }
 
   #rebuild(accountId: string): RebuiltAccount {
-    const stored: StoredMessage[] = [];
+    let stored: StoredMessage[] = [];
     for (const folder of this.repo.folders.folders(accountId)) {
       if (folder.role === 'trash') continue;
-      stored.push(
-        ...this.repo.messages.listFullMessages(folder.id, { limit: Number.MAX_SAFE_INTEGER }),
+      // Concatenated, not spread into push: a folder can hold more messages than a call takes arguments.
+      stored = stored.concat(
+        this.repo.messages.listFullMessages(folder.id, { limit: Number.MAX_SAFE_INTEGER }),
       );
     }
     const attachments = this.repo.messages.attachmentsByMessageIds(stored.map((m) => m.id));
-    const items = rebuildMessages(stored, attachments);
+    const { items, kept } = rebuildMessagesKeeping(
+      stored,
+      attachments,
+      this.#kept.get(accountId) ?? new Map(),
+    );
+    this.#kept.set(accountId, kept);
     return {
       account: accountId,
       items,
@@ -552,28 +590,28 @@ export class AgentService {
     if (known && known.stamp === this.#stamp(accountId, true)) return known;
     const rebuilt = this.rebuildAccount(accountId);
     const { groups, unattached } = this.#groups(accountId, rebuilt, q.by);
+    // New mail changes a few groups: the others keep their digest, already guarded.
+    const before = this.#groupDigests.get(key) ?? new Map<string, KeptDigest>();
+    const now = new Map<string, KeptDigest>();
     const digests: Digest[] = [];
     let excluded = 0;
     for (const { group, noMerge } of groups) {
-      const digest = this.#guarded(group, rebuilt, {
-        maxPoints: q.maxPoints,
-        domains: q.domains,
-        ...(noMerge ? { dedupe: false } : {}),
-      });
+      const id = `${noMerge}\n${group.kind}\n${group.key}`;
+      const kept = before.get(id);
+      const digest =
+        kept && kept.noMerge === noMerge && sameGroup(kept.group, group)
+          ? kept.digest
+          : this.#guarded(group, rebuilt, {
+              maxPoints: q.maxPoints,
+              domains: q.domains,
+              ...(noMerge ? { dedupe: false } : {}),
+            });
+      now.set(id, { group, noMerge, digest });
       if (digest) digests.push(digest);
       else excluded++;
     }
-    const classified = this.kinds.classifyBatch(
-      accountId,
-      rebuilt.items.map((i) => ({ ...i.normalized, id: i.storeKey })),
-      { domains: q.domains },
-      (m) => m.id,
-    );
-    const kindsByMessage = new Map<string, MessageKind>();
-    for (const item of rebuilt.items) {
-      const kind = classified.get(item.storeKey)?.kind;
-      if (kind && kind !== 'inconnu') kindsByMessage.set(item.normalized.id, kind);
-    }
+    this.#groupDigests.set(key, now);
+    const kindsByMessage = this.#kindsOf(accountId, rebuilt, q.domains);
     const unresolvedKeys = digests
       .filter((d) => d.sources.some((s) => unattached.has(s.messageId)))
       .map((d) => d.key);
@@ -588,6 +626,32 @@ export class AgentService {
     };
     this.#digested.set(key, digested);
     return digested;
+  }
+
+  /** The kind of each message by its logical id; only messages not classified under the same rules are classified. */
+  #kindsOf(
+    accountId: string,
+    rebuilt: RebuiltAccount,
+    domains: readonly string[],
+  ): Map<string, MessageKind> {
+    const rules = JSON.stringify([this.kinds.rules(accountId), domains]);
+    const fresh = rebuilt.items.filter((i) => this.#kinds.get(i.normalized)?.rules !== rules);
+    const classified = this.kinds.classifyBatch(
+      accountId,
+      fresh.map((i) => ({ ...i.normalized, id: i.storeKey })),
+      { domains },
+      (m) => m.id,
+    );
+    for (const item of fresh) {
+      const kind = classified.get(item.storeKey)?.kind;
+      this.#kinds.set(item.normalized, { rules, ...(kind !== undefined ? { kind } : {}) });
+    }
+    const kindsByMessage = new Map<string, MessageKind>();
+    for (const item of rebuilt.items) {
+      const kind = this.#kinds.get(item.normalized)?.kind;
+      if (kind && kind !== 'inconnu') kindsByMessage.set(item.normalized.id, kind);
+    }
+    return kindsByMessage;
   }
 
   #computeReview(

@@ -63,3 +63,32 @@ export function rebuildMessages(
     normalized: normalizeMessage(toRawMessage(stored, attachmentsOf.get(stored.id) ?? [])),
   }));
 }
+
+/** A message rebuilt earlier, with the text of what it was rebuilt from. */
+export interface KeptMessage {
+  readonly source: string;
+  readonly normalized: NormalizedMessage;
+}
+
+/**
+ * As `rebuildMessages`, keeping the normalised message of every message whose
+ * raw form is unchanged since `previous` (by store key): normalising is the
+ * costly part, and a digest built on the very same messages is the same.
+ */
+export function rebuildMessagesKeeping(
+  messages: readonly StoredMessage[],
+  attachmentsOf: ReadonlyMap<string, readonly StoredAttachment[]>,
+  previous: ReadonlyMap<string, KeptMessage>,
+): { items: RebuiltMessage[]; kept: Map<string, KeptMessage> } {
+  const kept = new Map<string, KeptMessage>();
+  const items = messages.map((stored) => {
+    const raw = toRawMessage(stored, attachmentsOf.get(stored.id) ?? []);
+    const source = JSON.stringify(raw);
+    const before = previous.get(stored.id);
+    const normalized =
+      before && before.source === source ? before.normalized : normalizeMessage(raw);
+    kept.set(stored.id, { source, normalized });
+    return { storeKey: stored.id, stored, normalized };
+  });
+  return { items, kept };
+}

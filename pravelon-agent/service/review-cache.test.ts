@@ -142,6 +142,7 @@ test('the kept review answers as one built afresh, through visits, marks, decisi
       'the acknowledged entry is settled',
     );
 
+    const builtBeforeMail = built;
     t.add({
       id: '<rdv-2@agenda.test>',
       from: { address: 'agenda@centre.test', kind: 'email' },
@@ -150,6 +151,11 @@ test('the kept review answers as one built afresh, through visits, marks, decisi
       date: at(0),
     });
     same('after new mail');
+    assert.equal(
+      built - builtBeforeMail,
+      1,
+      'only the group the new message joined is digested again',
+    );
     const back = seen(service.review(t.accountId)).find((e) => e.key === 'mail:agenda@centre.test');
     assert.deepEqual(
       {
