@@ -423,7 +423,8 @@ async function pollHealth(): Promise<void> {
   const emptyList = byId('rows').querySelector('[data-key]') === null;
   renderReleve();
   if (state.accounts.length === 0) renderNoAccount();
-  else if (emptyList && state.rows.length === 0) void renderView(false);
+  // Before the start has drawn its first view, that first drawing is on its way: asking too would load it twice.
+  else if (started && emptyList && state.rows.length === 0) void renderView(false);
 }
 
 // No account: the add form standalone, else the reason
