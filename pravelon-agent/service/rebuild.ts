@@ -1,5 +1,6 @@
 /** Stored messages back into the engine's form: the one place that does it. */
 
+import { createHash } from 'node:crypto';
 import {
   normalizeMessage,
   type Attachment,
@@ -64,7 +65,7 @@ export function rebuildMessages(
   }));
 }
 
-/** A message rebuilt earlier, with the text of what it was rebuilt from. */
+/** A message rebuilt earlier, with a digest of what it was rebuilt from. */
 export interface KeptMessage {
   readonly source: string;
   readonly normalized: NormalizedMessage;
@@ -83,7 +84,8 @@ export function rebuildMessagesKeeping(
   const kept = new Map<string, KeptMessage>();
   const items = messages.map((stored) => {
     const raw = toRawMessage(stored, attachmentsOf.get(stored.id) ?? []);
-    const source = JSON.stringify(raw);
+    // A digest, not the text itself: a large mailbox would be held twice in memory.
+    const source = createHash('sha256').update(JSON.stringify(raw)).digest('base64');
     const before = previous.get(stored.id);
     const normalized =
       before && before.source === source ? before.normalized : normalizeMessage(raw);
