@@ -82,7 +82,7 @@ const run = await runPravelon({
 // answers 504; it is asked again until it answers.
 for (let attempt = 1; attempt <= 5; attempt++) {
   const built = performance.now();
-  const warm = await fetch(`${run.origin}/api/review?account=${accountId}&limit=40`, {
+  const warm = await fetch(`${run.origin}/api/review?account=${accountId}&limit=20`, {
     headers: { 'sec-fetch-site': 'same-origin' },
   });
   await warm.arrayBuffer();
