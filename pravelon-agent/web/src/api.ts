@@ -126,3 +126,18 @@ export async function api<T = unknown>(path: string, options: ApiOptions = {}): 
   }
   return body as T;
 }
+
+/**
+ * Asks again while the front's relay gives up waiting ("delai"): the agent goes on
+ * building the answer after the relay's timeout and keeps it, so a later ask is served
+ * at once. Any other failure, or the last timeout, is the caller's.
+ */
+export async function askAgainOnDelay<T>(ask: () => Promise<T>, tries = 5): Promise<T> {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await ask();
+    } catch (error) {
+      if (!(error instanceof ApiError) || error.code !== 'delai' || attempt >= tries) throw error;
+    }
+  }
+}

@@ -5,7 +5,7 @@
  */
 
 import { AVATAR_TONES, monogram } from '@voldrane/ui-socle/accessibility';
-import { ApiError, api, sendProbe } from './api.ts';
+import { ApiError, api, askAgainOnDelay, sendProbe } from './api.ts';
 import {
   avatarSender,
   cutLongRuns,
@@ -854,12 +854,15 @@ async function renderView(arriving: boolean): Promise<void> {
           const limit = Math.max(REVIEW_PAGE, loaded.get(account) ?? 0);
           return {
             account,
-            review: await api<{
-              lastVisit: string | null;
-              items: ReviewEntry[];
-              total?: number;
-              excluded?: number;
-            }>(`review?account=${encodeURIComponent(account)}&limit=${limit}`),
+            // A first review of a large mailbox can outlast the relay's wait.
+            review: await askAgainOnDelay(() =>
+              api<{
+                lastVisit: string | null;
+                items: ReviewEntry[];
+                total?: number;
+                excluded?: number;
+              }>(`review?account=${encodeURIComponent(account)}&limit=${limit}`),
+            ),
           };
         }
         const digests = await api<Array<{ digest: Digest }>>(
