@@ -32,6 +32,7 @@ import { envelopeAddresses, envelopeSubject } from './envelope-text.ts';
 import { previewFromHtml, previewFromText } from './preview.ts';
 import { startsWithTls, tlsOptions, type TlsContext, type TlsPolicy } from './tls-policy.ts';
 import type { Voting } from './voting.ts';
+import { BulkReader } from './bulk-reader.ts';
 
 export interface ImapEndpoint {
   imapHost: string;
@@ -48,6 +49,8 @@ export interface ImapConfig {
 export interface ImapDependencies extends TlsContext {
   secrets: Pick<SecretStore, 'get'>;
   tokens?: AccessTokenProvider;
+  /** False: every read goes through the IMAP library, none through the bulk reader. */
+  bulkReads?: boolean;
 }
 
 export class ImapCommandRefusedError extends Error {
@@ -104,6 +107,25 @@ const PREVIEW_BYTES = 2_048;
  */
 const FIRST_PREVIEW_BYTES = 512;
 const SECONDARY_RETRY_MS = 300_000;
+/** The bulk reader's connection closes after this long without a read. */
+const BULK_IDLE_MS = 20_000;
+/** What a row needs, as the bulk reader asks for it. */
+const BULK_ENVELOPE_ITEMS =
+  `(UID FLAGS RFC822.SIZE ENVELOPE INTERNALDATE BODYSTRUCTURE ` +
+  `BODY.PEEK[HEADER.FIELDS (${ENVELOPE_HEADERS.join(' ')})] BODY.PEEK[1]<0.${FIRST_PREVIEW_BYTES}>)`;
+
+/** UIDs as a compact IMAP set (`1:4,7,9:12`). */
+export function uidSet(uids: number[]): string {
+  const sorted = [...new Set(uids)].sort((a, b) => a - b);
+  const ranges: string[] = [];
+  for (let i = 0; i < sorted.length;) {
+    let j = i;
+    while (j + 1 < sorted.length && sorted[j + 1] === sorted[j]! + 1) j++;
+    ranges.push(i === j ? String(sorted[i]) : `${sorted[i]}:${sorted[j]}`);
+    i = j + 1;
+  }
+  return ranges.join(',');
+}
 const WATCH_RETRY_MS = 30_000;
 
 export interface MailboxInfo {
@@ -398,6 +420,10 @@ export class ImapConnection {
   readonly #main: ImapFlow;
   #secondary: Promise<ImapFlow> | null = null;
   #secondaryFailedAt = 0;
+  #bulk: Promise<BulkReader> | null = null;
+  #bulkFailedAt = 0;
+  #bulkIdle: NodeJS.Timeout | null = null;
+  #bulkAnswered = 0;
   readonly #watches = new Map<string, Watch>();
   readonly #closeCallbacks: (() => void)[] = [];
   #closed = false;
@@ -432,6 +458,11 @@ export class ImapConnection {
     return (this.#main as unknown as { namespaces?: unknown }).namespaces ?? null;
   }
 
+  /** Reads the bulk reader answered (the others went through the library). */
+  get bulkReadCount(): number {
+    return this.#bulkAnswered;
+  }
+
   onClose(callback: () => void): void {
     this.#closeCallbacks.push(callback);
   }
@@ -453,6 +484,74 @@ export class ImapConnection {
       this.#secondaryFailedAt = Date.now();
       return this.#main;
     }
+  }
+
+  /**
+   * The bulk reader's connection, opened on first use and closed when idle;
+   * null while it cannot be had (the library's connection reads instead).
+   */
+  async #bulkReader(): Promise<BulkReader | null> {
+    if (
+      this.#closed ||
+      this.#deps.bulkReads === false ||
+      Date.now() - this.#bulkFailedAt < SECONDARY_RETRY_MS
+    )
+      return null;
+    if (this.#bulkIdle) clearTimeout(this.#bulkIdle);
+    this.#bulkIdle = setTimeout(() => this.#closeBulk(), BULK_IDLE_MS);
+    this.#bulkIdle.unref();
+    this.#bulk ??= (async () => {
+      const credentials = await resolveCredentials(
+        this.#config.auth,
+        this.#deps.secrets,
+        this.#deps.tokens,
+      );
+      const { imapHost: host, imapPort: port } = this.#config.endpoints;
+      return BulkReader.open(
+        {
+          host,
+          port,
+          secure: startsWithTls(port, this.#config.tls.mode),
+          tls: tlsOptions(this.#config.tls, host, this.#deps),
+        },
+        isTokenLogin(credentials)
+          ? { user: credentials.user, accessToken: credentials.accessToken }
+          : { user: credentials.user, pass: credentials.pass },
+      );
+    })();
+    try {
+      const reader = await this.#bulk;
+      if (!reader.closed) return reader;
+    } catch {
+      this.#bulkFailedAt = Date.now();
+    }
+    this.#bulk = null;
+    return null;
+  }
+
+  /** A read through the bulk reader; null when it failed, and the library reads instead. */
+  async #bulkRead<T>(work: (reader: BulkReader) => Promise<T>): Promise<T | null> {
+    const reader = await this.#bulkReader();
+    if (!reader) return null;
+    try {
+      const answer = await work(reader);
+      this.#bulkAnswered++;
+      return answer;
+    } catch {
+      // Whatever it did not understand or the server refused: not tried
+      // again for a while, and these messages are read the usual way.
+      this.#bulkFailedAt = Date.now();
+      this.#closeBulk();
+      return null;
+    }
+  }
+
+  #closeBulk(): void {
+    if (this.#bulkIdle) clearTimeout(this.#bulkIdle);
+    this.#bulkIdle = null;
+    const bulk = this.#bulk;
+    this.#bulk = null;
+    void bulk?.then((reader) => reader.close()).catch(() => {});
   }
 
   async #locked<T>(client: ImapFlow, path: string, work: () => Promise<T>): Promise<T> {
@@ -552,6 +651,28 @@ export class ImapConnection {
     path: string,
     known?: { uidValidity?: number; highestModseq?: string },
   ): Promise<UidSnapshot> {
+    if (!known?.highestModseq) {
+      const walked = await this.#bulkRead(async (reader) => {
+        const box = await reader.examine(path, true);
+        const snapshot: UidSnapshot = {
+          uidValidity: box.uidValidity,
+          uidNext: box.uidNext,
+          uids: [],
+          flags: {},
+        };
+        if (box.highestModseq && box.highestModseq !== '0')
+          snapshot.highestModseq = box.highestModseq;
+        if (!box.exists) return snapshot;
+        for (const m of await reader.fetch('1:*', '(UID FLAGS INTERNALDATE)', true)) {
+          snapshot.uids.push(m.uid);
+          snapshot.flags[m.uid] = [...(m.flags ?? [])];
+          receivedTime(snapshot, m);
+        }
+        snapshot.uids.sort((a, b) => a - b);
+        return snapshot;
+      });
+      if (walked) return walked;
+    }
     const client = await this.#reader();
     return this.#locked(client, path, async () => {
       await client.noop();
@@ -602,9 +723,23 @@ export class ImapConnection {
 
   async fetchEnvelopes(path: string, uids: number[]): Promise<Envelope[]> {
     if (!uids.length) return [];
+    const wanted = new Set(uids);
+    const read = await this.#bulkRead(async (reader) => {
+      const box = await reader.examine(path);
+      // Messages that came after the selection are seen once it is made again.
+      if (box.uidNext && uids.some((uid) => uid >= box.uidNext)) await reader.examine(path, true);
+      const fetched = (
+        await reader.fetch(uidSet(uids), BULK_ENVELOPE_ITEMS, true, (uid) => wanted.has(uid))
+      ).filter((m) => m.envelope);
+      return this.#envelopesFrom(fetched, (uids, part) =>
+        reader.fetch(uidSet(uids), `(UID BODY.PEEK[${part}]<0.${PREVIEW_BYTES}>)`, true, (uid) =>
+          wanted.has(uid),
+        ),
+      );
+    });
+    if (read) return read;
     const client = await this.#reader();
     return this.#locked(client, path, async () => {
-      const wanted = new Set(uids);
       return this.#envelopesOf(client, uids, true, (uid) => wanted.has(uid));
     });
   }
@@ -618,6 +753,22 @@ export class ImapConnection {
     path: string,
     count: number,
   ): Promise<{ uidValidity: number; envelopes: Envelope[] }> {
+    const read = await this.#bulkRead(async (reader) => {
+      const box = await reader.examine(path, true);
+      if (!box.exists) return { uidValidity: box.uidValidity, envelopes: [] };
+      const from = Math.max(1, box.exists - count + 1);
+      const fetched = (await reader.fetch(`${from}:*`, BULK_ENVELOPE_ITEMS, false)).filter(
+        (m) => m.envelope,
+      );
+      const asked = new Set(fetched.map((m) => m.uid));
+      const envelopes = await this.#envelopesFrom(fetched, (uids, part) =>
+        reader.fetch(uidSet(uids), `(UID BODY.PEEK[${part}]<0.${PREVIEW_BYTES}>)`, true, (uid) =>
+          asked.has(uid),
+        ),
+      );
+      return { uidValidity: box.uidValidity, envelopes };
+    });
+    if (read) return read;
     const client = await this.#reader();
     return this.#locked(client, path, async () => {
       const box = client.mailbox;
@@ -655,7 +806,23 @@ export class ImapConnection {
     )) {
       if (wanted(m.uid) && m.envelope) fetched.push(m);
     }
-    const previews = await this.#previews(client, fetched);
+    return this.#envelopesFrom(fetched, async (uids, part) => {
+      const parts: FetchMessageObject[] = [];
+      for await (const m of client.fetch(
+        uids,
+        { uid: true, bodyParts: [{ key: part, start: 0, maxLength: PREVIEW_BYTES }] },
+        { uid: true },
+      ))
+        parts.push(m);
+      return parts;
+    });
+  }
+
+  async #envelopesFrom(
+    fetched: FetchMessageObject[],
+    readParts: (uids: number[], part: string) => Promise<FetchMessageObject[]>,
+  ): Promise<Envelope[]> {
+    const previews = await this.#previews(fetched, readParts);
     return fetched.map((m) => this.#envelope(m, previews.get(m.uid) ?? null));
   }
 
@@ -666,8 +833,8 @@ export class ImapConnection {
    * part number.
    */
   async #previews(
-    client: ImapFlow,
     messages: FetchMessageObject[],
+    readParts: (uids: number[], part: string) => Promise<FetchMessageObject[]>,
   ): Promise<Map<number, string | null>> {
     const previews = new Map<number, string | null>();
     const byPart = new Map<string, { uid: number; node: MessageStructureObject }[]>();
@@ -692,10 +859,9 @@ export class ImapConnection {
     for (const [part, list] of byPart) {
       const nodes = new Map(list.map((e) => [e.uid, e.node]));
       try {
-        for await (const m of client.fetch(
+        for (const m of await readParts(
           list.map((e) => e.uid),
-          { uid: true, bodyParts: [{ key: part, start: 0, maxLength: PREVIEW_BYTES }] },
-          { uid: true },
+          part,
         )) {
           const node = nodes.get(m.uid);
           const bytes = partBytes(m, part);
@@ -916,6 +1082,7 @@ export class ImapConnection {
   }
 
   #shutDown(): void {
+    this.#closeBulk();
     for (const [path, watch] of this.#watches) this.#stopWatch(path, watch);
     void this.#secondary?.then((c) => c.close()).catch(() => {});
     this.#secondary = null;

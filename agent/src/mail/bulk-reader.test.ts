@@ -1,0 +1,145 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  makeTestCA,
+  startDovecot,
+  tempDir,
+  writeMaildir,
+  type RunningDovecot,
+  type TestCA,
+} from '@voldrane/testkit';
+import { MemorySecretStore } from '../stores/secrets.ts';
+import { ImapConnection, type ImapDependencies } from './imap-transport.ts';
+import type { TlsPolicy } from './tls-policy.ts';
+
+// The bulk reader against a real server: what it answers must be what the
+// IMAP library's path answers for the same messages, over both TLS forms.
+
+let ca: TestCA;
+let dovecot: RunningDovecot;
+let home: { path: string; remove(): void };
+const secrets = new MemorySecretStore();
+const auth = { username: 'dr.martin', passwordSecretRef: secrets.set('secret-imap') };
+const trusted: TlsPolicy = { mode: 'implicit-tls', trustAnchors: 'igc-sante' };
+
+/** Plain, 8-bit, encoded, multipart with attachments, an attached message, HTML only, empty. */
+function message(i: number): { source: string; flags: string } {
+  const head =
+    `From: ${i % 2 ? '=?utf-8?q?Dr_=C3=89mile?=' : '"Dr \\"Martin\\""'} <dr${i}@cabinet.fr>\r\n` +
+    `To: a@hopital.fr, =?iso-8859-1?q?Andr=E9?= <b@hopital.fr>\r\nCc: undisclosed-recipients:;\r\n` +
+    `Subject: ${i % 3 ? `Résultat ${i}` : `=?utf-8?b?${Buffer.from(`Bilan été ${i}`).toString('base64')}?=`}\r\n` +
+    `Date: Mon, 2 Mar 2026 09:${String(i % 60).padStart(2, '0')}:00 +0100\r\nMessage-ID: <m${i}@cabinet.fr>\r\n` +
+    `References: <a${i}@x.fr>\r\nX-Priority: ${1 + (i % 5)}\r\nMIME-Version: 1.0\r\n`;
+  const text = `Compte rendu ${i} : patient vu, examen sans anomalie. `.repeat(1 + (i % 30));
+  const kinds = [
+    `Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n${text}\r\n`,
+    `Content-Type: multipart/mixed; boundary="s"\r\n\r\n--s\r\nContent-Type: multipart/alternative; boundary="t"\r\n\r\n` +
+      `--t\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n${text}\r\n--t\r\nContent-Type: text/html\r\n\r\n<p>${text}</p>\r\n--t--\r\n` +
+      `--s\r\nContent-Type: application/pdf; name*=utf-8''r%C3%A9sultat.pdf\r\nContent-Disposition: attachment\r\n` +
+      `Content-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n--s\r\nContent-Type: message/rfc822\r\n\r\n` +
+      `Subject: inner\r\nFrom: x@y.z\r\n\r\ninner body\r\n--s--\r\n`,
+    `Content-Type: text/html; charset=iso-8859-1\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n<style>p{}</style><p>=E9t=E9 ${text}</p>\r\n`,
+    `Content-Type: text/plain\r\n\r\n`,
+  ];
+  return { source: head + kinds[i % kinds.length], flags: i % 2 ? 'S' : 'F' };
+}
+
+before(async () => {
+  ca = makeTestCA();
+  const cert = ca.issue('imap', ['IP:127.0.0.1']);
+  home = tempDir('voldrane-bulk-');
+  writeMaildir(home.path, 'dr.martin', '', 120, message);
+  // Folder names on disk are in modified UTF-7.
+  writeMaildir(home.path, 'dr.martin', '&AMk-l&AOk-ments envoy&AOk-s', 3, message);
+  dovecot = await startDovecot({
+    certFile: cert.certFile,
+    keyFile: cert.keyFile,
+    homeRoot: home.path,
+  });
+});
+
+after(async () => {
+  await dovecot?.stop();
+  home?.remove();
+  ca?.remove();
+});
+
+/**
+ * \\Recent belongs to the first session that sees a message, whichever it is:
+ * left out of the comparison.
+ */
+function withoutRecent<T>(value: T): T {
+  return JSON.parse(JSON.stringify(value), (_key, v: unknown) =>
+    Array.isArray(v) ? v.filter((x) => x !== '\\Recent') : v,
+  ) as T;
+}
+
+const open = (deps: Partial<ImapDependencies>, port: number, tls = trusted) =>
+  ImapConnection.open(
+    { accountId: 'a1', endpoints: { imapHost: '127.0.0.1', imapPort: port }, tls, auth },
+    { secrets, anchors: { igcSante: [ca.cert] }, ...deps },
+  );
+
+test('the bulk reader answers what the library answers: snapshot, newest, envelopes with previews', async () => {
+  const library = await open({ bulkReads: false }, dovecot.imapsPort);
+  const bulk = await open({}, dovecot.imapsPort);
+  const starttls = await open({}, dovecot.imapPort, { ...trusted, mode: 'starttls' });
+  try {
+    const uids = Array.from({ length: 120 }, (_, i) => i + 1);
+    const expected = withoutRecent({
+      snapshot: await library.fetchUidSnapshot('INBOX'),
+      newest: await library.fetchNewestEnvelopes('INBOX', 50),
+      envelopes: await library.fetchEnvelopes('INBOX', [...uids, 500]),
+      sent: await library.fetchEnvelopes('Éléments envoyés', [1, 2, 3]),
+    });
+    assert.equal(expected.envelopes.length, 120);
+    assert.ok(expected.envelopes.every((e) => e.preview !== undefined));
+    for (const connection of [bulk, starttls]) {
+      const read = withoutRecent({
+        snapshot: await connection.fetchUidSnapshot('INBOX'),
+        newest: await connection.fetchNewestEnvelopes('INBOX', 50),
+        envelopes: await connection.fetchEnvelopes('INBOX', [...uids, 500]),
+        sent: await connection.fetchEnvelopes('Éléments envoyés', [1, 2, 3]),
+      });
+      assert.deepEqual(read, expected);
+      assert.equal(connection.bulkReadCount, 4, 'every read went through the bulk reader');
+    }
+    // Requests in flight together each get their own messages.
+    const halves = await Promise.all([
+      bulk.fetchEnvelopes('INBOX', uids.slice(0, 60)),
+      bulk.fetchEnvelopes('INBOX', uids.slice(60)),
+    ]);
+    assert.deepEqual(withoutRecent(halves.flat()), expected.envelopes);
+
+    // A message that arrives after the folder was selected is read too.
+    const uid = await library.appendMessage('INBOX', Buffer.from(message(7).source), {});
+    assert.ok(uid);
+    const [late] = await bulk.fetchEnvelopes('INBOX', [uid]);
+    assert.deepEqual(
+      withoutRecent(late),
+      withoutRecent((await library.fetchEnvelopes('INBOX', [uid]))[0]),
+    );
+    assert.ok((await bulk.fetchUidSnapshot('INBOX')).uids.includes(uid));
+    assert.equal(bulk.bulkReadCount, 8);
+    assert.equal(library.bulkReadCount, 0);
+  } finally {
+    await Promise.all([library.close(), bulk.close(), starttls.close()]);
+  }
+});
+
+test('a bulk reader that cannot log in leaves the reads to the library', async () => {
+  const connection = await open({}, dovecot.imapsPort);
+  try {
+    // The library's connection logged in already; the bulk one now fails.
+    secrets.replace(auth.passwordSecretRef, 'faux');
+    const envelopes = await connection.fetchEnvelopes('INBOX', [1, 2]);
+    assert.deepEqual(
+      envelopes.map((e) => e.uid),
+      [1, 2],
+    );
+    assert.equal(connection.bulkReadCount, 0);
+  } finally {
+    secrets.replace(auth.passwordSecretRef, 'secret-imap');
+    await connection.close();
+  }
+});

@@ -1,0 +1,293 @@
+import { createRequire } from 'node:module';
+import type { Socket } from 'node:net';
+import type { ConnectionOptions, TLSSocket } from 'node:tls';
+import type { FetchMessageObject } from 'imapflow';
+import { openSocket, upgradeSocket } from './line-client.ts';
+import { fetchRecord, readFetchAnswer, ResponseFramer, WireFormatError } from './imap-wire.ts';
+
+// A connection of its own for the bulk reads of a first synchronisation:
+// login, a read-only selection and pipelined FETCH commands whose answers
+// are read straight from the bytes. Anything it does not expect fails the
+// read, and the caller reads the same messages through the IMAP library.
+
+const TIMEOUT_MS = 30_000;
+
+export type BulkLogin = { user: string; pass: string } | { user: string; accessToken: string };
+
+export interface BulkEndpoint {
+  host: string;
+  port: number;
+  /** TLS from the first byte; otherwise STARTTLS before anything else. */
+  secure: boolean;
+  tls: ConnectionOptions;
+}
+
+export interface SelectedState {
+  path: string;
+  exists: number;
+  uidValidity: number;
+  uidNext: number;
+  highestModseq?: string;
+}
+
+interface Command {
+  tag: string;
+  /** Untagged FETCH answers it takes (answers of pipelined commands are told apart by UID). */
+  takes: ((uid: number) => boolean) | null;
+  records: FetchMessageObject[];
+  untagged: string[];
+  done: (ok: boolean, text: string) => void;
+}
+
+const tools = createRequire(import.meta.url)('imapflow/lib/tools.js') as {
+  encodePath(connection: { enabled: Set<string>; capabilities: Set<string> }, path: string): string;
+};
+
+/** A mailbox name as a quoted string, in modified UTF-7; null when it cannot be quoted. */
+export function quotedMailbox(path: string): string | null {
+  const encoded = tools.encodePath({ enabled: new Set(), capabilities: new Set() }, path);
+  if (/[\r\n\0\u0080-\uffff]/.test(encoded)) return null;
+  return `"${encoded.replace(/[\\"]/g, (c) => `\\${c}`)}"`;
+}
+
+function quoted(value: string): string | null {
+  // Anything else would need a literal: left to the library.
+  if (/[\r\n\0\u0080-\uffff]/.test(value)) return null;
+  return `"${value.replace(/[\\"]/g, (c) => `\\${c}`)}"`;
+}
+
+export class BulkReader {
+  readonly #socket: Socket | TLSSocket;
+  readonly #framer = new ResponseFramer();
+  readonly #pending: Command[] = [];
+  #next = 0;
+  #failure: Error | null = null;
+  #selected: SelectedState | null = null;
+  #capabilities = new Set<string>();
+
+  private constructor(socket: Socket | TLSSocket) {
+    this.#socket = socket;
+    socket.on('data', (chunk: Buffer) => this.#heard(chunk));
+    socket.on('error', (error) => this.#fail(error));
+    socket.on('close', () => this.#fail(new Error('connexion fermée')));
+    socket.setTimeout(TIMEOUT_MS, () => {
+      this.#fail(new Error('délai dépassé'));
+    });
+  }
+
+  get closed(): boolean {
+    return this.#failure !== null;
+  }
+
+  get selected(): SelectedState | null {
+    return this.#selected;
+  }
+
+  /** Connects and logs in; fails when any step is refused or not understood. */
+  static async open(endpoint: BulkEndpoint, login: BulkLogin): Promise<BulkReader> {
+    const timeout = () => new Error('délai dépassé');
+    let socket = await openSocket(
+      endpoint.host,
+      endpoint.port,
+      endpoint.secure ? endpoint.tls : null,
+      TIMEOUT_MS,
+      timeout,
+    );
+    if (!endpoint.secure) {
+      const plain = new BulkReader(socket);
+      try {
+        await plain.#greeting();
+        await plain.#command('STARTTLS');
+      } catch (error) {
+        plain.close();
+        throw error;
+      }
+      plain.#detach();
+      socket = await upgradeSocket(socket, endpoint.host, endpoint.tls, TIMEOUT_MS, timeout);
+    }
+    const reader = new BulkReader(socket);
+    try {
+      if (endpoint.secure) await reader.#greeting();
+      await reader.#login(login);
+    } catch (error) {
+      reader.close();
+      throw error;
+    }
+    return reader;
+  }
+
+  #detach(): void {
+    this.#failure = new Error('connexion reprise');
+    for (const event of ['data', 'close', 'error', 'timeout'])
+      this.#socket.removeAllListeners(event);
+  }
+
+  #greeting(): Promise<void> {
+    return new Promise((resolve, reject) => {
+      this.#pending.push({
+        tag: '*',
+        takes: null,
+        records: [],
+        untagged: [],
+        done: (ok, text) => (ok ? resolve() : reject(new Error(text))),
+      });
+    });
+  }
+
+  async #login(login: BulkLogin): Promise<void> {
+    const caps = await this.#command('CAPABILITY');
+    this.#readCapabilities(caps.untagged);
+    let answer;
+    if ('pass' in login) {
+      const user = quoted(login.user);
+      const pass = quoted(login.pass);
+      if (!user || !pass || this.#capabilities.has('LOGINDISABLED'))
+        throw new WireFormatError('login left to the library');
+      answer = await this.#command(`LOGIN ${user} ${pass}`);
+    } else {
+      if (!this.#capabilities.has('SASL-IR') || !this.#capabilities.has('AUTH=XOAUTH2'))
+        throw new WireFormatError('token login left to the library');
+      const token = Buffer.from(
+        `user=${login.user}\x01auth=Bearer ${login.accessToken}\x01\x01`,
+      ).toString('base64');
+      answer = await this.#command(`AUTHENTICATE XOAUTH2 ${token}`);
+    }
+    // The capabilities may change with the login.
+    const after = /\[CAPABILITY ([^\]]*)\]/i.exec(answer.text);
+    if (after) this.#capabilities = new Set(after[1]!.toUpperCase().split(' '));
+    else this.#readCapabilities((await this.#command('CAPABILITY')).untagged);
+  }
+
+  #readCapabilities(untagged: string[]): void {
+    for (const line of untagged) {
+      const m = /^\* CAPABILITY (.*)$/i.exec(line);
+      if (m) this.#capabilities = new Set(m[1]!.toUpperCase().split(' '));
+    }
+  }
+
+  /** Selects a folder read-only (again: to read its counters anew); answers its counters. */
+  async examine(path: string, again = false): Promise<SelectedState> {
+    if (!again && this.#selected?.path === path) return this.#selected;
+    const name = quotedMailbox(path);
+    if (!name) throw new WireFormatError('mailbox name left to the library');
+    this.#selected = null;
+    const condstore = this.#capabilities.has('CONDSTORE');
+    const answer = await this.#command(`EXAMINE ${name}${condstore ? ' (CONDSTORE)' : ''}`);
+    const state: SelectedState = { path, exists: 0, uidValidity: 0, uidNext: 0 };
+    for (const line of [...answer.untagged, answer.text]) {
+      let m = /^\* (\d+) EXISTS/i.exec(line);
+      if (m) state.exists = Number(m[1]);
+      m = /\[UIDVALIDITY (\d+)\]/i.exec(line);
+      if (m) state.uidValidity = Number(m[1]);
+      m = /\[UIDNEXT (\d+)\]/i.exec(line);
+      if (m) state.uidNext = Number(m[1]);
+      m = /\[HIGHESTMODSEQ (\d+)\]/i.exec(line);
+      if (m) state.highestModseq = m[1]!;
+    }
+    if (!state.uidValidity) throw new WireFormatError('no UIDVALIDITY');
+    this.#selected = state;
+    return state;
+  }
+
+  /**
+   * One FETCH (by UID or by position) of the folder selected; several may be
+   * in flight. `takes` says which UIDs are this command's.
+   */
+  async fetch(
+    range: string,
+    items: string,
+    byUid: boolean,
+    takes: (uid: number) => boolean = () => true,
+  ): Promise<FetchMessageObject[]> {
+    if (!this.#selected) throw new Error('aucun dossier choisi');
+    const answer = await this.#command(`${byUid ? 'UID ' : ''}FETCH ${range} ${items}`, takes);
+    return answer.records;
+  }
+
+  #command(
+    text: string,
+    takes: ((uid: number) => boolean) | null = null,
+  ): Promise<{ text: string; untagged: string[]; records: FetchMessageObject[] }> {
+    if (this.#failure) return Promise.reject(this.#failure);
+    const tag = `b${++this.#next}`;
+    return new Promise((resolve, reject) => {
+      const command: Command = {
+        tag,
+        takes,
+        records: [],
+        untagged: [],
+        done: (ok, said) =>
+          ok
+            ? resolve({ text: said, untagged: command.untagged, records: command.records })
+            : reject(new Error(said.startsWith(tag) ? said : `${text.split(' ')[0]} : ${said}`)),
+      };
+      this.#pending.push(command);
+      this.#socket.write(`${tag} ${text}\r\n`);
+    });
+  }
+
+  #heard(chunk: Buffer): void {
+    if (this.#failure) return;
+    try {
+      for (const answer of this.#framer.push(chunk)) this.#answer(answer);
+    } catch (error) {
+      this.#fail(error as Error);
+    }
+  }
+
+  #answer(answer: Buffer): void {
+    if (answer[0] === 42 /* * */) {
+      const fetched = readFetchAnswer(answer);
+      if (fetched) {
+        const record = fetchRecord(fetched.seq, fetched.items);
+        if (!record) return;
+        const command = this.#pending.find((c) => c.takes?.(record.uid));
+        command?.records.push(record);
+        return;
+      }
+      const line = answer.toString('utf8', 0, Math.min(answer.length, 4096)).trimEnd();
+      const first = this.#pending[0];
+      if (first?.tag === '*') {
+        this.#pending.shift();
+        first.done(/^\* (OK|PREAUTH)\b/i.test(line), line);
+        return;
+      }
+      if (/^\* BYE\b/i.test(line)) {
+        this.#fail(new Error('le serveur a fermé la session'));
+        return;
+      }
+      first?.untagged.push(line);
+      return;
+    }
+    const line = answer.toString('utf8', 0, Math.min(answer.length, 4096)).trimEnd();
+    if (answer[0] === 43 /* + */) {
+      // Nothing sent here waits for a continuation.
+      this.#fail(new WireFormatError('unexpected continuation'));
+      return;
+    }
+    const space = line.indexOf(' ');
+    const tag = line.slice(0, space);
+    const at = this.#pending.findIndex((c) => c.tag === tag);
+    if (at < 0) throw new WireFormatError('unknown tag');
+    const [command] = this.#pending.splice(at, 1);
+    const rest = line.slice(space + 1);
+    command!.done(/^OK\b/i.test(rest), /^OK\b/i.test(rest) ? rest : `${tag} ${rest}`);
+  }
+
+  #fail(error: Error): void {
+    if (this.#failure) return;
+    this.#failure = error;
+    this.#selected = null;
+    for (const command of this.#pending.splice(0)) command.done(false, error.message);
+    this.#socket.destroy();
+  }
+
+  close(): void {
+    if (this.#failure) return;
+    this.#socket.write('z LOGOUT\r\n');
+    this.#failure = new Error('connexion fermée');
+    for (const command of this.#pending.splice(0)) command.done(false, 'connexion fermée');
+    this.#socket.end();
+    setTimeout(() => this.#socket.destroy(), 1_000).unref();
+  }
+}

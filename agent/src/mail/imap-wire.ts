@@ -1,0 +1,332 @@
+import { createRequire } from 'node:module';
+import type { FetchMessageObject, MessageEnvelopeObject, MessageStructureObject } from 'imapflow';
+
+// The server's answers read straight from the bytes, for the bulk reads of a
+// first synchronisation: the IMAP library spends most of its time per answer
+// on work a bulk read has no use for. Values keep the library's node shape so
+// that its own envelope and structure readers decode them exactly as it does.
+
+export type WireAtom = {
+  type: 'ATOM';
+  value: string;
+  section?: WireValue[];
+  partial?: number[];
+};
+export type WireString = { type: 'STRING'; value: string };
+export type WireLiteral = { type: 'LITERAL'; value: Buffer };
+export type WireValue = WireAtom | WireString | WireLiteral | null | WireValue[];
+
+/** An answer this reader does not understand: the caller reads it again another way. */
+export class WireFormatError extends Error {
+  override name = 'WireFormatError';
+}
+
+/** Largest literal accepted; a bulk read asks for small parts only. */
+export const MAX_LITERAL_BYTES = 64 * 2 ** 20;
+/** Longest line accepted without its end. */
+export const MAX_LINE_BYTES = 16 * 2 ** 20;
+
+const CR = 13;
+const LF = 10;
+const SP = 32;
+const QUOTE = 34;
+const BACKSLASH = 92;
+const OPEN = 40;
+const CLOSE = 41;
+const BRACE = 123;
+const CLOSE_BRACE = 125;
+const TILDE = 126;
+const BRACKET = 91;
+const CLOSE_BRACKET = 93;
+const ANGLE = 60;
+const CLOSE_ANGLE = 62;
+
+/** The size of the literal announced at the end of a line (`{n}`, `{n+}`, `~{n}`), or -1. */
+function literalAtEnd(buf: Buffer, lineEnd: number): number {
+  let i = lineEnd - 1;
+  if (buf[i] !== CLOSE_BRACE) return -1;
+  i--;
+  if (buf[i] === 43 /* + */) i--;
+  let size = 0;
+  let digits = 0;
+  for (; i >= 0 && buf[i]! >= 48 && buf[i]! <= 57; i--, digits++) {
+    size += (buf[i]! - 48) * 10 ** digits;
+  }
+  if (!digits || buf[i] !== BRACE) return -1;
+  if (size > MAX_LITERAL_BYTES || digits > 12) throw new WireFormatError('literal too large');
+  return size;
+}
+
+/**
+ * Cuts the server's byte stream into whole answers, each with its literals
+ * inline; data is joined only once an answer is complete.
+ */
+export class ResponseFramer {
+  #parts: Buffer[] = [];
+  #length = 0;
+  /** Bytes of the current answer known to hold no line end of its own (lines before literals, literals). */
+  #scanned = 0;
+  /** Bytes needed before scanning again. */
+  #wait = 0;
+
+  push(chunk: Buffer): Buffer[] {
+    this.#parts.push(chunk);
+    this.#length += chunk.length;
+    if (this.#length < this.#wait) return [];
+    let buf = this.#parts.length === 1 ? this.#parts[0]! : Buffer.concat(this.#parts, this.#length);
+    const out: Buffer[] = [];
+    for (;;) {
+      const lf = buf.indexOf(LF, this.#scanned);
+      if (lf < 0) {
+        if (buf.length - this.#scanned > MAX_LINE_BYTES) throw new WireFormatError('line too long');
+        this.#scanned = buf.length;
+        this.#wait = buf.length + 1;
+        break;
+      }
+      const size = lf > 0 && buf[lf - 1] === CR ? literalAtEnd(buf, lf - 1) : -1;
+      if (size >= 0) {
+        this.#scanned = lf + 1 + size;
+        if (buf.length < this.#scanned) {
+          this.#wait = this.#scanned;
+          break;
+        }
+        continue;
+      }
+      out.push(buf.subarray(0, lf + 1));
+      buf = buf.subarray(lf + 1);
+      this.#scanned = 0;
+      this.#wait = 0;
+    }
+    this.#parts = buf.length ? [buf] : [];
+    this.#length = buf.length;
+    return out;
+  }
+}
+
+/** One answer read as a value list; throws `WireFormatError` on anything malformed. */
+class ValueReader {
+  readonly buf: Buffer;
+  pos: number;
+  constructor(buf: Buffer, pos: number) {
+    this.buf = buf;
+    this.pos = pos;
+  }
+
+  fail(what: string): never {
+    throw new WireFormatError(`${what} at ${this.pos}`);
+  }
+
+  value(inSection: boolean): WireValue {
+    const c = this.buf[this.pos];
+    if (c === OPEN) return this.list(CLOSE, false);
+    if (c === QUOTE) return this.quoted();
+    if (c === BRACE || (c === TILDE && this.buf[this.pos + 1] === BRACE)) return this.literal();
+    return this.atom(inSection);
+  }
+
+  /** Values up to the closing byte; one space between them (none between two lists). */
+  list(close: number, inSection: boolean): WireValue[] {
+    this.pos++;
+    const items: WireValue[] = [];
+    const buf = this.buf;
+    if (buf[this.pos] === close) {
+      this.pos++;
+      return items;
+    }
+    for (;;) {
+      if (this.pos >= buf.length) this.fail('unclosed list');
+      const item = this.value(inSection);
+      items.push(item);
+      const c = buf[this.pos];
+      if (c === close) {
+        this.pos++;
+        return items;
+      }
+      // The parts of a multipart structure follow one another with no space.
+      if (c === OPEN && Array.isArray(item)) continue;
+      if (c !== SP) this.fail('expected a space');
+      this.pos++;
+    }
+  }
+
+  quoted(): WireString {
+    const buf = this.buf;
+    const start = ++this.pos;
+    let escaped = false;
+    let i = start;
+    for (; i < buf.length; i++) {
+      const c = buf[i];
+      if (c === QUOTE) break;
+      if (c === BACKSLASH) {
+        escaped = true;
+        i++;
+      } else if (c === CR || c === LF) {
+        this.fail('line end in a quoted string');
+      }
+    }
+    if (i >= buf.length) this.fail('unclosed quoted string');
+    this.pos = i + 1;
+    if (!escaped) return { type: 'STRING', value: buf.toString('utf8', start, i) };
+    const bytes: number[] = [];
+    for (let j = start; j < i; j++) {
+      const c = buf[j]!;
+      if (c === BACKSLASH) {
+        const next = buf[++j]!;
+        // Only a quote or a backslash may be escaped.
+        if (next !== QUOTE && next !== BACKSLASH) this.fail('bad escape');
+        bytes.push(next);
+      } else {
+        bytes.push(c);
+      }
+    }
+    return { type: 'STRING', value: Buffer.from(bytes).toString('utf8') };
+  }
+
+  literal(): WireLiteral {
+    const buf = this.buf;
+    if (buf[this.pos] === TILDE) this.pos++;
+    const close = buf.indexOf(CLOSE_BRACE, this.pos);
+    if (close < 0) this.fail('unclosed literal size');
+    const digits = buf.toString('latin1', this.pos + 1, close).replace(/\+$/, '');
+    if (!/^\d{1,12}$/.test(digits)) this.fail('bad literal size');
+    const size = Number(digits);
+    if (buf[close + 1] !== CR || buf[close + 2] !== LF) this.fail('no line end after literal size');
+    const start = close + 3;
+    if (start + size > buf.length) this.fail('literal past the end');
+    this.pos = start + size;
+    return { type: 'LITERAL', value: buf.subarray(start, start + size) };
+  }
+
+  atom(inSection: boolean): WireValue {
+    const buf = this.buf;
+    const start = this.pos;
+    let i = start;
+    for (; i < buf.length; i++) {
+      const c = buf[i]!;
+      if (
+        c === SP ||
+        c === OPEN ||
+        c === CLOSE ||
+        c === BRACKET ||
+        c === CR ||
+        c === LF ||
+        c === QUOTE ||
+        c === BRACE ||
+        (inSection && c === CLOSE_BRACKET) ||
+        c < SP ||
+        c > 126
+      )
+        break;
+    }
+    if (i === start) this.fail('empty atom');
+    const value = buf.toString('latin1', start, i);
+    this.pos = i;
+    if (buf[i] === BRACKET) {
+      const node: WireAtom = { type: 'ATOM', value, section: this.list(CLOSE_BRACKET, true) };
+      if (buf[this.pos] === ANGLE) {
+        const end = buf.indexOf(CLOSE_ANGLE, this.pos);
+        const text = end < 0 ? '' : buf.toString('latin1', this.pos + 1, end);
+        if (!/^\d{1,12}(\.\d{1,12})?$/.test(text)) this.fail('bad partial');
+        node.partial = text.split('.').map(Number);
+        this.pos = end + 1;
+      }
+      return node;
+    }
+    if (value.length === 3 && value.toUpperCase() === 'NIL') return null;
+    return { type: 'ATOM', value };
+  }
+}
+
+/**
+ * The data of an untagged FETCH answer (`* n FETCH (...)`): its sequence
+ * number and item list; null when the answer is another one.
+ */
+export function readFetchAnswer(answer: Buffer): { seq: number; items: WireValue[] } | null {
+  const head = /^\* (\d{1,10}) FETCH \(/i.exec(answer.toString('latin1', 0, 24));
+  if (!head) return null;
+  const reader = new ValueReader(answer, head[0].length - 1);
+  const items = reader.list(CLOSE, false);
+  if (answer.length - reader.pos !== 2 || answer[reader.pos] !== CR)
+    throw new WireFormatError('bytes after the item list');
+  if (items.length % 2) throw new WireFormatError('odd item list');
+  return { seq: Number(head[1]), items };
+}
+
+type LibraryTools = {
+  parseEnvelope(entry: unknown): MessageEnvelopeObject;
+  parseBodystructure(entry: unknown): MessageStructureObject;
+};
+// The library's own readers of these two structures, so that both paths
+// decode encoded words, parameters and parts alike.
+const tools = createRequire(import.meta.url)('imapflow/lib/tools.js') as LibraryTools;
+
+function text(value: WireValue): string | undefined {
+  if (value === null || Array.isArray(value)) return undefined;
+  return typeof value.value === 'string' ? value.value : value.value.toString();
+}
+
+function number(value: WireValue): number | undefined {
+  const t = text(value);
+  return t !== undefined && /^\d{1,15}$/.test(t) ? Number(t) : undefined;
+}
+
+function strings(value: WireValue): string[] {
+  if (!Array.isArray(value)) return [];
+  return value.map(text).filter((t): t is string => typeof t === 'string');
+}
+
+/**
+ * A FETCH answer's items as the library's message record, for the items a
+ * bulk read asks for: UID, FLAGS, RFC822.SIZE, INTERNALDATE, ENVELOPE,
+ * BODYSTRUCTURE, header fields and partial body parts. Null without a UID.
+ */
+export function fetchRecord(seq: number, items: WireValue[]): FetchMessageObject | null {
+  const m: Partial<FetchMessageObject> & { seq: number } = { seq };
+  for (let i = 0; i < items.length; i += 2) {
+    const item = items[i] ?? null;
+    const value = items[i + 1] ?? null;
+    if (item === null || Array.isArray(item) || item.type !== 'ATOM')
+      throw new WireFormatError('item name expected');
+    const key: WireAtom = item;
+    const name = key.value.toUpperCase();
+    if (key.section) {
+      if (name !== 'BODY' && name !== 'BINARY') continue;
+      const first = key.section[0];
+      const part = (text(first ?? null) ?? '').toLowerCase().replace(/\.fields.*$/, '');
+      const bytes =
+        value !== null && !Array.isArray(value) && value.type === 'LITERAL'
+          ? value.value
+          : undefined;
+      if (!key.section.length) m.source = bytes!;
+      else if (part === 'header') m.headers = bytes!;
+      else (m.bodyParts ??= new Map()).set(part, bytes!);
+      continue;
+    }
+    switch (name) {
+      case 'UID':
+        m.uid = number(value)!;
+        break;
+      case 'FLAGS':
+        m.flags = new Set(strings(value));
+        break;
+      case 'RFC822.SIZE':
+        m.size = number(value) ?? 0;
+        break;
+      case 'INTERNALDATE': {
+        const t = text(value);
+        if (t === undefined) break;
+        const date = new Date(t);
+        m.internalDate = Number.isNaN(date.getTime()) ? t : date;
+        break;
+      }
+      case 'ENVELOPE':
+        if (Array.isArray(value)) m.envelope = tools.parseEnvelope(value);
+        break;
+      case 'BODYSTRUCTURE':
+        if (Array.isArray(value)) m.bodyStructure = tools.parseBodystructure(value);
+        break;
+    }
+  }
+  // A flag change the server tells unasked may come without its UID.
+  return m.uid ? (m as FetchMessageObject) : null;
+}
