@@ -26,6 +26,8 @@ export const ENVELOPE_BATCH = 50;
  * server's turn every time.
  */
 export const ENVELOPE_REQUEST = 200;
+/** New messages from which their storing spaces out the log's checkpoints. */
+export const SPACED_CHECKPOINTS_FROM = 2_000;
 /** Vanished messages removed per transaction. */
 export const REMOVAL_BATCH = 500;
 /** Envelope requests made before the answer being stored is written. */
@@ -245,10 +247,13 @@ export async function syncFolderEnvelopes(
     }
   };
 
-  await storeInBatches(fresh, (envelopes) => {
-    for (const e of envelopes) added.push({ id: cache.idOf(folder.id, e.uid), uid: e.uid });
-    onProgress?.(envelopes.length);
-  });
+  const storeFresh = () =>
+    storeInBatches(fresh, (envelopes) => {
+      for (const e of envelopes) added.push({ id: cache.idOf(folder.id, e.uid), uid: e.uid });
+      onProgress?.(envelopes.length);
+    });
+  if (fresh.length >= SPACED_CHECKPOINTS_FROM) await cache.withSpacedCheckpoints(storeFresh);
+  else await storeFresh();
   result.added = added.length;
   result.addedMessages = added.sort((a, b) => a.uid - b.uid).map((a) => a.id);
 

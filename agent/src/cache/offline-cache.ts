@@ -92,12 +92,18 @@ export function messageRowId(folderId: string, uid: number): string {
   return `${folderId}:${uid}`;
 }
 
+/** SQLite's own spacing of log checkpoints, in pages. */
+const DEFAULT_CHECKPOINT_PAGES = 1_000;
+/** The spacing while a large folder is first stored (40 MB of log at most). */
+const SPACED_CHECKPOINT_PAGES = 10_000;
+
 /** The cache operations of one account over its offline store. */
 export class OfflineCache {
   readonly db: SqlCipherDatabase;
   /** Folders looked at for archives to read since opening, with none left waiting. */
   readonly healthLooked = new Set<string>();
   readonly #store: OfflineStore;
+  #spacedDepth = 0;
 
   constructor(store: OfflineStore) {
     this.#store = store;
@@ -270,6 +276,29 @@ export class OfflineCache {
    * the same Message-ID gives way to the server's message; answers the ids of
    * the messages that replaced one.
    */
+  /**
+   * Runs a long series of stored batches with the log's checkpoints spaced
+   * out: each checkpoint copies every page the batches touched since the last
+   * one, and the indexes spread a batch over pages all across the file. The
+   * log is emptied into the file once at the end.
+   */
+  async withSpacedCheckpoints<T>(work: () => Promise<T>): Promise<T> {
+    if (this.#spacedDepth++ === 0)
+      this.db.db.pragma(`wal_autocheckpoint = ${SPACED_CHECKPOINT_PAGES}`);
+    try {
+      return await work();
+    } finally {
+      if (--this.#spacedDepth === 0) {
+        this.db.db.pragma(`wal_autocheckpoint = ${DEFAULT_CHECKPOINT_PAGES}`);
+        try {
+          this.db.db.pragma('wal_checkpoint(TRUNCATE)');
+        } catch {
+          // The next automatic checkpoint does it.
+        }
+      }
+    }
+  }
+
   storeEnvelopes(folderId: string, envelopes: Envelope[], customTags?: CustomTag[]): string[] {
     const reconciled: string[] = [];
     this.db.transaction(() => {

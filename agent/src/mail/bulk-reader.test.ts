@@ -86,6 +86,9 @@ test('the bulk reader answers what the library answers: snapshot, newest, envelo
   const starttls = await open({}, dovecot.imapPort, { ...trusted, mode: 'starttls' });
   try {
     const uids = Array.from({ length: 120 }, (_, i) => i + 1);
+    // A few envelopes are no reason to open a connection.
+    await bulk.fetchEnvelopes('INBOX', [1, 2]);
+    assert.equal(bulk.bulkReadCount, 0);
     const expected = withoutRecent({
       snapshot: await library.fetchUidSnapshot('INBOX'),
       newest: await library.fetchNewestEnvelopes('INBOX', 50),
@@ -132,11 +135,9 @@ test('a bulk reader that cannot log in leaves the reads to the library', async (
   try {
     // The library's connection logged in already; the bulk one now fails.
     secrets.replace(auth.passwordSecretRef, 'faux');
-    const envelopes = await connection.fetchEnvelopes('INBOX', [1, 2]);
-    assert.deepEqual(
-      envelopes.map((e) => e.uid),
-      [1, 2],
-    );
+    const snapshot = await connection.fetchUidSnapshot('INBOX');
+    assert.ok(snapshot.uids.length >= 120);
+    assert.ok(snapshot.uids.every((uid) => Array.isArray(snapshot.flags[uid])));
     assert.equal(connection.bulkReadCount, 0);
   } finally {
     secrets.replace(auth.passwordSecretRef, 'secret-imap');

@@ -109,6 +109,8 @@ const FIRST_PREVIEW_BYTES = 512;
 const SECONDARY_RETRY_MS = 300_000;
 /** The bulk reader's connection closes after this long without a read. */
 const BULK_IDLE_MS = 20_000;
+/** Envelopes asked for at once from which the bulk reader's connection is opened for them. */
+const BULK_READ_FROM = 50;
 /** What a row needs, as the bulk reader asks for it. */
 const BULK_ENVELOPE_ITEMS =
   `(UID FLAGS RFC822.SIZE ENVELOPE INTERNALDATE BODYSTRUCTURE ` +
@@ -487,11 +489,13 @@ export class ImapConnection {
   }
 
   /**
-   * The bulk reader's connection, opened on first use and closed when idle;
-   * null while it cannot be had (the library's connection reads instead).
+   * The bulk reader's connection, opened by a large read (`open`) and closed
+   * when idle; null while it is not open or cannot be had (the library's
+   * connection reads instead).
    */
-  async #bulkReader(): Promise<BulkReader | null> {
+  async #bulkReader(open: boolean): Promise<BulkReader | null> {
     if (
+      (!open && !this.#bulk) ||
       this.#closed ||
       this.#deps.bulkReads === false ||
       Date.now() - this.#bulkFailedAt < SECONDARY_RETRY_MS
@@ -530,8 +534,8 @@ export class ImapConnection {
   }
 
   /** A read through the bulk reader; null when it failed, and the library reads instead. */
-  async #bulkRead<T>(work: (reader: BulkReader) => Promise<T>): Promise<T | null> {
-    const reader = await this.#bulkReader();
+  async #bulkRead<T>(open: boolean, work: (reader: BulkReader) => Promise<T>): Promise<T | null> {
+    const reader = await this.#bulkReader(open);
     if (!reader) return null;
     try {
       const answer = await work(reader);
@@ -652,7 +656,7 @@ export class ImapConnection {
     known?: { uidValidity?: number; highestModseq?: string },
   ): Promise<UidSnapshot> {
     if (!known?.highestModseq) {
-      const walked = await this.#bulkRead(async (reader) => {
+      const walked = await this.#bulkRead(true, async (reader) => {
         const box = await reader.examine(path, true);
         const snapshot: UidSnapshot = {
           uidValidity: box.uidValidity,
@@ -724,7 +728,7 @@ export class ImapConnection {
   async fetchEnvelopes(path: string, uids: number[]): Promise<Envelope[]> {
     if (!uids.length) return [];
     const wanted = new Set(uids);
-    const read = await this.#bulkRead(async (reader) => {
+    const read = await this.#bulkRead(uids.length >= BULK_READ_FROM, async (reader) => {
       const box = await reader.examine(path);
       // Messages that came after the selection are seen once it is made again.
       if (box.uidNext && uids.some((uid) => uid >= box.uidNext)) await reader.examine(path, true);
@@ -753,7 +757,7 @@ export class ImapConnection {
     path: string,
     count: number,
   ): Promise<{ uidValidity: number; envelopes: Envelope[] }> {
-    const read = await this.#bulkRead(async (reader) => {
+    const read = await this.#bulkRead(true, async (reader) => {
       const box = await reader.examine(path, true);
       if (!box.exists) return { uidValidity: box.uidValidity, envelopes: [] };
       const from = Math.max(1, box.exists - count + 1);
