@@ -29,9 +29,11 @@ export function cleanPreviewText(text: string): string {
 export function previewFromText(text: string | null | undefined): string | null {
   if (!text) return null;
   const clean = cleanPreviewText(text);
-  const chars = [...clean];
-  const preview =
-    chars.length > PREVIEW_LENGTH ? `${chars.slice(0, PREVIEW_LENGTH).join('').trimEnd()}…` : clean;
+  // The first characters counted by code point, without splitting the whole text.
+  let end = 0;
+  for (let n = 0; n < PREVIEW_LENGTH && end < clean.length; n++)
+    end += clean.codePointAt(end)! > 0xffff ? 2 : 1;
+  const preview = end < clean.length ? `${clean.slice(0, end).trimEnd()}…` : clean;
   return ONLY_INVISIBLE.test(preview) ? null : preview;
 }
 

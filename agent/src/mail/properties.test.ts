@@ -154,6 +154,9 @@ test('previews: 140 visible characters, invisible padding and hidden HTML remove
   const text = 'a'.repeat(141);
   assert.equal(previewFromText(text), `${'a'.repeat(140)}…`);
   assert.equal(previewFromText('a'.repeat(140)), 'a'.repeat(140));
+  // Counted by character, not by UTF-16 unit.
+  assert.equal(previewFromText('🩺'.repeat(141)), `${'🩺'.repeat(140)}…`);
+  assert.equal(previewFromText(`é${'🩺'.repeat(139)}`), `é${'🩺'.repeat(139)}`);
   assert.equal(
     previewFromText('Bonjour\u200b\u200c \u200d docteur <https://x.fr/a> =====\n\nmerci'),
     'Bonjour docteur merci',
