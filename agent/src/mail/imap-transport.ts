@@ -541,7 +541,9 @@ export class ImapConnection {
       const answer = await work(reader);
       this.#bulkAnswered++;
       return answer;
-    } catch {
+    } catch (error) {
+      // Closed under the read: the library's connections are gone too.
+      if (this.#closed) throw error;
       // Whatever it did not understand or the server refused: not tried
       // again for a while, and these messages are read the usual way.
       this.#bulkFailedAt = Date.now();

@@ -1,7 +1,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fuseRankings } from './fusion.ts';
-import { InvalidLexicalSnapshotError, LexicalIndex, type IndexedMessage } from './lexical-index.ts';
+import {
+  InvalidLexicalSnapshotError,
+  LexicalIndex,
+  ranked,
+  type IndexedMessage,
+} from './lexical-index.ts';
 import {
   SemanticIndex,
   SemanticIndexDimensionError,
@@ -86,6 +91,19 @@ test('equal scores come in message id order', () => {
     index.search('bilan').map((r) => r.messageId),
     ['a', 'b', 'c'],
   );
+});
+
+test('the best of many results come in the order a full sort gives, ties by message id', () => {
+  // Few distinct scores, so that ties fall across the cut.
+  let seed = 7;
+  const random = () => (seed = (seed * 48_271) % 2_147_483_647) / 2_147_483_647;
+  const results = Array.from({ length: 3_000 }, (_, i) => ({
+    messageId: `m${Math.floor(random() * 1e9)}-${i}`,
+    score: Math.floor(random() * 12) / 4,
+  }));
+  const sorted = ranked([...results], undefined);
+  for (const limit of [0, 1, 7, 50, 749, 750, 751, 3_000, 5_000])
+    assert.deepEqual(ranked([...results], limit), sorted.slice(0, limit), `limit ${limit}`);
 });
 
 test('lexical similarity is the cosine of the weighted vectors; the message itself is left out', () => {

@@ -40,16 +40,54 @@ export class InvalidLexicalSnapshotError extends Error {
   }
 }
 
-/** Score descending, then message id ascending, cut to the limit. */
-export function ranked<T extends { messageId: string; score: number }>(
-  results: T[],
-  limit: number | undefined,
-): T[] {
-  results.sort(
-    (a, b) =>
-      b.score - a.score || (a.messageId < b.messageId ? -1 : a.messageId > b.messageId ? 1 : 0),
-  );
-  return limit === undefined ? results : results.slice(0, Math.max(0, limit));
+type Scored = { messageId: string; score: number };
+
+/** Negative when `a` ranks before `b`: score descending, then message id ascending. */
+function order(a: Scored, b: Scored): number {
+  return b.score - a.score || (a.messageId < b.messageId ? -1 : a.messageId > b.messageId ? 1 : 0);
+}
+
+/**
+ * Score descending, then message id ascending, cut to the limit. A short
+ * limit over many results keeps the best in a heap instead of sorting them
+ * all: a common word scores every message of a large mailbox.
+ */
+export function ranked<T extends Scored>(results: T[], limit: number | undefined): T[] {
+  if (limit === undefined || results.length <= 4 * limit) {
+    results.sort(order);
+    return limit === undefined ? results : results.slice(0, Math.max(0, limit));
+  }
+  const size = Math.max(0, limit);
+  if (size === 0) return [];
+  // The kept results, the one that ranks last at the root.
+  const heap: T[] = [];
+  const down = (at: number) => {
+    for (;;) {
+      const left = 2 * at + 1;
+      const right = left + 1;
+      let last = at;
+      if (left < heap.length && order(heap[left]!, heap[last]!) > 0) last = left;
+      if (right < heap.length && order(heap[right]!, heap[last]!) > 0) last = right;
+      if (last === at) return;
+      [heap[at], heap[last]] = [heap[last]!, heap[at]!];
+      at = last;
+    }
+  };
+  for (const result of results) {
+    if (heap.length < size) {
+      heap.push(result);
+      for (let at = heap.length - 1; at > 0;) {
+        const parent = (at - 1) >> 1;
+        if (order(heap[at]!, heap[parent]!) <= 0) break;
+        [heap[at], heap[parent]] = [heap[parent]!, heap[at]!];
+        at = parent;
+      }
+    } else if (order(result, heap[0]!) < 0) {
+      heap[0] = result;
+      down(0);
+    }
+  }
+  return heap.sort(order);
 }
 
 /**
@@ -139,12 +177,15 @@ export class LexicalIndex {
         }
       }
     }
-    const results = [...found].map(([messageId, hit]) => ({
-      messageId,
-      score: hit.score,
-      matchedFields: FIELDS.filter((_, i) => hit.fields & (1 << i)),
+    const results: (Scored & { fields: number })[] = [];
+    for (const [messageId, hit] of found)
+      results.push({ messageId, score: hit.score, fields: hit.fields });
+    // The fields are named for the results kept only.
+    return ranked(results, options.limit).map((r) => ({
+      messageId: r.messageId,
+      score: r.score,
+      matchedFields: FIELDS.filter((_, i) => r.fields & (1 << i)),
     }));
-    return ranked(results, options.limit);
   }
 
   #weight(pairs: number[]): number {
