@@ -115,9 +115,10 @@ const BULK_READ_FROM = 50;
 const BULK_ENVELOPE_ITEMS =
   `(UID FLAGS RFC822.SIZE ENVELOPE INTERNALDATE BODYSTRUCTURE ` +
   `BODY.PEEK[HEADER.FIELDS (${ENVELOPE_HEADERS.join(' ')})] BODY.PEEK[1]<0.${FIRST_PREVIEW_BYTES}>)`;
+const WATCH_RETRY_MS = 30_000;
 
 /** UIDs as a compact IMAP set (`1:4,7,9:12`). */
-export function uidSet(uids: number[]): string {
+function uidSet(uids: number[]): string {
   const sorted = [...new Set(uids)].sort((a, b) => a - b);
   const ranges: string[] = [];
   for (let i = 0; i < sorted.length;) {
@@ -128,7 +129,6 @@ export function uidSet(uids: number[]): string {
   }
   return ranges.join(',');
 }
-const WATCH_RETRY_MS = 30_000;
 
 export interface MailboxInfo {
   path: string;
