@@ -426,6 +426,8 @@ export class ImapConnection {
   #bulkFailedAt = 0;
   #bulkIdle: NodeJS.Timeout | null = null;
   #bulkAnswered = 0;
+  /** Reads under way on the bulk reader's connection. */
+  #bulkBusy = 0;
   readonly #watches = new Map<string, Watch>();
   readonly #closeCallbacks: (() => void)[] = [];
   #closed = false;
@@ -501,9 +503,7 @@ export class ImapConnection {
       Date.now() - this.#bulkFailedAt < SECONDARY_RETRY_MS
     )
       return null;
-    if (this.#bulkIdle) clearTimeout(this.#bulkIdle);
-    this.#bulkIdle = setTimeout(() => this.#closeBulk(), BULK_IDLE_MS);
-    this.#bulkIdle.unref();
+    this.#armBulkIdle();
     this.#bulk ??= (async () => {
       const credentials = await resolveCredentials(
         this.#config.auth,
@@ -533,10 +533,21 @@ export class ImapConnection {
     return null;
   }
 
+  /** Closes the bulk reader's connection once it has been idle long enough; never under a read. */
+  #armBulkIdle(): void {
+    if (this.#bulkIdle) clearTimeout(this.#bulkIdle);
+    this.#bulkIdle = setTimeout(() => {
+      if (this.#bulkBusy > 0) this.#armBulkIdle();
+      else this.#closeBulk();
+    }, BULK_IDLE_MS);
+    this.#bulkIdle.unref();
+  }
+
   /** A read through the bulk reader; null when it failed, and the library reads instead. */
   async #bulkRead<T>(open: boolean, work: (reader: BulkReader) => Promise<T>): Promise<T | null> {
     const reader = await this.#bulkReader(open);
     if (!reader) return null;
+    this.#bulkBusy++;
     try {
       const answer = await work(reader);
       this.#bulkAnswered++;
@@ -549,6 +560,9 @@ export class ImapConnection {
       this.#bulkFailedAt = Date.now();
       this.#closeBulk();
       return null;
+    } finally {
+      this.#bulkBusy--;
+      if (this.#bulk) this.#armBulkIdle();
     }
   }
 
