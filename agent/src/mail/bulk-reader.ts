@@ -10,7 +10,10 @@ import { fetchRecord, readFetchAnswer, ResponseFramer, WireFormatError } from '.
 // are read straight from the bytes. Anything it does not expect fails the
 // read, and the caller reads the same messages through the IMAP library.
 
+/** Time allowed to connect. */
 const TIMEOUT_MS = 30_000;
+/** Silence allowed while an answer is awaited: a large folder's first opening takes the server a while. */
+const ANSWER_TIMEOUT_MS = 120_000;
 
 export type BulkLogin = { user: string; pass: string } | { user: string; accessToken: string };
 
@@ -70,7 +73,7 @@ export class BulkReader {
     socket.on('data', (chunk: Buffer) => this.#heard(chunk));
     socket.on('error', (error) => this.#fail(error));
     socket.on('close', () => this.#fail(new Error('connexion fermée')));
-    socket.setTimeout(TIMEOUT_MS, () => {
+    socket.setTimeout(ANSWER_TIMEOUT_MS, () => {
       this.#fail(new Error('délai dépassé'));
     });
   }
