@@ -1,7 +1,7 @@
-import { createRequire } from 'node:module';
 import type { Socket } from 'node:net';
 import type { ConnectionOptions, TLSSocket } from 'node:tls';
 import type { FetchMessageObject } from 'imapflow';
+import { imapLibraryTools } from './imap-library-tools.ts';
 import { openSocket, upgradeSocket } from './line-client.ts';
 import { fetchRecord, readFetchAnswer, ResponseFramer, WireFormatError } from './imap-wire.ts';
 
@@ -42,13 +42,12 @@ interface Command {
   done: (ok: boolean, text: string) => void;
 }
 
-const tools = createRequire(import.meta.url)('imapflow/lib/tools.js') as {
-  encodePath(connection: { enabled: Set<string>; capabilities: Set<string> }, path: string): string;
-};
-
 /** A mailbox name as a quoted string, in modified UTF-7; null when it cannot be quoted. */
 export function quotedMailbox(path: string): string | null {
-  const encoded = tools.encodePath({ enabled: new Set(), capabilities: new Set() }, path);
+  const encoded = imapLibraryTools.encodePath(
+    { enabled: new Set(), capabilities: new Set() },
+    path,
+  );
   if (/[\r\n\0\u0080-\uffff]/.test(encoded)) return null;
   return `"${encoded.replace(/[\\"]/g, (c) => `\\${c}`)}"`;
 }

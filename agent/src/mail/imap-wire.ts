@@ -1,5 +1,5 @@
-import { createRequire } from 'node:module';
 import type { FetchMessageObject, MessageEnvelopeObject, MessageStructureObject } from 'imapflow';
+import { imapLibraryTools } from './imap-library-tools.ts';
 
 // The server's answers read straight from the bytes, for the bulk reads of a
 // first synchronisation: the IMAP library spends most of its time per answer
@@ -252,14 +252,6 @@ export function readFetchAnswer(answer: Buffer): { seq: number; items: WireValue
   return { seq: Number(head[1]), items };
 }
 
-type LibraryTools = {
-  parseEnvelope(entry: unknown): MessageEnvelopeObject;
-  parseBodystructure(entry: unknown): MessageStructureObject;
-};
-// The library's own readers of these two structures, so that both paths
-// decode encoded words, parameters and parts alike.
-const tools = createRequire(import.meta.url)('imapflow/lib/tools.js') as LibraryTools;
-
 function text(value: WireValue): string | undefined {
   if (value === null || Array.isArray(value)) return undefined;
   return typeof value.value === 'string' ? value.value : value.value.toString();
@@ -320,10 +312,10 @@ export function fetchRecord(seq: number, items: WireValue[]): FetchMessageObject
         break;
       }
       case 'ENVELOPE':
-        if (Array.isArray(value)) m.envelope = tools.parseEnvelope(value);
+        if (Array.isArray(value)) m.envelope = imapLibraryTools.parseEnvelope(value);
         break;
       case 'BODYSTRUCTURE':
-        if (Array.isArray(value)) m.bodyStructure = tools.parseBodystructure(value);
+        if (Array.isArray(value)) m.bodyStructure = imapLibraryTools.parseBodystructure(value);
         break;
     }
   }
