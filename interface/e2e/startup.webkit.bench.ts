@@ -5,15 +5,22 @@
 // mail screen and the first rows are drawn (performance entries, read
 // through WebDriver); the shell's start-up marks come from its log.
 //
+// After the last relaunch, with the inbox open and the workstation at rest,
+// it sums the resident memory of the shell, its web and network processes
+// and the agent (read from /proc).
+//
 // Run inside tools/testkit/session-run (session D-Bus and keyring):
 //   node interface/e2e/startup.webkit.bench.ts [relaunches] [messages]
+// With BENCH_FIGURES=file its figures are also appended there, for
+// scripts/mail-speed.bench.ts.
 
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
   builtProgram,
   makeTestCA,
+  recordFigure,
   REPO_NODE,
   shellHomeEnv,
   startDovecot,
@@ -86,6 +93,88 @@ function shellMarks(home: string): { construction: number; greffons: number; age
   return { construction, greffons, agent };
 }
 
+/** Every process with its parent, command name and processor time, from /proc. */
+function processes(): { pid: number; ppid: number; name: string; cpu: number }[] {
+  const out = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'latin1');
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      out.push({
+        pid: Number(entry),
+        ppid: Number(fields[1]),
+        name,
+        cpu: Number(fields[11]) + Number(fields[12]),
+      });
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return out;
+}
+
+/** The shell living in `path` and every process under it (web, network, agent). */
+function workstation(path: string) {
+  const all = processes();
+  const shell = all.find((p) => {
+    try {
+      return (
+        readFileSync(`/proc/${p.pid}/cmdline`, 'latin1').startsWith(binary) &&
+        readFileSync(`/proc/${p.pid}/environ`, 'latin1').includes(`\0HOME=${path}\0`)
+      );
+    } catch {
+      return false;
+    }
+  });
+  if (!shell) return [];
+  const found = [shell];
+  for (let i = 0; i < found.length; i += 1)
+    for (const p of all) if (p.ppid === found[i]!.pid) found.push(p);
+  return found;
+}
+
+/** A kernel memory figure of a process (Rss, Pss…) in MiB; 0 once it ended. */
+function memoryOf(pid: number, field: string): number {
+  try {
+    const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'latin1');
+    return Number(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0) / 1024;
+  } catch {
+    return 0;
+  }
+}
+
+/**
+ * The workstation's memory once it rests: no process of it uses the
+ * processor for eight seconds (at most two minutes), then RSS summed, each
+ * process's share, and the proportional sum (shared pages counted once).
+ */
+async function memoryAtRest(path: string) {
+  const started = Date.now();
+  const cpu = () => workstation(path).reduce((sum, p) => sum + p.cpu, 0);
+  for (let quietSince = Date.now(), last = cpu(); Date.now() - quietSince < 8_000; ) {
+    await sleep(500);
+    const now = cpu();
+    if (now - last > 5) quietSince = Date.now();
+    last = now;
+    if (Date.now() - started > 120_000) break;
+  }
+  const parts = workstation(path)
+    .map((p) => ({
+      name: p.name,
+      rss: memoryOf(p.pid, 'Rss'),
+      pss: memoryOf(p.pid, 'Pss'),
+    }))
+    .filter((p) => p.rss > 0);
+  return {
+    waited: Date.now() - started,
+    rss: parts.reduce((sum, p) => sum + p.rss, 0),
+    pss: parts.reduce((sum, p) => sum + p.pss, 0),
+    parts,
+  };
+}
+
 const mail = tempDir('voldrane-startup-bench-mail-');
 const home = tempDir('voldrane-startup-bench-home-');
 const ca = makeTestCA();
@@ -120,7 +209,8 @@ async function launch(mark: string, path = home.path) {
   const launched = Date.now();
   const session = await startWebKitSession({ binary, args: ['--automation'], env: envIn(path) });
   const driverReady = Date.now() - launched;
-  await session.navigate(`${origin}/`);
+  // The shell loads its start page itself, as at every launch: navigating
+  // here would throw that load away and time a second one.
   const at = await waitForMark(session, mark);
   const steps = await session.run<string>(
     `return args[0].map((name) => {
@@ -154,6 +244,7 @@ try {
   // A fresh home: the account set-up screen.
   const first = await launch(MAIL_SCREEN_MARK);
   console.log(line('first launch, fresh home (account set-up shown)', first));
+  recordFigure({ key: 'window.fresh', value: first.at.wall - first.launched, unit: 'ms' });
   const { ref } = (await agentCall(first.session, 'setSecret', { value: user.password })) as {
     ref: string;
   };
@@ -199,6 +290,27 @@ try {
       `return document.querySelectorAll('li[data-component="message-row"]').length;`,
     );
     console.log(line(`relaunch ${run} (${rows} rows drawn)`, again));
+    recordFigure({
+      key: `window.relaunch.${run}`,
+      value: again.at.wall - again.launched,
+      unit: 'ms',
+    });
+    if (run === relaunches) {
+      const rest = await memoryAtRest(home.path);
+      console.log(
+        `at rest with the inbox open (quiet after ${(rest.waited / 1000).toFixed(0)} s): ` +
+          `RSS summed ${rest.rss.toFixed(0)} MiB, PSS summed ${rest.pss.toFixed(0)} MiB (` +
+          rest.parts.map((p) => `${p.name} ${p.rss.toFixed(0)}`).join(', ') +
+          ')',
+      );
+      recordFigure({
+        key: 'window.rest',
+        value: (rest.rss * 2 ** 20) / 1e6,
+        unit: 'MB',
+        note: rest.parts.map((p) => `${p.name} ${((p.rss * 2 ** 20) / 1e6).toFixed(0)}`).join(', '),
+      });
+      recordFigure({ key: 'window.rest.pss', value: (rest.pss * 2 ** 20) / 1e6, unit: 'MB' });
+    }
     await again.session.stop();
   }
   // Another fresh home on the same display and session: what a fresh home

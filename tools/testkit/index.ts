@@ -118,3 +118,10 @@ export {
   type QuarnelMode,
   type RunningQuarnelServer,
 } from './quarnel-server.ts';
+export {
+  medianAndP95,
+  readFigures,
+  recordFigure,
+  residentMiB,
+  type BenchFigure,
+} from './bench-figures.ts';

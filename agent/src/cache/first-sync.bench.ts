@@ -3,13 +3,23 @@
 // of the whole messages, by a minimal client; and beside mbsync copying the
 // folder into a Maildir without fsync. Run by hand:
 //   node agent/src/cache/first-sync.bench.ts [messages]
-import { execFileSync } from 'node:child_process';
+// With BENCH_FIGURES=file its figures are also appended there, for
+// scripts/mail-speed.bench.ts, which prints them beside the window's.
+import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Session } from 'node:inspector/promises';
 import { connect } from 'node:tls';
-import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
+import {
+  makeTestCA,
+  medianAndP95,
+  recordFigure,
+  residentMiB,
+  startDovecot,
+  tempDir,
+  writeMaildir,
+} from '@voldrane/testkit';
 import { folderRecord, readNamespaces } from '../folders/folder-tree.ts';
 import { ImapConnection } from '../mail/imap-transport.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
@@ -111,8 +121,8 @@ const fileBytes = (path: string) => (existsSync(path) ? statSync(path).size : 0)
 
 const logLength = () => readFileSync(join(dovecot.server.dir, 'dovecot.log'), 'latin1').length;
 
-/** mbsync copying the inbox into a fresh Maildir, without fsync; answers its time. */
-function mbsync(): number {
+/** mbsync copying the inbox into a fresh Maildir, without fsync; answers its time and peak memory. */
+async function mbsync(): Promise<{ ms: number; peakMiB: number }> {
   const dir = tempDir('voldrane-mbsync-');
   writeFileSync(join(dir.path, 'ca.pem'), ca.cert);
   mkdirSync(join(dir.path, 'mail'));
@@ -144,32 +154,46 @@ SyncState *
   );
   const started = performance.now();
   try {
-    execFileSync('mbsync', ['-q', '-c', join(dir.path, 'mbsyncrc'), 'inbox'], { stdio: 'inherit' });
-    return performance.now() - started;
+    const child = spawn('mbsync', ['-q', '-c', join(dir.path, 'mbsyncrc'), 'inbox'], {
+      stdio: 'inherit',
+    });
+    let peakMiB = 0;
+    const sampler = setInterval(() => {
+      try {
+        peakMiB = Math.max(peakMiB, residentMiB(child.pid!).rss);
+      } catch {
+        // not started yet, or gone
+      }
+    }, 20);
+    const code = await new Promise<number | null>((resolve, reject) => {
+      child.on('error', reject);
+      child.on('exit', resolve);
+    });
+    clearInterval(sampler);
+    if (code !== 0) throw new Error(`mbsync ended with ${code}`);
+    return { ms: performance.now() - started, peakMiB };
   } finally {
     dir.remove();
   }
 }
 
-/** Median and 95th percentile of a measure run a number of times. */
-async function medianOf(runs: number, work: () => Promise<unknown>): Promise<string> {
+/**
+ * Median and 95th percentile of a measure run a number of times; recorded as
+ * the figures `<key>.median` and `<key>.p95` when a key is given.
+ */
+async function medianOf(runs: number, work: () => Promise<unknown>, key?: string): Promise<string> {
   const times: number[] = [];
   for (let i = 0; i < runs; i++) {
     const started = performance.now();
     await work();
     times.push(performance.now() - started);
   }
-  times.sort((a, b) => a - b);
-  const at = (q: number) => times[Math.min(times.length - 1, Math.floor(q * times.length))]!;
-  return `median ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms`;
-}
-
-/** Resident memory of a process from the kernel's own accounting, in MiB. */
-function residentMiB(pid: number): { rss: number; anonymous: number } {
-  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'latin1');
-  const kib = (name: string) =>
-    Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
-  return { rss: kib('Rss') / 1024, anonymous: kib('Anonymous') / 1024 };
+  const { median, p95 } = medianAndP95(times);
+  if (key) {
+    recordFigure({ key: `${key}.median.${COUNT}`, value: median, unit: 'ms' });
+    recordFigure({ key: `${key}.p95.${COUNT}`, value: p95, unit: 'ms' });
+  }
+  return `median ${median.toFixed(1)} ms, p95 ${p95.toFixed(1)} ms`;
 }
 
 /**
@@ -228,6 +252,21 @@ async function agentMeasures(): Promise<string[]> {
       username: 'bench',
       passwordSecretRef: ref,
     });
+    // The first rows a user sees: the list's first page full after addAccount.
+    let firstRowsMs = NaN;
+    for (;;) {
+      const rows = (await call('listMessages', {
+        accountId: 'bench',
+        folder: 'INBOX',
+        options: { limit: 50 },
+      }).catch(() => [])) as unknown[];
+      if (rows.length >= Math.min(50, COUNT)) {
+        firstRowsMs = performance.now() - started;
+        break;
+      }
+      if (performance.now() - started > 600_000) break;
+      await new Promise((r) => setTimeout(r, 20));
+    }
     for (;;) {
       const status = ((await call('firstSyncStatuses', {})) as Record<string, { state: string }>)
         .bench;
@@ -241,14 +280,18 @@ async function agentMeasures(): Promise<string[]> {
       call('listMessages', { accountId: 'bench', folder: 'INBOX', options: { limit } });
     const search = (criteria: unknown) =>
       call('searchMessages', { accountId: 'bench', criteria, limit: 50 });
+    recordFigure({ key: `agent.firstSync.${COUNT}`, value: syncMs, unit: 'ms' });
+    recordFigure({ key: `agent.firstRows.${COUNT}`, value: firstRowsMs, unit: 'ms' });
+    recordFigure({ key: `agent.peak.${COUNT}`, value: peak, unit: 'MiB' });
     const lines = [
       `agent process, first synchronisation ${Math.round(syncMs)} ms, peak ${Math.round(peak)} MiB`,
-      `agent listMessages 50 rows: ${await medianOf(30, () => list(50))}`,
-      `agent listMessages 500 rows: ${await medianOf(20, () => list(500))}`,
+      `agent process, first 50 rows listed ${Math.round(firstRowsMs)} ms after addAccount`,
+      `agent listMessages 50 rows: ${await medianOf(30, () => list(50), 'list50')}`,
+      `agent listMessages 500 rows: ${await medianOf(20, () => list(500), 'list500')}`,
       `agent first search (builds its index): ${await medianOf(1, () => search({ subject: 'introuvable' }))}`,
-      `agent search by subject: ${await medianOf(20, () => search({ subject: `Compte rendu ${COUNT - 7}` }))}`,
-      `agent search by sender: ${await medianOf(20, () => search({ from: 'dr42@' }))}`,
-      `agent search by word: ${await medianOf(20, () => search({ text: 'introuvable' }))}`,
+      `agent search by subject: ${await medianOf(20, () => search({ subject: `Compte rendu ${COUNT - 7}` }), 'searchSubject')}`,
+      `agent search by sender: ${await medianOf(20, () => search({ from: 'dr42@' }), 'searchSender')}`,
+      `agent search by word: ${await medianOf(20, () => search({ text: 'introuvable' }), 'searchWord')}`,
     ];
     // At rest: the work that follows a first synchronisation (the search
     // index's vectors) done, no processor time used for eight seconds.
@@ -275,6 +318,7 @@ async function agentMeasures(): Promise<string[]> {
     );
     await new Promise((r) => setTimeout(r, 30_000));
     const later = residentMiB(agent.child.pid!);
+    recordFigure({ key: `agent.rest.${COUNT}`, value: later.rss, unit: 'MiB' });
     lines.push(
       `agent at rest 30 s later: RSS ${later.rss.toFixed(0)} MiB (anonymous ${later.anonymous.toFixed(0)} MiB)`,
     );
@@ -319,7 +363,7 @@ try {
   await rawFetch('(FLAGS)');
   const headers = await rawFetch('(ENVELOPE BODYSTRUCTURE FLAGS INTERNALDATE RFC822.SIZE)');
   const whole = await rawFetch('(BODY.PEEK[])');
-  const mbsyncMs = mbsync();
+  const { ms: mbsyncMs, peakMiB: mbsyncPeak } = await mbsync();
   const logFrom = logLength();
   let firstRows = 0;
   let peakRss = process.memoryUsage().rss;
@@ -377,7 +421,7 @@ try {
   console.log(`${COUNT} messages`);
   line('raw fetch of what a row needs', headers.ms, `(${(headers.bytes / 1e6).toFixed(1)} MB)`);
   line('raw fetch of whole messages', whole.ms, `(${(whole.bytes / 1e6).toFixed(1)} MB)`);
-  line('mbsync, FSync no', mbsyncMs);
+  line('mbsync, FSync no', mbsyncMs, `(peak ${Math.round(mbsyncPeak)} MiB)`);
   line(
     'first synchronisation',
     sync,
@@ -392,6 +436,22 @@ try {
   line('peak memory of this process', 0, `${Math.round(peakRss / 2 ** 20)} MiB`);
   line('ratio to mbsync', 0, `${(sync / mbsyncMs).toFixed(1)}×`);
   line('ratio to the raw whole fetch', 0, `${(sync / whole.ms).toFixed(1)}×`);
+  const figures: [string, number, string][] = [
+    ['rawHeaders', headers.ms, 'ms'],
+    ['rawHeaders.bytes', headers.bytes / 1e6, 'MB'],
+    ['rawWhole', whole.ms, 'ms'],
+    ['rawWhole.bytes', whole.bytes / 1e6, 'MB'],
+    ['mbsync', mbsyncMs, 'ms'],
+    ['mbsync.peak', mbsyncPeak, 'MiB'],
+    ['firstSync', sync, 'ms'],
+    ['firstRows', firstRows, 'ms'],
+    ['sent', sent / 1e6, 'MB'],
+    ['cache', cacheBytes / 1e6, 'MB'],
+    ['cache.listIndex', listIndexBytes / 1e6, 'MB'],
+    ['cache.messages', tableBytes / 1e6, 'MB'],
+    ['maildir', maildirBytes / 1e6, 'MB'],
+  ];
+  for (const [key, value, unit] of figures) recordFigure({ key: `${key}.${COUNT}`, value, unit });
   for (const text of await agentMeasures()) console.log(text);
 } finally {
   await connection.close().catch(() => undefined);

@@ -603,12 +603,15 @@ export function createRenderHost(
     restoreTypedFields(element, typed, drawnMarkup);
 
     // Scroll, focus and caret.
-    const list = element.querySelector(LIST_SCROLL);
+    // Setting a scroll position lays the new markup out at once, which the
+    // next frame would do anyway: a pane at its top needs none (a new pane
+    // starts there, a kept one stays there).
+    const list = listScroll ? element.querySelector(LIST_SCROLL) : null;
     // Another folder or search opens at its top, even when it shares rows with the last.
-    if (list && listScroll !== null && kept > 0 && list.getAttribute('data-listing') === listing)
-      list.scrollTop = listScroll;
-    const folders = element.querySelector(FOLDER_SCROLL);
-    if (folders && folderScroll !== null) folders.scrollTop = folderScroll;
+    if (list && kept > 0 && list.getAttribute('data-listing') === listing)
+      list.scrollTop = listScroll!;
+    const folders = folderScroll ? element.querySelector(FOLDER_SCROLL) : null;
+    if (folders) folders.scrollTop = folderScroll!;
     if (editorFocus) restoreEditorFocus(element, editorFocus);
 
     // Motion.

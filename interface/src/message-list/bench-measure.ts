@@ -3,6 +3,7 @@
 // answer arrives and when the frame drawing its rows is done; here we wait
 // for the whole folder, then scroll frame by frame and press "show more".
 
+import { recordFigure } from '@voldrane/testkit';
 import type { Timings } from './chromium-page.ts';
 
 /** What the benchmark needs of a page, whatever drives it. */
@@ -19,7 +20,7 @@ interface Frames {
   work: number[];
 }
 
-interface Figures {
+export interface Figures {
   count: number;
   threads: boolean;
   firstPage: number;
@@ -154,6 +155,12 @@ export async function measurePlain(page: BenchPage, base: string): Promise<strin
   await page.goto(`${base}/plain`);
   await sleep(500);
   const frames = await page.evaluate(scrollFrames, { frames: 180, step: 60 });
+  recordFigure({
+    key: 'list.late.plain',
+    value: dropped(frames),
+    unit: 'frames',
+    note: `of ${frames.intervals.length}`,
+  });
   return (
     `plain page, scroll 700 lines: frame work ${stats(frames.work)}; ` +
     `frame intervals ${stats(frames.intervals)}; ${dropped(frames)} late of ${frames.intervals.length}`
@@ -168,6 +175,14 @@ function stats(values: number[]): string {
 
 /** Frames that came later than one display refresh after the one before. */
 const dropped = (frames: Frames) => frames.intervals.filter((i) => i > 20).length;
+
+/** Late frames over both scrolls, and how many frames were timed. */
+export function lateFrames(f: Figures): { late: number; of: number } {
+  return {
+    late: dropped(f.scroll) + dropped(f.scrollMore),
+    of: f.scroll.intervals.length + f.scrollMore.intervals.length,
+  };
+}
 
 /** The figures as printed lines. */
 export function describe(f: Figures): string {

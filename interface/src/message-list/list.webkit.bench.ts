@@ -5,12 +5,21 @@
 // measurements. Needs the shell built (build/shell/voldrane-desktop, or the
 // build folder named by VOLDRANE_BUILD_DIR).
 // Run: node interface/src/message-list/list.webkit.bench.ts [runs] [folder size]
+// With BENCH_FIGURES=file its figures are also appended there, for
+// scripts/mail-speed.bench.ts.
 
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { builtProgram, startShellWindow } from '@voldrane/testkit';
-import { describe, measureList, measurePlain, warmUp, type BenchPage } from './bench-measure.ts';
+import { builtProgram, recordFigure, startShellWindow } from '@voldrane/testkit';
+import {
+  describe,
+  lateFrames,
+  measureList,
+  measurePlain,
+  warmUp,
+  type BenchPage,
+} from './bench-measure.ts';
 import { serveListPage } from './chromium-page-server.ts';
 
 const root = fileURLToPath(new URL('../../..', import.meta.url));
@@ -41,7 +50,12 @@ try {
       for (const threads of [false, true]) {
         const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
         console.log(`WebKitGTK window, run ${run}, load ${load}`);
-        console.log(describe(await measureList(page, server.url, count, threads)));
+        const figures = await measureList(page, server.url, count, threads);
+        console.log(describe(figures));
+        const kind = `${count}${threads ? '.threads' : ''}`;
+        const { late, of } = lateFrames(figures);
+        recordFigure({ key: `list.late.${kind}`, value: late, unit: 'frames', note: `of ${of}` });
+        recordFigure({ key: `list.firstPaint.${kind}`, value: figures.firstPage, unit: 'ms' });
       }
     }
   }
