@@ -40,6 +40,11 @@ import {
   LISTING_READ_MARK,
   MAIL_SCREEN_MARK,
 } from '../src/host/paint-marks.ts';
+import {
+  lateFrames,
+  measurePlainScroll,
+  measureScroll,
+} from '../src/message-list/bench-measure.ts';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const binary = builtProgram('shell/voldrane-desktop');
@@ -153,7 +158,7 @@ function memoryOf(pid: number, field: string): number {
 async function memoryAtRest(path: string) {
   const started = Date.now();
   const cpu = () => workstation(path).reduce((sum, p) => sum + p.cpu, 0);
-  for (let quietSince = Date.now(), last = cpu(); Date.now() - quietSince < 8_000; ) {
+  for (let quietSince = Date.now(), last = cpu(); Date.now() - quietSince < 8_000;) {
     await sleep(500);
     const now = cpu();
     if (now - last > 5) quietSince = Date.now();
@@ -244,7 +249,7 @@ try {
   // A fresh home: the account set-up screen.
   const first = await launch(MAIL_SCREEN_MARK);
   console.log(line('first launch, fresh home (account set-up shown)', first));
-  recordFigure({ key: 'window.fresh', value: first.at.wall - first.launched, unit: 'ms' });
+  recordFigure({ key: `window.fresh.${count}`, value: first.at.wall - first.launched, unit: 'ms' });
   const { ref } = (await agentCall(first.session, 'setSecret', { value: user.password })) as {
     ref: string;
   };
@@ -291,7 +296,7 @@ try {
     );
     console.log(line(`relaunch ${run} (${rows} rows drawn)`, again));
     recordFigure({
-      key: `window.relaunch.${run}`,
+      key: `window.relaunch.${count}.${run}`,
       value: again.at.wall - again.launched,
       unit: 'ms',
     });
@@ -304,12 +309,40 @@ try {
           ')',
       );
       recordFigure({
-        key: 'window.rest',
+        key: `window.rest.${count}`,
         value: (rest.rss * 2 ** 20) / 1e6,
         unit: 'MB',
         note: rest.parts.map((p) => `${p.name} ${((p.rss * 2 ** 20) / 1e6).toFixed(0)}`).join(', '),
       });
-      recordFigure({ key: 'window.rest.pss', value: (rest.pss * 2 ** 20) / 1e6, unit: 'MB' });
+      recordFigure({
+        key: `window.rest.pss.${count}`,
+        value: (rest.pss * 2 ** 20) / 1e6,
+        unit: 'MB',
+      });
+      // Scrolling the inbox in the window, its whole folder loaded.
+      const scrolled = await measureScroll({
+        evaluate: (fn, arg) => again.session.run(`return (${fn.toString()})(args[0]);`, arg),
+      });
+      const { late, of } = lateFrames(scrolled);
+      console.log(`scrolling the inbox of ${count.toLocaleString('en')}: ${scrolled.text}`);
+      recordFigure({
+        key: `window.scroll.late.${count}`,
+        value: late,
+        unit: 'frames',
+        note: `of ${of}`,
+      });
+      // The same scrolling over plain lines of text in the same window: the
+      // engine's and the display's own share, at this moment of the machine.
+      const plain = await measurePlainScroll({
+        evaluate: (fn, arg) => again.session.run(`return (${fn.toString()})(args[0]);`, arg),
+      });
+      console.log(`scrolling plain text in the same window: ${plain.text}`);
+      recordFigure({
+        key: `window.scroll.late.plain.${count}`,
+        value: plain.late,
+        unit: 'frames',
+        note: `of ${plain.of}`,
+      });
     }
     await again.session.stop();
   }

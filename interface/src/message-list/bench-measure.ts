@@ -176,8 +176,63 @@ function stats(values: number[]): string {
 /** Frames that came later than one display refresh after the one before. */
 const dropped = (frames: Frames) => frames.intervals.filter((i) => i > 20).length;
 
+/**
+ * Scrolling a list already drawn (the workstation's own, in its window):
+ * 180 frames down, "show more", 180 frames more; the late frames of both.
+ */
+export async function measureScroll(
+  page: Pick<BenchPage, 'evaluate'>,
+): Promise<{ scroll: Frames; scrollMore: Frames; showMore: number; text: string }> {
+  const scroll = await page.evaluate(scrollFrames, { frames: 180, step: 60 });
+  const more = await page.evaluate(showMore, null);
+  const scrollMore = await page.evaluate(scrollFrames, { frames: 180, step: 60 });
+  const text =
+    `scroll 200 rows: frame work ${stats(scroll.work)}; frame intervals ${stats(scroll.intervals)}; ` +
+    `${dropped(scroll)} late of ${scroll.intervals.length}; show more → painted ${more.toFixed(1)} ms; ` +
+    `scroll further: frame work ${stats(scrollMore.work)}; frame intervals ${stats(scrollMore.intervals)}; ` +
+    `${dropped(scrollMore)} late of ${scrollMore.intervals.length}`;
+  return { scroll, scrollMore, showMore: more, text };
+}
+
+/**
+ * In the page: hides the page's own content and shows 700 plain lines of
+ * text in a scrolling box named as the list is, so the same scrolling
+ * measures what the engine and the display cost alone in that window.
+ */
+export function showPlainLines(): void {
+  for (const element of document.querySelectorAll('[data-role="messages-pane-scroll"]'))
+    element.removeAttribute('data-role');
+  for (const child of document.body.children) (child as HTMLElement).style.display = 'none';
+  const box = document.createElement('div');
+  box.setAttribute('data-role', 'messages-pane-scroll');
+  box.style.cssText = 'position:fixed;inset:0;overflow:auto;font:14px sans-serif';
+  box.innerHTML = Array.from(
+    { length: 700 },
+    (_, i) =>
+      `<p style="margin:0;block-size:50px">Ligne ${i + 1} d’un texte simple, sans mise en forme.</p>`,
+  ).join('');
+  document.body.append(box);
+}
+
+/** Scrolls whatever `showPlainLines` put in the page; its late frames. */
+export async function measurePlainScroll(
+  page: Pick<BenchPage, 'evaluate'>,
+): Promise<{ late: number; of: number; text: string }> {
+  await page.evaluate(showPlainLines, null);
+  await sleep(500);
+  const frames = await page.evaluate(scrollFrames, { frames: 180, step: 60 });
+  return {
+    late: dropped(frames),
+    of: frames.intervals.length,
+    text: `frame work ${stats(frames.work)}; frame intervals ${stats(frames.intervals)}; ${dropped(frames)} late of ${frames.intervals.length}`,
+  };
+}
+
 /** Late frames over both scrolls, and how many frames were timed. */
-export function lateFrames(f: Figures): { late: number; of: number } {
+export function lateFrames(f: Pick<Figures, 'scroll' | 'scrollMore'>): {
+  late: number;
+  of: number;
+} {
   return {
     late: dropped(f.scroll) + dropped(f.scrollMore),
     of: f.scroll.intervals.length + f.scrollMore.intervals.length,
