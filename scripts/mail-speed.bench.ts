@@ -24,8 +24,10 @@ const node = process.execPath;
 const sizes = process.argv.slice(2).map(Number);
 if (!sizes.length) sizes.push(10_000, 100_000);
 const parts = new Set((process.env.MAIL_SPEED_PARTS ?? 'sync,window').split(','));
+// MAIL_SPEED_FIGURES=file keeps the figures there (added to what it holds),
+// so that MAIL_SPEED_PARTS=none prints the table of an earlier run again.
 const work = tempDir('voldrane-mail-speed-');
-const figuresFile = join(work.path, 'figures.jsonl');
+const figuresFile = process.env.MAIL_SPEED_FIGURES ?? join(work.path, 'figures.jsonl');
 
 /** Runs one part, its output shown as it comes; a failed part leaves its figures out. */
 function run(label: string, command: string, args: string[]): void {
@@ -153,6 +155,16 @@ function table(figures: Map<string, BenchFigure>): string {
       '—',
       null,
     );
+  for (const size of new Set([small, Math.max(...sizes)])) {
+    const page = figures.get(`window.list500.${size}`);
+    add(
+      `listMessages 500 rows asked by the window's page, ${n(size)}`,
+      page ? `median ${ms(page.value)} (${page.note})` : '—',
+      `the agent alone: median ${ms(get(`list500.median.${size}`))}`,
+      '—',
+      null,
+    );
+  }
   for (const size of sizes)
     add(
       `agent alone at rest after its sync, ${n(size)}`,

@@ -20,6 +20,7 @@ import { fileURLToPath } from 'node:url';
 import {
   builtProgram,
   makeTestCA,
+  medianAndP95,
   recordFigure,
   REPO_NODE,
   shellHomeEnv,
@@ -318,6 +319,34 @@ try {
         key: `window.rest.pss.${count}`,
         value: (rest.pss * 2 ** 20) / 1e6,
         unit: 'MB',
+      });
+      // A first page of 500 asked from the page itself: through the shell
+      // to the agent and back, parsed, against the agent's own time (the
+      // first-sync benchmark's listMessages figure).
+      const listed = await again.session.run<{ times: number[]; bytes: number }>(
+        `const times = [];
+         let bytes = 0;
+         for (let i = 0; i < 15; i += 1) {
+           const started = performance.now();
+           const rows = await window.__VOLDRANE__.invoke('agent_call', {
+             method: 'listMessages',
+             params: { accountId: 'account_morvan', folder: 'INBOX', options: { limit: 500 } },
+           });
+           times.push(performance.now() - started);
+           bytes = JSON.stringify(rows).length;
+         }
+         return { times, bytes };`,
+      );
+      const page500 = medianAndP95(listed.times);
+      console.log(
+        `listMessages 500 rows asked by the page: median ${page500.median.toFixed(1)} ms, ` +
+          `p95 ${page500.p95.toFixed(1)} ms, ${(listed.bytes / 1000).toFixed(0)} kB of JSON`,
+      );
+      recordFigure({
+        key: `window.list500.${count}`,
+        value: page500.median,
+        unit: 'ms',
+        note: `p95 ${page500.p95.toFixed(1)} ms, ${(listed.bytes / 1000).toFixed(0)} kB`,
       });
       // Scrolling the inbox in the window, its whole folder loaded.
       const scrolled = await measureScroll({
