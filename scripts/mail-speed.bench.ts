@@ -66,7 +66,13 @@ try {
 function table(figures: Map<string, BenchFigure>): string {
   const get = (key: string) => figures.get(key)?.value ?? NaN;
   const ms = (v: number) =>
-    Number.isNaN(v) ? '—' : v >= 10_000 ? `${(v / 1000).toFixed(1)} s` : `${Math.round(v)} ms`;
+    Number.isNaN(v)
+      ? '—'
+      : v >= 10_000
+        ? `${(v / 1000).toFixed(1)} s`
+        : v < 100
+          ? `${v.toFixed(1)} ms`
+          : `${Math.round(v)} ms`;
   const fixed = (v: number, unit: string, digits = 0) =>
     Number.isNaN(v) ? '—' : `${v.toFixed(digits)} ${unit}`;
   const verdict = (ok: boolean | null) => (ok === null ? '—' : ok ? 'met' : 'MISSED');
