@@ -217,8 +217,15 @@ async function agentMeasures(): Promise<string[]> {
   const call = (method: string, params: unknown): Promise<unknown> =>
     new Promise((resolve, reject) => {
       const n = ++id;
+      // Only the lines after the request: after a large synchronisation the
+      // agent has written thousands of events, and scanning them all at
+      // every chunk would be timed as the agent's answer.
+      let from = agent.messages().length;
       const heard = () => {
-        const reply = agent.messages().find((m) => m.id === n);
+        const lines = agent.messages();
+        let reply: Record<string, unknown> | undefined;
+        for (; from < lines.length && !reply; from += 1)
+          if (lines[from]!.id === n) reply = lines[from];
         if (!reply) return;
         agent.child.stdout.off('data', heard);
         if (reply.error) reject(new Error(`${method} : ${JSON.stringify(reply.error)}`));
