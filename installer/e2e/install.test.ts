@@ -17,6 +17,7 @@ import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
 import {
   builtProgram,
+  holdFixedPort,
   missingProgram,
   shellHomeEnv,
   skipUnlessPresent,
@@ -75,6 +76,16 @@ describe('the installer on a user account', { skip }, () => {
   let before_: string[];
   const target = join(home.path, 'data', 'VOLDRANE');
 
+  // The installed agent starts its PRAVELON on the frame's fixed port, which other tests
+  // listen on too: wait for them, and keep it until every installed process has ended.
+  let releasePort: (() => void) | undefined;
+  before(
+    async () => {
+      releasePort = await holdFixedPort(7845);
+    },
+    { timeout: 900_000 },
+  );
+
   before(async () => {
     display = await startXvfb();
     env = {
@@ -95,6 +106,11 @@ describe('the installer on a user account', { skip }, () => {
 
   after(async () => {
     for (const pid of runningFrom(target)) process.kill(pid, 'SIGKILL');
+    try {
+      await until(() => runningFrom(target).length === 0, 'every installed process to end', 10_000);
+    } finally {
+      releasePort?.();
+    }
     await display?.stop();
     home.remove();
   });

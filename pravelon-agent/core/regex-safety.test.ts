@@ -148,14 +148,16 @@ function elapsed(run: () => void): number {
 
 /** Best of three: time of one long line over time of eight short ones. */
 function growth(run: (t: string) => unknown, hostile: readonly [string, string, string]): number {
-  const small = line(hostile, SMALL);
+  // Two short lines in turn: the engine keeps the last lines it folded, and a short
+  // line read again from that store would make the short runs look cheaper than they are.
+  const smalls = [line(hostile, SMALL), line(hostile, SMALL + hostile[1].length)];
   const big = line(hostile, SMALL * 8);
-  run(small);
+  for (const small of smalls) run(small);
   run(big);
   let best = Infinity;
   for (let attempt = 0; attempt < 3; attempt++) {
     const s = elapsed(() => {
-      for (let i = 0; i < 8; i++) run(small);
+      for (let i = 0; i < 8; i++) run(smalls[i % 2]!);
     });
     const b = elapsed(() => run(big));
     best = Math.min(best, b / Math.max(s, 1));
