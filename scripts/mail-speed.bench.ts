@@ -185,7 +185,7 @@ function table(figures: Map<string, BenchFigure>): string {
     rest
       ? `${fixed(rest.value, 'MB')} (${rest.note}; PSS ${fixed(get(`window.rest.pss.${small}`), 'MB')})`
       : '—',
-    "Thunderbird 739–745 MB (the issue's measurement; not installed here)",
+    'Thunderbird 739–745 MB (an earlier measurement with the same inbox; not installed here)',
     '≤ 0.6× = 443 MB',
     rest ? rest.value <= 0.6 * 739 : null,
   );
