@@ -130,6 +130,13 @@ function uidSet(uids: number[]): string {
   return ranges.join(',');
 }
 
+/** The bulk reader's follow-up reads of previews lying in another part, for the messages asked. */
+const bulkPreviewReads =
+  (reader: BulkReader, asked: ReadonlySet<number>) => (uids: number[], part: string) =>
+    reader.fetch(uidSet(uids), `(UID BODY.PEEK[${part}]<0.${PREVIEW_BYTES}>)`, true, (uid) =>
+      asked.has(uid),
+    );
+
 export interface MailboxInfo {
   path: string;
   name: string;
@@ -751,11 +758,7 @@ export class ImapConnection {
       const fetched = (
         await reader.fetch(uidSet(uids), BULK_ENVELOPE_ITEMS, true, (uid) => wanted.has(uid))
       ).filter((m) => m.envelope);
-      return this.#envelopesFrom(fetched, (uids, part) =>
-        reader.fetch(uidSet(uids), `(UID BODY.PEEK[${part}]<0.${PREVIEW_BYTES}>)`, true, (uid) =>
-          wanted.has(uid),
-        ),
-      );
+      return this.#envelopesFrom(fetched, bulkPreviewReads(reader, wanted));
     });
     if (read) return read;
     const client = await this.#reader();
@@ -781,11 +784,7 @@ export class ImapConnection {
         (m) => m.envelope,
       );
       const asked = new Set(fetched.map((m) => m.uid));
-      const envelopes = await this.#envelopesFrom(fetched, (uids, part) =>
-        reader.fetch(uidSet(uids), `(UID BODY.PEEK[${part}]<0.${PREVIEW_BYTES}>)`, true, (uid) =>
-          asked.has(uid),
-        ),
-      );
+      const envelopes = await this.#envelopesFrom(fetched, bulkPreviewReads(reader, asked));
       return { uidValidity: box.uidValidity, envelopes };
     });
     if (read) return read;

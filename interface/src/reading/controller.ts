@@ -177,7 +177,6 @@ export interface ReadingState {
   unsubscribe: 'ask' | 'sent' | 'error' | null;
   blockSender: { asking: boolean; domain: string | null; done: boolean } | null;
   speaking: boolean;
-  /** A link followed in the body, or a suspicious one from the links list, waiting for the user's word. */
   /** A link waiting for confirmation: a suspicious one from the links panel, or one followed in the body. */
   leaving: { url: string; from: 'suspicious' | 'body' } | null;
   /** Removing attachments: the one asked about (or "all"), then the outcome. */
