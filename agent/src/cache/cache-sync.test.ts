@@ -10,7 +10,7 @@ import {
 } from '@voldrane/testkit';
 import { pythonZip } from '@voldrane/xdm/test-archives';
 import { folderRecord, readNamespaces } from '../folders/folder-tree.ts';
-import { ImapConnection, type Envelope, type ImapConfig } from '../mail/imap-transport.ts';
+import { ImapConnection, type ImapConfig } from '../mail/imap-transport.ts';
 import { MessageTransport, openMessage } from '../messages/message-transport.ts';
 import { MemoryOfflineStore } from '../stores/offline.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
@@ -21,7 +21,7 @@ import {
   type SyncConnection,
 } from './envelope-sync.ts';
 import { OfflineCache } from './offline-cache.ts';
-import { openSyncedAccount } from '../testing.ts';
+import { openSyncedAccount, testEnvelope, testFolder } from '../testing.ts';
 
 let ca: TestCA;
 let home: { path: string; remove: () => void };
@@ -440,29 +440,6 @@ test('bodies give the list what envelopes could not; archives give their clinica
 });
 
 test('a large first store spaces the log checkpoints out and puts them back, even when cut', async () => {
-  const envelope = (uid: number): Envelope => ({
-    uid,
-    messageId: `<m${uid}@x.fr>`,
-    inReplyTo: null,
-    references: [],
-    subject: `Bilan ${uid}`,
-    from: 'a@x.fr',
-    to: [],
-    cc: [],
-    bcc: [],
-    date: new Date(1_700_000_000_000 + uid * 60_000).toISOString(),
-    receivedAt: new Date(1_700_000_000_000 + uid * 60_000).toISOString(),
-    flags: [],
-    size: 10,
-    hasAttachments: false,
-    attachments: [],
-    dispositionNotificationTo: null,
-    priority: null,
-    headerSignals: [],
-    expiry: null,
-    flagRequest: null,
-    preview: null,
-  });
   const count = SPACED_CHECKPOINTS_FROM + 100;
   const uids = Array.from({ length: count }, (_, i) => i + 1);
   const spacing: number[] = [];
@@ -470,18 +447,14 @@ test('a large first store spaces the log checkpoints out and puts them back, eve
   const checkpointPages = () =>
     cache.db.db.pragma('wal_autocheckpoint', { simple: true }) as number;
   const before = checkpointPages();
-  const inbox = folderRecord(
-    'grand',
-    { path: 'INBOX', delimiter: '/', flags: [] },
-    readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] }),
-  );
+  const inbox = testFolder('grand', 'INBOX');
   let cut = true;
   const server: SyncConnection = {
     fetchUidSnapshot: async () => ({ uidValidity: 1, uidNext: count + 1, uids, flags: {} }),
     fetchEnvelopes: async (_path, wanted) => {
       spacing.push(checkpointPages());
       if (cut && spacing.length === 5) throw new Error('connexion coupée');
-      return wanted.map(envelope);
+      return wanted.map((uid) => testEnvelope(uid));
     },
   };
   await assert.rejects(syncFolderEnvelopes(server, cache, inbox), /connexion coupée/);
