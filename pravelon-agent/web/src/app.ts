@@ -1000,6 +1000,10 @@ async function renderValidation(arriving: boolean): Promise<void> {
         rows: byId('rows'),
         reader: byId('reader'),
         stillCurrent: () => seq === state.renderSeq && state.accountId === account,
+        claimReader: () => {
+          const turn = ++state.readerSeq;
+          return () => turn === state.readerSeq;
+        },
         act,
         toast: (text) => toast(text),
         formatDate,

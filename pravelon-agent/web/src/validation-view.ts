@@ -78,6 +78,12 @@ export interface ValidationHost {
   readonly reader: HTMLElement;
   /** False once another render started: a late answer is then dropped. */
   stillCurrent(): boolean;
+  /**
+   * Takes the reader for an opening: the check answers false once anything
+   * else was opened since, so a late answer never covers it (nor wipes a note
+   * being typed in the same entry opened again).
+   */
+  claimReader(): () => boolean;
   act(run: () => Promise<void>): Promise<void>;
   toast(text: string): void;
   formatDate(iso: string | null | undefined, withTime?: boolean): string;
@@ -252,8 +258,9 @@ export async function renderValidationView(host: ValidationHost, selectedId: str
 
 /** One entry: what the report claims beside what the teleservice returned, and the decision. */
 export async function openValidation(host: ValidationHost, id: string): Promise<void> {
+  const mine = host.claimReader();
   const entry = await api<ValidationDetail>(`validation?id=${encodeURIComponent(id)}`);
-  if (!host.stillCurrent()) return;
+  if (!host.stillCurrent() || !mine()) return;
   const lang = document.documentElement.lang || 'fr';
   const source = el('button', { type: 'button', class: 'link-button' }, t('validation.viewSource'));
   source.addEventListener('click', () =>
