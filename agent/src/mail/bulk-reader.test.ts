@@ -114,6 +114,35 @@ test('the bulk reader answers what the library answers: snapshot, newest, envelo
     ]);
     assert.deepEqual(withoutRecent(halves.flat()), expected.envelopes);
 
+    // Reads of another folder, and walks of every UID, asked for while
+    // envelopes are on their way: each answers from its own folder, complete,
+    // and none has to be read again through the library.
+    const sentSnapshot = await library.fetchUidSnapshot('Éléments envoyés');
+    for (let round = 0; round < 3; round++) {
+      const mixed = await Promise.all([
+        bulk.fetchEnvelopes('INBOX', uids.slice(0, 60)),
+        bulk.fetchEnvelopes('Éléments envoyés', [1, 2, 3]),
+        bulk.fetchUidSnapshot('INBOX'),
+        bulk.fetchEnvelopes('INBOX', uids.slice(60)),
+        bulk.fetchUidSnapshot('Éléments envoyés'),
+        bulk.fetchNewestEnvelopes('INBOX', 50),
+        bulk.fetchEnvelopes('INBOX', uids.slice(50, 70)),
+      ]);
+      assert.deepEqual(
+        withoutRecent(mixed),
+        withoutRecent([
+          expected.envelopes.slice(0, 60),
+          expected.sent,
+          expected.snapshot,
+          expected.envelopes.slice(60),
+          sentSnapshot,
+          expected.newest,
+          expected.envelopes.slice(50, 70),
+        ]),
+      );
+    }
+    assert.equal(bulk.bulkReadCount, 27);
+
     // A message that arrives after the folder was selected is read too.
     const uid = await library.appendMessage('INBOX', Buffer.from(message(7).source), {});
     assert.ok(uid);
@@ -123,7 +152,7 @@ test('the bulk reader answers what the library answers: snapshot, newest, envelo
       withoutRecent((await library.fetchEnvelopes('INBOX', [uid]))[0]),
     );
     assert.ok((await bulk.fetchUidSnapshot('INBOX')).uids.includes(uid));
-    assert.equal(bulk.bulkReadCount, 8);
+    assert.equal(bulk.bulkReadCount, 29);
     assert.equal(library.bulkReadCount, 0);
   } finally {
     await Promise.all([library.close(), bulk.close(), starttls.close()]);

@@ -33,6 +33,27 @@ export interface SelectedState {
   highestModseq?: string;
 }
 
+/**
+ * How a read holds the connection's selection: the UIDs it asks for by UID
+ * (reads of disjoint UIDs of one folder share the selection, their answers
+ * told apart by UID), or none when it takes every answer (a walk of the
+ * folder, a read by position), which then holds the connection alone. A
+ * selection made again (`again`, or when `stale` says so of the current
+ * one) also holds it alone.
+ */
+export interface FolderHold {
+  uids?: ReadonlySet<number>;
+  again?: boolean;
+  stale?: (selected: SelectedState) => boolean;
+}
+
+interface Holder {
+  path: string;
+  /** UID sets of the reads under way; null while one holds the connection alone. */
+  shared: ReadonlySet<number>[] | null;
+  ready: Promise<SelectedState>;
+}
+
 interface Command {
   tag: string;
   /** Untagged FETCH answers it takes (answers of pipelined commands are told apart by UID). */
@@ -66,6 +87,9 @@ export class BulkReader {
   #failure: Error | null = null;
   #selected: SelectedState | null = null;
   #capabilities = new Set<string>();
+  #holder: Holder | null = null;
+  /** Reads waiting for the selection, first come first served. */
+  readonly #waiting: (() => void)[] = [];
 
   private constructor(socket: Socket | TLSSocket) {
     this.#socket = socket;
@@ -167,9 +191,84 @@ export class BulkReader {
     }
   }
 
-  /** Selects a folder read-only (again: to read its counters anew); answers its counters. */
-  async examine(path: string, again = false): Promise<SelectedState> {
-    if (!again && this.#selected?.path === path) return this.#selected;
+  /**
+   * Runs `work` with `path` selected. Reads of one folder with disjoint UIDs
+   * run together; any other read waits until they have ended, so that no
+   * command is ever answered from another folder's selection and no answer
+   * is taken by another read.
+   */
+  async within<T>(
+    path: string,
+    hold: FolderHold,
+    work: (selected: SelectedState) => Promise<T>,
+  ): Promise<T> {
+    const holder = await this.#acquire(path, hold);
+    try {
+      return await work(await holder.ready);
+    } finally {
+      this.#release(holder, hold.uids);
+    }
+  }
+
+  /**
+   * `front`: a read woken from the queue, which keeps its place there when
+   * it still cannot run.
+   */
+  async #acquire(path: string, hold: FolderHold, front = false): Promise<Holder> {
+    const current = this.#holder;
+    // Someone waiting goes first: a steady stream of reads of one folder
+    // must not keep another folder waiting for ever.
+    if (current || (!front && this.#waiting.length)) {
+      if (
+        current &&
+        (front || !this.#waiting.length) &&
+        current.path === path &&
+        this.#shares(current, hold)
+      ) {
+        current.shared!.push(hold.uids!);
+        // The next one waiting may share it too.
+        if (front) this.#waiting.shift()?.();
+        return current;
+      }
+      await new Promise<void>((resolve) =>
+        front ? this.#waiting.unshift(resolve) : this.#waiting.push(resolve),
+      );
+      return this.#acquire(path, hold, true);
+    }
+    const selected = this.#selected;
+    const again =
+      hold.again === true || selected?.path !== path || Boolean(selected && hold.stale?.(selected));
+    const holder: Holder = {
+      path,
+      // Reads joining while the folder is selected again send their commands after it.
+      shared: hold.uids ? [hold.uids] : null,
+      ready: again ? this.#examine(path) : Promise.resolve(selected!),
+    };
+    this.#holder = holder;
+    if (holder.shared) this.#waiting.shift()?.();
+    return holder;
+  }
+
+  #shares(current: Holder, hold: FolderHold): boolean {
+    if (!current.shared || !hold.uids || hold.again) return false;
+    if (hold.stale && this.#selected && hold.stale(this.#selected)) return false;
+    for (const uids of current.shared) for (const uid of hold.uids) if (uids.has(uid)) return false;
+    return true;
+  }
+
+  #release(holder: Holder, uids: ReadonlySet<number> | undefined): void {
+    if (holder.shared && uids) {
+      const at = holder.shared.indexOf(uids);
+      if (at >= 0) holder.shared.splice(at, 1);
+      if (holder.shared.length) return;
+    }
+    if (this.#holder !== holder) return;
+    this.#holder = null;
+    this.#waiting.shift()?.();
+  }
+
+  /** Selects a folder read-only, or again to read its counters anew; answers its counters. */
+  async #examine(path: string): Promise<SelectedState> {
     const name = quotedMailbox(path);
     if (!name) throw new WireFormatError('mailbox name left to the library');
     this.#selected = null;
@@ -192,8 +291,9 @@ export class BulkReader {
   }
 
   /**
-   * One FETCH (by UID or by position) of the folder selected; several may be
-   * in flight. `takes` says which UIDs are this command's.
+   * One FETCH (by UID or by position) of the folder selected, made within
+   * `within`; several may be in flight. `takes` says which UIDs are this
+   * command's.
    */
   async fetch(
     range: string,

@@ -679,25 +679,26 @@ export class ImapConnection {
     known?: { uidValidity?: number; highestModseq?: string },
   ): Promise<UidSnapshot> {
     if (!known?.highestModseq) {
-      const walked = await this.#bulkRead(true, async (reader) => {
-        const box = await reader.examine(path, true);
-        const snapshot: UidSnapshot = {
-          uidValidity: box.uidValidity,
-          uidNext: box.uidNext,
-          uids: [],
-          flags: {},
-        };
-        if (box.highestModseq && box.highestModseq !== '0')
-          snapshot.highestModseq = box.highestModseq;
-        if (!box.exists) return snapshot;
-        for (const m of await reader.fetch('1:*', '(UID FLAGS INTERNALDATE)', true)) {
-          snapshot.uids.push(m.uid);
-          snapshot.flags[m.uid] = [...(m.flags ?? [])];
-          receivedTime(snapshot, m);
-        }
-        snapshot.uids.sort((a, b) => a - b);
-        return snapshot;
-      });
+      const walked = await this.#bulkRead(true, (reader) =>
+        reader.within(path, { again: true }, async (box) => {
+          const snapshot: UidSnapshot = {
+            uidValidity: box.uidValidity,
+            uidNext: box.uidNext,
+            uids: [],
+            flags: {},
+          };
+          if (box.highestModseq && box.highestModseq !== '0')
+            snapshot.highestModseq = box.highestModseq;
+          if (!box.exists) return snapshot;
+          for (const m of await reader.fetch('1:*', '(UID FLAGS INTERNALDATE)', true)) {
+            snapshot.uids.push(m.uid);
+            snapshot.flags[m.uid] = [...(m.flags ?? [])];
+            receivedTime(snapshot, m);
+          }
+          snapshot.uids.sort((a, b) => a - b);
+          return snapshot;
+        }),
+      );
       if (walked) return walked;
     }
     const client = await this.#reader();
@@ -751,15 +752,22 @@ export class ImapConnection {
   async fetchEnvelopes(path: string, uids: number[]): Promise<Envelope[]> {
     if (!uids.length) return [];
     const wanted = new Set(uids);
-    const read = await this.#bulkRead(uids.length >= BULK_READ_FROM, async (reader) => {
-      const box = await reader.examine(path);
-      // Messages that came after the selection are seen once it is made again.
-      if (box.uidNext && uids.some((uid) => uid >= box.uidNext)) await reader.examine(path, true);
-      const fetched = (
-        await reader.fetch(uidSet(uids), BULK_ENVELOPE_ITEMS, true, (uid) => wanted.has(uid))
-      ).filter((m) => m.envelope);
-      return this.#envelopesFrom(fetched, bulkPreviewReads(reader, wanted));
-    });
+    const read = await this.#bulkRead(uids.length >= BULK_READ_FROM, (reader) =>
+      reader.within(
+        path,
+        {
+          uids: wanted,
+          // Messages that came after the selection are seen once it is made again.
+          stale: (box) => Boolean(box.uidNext) && uids.some((uid) => uid >= box.uidNext),
+        },
+        async () => {
+          const fetched = (
+            await reader.fetch(uidSet(uids), BULK_ENVELOPE_ITEMS, true, (uid) => wanted.has(uid))
+          ).filter((m) => m.envelope);
+          return this.#envelopesFrom(fetched, bulkPreviewReads(reader, wanted));
+        },
+      ),
+    );
     if (read) return read;
     const client = await this.#reader();
     return this.#locked(client, path, async () => {
@@ -776,17 +784,18 @@ export class ImapConnection {
     path: string,
     count: number,
   ): Promise<{ uidValidity: number; envelopes: Envelope[] }> {
-    const read = await this.#bulkRead(true, async (reader) => {
-      const box = await reader.examine(path, true);
-      if (!box.exists) return { uidValidity: box.uidValidity, envelopes: [] };
-      const from = Math.max(1, box.exists - count + 1);
-      const fetched = (await reader.fetch(`${from}:*`, BULK_ENVELOPE_ITEMS, false)).filter(
-        (m) => m.envelope,
-      );
-      const asked = new Set(fetched.map((m) => m.uid));
-      const envelopes = await this.#envelopesFrom(fetched, bulkPreviewReads(reader, asked));
-      return { uidValidity: box.uidValidity, envelopes };
-    });
+    const read = await this.#bulkRead(true, (reader) =>
+      reader.within(path, { again: true }, async (box) => {
+        if (!box.exists) return { uidValidity: box.uidValidity, envelopes: [] };
+        const from = Math.max(1, box.exists - count + 1);
+        const fetched = (await reader.fetch(`${from}:*`, BULK_ENVELOPE_ITEMS, false)).filter(
+          (m) => m.envelope,
+        );
+        const asked = new Set(fetched.map((m) => m.uid));
+        const envelopes = await this.#envelopesFrom(fetched, bulkPreviewReads(reader, asked));
+        return { uidValidity: box.uidValidity, envelopes };
+      }),
+    );
     if (read) return read;
     const client = await this.#reader();
     return this.#locked(client, path, async () => {
