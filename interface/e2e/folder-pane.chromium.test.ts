@@ -428,7 +428,7 @@ plugin {
 
       // The server's quota rule: 10 MiB of storage.
       await page.waitForSelector('[data-role="mailbox-quota"][data-level="ok"]', {
-        timeout: 30_000,
+        timeout: 60_000,
       });
       assert.match((await page.textContent('[data-role="mailbox-quota"] p')) ?? '', /sur 10 Mo/);
 

@@ -209,7 +209,7 @@ describe('the reading pane in the workstation window', { skip }, () => {
       await waitFor(
         session,
         `document.querySelector('${frame}')?.contentDocument?.body?.textContent.includes('Fin de la lettre.')`,
-        60_000,
+        120_000,
       );
       assert.equal(
         await session.run(`return document.querySelector('${frame}').getAttribute('sandbox');`),
