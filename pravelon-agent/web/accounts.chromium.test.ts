@@ -131,6 +131,8 @@ test('the account label moves to the next mailbox; the review gathers the chosen
   // The review: no mailbox chosen is the current one's; choosing both gathers them.
   await page.click('#tab-review');
   await page.waitForSelector('#review-mailboxes');
+  // The review's list arrives after its mailbox choice is drawn.
+  await page.waitForSelector('#rows:not([aria-busy]) .row');
   assert.equal(await page.locator('#rows .row').count(), 1);
   const boxes = page.locator('#review-mailboxes input[type=checkbox]');
   assert.equal(await boxes.count(), 2);
