@@ -1,8 +1,5 @@
 import { spawn, type ChildProcess } from 'node:child_process';
-import { closeSync, openSync, readFileSync, rmSync, writeSync } from 'node:fs';
-import { connect, createServer } from 'node:net';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { connect, createServer, type Server } from 'node:net';
 import { tempDir } from './temp.ts';
 
 // Ports handed out by this process: the system may offer a just-closed port
@@ -36,66 +33,44 @@ function unusedPort(): Promise<number> {
  * Holds a fixed port for this process until the returned release is called:
  * tests that must listen on one known port (the frame address the page's
  * policy allows) run one after another even when the runner starts their
- * files side by side. A hold left by a process that died is taken over.
+ * files side by side. The hold is a listening socket with a name of its own
+ * (Linux's abstract namespace): taking it is one atomic step, and the system
+ * lets go of it when its process dies, so no hold is ever left behind or
+ * taken from a live holder.
  */
 export async function holdFixedPort(port: number, timeoutMs = 900_000): Promise<() => void> {
-  const file = join(tmpdir(), `voldrane-test-port-${port}.lock`);
+  const name = `\0voldrane-test-port-${port}`;
   const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    try {
-      const fd = openSync(file, 'wx');
-      writeSync(fd, String(process.pid));
-      closeSync(fd);
-      const release = () => {
-        process.off('exit', release);
-        try {
-          if (readFileSync(file, 'utf8') === String(process.pid)) rmSync(file);
-        } catch {
-          // Already gone.
-        }
-      };
-      process.on('exit', release);
-      // The last holder's server may still be closing: wait until nothing listens.
-      for (const until = Date.now() + 30_000; Date.now() < until;) {
-        const busy = await new Promise<boolean>((resolve) => {
-          const socket = connect({ port, host: '127.0.0.1' }, () => {
-            socket.destroy();
-            resolve(true);
-          });
-          socket.on('error', () => resolve(false));
-        });
-        if (!busy) break;
-        await new Promise((r) => setTimeout(r, 250));
-      }
-      return release;
-    } catch (error) {
-      if ((error as NodeJS.ErrnoException).code !== 'EEXIST') throw error;
-    }
-    if (!holderAlive(file)) {
-      rmSync(file, { force: true });
-      continue;
-    }
+  let hold: Server | null = null;
+  while (!hold) {
+    hold = await new Promise<Server | null>((resolve, reject) => {
+      const server = createServer();
+      server.once('error', (error: NodeJS.ErrnoException) =>
+        error.code === 'EADDRINUSE' ? resolve(null) : reject(error),
+      );
+      server.listen(name, () => resolve(server));
+    });
+    if (hold) break;
     if (Date.now() > deadline) throw new Error(`port ${port} still held after ${timeoutMs} ms`);
     await new Promise((r) => setTimeout(r, 250));
   }
-}
-
-function holderAlive(file: string): boolean {
-  let text: string;
-  try {
-    text = readFileSync(file, 'utf8');
-  } catch {
-    return true; // Just released: look again.
+  hold.unref();
+  // The last holder's server may still be closing: wait until nothing listens.
+  for (const until = Date.now() + 30_000; Date.now() < until;) {
+    const busy = await new Promise<boolean>((resolve) => {
+      const socket = connect({ port, host: '127.0.0.1' }, () => {
+        socket.destroy();
+        resolve(true);
+      });
+      socket.on('error', () => resolve(false));
+    });
+    if (!busy) break;
+    await new Promise((r) => setTimeout(r, 250));
   }
-  if (text === '') return true; // Being written.
-  const pid = Number(text);
-  if (!Number.isInteger(pid) || pid <= 0) return false;
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch (error) {
-    return (error as NodeJS.ErrnoException).code === 'EPERM';
-  }
+  const held = hold;
+  return () => {
+    held.close();
+  };
 }
 
 /** Resolves once a TCP connection to the port succeeds; rejects after `timeoutMs`. */
