@@ -326,8 +326,24 @@ test(
           assert.equal((await refused).ok, false);
           assert.equal((await page.getByText('Résultats de biologie').count()) > 0, true);
 
-          const accepted = hub.push({ op: 'runCommand', commande: 'message.delete' });
-          await dialog.waitFor();
+          // The page declares its commands again every few seconds, as they are at that
+          // moment; a push that meets a declaration made while the question was open is
+          // refused at once, with nothing asked: the hub then asks again.
+          const until = Date.now() + 30_000;
+          let accepted = hub.push({ op: 'runCommand', commande: 'message.delete' });
+          for (;;) {
+            const asked = await Promise.race([
+              dialog.waitFor({ timeout: 30_000 }).then(() => true),
+              accepted.then(
+                () => false,
+                () => false,
+              ),
+            ]);
+            if (asked) break;
+            assert.ok(Date.now() < until, 'the user is asked to confirm the deletion');
+            await page.waitForTimeout(500);
+            accepted = hub.push({ op: 'runCommand', commande: 'message.delete' });
+          }
           await dialog.getByRole('button', { name: 'Confirmer' }).click();
           assert.equal((await accepted).ok, true);
           assert.deepEqual(problems, []);
