@@ -250,10 +250,16 @@ export function checkFolderName(name: unknown, delimiters: Iterable<string>): st
 export class FolderTree {
   readonly accountId: string;
   readonly #folders = new Map<string, FolderRecord>();
+  #changes = 0;
 
   constructor(accountId: string, folders: FolderRecord[] = []) {
     this.accountId = accountId;
     for (const f of folders) this.#folders.set(f.path, f);
+  }
+
+  /** Counts the folders added, replaced, removed or moved: a listing asked before a change is stale. */
+  get changes(): number {
+    return this.#changes;
   }
 
   list(): FolderRecord[] {
@@ -300,6 +306,7 @@ export class FolderTree {
   }
 
   upsert(folder: FolderRecord): void {
+    this.#changes++;
     this.#folders.set(folder.path, folder);
   }
 
@@ -316,12 +323,14 @@ export class FolderTree {
   }
 
   removeByPath(path: string): void {
+    this.#changes++;
     for (const d of this.descendantsOf(path)) this.#folders.delete(d.path);
     this.#folders.delete(path);
   }
 
   /** Moves a folder and its descendants to new paths; names and parents follow. */
   renamePath(oldPath: string, newPath: string, namespaces?: Namespaces): void {
+    this.#changes++;
     const moved = [this.#folders.get(oldPath), ...this.descendantsOf(oldPath)].filter(
       (f): f is FolderRecord => Boolean(f),
     );

@@ -9,6 +9,7 @@ import {
   type SessionConnection,
 } from './mail-session.ts';
 import { isTransient } from './errors.ts';
+import { renameFolder } from '../folders/folder-actions.ts';
 
 test('reconnection waits 5, 15, 30 then 60 s; at least 5 min after an unavailable login', () => {
   const unavailable = Object.assign(new Error('Command failed'), {
@@ -238,5 +239,50 @@ test('after a lost connection, refused credentials stop retrying and checkMail s
   refuse = false;
   assert.equal(await s.checkMail(), true);
   assert.deepEqual(statuses, [false, true]);
+  await s.close();
+});
+
+test('a folder renamed while the folder list is on its way keeps its new name', async () => {
+  let onServer = ['INBOX', 'Dossier'];
+  let hold = false;
+  let held: (() => void) | null = null;
+  const connection = {
+    ...fakeConnection({ snapshot: async () => {} }),
+    listMailboxes: async () => {
+      // What the server lists when asked, answered later when held.
+      const listed = onServer.map((path) => ({
+        path,
+        name: path,
+        delimiter: '/',
+        flags: [],
+        specialUse: null,
+        subscribed: true,
+      }));
+      if (hold) await new Promise<void>((resolve) => (held = resolve));
+      return listed;
+    },
+    renameMailbox: async (path: string, target: string) => {
+      onServer = onServer.map((p) => (p === path ? target : p));
+      return target;
+    },
+  } as unknown as SessionConnection;
+  const { session: s, statuses } = session('rename-during-list', connection);
+  await s.open();
+  await until(() => statuses.at(-1)?.state === 'done');
+
+  hold = true;
+  const synced = s.syncWithServer();
+  await until(() => held !== null);
+  hold = false;
+  await renameFolder(s, 'Dossier', 'Renomme', null);
+  held!();
+  await synced;
+  assert.deepEqual(
+    s.tree
+      .list()
+      .map((f) => f.path)
+      .sort(),
+    ['INBOX', 'Renomme'],
+  );
   await s.close();
 });

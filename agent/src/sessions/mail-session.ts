@@ -59,6 +59,8 @@ export const QUOTA_KEEP_MS = 10 * 60_000;
 export const PREFETCH_MAX_BYTES = 1_048_576;
 
 const PREFIX = '[voldrane-ingest-agent]';
+/** Listings of the folders one synchronisation asks for while folders keep changing here. */
+const TREE_LISTING_ATTEMPTS = 3;
 
 /** The wait before reconnection attempt `attempt`; at least 5 min after an unavailable login. */
 export function reconnectDelay(attempt: number, cause?: unknown): number {
@@ -439,12 +441,21 @@ export class MailSession {
   async #syncWithServer(inboxDone: () => void): Promise<void> {
     const connection = this.#connection;
     if (!connection) return;
-    const fresh = await new FolderSynchronizer(
-      this.accountId,
-      connection,
-      this.#options.readRights,
-    ).syncFolderTree();
-    this.mergeTree(fresh);
+    // A folder made, renamed or deleted here while the listing was on its way
+    // would be undone by it (a new name gone, an old one back): it is asked
+    // again, and a listing still overtaken is not merged at all.
+    for (let attempt = 0; attempt < TREE_LISTING_ATTEMPTS; attempt++) {
+      const tree = this.tree;
+      const before = tree.changes;
+      const fresh = await new FolderSynchronizer(
+        this.accountId,
+        connection,
+        this.#options.readRights,
+      ).syncFolderTree();
+      if (this.tree !== tree || tree.changes !== before) continue;
+      this.mergeTree(fresh);
+      break;
+    }
     const inbox = this.inbox();
     if (inbox?.subscribed) await this.syncFolder(inbox.path);
     inboxDone();
