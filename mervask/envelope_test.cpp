@@ -248,7 +248,9 @@ TEST(Envelope, KeyIdIsStableAndOnlyVersionTwoCarriesIt) {
     EXPECT_EQ(key_id(public_key), key_id(public_key));
     Bytes v2 = from_hex(envelope_vectors().at("envelope_v2"));
     EXPECT_EQ(to_hex(ByteView(v2).subspan(8, 16)), to_hex(key_id(public_key)));
-    auto v1 = parse_envelope(from_hex(envelope_vectors().at("envelope_v1")));
+    // The parsed envelope's views point into these bytes: they must outlive it.
+    Bytes v1_bytes = from_hex(envelope_vectors().at("envelope_v1"));
+    auto v1 = parse_envelope(v1_bytes);
     ASSERT_TRUE(v1.ok());
     EXPECT_EQ(v1.value().version, 1);
     EXPECT_FALSE(v1.value().key_id.has_value());
