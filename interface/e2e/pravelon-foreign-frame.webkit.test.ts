@@ -10,7 +10,6 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createServer, type Server } from 'node:http';
-import { connect } from 'node:net';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -20,6 +19,7 @@ import {
   freePort,
   holdFixedPort,
   missingProgram,
+  portFree,
   skipUnlessPresent,
   startShellWindow,
   waitFor,
@@ -44,18 +44,8 @@ const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
  * Waits until nothing listens on the port: a process of another test that
  * did not hold it may still be letting go. One that stays is named.
  */
-async function portFree(port: number): Promise<void> {
-  for (const until = Date.now() + 60_000; Date.now() < until;) {
-    const busy = await new Promise<boolean>((resolve) => {
-      const socket = connect({ port, host: '127.0.0.1' }, () => {
-        socket.destroy();
-        resolve(true);
-      });
-      socket.on('error', () => resolve(false));
-    });
-    if (!busy) return;
-    await new Promise((r) => setTimeout(r, 250));
-  }
+async function framePortFree(port: number): Promise<void> {
+  if (await portFree(port, 60_000)) return;
   const listener = spawnSync('ss', ['-ltnpH', `sport = :${port}`], { encoding: 'utf8' });
   throw new Error(`port ${port} still taken after 60 s: ${listener.stdout || listener.stderr}`);
 }
@@ -153,7 +143,7 @@ describe(
       const plainPort = await freePort();
       servers.push(await pages(plainPort, { '/': '<!doctype html><p id="plain">page simple</p>' }));
       // The other origin frames PRAVELON and, beside it, a page with no frame policy.
-      await portFree(FRAME_PORT);
+      await framePortFree(FRAME_PORT);
       servers.push(
         await pages(FRAME_PORT, {
           '/': `<!doctype html><meta charset="utf-8">
@@ -192,7 +182,7 @@ describe(
     });
 
     test('framed by the workstation, PRAVELON ignores a hello from a frame of another origin and follows the workstation’s', async () => {
-      await portFree(FRAME_PORT);
+      await framePortFree(FRAME_PORT);
       const pravelon = await runPravelon({
         port: FRAME_PORT,
         env: { PRAVELON_FRAME_ANCESTOR: WORKSTATION },

@@ -1,6 +1,7 @@
 export {
   freePort,
   holdFixedPort,
+  portFree,
   startServer,
   waitForPort,
   type RunningServer,

@@ -29,6 +29,22 @@ function unusedPort(): Promise<number> {
   });
 }
 
+/** Waits until nothing listens on the port on 127.0.0.1; false when something still does after `timeoutMs`. */
+export async function portFree(port: number, timeoutMs: number): Promise<boolean> {
+  for (const until = Date.now() + timeoutMs; ;) {
+    const busy = await new Promise<boolean>((resolve) => {
+      const socket = connect({ port, host: '127.0.0.1' }, () => {
+        socket.destroy();
+        resolve(true);
+      });
+      socket.on('error', () => resolve(false));
+    });
+    if (!busy) return true;
+    if (Date.now() >= until) return false;
+    await new Promise((r) => setTimeout(r, 250));
+  }
+}
+
 /**
  * Holds a fixed port for this process until the returned release is called:
  * tests that must listen on one known port (the frame address the page's
@@ -55,18 +71,8 @@ export async function holdFixedPort(port: number, timeoutMs = 900_000): Promise<
     await new Promise((r) => setTimeout(r, 250));
   }
   hold.unref();
-  // The last holder's server may still be closing: wait until nothing listens.
-  for (const until = Date.now() + 30_000; Date.now() < until;) {
-    const busy = await new Promise<boolean>((resolve) => {
-      const socket = connect({ port, host: '127.0.0.1' }, () => {
-        socket.destroy();
-        resolve(true);
-      });
-      socket.on('error', () => resolve(false));
-    });
-    if (!busy) break;
-    await new Promise((r) => setTimeout(r, 250));
-  }
+  // The last holder's server may still be closing.
+  await portFree(port, 30_000);
   const held = hold;
   return () => {
     held.close();
