@@ -51,15 +51,17 @@ const INBOX = [
 
 let releasePort: (() => void) | undefined;
 
-// Other tests listen on the same fixed port: wait for them first.
+// Other tests listen on the same fixed port: wait for them first. One hook, since
+// the runner starts a file's top-level hooks side by side, not one after another.
 before(
   async () => {
     releasePort = await holdFixedPort(PRAVELON_PORT);
+    await setUp();
   },
   { timeout: 900_000 },
 );
 
-before(async () => {
+async function setUp(): Promise<void> {
   ({ browser, server, stop } = await serveInChromium());
   mailbox = await startTestMailbox(INBOX, { user: 'dr.martin@cabinet.test', trusted: false });
   run = await runPravelon({
@@ -89,7 +91,7 @@ before(async () => {
   );
   await standalone.close();
   assert.equal(added, 200);
-});
+}
 
 after(async () => {
   await run?.stop();

@@ -47,7 +47,14 @@ const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 async function framePortFree(port: number): Promise<void> {
   if (await portFree(port, 60_000)) return;
   const listener = spawnSync('ss', ['-ltnpH', `sport = :${port}`], { encoding: 'utf8' });
-  throw new Error(`port ${port} still taken after 60 s: ${listener.stdout || listener.stderr}`);
+  // The listener's command line and its parent say which test left it.
+  const pid = /pid=(\d+)/.exec(listener.stdout)?.[1];
+  const who = pid
+    ? spawnSync('ps', ['-o', 'pid,ppid,etimes,args', '-p', pid], { encoding: 'utf8' }).stdout
+    : '';
+  throw new Error(
+    `port ${port} still taken after 60 s: ${listener.stdout || listener.stderr}\n${who}`,
+  );
 }
 
 async function pages(port: number, byPath: Record<string, string>): Promise<Server> {

@@ -10,7 +10,7 @@
 // PRAVELON store keeps its key there).
 
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
@@ -19,6 +19,7 @@ import {
   holdFixedPort,
   makeTestCA,
   missingProgram,
+  portFree,
   skipUnlessPresent,
   startDovecot,
   startShellWindow,
@@ -95,6 +96,37 @@ const agentCall = <T = unknown>(session: BrowserSession, method: string, params:
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
+const running = (pid: number): boolean => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+/**
+ * Waits for the PRAVELON process the agent supervised to end with its agent; one
+ * still running 20 s after the window closed is named, then killed.
+ */
+async function pravelonEnded(pid: number): Promise<void> {
+  for (const until = Date.now() + 20_000; Date.now() < until; await sleep(200))
+    if (!running(pid)) return;
+  let parent = '';
+  try {
+    const ppid = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]!.split(' ')[1]!;
+    parent = `${ppid} ${readFileSync(`/proc/${ppid}/cmdline`, 'utf8').replaceAll('\0', ' ')}`;
+  } catch {
+    // Gone meanwhile, or its parent is.
+  }
+  console.error(`PRAVELON ${pid} still runs 20 s after the window closed; parent: ${parent}`);
+  try {
+    process.kill(pid, 'SIGKILL');
+  } catch {
+    // It ended just now.
+  }
+}
+
 describe(
   'PRAVELON in the workstation window',
   { skip: skipUnlessPresent([missingProgram(binary)]) },
@@ -151,10 +183,25 @@ describe(
     );
 
     after(async () => {
+      // The PRAVELON process the agent started, read before the agent's stop deletes its file.
+      let pravelonPid = 0;
+      try {
+        pravelonPid = Number(
+          readFileSync(
+            join(shell!.home, 'data/eu.voldrane.desktop/agent/pravelon/agent.pid'),
+            'utf8',
+          ),
+        );
+      } catch {
+        // Never started, or already stopped.
+      }
       await shell?.stop();
       await dovecot?.stop();
       mail.remove();
       ca?.remove();
+      // The next test on the frame's port may only start once this one's PRAVELON has let go.
+      if (pravelonPid > 0) await pravelonEnded(pravelonPid);
+      if (!(await portFree(7845, 30_000))) console.error('port 7845 still taken after the test');
       releasePort?.();
     });
 
@@ -313,7 +360,24 @@ describe(
         const digestAction = `${PANE} [data-action="message.senderDigest"]`;
         await waitFor(session, `document.querySelector('${digestAction}')`, 60_000);
         await session.run(`document.querySelector('${digestAction}').click();`);
-        await waitFor(session, `document.querySelector('${FRAME}')`, 60_000);
+        try {
+          await waitFor(session, `document.querySelector('${FRAME}')`, 60_000);
+        } catch (error) {
+          // What the click met: a click lost, a panel that did not open, or a frame not drawn.
+          const seen = await session.run<unknown>(
+            `return { action: document.querySelector('${digestAction}')?.getAttribute('data-message-id') ?? null,
+              back: document.querySelector('${PANE} [data-action="message.backToList"]')?.getAttribute('data-message-id') ?? null,
+              selected: document.querySelector('${ROW}[aria-selected="true"]')?.getAttribute('data-message-id') ?? null,
+              panel: document.querySelector('[data-action="app.panel"][aria-current]')?.getAttribute('data-panel') ?? null,
+              entry: document.querySelector('.addon-entry-view')?.innerText.slice(0, 300) ?? null };`,
+          );
+          throw new Error(
+            `the sender digest did not show PRAVELON's frame: ${JSON.stringify(seen)}`,
+            {
+              cause: error,
+            },
+          );
+        }
         await waitInFrame(`document.documentElement.lang === 'fr'`);
         await waitInFrame(
           `document.getElementById('reader')?.innerText.includes('Glycémie à jeun')`,
