@@ -8,7 +8,6 @@
 //   hello from a frame of another origin and follows the workstation's own.
 
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { createServer, type Server } from 'node:http';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -19,7 +18,6 @@ import {
   freePort,
   holdFixedPort,
   missingProgram,
-  portFree,
   skipUnlessPresent,
   startShellWindow,
   waitFor,
@@ -40,23 +38,6 @@ const ENGLISH_DARK = { theme: 'dark', locale: 'en', textZoom: 1.25 };
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 /** A loopback server of plain pages, by path. */
-/**
- * Waits until nothing listens on the port: a process of another test that
- * did not hold it may still be letting go. One that stays is named.
- */
-async function framePortFree(port: number): Promise<void> {
-  if (await portFree(port, 60_000)) return;
-  const listener = spawnSync('ss', ['-ltnpH', `sport = :${port}`], { encoding: 'utf8' });
-  // The listener's command line and its parent say which test left it.
-  const pid = /pid=(\d+)/.exec(listener.stdout)?.[1];
-  const who = pid
-    ? spawnSync('ps', ['-o', 'pid,ppid,etimes,args', '-p', pid], { encoding: 'utf8' }).stdout
-    : '';
-  throw new Error(
-    `port ${port} still taken after 60 s: ${listener.stdout || listener.stderr}\n${who}`,
-  );
-}
-
 async function pages(port: number, byPath: Record<string, string>): Promise<Server> {
   const server = createServer((req, res) => {
     const body = byPath[req.url ?? ''];
@@ -150,7 +131,6 @@ describe(
       const plainPort = await freePort();
       servers.push(await pages(plainPort, { '/': '<!doctype html><p id="plain">page simple</p>' }));
       // The other origin frames PRAVELON and, beside it, a page with no frame policy.
-      await framePortFree(FRAME_PORT);
       servers.push(
         await pages(FRAME_PORT, {
           '/': `<!doctype html><meta charset="utf-8">
@@ -189,7 +169,6 @@ describe(
     });
 
     test('framed by the workstation, PRAVELON ignores a hello from a frame of another origin and follows the workstation’s', async () => {
-      await framePortFree(FRAME_PORT);
       const pravelon = await runPravelon({
         port: FRAME_PORT,
         env: { PRAVELON_FRAME_ANCESTOR: WORKSTATION },

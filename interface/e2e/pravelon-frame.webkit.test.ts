@@ -19,7 +19,6 @@ import {
   holdFixedPort,
   makeTestCA,
   missingProgram,
-  portFree,
   skipUnlessPresent,
   startDovecot,
   startShellWindow,
@@ -201,7 +200,6 @@ describe(
       ca?.remove();
       // The next test on the frame's port may only start once this one's PRAVELON has let go.
       if (pravelonPid > 0) await pravelonEnded(pravelonPid);
-      if (!(await portFree(7845, 30_000))) console.error('port 7845 still taken after the test');
       releasePort?.();
     });
 

@@ -1,7 +1,6 @@
 export {
   freePort,
   holdFixedPort,
-  portFree,
   startServer,
   waitForPort,
   type RunningServer,

@@ -1,8 +1,9 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
+import { createServer } from 'node:net';
 import { test } from 'node:test';
-import { holdFixedPort } from './server.ts';
+import { freePort, holdFixedPort } from './server.ts';
 
 // Port numbers no real test holds.
 const PORT = 1;
@@ -70,5 +71,21 @@ test('the hold of a process that was killed is taken over', async () => {
   holder.child.kill('SIGKILL');
   await holder.exited;
   const release = await holdFixedPort(PORT, 5_000);
+  release();
+});
+
+test('a port something still listens on is refused, naming the listener, and the hold is let go', async () => {
+  const port = await freePort();
+  const squatter = createServer();
+  await new Promise<void>((resolve) => squatter.listen(port, '127.0.0.1', resolve));
+  try {
+    await assert.rejects(
+      holdFixedPort(port, 5_000, 500),
+      new RegExp(`still taken after 500 ms by:\\n.*pid=${process.pid}\\b`),
+    );
+  } finally {
+    await new Promise((resolve) => squatter.close(resolve));
+  }
+  const release = await holdFixedPort(port, 5_000, 500);
   release();
 });

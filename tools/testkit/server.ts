@@ -1,4 +1,4 @@
-import { spawn, type ChildProcess } from 'node:child_process';
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { connect, createServer, type Server } from 'node:net';
 import { tempDir } from './temp.ts';
 
@@ -29,20 +29,25 @@ function unusedPort(): Promise<number> {
   });
 }
 
-/** Waits until nothing listens on the port on 127.0.0.1; false when something still does after `timeoutMs`. */
-export async function portFree(port: number, timeoutMs: number): Promise<boolean> {
-  for (const until = Date.now() + timeoutMs; ;) {
-    const busy = await new Promise<boolean>((resolve) => {
-      const socket = connect({ port, host: '127.0.0.1' }, () => {
-        socket.destroy();
-        resolve(true);
-      });
-      socket.on('error', () => resolve(false));
+/** Whether something accepts a connection on the port right now. */
+function listening(port: number, host = '127.0.0.1'): Promise<boolean> {
+  return new Promise((resolve) => {
+    const socket = connect({ port, host }, () => {
+      socket.destroy();
+      resolve(true);
     });
-    if (!busy) return true;
-    if (Date.now() >= until) return false;
-    await new Promise((r) => setTimeout(r, 250));
-  }
+    socket.on('error', () => resolve(false));
+  });
+}
+
+/** The process listening on a TCP port, as `ss` and `ps` name it (its parent says which test). */
+function listenerOf(port: number): string {
+  const ss = spawnSync('ss', ['-ltnpH', `sport = :${port}`], { encoding: 'utf8' });
+  const pid = /pid=(\d+)/.exec(ss.stdout ?? '')?.[1];
+  const ps = pid
+    ? spawnSync('ps', ['-o', 'pid,ppid,etimes,args', '-p', pid], { encoding: 'utf8' }).stdout
+    : '';
+  return `${ss.stdout || ss.stderr || ss.error?.message || ''}${ps ?? ''}`.trim();
 }
 
 /**
@@ -52,9 +57,15 @@ export async function portFree(port: number, timeoutMs: number): Promise<boolean
  * files side by side. The hold is a listening socket with a name of its own
  * (Linux's abstract namespace): taking it is one atomic step, and the system
  * lets go of it when its process dies, so no hold is ever left behind or
- * taken from a live holder.
+ * taken from a live holder. The port itself must then be free within
+ * `freeWithinMs` (the last holder's server may still be closing); one still
+ * taken is refused, naming what listens there.
  */
-export async function holdFixedPort(port: number, timeoutMs = 900_000): Promise<() => void> {
+export async function holdFixedPort(
+  port: number,
+  timeoutMs = 900_000,
+  freeWithinMs = 30_000,
+): Promise<() => void> {
   const name = `\0voldrane-test-port-${port}`;
   const deadline = Date.now() + timeoutMs;
   let hold: Server | null = null;
@@ -71,9 +82,16 @@ export async function holdFixedPort(port: number, timeoutMs = 900_000): Promise<
     await new Promise((r) => setTimeout(r, 250));
   }
   hold.unref();
-  // The last holder's server may still be closing.
-  await portFree(port, 30_000);
   const held = hold;
+  for (const until = Date.now() + freeWithinMs; await listening(port);) {
+    if (Date.now() >= until) {
+      held.close();
+      throw new Error(
+        `port ${port} held, but still taken after ${freeWithinMs} ms by:\n${listenerOf(port)}`,
+      );
+    }
+    await new Promise((r) => setTimeout(r, 250));
+  }
   return () => {
     held.close();
   };
@@ -86,15 +104,7 @@ export async function waitForPort(
   host = '127.0.0.1',
 ): Promise<void> {
   const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const ok = await new Promise<boolean>((resolve) => {
-      const socket = connect({ port, host }, () => {
-        socket.destroy();
-        resolve(true);
-      });
-      socket.on('error', () => resolve(false));
-    });
-    if (ok) return;
+  while (!(await listening(port, host))) {
     if (Date.now() > deadline)
       throw new Error(`nothing listens on ${host}:${port} after ${timeoutMs} ms`);
     await new Promise((r) => setTimeout(r, 50));
