@@ -136,8 +136,17 @@ test('the account label moves to the next mailbox; the review gathers the chosen
   assert.equal(await page.locator('#rows .row').count(), 1);
   const boxes = page.locator('#review-mailboxes input[type=checkbox]');
   assert.equal(await boxes.count(), 2);
-  await page.check(`#review-mailboxes label:has-text("${first}") input`);
-  await page.check(`#review-mailboxes label:has-text("${other}") input`);
+  // Two quick ticks, the second before the choice is drawn again: both are kept.
+  await page.evaluate(
+    (labels) => {
+      for (const text of labels)
+        [...document.querySelectorAll('#review-mailboxes label')]
+          .find((label) => label.textContent?.includes(text))!
+          .querySelector('input')!
+          .click();
+    },
+    [first, other],
+  );
   await page.waitForFunction(() => document.querySelectorAll('#rows .row').length === 2);
   // The last one chosen cannot be unchecked.
   await page.uncheck(`#review-mailboxes label:has-text("${first}") input`);

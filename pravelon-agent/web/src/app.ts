@@ -2280,8 +2280,11 @@ function renderReviewMailboxes(): void {
           method: 'POST',
           body: { key: 'inReview', value: String(value), account: account.id },
         });
+        // The choice as it is now: another box ticked since this one was drawn is kept.
         state.reviewSelection = value
-          ? state.accounts.filter((a) => a.id === account.id || chosen.has(a.id)).map((a) => a.id)
+          ? state.accounts
+              .filter((a) => a.id === account.id || state.reviewSelection.includes(a.id))
+              .map((a) => a.id)
           : state.reviewSelection.filter((a) => a !== account.id);
         state.selectedKey = null;
         await renderView(true);
