@@ -167,6 +167,12 @@ class Connection {
     plain.removeAllListeners('close');
     plain.removeAllListeners('timeout');
     plain.setTimeout(0);
+    // Bytes past the StartTLS answer came in clear and may be forged.
+    if (this.#buffer.length)
+      throw new LdapFailure(
+        'insecure',
+        'LDAP : données reçues en clair après StartTLS : connexion refusée.',
+      );
     const tls = secure(plain);
     this.#socket = tls;
     this.#buffer = Buffer.alloc(0);

@@ -23,6 +23,7 @@ function texts(protocol: 'IMAP' | 'SMTP') {
     timeout: `${protocol} : délai dépassé.`,
     tooLong: `${protocol} : réponse trop longue avant authentification.`,
     closed: `${protocol} : connexion fermée par le serveur.`,
+    clearAfterStartTls: `${protocol} : données reçues en clair après STARTTLS : connexion refusée.`,
   };
 }
 

@@ -90,6 +90,8 @@ export class BulkReader {
   #holder: Holder | null = null;
   /** Reads waiting for the selection, first come first served. */
   readonly #waiting: (() => void)[] = [];
+  /** Answers heard since the last tagged answer. */
+  #answersSinceDone = 0;
 
   private constructor(socket: Socket | TLSSocket) {
     this.#socket = socket;
@@ -124,6 +126,10 @@ export class BulkReader {
       try {
         await plain.#greeting();
         await plain.#command('STARTTLS');
+        // The whole chunk that held the answer is read by now: anything past
+        // the answer came in clear and may be forged.
+        if (plain.#answersSinceDone || plain.#framer.held)
+          throw new Error('données reçues en clair après STARTTLS : connexion refusée');
       } catch (error) {
         plain.close();
         throw error;
@@ -338,6 +344,7 @@ export class BulkReader {
   }
 
   #answer(answer: Buffer): void {
+    this.#answersSinceDone++;
     if (answer[0] === 42 /* * */) {
       const fetched = readFetchAnswer(answer);
       if (fetched) {
@@ -372,6 +379,7 @@ export class BulkReader {
     const at = this.#pending.findIndex((c) => c.tag === tag);
     if (at < 0) throw new WireFormatError('unknown tag');
     const [command] = this.#pending.splice(at, 1);
+    this.#answersSinceDone = 0;
     const rest = line.slice(space + 1);
     command!.done(/^OK\b/i.test(rest), /^OK\b/i.test(rest) ? rest : `${tag} ${rest}`);
   }

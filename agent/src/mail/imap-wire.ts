@@ -69,6 +69,11 @@ export class ResponseFramer {
   /** Bytes needed before scanning again. */
   #wait = 0;
 
+  /** Bytes received that do not yet make a whole answer. */
+  get held(): number {
+    return this.#length;
+  }
+
   push(chunk: Buffer): Buffer[] {
     this.#parts.push(chunk);
     this.#length += chunk.length;

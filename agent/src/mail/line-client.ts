@@ -14,6 +14,8 @@ export interface LineClientTexts {
   timeout: string;
   tooLong: string;
   closed: string;
+  /** Said when bytes follow the STARTTLS answer before the handshake. */
+  clearAfterStartTls: string;
 }
 
 const MAX_ANSWER_BYTES = 65_536;
@@ -177,8 +179,13 @@ export class LineClient {
     this.#socket.write(`${text}\r\n`);
   }
 
-  /** Upgrades the connection to TLS (after an accepted STARTTLS). */
+  /**
+   * Upgrades the connection to TLS (after an accepted STARTTLS). Anything
+   * already received past that answer came in clear and may be forged, so
+   * the connection is refused instead.
+   */
   async upgrade(tls: ConnectionOptions): Promise<void> {
+    if (this.#lines.length || this.#buffer) throw new ProbeError(this.#texts.clearAfterStartTls);
     const timeout = () => new ProbeError(this.#texts.timeout, 'ETIMEDOUT');
     const secure = await upgradeSocket(this.#socket, this.#host, tls, this.#timeoutMs, timeout);
     this.#socket = secure;

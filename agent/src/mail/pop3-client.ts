@@ -239,8 +239,16 @@ class Pop3Connection {
     this.#socket.write(`${text}\r\n`);
   }
 
-  /** Runs the TLS handshake on the socket already open (after STLS). */
+  /**
+   * Runs the TLS handshake on the socket already open (after STLS). Bytes
+   * already received past the STLS answer came in clear from anyone on the
+   * path: such a server is refused rather than read.
+   */
   async upgrade(tls: ConnectionOptions): Promise<void> {
+    if (this.#lines.length || this.#tailLength)
+      throw new Pop3Error('POP3 : données reçues en clair après STLS : connexion refusée.', {
+        reason: 'insecure',
+      });
     const secure = await upgradeSocket(this.#socket, this.#host, tls, this.#timeoutMs, timedOut);
     this.#socket = secure;
     this.#attach(secure);

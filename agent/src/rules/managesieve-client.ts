@@ -260,6 +260,12 @@ export class ManageSieveSession {
   async #startTls(login: ManageSieveLogin): Promise<void> {
     const plain = this.#socket;
     this.#detach(plain);
+    // Bytes past the STARTTLS answer came in clear and may be forged.
+    if (this.#buffer.length)
+      throw new ManageSieveFailure(
+        'insecure',
+        'ManageSieve : données reçues en clair après STARTTLS : connexion refusée.',
+      );
     const options = tlsOptions(login.tls, login.host, login.context);
     const secure = tlsConnect({
       ...options,
