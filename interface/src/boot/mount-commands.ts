@@ -21,8 +21,11 @@ export interface PageCommands {
   dispose(): void;
 }
 
+// Where keys type or choose: text fields, choice lists and editable content. The
+// message list (a list box of rows) and the check boxes and buttons in it take
+// no text, so single-key shortcuts work there.
 const EDITABLE =
-  'input, textarea, select, [contenteditable=""], [contenteditable="true"], [role="listbox"]';
+  'input:not([type="checkbox"], [type="radio"], [type="button"], [type="submit"], [type="reset"]), textarea, select, [contenteditable=""], [contenteditable="true"]';
 
 export function mountCommands(
   context: MountContext,
