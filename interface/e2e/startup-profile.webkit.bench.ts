@@ -419,7 +419,8 @@ function printTimeline(label: string, r: Awaited<ReturnType<typeof launch>>, pat
 function profiledScroll(arg: { frames: number; step: number }) {
   return new Promise((resolve) => {
     const list = document.querySelector('[data-role="messages-pane-scroll"]') as HTMLElement;
-    const runs = [...list.querySelectorAll('[data-role="row-run"]')] as HTMLElement[];
+    // Rows are counted as runs of one.
+    const runs = [...list.querySelectorAll('li[data-component="message-row"]')] as HTMLElement[];
     const base = list.getBoundingClientRect().top - list.scrollTop;
     const runTops = runs.map((r) => r.getBoundingClientRect().top - base);
     const runHeights = runs.map((r) => r.getBoundingClientRect().height);
@@ -474,7 +475,7 @@ function profiledScroll(arg: { frames: number; step: number }) {
           runs: runs.length,
           nodes: document.querySelectorAll('*').length,
           listNodes: list.querySelectorAll('*').length,
-          rowHeight: (runHeights[0] ?? 0) / 10,
+          rowHeight: runHeights[0] ?? 0,
           viewport: list.clientHeight,
         });
       }

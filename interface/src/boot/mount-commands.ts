@@ -4,7 +4,7 @@
 
 import { bindCommands } from '../commands/binding.ts';
 import { commandCatalogue, runCommand } from '../commands/catalogue.ts';
-import { createDispatcher } from '../commands/dispatcher.ts';
+import { createDispatcher, keyPlace } from '../commands/dispatcher.ts';
 import { createPageHost, rowSelector, type HostExtras } from '../commands/page-host.ts';
 import { createCommandPalette, type CommandPalette } from '../commands/palette.ts';
 import type { CommandRegistry } from '../commands/registry.ts';
@@ -20,9 +20,6 @@ export interface PageCommands {
   catalogue(): ReturnType<typeof commandCatalogue>;
   dispose(): void;
 }
-
-const EDITABLE =
-  'input, textarea, select, [contenteditable=""], [contenteditable="true"], [role="listbox"]';
 
 export function mountCommands(
   context: MountContext,
@@ -56,11 +53,7 @@ export function mountCommands(
   const onKey = (event: KeyboardEvent): void => {
     if (event.defaultPrevented || palette.isOpen() || help.isOpen()) return;
     const target = event.target instanceof doc.defaultView!.Element ? event.target : null;
-    const place = {
-      editable: target?.closest(EDITABLE) !== null && target !== null,
-      inReadingPane: target?.closest('[data-component="reading-pane"]') != null,
-    };
-    if (dispatcher.handle(event, place)) event.preventDefault();
+    if (dispatcher.handle(event, keyPlace(target))) event.preventDefault();
   };
   doc.addEventListener('keydown', onKey);
 

@@ -8,7 +8,7 @@ import { createRenderHost } from '../host/render-host.ts';
 import { fr } from '../i18n/fr/index.ts';
 import { bindCommands } from './binding.ts';
 import { COMMAND_TABLE } from './command-table.ts';
-import { createDispatcher } from './dispatcher.ts';
+import { createDispatcher, keyPlace } from './dispatcher.ts';
 import { createPageHost, rowSelector } from './page-host.ts';
 import { createCommandPalette } from './palette.ts';
 import { createShortcutHelp } from './shortcut-help.ts';
@@ -94,6 +94,31 @@ test('every command of the table has its title in both languages', async () => {
     assert.ok(fr[row.titleKey], row.titleKey);
     assert.ok(en[row.titleKey], row.titleKey);
   }
+});
+
+test('single keys are shortcuts in the message list, text in fields', () => {
+  dom = makeDom(
+    '<div id="app"><ul role="listbox"><li data-component="message-row" tabindex="-1">' +
+      '<input type="checkbox"><button type="button">Archiver</button></li></ul>' +
+      '<form><input name="query"><input type="search"><textarea></textarea>' +
+      '<select><option>INBOX</option></select></form><div contenteditable="true"><p>Corps</p></div>' +
+      '<article data-component="reading-pane"><pre>Texte</pre></article></div>',
+  );
+  const place = (css: string) => keyPlace(dom!.document.querySelector(css));
+  const cases: [string, boolean, boolean][] = [
+    ['li[data-component="message-row"]', false, false],
+    ['li input[type="checkbox"]', false, false],
+    ['li button', false, false],
+    ['input[name="query"]', true, false],
+    ['input[type="search"]', true, false],
+    ['textarea', true, false],
+    ['select', true, false],
+    ['[contenteditable] p', true, false],
+    ['[data-component="reading-pane"] pre', false, true],
+  ];
+  for (const [css, editable, inReadingPane] of cases)
+    assert.deepEqual(place(css), { editable, inReadingPane }, css);
+  assert.deepEqual(keyPlace(null), { editable: false, inReadingPane: false });
 });
 
 test('keys drive the mail screen through its own controls', async () => {

@@ -16,9 +16,23 @@ export interface DispatchedKey extends KeyPress {
 
 /** Where the key was typed. */
 export interface KeyPlace {
-  /** An input, text area, list box or editable content. */
+  /** A text field, a choice list or editable content. */
   editable: boolean;
   inReadingPane: boolean;
+}
+
+// Where keys type or choose: text fields, choice lists and editable content. The
+// message list (a list box of rows) and the check boxes and buttons in it take
+// no text, so single-key shortcuts work there.
+const EDITABLE =
+  'input:not([type="checkbox"], [type="radio"], [type="button"], [type="submit"], [type="reset"]), textarea, select, [contenteditable=""], [contenteditable="true"]';
+
+/** Where a key typed on `target` (the event's target, when an element) lands. */
+export function keyPlace(target: Element | null): KeyPlace {
+  return {
+    editable: target?.closest(EDITABLE) != null,
+    inReadingPane: target?.closest('[data-component="reading-pane"]') != null,
+  };
 }
 
 export interface DispatcherOptions {

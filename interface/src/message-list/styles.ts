@@ -1,8 +1,7 @@
 // The list's rules for the interface style sheet. Every value comes from a
-// --vd-* token. Rows are drawn only when their run of ten scrolls into view:
-// a first drawing lays out the runs in view alone, and a scrolled frame pays
-// for a new run once every ten rows rather than for every row. Rows all have
-// one height, so a run out of view takes exactly its place. The
+// --vd-* token. Rows all have one height and are drawn as plain boxes: the
+// window's engine leaves rows whose drawing it may skip (content-visibility)
+// undrawn once the focus leaves the list, so no rule lets it skip any. The
 // buttons shown on hover take their icon from the style sheet (a mask), which
 // keeps the markup of hundreds of rows small; the marks and the flag, drawn
 // on every row, keep theirs in the markup (cheaper to draw than a mask).
@@ -13,9 +12,6 @@ import { MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
 // As an image of its own, the drawing needs its namespace.
 const mask = (svg: string | undefined) =>
   `mask: url("data:image/svg+xml,${encodeURIComponent((svg ?? '').replace('stroke="currentColor"', 'stroke="black"').replace('<svg ', '<svg xmlns="http://www.w3.org/2000/svg" '))}") center / contain no-repeat;`;
-
-/** Rows per run of rows (the view groups them so). */
-export const ROW_RUN = 10;
 
 const LIST = '[data-component="message-list"]';
 const ROW = `${LIST} li[data-component="message-row"]`;
@@ -29,21 +25,10 @@ export function messageListStyleSheet(): string {
   const tags = TAG_COLORS.map(
     (c) => `${ROW} [data-role="tag-dot"][data-color="${c}"] { background: var(--vd-tag-${c}); }`,
   ).join('\n');
-  // A run out of view keeps the size of its rows, which all have one height.
-  const runSizes = Array.from(
-    { length: ROW_RUN },
-    (_, i) =>
-      `${LIST} [data-role="row-run"][data-rows="${i + 1}"] { contain-intrinsic-size: auto calc(${i + 1} * var(--vd-message-row-h)); }`,
-  ).join('\n');
   return `
 ${LIST} { --vd-message-row-h: 3.1rem; }
 ${LIST} { display: flex; flex-direction: column; block-size: 100%; min-block-size: 0; color: var(--vd-text); font-family: var(--vd-font-ui); }
 ${LIST} [data-role="messages-pane-scroll"] { flex: 1; overflow: auto; margin: 0; padding: 0; list-style: none; }
-${LIST} [data-role="row-run"] {
-  content-visibility: auto;
-}
-${runSizes}
-${LIST} [data-role="row-run"] > ul { margin: 0; padding: 0; list-style: none; }
 ${ROW} {
   box-sizing: border-box;
   block-size: var(--vd-message-row-h);

@@ -99,14 +99,15 @@ test('headings by date with their counts, and the empty texts', async () => {
     h.textContent!.replace(/\s+/g, ' ').trim(),
   );
   assert.deepEqual(headings, ['Aujourd’hui 1', 'Hier 1', 'avril 2026 1']);
-  // Rows go in runs of ten, beside the headings in the scrolled list.
+  // Rows sit in the list box itself, with nothing between them and it.
   const big = await controllerWith(numbered(23));
   dom.app.innerHTML = messageListView(big.controller.getModel(), view);
-  const runs = [...dom.app.querySelectorAll('[data-role="messages-pane-scroll"] > li')].map(
-    (li) =>
-      `${li.getAttribute('data-rows')}:${li.querySelectorAll('li[data-component="message-row"]').length}`,
+  assert.equal(
+    dom.app.querySelectorAll(
+      '[data-role="messages-pane-scroll"][role="listbox"] > li[data-component="message-row"]',
+    ).length,
+    23,
   );
-  assert.deepEqual(runs, ['10:10', '10:10', '3:3']);
   await controller.runAction('messageList.filter', { getAttribute: () => 'flagged' });
   dom.app.innerHTML = messageListView(controller.getModel(), view);
   assert.equal(

@@ -14,7 +14,6 @@ import type { MessageListModel } from './controller.ts';
 import { dateGroups, dayDifference, localDay, type RowGroup } from './filters.ts';
 import type { MessageListItem } from './rows.ts';
 import { listCollator } from './sorting.ts';
-import { ROW_RUN } from './styles.ts';
 import { listText } from './texts.ts';
 
 export interface ListViewContext {
@@ -513,14 +512,7 @@ export function messageListView(model: MessageListModel, view: ListViewContext):
       parts.push(
         `<li data-role="list-heading"${attr('data-key', group.key)}>${escapeHtml(headingText(group, o.dueSort, view))} <span data-role="heading-count">${group.rows.length}</span></li>`,
       );
-    // Rows go by tens: the engine lays out and draws only the runs in view
-    // (see the style sheet), at the first drawing as at every redraw.
-    for (let i = 0; i < group.rows.length; i += ROW_RUN) {
-      const run = group.rows.slice(i, i + ROW_RUN);
-      parts.push(`<li data-role="row-run" role="none" data-rows="${run.length}"><ul role="none">`);
-      for (const row of run) parts.push(rowView(row, list, view, rows));
-      parts.push(`</ul></li>`);
-    }
+    for (const row of group.rows) parts.push(rowView(row, list, view, rows));
   }
   parts.push(`</ul>`);
   if (o.moreCount > 0)

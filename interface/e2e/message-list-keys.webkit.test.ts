@@ -1,0 +1,437 @@
+// The message list and the keyboard in the real workstation window (WebKitGTK
+// under Xvfb, driven by WebDriver input actions, so clicks and keys go through
+// the engine as a user's do) over the real local agent and a Dovecot mailbox:
+// once a message is selected, moving the focus to the search box, the quick
+// reply, the palette, compose or the move-to-folder list leaves the list's rows
+// drawn (the screenshot shows them and they answer the pointer); the single-key
+// shortcuts work from the list, and typing in a text field still types. Keys
+// typed inside an HTML message's body frame do not reach the page yet (to do).
+//
+// Run it inside tools/testkit/session-run (session D-Bus and keyring).
+
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import {
+  builtProgram,
+  makeTestCA,
+  missingProgram,
+  skipUnlessPresent,
+  startDovecot,
+  startShellWindow,
+  tempDir,
+  waitFor,
+  writeMaildir,
+  type BrowserSession,
+  type RunningDovecot,
+  type ShellWindow,
+  type TestCA,
+} from '@voldrane/testkit';
+
+const COUNT = 600;
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const binary = builtProgram('shell/voldrane-desktop');
+const origin = 'voldrane-app://localhost';
+const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+const user = { user: 'leroux', password: 'secret-leroux' };
+
+const ROW = 'li[data-component="message-row"]';
+const PANE = '[data-component="reading-pane"]';
+const COMPOSER = 'form[data-component="composer"]';
+const SEARCH = 'form[data-role="list-search"] input[name="query"]';
+const QUICK_REPLY = `${PANE} textarea[name="quickReplyBody"]`;
+const MOVE_LIST = `${PANE} form[data-role="move-form"] select[name="destFolder"]`;
+const rowOf = (id: string) => `${ROW}[data-message-id="${id}"]`;
+
+const KEY = {
+  control: '\uE009',
+  escape: '\uE00C',
+  backspace: '\uE003',
+  delete: '\uE017',
+  arrowDown: '\uE015',
+};
+const keys = (...sequence: string[]) => ({
+  type: 'key',
+  id: 'keyboard',
+  actions: sequence.flatMap((k) => [
+    { type: 'keyDown', value: k },
+    { type: 'keyUp', value: k },
+  ]),
+});
+const chord = (modifier: string, key: string) => ({
+  type: 'key',
+  id: 'keyboard',
+  actions: [
+    { type: 'keyDown', value: modifier },
+    { type: 'keyDown', value: key },
+    { type: 'keyUp', value: key },
+    { type: 'keyUp', value: modifier },
+  ],
+});
+
+const agentCall = (session: BrowserSession, method: string, params: unknown) =>
+  session.run(
+    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
+    method,
+    params,
+  );
+
+/**
+ * Reports dated one minute apart, every other one read; the newest is an HTML
+ * letter (its body is shown in a frame). A folder "Dossiers" to move them to.
+ */
+function writeMailbox(home: string): void {
+  const base = Date.UTC(2026, 0, 1);
+  writeMaildir(home, user.user, '', COUNT, (i) => {
+    const date = new Date(base + i * 60_000).toUTCString().replace('GMT', '+0000');
+    const head =
+      `From: Dr Garnier <garnier@example.org>\r\nTo: leroux@example.org\r\n` +
+      `Date: ${date}\r\nMessage-ID: <cr-${i}@example.org>\r\n`;
+    if (i === COUNT - 1)
+      return {
+        source:
+          `${head}Subject: Lettre du service\r\nMIME-Version: 1.0\r\n` +
+          `Content-Type: text/html; charset=utf-8\r\n\r\n` +
+          `<html><body><h1>Lettre du service</h1><p>Les consultations reprennent lundi.</p></body></html>\r\n`,
+      };
+    return {
+      flags: i % 2 === 0 ? 'S' : '',
+      source: `${head}Subject: Compte rendu ${i}\r\n\r\nCompte rendu de consultation ${i}.\r\n`,
+    };
+  });
+  writeMaildir(home, user.user, 'Dossiers');
+}
+
+const skip = skipUnlessPresent([missingProgram(binary)]);
+
+describe('the message list and the keyboard in the workstation window', { skip }, () => {
+  let shell: ShellWindow | undefined;
+  let session: BrowserSession;
+  let dovecot: RunningDovecot;
+  let ca: TestCA;
+  const mail = tempDir('voldrane-list-keys-mail-');
+
+  /** A real click in the middle of what `css` finds. */
+  const click = (css: string) =>
+    session.actions([
+      {
+        type: 'pointer',
+        id: 'mouse',
+        parameters: { pointerType: 'mouse' },
+        actions: [
+          { type: 'pointerMove', origin: { css }, x: 0, y: 0 },
+          { type: 'pointerDown', button: 0 },
+          { type: 'pointerUp', button: 0 },
+        ],
+      },
+    ]);
+
+  /**
+   * Whether the rows in view are drawn: the window's screenshot shows more
+   * than a plain background over the list, and (unless a dialog covers the
+   * page) each row in view is what the pointer meets at its middle.
+   */
+  const assertPainted = async (where: string, covered = false) => {
+    const shot = await session.screenshot();
+    const seen = await session.run<{ rows: number; hits: number; colours: number }>(
+      `const list = document.querySelector('[data-role="messages-pane-scroll"]');
+      const box = list.getBoundingClientRect();
+      const rows = [...list.querySelectorAll('${ROW}')].filter((r) => {
+        const b = r.getBoundingClientRect();
+        return b.height > 0 && b.top >= box.top && b.bottom <= box.bottom;
+      });
+      let hits = 0;
+      for (const r of rows) {
+        const b = r.getBoundingClientRect();
+        const at = document.elementFromPoint(b.left + b.width / 2, b.top + b.height / 2);
+        if (at && at.closest('${ROW}') === r) hits += 1;
+      }
+      const bytes = Uint8Array.from(atob(args[0]), (c) => c.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const scale = image.width / window.innerWidth;
+      const w = Math.floor(box.width * scale);
+      const h = Math.floor(box.height * scale);
+      const canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      const g = canvas.getContext('2d');
+      g.drawImage(image, box.left * scale, box.top * scale, w, h, 0, 0, w, h);
+      const data = g.getImageData(0, 0, w, h).data;
+      const colours = new Set();
+      for (let i = 0; i < data.length; i += 4)
+        colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+      return { rows: rows.length, hits, colours: colours.size };`,
+      shot.toString('base64'),
+    );
+    const name = where.replace(/\W+/g, '-');
+    writeFileSync(join(shots, `message-list-keys-${name}.png`), shot);
+    assert.ok(seen.rows >= 5, `${where}: rows in view ${JSON.stringify(seen)}`);
+    // Text, avatars and marks of a dozen rows make hundreds of shades; a blank list a handful.
+    assert.ok(seen.colours > 40, `${where}: the list is drawn ${JSON.stringify(seen)}`);
+    if (!covered)
+      assert.equal(
+        seen.hits,
+        seen.rows,
+        `${where}: the rows answer the pointer ${JSON.stringify(seen)}`,
+      );
+  };
+
+  const active = () =>
+    session.run<string>(
+      `const a = document.activeElement; return a ? a.tagName.toLowerCase() + (a.name ? '[name=' + a.name + ']' : '') + (a.closest('${ROW}') ? ' in row' : '') : '';`,
+    );
+
+  /** A real click on a row; the reading pane shows its message and the focus is in the list. */
+  const selectRow = async (id: string) => {
+    await click(rowOf(id));
+    await waitFor(
+      session,
+      `document.querySelector('${PANE}[data-message-id="${id}"] [data-role="message-body"]')`,
+      60_000,
+    );
+    await waitFor(
+      session,
+      `document.activeElement?.closest('[data-role="messages-pane-scroll"]')`,
+      10_000,
+    );
+  };
+
+  const closeComposer = async () => {
+    await click(`${COMPOSER} [data-action="compose.close"]`);
+    await waitFor(session, `!document.querySelector('${COMPOSER}')`);
+  };
+
+  before(
+    async () => {
+      mkdirSync(shots, { recursive: true });
+      ca = makeTestCA();
+      const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+      writeMailbox(mail.path);
+      dovecot = await startDovecot({
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: [user],
+        homeRoot: mail.path,
+      });
+      shell = await startShellWindow({
+        homePrefix: 'voldrane-list-keys-',
+        agent: join(root, 'agent/src/main.ts'),
+        env: { NODE_EXTRA_CA_CERTS: ca.certFile },
+      });
+      session = shell.session;
+      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
+      const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
+        ref: string;
+      };
+      await agentCall(session, 'saveAccountRecord', {
+        record: {
+          account: {
+            id: 'account_leroux',
+            type: 'imap',
+            displayName: 'Cabinet Leroux',
+            email: 'leroux@example.org',
+            endpoints: {
+              imapHost: '127.0.0.1',
+              imapPort: dovecot.imapsPort,
+              smtpHost: '127.0.0.1',
+              smtpPort: 1,
+            },
+            tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+            auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
+          },
+          identity: {},
+          includeInUnifiedInbox: true,
+          specialFolderOverrides: {},
+          order: 0,
+        },
+      });
+      await session.navigate(`${origin}/`);
+      await waitFor(session, `document.querySelector('${ROW}')`, 120_000);
+      const deadline = Date.now() + 240_000;
+      for (;;) {
+        const statuses = (await agentCall(session, 'firstSyncStatuses', {})) as Record<
+          string,
+          { state?: string }
+        > | null;
+        if (statuses?.account_leroux?.state === 'done') break;
+        assert.ok(Date.now() < deadline, `first synchronisation: ${JSON.stringify(statuses)}`);
+        await new Promise((resolve) => setTimeout(resolve, 500));
+      }
+      await session.navigate(`${origin}/`);
+      await waitFor(session, `document.querySelectorAll('${ROW}').length >= 200`, 60_000);
+    },
+    { timeout: 420_000 },
+  );
+
+  after(async () => {
+    await shell?.stop();
+    await dovecot?.stop();
+    mail.remove();
+    ca?.remove();
+  });
+
+  const rowIds = () =>
+    session.run<string[]>(
+      `return [...document.querySelectorAll('${ROW}[data-message-id]')].map((r) => r.getAttribute('data-message-id'));`,
+    );
+
+  test(
+    'the rows stay drawn wherever the focus goes once a message is selected',
+    { timeout: 300_000 },
+    async () => {
+      const ids = await rowIds();
+      const chosen = ids[2]!;
+      await selectRow(chosen);
+      await assertPainted('after a click on a row');
+
+      // The focus leaves by the pointer (and Ctrl+K), as a user moves it.
+      await click(SEARCH);
+      await waitFor(session, `document.activeElement?.name === 'query'`);
+      await session.actions([keys('r')]);
+      await waitFor(session, `document.activeElement?.value === 'r'`);
+      await session.actions([keys(KEY.backspace)]);
+      await assertPainted('search box');
+
+      await selectRow(chosen);
+      await click(`${PANE} [data-role="dock-tabs"] [data-dock-tab="quickReply"]`);
+      await waitFor(session, `document.querySelector('${QUICK_REPLY}')?.checkVisibility()`);
+      await click(QUICK_REPLY);
+      await waitFor(session, `document.activeElement?.name === 'quickReplyBody'`);
+      await session.actions([keys('r')]);
+      await waitFor(session, `document.activeElement?.value === 'r'`);
+      await session.actions([keys(KEY.backspace)]);
+      await assertPainted('quick reply');
+
+      await selectRow(chosen);
+      await session.actions([chord(KEY.control, 'k')]);
+      await waitFor(session, `document.activeElement?.getAttribute('role') === 'combobox'`);
+      await assertPainted('palette', true);
+      await session.actions([keys(KEY.escape)]);
+      await waitFor(session, `document.activeElement?.closest('${ROW}')`);
+      await assertPainted('palette closed');
+
+      await click('[data-action="compose.new"]');
+      await waitFor(session, `document.querySelector('${COMPOSER}')`);
+      await assertPainted('compose');
+      await closeComposer();
+      await assertPainted('compose closed');
+
+      // A click would open the engine's own drop-down: the focus goes there as Tab would take it.
+      await selectRow(chosen);
+      await session.run(`document.querySelector('${MOVE_LIST}').focus();`);
+      await waitFor(session, `document.activeElement?.matches('${MOVE_LIST}')`);
+      await assertPainted('move-to-folder list');
+    },
+  );
+
+  test(
+    'single-key shortcuts work from the list, and letters typed in a field are typed',
+    { timeout: 300_000 },
+    async () => {
+      const ids = await rowIds();
+      const first = ids[4]!;
+      await selectRow(first);
+      assert.match(await active(), /in row/);
+
+      // Arrow down selects the next row.
+      await session.actions([keys(KEY.arrowDown)]);
+      await waitFor(
+        session,
+        `document.querySelector('${rowOf(ids[5]!)}')?.getAttribute('aria-selected') === 'true'`,
+      );
+      // N goes to the next unread row.
+      const unread = await session.run<string>(
+        `const rows = [...document.querySelectorAll('${ROW}[data-message-id]')];
+        const at = rows.findIndex((r) => r.getAttribute('aria-selected') === 'true');
+        return rows.slice(at + 1).find((r) => r.getAttribute('data-unread') === 'true').getAttribute('data-message-id');`,
+      );
+      await session.actions([keys('n')]);
+      await waitFor(
+        session,
+        `document.querySelector('${rowOf(unread)}')?.getAttribute('aria-selected') === 'true'`,
+      );
+      await waitFor(session, `document.querySelector('${PANE}[data-message-id="${unread}"]')`);
+      const subject = await session.run<string>(
+        `return document.querySelector('${rowOf(unread)} [data-role="subject"]').textContent;`,
+      );
+
+      // "/" goes to the search box, where letters are typed, not run; V to the move-to-folder list.
+      await selectRow(unread);
+      await session.actions([keys('/')]);
+      await waitFor(session, `document.activeElement?.matches('${SEARCH}')`);
+      await session.actions([keys('r')]);
+      await waitFor(session, `document.activeElement?.value === 'r'`);
+      assert.equal(await session.run(`return !document.querySelector('${COMPOSER}');`), true);
+      await session.actions([keys(KEY.backspace)]);
+      await selectRow(unread);
+      await session.actions([keys('v')]);
+      await waitFor(session, `document.activeElement?.matches('${MOVE_LIST}')`);
+
+      // R replies to the selected message; C writes a new one.
+      await selectRow(unread);
+      await session.actions([keys('r')]);
+      await waitFor(
+        session,
+        `document.querySelector('${COMPOSER} input[name="subject"]')?.value === 'Re: ${subject}'`,
+      );
+      await closeComposer();
+      await selectRow(unread);
+      await session.actions([keys('c')]);
+      await waitFor(
+        session,
+        `document.querySelector('${COMPOSER} input[name="subject"]')?.value === ''`,
+      );
+      await closeComposer();
+
+      // Delete sends the selected message away.
+      await selectRow(unread);
+      await session.actions([keys(KEY.delete)]);
+      await waitFor(session, `!document.querySelector('${rowOf(unread)}')`, 60_000);
+    },
+  );
+
+  test(
+    'R and Delete inside an HTML body frame',
+    {
+      timeout: 300_000,
+      todo: 'the engine runs no page listener on a body frame without scripts: its keys never reach the page',
+    },
+    async () => {
+      const ids = await rowIds();
+      const letter = ids[0]!;
+      assert.equal(
+        await session.run(
+          `return document.querySelector('${rowOf(letter)} [data-role="subject"]').textContent;`,
+        ),
+        'Lettre du service',
+      );
+      await selectRow(letter);
+      const frame = `${PANE} iframe[data-role="message-html-body"]`;
+      await waitFor(
+        session,
+        `document.querySelector('${frame}')?.contentDocument?.body?.textContent.includes('reprennent lundi')`,
+        60_000,
+      );
+      await click(frame);
+      await waitFor(session, `document.activeElement?.matches('${frame}')`);
+      await session.actions([keys('r')]);
+      await waitFor(
+        session,
+        `document.querySelector('${COMPOSER} input[name="subject"]')?.value === 'Re: Lettre du service'`,
+      );
+      await closeComposer();
+      await selectRow(letter);
+      await waitFor(
+        session,
+        `document.querySelector('${frame}')?.contentDocument?.body?.textContent.includes('reprennent lundi')`,
+        60_000,
+      );
+      await click(frame);
+      await waitFor(session, `document.activeElement?.matches('${frame}')`);
+      await session.actions([keys(KEY.delete)]);
+      await waitFor(session, `!document.querySelector('${rowOf(letter)}')`, 60_000);
+    },
+  );
+});
