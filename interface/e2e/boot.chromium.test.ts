@@ -551,7 +551,7 @@ test(
       const inboxButton = page.locator(
         '[data-role="inbox-screen-folders"] [data-folder="INBOX"][aria-current="true"]',
       );
-      await inboxButton.waitFor({ timeout: 60_000 });
+      await inboxButton.waitFor();
       // No agent events reach this page: the inbox is listed again by hand
       // until the agent's first synchronisation has brought the message in.
       const row = page.locator('[data-component="message-row"]', {

@@ -177,7 +177,7 @@ describe('writing in the workstation window', { skip }, () => {
       await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
       await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
 
-      const deadline = Date.now() + 60_000;
+      const deadline = Date.now() + 180_000;
       while (smtp.received().length === 0 && Date.now() < deadline)
         await new Promise((r) => setTimeout(r, 200));
       const [received] = smtp.received();

@@ -117,10 +117,7 @@ test(
       await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
       await form.locator('input[name="smtpPort"]').fill('2');
       await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
-      await page
-        .locator('[data-action="select-folder"][data-folder="INBOX"]')
-        .first()
-        .waitFor({ timeout: 60_000 });
+      await page.locator('[data-action="select-folder"][data-folder="INBOX"]').first().waitFor();
       const [record] = await call('listAccountRecords');
       const accountId: string = record.account.id;
       assert.equal(record.account.protocol, 'pop3');

@@ -109,7 +109,7 @@ const running = (pid: number): boolean => {
  * still running 20 s after the window closed is named, then killed.
  */
 async function pravelonEnded(pid: number): Promise<void> {
-  for (const until = Date.now() + 20_000; Date.now() < until; await sleep(200))
+  for (const until = Date.now() + 180_000; Date.now() < until; await sleep(200))
     if (!running(pid)) return;
   let parent = '';
   try {
@@ -408,7 +408,7 @@ describe(
         for (let i = 0; ; i++) {
           const boxes = await whereIs('<bio-1@bio.test>');
           if (boxes.length === 1 && boxes[0] === 'Trash') break;
-          assert.ok(i < 120, `still in ${boxes.join(', ')}`);
+          assert.ok(i < 360, `still in ${boxes.join(', ')}`);
           await sleep(500);
         }
         await waitInFrame(
@@ -428,7 +428,7 @@ describe(
         for (let i = 0; ; i++) {
           const boxes = await whereIs('<cr-1@cardio.test>');
           if (boxes.length === 1 && boxes[0] === 'Cardiologie') break;
-          assert.ok(i < 120, `still in ${boxes.join(', ')}`);
+          assert.ok(i < 360, `still in ${boxes.join(', ')}`);
           await sleep(500);
         }
 

@@ -48,7 +48,7 @@ test(
           socket.on('error', (error) => resolve(error.code));
         });
         console.log(JSON.stringify({ reached, inTestNetwork: inTestNetwork(), x11}));`;
-      const env = { ...process.env, CI: 'true' };
+      const env: NodeJS.ProcessEnv = { ...process.env, CI: 'true' };
       delete env.VOLDRANE_TEST_NETNS;
       const { stdout } = await run(
         sessionRun,
