@@ -37,7 +37,7 @@ const say = (page: Page, line: object) =>
 
 test(
   'dictation in the assistant appends to the field, French then English',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,

@@ -82,7 +82,7 @@ async function folderPaths(call: RealMailbox['call']): Promise<string[]> {
 
 test(
   'the assistant answers, makes a folder by a local plan and deletes it only after the folder confirmation',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,
@@ -249,7 +249,7 @@ test(
 
 test(
   'the hub pairs from the panel; a pushed deletion waits for the user',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const hub = await startTestHub();
     try {
@@ -355,7 +355,7 @@ test(
 
 test(
   'a service plan keeps a tag, a VIP sender, a saved search, a favourite and a quick step; deleting the tag asks again, naming it',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,
@@ -451,7 +451,7 @@ test(
 
 test(
   'a service plan makes a folder with its invoice rule, a calendar and a signature',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,

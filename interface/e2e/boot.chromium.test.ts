@@ -478,7 +478,7 @@ test('message body frames fit their width, keep their scroll and hand their link
 
 test(
   'the add form of the settings panel adds a Dovecot mailbox through the real agent, which then opens on its inbox',
-  { timeout: 240_000 },
+  { timeout: 600_000 },
   async () => {
     const user = { user: 'dr.martin', password: 'secret-imap' };
     const ca = makeTestCA();

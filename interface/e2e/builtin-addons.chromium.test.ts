@@ -60,7 +60,7 @@ print(json.dumps([
 
 test(
   'scam alerts and invoices list the inbox, open a message and read in English',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,

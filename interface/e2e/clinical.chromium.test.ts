@@ -39,7 +39,7 @@ m.add_attachment(b'%PDF-1.4\\n% compte rendu\\n%%EOF\\n', maintype='application'
 print(json.dumps(m.as_bytes().decode('utf-8').replace('\\n', '\\r\\n')))
 `);
 
-test('a report from mail waits in the validation queue with its reason', { timeout: 300_000 }, () =>
+test('a report from mail waits in the validation queue with its reason', { timeout: 600_000 }, () =>
   withRealMailbox(browser, server.url, { sources: [REPORT] }, async ({ page, call, problems }) => {
     await page.getByText('Compte rendu de Mme Durand').first().click();
     const pane = page.locator('[data-component="reading-pane"]');

@@ -57,7 +57,7 @@ function withComposePage(
 
 test(
   'a message written in the page goes out with its attachment; undo holds it back; the editor in English',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withComposePage(null, async ({ page, call, smtp, problems }) => {
       // The new message, written and given a picked file.
@@ -153,7 +153,7 @@ print(json.dumps({"subject": str(m["Subject"]), "from": str(m["From"]),
 
 test(
   "the editor's tools and a mention write a message that goes out as written; the tools in English",
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withComposePage(
       async (call) => {

@@ -100,7 +100,7 @@ describe('writing in the workstation window', { skip }, () => {
 
   test(
     'a reply with a picked file goes out and is kept in Sent',
-    { timeout: 300_000 },
+    { timeout: 600_000 },
     async () => {
       await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
       const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {

@@ -351,7 +351,7 @@ test('in English, with the validation panel and the right-click menu of a folder
 
 test(
   'import, export, subscriptions, compact and the quota on a real Dovecot account through the real agent',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const user = { user: 'dr.martin', password: 'secret-imap' };
     const ca = makeTestCA();

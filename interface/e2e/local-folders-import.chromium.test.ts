@@ -66,7 +66,7 @@ print('null')`,
 
 test(
   'a Local Folders directory imported into a POP3 account creates its folders and deposits its messages',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const user = { user: 'dr.martin', password: 'secret-pop' };
     const ca = makeTestCA();

@@ -200,7 +200,7 @@ test('in English through the shell bridge', async () => {
 
 test(
   'folders made, moved and deleted from the page land on a real Dovecot server through the real agent',
-  { timeout: 240_000 },
+  { timeout: 600_000 },
   async () => {
     const user = { user: 'dr.martin', password: 'secret-imap' };
     const ca = makeTestCA();

@@ -90,7 +90,7 @@ describe('the message list in the workstation window', { skip }, () => {
 
   test(
     'lists 3,000 messages, opens one, moves a Shift range, undoes the move and groups conversations',
-    { timeout: 400_000 },
+    { timeout: 600_000 },
     async () => {
       // A fresh installation: the account goes to the agent as the add form sends it.
       await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);

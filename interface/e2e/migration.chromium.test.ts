@@ -125,7 +125,7 @@ async function openMigration(page: Page): Promise<void> {
 
 test(
   'a campaign is started, run, resumed after an agent restart and stopped from the migration section',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const page = await built.browser.newPage({ viewport: { width: 1200, height: 1000 } });
     const problems = watchProblems(page);

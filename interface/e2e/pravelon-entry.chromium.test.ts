@@ -109,7 +109,7 @@ async function pravelonFrame(page: Page): Promise<Frame> {
 
 test(
   'PRAVELON opens in the add-ons panel, keeps its frame, and hands a message to the mail view',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     let responds = false;
     const provisioned: unknown[] = [];

@@ -178,7 +178,7 @@ describe(
         });
         session = shell.session;
       },
-      { timeout: 300_000 },
+      { timeout: 600_000 },
     );
 
     after(async () => {

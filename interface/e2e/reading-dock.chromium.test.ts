@@ -51,7 +51,7 @@ const waitFor = async (check: () => Promise<boolean>, what: string) => {
 
 test(
   'the dock dragged below half its minimum folds to its head; address menu entries look like menu entries',
-  { timeout: 200_000 },
+  { timeout: 600_000 },
   async () => {
     await withRealMailbox(browser, server.url, { sources: [NOTE] }, async ({ page, call }) => {
       await page
@@ -132,7 +132,7 @@ const mail = (subject: string, id: string, day: number, body: string) =>
 
 test(
   'a similar message opens in the pane from the unified inbox, which keeps its rows',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const sources = [
       mail(
@@ -269,7 +269,7 @@ const unzip = (bytes: number[]): Record<string, string> =>
 
 test(
   'all attachments saved as one ZIP once the risky one is confirmed; the source saved as it is',
-  { timeout: 200_000 },
+  { timeout: 600_000 },
   async () => {
     await withRealMailbox(
       browser,

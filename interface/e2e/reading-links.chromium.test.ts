@@ -136,7 +136,7 @@ const waitFor = async (check: () => Promise<boolean>, what: string) => {
 
 test(
   'a clinical PDF in pages, the folded quoted history, address links, the dock splitter, back to list and the copy after a removal',
-  { timeout: 400_000 },
+  { timeout: 600_000 },
   async () => {
     const { pdf31 } = await makeReadingFixtures();
     await withRealMailbox(

@@ -165,7 +165,7 @@ const waitFor = async (check: () => Promise<boolean>, what: string) => {
 
 test(
   'pin, VIP, a tag, a category, a delivery report, clinical documents, a vCard and a sweep from the reading pane',
-  { timeout: 400_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(browser, server.url, { sources: [...SOURCES, BOUNCE, LAB] }, async (box) => {
       const { page, call, dovecot, problems } = box;

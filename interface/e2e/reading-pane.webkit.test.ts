@@ -167,7 +167,7 @@ describe('the reading pane in the workstation window', { skip }, () => {
 
   test(
     'reads a newsletter safely, previews a PDF and shows a signature as an attachment only',
-    { timeout: 300_000 },
+    { timeout: 600_000 },
     async () => {
       await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
       const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {

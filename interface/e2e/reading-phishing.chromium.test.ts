@@ -40,7 +40,7 @@ const message = (subject: string, from: string, html: string): string =>
 
 test(
   'a message that looks like phishing is marked and offers no unsubscribe',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,

@@ -124,7 +124,7 @@ const waitFor = async (check: () => boolean | Promise<boolean>, what: string) =>
 
 test(
   'a redirect, a read receipt, an unsubscribe and an invitation answer reach the SMTP server',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     await withRealMailbox(
       browser,

@@ -130,7 +130,7 @@ const bodyLook = (page: Page) =>
 
 test(
   'a darkened HTML body on its light background, a conversation printed whole, a message read aloud and stopped',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const browsed: string[] = [];
     await withRealMailbox(

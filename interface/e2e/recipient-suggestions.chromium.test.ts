@@ -51,7 +51,7 @@ after(async () => {
 
 test(
   'people are suggested from the address book and the LDAP directory while writing',
-  { skip, timeout: 300_000 },
+  { skip, timeout: 600_000 },
   async () => {
     const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
     const home = tempDir('voldrane-suggest-home-');

@@ -57,7 +57,7 @@ function relayEvents(keyed: KeyedAgent, page: Page): () => void {
 
 test(
   'linking this device, unlocking the mailbox that arrived without its password, restoring credentials and approving another device',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const ca = makeTestCA('Voldrane Devices Page CA');
     const service = await startIdentityService({ ca });

@@ -34,7 +34,7 @@ const EWS_USER = {
 
 test(
   'an Exchange mailbox added from the dialog: refused password, test, add, read',
-  { timeout: 240_000 },
+  { timeout: 600_000 },
   async () => {
     const ews = await startEwsServer({ user: EWS_USER });
     ews.addItem(

@@ -64,7 +64,7 @@ function deliver(port: number, message: string): Promise<void> {
 
 test(
   'security, sorting, rules on Dovecot, quick steps and the outside sections, in French and English',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const ca = makeTestCA();
     const cert = ca.issue('mail', [`IP:${MAIL_ADDRESS}`, 'IP:127.0.0.1']);

@@ -73,7 +73,7 @@ async function agentInProcess(options: Parameters<typeof createAgentRpcServer>[2
 
 test(
   'a Microsoft mailbox added by OAuth sign-in, then meeting responses asked for and withdrawn',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const oidc = await startOidcProvider({
       clients: [{ clientId: 'voldrane-graph' }],

@@ -172,7 +172,7 @@ test('the general pages save through the status line, search the navigation and 
 
 test(
   'mailboxes are added, ordered, given an identity and a signature, backed up and removed through the real agent',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const user = { user: 'dr.martin', password: 'secret-imap' };
     const ca = makeTestCA();

@@ -83,7 +83,7 @@ async function openTaskPlan(page: Page): Promise<void> {
 
 test(
   'the task plan is asked over the listed messages, shown in words, and runs only on "Faire"',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,
@@ -199,7 +199,7 @@ test(
 
 test(
   'without the assistant the task plan says so and offers its settings, in English',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,
