@@ -93,7 +93,7 @@ describe('the message list in the workstation window', { skip }, () => {
     { timeout: 600_000 },
     async () => {
       // A fresh installation: the account goes to the agent as the add form sends it.
-      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
+      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`);
       const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
         ref: string;
       };
@@ -120,7 +120,7 @@ describe('the message list in the workstation window', { skip }, () => {
         },
       });
       await session.navigate(`${origin}/`);
-      await waitFor(session, `document.querySelector('${ROW}')`, 120_000);
+      await waitFor(session, `document.querySelector('${ROW}')`);
       // The first synchronisation brings the whole mailbox into the agent's cache.
       const deadline = Date.now() + 240_000;
       for (;;) {

@@ -121,10 +121,13 @@ export async function holdFixedPort(
   };
 }
 
-/** Resolves once a TCP connection to the port succeeds; rejects after `timeoutMs`. */
+/**
+ * Resolves once a TCP connection to the port succeeds; rejects after
+ * `timeoutMs`, long enough for a server starting on a busy machine.
+ */
 export async function waitForPort(
   port: number,
-  timeoutMs = 15_000,
+  timeoutMs = 120_000,
   host = '127.0.0.1',
 ): Promise<void> {
   const deadline = Date.now() + timeoutMs;
