@@ -38,3 +38,55 @@ tap_counts() {
     }
     END { print pass, failed + 0, skipped + 0 }' "$tap"
 }
+
+# The tests a TAP report from node --test shows failed, one a line as
+# "file:line: suite › test", at the same level tap_counts counts them; the
+# file is given relative to the folder in the second argument.
+tap_failures() {
+  local tap="$1" root="${2:-}"
+  [ -f "$tap" ] || return 0
+  awk -v root="${root%/}/" '
+    function depth_of(line) { return int((match(line, /[^ ]/) - 1) / 4) }
+    function flush() {
+      if (pending != "") print (where != "" ? where ": " : "") pending
+      pending = ""
+      where = ""
+    }
+    /^ *# Subtest: / {
+      name[depth_of($0)] = substr($0, index($0, "# Subtest: ") + 11)
+      next
+    }
+    /^ *(not )?ok [0-9]+ - / {
+      flush()
+      depth = depth_of($0)
+      if ($0 !~ / # (SKIP|TODO)/ && $0 ~ /^ *not ok /) {
+        if (!failed_below[depth + 1]) {
+          pending = name[0]
+          for (i = 1; i <= depth; i++) pending = pending " › " name[i]
+        }
+        failed_below[depth] = 1
+      }
+      failed_below[depth + 1] = 0
+      next
+    }
+    pending != "" && /^ *location: / {
+      where = $0
+      sub(/^ *location: '"'"'/, "", where)
+      sub(/'"'"'$/, "", where)
+      sub(/:[0-9]+$/, "", where)
+      if (root != "/" && index(where, root) == 1) where = substr(where, length(root) + 1)
+      next
+    }
+    pending != "" && /^ *\.\.\.$/ { flush() }
+    END { flush() }' "$tap"
+}
+
+# The tests a CTest log shows failed, one a line as "name (how)".
+ctest_failures() {
+  local log="$1"
+  [ -f "$log" ] || return 0
+  awk '
+    /^The following tests FAILED:/ { listing = 1; next }
+    listing && /^[ \t]+[0-9]+ - / { sub(/^[ \t]+[0-9]+ - /, ""); print; next }
+    listing { listing = 0 }' "$log"
+}

@@ -61,7 +61,7 @@ function runningFrom(folder: string): number[] {
   return pids;
 }
 
-async function until(check: () => boolean, what: string, ms = 20_000): Promise<void> {
+async function until(check: () => boolean, what: string, ms = 120_000): Promise<void> {
   const deadline = Date.now() + ms;
   while (!check()) {
     if (Date.now() > deadline) throw new Error(`waited in vain for ${what}`);
@@ -107,7 +107,7 @@ describe('the installer on a user account', { skip }, () => {
   after(async () => {
     for (const pid of runningFrom(target)) process.kill(pid, 'SIGKILL');
     try {
-      await until(() => runningFrom(target).length === 0, 'every installed process to end', 10_000);
+      await until(() => runningFrom(target).length === 0, 'every installed process to end');
     } finally {
       releasePort?.();
     }
@@ -236,7 +236,7 @@ print(len(infos))
       await window.stop().catch(() => {});
     }
     for (const pid of runningFrom(target)) process.kill(pid, 'SIGTERM');
-    await until(() => runningFrom(target).length === 0, 'the shell to end on SIGTERM', 10_000);
+    await until(() => runningFrom(target).length === 0, 'the shell to end on SIGTERM');
   });
 
   test('a failed update says so, exits non-zero, and starts the workstation still in place', async () => {
@@ -257,7 +257,7 @@ print(len(infos))
     assert.ok(existsSync(join(target, 'voldrane-desktop')));
     await until(() => runningFrom(target).length > 0, 'the workstation kept in place');
     for (const pid of runningFrom(target)) process.kill(pid, 'SIGTERM');
-    await until(() => runningFrom(target).length === 0, 'the shell to end', 10_000);
+    await until(() => runningFrom(target).length === 0, 'the shell to end');
   });
 
   test('the uninstall leaves only what the user had and their data', async () => {

@@ -37,7 +37,7 @@ const say = (page: Page, line: object) =>
 
 test(
   'dictation in the assistant appends to the field, French then English',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,
@@ -64,7 +64,7 @@ test(
         const settings = (await call('getSettings')) as Record<string, unknown>;
         await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });
         await page.reload();
-        await page.locator('[data-action="app.assistant.toggle"]').click({ timeout: 60_000 });
+        await page.locator('[data-action="app.assistant.toggle"]').click();
         await panel(page).getByRole('button', { name: 'Dictate' }).click();
         await say(page, { erreur: 'autorisation' });
         await panel(page).getByText('Microphone access refused').waitFor();

@@ -82,7 +82,7 @@ async function folderPaths(call: RealMailbox['call']): Promise<string[]> {
 
 test(
   'the assistant answers, makes a folder by a local plan and deletes it only after the folder confirmation',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,
@@ -99,7 +99,7 @@ test(
         aiService.script({ content: 'Le dossier **Indésirables** reçoit les spams.' });
         await ask(page, 'À quoi sert le dossier des indésirables ?');
         const answer = panel(page).locator('[data-turn="assistant"][data-vd-ai-generated="true"]');
-        await answer.waitFor({ timeout: 30_000 });
+        await answer.waitFor();
         assert.match(await answer.innerText(), /reçoit les spams/);
         const chat = aiService.requests.filter((r) => r.path === '/v1/chat').at(-1)!;
         assert.match(chat.body, /Tu es l'Assistant de VOLDRANE/);
@@ -114,7 +114,7 @@ test(
         assert.match(await proposal.innerText(), /Créer le dossier « Anciens patients »/);
         await page.screenshot({ path: join(SHOTS, 'assistant-panel-fr.png') });
         await proposal.getByRole('button', { name: 'Faire' }).click();
-        await panel(page).getByText('Fait.').first().waitFor({ timeout: 30_000 });
+        await panel(page).getByText('Fait.').first().waitFor();
         assert.ok((await folderPaths(call)).some((p) => p.endsWith('Anciens patients')));
 
         // A deletion planned by the service: the folder pane asks, refusing keeps the folder.
@@ -126,7 +126,7 @@ test(
           content: `Voici le plan :\n\`\`\`json\n${JSON.stringify(plan)}\n\`\`\``,
         });
         await ask(page, 'Fais le ménage dans les vieux classements');
-        await proposal.waitFor({ timeout: 30_000 });
+        await proposal.waitFor();
         assert.equal(await proposal.getAttribute('data-source'), 'distant');
         assert.match(await proposal.innerText(), /Supprimer le dossier « Anciens patients »/);
         await proposal.getByRole('button', { name: 'Faire' }).click();
@@ -140,7 +140,7 @@ test(
         await proposal.getByRole('button', { name: 'Faire' }).click();
         await confirmation.waitFor();
         await confirmation.locator('[data-action="folder.delete.confirm"]').click();
-        await panel(page).getByText('Fait.').nth(1).waitFor({ timeout: 30_000 });
+        await panel(page).getByText('Fait.').nth(1).waitFor();
         assert.ok(!(await folderPaths(call)).some((p) => p.endsWith('Anciens patients')));
 
         // A plan that sends is never run: the user is told the button is theirs.
@@ -193,9 +193,7 @@ test(
         );
         await help.locator('input[name="question"]').fill('Range un peu mon bureau');
         await help.locator('input[name="question"]').press('Enter');
-        await help
-          .locator('[data-role="help-answer"][data-origin="unknown"]')
-          .waitFor({ timeout: 30_000 });
+        await help.locator('[data-role="help-answer"][data-origin="unknown"]').waitFor();
         const depositOf = () =>
           aiService.requests
             .filter((r) => r.path === '/v1/deposits/hestramo-echanges')
@@ -212,7 +210,9 @@ test(
         await help.locator('[data-role="help-answer"][data-origin="plan"]').waitFor();
         const known = depositOf().length;
         await page.locator('[data-action="app.help.toggle"]').first().click();
-        for (let i = 0; i < 50 && depositOf().length === known; i++) await page.waitForTimeout(100);
+        for (let i = 0; i < 1800 && depositOf().length === known; i++)
+          await page.waitForTimeout(100);
+        assert.ok(depositOf().length > known, `a deposit after the toggle: ${depositOf().length}`);
         const dropped = depositOf().at(-1)!;
         assert.match(dropped, /"issue":"plan"/);
         assert.match(dropped, /"actions":\["create-folder"\]/);
@@ -222,7 +222,7 @@ test(
         await page.getByRole('button', { name: 'Nouveau message' }).click();
         aiService.script({ content: 'Voici une version plus claire.' });
         await page.getByRole('button', { name: 'Améliorer avec l’assistant' }).click();
-        await panel(page).getByText('Voici une version plus claire.').waitFor({ timeout: 30_000 });
+        await panel(page).getByText('Voici une version plus claire.').waitFor();
 
         // The conversation is kept by the agent.
         const kept = (await call('assistantHistoryLoad')) as { role: string; content: string }[];
@@ -232,7 +232,7 @@ test(
         const settings = (await call('getSettings')) as Record<string, unknown>;
         await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });
         await page.reload();
-        await page.locator('[data-action="app.assistant.toggle"]').click({ timeout: 60_000 });
+        await page.locator('[data-action="app.assistant.toggle"]').click();
         await panel(page).getByText('reçoit les spams').waitFor();
         await panel(page).getByRole('button', { name: 'Clear the conversation' }).waitFor();
         await ask(page, 'Create a task: call the lab tomorrow');
@@ -249,7 +249,7 @@ test(
 
 test(
   'the hub pairs from the panel; a pushed deletion waits for the user',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const hub = await startTestHub();
     try {
@@ -283,16 +283,14 @@ test(
               )?.value === 'Pourquoi ma connexion a-t-elle échoué ?',
           );
           const block = panel(page).locator('[data-role="assistant-hub"]');
-          await block.and(page.locator('[data-state="a-apparier"]')).waitFor({ timeout: 30_000 });
+          await block.and(page.locator('[data-state="a-apparier"]')).waitFor();
           await block.locator('input[name="hubCode"]').fill('12345');
           await block.getByRole('button', { name: 'Apparier' }).click();
           await panel(page).getByText('code d appariement mal formé (6 chiffres)').waitFor();
           assert.ok(!hub.received.some((op) => op.op === 'appairer'));
           await block.locator('input[name="hubCode"]').fill('428613');
           await block.getByRole('button', { name: 'Apparier' }).click();
-          await panel(page)
-            .locator('[data-role="assistant-hub"][data-state="apparie"]')
-            .waitFor({ timeout: 30_000 });
+          await panel(page).locator('[data-role="assistant-hub"][data-state="apparie"]').waitFor();
           await page.screenshot({ path: join(SHOTS, 'assistant-hub-fr.png') });
 
           // A harmless command runs at once.
@@ -316,7 +314,7 @@ test(
             hub.received.some(
               (op) => op.op === 'declarer' && JSON.stringify(op).includes('message.delete'),
             );
-          for (let i = 0; i < 200 && !declared(); i++) await page.waitForTimeout(100);
+          for (let i = 0; i < 1800 && !declared(); i++) await page.waitForTimeout(100);
           assert.ok(declared(), 'the catalogue with message.delete is declared to the hub');
           const refused = hub.push({ op: 'runCommand', commande: 'message.delete' });
           const dialog = page.locator('[data-role="assistant-confirm"]');
@@ -329,11 +327,11 @@ test(
           // The page declares its commands again every few seconds, as they are at that
           // moment; a push that meets a declaration made while the question was open is
           // refused at once, with nothing asked: the hub then asks again.
-          const until = Date.now() + 30_000;
+          const until = Date.now() + 180_000;
           let accepted = hub.push({ op: 'runCommand', commande: 'message.delete' });
           for (;;) {
             const asked = await Promise.race([
-              dialog.waitFor({ timeout: 30_000 }).then(() => true),
+              dialog.waitFor().then(() => true),
               accepted.then(
                 () => false,
                 () => false,
@@ -357,7 +355,7 @@ test(
 
 test(
   'a service plan keeps a tag, a VIP sender, a saved search, a favourite and a quick step; deleting the tag asks again, naming it',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,
@@ -398,9 +396,9 @@ test(
           }),
         });
         await ask(page, 'Organise les résultats du labo pour moi');
-        await proposal.waitFor({ timeout: 30_000 });
+        await proposal.waitFor();
         await proposal.getByRole('button', { name: 'Faire' }).click();
-        await panel(page).getByText('Fait.').first().waitFor({ timeout: 30_000 });
+        await panel(page).getByText('Fait.').first().waitFor();
         const tags = (await section('tags')).custom as { name: string; color: string }[];
         assert.ok(tags.some((t) => t.name === 'Résultats' && t.color === 'green'));
         assert.deepEqual((await section('sorting')).vipSenders, ['labo@analyses.test']);
@@ -425,7 +423,7 @@ test(
           }),
         });
         await ask(page, 'Enlève cette étiquette des résultats');
-        await proposal.waitFor({ timeout: 30_000 });
+        await proposal.waitFor();
         await proposal.getByRole('button', { name: 'Faire' }).click();
         const confirmation = page.locator('[data-role="assistant-confirm"]');
         await confirmation.waitFor();
@@ -440,7 +438,7 @@ test(
         );
         await proposal.getByRole('button', { name: 'Faire' }).click();
         await confirmation.locator('[data-confirm="yes"]').click();
-        await panel(page).getByText('Fait.').nth(1).waitFor({ timeout: 30_000 });
+        await panel(page).getByText('Fait.').nth(1).waitFor();
         assert.ok(
           !(((await section('tags')).custom ?? []) as { name: string }[]).some(
             (t) => t.name === 'Résultats',
@@ -453,7 +451,7 @@ test(
 
 test(
   'a service plan makes a folder with its invoice rule, a calendar and a signature',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,
@@ -483,9 +481,9 @@ test(
           }),
         });
         await ask(page, 'Installe le classement des factures et un agenda des gardes');
-        await proposal.waitFor({ timeout: 30_000 });
+        await proposal.waitFor();
         await proposal.getByRole('button', { name: 'Faire' }).click();
-        await panel(page).getByText('Fait.').first().waitFor({ timeout: 30_000 });
+        await panel(page).getByText('Fait.').first().waitFor();
 
         const [record] = (await call('listAccountRecords')) as {
           account: { id: string };

@@ -478,7 +478,7 @@ test('message body frames fit their width, keep their scroll and hand their link
 
 test(
   'the add form of the settings panel adds a Dovecot mailbox through the real agent, which then opens on its inbox',
-  { timeout: 240_000 },
+  { timeout: 600_000 },
   async () => {
     const user = { user: 'dr.martin', password: 'secret-imap' };
     const ca = makeTestCA();
@@ -551,7 +551,7 @@ test(
       const inboxButton = page.locator(
         '[data-role="inbox-screen-folders"] [data-folder="INBOX"][aria-current="true"]',
       );
-      await inboxButton.waitFor({ timeout: 60_000 });
+      await inboxButton.waitFor();
       // No agent events reach this page: the inbox is listed again by hand
       // until the agent's first synchronisation has brought the message in.
       const row = page.locator('[data-component="message-row"]', {

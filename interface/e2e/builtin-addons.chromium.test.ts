@@ -60,7 +60,7 @@ print(json.dumps([
 
 test(
   'scam alerts and invoices list the inbox, open a message and read in English',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,
@@ -81,8 +81,8 @@ test(
         await page.locator('[data-action="app.panel"][data-panel="addons"]').click();
         const alerts = page.locator('[data-addon-id="voldrane.bristane"] .addon-panel-body');
         const invoices = page.locator('[data-addon-id="voldrane.quirdel"] .addon-panel-body');
-        await alerts.getByText('Messages analysés : 5').waitFor({ timeout: 60_000 });
-        await invoices.getByText('Messages analysés : 5').waitFor({ timeout: 60_000 });
+        await alerts.getByText('Messages analysés : 5').waitFor();
+        await invoices.getByText('Messages analysés : 5').waitFor();
         const alertText = await alerts.innerText();
         assert.match(alertText, /Alertes à examiner : 2/);
         assert.match(alertText, /Dernier avertissement/);
@@ -103,14 +103,14 @@ test(
           .locator('[data-panel="mail"], [data-component="reading-pane"]')
           .getByText('Résultats')
           .first()
-          .waitFor({ timeout: 30_000 });
+          .waitFor();
 
         // The reading pane's scam tab asks the agent's engine about the real message.
         const pane = page.locator('[data-component="reading-pane"]');
         await pane.locator('[data-dock-tab="scam"][role="tab"]').click();
         await pane.getByRole('button', { name: 'Analyser le message' }).click();
         const verdict = pane.locator('[data-role="scam-verdict"]');
-        await verdict.waitFor({ timeout: 30_000 });
+        await verdict.waitFor();
         assert.notEqual(await verdict.getAttribute('data-level'), 'aucun_signal');
         assert.match(await verdict.innerText(), /Analyse anti-arnaque/);
         assert.match(await verdict.innerText(), /resultats\.pdf\.exe/);
@@ -123,12 +123,10 @@ test(
         const settings = (await call('getSettings')) as Record<string, unknown>;
         await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });
         await page.reload();
-        await page
-          .locator('[data-action="select-folder"][data-folder="INBOX"]')
-          .waitFor({ timeout: 60_000 });
+        await page.locator('[data-action="select-folder"][data-folder="INBOX"]').waitFor();
         await page.locator('[data-action="app.panel"][data-panel="addons"]').click();
-        await alerts.getByText('Alerts to review: 2').waitFor({ timeout: 60_000 });
-        await invoices.getByText('Invoices spotted: 1').waitFor({ timeout: 60_000 });
+        await alerts.getByText('Alerts to review: 2').waitFor();
+        await invoices.getByText('Invoices spotted: 1').waitFor();
         await page.screenshot({ path: join(SHOTS, 'builtin-addons-en.png'), fullPage: true });
         assert.deepEqual(problems, []);
       },

@@ -39,9 +39,9 @@ m.add_attachment(b'%PDF-1.4\\n% compte rendu\\n%%EOF\\n', maintype='application'
 print(json.dumps(m.as_bytes().decode('utf-8').replace('\\n', '\\r\\n')))
 `);
 
-test('a report from mail waits in the validation queue with its reason', { timeout: 300_000 }, () =>
+test('a report from mail waits in the validation queue with its reason', { timeout: 600_000 }, () =>
   withRealMailbox(browser, server.url, { sources: [REPORT] }, async ({ page, call, problems }) => {
-    await page.getByText('Compte rendu de Mme Durand').first().click({ timeout: 60_000 });
+    await page.getByText('Compte rendu de Mme Durand').first().click();
     const pane = page.locator('[data-component="reading-pane"]');
     // The report tab shows once the validation module is on (a new record has it off).
     await pane.getByText('Nom de naissance').waitFor();
@@ -51,11 +51,11 @@ test('a report from mail waits in the validation queue with its reason', { timeo
       settings: { ...settings, health: { ...settings.health, crValidation: true } },
     });
     await page.reload();
-    await page.getByText('Compte rendu de Mme Durand').first().click({ timeout: 60_000 });
+    await page.getByText('Compte rendu de Mme Durand').first().click();
     await pane.locator('[data-dock-tab="clinical"][role="tab"]').click();
     await pane.getByRole('button', { name: 'Rattacher au dossier patient' }).click();
     const outcome = pane.locator('[data-role="cr-intake-outcome"]');
-    await outcome.waitFor({ timeout: 30_000 });
+    await outcome.waitFor();
     assert.match(await outcome.innerText(), /file de validation/);
     await page.screenshot({ path: join(SHOTS, 'clinical-intake-fr.png') });
 

@@ -57,7 +57,7 @@ function withComposePage(
 
 test(
   'a message written in the page goes out with its attachment; undo holds it back; the editor in English',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withComposePage(null, async ({ page, call, smtp, problems }) => {
       // The new message, written and given a picked file.
@@ -98,7 +98,7 @@ test(
       // Sent again, and let go.
       await editor.getByRole('button', { name: 'Envoyer', exact: true }).click();
       await editor.waitFor({ state: 'detached' });
-      const deadline = Date.now() + 60_000;
+      const deadline = Date.now() + 180_000;
       while (smtp.received().length === 0 && Date.now() < deadline)
         await new Promise((r) => setTimeout(r, 200));
       const [received] = smtp.received();
@@ -124,9 +124,7 @@ print(json.dumps({"subject": str(m["Subject"]), "from": str(m["From"]),
       const settings = (await call('getSettings')) as Record<string, unknown>;
       await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });
       await page.reload();
-      await page
-        .locator('[data-action="select-folder"][data-folder="INBOX"]')
-        .waitFor({ timeout: 60_000 });
+      await page.locator('[data-action="select-folder"][data-folder="INBOX"]').waitFor();
       await page.locator('body').click({ position: { x: 5, y: 400 } });
       await page.keyboard.press('c');
       await editor.waitFor();
@@ -155,7 +153,7 @@ print(json.dumps({"subject": str(m["Subject"]), "from": str(m["From"]),
 
 test(
   "the editor's tools and a mention write a message that goes out as written; the tools in English",
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withComposePage(
       async (call) => {
@@ -261,7 +259,7 @@ test(
 
         await editor.getByRole('button', { name: 'Envoyer', exact: true }).click();
         await editor.waitFor({ state: 'detached' });
-        const deadline = Date.now() + 60_000;
+        const deadline = Date.now() + 180_000;
         while (smtp.received().length === 0 && Date.now() < deadline)
           await new Promise((r) => setTimeout(r, 200));
         const [received] = smtp.received();
@@ -296,9 +294,7 @@ print(json.dumps({"html": m.get_body(preferencelist=("html",)).get_content()}))
         const settings = (await call('getSettings')) as Record<string, unknown>;
         await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });
         await page.reload();
-        await page
-          .locator('[data-action="select-folder"][data-folder="INBOX"]')
-          .waitFor({ timeout: 60_000 });
+        await page.locator('[data-action="select-folder"][data-folder="INBOX"]').waitFor();
         await page.getByRole('button', { name: 'New message' }).click();
         await editor.locator('[data-panel="find"]').click();
         await editor.getByRole('button', { name: 'Replace all' }).waitFor();

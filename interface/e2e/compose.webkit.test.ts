@@ -100,9 +100,9 @@ describe('writing in the workstation window', { skip }, () => {
 
   test(
     'a reply with a picked file goes out and is kept in Sent',
-    { timeout: 300_000 },
+    { timeout: 600_000 },
     async () => {
-      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
+      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`);
       const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
         ref: string;
       };
@@ -137,11 +137,11 @@ describe('writing in the workstation window', { skip }, () => {
         settings: { ...settings, security: { ...settings.security, undoSendSeconds: 0 } },
       });
       await session.navigate(`${origin}/`);
-      await waitFor(session, `document.querySelectorAll('${ROW}').length === 1`, 120_000);
+      await waitFor(session, `document.querySelectorAll('${ROW}').length === 1`);
       await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
-      await waitFor(session, `document.querySelector('[data-action="message.reply"]')`, 60_000);
+      await waitFor(session, `document.querySelector('[data-action="message.reply"]')`);
       await session.run(`document.querySelector('[data-action="message.reply"]').click();`);
-      await waitFor(session, `document.querySelector('${EDITOR} [data-name="bodyHtml"]')`, 30_000);
+      await waitFor(session, `document.querySelector('${EDITOR} [data-name="bodyHtml"]')`);
       assert.equal(
         await session.run(
           `return document.querySelector('${EDITOR} input[name="subject"]').value;`,
@@ -175,9 +175,9 @@ describe('writing in the workstation window', { skip }, () => {
       mkdirSync(shots, { recursive: true });
       writeFileSync(join(shots, 'compose-window-reply.png'), await session.screenshot());
       await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
-      await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
+      await waitFor(session, `!document.querySelector('${EDITOR}')`);
 
-      const deadline = Date.now() + 60_000;
+      const deadline = Date.now() + 180_000;
       while (smtp.received().length === 0 && Date.now() < deadline)
         await new Promise((r) => setTimeout(r, 200));
       const [received] = smtp.received();

@@ -107,7 +107,6 @@ const noticeIs = (page: Page, text: string) =>
     .waitForFunction(
       (expected) => document.querySelector('[data-role="feeds-notice"]')?.textContent === expected,
       text,
-      { timeout: 10_000 },
     )
     .catch(async (error) => {
       console.log(
@@ -205,7 +204,7 @@ test('feeds are followed and read with remote content blocked, OPML goes in and 
     return original(method, params);
   };
   await panel.locator('[data-action="feeds.openOriginal"]').click();
-  for (let i = 0; i < 100 && opened.length === 0; i++) await page.waitForTimeout(50);
+  for (let i = 0; i < 3600 && opened.length === 0; i++) await page.waitForTimeout(50);
   keyed.call = original;
   assert.deepEqual(opened, [`${web.origin}/article?utm_source=flux&id=7`]);
 

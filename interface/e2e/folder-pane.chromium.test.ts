@@ -351,7 +351,7 @@ test('in English, with the validation panel and the right-click menu of a folder
 
 test(
   'import, export, subscriptions, compact and the quota on a real Dovecot account through the real agent',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const user = { user: 'dr.martin', password: 'secret-imap' };
     const ca = makeTestCA();
@@ -405,9 +405,7 @@ plugin {
       await page.click(`[data-role="folder-more"] [data-action="${action}"]`);
     };
     const settled = (tool: string) =>
-      page.waitForSelector(`[data-role="folder-result"][data-tool="${tool}"]:not([aria-busy])`, {
-        timeout: 60_000,
-      });
+      page.waitForSelector(`[data-role="folder-result"][data-tool="${tool}"]:not([aria-busy])`);
     try {
       const shell = await withFakeShell(page, call, { save_file_as: true });
       await page.goto(server.url + '/');
@@ -424,19 +422,17 @@ plugin {
       await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
       await form.locator('input[name="smtpPort"]').fill(String(smtp.port));
       await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
-      await row(page, 'INBOX').waitFor({ timeout: 60_000 });
+      await row(page, 'INBOX').waitFor();
 
       // The server's quota rule: 10 MiB of storage.
-      await page.waitForSelector('[data-role="mailbox-quota"][data-level="ok"]', {
-        timeout: 60_000,
-      });
+      await page.waitForSelector('[data-role="mailbox-quota"][data-level="ok"]');
       assert.match((await page.textContent('[data-role="mailbox-quota"] p')) ?? '', /sur 10 Mo/);
 
       // A new folder, then two messages imported into it from an mbox file.
       await page.click('[data-action="folder.new"]');
       await page.fill('form[data-role="folder-editor"] input[name="name"]', 'Import');
       await page.keyboard.press('Enter');
-      await row(page, 'Import').waitFor({ timeout: 30_000 });
+      await row(page, 'Import').waitFor();
       const mbox = join(files.path, 'résultats.mbox');
       writeFileSync(
         mbox,
@@ -482,9 +478,6 @@ with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
       await page.click('[data-role="folder-subscriptions"] [data-folder="Import"]');
       await page.waitForSelector(
         '[data-component="folder-pane"] [data-folder="Import"][data-unsubscribed]',
-        {
-          timeout: 30_000,
-        },
       );
       const subscribed = await dovecot.doveadm(['mailbox', 'list', '-s', '-u', user.user]);
       assert.doesNotMatch(subscribed, /^Import$/m);

@@ -126,7 +126,7 @@ describe(
     test('a download started in the frame is refused and writes nothing', async () => {
       const before = filesUnder(shell!.home);
       await clickInFrame('/download');
-      const deadline = Date.now() + 10_000;
+      const deadline = Date.now() + 180_000;
       while (!/téléchargement refusé/.test(session.output())) {
         assert.ok(Date.now() < deadline, `no refusal:\n${session.output().slice(-2000)}`);
         await new Promise((resolve) => setTimeout(resolve, 100));

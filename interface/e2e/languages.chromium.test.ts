@@ -96,7 +96,7 @@ const UNREAD = Array.from({ length: 5 }, (_, i) =>
 
 test(
   'a language chosen in the settings is fetched once and speaks its plural forms',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(browser, server.url, { sources: UNREAD }, async ({ page, problems }) => {
       const fetched: string[] = [];

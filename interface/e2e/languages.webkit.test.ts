@@ -88,7 +88,7 @@ describe(
         select.value = ${JSON.stringify(code)};
         select.dispatchEvent(new Event('change', { bubbles: true }));`);
       await click('section[data-section="language"] button[type="submit"]');
-      await waitFor(session, `document.documentElement.lang === ${JSON.stringify(code)}`, 20_000);
+      await waitFor(session, `document.documentElement.lang === ${JSON.stringify(code)}`);
     };
 
     const badge = () =>

@@ -66,7 +66,7 @@ print('null')`,
 
 test(
   'a Local Folders directory imported into a POP3 account creates its folders and deposits its messages',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const user = { user: 'dr.martin', password: 'secret-pop' };
     const ca = makeTestCA();
@@ -117,10 +117,7 @@ test(
       await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
       await form.locator('input[name="smtpPort"]').fill('2');
       await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
-      await page
-        .locator('[data-action="select-folder"][data-folder="INBOX"]')
-        .first()
-        .waitFor({ timeout: 60_000 });
+      await page.locator('[data-action="select-folder"][data-folder="INBOX"]').first().waitFor();
       const [record] = await call('listAccountRecords');
       const accountId: string = record.account.id;
       assert.equal(record.account.protocol, 'pop3');

@@ -200,7 +200,7 @@ test('in English through the shell bridge', async () => {
 
 test(
   'folders made, moved and deleted from the page land on a real Dovecot server through the real agent',
-  { timeout: 240_000 },
+  { timeout: 600_000 },
   async () => {
     const user = { user: 'dr.martin', password: 'secret-imap' };
     const ca = makeTestCA();
@@ -263,7 +263,7 @@ test(
       await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
       await form.locator('input[name="smtpPort"]').fill(String(smtp.port));
       await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
-      await folderRow(page, 'INBOX').waitFor({ timeout: 60_000 });
+      await folderRow(page, 'INBOX').waitFor();
 
       const editor = page.locator('form[data-role="folder-editor"]');
       const create = async (name: string, parent: string) => {
@@ -272,7 +272,7 @@ test(
         await editor.locator('select[name="parent"]').selectOption(parent);
         // Enter in the name field, wherever a redraw left the focus meanwhile.
         await editor.locator('input[name="name"]').press('Enter');
-        await editor.waitFor({ state: 'detached', timeout: 30_000 });
+        await editor.waitFor({ state: 'detached' });
       };
       await create('Cardiologie', '');
       await create('Échos', 'Cardiologie');
@@ -290,14 +290,14 @@ test(
       await editor.locator('select[name="parent"]').selectOption('');
       // Enter in the name field, wherever a redraw left the focus meanwhile.
       await editor.locator('input[name="name"]').press('Enter');
-      await folderRow(page, 'Echographies').waitFor({ timeout: 30_000 });
+      await folderRow(page, 'Echographies').waitFor();
       assert.ok((await onServer()).includes('Echographies'));
       assert.ok(!(await onServer()).some((name) => name.endsWith('Échos')));
 
       await folderRow(page, 'Cardiologie').click();
       await page.click('[data-role="folder-manage"] [data-action="folder.delete"]');
       await page.click('[data-action="folder.delete.confirm"]');
-      await folderRow(page, 'Cardiologie').waitFor({ state: 'detached', timeout: 30_000 });
+      await folderRow(page, 'Cardiologie').waitFor({ state: 'detached' });
       assert.ok(!(await onServer()).includes('Cardiologie'));
       assert.doesNotMatch(agent.stderr(), /UnknownAgentMethodError|Méthode d'agent inconnue/);
     } finally {

@@ -70,7 +70,7 @@ describe(
           agent: join(root, 'interface/e2e/shell-window-agent.mjs'),
         });
         session = shell.session;
-        await waitFor(session, `document.querySelector('${FOLDER('Cardiologie')}')`, 30_000);
+        await waitFor(session, `document.querySelector('${FOLDER('Cardiologie')}')`);
         // Whether the engine would still show its own menu after the page's handlers ran.
         await session.run(`
           window.__engineMenu = [];

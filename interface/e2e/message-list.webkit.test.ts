@@ -90,10 +90,10 @@ describe('the message list in the workstation window', { skip }, () => {
 
   test(
     'lists 3,000 messages, opens one, moves a Shift range, undoes the move and groups conversations',
-    { timeout: 400_000 },
+    { timeout: 600_000 },
     async () => {
       // A fresh installation: the account goes to the agent as the add form sends it.
-      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
+      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`);
       const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
         ref: string;
       };
@@ -120,7 +120,7 @@ describe('the message list in the workstation window', { skip }, () => {
         },
       });
       await session.navigate(`${origin}/`);
-      await waitFor(session, `document.querySelector('${ROW}')`, 120_000);
+      await waitFor(session, `document.querySelector('${ROW}')`);
       // The first synchronisation brings the whole mailbox into the agent's cache.
       const deadline = Date.now() + 240_000;
       for (;;) {

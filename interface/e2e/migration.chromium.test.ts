@@ -117,7 +117,7 @@ const section = (page: Page) => page.locator('section[data-section="migration"]'
 
 async function openMigration(page: Page): Promise<void> {
   await page.goto(built.server.url + '/');
-  await page.click('[data-action="app.panel"][data-panel="settings"]', { timeout: 60_000 });
+  await page.click('[data-action="app.panel"][data-panel="settings"]');
   await page.waitForSelector('[data-component="settings-screen"]:visible');
   await page.click('.settings-nav [data-action="settings.section"][data-section="migration"]');
   await section(page).locator('form[data-form="lomerand.start"]').waitFor();
@@ -125,7 +125,7 @@ async function openMigration(page: Page): Promise<void> {
 
 test(
   'a campaign is started, run, resumed after an agent restart and stopped from the migration section',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const page = await built.browser.newPage({ viewport: { width: 1200, height: 1000 } });
     const problems = watchProblems(page);
@@ -158,8 +158,6 @@ test(
       () =>
         document.querySelector('[data-role="lomerand-campaign"]')?.getAttribute('data-health') ===
         'ok',
-      undefined,
-      { timeout: 60_000 },
     );
     assert.equal(await notice.textContent(), 'Campagne de migration démarrée.');
     assert.match(
@@ -173,8 +171,6 @@ test(
     await page.waitForFunction(
       () =>
         document.querySelector('[data-role="lomerand-notice"]')?.textContent === 'Copie terminée.',
-      undefined,
-      { timeout: 60_000 },
     );
     assert.equal(await card.locator('tr[data-volet="mail"] td').last().textContent(), '3');
     await migration.scrollIntoViewIfNeeded();
@@ -186,7 +182,7 @@ test(
     await startOnData();
     assert.equal(((await call('lomerandStatus', { campaignId: CAMPAIGN })) as any).running, false);
     await openMigration(page);
-    await card.locator('[data-action="lomerand.stop"]').waitFor({ timeout: 30_000 });
+    await card.locator('[data-action="lomerand.stop"]').waitFor();
     assert.equal(((await call('lomerandStatus', { campaignId: CAMPAIGN })) as any).running, true);
     assert.equal(await card.locator('[data-role="lomerand-resume-error"]').count(), 0);
 

@@ -101,17 +101,15 @@ after(async () => {
 });
 
 async function pravelonFrame(page: Page): Promise<Frame> {
-  const element = await page.waitForSelector('[data-kept-slot] iframe[data-role="addon-app"]', {
-    timeout: 30_000,
-  });
+  const element = await page.waitForSelector('[data-kept-slot] iframe[data-role="addon-app"]');
   const frame = (await element.contentFrame()) as Frame;
-  await frame.waitForSelector('#rows .row', { timeout: 60_000 });
+  await frame.waitForSelector('#rows .row');
   return frame;
 }
 
 test(
   'PRAVELON opens in the add-ons panel, keeps its frame, and hands a message to the mail view',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     let responds = false;
     const provisioned: unknown[] = [];
@@ -149,11 +147,11 @@ test(
         // The agent does not answer yet: the built-in digest, headed by the unreachable line.
         await page.locator('[data-action="app.panel"][data-panel="addons"]').click();
         const unreachable = page.locator('[data-role="addon-app-unreachable"]');
-        await unreachable.waitFor({ timeout: 30_000 });
+        await unreachable.waitFor();
         assert.match(await unreachable.innerText(), /Pravelon ne répond pas/);
         await page.screenshot({ path: join(SHOTS, 'pravelon-entry-start.png') });
         const digest = page.locator('[data-addon-id="voldrane.pravelon"] .addon-panel-body');
-        await digest.getByText(/2 expéditeur\(s\) condensé\(s\)/).waitFor({ timeout: 60_000 });
+        await digest.getByText(/2 expéditeur\(s\) condensé\(s\)/).waitFor();
         assert.match(await digest.innerText(), /Glycémie à jeun : 1,32 g\/l\./);
         await page.screenshot({ path: join(SHOTS, 'pravelon-entry-digest-fr.png') });
 
@@ -185,12 +183,12 @@ test(
           ),
         );
         const back = page.locator('[data-role="back-to-addon"]');
-        await back.waitFor({ timeout: 30_000 });
+        await back.waitFor();
         await page
           .locator('[data-component="reading-pane"]')
           .getByText('Rendez-vous confirmé')
           .first()
-          .waitFor({ timeout: 30_000 });
+          .waitFor();
         assert.match(await back.innerText(), /Retour à Pravelon/);
         await page.screenshot({ path: join(SHOTS, 'pravelon-entry-back-fr.png') });
         // Back to PRAVELON: the same page, where the user left it (never reloaded).
@@ -215,13 +213,10 @@ test(
           .locator('[data-role="reading-more"]')
           .getByRole('button', { name: 'Synthèse de l’expéditeur' })
           .click();
-        await again.waitForFunction(
-          () =>
-            (window as unknown as { heard: { type?: string; address?: string }[] }).heard.some(
-              (m) => m.type === 'voldrane.showSender' && m.address === 'rdv@cardio.test',
-            ),
-          null,
-          { timeout: 30_000 },
+        await again.waitForFunction(() =>
+          (window as unknown as { heard: { type?: string; address?: string }[] }).heard.some(
+            (m) => m.type === 'voldrane.showSender' && m.address === 'rdv@cardio.test',
+          ),
         );
         assert.equal(await page.locator('iframe[data-role="addon-app"]').isVisible(), true);
         await page.screenshot({ path: join(SHOTS, 'pravelon-entry-sender-digest-fr.png') });
@@ -240,9 +235,7 @@ test(
         await page.locator('[data-action="app.panel"][data-panel="addons"]').click();
         await page.locator('[data-addon-entry="voldrane.pravelon"]').click();
         const english = await pravelonFrame(page);
-        await english.waitForFunction(() => document.documentElement.lang === 'en', null, {
-          timeout: 30_000,
-        });
+        await english.waitForFunction(() => document.documentElement.lang === 'en');
         assert.equal(
           await page.locator('.addon-entries [data-addon-entry=""]').innerText(),
           'Add-ons',

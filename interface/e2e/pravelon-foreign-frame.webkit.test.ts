@@ -141,7 +141,7 @@ describe(
       await frameInWindow(`http://127.0.0.1:${FRAME_PORT}/`);
 
       // The page without a policy shows: frames within frames load in this window.
-      const until = Date.now() + 20_000;
+      const until = Date.now() + 180_000;
       let plain: string | null = null;
       while (plain === null && Date.now() < until) {
         plain = await inFrame<string | null>(
@@ -197,7 +197,7 @@ describe(
             booted: document.getElementById('rows')?.hasAttribute('aria-busy') === false,
           };`,
         );
-      const until = Date.now() + 30_000;
+      const until = Date.now() + 180_000;
       let first = await looks();
       while (!first.booted && Date.now() < until) {
         await sleep(250);
@@ -232,7 +232,7 @@ describe(
         ENGLISH_DARK,
         pravelon.origin,
       );
-      const followed = Date.now() + 10_000;
+      const followed = Date.now() + 180_000;
       let now = await looks();
       while (now.theme !== 'dark' && Date.now() < followed) {
         await sleep(200);

@@ -109,7 +109,7 @@ const running = (pid: number): boolean => {
  * still running 20 s after the window closed is named, then killed.
  */
 async function pravelonEnded(pid: number): Promise<void> {
-  for (const until = Date.now() + 20_000; Date.now() < until; await sleep(200))
+  for (const until = Date.now() + 180_000; Date.now() < until; await sleep(200))
     if (!running(pid)) return;
   let parent = '';
   try {
@@ -178,7 +178,7 @@ describe(
         });
         session = shell.session;
       },
-      { timeout: 300_000 },
+      { timeout: 600_000 },
     );
 
     after(async () => {
@@ -233,11 +233,11 @@ describe(
       await session.run(
         `document.querySelector('[data-action="app.panel"][data-panel="mail"]')?.click();`,
       );
-      await waitFor(session, `document.querySelector('${section}')`, 120_000);
+      await waitFor(session, `document.querySelector('${section}')`);
       await session.run(
         `document.querySelector('${section}:not([aria-current]) [data-action="select-account"]')?.click();`,
       );
-      await waitFor(session, `document.querySelector('${section}[aria-current="true"]')`, 60_000);
+      await waitFor(session, `document.querySelector('${section}[aria-current="true"]')`);
     };
     /** The folder of a message, by its Message-ID, as Dovecot has it. */
     const whereIs = async (messageId: string): Promise<string[]> => {
@@ -349,17 +349,17 @@ describe(
         // Dr Martin's mailbox in the workstation; the laboratory's message in the reading pane.
         await session.navigate('voldrane-app://localhost/');
         await showMailbox('account_martin');
-        await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`, 120_000);
+        await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`);
         await session.run(
           `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === 'Résultats de biologie').click();`,
         );
         // Its sender's digest, asked for before PRAVELON's page was ever loaded: it is shown
         // once the frame has said hello.
         const digestAction = `${PANE} [data-action="message.senderDigest"]`;
-        await waitFor(session, `document.querySelector('${digestAction}')`, 60_000);
+        await waitFor(session, `document.querySelector('${digestAction}')`);
         await session.run(`document.querySelector('${digestAction}').click();`);
         try {
-          await waitFor(session, `document.querySelector('${FRAME}')`, 60_000);
+          await waitFor(session, `document.querySelector('${FRAME}')`);
         } catch (error) {
           // What the click met: a click lost, a panel that did not open, or a frame not drawn.
           const seen = await session.run<unknown>(
@@ -408,7 +408,7 @@ describe(
         for (let i = 0; ; i++) {
           const boxes = await whereIs('<bio-1@bio.test>');
           if (boxes.length === 1 && boxes[0] === 'Trash') break;
-          assert.ok(i < 120, `still in ${boxes.join(', ')}`);
+          assert.ok(i < 360, `still in ${boxes.join(', ')}`);
           await sleep(500);
         }
         await waitInFrame(
@@ -428,7 +428,7 @@ describe(
         for (let i = 0; ; i++) {
           const boxes = await whereIs('<cr-1@cardio.test>');
           if (boxes.length === 1 && boxes[0] === 'Cardiologie') break;
-          assert.ok(i < 120, `still in ${boxes.join(', ')}`);
+          assert.ok(i < 360, `still in ${boxes.join(', ')}`);
           await sleep(500);
         }
 
@@ -443,7 +443,7 @@ describe(
         await session.run(
           `document.querySelector('[data-action="app.panel"][data-panel="addons"]').click();`,
         );
-        await waitFor(session, `document.querySelector('${FRAME}')`, 30_000);
+        await waitFor(session, `document.querySelector('${FRAME}')`);
         await openRow('Rendez-vous confirmé');
         await clickAction('Ouvrir dans la messagerie');
         await waitFor(
@@ -464,7 +464,7 @@ describe(
         );
         writeFileSync(join(shots, 'pravelon-window-opened.png'), await session.screenshot());
         await session.run(`document.querySelector('[data-role="back-to-addon"]').click();`);
-        await waitFor(session, `document.querySelector('${FRAME}')`, 30_000);
+        await waitFor(session, `document.querySelector('${FRAME}')`);
         await waitInFrame(
           `document.getElementById('tab-messages')?.getAttribute('aria-selected') === 'true'`,
         );

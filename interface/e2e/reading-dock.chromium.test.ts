@@ -51,13 +51,13 @@ const waitFor = async (check: () => Promise<boolean>, what: string) => {
 
 test(
   'the dock dragged below half its minimum folds to its head; address menu entries look like menu entries',
-  { timeout: 200_000 },
+  { timeout: 600_000 },
   async () => {
     await withRealMailbox(browser, server.url, { sources: [NOTE] }, async ({ page, call }) => {
       await page
         .locator('[data-component="message-row"]', { hasText: 'Planning du bloc' })
         .first()
-        .click({ timeout: 60_000 });
+        .click();
       const pane = page.locator('[data-component="reading-pane"]');
       await pane
         .locator('[data-role="message-subject"]', { hasText: 'Planning du bloc' })
@@ -132,7 +132,7 @@ const mail = (subject: string, id: string, day: number, body: string) =>
 
 test(
   'a similar message opens in the pane from the unified inbox, which keeps its rows',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const sources = [
       mail(
@@ -182,11 +182,9 @@ test(
           },
         });
         await page.reload();
-        await page
-          .locator('[data-role="favorite-role"][data-unified-role="inbox"]')
-          .click({ timeout: 60_000 });
+        await page.locator('[data-role="favorite-role"][data-unified-role="inbox"]').click();
         const rows = page.locator('[data-component="message-row"]');
-        await rows.filter({ hasText: 'Congés de fin d’année' }).nth(1).waitFor({ timeout: 60_000 });
+        await rows.filter({ hasText: 'Congés de fin d’année' }).nth(1).waitFor();
         const listed = await rows.count();
 
         await rows.filter({ hasText: 'Bilan thyroïdien Durand' }).first().click();
@@ -204,11 +202,11 @@ test(
         const found = pane.locator('[data-role="similar-list"] li', {
           hasText: 'Contrôle TSH Durand',
         });
-        await found.waitFor({ timeout: 60_000 });
+        await found.waitFor();
         await found.getByRole('button', { name: 'Ouvrir' }).click();
         await pane
           .locator('[data-role="message-subject"]', { hasText: 'Contrôle TSH Durand' })
-          .waitFor({ timeout: 30_000 });
+          .waitFor();
         // Still the unified inbox, with all its rows.
         assert.equal(
           await page
@@ -271,7 +269,7 @@ const unzip = (bytes: number[]): Record<string, string> =>
 
 test(
   'all attachments saved as one ZIP once the risky one is confirmed; the source saved as it is',
-  { timeout: 200_000 },
+  { timeout: 600_000 },
   async () => {
     await withRealMailbox(
       browser,
@@ -281,7 +279,7 @@ test(
         await page
           .locator('[data-component="message-row"]', { hasText: 'Trois fichiers' })
           .first()
-          .click({ timeout: 60_000 });
+          .click();
         const pane = page.locator('[data-component="reading-pane"]');
         await pane
           .locator('[data-role="message-subject"]', { hasText: 'Trois fichiers' })

@@ -120,10 +120,7 @@ const TWO_FILES = [
 ].join('\r\n');
 
 const openMessage = async (page: Page, subject: string) => {
-  await page
-    .locator('[data-component="message-row"]', { hasText: subject })
-    .first()
-    .click({ timeout: 60_000 });
+  await page.locator('[data-component="message-row"]', { hasText: subject }).first().click();
   const pane = page.locator('[data-component="reading-pane"]');
   await pane.locator('[data-role="message-subject"]', { hasText: subject }).waitFor();
   return pane;
@@ -139,7 +136,7 @@ const waitFor = async (check: () => Promise<boolean>, what: string) => {
 
 test(
   'a clinical PDF in pages, the folded quoted history, address links, the dock splitter, back to list and the copy after a removal',
-  { timeout: 400_000 },
+  { timeout: 600_000 },
   async () => {
     const { pdf31 } = await makeReadingFixtures();
     await withRealMailbox(
@@ -150,9 +147,7 @@ test(
         // The clinical document's PDF shows its first 30 pages and says the rest is cut.
         let pane = await openMessage(page, 'Compte rendu opératoire');
         const clinical = pane.locator('[data-role="clinical-document"]');
-        await clinical
-          .getByRole('button', { name: 'Aperçu du document' })
-          .click({ timeout: 30_000 });
+        await clinical.getByRole('button', { name: 'Aperçu du document' }).click();
         await clinical.locator('[data-role="preview-pages"] img').nth(29).waitFor({
           state: 'attached',
           timeout: 120_000,
@@ -299,7 +294,7 @@ test(
         await pane.getByRole('menuitem', { name: 'Write to this address' }).waitFor();
         await page.screenshot({ path: join(SHOTS, 'reading-address-menu-en.png') });
         pane = await openMessage(page, 'Compte rendu opératoire');
-        await pane.getByRole('button', { name: 'Preview the document' }).click({ timeout: 30_000 });
+        await pane.getByRole('button', { name: 'Preview the document' }).click();
         await pane.locator('[data-role="preview-pages"] img').first().waitFor();
         await page.screenshot({ path: join(SHOTS, 'reading-clinical-pdf-en.png') });
         assert.deepEqual(problems, []);

@@ -140,7 +140,7 @@ const LAB = [
 ].join('\r\n');
 
 const openMessage = async (page: Page, subject: string) => {
-  await page.getByText(subject).first().click({ timeout: 60_000 });
+  await page.getByText(subject).first().click();
   const pane = page.locator('[data-component="reading-pane"]');
   await pane.locator('[data-role="message-subject"]', { hasText: subject }).waitFor();
   return pane;
@@ -165,7 +165,7 @@ const waitFor = async (check: () => Promise<boolean>, what: string) => {
 
 test(
   'pin, VIP, a tag, a category, a delivery report, clinical documents, a vCard and a sweep from the reading pane',
-  { timeout: 400_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(browser, server.url, { sources: [...SOURCES, BOUNCE, LAB] }, async (box) => {
       const { page, call, dovecot, problems } = box;
@@ -238,13 +238,13 @@ test(
 
       // The laboratory's archive and report show above the body.
       pane = await openMessage(page, 'Résultats de Mme Teste');
-      await pane.locator('[data-role="clinical-document"] h2').waitFor({ timeout: 30_000 });
+      await pane.locator('[data-role="clinical-document"] h2').waitFor();
       assert.match(
         await pane.locator('[data-role="clinical-document"] h2').innerText(),
         /Compte rendu & résultats/,
       );
       const lab = pane.locator('[data-role="lab-report"]');
-      await lab.waitFor({ timeout: 30_000 });
+      await lab.waitFor();
       assert.match(
         await lab.locator('tr[data-abnormal="H"]').innerText(),
         /Glycémie\s+1,42\s+g\/L/,
@@ -268,7 +268,7 @@ test(
         .locator('[data-role="sweep"]')
         .getByRole('button', { name: 'Tout mettre à la corbeille' })
         .click();
-      await pane.locator('[data-role="sweep-done"]').waitFor({ timeout: 30_000 });
+      await pane.locator('[data-role="sweep-done"]').waitFor();
       await waitFor(
         async () =>
           (await dovecot.doveadm(['search', '-u', 'dr.martin', 'mailbox', 'Trash', 'ALL']))

@@ -343,9 +343,7 @@ test('attachments preview as pages, documents, tables, text and pictures; risky 
 
   // 31 pages: 30 drawn and the truncation note.
   await page.click(`${attachment('1')} [data-action="attachment.preview"]`);
-  await page.waitForSelector('[data-role="attachment-preview"][data-kind="pdf"]', {
-    timeout: 60_000,
-  });
+  await page.waitForSelector('[data-role="attachment-preview"][data-kind="pdf"]');
   assert.equal(await page.locator('[data-role="preview-pages"] img').count(), 30);
   assert.equal(
     await page.getAttribute('[data-role="preview-pages"] img >> nth=29', 'alt'),

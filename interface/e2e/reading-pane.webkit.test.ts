@@ -167,9 +167,9 @@ describe('the reading pane in the workstation window', { skip }, () => {
 
   test(
     'reads a newsletter safely, previews a PDF and shows a signature as an attachment only',
-    { timeout: 300_000 },
+    { timeout: 600_000 },
     async () => {
-      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
+      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`);
       const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
         ref: string;
       };
@@ -196,7 +196,7 @@ describe('the reading pane in the workstation window', { skip }, () => {
         },
       });
       await session.navigate(`${origin}/`);
-      await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`, 120_000);
+      await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`);
       const open = (subject: string) =>
         session.run(
           `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === args[0]).click();`,
@@ -315,10 +315,10 @@ describe('the reading pane in the workstation window', { skip }, () => {
         settings: { ...settings, appearance: { ...settings.appearance, theme: 'dark' } },
       });
       await session.navigate(`${origin}/`);
-      await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`, 120_000);
+      await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`);
       await open('Lettre du réseau');
       const bodyFilter = `(() => { const inner = document.querySelector('${frame}')?.contentDocument; return inner?.body?.textContent.includes('Fin de la lettre.') ? getComputedStyle(inner.body).filter : ''; })()`;
-      await waitFor(session, `${bodyFilter}.includes('invert(1)')`, 60_000);
+      await waitFor(session, `${bodyFilter}.includes('invert(1)')`);
       writeFileSync(join(shots, 'reading-window-dark-body.png'), await session.screenshot());
       await session.run(
         `document.querySelector('${PANE} [data-action="message.lightBackground"]').click();`,

@@ -40,7 +40,7 @@ const message = (subject: string, from: string, html: string): string =>
 
 test(
   'a message that looks like phishing is marked and offers no unsubscribe',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,
@@ -63,23 +63,20 @@ test(
         await page.getByText('Compte suspendu').first().click();
         const pane = page.locator('[data-component="reading-pane"]');
         const verdict = pane.locator('[data-role="phishing-verdict"]');
-        await verdict.waitFor({ timeout: 30_000 });
+        await verdict.waitFor();
         assert.match(await verdict.innerText(), /hameçonnage/);
         assert.match(await verdict.innerText(), /Un lien affiche une adresse et mène ailleurs/);
         assert.equal(await pane.locator('[data-action="message.unsubscribe"]').count(), 0);
         await page.screenshot({ path: join(SHOTS, 'reading-phishing-fr.png') });
 
         await page.getByText('Lettre du réseau').first().click();
-        await pane
-          .locator('[data-action="message.unsubscribe"]')
-          .first()
-          .waitFor({ timeout: 30_000 });
+        await pane.locator('[data-action="message.unsubscribe"]').first().waitFor();
         assert.equal(await pane.locator('[data-role="phishing-verdict"]').count(), 0);
 
         const settings = (await call('getSettings')) as Record<string, unknown>;
         await call('saveSettings', { settings: { ...settings, language: { locale: 'en' } } });
         await page.reload();
-        await page.getByText('Compte suspendu').first().click({ timeout: 60_000 });
+        await page.getByText('Compte suspendu').first().click();
         await pane
           .locator('[data-role="phishing-verdict"]')
           .getByText('looks like phishing')

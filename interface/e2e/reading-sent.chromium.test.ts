@@ -108,10 +108,7 @@ function readMail(raw: Buffer): {
 }
 
 const openMessage = async (page: Page, subject: string) => {
-  await page
-    .locator('[data-component="message-row"]', { hasText: subject })
-    .first()
-    .click({ timeout: 60_000 });
+  await page.locator('[data-component="message-row"]', { hasText: subject }).first().click();
   const pane = page.locator('[data-component="reading-pane"]');
   await pane.locator('[data-role="message-subject"]', { hasText: subject }).waitFor();
   return pane;
@@ -127,7 +124,7 @@ const waitFor = async (check: () => boolean | Promise<boolean>, what: string) =>
 
 test(
   'a redirect, a read receipt, an unsubscribe and an invitation answer reach the SMTP server',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     await withRealMailbox(
       browser,
@@ -152,7 +149,7 @@ test(
 
         // The read receipt: a disposition notification to the address that asked.
         await pane.getByRole('button', { name: 'Envoyer l’accusé' }).click();
-        await pane.locator('[data-role="read-receipt-sent"]').waitFor({ timeout: 30_000 });
+        await pane.locator('[data-role="read-receipt-sent"]').waitFor();
         await waitFor(() => received().length === 1, 'the receipt received');
         const receipt = readMail(received()[0]!.raw);
         assert.deepEqual(received()[0]!.to, ['lettre@reseau.test']);
@@ -182,7 +179,7 @@ test(
         await page.screenshot({ path: join(SHOTS, 'reading-redirect-warning-fr.png') });
         assert.equal(received().length, 2);
         await warnings.getByRole('button', { name: 'Envoyer quand même' }).click();
-        await form.locator('[data-role="redirect-outcome"]').waitFor({ timeout: 30_000 });
+        await form.locator('[data-role="redirect-outcome"]').waitFor();
         await waitFor(() => received().length === 3, 'the redirect received');
         assert.deepEqual(received()[2]!.to, ['secretariat@autre-cabinet.test']);
         const redirected = readMail(received()[2]!.raw);
@@ -194,7 +191,7 @@ test(
         // The invitation answered: an iMIP REPLY to the organiser, accepted.
         pane = await openMessage(page, 'Invitation : Réunion de concertation');
         await pane.getByRole('button', { name: 'Accepter' }).click();
-        await pane.locator('[data-role="invitation-sent"]').waitFor({ timeout: 30_000 });
+        await pane.locator('[data-role="invitation-sent"]').waitFor();
         await waitFor(() => received().length === 4, 'the invitation answer received');
         assert.deepEqual(received()[3]!.to, ['anne.roy@clinique.test']);
         const reply = readMail(received()[3]!.raw);

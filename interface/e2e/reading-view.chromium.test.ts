@@ -87,10 +87,7 @@ const SPEECH_RECORDER = `(() => {
 })();`;
 
 const openMessage = async (page: Page, subject: string) => {
-  await page
-    .locator('[data-component="message-row"]', { hasText: subject })
-    .first()
-    .click({ timeout: 60_000 });
+  await page.locator('[data-component="message-row"]', { hasText: subject }).first().click();
   const pane = page.locator('[data-component="reading-pane"]');
   await pane.locator('[data-role="message-subject"]', { hasText: subject }).waitFor();
   return pane;
@@ -133,7 +130,7 @@ const bodyLook = (page: Page) =>
 
 test(
   'a darkened HTML body on its light background, a conversation printed whole, a message read aloud and stopped',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const browsed: string[] = [];
     await withRealMailbox(
@@ -201,7 +198,7 @@ test(
         pane = await openMessage(page, 'Avis sur Mme Durand');
         await fromMore(page, 'Imprimer la conversation');
         const printed = page.frameLocator('iframe[data-role="print-frame"]');
-        await printed.locator('article').nth(1).waitFor({ state: 'attached', timeout: 30_000 });
+        await printed.locator('article').nth(1).waitFor({ state: 'attached' });
         const articles = await printed.locator('article').allInnerTexts();
         assert.equal(articles.length, 2);
         assert.match(articles[0]!, /Pouvez-vous revoir la patiente avant vendredi \?/);

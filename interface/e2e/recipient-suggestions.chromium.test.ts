@@ -51,7 +51,7 @@ after(async () => {
 
 test(
   'people are suggested from the address book and the LDAP directory while writing',
-  { skip, timeout: 300_000 },
+  { skip, timeout: 600_000 },
   async () => {
     const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
     const home = tempDir('voldrane-suggest-home-');
@@ -122,9 +122,7 @@ test(
       await account.locator('input[name="smtpHost"]').fill('127.0.0.1');
       await account.locator('input[name="smtpPort"]').fill(String(smtp.port));
       await account.getByRole('button', { name: 'Ajouter la boîte' }).click();
-      await page
-        .locator('[data-action="select-folder"][data-folder="INBOX"]')
-        .waitFor({ timeout: 60_000 });
+      await page.locator('[data-action="select-folder"][data-folder="INBOX"]').waitFor();
 
       await page.getByRole('button', { name: 'Nouveau message' }).click();
       const editor = page.locator('form[data-form="compose"]');

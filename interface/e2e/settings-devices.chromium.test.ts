@@ -57,7 +57,7 @@ function relayEvents(keyed: KeyedAgent, page: Page): () => void {
 
 test(
   'linking this device, unlocking the mailbox that arrived without its password, restoring credentials and approving another device',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const ca = makeTestCA('Voldrane Devices Page CA');
     const service = await startIdentityService({ ca });
@@ -192,35 +192,29 @@ test(
       assert.equal(await a.call('devicePairingClaim', { id: incoming[0].id }), true);
       // Both screens show the same code, the page as three digits, a blank and three.
       const shown = maker.locator('[data-role="pairing-code"]');
-      await shown.waitFor({ timeout: 20_000 });
+      await shown.waitFor();
       const [claimed] = await a.call('devicePairingIncoming');
       assert.equal(await shown.textContent(), pairingCodeText(claimed.code));
       assert.match((await shown.textContent()) ?? '', /^\d{3} \d{3}$/);
       await maker.screenshot({ path: join(SHOTS, 'settings-devices-confirm-fr.png') });
       assert.equal(await a.call('devicePairingApprove', { id: incoming[0].id }), true);
       // Linked: the inventory is on and the mailbox waits for its password.
-      await maker
-        .locator('[data-action="settings.inventory.syncNow"]')
-        .waitFor({ timeout: 30_000 });
+      await maker.locator('[data-action="settings.inventory.syncNow"]').waitFor();
       service.pairing.refuseHybrid(false);
       const waiting = maker.locator('[data-role="awaiting-account"][data-account="cabinet"]');
-      await waiting.waitFor({ timeout: 30_000 });
+      await waiting.waitFor();
       const unlock = waiting.locator('form[data-form="settings.inventory.unlock"]');
       // A wrong password is refused and its secret deleted.
       await unlock.locator('input[name="password"]').fill('pas-le-bon');
       await unlock.locator('button[type="submit"]').click();
-      await waiting
-        .locator('[data-role="unlock-result"][data-tone="error"]')
-        .waitFor({ timeout: 30_000 });
+      await waiting.locator('[data-role="unlock-result"][data-tone="error"]').waitFor();
       assert.equal(created.length, 1);
       assert.deepEqual(deleted, created);
       await maker.screenshot({ path: join(SHOTS, 'settings-devices-awaiting-fr.png') });
       // The right one is kept: the record now points at it and the agent reads the mailbox.
       await unlock.locator('input[name="password"]').fill('mdp-imap-lemoine');
       await unlock.locator('button[type="submit"]').click();
-      await waiting
-        .locator('[data-role="unlock-result"][data-tone="ok"]')
-        .waitFor({ timeout: 30_000 });
+      await waiting.locator('[data-role="unlock-result"][data-tone="ok"]').waitFor();
       const record = (await b.call('listAccountRecords')).find(
         (r: any) => r.account.id === 'cabinet',
       );
@@ -256,12 +250,12 @@ test(
       // The window's own prompt shows it first; put off, the request is answered from the page
       // (whose linking block reads the requests again with sync now).
       const popup = page.locator('[data-component="device-pairing-popup"]');
-      await popup.waitFor({ timeout: 30_000 });
+      await popup.waitFor();
       await popup.locator('[data-pairing-action="later"]').click();
       await popup.waitFor({ state: 'detached' });
       await maker.locator('[data-action="settings.inventory.syncNow"]').click();
       const request = maker.locator('[data-role="incoming"]');
-      await request.waitFor({ timeout: 20_000 });
+      await request.waitFor();
       assert.match((await request.textContent()) ?? '', /Poste C/);
       await request.locator('[data-action="settings.inventory.claim"]').click();
       // The new device polls as its own page would; until then the page waits for the code.
@@ -273,10 +267,10 @@ test(
       }
       assert.equal(confirm.state, 'confirm');
       const code = request.locator('[data-role="incoming-code"]');
-      await code.waitFor({ timeout: 20_000 });
+      await code.waitFor();
       assert.equal(await code.textContent(), pairingCodeText(confirm.code));
       // The prompt comes back with the code to compare; put off again.
-      await popup.locator('[data-role="device-pairing-actions"]').waitFor({ timeout: 30_000 });
+      await popup.locator('[data-role="device-pairing-actions"]').waitFor();
       await page.screenshot({ path: join(SHOTS, 'settings-devices-prompt-fr.png') });
       // Escape puts it off (the code stage offers only approve and refuse).
       await page.keyboard.press('Escape');
@@ -289,7 +283,7 @@ test(
         if (last.state !== 'linked') await new Promise((r) => setTimeout(r, 100));
       }
       assert.deepEqual(last, { state: 'linked' });
-      await request.waitFor({ state: 'detached', timeout: 20_000 });
+      await request.waitFor({ state: 'detached' });
 
       // English: the same blocks.
       const language = page.locator('section[data-section="language"]');

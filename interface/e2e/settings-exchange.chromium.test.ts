@@ -34,7 +34,7 @@ const EWS_USER = {
 
 test(
   'an Exchange mailbox added from the dialog: refused password, test, add, read',
-  { timeout: 240_000 },
+  { timeout: 600_000 },
   async () => {
     const ews = await startEwsServer({ user: EWS_USER });
     ews.addItem(
@@ -111,9 +111,7 @@ test(
       await form.locator('input[name="password"]').fill('faux');
       await form.locator('button[value="test"]').click();
       const message = form.locator('[data-role="test-message"]');
-      await form
-        .locator('[data-role="test-message"][data-tone="error"]')
-        .waitFor({ timeout: 60_000 });
+      await form.locator('[data-role="test-message"][data-tone="error"]').waitFor();
       assert.equal(
         await message.textContent(),
         'Identifiant ou mot de passe refusé par le serveur.',
@@ -121,10 +119,10 @@ test(
       // The right one passes the test, then the mailbox is added.
       await form.locator('input[name="password"]').fill(EWS_USER.password);
       await form.locator('button[value="test"]').click();
-      await form.locator('[data-role="test-message"][data-tone="ok"]').waitFor({ timeout: 60_000 });
+      await form.locator('[data-role="test-message"][data-tone="ok"]').waitFor();
       await accounts.screenshot({ path: join(SHOTS, 'settings-ews-tested-fr.png') });
       await form.locator('button[value="add"]').click();
-      await form.waitFor({ state: 'detached', timeout: 60_000 });
+      await form.waitFor({ state: 'detached' });
 
       const records = (await call('listAccountRecords', {})) as any[];
       const added = records.find((r) => r.account.protocol === 'ews');
@@ -179,7 +177,7 @@ test(
         await imap.locator(`input[name="${name}"]`).fill(value);
       await imap.locator('[data-action="test-connection"]').click();
       const ask = imap.locator('[data-action="assistant.ask"]');
-      await ask.waitFor({ timeout: 60_000 });
+      await ask.waitFor();
       assert.match(
         (await ask.getAttribute('data-prompt')) ?? '',
         /gmail\.com.*Identifiant ou mot de passe refusé par le serveur\./,

@@ -64,7 +64,7 @@ function deliver(port: number, message: string): Promise<void> {
 
 test(
   'security, sorting, rules on Dovecot, quick steps and the outside sections, in French and English',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const ca = makeTestCA();
     const cert = ca.issue('mail', [`IP:${MAIL_ADDRESS}`, 'IP:127.0.0.1']);
@@ -243,7 +243,7 @@ test(
       // Published to the server: the flag has no Sieve form here, so the report lists what it skipped.
       await rules.locator('[data-action="settings.rules.pane"][data-pane="server"]').click();
       await rules.locator('[data-action="settings.rules.server.apply"]').click();
-      await rules.locator('[data-role="server-report"]').waitFor({ timeout: 30_000 });
+      await rules.locator('[data-role="server-report"]').waitFor();
       const report = await rules.locator('.settings-pane').textContent();
       const scripts = await dovecot.doveadm(['sieve', 'list', '-u', 'martin']);
       assert.match(scripts, /ACTIVE/);
@@ -316,9 +316,7 @@ test(
       await ews.locator('input[name="ewsUrl"]').fill('https://127.0.0.1:9/EWS/Exchange.asmx');
       await ews.locator('input[name="password"]').fill('mot-de-passe-ews');
       await ews.locator('button[value="test"]').click();
-      await ews
-        .locator('[data-role="test-message"][data-tone="error"]')
-        .waitFor({ timeout: 30_000 });
+      await ews.locator('[data-role="test-message"][data-tone="error"]').waitFor();
       await accounts.screenshot({ path: join(SHOTS, 'settings-add-ews-fr.png') });
       await ews.locator('[data-action="settings.account.add.cancel"]').click();
       await ews.waitFor({ state: 'detached' });

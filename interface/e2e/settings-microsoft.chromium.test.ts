@@ -73,7 +73,7 @@ async function agentInProcess(options: Parameters<typeof createAgentRpcServer>[2
 
 test(
   'a Microsoft mailbox added by OAuth sign-in, then meeting responses asked for and withdrawn',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const oidc = await startOidcProvider({
       clients: [{ clientId: 'voldrane-graph' }],
@@ -176,10 +176,10 @@ test(
       const form = accounts.locator('form[data-form="settings.account.oauth.sign-in"]');
       await form.locator('input[name="purpose"][value="exchange"]').check();
       await form.locator('button[type="submit"]').click();
-      await form.waitFor({ state: 'detached', timeout: 60_000 });
+      await form.waitFor({ state: 'detached' });
       // The provider's tab notes the sign-in once its last page is drawn, which can come
       // after the agent already took the code.
-      for (let i = 0; signIns.length === 0 && i < 300; i++) await page.waitForTimeout(100);
+      for (let i = 0; signIns.length === 0 && i < 1800; i++) await page.waitForTimeout(100);
       assert.deepEqual(signIns, ['jeanne']);
 
       const recordOf = async () =>
@@ -215,14 +215,14 @@ test(
         .locator('[data-role="meeting-response-state"]', {
           hasText: 'Connexion avec un autre compte Microsoft que celui de la boîte.',
         })
-        .waitFor({ timeout: 60_000 });
+        .waitFor();
       assert.equal((await recordOf()).account.auth.tokenSecretRef, firstToken);
       await detail.screenshot({ path: join(SHOTS, 'settings-meeting-wrong-fr.png') });
 
       // The same address: the account takes the new token, the old one is deleted.
       login = 'jeanne';
       await request.click();
-      await detail.locator('[data-role="meeting-response-active"]').waitFor({ timeout: 60_000 });
+      await detail.locator('[data-role="meeting-response-active"]').waitFor();
       const granted = await recordOf();
       assert.equal(granted.account.meetingResponse, true);
       assert.notEqual(granted.account.auth.tokenSecretRef, firstToken);
@@ -231,7 +231,7 @@ test(
 
       // Withdrawn: a token without the grant replaces it.
       await detail.locator('[data-action="settings.account.meetingResponse.withdraw"]').click();
-      await request.waitFor({ timeout: 30_000 });
+      await request.waitFor();
       const withdrawn = await recordOf();
       assert.equal(withdrawn.account.meetingResponse, undefined);
       assert.ok(deleted.includes(granted.account.auth.tokenSecretRef));

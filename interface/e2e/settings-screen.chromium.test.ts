@@ -172,7 +172,7 @@ test('the general pages save through the status line, search the navigation and 
 
 test(
   'mailboxes are added, ordered, given an identity and a signature, backed up and removed through the real agent',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   async () => {
     const user = { user: 'dr.martin', password: 'secret-imap' };
     const ca = makeTestCA();
@@ -240,11 +240,9 @@ test(
         () =>
           document.querySelector('[data-role="test-message"]')?.textContent ===
           'Connexion réussie à la réception et à l’envoi.',
-        undefined,
-        { timeout: 60_000 },
       );
       await form.locator('button[type="submit"]').click();
-      await inbox.waitFor({ timeout: 60_000 });
+      await inbox.waitFor();
 
       // The second one from the settings screen's dialog: the address first, then the form.
       await page.click('[data-action="app.panel"][data-panel="settings"]');
@@ -301,7 +299,7 @@ test(
       );
       await fill('Hôpital');
       await form.locator('button[type="submit"]').click();
-      await inbox.waitFor({ timeout: 60_000 });
+      await inbox.waitFor();
       await page.click('[data-action="app.panel"][data-panel="settings"]');
       await accounts.locator('[data-role="account-list"] li').nth(1).waitFor();
       const names = () => accounts.locator('[data-role="account-list"] strong').allTextContents();
@@ -339,7 +337,7 @@ test(
       const cabinet = async () =>
         (await stored()).find((r) => r.account.displayName === 'Cabinet Martin');
       for (let tries = 0; (await cabinet()).identity.fromName !== 'Dr Paul Martin'; tries++) {
-        assert.ok(tries < 50);
+        assert.ok(tries < 1800, `the sender's name is stored: ${JSON.stringify(await cabinet())}`);
         await new Promise((r) => setTimeout(r, 100));
       }
       assert.equal((await cabinet()).identity.replyTo, undefined);
@@ -352,7 +350,7 @@ test(
       // Out of the unified inbox, by its switch.
       await accounts.locator('[data-action="settings.account.toggleUnifiedInbox"]').uncheck();
       for (let tries = 0; (await cabinet()).includeInUnifiedInbox !== false; tries++) {
-        assert.ok(tries < 50);
+        assert.ok(tries < 1800, `out of the unified inbox: ${JSON.stringify(await cabinet())}`);
         await new Promise((r) => setTimeout(r, 100));
       }
       assert.equal(
@@ -363,7 +361,7 @@ test(
       // The automatic reply, kept by the mail server through ManageSieve.
       await accounts.locator('[data-action="settings.account.vacation.load"]').click();
       const vacation = accounts.locator('form[data-form="settings.account.vacation"]');
-      await vacation.waitFor({ timeout: 60_000 });
+      await vacation.waitFor();
       await vacation.locator('input[name="enabled"]').check();
       await vacation.locator('input[name="days"]').fill('31');
       await vacation.locator('button[type="submit"]').click();
@@ -372,7 +370,7 @@ test(
       await vacation.locator('textarea[name="message"]').fill('Absent, de retour lundi.');
       await vacation.locator('input[name="days"]').fill('3');
       await vacation.locator('button[type="submit"]').click();
-      await accounts.locator('[data-role="vacation-saved"]').waitFor({ timeout: 60_000 });
+      await accounts.locator('[data-role="vacation-saved"]').waitFor();
       const serverReply = (await call('getVacationResponder', {
         accountId: (await cabinet()).account.id,
       })) as any;
@@ -413,7 +411,7 @@ test(
       await exportForm.locator('input[name="passphrase"]').fill(passphrase);
       await exportForm.locator('input[name="confirmation"]').fill(passphrase);
       await exportForm.locator('button[type="submit"]').click();
-      await storage.locator('[data-role="backup-result"]').waitFor({ timeout: 60_000 });
+      await storage.locator('[data-role="backup-result"]').waitFor();
       assert.match(
         (await storage.locator('[data-role="backup-result"]').textContent()) ?? '',
         /^Réglages exportés dans voldrane-reglages-/,
@@ -442,7 +440,7 @@ test(
       await (await chooser).setFiles(file);
       await storage
         .locator('[data-role="backup-result"]', { hasText: 'Réglages restaurés.' })
-        .waitFor({ timeout: 60_000 });
+        .waitFor();
       assert.equal(((await call('getSettings', {})) as any).security.blockRemoteContent, true);
 
       // Removal: a second click, then the record and its password are gone.
@@ -464,7 +462,7 @@ test(
       );
       const ref = hospital.account.auth.passwordSecretRef;
       for (let tries = 0; !deleted.includes(ref); tries++) {
-        assert.ok(tries < 50, 'the removed mailbox keeps its secret');
+        assert.ok(tries < 1800, `the removed mailbox keeps its secret: ${deleted.join(', ')}`);
         await new Promise((r) => setTimeout(r, 100));
       }
       // Every secret the page made is either the remaining mailbox's or deleted.

@@ -77,13 +77,13 @@ const taskletPanel = (page: Page) => page.locator('aside[data-role="tasklet-pane
 
 /** The list's button, once the assistant (which answers it) is mounted. */
 async function openTaskPlan(page: Page): Promise<void> {
-  await page.locator('[data-action="app.assistant.toggle"]').waitFor({ timeout: 60_000 });
-  await page.locator('[data-action="view.tasklet"]').click({ timeout: 60_000 });
+  await page.locator('[data-action="app.assistant.toggle"]').waitFor();
+  await page.locator('[data-action="view.tasklet"]').click();
 }
 
 test(
   'the task plan is asked over the listed messages, shown in words, and runs only on "Faire"',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,
@@ -137,7 +137,7 @@ test(
           .fill('Range la facture, suis le rendez-vous');
         await aside.locator('textarea[name="instruction"]').press('Enter');
         const steps = aside.locator('[data-role="tasklet-steps"] li');
-        await steps.first().waitFor({ timeout: 30_000 });
+        await steps.first().waitFor();
         assert.equal(await steps.count(), 3);
         assert.match(
           await steps.nth(0).innerText(),
@@ -158,9 +158,7 @@ test(
         await page.screenshot({ path: join(SHOTS, 'tasklet-fr.png') });
 
         await aside.getByRole('button', { name: 'Faire' }).click();
-        await aside
-          .locator('[data-role="tasklet"][data-state="done"]')
-          .waitFor({ timeout: 30_000 });
+        await aside.locator('[data-role="tasklet"][data-state="done"]').waitFor();
         const statuses = await aside
           .locator('[data-role="tasklet-result"]')
           .evaluateAll((els) => els.map((e) => e.getAttribute('data-status')));
@@ -177,7 +175,7 @@ test(
         });
         await aside.locator('[data-tasklet="draft"]').click();
         const composer = page.locator('form[data-component="composer"]');
-        await composer.waitFor({ timeout: 30_000 });
+        await composer.waitFor();
         const draftRequest = aiService.requests.filter((r) => r.path === '/v1/chat').at(-1)!;
         assert.match(draftRequest.body, /confirmer jeudi/);
         assert.match(draftRequest.body, /Pouvez-vous confirmer le rendez-vous/);
@@ -201,7 +199,7 @@ test(
 
 test(
   'without the assistant the task plan says so and offers its settings, in English',
-  { timeout: 300_000 },
+  { timeout: 600_000 },
   () =>
     withRealMailbox(
       browser,
@@ -236,7 +234,7 @@ test(
         });
         await aside.locator('textarea[name="instruction"]').fill('Flag the lab report');
         await aside.getByRole('button', { name: 'Propose a plan' }).click();
-        await aside.getByText('Flag “Bilan”').waitFor({ timeout: 30_000 });
+        await aside.getByText('Flag “Bilan”').waitFor();
         await aside.getByRole('button', { name: 'Do it' }).waitFor();
         await page.screenshot({ path: join(SHOTS, 'tasklet-en.png') });
       },

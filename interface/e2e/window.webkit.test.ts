@@ -118,7 +118,7 @@ describe(
     });
 
     test('a fresh installation reads its accounts from the agent and offers to add a mailbox', async () => {
-      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 30_000);
+      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`);
       assert.equal(
         await session.run(
           `return document.querySelector('[data-role="local-agent-unavailable"]').hidden;`,

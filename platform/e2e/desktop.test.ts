@@ -72,7 +72,7 @@ describe('the workstation window', { skip: skipUnlessPresent([missingProgram(bin
       existsSync(file)
         ? (JSON.parse(readFileSync(file, 'utf8')) as { main: { width: number } }).main.width
         : undefined;
-    const until = Date.now() + 30_000;
+    const until = Date.now() + 180_000;
     while (width() !== 1000 && Date.now() < until) await new Promise((r) => setTimeout(r, 100));
     assert.equal(width(), 1000);
   });

@@ -36,7 +36,7 @@ test('page notifications become freedesktop Notify calls', { skip }, async () =>
       `new Notification('Rappel', { body: 'Réunion à 14 h' }); return Notification.permission;`,
     );
     assert.equal(permission, 'granted');
-    const deadline = Date.now() + 10_000;
+    const deadline = Date.now() + 180_000;
     while (!seen.includes('Réunion à 14 h') && Date.now() < deadline) {
       await new Promise((r) => setTimeout(r, 50));
     }

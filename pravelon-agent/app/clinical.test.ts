@@ -153,7 +153,7 @@ async function fetchMailbox(run: PravelonRun): Promise<string> {
   });
   assert.equal(added.status, 200, JSON.stringify(added.json));
   const account = added.json['accountId'] as string;
-  const deadline = Date.now() + 30_000;
+  const deadline = Date.now() + 180_000;
   for (;;) {
     const health = await api(run, `/api/health?account=${encodeURIComponent(account)}`);
     const releve = health.json['releve'] as { lastAt: string | null; lastStored: number };

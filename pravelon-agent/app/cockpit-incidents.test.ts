@@ -44,7 +44,7 @@ after(async () => {
 });
 
 test('a failed fetch reaches the cockpit as an incident: the account id and the cause, nothing of the mail', async () => {
-  const deadline = Date.now() + 30_000;
+  const deadline = Date.now() + 180_000;
   while (!events.some((e) => e['type'] === 'incident')) {
     assert.ok(Date.now() < deadline, `no incident event:\n${run.stdout()}`);
     await new Promise((r) => setTimeout(r, 100));

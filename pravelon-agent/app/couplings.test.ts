@@ -114,7 +114,7 @@ async function api(path: string, body?: Record<string, unknown>, on: PravelonRun
 }
 
 async function until(what: string, done: () => boolean | Promise<boolean>, on: PravelonRun) {
-  const deadline = Date.now() + 30_000;
+  const deadline = Date.now() + 180_000;
   while (!(await done())) {
     assert.ok(Date.now() < deadline, `${what} trop long : ${on.stdout()}${on.stderr()}`);
     await new Promise((r) => setTimeout(r, 100));

@@ -44,7 +44,7 @@ async function addMailbox(run: PravelonRun): Promise<void> {
   });
   assert.equal(added.status, 200, JSON.stringify(added.json));
   const account = encodeURIComponent(added.json['accountId'] as string);
-  const deadline = Date.now() + 30_000;
+  const deadline = Date.now() + 180_000;
   while ((await api(run, `/api/health?account=${account}`)).json['releve'].lastAt === null) {
     assert.ok(Date.now() < deadline, 'première relève trop longue');
     await new Promise((r) => setTimeout(r, 100));

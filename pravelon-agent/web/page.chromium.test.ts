@@ -123,7 +123,7 @@ test('a mailbox added from the form is fetched and its review shows, read and de
   await fillAdd(page, mailbox.password);
   await page.waitForSelector('#account-label:text("dr.martin@cabinet.test")');
   // The first pass runs at once; a reload shows what it stored.
-  const deadline = Date.now() + 15_000;
+  const deadline = Date.now() + 180_000;
   while ((await page.locator('#rows .row').count()) === 0) {
     assert.ok(Date.now() < deadline, 'la revue reste vide');
     await page.waitForTimeout(300);

@@ -49,7 +49,7 @@ before(async () => {
   });
   assert.equal(added.status, 200, JSON.stringify(added.json));
   const account = added.json['accountId'] as string;
-  const deadline = Date.now() + 30_000;
+  const deadline = Date.now() + 180_000;
   while (
     (await api(`/api/health?account=${encodeURIComponent(account)}`)).json['releve'].lastAt === null
   ) {

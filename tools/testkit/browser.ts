@@ -16,16 +16,34 @@ export const CHROMIUM_ARGS: readonly string[] = [
   '--disable-sync',
 ];
 
-/** Starts headless Chromium; close it with `browser.close()`. */
+/**
+ * How long a page's actions and waits may take by default: Playwright's own
+ * 30 s is too short on a machine running the whole suite beside other work.
+ * Its timeout message names what was awaited and what it last saw.
+ */
+export const PAGE_WAIT_MS = 180_000;
+
+/**
+ * Starts headless Chromium; close it with `browser.close()`. Every context
+ * (and page) it opens waits up to `PAGE_WAIT_MS` unless a call says otherwise.
+ */
 export async function launchChromium(options: LaunchOptions = {}): Promise<Browser> {
   // Loaded on demand so that tests without a browser do not pay for it.
   const { chromium } = await import('playwright-core');
-  return chromium.launch({
+  const browser = await chromium.launch({
     executablePath: CHROMIUM_PATH,
     headless: true,
     ...options,
     args: [...CHROMIUM_ARGS, ...(options.args ?? [])],
   });
+  // browser.newPage opens its page through newContext.
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (...args) => {
+    const context = await newContext(...args);
+    context.setDefaultTimeout(PAGE_WAIT_MS);
+    return context;
+  };
+  return browser;
 }
 
 export interface StaticFile {

@@ -1,6 +1,7 @@
 export {
   freePort,
   holdFixedPort,
+  inTestNetwork,
   startServer,
   waitForPort,
   type RunningServer,

@@ -1,5 +1,7 @@
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
+import { readlinkSync } from 'node:fs';
 import { connect, createServer, type Server } from 'node:net';
+import { underCi } from './required.ts';
 import { tempDir } from './temp.ts';
 
 // Ports handed out by this process: the system may offer a just-closed port
@@ -51,6 +53,21 @@ function listenerOf(port: number): string {
 }
 
 /**
+ * Whether this process runs in the network namespace of its own that
+ * tools/testkit/session-run makes as root, where the machine's loopback
+ * (a workstation's frame port, another test run) is out of reach.
+ */
+export function inTestNetwork(env: NodeJS.ProcessEnv = process.env): boolean {
+  try {
+    return (
+      !!env.VOLDRANE_TEST_NETNS && readlinkSync('/proc/self/ns/net') === env.VOLDRANE_TEST_NETNS
+    );
+  } catch {
+    return false;
+  }
+}
+
+/**
  * Holds a fixed port for this process until the returned release is called:
  * tests that must listen on one known port (the frame address the page's
  * policy allows) run one after another even when the runner starts their
@@ -66,6 +83,13 @@ export async function holdFixedPort(
   timeoutMs = 900_000,
   freeWithinMs = 30_000,
 ): Promise<() => void> {
+  // Outside the test network the port is the machine's: a workstation open
+  // here holds it. A developer's machine may still run the test there; CI may not.
+  if (underCi() && !inTestNetwork())
+    throw new Error(
+      `port ${port} is fixed: run under tools/testkit/session-run as root, ` +
+        'which gives the tests a network of their own',
+    );
   const name = `\0voldrane-test-port-${port}`;
   const deadline = Date.now() + timeoutMs;
   let hold: Server | null = null;
@@ -97,10 +121,13 @@ export async function holdFixedPort(
   };
 }
 
-/** Resolves once a TCP connection to the port succeeds; rejects after `timeoutMs`. */
+/**
+ * Resolves once a TCP connection to the port succeeds; rejects after
+ * `timeoutMs`, long enough for a server starting on a busy machine.
+ */
 export async function waitForPort(
   port: number,
-  timeoutMs = 15_000,
+  timeoutMs = 120_000,
   host = '127.0.0.1',
 ): Promise<void> {
   const deadline = Date.now() + timeoutMs;

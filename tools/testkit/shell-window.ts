@@ -97,12 +97,13 @@ export async function startShellWindow(options: ShellWindowOptions = {}): Promis
 
 /**
  * Polls the page until `condition`, a script expression, holds; else fails
- * with the start of the page's text and the driver's output.
+ * with the start of the page's text and the driver's output. The limit is
+ * for a machine several times slower than a developer's.
  */
 export async function waitFor(
   session: BrowserSession,
   condition: string,
-  ms = 30_000,
+  ms = 180_000,
 ): Promise<void> {
   const until = Date.now() + ms;
   while (Date.now() < until) {

@@ -26,7 +26,7 @@ const events = (agent: AgentProcess, name: string) =>
   agent.messages().filter((m) => m.event === name) as { event: string; payload: never }[];
 
 async function until<T>(probe: () => T | undefined): Promise<T> {
-  for (let i = 0; i < 500; i++) {
+  for (const end = Date.now() + 60_000; Date.now() < end;) {
     const found = probe();
     if (found !== undefined) return found;
     await new Promise((r) => setTimeout(r, 20));

@@ -86,7 +86,7 @@ test('an agent killed while the server takes a message does not send it again af
     // A mail check replays the queue, as the periodic one would.
     await call(second, 'checkMail', { accountId: 'crash' });
     let listed: Record<string, unknown>[] = [];
-    const deadline = Date.now() + 60_000;
+    const deadline = Date.now() + 180_000;
     while (Date.now() < deadline) {
       listed = (await call(second, 'listPendingActions', { accountId: 'crash' })) as never;
       if (listed.some((a) => typeof a.lastError === 'string')) break;

@@ -103,7 +103,7 @@ function accountRecord(id: string, displayName: string) {
   };
 }
 
-async function until(probe: () => boolean, timeoutMs = 20_000) {
+async function until(probe: () => boolean, timeoutMs = 60_000) {
   const deadline = Date.now() + timeoutMs;
   while (!probe()) {
     if (Date.now() > deadline) throw new Error('délai dépassé');

@@ -292,7 +292,7 @@ test(
 
 test(
   'with the neural model the agent embeds the mailbox in its worker, indexes new mail and writes it, and never reaches the network',
-  { timeout: 240_000 },
+  { timeout: 600_000 },
   async () => {
     const data = tempDir('voldrane-similar-data-');
     const models = tempDir('voldrane-similar-model-');

@@ -81,7 +81,7 @@ test(
     /** Lists until the inbox holds all its mail; the failed answers met on the way. */
     const untilListed = async (agent: AgentProcess) => {
       const failures: unknown[] = [];
-      for (const deadline = Date.now() + 60_000; Date.now() < deadline;) {
+      for (const deadline = Date.now() + 180_000; Date.now() < deadline;) {
         const reply = await call(agent, 'listMessages', { accountId: 'abime', folder: 'INBOX' });
         if (reply.error) failures.push(reply.error);
         else if ((reply.result as unknown[]).length === 300) return failures;

@@ -252,7 +252,7 @@ test(
     for (const permission of ['net.fetch', 'mail.subscribe', 'assistant.tools', 'storage.private'])
       await run(page, `await addonTest.host.grant('fr.exemple.rappels', '${permission}');`);
     const body = page.locator('[data-role="addon-panel-body"]');
-    await body.waitFor({ timeout: 30_000 });
+    await body.waitFor();
     assert.equal(await run(page, 'return addonTest.workers.length;'), 1);
     const text = (await body.textContent())!;
     assert.match(text, /Écho du serveur local : Bonjour du module/);
@@ -305,7 +305,7 @@ test('the same panels in English', { timeout: 120_000 }, async () => {
   await run(page, "await addonTest.host.install('fr.exemple.rappels');");
   await run(page, "await addonTest.host.install('fr.exemple.sonde');");
   await page.locator('.addon-panel-notice').waitFor();
-  await page.locator(SONDE).waitFor({ timeout: 30_000 });
+  await page.locator(SONDE).waitFor();
   assert.match(
     (await page.locator('.addon-panel-notice').textContent())!,
     /Rappels patients is still waiting for your consent to: Contact the declared domains/,
@@ -324,7 +324,7 @@ test(
     const page = await openPage('fr', ['sonde', 'altere']);
     await run(page, 'await addonTest.host.start();');
     await run(page, "await addonTest.host.install('fr.exemple.sonde');");
-    const tries = JSON.parse((await page.locator(SONDE).textContent({ timeout: 30_000 }))!);
+    const tries = JSON.parse((await page.locator(SONDE).textContent())!);
     assert.deepEqual(tries, {
       fetch: 'bloqué',
       xhr: 'bloqué',

@@ -22,7 +22,8 @@ const el = (attributes: Record<string, string>, fields: Record<string, string> =
 
 /** Resolves once the condition holds (the list works through promise chains). */
 async function until(check: () => boolean, what: string): Promise<void> {
-  for (let i = 0; i < 200 && !check(); i += 1) await new Promise((r) => setTimeout(r, 5));
+  for (const end = Date.now() + 60_000; !check() && Date.now() < end;)
+    await new Promise((r) => setTimeout(r, 5));
   assert.ok(check(), what);
 }
 

@@ -26,7 +26,8 @@ const t = (key: string, params: Record<string, string | number> = {}) =>
   (fr[key] ?? key).replace(/\{(\w+)\}/g, (w, n: string) => String(params[n] ?? w));
 
 async function until(check: () => boolean, what: string): Promise<void> {
-  for (let i = 0; i < 200 && !check(); i += 1) await new Promise((r) => setTimeout(r, 5));
+  for (const end = Date.now() + 60_000; !check() && Date.now() < end;)
+    await new Promise((r) => setTimeout(r, 5));
   assert.ok(check(), what);
 }
 

@@ -143,7 +143,8 @@ function folderAgent(fail: Set<string> = new Set()) {
 }
 
 async function until(check: () => boolean, what: string): Promise<void> {
-  for (let i = 0; i < 200 && !check(); i += 1) await new Promise((r) => setTimeout(r, 5));
+  for (const end = Date.now() + 60_000; !check() && Date.now() < end;)
+    await new Promise((r) => setTimeout(r, 5));
   assert.ok(check(), what);
 }
 

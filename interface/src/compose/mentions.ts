@@ -156,6 +156,9 @@ export function attachMentions(
       close();
       return;
     }
+    // The list shown stands for the mention as typed now, before its own answer
+    // comes: taken meanwhile, it replaces every letter typed, not those it was asked for.
+    if (shown?.typing.body === typing.body) shown.typing = typing;
     const ticket = ++asked;
     const form = typing.body.closest('form')!;
     const chosen = [...form.querySelectorAll<HTMLInputElement>('input[role="combobox"]')].flatMap(

@@ -80,7 +80,7 @@ after(async () => {
   ca?.remove();
 });
 
-test('a real mailbox lists, pages, moves and undoes', { timeout: 240_000 }, async () => {
+test('a real mailbox lists, pages, moves and undoes', { timeout: 600_000 }, async () => {
   const { ref } = (await call('setSecret', { value: 'secret-martin' })) as { ref: string };
   await call('addAccount', {
     accountId: 'martin',

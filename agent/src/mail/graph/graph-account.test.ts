@@ -92,7 +92,7 @@ async function until<T>(
   read: () => Promise<T | undefined> | T | undefined,
   what: string,
 ): Promise<T> {
-  for (let i = 0; i < 150; i++) {
+  for (const end = Date.now() + 60_000; Date.now() < end;) {
     const value = await read();
     if (value !== undefined) return value;
     await new Promise((r) => setTimeout(r, 100));

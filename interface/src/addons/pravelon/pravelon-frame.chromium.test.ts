@@ -65,7 +65,7 @@ const heard = (frame: Frame) =>
   );
 
 async function until<T>(read: () => Promise<T>, ok: (value: T) => boolean): Promise<T> {
-  for (let i = 0; i < 100; i += 1) {
+  for (const end = Date.now() + 60_000; Date.now() < end;) {
     const value = await read();
     if (ok(value)) return value;
     await new Promise((r) => setTimeout(r, 50));

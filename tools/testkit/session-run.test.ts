@@ -1,0 +1,67 @@
+import assert from 'node:assert/strict';
+import { execFile, spawnSync } from 'node:child_process';
+import { createServer } from 'node:net';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { test } from 'node:test';
+import { skipUnlessPresent } from './required.ts';
+import { freePort } from './server.ts';
+
+const run = promisify(execFile);
+const sessionRun = fileURLToPath(new URL('./session-run', import.meta.url));
+const server = new URL('./server.ts', import.meta.url).href;
+
+// A network namespace needs root, as under CI.
+const skip = skipUnlessPresent([
+  spawnSync('unshare', ['--net', 'true']).status !== 0 && 'unshare --net is not permitted here',
+]);
+
+test(
+  "a session's tests have a network of their own: a port taken on the machine is free there, and a fixed-port hold and the display work",
+  { skip },
+  async () => {
+    const port = await freePort();
+    const machine = createServer();
+    await new Promise<void>((resolve) => machine.listen(port, '127.0.0.1', resolve));
+    try {
+      // Inside: the machine's listener is out of reach, the port can be listened
+      // on, its hold is taken, and the session's display answers.
+      const inside = `
+        const { connect, createServer } = await import('node:net');
+        const { holdFixedPort, inTestNetwork } = await import(${JSON.stringify(server)});
+        const reached = await new Promise((resolve) => {
+          const socket = connect({ port: ${port}, host: '127.0.0.1' }, () => { socket.destroy(); resolve(true); });
+          socket.on('error', () => resolve(false));
+        });
+        const release = await holdFixedPort(${port}, 10_000, 1_000);
+        const own = createServer();
+        await new Promise((resolve) => own.listen(${port}, '127.0.0.1', resolve));
+        own.close();
+        release();
+        // The X connection setup, on the socket name clients try first (abstract).
+        const display = /^:([0-9]+)/.exec(process.env.DISPLAY ?? '')?.[1];
+        const x11 = await new Promise((resolve) => {
+          const socket = connect({ path: '\\0/tmp/.X11-unix/X' + display }, () =>
+            socket.write(Buffer.from([0x6c, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0])),
+          );
+          socket.once('data', (reply) => { socket.destroy(); resolve(reply[0] === 1 ? 'accepted' : 'refused'); });
+          socket.on('error', (error) => resolve(error.code));
+        });
+        console.log(JSON.stringify({ reached, inTestNetwork: inTestNetwork(), x11}));`;
+      const env: NodeJS.ProcessEnv = { ...process.env, CI: 'true' };
+      delete env.VOLDRANE_TEST_NETNS;
+      const { stdout } = await run(
+        sessionRun,
+        [process.execPath, '--input-type=module', '-e', inside],
+        { env: { ...env, VOLDRANE_OWN_DISPLAY: '1' }, timeout: 120_000 },
+      );
+      assert.deepEqual(JSON.parse(stdout), {
+        reached: false,
+        inTestNetwork: true,
+        x11: 'accepted',
+      });
+    } finally {
+      await new Promise((resolve) => machine.close(resolve));
+    }
+  },
+);
