@@ -153,9 +153,12 @@ export interface KeyedAgent {
  * Starts the real agent on a fresh data folder, trusting the test CA, its store key given on
  * standard input and no desktop keyring.
  */
-export function startKeyedAgent(ca: { certFile: string }): KeyedAgent {
+export function startKeyedAgent(
+  ca: { certFile: string },
+  env: NodeJS.ProcessEnv = {},
+): KeyedAgent {
   const data = tempDir();
-  const agent = startAgent(keyedAgentEnv(data.path, ca));
+  const agent = startAgent({ ...keyedAgentEnv(data.path, ca), ...env });
   agent.write(`${randomBytes(32).toString('hex')}\n`);
   let nextId = 1;
   const call: AgentCall = async (method, params = {}) => {
