@@ -55,8 +55,9 @@ std::string content_security_policy(const RemoteOrigins& origins) {
         {"script-src", "'self' 'wasm-unsafe-eval'"},
         {"img-src", "'self' data: https:"},
         {"style-src", "'self' 'unsafe-inline'"},
-        {"connect-src", "'self' " + origins.update_server +
-                            (origins.identity_service.empty() ? "" : " " + origins.identity_service)},
+        {"connect-src",
+         "'self' " + origins.update_server +
+             (origins.identity_service.empty() ? "" : " " + origins.identity_service)},
         {"frame-src", std::string(kPravelonFrameOrigin)},
         {"object-src", "'none'"},
         {"base-uri", "'none'"},

@@ -12,7 +12,7 @@ import {
 
 const BUILD_ISSUER = 'https://id.build.example';
 
-test('the installation file pins the issuer, falls back on the build\'s, or closes the sign-in', () => {
+test("the installation file pins the issuer, falls back on the build's, or closes the sign-in", () => {
   const folder = tempDir('voldrane-installation-');
   const file = join(folder.path, 'installation.json');
   const cases: [string | null, string, string | undefined, boolean][] = [
@@ -102,7 +102,10 @@ test('with no identity service named by the file or the build, the maker account
   writeFileSync(file, '{"emetteur":"https://id.example"}');
   assert.equal(readInstallationRecord(file, null).etat, 'fichier');
   // The build setting reaches the agent through its environment.
-  assert.equal(builtInIssuer({ VOLDRANE_IDENTITY_ISSUER: ' https://id.example ' }), 'https://id.example');
+  assert.equal(
+    builtInIssuer({ VOLDRANE_IDENTITY_ISSUER: ' https://id.example ' }),
+    'https://id.example',
+  );
   assert.equal(builtInIssuer({ VOLDRANE_IDENTITY_ISSUER: '' }), null);
   assert.equal(builtInIssuer({}), null);
   folder.remove();

@@ -12,7 +12,8 @@ export interface InstallationRecord {
 }
 
 /** Why the maker account is closed when nothing names an identity service. */
-export const NO_IDENTITY_SERVICE = "aucun service d'identité n'est configuré pour cette installation";
+export const NO_IDENTITY_SERVICE =
+  "aucun service d'identité n'est configuré pour cette installation";
 
 /**
  * The identity service this build was made for (`VOLDRANE_IDENTITY_ISSUER`, set

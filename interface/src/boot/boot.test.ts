@@ -40,7 +40,10 @@ test('the identity configuration follows the issuer answer', () => {
   assert.equal(identityConfiguration(null, null), null);
   assert.equal(identityConfiguration(null), null, 'this build names no identity service');
   assert.equal(
-    identityConfiguration({ etat: 'refuse', motif: 'aucun service', sansService: true }, 'https://id.build'),
+    identityConfiguration(
+      { etat: 'refuse', motif: 'aucun service', sansService: true },
+      'https://id.build',
+    ),
     null,
   );
   assert.equal(

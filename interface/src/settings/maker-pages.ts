@@ -509,9 +509,7 @@ export const makerPage: SettingsPage<MakerHost> = {
     );
   },
   load: (page) =>
-    page.services.maker && !closed(page.services.maker.issuer)
-      ? refreshInventory(page)
-      : undefined,
+    page.services.maker && !closed(page.services.maker.issuer) ? refreshInventory(page) : undefined,
   forms: {
     'settings.inventory.pair': (fields, page) => {
       const code = textField(fields, 'code').replace(/\D/g, '');
