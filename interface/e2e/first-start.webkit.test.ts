@@ -20,6 +20,7 @@ import {
   startShellWindow,
   tempDir,
   waitFor,
+  waitForPort,
   type ShellWindow,
 } from '@voldrane/testkit';
 import { buildPravelonRoot } from '../../pravelon-agent/app/build.ts';
@@ -42,13 +43,23 @@ describe(
 
     before(
       async () => {
-        // Another program listens on PRAVELON's port before the workstation starts.
-        releasePort = await holdFixedPort(PRAVELON_PORT);
-        other = createServer((_req, res) => res.end('un autre programme'));
-        await new Promise<void>((resolve, reject) => {
-          other!.once('error', reject);
-          other!.listen(PRAVELON_PORT, '127.0.0.1', resolve);
-        });
+        // Another program listens on PRAVELON's port before the workstation starts: this
+        // test's own, taken under the test kit's hold; or one already there, which serves
+        // as well (the hold refuses a port another program keeps).
+        try {
+          releasePort = await holdFixedPort(PRAVELON_PORT);
+        } catch (error) {
+          await waitForPort(PRAVELON_PORT, 1_000).catch(() => {
+            throw error;
+          });
+        }
+        if (releasePort) {
+          other = createServer((_req, res) => res.end('un autre programme'));
+          await new Promise<void>((resolve, reject) => {
+            other!.once('error', reject);
+            other!.listen(PRAVELON_PORT, '127.0.0.1', resolve);
+          });
+        }
         const pravelon = join(folder.path, 'pravelon');
         await buildPravelonRoot(pravelon);
         shell = await startShellWindow({
