@@ -21,7 +21,7 @@ import {
 import { join, relative } from 'node:path';
 import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
-import { NO_KEYRING, startAgent, type AgentProcess } from '../../agent/src/testing.ts';
+import { startAgent, type AgentProcess } from '../../agent/src/testing.ts';
 import { writeTinyModel } from '../../agent/src/search/tiny-model.ts';
 import {
   builtProgram,
@@ -251,10 +251,10 @@ print(len(infos))
       program: join(target, 'resources', 'agent', 'node', 'bin', 'node'),
       script: join(target, 'resources', 'agent', 'voldrane-agent.mjs'),
     };
+    // The session's keyring, which PRAVELON keeps its store key in, as under the shell.
     const agentEnv = {
       VOLDRANE_AGENT_DATA_DIR: data,
       VOLDRANE_AGENT_KEY_STDIN: '1',
-      ...NO_KEYRING,
       HOME: alone.path,
     };
     let agent: AgentProcess | undefined;

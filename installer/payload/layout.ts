@@ -10,8 +10,8 @@
 //   node installer/payload/layout.ts --out <folder> --shell <program> --uninstaller <program>
 //     --pravelon <folder>
 
-import { chmod, copyFile, cp, mkdir, rm, stat, writeFile } from 'node:fs/promises';
-import { dirname, join } from 'node:path';
+import { chmod, copyFile, cp, mkdir, readdir, rm, stat, writeFile } from 'node:fs/promises';
+import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { build } from 'esbuild';
@@ -160,6 +160,23 @@ export async function layOut(
       dereference: true,
       filter: (source) => !NOT_DELIVERED.test(source),
     });
+  }
+  await onlyProgramsExecutable(out, [
+    'voldrane-desktop',
+    'desinstaller',
+    join('resources', 'agent', 'node', 'bin', 'node'),
+  ]);
+}
+
+/**
+ * Packages keep the modes their authors gave (scripts, WebAssembly marked
+ * executable): only the three programs are delivered executable.
+ */
+async function onlyProgramsExecutable(out: string, programs: readonly string[]): Promise<void> {
+  for (const entry of await readdir(out, { recursive: true, withFileTypes: true })) {
+    if (!entry.isFile()) continue;
+    const path = join(entry.parentPath, entry.name);
+    await chmod(path, programs.includes(relative(out, path)) ? 0o755 : 0o644);
   }
 }
 
