@@ -35,8 +35,12 @@ export async function buildInterface(outDir = join(here, '..', 'ui-servi')): Pro
       splitting: true,
       chunkNames: '[name]-[hash]',
       platform: 'browser',
-      // The built-in add-ons' manifests, signed for this build.
-      define: { __VOLDRANE_BUILTIN_SIGNING__: JSON.stringify(signBuiltIns(BUILT_IN_MANIFESTS)) },
+      define: {
+        // The built-in add-ons' manifests, signed for this build.
+        __VOLDRANE_BUILTIN_SIGNING__: JSON.stringify(signBuiltIns(BUILT_IN_MANIFESTS)),
+        // The identity service of a deployment that has one; none by default.
+        __VOLDRANE_IDENTITY_ISSUER__: JSON.stringify(process.env.VOLDRANE_IDENTITY_ISSUER ?? ''),
+      },
     }),
     build({
       ...common,

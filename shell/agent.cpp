@@ -205,6 +205,8 @@ std::shared_ptr<AgentState> start_agent(const AgentLaunch& launch, AgentEventSin
     };
     if (!launch.update_origin.empty())
         request.env.emplace_back("VOLDRANE_UPDATE_ORIGIN", launch.update_origin);
+    if (!launch.identity_issuer.empty())
+        request.env.emplace_back("VOLDRANE_IDENTITY_ISSUER", launch.identity_issuer);
     if (key) request.env.emplace_back("VOLDRANE_AGENT_KEY_STDIN", "1");
     auto spawned = platform::spawn_process(request);
     if (!spawned.child) {

@@ -62,6 +62,9 @@ struct AgentLaunch {
     std::string app_version;
     // The update server, handed on to the PRAVELON companion (translation models).
     std::string update_origin;
+    // The identity service this build names, if any; without one the agent closes the maker
+    // account.
+    std::string identity_issuer;
     // Reads the store key (32 bytes), or nothing; the bytes are zeroed by the caller.
     std::function<std::optional<std::string>()> read_key;
 };

@@ -46,6 +46,7 @@ struct ScriptedAgent {
         launch.log_path = dir / "logs" / "agent.log";
         launch.app_version = "0.1.205";
         launch.update_origin = "https://maj.test";
+        launch.identity_issuer = "https://id.test/royaume";
         launch.read_key = [key] { return key; };
         state = shell::start_agent(launch, [this](const json& e) { events.add(e); });
     }
@@ -204,6 +205,7 @@ TEST(Agent, TheKeyLineComesFirstAndOnlyWithAKey) {
         EXPECT_EQ(env["keyStdin"], "1");
         EXPECT_EQ(env["version"], "0.1.205");
         EXPECT_EQ(env["updateOrigin"], "https://maj.test");
+        EXPECT_EQ(env["identityIssuer"], "https://id.test/royaume");
         EXPECT_EQ(env["data"], (agent.dir / "agent").string());
         EXPECT_EQ(env["log"], (agent.dir / "logs" / "agent.log").string());
         EXPECT_NE(agent.log().find("clé maîtresse déchiffrée par la coque en"), std::string::npos);

@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
         },
         program_folder(), local, context->identity.version);
     launch.update_origin = updates->settings.update_origin;
+    launch.identity_issuer = context->origins.identity_service;
     auto agent_events = [&events](const nlohmann::json& event) {
         events.emit("voldrane-agent://event", event);
     };

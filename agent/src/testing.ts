@@ -62,12 +62,18 @@ async function until<T>(probe: () => T | undefined, timeoutMs: number, what: str
  */
 const WAIT_MS = 120_000;
 
-/** Starts the real agent as the shell does: its three streams piped. */
-export function startAgent(env: NodeJS.ProcessEnv = {}): AgentProcess {
+/**
+ * Starts the real agent as the shell does: its three streams piped. Its
+ * sources on this Node, or another program and script (an installed copy).
+ */
+export function startAgent(
+  env: NodeJS.ProcessEnv = {},
+  command: { program: string; script: string } = { program: NODE, script: AGENT_ENTRY },
+): AgentProcess {
   const base = { ...process.env };
   for (const name of Object.keys(base)) if (name.startsWith('VOLDRANE_')) delete base[name];
   // A group of its own, so that a test can stop it with anything it started, as a crash would.
-  const child = spawn(NODE, [AGENT_ENTRY], {
+  const child = spawn(command.program, [command.script], {
     env: { ...base, ...env },
     stdio: 'pipe',
     detached: true,
@@ -153,9 +159,9 @@ export interface KeyedAgent {
  * Starts the real agent on a fresh data folder, trusting the test CA, its store key given on
  * standard input and no desktop keyring.
  */
-export function startKeyedAgent(ca: { certFile: string }): KeyedAgent {
+export function startKeyedAgent(ca: { certFile: string }, env: NodeJS.ProcessEnv = {}): KeyedAgent {
   const data = tempDir();
-  const agent = startAgent(keyedAgentEnv(data.path, ca));
+  const agent = startAgent({ ...keyedAgentEnv(data.path, ca), ...env });
   agent.write(`${randomBytes(32).toString('hex')}\n`);
   let nextId = 1;
   const call: AgentCall = async (method, params = {}) => {

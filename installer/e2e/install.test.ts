@@ -1,22 +1,31 @@
 // The built installer run as a user runs it, in a home of its own: a silent
-// install, the installed workstation started, an upgrade while it runs (the
+// install holding exactly the payload's files, the installed copy's own
+// programs at work (the agent starting PRAVELON, whose page answers, PRAVELON's
+// `--segur-demo` sandbox, an embedding model folder loaded by the carried
+// runtime), the installed workstation started, an upgrade while it runs (the
 // update path's switches), a failed update that keeps the workstation, and
 // the uninstall, after which only the user's own data remains.
 import assert from 'node:assert/strict';
-import { execFile, spawnSync } from 'node:child_process';
+import { execFile, spawn, spawnSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
 import {
   existsSync,
   mkdirSync,
   readFileSync,
   readdirSync,
+  rmSync,
   readlinkSync,
+  statSync,
   writeFileSync,
 } from 'node:fs';
 import { join, relative } from 'node:path';
 import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
+import { startAgent, type AgentProcess } from '../../agent/src/testing.ts';
+import { writeTinyModel } from '../../agent/src/search/tiny-model.ts';
 import {
   builtProgram,
+  freePort,
   holdFixedPort,
   missingProgram,
   shellHomeEnv,
@@ -135,9 +144,29 @@ describe('the installer on a user account', { skip }, () => {
       'resources/icon.png',
       'resources/agent/node/bin/node',
       'resources/agent/voldrane-agent.mjs',
+      // PRAVELON: its agent, its web interface and the sandbox's sample file.
+      'resources/pravelon-agent/dist/main.js',
+      'resources/web/index.html',
+      'resources/web/vendor/ui-socle/error-page.js',
+      'resources/samples/insi-bac-a-sable.example.json',
+      // The sentence-embedding runtime, for Linux x64.
+      'resources/agent/node_modules/@huggingface/transformers/dist/transformers.node.mjs',
+      'resources/agent/node_modules/onnxruntime-node/bin/napi-v6/linux/x64/onnxruntime_binding.node',
+      'resources/agent/node_modules/@img/sharp-linux-x64/package.json',
     ]) {
       assert.ok(existsSync(join(target, path)), path);
     }
+    // The installed folder holds exactly the manifest's files, at their sizes.
+    const manifest = JSON.parse(readFileSync(join(payloadDir, 'manifest.json'), 'utf8')) as Record<
+      string,
+      number
+    >;
+    assert.deepEqual(
+      Object.fromEntries(
+        filesUnder(target).map((path) => [path, statSync(join(target, path)).size]),
+      ),
+      Object.fromEntries(Object.entries(manifest).sort(([a], [b]) => (a < b ? -1 : 1))),
+    );
     // What is never delivered.
     assert.deepEqual(
       filesUnder(target).filter((path) =>
@@ -209,6 +238,135 @@ print(len(infos))
     const info = spawnSync('zipinfo', ['-1', zip], { encoding: 'utf8', maxBuffer: 1 << 26 });
     assert.equal(info.status, 0, info.stderr);
     assert.equal(info.stdout.split('\n')[0], './');
+  });
+
+  test('the installed agent loads a model folder placed as the README says, and starts PRAVELON, whose page answers', async () => {
+    const models = join(target, 'resources', 'agent', 'models');
+    writeTinyModel(models);
+    // A home apart: what the agent writes is not the user's, which the uninstall test counts.
+    const alone = tempDir('voldrane-installed-agent-');
+    const data = join(alone.path, 'data');
+    const key = randomBytes(32).toString('hex');
+    const installed = {
+      program: join(target, 'resources', 'agent', 'node', 'bin', 'node'),
+      script: join(target, 'resources', 'agent', 'voldrane-agent.mjs'),
+    };
+    // The session's keyring, which PRAVELON keeps its store key in, as under the shell.
+    const agentEnv = {
+      VOLDRANE_AGENT_DATA_DIR: data,
+      VOLDRANE_AGENT_KEY_STDIN: '1',
+      HOME: alone.path,
+    };
+    let agent: AgentProcess | undefined;
+    const start = () => {
+      agent = startAgent(agentEnv, installed);
+      agent.write(`${key}\n`);
+      return agent;
+    };
+    let id = 0;
+    const call = async (method: string, params: Record<string, unknown> = {}): Promise<any> => {
+      const n = ++id;
+      agent!.request(n, method, params);
+      const reply = await agent!.reply(n);
+      if (reply.error) throw new Error(JSON.stringify(reply.error));
+      return reply.result;
+    };
+    try {
+      // Semantic search switched on in the settings, whatever this machine's memory.
+      start();
+      const settings = await call('getSettings');
+      await call('saveSettings', {
+        settings: { ...settings, search: { ...settings.search, semantic: true } },
+      });
+      agent!.endInput();
+      await agent!.exited();
+
+      start();
+      await agent!.logLine(/^\[recherche\] par le sens : active \(mémoire du poste \d+ Go\)$/);
+      // The carried runtime loads the model in its own thread (after ten seconds, unasked).
+      await agent!.logLine(/modèle de la recherche par le sens prêt dans son propre fil$/, 300_000);
+      assert.doesNotMatch(agent!.stderr(), /embedder neuronal indisponible/);
+      // The agent starts its PRAVELON from the installed folder; the page answers on its port.
+      let page: { status: number; text: string } | null = null;
+      const deadline = Date.now() + 300_000;
+      while (!page || page.status !== 200) {
+        if (Date.now() > deadline)
+          assert.fail(
+            `PRAVELON's page did not answer: ${JSON.stringify(page)}\n${agent!.stderr()}`,
+          );
+        page = await fetch('http://127.0.0.1:7845/').then(
+          async (res) => ({ status: res.status, text: await res.text() }),
+          () => null,
+        );
+        if (!page || page.status !== 200) await new Promise((r) => setTimeout(r, 250));
+      }
+      assert.match(page.text, /<title>PRAVELON<\/title>/);
+      assert.ok(
+        runningFrom(target).length >= 2,
+        'the agent and its PRAVELON both run from the installed folder',
+      );
+    } finally {
+      agent?.endInput();
+      await agent?.exited();
+    }
+    await until(() => runningFrom(target).length === 0, 'the agent and PRAVELON to end', 30_000);
+    assert.equal((await fetch('http://127.0.0.1:7845/').catch(() => null))?.status, undefined);
+    // Without a model the search by meaning says it is off.
+    rmSync(models, { recursive: true, force: true });
+    start();
+    try {
+      await agent!.logLine(
+        /^\[recherche\] par le sens : coupée, aucun modèle en place \(mémoire du poste \d+ Go\)$/,
+      );
+    } finally {
+      agent!.endInput();
+      await agent!.exited();
+    }
+    await until(() => runningFrom(target).length === 0, 'the agent to end', 30_000);
+    alone.remove();
+  });
+
+  test('the installed PRAVELON runs its --segur-demo sandbox from the installed sample file', async () => {
+    const port = await freePort();
+    const sandbox = tempDir('voldrane-installed-segur-');
+    const data = sandbox.path;
+    const child = spawn(
+      join(target, 'resources', 'agent', 'node', 'bin', 'node'),
+      [
+        join(target, 'resources', 'pravelon-agent', 'dist', 'main.js'),
+        '--segur-demo',
+        '--sans-chiffrement',
+        '--base',
+        join(data, 'pravelon.db'),
+        '--port',
+        String(port),
+      ],
+      {
+        cwd: data,
+        env: { PATH: process.env.PATH ?? '', HOME: data },
+        stdio: ['ignore', 'pipe', 'pipe'],
+      },
+    );
+    let out = '';
+    child.stdout.on('data', (chunk: Buffer) => (out += chunk.toString()));
+    child.stderr.on('data', (chunk: Buffer) => (out += chunk.toString()));
+    try {
+      await until(
+        () => out.includes('bac à sable INSi') || child.exitCode !== null,
+        "the sandbox's start lines",
+        120_000,
+      ).catch((error: Error) => assert.fail(`${error.message}: ${out}`));
+      assert.equal(child.exitCode, null, out);
+      const res = await fetch(`http://127.0.0.1:${port}/`);
+      assert.equal(res.status, 200);
+      assert.match(await res.text(), /<title>PRAVELON<\/title>/);
+    } finally {
+      if (child.exitCode === null) {
+        child.kill('SIGTERM');
+        await new Promise((resolve) => child.once('exit', resolve));
+      }
+      sandbox.remove();
+    }
   });
 
   test('the installed workstation starts, and an update through its switches replaces it while it runs', async () => {

@@ -1,13 +1,17 @@
 // Lays out the program folder the installer delivers, from the built
 // programs and our sources, under the paths the shell looks for:
 //   voldrane-desktop, desinstaller, resources/icon.png,
-//   resources/agent/node/bin/node, resources/agent/voldrane-agent.mjs and the
-//   agent's native modules beside it, then every optional tree that exists.
+//   resources/agent/node/bin/node, resources/agent/voldrane-agent.mjs, the
+//   agent's native modules and the sentence-embedding runtime (Linux x64)
+//   beside it, and the PRAVELON program folder built by
+//   `pravelon-agent/app/build.ts --out` (its agent, web interface and the
+//   `--segur-demo` sample file).
 // Sources, tests and placeholder files are never delivered.
 //   node installer/payload/layout.ts --out <folder> --shell <program> --uninstaller <program>
+//     --pravelon <folder>
 
-import { chmod, copyFile, cp, mkdir, rm, stat, writeFile } from 'node:fs/promises';
-import { dirname, join } from 'node:path';
+import { chmod, copyFile, cp, mkdir, readdir, rm, stat, writeFile } from 'node:fs/promises';
+import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { build } from 'esbuild';
@@ -24,19 +28,43 @@ const NATIVE_PACKAGES: readonly { name: string; files: readonly string[] }[] = [
   },
 ];
 
-/** Packages the agent imports only on demand and the program folder does not carry. */
-const NOT_DELIVERED_RUNTIMES = ['onnxruntime-node', 'onnxruntime-web', '@huggingface/transformers'];
-
 /**
- * Trees delivered when they have been built: each is one line, from a folder
- * of the repository to its place in the program folder.
+ * The sentence-embedding runtime, loaded by the agent only when a model folder
+ * is in place: the inference package over the native ONNX runtime, with what
+ * they load, for Linux x64 only. A package listed without files ships whole
+ * (less what NOT_DELIVERED names).
  */
-const OPTIONAL_TREES: readonly { from: string; to: string }[] = [
-  { from: 'pravelon-agent/dist', to: 'resources/pravelon-agent/dist' },
-  { from: 'pravelon-agent/web/dist', to: 'resources/web' },
+export const EMBEDDING_RUNTIME: readonly { name: string; files?: readonly string[] }[] = [
+  {
+    name: '@huggingface/transformers',
+    files: ['package.json', 'LICENSE', 'dist/transformers.node.mjs'],
+  },
+  { name: 'onnxruntime-node', files: ['package.json', 'dist', 'bin/napi-v6/linux/x64'] },
+  { name: 'onnxruntime-common', files: ['package.json', 'dist'] },
+  // The inference package loads its image library at start, whether or not images are read.
+  { name: 'sharp', files: ['package.json', 'LICENSE', 'dist'] },
+  { name: '@img/sharp-linux-x64' },
+  { name: '@img/sharp-libvips-linux-x64' },
+  { name: '@img/colour' },
+  { name: 'detect-libc' },
+  { name: 'semver' },
 ];
 
-const NOT_DELIVERED = /(\.test\.ts|\.ts|\.map|seed\.mjs|\.banc|BANC-VIDE\.txt|placeholder\.txt)$/;
+/**
+ * The WebAssembly runtime the agent tries when the native one cannot load:
+ * not carried (its 140 MB serve no machine the native runtime serves).
+ */
+const NOT_DELIVERED_RUNTIMES = ['onnxruntime-web'];
+
+const NOT_DELIVERED =
+  /(\.test\.ts|\.ts|\.d\.mts|\.d\.cts|\.map|seed\.mjs|\.banc|BANC-VIDE\.txt|placeholder\.txt|\/README\.md|\/tsconfig\.json)$/;
+
+/** What the PRAVELON program folder holds, each delivered at the same place. */
+const PRAVELON_TREES = [
+  'resources/pravelon-agent',
+  'resources/web',
+  'resources/samples/insi-bac-a-sable.example.json',
+];
 
 async function exists(path: string): Promise<boolean> {
   return stat(path).then(
@@ -51,7 +79,30 @@ async function copyExecutable(from: string, to: string): Promise<void> {
   await chmod(to, 0o755);
 }
 
-export async function layOut(out: string, shell: string, uninstaller: string): Promise<void> {
+/** Copies the named files (or the whole folder) of a package under `node_modules`. */
+async function copyPackage(
+  name: string,
+  files: readonly string[] | undefined,
+  to: string,
+): Promise<void> {
+  const from = join(modules, name);
+  if (!(await exists(from))) throw new Error(`paquet absent de node_modules : ${name}`);
+  for (const file of files ?? ['.']) {
+    await mkdir(dirname(join(to, name, file)), { recursive: true });
+    await cp(join(from, file), join(to, name, file), {
+      recursive: true,
+      dereference: true,
+      filter: (source) => !NOT_DELIVERED.test(source),
+    });
+  }
+}
+
+export async function layOut(
+  out: string,
+  shell: string,
+  uninstaller: string,
+  pravelon: string,
+): Promise<void> {
   await rm(out, { recursive: true, force: true });
   await mkdir(out, { recursive: true });
   await copyExecutable(shell, join(out, 'voldrane-desktop'));
@@ -74,8 +125,12 @@ export async function layOut(out: string, shell: string, uninstaller: string): P
     minify: false,
     legalComments: 'none',
     logLevel: 'warning',
-    // The sentence-embedding runtime is loaded only when a model is configured, and not delivered.
-    external: [...NATIVE_PACKAGES.map((entry) => entry.name), ...NOT_DELIVERED_RUNTIMES],
+    // Native modules and the embedding runtime load from node_modules beside the bundle.
+    external: [
+      ...NATIVE_PACKAGES.map((entry) => entry.name),
+      ...EMBEDDING_RUNTIME.map((entry) => entry.name),
+      ...NOT_DELIVERED_RUNTIMES,
+    ],
     // The bundled CommonJS modules require Node's own modules.
     banner: {
       js: "import { createRequire as __voldraneRequire } from 'node:module'; const require = __voldraneRequire(import.meta.url);",
@@ -90,14 +145,38 @@ export async function layOut(out: string, shell: string, uninstaller: string): P
     }
   }
 
-  for (const tree of OPTIONAL_TREES) {
-    const from = join(root, tree.from);
-    if (!(await exists(from))) continue;
-    await cp(from, join(out, tree.to), {
+  for (const runtime of EMBEDDING_RUNTIME)
+    await copyPackage(runtime.name, runtime.files, join(agent, 'node_modules'));
+
+  // PRAVELON's program folder: its agent, its web interface, its sample file.
+  for (const tree of PRAVELON_TREES) {
+    const from = join(pravelon, tree);
+    if (!(await exists(from)))
+      throw new Error(
+        `${from} absent : construire PRAVELON avec pravelon-agent/app/build.ts --out`,
+      );
+    await cp(from, join(out, tree), {
       recursive: true,
       dereference: true,
       filter: (source) => !NOT_DELIVERED.test(source),
     });
+  }
+  await onlyProgramsExecutable(out, [
+    'voldrane-desktop',
+    'desinstaller',
+    join('resources', 'agent', 'node', 'bin', 'node'),
+  ]);
+}
+
+/**
+ * Packages keep the modes their authors gave (scripts, WebAssembly marked
+ * executable): only the three programs are delivered executable.
+ */
+async function onlyProgramsExecutable(out: string, programs: readonly string[]): Promise<void> {
+  for (const entry of await readdir(out, { recursive: true, withFileTypes: true })) {
+    if (!entry.isFile()) continue;
+    const path = join(entry.parentPath, entry.name);
+    await chmod(path, programs.includes(relative(out, path)) ? 0o755 : 0o644);
   }
 }
 
@@ -107,13 +186,14 @@ if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
       out: { type: 'string' },
       shell: { type: 'string' },
       uninstaller: { type: 'string' },
+      pravelon: { type: 'string' },
     },
   });
-  if (!values.out || !values.shell || !values.uninstaller) {
+  if (!values.out || !values.shell || !values.uninstaller || !values.pravelon) {
     console.error(
-      'usage : layout.ts --out <dossier> --shell <programme> --uninstaller <programme>',
+      'usage : layout.ts --out <dossier> --shell <programme> --uninstaller <programme> --pravelon <dossier>',
     );
     process.exit(2);
   }
-  await layOut(values.out, values.shell, values.uninstaller);
+  await layOut(values.out, values.shell, values.uninstaller, values.pravelon);
 }

@@ -80,7 +80,7 @@ test(
     });
     const agents: KeyedAgent[] = [];
     const signedIn = async (configure: boolean): Promise<KeyedAgent> => {
-      const keyed = startKeyedAgent(ca);
+      const keyed = startKeyedAgent(ca, { VOLDRANE_IDENTITY_ISSUER: service.issuer });
       agents.push(keyed);
       const token = `jeton-${agents.length}`;
       service.addToken(token, SUBJECT);

@@ -62,6 +62,8 @@ before(async () => {
   agent = startAgent({
     ...keyedAgentEnv(join(data.path, 'agent'), ca),
     PATH: `${bin}:${process.env.PATH}`,
+    // The identity service this deployment was built for: the test provider.
+    VOLDRANE_IDENTITY_ISSUER: oidc.issuer,
   });
   agent.write(`${randomBytes(32).toString('hex')}\n`);
   built = await serveInChromium();

@@ -5,8 +5,8 @@
 #ifndef VOLDRANE_UPDATE_ORIGIN
 #define VOLDRANE_UPDATE_ORIGIN "https://mises-a-jour.voldrane.eu"
 #endif
-#ifndef VOLDRANE_IDENTITY_ORIGIN
-#define VOLDRANE_IDENTITY_ORIGIN "https://compte.zortak.eu"
+#ifndef VOLDRANE_IDENTITY_ISSUER
+#define VOLDRANE_IDENTITY_ISSUER ""
 #endif
 
 #ifndef VOLDRANE_UPDATE_PUBKEY
@@ -26,7 +26,7 @@ Identity identity() {
 }
 
 RemoteOrigins remote_origins() {
-    return {VOLDRANE_UPDATE_ORIGIN, VOLDRANE_IDENTITY_ORIGIN};
+    return {VOLDRANE_UPDATE_ORIGIN, VOLDRANE_IDENTITY_ISSUER};
 }
 
 UpdaterSettings updater_settings(const RemoteOrigins& origins) {
@@ -55,7 +55,9 @@ std::string content_security_policy(const RemoteOrigins& origins) {
         {"script-src", "'self' 'wasm-unsafe-eval'"},
         {"img-src", "'self' data: https:"},
         {"style-src", "'self' 'unsafe-inline'"},
-        {"connect-src", "'self' " + origins.update_server + " " + origins.identity_service},
+        {"connect-src",
+         "'self' " + origins.update_server +
+             (origins.identity_service.empty() ? "" : " " + origins.identity_service)},
         {"frame-src", std::string(kPravelonFrameOrigin)},
         {"object-src", "'none'"},
         {"base-uri", "'none'"},

@@ -25,7 +25,7 @@ struct Identity {
 // Origins the page may fetch from besides its own files; build settings.
 struct RemoteOrigins {
     std::string update_server;     // https origin of the update server
-    std::string identity_service;  // https origin of the identity service
+    std::string identity_service;  // the identity service's issuer; empty: none
 };
 
 // The update facility's settings; the update manager drives it.

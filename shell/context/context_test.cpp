@@ -14,6 +14,13 @@ TEST(Context, ThePolicyListsItsDirectivesInOrder) {
               "frame-src http://127.0.0.1:7845; object-src 'none'; base-uri 'none'");
 }
 
+TEST(Context, WithoutAnIdentityServiceThePolicyNamesOnlyTheUpdateServer) {
+    auto policy = shell::context::content_security_policy({"https://maj.example.org", ""});
+    EXPECT_NE(policy.find("connect-src 'self' https://maj.example.org; "), std::string::npos);
+    // The default build names none.
+    EXPECT_EQ(shell::context::remote_origins().identity_service, "");
+}
+
 TEST(Context, TheMainWindowIsFramelessOnTheStartPage) {
     platform::EmbeddedTable empty{};
     auto context = shell::context::generate_context(empty);

@@ -47,6 +47,7 @@ lines.on('line', (line) => {
           version: process.env.VOLDRANE_APP_VERSION ?? null,
           keyStdin: process.env.VOLDRANE_AGENT_KEY_STDIN ?? null,
           updateOrigin: process.env.VOLDRANE_UPDATE_ORIGIN ?? null,
+          identityIssuer: process.env.VOLDRANE_IDENTITY_ISSUER ?? null,
         },
       });
     case 'spawn':

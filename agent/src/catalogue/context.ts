@@ -12,8 +12,8 @@ import type { MethodGroup, MethodName } from './method-table.ts';
 export interface AgentRpcServerOptions {
   /** Absent: every store lives in memory. */
   persistence?: Persistence;
-  /** The machine-wide installation file. */
-  installation?: { file?: string };
+  /** The machine-wide installation file, and the identity service the build names (else the environment's). */
+  installation?: { file?: string; issuer?: string | null };
   /** The AI hub's descriptor file and the version the agent gives itself. */
   hub?: { descriptorFile?: string; version?: string };
   betaDiagnosticsLoop?: { readLog: () => Promise<string>; appVersion: string };

@@ -1,14 +1,27 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-
-/** The identity service's own issuer, used unless the installation pins another. */
-export const DEFAULT_ZORTAK_ISSUER = 'https://compte.zortak.eu';
+import { isLoopbackHost } from '../net/strict-https.ts';
 
 export interface InstallationRecord {
   etat: 'fichier' | 'defaut' | 'refuse';
   emetteur?: string;
   motif?: string;
   fichier?: string;
+  /** Refused because this installation names no identity service at all (no file, no build setting). */
+  sansService?: true;
+}
+
+/** Why the maker account is closed when nothing names an identity service. */
+export const NO_IDENTITY_SERVICE =
+  "aucun service d'identité n'est configuré pour cette installation";
+
+/**
+ * The identity service this build was made for (`VOLDRANE_IDENTITY_ISSUER`, set
+ * by the shell from its build setting), or none: there is no built-in one.
+ */
+export function builtInIssuer(env: NodeJS.ProcessEnv = process.env): string | null {
+  const issuer = env.VOLDRANE_IDENTITY_ISSUER?.trim();
+  return issuer ? issuer : null;
 }
 
 /** Where the machine-wide installation file lives on this system, if anywhere. */
@@ -44,20 +57,49 @@ function readJson(path: string): Read {
 const isObject = (v: unknown): v is Record<string, unknown> =>
   typeof v === 'object' && v !== null && !Array.isArray(v);
 
-/** The issuer the installation file names, read once at start. */
-export function readInstallationRecord(path: string | null): InstallationRecord {
-  if (!path)
-    return {
-      etat: 'defaut',
-      emetteur: DEFAULT_ZORTAK_ISSUER,
-      motif: "aucun emplacement d'installation connu pour cette plateforme",
-    };
-  const defaut = (motif: string): InstallationRecord => ({
-    etat: 'defaut',
-    emetteur: DEFAULT_ZORTAK_ISSUER,
-    motif,
-    fichier: path,
-  });
+/**
+ * What is wrong with an issuer address, or null: an https origin with an
+ * optional path, as written (the build's may also be plain http on this
+ * machine, for a local identity service).
+ */
+function issuerProblem(issuer: string, loopbackHttp = false): string | null {
+  let url: URL;
+  try {
+    url = new URL(issuer);
+  } catch {
+    return `« emetteur » illisible : ${issuer}`;
+  }
+  const local = loopbackHttp && url.protocol === 'http:' && isLoopbackHost(url.hostname);
+  if (url.protocol !== 'https:' && !local)
+    return `« emetteur » doit être en https (reçu ${url.protocol.replace(/:$/, '')}) : ${issuer}`;
+  const canonical = url.origin + (url.pathname === '/' ? '' : url.pathname);
+  if (url.username || url.password || url.search || url.hash || issuer !== canonical)
+    return `« emetteur » doit être https://hôte[/chemin], sans / final, requête ni identifiants : ${issuer}`;
+  return null;
+}
+
+/**
+ * The issuer the installation file names, read once at start. Where the file
+ * names none, the build's issuer stands; without one the maker account is
+ * closed, since no identity service exists for this installation.
+ */
+export function readInstallationRecord(
+  path: string | null,
+  fallback: string | null = builtInIssuer(),
+): InstallationRecord {
+  const where = path ? { fichier: path } : {};
+  const defaut = (motif: string): InstallationRecord => {
+    const problem = fallback ? issuerProblem(fallback, true) : null;
+    if (!fallback || problem)
+      return {
+        etat: 'refuse',
+        motif: `${NO_IDENTITY_SERVICE} (${problem ? `émetteur de la construction refusé : ${problem}` : motif})`,
+        ...where,
+        sansService: true,
+      };
+    return { etat: 'defaut', emetteur: fallback, motif, ...where };
+  };
+  if (!path) return defaut("aucun emplacement d'installation connu pour cette plateforme");
   const refuse = (motif: string): InstallationRecord => ({ etat: 'refuse', motif, fichier: path });
   const read = readJson(path);
   if (read.kind === 'absent') return defaut(`${path} absent`);
@@ -73,21 +115,8 @@ export function readInstallationRecord(path: string | null): InstallationRecord 
   const issuer = value.emetteur;
   if (typeof issuer !== 'string')
     return refuse('« emetteur » doit être une URL dans installation.json');
-  let url: URL;
-  try {
-    url = new URL(issuer);
-  } catch {
-    return refuse(`« emetteur » illisible : ${issuer}`);
-  }
-  if (url.protocol !== 'https:')
-    return refuse(
-      `« emetteur » doit être en https (reçu ${url.protocol.replace(/:$/, '')}) : ${issuer}`,
-    );
-  const canonical = url.origin + (url.pathname === '/' ? '' : url.pathname);
-  if (url.username || url.password || url.search || url.hash || issuer !== canonical)
-    return refuse(
-      `« emetteur » doit être https://hôte[/chemin], sans / final, requête ni identifiants : ${issuer}`,
-    );
+  const problem = issuerProblem(issuer);
+  if (problem) return refuse(problem);
   return { etat: 'fichier', emetteur: issuer, fichier: path };
 }
 
@@ -107,5 +136,6 @@ export function installationLogLine(record: InstallationRecord): string {
     return `${prefix} émetteur Zortak de l'installation : ${record.emetteur} (lu dans ${record.fichier})`;
   if (record.etat === 'defaut')
     return `${prefix} émetteur Zortak par défaut ${record.emetteur} : ${record.motif}`;
+  if (record.sansService) return `${prefix} connexion CALWEND fermée : ${record.motif}`;
   return `${prefix} fichier d'installation REFUSÉ, connexion CALWEND fermée : ${record.motif} (${record.fichier})`;
 }

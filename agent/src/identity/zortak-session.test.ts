@@ -59,7 +59,7 @@ async function browse(url: string): Promise<string> {
 
 test('a maker-account sign-in through the browser gives a session that is kept, renewed when due and refused once revoked', async () => {
   const hooks: SettingsHooks = {};
-  const agent = methodGroups([identityMethods], hooks, { installation: {} });
+  const agent = methodGroups([identityMethods], hooks, { installation: { issuer: oidc.issuer } });
   const port = await freePort();
   const config = {
     issuerUrl: oidc.issuer,
@@ -145,7 +145,7 @@ function get(host: string, port: number, path: string): Promise<number> {
 }
 
 test('the callback is heard on the loopback form the redirect names; other forms and issuers are refused', async () => {
-  const agent = methodGroups([identityMethods], {}, { installation: {} });
+  const agent = methodGroups([identityMethods], {}, { installation: { issuer: oidc.issuer } });
   const cases: [string, string][] = [
     ['127.0.0.1', '127.0.0.1'],
     ['[::1]', '::1'],

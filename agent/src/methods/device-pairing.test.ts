@@ -47,7 +47,7 @@ after(async () => {
 });
 
 async function signedInAgent(): Promise<KeyedAgent> {
-  const keyed = startKeyedAgent(ca);
+  const keyed = startKeyedAgent(ca, { VOLDRANE_IDENTITY_ISSUER: service.issuer });
   agents.push(keyed);
   const token = `jeton-${agents.length}`;
   service.addToken(token, SUBJECT);

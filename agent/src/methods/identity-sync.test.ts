@@ -60,7 +60,7 @@ after(async () => {
 
 /** An agent signed in at the identity service with its own access token. */
 async function signedInAgent(token: string) {
-  const keyed = startKeyedAgent(ca);
+  const keyed = startKeyedAgent(ca, { VOLDRANE_IDENTITY_ISSUER: service.issuer });
   agents.push(keyed);
   const { call } = keyed;
   const { ref } = await call('setSecret', { value: token });

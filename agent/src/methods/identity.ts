@@ -1,5 +1,6 @@
 import type { MethodModule } from '../catalogue/context.ts';
 import {
+  builtInIssuer,
   installationFilePath,
   installationLogLine,
   readCredentialSyncAllowed,
@@ -45,7 +46,11 @@ export const identityMethods: MethodModule = (context, define) => {
     context.options.installation && 'file' in context.options.installation
       ? (context.options.installation.file ?? null)
       : installationFilePath();
-  const installation = readInstallationRecord(installationPath);
+  const issuer = context.options.installation?.issuer;
+  const installation = readInstallationRecord(
+    installationPath,
+    issuer !== undefined ? issuer : builtInIssuer(),
+  );
   const credentialSync = readCredentialSyncAllowed(installationPath);
   context.log(installationLogLine(installation));
 

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { tempDir } from '@voldrane/testkit';
@@ -29,6 +30,34 @@ async function waitFor(check: () => boolean, ms = 120_000): Promise<void> {
     await new Promise((r) => setTimeout(r, 20));
   }
 }
+
+test('a port another program listens on: the agent is not launched, and that is said once', async () => {
+  const stub = stubRoot(60_000);
+  const other = createServer();
+  await new Promise<void>((resolve) => other.listen(0, '127.0.0.1', resolve));
+  const port = (other.address() as { port: number }).port;
+  const lines: string[] = [];
+  const supervisor = new PravelonSupervisor({
+    dataDir: stub.data,
+    log: (line) => lines.push(line),
+    restartDelaysMs: [10, 10, 10],
+  });
+  try {
+    const plan = launchPlan({ root: stub.root, dataDir: stub.data, token: 'ab'.repeat(32), port })!;
+    await supervisor.start(plan);
+    await supervisor.start(plan);
+    assert.equal(supervisor.pid, undefined);
+    assert.equal(existsSync(supervisor.pidFile), false);
+    assert.deepEqual(lines, [
+      `agent Pravelon : non lancé, le port ${port} est déjà pris par un autre programme`,
+      `agent Pravelon : non lancé, le port ${port} est déjà pris par un autre programme`,
+    ]);
+  } finally {
+    await supervisor.stop();
+    other.close();
+    stub.remove();
+  }
+});
 
 test('an agent that keeps dying is restarted three times on the schedule, then left down', async () => {
   const stub = stubRoot(30);

@@ -5,6 +5,7 @@
  */
 
 import { spawn, type ChildProcess } from 'node:child_process';
+import { connect } from 'node:net';
 import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Writable } from 'node:stream';
@@ -45,6 +46,20 @@ function alive(pid: number): boolean {
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
+/** Whether something already listens on the loopback port (a connection is accepted). */
+export function portTaken(port: number, timeoutMs = 2_000): Promise<boolean> {
+  return new Promise((resolve) => {
+    const socket = connect({ host: '127.0.0.1', port });
+    const done = (taken: boolean) => {
+      socket.destroy();
+      resolve(taken);
+    };
+    socket.setTimeout(timeoutMs, () => done(false));
+    socket.once('connect', () => done(true));
+    socket.once('error', () => done(false));
+  });
+}
+
 export class PravelonSupervisor {
   readonly #options: SupervisorOptions;
   readonly #pidFile: string;
@@ -76,6 +91,14 @@ export class PravelonSupervisor {
     this.#restarts = 0;
     mkdirSync(join(this.#options.dataDir, 'pravelon'), { recursive: true });
     await this.#endStale(plan);
+    // Another program on the port: each launch would only fail on it. Said once, not retried.
+    if (await portTaken(plan.port)) {
+      this.#stopped = true;
+      this.#options.log(
+        `agent Pravelon : non lancé, le port ${plan.port} est déjà pris par un autre programme`,
+      );
+      return;
+    }
     this.#launch();
   }
 

@@ -82,7 +82,7 @@ test('the search embedder says whether semantic search is on and names the model
       '[recherche] par le sens : active (mémoire du poste 16 Go)',
       '[recherche] par le sens : active (mémoire du poste 16 Go)',
       '[recherche] par le sens : coupée (mémoire du poste 16 Go)',
-      '[recherche] par le sens : active (mémoire du poste 16 Go)',
+      '[recherche] par le sens : coupée, aucun modèle en place (mémoire du poste 16 Go)',
       '[recherche] par le sens : coupée (mémoire du poste 8 Go)',
     ]);
   } finally {

@@ -64,9 +64,11 @@ export function searchEmbedder(
   options: NeuralEmbedderOptions,
 ): Embedder | null {
   const on = semanticSearchOn(searchSettings, totalMemory);
+  const model = modelFolder && existsSync(join(modelFolder, MODEL_FILE)) ? modelFolder : null;
+  // Switched on but without a model, the search still goes by words alone: said so.
+  const state = on && model ? 'active' : on ? 'coupée, aucun modèle en place' : 'coupée';
   options.log(
-    `[recherche] par le sens : ${on ? 'active' : 'coupée'} (mémoire du poste ${Math.round(totalMemory / GIB)} Go)`,
+    `[recherche] par le sens : ${state} (mémoire du poste ${Math.round(totalMemory / GIB)} Go)`,
   );
-  if (!on || !modelFolder || !existsSync(join(modelFolder, MODEL_FILE))) return null;
-  return neuralEmbedder(modelFolder, options);
+  return on && model ? neuralEmbedder(model, options) : null;
 }

@@ -36,9 +36,24 @@ test('the identity configuration follows the issuer answer', () => {
     identityConfiguration({ etat: 'fichier', emetteur: 'https://id.example' })?.issuerUrl,
     'https://id.example',
   );
-  const builtIn = identityConfiguration(null);
-  assert.deepEqual(builtIn && { ...builtIn, issuerUrl: 'x' }, {
-    issuerUrl: 'x',
+  // No answer, or the agent's default: the build's identity service, and none without one.
+  assert.equal(identityConfiguration(null, null), null);
+  assert.equal(identityConfiguration(null), null, 'this build names no identity service');
+  assert.equal(
+    identityConfiguration(
+      { etat: 'refuse', motif: 'aucun service', sansService: true },
+      'https://id.build',
+    ),
+    null,
+  );
+  assert.equal(
+    identityConfiguration({ etat: 'defaut', emetteur: 'https://id.agent' }, 'https://id.build')
+      ?.issuerUrl,
+    'https://id.agent',
+  );
+  const builtIn = identityConfiguration(null, 'https://id.build');
+  assert.deepEqual(builtIn, {
+    issuerUrl: 'https://id.build',
     clientId: 'voldrane-desktop',
     redirectUri: 'http://127.0.0.1:7846/auth/callback',
     postLogoutRedirectUri: 'http://127.0.0.1:7846/',

@@ -46,15 +46,19 @@ import { isPaused } from '../settings/notifications.ts';
 import { mountDevicePairing } from './mount-device-pairing.ts';
 import { mountSessionNotice } from './mount-session-notice.ts';
 import type { SignInOutcome } from './mount-sign-in.ts';
-import { makerAccount } from './mount-maker-account.ts';
+import { closedMakerAccount, makerAccount } from './mount-maker-account.ts';
 import { mountAssistant } from './mount-assistant.ts';
 
 export const ISSUER_PROBE_TIMEOUT_MS = 5000;
 /** How often the list checks whether the local day changed. */
 export const LIST_DAY_CHECK_MS = 60_000;
 
-/** The maker's identity service, used until the installation names another. */
-export const DEFAULT_ISSUER_URL = 'https://compte.zortak.eu';
+/** The identity service this build names (`VOLDRANE_IDENTITY_ISSUER` when built), if any. */
+declare const __VOLDRANE_IDENTITY_ISSUER__: string | undefined;
+export const BUILT_IN_ISSUER_URL: string | null =
+  typeof __VOLDRANE_IDENTITY_ISSUER__ === 'string' && __VOLDRANE_IDENTITY_ISSUER__
+    ? __VOLDRANE_IDENTITY_ISSUER__
+    : null;
 
 export interface IdentityConfiguration {
   issuerUrl: string;
@@ -66,7 +70,7 @@ export interface IdentityConfiguration {
 
 export type InstallationIssuer = InstallationIssuerAnswer;
 
-const builtInIdentity = (issuerUrl = DEFAULT_ISSUER_URL): IdentityConfiguration => ({
+const identityFor = (issuerUrl: string): IdentityConfiguration => ({
   issuerUrl,
   clientId: 'voldrane-desktop',
   redirectUri: 'http://127.0.0.1:7846/auth/callback',
@@ -74,15 +78,17 @@ const builtInIdentity = (issuerUrl = DEFAULT_ISSUER_URL): IdentityConfiguration 
   scopes: ['openid', 'email', 'profile', 'offline_access'],
 });
 
-/** The identity configuration that follows from the issuer answer (none when refused). */
+/**
+ * The identity configuration that follows from the issuer answer: none when
+ * refused, and none when neither the answer nor this build names a service.
+ */
 export function identityConfiguration(
   issuer: InstallationIssuer | null,
+  builtIn: string | null = BUILT_IN_ISSUER_URL,
 ): IdentityConfiguration | null {
-  if (!issuer) return builtInIdentity();
-  if (issuer.etat === 'refuse') return null;
-  return builtInIdentity(
-    typeof issuer.emetteur === 'string' && issuer.emetteur ? issuer.emetteur : DEFAULT_ISSUER_URL,
-  );
+  if (issuer?.etat === 'refuse') return null;
+  const named = typeof issuer?.emetteur === 'string' && issuer.emetteur ? issuer.emetteur : builtIn;
+  return named ? identityFor(named) : null;
 }
 
 /** Races the issuer probe against its deadline; a late or failed answer counts as none. */
@@ -327,7 +333,9 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
       ? {
           maker: makerAccount(signedIn, identity, boot.issuer, agent, () => mountedSignOut()),
         }
-      : {}),
+      : agent && !identity
+        ? { maker: closedMakerAccount(boot.issuer) }
+        : {}),
   });
   const compose = agent
     ? mountCompose(context, frame, {

@@ -43,3 +43,19 @@ export function makerAccount(
     ...(byName ? { inventory: (method: string, params = {}) => byName[method]!(params) } : {}),
   };
 }
+
+/**
+ * The maker account where this installation has none (no identity service, or
+ * a refused installation file): the settings say so and offer nothing of it.
+ */
+export function closedMakerAccount(issuer: InstallationIssuer | null): MakerServices {
+  return {
+    session: () => null,
+    issuer:
+      issuer?.etat === 'refuse' && !issuer.sansService
+        ? { source: 'refuse', motif: issuer.motif ?? '' }
+        : { source: 'aucun' },
+    dashboard: null,
+    signOut: async () => undefined,
+  };
+}

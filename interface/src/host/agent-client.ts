@@ -85,6 +85,8 @@ export interface InstallationIssuerAnswer {
   emetteur?: string;
   motif?: string;
   fichier?: string;
+  /** Refused because the installation names no identity service at all. */
+  sansService?: boolean;
 }
 /** Where the agent keeps the key of its stores, when not in the system's keyring. */
 export interface KeyStoreStatusAnswer {

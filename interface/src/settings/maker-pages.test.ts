@@ -150,6 +150,40 @@ test('the inventory says it is unavailable when the agent answers that it does n
   assert.match(makerPage.render(failing.view()), /settings\.inventory\.failed/);
 });
 
+test('an installation without an identity service, or with a refused file, says so and offers none of the account', async () => {
+  const cases: [MakerServices['issuer'], RegExp][] = [
+    [{ source: 'aucun' }, /data-role="no-identity-service"[^>]*>settings\.calwend\.noService</],
+    [
+      { source: 'refuse', motif: '« emetteur » illisible : x' },
+      /settings\.calwend\.issuer\.refused <code>« emetteur » illisible : x<\/code>/,
+    ],
+  ];
+  for (const [issuer, said] of cases) {
+    const calls: string[] = [];
+    const controller = makerController({
+      issuer,
+      session: () => null,
+      dashboard: null,
+      inventory: async (method) => {
+        calls.push(method);
+        return {};
+      },
+    });
+    await controller.load();
+    const html = makerPage.render(controller.view());
+    assert.match(html, said);
+    for (const offered of [
+      'settings.calwend.signOut',
+      'settings.calwend.signedOut',
+      'settings.calwend.dashboard',
+      'settings.inventory.',
+      'settings.credentials.',
+    ])
+      assert.ok(!html.includes(offered), `${issuer.source}: ${offered} offered`);
+    assert.deepEqual(calls, [], 'the closed account asks the agent nothing');
+  }
+});
+
 test('the inventory against an agent that answers: code shown as three and three, the recovery key once', async () => {
   const calls: string[] = [];
   let ready = false;

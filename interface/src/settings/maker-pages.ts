@@ -46,7 +46,8 @@ export interface MakerSession {
 }
 
 export interface MakerIssuer {
-  source: 'defaut' | 'fichier' | 'refuse';
+  /** "aucun": this installation names no identity service at all. */
+  source: 'defaut' | 'fichier' | 'refuse' | 'aucun';
   url?: string;
   motif?: string;
 }
@@ -444,11 +445,30 @@ async function pollPairing(page: MakerOps): Promise<void> {
   }
 }
 
+/**
+ * The account closed for this installation (no identity service, or a refused
+ * installation file): what it would give is said to be out of reach, and no
+ * sign-in, inventory, credential or pairing control is offered.
+ */
+function closedAccount(v: MakerView, issuer: MakerIssuer): string {
+  return (
+    (issuer.source === 'aucun'
+      ? note(v.t('settings.calwend.noService'), 'info', 'no-identity-service')
+      : issuerLine(v, issuer) +
+        note(v.t('settings.calwend.unavailable'), 'info', 'inventory-unavailable')) +
+    note(v.t('settings.calwend.hint'))
+  );
+}
+
+const closed = (issuer: MakerIssuer): boolean =>
+  issuer.source === 'aucun' || issuer.source === 'refuse';
+
 export const makerPage: SettingsPage<MakerHost> = {
   id: 'calwend',
   shown: (v) => Boolean(v.services.maker),
   render(v) {
     const maker = v.services.maker!;
+    if (closed(maker.issuer)) return closedAccount(v, maker.issuer);
     const session = maker.session();
     const dashboard = usableDashboard(maker.dashboard);
     const dashboardButton = dashboard
@@ -488,7 +508,8 @@ export const makerPage: SettingsPage<MakerHost> = {
       note(v.t('settings.calwend.signOutHint'))
     );
   },
-  load: (page) => (page.services.maker ? refreshInventory(page) : undefined),
+  load: (page) =>
+    page.services.maker && !closed(page.services.maker.issuer) ? refreshInventory(page) : undefined,
   forms: {
     'settings.inventory.pair': (fields, page) => {
       const code = textField(fields, 'code').replace(/\D/g, '');

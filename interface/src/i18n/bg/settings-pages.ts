@@ -261,6 +261,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Влезли сте в акаунта си в CALWEND',
   'settings.calwend.unavailable':
     'Синхронизирането на кутиите и свързването на устройства не са налични на този компютър.',
+  'settings.calwend.noService':
+    'За тази инсталация не е настроена услуга за самоличност: акаунтът CALWEND, споделянето на кутии и данни за вход между устройствата ви и свързването на устройства не са налични.',
   'settings.calwend.issuer.default': '(услуга за самоличност по подразбиране)',
   'settings.calwend.issuer.installation': '(зададено от инсталационния файл)',
   'settings.calwend.issuer.refused': 'Инсталационният файл е отхвърлен:',

@@ -260,6 +260,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Přihlášeni k vašemu účtu CALWEND',
   'settings.calwend.unavailable':
     'Synchronizace schránek a propojování zařízení nejsou na tomto počítači k dispozici.',
+  'settings.calwend.noService':
+    'Pro tuto instalaci není nastavena žádná služba identity: účet CALWEND, sdílení schránek a přihlašovacích údajů mezi vašimi zařízeními a propojování zařízení nejsou k dispozici.',
   'settings.calwend.issuer.default': '(výchozí služba identity)',
   'settings.calwend.issuer.installation': '(určeno instalačním souborem)',
   'settings.calwend.issuer.refused': 'Instalační soubor odmítnut:',

@@ -265,6 +265,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Logget på din CALWEND-konto',
   'settings.calwend.unavailable':
     'Synkronisering af postkasser og tilknytning af enheder er ikke tilgængelige på denne arbejdsstation.',
+  'settings.calwend.noService':
+    'Der er ikke konfigureret nogen identitetstjeneste for denne installation: CALWEND-kontoen, deling af postkasser og loginoplysninger mellem dine enheder og tilknytning af enheder er ikke tilgængelige.',
   'settings.calwend.issuer.default': '(standardidentitetstjeneste)',
   'settings.calwend.issuer.installation': '(fastlagt af installationsfilen)',
   'settings.calwend.issuer.refused': 'Installationsfilen blev afvist:',

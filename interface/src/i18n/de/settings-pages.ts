@@ -269,6 +269,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Bei Ihrem CALWEND-Konto angemeldet',
   'settings.calwend.unavailable':
     'Die Synchronisierung der Postfächer und die Geräteverknüpfung sind auf diesem Arbeitsplatz nicht verfügbar.',
+  'settings.calwend.noService':
+    'Für diese Installation ist kein Identitätsdienst eingerichtet: Das CALWEND-Konto, die Freigabe von Postfächern und Zugangsdaten zwischen Ihren Geräten und die Geräteverknüpfung sind nicht verfügbar.',
   'settings.calwend.issuer.default': '(Standard-Identitätsdienst)',
   'settings.calwend.issuer.installation': '(durch die Installationsdatei festgelegt)',
   'settings.calwend.issuer.refused': 'Installationsdatei abgelehnt:',

@@ -270,6 +270,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Έχετε συνδεθεί στον λογαριασμό σας CALWEND',
   'settings.calwend.unavailable':
     'Ο συγχρονισμός γραμματοκιβωτίων και η σύνδεση συσκευών δεν είναι διαθέσιμοι σε αυτόν τον υπολογιστή.',
+  'settings.calwend.noService':
+    'Δεν έχει ρυθμιστεί καμία υπηρεσία ταυτότητας για αυτή την εγκατάσταση: ο λογαριασμός CALWEND, η κοινή χρήση γραμματοκιβωτίων και διαπιστευτηρίων μεταξύ των συσκευών σας και η σύνδεση συσκευών δεν είναι διαθέσιμα.',
   'settings.calwend.issuer.default': '(προεπιλεγμένη υπηρεσία ταυτότητας)',
   'settings.calwend.issuer.installation': '(ορίζεται από το αρχείο εγκατάστασης)',
   'settings.calwend.issuer.refused': 'Το αρχείο εγκατάστασης απορρίφθηκε:',

@@ -273,6 +273,8 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.calwend.signedInAs': 'Signed in to your CALWEND account',
   'settings.calwend.unavailable':
     'Mailbox synchronisation and device linking are not available on this computer.',
+  'settings.calwend.noService':
+    'No identity service is configured for this installation: the CALWEND account, sharing mailboxes and credentials between your devices, and device linking are not available.',
   'settings.calwend.issuer.default': '(default identity service)',
   'settings.calwend.issuer.installation': '(set by the installation file)',
   'settings.calwend.issuer.refused': 'Installation file refused:',

@@ -280,6 +280,8 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.calwend.signedInAs': 'Conectado a su cuenta CALWEND',
   'settings.calwend.unavailable':
     'La sincronización de buzones y la vinculación de dispositivos no están disponibles en este equipo.',
+  'settings.calwend.noService':
+    'No hay ningún servicio de identidad configurado para esta instalación: la cuenta CALWEND, el uso compartido de buzones y credenciales entre sus dispositivos y la vinculación de dispositivos no están disponibles.',
   'settings.calwend.issuer.default': '(servicio de identidad predeterminado)',
   'settings.calwend.issuer.installation': '(establecido por el archivo de instalación)',
   'settings.calwend.issuer.refused': 'Archivo de instalación rechazado:',

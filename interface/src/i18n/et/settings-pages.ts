@@ -261,6 +261,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Sisse logitud teie CALWEND-kontole',
   'settings.calwend.unavailable':
     'Postkastide sünkroonimine ja seadmete sidumine pole selles tööjaamas saadaval.',
+  'settings.calwend.noService':
+    'Selle paigalduse jaoks pole ühtegi identiteediteenust seadistatud: CALWEND-i konto, postkastide ja sisselogimisandmete jagamine teie seadmete vahel ning seadmete sidumine pole saadaval.',
   'settings.calwend.issuer.default': '(vaikimisi isikutuvastusteenus)',
   'settings.calwend.issuer.installation': '(määratud paigaldusfailiga)',
   'settings.calwend.issuer.refused': 'Paigaldusfail lükati tagasi:',

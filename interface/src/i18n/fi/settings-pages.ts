@@ -263,6 +263,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Kirjautunut CALWEND-tilillesi',
   'settings.calwend.unavailable':
     'Postilaatikoiden synkronointi ja laitteiden yhdistäminen eivät ole käytettävissä tällä työasemalla.',
+  'settings.calwend.noService':
+    'Tälle asennukselle ei ole määritetty tunnistautumispalvelua: CALWEND-tili, postilaatikoiden ja tunnistetietojen jakaminen laitteidesi välillä sekä laitteiden yhdistäminen eivät ole käytettävissä.',
   'settings.calwend.issuer.default': '(oletustunnistautumispalvelu)',
   'settings.calwend.issuer.installation': '(asennustiedoston määrittämä)',
   'settings.calwend.issuer.refused': 'Asennustiedosto hylätty:',

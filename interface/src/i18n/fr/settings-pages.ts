@@ -277,6 +277,8 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.calwend.signedInAs': 'Connecté à votre compte CALWEND',
   'settings.calwend.unavailable':
     'La synchronisation des boîtes et la liaison d’appareils ne sont pas disponibles sur ce poste.',
+  'settings.calwend.noService':
+    'Aucun service d’identité n’est configuré pour cette installation : le compte CALWEND, le partage des boîtes et des identifiants entre vos appareils et la liaison d’appareils ne sont pas disponibles.',
   'settings.calwend.issuer.default': '(service d’identité par défaut)',
   'settings.calwend.issuer.installation': '(fixé par le fichier d’installation)',
   'settings.calwend.issuer.refused': 'Fichier d’installation refusé :',

@@ -279,6 +279,8 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.calwend.signedInAs': 'Ceangailte le do chuntas CALWEND',
   'settings.calwend.unavailable':
     'Níl sioncronú na mboscaí poist ná nascadh gléasanna ar fáil ar an ríomhaire seo.',
+  'settings.calwend.noService':
+    'Níl aon seirbhís aitheantais cumraithe don suiteáil seo: níl an cuntas CALWEND, comhroinnt na mboscaí poist agus na ndintiúr idir do ghléasanna ná nascadh gléasanna ar fáil.',
   'settings.calwend.issuer.default': '(seirbhís chéannachta réamhshocraithe)',
   'settings.calwend.issuer.installation': '(socraithe ag an gcomhad suiteála)',
   'settings.calwend.issuer.refused': 'Diúltaíodh don chomhad suiteála:',

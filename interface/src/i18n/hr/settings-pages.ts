@@ -261,6 +261,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Prijavljeni ste na svoj račun CALWEND',
   'settings.calwend.unavailable':
     'Sinkronizacija sandučića i povezivanje uređaja nisu dostupni na ovom računalu.',
+  'settings.calwend.noService':
+    'Za ovu instalaciju nije konfigurirana usluga identiteta: račun CALWEND, dijeljenje sandučića i vjerodajnica među vašim uređajima i povezivanje uređaja nisu dostupni.',
   'settings.calwend.issuer.default': '(zadana usluga identiteta)',
   'settings.calwend.issuer.installation': '(određeno instalacijskom datotekom)',
   'settings.calwend.issuer.refused': 'Instalacijska datoteka je odbijena:',

@@ -263,6 +263,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Bejelentkezve a CALWEND-fiókjába',
   'settings.calwend.unavailable':
     'A postafiókok szinkronizálása és az eszközök összekapcsolása nem érhető el ezen a számítógépen.',
+  'settings.calwend.noService':
+    'Ehhez a telepítéshez nincs beállítva azonosítási szolgáltatás: a CALWEND-fiók, a postafiókok és hitelesítő adatok megosztása az eszközei között, valamint az eszközök összekapcsolása nem érhető el.',
   'settings.calwend.issuer.default': '(alapértelmezett azonosítási szolgáltatás)',
   'settings.calwend.issuer.installation': '(a telepítőfájl határozza meg)',
   'settings.calwend.issuer.refused': 'A telepítőfájl elutasítva:',

@@ -282,6 +282,8 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.calwend.signedInAs': 'Connesso al suo account CALWEND',
   'settings.calwend.unavailable':
     'La sincronizzazione delle caselle e il collegamento dei dispositivi non sono disponibili su questa postazione.',
+  'settings.calwend.noService':
+    'Nessun servizio di identità è configurato per questa installazione: l’account CALWEND, la condivisione di caselle e credenziali tra i tuoi dispositivi e il collegamento dei dispositivi non sono disponibili.',
   'settings.calwend.issuer.default': '(servizio di identità predefinito)',
   'settings.calwend.issuer.installation': '(stabilito dal file di installazione)',
   'settings.calwend.issuer.refused': 'File di installazione rifiutato:',

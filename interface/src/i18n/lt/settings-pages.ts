@@ -262,6 +262,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Prisijungta prie jūsų CALWEND paskyros',
   'settings.calwend.unavailable':
     'Dėžučių sinchronizavimas ir įrenginių susiejimas šiame kompiuteryje nepasiekiami.',
+  'settings.calwend.noService':
+    'Šiam diegimui nesukonfigūruota jokia tapatybės paslauga: CALWEND paskyra, dėžučių ir prisijungimo duomenų bendrinimas tarp jūsų įrenginių ir įrenginių susiejimas nepasiekiami.',
   'settings.calwend.issuer.default': '(numatytoji tapatybės tarnyba)',
   'settings.calwend.issuer.installation': '(nustatyta diegimo failu)',
   'settings.calwend.issuer.refused': 'Diegimo failas atmestas:',

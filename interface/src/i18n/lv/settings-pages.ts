@@ -262,6 +262,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Pieteicies jūsu CALWEND kontā',
   'settings.calwend.unavailable':
     'Pastkastu sinhronizācija un ierīču sasaiste šajā datorā nav pieejama.',
+  'settings.calwend.noService':
+    'Šai instalācijai nav konfigurēts neviens identitātes pakalpojums: CALWEND konts, pastkastu un pieteikšanās datu koplietošana starp jūsu ierīcēm un ierīču sasaiste nav pieejama.',
   'settings.calwend.issuer.default': '(noklusējuma identitātes pakalpojums)',
   'settings.calwend.issuer.installation': '(noteikts instalācijas failā)',
   'settings.calwend.issuer.refused': 'Instalācijas fails noraidīts:',

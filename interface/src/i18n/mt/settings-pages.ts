@@ -279,6 +279,8 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.calwend.signedInAs': 'Imqabbad mal-kont CALWEND tiegħek',
   'settings.calwend.unavailable':
     'Is-sinkronizzazzjoni tal-kaxxi postali u r-rabta tat-tagħmir mhumiex disponibbli fuq dan il-kompjuter.',
+  'settings.calwend.noService':
+    'L-ebda servizz tal-identità mhu kkonfigurat għal din l-installazzjoni: il-kont CALWEND, il-qsim tal-kaxxi postali u tal-kredenzjali bejn it-tagħmir tiegħek u r-rabta tat-tagħmir mhumiex disponibbli.',
   'settings.calwend.issuer.default': '(servizz tal-identità awtomatiku)',
   'settings.calwend.issuer.installation': '(iffissat mill-fajl tal-installazzjoni)',
   'settings.calwend.issuer.refused': 'Fajl tal-installazzjoni rrifjutat:',

@@ -267,6 +267,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Aangemeld bij uw CALWEND-account',
   'settings.calwend.unavailable':
     'De synchronisatie van mailboxen en het koppelen van apparaten zijn niet beschikbaar op deze werkplek.',
+  'settings.calwend.noService':
+    'Er is geen identiteitsdienst ingesteld voor deze installatie: het CALWEND-account, het delen van mailboxen en inloggegevens tussen uw apparaten en het koppelen van apparaten zijn niet beschikbaar.',
   'settings.calwend.issuer.default': '(standaard identiteitsdienst)',
   'settings.calwend.issuer.installation': '(vastgelegd door het installatiebestand)',
   'settings.calwend.issuer.refused': 'Installatiebestand geweigerd:',

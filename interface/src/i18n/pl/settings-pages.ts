@@ -264,6 +264,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Zalogowano do konta CALWEND',
   'settings.calwend.unavailable':
     'Synchronizacja skrzynek i łączenie urządzeń nie są dostępne na tym komputerze.',
+  'settings.calwend.noService':
+    'Dla tej instalacji nie skonfigurowano usługi tożsamości: konto CALWEND, udostępnianie skrzynek i danych logowania między urządzeniami oraz łączenie urządzeń nie są dostępne.',
   'settings.calwend.issuer.default': '(domyślna usługa tożsamości)',
   'settings.calwend.issuer.installation': '(ustalone przez plik instalacyjny)',
   'settings.calwend.issuer.refused': 'Plik instalacyjny odrzucony:',

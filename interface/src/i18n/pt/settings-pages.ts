@@ -277,6 +277,8 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.calwend.signedInAs': 'Ligado à sua conta CALWEND',
   'settings.calwend.unavailable':
     'A sincronização das caixas e a associação de dispositivos não estão disponíveis neste posto.',
+  'settings.calwend.noService':
+    'Nenhum serviço de identidade está configurado para esta instalação: a conta CALWEND, a partilha de caixas e credenciais entre os seus dispositivos e a associação de dispositivos não estão disponíveis.',
   'settings.calwend.issuer.default': '(serviço de identidade predefinido)',
   'settings.calwend.issuer.installation': '(definido pelo ficheiro de instalação)',
   'settings.calwend.issuer.refused': 'Ficheiro de instalação recusado:',

@@ -278,6 +278,8 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.calwend.signedInAs': 'Conectat la contul dumneavoastră CALWEND',
   'settings.calwend.unavailable':
     'Sincronizarea căsuțelor și legarea dispozitivelor nu sunt disponibile pe această stație.',
+  'settings.calwend.noService':
+    'Niciun serviciu de identitate nu este configurat pentru această instalare: contul CALWEND, partajarea căsuțelor și a datelor de autentificare între dispozitivele dvs. și legarea dispozitivelor nu sunt disponibile.',
   'settings.calwend.issuer.default': '(serviciul de identitate implicit)',
   'settings.calwend.issuer.installation': '(stabilit de fișierul de instalare)',
   'settings.calwend.issuer.refused': 'Fișier de instalare refuzat:',

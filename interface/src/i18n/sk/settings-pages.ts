@@ -260,6 +260,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Prihlásení k vášmu účtu CALWEND',
   'settings.calwend.unavailable':
     'Synchronizácia schránok a prepájanie zariadení nie sú na tomto počítači k dispozícii.',
+  'settings.calwend.noService':
+    'Pre túto inštaláciu nie je nastavená žiadna služba identity: účet CALWEND, zdieľanie schránok a prihlasovacích údajov medzi vašimi zariadeniami a prepájanie zariadení nie sú k dispozícii.',
   'settings.calwend.issuer.default': '(predvolená služba identity)',
   'settings.calwend.issuer.installation': '(určené inštalačným súborom)',
   'settings.calwend.issuer.refused': 'Inštalačný súbor odmietnutý:',

@@ -258,6 +258,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Prijavljeni v svoj račun CALWEND',
   'settings.calwend.unavailable':
     'Sinhronizacija predalov in povezovanje naprav na tem računalniku nista na voljo.',
+  'settings.calwend.noService':
+    'Za to namestitev ni nastavljena nobena storitev identitete: račun CALWEND, deljenje predalov in poverilnic med vašimi napravami ter povezovanje naprav niso na voljo.',
   'settings.calwend.issuer.default': '(privzeta storitev identitete)',
   'settings.calwend.issuer.installation': '(določeno z namestitveno datoteko)',
   'settings.calwend.issuer.refused': 'Namestitvena datoteka je zavrnjena:',

@@ -265,6 +265,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Inloggad på ditt CALWEND-konto',
   'settings.calwend.unavailable':
     'Synkronisering av postlådor och koppling av enheter är inte tillgängliga på den här arbetsstationen.',
+  'settings.calwend.noService':
+    'Ingen identitetstjänst är konfigurerad för den här installationen: CALWEND-kontot, delning av postlådor och inloggningsuppgifter mellan dina enheter och koppling av enheter är inte tillgängliga.',
   'settings.calwend.issuer.default': '(standardtjänst för identitet)',
   'settings.calwend.issuer.installation': '(fastställt av installationsfilen)',
   'settings.calwend.issuer.refused': 'Installationsfilen avvisades:',

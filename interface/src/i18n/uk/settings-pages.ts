@@ -263,6 +263,8 @@ export const settingsPages = {
   'settings.calwend.signedInAs': 'Ви ввійшли у свій обліковий запис CALWEND',
   'settings.calwend.unavailable':
     'Синхронізація скриньок і зв’язування пристроїв недоступні на цьому комп’ютері.',
+  'settings.calwend.noService':
+    'Для цієї інсталяції не налаштовано жодної служби ідентифікації: обліковий запис CALWEND, спільний доступ до скриньок і облікових даних між вашими пристроями та зв’язування пристроїв недоступні.',
   'settings.calwend.issuer.default': '(служба ідентифікації за замовчуванням)',
   'settings.calwend.issuer.installation': '(встановлено файлом встановлення)',
   'settings.calwend.issuer.refused': 'Файл встановлення відхилено:',
