@@ -384,6 +384,8 @@ try {
     await profiler.post('Profiler.enable');
     await profiler.post('Profiler.start');
   }
+  // Processor time too: on a shared machine the wall clock also counts the others' work.
+  const cpuBefore = process.cpuUsage();
   const started = performance.now();
   const steps: string[] = [];
   const step = async <T>(name: string, work: Promise<T>): Promise<T> => {
@@ -404,6 +406,8 @@ try {
     if (!firstRows) firstRows = performance.now() - started;
   });
   const sync = performance.now() - started;
+  const cpuUsed = process.cpuUsage(cpuBefore);
+  const syncCpu = (cpuUsed.user + cpuUsed.system) / 1000;
   if (profiler) {
     const { profile } = await profiler.post('Profiler.stop');
     writeFileSync(process.env.BENCH_PROFILE!, JSON.stringify(profile));
@@ -456,7 +460,7 @@ try {
   line(
     'first synchronisation',
     sync,
-    `(${result.added} added, ${withPreview} with a preview, ${(sent / 1e6).toFixed(1)} MB sent by the server)`,
+    `(${result.added} added, ${withPreview} with a preview, ${(sent / 1e6).toFixed(1)} MB sent by the server; processor ${Math.round(syncCpu)} ms)`,
   );
   line('first rows stored', firstRows, `(${steps.join(', ')})`);
   line(
@@ -479,6 +483,7 @@ try {
     ['mbsync', mbsyncMs, 'ms'],
     ['mbsync.peak', mbsyncPeak, 'MiB'],
     ['firstSync', sync, 'ms'],
+    ['firstSync.cpu', syncCpu, 'ms'],
     ['firstRows', firstRows, 'ms'],
     ['sent', sent / 1e6, 'MB'],
     ['cache', cacheBytes / 1e6, 'MB'],
