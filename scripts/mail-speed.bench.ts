@@ -105,8 +105,8 @@ function table(figures: Map<string, BenchFigure>): string {
       `first 50 rows listed after addAccount, ${n(size)}`,
       `${ms(rows50)} (in-process batch stored ${ms(get(`firstRows.${size}`))})`,
       '—',
-      '≤ 1 s',
-      Number.isNaN(rows50) ? null : rows50 <= 1000,
+      '≤ 0.5 s',
+      Number.isNaN(rows50) ? null : rows50 <= 500,
     );
   }
   for (const size of sizes)
@@ -128,39 +128,48 @@ function table(figures: Map<string, BenchFigure>): string {
       Number.isNaN(cache) ? null : cache <= maildir,
     );
   }
-  for (const size of sizes)
+  for (const size of sizes) {
+    const peak = get(`agent.peak.${size}`);
     add(
       `agent peak memory during sync, ${n(size)}`,
-      fixed(get(`agent.peak.${size}`), 'MiB'),
+      fixed(peak, 'MiB'),
       `mbsync ${fixed(get(`mbsync.peak.${size}`), 'MiB')}`,
-      '—',
-      null,
+      '< 200 MiB',
+      Number.isNaN(peak) ? null : peak < 200,
     );
-  for (const [key, name] of [
-    ['searchSubject', 'subject'],
-    ['searchSender', 'sender'],
-    ['searchWord', 'word'],
+  }
+  for (const [key, name, like] of [
+    ['searchSubject', 'subject', 'likeSubject'],
+    ['searchSender', 'sender', 'likeSender'],
+    ['searchWord', 'word', 'likeWord'],
   ] as const)
     for (const size of sizes) {
       const median = get(`${key}.median.${size}`);
+      const p95 = get(`${key}.p95.${size}`);
       const base = get(`${key}.median.${small}`);
-      const at = `median ${ms(median)}, p95 ${ms(get(`${key}.p95.${size}`))}`;
+      const at = `median ${ms(median)}, p95 ${ms(p95)}`;
+      const scan = `LIKE scan: median ${ms(get(`${like}.median.${size}`))}`;
       add(
         `searchMessages by ${name}, ${n(size)}`,
         at,
-        size === small ? '—' : `at ${n(small)}: median ${ms(base)}`,
-        size === small ? '—' : `≤ 2× its time at ${n(small)}`,
-        size === small || Number.isNaN(median) ? null : median <= 2 * Math.max(base, 1),
+        size === small ? scan : `${scan}; at ${n(small)}: median ${ms(base)}`,
+        size === small ? 'p95 < 50 ms' : `≤ 2× its time at ${n(small)}, p95 < 50 ms`,
+        Number.isNaN(median)
+          ? null
+          : p95 < 50 && (size === small || median <= 2 * Math.max(base, 1)),
       );
     }
-  for (const size of sizes)
+  for (const size of sizes) {
+    const median = get(`list500.median.${size}`);
+    const p95 = get(`list500.p95.${size}`);
     add(
       `listMessages first 500 rows, ${n(size)}`,
-      `median ${ms(get(`list500.median.${size}`))}, p95 ${ms(get(`list500.p95.${size}`))}`,
+      `median ${ms(median)}, p95 ${ms(p95)}`,
       `50 rows: median ${ms(get(`list50.median.${size}`))}`,
-      '—',
-      null,
+      'p95 < 3× median',
+      Number.isNaN(p95) ? null : p95 < 3 * median,
     );
+  }
   for (const size of new Set([small, Math.max(...sizes)])) {
     const page = figures.get(`window.list500.${size}`);
     add(

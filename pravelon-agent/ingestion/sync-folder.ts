@@ -37,6 +37,15 @@ export interface SyncReport {
 /** Messages asked of the server at once. */
 export const FETCH_SLICE = 100;
 
+/** A message as the server sent it. */
+interface Arrived {
+  source: Buffer;
+  flags: Set<string>;
+  size?: number;
+}
+type RawOf = Awaited<ReturnType<typeof toRawMessage>>;
+type ThreadOf = ReturnType<typeof threadHeaders>;
+
 /** Passes a message may fail to parse before the cursor moves past it. */
 export const UNREADABLE_PASSES = 3;
 
@@ -147,7 +156,7 @@ export async function syncFolder(
     // never holds the server's answer stream open.
     for (let at = 0; at < candidates.length; at += FETCH_SLICE) {
       const slice = candidates.slice(at, at + FETCH_SLICE);
-      const arrived = new Map<number, { source: Buffer; flags: Set<string>; size?: number }>();
+      const arrived = new Map<number, Arrived>();
       for await (const m of client.fetch(
         slice.join(','),
         { uid: true, source: true, flags: true, size: true },
@@ -160,6 +169,15 @@ export async function syncFolder(
             ...(m.size !== undefined ? { size: m.size } : {}),
           });
       }
+      // A slice's messages are read first and written in one transaction:
+      // one commit per slice rather than one per message.
+      const writes: {
+        uid: number;
+        raw: RawOf;
+        thread: ThreadOf;
+        flags: Set<string>;
+        size?: number;
+      }[] = [];
       for (const uid of slice) {
         const got = arrived.get(uid);
         arrived.delete(uid);
@@ -187,22 +205,34 @@ export async function syncFolder(
           continue;
         }
         handled.push(uid);
-        if (erasure.isPurged(accountId, raw.id)) continue;
-        messages.upsertMessage(raw, {
-          folderId: folder.id,
+        // The source is not kept: only what the row needs of it.
+        writes.push({
           uid,
+          raw,
+          thread,
+          flags: got.flags,
           ...(got.size !== undefined ? { size: got.size } : {}),
-          threading: thread,
-          flags: {
-            seen: got.flags.has('\\Seen'),
-            flagged: got.flags.has('\\Flagged'),
-            answered: got.flags.has('\\Answered'),
-            draft: got.flags.has('\\Draft'),
-            deleted: got.flags.has('\\Deleted'),
-          },
         });
-        stored++;
       }
+      store.transaction(() => {
+        for (const { uid, raw, thread, flags, size } of writes) {
+          if (erasure.isPurged(accountId, raw.id)) continue;
+          messages.upsertMessage(raw, {
+            folderId: folder.id,
+            uid,
+            ...(size !== undefined ? { size } : {}),
+            threading: thread,
+            flags: {
+              seen: flags.has('\\Seen'),
+              flagged: flags.has('\\Flagged'),
+              answered: flags.has('\\Answered'),
+              draft: flags.has('\\Draft'),
+              deleted: flags.has('\\Deleted'),
+            },
+          });
+          stored++;
+        }
+      });
     }
     const highestUid = nextHighestUid(cursor, handled, missing);
     finish(highestUid);

@@ -384,6 +384,8 @@ try {
     await profiler.post('Profiler.enable');
     await profiler.post('Profiler.start');
   }
+  // Processor time too: on a shared machine the wall clock also counts the others' work.
+  const cpuBefore = process.cpuUsage();
   const started = performance.now();
   const steps: string[] = [];
   const step = async <T>(name: string, work: Promise<T>): Promise<T> => {
@@ -404,6 +406,8 @@ try {
     if (!firstRows) firstRows = performance.now() - started;
   });
   const sync = performance.now() - started;
+  const cpuUsed = process.cpuUsage(cpuBefore);
+  const syncCpu = (cpuUsed.user + cpuUsed.system) / 1000;
   if (profiler) {
     const { profile } = await profiler.post('Profiler.stop');
     writeFileSync(process.env.BENCH_PROFILE!, JSON.stringify(profile));
@@ -418,6 +422,30 @@ try {
     cache.db.get<{ n: number }>('SELECT sum(pgsize) AS n FROM dbstat WHERE name = ?', name)?.n ?? 0;
   const listIndexBytes = pagesOf('messages_list');
   const tableBytes = pagesOf('messages');
+  // Every index of the messages table, largest first: what each costs the sync.
+  const indexSizes = cache.db
+    .all<{ name: string; n: number }>(
+      `SELECT d.name, sum(d.pgsize) AS n FROM dbstat AS d
+         JOIN sqlite_master AS m ON m.name = d.name AND m.type = 'index' AND m.tbl_name = 'messages'
+       GROUP BY d.name ORDER BY n DESC`,
+    )
+    .map((r) => `${r.name} ${(r.n / 1e6).toFixed(1)} MB`)
+    .join(', ');
+  // The reference for the agent's searches: the store's own scan of the same
+  // table, newest first, without folding (what a plain LIKE query costs).
+  const likeScan = async (column: string, text: string, key: string) =>
+    medianOf(
+      20,
+      async () =>
+        cache.db.all(
+          `SELECT id FROM messages WHERE ${column} LIKE ? ORDER BY date DESC, id DESC LIMIT 50`,
+          `%${text}%`,
+        ),
+      key,
+    );
+  const likeSubject = await likeScan('subject', `Compte rendu ${COUNT - 7}`, 'likeSubject');
+  const likeSender = await likeScan('from_json', 'dr42@', 'likeSender');
+  const likeWord = await likeScan('preview', 'introuvable', 'likeWord');
   const maildirBytes = bytesUnder(join(home.path, 'bench', 'Maildir'));
   await connection.close();
   // Dovecot writes its counters as the sessions end.
@@ -432,7 +460,7 @@ try {
   line(
     'first synchronisation',
     sync,
-    `(${result.added} added, ${withPreview} with a preview, ${(sent / 1e6).toFixed(1)} MB sent by the server)`,
+    `(${result.added} added, ${withPreview} with a preview, ${(sent / 1e6).toFixed(1)} MB sent by the server; processor ${Math.round(syncCpu)} ms)`,
   );
   line('first rows stored', firstRows, `(${steps.join(', ')})`);
   line(
@@ -440,6 +468,10 @@ try {
     0,
     `${(cacheBytes / 1e6).toFixed(1)} MB: messages ${(tableBytes / 1e6).toFixed(1)} MB, list index ${(listIndexBytes / 1e6).toFixed(1)} MB (the Maildir of the same mail: ${(maildirBytes / 1e6).toFixed(1)} MB)`,
   );
+  line('indexes of the messages table', 0, indexSizes);
+  line('LIKE scan by subject (reference)', 0, likeSubject);
+  line('LIKE scan by sender (reference)', 0, likeSender);
+  line('LIKE scan of the previews (reference)', 0, likeWord);
   line('peak memory of this process', 0, `${Math.round(peakRss / 2 ** 20)} MiB`);
   line('ratio to mbsync', 0, `${(sync / mbsyncMs).toFixed(1)}×`);
   line('ratio to the raw whole fetch', 0, `${(sync / whole.ms).toFixed(1)}×`);
@@ -451,6 +483,7 @@ try {
     ['mbsync', mbsyncMs, 'ms'],
     ['mbsync.peak', mbsyncPeak, 'MiB'],
     ['firstSync', sync, 'ms'],
+    ['firstSync.cpu', syncCpu, 'ms'],
     ['firstRows', firstRows, 'ms'],
     ['sent', sent / 1e6, 'MB'],
     ['cache', cacheBytes / 1e6, 'MB'],

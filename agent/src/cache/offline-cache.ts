@@ -343,7 +343,7 @@ export class OfflineCache {
         const replaced = this.db.run(
           // Without the hint the planner walks the folder through the list index,
           // once per envelope: a large first synchronisation became quadratic.
-          'DELETE FROM messages INDEXED BY idx_messages_folder_message_id WHERE folder_id = ? AND pending = 1 AND uid IS NULL AND message_id = ?',
+          'DELETE FROM messages INDEXED BY messages_message_id WHERE folder_id = ? AND pending = 1 AND uid IS NULL AND message_id = ?',
           folderId,
           e.messageId,
         );

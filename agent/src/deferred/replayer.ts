@@ -162,7 +162,7 @@ async function replaySend(
     if (sent && !sender.buildSentCopy) {
       await session.syncFolder(sent.path);
       const filed = session.cache.db.get<{ id: string }>(
-        'SELECT id FROM messages INDEXED BY idx_messages_folder_message_id WHERE folder_id = ? AND message_id = ? AND pending = 0',
+        'SELECT id FROM messages INDEXED BY messages_message_id WHERE folder_id = ? AND message_id = ? AND pending = 0',
         sent.id,
         p.message.messageId,
       );

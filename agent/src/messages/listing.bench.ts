@@ -133,6 +133,27 @@ await measure('searchMessages body word, no limit', 10, () =>
 await measure('searchMessages from + unseen (50)', 10, () =>
   searchMessages(session, { from: 'dr42@', unseenOnly: true }, 50),
 );
+const rareSubject = `Compte rendu ${WORDS[(COUNT - 7) % WORDS.length]} ${COUNT - 7}`;
+await measure('searchMessages by subject (50)', 20, () =>
+  searchMessages(session, { subject: rareSubject }, 50),
+);
+await measure('searchMessages by sender (50)', 20, () =>
+  searchMessages(session, { from: 'dr42@' }, 50),
+);
+// The reference: the store's own scan of the same table, without folding.
+const like = (column: string, text: string) =>
+  session.cache.db.all(
+    `SELECT id FROM messages WHERE ${column} LIKE ? ORDER BY date DESC, id DESC LIMIT 50`,
+    `%${text}%`,
+  );
+await measure('reference: LIKE scan of the subjects', 20, () => like('subject', rareSubject));
+await measure('reference: LIKE scan of the senders', 20, () => like('from_json', 'dr42@'));
+// Bodies fetched after the texts were read (prefetch, opened messages) are
+// not read until a word search needs them; a subject search never does.
+session.cache.db.run('UPDATE messages SET body = ? WHERE uid % 50 = 3', report);
+await measure('subject search after bodies arrive', 20, () =>
+  searchMessages(session, { subject: rareSubject }, 50),
+);
 await measure('searchMessages unseen with attachments', 10, () =>
   searchMessages(session, { unseenOnly: true, hasAttachments: true }, 50),
 );

@@ -15,6 +15,7 @@ import { parseMessage, readHeaders, resolveInlineImages, splitHeaderBlock } from
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from './summaries.ts';
 import { cachedBodyBytes, deriveFromCachedBodies, storeFetchedBody } from '../cache/bodies.ts';
 import { storedVoting } from '../cache/offline-cache.ts';
+import { UNSEEN_CONDITION } from '../stores/offline.ts';
 import { addressList, needsDerivedFields } from '../cache/derived-fields.ts';
 import { emptyPreviewTrace } from '../mail/header-analysis.ts';
 import { isBlankPreview, removeHiddenElements, visibleTextOfHtml } from '../mail/preview.ts';
@@ -82,7 +83,7 @@ export class MessageTransport {
     if (typeof options.messageId === 'string') {
       return this.#derived(
         db.all<ListRow>(
-          `SELECT ${LIST_COLUMNS} FROM messages INDEXED BY idx_messages_folder_message_id
+          `SELECT ${LIST_COLUMNS} FROM messages INDEXED BY messages_message_id
            WHERE folder_id = ? AND message_id = ? ORDER BY date DESC, id DESC`,
           folder.id,
           options.messageId,
@@ -171,7 +172,9 @@ export class MessageTransport {
   /** Folder path → messages not seen, for the tree's folders that have any. */
   folderUnreadCounts(): Record<string, number> {
     const counts = this.session.cache.db.all<{ folder_id: string; n: number }>(
-      `SELECT folder_id, count(*) AS n FROM messages WHERE json_extract(flags_json, '$.seen') IS NOT 1 GROUP BY folder_id`,
+      // The partial index holds the unseen rows alone; left to itself the
+      // planner walks the whole list index instead (100 ms at 100,000).
+      `SELECT folder_id, count(*) AS n FROM messages INDEXED BY messages_unseen WHERE ${UNSEEN_CONDITION} GROUP BY folder_id`,
     );
     const byId = new Map(this.session.tree.list().map((f) => [f.id, f.path]));
     const out: Record<string, number> = {};
@@ -282,7 +285,7 @@ async function reconciled(
     const found =
       row.message_id &&
       session.cache.db.get<{ uid: number }>(
-        'SELECT uid FROM messages INDEXED BY idx_messages_folder_message_id WHERE folder_id = ? AND message_id = ? AND uid IS NOT NULL AND pending = 0',
+        'SELECT uid FROM messages INDEXED BY messages_message_id WHERE folder_id = ? AND message_id = ? AND uid IS NOT NULL AND pending = 0',
         folder.id,
         row.message_id,
       );

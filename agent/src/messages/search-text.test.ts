@@ -267,3 +267,77 @@ test('the word index follows replacements and removals across many rows, newest 
     await s.close();
   }
 });
+
+test('subject and sender searches: case, accents and parts of words, before and after the texts are read', async () => {
+  const s = searchSession();
+  try {
+    const { cache } = s.session;
+    cache.storeEnvelopes(s.inbox.id, [
+      envelope(1, 'Échographie du genou', { from: 'Dr Hélène Côté <helene.cote@example.org>' }),
+      envelope(2, 'ECHOGRAPHIE abdominale', { from: 'DR MARC DURAND <M.Durand@Example.org>' }),
+      envelope(3, 'Radiographie', { from: 'Secrétariat <secretariat@example.org>' }),
+      envelope(4, 'Bilan sanguin', { from: 'laboratoire@example.org' }),
+      envelope(5, 'Dossier ΣΊΣΥΦΟΣ 12', { from: 'İnci Öz <inci@example.org>' }),
+    ]);
+    // Subject and sender are matched without case but with their accents,
+    // anywhere in the text, as the full test has always done.
+    const cases: [Record<string, unknown>, string[]][] = [
+      [{ subject: 'écho' }, ['Échographie du genou']],
+      [{ subject: 'ÉCHO' }, ['Échographie du genou']],
+      [{ subject: 'echo' }, ['ECHOGRAPHIE abdominale']],
+      [{ subject: 'graphie' }, ['Radiographie', 'ECHOGRAPHIE abdominale', 'Échographie du genou']],
+      [{ subject: 'phie du gen' }, ['Échographie du genou']],
+      [{ subject: '  bilan  ' }, ['Bilan sanguin']],
+      [{ subject: 'introuvable' }, []],
+      [{ subject: 'échographie abdominale' }, []],
+      [{ subject: 'Échographie DU' }, ['Échographie du genou']],
+      [{ subject: 'σίσυφος 12' }, ['Dossier ΣΊΣΥΦΟΣ 12']],
+      [{ subject: 'σισυφος' }, []],
+      [{ from: 'İnci öz' }, ['Dossier ΣΊΣΥΦΟΣ 12']],
+      [{ from: 'inci öz' }, []],
+      [{ from: 'hélène' }, ['Échographie du genou']],
+      [{ from: 'helene' }, ['Échographie du genou']],
+      [{ from: 'HELENE.COTE@' }, ['Échographie du genou']],
+      [{ from: 'cote' }, ['Échographie du genou']],
+      [{ from: 'côté' }, ['Échographie du genou']],
+      [{ from: 'm.durand@example' }, ['ECHOGRAPHIE abdominale']],
+      [{ from: 'secretariat' }, ['Radiographie']],
+      [{ from: 'secrétariat' }, ['Radiographie']],
+      [{ from: 'labo', subject: 'bilan' }, ['Bilan sanguin']],
+      [{ from: 'labo', subject: 'radio' }, []],
+      [
+        { from: 'example.org' },
+        [
+          'Dossier ΣΊΣΥΦΟΣ 12',
+          'Bilan sanguin',
+          'Radiographie',
+          'ECHOGRAPHIE abdominale',
+          'Échographie du genou',
+        ],
+      ],
+    ];
+    const run = async (when: string, limit?: number) => {
+      for (const [criteria, expected] of cases)
+        assert.deepEqual(
+          await s.subjects(criteria, limit),
+          expected,
+          `${when} ${JSON.stringify(criteria)}`,
+        );
+    };
+    // First from the store's pages, then through the folded texts and their index.
+    await run('before the texts', 10);
+    await SearchTextCache.of(cache.db).entries();
+    await run('through the texts');
+    // Bodies stored since the texts were read are not read for these searches,
+    // and change none of their answers.
+    for (const uid of [1, 2, 3, 4, 5])
+      cache.db.run(
+        'UPDATE messages SET body = ? WHERE id = ?',
+        body('Examen normal.'),
+        `${s.inbox.id}:${uid}`,
+      );
+    await run('with bodies not read yet');
+  } finally {
+    await s.close();
+  }
+});

@@ -310,11 +310,13 @@ export class SearchTextCache {
   /**
    * The entries that may hold every needle (folded words, or lower-case
    * ASCII sender, recipient and subject texts); nothing when the needles do
-   * not narrow the search. Good for the entries `entries()` last answered.
+   * not narrow the search. `headOnly` when every needle is looked for in the
+   * head alone, which is always indexed: bodies not read yet then add no
+   * candidate. Good for the entries `entries()` last answered.
    */
-  candidates(needles: readonly string[]): Candidates | undefined {
+  candidates(needles: readonly string[], headOnly = false): Candidates | undefined {
     if (needles.length === 0) return undefined;
-    return this.#index.candidates(needles);
+    return this.#index.candidates(needles, headOnly);
   }
 
   /** The entries that may hold the needles, newest first (for a few candidates). */

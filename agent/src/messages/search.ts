@@ -312,33 +312,38 @@ export function wordTest(criteria: SearchCriteria, texts: SearchTexts): boolean 
 }
 
 const HEAD_KEYS = ['from', 'to', 'cc', 'bcc', 'subject'] as const;
-const PRINTABLE_ASCII = /^[\x20-\x7e]+$/;
+const PRINTABLE_ASCII_RUN = /[\x20-\x7e]+/g;
 
 /**
- * Sender, recipient and subject texts that the folded head must hold. For a
- * text of printable ASCII, a display string that holds it without case also
- * holds it once folded (folding keeps ASCII letters and drops only marks).
+ * Sender, recipient and subject texts that the folded head must hold: the
+ * runs of printable ASCII of each lower-case criterion. A display string
+ * that holds the criterion without case holds each such run once folded
+ * (folding keeps ASCII letters and drops only marks, character by
+ * character), so "école 12" narrows by "cole 12" rather than by nothing.
  */
 function headNeedles(criteria: SearchCriteria): string[] {
   const needles: string[] = [];
   for (const key of HEAD_KEYS) {
     const needle = criteria[key]?.trim().toLowerCase();
-    if (needle && PRINTABLE_ASCII.test(needle)) needles.push(needle);
+    if (!needle) continue;
+    for (const run of needle.match(PRINTABLE_ASCII_RUN) ?? []) if (run.trim()) needles.push(run);
   }
   return needles;
 }
 
 /**
  * Texts every matching message's folded texts hold: the words of `text` and
- * `body`, and the sender, recipient and subject needles. Alternatives are
- * left to the full test.
+ * `body`, and the sender, recipient and subject needles; `headOnly` when
+ * there are no words. Alternatives are left to the full test.
  */
-function requiredNeedles(criteria: SearchCriteria): string[] {
-  return [
+function requiredNeedles(criteria: SearchCriteria): { needles: string[]; headOnly: boolean } {
+  const words = [
     ...(criteria.text !== undefined ? criterionWords(criteria.text) : []),
     ...(criteria.body !== undefined ? criterionWords(criteria.body) : []),
-    ...headNeedles(criteria),
   ];
+  // Sender, recipient and subject texts are looked for in the head alone;
+  // a word may lie in a body not read yet.
+  return { needles: [...words, ...headNeedles(criteria)], headOnly: words.length === 0 };
 }
 
 /** What the folded texts alone can tell: false sets the message aside. */
@@ -411,7 +416,8 @@ async function matchingByTexts(
   async function walkTexts(order: readonly TextEntry[]): Promise<Found[]> {
     // The token index names the messages that may hold the words; the others
     // are passed over without a look at their texts.
-    const candidates = texts.candidates(requiredNeedles(criteria));
+    const required = requiredNeedles(criteria);
+    const candidates = texts.candidates(required.needles, required.headOnly);
     // A few candidates are put in list order themselves; many are met walking the list.
     const walked =
       candidates && candidates.count * FEW_CANDIDATES <= order.length

@@ -50,6 +50,10 @@ test('the index names every message holding a needle as a substring, and few oth
       if (needles.every((n) => text.includes(n)))
         assert.ok(found === undefined || found.has(serial));
   }
+  // Needles looked for in texts that are always added whole (subject,
+  // senders, recipients) leave out the message whose body is not read.
+  assert.deepEqual(index.candidates(['dr42@exa'], true)?.serials(), [0, 1]);
+  assert.deepEqual(index.candidates(['introuvable'], true)?.serials(), []);
   // Once its body is read, a message is named only by what it holds.
   index.addRest(4, 'radiographie');
   index.addRest(4, 'scanner');

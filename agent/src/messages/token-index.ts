@@ -165,8 +165,11 @@ export class TokenIndex {
   /**
    * The messages that may hold every needle; nothing when the needles have
    * no letter or digit to look for (every message may then hold them).
+   * `knownOnly` is for needles looked for in texts that are always added
+   * whole (subject, senders, recipients): a message whose body is not read
+   * yet is then named by what it holds, like any other.
    */
-  candidates(needles: readonly string[]): Candidates | undefined {
+  candidates(needles: readonly string[], knownOnly = false): Candidates | undefined {
     const pieces = new Set<string>();
     for (const needle of needles) for (const piece of needle.match(RUN) ?? []) pieces.add(piece);
     if (pieces.size === 0) return undefined;
@@ -197,7 +200,7 @@ export class TokenIndex {
           if (last) found.push(serial);
         }
     });
-    for (const serial of this.#unindexed) {
+    for (const serial of knownOnly ? [] : this.#unindexed) {
       if (marks[serial] === all) continue;
       marks[serial] = all;
       found.push(serial);

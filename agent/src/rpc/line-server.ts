@@ -1,6 +1,7 @@
 import type { Readable, Writable } from 'node:stream';
 import { loopLag, type LoopLagMonitor } from './loop-lag.ts';
 import { errorName, loopVerdict, probeLine } from './probes.ts';
+import { postponeCollection } from '../runtime/memory-at-rest.ts';
 
 export type MethodHandler = (params: unknown) => unknown;
 
@@ -181,6 +182,7 @@ export class AgentRpcLineServer {
     const { id, method, params } = request as { id?: unknown; method?: unknown; params?: unknown };
     if (method === undefined) return;
     const name = String(method);
+    postponeCollection();
     const started = performance.now();
     let reply: string;
     let outcome: { ok: true; result: unknown; replyLength: number } | { ok: false; error: unknown };

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { releaseWhenQuiet } from './memory-at-rest.ts';
+import { postponeCollection, releaseWhenQuiet } from './memory-at-rest.ts';
 
 const pause = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
@@ -18,4 +18,21 @@ test('what a burst of work left unreferenced is collected once the agent is quie
   assert.notEqual(left!.deref(), undefined);
   await pause(200);
   assert.equal(left!.deref(), undefined);
+});
+
+test('requests coming in keep the collection waiting until they stop', async () => {
+  let left: WeakRef<object> | null = null;
+  (() => {
+    left = new WeakRef({ rows: Array.from({ length: 10_000 }, (_, i) => ({ i })) });
+  })();
+  releaseWhenQuiet(1_000);
+  // A request every 50 ms for twice the quiet delay: none meets the collection.
+  for (const started = performance.now(); performance.now() - started < 2_000;) {
+    postponeCollection();
+    await pause(50);
+  }
+  assert.notEqual(left!.deref(), undefined, 'collected while requests were coming in');
+  const stopped = performance.now();
+  while (left!.deref() !== undefined && performance.now() - stopped < 60_000) await pause(50);
+  assert.equal(left!.deref(), undefined, 'not collected a minute after the last request');
 });

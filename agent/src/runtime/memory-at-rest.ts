@@ -22,6 +22,15 @@ export function releaseWhenQuiet(delayMs = QUIET_DELAY_MS): void {
   timer.unref();
 }
 
+/**
+ * A request came in: a collection waiting for the quiet waits again from
+ * now. A full collection of a large heap holds the thread for a tenth of a
+ * second or more, and a request that met it would answer that much later.
+ */
+export function postponeCollection(): void {
+  timer?.refresh();
+}
+
 /** The runtime's full collection, reached without starting the agent with a special flag. */
 function fullCollection(): (() => void) | null {
   if (collect === undefined) {

@@ -38,7 +38,6 @@ const LIST_INDEX_COLUMNS = ['id', 'uid', 'pending', 'flags_json', 'labels_json']
 
 /** The conditions of the partial indexes, for queries that want to use them. */
 export const UNSEEN_CONDITION = `json_extract(flags_json, '$.seen') IS NOT 1`;
-export const FLAGGED_CONDITION = `json_extract(flags_json, '$.flagged') = 1`;
 export const AWAITING_DERIVATION_CONDITION =
   'body IS NOT NULL AND (priority IS NULL OR cc_json IS NULL OR header_signals IS NULL)';
 
@@ -92,12 +91,21 @@ const SCHEMA = `
   );
   CREATE INDEX IF NOT EXISTS idx_messages_folder ON messages (folder_id);
   CREATE INDEX IF NOT EXISTS idx_messages_folder_uid ON messages (folder_id, uid);
-  CREATE INDEX IF NOT EXISTS idx_messages_folder_message_id ON messages (folder_id, message_id);
   CREATE INDEX IF NOT EXISTS idx_messages_date ON messages (date);
   CREATE INDEX IF NOT EXISTS messages_voting_replies ON messages (in_reply_to)
     WHERE voting_reply IS NOT NULL;
-  CREATE INDEX IF NOT EXISTS messages_unseen ON messages (folder_id) WHERE ${UNSEEN_CONDITION};
-  CREATE INDEX IF NOT EXISTS messages_flagged ON messages (folder_id) WHERE ${FLAGGED_CONDITION};`;
+  CREATE INDEX IF NOT EXISTS messages_unseen ON messages (folder_id) WHERE ${UNSEEN_CONDITION};`;
+
+/**
+ * Indexes no query reads any more, dropped from existing caches: each cost
+ * its pages on every stored envelope (the sender's and the Message-ID's in
+ * random order across the file). The folder and Message-ID pair gave way to
+ * the Message-ID alone, which also serves look-ups across folders.
+ */
+const RETIRED_INDEXES = ['messages_from', 'messages_flagged', 'idx_messages_folder_message_id'];
+
+/** Message-ID look-ups (replies, reconciliation of local copies, a message opened by its ID). */
+export const MESSAGE_ID_INDEX = 'messages_message_id';
 
 /** What every offline store offers; the cache operations are added beside the tables they use. */
 export interface OfflineStore {
@@ -143,11 +151,14 @@ export class SqlCipherOfflineStore implements OfflineStore {
     } else {
       this.#createListIndex();
     }
-    if (!db.hasIndex('messages_from')) {
+    for (const name of RETIRED_INDEXES) db.db.exec(`DROP INDEX IF EXISTS ${name}`);
+    if (!db.hasIndex(MESSAGE_ID_INDEX)) {
       const started = performance.now();
-      db.db.exec('CREATE INDEX messages_from ON messages (from_json)');
+      db.db.exec(
+        `CREATE INDEX ${MESSAGE_ID_INDEX} ON messages (message_id) WHERE message_id IS NOT NULL`,
+      );
       built(
-        `[magasin] index de l'expéditeur construit en ${Math.round(performance.now() - started)} ms — une seule fois`,
+        `[magasin] index des Message-ID construit en ${Math.round(performance.now() - started)} ms — une seule fois`,
       );
     }
     if (!db.hasIndex('messages_awaiting_derivation')) {

@@ -391,7 +391,7 @@ test(
       s.localMailbox().createFolder('INBOX');
       s.close();
     }
-    assert.ok(logs.some((l) => l.startsWith("[magasin] index de l'expéditeur construit en")));
+    assert.ok(logs.some((l) => l.startsWith('[magasin] index des Message-ID construit en')));
     writeFileSync(join(dir, 'parti.offline.sqlite-wal'), 'x');
     const cleaned = removeOrphanAccountStores(dir, ['garde']);
     assert.equal(cleaned.accounts, 1);
@@ -527,7 +527,9 @@ test(
     assert.ok(
       listed.includes('flags_json') && !listed.includes('preview') && !listed.includes('to_json'),
     );
-    assert.ok(db.hasIndex('messages_from') && db.hasIndex('messages_awaiting_derivation'));
+    assert.ok(db.hasIndex('messages_message_id') && db.hasIndex('messages_awaiting_derivation'));
+    // Indexes no query reads are not carried over.
+    assert.ok(!db.hasIndex('messages_from'));
     assert.equal(lines.length, 1);
     assert.match(
       lines[0]!,
@@ -539,6 +541,53 @@ test(
     lines.length = 0;
     new SqlCipherOfflineStore(path, key, (l) => lines.push(l)).close();
     assert.deepEqual(lines, []);
+  }),
+);
+
+test(
+  'an offline cache drops the indexes no query reads and finds a Message-ID in any folder through one index',
+  withDir((dir) => {
+    const key = newKey();
+    const path = join(dir, 'a.offline.sqlite');
+    new SqlCipherOfflineStore(path, key, () => {}).close();
+    // The indexes an earlier build kept beside the current ones.
+    const old = openEncrypted(path, key);
+    old.exec(`DROP INDEX messages_message_id;
+      CREATE INDEX messages_from ON messages (from_json);
+      CREATE INDEX messages_flagged ON messages (folder_id) WHERE json_extract(flags_json, '$.flagged') = 1;
+      CREATE INDEX idx_messages_folder_message_id ON messages (folder_id, message_id);
+      INSERT INTO messages (id, folder_id, uid, message_id, subject, from_json, to_json, date,
+        flags_json, size, pending)
+      VALUES ('a:1', 'a', 1, '<x@example.org>', 'Bilan', '[]', '[]', '2026-01-01', '{}', 1, 0),
+             ('b:7', 'b', 7, '<x@example.org>', 'Bilan', '[]', '[]', '2026-01-02', '{}', 1, 0),
+             ('b:8', 'b', 8, NULL, 'Sans identifiant', '[]', '[]', '2026-01-03', '{}', 1, 0);`);
+    old.close();
+    const lines: string[] = [];
+    const store = new SqlCipherOfflineStore(path, key, (l) => lines.push(l));
+    const db = store.database;
+    const indexes = db
+      .all<{ name: string }>(
+        `SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'messages'
+           AND name NOT LIKE 'sqlite_%' ORDER BY name`,
+      )
+      .map((r) => r.name);
+    assert.deepEqual(indexes, [
+      'idx_messages_date',
+      'idx_messages_folder',
+      'idx_messages_folder_uid',
+      'messages_awaiting_derivation',
+      'messages_list',
+      'messages_message_id',
+      'messages_unseen',
+      'messages_voting_replies',
+    ]);
+    assert.ok(lines.some((l) => /^\[magasin\] index des Message-ID construit en \d+ ms/.test(l)));
+    const byMessageId = `SELECT id FROM messages INDEXED BY messages_message_id WHERE message_id = ? ORDER BY id`;
+    assert.deepEqual(
+      db.all<{ id: string }>(byMessageId, '<x@example.org>').map((r) => r.id),
+      ['a:1', 'b:7'],
+    );
+    store.close();
   }),
 );
 
