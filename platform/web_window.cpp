@@ -318,6 +318,9 @@ void WebWindow::emit(const std::string& event, const nlohmann::json& payload) {
 void WebWindow::show() {
     gtk_widget_show_all(impl_->window);
 }
+void WebWindow::present() {
+    gtk_window_present(GTK_WINDOW(impl_->window));
+}
 void WebWindow::minimize() {
     gtk_window_iconify(GTK_WINDOW(impl_->window));
 }

@@ -110,6 +110,8 @@ class WebWindow {
 
     // Window operations (main thread).
     void show();
+    // Brings the window to the front (a later start handed over to it).
+    void present();
     void minimize();
     void toggle_maximize();
     void close();
