@@ -789,6 +789,21 @@ export function mountMailView(
     event.preventDefault();
     controller.runListAction('messageList.closeContextMenu', { getAttribute: () => null });
   });
+  // Escape closes the open drop-down menus ("Plus d'actions", snooze, …); the
+  // keyboard goes back to the menu's button when it was inside.
+  doc.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || event.defaultPrevented) return;
+    const open = [...app.querySelectorAll('details[open]')].filter((d) =>
+      [...d.children].some((c) => c.getAttribute('role') === 'menu'),
+    );
+    if (open.length === 0) return;
+    event.preventDefault();
+    const focused = doc.activeElement;
+    for (const menu of open) {
+      menu.removeAttribute('open');
+      if (focused && menu.contains(focused)) (menu.querySelector('summary') as HTMLElement | null)?.focus();
+    }
+  });
   inboxHost.addEventListener('contextmenu', (event) => {
     const row = event.target?.closest('li[data-component="message-row"]') ?? null;
     if (!row) return;
