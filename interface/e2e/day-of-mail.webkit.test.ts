@@ -75,12 +75,20 @@ describe('a day of mail in the workstation window', { skip }, () => {
     async () => {
       ca = makeTestCA();
       const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-      writeMaildir(mail.path, user.user, '', 1, () => ({
-        flags: '',
-        source:
-          'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
+      // The second is over the 1 MiB below which new arrivals are fetched
+      // ahead: its body is only had when it is opened.
+      const sources = [
+        'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
           'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
           'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
+        'From: Laboratoire Pasteur <labo@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
+          'Subject: Imagerie complète\r\nDate: Wed, 9 Dec 2026 08:00:00 +0000\r\n' +
+          'Message-ID: <img-1@example.org>\r\n\r\n' +
+          'Les clichés suivent.\r\n'.repeat(60_000),
+      ];
+      writeMaildir(mail.path, user.user, '', sources.length, (i) => ({
+        flags: '',
+        source: sources[i]!,
       }));
       [dovecot, smtp] = await Promise.all([
         startDovecot({
@@ -172,84 +180,103 @@ describe('a day of mail in the workstation window', { skip }, () => {
        return { to: form.querySelector('[name="to"]').value, subject: form.querySelector('[name="subject"]').value };`,
     );
 
-  test('a mailto: link given at start opens a new message to its address, with its subject', {
-    timeout: 180_000,
-  }, async () => {
-    await waitFor(session, `document.querySelector('${EDITOR} [name="to"]')`, 120_000);
-    const fields = await composeFields();
-    assert.match(fields!.to, /dupont@example\.test/);
-    assert.equal(fields!.subject, 'Bilan du 12 décembre');
-  });
+  test(
+    'a mailto: link given at start opens a new message to its address, with its subject',
+    {
+      timeout: 180_000,
+    },
+    async () => {
+      await waitFor(session, `document.querySelector('${EDITOR} [name="to"]')`, 120_000);
+      const fields = await composeFields();
+      assert.match(fields!.to, /dupont@example\.test/);
+      assert.equal(fields!.subject, 'Bilan du 12 décembre');
+    },
+  );
 
-  test('a second start with a mailto: link hands it to this window and ends', {
-    timeout: 180_000,
-  }, async () => {
-    await session.run(`document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`);
-    await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
-    const second = spawn(binary, [SECOND_LINK], {
-      env: { ...process.env, ...env },
-      stdio: 'ignore',
-    });
-    let code: number | null | undefined;
-    second.once('exit', (c) => (code = c));
-    try {
-      await until(() => code !== undefined, 'the second start to end', 60_000);
-    } finally {
-      if (code === undefined) second.kill('SIGKILL');
-    }
-    assert.equal(code, 0);
-    await waitFor(
-      session,
-      `document.querySelector('${EDITOR} [name="subject"]')?.value === 'Compte rendu opératoire'`,
-      60_000,
-    );
-    assert.match((await composeFields())!.to, /roux@example\.test/);
-  });
+  test(
+    'a second start with a mailto: link hands it to this window and ends',
+    {
+      timeout: 180_000,
+    },
+    async () => {
+      await session.run(
+        `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
+      );
+      await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
+      const second = spawn(binary, [SECOND_LINK], {
+        env: { ...process.env, ...env },
+        stdio: 'ignore',
+      });
+      let code: number | null | undefined;
+      second.once('exit', (c) => (code = c));
+      try {
+        await until(() => code !== undefined, 'the second start to end', 60_000);
+      } finally {
+        if (code === undefined) second.kill('SIGKILL');
+      }
+      assert.equal(code, 0);
+      await waitFor(
+        session,
+        `document.querySelector('${EDITOR} [name="subject"]')?.value === 'Compte rendu opératoire'`,
+        60_000,
+      );
+      assert.match((await composeFields())!.to, /roux@example\.test/);
+    },
+  );
 
-  test('after the undo delay the notice says the message went, not that it is programmed', {
-    timeout: 180_000,
-  }, async () => {
-    await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
-    await waitFor(session, `!document.querySelector('${EDITOR}')`, 60_000);
-    await waitFor(session, `document.querySelector('[data-role="undo-send"]')`, 30_000);
-    assert.equal(
-      await session.run(`return document.querySelector('[data-role="send-notice"]')?.textContent ?? '';`),
-      '',
-      'nothing is said programmed while it can still be undone',
-    );
-    await until(() => smtp.received().length > 0, 'the message at the SMTP server', 120_000);
-    await waitFor(
-      session,
-      `document.querySelector('[data-role="send-notice"]')?.textContent.includes('Message envoyé.')`,
-      60_000,
-    );
-    const notice = await session.run<string>(
-      `return document.querySelector('[data-role="send-notice"]').textContent;`,
-    );
-    assert.doesNotMatch(notice, /programmé/);
-    assert.deepEqual(smtp.received()[0]!.to, ['roux@example.test']);
-  });
+  test(
+    'after the undo delay the notice says the message went, not that it is programmed',
+    {
+      timeout: 180_000,
+    },
+    async () => {
+      await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
+      await waitFor(session, `!document.querySelector('${EDITOR}')`, 60_000);
+      await waitFor(session, `document.querySelector('[data-role="undo-send"]')`, 30_000);
+      assert.equal(
+        await session.run(
+          `return document.querySelector('[data-role="send-notice"]')?.textContent ?? '';`,
+        ),
+        '',
+        'nothing is said programmed while it can still be undone',
+      );
+      await until(() => smtp.received().length > 0, 'the message at the SMTP server', 120_000);
+      await waitFor(
+        session,
+        `document.querySelector('[data-role="send-notice"]')?.textContent.includes('Message envoyé.')`,
+        60_000,
+      );
+      const notice = await session.run<string>(
+        `return document.querySelector('[data-role="send-notice"]').textContent;`,
+      );
+      assert.doesNotMatch(notice, /programmé/);
+      assert.deepEqual(smtp.received()[0]!.to, ['roux@example.test']);
+    },
+  );
 
-  test('a second new message opens at its head, with To and Subject in view', {
-    timeout: 120_000,
-  }, async () => {
-    const open = async () => {
-      await session.run(`document.querySelector('[data-action="compose.new"]').click();`);
-      await waitFor(session, `document.querySelector('${EDITOR} [name="subject"]')`, 30_000);
-    };
-    await open();
-    // The first one is left scrolled to its end, then closed.
-    await session.run(
-      `const form = document.querySelector('${EDITOR}');
+  test(
+    'a second new message opens at its head, with To and Subject in view',
+    {
+      timeout: 120_000,
+    },
+    async () => {
+      const open = async () => {
+        await session.run(`document.querySelector('[data-action="compose.new"]').click();`);
+        await waitFor(session, `document.querySelector('${EDITOR} [name="subject"]')`, 30_000);
+      };
+      await open();
+      // The first one is left scrolled to its end, then closed.
+      await session.run(
+        `const form = document.querySelector('${EDITOR}');
        for (let el = form; el; el = el.parentElement) el.scrollTop = el.scrollHeight;
        form.querySelector('[data-action="compose.discard"]').click();`,
-    );
-    await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
-    await open();
-    mkdirSync(shots, { recursive: true });
-    writeFileSync(join(shots, 'day-second-new-message.png'), await session.screenshot());
-    const seen = await session.run<{ to: boolean; subject: boolean }>(
-      `const inView = (el) => {
+      );
+      await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
+      await open();
+      mkdirSync(shots, { recursive: true });
+      writeFileSync(join(shots, 'day-second-new-message.png'), await session.screenshot());
+      const seen = await session.run<{ to: boolean; subject: boolean }>(
+        `const inView = (el) => {
          let r = el.getBoundingClientRect();
          if (r.bottom <= 0 || r.top >= innerHeight) return false;
          for (let p = el.parentElement; p; p = p.parentElement) {
@@ -260,44 +287,93 @@ describe('a day of mail in the workstation window', { skip }, () => {
        };
        const form = document.querySelector('${EDITOR}');
        return { to: inView(form.querySelector('[name="to"]')), subject: inView(form.querySelector('[name="subject"]')) };`,
-    );
-    assert.deepEqual(seen, { to: true, subject: true });
-    await session.run(`document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`);
-    await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
-  });
+      );
+      assert.deepEqual(seen, { to: true, subject: true });
+      await session.run(
+        `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
+      );
+      await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
+    },
+  );
 
-  test("Escape closes « Plus d'actions », and the palette finds « Répondre » typed without accent", {
-    timeout: 120_000,
-  }, async () => {
-    await waitFor(session, `document.querySelectorAll('${ROW}').length === 1`, 120_000);
-    await waitFor(session, `document.querySelector('details[data-role="folder-more"] > summary')`);
-    await session.run(`document.querySelector('details[data-role="folder-more"] > summary').click();`);
-    await waitFor(session, `document.querySelector('details[data-role="folder-more"]').open`);
-    await session.actions([
-      {
-        type: 'key',
-        id: 'keyboard',
-        actions: [
-          { type: 'keyDown', value: '\uE00C' },
-          { type: 'keyUp', value: '\uE00C' },
-        ],
-      },
-    ]);
-    await waitFor(session, `!document.querySelector('details[data-role="folder-more"]').open`, 10_000);
+  test(
+    "Escape closes « Plus d'actions », and the palette finds « Répondre » typed without accent",
+    {
+      timeout: 120_000,
+    },
+    async () => {
+      await waitFor(session, `document.querySelectorAll('${ROW}').length === 2`, 120_000);
+      await waitFor(
+        session,
+        `document.querySelector('details[data-role="folder-more"] > summary')`,
+      );
+      await session.run(
+        `document.querySelector('details[data-role="folder-more"] > summary').click();`,
+      );
+      await waitFor(session, `document.querySelector('details[data-role="folder-more"]').open`);
+      await session.actions([
+        {
+          type: 'key',
+          id: 'keyboard',
+          actions: [
+            { type: 'keyDown', value: '\uE00C' },
+            { type: 'keyUp', value: '\uE00C' },
+          ],
+        },
+      ]);
+      await waitFor(
+        session,
+        `!document.querySelector('details[data-role="folder-more"]').open`,
+        10_000,
+      );
 
-    // A message is open, so "Répondre" is a command of the moment.
-    await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
-    await waitFor(session, `document.querySelector('[data-action="message.reply"]')`, 60_000);
-    await session.run(`document.querySelector('[data-action="app.palette.open"]').click();`);
-    await waitFor(session, `document.querySelector('[data-component="command-palette"]:not([hidden]) input')`);
-    await session.run(
-      `const input = document.querySelector('[data-component="command-palette"] input');
+      // A message is open, so "Répondre" is a command of the moment.
+      await session.run(
+        `[...document.querySelectorAll('${ROW}')].find((r) => r.textContent.includes('Compte rendu')).querySelector('[data-role="subject"]').click();`,
+      );
+      await waitFor(session, `document.querySelector('[data-action="message.reply"]')`, 60_000);
+      await session.run(`document.querySelector('[data-action="app.palette.open"]').click();`);
+      await waitFor(
+        session,
+        `document.querySelector('[data-component="command-palette"]:not([hidden]) input')`,
+      );
+      await session.run(
+        `const input = document.querySelector('[data-component="command-palette"] input');
        input.value = 'repondre';
        input.dispatchEvent(new Event('input', { bubbles: true }));`,
-    );
-    const titles = await session.run<string[]>(
-      `return [...document.querySelectorAll('[data-component="command-palette"] [data-role="command-title"]')].map((e) => e.textContent);`,
-    );
-    assert.ok(titles.includes('Répondre'), JSON.stringify(titles));
-  });
+      );
+      const titles = await session.run<string[]>(
+        `return [...document.querySelectorAll('[data-component="command-palette"] [data-role="command-title"]')].map((e) => e.textContent);`,
+      );
+      assert.ok(titles.includes('Répondre'), JSON.stringify(titles));
+    },
+  );
+
+  test(
+    'offline, a message whose body was never fetched says why instead of an empty body',
+    {
+      timeout: 120_000,
+    },
+    async () => {
+      await session.run(
+        `document.querySelector('[data-component="command-palette"]:not([hidden]) input')?.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));`,
+      );
+      await agentCall(session, 'setWorkOffline', { offline: true });
+      await session.run(
+        `[...document.querySelectorAll('${ROW}')].find((r) => r.textContent.includes('Imagerie complète')).querySelector('[data-role="subject"]').click();`,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('[data-component="reading-pane"] [data-role="body-missing"]')`,
+        60_000,
+      );
+      mkdirSync(shots, { recursive: true });
+      writeFileSync(join(shots, 'day-offline-body.png'), await session.screenshot());
+      const said = await session.run<string>(
+        `return document.querySelector('[data-component="reading-pane"] [data-role="body-missing"]').textContent;`,
+      );
+      assert.match(said, /hors connexion/);
+      await agentCall(session, 'setWorkOffline', { offline: false });
+    },
+  );
 });

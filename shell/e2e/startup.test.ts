@@ -116,7 +116,7 @@ describe('the shell with its agent', { skip }, () => {
     }
     assert.equal(code, 0);
     let heard: unknown[] = [];
-    for (const deadline = Date.now() + 15_000; heard.length === 0 && Date.now() < deadline; )
+    for (const deadline = Date.now() + 15_000; heard.length === 0 && Date.now() < deadline;)
       heard = await session.run<unknown[]>('return window.__mailtoHeard;');
     assert.deepEqual(heard, [link]);
     assert.equal(existsSync(secondAgent), false, 'the second start started no agent');

@@ -408,6 +408,7 @@ export function mountMailView(
     if (mail) {
       const pane = model.readingPane;
       if (pane) readDockSettings();
+      if (pane && 'model' in pane) dock.messageShown(pane.options.rowId);
       if (pane && 'model' in pane && pane.options.source !== null)
         dock.sourceShown(pane.options.rowId);
       inboxHost.innerHTML = renderInbox(model, t, {
@@ -801,7 +802,8 @@ export function mountMailView(
     const focused = doc.activeElement;
     for (const menu of open) {
       menu.removeAttribute('open');
-      if (focused && menu.contains(focused)) (menu.querySelector('summary') as HTMLElement | null)?.focus();
+      if (focused && menu.contains(focused))
+        (menu.querySelector('summary') as HTMLElement | null)?.focus();
     }
   });
   inboxHost.addEventListener('contextmenu', (event) => {
