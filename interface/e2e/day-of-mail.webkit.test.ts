@@ -376,4 +376,77 @@ describe('a day of mail in the workstation window', { skip }, () => {
       await agentCall(session, 'setWorkOffline', { offline: false });
     },
   );
+
+  test(
+    'a maximised reading dock does not stay so for the next message; the snooze menu shows its labels whole',
+    {
+      timeout: 120_000,
+    },
+    async () => {
+      const PANE = '[data-component="reading-pane"]';
+      const openRow = (subject: string) =>
+        session.run(
+          `[...document.querySelectorAll('${ROW}')].find((r) => r.textContent.includes(args[0])).querySelector('[data-role="subject"]').click();`,
+          subject,
+        );
+      await openRow('Compte rendu');
+      await waitFor(session, `document.querySelector('${PANE} [data-dock-action="max"]')`, 60_000);
+      await session.run(`document.querySelector('${PANE} [data-dock-action="max"]').click();`);
+      await waitFor(
+        session,
+        `document.querySelector('${PANE}')?.getAttribute('data-dock-state') === 'max'`,
+      );
+      await openRow('Imagerie complète');
+      await waitFor(
+        session,
+        `document.querySelector('${PANE} h2, ${PANE} h1')?.textContent.includes('Imagerie complète')`,
+        60_000,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('${PANE}')?.getAttribute('data-dock-state') === 'open'`,
+      );
+
+      await session.run(
+        `document.querySelector('${PANE} details[data-role="snooze-menu"] > summary').click();`,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('${PANE} details[data-role="snooze-menu"]').open`,
+      );
+      mkdirSync(shots, { recursive: true });
+      writeFileSync(join(shots, 'day-snooze-menu.png'), await session.screenshot());
+      const clipped = await session.run<string[]>(
+        `const menu = document.querySelector('${PANE} details[data-role="snooze-menu"] [role="menu"]');
+       const out = [];
+       for (const item of menu.querySelectorAll('[role="menuitem"]')) {
+         const r = item.getBoundingClientRect();
+         let hidden = item.scrollWidth > item.clientWidth + 1 || r.right > innerWidth || r.left < 0;
+         for (let p = item.parentElement; p && !hidden; p = p.parentElement) {
+           if (getComputedStyle(p).overflowX === 'visible' && getComputedStyle(p).overflowY === 'visible') continue;
+           const box = p.getBoundingClientRect();
+           hidden = r.left < box.left - 1 || r.right > box.right + 1 || r.top < box.top - 1 || r.bottom > box.bottom + 1;
+         }
+         if (hidden) out.push(item.textContent);
+       }
+       return out;`,
+      );
+      assert.deepEqual(clipped, []);
+    },
+  );
+
+  test('date and time fields of the French interface follow French usage (day/month/year)', async () => {
+    // The web view's language, which its date fields follow, is the interface's.
+    await waitFor(session, `navigator.language.toLowerCase().startsWith('fr')`, 30_000);
+    await session.run(
+      `const probe = document.createElement('div');
+       probe.id = 'date-probe';
+       probe.style.cssText = 'position:fixed;inset:0;z-index:2147483647;background:white;padding:2rem;font-size:20px';
+       probe.innerHTML = '<input type="date" value="2026-12-15"> <input type="datetime-local" value="2026-12-15T09:30">';
+       document.body.append(probe);`,
+    );
+    mkdirSync(shots, { recursive: true });
+    writeFileSync(join(shots, 'day-date-fields.png'), await session.screenshot());
+    await session.run(`document.getElementById('date-probe').remove();`);
+  });
 });

@@ -72,7 +72,7 @@ test('every title and category the palette shows comes from the catalogues', () 
   ] as const) {
     const { host } = fakeHost([], {
       quickStepTargets: () => [{ id: 'q1', name: 'Vers le secrétariat' }],
-      folderTargets: () => [{ path: 'INBOX', name: 'Réception' }],
+      folderTargets: () => [{ path: 'INBOX', label: 'Réception' }],
     });
     const registry = bindCommands({
       t: (key) => catalogue[key] ?? `<${key}>`,
