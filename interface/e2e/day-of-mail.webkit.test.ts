@@ -449,4 +449,71 @@ describe('a day of mail in the workstation window', { skip }, () => {
     writeFileSync(join(shots, 'day-date-fields.png'), await session.screenshot());
     await session.run(`document.getElementById('date-probe').remove();`);
   });
+
+  test(
+    'a calendar file that cannot be read is said, and the import works again at once',
+    {
+      timeout: 120_000,
+    },
+    async () => {
+      // The system's file chooser answers with the file the test gives: first
+      // one whose reading fails (gone from the disk meanwhile), then a good one.
+      await session.run(
+        `window.__chooser = [];
+       HTMLInputElement.prototype.click = function () {
+         if (this.type !== 'file') return;
+         const next = window.__chooser.shift();
+         const picked = new DataTransfer();
+         picked.items.add(next.file);
+         this.files = picked.files;
+         if (next.unreadable)
+           Object.defineProperty(this.files[0], 'arrayBuffer', {
+             value: () => Promise.reject(new DOMException('gone', 'NotReadableError')),
+           });
+         this.dispatchEvent(new Event('change'));
+       };`,
+      );
+      await session.run(
+        `document.querySelector('[data-action="app.panel"][data-panel="agenda"]').click();`,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('[data-action="agenda.file.import"]')`,
+        60_000,
+      );
+      const ics = [
+        'BEGIN:VCALENDAR',
+        'VERSION:2.0',
+        'PRODID:-//Test//FR',
+        'BEGIN:VEVENT',
+        'UID:staff-1@example.test',
+        'DTSTAMP:20261201T080000Z',
+        'DTSTART:20261216T130000Z',
+        'DTEND:20261216T140000Z',
+        'SUMMARY:Réunion de service',
+        'END:VEVENT',
+        'END:VCALENDAR',
+        '',
+      ].join('\r\n');
+      const importOnce = (unreadable: boolean) =>
+        session.run(
+          `window.__chooser.push({ unreadable: args[0], file: new File([args[1]], 'service.ics', { type: 'text/calendar' }) });
+         document.querySelector('[data-action="agenda.file.import"]').click();`,
+          unreadable,
+          ics,
+        );
+      await importOnce(true);
+      await waitFor(
+        session,
+        `document.querySelector('[data-notice="agenda.notice.error"]')`,
+        30_000,
+      );
+      await importOnce(false);
+      await waitFor(
+        session,
+        `document.querySelector('[data-notice="agenda.notice.imported"]')`,
+        60_000,
+      );
+    },
+  );
 });
