@@ -160,7 +160,8 @@ InstanceOwner::~InstanceOwner() = default;
 std::optional<std::filesystem::path> instance_socket_path(const std::filesystem::path& data_folder,
                                                           const EnvReader& env) {
     sockaddr_un probe{};
-    if (auto runtime = env("XDG_RUNTIME_DIR"); runtime && !runtime->empty() && (*runtime)[0] == '/') {
+    if (auto runtime = env("XDG_RUNTIME_DIR");
+        runtime && !runtime->empty() && (*runtime)[0] == '/') {
         auto path = std::filesystem::path(*runtime) /
                     ("voldrane-" + hex64(fnv1a(data_folder.lexically_normal().string())) + ".sock");
         if (fill_address(path, probe)) return path;
@@ -180,8 +181,8 @@ InstanceClaim claim_instance(const std::filesystem::path& data_folder,
     int lock_fd = open((data_folder / ".instance.lock").c_str(),
                        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock_fd < 0) {
-        claim.error = "verrou du dossier de données impossible (" + std::string(std::strerror(errno)) +
-                      ")";
+        claim.error =
+            "verrou du dossier de données impossible (" + std::string(std::strerror(errno)) + ")";
         return claim;
     }
     auto socket_path = instance_socket_path(data_folder, env);
@@ -202,7 +203,8 @@ InstanceClaim claim_instance(const std::filesystem::path& data_folder,
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        claim.error = "le dossier de données est déjà utilisé par une autre fenêtre, qui ne répond pas";
+        claim.error =
+            "le dossier de données est déjà utilisé par une autre fenêtre, qui ne répond pas";
         return claim;
     }
 

@@ -99,10 +99,10 @@ TEST(SingleInstancePath, SessionRuntimeFolderElseTheDataFolder) {
     EXPECT_EQ(in_runtime->parent_path(), "/run/u");
     EXPECT_EQ(in_runtime->filename().string().rfind("voldrane-", 0), 0u);
     // The same folder always gives the same socket, another folder another one.
-    EXPECT_EQ(in_runtime, platform::instance_socket_path(
-                              data, env_of({{"XDG_RUNTIME_DIR", "/run/u"}})));
-    EXPECT_NE(in_runtime, platform::instance_socket_path(
-                              "/home/bob/.local/share/app", env_of({{"XDG_RUNTIME_DIR", "/run/u"}})));
+    EXPECT_EQ(in_runtime,
+              platform::instance_socket_path(data, env_of({{"XDG_RUNTIME_DIR", "/run/u"}})));
+    EXPECT_NE(in_runtime, platform::instance_socket_path("/home/bob/.local/share/app",
+                                                         env_of({{"XDG_RUNTIME_DIR", "/run/u"}})));
 
     EXPECT_EQ(platform::instance_socket_path(data, env_of({})), data / ".instance.sock");
     EXPECT_EQ(platform::instance_socket_path(data, env_of({{"XDG_RUNTIME_DIR", "relative"}})),

@@ -144,9 +144,10 @@ int main(int argc, char** argv) {
     auto instance = platform::claim_instance(
         folders.folders->local, arguments,
         [&events, &mailto](const std::vector<std::string>& later) {
-            shell::receive_mailto_links(
-                mailto, shell::mailto_arguments(later),
-                [&events](const std::string& link) { events.emit("voldrane-mailto://open", link); });
+            shell::receive_mailto_links(mailto, shell::mailto_arguments(later),
+                                        [&events](const std::string& link) {
+                                            events.emit("voldrane-mailto://open", link);
+                                        });
             events.present();
         });
     if (instance.handed_over) return 0;

@@ -138,8 +138,8 @@ TEST(DefaultMail, OfferedOnceWithAMarker) {
 TEST(DefaultMail, MailtoLinksWaitForThePageThenGoToItAsEvents) {
     EXPECT_EQ(shell::mailto_arguments({"--flag", "MAILTO:ana@exemple.fr", "mailto:", "x-mailto:b",
                                        "mailto:bob@exemple.fr?subject=Bilan"}),
-              (std::vector<std::string>{"MAILTO:ana@exemple.fr", "mailto:",
-                                        "mailto:bob@exemple.fr?subject=Bilan"}));
+              (std::vector<std::string>{"MAILTO:ana@exemple.fr",
+                                        "mailto:", "mailto:bob@exemple.fr?subject=Bilan"}));
 
     shell::PendingMailto pending;
     std::vector<std::string> emitted;
