@@ -89,6 +89,7 @@ constexpr std::string_view kBridge = R"JS((() => {
   const currentWebview = Object.freeze({
     label,
     setBackgroundColor: (color) => invoke('webview.set_background_color', { color }),
+    setLanguages: (languages) => invoke('webview.set_languages', { languages }),
   });
 
   const bridge = Object.freeze({

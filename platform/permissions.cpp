@@ -92,6 +92,7 @@ constexpr PermissionGrant kAllowed[] = {
     {"webview", "list", kMain},
     {"webview", "position", kMain},
     {"webview", "set_background_color", kMain},
+    {"webview", "set_languages", kMain},
     {"webview", "size", kMain},
     {"webview", "toggle_devtools", kMain},
     {"window", "available_monitors", kMain},

@@ -318,6 +318,15 @@ void WebWindow::emit(const std::string& event, const nlohmann::json& payload) {
 void WebWindow::show() {
     gtk_widget_show_all(impl_->window);
 }
+void WebWindow::present() {
+    gtk_window_present(GTK_WINDOW(impl_->window));
+}
+void WebWindow::set_languages(const std::vector<std::string>& languages) {
+    std::vector<const char*> list;
+    for (const auto& language : languages) list.push_back(language.c_str());
+    list.push_back(nullptr);
+    webkit_web_context_set_preferred_languages(impl_->context, list.data());
+}
 void WebWindow::minimize() {
     gtk_window_iconify(GTK_WINDOW(impl_->window));
 }

@@ -110,6 +110,10 @@ class WebWindow {
 
     // Window operations (main thread).
     void show();
+    // Brings the window to the front (a later start handed over to it).
+    void present();
+    // The languages the web view prefers (date and time fields, navigator.language).
+    void set_languages(const std::vector<std::string>& languages);
     void minimize();
     void toggle_maximize();
     void close();

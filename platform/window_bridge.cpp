@@ -173,6 +173,18 @@ void WebWindow::Impl::run_framework_command(CommandRequest&& request, Responder 
         }
         if (!colour) return responder.reject(name + ": color must be #rrggbb or #rrggbbaa");
         facade.set_background(*colour), responder.resolve(nullptr);
+    } else if (name == "webview.set_languages") {
+        // The interface's language: date and time fields follow it, as the
+        // page's lang attribute alone does not reach them here.
+        std::vector<std::string> languages;
+        if (args.is_object() && args.contains("languages") && args["languages"].is_array())
+            for (const auto& item : args["languages"])
+                if (item.is_string() && !item.get<std::string>().empty() &&
+                    item.get<std::string>().size() <= 35)
+                    languages.push_back(item.get<std::string>());
+        if (languages.empty() || languages.size() > 8)
+            return responder.reject(name + ": languages must list 1 to 8 language tags");
+        facade.set_languages(languages), responder.resolve(nullptr);
     } else if (name == "window.set_badge_count") {
         std::optional<std::int64_t> count;
         if (args.is_object() && args.contains("count") && args["count"].is_number_integer()) {

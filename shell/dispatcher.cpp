@@ -302,12 +302,8 @@ const Command kCommands[] = {
      }},
     {"take_pending_mailto",
      [](Request&&, const Reply& reply, ShellContext& shell) {
-         std::vector<std::string> links;
-         if (shell.mailto) {
-             std::lock_guard lock(shell.mailto->lock);
-             links.swap(shell.mailto->links);
-         }
-         reply.resolve(links);
+         reply.resolve(shell.mailto ? take_mailto_links(*shell.mailto)
+                                    : std::vector<std::string>());
      }},
     {"is_default_mail_app",
      [](Request&&, const Reply& reply, ShellContext&) { reply.resolve(false); }},

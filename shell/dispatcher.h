@@ -18,6 +18,7 @@
 #include "shell/activity.h"
 #include "shell/agent.h"
 #include "shell/app_menu.h"
+#include "shell/default_mail.h"
 #include "shell/diagnostic_log.h"
 #include "shell/dictation/dictation.h"
 #include "shell/dictation/dictation_models.h"
@@ -29,12 +30,6 @@ namespace shell {
 struct Reply {
     std::function<void(const nlohmann::json&)> resolve;
     std::function<void(const nlohmann::json&)> reject;
-};
-
-// `mailto:` links waiting for the interface.
-struct PendingMailto {
-    std::mutex lock;
-    std::vector<std::string> links;
 };
 
 // What the commands reach beyond their arguments: the managed states and the

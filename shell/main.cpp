@@ -18,6 +18,7 @@
 #include "platform/idle_time.h"
 #include "platform/known_folders.h"
 #include "platform/menu_bar.h"
+#include "platform/single_instance.h"
 #include "platform/web_window.h"
 #include "platform/window_state.h"
 #include "shell/activity.h"
@@ -70,6 +71,13 @@ struct EventTarget {
         std::lock_guard guard(lock);
         if (window) window->emit(event, payload);
     }
+    // From any thread: the window, once it exists, comes to the front.
+    void present() {
+        platform::run_on_main_loop([this] {
+            std::lock_guard guard(lock);
+            if (window) window->present();
+        });
+    }
 };
 
 std::vector<platform::Submenu> to_submenus(const std::vector<shell::MenuSection>& sections) {
@@ -116,7 +124,34 @@ int main(int argc, char** argv) {
     shell::mark_start_instant();
     // WebDriver starts the program with this flag; nothing else may drive it.
     bool automation = false;
-    for (int i = 1; i < argc; ++i) automation |= std::strcmp(argv[i], "--automation") == 0;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--automation") == 0)
+            automation = true;
+        else
+            arguments.emplace_back(argv[i]);
+    }
+
+    // One program per data folder: a later start (the menu entry, a mailto:
+    // link) hands its arguments to the running one and ends before it counts
+    // as a start or touches anything.
+    EventTarget events;
+    shell::PendingMailto mailto;
+    shell::receive_mailto_links(mailto, shell::mailto_arguments(arguments),
+                                [](const std::string&) {});
+    auto folders = platform::known_folders(shell::context::identity().app_id);
+    if (!folders.folders) return start_failure(folders.error);
+    auto instance = platform::claim_instance(
+        folders.folders->local, arguments,
+        [&events, &mailto](const std::vector<std::string>& later) {
+            shell::receive_mailto_links(mailto, shell::mailto_arguments(later),
+                                        [&events](const std::string& link) {
+                                            events.emit("voldrane-mailto://open", link);
+                                        });
+            events.present();
+        });
+    if (instance.handed_over) return 0;
+    if (!instance.owner) return start_failure(instance.error);
 
     // Counted before anything that can fail, so a version that dies early is
     // still rolled back after repeated failed starts.
@@ -132,7 +167,6 @@ int main(int argc, char** argv) {
 
     shell::AppActivity activity;
     activity.input_idle = platform::session_input_idle;
-    shell::PendingMailto mailto;
     shell::record_milestone("construction");
 
     auto context = build_context();
@@ -141,14 +175,11 @@ int main(int argc, char** argv) {
         return 101;
     }
     if (!gtk_init_check(&argc, &argv)) return start_failure("pas d'affichage utilisable");
-    auto folders = platform::known_folders(context->identity.app_id);
-    if (!folders.folders) return start_failure(folders.error);
     const auto& roaming = folders.folders->roaming;
     const auto& local = folders.folders->local;
     shell::LogPath log_path = local / "logs" / "agent.log";
 
     // The early plug-in: the agent starts before the window exists.
-    EventTarget events;
     shell::record_milestone("greffons");
     auto launch = shell::resolve_agent_launch(
         [](const char* name) -> std::optional<std::string> {

@@ -135,6 +135,26 @@ TEST(DefaultMail, OfferedOnceWithAMarker) {
     std::filesystem::remove_all(folder.parent_path());
 }
 
+TEST(DefaultMail, MailtoLinksWaitForThePageThenGoToItAsEvents) {
+    EXPECT_EQ(shell::mailto_arguments({"--flag", "MAILTO:ana@exemple.fr", "mailto:", "x-mailto:b",
+                                       "mailto:bob@exemple.fr?subject=Bilan"}),
+              (std::vector<std::string>{"MAILTO:ana@exemple.fr",
+                                        "mailto:", "mailto:bob@exemple.fr?subject=Bilan"}));
+
+    shell::PendingMailto pending;
+    std::vector<std::string> emitted;
+    auto emit = [&emitted](const std::string& link) { emitted.push_back(link); };
+    shell::receive_mailto_links(pending, {"mailto:a@exemple.fr", "mailto:b@exemple.fr"}, emit);
+    EXPECT_TRUE(emitted.empty());
+    EXPECT_EQ(shell::take_mailto_links(pending),
+              (std::vector<std::string>{"mailto:a@exemple.fr", "mailto:b@exemple.fr"}));
+    EXPECT_TRUE(shell::take_mailto_links(pending).empty());
+    // The page listens once it took the list: later links reach it at once.
+    shell::receive_mailto_links(pending, {"mailto:c@exemple.fr"}, emit);
+    EXPECT_EQ(emitted, std::vector<std::string>{"mailto:c@exemple.fr"});
+    EXPECT_TRUE(shell::take_mailto_links(pending).empty());
+}
+
 TEST(Heartbeat, Line) {
     EXPECT_EQ(shell::heartbeat_memory_line(123, 456, shell::SessionState::Locked,
                                            shell::WindowVisibility::Covered),

@@ -89,6 +89,39 @@ describe('the shell with its agent', { skip }, () => {
     assert.deepEqual(event, { event: 'account-status', payload: { accountId: 'a', online: true } });
   });
 
+  test('a second start hands its mailto: link to the running window and ends', async () => {
+    // The page has taken the waiting list and listens: a link comes as an event.
+    await session.run(`
+      const bridge = window.__VOLDRANE__;
+      window.__mailtoHeard = [];
+      await bridge.event.listen('voldrane-mailto://open', (e) => window.__mailtoHeard.push(e.payload));
+      await bridge.invoke('take_pending_mailto');`);
+    const link = 'mailto:dupont@example.test?subject=Bilan%20du%2012';
+    const secondAgent = join(shell!.home, 'second-agent.pid');
+    const second = spawn(binary, [link], {
+      env: {
+        ...process.env,
+        ...homeEnv(shell!.home),
+        ...(process.env.DISPLAY ? { DISPLAY: process.env.DISPLAY } : {}),
+        SCRIPTED_AGENT_PIDFILE: secondAgent,
+      },
+      stdio: 'ignore',
+    });
+    let code: number | null | undefined;
+    second.once('exit', (c) => (code = c));
+    try {
+      await until(() => code !== undefined, 'the second start to end', 30_000);
+    } finally {
+      if (code === undefined) second.kill('SIGKILL');
+    }
+    assert.equal(code, 0);
+    let heard: unknown[] = [];
+    for (const deadline = Date.now() + 15_000; heard.length === 0 && Date.now() < deadline;)
+      heard = await session.run<unknown[]>('return window.__mailtoHeard;');
+    assert.deepEqual(heard, [link]);
+    assert.equal(existsSync(secondAgent), false, 'the second start started no agent');
+  });
+
   test('the start line lists construction, then greffons', async () => {
     const log = readFileSync(agentLog(shell!.home), 'utf8');
     const match =

@@ -1078,7 +1078,9 @@ export function createAgendaController(deps: AgendaDeps) {
 
   const importFiles = () =>
     exclusively(async () => {
-      const files = await deps.pickFiles();
+      const files = await deps.pickFiles().catch(() => null);
+      // A file that could not be read: said, and the import stays usable.
+      if (!files) return fail();
       if (files.length === 0) return;
       const calendar = writableCalendar();
       if (!calendar) return fail('agenda.notice.noWritableCalendar');

@@ -6,6 +6,7 @@ import { createRenderHost } from '../host/render-host.ts';
 import { fr } from '../i18n/fr/index.ts';
 import { createAppShellController, renderInbox } from './app-shell.ts';
 import { createDemoAgent, DEMO_ACCOUNT_ID } from './demo.ts';
+import { renderFolderTree } from './folder-pane.ts';
 import {
   createEntityActions,
   entityAttributes,
@@ -208,4 +209,47 @@ test('items are offered only when their actions exist on the screen and the tool
   for (const [selector, want] of cases) assert.deepEqual(offered(selector), want, selector);
   dom.app.querySelector('[data-action="folder.runRules"]')!.remove();
   assert.doesNotMatch(JSON.stringify(offered('[data-folder="Projets"]')), /runRules/);
+});
+
+test('a folder whose rights refuse deleting it offers neither rename nor delete', () => {
+  const folders = [
+    { path: 'INBOX', name: 'INBOX', specialUse: 'inbox' },
+    { path: 'Projets', name: 'Projets', specialUse: null },
+    // The server's ACL lets this one be read and filled, not renamed or deleted.
+    { path: 'Secrétariat', name: 'Secrétariat', specialUse: null, canDelete: false },
+  ];
+  dom = makeDom(
+    '<div id="app"><div data-role="folder-manage"><button data-action="folder.new"></button></div>' +
+      renderFolderTree(
+        {
+          accountId: 'a',
+          folders,
+          selected: 'INBOX',
+          expanded: [],
+          unread: {},
+          hideUnsubscribed: false,
+          locale: 'fr',
+        },
+        t,
+      ) +
+      '</div>',
+  );
+  const actions = createEntityActions();
+  for (const name of ['folder.select', 'folder.rename', 'folder.delete'])
+    actions.register(name, () => undefined);
+  const offered = (path: string) => {
+    const found = findEntity(
+      dom!.app.querySelector(`[data-action="select-folder"][data-folder="${path}"]`)!,
+    )!;
+    return offeredItems(found.kind, found.element, actions.lookup, dom!.document).map(
+      (i) => i.labelKey,
+    );
+  };
+  assert.deepEqual(offered('Projets'), [
+    'app.context.open',
+    'folders.manage.renameOrMove',
+    'folders.manage.delete',
+  ]);
+  assert.deepEqual(offered('Secrétariat'), ['app.context.open']);
+  assert.deepEqual(offered('INBOX'), ['app.context.open']);
 });

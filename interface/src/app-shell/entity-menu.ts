@@ -142,7 +142,8 @@ export const ENTITY_KINDS: readonly EntityKind[] = [
     name: 'mail-folder',
     selector: '[data-action="select-folder"]',
     items(entity) {
-      const special = entity.hasAttribute('data-special-use');
+      // Rename and delete only where the folder's use and rights allow them.
+      const special = entity.hasAttribute('data-special-use') || entity.hasAttribute('data-fixed');
       const tool = (action: string) => `${FOLDER_TOOLS} [data-action="${action}"]`;
       return [
         item('app.context.open', 'folder.select'),

@@ -4,6 +4,7 @@
 // palette's folder mode offers.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { canRenameOrDelete } from './folder-manage.ts';
 import { buildFolderTree, type FolderRow, type TreeFolder } from './folder-tree.ts';
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
@@ -23,7 +24,7 @@ const attr = (name: string, value: string): string => ` ${name}="${escapeHtml(va
 export const rowLabel = (row: Pick<FolderRow, 'label' | 'labelIsKey'>, t: T): string =>
   row.labelIsKey ? t(row.label) : row.label;
 
-function renderRow(row: FolderRow, t: T, locale: string): string {
+function renderRow(row: FolderRow, t: T, locale: string, fixed: boolean): string {
   const label = rowLabel(row, t);
   const count = new Intl.NumberFormat(locale).format(row.unreadCount);
   const aggregate = row.hiddenUnreadCount > 0;
@@ -57,6 +58,8 @@ function renderRow(row: FolderRow, t: T, locale: string): string {
     ? `<span data-role="folder-placeholder"${common}>${content}</span>`
     : `<button type="button" data-action="select-folder" draggable="true"${common}` +
       (row.specialUse ? attr('data-special-use', row.specialUse) : '') +
+      // Neither renamed nor deleted here (its rights, or a special folder inside).
+      (fixed ? ' data-fixed=""' : '') +
       (row.selected ? ' aria-current="true" data-selected="true"' : '') +
       (hints.length ? attr('data-tooltip', hints.join(' · ')) : '') +
       `>${content}</button>`;
@@ -80,7 +83,9 @@ export function renderFolderTree(view: FolderTreeView, t: T): string {
           ? `<h3 class="app-folder-namespace" data-role="folder-namespace"${attr('data-namespace', section.namespace)}>${escapeHtml(t(section.headingKey))}</h3>`
           : '') +
         `<ul data-role="inbox-screen-folders" class="app-folders"${attr('data-namespace', section.namespace)}>` +
-        section.rows.map((row) => renderRow(row, t, view.locale)).join('') +
+        section.rows
+          .map((row) => renderRow(row, t, view.locale, !canRenameOrDelete(view.folders, row.path)))
+          .join('') +
         '</ul>',
     )
     .join('');

@@ -30,6 +30,8 @@ export interface TreeFolder {
   namespace?: FolderNamespace;
   /** True when the rights refuse writing into the folder. */
   readOnly?: boolean;
+  /** False when the server's rights refuse deleting (or renaming) the mailbox. */
+  canDelete?: boolean;
 }
 
 export interface FolderRow {

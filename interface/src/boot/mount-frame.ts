@@ -101,8 +101,16 @@ export function mountFrame(context: MountContext): Frame {
     else lineDetails.delete(name);
     renderLine(name);
   };
+  // Date and time fields take their order from the web view's languages, not from lang.
+  const tellWebview = (code: string): void =>
+    void bridge
+      ?.currentWebview()
+      ?.setLanguages?.([code])
+      .catch(() => undefined);
+  tellWebview(locale.getLocale());
   locale.subscribe((code) => {
     root.lang = code;
+    tellWebview(code);
     for (const name of STATUS_LINES) renderLine(name);
   });
 

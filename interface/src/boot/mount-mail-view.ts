@@ -408,6 +408,7 @@ export function mountMailView(
     if (mail) {
       const pane = model.readingPane;
       if (pane) readDockSettings();
+      if (pane && 'model' in pane) dock.messageShown(pane.options.rowId);
       if (pane && 'model' in pane && pane.options.source !== null)
         dock.sourceShown(pane.options.rowId);
       inboxHost.innerHTML = renderInbox(model, t, {
@@ -788,6 +789,22 @@ export function mountMailView(
     if (event.key !== 'Escape' || !controller.getList()?.getModel().contextMenu) return;
     event.preventDefault();
     controller.runListAction('messageList.closeContextMenu', { getAttribute: () => null });
+  });
+  // Escape closes the open drop-down menus ("Plus d'actions", snooze, …); the
+  // keyboard goes back to the menu's button when it was inside.
+  doc.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || event.defaultPrevented) return;
+    const open = [...app.querySelectorAll('details[open]')].filter((d) =>
+      [...d.children].some((c) => c.getAttribute('role') === 'menu'),
+    );
+    if (open.length === 0) return;
+    event.preventDefault();
+    const focused = doc.activeElement;
+    for (const menu of open) {
+      menu.removeAttribute('open');
+      if (focused && menu.contains(focused))
+        (menu.querySelector('summary') as HTMLElement | null)?.focus();
+    }
   });
   inboxHost.addEventListener('contextmenu', (event) => {
     const row = event.target?.closest('li[data-component="message-row"]') ?? null;

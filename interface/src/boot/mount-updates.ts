@@ -76,7 +76,7 @@ export function mountUpdates(
     // The composer attaches itself to this queue when it can take a link.
     const queue = createMailtoQueue(showMail);
     mailto = queue;
-    takeMailtoLinks(bridge, (link) => queue.open(link));
+    void takeMailtoLinks(bridge, (link) => queue.open(link));
     const refresh = (): void => void updates.refreshPending();
     refresh();
     win.addEventListener('focus', refresh);

@@ -1,5 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { en } from '../i18n/en/index.ts';
+import { fr } from '../i18n/fr/index.ts';
 import { bindCommands, filterInverse, type CommandHost, type PauseKind } from './binding.ts';
 
 /** A host with the given controls on screen, recording what the commands do. */
@@ -61,6 +63,34 @@ test('the first nine quick steps get mod+shift+1…9 unless a command already ho
   rebound.matchShortcut('mod+shift+2')!.run();
   assert.deepEqual(ran, ['q2']);
   assert.equal(rebound.get('quickStep:q1')!.category, 'settings.quickSteps.title');
+});
+
+test('every title and category the palette shows comes from the catalogues', () => {
+  for (const [code, catalogue] of [
+    ['fr', fr],
+    ['en', en],
+  ] as const) {
+    const { host } = fakeHost([], {
+      quickStepTargets: () => [{ id: 'q1', name: 'Vers le secrétariat' }],
+      folderTargets: () => [{ path: 'INBOX', label: 'Réception' }],
+    });
+    const registry = bindCommands({
+      t: (key) => catalogue[key] ?? `<${key}>`,
+      overrides: {},
+      host,
+      openPalette: () => undefined,
+      openHelp: () => undefined,
+      rowSelector: (id) => `row ${id}`,
+    });
+    const raw = [...registry.activeCommands(), registry.get('quickStep:q1')!]
+      .flatMap((c) => [c.title, c.category])
+      .filter((text) => /^<[\w.-]+>$/.test(text));
+    assert.deepEqual(raw, [], code);
+    assert.equal(
+      registry.get('quickStep:q1')!.category,
+      code === 'fr' ? 'Actions rapides' : 'Quick steps',
+    );
+  }
 });
 
 test('commands whose control is absent are not offered; present ones act on it', () => {

@@ -29,10 +29,17 @@ export interface CommandRegistry {
   searchCommands(query: string): RegisteredCommand[];
 }
 
-/** How well a query matches one text: exact, prefix, substring, in-order letters, or -1. */
+/** Lower case without accents: "Répondre" and "repondre" read alike. */
+const folded = (text: string): string =>
+  text.normalize('NFD').replace(/\p{M}/gu, '').toLocaleLowerCase();
+
+/**
+ * How well a query matches one text, accents aside: exact, prefix, substring,
+ * in-order letters, or -1.
+ */
 export function matchScore(query: string, text: string): number {
-  const q = query.toLocaleLowerCase();
-  const s = text.toLocaleLowerCase();
+  const q = folded(query);
+  const s = folded(text);
   if (s === q) return 100;
   if (s.startsWith(q)) return 80;
   if (s.includes(q)) return 50;

@@ -90,9 +90,11 @@ const command = (id: string, title: string, more: Partial<RegisteredCommand> = {
   ...more,
 });
 
-test('palette scores: exact, prefix, substring, letters in order', () => {
+test('palette scores: exact, prefix, substring, letters in order, accents aside', () => {
   const cases: [string, number][] = [
     ['répondre', 100],
+    ['repondre', 100],
+    ['REPON', 80],
     ['rép', 80],
     ['pond', 50],
     ['rpd', 25],
@@ -111,6 +113,10 @@ test('palette scores: exact, prefix, substring, letters in order', () => {
   assert.deepEqual(
     registry.searchCommands('rép').map((c) => c.id),
     ['message.reply', 'message.preparer'],
+  );
+  assert.deepEqual(
+    registry.searchCommands('repondre').map((c) => c.id),
+    ['message.reply'],
   );
   assert.deepEqual(
     registry.searchCommands('  ').map((c) => c.id),

@@ -530,6 +530,8 @@ export function mountComposer(
       editor.hidden = false;
       if (drawn === null) {
         options.onEditorShown?.(true);
+        // A new message starts at its head (To, Subject), wherever the last one was left.
+        editor.scrollTop = 0;
         editor
           .querySelector<HTMLElement>(
             c.fields.to ? '[data-name="bodyHtml"], [name="bodyText"]' : '[name="to"]',

@@ -179,6 +179,27 @@ test('send and archive with an undo delay archives when the task runs, and not a
   }
 });
 
+test('after the undo delay the notice says the message went, or that it waits in the outbox', async () => {
+  for (const serverUp of [true, false]) {
+    const { controller, runner, agent } = setup(5);
+    if (!serverUp)
+      (agent as { sendMessage: unknown }).sendMessage = async () => {
+        throw new Error('Serveur d’envoi injoignable.');
+      };
+    await controller.reply('cab', 'm1');
+    await controller.handleAction('send', () => null, null);
+    assert.ok(controller.getModel().undo, 'the undo banner shows during the delay');
+    assert.equal(controller.getModel().sendNotice, '', 'nothing is programmed yet');
+    const [entry] = await runner.list();
+    entry!.task.dueAt = new Date(0).toISOString();
+    await runner.runDue();
+    // The runner's change reaches the lists through its subscription.
+    for (let i = 0; i < 10 && controller.getModel().sendNotice === ''; i++)
+      await new Promise((r) => setImmediate(r));
+    assert.equal(controller.getModel().sendNotice, serverUp ? 'sent' : 'queued');
+  }
+});
+
 test('forward as attachment drops the Bcc lines and their continuations', () => {
   const raw =
     'From: a@x\r\nBcc: secret@x,\r\n  other@x\r\nSubject: S\r\nbcc:last@x\r\n\r\nBcc: in the body\r\n';

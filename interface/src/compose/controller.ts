@@ -222,6 +222,9 @@ export function createComposeController(options: ComposeOptions) {
   let session: Session | null = null;
   let autosave: ReturnType<typeof setTimeout> | null = null;
   let undoTimer: ReturnType<typeof setTimeout> | null = null;
+  // The undo-send task whose outcome the notice will tell: sent, or waiting
+  // in the outbox after a failure.
+  let awaitedSend: string | null = null;
   let templates: MessageTemplate[] = [];
   const templateStore = templatesService(agent as AgentClient);
   const screen: Omit<ScreenModel, 'compose'> = {
@@ -787,7 +790,9 @@ export function createComposeController(options: ComposeOptions) {
         await removeStored(s);
         if (s.replaces) await agent.deleteMessage(s.replaces).catch(() => undefined);
         close();
-        screen.sendNotice = 'queued';
+        // Send later is programmed now; an undo-send is told once its task ran.
+        screen.sendNotice = laterAt ? 'queued' : '';
+        awaitedSend = laterAt ? null : task.id;
         if (!laterAt) showUndo(task.id, task.dueAt);
         await refreshLists();
         return;
@@ -839,6 +844,7 @@ export function createComposeController(options: ComposeOptions) {
   const takeBack = async (taskId: string): Promise<void> => {
     if (!runner) return;
     const draft = await runner.cancel(taskId);
+    if (awaitedSend === taskId) awaitedSend = null;
     if (screen.undo?.taskId === taskId) {
       screen.undo = null;
       if (undoTimer !== null) clearTimeout(undoTimer);
@@ -868,14 +874,25 @@ export function createComposeController(options: ComposeOptions) {
     } catch (error) {
       screen.drafts.error = error instanceof Error ? error.message : String(error);
     }
-    if (runner)
-      screen.scheduledSends = (await runner.list().catch(() => [])).map(({ task, error }) => ({
+    if (runner) {
+      const listed = await runner.list().catch(() => null);
+      screen.scheduledSends = (listed ?? []).map(({ task, error }) => ({
         id: task.id,
         dueAt: task.dueAt,
         subject: task.payload.message.subject,
         to: task.payload.message.to,
         ...(error ? { error } : {}),
       }));
+      const awaited = awaitedSend;
+      if (listed && awaited) {
+        const entry = screen.scheduledSends.find((x) => x.id === awaited);
+        // Gone from the outbox: it went. Failed: it waits there for "Réessayer".
+        if (!entry || entry.error) {
+          awaitedSend = null;
+          screen.sendNotice = entry ? 'queued' : 'sent';
+        }
+      }
+    }
     notify();
   };
 

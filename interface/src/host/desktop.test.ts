@@ -3,8 +3,10 @@ import { test } from 'node:test';
 import { makeDom } from '@voldrane/ui-socle/test-dom';
 import {
   chooseVoice,
+  FileReadError,
   menuAccelerator,
   overlayBadge,
+  pickFiles,
   printHtml,
   saveFile,
   watchComposing,
@@ -125,4 +127,33 @@ test('printing goes through one hidden frame that may never run scripts', async 
   } finally {
     await dom.close();
   }
+});
+
+test('a chosen file that cannot be read rejects the pick, and the next pick works', async () => {
+  const dom = makeDom();
+  const win = dom.window as unknown as Window & typeof globalThis;
+  // The system's file chooser answers with the files given here.
+  let chosen: File[] = [];
+  win.HTMLInputElement.prototype.click = function (this: HTMLInputElement) {
+    Object.defineProperty(this, 'files', { value: chosen, configurable: true });
+    this.dispatchEvent(new win.Event('change'));
+  };
+  const gone = new win.File(['BEGIN:VCALENDAR'], 'agenda.ics', { type: 'text/calendar' });
+  Object.defineProperty(gone, 'arrayBuffer', {
+    value: () => Promise.reject(new win.DOMException('lecture refusée', 'NotReadableError')),
+  });
+  chosen = [gone];
+  const failed = await pickFiles(dom.document, '.ics').then(
+    () => null,
+    (error: unknown) => error,
+  );
+  assert.ok(failed instanceof FileReadError, String(failed));
+  assert.equal(failed.message, 'Lecture du fichier « agenda.ics » impossible.');
+  assert.equal(dom.document.querySelector('input[type="file"]'), null);
+
+  chosen = [new win.File(['BEGIN:VCARD'], 'fiche.vcf', { type: 'text/vcard' })];
+  const [file] = await pickFiles(dom.document, '.vcf');
+  assert.equal(file?.filename, 'fiche.vcf');
+  assert.equal(new TextDecoder().decode(file?.data), 'BEGIN:VCARD');
+  await dom.close();
 });

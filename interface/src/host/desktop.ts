@@ -68,19 +68,22 @@ export function routeExternalLinks(doc: Document, agent: AgentClient): () => voi
   return () => doc.removeEventListener('click', onClick);
 }
 
-/** Takes the mailto links the shell holds, then hears new ones; each text goes to the opener. */
-export function takeMailtoLinks(bridge: ShellBridge, open: (link: string) => void): void {
-  bridge
-    .invoke('take_pending_mailto')
-    .then((list) => {
-      if (Array.isArray(list)) for (const item of list) if (typeof item === 'string') open(item);
-    })
-    .catch(() => undefined);
-  bridge
+/**
+ * Hears new mailto links, then takes those the shell holds; each text goes to
+ * the opener. The shell sends links as events only once the list was taken, so
+ * listening first loses none.
+ */
+export async function takeMailtoLinks(
+  bridge: ShellBridge,
+  open: (link: string) => void,
+): Promise<void> {
+  await bridge
     .listen('voldrane-mailto://open', (payload) => {
       if (typeof payload === 'string') open(payload);
     })
     .catch(() => undefined);
+  const list = await bridge.invoke('take_pending_mailto').catch(() => []);
+  if (Array.isArray(list)) for (const item of list) if (typeof item === 'string') open(item);
 }
 
 /** The overlay badge's text and font size on a 32-pixel icon. */
@@ -102,26 +105,46 @@ export interface PickedFile {
   data: Uint8Array;
 }
 
-/** Asks for files through a hidden file input; cancelling answers no file. */
+/** Raised when a chosen file cannot be read (gone, unreadable, changed meanwhile). */
+export class FileReadError extends Error {
+  readonly filename: string;
+  constructor(filename: string) {
+    super(`Lecture du fichier « ${filename} » impossible.`);
+    this.name = 'FileReadError';
+    this.filename = filename;
+  }
+}
+
+/**
+ * Asks for files through a hidden file input; cancelling answers no file, a
+ * file that cannot be read rejects with a FileReadError.
+ */
 export function pickFiles(doc: Document, accept = ''): Promise<PickedFile[]> {
-  return new Promise((resolve) => {
+  return new Promise((resolve, reject) => {
     const input = doc.createElement('input');
     input.type = 'file';
     input.multiple = true;
     input.accept = accept;
     input.hidden = true;
+    const read = async (file: File): Promise<PickedFile> => {
+      try {
+        return {
+          filename: file.name,
+          mimeType: file.type || 'application/octet-stream',
+          data: new Uint8Array(await file.arrayBuffer()),
+        };
+      } catch {
+        throw new FileReadError(file.name);
+      }
+    };
     const finish = async (): Promise<void> => {
       const files = [...(input.files ?? [])];
       input.remove();
-      resolve(
-        await Promise.all(
-          files.map(async (file) => ({
-            filename: file.name,
-            mimeType: file.type || 'application/octet-stream',
-            data: new Uint8Array(await file.arrayBuffer()),
-          })),
-        ),
-      );
+      try {
+        resolve(await Promise.all(files.map(read)));
+      } catch (error) {
+        reject(error);
+      }
     };
     input.addEventListener('change', () => void finish(), { once: true });
     input.addEventListener('cancel', () => void finish(), { once: true });

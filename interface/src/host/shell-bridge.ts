@@ -28,7 +28,10 @@ export interface ShellBridge {
   /** Listens to a named event; the handler gets the event's payload. Answers the removal. */
   listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
   currentWindow(): ShellWindow | null;
-  currentWebview(): { setBackgroundColor(color: string): Promise<unknown> } | null;
+  currentWebview(): {
+    setBackgroundColor(color: string): Promise<unknown>;
+    setLanguages?(languages: string[]): Promise<unknown>;
+  } | null;
 }
 
 interface RawBridge {

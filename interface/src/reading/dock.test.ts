@@ -52,3 +52,18 @@ test('clicking the selected tab of an open dock minimises it; a click on a minim
   dock.action('max');
   assert.equal(dock.getModel().state, 'open');
 });
+
+test('a maximised dock stays so for its message only: the next message opens with the dock at its open size', () => {
+  const stored: DockSettings[] = [];
+  const dock = createDock({ side: 'bottom', state: 'open' }, (d) => stored.push(d));
+  dock.messageShown('m1');
+  dock.action('max');
+  dock.messageShown('m1');
+  assert.equal(dock.getModel().state, 'max', 'redraws of the same message keep it');
+  dock.messageShown('m2');
+  assert.equal(dock.getModel().state, 'open');
+  assert.deepEqual(stored.at(-1), { side: 'bottom', state: 'open' });
+  dock.action('min');
+  dock.messageShown('m3');
+  assert.equal(dock.getModel().state, 'min', 'a minimised dock stays minimised');
+});

@@ -28,6 +28,7 @@ export interface DockModel extends DockSettings {
 
 export function createDock(stored: DockSettings, report: (dock: DockSettings) => void) {
   let model: DockModel = { ...stored, chosenTab: null, seenSource: new Set() };
+  let shownMessage: string | null = null;
   const set = (change: Partial<DockModel>, store: boolean): void => {
     model = { ...model, ...change };
     if (store) report({ side: model.side, state: model.state });
@@ -43,6 +44,15 @@ export function createDock(stored: DockSettings, report: (dock: DockSettings) =>
       return model.chosenTab && tabs.includes(model.chosenTab)
         ? model.chosenTab
         : (tabs[0] ?? null);
+    },
+    /**
+     * Another message is shown: a maximised dock comes back to its open size,
+     * so the new message's body is not hidden behind the last one's tab.
+     */
+    messageShown(messageId: string): void {
+      if (messageId === shownMessage) return;
+      shownMessage = messageId;
+      if (model.state === 'max') set({ state: 'open' }, true);
     },
     /** A message's source tab shown for the first time is chosen and opens a minimised dock. */
     sourceShown(messageId: string): void {

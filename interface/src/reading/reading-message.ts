@@ -32,6 +32,8 @@ export interface ReadingMessage {
   date: string;
   text: string;
   html: string | null;
+  /** The body was never fetched and could not be now (offline): there is nothing to show yet. */
+  bodyMissing?: boolean;
   attachments: ReadingAttachment[];
   seen: boolean;
   flagged: boolean;
@@ -185,6 +187,8 @@ export function readMessage(answer: unknown): ReadingMessage {
     date: text(m.date),
     text: text(m.text),
     html: textOrNull(m.html),
+    // A message without body still has a text ("" at least); neither means none was had.
+    ...(m.text == null && m.html == null ? { bodyMissing: true } : {}),
     attachments: attachments(m.attachments),
     seen: m.seen === true,
     flagged: m.flagged === true,

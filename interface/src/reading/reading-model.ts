@@ -37,6 +37,8 @@ export interface ReadingModel {
   /** False while the HTML body was left unprepared for the text view. */
   htmlReady: boolean;
   text: string;
+  /** No body on this computer and none to be had now: the pane says why instead. */
+  bodyMissing?: boolean;
   blockedRemoteContentCount: number;
   remoteContentAllowed: boolean;
   /** Hosts of the open trackers removed, each once. */
@@ -108,6 +110,7 @@ export function buildReadingModel(message: ReadingMessage, choices: ReadingChoic
     safeHtml: body?.html ?? '',
     htmlReady: !hasHtml || prepare,
     text,
+    ...(message.bodyMissing ? { bodyMissing: true } : {}),
     blockedRemoteContentCount: body?.blocked ?? 0,
     remoteContentAllowed: choices.remoteContentAllowed,
     trackers: body?.trackers ?? [],

@@ -48,6 +48,8 @@ ${PANE} [data-role="snooze-menu"] > [role="menu"], ${PANE} [data-role="followUp-
   display: grid; min-inline-size: 14rem; padding: var(--vd-space-4);
   border-radius: var(--vd-radius-sm); background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
 }
+/* These two sit mid-row: opening towards the end keeps their labels inside the pane. */
+${PANE} [data-role="snooze-menu"] > [role="menu"], ${PANE} [data-role="followUp-menu"] > [role="menu"] { inset-inline-start: 0; inset-inline-end: auto; }
 ${PANE} [data-role="address-menu"] { display: inline; position: relative; }
 ${PANE} [data-role="address-menu"] > summary { display: inline; cursor: pointer; list-style: none; border-block-end: 1px dotted currentColor; }
 ${PANE} [data-role="address-menu"] > summary::-webkit-details-marker { display: none; }

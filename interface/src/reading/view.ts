@@ -781,6 +781,11 @@ function labReports(s: ReadingState, c: ReadingViewContext): string {
 }
 
 function body(model: ReadingModel, s: ReadingState, c: ReadingViewContext): string {
+  if (model.bodyMissing)
+    return (
+      '<div data-role="message-body">' +
+      `<p role="status" data-role="body-missing">${escapeHtml(c.t('readingPane.bodyMissing'))}</p></div>`
+    );
   if (model.hasHtml && s.viewMode === 'html') {
     return (
       '<div data-role="message-body">' +

@@ -383,3 +383,18 @@ test('accounts awaiting their secret: a password form for a password account, a 
     /settings\.inventory\.needsCredentials \{&quot;names&quot;:&quot;ailleurs&quot;\}/,
   );
 });
+
+test('the producer section is offered in every interface language', async () => {
+  for (const language of ['fr', 'en', 'de']) {
+    const controller = createSettingsController({
+      service: createSettingsService({ settingsStore: memorySettingsStore() }),
+      services: {},
+      pages: [producerPage],
+      t: (k) => k,
+      locale: () => language,
+      setTimer: () => undefined,
+    });
+    await controller.load();
+    assert.equal(producerPage.shown?.(controller.view()) ?? true, true, language);
+  }
+});

@@ -1140,7 +1140,8 @@ function situationsBlock(v: PageView<ProducerHost>, health: HealthProducerSettin
 
 export const producerPage: SettingsPage<ProducerHost> = {
   id: 'producer',
-  shown: (v) => v.locale === 'fr' || isObject(v.section('health').producer),
+  // The health professional stays one whatever the interface's language.
+  shown: () => true,
   render(v) {
     const state = v.state('producer');
     const health = healthOf(v);

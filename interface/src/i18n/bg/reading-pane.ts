@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Още',
   'readingPane.toolbar': 'Действия със съобщението',
   'readingPane.bodyFrame': 'Съдържание на съобщението',
+  'readingPane.bodyMissing':
+    'Съдържанието не е достъпно офлайн: това съобщение още не е изтеглено на този компютър. Ще се покаже, когато сървърът отново е достъпен.',
   'readingPane.action.reply': 'Отговор',
   'readingPane.action.replyAll': 'Отговор до всички',
   'readingPane.action.replyList': 'Отговор до списъка',

@@ -229,6 +229,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Изпращането на правилата не бе успешно.',
   'settings.rules.blocked.empty': 'Няма блокирани податели.',
   'settings.rules.blocked.unblock': 'Деблокиране',
+  'settings.quickSteps.title': 'Бързи действия',
   'settings.quickSteps.empty': 'Няма бързи действия за тази кутия.',
   'settings.quickSteps.name': 'Име на бързото действие',
   'settings.quickSteps.action': 'Действие',

@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Více',
   'readingPane.toolbar': 'Akce se zprávou',
   'readingPane.bodyFrame': 'Obsah zprávy',
+  'readingPane.bodyMissing':
+    'Obsah není offline k dispozici: tato zpráva ještě nebyla stažena do tohoto počítače. Zobrazí se, jakmile bude server opět dostupný.',
   'readingPane.action.reply': 'Odpovědět',
   'readingPane.action.replyAll': 'Odpovědět všem',
   'readingPane.action.replyList': 'Odpovědět do konference',

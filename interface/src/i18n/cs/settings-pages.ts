@@ -228,6 +228,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Odeslání pravidel selhalo.',
   'settings.rules.blocked.empty': 'Žádní blokovaní odesílatelé.',
   'settings.rules.blocked.unblock': 'Odblokovat',
+  'settings.quickSteps.title': 'Rychlé akce',
   'settings.quickSteps.empty': 'Pro tuto schránku nejsou žádné rychlé akce.',
   'settings.quickSteps.name': 'Název rychlé akce',
   'settings.quickSteps.action': 'Akce',

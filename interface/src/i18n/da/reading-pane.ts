@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Mere',
   'readingPane.toolbar': 'Handlinger for meddelelsen',
   'readingPane.bodyFrame': 'Meddelelsens indhold',
+  'readingPane.bodyMissing':
+    'Indholdet er ikke tilgængeligt offline: denne meddelelse er endnu ikke hentet til denne computer. Den vises, når serveren kan nås igen.',
   'readingPane.action.reply': 'Besvar',
   'readingPane.action.replyAll': 'Besvar alle',
   'readingPane.action.replyList': 'Besvar listen',

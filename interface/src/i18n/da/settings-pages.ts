@@ -233,6 +233,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Afsendelsen af reglerne mislykkedes.',
   'settings.rules.blocked.empty': 'Ingen blokerede afsendere.',
   'settings.rules.blocked.unblock': 'Fjern blokering',
+  'settings.quickSteps.title': 'Hurtige handlinger',
   'settings.quickSteps.empty': 'Ingen hurtige handlinger for denne postkasse.',
   'settings.quickSteps.name': 'Den hurtige handlings navn',
   'settings.quickSteps.action': 'Handling',

@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Mehr',
   'readingPane.toolbar': 'Aktionen für die Nachricht',
   'readingPane.bodyFrame': 'Inhalt der Nachricht',
+  'readingPane.bodyMissing':
+    'Inhalt offline nicht verfügbar: Diese Nachricht wurde noch nicht auf diesen Rechner geladen. Sie erscheint, sobald der Server wieder erreichbar ist.',
   'readingPane.action.reply': 'Antworten',
   'readingPane.action.replyAll': 'Allen antworten',
   'readingPane.action.replyList': 'An die Liste antworten',

@@ -237,6 +237,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Das Senden der Regeln ist fehlgeschlagen.',
   'settings.rules.blocked.empty': 'Keine blockierten Absender.',
   'settings.rules.blocked.unblock': 'Blockierung aufheben',
+  'settings.quickSteps.title': 'Schnellaktionen',
   'settings.quickSteps.empty': 'Keine Schnellaktionen für dieses Postfach.',
   'settings.quickSteps.name': 'Name der Schnellaktion',
   'settings.quickSteps.action': 'Aktion',

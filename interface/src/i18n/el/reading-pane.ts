@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Περισσότερα',
   'readingPane.toolbar': 'Ενέργειες στο μήνυμα',
   'readingPane.bodyFrame': 'Περιεχόμενο του μηνύματος',
+  'readingPane.bodyMissing':
+    'Το περιεχόμενο δεν είναι διαθέσιμο εκτός σύνδεσης: αυτό το μήνυμα δεν έχει ακόμη ληφθεί σε αυτόν τον υπολογιστή. Θα εμφανιστεί μόλις ο διακομιστής γίνει ξανά προσβάσιμος.',
   'readingPane.action.reply': 'Απάντηση',
   'readingPane.action.replyAll': 'Απάντηση σε όλους',
   'readingPane.action.replyList': 'Απάντηση στη λίστα',

@@ -238,6 +238,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Η αποστολή των κανόνων απέτυχε.',
   'settings.rules.blocked.empty': 'Κανένας αποκλεισμένος αποστολέας.',
   'settings.rules.blocked.unblock': 'Κατάργηση αποκλεισμού',
+  'settings.quickSteps.title': 'Γρήγορες ενέργειες',
   'settings.quickSteps.empty': 'Καμία γρήγορη ενέργεια για αυτό το γραμματοκιβώτιο.',
   'settings.quickSteps.name': 'Όνομα της γρήγορης ενέργειας',
   'settings.quickSteps.action': 'Ενέργεια',

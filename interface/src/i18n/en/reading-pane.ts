@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'More',
   'readingPane.toolbar': 'Message actions',
   'readingPane.bodyFrame': 'Message content',
+  'readingPane.bodyMissing':
+    'Content unavailable offline: this message has not been downloaded to this computer yet. It will show once the server can be reached again.',
   'readingPane.action.reply': 'Reply',
   'readingPane.action.replyAll': 'Reply all',
   'readingPane.action.replyList': 'Reply to list',

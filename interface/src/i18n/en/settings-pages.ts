@@ -239,6 +239,7 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.error.failed': 'Sending the rules failed.',
   'settings.rules.blocked.empty': 'No blocked sender.',
   'settings.rules.blocked.unblock': 'Unblock',
+  'settings.quickSteps.title': 'Quick steps',
   'settings.quickSteps.empty': 'No quick step for this mailbox.',
   'settings.quickSteps.name': 'Quick step name',
   'settings.quickSteps.action': 'Action',

@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Más',
   'readingPane.toolbar': 'Acciones sobre el mensaje',
   'readingPane.bodyFrame': 'Contenido del mensaje',
+  'readingPane.bodyMissing':
+    'Contenido no disponible sin conexión: este mensaje aún no se ha descargado en este equipo. Se mostrará cuando el servidor vuelva a estar accesible.',
   'readingPane.action.reply': 'Responder',
   'readingPane.action.replyAll': 'Responder a todos',
   'readingPane.action.replyList': 'Responder a la lista',

@@ -246,6 +246,7 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.error.failed': 'El envío de las reglas ha fallado.',
   'settings.rules.blocked.empty': 'Ningún remitente bloqueado.',
   'settings.rules.blocked.unblock': 'Desbloquear',
+  'settings.quickSteps.title': 'Acciones rápidas',
   'settings.quickSteps.empty': 'Ninguna acción rápida para este buzón.',
   'settings.quickSteps.name': 'Nombre de la acción rápida',
   'settings.quickSteps.action': 'Acción',

@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Rohkem',
   'readingPane.toolbar': 'Kirja toimingud',
   'readingPane.bodyFrame': 'Kirja sisu',
+  'readingPane.bodyMissing':
+    'Sisu pole võrguühenduseta saadaval: seda sõnumit pole veel sellesse arvutisse laaditud. See kuvatakse, kui server on taas kättesaadav.',
   'readingPane.action.reply': 'Vasta',
   'readingPane.action.replyAll': 'Vasta kõigile',
   'readingPane.action.replyList': 'Vasta loendile',

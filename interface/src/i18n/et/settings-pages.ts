@@ -229,6 +229,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Reeglite saatmine ebaõnnestus.',
   'settings.rules.blocked.empty': 'Blokeeritud saatjaid pole.',
   'settings.rules.blocked.unblock': 'Tühista blokeering',
+  'settings.quickSteps.title': 'Kiirtoimingud',
   'settings.quickSteps.empty': 'Selle postkasti jaoks pole kiirtoiminguid.',
   'settings.quickSteps.name': 'Kiirtoimingu nimi',
   'settings.quickSteps.action': 'Toiming',

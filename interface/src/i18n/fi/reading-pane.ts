@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Lisää',
   'readingPane.toolbar': 'Viestin toiminnot',
   'readingPane.bodyFrame': 'Viestin sisältö',
+  'readingPane.bodyMissing':
+    'Sisältö ei ole käytettävissä ilman yhteyttä: tätä viestiä ei ole vielä ladattu tälle tietokoneelle. Se näytetään, kun palvelin on taas tavoitettavissa.',
   'readingPane.action.reply': 'Vastaa',
   'readingPane.action.replyAll': 'Vastaa kaikille',
   'readingPane.action.replyList': 'Vastaa listalle',

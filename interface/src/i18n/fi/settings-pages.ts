@@ -231,6 +231,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Sääntöjen lähettäminen epäonnistui.',
   'settings.rules.blocked.empty': 'Ei estettyjä lähettäjiä.',
   'settings.rules.blocked.unblock': 'Poista esto',
+  'settings.quickSteps.title': 'Pikatoiminnot',
   'settings.quickSteps.empty': 'Tällä postilaatikolla ei ole pikatoimintoja.',
   'settings.quickSteps.name': 'Pikatoiminnon nimi',
   'settings.quickSteps.action': 'Toiminto',

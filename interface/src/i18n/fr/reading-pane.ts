@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Plus',
   'readingPane.toolbar': 'Actions sur le message',
   'readingPane.bodyFrame': 'Contenu du message',
+  'readingPane.bodyMissing':
+    'Contenu indisponible hors connexion : ce message n’a pas encore été téléchargé sur ce poste. Il s’affichera une fois le serveur de nouveau joignable.',
   'readingPane.action.reply': 'Répondre',
   'readingPane.action.replyAll': 'Répondre à tous',
   'readingPane.action.replyList': 'Répondre à la liste',

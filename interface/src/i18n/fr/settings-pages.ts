@@ -243,6 +243,7 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.error.failed': 'L’envoi des règles a échoué.',
   'settings.rules.blocked.empty': 'Aucun expéditeur bloqué.',
   'settings.rules.blocked.unblock': 'Débloquer',
+  'settings.quickSteps.title': 'Actions rapides',
   'settings.quickSteps.empty': 'Aucune action rapide pour cette boîte.',
   'settings.quickSteps.name': 'Nom de l’action rapide',
   'settings.quickSteps.action': 'Action',

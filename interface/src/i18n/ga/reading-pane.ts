@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Tuilleadh',
   'readingPane.toolbar': 'Gníomhartha ar an teachtaireacht',
   'readingPane.bodyFrame': 'Ábhar na teachtaireachta',
+  'readingPane.bodyMissing':
+    'Níl an t-ábhar ar fáil as líne: níor íoslódáladh an teachtaireacht seo chuig an ríomhaire seo fós. Taispeánfar í nuair a bheidh teacht ar an bhfreastalaí arís.',
   'readingPane.action.reply': 'Freagair',
   'readingPane.action.replyAll': 'Freagair cách',
   'readingPane.action.replyList': 'Freagair an liosta',

@@ -245,6 +245,7 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.error.failed': 'Theip ar sheoladh na rialacha.',
   'settings.rules.blocked.empty': 'Níl aon seoltóir faoi bhac.',
   'settings.rules.blocked.unblock': 'Bain an bac',
+  'settings.quickSteps.title': 'Gníomhartha tapa',
   'settings.quickSteps.empty': 'Níl aon ghníomh tapa don bhosca poist seo.',
   'settings.quickSteps.name': 'Ainm an ghnímh thapa',
   'settings.quickSteps.action': 'Gníomh',

@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Više',
   'readingPane.toolbar': 'Radnje s porukom',
   'readingPane.bodyFrame': 'Sadržaj poruke',
+  'readingPane.bodyMissing':
+    'Sadržaj nije dostupan izvan mreže: ova poruka još nije preuzeta na ovo računalo. Prikazat će se kad poslužitelj ponovno bude dostupan.',
   'readingPane.action.reply': 'Odgovori',
   'readingPane.action.replyAll': 'Odgovori svima',
   'readingPane.action.replyList': 'Odgovori na popis',

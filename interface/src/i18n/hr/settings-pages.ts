@@ -229,6 +229,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Slanje pravila nije uspjelo.',
   'settings.rules.blocked.empty': 'Nema blokiranih pošiljatelja.',
   'settings.rules.blocked.unblock': 'Deblokiraj',
+  'settings.quickSteps.title': 'Brze radnje',
   'settings.quickSteps.empty': 'Nema brzih radnji za ovaj sandučić.',
   'settings.quickSteps.name': 'Naziv brze radnje',
   'settings.quickSteps.action': 'Radnja',

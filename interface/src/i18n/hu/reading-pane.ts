@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Továbbiak',
   'readingPane.toolbar': 'Üzenetműveletek',
   'readingPane.bodyFrame': 'Az üzenet tartalma',
+  'readingPane.bodyMissing':
+    'A tartalom offline nem érhető el: ez az üzenet még nem töltődött le erre a számítógépre. Akkor jelenik meg, amikor a kiszolgáló újra elérhető.',
   'readingPane.action.reply': 'Válasz',
   'readingPane.action.replyAll': 'Válasz mindenkinek',
   'readingPane.action.replyList': 'Válasz a listának',

@@ -231,6 +231,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'A szabályok elküldése nem sikerült.',
   'settings.rules.blocked.empty': 'Nincs letiltott feladó.',
   'settings.rules.blocked.unblock': 'Letiltás feloldása',
+  'settings.quickSteps.title': 'Gyorsműveletek',
   'settings.quickSteps.empty': 'Ehhez a postafiókhoz nincs gyorsművelet.',
   'settings.quickSteps.name': 'A gyorsművelet neve',
   'settings.quickSteps.action': 'Művelet',

@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Altro',
   'readingPane.toolbar': 'Azioni sul messaggio',
   'readingPane.bodyFrame': 'Contenuto del messaggio',
+  'readingPane.bodyMissing':
+    'Contenuto non disponibile offline: questo messaggio non è ancora stato scaricato su questo computer. Verrà mostrato quando il server sarà di nuovo raggiungibile.',
   'readingPane.action.reply': 'Rispondi',
   'readingPane.action.replyAll': 'Rispondi a tutti',
   'readingPane.action.replyList': 'Rispondi alla lista',

@@ -248,6 +248,7 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.error.failed': 'L’invio delle regole non è riuscito.',
   'settings.rules.blocked.empty': 'Nessun mittente bloccato.',
   'settings.rules.blocked.unblock': 'Sblocca',
+  'settings.quickSteps.title': 'Azioni rapide',
   'settings.quickSteps.empty': 'Nessuna azione rapida per questa casella.',
   'settings.quickSteps.name': 'Nome dell’azione rapida',
   'settings.quickSteps.action': 'Azione',

@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Daugiau',
   'readingPane.toolbar': 'Veiksmai su laišku',
   'readingPane.bodyFrame': 'Laiško turinys',
+  'readingPane.bodyMissing':
+    'Turinys neprieinamas neprisijungus: šis laiškas dar neatsiųstas į šį kompiuterį. Jis bus parodytas, kai serveris vėl bus pasiekiamas.',
   'readingPane.action.reply': 'Atsakyti',
   'readingPane.action.replyAll': 'Atsakyti visiems',
   'readingPane.action.replyList': 'Atsakyti sąrašui',

@@ -230,6 +230,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Taisyklių išsiųsti nepavyko.',
   'settings.rules.blocked.empty': 'Užblokuotų siuntėjų nėra.',
   'settings.rules.blocked.unblock': 'Atblokuoti',
+  'settings.quickSteps.title': 'Spartieji veiksmai',
   'settings.quickSteps.empty': 'Šiai dėžutei sparčiųjų veiksmų nėra.',
   'settings.quickSteps.name': 'Sparčiojo veiksmo pavadinimas',
   'settings.quickSteps.action': 'Veiksmas',

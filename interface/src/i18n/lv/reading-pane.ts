@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Vairāk',
   'readingPane.toolbar': 'Darbības ar vēstuli',
   'readingPane.bodyFrame': 'Vēstules saturs',
+  'readingPane.bodyMissing':
+    'Saturs nav pieejams bezsaistē: šī ziņa vēl nav lejupielādēta šajā datorā. Tā tiks parādīta, kad serveris atkal būs sasniedzams.',
   'readingPane.action.reply': 'Atbildēt',
   'readingPane.action.replyAll': 'Atbildēt visiem',
   'readingPane.action.replyList': 'Atbildēt sarakstam',

@@ -230,6 +230,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Kārtulu sūtīšana neizdevās.',
   'settings.rules.blocked.empty': 'Nav bloķētu sūtītāju.',
   'settings.rules.blocked.unblock': 'Atbloķēt',
+  'settings.quickSteps.title': 'Ātrās darbības',
   'settings.quickSteps.empty': 'Šai pastkastei nav ātro darbību.',
   'settings.quickSteps.name': 'Ātrās darbības nosaukums',
   'settings.quickSteps.action': 'Darbība',

@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Aktar',
   'readingPane.toolbar': 'Azzjonijiet fuq il-messaġġ',
   'readingPane.bodyFrame': 'Kontenut tal-messaġġ',
+  'readingPane.bodyMissing':
+    'Il-kontenut mhux disponibbli offline: dan il-messaġġ għadu ma tniżżilx fuq dan il-kompjuter. Jintwera meta s-server ikun jista’ jintlaħaq mill-ġdid.',
   'readingPane.action.reply': 'Wieġeb',
   'readingPane.action.replyAll': 'Wieġeb lil kulħadd',
   'readingPane.action.replyList': 'Wieġeb lil-lista',

@@ -245,6 +245,7 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.error.failed': 'Il-bgħit tar-regoli falla.',
   'settings.rules.blocked.empty': 'L-ebda mittent imblukkat.',
   'settings.rules.blocked.unblock': 'Neħħi l-imblukkar',
+  'settings.quickSteps.title': 'Azzjonijiet rapidi',
   'settings.quickSteps.empty': 'L-ebda azzjoni rapida għal din il-kaxxa postali.',
   'settings.quickSteps.name': 'Isem l-azzjoni rapida',
   'settings.quickSteps.action': 'Azzjoni',

@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Meer',
   'readingPane.toolbar': 'Acties voor het bericht',
   'readingPane.bodyFrame': 'Inhoud van het bericht',
+  'readingPane.bodyMissing':
+    'Inhoud offline niet beschikbaar: dit bericht is nog niet naar deze computer gedownload. Het verschijnt zodra de server weer bereikbaar is.',
   'readingPane.action.reply': 'Beantwoorden',
   'readingPane.action.replyAll': 'Allen beantwoorden',
   'readingPane.action.replyList': 'De lijst beantwoorden',

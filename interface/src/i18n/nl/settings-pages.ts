@@ -235,6 +235,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Het verzenden van de regels is mislukt.',
   'settings.rules.blocked.empty': 'Geen geblokkeerde afzenders.',
   'settings.rules.blocked.unblock': 'Deblokkeren',
+  'settings.quickSteps.title': 'Snelle acties',
   'settings.quickSteps.empty': 'Geen snelle acties voor deze mailbox.',
   'settings.quickSteps.name': 'Naam van de snelle actie',
   'settings.quickSteps.action': 'Actie',

@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Więcej',
   'readingPane.toolbar': 'Działania na wiadomości',
   'readingPane.bodyFrame': 'Treść wiadomości',
+  'readingPane.bodyMissing':
+    'Treść niedostępna w trybie offline: ta wiadomość nie została jeszcze pobrana na ten komputer. Pojawi się, gdy serwer znów będzie osiągalny.',
   'readingPane.action.reply': 'Odpowiedz',
   'readingPane.action.replyAll': 'Odpowiedz wszystkim',
   'readingPane.action.replyList': 'Odpowiedz na listę',

@@ -232,6 +232,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Wysyłanie reguł nie powiodło się.',
   'settings.rules.blocked.empty': 'Brak zablokowanych nadawców.',
   'settings.rules.blocked.unblock': 'Odblokuj',
+  'settings.quickSteps.title': 'Szybkie akcje',
   'settings.quickSteps.empty': 'Brak szybkich akcji dla tej skrzynki.',
   'settings.quickSteps.name': 'Nazwa szybkiej akcji',
   'settings.quickSteps.action': 'Działanie',

@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Mais',
   'readingPane.toolbar': 'Ações sobre a mensagem',
   'readingPane.bodyFrame': 'Conteúdo da mensagem',
+  'readingPane.bodyMissing':
+    'Conteúdo indisponível offline: esta mensagem ainda não foi transferida para este computador. Será mostrada quando o servidor voltar a estar acessível.',
   'readingPane.action.reply': 'Responder',
   'readingPane.action.replyAll': 'Responder a todos',
   'readingPane.action.replyList': 'Responder à lista',

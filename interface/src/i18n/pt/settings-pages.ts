@@ -243,6 +243,7 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.error.failed': 'O envio das regras falhou.',
   'settings.rules.blocked.empty': 'Nenhum remetente bloqueado.',
   'settings.rules.blocked.unblock': 'Desbloquear',
+  'settings.quickSteps.title': 'Ações rápidas',
   'settings.quickSteps.empty': 'Nenhuma ação rápida para esta caixa.',
   'settings.quickSteps.name': 'Nome da ação rápida',
   'settings.quickSteps.action': 'Ação',

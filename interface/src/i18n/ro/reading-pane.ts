@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Mai mult',
   'readingPane.toolbar': 'Acțiuni asupra mesajului',
   'readingPane.bodyFrame': 'Conținutul mesajului',
+  'readingPane.bodyMissing':
+    'Conținut indisponibil offline: acest mesaj nu a fost încă descărcat pe acest computer. Va fi afișat când serverul va fi din nou accesibil.',
   'readingPane.action.reply': 'Răspunde',
   'readingPane.action.replyAll': 'Răspunde tuturor',
   'readingPane.action.replyList': 'Răspunde listei',

@@ -244,6 +244,7 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.error.failed': 'Trimiterea regulilor a eșuat.',
   'settings.rules.blocked.empty': 'Niciun expeditor blocat.',
   'settings.rules.blocked.unblock': 'Deblochează',
+  'settings.quickSteps.title': 'Acțiuni rapide',
   'settings.quickSteps.empty': 'Nicio acțiune rapidă pentru această căsuță.',
   'settings.quickSteps.name': 'Numele acțiunii rapide',
   'settings.quickSteps.action': 'Acțiune',

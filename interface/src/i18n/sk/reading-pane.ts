@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Viac',
   'readingPane.toolbar': 'Akcie so správou',
   'readingPane.bodyFrame': 'Obsah správy',
+  'readingPane.bodyMissing':
+    'Obsah nie je offline k dispozícii: táto správa ešte nebola stiahnutá do tohto počítača. Zobrazí sa, keď bude server opäť dostupný.',
   'readingPane.action.reply': 'Odpovedať',
   'readingPane.action.replyAll': 'Odpovedať všetkým',
   'readingPane.action.replyList': 'Odpovedať do konferencie',

@@ -228,6 +228,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Odoslanie pravidiel zlyhalo.',
   'settings.rules.blocked.empty': 'Žiadni blokovaní odosielatelia.',
   'settings.rules.blocked.unblock': 'Odblokovať',
+  'settings.quickSteps.title': 'Rýchle akcie',
   'settings.quickSteps.empty': 'Pre túto schránku nie sú žiadne rýchle akcie.',
   'settings.quickSteps.name': 'Názov rýchlej akcie',
   'settings.quickSteps.action': 'Akcia',

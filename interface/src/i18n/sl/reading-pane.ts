@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Več',
   'readingPane.toolbar': 'Dejanja s sporočilom',
   'readingPane.bodyFrame': 'Vsebina sporočila',
+  'readingPane.bodyMissing':
+    'Vsebina brez povezave ni na voljo: to sporočilo še ni preneseno v ta računalnik. Prikazalo se bo, ko bo strežnik spet dosegljiv.',
   'readingPane.action.reply': 'Odgovori',
   'readingPane.action.replyAll': 'Odgovori vsem',
   'readingPane.action.replyList': 'Odgovori na seznam',

@@ -226,6 +226,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Pošiljanje pravil ni uspelo.',
   'settings.rules.blocked.empty': 'Ni blokiranih pošiljateljev.',
   'settings.rules.blocked.unblock': 'Odblokiraj',
+  'settings.quickSteps.title': 'Hitra dejanja',
   'settings.quickSteps.empty': 'Za ta predal ni hitrih dejanj.',
   'settings.quickSteps.name': 'Ime hitrega dejanja',
   'settings.quickSteps.action': 'Dejanje',

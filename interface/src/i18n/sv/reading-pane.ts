@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Mer',
   'readingPane.toolbar': 'Åtgärder för meddelandet',
   'readingPane.bodyFrame': 'Meddelandets innehåll',
+  'readingPane.bodyMissing':
+    'Innehållet är inte tillgängligt offline: meddelandet har ännu inte hämtats till den här datorn. Det visas när servern kan nås igen.',
   'readingPane.action.reply': 'Svara',
   'readingPane.action.replyAll': 'Svara alla',
   'readingPane.action.replyList': 'Svara listan',

@@ -233,6 +233,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Det gick inte att skicka reglerna.',
   'settings.rules.blocked.empty': 'Inga blockerade avsändare.',
   'settings.rules.blocked.unblock': 'Avblockera',
+  'settings.quickSteps.title': 'Snabbåtgärder',
   'settings.quickSteps.empty': 'Inga snabbåtgärder för den här postlådan.',
   'settings.quickSteps.name': 'Snabbåtgärdens namn',
   'settings.quickSteps.action': 'Åtgärd',

@@ -7,6 +7,8 @@ export const readingPane = {
   'readingPane.more': 'Більше',
   'readingPane.toolbar': 'Дії з повідомленням',
   'readingPane.bodyFrame': 'Вміст повідомлення',
+  'readingPane.bodyMissing':
+    'Вміст недоступний офлайн: це повідомлення ще не завантажено на цей комп’ютер. Його буде показано, щойно сервер знову стане доступним.',
   'readingPane.action.reply': 'Відповісти',
   'readingPane.action.replyAll': 'Відповісти всім',
   'readingPane.action.replyList': 'Відповісти списку',

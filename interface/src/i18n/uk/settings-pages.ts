@@ -231,6 +231,7 @@ export const settingsPages = {
   'settings.rules.server.error.failed': 'Не вдалося надіслати правила.',
   'settings.rules.blocked.empty': 'Немає заблокованих відправників.',
   'settings.rules.blocked.unblock': 'Розблокувати',
+  'settings.quickSteps.title': 'Швидкі дії',
   'settings.quickSteps.empty': 'Для цієї скриньки немає швидких дій.',
   'settings.quickSteps.name': 'Назва швидкої дії',
   'settings.quickSteps.action': 'Дія',

@@ -1,0 +1,519 @@
+// A day's mail in the real workstation window (WebKitGTK under Xvfb, driven
+// by WebDriver) over the real local agent, a Dovecot mailbox and the test
+// kit's SMTP server: mailto: links handed over at the first and at a second
+// start, the send notice after the undo delay, a second new message opening
+// at its head, menus closing on Escape and the palette read without accents.
+//
+// Run it inside tools/testkit/session-run (session D-Bus and keyring).
+
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import {
+  builtProgram,
+  makeTestCA,
+  missingProgram,
+  REPO_NODE,
+  shellHomeEnv,
+  skipUnlessPresent,
+  startDovecot,
+  startShellWindow,
+  startSmtpServer,
+  tempDir,
+  waitFor,
+  writeMaildir,
+  type BrowserSession,
+  type RunningDovecot,
+  type RunningSmtpServer,
+  type ShellWindow,
+  type TestCA,
+} from '@voldrane/testkit';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const binary = builtProgram('shell/voldrane-desktop');
+const agentEntry = join(root, 'agent/src/main.ts');
+const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+const user = { user: 'lemaire', password: 'secret-lemaire' };
+const ROW = 'li[data-component="message-row"]';
+const EDITOR = 'form[data-form="compose"]';
+const FIRST_LINK = 'mailto:dupont@example.test?subject=Bilan%20du%2012%20d%C3%A9cembre';
+const SECOND_LINK = 'mailto:roux@example.test?subject=Compte%20rendu%20op%C3%A9ratoire';
+
+const agentCall = (session: BrowserSession, method: string, params: unknown) =>
+  session.run(
+    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
+    method,
+    params,
+  );
+
+/** Polls a condition of the test's own side (not the page's). */
+async function until(check: () => boolean, what: string, ms = 30_000): Promise<void> {
+  const deadline = Date.now() + ms;
+  while (!check()) {
+    if (Date.now() > deadline) throw new Error(`waited in vain for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+const skip = skipUnlessPresent([missingProgram(binary)]);
+
+describe('a day of mail in the workstation window', { skip }, () => {
+  let shell: ShellWindow | undefined;
+  let session: BrowserSession;
+  let dovecot: RunningDovecot;
+  let smtp: RunningSmtpServer;
+  let ca: TestCA;
+  const mail = tempDir('voldrane-day-mail-');
+  // One data folder for both starts of the workstation.
+  const home = tempDir('voldrane-day-home-');
+  let env: NodeJS.ProcessEnv;
+
+  before(
+    async () => {
+      ca = makeTestCA();
+      const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+      // The second is over the 1 MiB below which new arrivals are fetched
+      // ahead: its body is only had when it is opened.
+      const sources = [
+        'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
+          'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+          'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
+        'From: Laboratoire Pasteur <labo@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
+          'Subject: Imagerie complète\r\nDate: Wed, 9 Dec 2026 08:00:00 +0000\r\n' +
+          'Message-ID: <img-1@example.org>\r\n\r\n' +
+          'Les clichés suivent.\r\n'.repeat(60_000),
+      ];
+      writeMaildir(mail.path, user.user, '', sources.length, (i) => ({
+        flags: '',
+        source: sources[i]!,
+      }));
+      [dovecot, smtp] = await Promise.all([
+        startDovecot({
+          certFile: cert.certFile,
+          keyFile: cert.keyFile,
+          users: [user],
+          homeRoot: mail.path,
+        }),
+        startSmtpServer({
+          tls: 'implicit',
+          certFile: cert.certFile,
+          keyFile: cert.keyFile,
+          users: { [user.user]: user.password },
+        }),
+      ]);
+      env = {
+        ...shellHomeEnv(home.path),
+        VOLDRANE_NODE_BIN: REPO_NODE,
+        VOLDRANE_AGENT_ENTRY: agentEntry,
+        NODE_EXTRA_CA_CERTS: ca.certFile,
+      };
+
+      // The first day: the mailbox is added, then the workstation is closed.
+      const setup = await startShellWindow({ homePrefix: 'voldrane-day-unused-', env });
+      try {
+        const page = setup.session;
+        await waitFor(page, `document.querySelector('[data-component="account-setup"]')`, 60_000);
+        const { ref } = (await agentCall(page, 'setSecret', { value: user.password })) as {
+          ref: string;
+        };
+        await agentCall(page, 'saveAccountRecord', {
+          record: {
+            account: {
+              id: 'account_lemaire',
+              type: 'imap',
+              displayName: 'Cabinet Lemaire',
+              email: 'cabinet@lemaire.example',
+              endpoints: {
+                imapHost: '127.0.0.1',
+                imapPort: dovecot.imapsPort,
+                smtpHost: '127.0.0.1',
+                smtpPort: smtp.port,
+              },
+              tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+              auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
+            },
+            identity: { fromName: 'Dr Claire Lemaire' },
+            includeInUnifiedInbox: true,
+            specialFolderOverrides: {},
+            order: 0,
+          },
+        });
+        // The undo delay stays as the user has it: 5 seconds.
+        const settings = (await agentCall(page, 'getSettings', {})) as Record<
+          string,
+          Record<string, unknown>
+        >;
+        await agentCall(page, 'saveSettings', {
+          settings: { ...settings, security: { ...settings.security, undoSendSeconds: 5 } },
+        });
+      } finally {
+        await setup.stop();
+      }
+
+      // The next morning the workstation starts from a mailto: link.
+      shell = await startShellWindow({
+        homePrefix: 'voldrane-day-unused-',
+        env,
+        args: [FIRST_LINK],
+      });
+      session = shell.session;
+    },
+    { timeout: 300_000 },
+  );
+
+  after(async () => {
+    await shell?.stop();
+    await dovecot?.stop();
+    await smtp?.stop();
+    mail.remove();
+    home.remove();
+    ca?.remove();
+  });
+
+  const composeFields = () =>
+    session.run<{ to: string; subject: string } | null>(
+      `const form = document.querySelector('${EDITOR}');
+       if (!form) return null;
+       return { to: form.querySelector('[name="to"]').value, subject: form.querySelector('[name="subject"]').value };`,
+    );
+
+  test(
+    'a mailto: link given at start opens a new message to its address, with its subject',
+    {
+      timeout: 180_000,
+    },
+    async () => {
+      await waitFor(session, `document.querySelector('${EDITOR} [name="to"]')`, 120_000);
+      const fields = await composeFields();
+      assert.match(fields!.to, /dupont@example\.test/);
+      assert.equal(fields!.subject, 'Bilan du 12 décembre');
+    },
+  );
+
+  test(
+    'a second start with a mailto: link hands it to this window and ends',
+    {
+      timeout: 180_000,
+    },
+    async () => {
+      await session.run(
+        `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
+      );
+      await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
+      const second = spawn(binary, [SECOND_LINK], {
+        env: { ...process.env, ...env },
+        stdio: 'ignore',
+      });
+      let code: number | null | undefined;
+      second.once('exit', (c) => (code = c));
+      try {
+        await until(() => code !== undefined, 'the second start to end', 60_000);
+      } finally {
+        if (code === undefined) second.kill('SIGKILL');
+      }
+      assert.equal(code, 0);
+      await waitFor(
+        session,
+        `document.querySelector('${EDITOR} [name="subject"]')?.value === 'Compte rendu opératoire'`,
+        60_000,
+      );
+      assert.match((await composeFields())!.to, /roux@example\.test/);
+    },
+  );
+
+  test(
+    'after the undo delay the notice says the message went, not that it is programmed',
+    {
+      timeout: 180_000,
+    },
+    async () => {
+      await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
+      await waitFor(session, `!document.querySelector('${EDITOR}')`, 60_000);
+      await waitFor(session, `document.querySelector('[data-role="undo-send"]')`, 30_000);
+      assert.equal(
+        await session.run(
+          `return document.querySelector('[data-role="send-notice"]')?.textContent ?? '';`,
+        ),
+        '',
+        'nothing is said programmed while it can still be undone',
+      );
+      await until(() => smtp.received().length > 0, 'the message at the SMTP server', 120_000);
+      await waitFor(
+        session,
+        `document.querySelector('[data-role="send-notice"]')?.textContent.includes('Message envoyé.')`,
+        60_000,
+      );
+      const notice = await session.run<string>(
+        `return document.querySelector('[data-role="send-notice"]').textContent;`,
+      );
+      assert.doesNotMatch(notice, /programmé/);
+      assert.deepEqual(smtp.received()[0]!.to, ['roux@example.test']);
+    },
+  );
+
+  test(
+    'a second new message opens at its head, with To and Subject in view',
+    {
+      timeout: 120_000,
+    },
+    async () => {
+      const open = async () => {
+        await session.run(`document.querySelector('[data-action="compose.new"]').click();`);
+        await waitFor(session, `document.querySelector('${EDITOR} [name="subject"]')`, 30_000);
+      };
+      await open();
+      // The first one is left scrolled to its end, then closed.
+      await session.run(
+        `const form = document.querySelector('${EDITOR}');
+       for (let el = form; el; el = el.parentElement) el.scrollTop = el.scrollHeight;
+       form.querySelector('[data-action="compose.discard"]').click();`,
+      );
+      await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
+      await open();
+      mkdirSync(shots, { recursive: true });
+      writeFileSync(join(shots, 'day-second-new-message.png'), await session.screenshot());
+      const seen = await session.run<{ to: boolean; subject: boolean }>(
+        `const inView = (el) => {
+         let r = el.getBoundingClientRect();
+         if (r.bottom <= 0 || r.top >= innerHeight) return false;
+         for (let p = el.parentElement; p; p = p.parentElement) {
+           const box = p.getBoundingClientRect();
+           if (getComputedStyle(p).overflowY !== 'visible' && (r.bottom <= box.top || r.top >= box.bottom)) return false;
+         }
+         return true;
+       };
+       const form = document.querySelector('${EDITOR}');
+       return { to: inView(form.querySelector('[name="to"]')), subject: inView(form.querySelector('[name="subject"]')) };`,
+      );
+      assert.deepEqual(seen, { to: true, subject: true });
+      await session.run(
+        `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
+      );
+      await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
+    },
+  );
+
+  test(
+    "Escape closes « Plus d'actions », and the palette finds « Répondre » typed without accent",
+    {
+      timeout: 120_000,
+    },
+    async () => {
+      await waitFor(session, `document.querySelectorAll('${ROW}').length === 2`, 120_000);
+      await waitFor(
+        session,
+        `document.querySelector('details[data-role="folder-more"] > summary')`,
+      );
+      await session.run(
+        `document.querySelector('details[data-role="folder-more"] > summary').click();`,
+      );
+      await waitFor(session, `document.querySelector('details[data-role="folder-more"]').open`);
+      await session.actions([
+        {
+          type: 'key',
+          id: 'keyboard',
+          actions: [
+            { type: 'keyDown', value: '\uE00C' },
+            { type: 'keyUp', value: '\uE00C' },
+          ],
+        },
+      ]);
+      await waitFor(
+        session,
+        `!document.querySelector('details[data-role="folder-more"]').open`,
+        10_000,
+      );
+
+      // A message is open, so "Répondre" is a command of the moment.
+      await session.run(
+        `[...document.querySelectorAll('${ROW}')].find((r) => r.textContent.includes('Compte rendu')).querySelector('[data-role="subject"]').click();`,
+      );
+      await waitFor(session, `document.querySelector('[data-action="message.reply"]')`, 60_000);
+      await session.run(`document.querySelector('[data-action="app.palette.open"]').click();`);
+      await waitFor(
+        session,
+        `document.querySelector('[data-component="command-palette"]:not([hidden]) input')`,
+      );
+      await session.run(
+        `const input = document.querySelector('[data-component="command-palette"] input');
+       input.value = 'repondre';
+       input.dispatchEvent(new Event('input', { bubbles: true }));`,
+      );
+      const titles = await session.run<string[]>(
+        `return [...document.querySelectorAll('[data-component="command-palette"] [data-role="command-title"]')].map((e) => e.textContent);`,
+      );
+      assert.ok(titles.includes('Répondre'), JSON.stringify(titles));
+    },
+  );
+
+  test(
+    'offline, a message whose body was never fetched says why instead of an empty body',
+    {
+      timeout: 120_000,
+    },
+    async () => {
+      await session.run(
+        `document.querySelector('[data-component="command-palette"]:not([hidden]) input')?.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));`,
+      );
+      await agentCall(session, 'setWorkOffline', { offline: true });
+      await session.run(
+        `[...document.querySelectorAll('${ROW}')].find((r) => r.textContent.includes('Imagerie complète')).querySelector('[data-role="subject"]').click();`,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('[data-component="reading-pane"] [data-role="body-missing"]')`,
+        60_000,
+      );
+      mkdirSync(shots, { recursive: true });
+      writeFileSync(join(shots, 'day-offline-body.png'), await session.screenshot());
+      const said = await session.run<string>(
+        `return document.querySelector('[data-component="reading-pane"] [data-role="body-missing"]').textContent;`,
+      );
+      assert.match(said, /hors connexion/);
+      await agentCall(session, 'setWorkOffline', { offline: false });
+    },
+  );
+
+  test(
+    'a maximised reading dock does not stay so for the next message; the snooze menu shows its labels whole',
+    {
+      timeout: 120_000,
+    },
+    async () => {
+      const PANE = '[data-component="reading-pane"]';
+      const openRow = (subject: string) =>
+        session.run(
+          `[...document.querySelectorAll('${ROW}')].find((r) => r.textContent.includes(args[0])).querySelector('[data-role="subject"]').click();`,
+          subject,
+        );
+      await openRow('Compte rendu');
+      await waitFor(session, `document.querySelector('${PANE} [data-dock-action="max"]')`, 60_000);
+      await session.run(`document.querySelector('${PANE} [data-dock-action="max"]').click();`);
+      await waitFor(
+        session,
+        `document.querySelector('${PANE}')?.getAttribute('data-dock-state') === 'max'`,
+      );
+      await openRow('Imagerie complète');
+      await waitFor(
+        session,
+        `document.querySelector('${PANE} h2, ${PANE} h1')?.textContent.includes('Imagerie complète')`,
+        60_000,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('${PANE}')?.getAttribute('data-dock-state') === 'open'`,
+      );
+
+      await session.run(
+        `document.querySelector('${PANE} details[data-role="snooze-menu"] > summary').click();`,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('${PANE} details[data-role="snooze-menu"]').open`,
+      );
+      mkdirSync(shots, { recursive: true });
+      writeFileSync(join(shots, 'day-snooze-menu.png'), await session.screenshot());
+      const clipped = await session.run<string[]>(
+        `const menu = document.querySelector('${PANE} details[data-role="snooze-menu"] [role="menu"]');
+       const out = [];
+       for (const item of menu.querySelectorAll('[role="menuitem"]')) {
+         const r = item.getBoundingClientRect();
+         let hidden = item.scrollWidth > item.clientWidth + 1 || r.right > innerWidth || r.left < 0;
+         for (let p = item.parentElement; p && !hidden; p = p.parentElement) {
+           if (getComputedStyle(p).overflowX === 'visible' && getComputedStyle(p).overflowY === 'visible') continue;
+           const box = p.getBoundingClientRect();
+           hidden = r.left < box.left - 1 || r.right > box.right + 1 || r.top < box.top - 1 || r.bottom > box.bottom + 1;
+         }
+         if (hidden) out.push(item.textContent);
+       }
+       return out;`,
+      );
+      assert.deepEqual(clipped, []);
+    },
+  );
+
+  test('date and time fields of the French interface follow French usage (day/month/year)', async () => {
+    // The web view's language, which its date fields follow, is the interface's.
+    await waitFor(session, `navigator.language.toLowerCase().startsWith('fr')`, 30_000);
+    await session.run(
+      `const probe = document.createElement('div');
+       probe.id = 'date-probe';
+       probe.style.cssText = 'position:fixed;inset:0;z-index:2147483647;background:white;padding:2rem;font-size:20px';
+       probe.innerHTML = '<input type="date" value="2026-12-15"> <input type="datetime-local" value="2026-12-15T09:30">';
+       document.body.append(probe);`,
+    );
+    mkdirSync(shots, { recursive: true });
+    writeFileSync(join(shots, 'day-date-fields.png'), await session.screenshot());
+    await session.run(`document.getElementById('date-probe').remove();`);
+  });
+
+  test(
+    'a calendar file that cannot be read is said, and the import works again at once',
+    {
+      timeout: 120_000,
+    },
+    async () => {
+      // The system's file chooser answers with the file the test gives: first
+      // one whose reading fails (gone from the disk meanwhile), then a good one.
+      await session.run(
+        `window.__chooser = [];
+       HTMLInputElement.prototype.click = function () {
+         if (this.type !== 'file') return;
+         const next = window.__chooser.shift();
+         const picked = new DataTransfer();
+         picked.items.add(next.file);
+         this.files = picked.files;
+         if (next.unreadable)
+           Object.defineProperty(this.files[0], 'arrayBuffer', {
+             value: () => Promise.reject(new DOMException('gone', 'NotReadableError')),
+           });
+         this.dispatchEvent(new Event('change'));
+       };`,
+      );
+      await session.run(
+        `document.querySelector('[data-action="app.panel"][data-panel="agenda"]').click();`,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('[data-action="agenda.file.import"]')`,
+        60_000,
+      );
+      const ics = [
+        'BEGIN:VCALENDAR',
+        'VERSION:2.0',
+        'PRODID:-//Test//FR',
+        'BEGIN:VEVENT',
+        'UID:staff-1@example.test',
+        'DTSTAMP:20261201T080000Z',
+        'DTSTART:20261216T130000Z',
+        'DTEND:20261216T140000Z',
+        'SUMMARY:Réunion de service',
+        'END:VEVENT',
+        'END:VCALENDAR',
+        '',
+      ].join('\r\n');
+      const importOnce = (unreadable: boolean) =>
+        session.run(
+          `window.__chooser.push({ unreadable: args[0], file: new File([args[1]], 'service.ics', { type: 'text/calendar' }) });
+         document.querySelector('[data-action="agenda.file.import"]').click();`,
+          unreadable,
+          ics,
+        );
+      await importOnce(true);
+      await waitFor(
+        session,
+        `document.querySelector('[data-notice="agenda.notice.error"]')`,
+        30_000,
+      );
+      await importOnce(false);
+      await waitFor(
+        session,
+        `document.querySelector('[data-notice="agenda.notice.imported"]')`,
+        60_000,
+      );
+    },
+  );
+});

@@ -1,0 +1,114 @@
+#include "platform/single_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+platform::EnvReader env_of(std::map<std::string, std::string> values) {
+    return [values](const char* name) -> std::optional<std::string> {
+        auto it = values.find(name);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+class SingleInstance : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/voldrane-instance-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        env_ = env_of({{"XDG_RUNTIME_DIR", (root_ / "run").string()}});
+        fs::create_directories(root_ / "run");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path root_;
+    platform::EnvReader env_;
+};
+
+struct Heard {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::vector<std::string>> starts;
+    platform::ArgumentsReceiver receiver() {
+        return [this](const std::vector<std::string>& arguments) {
+            std::lock_guard guard(lock);
+            starts.push_back(arguments);
+            changed.notify_all();
+        };
+    }
+};
+
+TEST_F(SingleInstance, ALaterStartHandsItsArgumentsToTheFirstAndEnds) {
+    Heard heard;
+    auto first = platform::claim_instance(root_ / "data", {}, heard.receiver(), env_);
+    ASSERT_TRUE(first.owner) << first.error;
+    EXPECT_FALSE(first.handed_over);
+
+    const std::vector<std::string> link = {"mailto:ana@exemple.fr?subject=Bilan%20sanguin"};
+    auto second = platform::claim_instance(root_ / "data", link, heard.receiver(), env_);
+    EXPECT_TRUE(second.handed_over) << second.error;
+    EXPECT_FALSE(second.owner);
+    auto third = platform::claim_instance(root_ / "data", {}, heard.receiver(), env_);
+    EXPECT_TRUE(third.handed_over) << third.error;
+
+    std::lock_guard guard(heard.lock);
+    EXPECT_EQ(heard.starts, (std::vector<std::vector<std::string>>{link, {}}));
+}
+
+TEST_F(SingleInstance, AnotherDataFolderIsAnotherProgram) {
+    Heard heard;
+    auto first = platform::claim_instance(root_ / "data", {}, heard.receiver(), env_);
+    auto other = platform::claim_instance(root_ / "other", {}, heard.receiver(), env_);
+    EXPECT_TRUE(first.owner);
+    EXPECT_TRUE(other.owner) << other.error;
+}
+
+TEST_F(SingleInstance, TheFolderIsFreeOnceTheFirstEnds) {
+    Heard heard;
+    auto first = platform::claim_instance(root_ / "data", {}, heard.receiver(), env_);
+    ASSERT_TRUE(first.owner);
+    first.owner.reset();
+    // A leftover socket file of a program that died is no obstacle either.
+    auto path = platform::instance_socket_path(root_ / "data", env_);
+    ASSERT_TRUE(path);
+    {
+        std::FILE* leftover = std::fopen(path->c_str(), "w");
+        ASSERT_NE(leftover, nullptr);
+        std::fclose(leftover);
+    }
+    auto again = platform::claim_instance(root_ / "data", {}, heard.receiver(), env_);
+    ASSERT_TRUE(again.owner) << again.error;
+    auto later = platform::claim_instance(root_ / "data", {"x"}, heard.receiver(), env_);
+    EXPECT_TRUE(later.handed_over) << later.error;
+}
+
+TEST(SingleInstancePath, SessionRuntimeFolderElseTheDataFolder) {
+    const fs::path data = "/home/ana/.local/share/app";
+    auto in_runtime = platform::instance_socket_path(data, env_of({{"XDG_RUNTIME_DIR", "/run/u"}}));
+    ASSERT_TRUE(in_runtime);
+    EXPECT_EQ(in_runtime->parent_path(), "/run/u");
+    EXPECT_EQ(in_runtime->filename().string().rfind("voldrane-", 0), 0u);
+    // The same folder always gives the same socket, another folder another one.
+    EXPECT_EQ(in_runtime,
+              platform::instance_socket_path(data, env_of({{"XDG_RUNTIME_DIR", "/run/u"}})));
+    EXPECT_NE(in_runtime, platform::instance_socket_path("/home/bob/.local/share/app",
+                                                         env_of({{"XDG_RUNTIME_DIR", "/run/u"}})));
+
+    EXPECT_EQ(platform::instance_socket_path(data, env_of({})), data / ".instance.sock");
+    EXPECT_EQ(platform::instance_socket_path(data, env_of({{"XDG_RUNTIME_DIR", "relative"}})),
+              data / ".instance.sock");
+    const fs::path deep = "/" + std::string(120, 'd');
+    EXPECT_EQ(platform::instance_socket_path(deep, env_of({})), std::nullopt);
+}
+
+}  // namespace
