@@ -291,6 +291,11 @@ export class DeferredQueue {
     });
   }
 
+  /** Counts as tried (shown among the failed actions) without spending an automatic try. */
+  markTried(id: string): void {
+    this.cache.db.run('UPDATE deferred_actions SET attempts = max(attempts, 1) WHERE id = ?', id);
+  }
+
   incrementAttempts(id: string): void {
     this.cache.db.run('UPDATE deferred_actions SET attempts = attempts + 1 WHERE id = ?', id);
   }

@@ -372,6 +372,7 @@ export class MailSessionManager {
     const session = this.#sessions.get(accountId);
     if (!session) return;
     this.#sessions.delete(accountId);
+    this.#replays.get(session)?.stop();
     for (const [id, sub] of this.#subscriptions) {
       if (sub.accountId === accountId) {
         sub.stop();

@@ -689,12 +689,17 @@ export function createComposeController(options: ComposeOptions) {
     );
     // The agent queues a copy it could not hand over; one refused outright comes back here, so
     // the message stays in the editor and the draft alone holds it (no second copy later).
+    // One whose server was down stays queued: the agent sends it once the server answers.
     const pendingBefore = new Set(
       (await agent.listPendingActions({ accountId }).catch(() => [])).map((a) => a.id),
     );
     await agent.sendMessage({ accountId, message: record });
     const refused = (await agent.listPendingActions({ accountId }).catch(() => [])).filter(
-      (a) => a.kind === 'send' && !pendingBefore.has(a.id) && typeof a.lastError === 'string',
+      (a) =>
+        a.kind === 'send' &&
+        !pendingBefore.has(a.id) &&
+        typeof a.lastError === 'string' &&
+        !a.waitingForServer,
     );
     if (refused.length === 0) return;
     for (const a of refused)
