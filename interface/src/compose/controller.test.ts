@@ -322,3 +322,25 @@ test('a copy that fails while the draft is being saved leaves the draft stored a
     ['Bilan'],
   );
 });
+
+test('a reply typed in the editor sends its quoted original marked "> " in the text part', async () => {
+  const { controller, agent } = setup(0);
+  const sent: { text?: string; html?: string }[] = [];
+  (agent as unknown as { sendMessage(p: unknown): Promise<unknown> }).sendMessage = async (p) => {
+    sent.push((p as { message: { text?: string; html?: string } }).message);
+    return { messageId: '<x@y>' };
+  };
+  await controller.reply('cab', 'm1');
+  const quoted = controller.getModel().compose!.fields.bodyHtml;
+  const values: Record<string, string> = { bodyHtml: `<p>Oui, mardi.</p>${quoted}` };
+  await controller.handleAction(
+    'send',
+    () => null,
+    (name) => values[name] ?? null,
+  );
+  assert.equal(sent.length, 1);
+  const lines = sent[0]!.text!.split('\n');
+  assert.equal(lines[0], 'Oui, mardi.');
+  assert.ok(lines.includes('> Bonjour ?'), sent[0]!.text);
+  assert.ok(!lines.includes('Bonjour ?'), sent[0]!.text);
+});
