@@ -344,3 +344,38 @@ test('a reply typed in the editor sends its quoted original marked "> " in the t
   assert.ok(lines.includes('> Bonjour ?'), sent[0]!.text);
   assert.ok(!lines.includes('Bonjour ?'), sent[0]!.text);
 });
+
+test('a copy whose server was down stays in the outbox: the editor closes and says it is not sent yet', async () => {
+  const { controller, agent } = setup(0);
+  const target = agent as unknown as {
+    listPendingActions(p: unknown): Promise<unknown[]>;
+    discardPendingAction(p: unknown): Promise<void>;
+  };
+  let queued: unknown[] = [];
+  const discarded: unknown[] = [];
+  (agent as unknown as { sendMessage(p: unknown): Promise<unknown> }).sendMessage = async () => {
+    queued = [
+      {
+        id: 'a1',
+        kind: 'send',
+        createdAt: '',
+        attempts: 1,
+        lastError: "Serveur d'envoi injoignable",
+        waitingForServer: true,
+      },
+    ];
+    return { messageId: '<x@y>' };
+  };
+  target.listPendingActions = async () => queued;
+  target.discardPendingAction = async (p) => void discarded.push(p);
+  controller.newMessage();
+  const values: Record<string, string> = { to: 'x@example.org', subject: 'Bilan', bodyHtml: 'ok' };
+  await controller.handleAction(
+    'send',
+    () => null,
+    (name) => values[name] ?? null,
+  );
+  assert.equal(controller.getModel().compose, null);
+  assert.equal(controller.getModel().sendNotice, 'queued');
+  assert.deepEqual(discarded, []);
+});
