@@ -61,7 +61,10 @@ function addresses(value: string | undefined): string[] {
     .map((entry) => {
       const m = /^(.*?)<([^<>]*)>\s*$/s.exec(entry.trim());
       if (!m) return decodeEncodedWords(entry).trim();
-      const name = m[1]!.trim().replace(/^"(.*)"$/s, '$1').replace(/\\(.)/g, '$1');
+      const name = m[1]!
+        .trim()
+        .replace(/^"(.*)"$/s, '$1')
+        .replace(/\\(.)/g, '$1');
       return displayAddress(decodeEncodedWords(name), m[2]);
     })
     .filter(Boolean);
