@@ -237,6 +237,8 @@ export interface RunningPop3Mailbox {
   /** The test CA the server's certificate (for 127.0.0.1) comes from. */
   ca: TestCA;
   dovecot: RunningDovecot;
+  /** The homes' root, where more mail may be written while the server runs. */
+  homeRoot: string;
   /** Stops the server and removes its homes and CA. */
   stop(): Promise<void>;
 }
@@ -258,6 +260,7 @@ export async function startPop3Mailbox(
   return {
     ca,
     dovecot,
+    homeRoot: home.path,
     stop: async () => {
       await dovecot.stop();
       home.remove();

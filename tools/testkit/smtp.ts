@@ -15,6 +15,8 @@ export interface SmtpServerOptions {
   size?: number;
   /** Seconds between recording a message and answering its data. */
   dataReplyDelay?: number;
+  /** A fixed port, for a server that comes back where it was (from freePort). */
+  port?: number;
 }
 
 export interface ReceivedMessage {
@@ -52,6 +54,7 @@ export async function startSmtpServer(options: SmtpServerOptions): Promise<Runni
   const server = await startServer({
     command: '/usr/bin/python3',
     args: (port, dir) => [SCRIPT, String(port), dir, config],
+    ...(options.port !== undefined ? { port: options.port } : {}),
   });
   const folder = join(server.dir, 'messages');
   return {

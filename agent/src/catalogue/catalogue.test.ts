@@ -5,14 +5,29 @@ import { AccountOpenings } from './accounts-opening.ts';
 import { BackgroundWork } from './background.ts';
 import { agentEvents } from './events.ts';
 import { DOMAIN_WRITE_METHODS, METHOD_NAMES } from './method-table.ts';
+import { FAMILIES } from '../methods/agenda.ts';
 import { createAgentRpcServer, wrapHandler } from './server.ts';
 import type { AgentHooks } from './context.ts';
 
 test('the method table names 222 distinct methods, the domain writes among them', () => {
   assert.equal(METHOD_NAMES.length, 222);
   assert.equal(new Set(METHOD_NAMES).size, 222);
-  assert.equal(DOMAIN_WRITE_METHODS.size, 20);
+  assert.equal(DOMAIN_WRITE_METHODS.size, 24);
   for (const name of DOMAIN_WRITE_METHODS) assert.ok(METHOD_NAMES.includes(name), name);
+});
+
+test('every collection and item write of the agenda, tasks and notes pushes to the other devices', () => {
+  const writes = FAMILIES.flatMap((f) => [
+    f.methods.save,
+    f.methods.remove,
+    f.methods.itemSave,
+    f.methods.itemDelete,
+  ]);
+  assert.ok(writes.includes('journalSave'));
+  assert.deepEqual(
+    writes.filter((name) => !DOMAIN_WRITE_METHODS.has(name)),
+    [],
+  );
 });
 
 test('every event payload keeps its member order', () => {

@@ -102,7 +102,7 @@ test('the queue through the agent: enqueue with matches, resolve into a plan onc
   });
 });
 
-test('a qualified result whose key is wrong is not trusted; entries survive a restart', () => {
+test('a qualified result whose key is wrong is not trusted, and is said to have a wrong key; entries survive a restart', () => {
   const dir = tempDir('voldrane-cr-queue-');
   try {
     const key = randomBytes(32).toString('hex');
@@ -117,7 +117,9 @@ test('a qualified result whose key is wrong is not trusted; entries survive a re
       ['none', 'none'],
     );
     assert.throws(() => queue.resolve(entry.id, 'dossier-1'), {
-      name: 'CrValidationRequiresQualifiedInsError',
+      name: 'CrValidationInsKeyInvalidError',
+      message:
+        'Impossible de résoudre cette entrée : la clé du matricule INS est fausse (ses deux derniers chiffres ne correspondent pas aux treize premiers) — vérifiez le matricule reçu ; une confirmation manuelle du dossier ne corrige pas un INS erroné.',
     });
     store.close();
     const reopened = new ValidationQueue(new SqlCipherCrValidationQueueStore(path, key));

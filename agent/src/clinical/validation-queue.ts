@@ -8,6 +8,7 @@
 import { randomUUID } from 'node:crypto';
 import {
   buildDepositCda,
+  insKeyValid,
   isQualifiedIns,
   matchCandidates,
   nationalTitle,
@@ -62,6 +63,15 @@ export class CrValidationRequiresQualifiedInsError extends Error {
   constructor() {
     super(
       "Impossible de résoudre cette entrée : l'INS n'a jamais été qualifié par l'INSi pour ce compte-rendu — une confirmation manuelle du dossier ne fabrique pas un INS qualifié (garde-fou dur, règle n°1).",
+    );
+  }
+}
+
+export class CrValidationInsKeyInvalidError extends Error {
+  override name = 'CrValidationInsKeyInvalidError';
+  constructor() {
+    super(
+      'Impossible de résoudre cette entrée : la clé du matricule INS est fausse (ses deux derniers chiffres ne correspondent pas aux treize premiers) — vérifiez le matricule reçu ; une confirmation manuelle du dossier ne corrige pas un INS erroné.',
     );
   }
 }
@@ -130,7 +140,13 @@ export class ValidationQueue {
 
   resolve(id: string, patientId: string): DepositPlan {
     const entry = this.#pending(id);
-    if (!isQualifiedIns(entry.insResult)) throw new CrValidationRequiresQualifiedInsError();
+    const result: InsResult | null = entry.insResult;
+    if (!isQualifiedIns(entry.insResult)) {
+      // Said qualified, yet its key does not check: the number is wrong, not the qualification.
+      if (result?.status === 'qualified' && insKeyValid(String(result.matricule ?? '')) === false)
+        throw new CrValidationInsKeyInvalidError();
+      throw new CrValidationRequiresQualifiedInsError();
+    }
     const match = entry.candidateMatches.find((m) => m.candidate.patientId === patientId);
     if (!match) throw new CrValidationCandidateNotFoundError(patientId);
     const reasons = [

@@ -5,6 +5,7 @@ import type { FlagChanges } from '../mail/imap-transport.ts';
 import { tagKeyword } from '@voldrane/contract/tag-keywords';
 import { keywordDate, keywordTime, type MessageFlags } from '../mail/keywords.ts';
 import type { OutgoingMessage } from '../mail/outgoing.ts';
+import { displayAddress } from '../mail/addresses.ts';
 
 export type ActionKind = 'move' | 'delete' | 'flags' | 'send';
 
@@ -258,7 +259,7 @@ export class DeferredQueue {
           draft: false,
           deleted: false,
         };
-        const from = message.fromName ? `${message.fromName} <${message.from}>` : message.from;
+        const from = displayAddress(message.fromName, message.from);
         this.cache.db.run(
           `INSERT INTO messages (id, folder_id, uid, message_id, in_reply_to, references_json, subject,
              from_json, to_json, date, flags_json, size, body, pending, has_attachments, attachments_json,
@@ -288,6 +289,11 @@ export class DeferredQueue {
       if (forwardOf) payload.forwardOf = forwardOf;
       return this.enqueue(payload);
     });
+  }
+
+  /** Counts as tried (shown among the failed actions) without spending an automatic try. */
+  markTried(id: string): void {
+    this.cache.db.run('UPDATE deferred_actions SET attempts = max(attempts, 1) WHERE id = ?', id);
   }
 
   incrementAttempts(id: string): void {

@@ -3,12 +3,14 @@ import assert from 'node:assert/strict';
 import { ImapFlow } from 'imapflow';
 import { createServer as createTlsServer } from 'node:tls';
 import {
+  freePort,
   makeTestCA,
   startDovecot,
   tempDir,
   startSmtpServer,
   writeMaildir,
   type RunningDovecot,
+  type IssuedCertificate,
   type RunningSmtpServer,
   type TestCA,
 } from '@voldrane/testkit';
@@ -23,7 +25,7 @@ import {
 import { OfflineCache } from '../cache/offline-cache.ts';
 import { MemoryOfflineStore } from '../stores/offline.ts';
 import { outgoingMessage, rawOutgoingMessage } from '../messages/sending.ts';
-import { sendMayHaveReached } from './replayer.ts';
+import { sendMayHaveReached, sendServerUnreachable } from './replayer.ts';
 import { openSyncedAccount } from '../testing.ts';
 
 test('three identical flag changes share one command; a different tag makes a second', () => {
@@ -58,7 +60,7 @@ let home: { path: string; remove: () => void };
 let dovecot: RunningDovecot;
 let smtp: RunningSmtpServer;
 let cutAfterData: { port: number; close: () => void; messages: number };
-let serverCert: { cert: string; key: string };
+let serverCert: IssuedCertificate;
 
 /**
  * An SMTP server that takes the whole message and then cuts the connection
@@ -386,6 +388,65 @@ test('a send cut after its data is not sent again automatically; the user may re
   } finally {
     await manager.closeAll();
   }
+});
+
+test('a send whose server was down waits, said in words, and goes on its own once the server is back', async () => {
+  const port = await freePort();
+  const { manager, session } = await openAccount(port);
+  let back: RunningSmtpServer | undefined;
+  try {
+    const message = outgoingMessage('differe', 'martin@example.org', {
+      to: ['dr.lemoine@example.org'],
+      subject: 'Serveur arrêté',
+      body: 'Bonjour.',
+    });
+    session.queue.sendOffline(message, session.tree.getBySpecialUse('sent')!);
+    const replays = manager.replays('differe');
+    await replays.flush();
+    const [waiting] = replays.list();
+    assert.equal(waiting!.waitingForServer, true);
+    assert.equal(waiting!.attempts, 1);
+    assert.doesNotMatch(String(waiting!.lastError), /ECONN|connect /);
+    assert.match(String(waiting!.lastError), /^Serveur d'envoi injoignable/);
+    // Tried again while the server stays down, without spending the automatic tries.
+    await replays.replay(false);
+    assert.equal(replays.list()[0]!.attempts, 1);
+
+    back = await startSmtpServer({
+      tls: 'implicit',
+      certFile: serverCert.certFile,
+      keyFile: serverCert.keyFile,
+      users: { martin: 'pw' },
+      port,
+    });
+    const deadline = Date.now() + 240_000;
+    const delivered = () =>
+      back!.received().filter((m) => m.raw.includes(Buffer.from(message.messageId)));
+    while (delivered().length === 0 || replays.list().length > 0) {
+      if (Date.now() > deadline)
+        assert.fail(
+          `the waiting send did not go out by itself: ${delivered().length} received, still queued ${JSON.stringify(replays.list())}`,
+        );
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+    assert.equal(delivered().length, 1);
+  } finally {
+    await manager.closeAll();
+    await back?.stop();
+  }
+});
+
+test('only a connection never made counts as a server that was down', () => {
+  const cases: [unknown, boolean][] = [
+    [{ code: 'ESOCKET', message: 'connect ECONNREFUSED 127.0.0.1:2525' }, true],
+    [{ code: 'ECONNREFUSED', syscall: 'connect' }, true],
+    [{ code: 'EDNS', message: 'getaddrinfo ENOTFOUND smtp.example.org' }, true],
+    [{ code: 'EAUTH', responseCode: 535, message: 'Invalid login' }, false],
+    [{ code: 'ECONNRESET', message: 'read ECONNRESET' }, false],
+    [{ code: 'EENVELOPE', responseCode: 550 }, false],
+  ];
+  for (const [error, expected] of cases)
+    assert.equal(sendServerUnreachable(error), expected, JSON.stringify(error));
 });
 
 test('the uncertain mark leaves the stored message as queued, lasts for a restarted queue, and clears an older mark in the payload', () => {

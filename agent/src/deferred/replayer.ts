@@ -4,7 +4,7 @@ import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import { AccountOfflineError } from '../sessions/errors.ts';
 import type { LogLine } from '../stores/database.ts';
-import { Chain } from '../sessions/mail-session.ts';
+import { Chain, reconnectDelay } from '../sessions/mail-session.ts';
 import {
   UnknownFolderForReplayError,
   batches,
@@ -19,7 +19,8 @@ export const MAX_AUTOMATIC_ATTEMPTS = 3;
 
 export interface ReplayResult {
   replayed: DeferredAction[];
-  failed: { action: DeferredAction; error: string }[];
+  /** `unreachable`: a send whose server could not be reached; it is tried again on its own. */
+  failed: { action: DeferredAction; error: string; unreachable?: boolean }[];
   dropped: DeferredAction[];
 }
 
@@ -98,11 +99,16 @@ export async function replayAll(
       }
     } catch (error) {
       const text = error instanceof Error ? error.message : String(error);
+      const unreachable = error instanceof SendServerUnreachableError;
       for (const action of batch) {
-        session.queue.incrementAttempts(action.id);
+        // A server that was down saw nothing: waiting for it spends none of the automatic tries.
+        if (unreachable) session.queue.markTried(action.id);
+        else session.queue.incrementAttempts(action.id);
         if (error instanceof UncertainSendError)
           session.queue.holdForUser(action.id, MAX_AUTOMATIC_ATTEMPTS);
-        result.failed.push({ action, error: text });
+        result.failed.push(
+          unreachable ? { action, error: text, unreachable } : { action, error: text },
+        );
       }
     }
   }
@@ -120,6 +126,37 @@ export class UncertainSendError extends Error {
       "Envoi incertain : le serveur a peut-être déjà reçu ce message (coupure après l'envoi). Vérifiez les éléments envoyés, puis relancez l'envoi vous-même si besoin.",
     );
   }
+}
+
+export class SendServerUnreachableError extends Error {
+  override name = 'SendServerUnreachableError';
+  constructor() {
+    super(
+      "Serveur d'envoi injoignable : le message attend dans la boîte d'envoi et partira dès que le serveur répondra.",
+    );
+  }
+}
+
+const NOT_REACHED = new Set([
+  'ECONNREFUSED',
+  'ENOTFOUND',
+  'EAI_AGAIN',
+  'EHOSTUNREACH',
+  'ENETUNREACH',
+]);
+
+/** Whether a failed send never reached the server: the connection itself could not be made. */
+export function sendServerUnreachable(error: unknown): boolean {
+  const e = (typeof error === 'object' && error !== null ? error : {}) as {
+    responseCode?: unknown;
+    code?: unknown;
+    syscall?: unknown;
+    message?: unknown;
+  };
+  if (typeof e.responseCode === 'number') return false;
+  if (typeof e.code === 'string' && NOT_REACHED.has(e.code)) return true;
+  if (e.syscall === 'connect' || e.syscall === 'getaddrinfo') return true;
+  return typeof e.message === 'string' && /^(connect|getaddrinfo) E[A-Z]+/.test(e.message);
 }
 
 const CUT = new Set(['ECONNECTION', 'ETIMEDOUT', 'ESOCKET', 'ECONNRESET', 'EPIPE']);
@@ -187,6 +224,7 @@ async function replaySend(
     if (sendMayHaveReached(error)) throw new UncertainSendError();
     // The server answered, or was never reached: nothing was delivered.
     session.queue.markUncertain(action.id, false);
+    if (sendServerUnreachable(error)) throw new SendServerUnreachableError();
     throw error;
   }
   if (message.raw === undefined) {
@@ -260,8 +298,12 @@ export class SessionReplays {
   readonly #session: MailSession;
   readonly #chain = new Chain();
   readonly #lastErrors = new Map<string, string>();
+  /** Sends waiting for their server to answer again. */
+  readonly #unreachable = new Set<string>();
   readonly #raise: () => void;
   readonly #log: LogLine;
+  #retryTimer: NodeJS.Timeout | null = null;
+  #retryRound = 0;
 
   constructor(session: MailSession, raise: () => void, log: LogLine) {
     this.#session = session;
@@ -275,8 +317,16 @@ export class SessionReplays {
         this.#session,
         requested ? {} : { maxAttempts: MAX_AUTOMATIC_ATTEMPTS },
       );
-      for (const a of result.replayed) this.#lastErrors.delete(a.id);
-      for (const { action, error } of result.failed) this.#lastErrors.set(action.id, error);
+      for (const a of result.replayed) {
+        this.#lastErrors.delete(a.id);
+        this.#unreachable.delete(a.id);
+      }
+      for (const { action, error, unreachable } of result.failed) {
+        this.#lastErrors.set(action.id, error);
+        if (unreachable) this.#unreachable.add(action.id);
+        else this.#unreachable.delete(action.id);
+      }
+      this.#retryLater(result.failed.some((f) => f.unreachable));
       if (result.dropped.length) {
         this.#log(
           `${PREFIX} ${result.dropped.length} action(s) en attente abandonnée(s) pour le compte "${this.#session.accountId}" : dossier renuméroté par le serveur (UIDVALIDITY), leur message n'est plus le même`,
@@ -289,6 +339,31 @@ export class SessionReplays {
         dropped: result.dropped.length,
       };
     });
+  }
+
+  /**
+   * A send whose server was down is tried again, as a lost connection is,
+   * sooner first and then every minute, until it goes or the session ends.
+   */
+  #retryLater(unreachable: boolean): void {
+    if (this.#retryTimer) clearTimeout(this.#retryTimer);
+    this.#retryTimer = null;
+    if (!unreachable || this.#session.closed) {
+      this.#retryRound = 0;
+      return;
+    }
+    this.#retryTimer = setTimeout(() => {
+      this.#retryTimer = null;
+      if (this.#session.closed || !this.#session.connected) return;
+      void this.replay(false).catch(() => undefined);
+    }, reconnectDelay(this.#retryRound++));
+    this.#retryTimer.unref();
+  }
+
+  /** Ends the waits for a server: the session is closing. */
+  stop(): void {
+    if (this.#retryTimer) clearTimeout(this.#retryTimer);
+    this.#retryTimer = null;
   }
 
   /** After a user change: tell the interface, and replay now when connected. */
@@ -316,6 +391,7 @@ export class SessionReplays {
       };
       const error = this.#lastErrors.get(action.id);
       if (error !== undefined) item.lastError = error;
+      if (this.#unreachable.has(action.id)) item.waitingForServer = true;
       return item;
     });
   }
@@ -327,6 +403,7 @@ export class SessionReplays {
       if (!action) return;
       this.#session.queue.remove(id);
       this.#lastErrors.delete(id);
+      this.#unreachable.delete(id);
       const p = action.payload;
       if (p.kind === 'move' || p.kind === 'send')
         this.#session.cache.removeMessage(p.localMessageId);

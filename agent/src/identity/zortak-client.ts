@@ -328,7 +328,7 @@ export async function validateIdToken(
 }
 
 export interface ZortakDependencies {
-  secrets: Pick<SecretStore, 'get' | 'set'>;
+  secrets: Pick<SecretStore, 'get' | 'set' | 'delete'>;
   sessions: RecordStore;
   log: (line: string) => void;
   now?: () => number;
@@ -450,6 +450,8 @@ export function renewalGuard(deps: ZortakDependencies) {
       expiresAt: now() + answer.expires_in * 1000,
     };
     deps.sessions.save(renewed);
+    // The tokens the renewal replaced are no longer kept.
+    forgetSessionSecrets(session, deps.secrets, renewed);
     return renewed;
   }
   return (config: IdentityConfig, given?: unknown): Promise<ZortakSession> => {
@@ -458,6 +460,18 @@ export function renewalGuard(deps: ZortakDependencies) {
     });
     return running;
   };
+}
+
+/** Deletes a session's tokens from the secret store, but those `kept` still names. */
+export function forgetSessionSecrets(
+  session: unknown,
+  secrets: Pick<SecretStore, 'delete'>,
+  kept?: ZortakSession,
+): void {
+  const s = (session ?? {}) as Partial<ZortakSession>;
+  const keep = new Set([kept?.accessTokenRef, kept?.refreshTokenRef, kept?.idTokenRef]);
+  for (const ref of [s.accessTokenRef, s.refreshTokenRef, s.idTokenRef])
+    if (typeof ref === 'string' && !keep.has(ref)) secrets.delete(ref);
 }
 
 export async function logoutUrl(

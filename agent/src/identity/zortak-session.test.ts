@@ -107,6 +107,15 @@ test('a maker-account sign-in through the browser gives a session that is kept, 
   ])) as ZortakSession[];
   assert.deepEqual(a, b);
   assert.notEqual(a!.accessTokenRef, session.accessTokenRef);
+  const kept = (ref: string | undefined) => {
+    try {
+      agent.stores.secrets.get(ref!);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+  assert.equal(kept(session.accessTokenRef), false, 'the replaced access token is gone');
   assert.deepEqual(agent.stores.zortakSession.load(), a);
   await agent.call('inventoryConfigure', { config });
   assert.deepEqual(await hooks.identityAccess!(), {
@@ -129,8 +138,19 @@ test('a maker-account sign-in through the browser gives a session that is kept, 
     message: "L'échange de jeton avec Zortak a échoué (statut 400, erreur « invalid_grant »).",
   });
   assert.equal(await hooks.identityAccess!(), null);
+  assert.deepEqual([a!.accessTokenRef, a!.refreshTokenRef, a!.idTokenRef].map(kept), [
+    true,
+    true,
+    true,
+  ]);
   await agent.call('clearZortakSession');
   assert.equal(await agent.call('loadZortakSession'), null);
+  // Signed out: no token of the session is left in the secret store.
+  assert.deepEqual([a!.accessTokenRef, a!.refreshTokenRef, a!.idTokenRef].map(kept), [
+    false,
+    false,
+    false,
+  ]);
 });
 
 function get(host: string, port: number, path: string): Promise<number> {

@@ -1,11 +1,19 @@
-/** "Name <address>" or a bare address, as the message lists show them. */
+// A name holding one of these would be read back as several addresses, a
+// comment or a group: it travels quoted.
+const NEEDS_QUOTES = /[",;:()<>@[\]\\]/;
+
+/**
+ * "Name <address>" or a bare address, as the message lists show them; the
+ * name is quoted (RFC 5322) when it would not read back as one name.
+ */
 export function displayAddress(
   name: string | null | undefined,
   address: string | null | undefined,
 ): string {
-  const n = (name ?? '').trim();
+  const n = (name ?? '').replace(/[\u0000-\u001f\u007f]+/g, ' ').trim();
   const a = (address ?? '').trim();
-  if (n && a) return `${n} <${a}>`;
+  if (n && a)
+    return NEEDS_QUOTES.test(n) ? `"${n.replace(/(["\\])/g, '\\$1')}" <${a}>` : `${n} <${a}>`;
   return n || a;
 }
 

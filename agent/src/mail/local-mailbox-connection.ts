@@ -20,6 +20,7 @@ import {
 import { decodeEncodedWords, parseMessage, readHeaders } from './mime.ts';
 import { previewFromHtml, previewFromText } from './preview.ts';
 import { createStandardFolders } from './pop3-relay.ts';
+import { displayAddress } from './addresses.ts';
 
 const DELIMITER = '/';
 const INBOX = 'INBOX';
@@ -32,25 +33,41 @@ export class LocalFlagRefusedError extends Error {
   override name = 'LocalFlagRefusedError';
 }
 
-/** Splits a decoded address header at the commas outside quotes and angle brackets. */
+/** The mailboxes of a header value, each as the lists show it (names decoded, quoted when needed). */
 function addresses(value: string | undefined): string[] {
   if (!value) return [];
-  const text = decodeEncodedWords(value).replace(/\s+/g, ' ');
-  const out: string[] = [];
+  const entries: string[] = [];
   let current = '';
   let quoted = false;
   let angle = 0;
-  for (const c of text) {
+  // Split before decoding: an encoded name may hold a comma.
+  const text = value.replace(/\s+/g, ' ');
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i]!;
+    if (quoted && c === '\\' && i + 1 < text.length) {
+      current += c + text[++i];
+      continue;
+    }
     if (c === '"') quoted = !quoted;
     else if (!quoted && c === '<') angle++;
     else if (!quoted && c === '>') angle = Math.max(0, angle - 1);
     if (c === ',' && !quoted && angle === 0) {
-      if (current.trim()) out.push(current.trim());
+      entries.push(current);
       current = '';
     } else current += c;
   }
-  if (current.trim()) out.push(current.trim());
-  return out;
+  entries.push(current);
+  return entries
+    .map((entry) => {
+      const m = /^(.*?)<([^<>]*)>\s*$/s.exec(entry.trim());
+      if (!m) return decodeEncodedWords(entry).trim();
+      const name = m[1]!
+        .trim()
+        .replace(/^"(.*)"$/s, '$1')
+        .replace(/\\(.)/g, '$1');
+      return displayAddress(decodeEncodedWords(name), m[2]);
+    })
+    .filter(Boolean);
 }
 
 function angleItems(value: string | undefined): string[] {

@@ -169,7 +169,12 @@ export const accountsMethods: MethodModule = (context, define) => {
   });
   define('pop3RelayStatuses', () => manager.pop3RelayStatuses());
   define('setWorkOffline', (params) => manager.setWorkOffline(params.offline === true));
-  define('checkMail', async (params) => ({ online: await session(params).checkMail() }));
+  define('checkMail', async (params) => {
+    const s = session(params);
+    // A POP3 account's check asks its server first; what comes reaches the cache by itself.
+    await manager.pop3Relay(s.accountId)?.run();
+    return { online: await s.checkMail() };
+  });
   define('mailboxQuota', (params) => session(params).mailboxQuota());
   define('smtpSizeLimit', (params) => session(params).smtpSizeLimit());
   define('cleanOfflineCache', (params) => {

@@ -71,7 +71,8 @@ interface Family {
   };
 }
 
-const FAMILIES: Family[] = [
+/** The agenda's collection families: calendars, task lists, note lists. */
+export const FAMILIES: Family[] = [
   {
     store: (c) => c.stores.calendars,
     kind: EVENT_KIND,

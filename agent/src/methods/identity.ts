@@ -11,6 +11,7 @@ import {
   beginLogin,
   checkIssuer,
   completeLogin,
+  forgetSessionSecrets,
   logoutUrl,
   renewalGuard,
   type IdentityConfig,
@@ -77,7 +78,11 @@ export const identityMethods: MethodModule = (context, define) => {
       throw new Error('Session Zortak attendue.');
     sessions.save(params.session);
   });
-  define('clearZortakSession', () => sessions.clear());
+  // Signing out forgets the session's tokens too, not only the record naming them.
+  define('clearZortakSession', () => {
+    forgetSessionSecrets(sessions.load(), secrets);
+    sessions.clear();
+  });
 
   // The identity-service access token for every client of the agent; never throws.
   hooks.identityAccess ??= async () => {

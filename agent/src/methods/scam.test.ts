@@ -292,3 +292,36 @@ test('the assistant keeps user and assistant turns with text, the last 200', asy
   assert.equal(kept.length, 200);
   assert.deepEqual([kept[0]!.content, kept.at(-1)!.content], ['tour 5', 'tour 204']);
 });
+
+test('the lists come from the update server the shell names, under its path; with none, nothing is asked', async () => {
+  const before = process.env.VOLDRANE_UPDATE_ORIGIN;
+  const hits = () => server.hits.filter((h) => h.includes('referentiels')).length;
+  try {
+    const cases: [string | undefined, string[]][] = [
+      [`${server.origin}/miroir`, ['/miroir/bristane/referentiels.json']],
+      [undefined, []],
+    ];
+    for (const [origin, asked] of cases) {
+      if (origin === undefined) delete process.env.VOLDRANE_UPDATE_ORIGIN;
+      else process.env.VOLDRANE_UPDATE_ORIGIN = origin;
+      const groups: ScamHooks = {};
+      const alone = methodGroups([scamMethods], groups as never, {
+        scam: { referentialsKey: key.publicKey },
+      });
+      try {
+        const seen = server.hits.length;
+        const outcome = await groups.refreshScamLists!();
+        const paths = server.hits.slice(seen).filter((h) => !h.endsWith('.sig'));
+        assert.deepEqual(paths, asked, String(origin));
+        if (origin === undefined) assert.equal(outcome, 'no-origin');
+        else assert.notEqual(outcome, 'no-origin');
+      } finally {
+        await alone.close();
+      }
+    }
+    assert.ok(hits() > 0);
+  } finally {
+    if (before === undefined) delete process.env.VOLDRANE_UPDATE_ORIGIN;
+    else process.env.VOLDRANE_UPDATE_ORIGIN = before;
+  }
+});

@@ -12,7 +12,6 @@ import {
 import { readScamMessage } from '../scam/message-reading.ts';
 import {
   DEFAULT_REFERENTIALS_KEY,
-  DEFAULT_REFERENTIALS_ORIGIN,
   loadSavedReferentials,
   refreshReferentials,
   type DownloadedReferentials,
@@ -49,8 +48,10 @@ export interface ScamHooks {
 /** The engine and its lists, one per agent; the lists refresh in the background. */
 export const scamService = sharedService((context: AgentContext): ScamService => {
   const options = context.options.scam ?? {};
+  // The lists live on the update server the shell names, like every update; none, none asked.
+  const origin = options.referentialsOrigin ?? process.env.VOLDRANE_UPDATE_ORIGIN ?? '';
   const source: ReferentialsSource = {
-    origin: options.referentialsOrigin ?? DEFAULT_REFERENTIALS_ORIGIN,
+    origin,
     publicKey: options.referentialsKey ?? DEFAULT_REFERENTIALS_KEY,
     ...(context.options.persistence?.dataDir
       ? { dataDir: context.options.persistence.dataDir }
@@ -67,6 +68,7 @@ export const scamService = sharedService((context: AgentContext): ScamService =>
   });
   const refresh = async (): Promise<RefreshOutcome> => {
     await ready;
+    if (!origin) return 'no-origin';
     if (mailSessions(context).workOffline) return 'offline';
     return refreshReferentials(source, genere, apply, context.log);
   };

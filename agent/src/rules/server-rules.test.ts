@@ -290,6 +290,40 @@ test('published rules and responder make Dovecot file, flag and read back', { sk
 });
 
 test(
+  'a rule with accents the server cannot compare is reported as not published, with why',
+  { skip },
+  async () => {
+    const folders = (await agent.call('listFolders', { accountId: 'sieve' })) as {
+      id: string;
+      path: string;
+    }[];
+    const factures = folders.find((f) => f.path === 'Factures')!;
+    const accented = {
+      ...invoices(factures.id),
+      id: 'rule_resultats',
+      name: 'Résultats',
+      order: 1,
+      conditions: [{ field: 'subject', operator: 'contains', value: 'Résultats' }],
+    };
+    await agent.call('saveRule', { accountId: 'sieve', rule: accented });
+    try {
+      // Debian's Pigeonhole offers no i;unicode-casemap comparator.
+      assert.deepEqual(await agent.call('applyServerRules', { accountId: 'sieve' }), {
+        ok: true,
+        report: {
+          deployed: ['rule_factures'],
+          skipped: [
+            { ruleId: 'rule_resultats', name: 'Résultats', reason: 'unsupported-comparator' },
+          ],
+        },
+      });
+    } finally {
+      await agent.call('removeRule', { accountId: 'sieve', ruleId: 'rule_resultats' });
+    }
+  },
+);
+
+test(
   'another active script blocks publishing only when ours must be active',
   { skip },
   async () => {

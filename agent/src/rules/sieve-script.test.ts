@@ -127,19 +127,24 @@ test('the responder: its extensions, its date window, and its marker read back',
     assert.deepEqual(readResponder(broken, true), off);
 });
 
-test('a rule needing an extension the server lacks is skipped; the others deploy', () => {
+test('a rule needing an extension the server lacks is skipped, saying which; the others deploy', () => {
   const build = buildSieveScript(
     off,
     [
       rule('accent', { conditions: [{ field: 'subject', operator: 'contains', value: 'été' }] }),
       rule('plain', { order: 1 }),
+      rule('corps', {
+        order: 2,
+        conditions: [{ field: 'body', operator: 'contains', value: 'x' }],
+      }),
     ],
     paths,
     new Set(['imap4flags', 'fileinto', 'vacation']),
   );
   assert.deepEqual(build.deployed, ['plain']);
   assert.deepEqual(build.skipped, [
-    { ruleId: 'accent', name: 'accent', reason: 'unsupported-condition' },
+    { ruleId: 'accent', name: 'accent', reason: 'unsupported-comparator' },
+    { ruleId: 'corps', name: 'corps', reason: 'unsupported-condition' },
   ]);
 });
 

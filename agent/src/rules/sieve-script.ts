@@ -25,6 +25,8 @@ export type RuleSkipReason =
   | 'local-only'
   | 'empty-condition'
   | 'unsupported-condition'
+  /** A value with accents, and the server cannot compare them (no i;unicode-casemap). */
+  | 'unsupported-comparator'
   | 'unsupported-action'
   | 'unsupported-label'
   | 'unknown-folder';
@@ -187,8 +189,14 @@ export function buildSieveScript(
       skipped.push({ ruleId: rule.id, name: rule.name, reason: compiled.reason });
       continue;
     }
-    if (serverExtensions && compiled.extensions.some((e) => !serverExtensions.has(e))) {
-      skipped.push({ ruleId: rule.id, name: rule.name, reason: 'unsupported-condition' });
+    const missing = serverExtensions
+      ? compiled.extensions.filter((e) => !serverExtensions.has(e))
+      : [];
+    if (missing.length) {
+      const reason = missing.includes(UNICODE_COMPARATOR)
+        ? 'unsupported-comparator'
+        : 'unsupported-condition';
+      skipped.push({ ruleId: rule.id, name: rule.name, reason });
       continue;
     }
     for (const e of compiled.extensions) extensions.add(e);

@@ -44,8 +44,7 @@ export interface DownloadedReferentials extends BristaneReferentials {
 export const REFERENTIALS_SCHEMA = 'bristane.referentiels/1';
 export const REFERENTIALS_FILE = 'bristane-referentiels.json';
 export const REFERENTIALS_PATH = '/bristane/referentiels.json';
-/** Where the product's lists are published, and the key they are signed with. */
-export const DEFAULT_REFERENTIALS_ORIGIN = 'https://mises-a-jour.voldrane.eu';
+/** The key the product's lists are signed with (they are published on the update server). */
 export const DEFAULT_REFERENTIALS_KEY = 'mJ9wUqHI9zHh4hJbqSg0AVszUFUDTNg2m6TXlJvH6cU=';
 
 const GENERE = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z$/;
@@ -180,7 +179,14 @@ export async function openSignedReferentials(
   return checkReferentials(value);
 }
 
-export type RefreshOutcome = 'applied' | 'unchanged' | 'rejected' | 'unreachable' | 'offline';
+export type RefreshOutcome =
+  | 'applied'
+  | 'unchanged'
+  | 'rejected'
+  | 'unreachable'
+  | 'offline'
+  /** No update server named: the lists are not refreshed. */
+  | 'no-origin';
 
 export interface ReferentialsSource {
   /** The update server's origin (https). */
@@ -231,7 +237,8 @@ export async function refreshReferentials(
   apply: (lists: DownloadedReferentials) => void,
   log: (line: string) => void,
 ): Promise<RefreshOutcome> {
-  const url = new URL(REFERENTIALS_PATH, source.origin).toString();
+  // Under the origin's own path, as every file of the update server.
+  const url = new URL(source.origin.replace(/\/+$/, '') + REFERENTIALS_PATH).toString();
   let document: Buffer;
   let signature: Buffer;
   try {

@@ -104,6 +104,8 @@ export interface SessionOptions {
   hooks: SessionHooks;
   /** Agent-wide: one account's first synchronisation at a time. */
   firstSyncGate: Chain;
+  /** Awaited before the first synchronisation: a POP3 account's first relay run, so that it counts what came. */
+  beforeFirstSync?: () => Promise<void>;
   /** Read at each folder synchronisation, so that a change in the settings counts at once. */
   customTags?: () => CustomTag[];
   log: LogLine;
@@ -603,6 +605,7 @@ export class MailSession {
 
   async #runFirstSync(): Promise<void> {
     let received = 0;
+    await this.#options.beforeFirstSync?.().catch(() => undefined);
     for (let attempt = 0; ; attempt++) {
       try {
         const finished = await this.#options.firstSyncGate.run(async () => {

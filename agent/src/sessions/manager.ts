@@ -22,7 +22,7 @@ import {
   UnknownAgentSubscriptionError,
   UnsupportedAccountProtocolError,
 } from './errors.ts';
-import type { Pop3RelayStatus } from '../mail/pop3-relay.ts';
+import type { Pop3Relay, Pop3RelayStatus } from '../mail/pop3-relay.ts';
 import type { Embedder } from '../search/embedder.ts';
 import { openPop3Account, type Pop3Account } from './pop3-account.ts';
 import {
@@ -299,6 +299,7 @@ export class MailSessionManager {
         readRights: opened.readRights?.bind(null, config),
         createSender: () => opened.createSender(config),
         firstSyncGate: this.#firstSyncGate,
+        ...(pop3Account ? { beforeFirstSync: () => pop3Account.relay.run() } : {}),
         customTags: this.#options.customTags,
         embedder: this.#options.embedder ?? null,
         indexDelayMs: this.#options.indexDelayMs,
@@ -327,6 +328,13 @@ export class MailSessionManager {
       this.#configs.set(accountId, config);
       if (pop3Account) {
         this.#pop3.set(accountId, pop3Account);
+        // Relayed mail reaches the cache whether or not the folder is shown; during a
+        // first synchronisation, once it is done (it reads the folder itself).
+        pop3Account.onDelivered = (path) =>
+          void session
+            .firstSyncSettled()
+            .then(() => (session.closed ? undefined : session.syncFolder(path)))
+            .catch(() => undefined);
         pop3Account.relay.start();
       }
       return { accountId, online: session.online };
@@ -372,6 +380,7 @@ export class MailSessionManager {
     const session = this.#sessions.get(accountId);
     if (!session) return;
     this.#sessions.delete(accountId);
+    this.#replays.get(session)?.stop();
     for (const [id, sub] of this.#subscriptions) {
       if (sub.accountId === accountId) {
         sub.stop();
@@ -411,6 +420,11 @@ export class MailSessionManager {
       if (session.firstSyncStatus) out[id] = session.firstSyncStatus;
     }
     return out;
+  }
+
+  /** A POP3 account's relay; none for other accounts. */
+  pop3Relay(accountId: string): Pop3Relay | null {
+    return this.#pop3.get(accountId)?.relay ?? null;
   }
 
   pop3RelayStatuses(): Record<string, Pop3RelayStatus> {

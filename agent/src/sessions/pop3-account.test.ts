@@ -1,5 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import {
   startPop3Mailbox,
   type RunningDovecot,
@@ -11,6 +13,15 @@ import { agentEvents } from '../catalogue/events.ts';
 import { createMemoryStoresFactory } from '../stores/account-files.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import { MailSessionManager } from './manager.ts';
+
+/** Waits for a condition, saying what it saw when it does not come. */
+async function until(condition: () => boolean, seen: () => string, ms = 120_000): Promise<void> {
+  const deadline = Date.now() + ms;
+  while (!condition()) {
+    if (Date.now() > deadline) assert.fail(`not reached within ${ms} ms: ${seen()}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
 
 let ca: TestCA;
 let dovecot: RunningDovecot;
@@ -63,8 +74,29 @@ test('a POP3 account relays into its local mailbox, reports the run, and works l
     assert.ok(statuses.pop?.lastSuccessAt && !statuses.pop.failure, JSON.stringify(statuses));
 
     const session = manager.session('pop');
-    await session.syncFolder('INBOX');
-    assert.equal(session.cache.messageCount(session.inbox()!.id), 2);
+    // Nobody shows or checks the inbox: the relayed mail reaches the cache by itself, and
+    // the first synchronisation counts it.
+    const count = () => session.cache.messageCount(session.inbox()!.id);
+    const firstSync = () =>
+      notices
+        .filter((n) => n.event === 'first-sync')
+        .map((n) => n.payload.status as { state: string; messagesReceived: number })
+        .find((status) => status.state === 'done');
+    await until(
+      () => count() === 2 && firstSync() !== undefined,
+      () => `${count()} messages, ${JSON.stringify(notices)}`,
+    );
+    assert.equal(firstSync()!.messagesReceived, 2);
+
+    writeFileSync(
+      join(mailbox.homeRoot, 'martin', 'Maildir', 'new', 'plus-tard.test'),
+      'From: Dr Lemoine <lemoine@example.org>\r\nSubject: Compte rendu 3\r\nMessage-ID: <cr-3@example.org>\r\n\r\nCompte rendu 3.\r\n',
+    );
+    await manager.pop3Relay('pop')!.run();
+    await until(
+      () => count() === 3,
+      () => `${count()} messages after a later relay run`,
+    );
     assert.deepEqual(
       session.tree.list().map((f) => [f.path, f.specialUse]),
       [

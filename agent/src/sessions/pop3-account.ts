@@ -13,6 +13,8 @@ import type { AccountConfig, ProtocolConnector } from './manager.ts';
 export interface Pop3Account {
   connector: ProtocolConnector;
   relay: Pop3Relay;
+  /** Set by the session's owner: the relay delivered into this folder. */
+  onDelivered?: (path: string) => void;
 }
 
 export function openPop3Account(
@@ -39,15 +41,19 @@ export function openPop3Account(
     deleteAfterFetch: config.pop3DeleteAfterFetch === true,
     log,
     onReport: (status) => events.pop3Relay(config.accountId, status),
-    onDelivered: (path) => connection.notify(path),
+    onDelivered: (path) => {
+      connection.notify(path);
+      account.onDelivered?.(path);
+    },
   });
   // Sending stays SMTP, as for an IMAP account.
   const smtp = imapConnector(deps);
-  return {
+  const account: Pop3Account = {
     connector: {
       connectMailbox: async () => connection as unknown as SessionConnection,
       createSender: (c) => smtp.createSender(c),
     },
     relay,
   };
+  return account;
 }

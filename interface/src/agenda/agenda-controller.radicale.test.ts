@@ -10,10 +10,15 @@ import { execFileSync } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import {
   makeTestCA,
+  startDovecot,
   startHttpsServer,
   startRadicale,
+  startSmtpServer,
+  tempDir,
+  type RunningDovecot,
   type RunningHttpsServer,
   type RunningRadicale,
+  type RunningSmtpServer,
   type TestCA,
 } from '@voldrane/testkit';
 import { crosscheck } from '@voldrane/contract/ical/testing/crosscheck';
@@ -34,7 +39,17 @@ let agentProcess: AgentProcess;
 let data: { path: string; remove: () => void };
 let call: AgentCall;
 let agent: AgentClient;
-const sent: { to: string[]; raw: string }[] = [];
+let dovecot: RunningDovecot;
+let smtp: RunningSmtpServer;
+const mailHome = tempDir('voldrane-agenda-mail-');
+/** The messages the SMTP server had accepted before the step began. */
+let seen = 0;
+/** The invitations the SMTP server accepted since. */
+const sent = () =>
+  smtp
+    .received()
+    .slice(seen)
+    .map((m) => ({ to: m.to, raw: m.raw.toString('utf8') }));
 const picked: { filename: string; data: Uint8Array }[] = [];
 let stored: Record<string, unknown> = {};
 
@@ -42,8 +57,47 @@ before(async () => {
   ca = makeTestCA('Voldrane Agenda Panel CA');
   radicale = await startRadicale({ ca, users: [USER] });
   published = await startHttpsServer({ ca });
+  const mailCert = ca.issue('127.0.0.1', ['IP:127.0.0.1']);
+  [dovecot, smtp] = await Promise.all([
+    startDovecot({
+      certFile: mailCert.certFile,
+      keyFile: mailCert.keyFile,
+      users: [USER],
+      homeRoot: mailHome.path,
+    }),
+    startSmtpServer({
+      tls: 'implicit',
+      certFile: mailCert.certFile,
+      keyFile: mailCert.keyFile,
+      users: { [USER.user]: USER.password },
+    }),
+  ]);
   ({ agent: agentProcess, data, call } = startKeyedAgent(ca));
   agent = createAgentClient((method, params) => call(method, params as Record<string, unknown>));
+  // The mail account the invitations leave from.
+  const { ref } = (await call('setSecret', { value: USER.password })) as { ref: string };
+  await call('saveAccountRecord', {
+    record: {
+      account: { id: 'acc' },
+      identity: {},
+      includeInUnifiedInbox: true,
+      specialFolderOverrides: {},
+      order: 0,
+    },
+  });
+  await call('addAccount', {
+    accountId: 'acc',
+    fromAddress: ME,
+    endpoints: {
+      imapHost: '127.0.0.1',
+      imapPort: dovecot.imapsPort,
+      smtpHost: '127.0.0.1',
+      smtpPort: smtp.port,
+    },
+    tls: { mode: 'implicit-tls' },
+    username: USER.user,
+    passwordSecretRef: ref,
+  });
   await radicale.makeCalendar(USER, `/${USER.user}/cabinet/`, 'Cabinet', ['VEVENT']);
   await radicale.makeCalendar(USER, `/${USER.user}/taches/`, 'Tâches', ['VTODO']);
 });
@@ -51,6 +105,9 @@ before(async () => {
 after(async () => {
   agentProcess?.kill();
   await radicale?.stop();
+  await dovecot?.stop();
+  await smtp?.stop();
+  mailHome.remove();
   await published?.close();
   data?.remove();
   ca?.remove();
@@ -72,8 +129,8 @@ function agenda(): AgendaController {
     refreshIcs: (url, calendarId) => agent.calendarIcsRefresh({ url, calendarId }),
     freeBusy: (params) => agent.calendarCalDavFreeBusy(params),
     identity: () => ({ accountId: 'acc', email: ME, name: 'Dr Martin' }),
-    sendRaw: async (_account, message) => {
-      sent.push(message);
+    sendRaw: async (accountId, message) => {
+      await agent.sendRaw({ accountId, message });
     },
     pickFiles: async () => picked,
     saveFile: async () => undefined,
@@ -150,11 +207,11 @@ test(
       endTime: '10:00',
     });
     assert.equal(a.getModel().notice?.key, 'agenda.notice.eventSaved');
-    assert.equal(sent.length, 1);
+    assert.equal(sent().length, 1);
     const mail = crosscheck<{
       headers: Record<string, string>;
       parts: { type: string; params: Record<string, string>; text: string }[];
-    }>({ kind: 'mime', raw: sent[0]!.raw });
+    }>({ kind: 'mime', raw: sent()[0]!.raw });
     const calPart = mail.parts.find((p) => p.type === 'text/calendar')!;
     assert.equal(calPart.params.method, 'REQUEST');
     assert.match(calPart.text, /ATTENDEE[^\r\n]*:mailto:infirmiere@cabinet\.test/i);
@@ -256,10 +313,10 @@ test(
     assert.ok(slots.slots.every((s) => s.unknown.includes('infirmiere@cabinet.test')));
 
     // The series changes attendee: the one removed gets a cancellation, the new one the update.
-    sent.length = 0;
+    seen = smtp.received().length;
     await a.submit('agendaEvent', { attendees: 'secretariat@cabinet.test' });
     assert.equal(a.getModel().notice?.key, 'agenda.notice.eventSaved');
-    const methods = sent.map((m) => {
+    const methods = sent().map((m) => {
       const part = crosscheck<{ parts: { type: string; params: Record<string, string> }[] }>({
         kind: 'mime',
         raw: m.raw,

@@ -9,6 +9,7 @@ import {
   pendingActionsHtml,
   pendingActivities,
   readFirstSync,
+  readPendingActions,
   type AccountActions,
 } from './account-activity.ts';
 
@@ -67,6 +68,18 @@ test('the box lists the actions tried at least once, with the account when sever
   ]);
   assert.match(dom.app.textContent ?? '', /Cabinet/);
   assert.match(dom.app.textContent ?? '', /Envoi de « \(sans objet\) »/);
+  await dom.close();
+});
+
+test('a send waiting for its server says so in words, whatever the raw error', async () => {
+  const [read] = readPendingActions([
+    action('w', 1, { lastError: 'connect ECONNREFUSED 127.0.0.1:2525', waitingForServer: true }),
+  ]);
+  const dom = box([{ accountId: 'a', accountName: 'Cabinet', actions: [read!] }]);
+  assert.equal(
+    dom.app.querySelector('[data-role="pending-error"]')?.textContent,
+    "Serveur d'envoi injoignable : le message partira tout seul dès que le serveur répondra.",
+  );
   await dom.close();
 });
 

@@ -14,6 +14,7 @@ export interface PendingAction {
   attempts: number;
   subject: string;
   lastError?: string;
+  waitingForServer?: boolean;
 }
 
 export interface AccountActions {
@@ -38,6 +39,7 @@ export function readPendingActions(value: unknown): PendingAction[] {
       attempts: typeof a.attempts === 'number' ? a.attempts : 0,
       subject: typeof a.subject === 'string' ? a.subject : '',
       ...(typeof a.lastError === 'string' ? { lastError: a.lastError } : {}),
+      ...(a.waitingForServer === true ? { waitingForServer: true } : {}),
     }));
 }
 
@@ -83,9 +85,11 @@ export function pendingActionsHtml(
         `<li data-action-id="${escapeHtml(action.id)}">` +
         `<span>${escapeHtml(t(`accounts.pending.${kind}`, { subject }))}</span>` +
         (several ? ` <span class="app-muted">${escapeHtml(entry.accountName)}</span>` : '') +
-        (action.lastError
-          ? `<span class="app-muted" data-role="pending-error">${escapeHtml(errorText(action.lastError, t))}</span>`
-          : '') +
+        (action.waitingForServer
+          ? `<span class="app-muted" data-role="pending-error">${escapeHtml(t('accounts.pending.serverUnreachable'))}</span>`
+          : action.lastError
+            ? `<span class="app-muted" data-role="pending-error">${escapeHtml(errorText(action.lastError, t))}</span>`
+            : '') +
         `<span data-role="pending-buttons">${buttons}</span></li>`
       );
     }),

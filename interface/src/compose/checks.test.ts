@@ -137,6 +137,14 @@ test('the format switch keeps list numbers and bullets, and marks text lightly',
     'Bonjour,\n\n1. un\n2. deux\n• a & b\nFin\nligne',
   );
   assert.equal(
+    htmlToComposeText(
+      '<p>Oui.</p><p>Le 5 janvier, Dr Roy a écrit :</p><blockquote style="x"><p>Bonjour,</p>' +
+        '<p>Le bilan.<br>Cordialement</p><blockquote>avant</blockquote></blockquote><p>Fin</p>',
+    ),
+    'Oui.\n\nLe 5 janvier, Dr Roy a écrit :\n\n> Bonjour,\n>\n> Le bilan.\n> Cordialement\n>\n>> avant\nFin',
+    'quoted lines are marked, one ">" per level',
+  );
+  assert.equal(
     textToComposeHtml('Ligne **forte**\navec `code` <x>\n\n\nSuite'),
     '<p>Ligne <strong>forte</strong><br>avec <code>code</code> &lt;x&gt;</p><p>Suite</p>',
   );

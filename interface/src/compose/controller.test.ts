@@ -343,3 +343,60 @@ test('a copy that fails while the draft is being saved leaves the draft stored a
     ['Bilan'],
   );
 });
+
+test('a reply typed in the editor sends its quoted original marked "> " in the text part', async () => {
+  const { controller, agent } = setup(0);
+  const sent: { text?: string; html?: string }[] = [];
+  (agent as unknown as { sendMessage(p: unknown): Promise<unknown> }).sendMessage = async (p) => {
+    sent.push((p as { message: { text?: string; html?: string } }).message);
+    return { messageId: '<x@y>' };
+  };
+  await controller.reply('cab', 'm1');
+  const quoted = controller.getModel().compose!.fields.bodyHtml;
+  const values: Record<string, string> = { bodyHtml: `<p>Oui, mardi.</p>${quoted}` };
+  await controller.handleAction(
+    'send',
+    () => null,
+    (name) => values[name] ?? null,
+  );
+  assert.equal(sent.length, 1);
+  const lines = sent[0]!.text!.split('\n');
+  assert.equal(lines[0], 'Oui, mardi.');
+  assert.ok(lines.includes('> Bonjour ?'), sent[0]!.text);
+  assert.ok(!lines.includes('Bonjour ?'), sent[0]!.text);
+});
+
+test('a copy whose server was down stays in the outbox: the editor closes and says it is not sent yet', async () => {
+  const { controller, agent } = setup(0);
+  const target = agent as unknown as {
+    listPendingActions(p: unknown): Promise<unknown[]>;
+    discardPendingAction(p: unknown): Promise<void>;
+  };
+  let queued: unknown[] = [];
+  const discarded: unknown[] = [];
+  (agent as unknown as { sendMessage(p: unknown): Promise<unknown> }).sendMessage = async () => {
+    queued = [
+      {
+        id: 'a1',
+        kind: 'send',
+        createdAt: '',
+        attempts: 1,
+        lastError: "Serveur d'envoi injoignable",
+        waitingForServer: true,
+      },
+    ];
+    return { messageId: '<x@y>' };
+  };
+  target.listPendingActions = async () => queued;
+  target.discardPendingAction = async (p) => void discarded.push(p);
+  controller.newMessage();
+  const values: Record<string, string> = { to: 'x@example.org', subject: 'Bilan', bodyHtml: 'ok' };
+  await controller.handleAction(
+    'send',
+    () => null,
+    (name) => values[name] ?? null,
+  );
+  assert.equal(controller.getModel().compose, null);
+  assert.equal(controller.getModel().sendNotice, 'queued');
+  assert.deepEqual(discarded, []);
+});

@@ -682,7 +682,8 @@ export function createComposeController(options: ComposeOptions) {
     return t('compose.size.tooLarge', { size: mb(estimate), limit: mb(limit) });
   };
 
-  const sendCopy = async (accountId: string, copy: ComposeDraft): Promise<void> => {
+  /** Sends one copy; answers whether it waits in the outbox for its server. */
+  const sendCopy = async (accountId: string, copy: ComposeDraft): Promise<boolean> => {
     const account = accountOf(accountId);
     if (!account) throw new ComposeError(t('compose.error.noAccount'));
     const record = sendingRecord(
@@ -692,14 +693,16 @@ export function createComposeController(options: ComposeOptions) {
     );
     // The agent queues a copy it could not hand over; one refused outright comes back here, so
     // the message stays in the editor and the draft alone holds it (no second copy later).
+    // One whose server was down stays queued: the agent sends it once the server answers.
     const pendingBefore = new Set(
       (await agent.listPendingActions({ accountId }).catch(() => [])).map((a) => a.id),
     );
     await agent.sendMessage({ accountId, message: record });
-    const refused = (await agent.listPendingActions({ accountId }).catch(() => [])).filter(
+    const failed = (await agent.listPendingActions({ accountId }).catch(() => [])).filter(
       (a) => a.kind === 'send' && !pendingBefore.has(a.id) && typeof a.lastError === 'string',
     );
-    if (refused.length === 0) return;
+    const refused = failed.filter((a) => !a.waitingForServer);
+    if (refused.length === 0) return failed.length > 0;
     for (const a of refused)
       await agent.discardPendingAction({ accountId, actionId: a.id }).catch(() => undefined);
     throw new ComposeError(refused[0]!.lastError!);
@@ -810,8 +813,9 @@ export function createComposeController(options: ComposeOptions) {
             : Promise.resolve()
       ).catch(() => undefined);
       const copies = individualCopies(d);
+      let waiting = false;
       try {
-        for (const copy of copies) await sendCopy(d.accountId, copy);
+        for (const copy of copies) if (await sendCopy(d.accountId, copy)) waiting = true;
       } finally {
         await stored;
       }
@@ -819,7 +823,8 @@ export function createComposeController(options: ComposeOptions) {
       await removeStored(s);
       await afterSent(archive, s.replaces);
       close();
-      screen.sendNotice = 'sent';
+      // A copy whose server was down waits in the outbox: not sent yet.
+      screen.sendNotice = waiting ? 'queued' : 'sent';
       notify();
     } catch (error) {
       fail(error instanceof Error ? error.message : String(error));
@@ -1301,7 +1306,8 @@ export function createComposeController(options: ComposeOptions) {
       return saveNow().catch(() => undefined);
     },
     /** For the failing-copy tests and the runners: one copy through the agent. */
-    sendCopy,
+    sendCopy: async (accountId: string, copy: ComposeDraft): Promise<void> =>
+      void (await sendCopy(accountId, copy)),
     afterSent,
   };
 }

@@ -78,6 +78,19 @@ test('reply recipients leave out the account’s own addresses and aliases', () 
       'reply-all',
       { to: ['Dr Lemoine <lemoine@example.org>'], cc: [] },
     ],
+    [
+      'names holding commas, as the agent quotes them, stay one recipient each',
+      {
+        from: '"Dupont, Marc (Dr)" <marc.dupont@example.test>',
+        to: ['martin@cabinet.test'],
+        cc: ['"Roy, Anne" <anne.roy@example.test>'],
+      },
+      'reply-all',
+      {
+        to: ['"Dupont, Marc (Dr)" <marc.dupont@example.test>'],
+        cc: ['"Roy, Anne" <anne.roy@example.test>'],
+      },
+    ],
   ];
   for (const [what, extra, mode, expected] of cases)
     assert.deepEqual(replyRecipients(message(extra), own, mode), expected, what);

@@ -3,17 +3,25 @@
 
 import { decodeEntities, escapeHtml } from '../mail/html.ts';
 
-/** HTML as plain text: blocks and breaks become lines, list items "1. " or "• ". */
+// Marks, at a line's start, one level of quotation; "> " marks once the text is whole.
+const QUOTED = '\u0001';
+
+/** HTML as plain text: blocks and breaks become lines, list items "1. " or "• ", quoted lines "> ". */
 export function htmlToComposeText(html: string): string {
   const lists: { ordered: boolean; next: number }[] = [];
+  let depth = 0;
   let out = '';
   const tokens = html
     .replace(/<(script|style|head)\b[^>]*>[\s\S]*?<\/\1\s*>/gi, '')
     .split(/(<[^>]*>)/);
+  const atLineStart = () => out === '' || out.endsWith('\n');
   for (const token of tokens) {
     const tag = /^<(\/?)([a-z0-9]+)\b/i.exec(token);
     if (!tag) {
-      out += decodeEntities(token.replace(/\s+/g, ' '));
+      const piece = decodeEntities(token.replace(/\s+/g, ' ').replace(/\u0001/g, ''));
+      if (depth > 0 && atLineStart() && piece.trim())
+        out += QUOTED.repeat(depth) + piece.trimStart();
+      else out += piece;
       continue;
     }
     const closing = tag[1] === '/';
@@ -30,15 +38,24 @@ export function htmlToComposeText(html: string): string {
       newline();
       const list = lists[lists.length - 1];
       const indent = '  '.repeat(Math.max(0, lists.length - 1));
-      out += indent + (list?.ordered ? `${list.next++}. ` : '• ');
+      out += QUOTED.repeat(depth) + indent + (list?.ordered ? `${list.next++}. ` : '• ');
     } else if (/^(p|div|h[1-6]|blockquote|pre|tr|table)$/.test(name)) {
       newline();
       if (closing && name === 'p') out += '\n';
+      if (name === 'blockquote') depth = Math.max(0, depth + (closing ? -1 : 1));
     }
   }
-  return out
-    .split('\n')
-    .map((l) => l.replace(/^ +| +$/g, ''))
+  const lines = out.split('\n').map((l) => {
+    const marks = /^\u0001*/.exec(l)![0].length;
+    const text = l.slice(marks).replace(/^ +| +$/g, '');
+    return marks ? `${'>'.repeat(marks)} ${text}`.trimEnd() : text;
+  });
+  // A blank line inside a quotation stays part of it.
+  const level = (l: string | undefined) => /^>*/.exec(l ?? '')![0].length;
+  for (let i = 1; i < lines.length - 1; i++)
+    if (lines[i] === '' && level(lines[i - 1]) && level(lines[i + 1]))
+      lines[i] = '>'.repeat(Math.min(level(lines[i - 1]), level(lines[i + 1])));
+  return lines
     .join('\n')
     .replace(/\n{3,}/g, '\n\n')
     .trim();

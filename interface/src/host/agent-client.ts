@@ -73,6 +73,8 @@ export interface PendingActionRecord {
   attempts: number;
   subject?: string;
   lastError?: string;
+  /** A send whose server could not be reached: the agent tries it again on its own. */
+  waitingForServer?: boolean;
 }
 export interface FirstSyncRecord {
   state: 'running' | 'done' | 'retrying' | 'stopped';

@@ -1,6 +1,8 @@
 // Sender avatars: initials from the display name (titles dropped) or from
 // the address, and one of eight tones fixed by the address.
 
+import { scanAddressList } from '../mail/addresses.ts';
+
 const TITLES = new Set([
   'dr',
   'pr',
@@ -37,17 +39,9 @@ const firstLetter = (word: string) => (word.match(/\p{L}/u)?.[0] ?? '').toUpperC
 
 /** Display name and address of a sender text such as `"Dr Anne Roy" <anne@x.fr>`. */
 export function splitSender(from: string): { name: string; address: string } {
-  const first = from.split(/,(?=(?:[^"]*"[^"]*")*[^"]*$)/)[0] ?? '';
-  const m = /^(.*?)<([^<>]*)>\s*$/.exec(first.trim());
-  if (m)
-    return {
-      name: m[1]!
-        .trim()
-        .replace(/^"(.*)"$/, '$1')
-        .trim(),
-      address: m[2]!.trim(),
-    };
-  const text = first.trim();
+  const first = scanAddressList(from)[0];
+  if (first) return first;
+  const text = from.trim();
   return text.includes('@') ? { name: '', address: text } : { name: text, address: '' };
 }
 

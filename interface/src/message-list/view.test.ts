@@ -125,6 +125,10 @@ test('headings by date with their counts, and the empty texts', async () => {
 test('sender names, dates and the clamped context menu', () => {
   assert.equal(displayNames('"Dr Roy" <roy@x.fr>, b@y.fr'), 'Dr Roy, b@y.fr');
   assert.equal(
+    displayNames('"Dupont, Marc (Dr)" <m@x.fr>, "Cabinet \\"Tilleuls\\"" <c@x.fr>'),
+    'Dupont, Marc (Dr), Cabinet "Tilleuls"',
+  );
+  assert.equal(
     displayNames('"banque@sure.fr" <pirate@x.ru>'),
     '"banque@sure.fr" <pirate@x.ru>',
     'a name hiding another address is shown whole',

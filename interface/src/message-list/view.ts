@@ -9,6 +9,7 @@ import { BUILT_IN_TAGS } from '@voldrane/contract/tag-keywords';
 import { previewText } from '../mail/text.ts';
 import type { MailLocale } from '../mail/texts.ts';
 import { normalizeSender } from '../mail/sorting-lists.ts';
+import { formatAddress, scanAddressList } from '../mail/addresses.ts';
 import { avatarInitials, avatarTone, splitSender } from './avatar.ts';
 import type { MessageListModel } from './controller.ts';
 import { dateGroups, dayDifference, localDay, type RowGroup } from './filters.ts';
@@ -81,15 +82,14 @@ export function prepareListFormats(language: string): void {
 
 /** A sender or recipient list as display names; a name that hides another address is shown whole. */
 export function displayNames(text: string): string {
-  const parts = text.split(/,(?=(?:[^"]*"[^"]*")*[^"]*$)/).map((p) => p.trim());
-  return parts
-    .filter(Boolean)
-    .map((part) => {
-      const { name, address } = splitSender(part);
-      if (!name) return address || part;
+  const entries = scanAddressList(text);
+  if (entries.length === 0) return text.trim();
+  return entries
+    .map(({ name, address }) => {
+      if (!name) return address;
       const inside = name.match(/[^\s<>()"]+@[^\s<>()"]+/g) ?? [];
       const other = inside.some((a) => normalizeSender(a) !== address.toLowerCase());
-      return other ? part : name;
+      return other ? formatAddress(name, address) : name;
     })
     .join(', ');
 }

@@ -6,7 +6,12 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { MailRule } from '../mail/rules.ts';
 import { ruleFromForm } from '../mail/rules.ts';
-import { quickActionsOf, ruleFormOf, orderAfterRuleMove } from './rules-page.ts';
+import type { RegistryEntry } from '../accounts/registry.ts';
+import type { RulesService } from './rules-page.ts';
+import { quickActionsOf, ruleFormOf, orderAfterRuleMove, rulesPage } from './rules-page.ts';
+import { createCatalogues, format, translate } from '../i18n/catalogues.ts';
+import { en } from '../i18n/en/index.ts';
+import { fr } from '../i18n/fr/index.ts';
 import { parseAttachmentKeywords, securityPage, securityPatch } from './security-page.ts';
 import { createSettingsService, memorySettingsStore } from './service.ts';
 import { createSettingsController, fieldsOf } from './settings-page.ts';
@@ -273,4 +278,50 @@ test('quick steps from their rows: opposites cancel, the final action last, unkn
     ),
     [{ kind: 'forward', to: ['a@x.example', 'b@x.example'], text: 'Pour avis' }],
   );
+});
+
+test('rules the server could not take are named with why, in French and in English', async () => {
+  const catalogues = createCatalogues({ fr, en }, {});
+  const shown = async (language: 'fr' | 'en') => {
+    const service = createSettingsService({ settingsStore: memorySettingsStore() });
+    const controller = createSettingsController({
+      service,
+      services: {
+        accounts: {
+          listAccounts: () =>
+            [{ account: { id: 'cab', displayName: 'Cabinet' }, identity: {} }] as RegistryEntry[],
+        },
+        rules: () => ({ listRules: async () => [] }) as unknown as RulesService,
+        applyServerRules: async () => ({
+          ok: true as const,
+          report: {
+            deployed: ['r2'],
+            skipped: [
+              { ruleId: 'r1', name: 'Résultats', reason: 'unsupported-comparator' },
+              { ruleId: 'r3', name: 'Urgent', reason: 'local-only' },
+            ],
+          },
+        }),
+      },
+      pages: [rulesPage],
+      t: (k, p) => format(translate(catalogues, language, k), p),
+      locale: () => language,
+      setTimer: () => undefined,
+    });
+    await controller.load();
+    await controller.act('settings.rules.pane', (n) => (n === 'data-pane' ? 'server' : null));
+    await controller.act('settings.rules.server.apply', () => null);
+    const html = rulesPage.render(controller.view());
+    return [...html.matchAll(/<li>([^<]*)<\/li>/g)].map((m) =>
+      m[1]!.replace(/&#39;|&rsquo;/g, '’').replace(/&quot;/g, '"'),
+    );
+  };
+  assert.deepEqual(await shown('fr'), [
+    '« Résultats » : le serveur ne sait pas comparer les lettres accentuées ; cette règle n’agit que lorsque VOLDRANE est ouvert.',
+    '« Urgent » : règle intelligente, appliquée par VOLDRANE seul, lorsqu’il est ouvert.',
+  ]);
+  assert.deepEqual(await shown('en'), [
+    '“Résultats”: the server cannot compare accented letters; this rule acts only while VOLDRANE is open.',
+    '“Urgent”: a smart rule, applied by VOLDRANE alone, while it is open.',
+  ]);
 });

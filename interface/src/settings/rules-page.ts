@@ -207,7 +207,7 @@ interface RulesState {
   server?: {
     status: 'pending' | 'done' | 'failed';
     deployed?: number;
-    skipped?: string[];
+    skipped?: { name: string; reason: string }[];
     reason?: string;
   };
   quickEditing?: string | null;
@@ -486,6 +486,15 @@ function quickStepsPane(v: View, accountId: string): string {
   );
 }
 
+/** Which explanation a rule left off the server gets. */
+function skipKind(reason: string): 'comparator' | 'local' | 'folder' | 'incomplete' | 'other' {
+  if (reason === 'unsupported-comparator') return 'comparator';
+  if (reason === 'local-only') return 'local';
+  if (reason === 'unknown-folder') return 'folder';
+  if (reason === 'incomplete' || reason === 'empty-condition') return 'incomplete';
+  return 'other';
+}
+
 function serverPane(v: View): string {
   const server = stateOf(v).server;
   if (!v.services.applyServerRules) return note(v.t('settings.rules.server.unavailable'));
@@ -505,10 +514,20 @@ function serverPane(v: View): string {
         ) +
         (server.skipped?.length
           ? note(
-              v.t('settings.rules.server.skipped', { names: server.skipped.join(', ') }),
+              v.t('settings.rules.server.skipped', {
+                names: server.skipped.map((r) => r.name).join(', '),
+              }),
               'info',
               'server-skipped',
-            )
+            ) +
+            `<ul class="settings-list" data-role="server-skipped-why">` +
+            server.skipped
+              .map(
+                (r) =>
+                  `<li>${esc(v.t(`settings.rules.server.why.${skipKind(r.reason)}`, { name: r.name }))}</li>`,
+              )
+              .join('') +
+            '</ul>'
           : '')
       : '') +
     (server?.status === 'failed'
@@ -753,7 +772,7 @@ export const rulesPage: SettingsPage<RulesServices> = {
           ? {
               status: 'done',
               deployed: answer.report.deployed.length,
-              skipped: answer.report.skipped.map((s) => s.name),
+              skipped: answer.report.skipped.map((s) => ({ name: s.name, reason: s.reason })),
             }
           : { status: 'failed', reason: answer && !answer.ok ? answer.reason : 'failed' },
       });

@@ -30,6 +30,7 @@ import {
   type EwsSoapClient,
   type ResponseMessage,
 } from './ews-soap.ts';
+import { displayAddress } from '../addresses.ts';
 
 const PREFIX = '[EwsExchangeMailboxClient]';
 const SYNC_MAX = 512;
@@ -149,7 +150,7 @@ function mailboxText(e: XmlElement | null): string {
   if (!e) return '';
   const name = textOf(firstDescendant(e, 'Name'));
   const address = textOf(firstDescendant(e, 'EmailAddress'));
-  return name && address && name !== address ? `${name} <${address}>` : address || name;
+  return name && address && name !== address ? displayAddress(name, address) : address || name;
 }
 
 const minute = (iso: string) => `${new Date(iso).toISOString().slice(0, 16)}Z`;

@@ -3,6 +3,7 @@
 // Exchange mailbox adapter works with.
 import type { ItemFlag, ItemMessage, ItemState } from '../exchange/item-client.ts';
 import { readVerbStream } from '../voting.ts';
+import { displayAddress } from '../addresses.ts';
 
 const COMMON = '{00062008-0000-0000-C000-000000000046}';
 
@@ -137,7 +138,7 @@ export function recipientText(v: unknown): string {
   const e = (v as { emailAddress?: { name?: unknown; address?: unknown } } | null)?.emailAddress;
   const name = text(e?.name);
   const address = text(e?.address);
-  return name && address && name !== address ? `${name} <${address}>` : address || name;
+  return name && address && name !== address ? displayAddress(name, address) : address || name;
 }
 
 const recipients = (v: unknown) => (Array.isArray(v) ? v.map(recipientText).filter(Boolean) : []);

@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Потвърждение за прочитане за „{subject}“',
   'accounts.pending.noSubject': '(без тема)',
   'accounts.pending.recipientsRefused': 'Получатели, отхвърлени от сървъра: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Сървърът за изпращане е недостъпен: съобщението ще тръгне само, щом сървърът отговори.',
   'accounts.pending.retry': 'Нов опит',
   'accounts.pending.discard': 'Отказване',
   'accounts.pending.discardWarning':

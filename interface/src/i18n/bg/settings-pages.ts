@@ -219,6 +219,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Изпращане на правилата…',
   'settings.rules.server.deployed': 'Правила, изпратени към сървъра: {count}.',
   'settings.rules.server.skipped': 'Правила, които сървърът не може да приложи: {names}.',
+  'settings.rules.server.why.comparator':
+    '„{name}“: сървърът не може да сравнява букви с ударения; това правило действа само докато VOLDRANE е отворен.',
+  'settings.rules.server.why.local':
+    '„{name}“: интелигентно правило, прилагано само от VOLDRANE, докато е отворен.',
+  'settings.rules.server.why.folder': '„{name}“: целевата му папка не съществува на сървъра.',
+  'settings.rules.server.why.incomplete':
+    '„{name}“: непълно правило, без попълнено условие или без действие.',
+  'settings.rules.server.why.other':
+    '„{name}“: сървърът не може да изрази едно от условията или действията му; правилото действа само докато VOLDRANE е отворен.',
   'settings.rules.server.unavailable': 'Тази кутия не предлага правила на сървъра.',
   'settings.rules.server.error.unsupported': 'Сървърът не предлага правила (ManageSieve).',
   'settings.rules.server.error.insecure': 'Сървърът за правила не предлага шифрована връзка.',

@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Potvrzení o přečtení pro „{subject}“',
   'accounts.pending.noSubject': '(bez předmětu)',
   'accounts.pending.recipientsRefused': 'Příjemci odmítnutí serverem: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Server pro odesílání je nedostupný: zpráva odejde sama, jakmile server odpoví.',
   'accounts.pending.retry': 'Zkusit znovu',
   'accounts.pending.discard': 'Vzdát se',
   'accounts.pending.discardWarning':

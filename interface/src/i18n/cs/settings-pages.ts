@@ -218,6 +218,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Odesílání pravidel…',
   'settings.rules.server.deployed': 'Pravidla odeslaná na server: {count}.',
   'settings.rules.server.skipped': 'Pravidla, která server nemůže použít: {names}.',
+  'settings.rules.server.why.comparator':
+    '„{name}“: server neumí porovnávat písmena s diakritikou; pravidlo platí jen při otevřeném VOLDRANE.',
+  'settings.rules.server.why.local':
+    '„{name}“: chytré pravidlo, které uplatňuje jen VOLDRANE, když je otevřený.',
+  'settings.rules.server.why.folder': '„{name}“: jeho cílová složka na serveru neexistuje.',
+  'settings.rules.server.why.incomplete':
+    '„{name}“: neúplné pravidlo bez vyplněné podmínky nebo bez akce.',
+  'settings.rules.server.why.other':
+    '„{name}“: server neumí vyjádřit některou z jeho podmínek nebo akcí; pravidlo platí jen při otevřeném VOLDRANE.',
   'settings.rules.server.unavailable': 'Tato schránka nenabízí pravidla na serveru.',
   'settings.rules.server.error.unsupported': 'Server nenabízí pravidla (ManageSieve).',
   'settings.rules.server.error.insecure': 'Server pravidel nenabízí šifrované připojení.',

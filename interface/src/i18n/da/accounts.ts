@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Læsekvittering for »{subject}«',
   'accounts.pending.noSubject': '(intet emne)',
   'accounts.pending.recipientsRefused': 'Modtagere afvist af serveren: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Afsendelsesserveren kan ikke nås: beskeden sendes af sig selv, så snart serveren svarer.',
   'accounts.pending.retry': 'Prøv igen',
   'accounts.pending.discard': 'Opgiv',
   'accounts.pending.discardWarning':

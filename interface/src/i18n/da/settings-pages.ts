@@ -223,6 +223,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Sender reglerne…',
   'settings.rules.server.deployed': 'Regler sendt til serveren: {count}.',
   'settings.rules.server.skipped': 'Regler, som serveren ikke kan anvende: {names}.',
+  'settings.rules.server.why.comparator':
+    '“{name}”: serveren kan ikke sammenligne bogstaver med accenter; reglen virker kun, mens VOLDRANE er åben.',
+  'settings.rules.server.why.local':
+    '“{name}”: en smart regel, som kun VOLDRANE anvender, mens det er åbent.',
+  'settings.rules.server.why.folder': '“{name}”: dens destinationsmappe findes ikke på serveren.',
+  'settings.rules.server.why.incomplete':
+    '“{name}”: en ufuldstændig regel uden udfyldt betingelse eller uden handling.',
+  'settings.rules.server.why.other':
+    '“{name}”: serveren kan ikke udtrykke en af dens betingelser eller handlinger; reglen virker kun, mens VOLDRANE er åben.',
   'settings.rules.server.unavailable': 'Denne postkasse tilbyder ikke regler på serveren.',
   'settings.rules.server.error.unsupported': 'Serveren tilbyder ikke regler (ManageSieve).',
   'settings.rules.server.error.insecure': 'Regelserveren tilbyder ikke en krypteret forbindelse.',

@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Lesebestätigung für „{subject}“',
   'accounts.pending.noSubject': '(kein Betreff)',
   'accounts.pending.recipientsRefused': 'Vom Server abgelehnte Empfänger: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Postausgangsserver nicht erreichbar: Die Nachricht geht von selbst hinaus, sobald der Server antwortet.',
   'accounts.pending.retry': 'Erneut versuchen',
   'accounts.pending.discard': 'Verwerfen',
   'accounts.pending.discardWarning':

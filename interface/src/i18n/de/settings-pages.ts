@@ -226,6 +226,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Regeln werden gesendet …',
   'settings.rules.server.deployed': 'An den Server gesendete Regeln: {count}.',
   'settings.rules.server.skipped': 'Regeln, die der Server nicht anwenden kann: {names}.',
+  'settings.rules.server.why.comparator':
+    '„{name}“: Der Server kann Buchstaben mit Akzenten nicht vergleichen; diese Regel wirkt nur, solange VOLDRANE geöffnet ist.',
+  'settings.rules.server.why.local':
+    '„{name}“: eine intelligente Regel, nur von VOLDRANE angewendet, solange es geöffnet ist.',
+  'settings.rules.server.why.folder': '„{name}“: Ihr Zielordner existiert auf dem Server nicht.',
+  'settings.rules.server.why.incomplete':
+    '„{name}“: eine unvollständige Regel, ohne ausgefüllte Bedingung oder ohne Aktion.',
+  'settings.rules.server.why.other':
+    '„{name}“: Der Server kann eine ihrer Bedingungen oder Aktionen nicht ausdrücken; diese Regel wirkt nur, solange VOLDRANE geöffnet ist.',
   'settings.rules.server.unavailable': 'Dieses Postfach bietet keine Regeln auf dem Server an.',
   'settings.rules.server.error.unsupported': 'Der Server bietet keine Regeln an (ManageSieve).',
   'settings.rules.server.error.insecure':

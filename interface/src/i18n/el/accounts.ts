@@ -25,6 +25,8 @@ export const pending = {
   'accounts.pending.receipt': 'Αποδεικτικό ανάγνωσης για το «{subject}»',
   'accounts.pending.noSubject': '(χωρίς θέμα)',
   'accounts.pending.recipientsRefused': 'Παραλήπτες που απέρριψε ο διακομιστής: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Ο διακομιστής αποστολής δεν είναι προσβάσιμος: το μήνυμα θα σταλεί μόνο του μόλις απαντήσει ο διακομιστής.',
   'accounts.pending.retry': 'Επανάληψη',
   'accounts.pending.discard': 'Εγκατάλειψη',
   'accounts.pending.discardWarning':

@@ -226,6 +226,16 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Αποστολή των κανόνων…',
   'settings.rules.server.deployed': 'Κανόνες που στάλθηκαν στον διακομιστή: {count}.',
   'settings.rules.server.skipped': 'Κανόνες που ο διακομιστής δεν μπορεί να εφαρμόσει: {names}.',
+  'settings.rules.server.why.comparator':
+    '«{name}»: ο διακομιστής δεν μπορεί να συγκρίνει τονισμένα γράμματα· ο κανόνας ισχύει μόνο όσο το VOLDRANE είναι ανοιχτό.',
+  'settings.rules.server.why.local':
+    '«{name}»: έξυπνος κανόνας, που εφαρμόζεται μόνο από το VOLDRANE όσο είναι ανοιχτό.',
+  'settings.rules.server.why.folder':
+    '«{name}»: ο φάκελος προορισμού του δεν υπάρχει στον διακομιστή.',
+  'settings.rules.server.why.incomplete':
+    '«{name}»: ελλιπής κανόνας, χωρίς συμπληρωμένη συνθήκη ή χωρίς ενέργεια.',
+  'settings.rules.server.why.other':
+    '«{name}»: ο διακομιστής δεν μπορεί να εκφράσει μία από τις συνθήκες ή ενέργειές του· ο κανόνας ισχύει μόνο όσο το VOLDRANE είναι ανοιχτό.',
   'settings.rules.server.unavailable':
     'Αυτό το γραμματοκιβώτιο δεν προσφέρει κανόνες στον διακομιστή.',
   'settings.rules.server.error.unsupported': 'Ο διακομιστής δεν προσφέρει κανόνες (ManageSieve).',

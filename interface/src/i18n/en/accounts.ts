@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Read receipt for “{subject}”',
   'accounts.pending.noSubject': '(no subject)',
   'accounts.pending.recipientsRefused': 'Recipients refused by the server: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Sending server unreachable: the message will go on its own as soon as the server answers.',
   'accounts.pending.retry': 'Retry',
   'accounts.pending.discard': 'Give up',
   'accounts.pending.discardWarning':

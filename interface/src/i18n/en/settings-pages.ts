@@ -229,6 +229,16 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.pending': 'Sending the rules…',
   'settings.rules.server.deployed': 'Rules sent to the server: {count}.',
   'settings.rules.server.skipped': 'Rules the server cannot apply: {names}.',
+  'settings.rules.server.why.comparator':
+    '“{name}”: the server cannot compare accented letters; this rule acts only while VOLDRANE is open.',
+  'settings.rules.server.why.local':
+    '“{name}”: a smart rule, applied by VOLDRANE alone, while it is open.',
+  'settings.rules.server.why.folder':
+    '“{name}”: its destination folder does not exist on the server.',
+  'settings.rules.server.why.incomplete':
+    '“{name}”: an incomplete rule, with no filled condition or no action.',
+  'settings.rules.server.why.other':
+    '“{name}”: the server cannot express one of its conditions or actions; this rule acts only while VOLDRANE is open.',
   'settings.rules.server.unavailable': 'This mailbox offers no rules on the server.',
   'settings.rules.server.error.unsupported': 'The server offers no rules (ManageSieve).',
   'settings.rules.server.error.insecure': 'The rules server offers no encrypted connection.',

@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Confirmación de lectura de «{subject}»',
   'accounts.pending.noSubject': '(sin asunto)',
   'accounts.pending.recipientsRefused': 'Destinatarios rechazados por el servidor: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Servidor de envío inaccesible: el mensaje saldrá solo en cuanto el servidor responda.',
   'accounts.pending.retry': 'Reintentar',
   'accounts.pending.discard': 'Descartar',
   'accounts.pending.discardWarning':

@@ -235,6 +235,15 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.pending': 'Enviando las reglas…',
   'settings.rules.server.deployed': 'Reglas enviadas al servidor: {count}.',
   'settings.rules.server.skipped': 'Reglas que el servidor no puede aplicar: {names}.',
+  'settings.rules.server.why.comparator':
+    '«{name}»: el servidor no sabe comparar letras acentuadas; esta regla solo actúa mientras VOLDRANE está abierto.',
+  'settings.rules.server.why.local':
+    '«{name}»: regla inteligente, aplicada solo por VOLDRANE mientras está abierto.',
+  'settings.rules.server.why.folder': '«{name}»: su carpeta de destino no existe en el servidor.',
+  'settings.rules.server.why.incomplete':
+    '«{name}»: regla incompleta, sin condición rellenada o sin acción.',
+  'settings.rules.server.why.other':
+    '«{name}»: el servidor no sabe expresar una de sus condiciones o acciones; esta regla solo actúa mientras VOLDRANE está abierto.',
   'settings.rules.server.unavailable': 'Este buzón no ofrece reglas en el servidor.',
   'settings.rules.server.error.unsupported': 'El servidor no ofrece reglas (ManageSieve).',
   'settings.rules.server.error.insecure': 'El servidor de reglas no ofrece una conexión cifrada.',

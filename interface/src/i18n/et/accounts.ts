@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Lugemiskinnitus: „{subject}“',
   'accounts.pending.noSubject': '(teemata)',
   'accounts.pending.recipientsRefused': 'Serveri tagasi lükatud adressaadid: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Saatmisserver pole kättesaadav: sõnum läheb teele iseenesest, kui server vastab.',
   'accounts.pending.retry': 'Proovi uuesti',
   'accounts.pending.discard': 'Loobu',
   'accounts.pending.discardWarning':

@@ -219,6 +219,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Reeglite saatmine…',
   'settings.rules.server.deployed': 'Serverisse saadetud reeglid: {count}.',
   'settings.rules.server.skipped': 'Reeglid, mida server ei saa rakendada: {names}.',
+  'settings.rules.server.why.comparator':
+    '„{name}“: server ei oska võrrelda rõhumärkidega tähti; reegel toimib ainult siis, kui VOLDRANE on avatud.',
+  'settings.rules.server.why.local':
+    '„{name}“: nutikas reegel, mida rakendab ainult VOLDRANE, kui see on avatud.',
+  'settings.rules.server.why.folder': '„{name}“: selle sihtkausta serveris pole.',
+  'settings.rules.server.why.incomplete':
+    '„{name}“: puudulik reegel, täitmata tingimuse või toiminguta.',
+  'settings.rules.server.why.other':
+    '„{name}“: server ei oska väljendada üht selle tingimust või toimingut; reegel toimib ainult siis, kui VOLDRANE on avatud.',
   'settings.rules.server.unavailable': 'See postkast ei paku serveripoolseid reegleid.',
   'settings.rules.server.error.unsupported': 'Server ei paku reegleid (ManageSieve).',
   'settings.rules.server.error.insecure': 'Reegliserver ei paku krüptitud ühendust.',

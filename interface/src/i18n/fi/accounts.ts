@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Lukukuittaus: ”{subject}”',
   'accounts.pending.noSubject': '(ei aihetta)',
   'accounts.pending.recipientsRefused': 'Palvelimen hylkäämät vastaanottajat: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Lähetyspalvelimeen ei saada yhteyttä: viesti lähtee itsestään heti, kun palvelin vastaa.',
   'accounts.pending.retry': 'Yritä uudelleen',
   'accounts.pending.discard': 'Luovu',
   'accounts.pending.discardWarning':

@@ -221,6 +221,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Lähetetään sääntöjä…',
   'settings.rules.server.deployed': 'Palvelimelle lähetetyt säännöt: {count}.',
   'settings.rules.server.skipped': 'Säännöt, joita palvelin ei voi käyttää: {names}.',
+  'settings.rules.server.why.comparator':
+    '”{name}”: palvelin ei osaa verrata tarkkeellisia kirjaimia; sääntö toimii vain, kun VOLDRANE on auki.',
+  'settings.rules.server.why.local':
+    '”{name}”: älykäs sääntö, jota vain VOLDRANE soveltaa, kun se on auki.',
+  'settings.rules.server.why.folder': '”{name}”: sen kohdekansiota ei ole palvelimella.',
+  'settings.rules.server.why.incomplete':
+    '”{name}”: keskeneräinen sääntö, jossa ei ole täytettyä ehtoa tai toimintoa.',
+  'settings.rules.server.why.other':
+    '”{name}”: palvelin ei osaa ilmaista jotakin sen ehdoista tai toiminnoista; sääntö toimii vain, kun VOLDRANE on auki.',
   'settings.rules.server.unavailable': 'Tämä postilaatikko ei tarjoa palvelinpuolen sääntöjä.',
   'settings.rules.server.error.unsupported': 'Palvelin ei tarjoa sääntöjä (ManageSieve).',
   'settings.rules.server.error.insecure': 'Sääntöpalvelin ei tarjoa salattua yhteyttä.',

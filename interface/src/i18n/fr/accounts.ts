@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Accusé de lecture pour « {subject} »',
   'accounts.pending.noSubject': '(sans objet)',
   'accounts.pending.recipientsRefused': 'Destinataires refusés par le serveur : {addresses}',
+  'accounts.pending.serverUnreachable':
+    "Serveur d'envoi injoignable : le message partira tout seul dès que le serveur répondra.",
   'accounts.pending.retry': 'Réessayer',
   'accounts.pending.discard': 'Abandonner',
   'accounts.pending.discardWarning':

@@ -233,6 +233,16 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.pending': 'Envoi des règles…',
   'settings.rules.server.deployed': 'Règles envoyées au serveur : {count}.',
   'settings.rules.server.skipped': 'Règles que le serveur ne peut pas appliquer : {names}.',
+  'settings.rules.server.why.comparator':
+    '« {name} » : le serveur ne sait pas comparer les lettres accentuées ; cette règle n’agit que lorsque VOLDRANE est ouvert.',
+  'settings.rules.server.why.local':
+    '« {name} » : règle intelligente, appliquée par VOLDRANE seul, lorsqu’il est ouvert.',
+  'settings.rules.server.why.folder':
+    '« {name} » : son dossier de destination n’existe pas sur le serveur.',
+  'settings.rules.server.why.incomplete':
+    '« {name} » : règle incomplète, sans condition ou sans action remplie.',
+  'settings.rules.server.why.other':
+    '« {name} » : le serveur ne sait pas exprimer une de ses conditions ou actions ; cette règle n’agit que lorsque VOLDRANE est ouvert.',
   'settings.rules.server.unavailable': 'Cette boîte ne propose pas de règles sur le serveur.',
   'settings.rules.server.error.unsupported': 'Le serveur ne propose pas de règles (ManageSieve).',
   'settings.rules.server.error.insecure': 'Le serveur de règles n’offre pas de connexion chiffrée.',

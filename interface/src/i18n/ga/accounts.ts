@@ -27,6 +27,8 @@ export const pending = {
   'accounts.pending.noSubject': '(gan ábhar)',
   'accounts.pending.recipientsRefused':
     'Faighteoirí ar dhiúltaigh an freastalaí dóibh: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Níl teacht ar an bhfreastalaí seolta: imeoidh an teachtaireacht léi féin chomh luath is a fhreagróidh an freastalaí.',
   'accounts.pending.retry': 'Bain triail eile as',
   'accounts.pending.discard': 'Tréig',
   'accounts.pending.discardWarning':

@@ -234,6 +234,16 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.deployed': 'Rialacha seolta chuig an bhfreastalaí: {count}.',
   'settings.rules.server.skipped':
     'Rialacha nach féidir leis an bhfreastalaí a chur i bhfeidhm: {names}.',
+  'settings.rules.server.why.comparator':
+    '“{name}”: ní féidir leis an bhfreastalaí litreacha le síntí a chur i gcomparáid; ní oibríonn an riail seo ach nuair atá VOLDRANE oscailte.',
+  'settings.rules.server.why.local':
+    '“{name}”: riail chliste, nach gcuireann ach VOLDRANE i bhfeidhm, nuair atá sé oscailte.',
+  'settings.rules.server.why.folder':
+    '“{name}”: níl a fillteán ceann scríbe ann ar an bhfreastalaí.',
+  'settings.rules.server.why.incomplete':
+    '“{name}”: riail neamhiomlán, gan coinníoll líonta nó gan gníomh.',
+  'settings.rules.server.why.other':
+    '“{name}”: ní féidir leis an bhfreastalaí ceann dá coinníollacha nó dá gníomhartha a chur in iúl; ní oibríonn an riail seo ach nuair atá VOLDRANE oscailte.',
   'settings.rules.server.unavailable':
     'Ní thairgeann an bosca poist seo rialacha ar an bhfreastalaí.',
   'settings.rules.server.error.unsupported': 'Ní thairgeann an freastalaí rialacha (ManageSieve).',

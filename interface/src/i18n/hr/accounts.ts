@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Potvrda o čitanju za „{subject}”',
   'accounts.pending.noSubject': '(bez predmeta)',
   'accounts.pending.recipientsRefused': 'Primatelji koje je poslužitelj odbio: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Poslužitelj za slanje nije dostupan: poruka će otići sama čim poslužitelj odgovori.',
   'accounts.pending.retry': 'Pokušaj ponovno',
   'accounts.pending.discard': 'Odustani',
   'accounts.pending.discardWarning':

@@ -219,6 +219,16 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Slanje pravila…',
   'settings.rules.server.deployed': 'Pravila poslana na poslužitelj: {count}.',
   'settings.rules.server.skipped': 'Pravila koja poslužitelj ne može primijeniti: {names}.',
+  'settings.rules.server.why.comparator':
+    '„{name}”: poslužitelj ne zna uspoređivati slova s naglascima; pravilo djeluje samo dok je VOLDRANE otvoren.',
+  'settings.rules.server.why.local':
+    '„{name}”: pametno pravilo koje primjenjuje samo VOLDRANE dok je otvoren.',
+  'settings.rules.server.why.folder':
+    '„{name}”: njegova odredišna mapa ne postoji na poslužitelju.',
+  'settings.rules.server.why.incomplete':
+    '„{name}”: nepotpuno pravilo, bez ispunjenog uvjeta ili bez radnje.',
+  'settings.rules.server.why.other':
+    '„{name}”: poslužitelj ne može izraziti neki od njegovih uvjeta ili radnji; pravilo djeluje samo dok je VOLDRANE otvoren.',
   'settings.rules.server.unavailable': 'Ovaj sandučić ne nudi pravila na poslužitelju.',
   'settings.rules.server.error.unsupported': 'Poslužitelj ne nudi pravila (ManageSieve).',
   'settings.rules.server.error.insecure': 'Poslužitelj pravila ne nudi šifriranu vezu.',

@@ -25,6 +25,8 @@ export const pending = {
   'accounts.pending.receipt': 'Olvasási visszaigazolás: „{subject}”',
   'accounts.pending.noSubject': '(nincs tárgy)',
   'accounts.pending.recipientsRefused': 'A kiszolgáló által elutasított címzettek: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'A küldő kiszolgáló nem érhető el: az üzenet magától elmegy, amint a kiszolgáló válaszol.',
   'accounts.pending.retry': 'Újra',
   'accounts.pending.discard': 'Elvetés',
   'accounts.pending.discardWarning':

@@ -221,6 +221,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'A szabályok küldése…',
   'settings.rules.server.deployed': 'A kiszolgálóra küldött szabályok: {count}.',
   'settings.rules.server.skipped': 'A kiszolgáló által nem alkalmazható szabályok: {names}.',
+  'settings.rules.server.why.comparator':
+    '„{name}”: a kiszolgáló nem tudja összehasonlítani az ékezetes betűket; a szabály csak akkor működik, ha a VOLDRANE nyitva van.',
+  'settings.rules.server.why.local':
+    '„{name}”: intelligens szabály, amelyet csak a VOLDRANE alkalmaz, amíg nyitva van.',
+  'settings.rules.server.why.folder': '„{name}”: a célmappája nem létezik a kiszolgálón.',
+  'settings.rules.server.why.incomplete':
+    '„{name}”: hiányos szabály, kitöltött feltétel vagy művelet nélkül.',
+  'settings.rules.server.why.other':
+    '„{name}”: a kiszolgáló nem tudja kifejezni valamelyik feltételét vagy műveletét; a szabály csak akkor működik, ha a VOLDRANE nyitva van.',
   'settings.rules.server.unavailable': 'Ez a postafiók nem kínál kiszolgálóoldali szabályokat.',
   'settings.rules.server.error.unsupported': 'A kiszolgáló nem kínál szabályokat (ManageSieve).',
   'settings.rules.server.error.insecure': 'A szabálykiszolgáló nem kínál titkosított kapcsolatot.',

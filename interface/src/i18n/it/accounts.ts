@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Conferma di lettura per «{subject}»',
   'accounts.pending.noSubject': '(senza oggetto)',
   'accounts.pending.recipientsRefused': 'Destinatari rifiutati dal server: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Server di invio irraggiungibile: il messaggio partirà da solo non appena il server risponderà.',
   'accounts.pending.retry': 'Riprova',
   'accounts.pending.discard': 'Abbandona',
   'accounts.pending.discardWarning':

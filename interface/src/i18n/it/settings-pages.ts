@@ -236,6 +236,16 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.pending': 'Invio delle regole…',
   'settings.rules.server.deployed': 'Regole inviate al server: {count}.',
   'settings.rules.server.skipped': 'Regole che il server non può applicare: {names}.',
+  'settings.rules.server.why.comparator':
+    '«{name}»: il server non sa confrontare le lettere accentate; questa regola agisce solo mentre VOLDRANE è aperto.',
+  'settings.rules.server.why.local':
+    '«{name}»: regola intelligente, applicata solo da VOLDRANE mentre è aperto.',
+  'settings.rules.server.why.folder':
+    '«{name}»: la sua cartella di destinazione non esiste sul server.',
+  'settings.rules.server.why.incomplete':
+    '«{name}»: regola incompleta, senza condizione compilata o senza azione.',
+  'settings.rules.server.why.other':
+    '«{name}»: il server non sa esprimere una delle sue condizioni o azioni; questa regola agisce solo mentre VOLDRANE è aperto.',
   'settings.rules.server.unavailable': 'Questa casella non offre regole sul server.',
   'settings.rules.server.error.unsupported': 'Il server non offre regole (ManageSieve).',
   'settings.rules.server.error.insecure':

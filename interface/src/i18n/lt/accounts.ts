@@ -25,6 +25,8 @@ export const pending = {
   'accounts.pending.receipt': 'Perskaitymo patvirtinimas laiškui „{subject}“',
   'accounts.pending.noSubject': '(be temos)',
   'accounts.pending.recipientsRefused': 'Serverio atmesti gavėjai: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Siuntimo serveris nepasiekiamas: laiškas išsiųs pats, kai tik serveris atsakys.',
   'accounts.pending.retry': 'Bandyti dar kartą',
   'accounts.pending.discard': 'Atsisakyti',
   'accounts.pending.discardWarning':

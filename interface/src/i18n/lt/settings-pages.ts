@@ -220,6 +220,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Siunčiamos taisyklės…',
   'settings.rules.server.deployed': 'Į serverį išsiųsta taisyklių: {count}.',
   'settings.rules.server.skipped': 'Taisyklės, kurių serveris negali taikyti: {names}.',
+  'settings.rules.server.why.comparator':
+    '„{name}“: serveris nemoka lyginti raidžių su diakritiniais ženklais; taisyklė veikia tik kai VOLDRANE atvertas.',
+  'settings.rules.server.why.local':
+    '„{name}“: išmanioji taisyklė, kurią taiko tik VOLDRANE, kol jis atvertas.',
+  'settings.rules.server.why.folder': '„{name}“: jos paskirties aplanko serveryje nėra.',
+  'settings.rules.server.why.incomplete':
+    '„{name}“: neužbaigta taisyklė be užpildytos sąlygos ar be veiksmo.',
+  'settings.rules.server.why.other':
+    '„{name}“: serveris negali išreikšti vienos iš jos sąlygų ar veiksmų; taisyklė veikia tik kai VOLDRANE atvertas.',
   'settings.rules.server.unavailable': 'Ši dėžutė nesiūlo taisyklių serveryje.',
   'settings.rules.server.error.unsupported': 'Serveris nesiūlo taisyklių (ManageSieve).',
   'settings.rules.server.error.insecure': 'Taisyklių serveris nesiūlo šifruoto ryšio.',

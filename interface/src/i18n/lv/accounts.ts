@@ -25,6 +25,8 @@ export const pending = {
   'accounts.pending.receipt': 'Izlasīšanas apstiprinājums vēstulei „{subject}”',
   'accounts.pending.noSubject': '(bez temata)',
   'accounts.pending.recipientsRefused': 'Servera noraidītie adresāti: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Sūtīšanas serveris nav sasniedzams: ziņojums aizies pats, tiklīdz serveris atbildēs.',
   'accounts.pending.retry': 'Mēģināt vēlreiz',
   'accounts.pending.discard': 'Atteikties',
   'accounts.pending.discardWarning':

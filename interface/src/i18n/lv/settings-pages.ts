@@ -220,6 +220,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Sūta kārtulas…',
   'settings.rules.server.deployed': 'Uz serveri nosūtītās kārtulas: {count}.',
   'settings.rules.server.skipped': 'Kārtulas, kuras serveris nevar lietot: {names}.',
+  'settings.rules.server.why.comparator':
+    '“{name}”: serveris neprot salīdzināt burtus ar diakritiskajām zīmēm; kārtula darbojas tikai tad, kad VOLDRANE ir atvērts.',
+  'settings.rules.server.why.local':
+    '“{name}”: vieda kārtula, ko piemēro tikai VOLDRANE, kamēr tas ir atvērts.',
+  'settings.rules.server.why.folder': '“{name}”: tās mērķa mape serverī nepastāv.',
+  'settings.rules.server.why.incomplete':
+    '“{name}”: nepilnīga kārtula bez aizpildīta nosacījuma vai bez darbības.',
+  'settings.rules.server.why.other':
+    '“{name}”: serveris nevar izteikt kādu no tās nosacījumiem vai darbībām; kārtula darbojas tikai tad, kad VOLDRANE ir atvērts.',
   'settings.rules.server.unavailable': 'Šī pastkaste nepiedāvā kārtulas serverī.',
   'settings.rules.server.error.unsupported': 'Serveris nepiedāvā kārtulas (ManageSieve).',
   'settings.rules.server.error.insecure': 'Kārtulu serveris nepiedāvā šifrētu savienojumu.',

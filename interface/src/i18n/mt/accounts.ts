@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Konferma tal-qari għal “{subject}”',
   'accounts.pending.noSubject': '(mingħajr suġġett)',
   'accounts.pending.recipientsRefused': 'Riċevituri rrifjutati mis-server: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Is-server tal-bgħit ma jistax jintlaħaq: il-messaġġ jitlaq waħdu hekk kif is-server iwieġeb.',
   'accounts.pending.retry': 'Erġa’ pprova',
   'accounts.pending.discard': 'Abbanduna',
   'accounts.pending.discardWarning':

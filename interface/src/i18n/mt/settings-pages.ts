@@ -235,6 +235,16 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.pending': 'Qed jintbagħtu r-regoli…',
   'settings.rules.server.deployed': 'Regoli mibgħuta lis-server: {count}.',
   'settings.rules.server.skipped': 'Regoli li s-server ma jistax japplika: {names}.',
+  'settings.rules.server.why.comparator':
+    '“{name}”: is-server ma jafx iqabbel ittri b’aċċenti; din ir-regola taħdem biss meta VOLDRANE ikun miftuħ.',
+  'settings.rules.server.why.local':
+    '“{name}”: regola intelliġenti, applikata minn VOLDRANE biss, waqt li jkun miftuħ.',
+  'settings.rules.server.why.folder':
+    '“{name}”: il-folder tad-destinazzjoni tagħha ma jeżistix fuq is-server.',
+  'settings.rules.server.why.incomplete':
+    '“{name}”: regola mhux kompluta, mingħajr kundizzjoni mimlija jew mingħajr azzjoni.',
+  'settings.rules.server.why.other':
+    '“{name}”: is-server ma jistax jesprimi waħda mill-kundizzjonijiet jew l-azzjonijiet tagħha; din ir-regola taħdem biss meta VOLDRANE ikun miftuħ.',
   'settings.rules.server.unavailable': 'Din il-kaxxa postali ma toffrix regoli fuq is-server.',
   'settings.rules.server.error.unsupported': 'Is-server ma joffrix regoli (ManageSieve).',
   'settings.rules.server.error.insecure': 'Is-server tar-regoli ma joffrix konnessjoni kriptata.',

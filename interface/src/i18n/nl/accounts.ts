@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Leesbevestiging voor “{subject}”',
   'accounts.pending.noSubject': '(geen onderwerp)',
   'accounts.pending.recipientsRefused': 'Door de server geweigerde ontvangers: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Verzendserver onbereikbaar: het bericht gaat vanzelf weg zodra de server antwoordt.',
   'accounts.pending.retry': 'Opnieuw proberen',
   'accounts.pending.discard': 'Opgeven',
   'accounts.pending.discardWarning':

@@ -225,6 +225,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Regels verzenden…',
   'settings.rules.server.deployed': 'Naar de server verzonden regels: {count}.',
   'settings.rules.server.skipped': 'Regels die de server niet kan toepassen: {names}.',
+  'settings.rules.server.why.comparator':
+    '‘{name}’: de server kan letters met accenten niet vergelijken; deze regel werkt alleen zolang VOLDRANE open is.',
+  'settings.rules.server.why.local':
+    '‘{name}’: een slimme regel, alleen toegepast door VOLDRANE zolang het open is.',
+  'settings.rules.server.why.folder': '‘{name}’: de doelmap bestaat niet op de server.',
+  'settings.rules.server.why.incomplete':
+    '‘{name}’: een onvolledige regel, zonder ingevulde voorwaarde of zonder actie.',
+  'settings.rules.server.why.other':
+    '‘{name}’: de server kan een van de voorwaarden of acties niet uitdrukken; deze regel werkt alleen zolang VOLDRANE open is.',
   'settings.rules.server.unavailable': 'Deze mailbox biedt geen regels op de server aan.',
   'settings.rules.server.error.unsupported': 'De server biedt geen regels aan (ManageSieve).',
   'settings.rules.server.error.insecure': 'De regelserver biedt geen versleutelde verbinding aan.',

@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Potwierdzenie przeczytania dla „{subject}”',
   'accounts.pending.noSubject': '(bez tematu)',
   'accounts.pending.recipientsRefused': 'Adresaci odrzuceni przez serwer: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Serwer wysyłania jest nieosiągalny: wiadomość wyjdzie sama, gdy tylko serwer odpowie.',
   'accounts.pending.retry': 'Ponów',
   'accounts.pending.discard': 'Zrezygnuj',
   'accounts.pending.discardWarning':

@@ -222,6 +222,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Wysyłanie reguł…',
   'settings.rules.server.deployed': 'Reguły wysłane na serwer: {count}.',
   'settings.rules.server.skipped': 'Reguły, których serwer nie może zastosować: {names}.',
+  'settings.rules.server.why.comparator':
+    '„{name}”: serwer nie umie porównywać liter ze znakami diakrytycznymi; reguła działa tylko przy otwartym VOLDRANE.',
+  'settings.rules.server.why.local':
+    '„{name}”: reguła inteligentna, stosowana tylko przez VOLDRANE, gdy jest otwarty.',
+  'settings.rules.server.why.folder': '„{name}”: jej folder docelowy nie istnieje na serwerze.',
+  'settings.rules.server.why.incomplete':
+    '„{name}”: niepełna reguła, bez wypełnionego warunku lub bez akcji.',
+  'settings.rules.server.why.other':
+    '„{name}”: serwer nie umie wyrazić jednego z jej warunków lub akcji; reguła działa tylko przy otwartym VOLDRANE.',
   'settings.rules.server.unavailable': 'Ta skrzynka nie oferuje reguł na serwerze.',
   'settings.rules.server.error.unsupported': 'Serwer nie oferuje reguł (ManageSieve).',
   'settings.rules.server.error.insecure': 'Serwer reguł nie oferuje szyfrowanego połączenia.',

@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Confirmação de leitura de «{subject}»',
   'accounts.pending.noSubject': '(sem assunto)',
   'accounts.pending.recipientsRefused': 'Destinatários recusados pelo servidor: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Servidor de envio inacessível: a mensagem sairá sozinha assim que o servidor responder.',
   'accounts.pending.retry': 'Tentar novamente',
   'accounts.pending.discard': 'Abandonar',
   'accounts.pending.discardWarning':

@@ -232,6 +232,15 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.pending': 'A enviar as regras…',
   'settings.rules.server.deployed': 'Regras enviadas para o servidor: {count}.',
   'settings.rules.server.skipped': 'Regras que o servidor não pode aplicar: {names}.',
+  'settings.rules.server.why.comparator':
+    '«{name}»: o servidor não sabe comparar letras acentuadas; esta regra só atua enquanto o VOLDRANE estiver aberto.',
+  'settings.rules.server.why.local':
+    '«{name}»: regra inteligente, aplicada apenas pelo VOLDRANE enquanto estiver aberto.',
+  'settings.rules.server.why.folder': '«{name}»: a pasta de destino não existe no servidor.',
+  'settings.rules.server.why.incomplete':
+    '«{name}»: regra incompleta, sem condição preenchida ou sem ação.',
+  'settings.rules.server.why.other':
+    '«{name}»: o servidor não sabe exprimir uma das suas condições ou ações; esta regra só atua enquanto o VOLDRANE estiver aberto.',
   'settings.rules.server.unavailable': 'Esta caixa não disponibiliza regras no servidor.',
   'settings.rules.server.error.unsupported': 'O servidor não disponibiliza regras (ManageSieve).',
   'settings.rules.server.error.insecure':

@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Confirmare de citire pentru „{subject}”',
   'accounts.pending.noSubject': '(fără subiect)',
   'accounts.pending.recipientsRefused': 'Destinatari refuzați de server: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Serverul de trimitere este inaccesibil: mesajul va pleca singur imediat ce serverul răspunde.',
   'accounts.pending.retry': 'Reîncearcă',
   'accounts.pending.discard': 'Renunță',
   'accounts.pending.discardWarning':

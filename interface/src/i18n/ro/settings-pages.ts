@@ -234,6 +234,15 @@ export const settingsPages: Readonly<Record<string, string>> = {
   'settings.rules.server.pending': 'Se trimit regulile…',
   'settings.rules.server.deployed': 'Reguli trimise la server: {count}.',
   'settings.rules.server.skipped': 'Reguli pe care serverul nu le poate aplica: {names}.',
+  'settings.rules.server.why.comparator':
+    '„{name}”: serverul nu poate compara litere cu diacritice; regula acționează doar cât timp VOLDRANE este deschis.',
+  'settings.rules.server.why.local':
+    '„{name}”: regulă inteligentă, aplicată doar de VOLDRANE cât timp este deschis.',
+  'settings.rules.server.why.folder': '„{name}”: dosarul său de destinație nu există pe server.',
+  'settings.rules.server.why.incomplete':
+    '„{name}”: regulă incompletă, fără condiție completată sau fără acțiune.',
+  'settings.rules.server.why.other':
+    '„{name}”: serverul nu poate exprima una dintre condițiile sau acțiunile sale; regula acționează doar cât timp VOLDRANE este deschis.',
   'settings.rules.server.unavailable': 'Această căsuță nu oferă reguli pe server.',
   'settings.rules.server.error.unsupported': 'Serverul nu oferă reguli (ManageSieve).',
   'settings.rules.server.error.insecure': 'Serverul de reguli nu oferă o conexiune criptată.',

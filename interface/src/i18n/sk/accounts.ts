@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Potvrdenie o prečítaní pre „{subject}“',
   'accounts.pending.noSubject': '(bez predmetu)',
   'accounts.pending.recipientsRefused': 'Príjemcovia odmietnutí serverom: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Server na odosielanie je nedostupný: správa odíde sama, hneď ako server odpovie.',
   'accounts.pending.retry': 'Skúsiť znova',
   'accounts.pending.discard': 'Vzdať sa',
   'accounts.pending.discardWarning':

@@ -218,6 +218,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Odosielajú sa pravidlá…',
   'settings.rules.server.deployed': 'Pravidlá odoslané na server: {count}.',
   'settings.rules.server.skipped': 'Pravidlá, ktoré server nemôže použiť: {names}.',
+  'settings.rules.server.why.comparator':
+    '„{name}“: server nevie porovnávať písmená s diakritikou; pravidlo platí len pri otvorenom VOLDRANE.',
+  'settings.rules.server.why.local':
+    '„{name}“: inteligentné pravidlo, ktoré uplatňuje len VOLDRANE, keď je otvorený.',
+  'settings.rules.server.why.folder': '„{name}“: jeho cieľový priečinok na serveri neexistuje.',
+  'settings.rules.server.why.incomplete':
+    '„{name}“: neúplné pravidlo bez vyplnenej podmienky alebo bez akcie.',
+  'settings.rules.server.why.other':
+    '„{name}“: server nevie vyjadriť niektorú z jeho podmienok alebo akcií; pravidlo platí len pri otvorenom VOLDRANE.',
   'settings.rules.server.unavailable': 'Táto schránka neponúka pravidlá na serveri.',
   'settings.rules.server.error.unsupported': 'Server neponúka pravidlá (ManageSieve).',
   'settings.rules.server.error.insecure': 'Server pravidiel neponúka šifrované pripojenie.',

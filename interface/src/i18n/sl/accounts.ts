@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Potrdilo o branju za »{subject}«',
   'accounts.pending.noSubject': '(brez zadeve)',
   'accounts.pending.recipientsRefused': 'Prejemniki, ki jih je strežnik zavrnil: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Strežnik za pošiljanje ni dosegljiv: sporočilo bo odšlo samo, ko bo strežnik odgovoril.',
   'accounts.pending.retry': 'Poskusi znova',
   'accounts.pending.discard': 'Opusti',
   'accounts.pending.discardWarning':

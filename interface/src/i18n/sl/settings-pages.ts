@@ -216,6 +216,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Pošiljanje pravil …',
   'settings.rules.server.deployed': 'Pravila, poslana na strežnik: {count}.',
   'settings.rules.server.skipped': 'Pravila, ki jih strežnik ne more uporabiti: {names}.',
+  'settings.rules.server.why.comparator':
+    '»{name}«: strežnik ne zna primerjati črk s strešicami; pravilo deluje le, ko je VOLDRANE odprt.',
+  'settings.rules.server.why.local':
+    '»{name}«: pametno pravilo, ki ga uporablja le VOLDRANE, ko je odprt.',
+  'settings.rules.server.why.folder': '»{name}«: njegova ciljna mapa na strežniku ne obstaja.',
+  'settings.rules.server.why.incomplete':
+    '»{name}«: nepopolno pravilo brez izpolnjenega pogoja ali brez dejanja.',
+  'settings.rules.server.why.other':
+    '»{name}«: strežnik ne zna izraziti enega od njegovih pogojev ali dejanj; pravilo deluje le, ko je VOLDRANE odprt.',
   'settings.rules.server.unavailable': 'Ta predal ne ponuja pravil na strežniku.',
   'settings.rules.server.error.unsupported': 'Strežnik ne ponuja pravil (ManageSieve).',
   'settings.rules.server.error.insecure': 'Strežnik pravil ne ponuja šifrirane povezave.',

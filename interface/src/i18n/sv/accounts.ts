@@ -26,6 +26,8 @@ export const pending = {
   'accounts.pending.receipt': 'Läskvitto för ”{subject}”',
   'accounts.pending.noSubject': '(inget ämne)',
   'accounts.pending.recipientsRefused': 'Mottagare som servern avvisade: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Utgående server kan inte nås: meddelandet skickas av sig självt så snart servern svarar.',
   'accounts.pending.retry': 'Försök igen',
   'accounts.pending.discard': 'Ge upp',
   'accounts.pending.discardWarning':

@@ -223,6 +223,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Skickar reglerna…',
   'settings.rules.server.deployed': 'Regler skickade till servern: {count}.',
   'settings.rules.server.skipped': 'Regler som servern inte kan tillämpa: {names}.',
+  'settings.rules.server.why.comparator':
+    '”{name}”: servern kan inte jämföra bokstäver med accenter; regeln verkar bara medan VOLDRANE är öppet.',
+  'settings.rules.server.why.local':
+    '”{name}”: en smart regel som bara VOLDRANE tillämpar medan det är öppet.',
+  'settings.rules.server.why.folder': '”{name}”: dess målmapp finns inte på servern.',
+  'settings.rules.server.why.incomplete':
+    '”{name}”: en ofullständig regel utan ifyllt villkor eller utan åtgärd.',
+  'settings.rules.server.why.other':
+    '”{name}”: servern kan inte uttrycka ett av dess villkor eller åtgärder; regeln verkar bara medan VOLDRANE är öppet.',
   'settings.rules.server.unavailable': 'Den här postlådan erbjuder inga regler på servern.',
   'settings.rules.server.error.unsupported': 'Servern erbjuder inga regler (ManageSieve).',
   'settings.rules.server.error.insecure': 'Regelservern erbjuder ingen krypterad anslutning.',

@@ -25,6 +25,8 @@ export const pending = {
   'accounts.pending.receipt': 'Сповіщення про прочитання для «{subject}»',
   'accounts.pending.noSubject': '(без теми)',
   'accounts.pending.recipientsRefused': 'Сервер відхилив одержувачів: {addresses}',
+  'accounts.pending.serverUnreachable':
+    'Сервер надсилання недоступний: повідомлення піде саме, щойно сервер відповість.',
   'accounts.pending.retry': 'Повторити',
   'accounts.pending.discard': 'Відмовитися',
   'accounts.pending.discardWarning':

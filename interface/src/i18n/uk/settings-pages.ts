@@ -221,6 +221,15 @@ export const settingsPages = {
   'settings.rules.server.pending': 'Надсилання правил…',
   'settings.rules.server.deployed': 'Правил надіслано на сервер: {count}.',
   'settings.rules.server.skipped': 'Правила, які сервер не може застосувати: {names}.',
+  'settings.rules.server.why.comparator':
+    '«{name}»: сервер не вміє порівнювати літери з діакритикою; правило діє лише поки VOLDRANE відкрито.',
+  'settings.rules.server.why.local':
+    '«{name}»: розумне правило, яке застосовує лише VOLDRANE, поки його відкрито.',
+  'settings.rules.server.why.folder': '«{name}»: його теки призначення немає на сервері.',
+  'settings.rules.server.why.incomplete':
+    '«{name}»: неповне правило без заповненої умови або без дії.',
+  'settings.rules.server.why.other':
+    '«{name}»: сервер не може виразити одну з його умов чи дій; правило діє лише поки VOLDRANE відкрито.',
   'settings.rules.server.unavailable': 'Ця скринька не пропонує правил на сервері.',
   'settings.rules.server.error.unsupported': 'Сервер не пропонує правил (ManageSieve).',
   'settings.rules.server.error.insecure': 'Сервер правил не пропонує зашифрованого з’єднання.',

@@ -1,0 +1,62 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
+import { MessageTransport, openMessage } from '../messages/message-transport.ts';
+import { openSyncedAccount } from '../testing.ts';
+import { displayAddress } from './addresses.ts';
+
+test('a name that would not read back as one name is quoted', () => {
+  const cases: [string | null, string | null, string][] = [
+    ['Dr Anne Roy', 'anne@x.fr', 'Dr Anne Roy <anne@x.fr>'],
+    ['Dupont, Marc (Dr)', 'marc@x.fr', '"Dupont, Marc (Dr)" <marc@x.fr>'],
+    ['Cabinet "Les Tilleuls"', 'c@x.fr', '"Cabinet \\"Les Tilleuls\\"" <c@x.fr>'],
+    ['Accueil; Urgences', 'u@x.fr', '"Accueil; Urgences" <u@x.fr>'],
+    ['banque@sure.fr', 'p@x.ru', '"banque@sure.fr" <p@x.ru>'],
+    ['a\\b', 'a@x.fr', '"a\\\\b" <a@x.fr>'],
+    [null, 'seul@x.fr', 'seul@x.fr'],
+    ['Sans adresse', null, 'Sans adresse'],
+  ];
+  for (const [name, address, expected] of cases)
+    assert.equal(displayAddress(name, address), expected, String(name));
+});
+
+test('names with commas reach the lists and the opened message quoted, one entry per mailbox', async () => {
+  const source =
+    'From: "Dupont, Marc (Dr)" <marc.dupont@example.test>\r\n' +
+    'To: "Roy, Anne" <anne.roy@example.test>, martin@example.org\r\n' +
+    'Cc: =?utf-8?q?L=C3=A9a_Petit=2C_IDE?= <lea@example.test>\r\n' +
+    'Subject: Compte rendu\r\nMessage-ID: <virgule@example.test>\r\n' +
+    'Date: Mon, 05 Jan 2026 10:00:00 +0000\r\n\r\nBonjour.\r\n';
+  const ca = makeTestCA();
+  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-comma-home-');
+  writeMaildir(home.path, 'martin', '', 1, () => ({ source: Buffer.from(source) }));
+  const dovecot = await startDovecot({
+    certFile,
+    keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+  const manager = await openSyncedAccount({
+    accountId: 'virgules',
+    fromAddress: 'martin@example.org',
+    username: 'martin',
+    password: 'pw',
+    imapsPort: dovecot.imapsPort,
+    anchor: ca.cert,
+  });
+  try {
+    const transport = new MessageTransport(manager.session('virgules'));
+    const row = transport.listMessages('INBOX')[0]!;
+    assert.equal(row.from, '"Dupont, Marc (Dr)" <marc.dupont@example.test>');
+    const opened = await openMessage(transport, row.id as string);
+    assert.equal(opened.from, '"Dupont, Marc (Dr)" <marc.dupont@example.test>');
+    assert.deepEqual(opened.to, ['"Roy, Anne" <anne.roy@example.test>', 'martin@example.org']);
+    assert.deepEqual(opened.cc, ['"Léa Petit, IDE" <lea@example.test>']);
+  } finally {
+    await manager.closeAll();
+    await dovecot.stop();
+    home.remove();
+    ca.remove();
+  }
+});

@@ -1,0 +1,237 @@
+// A day's mail in the real workstation window (WebKitGTK under Xvfb, driven
+// by WebDriver) over the real local agent, Dovecot and the test kit's SMTP
+// server: a sender whose name holds a comma, answered while the sending
+// server is down; the reply waits, says why in words, and leaves once the
+// server is back, its text part quoting the original.
+//
+// Run it inside tools/testkit/session-run (session D-Bus and keyring).
+
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import {
+  builtProgram,
+  freePort,
+  makeTestCA,
+  missingProgram,
+  skipUnlessPresent,
+  startDovecot,
+  startShellWindow,
+  startSmtpServer,
+  tempDir,
+  waitFor,
+  writeMaildir,
+  type BrowserSession,
+  type IssuedCertificate,
+  type RunningDovecot,
+  type RunningSmtpServer,
+  type ShellWindow,
+  type TestCA,
+} from '@voldrane/testkit';
+import { python } from '../src/mail/testing/python.ts';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const binary = builtProgram('shell/voldrane-desktop');
+const origin = 'voldrane-app://localhost';
+const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+const user = { user: 'lemaire', password: 'secret-lemaire' };
+const ROW = 'li[data-component="message-row"]';
+const PANE = '[data-component="reading-pane"]';
+const EDITOR = 'form[data-form="compose"]';
+const PENDING = '[data-role="pending-actions"]';
+
+const agentCall = (session: BrowserSession, method: string, params: unknown) =>
+  session.run(
+    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
+    method,
+    params,
+  );
+
+const text = (session: BrowserSession, selector: string) =>
+  session.run<string>(`return document.querySelector(args[0])?.textContent ?? '';`, selector);
+
+const skip = skipUnlessPresent([missingProgram(binary)]);
+
+describe('names with commas and a sending server that was down, in the window', { skip }, () => {
+  let shell: ShellWindow | undefined;
+  let session: BrowserSession;
+  let dovecot: RunningDovecot;
+  let smtp: RunningSmtpServer | undefined;
+  let smtpPort: number;
+  let ca: TestCA;
+  let cert: IssuedCertificate;
+  const mail = tempDir('voldrane-names-window-mail-');
+
+  before(
+    async () => {
+      ca = makeTestCA();
+      cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
+      writeMaildir(mail.path, user.user, '', 1, () => ({
+        flags: '',
+        source:
+          'From: "Dupont, Marc (Dr)" <marc.dupont@example.test>\r\n' +
+          'To: cabinet@lemaire.example\r\nCc: "Roy, Anne" <anne.roy@example.test>\r\n' +
+          'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+          'Message-ID: <cr-virgule@example.test>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
+      }));
+      dovecot = await startDovecot({
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: [user],
+        homeRoot: mail.path,
+      });
+      // Nothing listens there until the server comes back.
+      smtpPort = await freePort();
+      shell = await startShellWindow({
+        homePrefix: 'voldrane-names-window-',
+        agent: join(root, 'agent/src/main.ts'),
+        env: { NODE_EXTRA_CA_CERTS: ca.certFile },
+      });
+      session = shell.session;
+    },
+    { timeout: 120_000 },
+  );
+
+  after(async () => {
+    await shell?.stop();
+    await dovecot?.stop();
+    await smtp?.stop();
+    mail.remove();
+    ca?.remove();
+  });
+
+  test(
+    'the sender shows whole, a reply goes to one address, and waits in words for its server',
+    { timeout: 600_000 },
+    async () => {
+      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
+      const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
+        ref: string;
+      };
+      await agentCall(session, 'saveAccountRecord', {
+        record: {
+          account: {
+            id: 'account_lemaire',
+            type: 'imap',
+            displayName: 'Cabinet Lemaire',
+            email: 'cabinet@lemaire.example',
+            endpoints: {
+              imapHost: '127.0.0.1',
+              imapPort: dovecot.imapsPort,
+              smtpHost: '127.0.0.1',
+              smtpPort,
+            },
+            tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+            auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
+          },
+          identity: { fromName: 'Dr Claire Lemaire' },
+          includeInUnifiedInbox: true,
+          specialFolderOverrides: {},
+          order: 0,
+        },
+      });
+      const settings = (await agentCall(session, 'getSettings', {})) as Record<
+        string,
+        Record<string, unknown>
+      >;
+      await agentCall(session, 'saveSettings', {
+        settings: { ...settings, security: { ...settings.security, undoSendSeconds: 0 } },
+      });
+      await session.navigate(`${origin}/`);
+      await waitFor(session, `document.querySelectorAll('${ROW}').length === 1`, 120_000);
+      await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
+      await waitFor(
+        session,
+        `document.querySelector('${PANE} [data-role="sender"] strong')`,
+        60_000,
+      );
+
+      assert.equal(await text(session, `${PANE} [data-role="sender"] strong`), 'Dupont, Marc (Dr)');
+      assert.equal(
+        await text(session, `${PANE} [data-role="sender"] .app-muted`),
+        '<marc.dupont@example.test>',
+      );
+      assert.match(
+        await text(session, `${PANE} [data-role="header-cc"] dd`),
+        /^"Roy, Anne" <anne\.roy@example\.test>/,
+      );
+      assert.deepEqual(
+        await session.run(
+          `return [...new Set([...document.querySelectorAll(args[0])].map((e) => e.dataset.address))];`,
+          `${PANE} [data-role="header-cc"] [data-address]`,
+        ),
+        ['anne.roy@example.test'],
+        'one Cc entry',
+      );
+      mkdirSync(shots, { recursive: true });
+      writeFileSync(join(shots, 'names-window-sender.png'), await session.screenshot());
+
+      await session.run(`document.querySelector('[data-action="message.reply"]').click();`);
+      await waitFor(session, `document.querySelector('${EDITOR} [data-name="bodyHtml"]')`, 30_000);
+      assert.equal(
+        await session.run(`return document.querySelector('${EDITOR} input[name="to"]').value;`),
+        '"Dupont, Marc (Dr)" <marc.dupont@example.test>',
+      );
+      await session.run(
+        `const body = document.querySelector('${EDITOR} [data-name="bodyHtml"]');
+         body.focus();
+         const range = document.createRange();
+         range.setStart(body, 0);
+         range.collapse(true);
+         getSelection().removeAllRanges();
+         getSelection().addRange(range);
+         document.execCommand('insertText', false, 'Bilan rassurant.');`,
+      );
+      await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
+      // The server is down: the reply waits in the outbox, the editor closes.
+      await waitFor(session, `!document.querySelector('${EDITOR}')`, 60_000);
+      await waitFor(
+        session,
+        `document.querySelector('${PENDING} [data-role="pending-error"]')`,
+        60_000,
+      );
+      const shown = await text(session, `${PENDING} [data-role="pending-error"]`);
+      assert.equal(
+        shown,
+        "Serveur d'envoi injoignable : le message partira tout seul dès que le serveur répondra.",
+      );
+      assert.doesNotMatch(
+        await text(session, '[data-role="send-notice"]'),
+        /envoyé/,
+        'a reply waiting for its server is not said sent',
+      );
+      writeFileSync(join(shots, 'names-window-outbox-waiting.png'), await session.screenshot());
+
+      smtp = await startSmtpServer({
+        tls: 'implicit',
+        certFile: cert.certFile,
+        keyFile: cert.keyFile,
+        users: { [user.user]: user.password },
+        port: smtpPort,
+      });
+      const deadline = Date.now() + 240_000;
+      while (smtp.received().length === 0) {
+        if (Date.now() > deadline)
+          assert.fail(
+            `the waiting reply did not leave by itself; the window shows: ${await text(session, PENDING)}`,
+          );
+        await new Promise((r) => setTimeout(r, 500));
+      }
+      const [received] = smtp.received();
+      assert.deepEqual(received!.to, ['marc.dupont@example.test']);
+      const read = python<{ to: string; text: string }>(
+        `
+import sys, json, base64, email
+from email import policy
+m = email.message_from_bytes(base64.b64decode(sys.stdin.read()), policy=policy.default)
+print(json.dumps({"to": str(m["To"]), "text": m.get_body(preferencelist=("plain",)).get_content()}))`,
+        received!.raw.toString('base64'),
+      );
+      assert.equal(read.to, '"Dupont, Marc (Dr)" <marc.dupont@example.test>');
+      assert.match(read.text, /^> Bonjour, que pensez-vous du bilan \?$/m);
+      await waitFor(session, `!document.querySelector('${PENDING} li')`, 60_000);
+    },
+  );
+});
