@@ -125,3 +125,4 @@ export {
   residentMiB,
   type BenchFigure,
 } from './bench-figures.ts';
+export { costGrowth } from './growth.ts';
