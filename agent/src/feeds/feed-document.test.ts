@@ -210,3 +210,31 @@ test('the XML reader reads a start tag in one pass, whatever its attributes', ()
   });
   assert.equal(root.content.length, 0);
 });
+
+test('the HTML cleaner costs time linear in the content, and stops at the stored size', () => {
+  const repeat = (unit: string) => (n: number) => unit.repeat(Math.ceil(n / unit.length));
+  const cases: [string, (n: number) => string][] = [
+    ['unterminated tags', repeat('<b ')],
+    ['unterminated tags with quotes', repeat('<a "<a ')],
+    ['unclosed quotes', repeat(`<p title='`)],
+    ['many small tags', repeat('<b>x</b>')],
+  ];
+  const slow: string[] = [];
+  for (const [name, make] of cases) {
+    const growth = costGrowth((html: string) => cleanHtml(html), make, 2000);
+    if (growth > 4 && costGrowth((html: string) => cleanHtml(html), make, 2000) > 4)
+      slow.push(`${name}: ×${growth.toFixed(1)}`);
+  }
+  assert.deepEqual(slow, []);
+  // The stored size bounds the work: 32 times the content costs what it does at the
+  // start (linear work would give about 1).
+  const long = repeat('<p>un mot</p>')(3_200_000);
+  const growth = costGrowth(
+    (n: number) => cleanHtml(long.slice(0, n), 65_536),
+    (n) => n,
+    100_000,
+    32,
+  );
+  assert.ok(growth < 0.5, `32 times the content cost ×${growth.toFixed(2)}`);
+  assert.equal(cleanHtml(long, 100), cleanHtml(long.slice(0, 200)).slice(0, 100));
+});
