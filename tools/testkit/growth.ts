@@ -11,7 +11,7 @@ function elapsed(run: () => void): number {
 
 /**
  * The best of a few measures of time(big) / (factor × time(small)). Each
- * measure repeats its runs until the small side lasts a few milliseconds, so
+ * measure repeats its runs until the small side lasts some twenty milliseconds, so
  * that a fast reader is not lost in the timer's noise.
  */
 export function costGrowth<T>(
@@ -29,7 +29,7 @@ export function costGrowth<T>(
     repeats < 1 << 16 &&
     elapsed(() => {
       for (let i = 0; i < repeats * factor; i++) run(small);
-    }) < 5e6
+    }) < 2e7
   )
     repeats *= 2;
   let best = Infinity;
