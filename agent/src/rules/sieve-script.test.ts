@@ -148,8 +148,6 @@ const nulResponder: VacationResponder = {
   subject: 'Absent\0',
   message: 'De retour\0 lundi',
   days: 7,
-  startDate: null,
-  endDate: null,
 };
 const nulRules = [
   rule('nul', { conditions: [{ field: 'subject', operator: 'contains', value: 'a\0b' }] }),
