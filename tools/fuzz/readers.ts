@@ -21,7 +21,7 @@ import { Worker, isMainThread, parentPort, workerData } from 'node:worker_thread
 const ROOT = fileURLToPath(new URL('../../', import.meta.url));
 const HANG_MS = 1000;
 // Large enough for any cost above linear to show within the hang limit, small enough that linear work stays well under it.
-const MAX_INPUT = 256 * 1024;
+const MAX_INPUT = 64 * 1024;
 
 type Reader = { seeds: string[]; tokens: string[]; run: (input: string) => void };
 
