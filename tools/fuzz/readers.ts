@@ -393,7 +393,9 @@ async function fuzz(name: string, seconds: number, seed: number) {
   const record = (kind: string, n: number, detail: string) => {
     const input = mutate(reader, seed, n);
     writeFileSync(join(out, `${kind}-${n}.txt`), input);
-    findings.push(`${kind} #${n} (${input.length} characters): ${detail.split('\n')[0]}`);
+    findings.push(
+      `${kind} #${n} (${input.length} characters): ${detail.split('\n')[0]!.slice(0, 160)}`,
+    );
   };
   while (Date.now() < deadline) {
     await new Promise<void>((resolve) => {
