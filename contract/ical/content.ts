@@ -240,9 +240,58 @@ export function joinLines(lines: readonly string[]): string {
   return lines.map(foldLine).join('\r\n') + '\r\n';
 }
 
+/** Zones this small in all are copied into every item, as calendars usually carry one or two. */
+export const SMALL_ZONES_CHARS = 8 * 1024;
+/** What one read may spend on zone copies in all, whatever the calendar. */
+export const ZONE_COPY_BUDGET = 64 * 1024 * 1024;
+
+type CalendarZones = {
+  zones: { tzid: string; lines: string[]; size: number }[];
+  all: boolean;
+  left: number;
+};
+
+const zonesByCalendar = new WeakMap<Component, CalendarZones>();
+
+/** The calendar's time zones, listed once per read calendar rather than per item. */
+function calendarZones(calendar: Component): CalendarZones {
+  let found = zonesByCalendar.get(calendar);
+  if (!found) {
+    const zones = calendar.components
+      .filter((c) => c.name === 'VTIMEZONE')
+      .map((tz) => {
+        const lines = tz.rawLines;
+        const size = lines.reduce((sum, l) => sum + l.length + 2, 0);
+        return { tzid: (prop(tz, 'TZID')?.value ?? '').trim(), lines, size };
+      });
+    const total = zones.reduce((sum, z) => sum + z.size, 0);
+    found = { zones, all: total <= SMALL_ZONES_CHARS, left: ZONE_COPY_BUDGET };
+    zonesByCalendar.set(calendar, found);
+  }
+  return found;
+}
+
+/** The TZID parameters of an item's lines, nested components included. */
+function zoneNames(item: Component): Set<string> {
+  const names = new Set<string>();
+  const pending = [item];
+  for (let comp = pending.pop(); comp; comp = pending.pop()) {
+    for (const line of comp.properties) {
+      const tzid = param(line, 'TZID');
+      if (tzid !== null) names.add(tzid.trim());
+    }
+    pending.push(...comp.components);
+  }
+  return names;
+}
+
 /**
  * The calendar text of one item: the calendar's identification lines, its
- * time zones, then the item's own raw lines.
+ * time zones, then the item's own raw lines. A calendar with many or large
+ * zones gives each item only the zones it names, and one read copies zones up
+ * to a budget: a calendar of a thousand zones and a thousand events must not
+ * store a million zones. Zones are read by name, so a zone left out changes
+ * no time.
  */
 export function componentText(calendar: Component, item: Component): string {
   const lines = ['BEGIN:VCALENDAR'];
@@ -251,9 +300,15 @@ export function componentText(calendar: Component, item: Component): string {
       lines.push(`${p.name}:${p.value}`);
     }
   }
-  for (const tz of calendar.components) {
-    if (tz.name === 'VTIMEZONE') lines.push(...tz.rawLines);
+  const zones = calendarZones(calendar);
+  const named = zones.all || zones.zones.length === 0 ? null : zoneNames(item);
+  for (const zone of zones.zones) {
+    if (named && !named.has(zone.tzid)) continue;
+    if (zone.size > zones.left) continue;
+    zones.left -= zone.size;
+    for (const line of zone.lines) lines.push(line);
   }
-  lines.push(...item.rawLines, 'END:VCALENDAR');
+  for (const line of item.rawLines) lines.push(line);
+  lines.push('END:VCALENDAR');
   return joinLines(lines);
 }

@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { costGrowth } from '@voldrane/testkit';
 import { buildEvent, InvalidCalendarEventError, type EventFields } from './builder.ts';
 import { unfoldLines } from './content.ts';
 import { crosscheck } from './testing/crosscheck.ts';
@@ -289,4 +290,43 @@ test('the event builder refuses bad fields with its messages', () => {
       message,
     );
   }
+});
+
+/** A calendar of `events` sibling events, each naming one of `zones` time zones in turn. */
+function zonedCalendar(events: number, zones = 1): string {
+  const zone = (z: number) =>
+    `BEGIN:VTIMEZONE\r\nTZID:Zone ${z}\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n` +
+    'TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE';
+  const event = (i: number) =>
+    `BEGIN:VEVENT\r\nUID:e${i}\r\nDTSTART;TZID="Zone ${i % zones}":20250101T100000\r\nEND:VEVENT`;
+  return [
+    'BEGIN:VCALENDAR',
+    'VERSION:2.0',
+    ...Array.from({ length: zones }, (_, z) => zone(z)),
+    ...Array.from({ length: events }, (_, i) => event(i)),
+    'END:VCALENDAR',
+  ].join('\r\n');
+}
+
+test('each event stores the zones it names, not every zone of the calendar', () => {
+  const text = zonedCalendar(500, 500);
+  const events = readEvents(text, { calendarId: 'c' });
+  assert.equal(events.length, 500);
+  const stored = events.reduce((sum, e) => sum + e.icalendar.length, 0);
+  assert.ok(stored < 2 * text.length, `${stored} characters stored for ${text.length} read`);
+  assert.match(events[7]!.icalendar, /TZID:Zone 7\r\n/);
+  assert.doesNotMatch(events[7]!.icalendar, /TZID:Zone 8\r\n/);
+  // One small zone still goes with every event, named or not.
+  const [plain] = readEvents(zonedCalendar(1).replace(';TZID="Zone 0"', ''), { calendarId: 'c' });
+  assert.match(plain!.icalendar, /BEGIN:VTIMEZONE\r\nTZID:Zone 0/);
+});
+
+test('reading sibling events costs time linear in their number', () => {
+  const read = (text: string) => readEvents(text, { calendarId: 'c' });
+  const make = (n: number) => zonedCalendar(n);
+  const growth = costGrowth(read, make, 1000);
+  assert.ok(
+    growth < 1.5 || costGrowth(read, make, 1000) < 1.5,
+    `8000 events cost ×${growth.toFixed(2)} the time of 8 × 1000`,
+  );
 });

@@ -1,7 +1,14 @@
 // Recurrence expansion (RFC 5545 RRULE, EXDATE, RDATE) into the occurrences of
 // one event that fall inside a window, period by period.
 import type { CalendarEvent } from './records.ts';
-import { daysInMonth, isLeapYear, parseDateValue, sameDate, type CalDateTime } from './values.ts';
+import {
+  daysInMonth,
+  isLeapYear,
+  isValidDateTime,
+  parseDateValue,
+  sameDate,
+  type CalDateTime,
+} from './values.ts';
 import { toInstant } from './zones.ts';
 
 export type Frequency = 'DAILY' | 'WEEKLY' | 'MONTHLY' | 'YEARLY';
@@ -261,8 +268,10 @@ function unitsBetween(freq: Frequency, start: CalDateTime, startMs: number, ms: 
   }
 }
 
+/** The event's length; an end that is no date (a record stored by an older reader) counts as none. */
 function eventDuration(event: Recurring, startMs: number): number {
-  return event.end ? Math.max(0, toInstant(event.end).instant.getTime() - startMs) : 0;
+  if (!event.end || !isValidDateTime(event.end)) return 0;
+  return Math.max(0, toInstant(event.end).instant.getTime() - startMs);
 }
 
 export type Window = { from: Date; to: Date };
@@ -306,7 +315,7 @@ export function expandOccurrences<E extends Recurring>(
   const rule = event.rrule ? parseRrule(event.rrule) : null;
 
   if (!rule && event.rdates.length === 0) {
-    const last = event.end ?? event.start;
+    const last = event.end && isValidDateTime(event.end) ? event.end : event.start;
     const lastDay = Date.UTC(last.year, last.month - 1, last.day);
     const firstDay = Date.UTC(event.start.year, event.start.month - 1, event.start.day);
     if (lastDay + 2 * DAY_MS < from || firstDay - 2 * DAY_MS > to) return [];

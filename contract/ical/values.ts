@@ -120,11 +120,27 @@ export function formatUtcStamp(instant: Date): string {
 }
 
 /** The same wall time moved by whole seconds; a date stays a date on whole days. */
-export function addSeconds(value: CalDateTime, seconds: number): CalDateTime {
+/** Whether every field is a whole number in its range, the year written in four digits. */
+export function isValidDateTime(value: CalDateTime): boolean {
+  const whole = (n: unknown, low: number, high: number) =>
+    Number.isInteger(n) && (n as number) >= low && (n as number) <= high;
+  return (
+    whole(value.year, 1, 9999) &&
+    whole(value.month, 1, 12) &&
+    whole(value.day, 1, daysInMonth(value.year, value.month)) &&
+    whole(value.hour, 0, 23) &&
+    whole(value.minute, 0, 59) &&
+    whole(value.second, 0, 60)
+  );
+}
+
+/** The date-time that many seconds later, or null when it falls outside years 1 to 9999. */
+export function addSeconds(value: CalDateTime, seconds: number): CalDateTime | null {
   const ms =
     Date.UTC(value.year, value.month - 1, value.day, value.hour, value.minute, value.second) +
     seconds * 1000;
   const d = new Date(ms);
+  if (Number.isNaN(d.getTime()) || d.getUTCFullYear() < 1 || d.getUTCFullYear() > 9999) return null;
   const dateOnly = value.dateOnly && seconds % 86_400 === 0;
   return {
     year: d.getUTCFullYear(),

@@ -37,13 +37,41 @@ export function decodeEntities(text: string): string {
   });
 }
 
-const ATTRIBUTE = /([^\s=/>]+)\s*=\s*(?:"([^"]*)"|'([^']*)')/g;
+const isBlank = (c: string | undefined): boolean => c !== undefined && /\s/.test(c);
+const endsAttributeName = (c: string | undefined): boolean =>
+  c === undefined || c === '=' || c === '/' || c === '>' || isBlank(c);
 
+/**
+ * The attributes that carry a quoted value, in one pass: a name that is not
+ * followed by "=" and a closed quote leads nowhere from any of its characters
+ * either, so the reading jumps past it.
+ */
 function readAttributes(source: string): Record<string, string> {
   const attrs: Record<string, string> = Object.create(null) as Record<string, string>;
-  for (const m of source.matchAll(ATTRIBUTE)) {
-    const name = m[1] as string;
-    if (!(name in attrs)) attrs[name] = decodeEntities(m[2] ?? m[3] ?? '');
+  let noCloseAfter: Record<string, number> = {};
+  let i = 0;
+  while (i < source.length) {
+    if (endsAttributeName(source[i])) {
+      i += 1;
+      continue;
+    }
+    const nameStart = i;
+    while (!endsAttributeName(source[i])) i++;
+    const name = source.slice(nameStart, i);
+    let j = i;
+    while (isBlank(source[j])) j++;
+    if (source[j] !== '=') continue;
+    j++;
+    while (isBlank(source[j])) j++;
+    const quote = source[j];
+    if (quote !== '"' && quote !== "'") continue;
+    const close = j + 1 >= (noCloseAfter[quote] ?? Infinity) ? -1 : source.indexOf(quote, j + 1);
+    if (close < 0) {
+      noCloseAfter = { ...noCloseAfter, [quote]: j + 1 };
+      continue;
+    }
+    if (!(name in attrs)) attrs[name] = decodeEntities(source.slice(j + 1, close));
+    i = close + 1;
   }
   return attrs;
 }

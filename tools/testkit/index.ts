@@ -126,3 +126,4 @@ export {
   residentMiB,
   type BenchFigure,
 } from './bench-figures.ts';
+export { costGrowth } from './growth.ts';

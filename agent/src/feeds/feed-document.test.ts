@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { skipUnlessPresent } from '@voldrane/testkit';
+import { costGrowth, skipUnlessPresent } from '@voldrane/testkit';
 import {
   contentId,
   fnv1a32,
@@ -187,4 +187,54 @@ test('the XML reader tolerates sloppy markup and bounds depth and size', () => {
   assert.throws(() => parseFeedDocument('pas de balise'), {
     message: "La réponse n'est pas un document XML — ce n'est pas un flux de syndication.",
   });
+});
+
+test('the XML reader reads a start tag in one pass, whatever its attributes', () => {
+  // An unterminated tag whose quoted values could also be read unquoted.
+  const unterminated = (n: number) => `<rss${' a="b"'.repeat(n)} /`;
+  assert.equal(readXml(unterminated(3)), null);
+  const growth = costGrowth(readXml, unterminated, 5, 4);
+  assert.ok(growth < 2.5, `20 attributes cost ×${growth.toFixed(1)} the time of 4 × 5`);
+  // Values as sloppy feeds write them still read as before.
+  const root = readXml(`<a x='1' y = "2" z=3/ w="4>" v="5"c=6 u=a"b sel k="l"/>`)!;
+  assert.deepEqual(Object.fromEntries(root.attrs), {
+    x: '1',
+    y: '2',
+    z: '3/',
+    w: '4>',
+    v: '5',
+    c: '6',
+    u: 'a"b',
+    sel: '',
+    k: 'l',
+  });
+  assert.equal(root.content.length, 0);
+});
+
+test('the HTML cleaner costs time linear in the content, and stops at the stored size', () => {
+  const repeat = (unit: string) => (n: number) => unit.repeat(Math.ceil(n / unit.length));
+  const cases: [string, (n: number) => string][] = [
+    ['unterminated tags', repeat('<b ')],
+    ['unterminated tags with quotes', repeat('<a "<a ')],
+    ['unclosed quotes', repeat(`<p title='`)],
+    ['many small tags', repeat('<b>x</b>')],
+  ];
+  const slow: string[] = [];
+  for (const [name, make] of cases) {
+    const growth = costGrowth((html: string) => cleanHtml(html), make, 2000);
+    if (growth > 4 && costGrowth((html: string) => cleanHtml(html), make, 2000) > 4)
+      slow.push(`${name}: ×${growth.toFixed(1)}`);
+  }
+  assert.deepEqual(slow, []);
+  // The stored size bounds the work: 32 times the content costs what it does at the
+  // start (linear work would give about 1).
+  const long = repeat('<p>un mot</p>')(3_200_000);
+  const growth = costGrowth(
+    (n: number) => cleanHtml(long.slice(0, n), 65_536),
+    (n) => n,
+    100_000,
+    32,
+  );
+  assert.ok(growth < 0.5, `32 times the content cost ×${growth.toFixed(2)}`);
+  assert.equal(cleanHtml(long, 100), cleanHtml(long.slice(0, 200)).slice(0, 100));
 });

@@ -240,7 +240,7 @@ function finish(
   item: XmlElement,
 ): ParsedEntry {
   const title = raw.title === undefined ? undefined : collapse(raw.title);
-  const content = raw.content ? cleanHtml(raw.content).slice(0, MAX_CONTENT) : undefined;
+  const content = raw.content ? cleanHtml(raw.content, MAX_CONTENT) : undefined;
   const entry: ParsedEntry = {
     id:
       nonBlank(raw.id) ?? raw.link ?? contentId(title ?? '', raw.publishedAt ?? '', content ?? ''),

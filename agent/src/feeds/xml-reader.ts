@@ -48,10 +48,68 @@ function splitName(raw: string): { name: string; prefix: string; local: string }
 }
 
 const NAME_START = /[A-Za-z_:\u00C0-\uFFFF]/;
-const TAG =
-  /<([A-Za-z_:\u00C0-\uFFFF][^\s/>]*)((?:\s+[^\s=/>]+(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s>]+))?)*)\s*(\/?)>/y;
-const ATTR = /([^\s=/>]+)(?:\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))?/g;
+const SPACE = /\s/;
 const END_TAG = /<\/\s*([^\s>]+)\s*>/y;
+const ATTR = /([^\s=/>]+)(?:\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))?/g;
+
+const isSpace = (c: string | undefined): boolean => c !== undefined && SPACE.test(c);
+const endsName = (c: string | undefined): boolean =>
+  c === undefined || c === '=' || c === '/' || c === '>' || SPACE.test(c);
+
+interface StartTag {
+  name: string;
+  /** The attributes as written, from the name's end to the tag's end. */
+  attrText: string;
+  selfClosing: boolean;
+  end: number;
+}
+
+/**
+ * Where the start tag at `from` (a "<" before a name character) ends, found in
+ * one pass: a value is quoted when its closing quote is followed by a blank or
+ * the end of the tag, else it runs to the next blank or ">". Null when the tag
+ * never ends well.
+ */
+function readStartTag(text: string, from: number): StartTag | null {
+  let i = from + 1;
+  while (i < text.length && !isSpace(text[i]) && text[i] !== '/' && text[i] !== '>') i++;
+  const nameEnd = i;
+  const tag = (selfClosing: boolean, at: number): StartTag => ({
+    name: text.slice(from + 1, nameEnd),
+    attrText: text.slice(nameEnd, at),
+    selfClosing,
+    end: at + (selfClosing ? 2 : 1),
+  });
+  for (;;) {
+    const blank = i;
+    while (isSpace(text[i])) i++;
+    if (text[i] === '>') return tag(false, i);
+    if (text[i] === '/' && text[i + 1] === '>') return tag(true, i);
+    if (i === blank || i >= text.length) return null;
+    const keyStart = i;
+    while (!endsName(text[i])) i++;
+    if (i === keyStart) return null;
+    let j = i;
+    while (isSpace(text[j])) j++;
+    if (text[j] === '=') {
+      j++;
+      while (isSpace(text[j])) j++;
+      const quote = text[j];
+      const close = quote === '"' || quote === "'" ? text.indexOf(quote, j + 1) : -1;
+      const after = text[close + 1];
+      const tagGoesOn =
+        after === '>' || isSpace(after) || (after === '/' && text[close + 2] === '>');
+      if (close >= 0 && tagGoesOn) {
+        i = close + 1;
+      } else {
+        const valueStart = j;
+        while (j < text.length && text[j] !== '>' && !isSpace(text[j])) j++;
+        if (j === valueStart) return null;
+        i = j;
+      }
+    }
+  }
+}
 
 /** The document's first top-level element, or null when there is none. */
 export function readXml(text: string): XmlElement | null {
@@ -105,26 +163,25 @@ export function readXml(text: string): XmlElement | null {
       }
       if (root && stack.length === 0) break;
     } else if (NAME_START.test(text[i + 1] ?? '')) {
-      TAG.lastIndex = i;
-      const m = TAG.exec(text);
-      if (!m) break;
-      i += m[0].length;
+      const tag = readStartTag(text, i);
+      if (!tag) break;
+      i = tag.end;
       if (++count > MAX_ELEMENTS) {
         throw new XmlParseError(
           `Document XML trop volumineux (plus de ${MAX_ELEMENTS} éléments) — refusé.`,
         );
       }
       const attrs = new Map<string, string>();
-      for (const a of m[2]!.matchAll(ATTR)) {
+      for (const a of tag.attrText.matchAll(ATTR)) {
         const key = a[1]!.toLowerCase();
         if (!attrs.has(key)) attrs.set(key, decodeEntities(a[2] ?? a[3] ?? a[4] ?? ''));
       }
-      const element: XmlElement = { ...splitName(m[1]!), attrs, content: [] };
+      const element: XmlElement = { ...splitName(tag.name), attrs, content: [] };
       const parent = stack[stack.length - 1];
       if (parent) parent.content.push(element);
       else if (root) break;
       else root = element;
-      if (m[3] !== '/') {
+      if (!tag.selfClosing) {
         if (stack.length >= MAX_DEPTH) {
           throw new XmlParseError(
             `Document XML trop imbriqué (plus de ${MAX_DEPTH} niveaux) — refusé.`,

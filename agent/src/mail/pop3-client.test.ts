@@ -259,6 +259,19 @@ test('hostile or broken servers end the run with a reason', async () => {
       timeoutMs: 30_000,
     },
     {
+      // 400 KiB under the 1 MiB ceiling, but 200,000 lines: each held as a string costs more.
+      name: 'an id list of empty lines',
+      secure: true,
+      mode: 'implicit-tls',
+      answer: (line, socket) =>
+        line === 'UIDL'
+          ? socket.write(`+OK\r\n${'\r\n'.repeat(200_000)}.\r\n`)
+          : polite(line, socket),
+      reason: 'failed',
+      detail: /réponse trop volumineuse/,
+      timeoutMs: 30_000,
+    },
+    {
       name: 'UIDL refused',
       secure: true,
       mode: 'implicit-tls',

@@ -55,6 +55,12 @@ export interface Pop3Dependencies extends TlsContext {
 
 export const POP3_TIMEOUT_MS = 30_000;
 export const POP3_MAX_ANSWER_BYTES = 64 * 1024 * 1024;
+/**
+ * What one line held apart costs beyond its bytes (the buffer view or string
+ * and its slot): counted against the ceiling, so that a flood of empty lines
+ * is bounded by the memory it takes, not only by its bytes.
+ */
+export const POP3_LINE_COST = 96;
 
 export class Pop3Error extends Error {
   override name = 'Pop3Error';
@@ -71,6 +77,7 @@ export class Pop3Error extends Error {
 }
 
 const CRLF = Buffer.from('\r\n');
+const EMPTY = Buffer.alloc(0);
 
 const timedOut = () => new Pop3Error('POP3 : délai dépassé.', { code: 'ETIMEDOUT' });
 
@@ -122,6 +129,8 @@ class Pop3Connection {
   readonly #timeoutMs: number;
   readonly #maxBytes: number;
   #lines: Buffer[] = [];
+  /** The next line to hand out: a queue read from its head without shifting the array. */
+  #next = 0;
   #queued = 0;
   #tail: Buffer[] = [];
   #tailLength = 0;
@@ -166,7 +175,7 @@ class Pop3Connection {
       this.#tail = [];
       this.#tailLength = 0;
       this.#lines.push(line);
-      this.#queued += line.length + 2;
+      this.#queued += line.length + 2 + POP3_LINE_COST;
       start = end + 1;
     }
     if (start < chunk.length) {
@@ -189,9 +198,14 @@ class Pop3Connection {
 
   async #line(): Promise<Buffer> {
     for (;;) {
-      const next = this.#lines.shift();
+      const next = this.#lines[this.#next];
       if (next !== undefined) {
-        this.#queued -= next.length + 2;
+        this.#lines[this.#next++] = EMPTY;
+        if (this.#next === this.#lines.length) {
+          this.#lines = [];
+          this.#next = 0;
+        }
+        this.#queued -= next.length + 2 + POP3_LINE_COST;
         return next;
       }
       if (this.#failure) throw this.#failure;
@@ -213,25 +227,37 @@ class Pop3Connection {
     return line;
   }
 
-  /** The body of a multi-line answer, each line ending in CRLF, without the dot-stuffing. */
-  async body(): Promise<Buffer> {
-    const parts: Buffer[] = [];
+  /**
+   * The body of a multi-line answer, each line ending in CRLF, without the
+   * dot-stuffing, copied into one growing buffer: no object is kept per line.
+   * `perLine` is what each line will cost its reader beyond its bytes.
+   */
+  async body(perLine = 0): Promise<Buffer> {
+    let out = Buffer.allocUnsafe(4096);
     let size = 0;
+    let cost = 0;
     for (;;) {
       const line = await this.#line();
-      if (line.length === 1 && line[0] === 46) return Buffer.concat(parts, size);
+      if (line.length === 1 && line[0] === 46) return out.subarray(0, size);
       const text = line[0] === 46 ? line.subarray(1) : line;
-      parts.push(text, CRLF);
-      size += text.length + 2;
-      if (size > this.#maxBytes) {
+      if (size + text.length + 2 > out.length) {
+        const bigger = Buffer.allocUnsafe(Math.max(out.length * 2, size + text.length + 2));
+        out.copy(bigger, 0, 0, size);
+        out = bigger;
+      }
+      size += text.copy(out, size);
+      size += CRLF.copy(out, size);
+      cost += text.length + 2 + perLine;
+      if (cost > this.#maxBytes) {
         this.#overflow();
         throw this.#failure;
       }
     }
   }
 
+  /** A multi-line answer read as text lines, each line counted at what its string costs. */
   async lines(): Promise<string[]> {
-    const text = (await this.body()).toString('latin1');
+    const text = (await this.body(POP3_LINE_COST)).toString('latin1');
     return text ? text.replace(/\r\n$/, '').split('\r\n') : [];
   }
 

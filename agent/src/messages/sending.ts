@@ -40,6 +40,42 @@ export function outgoingMessageId(from: string): string {
 const texts = (v: unknown): string[] =>
   Array.isArray(v) ? v.filter((x): x is string => typeof x === 'string' && x.trim() !== '') : [];
 
+/** A recipient entry that is not one address, or a recipient field that is not a list. */
+export class InvalidRecipientError extends Error {
+  override name = 'InvalidRecipientError';
+}
+
+/**
+ * One recipient entry: one address, bare or after a display name in angle
+ * brackets. The entry is written into a header as it stands, so a line break
+ * or a second address in it would reach recipients the user never saw.
+ */
+function isOneAddress(entry: string): boolean {
+  if (/[\r\n\0]/.test(entry)) return false;
+  const named = /^(.*)<([^<>]*)>\s*$/s.exec(entry);
+  if (!named) return ADDRESS.test(entry.trim());
+  // The display name, quoted parts set aside, must hold no separator nor address.
+  const name = named[1]!.replace(/"(?:[^"\\]|\\.)*"/g, '');
+  return !/[,;<>@"]/.test(name) && ADDRESS.test(named[2]!.trim());
+}
+
+/** A recipient field: left out, or a list of entries each holding one address. */
+function recipients(value: unknown, field: 'to' | 'cc' | 'bcc'): string[] {
+  if (value === undefined || value === null) return [];
+  if (!Array.isArray(value))
+    throw new InvalidRecipientError(`sendMessage : ${field} (liste d'adresses) attendu.`);
+  const entries: string[] = [];
+  for (const entry of value) {
+    if (typeof entry === 'string' && entry.trim() === '') continue;
+    if (typeof entry !== 'string' || !isOneAddress(entry))
+      throw new InvalidRecipientError(
+        `Destinataire invalide (${field}) : une seule adresse par entrée, sans retour à la ligne.`,
+      );
+    entries.push(entry);
+  }
+  return entries;
+}
+
 /** The outgoing message of `sendMessage`, from the interface's record. */
 export function outgoingMessage(
   accountId: string,
@@ -59,9 +95,9 @@ export function outgoingMessage(
   const message: SendPayload['message'] = {
     accountId,
     from,
-    to: texts(m.to),
-    cc: texts(m.cc),
-    bcc: texts(m.bcc),
+    to: recipients(m.to, 'to'),
+    cc: recipients(m.cc, 'cc'),
+    bcc: recipients(m.bcc, 'bcc'),
     subject: typeof m.subject === 'string' ? m.subject : '',
     body: text ?? html ?? '',
     messageId: outgoingMessageId(from),

@@ -29,7 +29,7 @@ import { publishRules } from '../rules/rule-records.ts';
 import { MailRuleStore } from '../rules/rule-store.ts';
 import { folderMessageIds } from '../rules/rule-engine.ts';
 import { runRules } from '../rules/run-rules.ts';
-import { optionalLimit, optionalObject, requireText } from './params.ts';
+import { optionalLimit, optionalObject, optionalText, requireText } from './params.ts';
 import { mailSessions, namedSession } from './services.ts';
 import { customTagsOf } from '../settings/settings-service.ts';
 
@@ -208,8 +208,8 @@ export const mailMethods: MethodModule = (context, define) => {
       requireText(params, 'folder', 'listMessages'),
       {
         limit: optionalLimit(options.limit, 'options.limit', 'listMessages'),
-        cursor: typeof options.cursor === 'string' ? options.cursor : undefined,
-        messageId: typeof options.messageId === 'string' ? options.messageId : undefined,
+        cursor: optionalText(options.cursor, 'options.cursor', 'listMessages'),
+        messageId: optionalText(options.messageId, 'options.messageId', 'listMessages'),
       },
     );
   });

@@ -1,10 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createMemoryStoresFactory } from '../stores/account-files.ts';
-import { outgoingMessage } from '../messages/sending.ts';
+import { InvalidRecipientError, outgoingMessage } from '../messages/sending.ts';
 import { searchMessages } from '../messages/search.ts';
 import { offlineSession } from '../testing.ts';
-import { optionalLimit, optionalObject } from './params.ts';
+import { optionalLimit, optionalObject, optionalText } from './params.ts';
 
 test('a limit is a whole number from 1 to a million, or left out', () => {
   const refused = 'listMessages : options.limit (entier de 1 à 1000000) attendu.';
@@ -39,4 +39,43 @@ test('search criteria and the message to send must be objects', async () => {
       message: 'sendMessage : message (objet) attendu.',
     });
   await session.close();
+});
+
+test('a list cursor is a text or nothing', () => {
+  for (const bad of [{}, [], 5, true])
+    assert.throws(() => optionalText(bad, 'options.cursor', 'listMessages'), {
+      name: 'TypeError',
+      message: 'listMessages : options.cursor (texte) attendu.',
+    });
+  assert.equal(optionalText(undefined, 'options.cursor', 'listMessages'), undefined);
+  assert.equal(optionalText('c-12', 'options.cursor', 'listMessages'), 'c-12');
+});
+
+test('each recipient entry is one address: no second address, no line break', () => {
+  const send = (fields: Record<string, unknown>) =>
+    outgoingMessage('params', 'martin@example.org', { subject: 's', body: 'b', ...fields });
+  const refused = [
+    { to: { address: 'a@example.test' } },
+    { to: 'a@example.test' },
+    { to: ['a@example.test\r\nBcc: evil@example.org'] },
+    { cc: ['a@x.test, evil@y.test'] },
+    { cc: ['a@x.test; evil@y.test'] },
+    { bcc: ['Dr X <a@x.test>, evil@y.test'] },
+    { to: ['evil@y.test, Dr <a@x.test>'] },
+    { to: [42] },
+  ];
+  for (const fields of refused)
+    assert.throws(() => send(fields), { name: 'InvalidRecipientError' }, JSON.stringify(fields));
+  assert.throws(() => send({ cc: ['a@x.test, evil@y.test'] }), {
+    message: 'Destinataire invalide (cc) : une seule adresse par entrée, sans retour à la ligne.',
+  });
+  const kept = send({
+    to: ['a@example.test', '"Martin, Jean" <jean@example.test>', 'Dr Durand <d@example.test>', ' '],
+  });
+  assert.deepEqual(kept.to, [
+    'a@example.test',
+    '"Martin, Jean" <jean@example.test>',
+    'Dr Durand <d@example.test>',
+  ]);
+  assert.ok(new InvalidRecipientError('x') instanceof Error);
 });

@@ -35,3 +35,10 @@ export function optionalLimit(value: unknown, name: string, method: string): num
     throw new TypeError(`${method} : ${name} (entier de 1 à ${MAX_LIMIT}) attendu.`);
   return value;
 }
+
+/** A text that may be left out; anything else given in its place is refused. */
+export function optionalText(value: unknown, name: string, method: string): string | undefined {
+  if (value === undefined || value === null) return undefined;
+  if (typeof value !== 'string') throw new TypeError(`${method} : ${name} (texte) attendu.`);
+  return value;
+}

@@ -148,6 +148,25 @@ test('a rule needing an extension the server lacks is skipped, saying which; the
   ]);
 });
 
+const nulResponder: VacationResponder = {
+  enabled: true,
+  subject: 'Absent\0',
+  message: 'De retour\0 lundi',
+  days: 7,
+};
+const nulRules = [
+  rule('nul', { conditions: [{ field: 'subject', operator: 'contains', value: 'a\0b' }] }),
+  rule('plain', { order: 1 }),
+];
+
+test('a NUL in a value leaves out its rule only; the responder loses the NUL', () => {
+  const build = buildSieveScript(nulResponder, nulRules, paths);
+  assert.deepEqual(build.deployed, ['plain']);
+  assert.deepEqual(build.skipped, [{ ruleId: 'nul', name: 'nul', reason: 'invalid-character' }]);
+  assert.ok(!build.script.includes('\0'));
+  assert.match(build.script, /"De retour lundi"/);
+});
+
 // Debian's Pigeonhole has no Unicode comparator: these scripts keep to ASCII values.
 const sievec = '/usr/bin/sievec';
 test(
@@ -183,6 +202,7 @@ test(
           ],
           paths,
         ).script,
+        buildSieveScript(nulResponder, nulRules, paths).script,
       ];
       for (const [i, script] of scripts.entries()) {
         const file = join(dir.path, `s${i}.sieve`);

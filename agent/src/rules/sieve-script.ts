@@ -29,7 +29,9 @@ export type RuleSkipReason =
   | 'unsupported-comparator'
   | 'unsupported-action'
   | 'unsupported-label'
-  | 'unknown-folder';
+  | 'unknown-folder'
+  /** A value holding a character no Sieve string can carry (NUL). */
+  | 'invalid-character';
 
 export interface SkippedRule {
   ruleId: string;
@@ -59,12 +61,15 @@ export function responderExtensions(responder: VacationResponder): string[] {
   return ['vacation'];
 }
 
+/** Text with the NUL characters no Sieve string can carry taken out. */
+const withoutNul = (text: string) => text.replace(/\0/g, '');
+
 function responderLines(responder: VacationResponder): string[] {
   if (!responder.enabled) return [];
-  const subject = oneLine(responder.subject).trim();
+  const subject = oneLine(withoutNul(responder.subject)).trim();
   const line = `vacation :days ${responder.days}${
     subject ? ` :subject ${sieveString(subject)}` : ''
-  } ${sieveString(responder.message)};`;
+  } ${sieveString(withoutNul(responder.message))};`;
   const bounds: string[] = [];
   if (responder.startDate)
     bounds.push(`currentdate :value "ge" "date" ${sieveString(responder.startDate)}`);
@@ -187,6 +192,11 @@ export function buildSieveScript(
     const compiled = compileRule(rule, folderPaths);
     if (!compiled.ok) {
       skipped.push({ ruleId: rule.id, name: rule.name, reason: compiled.reason });
+      continue;
+    }
+    // One rule the server could not compile would keep every rule and the responder off it.
+    if (compiled.value.some((line) => line.includes('\0'))) {
+      skipped.push({ ruleId: rule.id, name: rule.name, reason: 'invalid-character' });
       continue;
     }
     const missing = serverExtensions

@@ -8,7 +8,7 @@ import {
   type CalendarEvent,
   type Participant,
 } from '@voldrane/contract/ical/records';
-import type { CalDateTime } from '@voldrane/contract/ical/values';
+import { isValidDateTime, type CalDateTime } from '@voldrane/contract/ical/values';
 import { toInstant } from '@voldrane/contract/ical/zones';
 import { addDays, hhmm, isDay, parts, readTime } from './days.ts';
 
@@ -147,7 +147,7 @@ export function newEventValues(
 export function formFromEvent(event: CalendarEvent, timeZone = systemTimeZone()): EventFormValues {
   const zone = zoneOf(event.start, timeZone);
   const start = toInstant(event.start).instant;
-  const end = event.end ? toInstant(event.end).instant : null;
+  const end = event.end && isValidDateTime(event.end) ? toInstant(event.end).instant : null;
   let startDay: string;
   let endDay: string;
   let startTime = '09:00';

@@ -243,3 +243,32 @@ test('a daily COUNT=10 rule seen from day 8 gives days 8 to 10', () => {
     ['2025-01-08', '2025-01-09', '2025-01-10'],
   );
 });
+
+test('the week with one event lasting beyond year 9999 shows the others', () => {
+  const calendar = (uid: string, duration: string) =>
+    [
+      'BEGIN:VCALENDAR',
+      'VERSION:2.0',
+      'BEGIN:VEVENT',
+      `UID:${uid}`,
+      'DTSTART;TZID=Europe/Paris:20250106T090000',
+      `DURATION:${duration}`,
+      `SUMMARY:${uid}`,
+      'END:VEVENT',
+      'END:VCALENDAR',
+    ].join('\r\n');
+  const [endless] = readEvents(calendar('sans-fin', 'P99999999W'), { calendarId: 'cal' });
+  const [good] = readEvents(calendar('staff', 'PT1H'), { calendarId: 'cal' });
+  assert.equal(endless!.end, null);
+  // A record stored by the older reader, through the store's JSON: its end has null fields.
+  const stored = JSON.parse(
+    JSON.stringify({ ...endless!, end: { ...paris(2025, 1, 6, 9), year: NaN, month: NaN } }),
+  );
+  const week = { from: new Date('2025-01-06T00:00:00Z'), to: new Date('2025-01-13T00:00:00Z') };
+  for (const bad of [endless!, stored]) {
+    assert.deepEqual(
+      expandAll([bad, good!], week).map((o) => o.event.summary),
+      ['sans-fin', 'staff'],
+    );
+  }
+});

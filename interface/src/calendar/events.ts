@@ -273,7 +273,7 @@ export function detachOccurrence(event: CalendarEvent, occurrence: CalDateTime):
   if (event.end) {
     const seconds = (toInstant(event.end).instant.getTime() - startMs) / 1000;
     const end = addSeconds(occurrence, Math.max(0, seconds));
-    map.set('DTEND', [dateLine('DTEND', { ...end, dateOnly: occurrence.dateOnly })]);
+    if (end) map.set('DTEND', [dateLine('DTEND', { ...end, dateOnly: occurrence.dateOnly })]);
   }
   const lines = replaceProperties(span.lines.slice(span.begin, span.end + 1), map);
   return reread(spliceItem(span, lines), event, occurrence);

@@ -94,20 +94,57 @@ interface CardLine {
 
 const isQuotedPrintable = (head: string) => /quoted-printable/i.test(head);
 
-/** The card's physical lines put back together: folded and soft-broken lines joined. */
+/**
+ * The card's physical lines put back together: folded and soft-broken lines
+ * joined. Each logical line gathers its pieces and is joined once, and its
+ * name is looked at once its colon shows, so a line folded a thousand times
+ * costs no more than its length.
+ */
 function logicalLines(text: string): string[] {
   const out: string[] = [];
+  let pieces: string[] = [];
+  let before = '';
+  let colonSeen = false;
+  let quotedPrintable = false;
+  const lastChar = (): string => {
+    for (let k = pieces.length - 1; k >= 0; k--) if (pieces[k]) return pieces[k]!.at(-1)!;
+    return '';
+  };
+  const dropLastChar = () => {
+    for (let k = pieces.length - 1; k >= 0; k--)
+      if (pieces[k]) return void (pieces[k] = pieces[k]!.slice(0, -1));
+  };
+  const add = (piece: string) => {
+    pieces.push(piece);
+    if (colonSeen) return;
+    const colon = piece.indexOf(':');
+    if (colon < 0) before += piece;
+    else {
+      before += piece.slice(0, colon);
+      colonSeen = true;
+      quotedPrintable = before.length > 0 && isQuotedPrintable(before);
+    }
+  };
   let softBreak = false;
+  let open = false;
   for (const line of text.replace(/^\uFEFF/, '').split(/\r\n|\r|\n/)) {
-    if (out.length > 0 && softBreak) {
-      out[out.length - 1] = out[out.length - 1]!.slice(0, -1) + line;
-    } else if (out.length > 0 && (line.startsWith(' ') || line.startsWith('\t'))) {
-      out[out.length - 1] += line.slice(1);
-    } else out.push(line);
-    const last = out[out.length - 1]!;
-    const colon = last.indexOf(':');
-    softBreak = colon > 0 && isQuotedPrintable(last.slice(0, colon)) && last.endsWith('=');
+    if (open && softBreak) {
+      dropLastChar();
+      add(line);
+    } else if (open && (line.startsWith(' ') || line.startsWith('\t'))) {
+      add(line.slice(1));
+    } else {
+      if (open) out.push(pieces.join(''));
+      pieces = [];
+      before = '';
+      colonSeen = false;
+      quotedPrintable = false;
+      open = true;
+      add(line);
+    }
+    softBreak = quotedPrintable && lastChar() === '=';
   }
+  if (open) out.push(pieces.join(''));
   return out;
 }
 
@@ -143,8 +180,11 @@ function parseLine(line: string): CardLine | null {
   const [rawName, ...rawParams] = splitOutsideQuotes(line.slice(0, colon), ';');
   const name = rawName!.trim().replace(/^.*\./, '').toUpperCase();
   const params = new Map<string, string[]>();
-  const add = (key: string, values: string[]) =>
-    params.set(key, [...(params.get(key) ?? []), ...values]);
+  const add = (key: string, values: string[]) => {
+    const known = params.get(key);
+    if (known) for (const v of values) known.push(v);
+    else params.set(key, values);
+  };
   for (const raw of rawParams) {
     const eq = raw.indexOf('=');
     if (eq < 0) {
@@ -217,6 +257,7 @@ function readCard(lines: readonly CardLine[]): ContactDraft | null {
   const emails: { address: string; label?: string }[] = [];
   const phones: { number: string; label?: string }[] = [];
   const categories: string[] = [];
+  const categoryKeys = new Set<string>();
   const text = (line: CardLine) => unescapeText(rawValue(line)).trim();
   let fromN = '';
   for (const line of lines) {
@@ -297,9 +338,11 @@ function readCard(lines: readonly CardLine[]): ContactDraft | null {
         if (text(line)) draft.notes = unescapeText(rawValue(line));
         break;
       case 'CATEGORIES':
-        for (const name of splitEscaped(rawValue(line), ',').map((c) => c.trim()))
-          if (name && !categories.some((c) => c.toLowerCase() === name.toLowerCase()))
-            categories.push(name);
+        for (const name of splitEscaped(rawValue(line), ',').map((c) => c.trim())) {
+          if (!name || categoryKeys.has(name.toLowerCase())) continue;
+          categoryKeys.add(name.toLowerCase());
+          categories.push(name);
+        }
         break;
       case 'UID':
         if (text(line)) draft.uid = text(line);

@@ -2,7 +2,7 @@
 // warnings, and mailto: requests handed over by the shell or clicked.
 
 import { punycodeDecode } from './addresses.ts';
-import { decodeEntities } from './html.ts';
+import { decodeEntities, replaceTags, tagRegion } from './html.ts';
 import { removeTrackingParameters } from './remote-content.ts';
 
 export interface LinkEntry {
@@ -100,17 +100,26 @@ function collect(entries: Iterable<{ href: string; text: string }>): LinkEntry[]
 }
 
 function visibleText(html: string): string {
-  return decodeEntities(html.replace(/<[^>]*>/g, ' '))
+  return decodeEntities(replaceTags(html, /<[^>]*>/g, ' '))
     .replace(/\s+/g, ' ')
     .trim();
 }
 
+/** Each link with its text, up to the first end tag after it; a link never closed has none. */
 function* anchors(html: string): Generator<{ href: string; text: string }> {
-  const pattern = /<a\b([^>]*)>([\s\S]*?)<\/a\s*>/gi;
-  for (const m of html.matchAll(pattern)) {
+  const start = /<a\b([^>]*)>/gi;
+  const end = /<\/a\s*>/gi;
+  const region = tagRegion(html);
+  for (let m = start.exec(region); m; m = start.exec(region)) {
+    end.lastIndex = start.lastIndex;
+    const close = end.exec(region);
+    // No end tag past this one means none past any later one either.
+    if (!close) return;
+    const inner = region.slice(start.lastIndex, close.index);
+    start.lastIndex = end.lastIndex;
     const href = /\shref\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+))/i.exec(' ' + m[1]!);
     if (!href) continue;
-    yield { href: decodeEntities(href[1] ?? href[2] ?? href[3] ?? ''), text: visibleText(m[2]!) };
+    yield { href: decodeEntities(href[1] ?? href[2] ?? href[3] ?? ''), text: visibleText(inner) };
   }
 }
 
@@ -119,9 +128,11 @@ export function extractLinks(html: string): LinkEntry[] {
 }
 
 export function extractTextLinks(text: string): LinkEntry[] {
-  const urls = [...text.matchAll(/https?:\/\/[^\s<>"']+/gi)].map((m) =>
-    m[0].replace(/[.,;:!?]+$/, ''),
-  );
+  const urls = [...text.matchAll(/https?:\/\/[^\s<>"']+/gi)].map((m) => {
+    let end = m[0].length;
+    while (end > 0 && '.,;:!?'.includes(m[0][end - 1]!)) end--;
+    return m[0].slice(0, end);
+  });
   return collect(urls.map((u) => ({ href: u, text: u })));
 }
 
@@ -177,8 +188,27 @@ export function extractMailtoLinks(html: string): AddressLinkEntry[] {
   return collectAddresses([...anchors(html)].map((a) => mailtoEntry(a.href, a.text)));
 }
 
+const NOT_IN_LOCAL_PART = /[\s@<>"(),;:]/;
+const DOMAIN = /(?:[\p{L}\p{N}-]+\.)+\p{L}{2,63}/uy;
+
+/**
+ * The addresses written out in a text. Each "@" is read once: its local part is
+ * the run before it (back to the previous address at most), its domain what
+ * follows, so that a long word without "@" costs no search from each position.
+ */
 export function extractTextAddresses(text: string): AddressLinkEntry[] {
-  const found = text.match(/[^\s@<>"(),;:]+@(?:[\p{L}\p{N}-]+\.)+\p{L}{2,63}/gu) ?? [];
+  const found: string[] = [];
+  let taken = 0;
+  for (let at = text.indexOf('@'); at >= 0; at = text.indexOf('@', at + 1)) {
+    let start = at;
+    while (start > taken && !NOT_IN_LOCAL_PART.test(text[start - 1]!)) start--;
+    if (start === at) continue;
+    DOMAIN.lastIndex = at + 1;
+    if (!DOMAIN.exec(text)) continue;
+    found.push(text.slice(start, DOMAIN.lastIndex));
+    taken = DOMAIN.lastIndex;
+    at = taken - 1;
+  }
   return collectAddresses(found.map((a) => ({ address: a, subject: '', text: a })));
 }
 

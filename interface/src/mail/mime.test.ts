@@ -240,3 +240,11 @@ print(json.dumps(m.as_string()))
   assert.deepEqual([...bytes.subarray(0, 256)], [...Array(256).keys()]);
   assert.ok(bytesFromLatin1('x'));
 });
+
+test('a boundary thousands of characters long reads as no parts instead of failing the message', () => {
+  const boundary = '=?utf-8?Q?'.repeat(6000);
+  const raw = `Content-Type: multipart/mixed; boundary="${boundary}"\r\n\r\n--${boundary}\r\nContent-Type: text/plain\r\n\r\nbonjour\r\n--${boundary}--\r\n`;
+  assert.equal(parseMessage(raw).text, null);
+  const short = raw.replaceAll(boundary, 'b'.repeat(70));
+  assert.equal(parseMessage(short).text?.trim(), 'bonjour');
+});

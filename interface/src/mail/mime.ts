@@ -461,8 +461,15 @@ function escapeRegExp(text: string): string {
   return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 }
 
-/** The parts of a multipart body, preamble and epilogue dropped. */
+/**
+ * The longest boundary read: 70 characters are allowed, senders overstep a
+ * little; a boundary of thousands would only build a pattern too large.
+ */
+const MAX_BOUNDARY = 200;
+
+/** The parts of a multipart body, preamble and epilogue dropped; none past an overlong boundary. */
 export function splitMultipart(body: string, boundary: string): string[] {
+  if (boundary.length > MAX_BOUNDARY) return [];
   const delimiter = new RegExp(
     `(?:^|\\r?\\n)--${escapeRegExp(boundary)}(--)?[ \\t]*(?:\\r?\\n|$)`,
     'g',

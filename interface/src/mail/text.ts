@@ -1,6 +1,6 @@
 // Plain text out of message HTML: previews, search text, quoting text.
 
-import { decodeEntities, tagPattern } from './html.ts';
+import { decodeEntities, replaceTags, tagPattern, tagRegion } from './html.ts';
 
 const INVISIBLE =
   '\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5\u180e\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufeff\uffa0';
@@ -40,13 +40,46 @@ const VOID_ELEMENTS = new Set([
   'wbr',
 ]);
 
+/** The rules of a style sheet, as selector and declarations: the run of text before each "{" and what follows up to "}". */
+function* cssRules(sheet: string): Generator<[selector: string, body: string]> {
+  let i = 0;
+  for (;;) {
+    const open = sheet.indexOf('{', i);
+    if (open < 0) return;
+    let start = open;
+    while (start > i && sheet[start - 1] !== '}') start--;
+    if (start === open) {
+      i = open + 1;
+      continue;
+    }
+    const close = sheet.indexOf('}', open + 1);
+    if (close < 0) return;
+    yield [sheet.slice(start, open), sheet.slice(open + 1, close)];
+    i = close + 1;
+  }
+}
+
+/** The contents of the style elements, each closed by its end tag. */
+function* styleSheets(html: string): Generator<string> {
+  const start = /<style\b[^>]*>/gi;
+  const end = /<\/style\s*>/gi;
+  const region = tagRegion(html);
+  for (let m = start.exec(region); m; m = start.exec(region)) {
+    end.lastIndex = start.lastIndex;
+    const close = end.exec(region);
+    if (!close) return;
+    yield region.slice(start.lastIndex, close.index);
+    start.lastIndex = end.lastIndex;
+  }
+}
+
 function hiddenSelectors(html: string): { classes: Set<string>; ids: Set<string> } {
   const classes = new Set<string>();
   const ids = new Set<string>();
-  for (const sheet of html.matchAll(/<style\b[^>]*>([\s\S]*?)<\/style\s*>/gi)) {
-    for (const rule of sheet[1]!.matchAll(/([^{}]+)\{([^}]*)\}/g)) {
-      if (!HIDING.test(rule[2]!)) continue;
-      for (const selector of rule[1]!.split(',')) {
+  for (const sheet of styleSheets(html)) {
+    for (const [selectors, body] of cssRules(sheet)) {
+      if (!HIDING.test(body)) continue;
+      for (const selector of selectors.split(',')) {
         const s = selector.trim();
         const m = /^[a-z0-9]*([.#])([\w-]+)$/i.exec(s);
         if (m) (m[1] === '.' ? classes : ids).add(m[2]!);
@@ -72,10 +105,11 @@ function isHidden(
 function removeHidden(html: string): string {
   const selectors = hiddenSelectors(html);
   const tag = /<(\/?)([a-z][a-z0-9]*)\b([^>]*)>/gi;
+  const region = tagRegion(html);
   let out = '';
   let last = 0;
   let m: RegExpExecArray | null;
-  while ((m = tag.exec(html))) {
+  while ((m = tag.exec(region))) {
     if (m[1] || VOID_ELEMENTS.has(m[2]!.toLowerCase()) || !isHidden(m[3]!, selectors)) continue;
     const name = m[2]!.toLowerCase();
     out += html.slice(last, m.index);
@@ -85,7 +119,7 @@ function removeHidden(html: string): string {
     let depth = 1;
     let end = html.length;
     let n: RegExpExecArray | null;
-    while ((n = inner.exec(html))) {
+    while ((n = inner.exec(region))) {
       depth += n[1] ? -1 : 1;
       if (depth === 0) {
         end = n.index + n[0].length;
@@ -98,18 +132,34 @@ function removeHidden(html: string): string {
   return out + html.slice(last);
 }
 
+/** Each element the start pattern finds, to its end tag or the end of the text, replaced. */
+function withoutElements(html: string, start: RegExp, by: string): string {
+  const region = tagRegion(html);
+  let out = '';
+  let last = 0;
+  for (let m = start.exec(region); m; m = start.exec(region)) {
+    const end = new RegExp(`</${m[1]!}\\s*>`, 'gi');
+    end.lastIndex = start.lastIndex;
+    const close = end.exec(region);
+    out += html.slice(last, m.index) + by;
+    last = close ? end.lastIndex : html.length;
+    start.lastIndex = last;
+  }
+  return out + html.slice(last);
+}
+
 export function htmlToText(html: string): string {
   let t = html.replace(/<!--[\s\S]*?(?:-->|$)/g, '');
   t = removeHidden(t);
-  t = t.replace(/<(head|style|script|title)\b[^>]*>[\s\S]*?(?:<\/\1\s*>|$)/gi, ' ');
-  t = t.replace(/<[^>]*>/g, ' ');
+  t = withoutElements(t, /<(head|style|script|title)\b[^>]*>/gi, ' ');
+  t = replaceTags(t, /<[^>]*>/g, ' ');
   return decodeEntities(t).replace(/\s+/g, ' ').trim();
 }
 
 export function htmlToPlain(html: string): string {
-  let t = html.replace(/<(script|style)\b[^>]*>[\s\S]*?(?:<\/\1\s*>|$)/gi, '');
-  t = t.replace(/<br\b[^>]*>/gi, '\n').replace(/<\/(?:p|div|li|tr|h[1-6])\s*>/gi, '\n');
-  t = t.replace(/<[^>]*>/g, '');
+  let t = withoutElements(html, /<(script|style)\b[^>]*>/gi, '');
+  t = replaceTags(t, /<br\b[^>]*>/gi, '\n').replace(/<\/(?:p|div|li|tr|h[1-6])\s*>/gi, '\n');
+  t = replaceTags(t, /<[^>]*>/g, '');
   t = t
     .replace(/&nbsp;/g, '\u00a0')
     .replace(/&lt;/g, '<')

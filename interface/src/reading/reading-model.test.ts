@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { costGrowth } from '@voldrane/testkit';
 import { readMessage } from './reading-message.ts';
 import { bodyPolicy, bodySrcdoc, buildReadingModel, unverifiedSender } from './reading-model.ts';
 
@@ -90,4 +91,50 @@ test('trust notes, the receipt offer and the unsubscribe form come from the mess
     body: '',
   });
   assert.equal(model.unsubscribeWeb, null);
+});
+
+test('preparing a body costs time linear in it, whatever the sender wrote', () => {
+  const choices = { remoteContentAllowed: false, offerReadReceipt: true, clickableLinks: true };
+  const prepare = (body: { text?: string; html?: string }) =>
+    buildReadingModel(readMessage({ from: ['Réseau <lettre@reseau.example>'], ...body }), choices);
+  const repeat = (unit: string) => (n: number) => unit.repeat(Math.ceil(n / unit.length));
+  const cases: [string, (n: number) => { text?: string; html?: string }][] = [
+    ['one long plain-text word', (n) => ({ text: repeat('x')(n) })],
+    ['a plain-text run of dotted labels', (n) => ({ text: repeat('a.')(n) })],
+    [
+      'a plain-text link ending in punctuation',
+      (n) => ({ text: `https://a.example/${repeat('.')(n)}x` }),
+    ],
+    ['unclosed links', (n) => ({ html: repeat('<a href=x>')(n) })],
+    ['unterminated link tags', (n) => ({ html: repeat('<a ')(n) })],
+    ['unterminated tags', (n) => ({ html: repeat('<b ')(n) })],
+    ['runs of "<"', (n) => ({ html: repeat('<')(n) })],
+    ['a style sheet without braces', (n) => ({ html: `<style>${repeat('a')(n)}</style>` })],
+    ['unclosed style sheets', (n) => ({ html: repeat('<style>')(n) })],
+  ];
+  const slow: string[] = [];
+  for (const [name, make] of cases) {
+    const growth = costGrowth(prepare, make, 2000);
+    if (growth > 4 && costGrowth(prepare, make, 2000) > 4)
+      slow.push(`${name}: ×${growth.toFixed(1)}`);
+  }
+  assert.deepEqual(slow, []);
+});
+
+test('addresses and links written out in a text are still found', () => {
+  const model = buildReadingModel(
+    readMessage({
+      from: ['Réseau <lettre@reseau.example>'],
+      text: 'Écrire à x@y@secretariat.example, ou à dr.martin@cabinet.example. Voir https://rdv.example/a?b=1...',
+    }),
+    { remoteContentAllowed: false, offerReadReceipt: false, clickableLinks: true },
+  );
+  assert.deepEqual(
+    model.addresses.map((a) => a.address),
+    ['y@secretariat.example', 'dr.martin@cabinet.example'],
+  );
+  assert.deepEqual(
+    model.links.map((l) => l.url),
+    ['https://rdv.example/a?b=1'],
+  );
 });

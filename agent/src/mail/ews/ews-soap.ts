@@ -103,19 +103,18 @@ export function escapeXmlText(text: string): string {
 /** The response messages of an answer, in order. */
 export function responseMessages(root: XmlElement): ResponseMessage[] {
   const found: ResponseMessage[] = [];
-  const visit = (e: XmlElement) => {
-    for (const c of e.children) {
-      if (c.name.endsWith('ResponseMessage') && c.attributes.ResponseClass !== undefined) {
-        found.push({
-          element: c,
-          responseClass: c.attributes.ResponseClass,
-          code: textOf(firstDescendant(c, 'ResponseCode')),
-          text: textOf(firstDescendant(c, 'MessageText')),
-        });
-      } else visit(c);
-    }
-  };
-  visit(root);
+  const pending = [...root.children].reverse();
+  while (pending.length) {
+    const c = pending.pop()!;
+    if (c.name.endsWith('ResponseMessage') && c.attributes.ResponseClass !== undefined) {
+      found.push({
+        element: c,
+        responseClass: c.attributes.ResponseClass,
+        code: textOf(firstDescendant(c, 'ResponseCode')),
+        text: textOf(firstDescendant(c, 'MessageText')),
+      });
+    } else for (let k = c.children.length - 1; k >= 0; k--) pending.push(c.children[k]!);
+  }
   return found;
 }
 

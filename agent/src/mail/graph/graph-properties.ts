@@ -65,7 +65,9 @@ export type GraphMessage = Record<string, unknown> & {
 
 export function propertyOf(message: GraphMessage, id: string): string | null {
   const key = propertyKey(id);
-  for (const p of message.singleValueExtendedProperties ?? [])
+  // A member of the wrong type (an object, a number) reads as no property.
+  const listed = message.singleValueExtendedProperties;
+  for (const p of Array.isArray(listed) ? listed : [])
     if (typeof p?.id === 'string' && propertyKey(p.id) === key && typeof p.value === 'string')
       return p.value;
   return null;

@@ -383,10 +383,10 @@ export function contactFields(c: Record<string, unknown>): MigrationContactField
   const birthday = text(c.birthday);
   if (/^\d{4}-\d{2}-\d{2}T/.test(birthday)) {
     // Read at noon: a birthday stored at midnight of another zone keeps its day.
-    const day = new Date(Date.parse(birthday.slice(0, 10) + 'T12:00:00Z'))
-      .toISOString()
-      .slice(0, 10);
-    fields.birthday = day.startsWith('1604-') ? `--${day.slice(5)}` : day;
+    // An impossible date ("2024-13-45") reads as no birthday rather than failing the contact.
+    const noon = Date.parse(birthday.slice(0, 10) + 'T12:00:00Z');
+    const day = Number.isNaN(noon) ? '' : new Date(noon).toISOString().slice(0, 10);
+    if (day) fields.birthday = day.startsWith('1604-') ? `--${day.slice(5)}` : day;
   }
   return fields;
 }

@@ -1,0 +1,462 @@
+#!/usr/bin/env -S node
+// Seeded fuzzing of the readers that take what strangers send: feeds,
+// iCalendar, DAV/EWS answers, clinical documents, vCards, MIME and Graph
+// answers. Run by hand:
+//
+//   node tools/fuzz/readers.ts <reader|all> <seconds> <seed>
+//
+// Each input is made from the seed and its number alone, so a finding is
+// replayed by its number. The readers run in a worker watched from here: an
+// input still running after a second is a hang, the worker is ended and the
+// run goes on with the next number. A stack overflow and any engine
+// exception (TypeError, RangeError, …) are findings; a reader's own refusal
+// (its error classes, a French text) is not. Findings are written under
+// /tmp/voldrane-fuzz/<reader>-<seed>/ with the input that made them.
+
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
+
+const ROOT = fileURLToPath(new URL('../../', import.meta.url));
+const HANG_MS = 1000;
+// Large enough for any cost above linear to show within the hang limit, small enough that linear work stays well under it.
+const MAX_INPUT = 64 * 1024;
+
+type Reader = { seeds: string[]; tokens: string[]; run: (input: string) => void };
+
+// ------------------------------------------------------------------ inputs
+
+/** mulberry32: a small seeded generator, enough to replay an input from its number. */
+function generator(seed: number): () => number {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+function mutate(reader: Reader, seed: number, n: number): string {
+  const random = generator(seed * 1_000_003 + n);
+  const int = (below: number) => Math.floor(random() * below);
+  const pick = <T>(list: readonly T[]): T => list[int(list.length)]!;
+  let text = pick(reader.seeds);
+  const rounds = 1 + int(6);
+  for (let r = 0; r < rounds && text.length < MAX_INPUT; r++) {
+    const at = int(text.length + 1);
+    const span = int(Math.min(64, text.length - at) + 1);
+    switch (int(7)) {
+      case 0:
+        text = text.slice(0, at) + pick(reader.tokens) + text.slice(at);
+        break;
+      case 1:
+        text = text.slice(0, at) + pick(reader.tokens) + text.slice(at + span);
+        break;
+      case 2:
+        text = text.slice(0, at) + text.slice(at + span);
+        break;
+      case 3: {
+        // A piece repeated many times: what makes a reader's cost show.
+        const piece = random() < 0.5 ? text.slice(at, at + span) || 'x' : pick(reader.tokens);
+        const times = 1 << int(15);
+        text =
+          text.slice(0, at) +
+          piece.repeat(Math.min(times, MAX_INPUT / piece.length)) +
+          text.slice(at);
+        break;
+      }
+      case 4:
+        text = text.slice(0, at);
+        break;
+      case 5: {
+        const other = pick(reader.seeds);
+        const from = int(other.length);
+        text = text.slice(0, at) + other.slice(from, from + int(400)) + text.slice(at);
+        break;
+      }
+      default: {
+        const codes = [0, 0x0d, 0x0a, 0x22, 0x27, 0x3c, 0x3e, 0x26, 0xfeff, 0xd800, 0x1f600];
+        text = text.slice(0, at) + String.fromCodePoint(pick(codes)) + text.slice(at + 1);
+      }
+    }
+  }
+  return text.slice(0, MAX_INPUT);
+}
+
+// ----------------------------------------------------------------- readers
+
+function files(folder: string, pattern: RegExp): string[] {
+  try {
+    return readdirSync(join(ROOT, folder))
+      .filter((f) => pattern.test(f))
+      .map((f) => readFileSync(join(ROOT, folder, f), 'utf8'));
+  } catch {
+    return [];
+  }
+}
+
+async function loadReader(name: string): Promise<Reader> {
+  switch (name) {
+    case 'feed': {
+      const { parseFeedDocument } = await import('../../agent/src/feeds/feed-document.ts');
+      const { readOpml } = await import('../../agent/src/feeds/opml.ts');
+      return {
+        seeds: files('agent/src/feeds/testdata', /\.(xml|opml)$/),
+        tokens: [
+          '<item>',
+          '</item>',
+          '<entry ',
+          ' a="b"',
+          " a='b'",
+          '<![CDATA[',
+          ']]>',
+          '<!--',
+          '-->',
+          '<!DOCTYPE x [',
+          '&amp;',
+          '&#',
+          '<content type="html">',
+          '&lt;a href=',
+          '<',
+          '/>',
+          '"',
+          '=',
+        ],
+        run: (t) => {
+          parseFeedDocument(t);
+          readOpml(t);
+        },
+      };
+    }
+    case 'ical': {
+      const { readEvents, readTasks, readNotes } = await import('../../contract/ical/records.ts');
+      return {
+        seeds: [
+          'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTIMEZONE\r\nTZID:Europe/Paris\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART;TZID=Europe/Paris:20250106T090000\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;COUNT=6\r\nEXDATE;TZID=Europe/Paris:20250113T090000\r\nSUMMARY:Staff\\, salle 2\r\nATTENDEE;CN="Dr; X";PARTSTAT=ACCEPTED:mailto:a@example.fr\r\nBEGIN:VALARM\r\nTRIGGER:-PT10M\r\nACTION:DISPLAY\r\nEND:VALARM\r\nEND:VEVENT\r\nBEGIN:VTODO\r\nUID:t\r\nDUE;VALUE=DATE:20250110\r\nEND:VTODO\r\nBEGIN:VJOURNAL\r\nUID:j\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n',
+        ],
+        tokens: [
+          'BEGIN:VEVENT\r\n',
+          'END:VEVENT\r\n',
+          'BEGIN:VTIMEZONE\r\n',
+          'DURATION:P99999999W\r\n',
+          'RRULE:FREQ=SECONDLY;INTERVAL=1\r\n',
+          'RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\r\n',
+          ';TZID=',
+          ';X="',
+          '\r\n ',
+          ':',
+          ';',
+          ',',
+          '\\',
+          'DTSTART:99991231T235959Z\r\n',
+          'RDATE:20250101,20250102\r\n',
+        ],
+        run: (t) => {
+          readEvents(t, { calendarId: 'c' });
+          readTasks(t, { calendarId: 'c' });
+          readNotes(t, { calendarId: 'c' });
+        },
+      };
+    }
+    case 'dav': {
+      const { parseXml, readMultistatus, textOf } = await import('../../agent/src/dav/xml.ts');
+      const { responseMessages } = await import('../../agent/src/mail/ews/ews-soap.ts');
+      return {
+        seeds: [
+          '<?xml version="1.0"?><d:multistatus xmlns:d="DAV:"><d:response><d:href>/cal/</d:href><d:propstat><d:prop><d:displayname>Cabinet</d:displayname><d:resourcetype><d:collection/><c:calendar/></d:resourcetype></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response></d:multistatus>',
+          '<s:Envelope><s:Body><m:GetItemResponse><m:ResponseMessages><m:GetItemResponseMessage ResponseClass="Error"><m:MessageText>non</m:MessageText><m:ResponseCode>ErrorServerBusy</m:ResponseCode><m:MessageXml><t:Value Name="BackOffMilliseconds">30</t:Value></m:MessageXml></m:GetItemResponseMessage></m:ResponseMessages></m:GetItemResponse></s:Body></s:Envelope>',
+        ],
+        tokens: [
+          '<',
+          '</',
+          '<a>',
+          '</b>',
+          '<![CDATA[',
+          '<!--',
+          '<?',
+          '<!',
+          ' x="',
+          "='",
+          '>',
+          '/>',
+          '&#x',
+          '<d:response>',
+        ],
+        run: (t) => {
+          const root = parseXml(t);
+          textOf(root);
+          readMultistatus(t);
+          responseMessages(root);
+        },
+      };
+    }
+    case 'xdm': {
+      const { readCdaHeader, readCdaBody } = await import('../../pravelon-agent/xdm/cda.ts');
+      return {
+        seeds: files('pravelon-agent/xdm/fixtures', /\.xml$/),
+        tokens: [
+          '<',
+          '</',
+          '<component>',
+          '<section>',
+          '<text>',
+          ' code="',
+          '=',
+          '"',
+          "'",
+          '<!--',
+          '<![CDATA[',
+          '<?',
+          '&#1',
+          '<value xsi:type="PQ" value="4" unit="mg"/>',
+        ],
+        run: (t) => {
+          readCdaHeader(t);
+          readCdaBody(t);
+        },
+      };
+    }
+    case 'vcard': {
+      const page = await import('../../interface/src/contacts/vcard.ts');
+      const agent = await import('../../agent/src/contacts/vcard.ts');
+      return {
+        seeds: [
+          'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jean Dupont\r\nN:Dupont;Jean;;Dr;\r\nitem1.EMAIL;TYPE=INTERNET,WORK:jean@example.fr\r\nTEL;TYPE=CELL:+33 6 00 00 00 00\r\nADR;TYPE=WORK:;;1 rue X;Paris;;75001;France\r\nNOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:caf=C3=A9=\r\n au lait\r\nCATEGORIES:a,b\\,c\r\nBDAY:1980-02-29\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\nEND:VCARD\r\n',
+        ],
+        tokens: [
+          ';TYPE=work',
+          ';cell',
+          ';X="',
+          '\r\n ',
+          '=\r\n',
+          ':',
+          ',',
+          '\\',
+          'BEGIN:VCARD\r\n',
+          'END:VCARD\r\n',
+          'BDAY:99999-99-99\r\n',
+          'PHOTO:data:image/png;base64,',
+          '"',
+        ],
+        run: (t) => {
+          page.readVCards(t);
+          agent.readVCards(t);
+        },
+      };
+    }
+    case 'mime': {
+      const agent = await import('../../agent/src/mail/mime.ts');
+      const page = await import('../../interface/src/mail/mime.ts');
+      return {
+        seeds: [
+          'From: "Dr X" <x@example.fr>\r\nTo: a@example.fr, =?utf-8?B?w6k=?= <b@example.fr>\r\nSubject: =?utf-8?Q?caf=C3=A9?=\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary="b1"\r\n\r\n--b1\r\nContent-Type: multipart/alternative; boundary=b2\r\n\r\n--b2\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\ncaf=C3=A9\r\n--b2\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n--b2--\r\n--b1\r\nContent-Type: application/pdf; name="a.pdf"\r\nContent-Disposition: attachment; filename*=UTF-8\'\'r%C3%A9sultat.pdf\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0=\r\n--b1--\r\n',
+        ],
+        tokens: [
+          '--b1\r\n',
+          '--b2\r\n',
+          'Content-Type: multipart/mixed; boundary=b1\r\n',
+          '\r\n\r\n',
+          '=?utf-8?Q?',
+          '?=',
+          '=\r\n',
+          '; name*0*=',
+          ';',
+          '"',
+          '\r\n ',
+          ': ',
+          'message/rfc822\r\n',
+        ],
+        run: (t) => {
+          agent.parseMessage(t);
+          page.parseMessage(t);
+        },
+      };
+    }
+    case 'graph': {
+      const { graphMessage } = await import('../../agent/src/mail/graph/graph-properties.ts');
+      const { contactFields } = await import('../../agent/src/mail/graph/migration-readers.ts');
+      const { mapGraphEvent } =
+        await import('../../agent/src/mail/graph/graph-calendar-mapping.ts');
+      const seeds = [
+        {
+          isRead: true,
+          isDraft: false,
+          flag: {
+            flagStatus: 'flagged',
+            dueDateTime: { dateTime: '2025-01-10T00:00:00', timeZone: 'UTC' },
+          },
+          categories: ['a'],
+          from: { emailAddress: { name: 'X', address: 'x@example.fr' } },
+          toRecipients: [{ emailAddress: { address: 'a@example.fr' } }],
+          internetMessageHeaders: [{ name: 'Message-ID', value: '<m@x>' }],
+          singleValueExtendedProperties: [
+            { id: 'SystemTime 0x1081', value: '2025-01-01T00:00:00Z' },
+          ],
+          displayName: 'Jean',
+          birthday: '1980-02-29T00:00:00Z',
+          emailAddresses: [{ address: 'jean@example.fr' }],
+          subject: 'Staff',
+          start: { dateTime: '2025-01-06T09:00:00.0000000', timeZone: 'Romance Standard Time' },
+          end: { dateTime: '2025-01-06T10:00:00.0000000', timeZone: 'Romance Standard Time' },
+          originalStartTimeZone: 'Romance Standard Time',
+          recurrence: {
+            pattern: { type: 'weekly', interval: 1, daysOfWeek: ['monday'] },
+            range: { type: 'numbered', numberOfOccurrences: 6, startDate: '2025-01-06' },
+          },
+          iCalUId: 'u1',
+          id: 'e1',
+        },
+      ].map((s) => JSON.stringify(s));
+      return {
+        seeds,
+        tokens: [
+          'null',
+          '42',
+          '"x"',
+          '{}',
+          '[]',
+          '-1e309',
+          '"2024-13-45T00:00:00Z"',
+          '[1,2]',
+          '{"a":null}',
+          'true',
+          '"9999999-01-01"',
+        ],
+        run: (t) => {
+          let value: unknown;
+          try {
+            value = JSON.parse(t);
+          } catch {
+            return;
+          }
+          if (typeof value !== 'object' || value === null) return;
+          const record = value as Record<string, unknown>;
+          graphMessage(record);
+          contactFields(record);
+          mapGraphEvent('c', record, { now: new Date('2025-01-01T00:00:00Z') });
+        },
+      };
+    }
+  }
+  throw new Error(`Lecteur inconnu : ${name}`);
+}
+
+const READERS = ['feed', 'ical', 'dav', 'xdm', 'vcard', 'mime', 'graph'];
+
+/** An engine exception, not a refusal a reader writes itself. */
+function unexpected(error: unknown): boolean {
+  return (
+    !(error instanceof Error) ||
+    error instanceof TypeError ||
+    error instanceof RangeError ||
+    error instanceof ReferenceError ||
+    error instanceof SyntaxError
+  );
+}
+
+// ------------------------------------------------------------------ worker
+
+if (!isMainThread) {
+  const { reader: name, seed, from } = workerData as { reader: string; seed: number; from: number };
+  const reader = await loadReader(name);
+  for (let n = from; ; n++) {
+    const input = mutate(reader, seed, n);
+    parentPort!.postMessage({ kind: 'start', n });
+    const started = performance.now();
+    let finding: { kind: string; detail: string } | null = null;
+    try {
+      reader.run(input);
+    } catch (error) {
+      if (error instanceof RangeError && /call stack/i.test(error.message))
+        finding = { kind: 'stack-overflow', detail: error.message };
+      else if (unexpected(error))
+        finding = { kind: 'exception', detail: String((error as Error)?.stack ?? error) };
+    }
+    parentPort!.postMessage({ kind: 'done', n, ms: performance.now() - started, finding });
+  }
+}
+
+// -------------------------------------------------------------------- main
+
+async function fuzz(name: string, seconds: number, seed: number) {
+  const reader = await loadReader(name);
+  const out = join('/tmp/voldrane-fuzz', `${name}-${seed}`);
+  mkdirSync(out, { recursive: true });
+  const deadline = Date.now() + seconds * 1000;
+  const findings: string[] = [];
+  let runs = 0;
+  let slowest = 0;
+  let next = 0;
+  const record = (kind: string, n: number, detail: string) => {
+    const input = mutate(reader, seed, n);
+    writeFileSync(join(out, `${kind}-${n}.txt`), input);
+    findings.push(
+      `${kind} #${n} (${input.length} characters): ${detail.split('\n')[0]!.slice(0, 160)}`,
+    );
+  };
+  while (Date.now() < deadline) {
+    await new Promise<void>((resolve) => {
+      const worker = new Worker(fileURLToPath(import.meta.url), {
+        workerData: { reader: name, seed, from: next },
+        resourceLimits: { stackSizeMb: 4 },
+      });
+      let current = -1;
+      let startedAt = 0;
+      const watch = setInterval(() => {
+        const late = current >= 0 && Date.now() - startedAt > HANG_MS;
+        if (late) record('hang', current, `over ${HANG_MS} ms`);
+        if (late || Date.now() >= deadline) {
+          clearInterval(watch);
+          next = current + 1;
+          void worker.terminate().then(() => resolve());
+        }
+      }, 50);
+      worker.on(
+        'message',
+        (m: {
+          kind: string;
+          n: number;
+          ms?: number;
+          finding?: { kind: string; detail: string } | null;
+        }) => {
+          if (m.kind === 'start') {
+            current = m.n;
+            startedAt = Date.now();
+            return;
+          }
+          current = -1;
+          runs += 1;
+          slowest = Math.max(slowest, m.ms ?? 0);
+          if (m.finding) record(m.finding.kind, m.n, m.finding.detail);
+        },
+      );
+      worker.on('error', (error) => {
+        clearInterval(watch);
+        record('worker-error', current, String(error));
+        next = current + 1;
+        resolve();
+      });
+    });
+  }
+  console.log(
+    `${name}: ${runs} inputs in ${seconds} s (seed ${seed}), slowest ${slowest.toFixed(0)} ms, ` +
+      `${findings.length} finding(s)${findings.length ? ` written to ${out}` : ''}`,
+  );
+  for (const f of findings.slice(0, 20)) console.log(`  ${f}`);
+  return findings.length;
+}
+
+if (isMainThread) {
+  const [which = 'all', secondsText = '150', seedText = '1'] = process.argv.slice(2);
+  const names = which === 'all' ? READERS : [which];
+  if (!names.every((n) => READERS.includes(n))) {
+    console.error(`usage: readers.ts <${READERS.join('|')}|all> <seconds> <seed>`);
+    process.exit(2);
+  }
+  let total = 0;
+  for (const name of names) total += await fuzz(name, Number(secondsText), Number(seedText));
+  process.exit(total ? 1 : 0);
+}
