@@ -13,6 +13,8 @@ import { parseCookies } from './sign-in.ts';
 
 /** A ticket is good once and only for this long: the page trades it as it loads. */
 export const TICKET_MS = 60_000;
+/** The ticket a standalone agent prints at start leaves its user time to open it. */
+export const START_TICKET_MS = 10 * 60_000;
 export const LOCAL_SESSION_MS = 12 * 3_600_000;
 /** The page's fetches carry their session here: a cookie does not reach a cross-site frame. */
 export const SESSION_HEADER = 'x-pravelon-session';
@@ -30,8 +32,8 @@ export interface LocalSessions {
   handle(req: IncomingMessage, res: ServerResponse, url: URL): Promise<boolean>;
   /** Whether the request carries a live session, in its header or its cookie. */
   holds(req: IncomingMessage): boolean;
-  /** A fresh one-time ticket (for the process's own tests and tools). */
-  ticket(): string;
+  /** A fresh one-time ticket, good for `lifetimeMs` (a minute by default). */
+  ticket(lifetimeMs?: number): string;
 }
 
 export const LOCAL_SESSION_PATHS = new Set(['/auth/ticket', '/auth/entree']);
@@ -62,19 +64,19 @@ async function smallBody(req: IncomingMessage): Promise<string | null> {
 
 export function createLocalSessions(options: LocalSessionOptions): LocalSessions {
   const now = options.now ?? Date.now;
+  /** Tickets by their end of validity; sessions by their creation. */
   const tickets = new Map<string, number>();
   const sessions = new Map<string, number>();
   const sweep = () => {
     const at = now();
-    for (const [ticket, createdAt] of tickets)
-      if (at - createdAt >= TICKET_MS) tickets.delete(ticket);
+    for (const [ticket, endsAt] of tickets) if (at >= endsAt) tickets.delete(ticket);
     for (const [id, createdAt] of sessions)
       if (at - createdAt >= LOCAL_SESSION_MS) sessions.delete(id);
   };
-  const ticket = () => {
+  const ticket = (lifetimeMs = TICKET_MS) => {
     sweep();
     const value = randomBytes(32).toString('base64url');
-    tickets.set(value, now());
+    tickets.set(value, now() + lifetimeMs);
     return value;
   };
   const refuse = (res: ServerResponse) =>
@@ -121,9 +123,9 @@ export function createLocalSessions(options: LocalSessionOptions): LocalSessions
       } catch {
         given = null;
       }
-      const createdAt = typeof given === 'string' ? tickets.get(given) : undefined;
+      const endsAt = typeof given === 'string' ? tickets.get(given) : undefined;
       if (typeof given === 'string') tickets.delete(given);
-      if (createdAt === undefined || now() - createdAt >= TICKET_MS) {
+      if (endsAt === undefined || now() >= endsAt) {
         if (text === null) res.setHeader('connection', 'close');
         refuse(res);
         return true;

@@ -36,7 +36,7 @@ import { SANDBOX_FILE, buildStamp, entryFolder } from './build-info.ts';
 import { parseCommandLine, proxyTimeoutMs } from './command-line.ts';
 import { loadFrontLibrary } from './front-library.ts';
 import { startFront, type RunningFront } from './front.ts';
-import { createLocalSessions } from './local-session.ts';
+import { createLocalSessions, START_TICKET_MS } from './local-session.ts';
 import { createSiteListener, sitePostesSlot } from './site-listener.ts';
 import {
   createCockpit,
@@ -351,6 +351,12 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   for (const addon of addons)
     out(
       `  addon      ${addon.manifest.id} (${addon.manifest.host}) — ${addon.manifest.capabilities.join(', ')}`,
+    );
+  // Run by hand, with no workstation to open the page and no sign-in: the person who
+  // started us gets the one way in, on the terminal only they see.
+  if (addons.length === 0 && !oidc)
+    out(
+      `  entrée     ${frontOrigin}/#entree=${local.ticket(START_TICKET_MS)} (lien à usage unique, 10 min)`,
     );
 
   scheduler.armEnvAccounts(env);

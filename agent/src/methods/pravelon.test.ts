@@ -214,14 +214,20 @@ test('the framed interface trashes and moves messages through the session', asyn
     agent.call('appMessageAction', { account: 'martin@cabinet.test', folder: 'INBOX', ...params });
 
   assert.deepEqual(await act({ uid: 99, action: 'trash' }), { done: false, reason: 'not-found' });
-  assert.deepEqual(await act({ uid: 1, messageId: '<autre@x>', action: 'trash' }), {
-    done: false,
-    reason: 'not-found',
-  });
-  assert.deepEqual(await act({ uid: 1, action: 'move', destFolder: 'INBOX' }), {
-    done: false,
-    reason: 'no-folder',
-  });
+  // The UID names whatever sits there: without the very Message-ID shown, nothing moves.
+  for (const messageId of ['<autre@x>', 'autre@x', 'cr-1@labo.test', '', undefined])
+    assert.deepEqual(
+      await act({ uid: 1, ...(messageId !== undefined ? { messageId } : {}), action: 'trash' }),
+      { done: false, reason: 'not-found' },
+      String(messageId),
+    );
+  assert.deepEqual(
+    await act({ uid: 1, messageId: '<cr-1@labo.test>', action: 'move', destFolder: 'INBOX' }),
+    {
+      done: false,
+      reason: 'no-folder',
+    },
+  );
   await assert.rejects(act({ uid: 1, action: 'delete' }), { message: 'Geste inconnu.' });
   await assert.rejects(
     agent.call('appMessageAction', {
@@ -236,7 +242,10 @@ test('the framed interface trashes and moves messages through the session', asyn
   assert.deepEqual(await act({ uid: 1, messageId: '<cr-1@labo.test>', action: 'trash' }), {
     done: true,
   });
-  assert.deepEqual(await act({ uid: 2, action: 'move', destFolder: 'Archives' }), { done: true });
+  assert.deepEqual(
+    await act({ uid: 2, messageId: '<cr-2@labo.test>', action: 'move', destFolder: 'Archives' }),
+    { done: true },
+  );
   const search = (box: string) =>
     dovecot.doveadm(['search', '-u', 'martin', 'mailbox', box, 'all']).then((t) => t.trim());
   await until(
@@ -257,9 +266,21 @@ test('at the next start, the accounts handed over before are handed over again',
   agent = agentOn(data.path);
   try {
     await hooks.pravelonFirstStart();
+    // The page's way in: the entry the agent asks of its child, traded as the page trades it.
+    const entry = await until(async () => {
+      const answer = (await agent.call('pravelonEntry')) as { url?: string };
+      return answer.url;
+    });
+    assert.match(entry, new RegExp(`^http://127\\.0\\.0\\.1:${port}/#entree=[A-Za-z0-9_-]+$`));
+    const traded = await fetch(`http://127.0.0.1:${port}/auth/entree`, {
+      method: 'POST',
+      headers: { origin: `http://127.0.0.1:${port}`, 'content-type': 'application/json' },
+      body: JSON.stringify({ ticket: entry.split('#entree=')[1] }),
+    });
+    const { session } = (await traded.json()) as { session: string };
     const state = await until(async () => {
       const answer = await fetch(`http://127.0.0.1:${port}/api/health`, {
-        headers: { 'sec-fetch-site': 'same-origin' },
+        headers: { 'x-pravelon-session': session },
       }).catch(() => null);
       if (answer?.status !== 200) return undefined;
       const { releves } = (await answer.json()) as {
@@ -288,6 +309,10 @@ test('a stranger holding the port gets no password and no token', async () => {
     await assert.rejects(agent.call('pravelonProvisionAccount', { accountId: 'cab' }), {
       message: /Agent Pravelon non vérifié/,
     });
+    // The frame is neither shown nor given an entry: the panel says another program holds the port.
+    assert.equal(await agent.call('pravelonResponds'), 'stranger');
+    assert.deepEqual(await agent.call('pravelonEntry'), { refused: 'stranger' });
+    assert.ok(agent.logs.some((l) => l.includes('tenu par un autre programme')));
     assert.deepEqual(seen, []);
   } finally {
     await agent.close();

@@ -36,7 +36,7 @@ const agent = {
     window.agentCalls.push(['pravelonEntry']);
     return stranger
       ? { refused: 'stranger' as const }
-      : { url: `${pairing.baseUrl}/#entree=billet-unique` };
+      : { url: `${pairing.baseUrl}/#entree=${params.get('entree') ?? 'billet-unique'}` };
   },
   async appMessageAction(p: unknown) {
     window.agentCalls.push(['appMessageAction', p]);
