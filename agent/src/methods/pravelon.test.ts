@@ -79,10 +79,23 @@ function agentOn(dataDir: string): GroupsUnderTest {
   return made;
 }
 
-/** The PRAVELON front as its own page asks it (this test is a local program, not a browser). */
+/** A page session, as the frame gets one: the agent's one-time entry, traded by the page. */
+async function pageSession(): Promise<string> {
+  const entry = (await agent.call('pravelonEntry')) as { url?: string };
+  assert.ok(entry.url, JSON.stringify(entry));
+  const traded = await fetch(`http://127.0.0.1:${port}/auth/entree`, {
+    method: 'POST',
+    headers: { origin: `http://127.0.0.1:${port}`, 'content-type': 'application/json' },
+    body: JSON.stringify({ ticket: entry.url.split('#entree=')[1] }),
+  });
+  assert.equal(traded.status, 200);
+  return ((await traded.json()) as { session: string }).session;
+}
+
+/** The PRAVELON front as its own page asks it, with the session the page holds. */
 async function front(path: string): Promise<any> {
   const answer = await fetch(`http://127.0.0.1:${port}${path}`, {
-    headers: { 'sec-fetch-site': 'same-origin' },
+    headers: { 'x-pravelon-session': await pageSession() },
   });
   assert.equal(answer.status, 200, path);
   return answer.json();
@@ -272,12 +285,7 @@ test('at the next start, the accounts handed over before are handed over again',
       return answer.url;
     });
     assert.match(entry, new RegExp(`^http://127\\.0\\.0\\.1:${port}/#entree=[A-Za-z0-9_-]+$`));
-    const traded = await fetch(`http://127.0.0.1:${port}/auth/entree`, {
-      method: 'POST',
-      headers: { origin: `http://127.0.0.1:${port}`, 'content-type': 'application/json' },
-      body: JSON.stringify({ ticket: entry.split('#entree=')[1] }),
-    });
-    const { session } = (await traded.json()) as { session: string };
+    const session = await pageSession();
     const state = await until(async () => {
       const answer = await fetch(`http://127.0.0.1:${port}/api/health`, {
         headers: { 'x-pravelon-session': session },
