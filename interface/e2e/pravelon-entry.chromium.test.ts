@@ -70,7 +70,7 @@ async function setUp(): Promise<void> {
   });
   // The PRAVELON mailbox is added from its own standalone page, as a user would.
   const standalone = await browser.newPage();
-  await standalone.goto(run.origin);
+  await standalone.goto(await run.entryLink());
   await standalone.waitForSelector('form.account-add');
   const added = await standalone.evaluate(
     async (body) =>
@@ -136,6 +136,8 @@ test(
           if (method === 'pravelonPairing')
             return { baseUrl: `http://127.0.0.1:${PRAVELON_PORT}`, token: 'jeton-local' };
           if (method === 'pravelonResponds') return responds;
+          // Each frame opens on a fresh one-time entry, asked with the pairing as the agent asks.
+          if (method === 'pravelonEntry') return { url: await run.entryLink() };
           if (method === 'pravelonProvisionAccount') {
             provisioned.push(params);
             return { address: 'dr.martin@cabinet-martin.test' };

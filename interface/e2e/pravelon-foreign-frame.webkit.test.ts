@@ -185,7 +185,8 @@ describe(
           </script>`,
         }),
       );
-      await frameInWindow(`${pravelon.origin}/`);
+      // Entered as the workstation enters it: with the one-time ticket the agent asked for.
+      await frameInWindow(await pravelon.entryLink());
       const pravelonFrame = ['#probe-frame'];
       const looks = () =>
         inFrame<{ lang: string; theme: string | null; app: boolean; booted: boolean }>(

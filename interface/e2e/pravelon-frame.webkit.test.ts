@@ -318,10 +318,18 @@ describe(
         assert.equal(pairing.baseUrl, 'http://127.0.0.1:7845');
         await agentCall(session, 'pravelonProvisionAccount', { accountId: 'account_martin' });
         // The store is filled from Dovecot, and the laboratory's sender digest is made.
-        // Asked as the front's own page asks (its relay adds the administration token).
+        // Asked as the front's own page asks: with the session it trades the agent's entry for.
+        const entry = await agentCall<{ url?: string }>(session, 'pravelonEntry', {});
+        assert.ok(entry.url, `no entry: ${JSON.stringify(entry)}`);
+        const traded = await fetch(`${pairing.baseUrl}/auth/entree`, {
+          method: 'POST',
+          headers: { origin: pairing.baseUrl, 'content-type': 'application/json' },
+          body: JSON.stringify({ ticket: entry.url.split('#entree=')[1] }),
+        });
+        const { session: pageSession } = (await traded.json()) as { session: string };
         const api = async <T>(path: string): Promise<T> => {
           const response = await fetch(`${pairing.baseUrl}/api/${path}`, {
-            headers: { 'sec-fetch-site': 'same-origin' },
+            headers: { 'x-pravelon-session': pageSession },
           });
           assert.equal(response.status, 200, `${path}: ${response.status}`);
           return (await response.json()) as T;

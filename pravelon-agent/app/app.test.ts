@@ -8,6 +8,8 @@ import { runPravelon, type PravelonRun } from './test-process.ts';
 const ADDON = 'c'.repeat(64);
 const WORKSTATION = 'voldrane-app://localhost';
 let run: PravelonRun;
+/** The page's session, as the workstation's frame gets it: a ticket asked by the agent, traded by the page. */
+let session: string;
 
 before(async () => {
   run = await runPravelon({
@@ -21,6 +23,7 @@ before(async () => {
       PRAVELON_FRAME_ANCESTOR: WORKSTATION,
     },
   });
+  session = await run.session();
 });
 
 after(async () => {
@@ -34,7 +37,7 @@ interface Ask {
   body?: string;
 }
 
-/** A raw HTTP request: fetch would not let a test name its own Host or Sec-Fetch-Site. */
+/** A raw HTTP request: fetch would not let a test name its own Host or Sec-Fetch-Site, as an attacker does. */
 function ask(a: Ask): Promise<{ status: number; headers: Record<string, unknown>; text: string }> {
   return new Promise((resolve, reject) => {
     const req = request(
@@ -52,7 +55,9 @@ function ask(a: Ask): Promise<{ status: number; headers: Record<string, unknown>
   });
 }
 
-const ownPage = { 'sec-fetch-site': 'same-origin' };
+/** What a browser's own page sends by itself, and any program can forge. */
+const forgedPage = { 'sec-fetch-site': 'same-origin' };
+const ownPage = () => ({ ...forgedPage, 'x-pravelon-session': session });
 const code = (text: string) => (JSON.parse(text) as { code?: string }).code;
 
 test('the start report names the store, the interface and the paired add-on', () => {
@@ -69,13 +74,28 @@ test('the start report names the store, the interface and the paired add-on', ()
 
 test('the relay adds the administration token only for the front’s own pages', async () => {
   const cases: { name: string; ask: Ask; status: number; code?: string }[] = [
-    { name: 'own page', ask: { path: '/api/health', headers: ownPage }, status: 200 },
+    { name: 'own page', ask: { path: '/api/health', headers: ownPage() }, status: 200 },
     {
       name: 'own page with its own origin',
-      ask: { path: '/api/health', headers: { ...ownPage, origin: run.origin } },
+      ask: { path: '/api/health', headers: { ...ownPage(), origin: run.origin } },
       status: 200,
     },
     { name: 'a local program', ask: { path: '/api/health' }, status: 401, code: 'acces-refuse' },
+    {
+      name: 'a local program forging the page’s browser headers',
+      ask: { path: '/api/accounts', headers: { ...forgedPage, origin: run.origin } },
+      status: 401,
+      code: 'acces-refuse',
+    },
+    {
+      name: 'a made-up session',
+      ask: {
+        path: '/api/health',
+        headers: { ...forgedPage, 'x-pravelon-session': 'x'.repeat(32) },
+      },
+      status: 401,
+      code: 'acces-refuse',
+    },
     {
       name: 'a cross-site page',
       ask: { path: '/api/health', headers: { 'sec-fetch-site': 'cross-site' } },
@@ -84,7 +104,7 @@ test('the relay adds the administration token only for the front’s own pages',
     },
     {
       name: 'a same-origin claim from a foreign origin',
-      ask: { path: '/api/health', headers: { ...ownPage, origin: 'http://evil.test' } },
+      ask: { path: '/api/health', headers: { ...forgedPage, origin: 'http://evil.test' } },
       status: 401,
       code: 'acces-refuse',
     },
@@ -104,7 +124,7 @@ test('the relay adds the administration token only for the front’s own pages',
       ask: {
         method: 'POST',
         path: '/api/practitioners',
-        headers: { ...ownPage, origin: run.origin, 'content-type': 'application/json' },
+        headers: { ...ownPage(), origin: run.origin, 'content-type': 'application/json' },
         body: '{"label":"Dr Test"}',
       },
       status: 200,
@@ -114,7 +134,7 @@ test('the relay adds the administration token only for the front’s own pages',
       ask: {
         method: 'POST',
         path: '/api/practitioners',
-        headers: { ...ownPage, origin: run.origin, 'content-type': 'text/plain' },
+        headers: { ...ownPage(), origin: run.origin, 'content-type': 'text/plain' },
         body: '{"label":"Dr Test"}',
       },
       status: 415,
@@ -138,7 +158,7 @@ test('the relay adds the administration token only for the front’s own pages',
     },
     {
       name: 'a rebound page naming another host',
-      ask: { path: '/api/health', headers: { ...ownPage, host: `rebound.test:${run.port}` } },
+      ask: { path: '/api/health', headers: { ...ownPage(), host: `rebound.test:${run.port}` } },
       status: 421,
     },
   ];
@@ -190,13 +210,16 @@ test('page probes write a line only from our own page, and always answer 204', a
 });
 
 test('the sign-in slot answers at rest; the translation routes list only pinned models', async () => {
-  const status = await ask({ path: '/auth/status' });
+  const status = await ask({ path: '/auth/status', headers: ownPage() });
   // The status names the one workstation origin whose hello the page accepts.
   assert.deepEqual(JSON.parse(status.text), {
     configured: false,
     authenticated: true,
     hostOrigin: WORKSTATION,
   });
+  // Without the workstation's session nobody counts as signed in.
+  const stranger = await ask({ path: '/auth/status', headers: forgedPage });
+  assert.equal(JSON.parse(stranger.text).authenticated, false);
   const login = await ask({ path: '/auth/login' });
   assert.deepEqual([login.status, login.headers['location']], [302, '/']);
   // No model of the shipped table carries its digest yet: nothing is offered or fetched.

@@ -4,7 +4,13 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium, serveFiles, type StaticServer } from '@voldrane/testkit';
-import { builtPravelon, runPravelon, type PravelonRun } from './test-process.ts';
+import {
+  builtPravelon,
+  entryTicket,
+  runPravelon,
+  TEST_PAIRING,
+  type PravelonRun,
+} from './test-process.ts';
 
 const MARK = 'PAGE PRAVELON DE TEST';
 let run: PravelonRun;
@@ -42,8 +48,26 @@ after(async () => {
   await run?.stop();
 });
 
-async function practitioners(page: Page): Promise<string[]> {
+/** Our own page, entered as the interface enters: a ticket from the agent, traded by the page. */
+async function ownPage(page: Page): Promise<void> {
   await page.goto(`${run.origin}/page-de-test.html`);
+  const ticket = await entryTicket(run.origin, TEST_PAIRING['PRAVELON_ADDON_TOKEN']!);
+  const traded = await page.evaluate(
+    async (ticket) =>
+      (
+        await fetch('/auth/entree', {
+          method: 'POST',
+          headers: { 'content-type': 'application/json' },
+          body: JSON.stringify({ ticket }),
+        })
+      ).status,
+    ticket,
+  );
+  assert.equal(traded, 200);
+}
+
+async function practitioners(page: Page): Promise<string[]> {
+  await ownPage(page);
   return page.evaluate(async () => {
     const answer = await fetch('/api/practitioners');
     return ((await answer.json()) as { label: string }[]).map((p) => p.label);
@@ -52,7 +76,7 @@ async function practitioners(page: Page): Promise<string[]> {
 
 test('the front’s own page calls the API without ever seeing a token', async () => {
   const page = await browser.newPage();
-  await page.goto(`${run.origin}/page-de-test.html`);
+  await ownPage(page);
   const result = await page.evaluate(async () => {
     const health = await fetch('/api/health');
     const added = await fetch('/api/practitioners', {

@@ -1,7 +1,7 @@
 // The front seen from WebKitGTK, the engine of the workstation's window
-// (its MiniBrowser under Xvfb, driven by WebKitWebDriver): whether it sends
-// Sec-Fetch-Site, so that the front's own page gets the administration token,
-// and whether a page of another origin is refused as in Chromium.
+// (its MiniBrowser under Xvfb, driven by WebKitWebDriver): the front's own
+// page, entered with the one-time ticket the agent asks for, gets the
+// administration token; a page of another origin is refused as in Chromium.
 
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
@@ -17,7 +17,13 @@ import {
   type StaticServer,
   type VirtualDisplay,
 } from '@voldrane/testkit';
-import { builtPravelon, runPravelon, type PravelonRun } from './test-process.ts';
+import {
+  builtPravelon,
+  entryTicket,
+  runPravelon,
+  TEST_PAIRING,
+  type PravelonRun,
+} from './test-process.ts';
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
@@ -66,8 +72,29 @@ describe(
       await run?.stop();
     });
 
-    test('WebKitGTK sends Sec-Fetch-Site, so the own page is served', async () => {
+    /** Our own page, entered as the interface enters: the ticket traded by the page. */
+    const ownPage = async () => {
       await session.navigate(`${run.origin}/page-de-test.html`);
+      const ticket = await entryTicket(run.origin, TEST_PAIRING['PRAVELON_ADDON_TOKEN']!);
+      const traded = await session.run<number>(
+        `
+        const answer = await fetch('/auth/entree', {
+          method: 'POST',
+          headers: { 'content-type': 'application/json' },
+          body: JSON.stringify({ ticket: args[0] }),
+        });
+        return answer.status;
+      `,
+        ticket,
+      );
+      assert.equal(traded, 200);
+    };
+
+    test('the own page entered with its ticket is served', async () => {
+      await session.navigate(`${run.origin}/page-de-test.html`);
+      const before = await session.run<number>(`return (await fetch('/api/health')).status;`);
+      assert.equal(before, 401, 'no session, whatever the browser says of the page');
+      await ownPage();
       const result = await session.run<{ health: number; added: number }>(`
         const health = await fetch('/api/health');
         const added = await fetch('/api/practitioners', {
@@ -102,7 +129,7 @@ describe(
         run.origin,
       );
       assert.deepEqual(outcome, ['lu 0', 'refusé']);
-      await session.navigate(`${run.origin}/page-de-test.html`);
+      await ownPage();
       const labels = await session.run<string[]>(`
         const answer = await fetch('/api/practitioners');
         return (await answer.json()).map((p) => p.label);

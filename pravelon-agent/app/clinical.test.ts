@@ -134,7 +134,7 @@ async function api(run: PravelonRun, path: string, body?: Record<string, unknown
   const res = await fetch(`${run.origin}${path}`, {
     method: body ? 'POST' : 'GET',
     headers: {
-      'sec-fetch-site': 'same-origin',
+      ...(await run.pageHeaders()),
       ...(body ? { origin: run.origin, 'content-type': 'application/json' } : {}),
     },
     ...(body ? { body: JSON.stringify(body) } : {}),

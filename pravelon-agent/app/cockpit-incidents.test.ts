@@ -43,6 +43,14 @@ after(async () => {
   cockpit.close();
 });
 
+test('the start report names the cockpit it reports to, without its token', () => {
+  assert.match(
+    run.stdout(),
+    /^ {2}cockpit {4}http:\/\/127\.0\.0\.1:\d+ \(révocations \+ événements d'activité\)$/m,
+  );
+  assert.doesNotMatch(run.stdout(), /non connecté|jeton-cockpit/);
+});
+
 test('a failed fetch reaches the cockpit as an incident: the account id and the cause, nothing of the mail', async () => {
   const deadline = Date.now() + 180_000;
   while (!events.some((e) => e['type'] === 'incident')) {

@@ -105,7 +105,7 @@ async function api(path: string, body?: Record<string, unknown>, on: PravelonRun
   const res = await fetch(`${on.origin}${path}`, {
     method: body ? 'POST' : 'GET',
     headers: {
-      'sec-fetch-site': 'same-origin',
+      ...(await on.pageHeaders()),
       ...(body ? { origin: on.origin, 'content-type': 'application/json' } : {}),
     },
     ...(body ? { body: JSON.stringify(body) } : {}),

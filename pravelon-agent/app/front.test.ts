@@ -5,6 +5,10 @@ import { test } from 'node:test';
 import { freePort } from '@voldrane/testkit';
 import { loadFrontLibrary } from './front-library.ts';
 import { startFront, type FrontOptions } from './front.ts';
+import { createLocalSessions } from './local-session.ts';
+import { entryTicket, tradeTicket } from './test-process.ts';
+
+const PAIRING = 'j'.repeat(64);
 
 /** An upstream that takes requests and never finishes its answer: headers or not. */
 async function stalling(
@@ -29,6 +33,7 @@ async function front(options: Partial<FrontOptions> & { apiUrl: string }) {
   const journal: string[] = [];
   const library = await loadFrontLibrary('/nonexistent', (line) => journal.push(line));
   const port = await freePort();
+  const local = createLocalSessions({ pairedToken: (token) => token === PAIRING });
   const running = await startFront({
     port,
     apiToken: 'secret-admin',
@@ -36,13 +41,17 @@ async function front(options: Partial<FrontOptions> & { apiUrl: string }) {
     proxyTimeoutMs: 300,
     library,
     log: (line) => lines.push(line),
+    pageSession: local.holds,
     ...options,
+    slots: { entry: local.handle, ...options.slots },
   });
+  // The page's session, as the workstation's frame gets it.
+  const session = await tradeTicket(running.origin, await entryTicket(running.origin, PAIRING));
   const ask = (path: string, headers: Record<string, string> = {}) =>
     new Promise<{ status: number; type: string; text: string }>((resolve, reject) => {
       request(
         `${running.origin}${path}`,
-        { headers: { 'sec-fetch-site': 'same-origin', ...headers } },
+        { headers: { 'x-pravelon-session': session, ...headers } },
         (res) => {
           let text = '';
           res.on('data', (c: Buffer) => (text += c.toString()));

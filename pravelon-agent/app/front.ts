@@ -2,7 +2,9 @@
  * The front server on 127.0.0.1:<port>: the PRAVELON web interface's files,
  * the page probes, the sign-in and translation slots, and the relay of
  * `/api/` to the inner API. The administration token is added only to calls
- * from the front's own pages; every other caller brings its own.
+ * that carry a session of the front's own pages (the workstation's entry
+ * ticket traded, or an identity sign-in); every other caller brings its own
+ * token. No header a program can write by itself stands for the page.
  */
 
 import { randomBytes } from 'node:crypto';
@@ -30,6 +32,8 @@ export interface FrontSlots {
   readonly auth?: SlotHandler;
   /** `/traduction/registry.json` and `/traduction/<pair>/<file>`. */
   readonly traduction?: SlotHandler;
+  /** `/auth/ticket` and `/auth/entree`: the workstation's one-time entry. */
+  readonly entry?: SlotHandler;
 }
 
 export interface FrontOptions {
@@ -46,6 +50,8 @@ export interface FrontOptions {
   readonly slots?: FrontSlots;
   /** `<host>:<port>` of the site listener, whose requests reach this handler too. */
   readonly siteHost?: string;
+  /** Whether the request carries a session of the front's own pages; none without it. */
+  readonly pageSession?: (req: IncomingMessage) => boolean;
   /** Checked before relaying `/api/` (sign-in and cockpit): null lets the request through. */
   readonly gate?: (
     req: IncomingMessage,
@@ -70,6 +76,8 @@ export function contentTypeOf(name: string): string {
 
 const SAFE_METHODS = new Set(['GET', 'HEAD', 'OPTIONS']);
 const AUTH_PATHS = new Set(['/auth/status', '/auth/login', '/auth/callback', '/auth/logout']);
+const ENTRY_PATHS = new Set(['/auth/ticket', '/auth/entree']);
+const NO_SESSION = { status: 401, body: { error: 'jeton invalide', code: 'acces-refuse' } };
 const SITE_PATH = /^\/api\/site\/postes(?:\/[^/]+)?$/;
 const TRADUCTION_FILE = /^\/traduction\/[a-z]{4}\/[A-Za-z0-9._-]+$/;
 
@@ -88,17 +96,20 @@ function wantsPage(req: IncomingMessage): boolean {
 }
 
 /**
- * Sign-in is not deployed on this agent: the interface is told so and
- * counts as signed in; the other three paths have nothing to do. The status
- * names the workstation origin allowed to frame the page, the only parent
- * whose hello the page's bridge accepts.
+ * Sign-in is not deployed on this agent: the interface is told so, and is
+ * signed in only with the workstation's session; the other three paths have
+ * nothing to do. The status names the workstation origin allowed to frame
+ * the page, the only parent whose hello the page's bridge accepts.
  */
-function signInAtRest(frameAncestor: string | undefined): SlotHandler {
+function signInAtRest(
+  frameAncestor: string | undefined,
+  pageSession: (req: IncomingMessage) => boolean,
+): SlotHandler {
   return (req, res, url) => {
     if (url.pathname === '/auth/status') {
       json(res, 200, {
         configured: false,
-        authenticated: true,
+        authenticated: pageSession(req),
         hostOrigin: frameAncestor ?? null,
       });
     } else if (url.pathname === '/auth/login') {
@@ -147,7 +158,8 @@ export function createFrontHandler(options: FrontOptions) {
   const probes = probeWindow();
   const frameAncestors = `frame-ancestors 'self'${options.frameAncestor ? ` ${options.frameAncestor}` : ''}`;
   const apiBase = options.apiUrl.replace(/\/+$/, '');
-  const atRest = signInAtRest(options.frameAncestor);
+  const pageSession = options.pageSession ?? (() => false);
+  const atRest = signInAtRest(options.frameAncestor, pageSession);
 
   const html = (res: ServerResponse, status: number, body: string | Buffer, type: string) => {
     res.writeHead(status, {
@@ -174,11 +186,15 @@ export function createFrontHandler(options: FrontOptions) {
   };
 
   const siteOrigin = options.siteHost ? `https://${options.siteHost}` : undefined;
-  /** Same-origin pages of ours: the only callers the administration token is added for. */
-  const ownPage = (req: IncomingMessage) =>
-    !viaSite(req) &&
-    req.headers['sec-fetch-site'] === 'same-origin' &&
-    (req.headers.origin === undefined || req.headers.origin === origin);
+  /**
+   * A caller without a token of its own: only a page session earns the
+   * administration token, and the sign-in gate and the cockpit may still
+   * refuse it. Without a session the gate names the sign-in when one is due.
+   */
+  const pageRefusal = async (req: IncomingMessage) => {
+    if (!pageSession(req)) return (await options.gate?.(req)) ?? NO_SESSION;
+    return (await options.gate?.(req)) ?? null;
+  };
 
   /** A browser's state-changing request must come from our own page. */
   const browserWriteAllowed = (req: IncomingMessage) => {
@@ -220,14 +236,9 @@ export function createFrontHandler(options: FrontOptions) {
   const relay = async (req: IncomingMessage, res: ServerResponse, url: URL) => {
     const own = req.headers.authorization;
     const hasOwn = typeof own === 'string' && own !== '';
-    if (!hasOwn && !ownPage(req)) {
-      // The body is read and dropped, so the refusal reaches the caller before the socket closes.
-      req.resume();
-      json(res, 401, { error: 'jeton invalide', code: 'acces-refuse' });
-      return;
-    }
-    const refused = await options.gate?.(req);
+    const refused = hasOwn ? await options.gate?.(req) : await pageRefusal(req);
     if (refused) {
+      // The body is read and dropped, so the refusal reaches the caller before the socket closes.
       req.resume();
       json(res, refused.status, refused.body);
       return;
@@ -315,8 +326,18 @@ export function createFrontHandler(options: FrontOptions) {
 
   const route = async (req: IncomingMessage, res: ServerResponse, url: URL) => {
     const path = url.pathname;
-    if (slots.sites && SITE_PATH.test(path) && (await slots.sites(req, res, url))) return;
+    if (slots.sites && SITE_PATH.test(path)) {
+      // The workstation list and its revocation are administration like any other.
+      const refused = viaSite(req) ? null : await pageRefusal(req);
+      if (refused) {
+        req.resume();
+        json(res, refused.status, refused.body);
+        return;
+      }
+      if (await slots.sites(req, res, url)) return;
+    }
     if (req.method === 'POST' && path === '/sonde') return probe(req, res);
+    if (ENTRY_PATHS.has(path) && slots.entry && (await slots.entry(req, res, url))) return;
     if (AUTH_PATHS.has(path)) {
       await (slots.auth ?? atRest)(req, res, url);
       return;

@@ -11,6 +11,8 @@ import { freePort } from '@voldrane/testkit';
 import { createAgentServer } from './api/server.ts';
 import { fallbackJournal } from './front-library.ts';
 import { startFront } from './front.ts';
+import { createLocalSessions } from './local-session.ts';
+import { entryTicket, tradeTicket } from './test-process.ts';
 
 const count = Number(process.env.BENCH_MESSAGES ?? 100_000);
 const rounds = 300;
@@ -37,8 +39,12 @@ const api = await createAgentServer({
   allowedOrigins: [`http://127.0.0.1:${port}`],
   journal: () => {},
 });
+const PAIRING = 'j'.repeat(64);
+const local = createLocalSessions({ pairedToken: (token) => token === PAIRING });
 const front = await startFront({
   port,
+  pageSession: local.holds,
+  slots: { entry: local.handle },
   apiUrl: api.url,
   apiToken: api.token,
   webRoot: '/nonexistent',
@@ -49,6 +55,8 @@ const front = await startFront({
   },
   log: () => {},
 });
+// The page's session, as the workstation's frame gets it.
+const session = await tradeTicket(front.origin, await entryTicket(front.origin, PAIRING));
 
 function get(url: string, headers: Record<string, string>): Promise<number> {
   const started = performance.now();
@@ -63,8 +71,7 @@ function get(url: string, headers: Record<string, string>): Promise<number> {
 }
 
 const direct = () => get(`${api.url}/api/health`, { authorization: `Bearer ${api.token}` });
-const relayed = () =>
-  get(`http://127.0.0.1:${port}/api/health`, { 'sec-fetch-site': 'same-origin' });
+const relayed = () => get(`http://127.0.0.1:${port}/api/health`, { 'x-pravelon-session': session });
 
 function summary(times: number[]): string {
   const sorted = [...times].sort((a, b) => a - b);

@@ -12,6 +12,8 @@ import {
   readOidcOptions,
   type SignIn,
 } from './sign-in.ts';
+import { createLocalSessions, type LocalSessions } from './local-session.ts';
+import { entryTicket, runPravelon, tradeTicket } from './test-process.ts';
 
 /** A small identity service: discovery, a token endpoint that checks PKCE, userinfo. */
 let issuer: Server;
@@ -103,9 +105,13 @@ after(() => {
 });
 
 /** The front's auth routes and its relay gate, on a server of their own. */
-async function front(signIn: SignIn): Promise<{ url: string; close: () => void }> {
+async function front(
+  signIn: SignIn,
+  local?: LocalSessions,
+): Promise<{ url: string; close: () => void }> {
   const server = createServer(async (req, res) => {
     const url = new URL(req.url ?? '/', 'http://127.0.0.1');
+    if (local && (await local.handle(req, res, url))) return;
     if (await signIn.handle(req, res, url)) return;
     const refused = await signIn.gate(req);
     res.writeHead(refused?.status ?? 200, { 'content-type': 'application/json' });
@@ -163,24 +169,34 @@ async function signInAs(url: string): Promise<string> {
 }
 
 describe('sign-in', () => {
-  test('not configured: everyone counts as signed in, and the page learns the host origin', async () => {
+  test('not configured: only the workstation’s session counts as signed in, and the page learns the host origin', async () => {
+    const local = createLocalSessions({ pairedToken: (token) => token === 'jumelage' });
     const signIn = createSignIn({
       oidc: null,
       cockpit: null,
       hostOrigin: 'http://127.0.0.1:5000',
       library,
       log: () => {},
+      localSession: local.holds,
     });
-    const { url, close } = await front(signIn);
+    const { url, close } = await front(signIn, local);
     assert.deepEqual(await (await fetch(`${url}/auth/status`)).json(), {
       configured: false,
-      authenticated: true,
+      authenticated: false,
       hostOrigin: 'http://127.0.0.1:5000',
     });
+    const session = await tradeTicket(url, await entryTicket(url, 'jumelage'));
+    assert.deepEqual(
+      await (
+        await fetch(`${url}/auth/status`, { headers: { 'x-pravelon-session': session } })
+      ).json(),
+      { configured: false, authenticated: true, hostOrigin: 'http://127.0.0.1:5000' },
+    );
     assert.equal(
       (await fetch(`${url}/auth/login`, { redirect: 'manual' })).headers.get('location'),
       '/',
     );
+    // The gate narrows nothing here: the front itself asks for the session.
     assert.equal((await fetch(`${url}/api/health`)).status, 200);
     close();
   });
@@ -333,6 +349,25 @@ test('a practitioner workstation whose declared e-mail the cockpit revoked is cu
   assert.equal((await call('Bearer jeton-poste')).status, 200);
   delete statuses['poste@cabinet.test'];
   close();
+});
+
+test('the start report names the identity service that signs in, not "non déployé"', async () => {
+  const run = await runPravelon({
+    env: {
+      PRAVELON_OIDC_ISSUER: `${issuerUrl}/realm/`,
+      PRAVELON_OIDC_CLIENT_ID: 'pravelon',
+      PRAVELON_OIDC_REDIRECT_URI: 'http://127.0.0.1:7845/auth/callback',
+    },
+  });
+  try {
+    assert.ok(
+      run.stdout().includes(`  Zortak     ${issuerUrl}/realm/ (connexion requise)\n`),
+      run.stdout(),
+    );
+    assert.doesNotMatch(run.stdout(), /non déployé/);
+  } finally {
+    await run.stop();
+  }
 });
 
 test('half-set configurations are named; cookies are read leniently', () => {

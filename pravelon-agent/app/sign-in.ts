@@ -199,6 +199,8 @@ export interface SignInOptions {
   readonly now?: () => number;
   /** The e-mail a practitioner's token declares, for the cockpit's check of that workstation. */
   readonly practitionerEmail?: (token: string) => string | undefined;
+  /** Whether the request carries the workstation's own session (its one-time entry traded). */
+  readonly localSession?: (req: IncomingMessage) => boolean;
 }
 
 export interface SignIn {
@@ -206,6 +208,8 @@ export interface SignIn {
   handle(req: IncomingMessage, res: ServerResponse, url: URL): Promise<boolean>;
   /** Before relaying `/api/`: null lets the request through, else the refusal to answer. */
   gate(req: IncomingMessage): Promise<{ status: number; body: Record<string, string> } | null>;
+  /** Whether the request carries a page session: the workstation's, or a live sign-in. */
+  pageSession(req: IncomingMessage): boolean;
 }
 
 const SET_COOKIE = (id: string) => `${SESSION_COOKIE}=${id}; HttpOnly; SameSite=Lax; Path=/`;
@@ -213,6 +217,7 @@ const CLEAR_COOKIE = `${SESSION_COOKIE}=; HttpOnly; SameSite=Lax; Path=/; Max-Ag
 
 export function createSignIn(options: SignInOptions): SignIn {
   const now = options.now ?? Date.now;
+  const local = options.localSession ?? (() => false);
   const pending = new Map<string, { codeVerifier: string; createdAt: number }>();
   const sessions = new Map<string, WebSession>();
   const sweep = () => {
@@ -337,6 +342,7 @@ export function createSignIn(options: SignInOptions): SignIn {
   };
 
   return {
+    pageSession: (req) => local(req) || (options.oidc !== null && sessionOf(req) !== null),
     async handle(req, res, url) {
       const oidc = options.oidc;
       switch (url.pathname) {
@@ -344,7 +350,7 @@ export function createSignIn(options: SignInOptions): SignIn {
           const session = oidc ? sessionOf(req) : null;
           json(res, 200, {
             configured: oidc !== null,
-            authenticated: oidc === null || session !== null,
+            authenticated: local(req) || session !== null,
             ...(oidc ? { registrationUrl: registrationUrl(oidc.options.issuer) } : {}),
             ...(session ? { email: session[1].email } : {}),
             hostOrigin: options.hostOrigin ?? null,
@@ -400,7 +406,8 @@ export function createSignIn(options: SignInOptions): SignIn {
         }
         return null;
       }
-      if (!options.oidc) return null;
+      // The workstation's own session was given by the holder of the pairing token.
+      if (!options.oidc || local(req)) return null;
       const found = sessionOf(req);
       if (!found) {
         options.log(

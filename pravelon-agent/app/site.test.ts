@@ -115,8 +115,22 @@ test('a paired workstation reaches the API with its own token only', async () =>
 });
 
 test('the loopback page lists paired workstations; a revocation in the file cuts the next request', async () => {
+  // Another local program, even with the page's browser headers, neither lists nor revokes.
+  const forged = { 'sec-fetch-site': 'same-origin', origin: run.origin };
+  const listing = await fetch(`${run.origin}/api/site/postes`, { headers: forged });
+  assert.equal(listing.status, 401, await listing.text());
+  const revoking = await fetch(`${run.origin}/api/site/postes/accueil`, {
+    method: 'DELETE',
+    headers: forged,
+  });
+  assert.equal(revoking.status, 401, await revoking.text());
+  assert.deepEqual(
+    JSON.parse(readFileSync(registry, 'utf8')).map((p: { name: string }) => p.name),
+    ['accueil'],
+    'nothing revoked',
+  );
   const res = await fetch(`${run.origin}/api/site/postes`, {
-    headers: { 'sec-fetch-site': 'same-origin' },
+    headers: { 'sec-fetch-site': 'same-origin', 'x-pravelon-session': await run.session() },
   });
   const body = (await res.json()) as { postes: { name: string }[] };
   assert.deepEqual(

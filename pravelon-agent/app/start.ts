@@ -36,6 +36,7 @@ import { SANDBOX_FILE, buildStamp, entryFolder } from './build-info.ts';
 import { parseCommandLine, proxyTimeoutMs } from './command-line.ts';
 import { loadFrontLibrary } from './front-library.ts';
 import { startFront, type RunningFront } from './front.ts';
+import { createLocalSessions, START_TICKET_MS } from './local-session.ts';
 import { createSiteListener, sitePostesSlot } from './site-listener.ts';
 import {
   createCockpit,
@@ -72,7 +73,6 @@ export interface StartedAgent {
 export interface StartOptions {
   readonly args: readonly string[];
   readonly env?: NodeJS.ProcessEnv;
-  readonly cwd?: string;
   /** The folder of the entry script (`resources/pravelon-agent/dist`). */
   readonly entry?: string;
   readonly out?: (line: string) => void;
@@ -85,17 +85,28 @@ function frameAncestor(value: string | undefined): string | undefined {
     : undefined;
 }
 
+/** A service's address for the report: no user name, password, query or fragment. */
+function shownUrl(value: string): string {
+  try {
+    const url = new URL(value);
+    return `${url.origin}${url.pathname === '/' ? '' : url.pathname}`;
+  } catch {
+    return '(adresse illisible)';
+  }
+}
+
 export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   const env = options.env ?? process.env;
   const out = options.out ?? ((line: string) => process.stdout.write(`${line}\n`));
   const entry = options.entry ?? entryFolder();
 
-  loadEnvFileIfExists(join(options.cwd ?? process.cwd(), '.env'), env);
-
   const cmd = parseCommandLine(options.args);
   const dbPath = resolveDbPath(cmd.base, env);
   const storeFolder = dirname(dbPath);
   mkdirSync(storeFolder, { recursive: true });
+  // Settings come from the environment we were given and our own data folder, never from
+  // the folder we happened to be started in: anyone may leave a `.env` there.
+  loadEnvFileIfExists(join(storeFolder, '.env'), env);
 
   const opened = await openEncryptedStore({
     path: dbPath,
@@ -230,9 +241,14 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
   if (cockpitRead.error)
     out(`  ⚠ cockpit mal configuré, aucune révocation ni événement remonté : ${cockpitRead.error}`);
   const hostOrigin = frameAncestor(env[FRAME_ANCESTOR_ENV]);
+  // Only the holder of the pairing token (the local agent) may open a page session.
+  const local = createLocalSessions({
+    pairedToken: (token) => addons.some((a) => tokensMatch(token, a.token)),
+  });
   const signIn = createSignIn({
     oidc,
     cockpit,
+    localSession: local.holds,
     practitionerEmail: (token) => praticiens.find((p) => tokensMatch(token, p.token))?.email,
     ...(hostOrigin ? { hostOrigin } : {}),
     library,
@@ -248,9 +264,11 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
       proxyTimeoutMs: relayTimeout,
       library,
       gate: signIn.gate,
+      pageSession: signIn.pageSession,
       ...(site && siteHost ? { siteHost } : {}),
       slots: {
         auth: signIn.handle,
+        entry: local.handle,
         ...(site && siteHost
           ? {
               sites: sitePostesSlot({
@@ -320,11 +338,25 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
     out(`  ${label.padEnd(10)} (${place.location}, exploité par ${place.operator})`);
   if (hestramo.options) inventory('Hestramo', hestramo.options);
   if (fentrum.options) inventory('Fentrum', fentrum.options);
-  out('  Zortak     non déployé — repli compte local (aucune connexion requise)');
-  out('  cockpit    non connecté — aucune révocation, aucun événement remonté');
+  out(
+    oidc
+      ? `  Zortak     ${shownUrl(oidc.options.issuer)} (connexion requise)`
+      : '  Zortak     non déployé — repli compte local (aucune connexion requise)',
+  );
+  out(
+    cockpit && cockpitRead.options
+      ? `  cockpit    ${shownUrl(cockpitRead.options.url)} (révocations + événements d'activité)`
+      : '  cockpit    non connecté — aucune révocation, aucun événement remonté',
+  );
   for (const addon of addons)
     out(
       `  addon      ${addon.manifest.id} (${addon.manifest.host}) — ${addon.manifest.capabilities.join(', ')}`,
+    );
+  // Run by hand, with no workstation to open the page and no sign-in: the person who
+  // started us gets the one way in, on the terminal only they see.
+  if (addons.length === 0 && !oidc)
+    out(
+      `  entrée     ${frontOrigin}/#entree=${local.ticket(START_TICKET_MS)} (lien à usage unique, 10 min)`,
     );
 
   scheduler.armEnvAccounts(env);

@@ -32,7 +32,47 @@ export interface PravelonRun {
   stderr(): string;
   /** Resolves with the exit code once the process has ended. */
   readonly exited: Promise<number | null>;
+  /** The page's address with a one-time entry, asked with the pairing token as the local agent asks it. */
+  entryLink(): Promise<string>;
+  /** A page session, traded from an entry ticket exactly as the page trades it. */
+  session(): Promise<string>;
+  /** The headers of the page's own calls: one session per run, kept. */
+  pageHeaders(): Promise<Record<string, string>>;
   stop(): Promise<void>;
+}
+
+/** The pairing a run gets unless the test brings its own: a reader only, so no mailbox waits for a host. */
+export const TEST_PAIRING: Readonly<Record<string, string>> = {
+  PRAVELON_ADDON_TOKEN: 'e'.repeat(64),
+  PRAVELON_ADDON_ID: 'essai.page',
+  PRAVELON_ADDON_HOST: 'essai',
+  PRAVELON_ADDON_CAPABILITIES: 'digest:read',
+  PRAVELON_ADDON_MIN_HOST_VERSION: '0.1.0',
+};
+
+/** A one-time entry ticket from a running front, asked with its pairing token. */
+export async function entryTicket(origin: string, pairingToken: string): Promise<string> {
+  const answer = await fetch(`${origin}/auth/ticket`, {
+    method: 'POST',
+    headers: { authorization: `Bearer ${pairingToken}` },
+  });
+  const body = (await answer.json()) as { ticket?: string };
+  if (answer.status !== 200 || typeof body.ticket !== 'string')
+    throw new Error(`ticket d'entrée refusé : ${answer.status} ${JSON.stringify(body)}`);
+  return body.ticket;
+}
+
+/** The page's trade of a ticket for a session: a same-origin POST of the ticket. */
+export async function tradeTicket(origin: string, ticket: string): Promise<string> {
+  const answer = await fetch(`${origin}/auth/entree`, {
+    method: 'POST',
+    headers: { origin, 'content-type': 'application/json' },
+    body: JSON.stringify({ ticket }),
+  });
+  const body = (await answer.json()) as { session?: string };
+  if (answer.status !== 200 || typeof body.session !== 'string')
+    throw new Error(`entrée refusée : ${answer.status} ${JSON.stringify(body)}`);
+  return body.session;
 }
 
 export interface RunOptions {
@@ -43,6 +83,10 @@ export interface RunOptions {
   readonly dataDir?: string;
   /** Resolve at once, without waiting for the start report. */
   readonly noWait?: boolean;
+  /** Start without any pairing, as a standalone agent run by hand. */
+  readonly unpaired?: boolean;
+  /** The working folder it is started from; the store folder by default. */
+  readonly cwd?: string;
 }
 
 export async function runPravelon(options: RunOptions = {}): Promise<PravelonRun> {
@@ -62,8 +106,13 @@ export async function runPravelon(options: RunOptions = {}): Promise<PravelonRun
       ...(options.args ?? []),
     ],
     {
-      cwd: dataDir,
-      env: { PATH: process.env.PATH ?? '', HOME: dataDir, ...options.env },
+      cwd: options.cwd ?? dataDir,
+      env: {
+        PATH: process.env.PATH ?? '',
+        HOME: dataDir,
+        ...(options.unpaired || options.env?.['PRAVELON_ADDON_TOKEN'] ? {} : TEST_PAIRING),
+        ...options.env,
+      },
       stdio: ['ignore', 'pipe', 'pipe'],
     },
   );
@@ -72,6 +121,10 @@ export async function runPravelon(options: RunOptions = {}): Promise<PravelonRun
   child.stdout!.on('data', (chunk: Buffer) => (out += chunk.toString()));
   child.stderr!.on('data', (chunk: Buffer) => (err += chunk.toString()));
   const exited = once(child, 'exit').then(([code]) => code as number | null);
+  const pairingToken =
+    options.env?.['PRAVELON_ADDON_TOKEN'] ?? TEST_PAIRING['PRAVELON_ADDON_TOKEN']!;
+  const origin = `http://127.0.0.1:${port}`;
+  let kept: Promise<string> | undefined;
   const run: PravelonRun = {
     child,
     port,
@@ -80,6 +133,12 @@ export async function runPravelon(options: RunOptions = {}): Promise<PravelonRun
     stdout: () => out,
     stderr: () => err,
     exited,
+    entryLink: async () => `${origin}/#entree=${await entryTicket(origin, pairingToken)}`,
+    session: async () => tradeTicket(origin, await entryTicket(origin, pairingToken)),
+    async pageHeaders() {
+      kept ??= run.session();
+      return { 'x-pravelon-session': await kept };
+    },
     async stop() {
       if (child.exitCode === null && child.signalCode === null) {
         child.kill('SIGTERM');

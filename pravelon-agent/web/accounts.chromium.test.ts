@@ -24,7 +24,7 @@ async function api(path: string, body?: Record<string, unknown>) {
   const res = await fetch(`${run.origin}${path}`, {
     method: body ? 'POST' : 'GET',
     headers: {
-      'sec-fetch-site': 'same-origin',
+      ...(await run.pageHeaders()),
       ...(body ? { origin: run.origin, 'content-type': 'application/json' } : {}),
     },
     ...(body ? { body: JSON.stringify(body) } : {}),
@@ -105,7 +105,7 @@ test('the account label moves to the next mailbox; the review gathers the chosen
     viewport: { width: 1400, height: 900 },
   });
   const page = await context.newPage();
-  await page.goto(run.origin);
+  await page.goto(await run.entryLink());
   await page.waitForSelector('#rows:not([aria-busy]) .row');
   const first = await page.textContent('#account-label');
   assert.ok(first === CABINET || first === PERSONAL, first ?? '');

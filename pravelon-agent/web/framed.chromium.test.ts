@@ -76,7 +76,7 @@ before(async () => {
   browser = await launchChromium();
   // A mailbox added from the standalone page, fetched at once.
   const page = await browser.newPage();
-  await page.goto(run.origin);
+  await page.goto(await run.entryLink());
   await page.waitForSelector('form.account-add');
   const status = await page.evaluate(
     async (body) =>
@@ -120,7 +120,11 @@ after(async () => {
 
 test('framed by the workstation, the page follows the host’s hello and opens the sender it was asked for', async () => {
   const page = await browser.newPage({ viewport: { width: 1240, height: 760 }, locale: 'fr-FR' });
-  await page.goto(`${host.url}/host.html?pravelon=${encodeURIComponent(run.origin)}&responds=yes`);
+  // The stand-in agent hands the frame a ticket our PRAVELON gave, as the local agent does.
+  const ticket = new URL(await run.entryLink()).hash.slice('#entree='.length);
+  await page.goto(
+    `${host.url}/host.html?pravelon=${encodeURIComponent(run.origin)}&responds=yes&entree=${ticket}`,
+  );
   const element = await page.waitForSelector('iframe[data-role=addon-app]');
   const frame = (await element.contentFrame()) as Frame;
   await frame.waitForSelector('#rows .row');

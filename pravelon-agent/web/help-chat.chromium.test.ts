@@ -25,7 +25,7 @@ async function api(run: PravelonRun, path: string, body?: Record<string, unknown
   const res = await fetch(`${run.origin}${path}`, {
     method: body ? 'POST' : 'GET',
     headers: {
-      'sec-fetch-site': 'same-origin',
+      ...(await run.pageHeaders()),
       ...(body ? { origin: run.origin, 'content-type': 'application/json' } : {}),
     },
     ...(body ? { body: JSON.stringify(body) } : {}),
@@ -93,7 +93,7 @@ after(async () => {
 async function openHelp(run: PravelonRun, locale: string): Promise<Page> {
   const context = await browser.newContext({ locale, viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
-  await page.goto(run.origin);
+  await page.goto(await run.entryLink());
   await page.waitForSelector('#reader article.digest [data-decision=acknowledged]');
   await page.locator('body').press('?');
   await page.waitForSelector('#sheet:not([hidden]) #help-question');

@@ -83,7 +83,7 @@ const run = await runPravelon({
 for (let attempt = 1; attempt <= 5; attempt++) {
   const built = performance.now();
   const warm = await fetch(`${run.origin}/api/review?account=${accountId}&limit=20`, {
-    headers: { 'sec-fetch-site': 'same-origin' },
+    headers: await run.pageHeaders(),
   });
   await warm.arrayBuffer();
   console.log(`revue demandée en ${Math.round(performance.now() - built)} ms (${warm.status})`);
@@ -155,7 +155,7 @@ async function inChromium(): Promise<Figures> {
   const browser = await launchChromium();
   try {
     const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-    await page.goto(run.origin);
+    await page.goto(await run.entryLink());
     const frame: Frame = page.mainFrame();
     return await measure((body, ...args) =>
       frame.evaluate(

@@ -61,7 +61,7 @@ after(async () => {
 async function open(locale: string): Promise<Page> {
   const context = await browser.newContext({ locale, viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
-  await page.goto(run.origin);
+  await page.goto(await run.entryLink());
   return page;
 }
 
@@ -337,7 +337,7 @@ test('an agent that cannot be reached at start is named as such in the browserâ€
     const context = await browser.newContext({ locale });
     const page = await context.newPage();
     await page.route('**/api/**', (route) => route.abort('connectionrefused'));
-    await page.goto(run.origin);
+    await page.goto(await run.entryLink());
     const alert = page.locator('#reader [role=alert]');
     await alert.waitFor();
     assert.match((await alert.textContent()) ?? '', expected);
@@ -352,7 +352,7 @@ test('an agent that cannot be reached at start is named as such in the browserâ€
       body: '{"error":"route ancienne"}',
     }),
   );
-  await page.goto(run.origin);
+  await page.goto(await run.entryLink());
   const alert = page.locator('#reader [role=alert]');
   await alert.waitFor();
   assert.equal(

@@ -26,7 +26,7 @@ async function api(path: string, body?: Record<string, unknown>) {
   const res = await fetch(`${run.origin}${path}`, {
     method: body ? 'POST' : 'GET',
     headers: {
-      'sec-fetch-site': 'same-origin',
+      ...(await run.pageHeaders()),
       ...(body ? { origin: run.origin, 'content-type': 'application/json' } : {}),
     },
     ...(body ? { body: JSON.stringify(body) } : {}),
@@ -138,7 +138,7 @@ async function violations(page: Page): Promise<string[]> {
 async function openMessage(locale: string, subject: string): Promise<Page> {
   const context = await browser.newContext({ locale, viewport: { width: 1400, height: 900 } });
   const page = await context.newPage();
-  await page.goto(run.origin);
+  await page.goto(await run.entryLink());
   await page.waitForSelector('#rows:not([aria-busy])');
   await page.click('#tab-messages');
   await page.click(`#rows:not([aria-busy]) .row:has-text("${subject}")`);
@@ -210,7 +210,7 @@ test('the side dock lists the sources with their scam-check level, and keeps its
     viewport: { width: 1400, height: 900 },
   });
   const page = await context.newPage();
-  await page.goto(run.origin);
+  await page.goto(await run.entryLink());
   await page.waitForSelector('#rows:not([aria-busy])');
   await page.click('#tab-digests');
   await page.click('#rows:not([aria-busy]) .row:has-text("Banque des Alpes")');
@@ -260,7 +260,7 @@ test('the settings sheet shows what sorting learned, the practitioners and the i
     viewport: { width: 1400, height: 900 },
   });
   const page = await context.newPage();
-  await page.goto(run.origin);
+  await page.goto(await run.entryLink());
   await page.waitForSelector('#rows:not([aria-busy])');
   await page.keyboard.press(',');
   // The correction of the first test, for the whole sender.

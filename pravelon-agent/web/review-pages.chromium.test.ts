@@ -71,14 +71,14 @@ after(async () => {
 test('a long review comes a page at a time, in the order of the whole list', async () => {
   const whole = (await (
     await fetch(`${run.origin}/api/review?account=${accountId}`, {
-      headers: { 'sec-fetch-site': 'same-origin' },
+      headers: await run.pageHeaders(),
     })
   ).json()) as { items: { digest: { key: string } }[] };
   assert.equal(whole.items.length, SENDERS);
   const expected = whole.items.map((i) => `${accountId}\u0000${i.digest.key}`);
 
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, locale: 'fr-FR' });
-  await page.goto(run.origin);
+  await page.goto(await run.entryLink());
   await page.waitForSelector('#rows .row');
   const shown = () =>
     page.$$eval('#rows .row', (rows) => rows.map((r) => (r as HTMLElement).dataset['key']!));

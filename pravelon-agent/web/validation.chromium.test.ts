@@ -21,7 +21,7 @@ async function api(path: string, body?: Record<string, unknown>) {
   const res = await fetch(`${run.origin}${path}`, {
     method: body ? 'POST' : 'GET',
     headers: {
-      'sec-fetch-site': 'same-origin',
+      ...(await run.pageHeaders()),
       ...(body ? { origin: run.origin, 'content-type': 'application/json' } : {}),
     },
     ...(body ? { body: JSON.stringify(body) } : {}),
@@ -84,7 +84,7 @@ async function violations(page: Page): Promise<string[]> {
 async function open(locale: string): Promise<Page> {
   const context = await browser.newContext({ locale, viewport: { width: 1400, height: 900 } });
   const page = await context.newPage();
-  await page.goto(run.origin);
+  await page.goto(await run.entryLink());
   await page.waitForSelector('#tab-review');
   return page;
 }

@@ -265,6 +265,7 @@ export const METHOD_GROUPS = {
     'pravelonSummaryEngine',
     'pravelonPairing',
     'pravelonResponds',
+    'pravelonEntry',
     'appMessageAction',
     'appFolderTargets',
     'pravelonProvisionAccount',

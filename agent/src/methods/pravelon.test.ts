@@ -79,10 +79,23 @@ function agentOn(dataDir: string): GroupsUnderTest {
   return made;
 }
 
-/** The PRAVELON front as its own page asks it (this test is a local program, not a browser). */
+/** A page session, as the frame gets one: the agent's one-time entry, traded by the page. */
+async function pageSession(): Promise<string> {
+  const entry = (await agent.call('pravelonEntry')) as { url?: string };
+  assert.ok(entry.url, JSON.stringify(entry));
+  const traded = await fetch(`http://127.0.0.1:${port}/auth/entree`, {
+    method: 'POST',
+    headers: { origin: `http://127.0.0.1:${port}`, 'content-type': 'application/json' },
+    body: JSON.stringify({ ticket: entry.url.split('#entree=')[1] }),
+  });
+  assert.equal(traded.status, 200);
+  return ((await traded.json()) as { session: string }).session;
+}
+
+/** The PRAVELON front as its own page asks it, with the session the page holds. */
 async function front(path: string): Promise<any> {
   const answer = await fetch(`http://127.0.0.1:${port}${path}`, {
-    headers: { 'sec-fetch-site': 'same-origin' },
+    headers: { 'x-pravelon-session': await pageSession() },
   });
   assert.equal(answer.status, 200, path);
   return answer.json();
@@ -214,14 +227,20 @@ test('the framed interface trashes and moves messages through the session', asyn
     agent.call('appMessageAction', { account: 'martin@cabinet.test', folder: 'INBOX', ...params });
 
   assert.deepEqual(await act({ uid: 99, action: 'trash' }), { done: false, reason: 'not-found' });
-  assert.deepEqual(await act({ uid: 1, messageId: '<autre@x>', action: 'trash' }), {
-    done: false,
-    reason: 'not-found',
-  });
-  assert.deepEqual(await act({ uid: 1, action: 'move', destFolder: 'INBOX' }), {
-    done: false,
-    reason: 'no-folder',
-  });
+  // The UID names whatever sits there: without the very Message-ID shown, nothing moves.
+  for (const messageId of ['<autre@x>', 'autre@x', 'cr-1@labo.test', '', undefined])
+    assert.deepEqual(
+      await act({ uid: 1, ...(messageId !== undefined ? { messageId } : {}), action: 'trash' }),
+      { done: false, reason: 'not-found' },
+      String(messageId),
+    );
+  assert.deepEqual(
+    await act({ uid: 1, messageId: '<cr-1@labo.test>', action: 'move', destFolder: 'INBOX' }),
+    {
+      done: false,
+      reason: 'no-folder',
+    },
+  );
   await assert.rejects(act({ uid: 1, action: 'delete' }), { message: 'Geste inconnu.' });
   await assert.rejects(
     agent.call('appMessageAction', {
@@ -236,7 +255,10 @@ test('the framed interface trashes and moves messages through the session', asyn
   assert.deepEqual(await act({ uid: 1, messageId: '<cr-1@labo.test>', action: 'trash' }), {
     done: true,
   });
-  assert.deepEqual(await act({ uid: 2, action: 'move', destFolder: 'Archives' }), { done: true });
+  assert.deepEqual(
+    await act({ uid: 2, messageId: '<cr-2@labo.test>', action: 'move', destFolder: 'Archives' }),
+    { done: true },
+  );
   const search = (box: string) =>
     dovecot.doveadm(['search', '-u', 'martin', 'mailbox', box, 'all']).then((t) => t.trim());
   await until(
@@ -257,9 +279,16 @@ test('at the next start, the accounts handed over before are handed over again',
   agent = agentOn(data.path);
   try {
     await hooks.pravelonFirstStart();
+    // The page's way in: the entry the agent asks of its child, traded as the page trades it.
+    const entry = await until(async () => {
+      const answer = (await agent.call('pravelonEntry')) as { url?: string };
+      return answer.url;
+    });
+    assert.match(entry, new RegExp(`^http://127\\.0\\.0\\.1:${port}/#entree=[A-Za-z0-9_-]+$`));
+    const session = await pageSession();
     const state = await until(async () => {
       const answer = await fetch(`http://127.0.0.1:${port}/api/health`, {
-        headers: { 'sec-fetch-site': 'same-origin' },
+        headers: { 'x-pravelon-session': session },
       }).catch(() => null);
       if (answer?.status !== 200) return undefined;
       const { releves } = (await answer.json()) as {
@@ -288,6 +317,10 @@ test('a stranger holding the port gets no password and no token', async () => {
     await assert.rejects(agent.call('pravelonProvisionAccount', { accountId: 'cab' }), {
       message: /Agent Pravelon non vérifié/,
     });
+    // The frame is neither shown nor given an entry: the panel says another program holds the port.
+    assert.equal(await agent.call('pravelonResponds'), 'stranger');
+    assert.deepEqual(await agent.call('pravelonEntry'), { refused: 'stranger' });
+    assert.ok(agent.logs.some((l) => l.includes('tenu par un autre programme')));
     assert.deepEqual(seen, []);
   } finally {
     await agent.close();

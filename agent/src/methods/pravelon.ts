@@ -5,6 +5,7 @@ import {
   HandoverMemory,
   handOver,
   handedMailbox,
+  peerOf,
   type HandedMailbox,
 } from '../pravelon/handover.ts';
 import {
@@ -14,7 +15,7 @@ import {
   type LaunchPlan,
   type SummaryEngine,
 } from '../pravelon/launch-plan.ts';
-import { probeLogLine, probePravelon } from '../pravelon/probe.ts';
+import { entryTicket, probeLogLine, probePravelon, strangerLine } from '../pravelon/probe.ts';
 import { PravelonSupervisor } from '../pravelon/supervisor.ts';
 import { messageChanges } from '../messages/message-transport.ts';
 import { mailSessions } from './services.ts';
@@ -145,13 +146,35 @@ export const pravelonMethods: MethodModule = (context, define) => {
     }, options.newMailDelayMs ?? NEW_MAIL_DELAY_MS).unref();
   };
 
+  /** Who holds PRAVELON's port: our child, nobody, or another program we never talk to. */
+  const peer = () => peerOf(port, supervisor?.pid);
+
   define('pravelonPairing', () => pairing);
   define('pravelonResponds', async () => {
     if (!pairing) return false;
+    if (peer() === 'stranger') {
+      log(strangerLine(port));
+      return 'stranger';
+    }
     const outcome = await probePravelon(pairing.baseUrl);
     const line = probeLogLine(outcome, port);
     if (line) log(line);
     return outcome.kind === 'repond';
+  });
+  // The frame's address: PRAVELON's page with a one-time entry ticket, asked of our own
+  // child only, so that neither the pairing token nor a session reaches another program.
+  define('pravelonEntry', async () => {
+    if (!pairing) return { refused: 'unpaired' };
+    const holder = peer();
+    if (holder === 'stranger') {
+      log(strangerLine(port));
+      return { refused: 'stranger' };
+    }
+    if (holder === 'nobody') return { refused: 'unreachable' };
+    const ticket = await entryTicket(pairing);
+    return ticket === null
+      ? { refused: 'unreachable' }
+      : { url: `${pairing.baseUrl}/#entree=${ticket}` };
   });
   define('pravelonSummaryEngine', async (params) => {
     if (!dataDir || !root) return { restarted: false };
@@ -202,14 +225,15 @@ export const pravelonMethods: MethodModule = (context, define) => {
         ? session.cache.idOf(folder.id, uid)
         : undefined;
     if (!folder || id === undefined) return { done: false, reason: 'not-found' };
+    // The UID alone names whatever sits there now: the message acted on must be the one
+    // the frame showed, whatever form its Message-ID takes.
     const messageId = params.messageId;
-    if (typeof messageId === 'string' && messageId.startsWith('<')) {
-      const row = session.cache.db.get<{ message_id: string | null }>(
-        'SELECT message_id FROM messages WHERE id = ?',
-        id,
-      );
-      if (row?.message_id !== messageId) return { done: false, reason: 'not-found' };
-    }
+    const row = session.cache.db.get<{ message_id: string | null }>(
+      'SELECT message_id FROM messages WHERE id = ?',
+      id,
+    );
+    if (typeof messageId !== 'string' || messageId === '' || row?.message_id !== messageId)
+      return { done: false, reason: 'not-found' };
     const target =
       action === 'trash'
         ? session.tree.getBySpecialUse('trash')

@@ -29,6 +29,8 @@ export interface LaunchPlan {
   program: string;
   args: string[];
   env: NodeJS.ProcessEnv;
+  /** Its working folder: its own data folder, never the one the workstation was started from. */
+  cwd: string;
   /** The full path of the entry script, which names our process among others. */
   script: string;
   pairing: Pairing;
@@ -122,6 +124,7 @@ export function launchPlan(input: PlanInput): LaunchPlan | null {
       String(port),
     ],
     env,
+    cwd: join(input.dataDir, 'pravelon'),
     script,
     pairing: { baseUrl: `http://127.0.0.1:${port}`, token: input.token },
     port,

@@ -1,4 +1,10 @@
-/** Whether the PRAVELON agent answers: any answer of its front page counts as alive. */
+/**
+ * Whether the PRAVELON agent answers (any answer of its front page counts as
+ * alive, once the port is known to be held by our own child), and the
+ * one-time entry ticket its frame opens with.
+ */
+
+import type { Pairing } from './launch-plan.ts';
 
 export const PROBE_TIMEOUT_MS = 10_000;
 export const SLOW_PROBE_MS = 1_500;
@@ -49,4 +55,32 @@ export function probeLogLine(outcome: ProbeOutcome, port: number): string | null
         ? "délai dépassé — l'agent écoute mais ne répond pas (figé ou occupé)"
         : `erreur ${outcome.code}`;
   return `[pravelon] ne répond pas : ${reason}, après ${outcome.ms} ms (port ${port})`;
+}
+
+/** The journal line when another program holds PRAVELON's port. */
+export function strangerLine(port: number): string {
+  return `[pravelon] le port ${port} est tenu par un autre programme que l'agent lancé par ce poste : rien ne lui est montré ni transmis`;
+}
+
+/** A one-time entry ticket from our child (asked with the pairing token); null on any failure. */
+export async function entryTicket(
+  pairing: Pairing,
+  timeoutMs = PROBE_TIMEOUT_MS,
+): Promise<string | null> {
+  try {
+    const answer = await fetch(new URL('/auth/ticket', pairing.baseUrl), {
+      method: 'POST',
+      headers: { authorization: `Bearer ${pairing.token}` },
+      redirect: 'manual',
+      signal: AbortSignal.timeout(timeoutMs),
+    });
+    const body = (await answer.json().catch(() => null)) as { ticket?: unknown } | null;
+    return answer.ok &&
+      typeof body?.ticket === 'string' &&
+      /^[A-Za-z0-9_-]{1,128}$/.test(body.ticket)
+      ? body.ticket
+      : null;
+  } catch {
+    return null;
+  }
 }

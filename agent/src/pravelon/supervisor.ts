@@ -129,6 +129,7 @@ export class PravelonSupervisor {
     if (!plan || this.#stopped) return;
     const started = Date.now();
     const child = spawn(plan.program, plan.args, {
+      cwd: plan.cwd,
       env: plan.env,
       stdio: ['ignore', 'pipe', 'pipe'],
     });

@@ -555,9 +555,14 @@ export interface AgentMethods {
     document: string;
   }): Promise<{ added: number; skipped: number; rejected: string[] }>;
   feedOpmlExport(params: NoParams): Promise<string>;
-  // The PRAVELON agent as the frame needs it: its address, whether it answers, and the frame's gestures.
+  // The PRAVELON agent as the frame needs it: its address, whether it answers, its entry, and the frame's gestures.
   pravelonPairing(params: NoParams): Promise<unknown>;
-  pravelonResponds(params: NoParams): Promise<boolean>;
+  /** 'stranger': another program than the agent's own child holds PRAVELON's port. */
+  pravelonResponds(params: NoParams): Promise<boolean | 'stranger'>;
+  /** The frame's address with a one-time entry ticket, or why there is none. */
+  pravelonEntry(
+    params: NoParams,
+  ): Promise<{ url: string } | { refused: 'unpaired' | 'stranger' | 'unreachable' }>;
   appMessageAction(params: {
     account: string;
     folder: string;

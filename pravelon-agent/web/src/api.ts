@@ -1,10 +1,12 @@
 /**
- * The page's only way to the agent: same-origin calls under /api/, never an
- * Authorization header (the front adds the administration token), refusals
+ * The page's only way to the agent: same-origin calls under /api/ with the
+ * page's session, never an Authorization header (the front adds the
+ * administration token for a live session), refusals
  * turned into translated explanations, and probes of slow or failed calls.
  */
 
 import { t } from './i18n.ts';
+import { sessionHeaders } from './page-session.ts';
 
 export const SLOW_CALL_MS = 3000;
 
@@ -88,7 +90,7 @@ export async function api<T = unknown>(path: string, options: ApiOptions = {}): 
   const started = performance.now();
   const init: RequestInit = {
     method: options.method ?? 'GET',
-    headers: { 'content-type': 'application/json' },
+    headers: { 'content-type': 'application/json', ...sessionHeaders() },
   };
   if (options.body !== undefined) init.body = JSON.stringify(options.body);
   let answer: Response;

@@ -39,6 +39,7 @@ import {
 } from './settings-sections.ts';
 import { helpFor, type HelpState } from './help.ts';
 import { askHelp, type ChatAnswer, type OpenEntry } from './help-chat.ts';
+import { enterFromAddress, sessionHeaders } from './page-session.ts';
 
 export const FETCH_POLL_MS = 60_000;
 export const DELETE_CONFIRM_MS = 5000;
@@ -283,14 +284,17 @@ async function signInCheck(): Promise<boolean> {
     registrationUrl?: string;
   };
   try {
-    const answer = await fetch('/auth/status', { headers: { accept: 'application/json' } });
+    await enterFromAddress();
+    const answer = await fetch('/auth/status', {
+      headers: { accept: 'application/json', ...sessionHeaders() },
+    });
     status = (await answer.json()) as typeof status;
   } catch {
     announcedHost(null);
     return true;
   }
   announcedHost(typeof status.hostOrigin === 'string' ? status.hostOrigin : null);
-  if (!status.configured || status.authenticated) return true;
+  if (status.authenticated) return true;
   // The sign-in screen speaks the browser's language: no setting is readable yet.
   setLanguage(detectLanguage(navigator.language));
   const registration =
@@ -306,12 +310,15 @@ async function signInCheck(): Promise<boolean> {
       { class: 'signin', role: 'main' },
       el('p', { class: 'brand' }, 'PRAVELON'),
       el('h1', {}, t('auth.title')),
-      el('p', {}, t('auth.body')),
+      // Without identity sign-in only the workstation's link opens the page.
+      status.configured ? el('p', {}, t('auth.body')) : el('p', {}, t('auth.workstation')),
       // The session cookie does not reach a cross-site frame: sign-in is a top-level flow.
-      state.framed
-        ? el('p', { class: 'note' }, t('auth.framed'))
-        : el('a', { class: 'primary', href: '/auth/login' }, t('auth.button')),
-      registration && !state.framed
+      !status.configured
+        ? null
+        : state.framed
+          ? el('p', { class: 'note' }, t('auth.framed'))
+          : el('a', { class: 'primary', href: '/auth/login' }, t('auth.button')),
+      registration && status.configured && !state.framed
         ? el(
             'p',
             {},

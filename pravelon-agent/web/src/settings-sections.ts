@@ -7,6 +7,7 @@
 import { api } from './api.ts';
 import { el } from './dom.ts';
 import { t } from './i18n.ts';
+import { sessionHeaders } from './page-session.ts';
 
 export interface KindRuleRow {
   readonly id: string;
@@ -50,7 +51,10 @@ export interface SectionsHost {
 /** The workstations as the front lists them; any failure hides the section. */
 async function workstations(): Promise<readonly WorkstationRow[] | null> {
   try {
-    const res = await fetch('/api/site/postes', { credentials: 'same-origin' });
+    const res = await fetch('/api/site/postes', {
+      credentials: 'same-origin',
+      headers: sessionHeaders(),
+    });
     if (!res.ok) return null;
     const body = (await res.json()) as { postes?: unknown };
     return Array.isArray(body.postes)
@@ -195,6 +199,7 @@ export function workstationsSection(facts: PracticeFacts, host: SectionsHost): H
         const res = await fetch(`/api/site/postes/${encodeURIComponent(post.name)}`, {
           method: 'DELETE',
           credentials: 'same-origin',
+          headers: sessionHeaders(),
         });
         if (!res.ok) throw new Error(t('settings.revokeFailed', { name: post.name }));
         host.toast(t('settings.revoked', { name: post.name }));

@@ -12,8 +12,8 @@ export const FRAME_SLOT = 'pravelon-frame';
 export interface PravelonEntryState {
   /** The entry shown: PRAVELON, or every add-on's card. */
   entry: 'pravelon' | 'all';
-  /** The last reachability answer; null before the first. */
-  reachable: boolean | null;
+  /** The last reachability answer ('stranger': another program holds the port); null before the first. */
+  reachable: boolean | 'stranger' | null;
 }
 
 export function renderPravelonEntry(
@@ -40,7 +40,9 @@ export function renderPravelonEntry(
     `<div class="addon-entry-view" data-sub="${PRAVELON_ADDON_ID}">${nav}` +
     (state.reachable === false
       ? `<p class="addon-app-unreachable" role="status" data-role="addon-app-unreachable">${escapeHtml(t('app.addons.appUnreachable', { name: PRAVELON_TITLE }))}</p>`
-      : '') +
+      : state.reachable === 'stranger'
+        ? `<p class="addon-app-unreachable" role="alert" data-role="addon-app-stranger">${escapeHtml(t('app.addons.portTaken', { name: PRAVELON_TITLE }))}</p>`
+        : '') +
     renderAddonPanels(own, t) +
     `</div>`
   );

@@ -9,7 +9,7 @@ declare global {
   interface Window {
     agentCalls: unknown[];
     opened: unknown[];
-    reachability: boolean[];
+    reachability: (boolean | 'stranger')[];
     frameCtl: ReturnType<typeof createPravelonFrame>;
   }
 }
@@ -20,14 +20,23 @@ window.agentCalls = [];
 window.opened = [];
 window.reachability = [];
 let responds = params.get('responds') === 'yes';
+// A stranger holds the port: the agent says so at every check and never gives an entry.
+const stranger = params.get('responds') === 'stranger';
 
 const agent = {
   async pravelonResponds() {
     window.agentCalls.push(['pravelonResponds']);
     if (params.get('responds') === 'throws') throw new Error('agent injoignable');
+    if (stranger) return 'stranger' as const;
     const now = responds;
     responds = true;
     return now;
+  },
+  async pravelonEntry() {
+    window.agentCalls.push(['pravelonEntry']);
+    return stranger
+      ? { refused: 'stranger' as const }
+      : { url: `${pairing.baseUrl}/#entree=${params.get('entree') ?? 'billet-unique'}` };
   },
   async appMessageAction(p: unknown) {
     window.agentCalls.push(['appMessageAction', p]);
@@ -60,6 +69,6 @@ window.frameCtl = ctl;
 ctl.showSender('labo@bio.test');
 ctl.watch((reachable) => {
   window.reachability.push(reachable);
-  if (reachable && !document.querySelector('iframe[data-role=addon-app]'))
+  if (reachable === true && !document.querySelector('iframe[data-role=addon-app]'))
     document.getElementById('panel')!.append(ctl.render());
 });

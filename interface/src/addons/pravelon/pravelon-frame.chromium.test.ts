@@ -81,7 +81,8 @@ test('the frame is sandboxed on the paired address and hears a hello, then the w
     'allow-scripts allow-same-origin allow-forms allow-downloads allow-popups',
   );
   assert.equal(await element.getAttribute('referrerpolicy'), 'no-referrer');
-  assert.equal(await element.getAttribute('src'), pravelon.url);
+  // The frame opens on the one-time entry the agent asked of its own child.
+  assert.equal(await element.getAttribute('src'), `${pravelon.url}/#entree=billet-unique`);
   const messages = await until(
     () => heard(frame),
     (m) => m.length >= 2,
@@ -184,7 +185,9 @@ test('the frame’s gestures reach the agent and their answers come back; strays
     JSON.stringify(messages),
   );
   const calls = await page.evaluate(() =>
-    window.agentCalls.filter((c) => (c as unknown[])[0] !== 'pravelonResponds'),
+    window.agentCalls.filter(
+      (c) => !['pravelonResponds', 'pravelonEntry'].includes((c as unknown[])[0] as string),
+    ),
   );
   assert.deepEqual(calls, [
     [
@@ -216,4 +219,15 @@ test('an agent that does not answer, or whose check fails, keeps the frame away 
   assert.deepEqual(await failing.evaluate(() => window.reachability), [false]);
   assert.equal(await failing.locator('iframe[data-role=addon-app]').count(), 0);
   await failing.close();
+});
+
+test('another program holding PRAVELON’s port is never framed and the check says so', async () => {
+  const page = await browser.newPage();
+  await page.goto(
+    `${host.url}/host.html?pravelon=${encodeURIComponent(pravelon.url)}&responds=stranger`,
+  );
+  await page.waitForFunction(() => window.reachability.length > 0);
+  assert.deepEqual(await page.evaluate(() => window.reachability), ['stranger']);
+  assert.equal(await page.locator('iframe[data-role=addon-app]').count(), 0);
+  await page.close();
 });

@@ -1,7 +1,9 @@
 // The PRAVELON frame in the add-ons panel: the sandboxed frame on the paired
 // address, a hello with the appearance on every load (and the sender waiting
 // to be shown), the frame's gestures carried to the agent, and the
-// reachability retry that shows the frame only while the agent answers.
+// reachability retry that shows the frame only while the agent answers. The
+// frame opens on a one-time entry the agent asks of its own child; another
+// program holding PRAVELON's port is never framed.
 
 import type { AgentClient } from '../../host/agent-client.ts';
 import {
@@ -20,7 +22,10 @@ export const FRAME_SANDBOX =
   'allow-scripts allow-same-origin allow-forms allow-downloads allow-popups';
 
 export interface PravelonFrameOptions {
-  agent: Pick<AgentClient, 'pravelonResponds' | 'appMessageAction' | 'appFolderTargets'> | null;
+  agent: Pick<
+    AgentClient,
+    'pravelonResponds' | 'pravelonEntry' | 'appMessageAction' | 'appFolderTargets'
+  > | null;
   pairing: Pairing;
   doc: Document;
   win: Window;
@@ -30,6 +35,9 @@ export interface PravelonFrameOptions {
   openMessage: (request: OpenRequest) => Promise<boolean>;
 }
 
+/** What the reachability check found: the agent's own child answers, or not, or a stranger listens. */
+export type Reachability = boolean | 'stranger';
+
 export interface PravelonFrame {
   /** The frame element, made anew at each call (a fresh load, a fresh hello). */
   render(): HTMLElement;
@@ -38,7 +46,7 @@ export interface PravelonFrame {
   /** Asks the frame to show a sender's digest, now if loaded, else after its next hello. */
   showSender(address: string): void;
   /** Runs the reachability check until stopped; the callback hears each result. */
-  watch(onResult: (reachable: boolean) => void): () => void;
+  watch(onResult: (reachable: Reachability) => void): () => void;
   dispose(): void;
 }
 
@@ -47,6 +55,25 @@ export function createPravelonFrame(options: PravelonFrameOptions): PravelonFram
   let frame: HTMLIFrameElement | null = null;
   let loaded = false;
   let waitingSender: string | null = null;
+  /** The running check, told when the frame's entry was refused. */
+  let watcher: ((refusal: Reachability) => void) | null = null;
+
+  const enter = async (element: HTMLIFrameElement) => {
+    let answer: unknown = null;
+    try {
+      answer = agent ? await agent.pravelonEntry({}) : null;
+    } catch {
+      answer = null;
+    }
+    if (frame !== element) return;
+    const url = (answer as { url?: unknown } | null)?.url;
+    if (typeof url === 'string' && url.startsWith(`${pairing.baseUrl}/#entree=`)) {
+      element.src = url;
+      return;
+    }
+    const refused = (answer as { refused?: unknown } | null)?.refused;
+    watcher?.(refused === 'stranger' ? 'stranger' : false);
+  };
 
   const post = (message: Record<string, unknown>) => {
     frame?.contentWindow?.postMessage({ ...message, v: FRAME_VERSION }, pairing.origin);
@@ -134,16 +161,17 @@ export function createPravelonFrame(options: PravelonFrameOptions): PravelonFram
       element.setAttribute('sandbox', FRAME_SANDBOX);
       element.setAttribute('referrerpolicy', 'no-referrer');
       element.addEventListener('load', () => {
-        if (frame !== element) return;
+        // Before its entry the frame holds an empty document that is not PRAVELON's.
+        if (frame !== element || !element.getAttribute('src')) return;
         loaded = true;
         container.removeAttribute('data-loading');
         loading.remove();
         hello();
       });
-      element.src = pairing.baseUrl;
       frame = element;
       loaded = false;
       container.append(loading, element);
+      void enter(element);
       return container;
     },
     hello,
@@ -155,21 +183,30 @@ export function createPravelonFrame(options: PravelonFrameOptions): PravelonFram
       let stopped = false;
       let timer: ReturnType<typeof setTimeout> | undefined;
       const check = async () => {
-        let reachable: boolean;
+        let reachable: Reachability;
         try {
           // A failed check is an agent we cannot reach, never one that answers.
-          reachable = agent !== null && (await agent.pravelonResponds({})) !== false;
+          const answer = agent === null ? false : await agent.pravelonResponds({});
+          reachable = answer === 'stranger' ? 'stranger' : answer === true;
         } catch {
           reachable = false;
         }
         if (stopped) return;
         onResult(reachable);
-        if (!reachable) timer = setTimeout(() => void check(), REACHABILITY_RETRY_MS);
+        if (reachable !== true) timer = setTimeout(() => void check(), REACHABILITY_RETRY_MS);
       };
+      const refused = (refusal: Reachability) => {
+        if (stopped) return;
+        clearTimeout(timer);
+        onResult(refusal);
+        timer = setTimeout(() => void check(), REACHABILITY_RETRY_MS);
+      };
+      watcher = refused;
       void check();
       return () => {
         stopped = true;
         clearTimeout(timer);
+        if (watcher === refused) watcher = null;
       };
     },
     dispose() {

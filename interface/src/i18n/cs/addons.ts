@@ -23,6 +23,8 @@ export const addons = {
   'app.addons.loading': 'Načítání: {name}…',
   'app.addons.appUnreachable':
     '{name} momentálně neodpovídá: zde je přehled z této pracovní stanice. Nový pokus za několik sekund.',
+  'app.addons.portTaken':
+    '{name} nelze zobrazit: jiný program obsadil jeho port na tomto počítači. Nic se mu neukazuje ani neposílá; zde je přehled tohoto pracoviště.',
   'app.addons.back': 'Zpět na {name}',
   'app.addons.entries': 'Položky modulů',
 };

@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Indlæser {name}…',
   'app.addons.appUnreachable':
     '{name} svarer ikke lige nu: her er oversigten for denne arbejdsstation. Nyt forsøg om få sekunder.',
+  'app.addons.portTaken':
+    '{name} kan ikke vises: et andet program optager dets port på denne computer. Intet vises eller sendes til det; her er denne arbejdsplads’ oversigt.',
   'app.addons.back': 'Tilbage til {name}',
   'app.addons.entries': 'Modulernes punkter',
 };

@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': '{name} wird geladen …',
   'app.addons.appUnreachable':
     '{name} antwortet derzeit nicht: Hier ist die Zusammenfassung dieses Arbeitsplatzes. Neuer Versuch in wenigen Sekunden.',
+  'app.addons.portTaken':
+    '{name} kann nicht angezeigt werden: Ein anderes Programm belegt seinen Port auf diesem Computer. Ihm wird nichts gezeigt oder übermittelt; hier ist die Zusammenfassung dieses Arbeitsplatzes.',
   'app.addons.back': 'Zurück zu {name}',
   'app.addons.entries': 'Einträge der Module',
 };

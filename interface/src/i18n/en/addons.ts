@@ -23,6 +23,8 @@ export const addons = {
   'app.addons.loading': 'Loading {name}…',
   'app.addons.appUnreachable':
     '{name} is not answering for now: here is this workstation’s digest. Trying again in a few seconds.',
+  'app.addons.portTaken':
+    '{name} cannot be shown: another program holds its port on this computer. Nothing is shown or sent to it; here is this workstation’s digest.',
   'app.addons.back': 'Back to {name}',
   'app.addons.entries': 'Add-on entries',
 };

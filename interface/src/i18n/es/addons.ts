@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Cargando {name}…',
   'app.addons.appUnreachable':
     '{name} no responde por ahora: este es el resumen de este equipo. Nuevo intento en unos segundos.',
+  'app.addons.portTaken':
+    '{name} no puede mostrarse: otro programa ocupa su puerto en este equipo. No se le muestra ni se le envía nada; este es el resumen de este puesto.',
   'app.addons.back': 'Volver a {name}',
   'app.addons.entries': 'Entradas de los módulos',
 };

@@ -23,6 +23,8 @@ export const addons = {
   'app.addons.loading': 'Laadimine: {name}…',
   'app.addons.appUnreachable':
     '{name} ei vasta praegu: siin on selle tööjaama kokkuvõte. Uus katse mõne sekundi pärast.',
+  'app.addons.portTaken':
+    '{name} ei saa kuvada: selle pordi hoiab selles arvutis teine programm. Talle ei näidata ega saadeta midagi; siin on selle tööjaama kokkuvõte.',
   'app.addons.back': 'Tagasi: {name}',
   'app.addons.entries': 'Moodulite kirjed',
 };

@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Ladataan: {name}…',
   'app.addons.appUnreachable':
     '{name} ei vastaa juuri nyt: tässä on tämän työaseman kooste. Uusi yritys muutaman sekunnin kuluttua.',
+  'app.addons.portTaken':
+    '{name} ei voi näkyä: toinen ohjelma varaa sen portin tässä tietokoneessa. Sille ei näytetä eikä lähetetä mitään; tässä tämän työaseman kooste.',
   'app.addons.back': 'Takaisin: {name}',
   'app.addons.entries': 'Moduulien kohteet',
 };

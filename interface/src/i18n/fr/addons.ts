@@ -23,6 +23,8 @@ export const addons = {
   'app.addons.loading': 'Chargement de {name}…',
   'app.addons.appUnreachable':
     '{name} ne répond pas pour l’instant : voici le digest de ce poste. Nouvel essai dans quelques secondes.',
+  'app.addons.portTaken':
+    '{name} ne peut pas s’afficher : un autre programme occupe son port sur ce poste. Rien ne lui est montré ni transmis ; voici le digest de ce poste.',
   'app.addons.back': 'Retour à {name}',
   'app.addons.entries': 'Entrées des modules',
 };

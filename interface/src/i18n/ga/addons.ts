@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': '{name} á lódáil…',
   'app.addons.appUnreachable':
     'Níl {name} ag freagairt faoi láthair: seo achoimre an ríomhaire seo. Triail eile i gceann cúpla soicind.',
+  'app.addons.portTaken':
+    'Ní féidir {name} a thaispeáint: tá a phort ag ríomhchlár eile ar an ríomhaire seo. Ní thaispeántar ná ní sheoltar aon rud chuige; seo achoimre an stáisiúin seo.',
   'app.addons.back': 'Ar ais go {name}',
   'app.addons.entries': 'Iontrálacha na modúl',
 };

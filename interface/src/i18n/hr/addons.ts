@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Učitavanje: {name}…',
   'app.addons.appUnreachable':
     '{name} trenutačno ne odgovara: evo sažetka s ove radne stanice. Novi pokušaj za nekoliko sekundi.',
+  'app.addons.portTaken':
+    '{name} se ne može prikazati: drugi program zauzima njegov priključak na ovom računalu. Ništa mu se ne prikazuje ni šalje; evo sažetka ove radne stanice.',
   'app.addons.back': 'Natrag na {name}',
   'app.addons.entries': 'Unosi modula',
 };

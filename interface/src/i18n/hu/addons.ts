@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Betöltés: {name}…',
   'app.addons.appUnreachable':
     '{name} jelenleg nem válaszol: íme a munkaállomás összefoglalója. Új próbálkozás néhány másodperc múlva.',
+  'app.addons.portTaken':
+    '{name} nem jeleníthető meg: egy másik program foglalja a portját ezen a számítógépen. Semmit sem mutatunk vagy küldünk neki; íme a munkaállomás összefoglalója.',
   'app.addons.back': 'Vissza: {name}',
   'app.addons.entries': 'Bővítménybejegyzések',
 };

@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Caricamento di {name}…',
   'app.addons.appUnreachable':
     '{name} al momento non risponde: ecco il riepilogo di questa postazione. Nuovo tentativo tra pochi secondi.',
+  'app.addons.portTaken':
+    '{name} non può essere mostrato: un altro programma occupa la sua porta su questo computer. Non gli viene mostrato né inviato nulla; ecco il riepilogo di questa postazione.',
   'app.addons.back': 'Torna a {name}',
   'app.addons.entries': 'Voci dei moduli',
 };

@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Įkeliama: {name}…',
   'app.addons.appUnreachable':
     '{name} šiuo metu neatsako: štai šios darbo vietos suvestinė. Kitas bandymas po kelių sekundžių.',
+  'app.addons.portTaken':
+    '{name} negali būti parodytas: kita programa užima jo prievadą šiame kompiuteryje. Jai nieko nerodoma ir nesiunčiama; štai šios darbo vietos santrauka.',
   'app.addons.back': 'Grįžti į {name}',
   'app.addons.entries': 'Papildinių įrašai',
 };

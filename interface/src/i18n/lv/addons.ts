@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Ielādē {name}…',
   'app.addons.appUnreachable':
     '{name} pašlaik neatbild: lūk, šīs darbstacijas kopsavilkums. Nākamais mēģinājums pēc dažām sekundēm.',
+  'app.addons.portTaken':
+    '{name} nevar parādīt: cita programma aizņem tā portu šajā datorā. Tai nekas netiek rādīts vai sūtīts; šeit ir šīs darbstacijas kopsavilkums.',
   'app.addons.back': 'Atpakaļ uz {name}',
   'app.addons.entries': 'Papildinājumu ieraksti',
 };

@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Qed jitgħabba {name}…',
   'app.addons.appUnreachable':
     '{name} mhux qed iwieġeb bħalissa: hawn is-sommarju ta’ dan il-kompjuter. Tentattiv ġdid fi ftit sekondi.',
+  'app.addons.portTaken':
+    '{name} ma jistax jintwera: programm ieħor qed iżomm il-port tiegħu fuq dan il-kompjuter. Xejn ma jintwera jew jintbagħat lilu; hawn is-sommarju ta’ din l-istazzjon.',
   'app.addons.back': 'Lura għal {name}',
   'app.addons.entries': 'Daħliet tal-moduli',
 };

@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': '{name} laden…',
   'app.addons.appUnreachable':
     '{name} reageert op dit moment niet: hier is het overzicht van deze werkplek. Nieuwe poging over enkele seconden.',
+  'app.addons.portTaken':
+    '{name} kan niet worden getoond: een ander programma bezet zijn poort op deze computer. Er wordt niets aan getoond of verzonden; hier is het overzicht van deze werkplek.',
   'app.addons.back': 'Terug naar {name}',
   'app.addons.entries': 'Onderdelen van de modules',
 };

@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Wczytywanie: {name}…',
   'app.addons.appUnreachable':
     '{name} chwilowo nie odpowiada: oto podsumowanie z tej stacji roboczej. Ponowna próba za kilka sekund.',
+  'app.addons.portTaken':
+    'Nie można wyświetlić {name}: inny program zajmuje jego port na tym komputerze. Nic nie jest mu pokazywane ani wysyłane; oto podsumowanie tego stanowiska.',
   'app.addons.back': 'Powrót do {name}',
   'app.addons.entries': 'Wpisy modułów',
 };

@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'A carregar {name}…',
   'app.addons.appUnreachable':
     '{name} não responde de momento: eis o resumo deste posto. Nova tentativa dentro de alguns segundos.',
+  'app.addons.portTaken':
+    '{name} não pode ser apresentado: outro programa ocupa a sua porta neste computador. Nada lhe é mostrado nem enviado; eis o resumo deste posto.',
   'app.addons.back': 'Voltar a {name}',
   'app.addons.entries': 'Entradas dos módulos',
 };

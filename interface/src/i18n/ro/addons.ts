@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Se încarcă {name}…',
   'app.addons.appUnreachable':
     '{name} nu răspunde deocamdată: iată rezumatul acestei stații. O nouă încercare peste câteva secunde.',
+  'app.addons.portTaken':
+    '{name} nu poate fi afișat: alt program ocupă portul său pe acest calculator. Nu i se arată și nu i se trimite nimic; iată rezumatul acestei stații.',
   'app.addons.back': 'Înapoi la {name}',
   'app.addons.entries': 'Intrările modulelor',
 };

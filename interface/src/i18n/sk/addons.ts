@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Načítava sa: {name}…',
   'app.addons.appUnreachable':
     '{name} momentálne neodpovedá: tu je prehľad z tejto pracovnej stanice. Nový pokus o niekoľko sekúnd.',
+  'app.addons.portTaken':
+    '{name} nemožno zobraziť: iný program obsadil jeho port na tomto počítači. Nič sa mu neukazuje ani neposiela; tu je prehľad tohto pracoviska.',
   'app.addons.back': 'Späť na {name}',
   'app.addons.entries': 'Položky modulov',
 };

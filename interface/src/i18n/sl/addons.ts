@@ -22,6 +22,8 @@ export const addons = {
   'app.addons.loading': 'Nalaganje: {name} …',
   'app.addons.appUnreachable':
     '{name} se trenutno ne odziva: tukaj je povzetek s te delovne postaje. Nov poskus čez nekaj sekund.',
+  'app.addons.portTaken':
+    '{name} ni mogoče prikazati: drug program zaseda njegova vrata na tem računalniku. Nič mu ni prikazano ali poslano; tu je povzetek te delovne postaje.',
   'app.addons.back': 'Nazaj na {name}',
   'app.addons.entries': 'Vnosi modulov',
 };

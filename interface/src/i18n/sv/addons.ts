@@ -24,6 +24,8 @@ export const addons = {
   'app.addons.loading': 'Läser in {name}…',
   'app.addons.appUnreachable':
     '{name} svarar inte just nu: här är översikten för den här arbetsstationen. Nytt försök om några sekunder.',
+  'app.addons.portTaken':
+    '{name} kan inte visas: ett annat program upptar dess port på den här datorn. Inget visas eller skickas till det; här är arbetsplatsens sammanfattning.',
   'app.addons.back': 'Tillbaka till {name}',
   'app.addons.entries': 'Modulernas poster',
 };

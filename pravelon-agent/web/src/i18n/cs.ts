@@ -11,6 +11,8 @@ export const cs: Pack = {
     button: 'Přihlásit se přes Zortak',
     noAccount: 'Ještě nemáte účet?',
     registerLink: 'Vytvořit účet Zortak',
+    workstation:
+      'Otevřete PRAVELON z poštovního programu tohoto počítače: tato stránka se otevírá jen přes jeho odkaz.',
     framed:
       'Přihlášení probíhá v samostatné kartě PRAVELON, ne v poštovním programu: otevřete v prohlížeči http://127.0.0.1:7845, přihlaste se a vraťte se sem.',
   },

@@ -13,6 +13,8 @@ export const da: Pack = {
     button: 'Log på med Zortak',
     noAccount: 'Ingen konto endnu?',
     registerLink: 'Opret en Zortak-konto',
+    workstation:
+      'Åbn PRAVELON fra denne computers mailprogram: denne side åbner kun via dets link.',
     framed:
       'Logon sker i en separat åbnet PRAVELON-fane, ikke i mailprogrammet: åbn http://127.0.0.1:7845 i din browser, log på, og vend derefter tilbage hertil.',
   },

@@ -13,6 +13,8 @@ export const de: Pack = {
     button: 'Mit Zortak anmelden',
     noAccount: 'Noch kein Konto?',
     registerLink: 'Zortak-Konto anlegen',
+    workstation:
+      'Öffnen Sie PRAVELON aus dem E-Mail-Programm dieses Computers: Diese Seite öffnet sich nur über dessen Link.',
     framed:
       'Die Anmeldung erfolgt in einem separat geöffneten PRAVELON-Tab, nicht im E-Mail-Programm: Öffnen Sie http://127.0.0.1:7845 in Ihrem Browser, melden Sie sich an und kehren Sie dann hierher zurück.',
   },

@@ -13,6 +13,8 @@ export const en: Pack = {
     button: 'Sign in with Zortak',
     noAccount: 'No account yet?',
     registerLink: 'Create a Zortak account',
+    workstation:
+      'Open PRAVELON from this computer’s mail client: this page opens only through its link.',
     framed:
       'Sign-in happens in a separate PRAVELON tab, not inside the mail client: open http://127.0.0.1:7845 in your browser, sign in, then come back here.',
   },

@@ -13,6 +13,8 @@ export const es: Pack = {
     button: 'Iniciar sesión con Zortak',
     noAccount: '¿Todavía no tiene cuenta?',
     registerLink: 'Crear una cuenta Zortak',
+    workstation:
+      'Abra PRAVELON desde el correo de este equipo: esta página solo se abre mediante su enlace.',
     framed:
       'El inicio de sesión se hace en una pestaña de PRAVELON abierta aparte, no en el correo: abra http://127.0.0.1:7845 en su navegador, inicie sesión y vuelva aquí.',
   },

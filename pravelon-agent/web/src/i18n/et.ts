@@ -13,6 +13,8 @@ export const et: Pack = {
     button: 'Logi sisse Zortakiga',
     noAccount: 'Kas teil pole veel kontot?',
     registerLink: 'Loo Zortaki konto',
+    workstation:
+      'Avage PRAVELON selle arvuti e-posti programmist: see leht avaneb ainult selle lingi kaudu.',
     framed:
       'Sisselogimine toimub eraldi avatud PRAVELONi vahekaardil, mitte postiprogrammis: avage oma brauseris http://127.0.0.1:7845, logige sisse ja naaske seejärel siia.',
   },

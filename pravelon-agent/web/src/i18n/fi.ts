@@ -13,6 +13,8 @@ export const fi: Pack = {
     button: 'Kirjaudu Zortakilla',
     noAccount: 'Eikö sinulla ole vielä tiliä?',
     registerLink: 'Luo Zortak-tili',
+    workstation:
+      'Avaa PRAVELON tämän tietokoneen sähköpostiohjelmasta: tämä sivu aukeaa vain sen linkin kautta.',
     framed:
       'Kirjautuminen tehdään erikseen avatussa PRAVELON-välilehdessä, ei sähköpostiohjelmassa: avaa http://127.0.0.1:7845 selaimessasi, kirjaudu ja palaa sitten tänne.',
   },

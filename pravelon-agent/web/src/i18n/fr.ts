@@ -13,6 +13,8 @@ export const fr: Pack = {
     button: 'Se connecter avec Zortak',
     noAccount: 'Pas encore de compte ?',
     registerLink: 'Créer un compte Zortak',
+    workstation:
+      'Ouvrez PRAVELON depuis la messagerie de ce poste : cette page ne s’ouvre que par son lien.',
     framed:
       'La connexion se fait dans un onglet PRAVELON ouvert à part, pas dans la messagerie : ouvrez http://127.0.0.1:7845 dans votre navigateur, connectez-vous, puis revenez ici.',
   },

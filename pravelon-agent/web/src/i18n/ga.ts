@@ -13,6 +13,8 @@ export const ga: Pack = {
     button: 'Ceangail le Zortak',
     noAccount: 'Níl cuntas agat fós?',
     registerLink: 'Cruthaigh cuntas Zortak',
+    workstation:
+      'Oscail PRAVELON ó chliant ríomhphoist an ríomhaire seo: ní osclaítear an leathanach seo ach trína nasc.',
     framed:
       'Déantar an ceangal i gcluaisín PRAVELON ar leith, ní sa phost: oscail http://127.0.0.1:7845 i do bhrabhsálaí, ceangail, agus ansin fill anseo.',
   },

@@ -11,6 +11,8 @@ export const hr: Pack = {
     button: 'Prijava putem Zortaka',
     noAccount: 'Još nemate račun?',
     registerLink: 'Izradi račun Zortak',
+    workstation:
+      'Otvorite PRAVELON iz programa za poštu na ovom računalu: ova se stranica otvara samo putem njegove poveznice.',
     framed:
       'Prijava se obavlja u zasebnoj kartici PRAVELON, a ne u programu za e-poštu: u pregledniku otvorite http://127.0.0.1:7845, prijavite se, a zatim se vratite ovamo.',
   },

@@ -11,6 +11,8 @@ export const hu: Pack = {
     button: 'Bejelentkezés Zortakkal',
     noAccount: 'Még nincs fiókja?',
     registerLink: 'Zortak-fiók létrehozása',
+    workstation:
+      'Nyissa meg a PRAVELON-t a számítógép levelezőprogramjából: ez az oldal csak annak hivatkozásával nyílik meg.',
     framed:
       'A bejelentkezés egy külön PRAVELON-lapon történik, nem a levelezőn belül: nyissa meg a http://127.0.0.1:7845 címet a böngészőben, jelentkezzen be, majd térjen vissza ide.',
   },

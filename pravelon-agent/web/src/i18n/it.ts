@@ -13,6 +13,8 @@ export const it: Pack = {
     button: 'Accedi con Zortak',
     noAccount: 'Non ha ancora un account?',
     registerLink: 'Crea un account Zortak',
+    workstation:
+      'Apri PRAVELON dalla posta di questo computer: questa pagina si apre solo tramite il suo collegamento.',
     framed:
       'L’accesso avviene in una scheda PRAVELON aperta a parte, non nella posta: apra http://127.0.0.1:7845 nel suo browser, acceda e poi torni qui.',
   },

@@ -11,6 +11,8 @@ export const lt: Pack = {
     button: 'Prisijungti su Zortak',
     noAccount: 'Dar neturite paskyros?',
     registerLink: 'Sukurti Zortak paskyrą',
+    workstation:
+      'Atidarykite PRAVELON iš šio kompiuterio pašto programos: šis puslapis atsidaro tik per jos nuorodą.',
     framed:
       'Prisijungiama atskiroje PRAVELON kortelėje, ne pašto programoje: atverkite http://127.0.0.1:7845 naršyklėje, prisijunkite ir grįžkite čia.',
   },

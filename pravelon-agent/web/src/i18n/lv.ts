@@ -11,6 +11,8 @@ export const lv: Pack = {
     button: 'Pieteikties ar Zortak',
     noAccount: 'Vēl nav konta?',
     registerLink: 'Izveidot Zortak kontu',
+    workstation:
+      'Atveriet PRAVELON no šī datora pasta programmas: šī lapa atveras tikai ar tās saiti.',
     framed:
       'Pieteikšanās notiek atsevišķā PRAVELON cilnē, nevis pasta lietotnē: atveriet http://127.0.0.1:7845 savā pārlūkā, piesakieties un pēc tam atgriezieties šeit.',
   },

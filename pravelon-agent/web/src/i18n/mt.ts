@@ -13,6 +13,8 @@ export const mt: Pack = {
     button: 'Qabbad b’Zortak',
     noAccount: 'Għad m’għandekx kont?',
     registerLink: 'Oħloq kont Zortak',
+    workstation:
+      'Iftaħ PRAVELON mill-programm tal-posta ta’ dan il-kompjuter: din il-paġna tinfetaħ biss permezz tal-link tiegħu.',
     framed:
       'Il-konnessjoni ssir f’tab PRAVELON miftuħa għaliha, mhux fil-posta: iftaħ http://127.0.0.1:7845 fil-browser tiegħek, qabbad, imbagħad erġa’ lura hawn.',
   },

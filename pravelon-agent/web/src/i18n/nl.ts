@@ -13,6 +13,8 @@ export const nl: Pack = {
     button: 'Aanmelden met Zortak',
     noAccount: 'Nog geen account?',
     registerLink: 'Een Zortak-account aanmaken',
+    workstation:
+      'Open PRAVELON vanuit het e-mailprogramma van deze computer: deze pagina opent alleen via de koppeling daarvan.',
     framed:
       'Aanmelden gebeurt in een apart geopend PRAVELON-tabblad, niet in het e-mailprogramma: open http://127.0.0.1:7845 in uw browser, meld u aan en kom dan hier terug.',
   },

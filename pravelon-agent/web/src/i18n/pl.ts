@@ -11,6 +11,8 @@ export const pl: Pack = {
     button: 'Zaloguj się przez Zortak',
     noAccount: 'Nie mają Państwo jeszcze konta?',
     registerLink: 'Utwórz konto Zortak',
+    workstation:
+      'Otwórz PRAVELON z programu pocztowego tego komputera: ta strona otwiera się tylko przez jego odnośnik.',
     framed:
       'Logowanie odbywa się w osobnej karcie PRAVELON, a nie w programie pocztowym: proszę otworzyć http://127.0.0.1:7845 w przeglądarce, zalogować się, a następnie wrócić tutaj.',
   },

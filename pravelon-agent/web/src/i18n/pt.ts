@@ -13,6 +13,8 @@ export const pt: Pack = {
     button: 'Iniciar sessão com Zortak',
     noAccount: 'Ainda não tem conta?',
     registerLink: 'Criar uma conta Zortak',
+    workstation:
+      'Abra o PRAVELON a partir do correio deste computador: esta página só abre através da sua ligação.',
     framed:
       'O início de sessão faz-se num separador PRAVELON aberto à parte, e não no correio: abra http://127.0.0.1:7845 no seu navegador, inicie sessão e depois volte aqui.',
   },

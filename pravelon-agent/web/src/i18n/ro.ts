@@ -13,6 +13,8 @@ export const ro: Pack = {
     button: 'Conectare cu Zortak',
     noAccount: 'Nu aveți încă un cont?',
     registerLink: 'Creați un cont Zortak',
+    workstation:
+      'Deschideți PRAVELON din programul de e-mail al acestui calculator: această pagină se deschide doar prin linkul său.',
     framed:
       'Conectarea se face într-o filă PRAVELON deschisă separat, nu în e-mail: deschideți http://127.0.0.1:7845 în browser, conectați-vă, apoi reveniți aici.',
   },

@@ -11,6 +11,8 @@ export const sk: Pack = {
     button: 'Prihlásiť sa cez Zortak',
     noAccount: 'Ešte nemáte účet?',
     registerLink: 'Vytvoriť účet Zortak',
+    workstation:
+      'Otvorte PRAVELON z poštového programu tohto počítača: táto stránka sa otvára len cez jeho odkaz.',
     framed:
       'Prihlásenie prebieha v samostatnej karte PRAVELON, nie v poštovom programe: otvorte v prehliadači http://127.0.0.1:7845, prihláste sa a vráťte sa sem.',
   },

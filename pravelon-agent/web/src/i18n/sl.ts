@@ -11,6 +11,8 @@ export const sl: Pack = {
     button: 'Prijava z Zortak',
     noAccount: 'Še nimate računa?',
     registerLink: 'Ustvari račun Zortak',
+    workstation:
+      'Odprite PRAVELON iz poštnega programa tega računalnika: ta stran se odpre samo prek njegove povezave.',
     framed:
       'Prijava poteka v ločenem zavihku PRAVELON, ne v poštnem programu: v brskalniku odprite http://127.0.0.1:7845, se prijavite in se vrnite sem.',
   },

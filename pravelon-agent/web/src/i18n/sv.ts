@@ -13,6 +13,8 @@ export const sv: Pack = {
     button: 'Logga in med Zortak',
     noAccount: 'Inget konto ännu?',
     registerLink: 'Skapa ett Zortak-konto',
+    workstation:
+      'Öppna PRAVELON från den här datorns e-postprogram: den här sidan öppnas bara via dess länk.',
     framed:
       'Inloggningen sker i en separat öppnad PRAVELON-flik, inte i e-postprogrammet: öppna http://127.0.0.1:7845 i din webbläsare, logga in och kom sedan tillbaka hit.',
   },
