@@ -83,7 +83,10 @@ test(
       users: [{ user: 'martin', password: 'pw-martin' }],
       extraConfig: 'namespace inbox {\n  mailbox Factures {\n    auto = subscribe\n  }\n}',
     });
-    const { agent, data, call } = startKeyedAgent(ca);
+    // A deployment that names its identity service (never reached here).
+    const { agent, data, call } = startKeyedAgent(ca, {
+      VOLDRANE_IDENTITY_ISSUER: 'https://compte.voldrane.test',
+    });
     const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
     const problems = watchProblems(page);
     try {

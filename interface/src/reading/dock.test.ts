@@ -67,3 +67,11 @@ test('a maximised dock stays so for its message only: the next message opens wit
   dock.messageShown('m3');
   assert.equal(dock.getModel().state, 'min', 'a minimised dock stays minimised');
 });
+
+test('after a start the first message shows the dock as it was left, maximised included', () => {
+  const dock = createDock({ side: 'right', state: 'max' }, () => undefined);
+  dock.messageShown('m2');
+  assert.equal(dock.getModel().state, 'max');
+  dock.messageShown('m3');
+  assert.equal(dock.getModel().state, 'open');
+});

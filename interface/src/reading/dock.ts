@@ -47,12 +47,14 @@ export function createDock(stored: DockSettings, report: (dock: DockSettings) =>
     },
     /**
      * Another message is shown: a maximised dock comes back to its open size,
-     * so the new message's body is not hidden behind the last one's tab.
+     * so the new message's body is not hidden behind the last one's tab. The
+     * first message after a start keeps the state the user left.
      */
     messageShown(messageId: string): void {
       if (messageId === shownMessage) return;
+      const first = shownMessage === null;
       shownMessage = messageId;
-      if (model.state === 'max') set({ state: 'open' }, true);
+      if (!first && model.state === 'max') set({ state: 'open' }, true);
     },
     /** A message's source tab shown for the first time is chosen and opens a minimised dock. */
     sourceShown(messageId: string): void {
