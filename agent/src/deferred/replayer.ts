@@ -183,9 +183,11 @@ export function sendMayHaveReached(error: unknown): boolean {
 
 /**
  * Sends one queued message. A message whose earlier attempt may have reached
- * the server is not sent again blindly: when the server files its own Sent
- * copy it is looked for there; otherwise automatic replays stop and the user
- * decides (a requested retry sends it). Answers the Sent folder to refresh.
+ * the server is not sent again blindly: it is looked for in Sent, where the
+ * server files its own copy or where this agent appends one only once the
+ * server has taken the message; found, it was sent. Otherwise automatic
+ * replays stop and the user decides (a requested retry sends it). Answers the
+ * Sent folder to refresh.
  */
 async function replaySend(
   session: MailSession,
@@ -196,7 +198,7 @@ async function replaySend(
   const sent = p.sentFolderId ? folderOf(session, p.sentFolderId) : null;
   const sender = session.sender();
   if (p.uncertain && !requested) {
-    if (sent && !sender.buildSentCopy) {
+    if (sent) {
       await session.syncFolder(sent.path);
       const filed = session.cache.db.get<{ id: string }>(
         'SELECT id FROM messages INDEXED BY messages_message_id WHERE folder_id = ? AND message_id = ? AND pending = 0',
