@@ -216,14 +216,21 @@ async function replaySend(
     ...p.message,
     raw: p.message.raw !== undefined ? Buffer.from(p.message.raw, 'base64') : undefined,
   };
-  // Written before the first command goes out, so that an agent killed while
-  // the server takes the message finds the mark at its next start and does not
-  // send a second copy blindly.
-  session.queue.markUncertain(action.id, true);
+  // Written before the message goes out, so that an agent killed while the
+  // server takes it finds the mark at its next start and does not send a
+  // second copy blindly. Killed before (while connecting or logging in), the
+  // message is simply still to send.
+  let marked = false;
+  const mark = () => {
+    if (marked) return;
+    marked = true;
+    session.queue.markUncertain(action.id, true);
+  };
+  if (!sender.tellsDataStart) mark();
   try {
-    await sender.send(message);
+    await sender.send(message, { beforeData: mark });
   } catch (error) {
-    if (sendMayHaveReached(error)) throw new UncertainSendError();
+    if (marked && sendMayHaveReached(error)) throw new UncertainSendError();
     // The server answered, or was never reached: nothing was delivered.
     session.queue.markUncertain(action.id, false);
     if (sendServerUnreachable(error)) throw new SendServerUnreachableError();
