@@ -2,7 +2,14 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { spawnSync } from 'node:child_process';
-import { existsSync, readFileSync, statSync, truncateSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  existsSync,
+  readFileSync,
+  statSync,
+  truncateSync,
+  writeFileSync,
+} from 'node:fs';
 import { join } from 'node:path';
 import { startKeyring, startSessionBus, tempDir } from '@voldrane/testkit';
 import { startAgent } from './testing.ts';
@@ -355,5 +362,55 @@ test('without a Secret Service the key waits in a file of the user, the window i
   } finally {
     dir.remove();
     await bus.stop();
+  }
+});
+
+test('a keyring that answers but will not keep the key: the agent keeps it in the user file and what was saved is there at the next start', async () => {
+  const keyring = await startKeyring();
+  const dir = tempDir();
+  const bin = tempDir('voldrane-secret-tool-');
+  // Lookups reach the real keyring; stores are turned away as a locked collection does.
+  const real = spawnSync('sh', ['-c', 'command -v secret-tool'], {
+    encoding: 'utf8',
+  }).stdout.trim();
+  writeFileSync(
+    join(bin.path, 'secret-tool'),
+    `#!/bin/sh\nif [ "$1" = store ]; then cat >/dev/null; echo "Cannot create an item in a locked collection" >&2; exit 1; fi\nexec ${real} "$@"\n`,
+  );
+  chmodSync(join(bin.path, 'secret-tool'), 0o755);
+  const record = {
+    account: { id: 'acct-1', email: 'dr.martin@example.org' },
+    identity: {},
+    order: 0,
+  };
+  try {
+    const env = {
+      ...keyring.env,
+      PATH: `${bin.path}:${process.env.PATH}`,
+      VOLDRANE_AGENT_DATA_DIR: dir.path,
+    };
+    const first = startAgent(env);
+    first.request(1, 'saveAccountRecord', { record });
+    assert.deepEqual(await first.reply(1), { id: 1 });
+    first.request(2, 'keyStoreStatus');
+    const status = (await first.reply(2)).result as { kind: string; cause: string };
+    assert.equal(status.kind, 'fichier');
+    assert.match(status.cause, /locked collection/);
+    first.endInput();
+    assert.equal((await first.exited()).code, 0);
+
+    const second = startAgent(env);
+    second.request(3, 'listAccountRecords');
+    const listed = (await second.reply(3)).result as { account: { id: string } }[];
+    assert.deepEqual(
+      listed.map((r) => r.account.id),
+      ['acct-1'],
+    );
+    second.endInput();
+    await second.exited();
+  } finally {
+    bin.remove();
+    dir.remove();
+    await keyring.stop();
   }
 });

@@ -26,6 +26,7 @@ import { OfflineCache } from '../cache/offline-cache.ts';
 import { MemoryOfflineStore } from '../stores/offline.ts';
 import { outgoingMessage, rawOutgoingMessage } from '../messages/sending.ts';
 import { sendMayHaveReached, sendServerUnreachable } from './replayer.ts';
+import { buildMessage } from '../mail/smtp-transport.ts';
 import { openSyncedAccount } from '../testing.ts';
 
 test('three identical flag changes share one command; a different tag makes a second', () => {
@@ -386,6 +387,40 @@ test('a send cut after its data is not sent again automatically; the user may re
     await replays.discard(listed!.id as string);
     assert.deepEqual(replays.list(), []);
   } finally {
+    await manager.closeAll();
+  }
+});
+
+test('a send left uncertain whose Sent copy this agent had already appended counts as sent, not sent again nor held', async () => {
+  const { manager, session, transport } = await openAccount();
+  const client = await serverClient();
+  try {
+    await manager.setWorkOffline(true);
+    const message = outgoingMessage('differe', 'martin@example.org', {
+      to: ['dr.lemoine@example.org'],
+      subject: 'Remis avant la coupure',
+      body: 'Bonjour.',
+    });
+    const sent = session.tree.getBySpecialUse('sent')!;
+    const action = session.queue.sendOffline(message, sent);
+    // What an agent killed after the delivery and its Sent copy leaves behind.
+    session.queue.markUncertain(action.id, true);
+    await client.append(sent.path, await buildMessage(message), ['\\Seen']);
+
+    await manager.setWorkOffline(false);
+    await session.syncWithServer();
+    assert.deepEqual(manager.replays('differe').list(), []);
+    assert.equal(
+      smtp.received().filter((m) => m.raw.includes(Buffer.from(message.messageId))).length,
+      0,
+    );
+    const copies = transport.listMessages('Sent').filter((m) => m.messageId === message.messageId);
+    assert.deepEqual(
+      copies.map((m) => typeof m.uid),
+      ['number'],
+    );
+  } finally {
+    await client.logout();
     await manager.closeAll();
   }
 });

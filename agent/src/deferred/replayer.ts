@@ -183,9 +183,11 @@ export function sendMayHaveReached(error: unknown): boolean {
 
 /**
  * Sends one queued message. A message whose earlier attempt may have reached
- * the server is not sent again blindly: when the server files its own Sent
- * copy it is looked for there; otherwise automatic replays stop and the user
- * decides (a requested retry sends it). Answers the Sent folder to refresh.
+ * the server is not sent again blindly: it is looked for in Sent, where the
+ * server files its own copy or where this agent appends one only once the
+ * server has taken the message; found, it was sent. Otherwise automatic
+ * replays stop and the user decides (a requested retry sends it). Answers the
+ * Sent folder to refresh.
  */
 async function replaySend(
   session: MailSession,
@@ -196,7 +198,7 @@ async function replaySend(
   const sent = p.sentFolderId ? folderOf(session, p.sentFolderId) : null;
   const sender = session.sender();
   if (p.uncertain && !requested) {
-    if (sent && !sender.buildSentCopy) {
+    if (sent) {
       await session.syncFolder(sent.path);
       const filed = session.cache.db.get<{ id: string }>(
         'SELECT id FROM messages INDEXED BY messages_message_id WHERE folder_id = ? AND message_id = ? AND pending = 0',
@@ -214,14 +216,21 @@ async function replaySend(
     ...p.message,
     raw: p.message.raw !== undefined ? Buffer.from(p.message.raw, 'base64') : undefined,
   };
-  // Written before the first command goes out, so that an agent killed while
-  // the server takes the message finds the mark at its next start and does not
-  // send a second copy blindly.
-  session.queue.markUncertain(action.id, true);
+  // Written before the message goes out, so that an agent killed while the
+  // server takes it finds the mark at its next start and does not send a
+  // second copy blindly. Killed before (while connecting or logging in), the
+  // message is simply still to send.
+  let marked = false;
+  const mark = () => {
+    if (marked) return;
+    marked = true;
+    session.queue.markUncertain(action.id, true);
+  };
+  if (!sender.tellsDataStart) mark();
   try {
-    await sender.send(message);
+    await sender.send(message, { beforeData: mark });
   } catch (error) {
-    if (sendMayHaveReached(error)) throw new UncertainSendError();
+    if (marked && sendMayHaveReached(error)) throw new UncertainSendError();
     // The server answered, or was never reached: nothing was delivered.
     session.queue.markUncertain(action.id, false);
     if (sendServerUnreachable(error)) throw new SendServerUnreachableError();

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
+import { createServer, type AddressInfo } from 'node:net';
 import {
   makeTestCA,
   startDovecot,
@@ -100,6 +101,98 @@ test('an agent killed while the server takes a message does not send it again af
   } finally {
     first?.kill();
     second?.kill();
+    await smtp.stop();
+    await dovecot.stop();
+    home.remove();
+    data.remove();
+    ca.remove();
+  }
+});
+
+test('an agent killed before its send reached the server sends it after its restart, not held as uncertain', async () => {
+  const ca = makeTestCA();
+  const { certFile, keyFile } = ca.issue('mail', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-crash-home-');
+  const data = tempDir('voldrane-crash-data-');
+  writeMaildir(home.path, 'martin', '', 1, () => ({
+    source: 'From: a@example.org\r\nSubject: bonjour\r\nMessage-ID: <m1@example.org>\r\n\r\nx\r\n',
+  }));
+  const dovecot = await startDovecot({
+    certFile,
+    keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+  // The first server takes the connection and never answers: nothing of the message reaches it.
+  const silent = createServer(() => {});
+  let connections = 0;
+  silent.on('connection', () => connections++);
+  await new Promise<void>((resolve) => silent.listen(0, '127.0.0.1', resolve));
+  const silentPort = (silent.address() as AddressInfo).port;
+  const smtp = await startSmtpServer({
+    tls: 'implicit',
+    certFile,
+    keyFile,
+    users: { martin: 'pw' },
+  });
+  const key = randomBytes(32).toString('hex');
+  const env = keyedAgentEnv(data.path, ca);
+  let id = 0;
+  const call = async (agent: AgentProcess, method: string, params: unknown) => {
+    const n = ++id;
+    agent.request(n, method, params);
+    const reply = await agent.reply(n);
+    if (reply.error) throw new Error(`${method} : ${JSON.stringify(reply.error)}`);
+    return reply.result as Record<string, unknown>;
+  };
+  const open = async (agent: AgentProcess, smtpPort: number) => {
+    agent.write(`${key}\n`);
+    const { ref } = await call(agent, 'setSecret', { value: 'pw' });
+    await call(agent, 'addAccount', {
+      accountId: 'crash',
+      fromAddress: 'martin@example.org',
+      endpoints: {
+        imapHost: '127.0.0.1',
+        imapPort: dovecot.imapsPort,
+        smtpHost: '127.0.0.1',
+        smtpPort,
+      },
+      tls: { mode: 'implicit-tls' },
+      username: 'martin',
+      passwordSecretRef: ref,
+    });
+  };
+  let first: AgentProcess | undefined;
+  let second: AgentProcess | undefined;
+  try {
+    first = startAgent(env);
+    await open(first, silentPort);
+    first.request('envoi', 'sendMessage', {
+      accountId: 'crash',
+      message: { to: ['dr.lemoine@example.org'], subject: 'Pas encore parti', body: 'Bonjour.' },
+    });
+    await until(() => connections === 1, 'la connexion au serveur muet');
+    await first.crash();
+
+    second = startAgent(env);
+    await open(second, smtp.port);
+    // A mail check replays the queue, as the periodic one would.
+    await call(second, 'checkMail', { accountId: 'crash' });
+    let listed: Record<string, unknown>[] = [];
+    const deadline = Date.now() + 180_000;
+    while (Date.now() < deadline) {
+      listed = (await call(second, 'listPendingActions', { accountId: 'crash' })) as never;
+      if (listed.length === 0 || listed.some((a) => typeof a.lastError === 'string')) break;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    assert.deepEqual(listed, []);
+    const received = smtp.received();
+    assert.equal(received.length, 1);
+    assert.match(received[0]!.raw.toString(), /Subject: Pas encore parti/);
+  } finally {
+    first?.kill();
+    second?.kill();
+    silent.close();
     await smtp.stop();
     await dovecot.stop();
     home.remove();

@@ -135,8 +135,19 @@ export interface SendResult {
   response: string;
 }
 
+/** What a send tells its caller on the way. */
+export interface SendSteps {
+  /**
+   * Called once, right before the message itself starts towards the server
+   * (connection and login done); before it, nothing could have been delivered.
+   */
+  beforeData?: () => void;
+}
+
 export interface Sender {
-  send(message: OutgoingMessage): Promise<SendResult>;
+  send(message: OutgoingMessage, steps?: SendSteps): Promise<SendResult>;
+  /** Whether `send` calls `beforeData`; a sender that does not may have delivered from its start. */
+  tellsDataStart?: boolean;
   maxMessageSize(): Promise<number | null>;
   /** The complete source to file in Sent; absent for servers that file it themselves. */
   buildSentCopy?: (message: OutgoingMessage) => Promise<Buffer>;
@@ -144,12 +155,25 @@ export interface Sender {
 
 export function createSender(config: SenderConfig, deps: SenderDependencies): Sender {
   const sender: Sender = {
-    async send(message) {
+    async send(message, steps) {
       let credentials: MailCredentials | undefined;
       let transport: ReturnType<typeof nodemailer.createTransport> | undefined;
       try {
         credentials = await resolveCredentials(config.auth, deps.secrets, deps.tokens);
         transport = nodemailer.createTransport(transportOptions(config, deps, credentials));
+        const beforeData = steps?.beforeData;
+        if (beforeData) {
+          // The transport reads the message only once connected and logged in.
+          transport.use('stream', (mail, done) => {
+            const node = mail.message as unknown as { createReadStream: () => unknown };
+            const read = node.createReadStream.bind(node);
+            node.createReadStream = () => {
+              beforeData();
+              return read();
+            };
+            done();
+          });
+        }
         const mail =
           message.raw !== undefined
             ? {
@@ -192,6 +216,7 @@ export function createSender(config: SenderConfig, deps: SenderDependencies): Se
       }
     },
   };
+  sender.tellsDataStart = true;
   if (!FILES_OWN_SENT_COPY.has(config.endpoints.smtpHost.trim().toLowerCase())) {
     sender.buildSentCopy = buildMessage;
   }

@@ -41,6 +41,35 @@ export class ConnectionRefusedError extends Error {
   }
 }
 
+const OPEN_FAILURES: Record<MailErrorKind, string> = {
+  'auth-failed': 'identifiant ou mot de passe refusé par le serveur',
+  'host-unreachable': 'serveur de messagerie injoignable',
+  timeout: 'le serveur de messagerie ne répond pas dans le délai',
+  'tls-certificate-untrusted': 'certificat du serveur non reconnu',
+  'token-not-offered': "le serveur n'annonce pas la connexion par jeton",
+  unknown: 'le serveur de messagerie a refusé la connexion',
+};
+
+/**
+ * An account that could not be opened, with the kind of failure. The mail
+ * libraries' own texts ("Command failed") say nothing to the person adding
+ * the account; the cause stays attached for the logs.
+ */
+export class AccountOpenError extends Error {
+  override name = 'AccountOpenError';
+  readonly kind: MailErrorKind;
+  constructor(accountId: string, kind: MailErrorKind, cause: unknown) {
+    super(`Ouverture du compte "${accountId}" impossible : ${OPEN_FAILURES[kind]}.`, { cause });
+    this.kind = kind;
+  }
+}
+
+/** A connection failure as the open reports it: the agent's own errors stay as they are. */
+export function accountOpenError(accountId: string, error: unknown): unknown {
+  if (error instanceof Error && error.name !== 'Error') return error;
+  return new AccountOpenError(accountId, sessionErrorKind(error), error);
+}
+
 export class MissingAccountCredentialsError extends Error {
   override name = 'MissingAccountCredentialsError';
   constructor() {

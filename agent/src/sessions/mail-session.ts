@@ -19,6 +19,7 @@ import { releaseWhenQuiet } from '../runtime/memory-at-rest.ts';
 import type { AccountStores } from '../stores/account-files.ts';
 import type { LogLine } from '../stores/database.ts';
 import {
+  accountOpenError,
   ConnectionRefusedError,
   WorkOfflineWithoutCacheError,
   errorDetail,
@@ -258,7 +259,7 @@ export class MailSession {
     } catch (error) {
       if (!isTransient(error) || !cached.length) {
         this.#options.stores.close();
-        throw error;
+        throw accountOpenError(this.accountId, error);
       }
       this.tree = new FolderTree(this.accountId, cached);
       this.#startPeriodicCheck();

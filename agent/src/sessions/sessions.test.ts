@@ -429,6 +429,19 @@ test('through the agent: addAccount, then listFolders waits for the open and ans
       noCredentials?.error?.message,
       'Identifiants manquants : mot de passe ou connexion OAuth requis.',
     );
+    // A wrong password is told in French, not in the mail library's words.
+    const { ref: wrong } = (await call(8, 'setSecret', { value: 'faux' }))?.result as {
+      ref: string;
+    };
+    const refused = await call(9, 'addAccount', {
+      ...params,
+      accountId: 'faux',
+      passwordSecretRef: wrong,
+    });
+    assert.equal(
+      refused?.error?.message,
+      'Ouverture du compte "faux" impossible : identifiant ou mot de passe refusé par le serveur.',
+    );
     // A POP3 account opens over its local mailbox, whatever its relay then meets.
     const pop3 = await call(6, 'addAccount', { ...params, accountId: 'pop', protocol: 'pop3' });
     assert.deepEqual(pop3?.result, { accountId: 'pop', online: true });
@@ -443,11 +456,17 @@ test('through the agent: addAccount, then listFolders waits for the open and ans
 test('wrong credentials fail the open; on a connected session checkMail answers online', async () => {
   const h = harness();
   try {
-    await assert.rejects(h.manager.addAccount(h.params('refus', 'faux')), (e: Error) =>
-      /auth|Authentication|LOGIN/i.test(
-        `${e.message} ${(e as { responseText?: string }).responseText ?? ''}`,
-      ),
-    );
+    await assert.rejects(h.manager.addAccount(h.params('refus', 'faux')), (e: Error) => {
+      assert.equal(e.name, 'AccountOpenError');
+      assert.equal((e as { kind?: string }).kind, 'auth-failed');
+      assert.equal(
+        e.message,
+        'Ouverture du compte "refus" impossible : identifiant ou mot de passe refusé par le serveur.',
+      );
+      // The server's own answer stays with it for the logs.
+      const cause = e.cause as { message?: string; responseText?: string };
+      return /auth|Authentication|LOGIN/i.test(`${cause.message} ${cause.responseText ?? ''}`);
+    });
     assert.throws(() => h.manager.session('refus'), {
       name: 'UnknownAgentAccountError',
       message: 'Compte agent inconnu ou non connecté : "refus".',

@@ -4,6 +4,7 @@ import { join } from 'node:path';
 import {
   MASTER_KEY_ACCOUNT,
   MASTER_KEY_SERVICE,
+  MasterKeyInvalidError,
   MasterKeyToolError,
   keyFromStoredValue,
   keyStoreAccount,
@@ -87,9 +88,13 @@ export async function agentMasterKey(options: MasterKeyOptions): Promise<AgentKe
   const account = keyStoreAccount(options.account ?? MASTER_KEY_ACCOUNT);
   const file = join(options.dataDir, MASTER_KEY_USER_FILE);
   const inFile = await readUserFile(file);
+  const limitMs = options.toolLimitMs;
+  const lookup = () => secretServiceLookup(service, account, options.env, limitMs);
+  const store = (base64: string) =>
+    secretServiceStore(service, account, base64, options.env, limitMs);
   let inService: string | null;
   try {
-    inService = await secretServiceLookup(service, account, options.env);
+    inService = await lookup();
   } catch (error) {
     if (!(error instanceof MasterKeyToolError)) throw error;
     const cause = causeOf(error);
@@ -106,15 +111,31 @@ export async function agentMasterKey(options: MasterKeyOptions): Promise<AgentKe
   if (!inFile) {
     if (inService) return { key: inService };
     const made = newKeyValue();
-    await secretServiceStore(service, account, made.base64, options.env);
-    return { key: made.hex };
+    try {
+      await store(made.base64);
+      if ((await lookup()) !== made.hex)
+        throw new MasterKeyToolError('le trousseau ne rend pas la clé qui lui a été confiée');
+      return { key: made.hex };
+    } catch (error) {
+      if (!(error instanceof MasterKeyToolError || error instanceof MasterKeyInvalidError))
+        throw error;
+      // A keyring that answers but does not keep the key (locked, full,
+      // refusing): the key goes to the user's file, never only to memory.
+      const cause = causeOf(error);
+      await writeUserFile(options.dataDir, file, made.base64);
+      return {
+        key: made.hex,
+        notice: { kind: 'fichier', cause },
+        logLine: `${PREFIX} le trousseau du système (Secret Service) n'a pas gardé la clé maîtresse : elle est gardée dans un fichier réservé à l'utilisateur (${cause})`,
+      };
+    }
   }
   // A Secret Service answers now: the key of the stores (the file's) moves
   // into it, and the file goes once the Secret Service gives it back.
   try {
     const base64 = Buffer.from(inFile, 'hex').toString('base64');
-    await secretServiceStore(service, account, base64, options.env);
-    if ((await secretServiceLookup(service, account, options.env)) !== inFile)
+    await store(base64);
+    if ((await lookup()) !== inFile)
       throw new MasterKeyToolError('le trousseau ne rend pas la clé qui lui a été confiée');
     await unlink(file);
     return {

@@ -38,11 +38,18 @@ interface ToolResult {
   stderr: string;
 }
 
+/**
+ * How long a key-store tool may take. Long enough for a person to unlock the
+ * keyring when it asks; a tool that never answers (a keyring daemon that hangs
+ * on the bus) must not hold the agent's start-up forever.
+ */
+export const KEY_TOOL_LIMIT_MS = 30_000;
+
 /** Runs a key-store tool; secrets go through its standard input or environment, never its arguments. */
 function runTool(
   command: string,
   args: string[],
-  options: { input?: string; env?: NodeJS.ProcessEnv } = {},
+  options: { input?: string; env?: NodeJS.ProcessEnv; limitMs?: number } = {},
 ): Promise<ToolResult> {
   return new Promise((resolve, reject) => {
     const child = spawn(command, args, {
@@ -50,14 +57,27 @@ function runTool(
       stdio: ['pipe', 'pipe', 'pipe'],
       windowsHide: true,
     });
+    const limitMs = options.limitMs ?? KEY_TOOL_LIMIT_MS;
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(
+        new MasterKeyToolError(
+          `${command} ${args[0] ?? ''} ne répond pas après ${Math.ceil(limitMs / 1000)} s`,
+        ),
+      );
+    }, limitMs);
     let stdout = '';
     let stderr = '';
     child.stdout.setEncoding('utf8').on('data', (d: string) => (stdout += d));
     child.stderr.setEncoding('utf8').on('data', (d: string) => (stderr += d));
-    child.on('error', (error) =>
-      reject(new MasterKeyToolError(`${command} introuvable ou inutilisable : ${error.message}`)),
-    );
-    child.on('close', (code) => resolve({ code, stdout, stderr }));
+    child.on('error', (error) => {
+      clearTimeout(timer);
+      reject(new MasterKeyToolError(`${command} introuvable ou inutilisable : ${error.message}`));
+    });
+    child.on('close', (code) => {
+      clearTimeout(timer);
+      resolve({ code, stdout, stderr });
+    });
     child.stdin.on('error', () => {});
     child.stdin.end(options.input ?? '');
   });
@@ -97,9 +117,11 @@ export async function secretServiceLookup(
   service: string,
   account: string,
   env?: NodeJS.ProcessEnv,
+  limitMs?: number,
 ): Promise<string | null> {
   const found = await runTool('secret-tool', ['lookup', 'service', service, 'account', account], {
     env,
+    limitMs,
   });
   const value = found.stdout.trim();
   if (found.code === 0 && value) return keyFromStoredValue(value);
@@ -119,11 +141,12 @@ export async function secretServiceStore(
   account: string,
   base64: string,
   env?: NodeJS.ProcessEnv,
+  limitMs?: number,
 ): Promise<void> {
   const stored = await runTool(
     'secret-tool',
     ['store', `--label=VOLDRANE (${service})`, 'service', service, 'account', account],
-    { input: base64, env },
+    { input: base64, env, limitMs },
   );
   if (stored.code !== 0) {
     throw new MasterKeyToolError(
@@ -136,11 +159,12 @@ async function linuxKey(
   service: string,
   account: string,
   env?: NodeJS.ProcessEnv,
+  limitMs?: number,
 ): Promise<string> {
-  const found = await secretServiceLookup(service, account, env);
+  const found = await secretServiceLookup(service, account, env, limitMs);
   if (found) return found;
   const key = newKeyValue();
-  await secretServiceStore(service, account, key.base64, env);
+  await secretServiceStore(service, account, key.base64, env, limitMs);
   return key.hex;
 }
 
@@ -218,6 +242,8 @@ export interface MasterKeyOptions {
   service?: string;
   /** Environment for the key-store tool (a test's own keyring). */
   env?: NodeJS.ProcessEnv;
+  /** How long the key-store tool may take (`KEY_TOOL_LIMIT_MS` unless given). */
+  toolLimitMs?: number;
 }
 
 /** The store key from the platform's key store, made and kept there on first use. */
@@ -227,7 +253,7 @@ export async function platformMasterKey(options: MasterKeyOptions): Promise<stri
   const service = options.service ?? MASTER_KEY_SERVICE;
   switch (platform) {
     case 'linux':
-      return linuxKey(service, account, options.env);
+      return linuxKey(service, account, options.env, options.toolLimitMs);
     case 'darwin':
       return macKey(service, account);
     case 'win32':
