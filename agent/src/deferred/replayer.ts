@@ -13,6 +13,7 @@ import {
   type SendPayload,
 } from './deferred-actions.ts';
 import type { OutgoingMessage } from '../mail/outgoing.ts';
+import type { SendResult } from '../mail/smtp-transport.ts';
 
 /** Automatic replays leave alone the actions that failed this many times. */
 export const MAX_AUTOMATIC_ATTEMPTS = 3;
@@ -218,8 +219,9 @@ async function replaySend(
   // the server takes the message finds the mark at its next start and does not
   // send a second copy blindly.
   session.queue.markUncertain(action.id, true);
+  let result: SendResult;
   try {
-    await sender.send(message);
+    result = await sender.send(message);
   } catch (error) {
     if (sendMayHaveReached(error)) throw new UncertainSendError();
     // The server answered, or was never reached: nothing was delivered.
@@ -236,7 +238,7 @@ async function replaySend(
   const connection = session.connection;
   if (message.raw === undefined && sender.buildSentCopy && connection?.appendMessage) {
     try {
-      const copy = await sender.buildSentCopy(message);
+      const copy = result.sentCopy ?? (await sender.buildSentCopy(message));
       await connection.appendMessage(sent.path, copy, { seen: true });
     } catch {
       // the message is sent; only its copy is missing
