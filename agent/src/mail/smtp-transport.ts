@@ -1,4 +1,4 @@
-import { Readable } from 'node:stream';
+import { Transform, type Readable } from 'node:stream';
 import nodemailer from 'nodemailer';
 import SMTPConnection from 'nodemailer/lib/smtp-connection';
 import type { SecretStore } from '../stores/secrets.ts';
@@ -156,7 +156,7 @@ export function createSender(config: SenderConfig, deps: SenderDependencies): Se
         credentials = await resolveCredentials(config.auth, deps.secrets, deps.tokens);
         transport = nodemailer.createTransport(transportOptions(config, deps, credentials));
         let mail;
-        let sentCopy: Buffer | undefined;
+        let kept: Buffer[] | undefined;
         if (message.raw !== undefined) {
           mail = {
             envelope: {
@@ -166,16 +166,12 @@ export function createSender(config: SenderConfig, deps: SenderDependencies): Se
             raw: Buffer.isBuffer(message.raw) ? message.raw : Buffer.from(message.raw),
           };
         } else {
-          const built = await buildComposed(message);
-          if (sender.buildSentCopy) sentCopy = built.source;
-          mail = {
-            envelope: built.envelope,
-            // The same bytes, the blind copies' header left out, without copying them.
-            raw: Readable.from(slices(withoutBcc(built.source)), { objectMode: false }),
-            dsn: composedMail(message).dsn,
-          };
+          const built = await streamComposed(message);
+          if (sender.buildSentCopy) kept = built.kept;
+          mail = { envelope: built.envelope, raw: built.stream, dsn: composedMail(message).dsn };
         }
         const info = await transport.sendMail(mail);
+        const sentCopy = kept && Buffer.concat(kept);
         return {
           messageId: message.messageId,
           accepted: (info.accepted ?? []).map(String),
@@ -229,6 +225,52 @@ async function buildComposed(message: OutgoingMessage): Promise<BuiltMessage> {
     envelope: BuiltMessage['envelope'];
   };
   return { source: info.message, envelope: info.envelope };
+}
+
+/**
+ * A composed message as a stream of what the wire carries, made as it is
+ * sent: each attachment is encoded once, in pieces, the Bcc header left out;
+ * the same pieces are kept, Bcc included, for the copy filed in Sent.
+ */
+async function streamComposed(message: OutgoingMessage): Promise<{
+  stream: Readable;
+  envelope: BuiltMessage['envelope'];
+  kept: Buffer[];
+}> {
+  const info = (await nodemailer
+    .createTransport({ streamTransport: true })
+    .sendMail(composedMail(message))) as unknown as {
+    message: Readable;
+    envelope: BuiltMessage['envelope'];
+  };
+  const kept: Buffer[] = [];
+  // The header, gathered until its end is seen: the Bcc header is taken out there.
+  let head: Buffer[] | null = [];
+  const pushAll = (out: Transform, pieces: Buffer[]) => {
+    for (const piece of slices(pieces)) out.push(piece);
+  };
+  const stream = new Transform({
+    transform(chunk: Buffer, _encoding, done) {
+      kept.push(chunk);
+      if (head === null) pushAll(this, [chunk]);
+      else {
+        head.push(chunk);
+        const joined = Buffer.concat(head);
+        if (joined.includes('\r\n\r\n')) {
+          head = null;
+          pushAll(this, withoutBcc(joined));
+        }
+      }
+      done();
+    },
+    flush(done) {
+      if (head) pushAll(this, withoutBcc(Buffer.concat(head)));
+      done();
+    },
+  });
+  info.message.once('error', (error) => stream.destroy(error));
+  info.message.pipe(stream);
+  return { stream, envelope: info.envelope, kept };
 }
 
 /** The complete RFC 5322 source of a composed message, built in memory. */
