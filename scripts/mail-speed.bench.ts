@@ -12,7 +12,8 @@
 // VOLDRANE_BUILD_DIR names another build folder. The window parts run
 // inside tools/testkit/session-run (a display, a session bus and a keyring
 // of their own); each part prints its own lines as it goes, and the table
-// comes last. MAIL_SPEED_PARTS=sync or MAIL_SPEED_PARTS=window runs one part.
+// comes last. MAIL_SPEED_PARTS=sync, =send or =window runs one part (send:
+// a 10 MiB attachment through the agent beside smtplib, send.bench.ts).
 
 import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -23,7 +24,7 @@ const root = fileURLToPath(new URL('..', import.meta.url));
 const node = process.execPath;
 const sizes = process.argv.slice(2).map(Number);
 if (!sizes.length) sizes.push(10_000, 100_000);
-const parts = new Set((process.env.MAIL_SPEED_PARTS ?? 'sync,window').split(','));
+const parts = new Set((process.env.MAIL_SPEED_PARTS ?? 'sync,send,window').split(','));
 // MAIL_SPEED_FIGURES=file keeps the figures there (added to what it holds),
 // so that MAIL_SPEED_PARTS=none prints the table of an earlier run again.
 const work = tempDir('voldrane-mail-speed-');
@@ -49,6 +50,12 @@ try {
         'agent/src/cache/first-sync.bench.ts',
         String(size),
       ]);
+  if (parts.has('send'))
+    run('a 10 MiB attachment sent through the agent, beside smtplib', node, [
+      'agent/src/mail/send.bench.ts',
+      '10',
+      '5',
+    ]);
   if (parts.has('window'))
     for (const size of new Set([Math.min(...sizes), Math.max(...sizes)]))
       run(`window start-up, memory at rest and scrolling, ${size} messages`, sessionRun, [
@@ -180,6 +187,15 @@ function table(figures: Map<string, BenchFigure>): string {
       null,
     );
   }
+  const sent = get('send.agent.10');
+  const smtplib = get('send.smtplib.10');
+  add(
+    'a 10 MiB attachment sent, sendMessage to arrival at the server (median of 5)',
+    `${ms(sent)} (answered, Sent copy filed: ${ms(get('send.agentAnswered.10'))})`,
+    `Python smtplib, same message and server: ${ms(smtplib)}`,
+    '≤ 2× smtplib',
+    Number.isNaN(sent) ? null : sent <= 2 * smtplib,
+  );
   for (const size of sizes)
     add(
       `agent alone at rest after its sync, ${n(size)}`,

@@ -28,8 +28,8 @@ export const AGENT_ENTRY = fileURLToPath(new URL('./main.ts', import.meta.url));
 
 export interface AgentProcess {
   child: ChildProcessWithoutNullStreams;
-  /** Writes raw text to the agent's input. */
-  write(text: string): void;
+  /** Writes raw text (or bytes) to the agent's input. */
+  write(text: string | Uint8Array): void;
   request(id: unknown, method: string, params?: unknown): void;
   /** The reply or event lines written so far, parsed. */
   messages(): Record<string, unknown>[];

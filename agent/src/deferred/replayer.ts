@@ -13,6 +13,7 @@ import {
   type SendPayload,
 } from './deferred-actions.ts';
 import type { OutgoingMessage } from '../mail/outgoing.ts';
+import type { SendResult } from '../mail/smtp-transport.ts';
 
 /** Automatic replays leave alone the actions that failed this many times. */
 export const MAX_AUTOMATIC_ATTEMPTS = 3;
@@ -227,8 +228,9 @@ async function replaySend(
     session.queue.markUncertain(action.id, true);
   };
   if (!sender.tellsDataStart) mark();
+  let result: SendResult;
   try {
-    await sender.send(message, { beforeData: mark });
+    result = await sender.send(message, { beforeData: mark });
   } catch (error) {
     if (marked && sendMayHaveReached(error)) throw new UncertainSendError();
     // The server answered, or was never reached: nothing was delivered.
@@ -245,7 +247,7 @@ async function replaySend(
   const connection = session.connection;
   if (message.raw === undefined && sender.buildSentCopy && connection?.appendMessage) {
     try {
-      const copy = await sender.buildSentCopy(message);
+      const copy = result.sentCopy ?? (await sender.buildSentCopy(message));
       await connection.appendMessage(sent.path, copy, { seen: true });
     } catch {
       // the message is sent; only its copy is missing

@@ -1034,7 +1034,10 @@ export class ImapConnection {
     }
     const answer = await this.#main.append(
       path,
-      Buffer.from(source),
+      // A view of the same bytes: a message with a large attachment is not copied again.
+      Buffer.isBuffer(source)
+        ? source
+        : Buffer.from(source.buffer, source.byteOffset, source.byteLength),
       flags,
       options.date ? new Date(options.date) : undefined,
     );

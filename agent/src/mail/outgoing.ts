@@ -58,6 +58,8 @@ export function extraHeaders(message: OutgoingMessage): Record<string, string> {
   return headers;
 }
 
+const crlf = (text: string) => text.replace(/\r?\n|\r/g, '\r\n');
+
 /** The nodemailer message for a composed outgoing message. */
 export function composedMail(message: OutgoingMessage) {
   return {
@@ -78,8 +80,9 @@ export function composedMail(message: OutgoingMessage) {
     cc: message.cc?.length ? message.cc : undefined,
     bcc: message.bcc?.length ? message.bcc : undefined,
     subject: message.subject,
-    text: message.body,
-    html: message.html,
+    // Line ends as the wire has them, so that the copy kept in Sent is the message sent.
+    text: crlf(message.body),
+    html: message.html === undefined ? undefined : crlf(message.html),
     attachDataUrls: true,
     attachments: (message.attachments ?? []).map((a) => ({
       filename: a.filename,

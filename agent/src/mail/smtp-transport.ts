@@ -1,5 +1,5 @@
+import { Transform, type Readable } from 'node:stream';
 import nodemailer from 'nodemailer';
-import MailComposer from 'nodemailer/lib/mail-composer';
 import SMTPConnection from 'nodemailer/lib/smtp-connection';
 import type { SecretStore } from '../stores/secrets.ts';
 import { readSmtpAuthMechanisms } from './auth-probe.ts';
@@ -133,6 +133,11 @@ export interface SendResult {
   messageId: string;
   accepted: string[];
   response: string;
+  /**
+   * The source that went out, its blind copies shown, for the Sent copy: the
+   * message is built once and the same bytes are sent and filed.
+   */
+  sentCopy?: Buffer;
 }
 
 /** What a send tells its caller on the way. */
@@ -174,25 +179,28 @@ export function createSender(config: SenderConfig, deps: SenderDependencies): Se
             done();
           });
         }
-        const mail =
-          message.raw !== undefined
-            ? {
-                envelope: {
-                  from: message.from,
-                  to: [
-                    ...addresses(message.to),
-                    ...addresses(message.cc),
-                    ...addresses(message.bcc),
-                  ],
-                },
-                raw: Buffer.from(message.raw),
-              }
-            : composedMail(message);
+        let mail;
+        let kept: Buffer[] | undefined;
+        if (message.raw !== undefined) {
+          mail = {
+            envelope: {
+              from: message.from,
+              to: [...addresses(message.to), ...addresses(message.cc), ...addresses(message.bcc)],
+            },
+            raw: Buffer.isBuffer(message.raw) ? message.raw : Buffer.from(message.raw),
+          };
+        } else {
+          const built = await streamComposed(message);
+          if (sender.buildSentCopy) kept = built.kept;
+          mail = { envelope: built.envelope, raw: built.stream, dsn: composedMail(message).dsn };
+        }
         const info = await transport.sendMail(mail);
+        const sentCopy = kept && Buffer.concat(kept);
         return {
           messageId: message.messageId,
           accepted: (info.accepted ?? []).map(String),
           response: String(info.response ?? ''),
+          ...(sentCopy ? { sentCopy } : {}),
         };
       } catch (error) {
         throw await explainTokenFailure(error, config, deps, credentials);
@@ -223,15 +231,103 @@ export function createSender(config: SenderConfig, deps: SenderDependencies): Se
   return sender;
 }
 
+interface BuiltMessage {
+  /** The whole source, its Bcc header kept. */
+  source: Buffer;
+  envelope: { from: string | false; to: string[] };
+}
+
+/**
+ * Builds a composed message in memory through the library's whole pipeline
+ * (images given as data URLs become related parts), each attachment encoded
+ * once; the blind copies stay in the header, for the copy kept in Sent.
+ */
+async function buildComposed(message: OutgoingMessage): Promise<BuiltMessage> {
+  const info = (await nodemailer
+    .createTransport({ streamTransport: true, buffer: true })
+    .sendMail(composedMail(message))) as unknown as {
+    message: Buffer;
+    envelope: BuiltMessage['envelope'];
+  };
+  return { source: info.message, envelope: info.envelope };
+}
+
+/**
+ * A composed message as a stream of what the wire carries, made as it is
+ * sent: each attachment is encoded once, in pieces, the Bcc header left out;
+ * the same pieces are kept, Bcc included, for the copy filed in Sent.
+ */
+async function streamComposed(message: OutgoingMessage): Promise<{
+  stream: Readable;
+  envelope: BuiltMessage['envelope'];
+  kept: Buffer[];
+}> {
+  const info = (await nodemailer
+    .createTransport({ streamTransport: true })
+    .sendMail(composedMail(message))) as unknown as {
+    message: Readable;
+    envelope: BuiltMessage['envelope'];
+  };
+  const kept: Buffer[] = [];
+  // The header, gathered until its end is seen: the Bcc header is taken out there.
+  let head: Buffer[] | null = [];
+  const pushAll = (out: Transform, pieces: Buffer[]) => {
+    for (const piece of slices(pieces)) out.push(piece);
+  };
+  const stream = new Transform({
+    transform(chunk: Buffer, _encoding, done) {
+      kept.push(chunk);
+      if (head === null) pushAll(this, [chunk]);
+      else {
+        head.push(chunk);
+        const joined = Buffer.concat(head);
+        if (joined.includes('\r\n\r\n')) {
+          head = null;
+          pushAll(this, withoutBcc(joined));
+        }
+      }
+      done();
+    },
+    flush(done) {
+      if (head) pushAll(this, withoutBcc(Buffer.concat(head)));
+      done();
+    },
+  });
+  info.message.once('error', (error) => stream.destroy(error));
+  info.message.pipe(stream);
+  return { stream, envelope: info.envelope, kept };
+}
+
 /** The complete RFC 5322 source of a composed message, built in memory. */
-export function buildMessage(message: OutgoingMessage): Promise<Buffer> {
-  if (message.raw !== undefined) return Promise.resolve(Buffer.from(message.raw));
-  const node = new MailComposer(
-    composedMail(message) as ConstructorParameters<typeof MailComposer>[0],
-  ).compile();
-  // The copy kept in Sent shows the blind copies; the sent message never does.
-  (node as unknown as { keepBcc: boolean }).keepBcc = true;
-  return node.build();
+export async function buildMessage(message: OutgoingMessage): Promise<Buffer> {
+  if (message.raw !== undefined)
+    return Buffer.isBuffer(message.raw) ? message.raw : Buffer.from(message.raw);
+  return (await buildComposed(message)).source;
+}
+
+/**
+ * Views of at most 64 KiB: the library's line-end checks and the TLS writes
+ * work on each in turn, never on one buffer as large as the message.
+ */
+function* slices(pieces: Buffer[]): Generator<Buffer> {
+  for (const piece of pieces)
+    for (let at = 0; at < piece.length; at += 65_536) yield piece.subarray(at, at + 65_536);
+}
+
+/**
+ * The source in pieces that leave out its Bcc header, folded lines included:
+ * views into the same bytes, so that the sent message costs no copy of its own.
+ */
+export function withoutBcc(source: Buffer): Buffer[] {
+  let end = source.indexOf('\r\n\r\n');
+  if (end < 0) end = source.length;
+  const head = source.toString('latin1', 0, end);
+  const found = /(?:^|\r\n)(Bcc:[^\r]*(?:\r\n[ \t][^\r]*)*)/i.exec(head);
+  if (!found) return [source];
+  const start = found.index + found[0].length - found[1]!.length;
+  // The line break that ends the header goes with it.
+  const stop = Math.min(start + found[1]!.length + 2, source.length);
+  return [source.subarray(0, start), source.subarray(stop)];
 }
 
 /** Checks that the account can send: connection, TLS and login, nothing sent. */

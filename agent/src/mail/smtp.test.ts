@@ -8,7 +8,13 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { MemorySecretStore } from '../stores/secrets.ts';
-import { createSender, buildMessage, verifySmtp, type SenderConfig } from './smtp-transport.ts';
+import {
+  createSender,
+  buildMessage,
+  verifySmtp,
+  withoutBcc,
+  type SenderConfig,
+} from './smtp-transport.ts';
 import { mailErrorKind } from './error-kinds.ts';
 import { composedMail, type OutgoingMessage } from './outgoing.ts';
 import { parseMessage, readHeaders } from './mime.ts';
@@ -164,6 +170,43 @@ test('a composed message reaches the server over implicit TLS and Python reads i
     own.attachments.find((a) => a.mimeType === 'application/pdf')?.filename,
     'compte rendu été.pdf',
   );
+});
+
+test('the copy kept in Sent is the message that went out, byte for byte, its blind copies shown', async () => {
+  const sender = createSender(config(implicit, 'implicit-tls'), { secrets, anchors: anchors() });
+  // Past one 64 KiB piece, with a line that starts with a dot for the server to unstuff.
+  const large = Buffer.alloc(200_000, 'compte rendu\n.suite\n').toString('base64');
+  const result = await sender.send(
+    message({
+      body: 'Bonjour,\n.point en début de ligne\n— Dr Martin',
+      attachments: [{ filename: 'cr.txt', mimeType: 'text/plain', contentBase64: large }],
+    }),
+  );
+  const [received] = implicit.received().slice(-1);
+  assert.ok(received && result.sentCopy);
+  assert.equal(readHeaders(result.sentCopy).get('bcc'), 'archive@cabinet.fr');
+  assert.equal(readHeaders(received.raw).get('bcc'), undefined);
+  const kept = Buffer.concat(withoutBcc(result.sentCopy));
+  assert.ok(
+    kept.equals(received.raw),
+    `the copy differs from the message received from byte ${[...kept].findIndex((b, i) => b !== received.raw[i])}`,
+  );
+  assert.equal(
+    (pythonReads(received.raw).attachments as { data: string }[]).find((a) => a.data === large)
+      ?.data.length,
+    large.length,
+  );
+});
+
+test('the header of blind copies is left out wherever it stands, folded or not', () => {
+  const body = '\r\n\r\nBcc: dans le corps\r\n';
+  for (const [head, kept] of [
+    ['From: a@b.fr\r\nBcc: c@d.fr\r\nTo: e@f.fr', 'From: a@b.fr\r\nTo: e@f.fr'],
+    ['Bcc: c@d.fr,\r\n g@h.fr\r\nTo: e@f.fr', 'To: e@f.fr'],
+    ['From: a@b.fr\r\nBCC: c@d.fr,\r\n\tg@h.fr', 'From: a@b.fr'],
+    ['From: a@b.fr\r\nX-Bcc-Note: reste', 'From: a@b.fr\r\nX-Bcc-Note: reste'],
+  ])
+    assert.equal(Buffer.concat(withoutBcc(Buffer.from(head + body))).toString(), kept + body, head);
 });
 
 test('one refused recipient out of three: nothing is sent and the refusal names it', async () => {
