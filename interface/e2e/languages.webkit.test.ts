@@ -143,6 +143,60 @@ describe(
       assert.equal(await badge(), de['app.badge.mailUnread.other']!.replace('{count}', '5'));
     });
 
+    test('switching the language keeps the settings on the Language section', async () => {
+      const SECTION = 'section[data-section="language"]';
+      const SUBMIT = `${SECTION} button[type="submit"]`;
+      /** Where the section's heading sits in the scrolled area, and whether it shows. */
+      const place = () =>
+        session.run<{ top: number; shows: boolean }>(`
+          const main = document.querySelector('[data-role="settings-main"]').getBoundingClientRect();
+          const box = document.querySelector(${JSON.stringify(SECTION)}).getBoundingClientRect();
+          return { top: box.top - main.top, shows: box.top >= main.top - 1 && box.top < main.bottom };`);
+      for (const code of ['en', 'fr']) {
+        const catalogue = await catalogueOf(code);
+        await click(RAIL('settings'));
+        // As a person who scrolled down to the section and pressed its button.
+        await session.run(
+          `document.querySelector(args[0]).scrollIntoView({ block: 'center', behavior: 'instant' });`,
+          SUBMIT,
+        );
+        await waitFor(
+          session,
+          `(() => { const main = document.querySelector('[data-role="settings-main"]'); const top = document.querySelector(${JSON.stringify(SECTION)}).getBoundingClientRect().top; const still = main.scrollTop > 0 && window.__languageTop === top; window.__languageTop = top; return still; })()`,
+        );
+        await session.run(`
+          const select = document.querySelector(${JSON.stringify(`${SECTION} select[name="locale"]`)});
+          select.value = ${JSON.stringify(code)};
+          select.dispatchEvent(new Event('change', { bubbles: true }));`);
+        const before = await place();
+        assert.ok(
+          before.shows,
+          `the Language section shows before the switch: ${JSON.stringify(before)}`,
+        );
+        await press(SUBMIT);
+        await waitFor(
+          session,
+          `document.documentElement.lang === ${JSON.stringify(code)} && document.querySelector(${JSON.stringify(SECTION)})?.textContent.includes(${JSON.stringify(catalogue['settings.language.locale'])})`,
+        );
+        const after = await place();
+        assert.ok(
+          after.shows && Math.abs(after.top - before.top) < 2,
+          `${code}: the Language section stays where it was (before ${JSON.stringify(before)}, after ${JSON.stringify(after)})`,
+        );
+      }
+    });
+
+    test('a mailbox connected before the settings opened shows as connected, not unknown', async () => {
+      await choose('fr');
+      await click('[data-action="settings.account.open"][data-account-id="account_1"]');
+      await waitFor(session, `document.querySelector('[data-role="account-state"] [data-fact]')`);
+      const facts = await session.run<string[]>(
+        `return [...document.querySelectorAll('[data-role="account-state"] [data-fact]')].map((e) => e.getAttribute('data-fact') + ': ' + e.textContent);`,
+      );
+      assert.ok(facts.includes('online: Connectée au serveur'), JSON.stringify(facts));
+      await shoot('languages-window-fr-account.png');
+    });
+
     test('Polish counts five unread messages with its "many" form', async () => {
       const pl = await catalogueOf('pl');
       await choose('pl');

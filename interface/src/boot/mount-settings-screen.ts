@@ -337,6 +337,17 @@ export function mountSettingsView(
     () => void reloadAccounts().then(() => migration?.refresh().catch(() => undefined)),
   );
 
+  // The events tell changes only: the state of the accounts already open is asked once.
+  void agent?.accountStatuses({}).then(
+    (statuses) => {
+      for (const [accountId, status] of Object.entries(statuses ?? {}))
+        if (states[accountId]?.online === undefined && typeof status?.online === 'boolean')
+          states[accountId] = { ...states[accountId], online: status.online };
+      touch();
+    },
+    () => undefined,
+  );
+
   const reloadAccounts = async (): Promise<void> => {
     await accounts?.loadAccounts().catch(() => undefined);
     touch();
