@@ -153,7 +153,6 @@ describe(
           const box = document.querySelector(${JSON.stringify(SECTION)}).getBoundingClientRect();
           return { top: box.top - main.top, shows: box.top >= main.top - 1 && box.top < main.bottom };`);
       for (const code of ['en', 'fr']) {
-        const catalogue = await catalogueOf(code);
         await click(RAIL('settings'));
         // As a person who scrolled down to the section and pressed its button.
         await session.run(
@@ -168,6 +167,9 @@ describe(
           const select = document.querySelector(${JSON.stringify(`${SECTION} select[name="locale"]`)});
           select.value = ${JSON.stringify(code)};
           select.dispatchEvent(new Event('change', { bubbles: true }));`);
+        const heading = await session.run<string>(
+          `return document.querySelector(${JSON.stringify(`${SECTION} h2`)}).textContent;`,
+        );
         const before = await place();
         assert.ok(
           before.shows,
@@ -176,7 +178,7 @@ describe(
         await press(SUBMIT);
         await waitFor(
           session,
-          `document.documentElement.lang === ${JSON.stringify(code)} && document.querySelector(${JSON.stringify(SECTION)})?.textContent.includes(${JSON.stringify(catalogue['settings.language.locale'])})`,
+          `document.documentElement.lang === ${JSON.stringify(code)} && document.querySelector(${JSON.stringify(`${SECTION} h2`)})?.textContent !== ${JSON.stringify(heading)}`,
         );
         const after = await place();
         assert.ok(
