@@ -199,6 +199,44 @@ describe(
       await shoot('languages-window-fr-account.png');
     });
 
+    test('in beta, the updates page says the diagnostics were not sent, the AI page tells the hub, in French and English', async () => {
+      const UPDATES = 'section[data-section="updates"]';
+      const NOTICE = `${UPDATES} [data-role="beta-upload-status"]`;
+      await choose('fr');
+      await session.run(`
+        const select = document.querySelector(${JSON.stringify(`${UPDATES} select[name="channel"]`)});
+        select.value = 'beta';
+        select.dispatchEvent(new Event('change', { bubbles: true }));`);
+      await click(`${UPDATES} button[type="submit"]`);
+      const texts: Record<string, string> = {
+        fr: "Les diagnostics bêta n'ont pas été envoyés : connectez-vous au compte CALWEND.",
+        en: (await import('../src/i18n/en/settings-screen.ts')).settingsScreen[
+          'settings.updates.betaUpload.notSignedIn'
+        ]!,
+      };
+      for (const code of ['fr', 'en']) {
+        if (code !== 'fr') await choose(code);
+        await waitFor(
+          session,
+          `document.querySelector(${JSON.stringify(NOTICE)})?.textContent === ${JSON.stringify(texts[code])}`,
+        );
+        await session.run(
+          `document.querySelector(args[0]).scrollIntoView({ block: 'center', behavior: 'instant' });`,
+          NOTICE,
+        );
+        await shoot(`languages-window-${code}-updates.png`);
+        await session.run(
+          `document.querySelector('section[data-section="aiAssistant"]').scrollIntoView({ block: 'start', behavior: 'instant' });`,
+        );
+        // The hub as the assistant panel sees it (none on this desktop), not "unavailable".
+        await waitFor(
+          session,
+          `document.querySelector('[data-role="ai-hub-state"]') && !document.querySelector('[data-role="ai-hub-unavailable"]')`,
+        );
+        await shoot(`languages-window-${code}-ai.png`);
+      }
+    });
+
     test('Polish counts five unread messages with its "many" form', async () => {
       const pl = await catalogueOf('pl');
       await choose('pl');

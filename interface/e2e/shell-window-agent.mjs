@@ -48,6 +48,8 @@ const answers = {
   listAccountRecords: () => [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }],
   // Connected before any screen listened for its account-status event.
   accountStatuses: () => ({ account_1: { online: true } }),
+  // The beta programme's last upload found no signed-in user.
+  betaDiagnosticsStatus: () => 'not-signed-in',
   getSettings: () => settings,
   saveSettings: (params) => {
     settings = params.settings ?? settings;
