@@ -143,6 +143,100 @@ describe(
       assert.equal(await badge(), de['app.badge.mailUnread.other']!.replace('{count}', '5'));
     });
 
+    test('switching the language keeps the settings on the Language section', async () => {
+      const SECTION = 'section[data-section="language"]';
+      const SUBMIT = `${SECTION} button[type="submit"]`;
+      /** Where the section's heading sits in the scrolled area, and whether it shows. */
+      const place = () =>
+        session.run<{ top: number; shows: boolean }>(`
+          const main = document.querySelector('[data-role="settings-main"]').getBoundingClientRect();
+          const box = document.querySelector(${JSON.stringify(SECTION)}).getBoundingClientRect();
+          return { top: box.top - main.top, shows: box.top >= main.top - 1 && box.top < main.bottom };`);
+      for (const code of ['en', 'fr']) {
+        await click(RAIL('settings'));
+        // As a person who scrolled down to the section and pressed its button.
+        await session.run(
+          `document.querySelector(args[0]).scrollIntoView({ block: 'center', behavior: 'instant' });`,
+          SUBMIT,
+        );
+        await waitFor(
+          session,
+          `(() => { const main = document.querySelector('[data-role="settings-main"]'); const top = document.querySelector(${JSON.stringify(SECTION)}).getBoundingClientRect().top; const still = main.scrollTop > 0 && window.__languageTop === top; window.__languageTop = top; return still; })()`,
+        );
+        await session.run(`
+          const select = document.querySelector(${JSON.stringify(`${SECTION} select[name="locale"]`)});
+          select.value = ${JSON.stringify(code)};
+          select.dispatchEvent(new Event('change', { bubbles: true }));`);
+        const heading = await session.run<string>(
+          `return document.querySelector(${JSON.stringify(`${SECTION} h2`)}).textContent;`,
+        );
+        const before = await place();
+        assert.ok(
+          before.shows,
+          `the Language section shows before the switch: ${JSON.stringify(before)}`,
+        );
+        await press(SUBMIT);
+        await waitFor(
+          session,
+          `document.documentElement.lang === ${JSON.stringify(code)} && document.querySelector(${JSON.stringify(`${SECTION} h2`)})?.textContent !== ${JSON.stringify(heading)}`,
+        );
+        const after = await place();
+        assert.ok(
+          after.shows && Math.abs(after.top - before.top) < 2,
+          `${code}: the Language section stays where it was (before ${JSON.stringify(before)}, after ${JSON.stringify(after)})`,
+        );
+      }
+    });
+
+    test('a mailbox connected before the settings opened shows as connected, not unknown', async () => {
+      await choose('fr');
+      await click('[data-action="settings.account.open"][data-account-id="account_1"]');
+      await waitFor(session, `document.querySelector('[data-role="account-state"] [data-fact]')`);
+      const facts = await session.run<string[]>(
+        `return [...document.querySelectorAll('[data-role="account-state"] [data-fact]')].map((e) => e.getAttribute('data-fact') + ': ' + e.textContent);`,
+      );
+      assert.ok(facts.includes('online: Connectée au serveur'), JSON.stringify(facts));
+      await shoot('languages-window-fr-account.png');
+    });
+
+    test('in beta, the updates page says the diagnostics were not sent, the AI page tells the hub, in French and English', async () => {
+      const UPDATES = 'section[data-section="updates"]';
+      const NOTICE = `${UPDATES} [data-role="beta-upload-status"]`;
+      await choose('fr');
+      await session.run(`
+        const select = document.querySelector(${JSON.stringify(`${UPDATES} select[name="channel"]`)});
+        select.value = 'beta';
+        select.dispatchEvent(new Event('change', { bubbles: true }));`);
+      await click(`${UPDATES} button[type="submit"]`);
+      const texts: Record<string, string> = {
+        fr: "Les diagnostics bêta n'ont pas été envoyés : connectez-vous au compte CALWEND.",
+        en: (await import('../src/i18n/en/settings-screen.ts')).settingsScreen[
+          'settings.updates.betaUpload.notSignedIn'
+        ]!,
+      };
+      for (const code of ['fr', 'en']) {
+        if (code !== 'fr') await choose(code);
+        await waitFor(
+          session,
+          `document.querySelector(${JSON.stringify(NOTICE)})?.textContent === ${JSON.stringify(texts[code])}`,
+        );
+        await session.run(
+          `document.querySelector(args[0]).scrollIntoView({ block: 'center', behavior: 'instant' });`,
+          NOTICE,
+        );
+        await shoot(`languages-window-${code}-updates.png`);
+        await session.run(
+          `document.querySelector('section[data-section="aiAssistant"]').scrollIntoView({ block: 'start', behavior: 'instant' });`,
+        );
+        // The hub as the assistant panel sees it (none on this desktop), not "unavailable".
+        await waitFor(
+          session,
+          `document.querySelector('[data-role="ai-hub-state"]') && !document.querySelector('[data-role="ai-hub-unavailable"]')`,
+        );
+        await shoot(`languages-window-${code}-ai.png`);
+      }
+    });
+
     test('Polish counts five unread messages with its "many" form', async () => {
       const pl = await catalogueOf('pl');
       await choose('pl');

@@ -39,8 +39,17 @@ const message = (id, folderPath, subject) => ({
 const inboxUnread = Number(process.env.VOLDRANE_TEST_INBOX_UNREAD ?? 1);
 let settings = { language: { locale: 'fr' } };
 const answers = {
-  zortakInstallationIssuer: () => ({ etat: 'refuse', motif: 'essai', emetteur: null, fichier: null }),
+  zortakInstallationIssuer: () => ({
+    etat: 'refuse',
+    motif: 'essai',
+    emetteur: null,
+    fichier: null,
+  }),
   listAccountRecords: () => [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }],
+  // Connected before any screen listened for its account-status event.
+  accountStatuses: () => ({ account_1: { online: true } }),
+  // The beta programme's last upload found no signed-in user.
+  betaDiagnosticsStatus: () => 'not-signed-in',
   getSettings: () => settings,
   saveSettings: (params) => {
     settings = params.settings ?? settings;

@@ -11,6 +11,7 @@ import {
   ocrImageFormat,
   type AttachmentMeta,
 } from './attachment-kind.ts';
+import { invitationText, isCalendar } from './invitation.ts';
 import {
   extractPdf,
   recognizeWithPolicy,
@@ -87,6 +88,12 @@ export function createDefaultAttachmentExtractor(
     if (isPdf(meta)) {
       const read = await extractPdf(bytes, options);
       return read ? { text: read.text, source: read.source } : undefined;
+    }
+    if (isCalendar(meta)) {
+      const calendar = decodeStrict(bytes, options);
+      const text = calendar === undefined ? undefined : invitationText(calendar);
+      if (calendar !== undefined && text === undefined) options.onSkip?.('format-non-lu');
+      return text === undefined ? undefined : { text, source: 'native' };
     }
     if (isText(meta)) {
       const text = decodeStrict(bytes, options);

@@ -2,5 +2,6 @@
 
 export * from './attachment-kind.ts';
 export * from './extractor.ts';
+export * from './invitation.ts';
 export * from './ocr.ts';
 export * from './pdf.ts';

@@ -50,6 +50,8 @@ export interface ThreadHeaders {
 
 export const NO_SUBJECT = '(sans objet)';
 export const UNNAMED_ATTACHMENT = 'sans-nom';
+/** An invitation's calendar part rarely has a name; this one says what it is. */
+export const UNNAMED_INVITATION = 'invitation.ics';
 
 export async function parseMail(source: Buffer | string): Promise<ParsedMail> {
   // No text-to-HTML rendering and no link detection: only the text is read.
@@ -111,8 +113,10 @@ export async function toRawMessage(
       : (options.now ?? (() => new Date()))();
   const attachments: Attachment[] = [];
   for (const part of parsed.attachments ?? []) {
-    const filename = part.filename || UNNAMED_ATTACHMENT;
     const contentType = part.contentType || 'application/octet-stream';
+    const filename =
+      part.filename ||
+      (contentType.toLowerCase() === 'text/calendar' ? UNNAMED_INVITATION : UNNAMED_ATTACHMENT);
     let read: ExtractedText | undefined;
     if (options.extractAttachment) {
       try {

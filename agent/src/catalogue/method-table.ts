@@ -16,6 +16,7 @@ export const METHOD_GROUPS = {
     'discoverMailSettings',
     'discoverEwsEndpoint',
     'firstSyncStatuses',
+    'accountStatuses',
     'pop3RelayStatuses',
     'firstSyncResume',
     'cleanOfflineCache',

@@ -164,6 +164,7 @@ export const accountsMethods: MethodModule = (context, define) => {
     await manager.removeAccount(requireText(params, 'accountId', 'removeAccount'));
   });
   define('firstSyncStatuses', () => manager.firstSyncStatuses());
+  define('accountStatuses', () => manager.accountStatuses());
   define('firstSyncResume', (params) => {
     session(params).firstSyncResume();
   });

@@ -422,6 +422,17 @@ export class MailSessionManager {
     return out;
   }
 
+  /**
+   * Whether each open account is online now, what its account-status events
+   * tell as it changes: a screen that opens later starts from it.
+   */
+  accountStatuses(): Record<string, { online: boolean }> {
+    const out: Record<string, { online: boolean }> = {};
+    for (const [id, session] of this.#sessions)
+      if (!session.closed) out[id] = { online: session.online };
+    return out;
+  }
+
   /** A POP3 account's relay; none for other accounts. */
   pop3Relay(accountId: string): Pop3Relay | null {
     return this.#pop3.get(accountId)?.relay ?? null;

@@ -193,6 +193,8 @@ test('a server restart: the loss is reported, checkMail reconnects and the cache
   try {
     await h.manager.addAccount(h.params('restart'));
     await h.next(firstSyncDone('restart'));
+    // A screen opened after the connection asks for the state it missed.
+    assert.deepEqual(h.manager.accountStatuses(), { restart: { online: true } });
     const mark = h.notices.length;
     await dovecot!.stop();
     dovecot = null;
@@ -204,6 +206,7 @@ test('a server restart: the loss is reported, checkMail reconnects and the cache
       mark,
     );
     assert.ok(h.logs.some((l) => l.includes('connexion perdue pour le compte "restart"')));
+    assert.deepEqual(h.manager.accountStatuses(), { restart: { online: false } });
     const session = h.manager.session('restart');
     assert.equal(session.connected, false);
     assert.equal(session.cache.messageCount(session.inbox()!.id), INBOX_MESSAGES);

@@ -326,6 +326,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     updates,
     listeners,
     accountsConnected: () => accountsConnected,
+    diagnostics: hooks.diagnostics,
     ...(agent ? { openAddMailbox: (values, discover) => mail.openAddForm(values, discover) } : {}),
     accountsChanged: () => void mailboxes!.loadAccounts(),
     onAccountAdded: (accountId) => void accountAdded(accountId),
@@ -474,7 +475,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
       : {}),
   });
   if (addons) settingsScreen.attachAddons(addons.host);
-  mountAssistant(context, frame, {
+  const assistant = mountAssistant(context, frame, {
     mail,
     settings,
     commands,
@@ -484,6 +485,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     accounts: () => list.accounts,
     operations: settingsScreen.operations,
   });
+  if (assistant.hub) settingsScreen.attachHub(assistant.hub);
   // Relative dates, due headings and day filters follow the local day.
   win.setInterval(() => controller.getList()?.refreshToday(), LIST_DAY_CHECK_MS);
 

@@ -14,11 +14,22 @@ export const SUPPORT_ADDRESS = 'support@voldrane.eu';
 export interface PageHooks {
   /** The reading pane takes the links followed inside message bodies. */
   setBodyLinkHandler(handler: (link: BodyLink) => void): void;
+  /** The last beta diagnostics upload as the agent reports it each minute, and its changes. */
+  diagnostics: {
+    status(): string | null;
+    subscribe(listener: () => void): void;
+  };
 }
 
 export function mountPageHooks(context: MountContext): PageHooks {
   const { doc, app, bridge, agent, journal, locale, socleT } = context;
-  installJournalHooks(journal, doc, agent);
+  let diagnosticsStatus: string | null = null;
+  const diagnosticsListeners: (() => void)[] = [];
+  installJournalHooks(journal, doc, agent, (status) => {
+    if (status === diagnosticsStatus) return;
+    diagnosticsStatus = status;
+    for (const listener of diagnosticsListeners) listener();
+  });
   let bodyLinkHandler: ((link: BodyLink) => void) | null = null;
   installMessageFrames(doc, (link) => bodyLinkHandler?.(link));
   bindDiagnosticReport(app, {
@@ -40,6 +51,10 @@ export function mountPageHooks(context: MountContext): PageHooks {
   return {
     setBodyLinkHandler: (handler) => {
       bodyLinkHandler = handler;
+    },
+    diagnostics: {
+      status: () => diagnosticsStatus,
+      subscribe: (listener) => void diagnosticsListeners.push(listener),
     },
   };
 }

@@ -8,6 +8,7 @@ import { discoverMailSettings, fromAgentDiscovery } from '../accounts/discovery.
 import { restoreRegistry, type StoredAccountRecord } from '../accounts/registry.ts';
 import type { OAuthSignInParams } from '../host/agent-client.ts';
 import type { AddonHost } from '../addons/addon-host.ts';
+import type { HubController } from '../assistant/hub-controller.ts';
 import { isNotOffered } from '../host/agent-caller.ts';
 import { rulesService } from '../mail/rules.ts';
 import { LOCK_NOW_EVENT } from '../settings/lock-layer.ts';
@@ -48,6 +49,7 @@ import { exitRefusedSettingsText, type UpdateController } from '../update/update
 import { migrationCampaigns } from './agent-adapters.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MountContext } from './mount-context.ts';
+import type { PageHooks } from './mount-page-hooks.ts';
 import type { PageSettings } from './mount-settings.ts';
 import { assistantServices } from '../assistant/settings-services.ts';
 
@@ -85,6 +87,8 @@ export interface MountedSettingsScreen {
   reloadAccounts(): Promise<void>;
   /** The add-on host, once mounted: its changes redraw the add-ons page. */
   attachAddons(host: AddonHost): void;
+  /** The assistant's hub link, once mounted: the AI page shows its state. */
+  attachHub(hub: HubController): void;
 }
 
 export function mountSettingsView(
@@ -102,6 +106,8 @@ export function mountSettingsView(
     maker?: MakerServices;
     /** Settles once the mailboxes are connected (the campaigns resume after it). */
     accountsConnected?: () => Promise<unknown>;
+    /** The last beta diagnostics upload, as the page hooks hear it. */
+    diagnostics?: PageHooks['diagnostics'];
   },
 ): MountedSettingsScreen {
   const { doc, agent, bridge, locale, t } = context;
@@ -121,6 +127,7 @@ export function mountSettingsView(
     : null;
   const states: Record<string, AccountState> = {};
   let addonHost: AddonHost | null = null;
+  let hub: HubController | null = null;
   let exitRefusals: unknown = null;
   bridge
     ?.invoke('update_exit_refusals')
@@ -168,6 +175,8 @@ export function mountSettingsView(
     },
     updates: options.updates,
     updateExitRefusal: () => exitRefusedSettingsText(exitRefusals, t, locale.getLocale()),
+    ...(options.diagnostics ? { betaUploadStatus: options.diagnostics.status } : {}),
+    ...(agent && bridge ? { hubState: () => hub?.getState() ?? { etat: 'inconnu' } } : {}),
     ...(secrets ? { secrets } : {}),
     ...(agent ? assistantServices(agent, settings.service, t) : {}),
     accounts,
@@ -302,6 +311,7 @@ export function mountSettingsView(
   });
 
   const touch = (): void => controller.ops().setState('accounts', {});
+  options.diagnostics?.subscribe(() => controller.ops().setState('updates', {}));
   services.migration?.subscribe(() => controller.ops().setState('migration', {}));
   options.listeners?.onAccountStatus(({ accountId, online }) => {
     states[accountId] = { ...states[accountId], online };
@@ -327,6 +337,17 @@ export function mountSettingsView(
     () => void reloadAccounts().then(() => migration?.refresh().catch(() => undefined)),
   );
 
+  // The events tell changes only: the state of the accounts already open is asked once.
+  void agent?.accountStatuses({}).then(
+    (statuses) => {
+      for (const [accountId, status] of Object.entries(statuses ?? {}))
+        if (states[accountId]?.online === undefined && typeof status?.online === 'boolean')
+          states[accountId] = { ...states[accountId], online: status.online };
+      touch();
+    },
+    () => undefined,
+  );
+
   const reloadAccounts = async (): Promise<void> => {
     await accounts?.loadAccounts().catch(() => undefined);
     touch();
@@ -342,6 +363,11 @@ export function mountSettingsView(
     controller,
     operations,
     reloadAccounts,
+    attachHub(link) {
+      hub = link;
+      link.subscribe(() => controller.ops().setState('aiAssistant', {}));
+      controller.ops().setState('aiAssistant', {});
+    },
     attachAddons(host) {
       addonHost = host;
       host.subscribe(() => controller.ops().setState('addons', {}));

@@ -313,6 +313,7 @@ export interface AgentMethods {
   syncOpenedFolder(params: FolderParams): Promise<{ online: boolean }>;
   setWorkOffline(params: { offline: boolean }): Promise<{ offline: boolean }>;
   firstSyncStatuses(params: NoParams): Promise<Record<string, FirstSyncRecord>>;
+  accountStatuses(params: NoParams): Promise<Record<string, { online: boolean }>>;
   keyStoreStatus(params: NoParams): Promise<KeyStoreStatusAnswer | null>;
   pop3RelayStatuses(
     params: NoParams,

@@ -3,7 +3,9 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import type { HubState } from '../assistant/hub-controller.ts';
 import {
+  GENERAL_PAGES,
   appearancePatch,
   archivePreview,
   bindShortcut,
@@ -247,4 +249,70 @@ test('the assistant form keeps one secret: the old one goes after a save, the ne
     controller.getModel().settings!.aiAssistant as { remote: { configSecretRef: string } }
   ).remote;
   assert.equal(remote.configSecretRef, 'ref-2');
+});
+
+const pageOf = (id: string) => GENERAL_PAGES.find((p) => p.id === id)!;
+
+async function renderGeneral(
+  id: string,
+  services: Partial<GeneralServices>,
+  settings: Record<string, unknown> = {},
+): Promise<string> {
+  const service = createSettingsService({ settingsStore: memorySettingsStore() });
+  await service.updateSettings(settings);
+  const controller = createSettingsController<GeneralServices>({
+    service,
+    services: { settings: service, ...services },
+    pages: [],
+    t: (k) => k,
+    locale: () => 'fr',
+    setTimer: () => undefined,
+  });
+  await controller.load();
+  return pageOf(id).render(controller.view());
+}
+
+test('the updates page tells a beta diagnostics upload that failed or found no signed-in user', async () => {
+  const updates = {
+    settingsView: () => ({ configured: false, status: 'idle', currentVersion: '1.0.0' }),
+    subscribe: () => () => undefined,
+  } as unknown as GeneralServices['updates'];
+  const cases: [string, string | null, string | null][] = [
+    ['beta', 'failed', 'settings.updates.betaUpload.failed'],
+    ['beta', 'not-signed-in', 'settings.updates.betaUpload.notSignedIn'],
+    ['beta', 'sent', null],
+    ['beta', null, null],
+    // Left beta: an old failure is no longer the user's concern.
+    ['stable', 'failed', null],
+  ];
+  for (const [channel, status, expected] of cases) {
+    const html = await renderGeneral(
+      'updates',
+      { updates, betaUploadStatus: () => status },
+      { updates: { channel } },
+    );
+    const shown = /data-role="beta-upload-status"[^>]*>([^<]*)</.exec(html)?.[1] ?? null;
+    assert.equal(shown, expected, `${channel} ${status}`);
+  }
+});
+
+test('the assistant page shows the hub as the panel sees it; "unavailable" only without a hub link', async () => {
+  const none = await renderGeneral('aiAssistant', {});
+  assert.match(none, /data-role="ai-hub-unavailable"/);
+  const states: HubState[] = [
+    { etat: 'inconnu' },
+    { etat: 'absent', raison: 'Hub absent de ce poste' },
+    { etat: 'a-apparier' },
+    { etat: 'apparie' },
+    { etat: 'erreur', erreur: 'refus' },
+  ];
+  for (const state of states) {
+    const html = await renderGeneral('aiAssistant', { hubState: () => state });
+    assert.doesNotMatch(html, /settings\.ai\.hub\.unavailable/, state.etat);
+    assert.match(
+      html,
+      new RegExp(`data-role="ai-hub-state"[^>]*>app\\.assistant\\.hub\\.${state.etat}<`),
+      state.etat,
+    );
+  }
 });

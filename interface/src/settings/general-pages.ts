@@ -2,6 +2,7 @@
 // read receipts, archive, storage and backup, updates, and the AI assistant.
 // Each form keeps only valid values: what is left out keeps its stored value.
 
+import type { HubState } from '../assistant/hub-controller.ts';
 import { COMMAND_TABLE } from '../commands/command-table.ts';
 import { checkShortcut } from '../commands/catalogue.ts';
 import { normaliseShortcut } from '../commands/shortcuts.ts';
@@ -54,6 +55,10 @@ export interface GeneralServices {
   updates?: UpdateController | null;
   /** The sentence about exits that refused to install, when any. */
   updateExitRefusal?(): string;
+  /** The last beta diagnostics upload as the agent tells it ('sent', 'failed', 'not-signed-in'), or null. */
+  betaUploadStatus?(): string | null;
+  /** The desktop hub as the assistant panel sees it; absent without the agent and the shell. */
+  hubState?(): HubState;
   secrets?: {
     setSecret(value: string): Promise<string>;
     deleteSecret(ref: string): Promise<unknown>;
@@ -831,6 +836,14 @@ export function updateStatusKey(view: Json, checked: boolean): string | null {
   }
 }
 
+/** What the page says of the last diagnostics upload: only its failures, and only in beta. */
+export function betaUploadKey(channel: string, status: string | null): string | null {
+  if (channel !== 'beta') return null;
+  if (status === 'failed') return 'settings.updates.betaUpload.failed';
+  if (status === 'not-signed-in') return 'settings.updates.betaUpload.notSignedIn';
+  return null;
+}
+
 const updates: SettingsPage<GeneralServices> = {
   id: 'updates',
   shown: (v) => Boolean(v.services.updates),
@@ -842,6 +855,10 @@ const updates: SettingsPage<GeneralServices> = {
     const key = updateStatusKey(view, v.state('updates').checked === true);
     const ready = view.status === 'ready';
     const refusal = v.services.updateExitRefusal?.() ?? '';
+    const upload = betaUploadKey(
+      readUpdateChannel(u.channel),
+      v.services.betaUploadStatus?.() ?? null,
+    );
     return (
       `<p data-role="current-version">${esc(v.t('settings.updates.currentVersion', { version: String(view.currentVersion) }))}</p>` +
       form(
@@ -864,6 +881,7 @@ const updates: SettingsPage<GeneralServices> = {
           `<p class="settings-note">${esc(v.t('settings.updates.betaDiagnostics'))}</p>`,
         v.t('settings.save'),
       ) +
+      (upload ? note(v.t(upload), 'error', 'beta-upload-status') : '') +
       `<div class="settings-row" data-role="update-status">` +
       (key
         ? note(
@@ -980,6 +998,17 @@ export async function saveAssistant(fields: FormFields, page: Ops): Promise<void
   else if (previous) await secrets.deleteSecret(previous.configSecretRef).catch(() => undefined);
 }
 
+/** The hub in the assistant panel's words; "unavailable" only where no hub link is made. */
+function hubNote(v: View): string {
+  const state = v.services.hubState?.();
+  if (!state) return note(v.t('settings.ai.hub.unavailable'), 'info', 'ai-hub-unavailable');
+  return note(
+    v.t(`app.assistant.hub.${state.etat}`),
+    state.etat === 'erreur' ? 'error' : 'info',
+    'ai-hub-state',
+  );
+}
+
 const aiAssistant: SettingsPage<GeneralServices> = {
   id: 'aiAssistant',
   render(v) {
@@ -1045,7 +1074,7 @@ const aiAssistant: SettingsPage<GeneralServices> = {
             : '')
         : note(v.t('settings.ai.signIn.unavailable'), 'info', 'ai-sign-in-unavailable')) +
       `</div>` +
-      note(v.t('settings.ai.hub.unavailable'), 'info', 'ai-hub-unavailable')
+      hubNote(v)
     );
   },
   forms: { 'settings.ai': saveAssistant },

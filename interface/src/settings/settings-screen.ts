@@ -92,7 +92,40 @@ export function mountSettingsScreen(
     return entry;
   };
 
+  const main = root.querySelector<HTMLElement>('[data-role="settings-main"]')!;
+  // The section last worked in (focus or navigation); the page's redraws keep it in place.
+  let current: HTMLElement | null = null;
+  /**
+   * The section the person is on: the one last worked in while it shows,
+   * else the first one showing at the top of the scrolled area; with its
+   * distance from that top.
+   */
+  const anchor = (): { element: HTMLElement; top: number } | null => {
+    const area = main.getBoundingClientRect();
+    const shows = (e: HTMLElement) => {
+      const box = e.getBoundingClientRect();
+      return e.isConnected && box.bottom > area.top + 1 && box.top < area.bottom - 1;
+    };
+    const sections = [...hosts.values()].map((e) => e.element);
+    const element =
+      (current && sections.includes(current) && shows(current) ? current : null) ??
+      sections.find(shows);
+    return element ? { element, top: element.getBoundingClientRect().top - area.top } : null;
+  };
+
   const render = (): void => {
+    // Sections above change height when their texts change (a new language):
+    // the scroll follows the current section, which WebKit does not do itself.
+    const before = main.scrollTop > 0 ? anchor() : null;
+    drawAll();
+    if (before?.element.isConnected) {
+      const moved =
+        before.element.getBoundingClientRect().top - main.getBoundingClientRect().top - before.top;
+      if (Math.abs(moved) >= 1) main.scrollTo({ top: main.scrollTop + moved, behavior: 'instant' });
+    }
+  };
+
+  const drawAll = (): void => {
     const model = controller.getModel();
     const view = controller.view();
     const appearance = view.section('appearance');
@@ -133,6 +166,7 @@ export function mountSettingsScreen(
   render();
 
   const showSection = (id: SectionId): void => {
+    current = hosts.get(id)?.element ?? null;
     controller.openNarrow(id);
     // Shown at once, so that the scroll lands on a laid-out section.
     screen.setAttribute('data-narrow-section', id);
@@ -233,6 +267,11 @@ export function mountSettingsScreen(
     event.stopPropagation();
     field.value = text;
   };
+  const onFocus = (event: Event): void => {
+    const section = (event.target as Element | null)?.closest?.('section.settings-section');
+    if (section instanceof HTMLElement) current = section;
+  };
+  root.addEventListener('focusin', onFocus);
   root.addEventListener('input', onInput);
   root.addEventListener('change', onInput);
   root.addEventListener('submit', onSubmit);
@@ -247,6 +286,7 @@ export function mountSettingsScreen(
     dispose() {
       unsubscribe();
       unsubscribeLocale();
+      root.removeEventListener('focusin', onFocus);
       root.removeEventListener('input', onInput);
       root.removeEventListener('change', onInput);
       root.removeEventListener('submit', onSubmit);
