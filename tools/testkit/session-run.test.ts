@@ -65,3 +65,19 @@ test(
     }
   },
 );
+
+test(
+  "a page in the session's own network counts itself online, as on the user's machine",
+  { skip },
+  async () => {
+    const env: NodeJS.ProcessEnv = { ...process.env, CI: 'true' };
+    delete env.VOLDRANE_TEST_NETNS;
+    const page = 'data:text/html,<script>document.write("online=" + navigator.onLine)</script>';
+    const { stdout } = await run(
+      sessionRun,
+      ['chromium', '--headless', '--no-sandbox', '--disable-gpu', '--dump-dom', page],
+      { env, timeout: 180_000 },
+    );
+    assert.match(stdout, /online=true/);
+  },
+);
