@@ -79,5 +79,14 @@ test(
       { env, timeout: 180_000 },
     );
     assert.match(stdout, /online=true/);
+    // Host names still resolve as connections look them up, from the hosts file.
+    const lookup = `const dns = require('node:dns');
+      dns.lookup('localhost', { hints: dns.ADDRCONFIG }, (error, address) =>
+        console.log(error ? error.code : address));`;
+    const resolved = await run(sessionRun, [process.execPath, '-e', lookup], {
+      env,
+      timeout: 120_000,
+    });
+    assert.equal(resolved.stdout.trim(), '127.0.0.1');
   },
 );
