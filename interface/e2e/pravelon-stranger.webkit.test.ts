@@ -8,7 +8,7 @@
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -106,10 +106,15 @@ describe(
         );
         mkdirSync(shots, { recursive: true });
         writeFileSync(join(shots, 'pravelon-window-stranger.png'), await session.screenshot());
-        // Past the agent's first start of its own PRAVELON, which finds the port taken.
-        const pidFile = join(shell!.home, 'data/eu.voldrane.desktop/agent/pravelon/agent.pid');
-        for (const until = Date.now() + 120_000; !existsSync(pidFile);) {
-          assert.ok(Date.now() < until, `the agent never started its PRAVELON (${pidFile})`);
+        // Past the agent's start of its own PRAVELON, which finds the port taken and says so.
+        const log = join(shell!.home, 'data/eu.voldrane.desktop/logs/agent.log');
+        const read = () => (existsSync(log) ? readFileSync(log, 'utf8') : '');
+        const taken = 'agent Pravelon : non lancé, le port';
+        for (const until = Date.now() + 180_000; !read().includes(taken);) {
+          assert.ok(
+            Date.now() < until,
+            `waited in vain for "${taken}" in the agent's log:\n${read()}`,
+          );
           await new Promise((r) => setTimeout(r, 200));
         }
         assert.ok(

@@ -70,6 +70,19 @@ export interface RunningDovecot {
  * listener, plain-text users and Maildir storage, all in its own folder.
  */
 export async function startDovecot(options: DovecotOptions): Promise<RunningDovecot> {
+  // Ports are picked free, then bound by Dovecot: another test may take one in
+  // between. Chosen ports are picked afresh; ports the test named are not.
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await startDovecotOnce(options);
+    } catch (error) {
+      const taken = error instanceof Error && /Address already in use/.test(error.message);
+      if (!taken || attempt === 3 || options.ports || options.pop3?.port) throw error;
+    }
+  }
+}
+
+async function startDovecotOnce(options: DovecotOptions): Promise<RunningDovecot> {
   const users = options.users ?? [{ user: 'dr.martin', password: 'secret-imap' }];
   const imapPort = options.ports?.imapPort ?? (await freePort());
   const pop3 = options.pop3 && {

@@ -198,6 +198,11 @@ export async function startServer(spec: ServerSpec): Promise<RunningServer> {
   let output = '';
   child.stdout?.on('data', (d: Buffer) => (output += d.toString()));
   child.stderr?.on('data', (d: Buffer) => (output += d.toString()));
+  // A server a test never stops (its set-up failed half way) must not keep the
+  // test file running for ever: the exit hook ends it with the process.
+  child.unref();
+  for (const stream of [child.stdout, child.stderr])
+    (stream as { unref?: () => void } | null)?.unref?.();
   const exited = new Promise<void>((resolve) => child.once('exit', () => resolve()));
   const server: RunningServer = {
     port,
