@@ -417,9 +417,11 @@ describe('the message list and the keyboard in the workstation window', { skip }
       await click(frame);
       await waitFor(session, `document.activeElement?.matches('${frame}')`);
       await session.actions([keys('r')]);
+      // Short wait: the key either reaches the page at once or never does.
       await waitFor(
         session,
         `document.querySelector('${COMPOSER} input[name="subject"]')?.value === 'Re: Lettre du service'`,
+        30_000,
       );
       await closeComposer();
       await selectRow(letter);

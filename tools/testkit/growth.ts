@@ -2,6 +2,13 @@
 // one run (never an absolute time): `factor` runs on the small input against
 // one run on the input `factor` times larger. Linear work gives about 1,
 // quadratic work about `factor`, exponential work far more.
+//
+// The machine itself is not linear: once the inputs outgrow the processor's
+// caches and the collector's young space, each byte costs a few times more,
+// once, between two sizes (reading split lines costs 13 ns a byte at 16 kB and
+// 60 ns from 256 kB on). Work that grows faster than its input shows at every
+// scale, so a growth seen at one scale is measured again one scale down and
+// the smaller of the two is the answer.
 
 function elapsed(run: () => void): number {
   const start = process.hrtime.bigint();
@@ -19,6 +26,18 @@ export function costGrowth<T>(
   make: (size: number) => T,
   size: number,
   factor = 8,
+): number {
+  const growth = growthAt(run, make, size, factor);
+  const below = Math.round(size / factor);
+  if (growth < 1.5 || below < 1) return growth;
+  return Math.min(growth, growthAt(run, make, below, factor));
+}
+
+function growthAt<T>(
+  run: (input: T) => unknown,
+  make: (size: number) => T,
+  size: number,
+  factor: number,
 ): number {
   const small = make(size);
   const big = make(size * factor);
