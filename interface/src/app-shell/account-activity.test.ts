@@ -100,12 +100,17 @@ test('abandoning asks for confirmation; a running request disables every button'
   assert.ok([...dom.app.querySelectorAll('button')].every((b) => b.hasAttribute('disabled')));
   await dom.close();
   const activities = pendingActivities(
-    [{ ...entry, actions: [action('u', 0), action('v', 3)] }],
+    [
+      {
+        ...entry,
+        actions: [action('u', 0), action('v', 3), action('w', 1, { waitingForServer: true })],
+      },
+    ],
     t,
   );
   assert.deepEqual(
     activities.map((a) => a.state),
-    ['running', 'failed'],
+    ['running', 'failed', 'running'],
   );
 });
 

@@ -97,7 +97,10 @@ export function pendingActionsHtml(
   return `<h2>${escapeHtml(t('accounts.pending.title', { count }))}</h2><ul>${lines.join('')}</ul>`;
 }
 
-/** Every pending action as a footer activity: failed once tried, else running. */
+/**
+ * Every pending action as a footer activity: failed once tried, else running.
+ * A send waiting for its server to answer has not failed: it leaves on its own.
+ */
 export function pendingActivities(entries: readonly AccountActions[], t: T): StatusActivity[] {
   const several = entries.filter((e) => e.actions.length > 0).length > 1;
   return entries.flatMap((entry) =>
@@ -107,7 +110,10 @@ export function pendingActivities(entries: readonly AccountActions[], t: T): Sta
         subject: action.subject || t('accounts.pending.noSubject'),
       }),
       ...(several ? { detail: entry.accountName } : {}),
-      state: action.attempts >= 1 ? ('failed' as const) : ('running' as const),
+      state:
+        action.attempts >= 1 && action.waitingForServer !== true
+          ? ('failed' as const)
+          : ('running' as const),
     })),
   );
 }
