@@ -308,6 +308,20 @@ describe('the reading pane in the workstation window', { skip }, () => {
       `);
       await waitFor(session, `${dockHeight} >= ${before + 40}`);
       writeFileSync(join(shots, 'reading-window-dock-splitter.png'), await session.screenshot());
+      // The page stores the new height a moment later by reading the settings and writing
+      // them back; a theme saved in between would be undone by that write.
+      const storedHeight = async () =>
+        Number(
+          (
+            (await agentCall(session, 'getSettings', {})) as {
+              appearance?: { paneSizes?: Record<string, unknown> };
+            }
+          ).appearance?.paneSizes?.readingDockHeight ?? 0,
+        );
+      for (const until = Date.now() + 180_000; (await storedHeight()) < before + 30;) {
+        assert.ok(Date.now() < until, `the dock's new height was never stored`);
+        await new Promise((resolve) => setTimeout(resolve, 200));
+      }
 
       // A dark theme darkens the body in this engine too; the light background undoes it.
       const settings = (await agentCall(session, 'getSettings', {})) as Record<string, object>;
