@@ -9,13 +9,7 @@ import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { MAX_PINNED_IDS } from '@voldrane/contract/search-criteria';
 import { cleanRecipientTips, externalRecipients, scanAddressList } from '../mail/addresses.ts';
 import { mailTipNotices, reportedSensitiveData, type ComposeWarning } from '../compose/checks.ts';
-import { attachmentDanger, safeFileName, visibleName } from '../mail/attachment-safety.ts';
-import {
-  conversationPrintPage,
-  messagePrintPage,
-  type PrintedMessage,
-  type PrintOptions,
-} from '../app-shell/print-pages.ts';
+import { attachmentDanger, safeFileName } from '../mail/attachment-safety.ts';
 import {
   isMessageAttachment,
   readEmlFile,
@@ -49,6 +43,7 @@ import {
 } from './attachment-preview.ts';
 import { COMPOSE_ACTIONS, type ComposeSource } from './compose-hooks.ts';
 import type { MessagePlace, ReadingPaneHooks, ScamReportNature, ScamVerdict } from './hooks.ts';
+import { printPage, type PrintOptions } from './print-pages.ts';
 import { readMessage, type ReadingAttachment, type ReadingMessage } from './reading-message.ts';
 import { isXdmCandidateAttachment, readXdmDocuments } from '@voldrane/xdm';
 import { detectInMessage, meetingLink } from '../agenda/from-message.ts';
@@ -72,10 +67,7 @@ import {
   VIP_FULL,
 } from '../mail/sorting-lists.ts';
 import { buildReadingModel, documentSrcdoc, type ReadingModel } from './reading-model.ts';
-import {
-  initialTranslationState,
-  type LocalTranslationState,
-} from '../translation/reading-translation.ts';
+import { initialTranslationState, type LocalTranslationState } from './local-translation.ts';
 import { ModelFileError } from '../translation/model-files.ts';
 import { TranslationUnavailable, translateMessage } from '../translation/message-translation.ts';
 import type { UndoBatch } from '../message-list/undo.ts';
@@ -1973,35 +1965,6 @@ export function headerAddresses(m: ReadingMessage): string[] {
     scanAddressList(text).map((found) => found.address.toLowerCase()),
   );
   return [...new Set(all)].filter((a) => a.includes('@'));
-}
-
-/** The print page of one message or of a conversation, in the chosen view mode; remote content stays out. */
-export function printPage(
-  messages: readonly ReadingMessage[],
-  viewMode: 'html' | 'text',
-  print: PrintOptions,
-): string {
-  const printed = messages.map((m): PrintedMessage => {
-    const model = buildReadingModel(m, {
-      remoteContentAllowed: false,
-      offerReadReceipt: false,
-      clickableLinks: false,
-      htmlBody: viewMode === 'html',
-    });
-    return {
-      subject: m.subject,
-      from: m.from,
-      to: m.to.join(', '),
-      date: m.date,
-      html: model.hasHtml ? model.safeHtml : null,
-      text: model.text,
-      htmlView: viewMode === 'html',
-      attachments: m.attachments.map((a) => ({ name: visibleName(a.filename), size: a.size })),
-    };
-  });
-  return printed.length === 1
-    ? messagePrintPage(printed[0]!, print)
-    : conversationPrintPage(printed, print);
 }
 
 function escapeText(text: string): string {

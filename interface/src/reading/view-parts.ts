@@ -3,6 +3,8 @@
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import type { ReadingState } from './controller.ts';
+import type { DockModel } from './dock.ts';
+import type { ReadingPaneHooks } from './hooks.ts';
 
 export const attr = (name: string, value: string): string => ` ${name}="${escapeHtml(value)}"`;
 
@@ -26,4 +28,25 @@ export function errorLine(state: ReadingState, key: string): string {
   return text
     ? `<p role="alert" data-role="action-error" data-error-of="${escapeHtml(key)}">${escapeHtml(text)}</p>`
     : '';
+}
+
+export type T = (key: string, params?: Record<string, string | number>) => string;
+
+export interface ReadingViewContext {
+  t: T;
+  plural(key: string, count: number, params?: Record<string, string | number>): string;
+  locale: string;
+  hooks: ReadingPaneHooks;
+  dock: DockModel;
+  selectedTab(tabs: readonly string[]): string | null;
+  /** The pane can show another message of the list (not in the unified view). */
+  canOpenMessages?: boolean;
+  /** The list can run a search (for the sender's messages). */
+  canSearch?: boolean;
+}
+
+export function formatDate(iso: string, locale: string): string {
+  const date = new Date(iso);
+  if (Number.isNaN(date.getTime())) return iso;
+  return new Intl.DateTimeFormat(locale, { dateStyle: 'full', timeStyle: 'short' }).format(date);
 }
