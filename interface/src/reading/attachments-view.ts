@@ -6,7 +6,7 @@ import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { attachmentDanger, visibleName } from '../mail/attachment-safety.ts';
 import { isMessageAttachment } from '../mail/message-files.ts';
 import { previewKind } from './attachment-preview.ts';
-import { isVcard, type ReadingState } from './controller.ts';
+import { isVcard, type ReadingState } from './pane-state.ts';
 import { attr, button, errorLine, type ReadingViewContext, formatDate } from './view-parts.ts';
 
 function formatSize(bytes: number, locale: string): string {

@@ -7,7 +7,7 @@ import { avatarInitials, avatarTone, splitSender } from '../message-list/avatar.
 import type { CalDateTime } from '@voldrane/contract/ical/values';
 import { toInstant } from '@voldrane/contract/ical/zones';
 import { renderMailTips, warningText } from '../compose/composer-view.ts';
-import type { ReadingState } from './controller.ts';
+import type { ReadingState } from './pane-state.ts';
 import type { ReadingModel } from './reading-model.ts';
 import {
   attr,

@@ -4,7 +4,7 @@
 import { CISIS_DOCUMENT_TITLES } from '@voldrane/xdm';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { splitSender } from '../message-list/avatar.ts';
-import type { ReadingState } from './controller.ts';
+import type { ReadingState } from './pane-state.ts';
 import type { ReadingModel } from './reading-model.ts';
 import { attr, button, errorLine, type ReadingViewContext, formatDate } from './view-parts.ts';
 

@@ -3,7 +3,7 @@
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { splitSender } from '../message-list/avatar.ts';
-import type { ReadingState } from './controller.ts';
+import type { ReadingState } from './pane-state.ts';
 import type { ReadingModel } from './reading-model.ts';
 import { attr, button, errorLine, type T, type ReadingViewContext } from './view-parts.ts';
 import { flagDueForm, organiseMenuItems, organiseMenus, organiseNotes } from './organise-view.ts';

@@ -1,8 +1,9 @@
-// Small pieces of the reading pane's markup shared by its views: attributes,
-// buttons bound to the open message, and an action's error line.
+// Small pieces of the reading pane's markup shared by its views: what every
+// view is given, attributes, buttons bound to the open message, an action's
+// error line and the dates the pane writes.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
-import type { ReadingState } from './controller.ts';
+import type { ReadingState } from './pane-state.ts';
 import type { DockModel } from './dock.ts';
 import type { ReadingPaneHooks } from './hooks.ts';
 

@@ -5,7 +5,7 @@
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { findInHtml, findInText, splitQuoted } from '../mail/content-checks.ts';
 import { splitSender } from '../message-list/avatar.ts';
-import type { ReadingPaneModel, ReadingState } from './controller.ts';
+import type { ReadingPaneModel, ReadingState } from './pane-state.ts';
 import { bodySrcdoc, type ReadingModel } from './reading-model.ts';
 import { localTranslationBlock, markTranslatedBody, shownModel } from './local-translation.ts';
 import { attr, button, errorLine, type T, type ReadingViewContext } from './view-parts.ts';
