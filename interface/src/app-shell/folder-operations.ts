@@ -5,6 +5,7 @@
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import type { AgentClient } from '../host/agent-client.ts';
+import { formatSize } from '../mail/sizes.ts';
 import {
   mapLocalFolders,
   MBOX_MAX_BYTES,
@@ -14,6 +15,9 @@ import {
 } from '../mail/message-files.ts';
 
 export type T = (key: string, params?: Record<string, string | number>) => string;
+
+// The size format is shared with the other screens; the folder's callers read it here.
+export { formatSize };
 
 /** A batch for `depositMessages`: at most this many messages… */
 export const DEPOSIT_BATCH_MESSAGES = 25;
@@ -53,24 +57,6 @@ export function quotaRatio(quota: Quota): number {
 
 export function quotaLevel(ratio: number): QuotaLevel {
   return ratio >= 0.95 ? 'full' : ratio >= 0.8 ? 'warning' : 'ok';
-}
-
-const UNITS = ['B', 'KB', 'MB', 'GB', 'TB'] as const;
-
-/** A size in base 1,024 with one decimal below 10 (none for bytes), in the language's digits. */
-export function formatSize(bytes: number, locale: string, t: T): string {
-  let value = bytes;
-  let unit = 0;
-  while (value >= 1024 && unit < UNITS.length - 1) {
-    value /= 1024;
-    unit += 1;
-  }
-  const digits = unit > 0 && value < 10 ? 1 : 0;
-  const number = new Intl.NumberFormat(locale, {
-    minimumFractionDigits: digits,
-    maximumFractionDigits: digits,
-  }).format(digits ? Math.floor(value * 10) / 10 : Math.round(value));
-  return t(`folders.size.${UNITS[unit]}`, { value: number });
 }
 
 export function renderQuota(quota: Quota | null, t: T, locale: string): string {

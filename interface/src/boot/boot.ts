@@ -28,7 +28,7 @@ import { mountCommands, type PageCommands } from './mount-commands.ts';
 import { mountCompose } from './mount-compose.ts';
 import { mountContacts, type PageContacts } from './mount-contacts.ts';
 import { readVCards } from '../contacts/vcard.ts';
-import { readingComposeHooks } from '../compose/reading-hooks.ts';
+import { readingComposeHooks } from '../reading/answer-hooks.ts';
 import type { ComposeEntryPoints } from '../compose/entry-points.ts';
 import { section, type MountContext } from './mount-context.ts';
 import type { FeedsController } from '../feeds/feeds-controller.ts';

@@ -604,3 +604,28 @@ export function showBlockedImageText(html: string): string {
     return serializeTag(tag) + `<span data-voldrane-blocked-alt="">${escapeHtml(alt)}</span>`;
   });
 }
+
+/** The body with remote content blocked (trackers still counted) or, when allowed, only trackers removed. */
+export function quietBody(
+  html: string,
+  choices: { remoteContentAllowed: boolean; clickableLinks: boolean },
+): { html: string; blocked: number; trackers: string[] } {
+  const stripped = stripTrackingParameters(html);
+  const tracked = blockTrackers(stripped);
+  let quiet = tracked.html;
+  let blocked = 0;
+  if (!choices.remoteContentAllowed) {
+    const result = blockRemoteContent(tracked.html);
+    quiet = result.html;
+    blocked = result.blockedCount;
+  }
+  // The frame's own no-referrer rule holds: a referrer rule in the body is set aside.
+  quiet = rewriteStartTags(quiet, (tag) => {
+    const name = tag.lower === 'meta' ? getAttribute(tag, 'name')?.raw : null;
+    if (name == null || decodeEntities(name).trim().toLowerCase() !== 'referrer') return null;
+    renameAttribute(tag, 'name', 'data-voldrane-blocked-name');
+    return tag;
+  });
+  const linked = rewriteLinks(quiet, choices.clickableLinks ? LINK_OPEN_PREFIX : null);
+  return { html: showBlockedImageText(linked), blocked, trackers: tracked.trackers };
+}

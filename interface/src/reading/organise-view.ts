@@ -6,9 +6,8 @@
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { isBuiltInTag, type CustomTag } from '@voldrane/contract/tag-keywords';
 import { SCREENER_DECISIONS, SENDER_CATEGORIES } from '../mail/sorting-lists.ts';
-import type { ReadingState } from './controller.ts';
-import type { ReadingViewContext } from './view.ts';
-import { attr, button, errorLine } from './view-parts.ts';
+import type { ReadingState } from './pane-state.ts';
+import { attr, button, errorLine, type ReadingViewContext } from './view-parts.ts';
 
 const date = (iso: string, locale: string, withTime = true): string => {
   const d = new Date(iso.length === 10 ? `${iso}T00:00:00` : iso);

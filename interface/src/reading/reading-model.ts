@@ -4,13 +4,7 @@
 // document put in the body's sandboxed frame.
 
 import { divertedReplyTo, lookalikeDomain, misleadingName } from '../mail/addresses.ts';
-import {
-  decodeEntities,
-  escapeHtml,
-  getAttribute,
-  renameAttribute,
-  rewriteStartTags,
-} from '../mail/html.ts';
+import { escapeHtml } from '../mail/html.ts';
 import {
   extractLinks,
   extractMailtoLinks,
@@ -19,14 +13,7 @@ import {
   type AddressLinkEntry,
   type LinkEntry,
 } from '../mail/links.ts';
-import {
-  blockRemoteContent,
-  blockTrackers,
-  LINK_OPEN_PREFIX,
-  rewriteLinks,
-  showBlockedImageText,
-  stripTrackingParameters,
-} from '../mail/remote-content.ts';
+import { quietBody } from '../mail/remote-content.ts';
 import { htmlToText } from '../mail/text.ts';
 import type { ReadingMessage, UnsubscribeMail } from './reading-message.ts';
 
@@ -73,31 +60,6 @@ export function unverifiedSender(message: ReadingMessage): ReadingModel['unverif
   if (dmarc !== 'pass' && spf === 'fail' && dkim !== 'pass')
     return { server: auth.server, method: 'spf' };
   return null;
-}
-
-/** The body with remote content blocked (trackers still counted) or, when allowed, only trackers removed. */
-export function quietBody(
-  html: string,
-  choices: Pick<ReadingChoices, 'remoteContentAllowed' | 'clickableLinks'>,
-): { html: string; blocked: number; trackers: string[] } {
-  const stripped = stripTrackingParameters(html);
-  const tracked = blockTrackers(stripped);
-  let quiet = tracked.html;
-  let blocked = 0;
-  if (!choices.remoteContentAllowed) {
-    const result = blockRemoteContent(tracked.html);
-    quiet = result.html;
-    blocked = result.blockedCount;
-  }
-  // The frame's own no-referrer rule holds: a referrer rule in the body is set aside.
-  quiet = rewriteStartTags(quiet, (tag) => {
-    const name = tag.lower === 'meta' ? getAttribute(tag, 'name')?.raw : null;
-    if (name == null || decodeEntities(name).trim().toLowerCase() !== 'referrer') return null;
-    renameAttribute(tag, 'name', 'data-voldrane-blocked-name');
-    return tag;
-  });
-  const linked = rewriteLinks(quiet, choices.clickableLinks ? LINK_OPEN_PREFIX : null);
-  return { html: showBlockedImageText(linked), blocked, trackers: tracked.trackers };
 }
 
 export function buildReadingModel(message: ReadingMessage, choices: ReadingChoices): ReadingModel {

@@ -1,8 +1,11 @@
-// Small pieces of the reading pane's markup shared by its views: attributes,
-// buttons bound to the open message, and an action's error line.
+// Small pieces of the reading pane's markup shared by its views: what every
+// view is given, attributes, buttons bound to the open message, an action's
+// error line and the dates the pane writes.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
-import type { ReadingState } from './controller.ts';
+import type { ReadingState } from './pane-state.ts';
+import type { DockModel } from './dock.ts';
+import type { ReadingPaneHooks } from './hooks.ts';
 
 export const attr = (name: string, value: string): string => ` ${name}="${escapeHtml(value)}"`;
 
@@ -26,4 +29,25 @@ export function errorLine(state: ReadingState, key: string): string {
   return text
     ? `<p role="alert" data-role="action-error" data-error-of="${escapeHtml(key)}">${escapeHtml(text)}</p>`
     : '';
+}
+
+export type T = (key: string, params?: Record<string, string | number>) => string;
+
+export interface ReadingViewContext {
+  t: T;
+  plural(key: string, count: number, params?: Record<string, string | number>): string;
+  locale: string;
+  hooks: ReadingPaneHooks;
+  dock: DockModel;
+  selectedTab(tabs: readonly string[]): string | null;
+  /** The pane can show another message of the list (not in the unified view). */
+  canOpenMessages?: boolean;
+  /** The list can run a search (for the sender's messages). */
+  canSearch?: boolean;
+}
+
+export function formatDate(iso: string, locale: string): string {
+  const date = new Date(iso);
+  if (Number.isNaN(date.getTime())) return iso;
+  return new Intl.DateTimeFormat(locale, { dateStyle: 'full', timeStyle: 'short' }).format(date);
 }

@@ -6,8 +6,8 @@
 import { MAIL_DETECTION, detectTextLanguage } from '@voldrane/contract/language-detection';
 import { baseLanguage } from '@voldrane/contract/translation-models';
 import { rewriteAllStartTags } from '../mail/html.ts';
+import { quietBody } from '../mail/remote-content.ts';
 import { htmlToText } from '../mail/text.ts';
-import { quietBody } from '../reading/reading-model.ts';
 import type { LocalTranslator } from './local-translator.ts';
 
 export const EXAMINED_CHARACTERS = 4000;

@@ -3,9 +3,9 @@
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { baseLanguage } from '@voldrane/contract/translation-models';
-import type { ReadingModel } from '../reading/reading-model.ts';
-import type { LocalTranslator } from './local-translator.ts';
-import { detectLanguage, type MessageTranslation } from './message-translation.ts';
+import type { LocalTranslator } from '../translation/local-translator.ts';
+import { detectLanguage, type MessageTranslation } from '../translation/message-translation.ts';
+import type { ReadingModel } from './reading-model.ts';
 
 export interface LocalTranslationState {
   /** The detected language and the interface's, when a pair joins them. */

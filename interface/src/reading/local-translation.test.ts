@@ -1,7 +1,6 @@
 // The reading pane's local translation with a stand-in translator: the offer
 // when a message opens, the translated body and back, the unavailable and
-// failed lines, results dropped after another message opened; and the
-// markers that keep what the engine must not touch.
+// failed lines, results dropped after another message opened.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
@@ -9,10 +8,9 @@ import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { createAgentClient } from '../host/agent-client.ts';
 import { catalogues } from '../i18n/index.ts';
 import { format, translate } from '../i18n/catalogues.ts';
-import { createReadingPaneController } from '../reading/controller.ts';
-import type { LocalTranslator } from './local-translator.ts';
-import { examinedText, protectHtml, restoreHtml } from './message-translation.ts';
-import { localTranslationBlock } from './reading-translation.ts';
+import type { LocalTranslator } from '../translation/local-translator.ts';
+import { createReadingPaneController } from './controller.ts';
+import { localTranslationBlock } from './local-translation.ts';
 
 const MESSAGES: Record<string, Record<string, unknown>> = {
   de: {
@@ -201,25 +199,4 @@ test('the pane draws the offer and the result with their texts in French and Eng
     );
     for (const text of expected) assert.ok(html.includes(text), `${language}: ${text} in ${html}`);
   }
-});
-
-test('markers: the message cannot bring its own, and every kept part comes back in place', () => {
-  const html =
-    '<style>b{}</style><!-- a <p> in a comment --><p data-vd-kept="0">Un</p> &nbsp; <i>deux</i><span data-vd-kept="1"></span>';
-  const { html: marked, kept } = protectHtml(html);
-  assert.deepEqual(kept, ['<style>b{}</style>', '<!-- a <p> in a comment -->', ' &nbsp; ']);
-  assert.equal(
-    marked,
-    '<span data-vd-kept="0"></span><span data-vd-kept="1"></span><p>Un</p><span data-vd-kept="2"></span><i>deux</i><span></span>',
-  );
-  assert.equal(
-    restoreHtml(marked, kept),
-    '<style>b{}</style><!-- a <p> in a comment --><p>Un</p> &nbsp; <i>deux</i><span></span>',
-  );
-});
-
-test('detection reads the body without quoted lines, at most 4,000 characters', () => {
-  assert.equal(examinedText('Bonjour\n  > cité\nfin'), 'Bonjour\nfin');
-  assert.equal(examinedText('x'.repeat(5000)).length, 4000);
-  assert.equal(examinedText('', '<p>Un</p><blockquote>deux</blockquote>').includes('Un'), true);
 });

@@ -1,9 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import type { ComposeSource } from '../reading/compose-hooks.ts';
-import type { ReadingMessage } from '../reading/reading-message.ts';
-import type { ComposeEntryPoints } from './entry-points.ts';
-import { readingComposeHooks } from './reading-hooks.ts';
+import type { ComposeEntryPoints } from '../compose/entry-points.ts';
+import { readingComposeHooks } from './answer-hooks.ts';
+import type { ComposeSource } from './compose-hooks.ts';
+import type { ReadingMessage } from './reading-message.ts';
 
 function recorder(answers: { quickReply?: boolean } = {}) {
   const calls: unknown[][] = [];

@@ -1,7 +1,7 @@
 // The reading pane's answer controls, backed by the composer's entry points.
 
-import type { ComposeSource, ReadingComposeHooks } from '../reading/compose-hooks.ts';
-import type { ComposeEntryPoints } from './entry-points.ts';
+import type { ComposeEntryPoints } from '../compose/entry-points.ts';
+import type { ComposeSource, ReadingComposeHooks } from './compose-hooks.ts';
 
 function place(source: ComposeSource) {
   const { message } = source;

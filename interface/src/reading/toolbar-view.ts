@@ -1,0 +1,201 @@
+// The reading pane's toolbar: answers, moves, flags and the "more" menu,
+// each drawn only when what it needs exists (a hook, a folder, a header).
+
+import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { splitSender } from '../message-list/avatar.ts';
+import type { ReadingState } from './pane-state.ts';
+import type { ReadingModel } from './reading-model.ts';
+import { attr, button, errorLine, type T, type ReadingViewContext } from './view-parts.ts';
+import { flagDueForm, organiseMenuItems, organiseMenus, organiseNotes } from './organise-view.ts';
+
+const SPECIAL = ['inbox', 'drafts', 'sent', 'archive', 'junk', 'trash'];
+
+const folderName = (f: { path: string; specialUse: string | null }, t: T): string =>
+  f.specialUse && SPECIAL.includes(f.specialUse) ? t(`inbox.folder.${f.specialUse}`) : f.path;
+
+export function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewContext): string {
+  const { t, hooks } = c;
+  const id = s.rowId;
+  const compose = hooks.compose ?? {};
+  const folder = (use: string) => s.folders.find((f) => f.specialUse === use)?.path ?? null;
+  const inJunk = folder('junk') !== null && s.message.folder === folder('junk');
+  const main: string[] = [];
+  main.push(button(id, 'message.backToList', t('readingPane.action.backToList')));
+  if (compose.editDraft && folder('drafts') === s.message.folder)
+    main.push(button(id, 'message.editDraft', t('readingPane.action.editDraft')));
+  if (compose.reply) main.push(button(id, 'message.reply', t('readingPane.action.reply')));
+  if (compose.replyAll) main.push(button(id, 'message.replyAll', t('readingPane.action.replyAll')));
+  if (compose.forward) main.push(button(id, 'message.forward', t('readingPane.action.forward')));
+  if (folder('archive') && s.message.folder !== folder('archive'))
+    main.push(button(id, 'message.archive', t('readingPane.action.archive'), {}, s, 'archive'));
+  main.push(button(id, 'message.delete', t('readingPane.action.delete'), {}, s, 'delete'));
+  if (folder('junk'))
+    main.push(
+      inJunk
+        ? button(id, 'message.notJunk', t('readingPane.action.notJunk'), {}, s, 'junk')
+        : button(id, 'message.junk', t('readingPane.action.junk'), {}, s, 'junk'),
+    );
+  main.push(
+    button(
+      id,
+      'message.toggleFlag',
+      t(s.message.flagged ? 'readingPane.action.unflag' : 'readingPane.action.flag'),
+      { 'aria-pressed': String(s.message.flagged) },
+      s,
+      'flag',
+    ),
+  );
+  const targets = s.folders.filter((f) => f.path !== s.message.folder);
+  const move = targets.length
+    ? `<form data-role="move-form" data-form="message.move">` +
+      `<select name="destFolder"${attr('aria-label', t('readingPane.move.label'))}>` +
+      targets
+        .map((f) => `<option${attr('value', f.path)}>${escapeHtml(folderName(f, t))}</option>`)
+        .join('') +
+      '</select>' +
+      button(id, 'message.moveTo', t('readingPane.action.moveTo'), {}, s, 'move') +
+      button(id, 'message.copyTo', t('readingPane.action.copyTo'), {}, s, 'move') +
+      '</form>'
+    : '';
+  const presets = (kind: 'snooze' | 'followUp', action: string, values: readonly string[]) =>
+    `<details data-role="${kind}-menu"><summary>${escapeHtml(t(`readingPane.${kind}.label`))}</summary><div role="menu">` +
+    values
+      .map((p) =>
+        button(
+          id,
+          action,
+          t(`readingPane.${kind}.${p}`),
+          { 'data-preset': p, role: 'menuitem' },
+          s,
+          kind,
+        ),
+      )
+      .join('') +
+    '</div></details>';
+  const organise =
+    (compose.snooze
+      ? presets('snooze', 'snooze.set', ['laterToday', 'tomorrow', 'nextWeek'])
+      : '') +
+    (compose.followUp
+      ? presets('followUp', 'followUp.set', ['laterToday', 'tomorrow', 'twoDays', 'oneWeek'])
+      : '');
+  const more: string[] = [];
+  if (model.hasHtml)
+    more.push(
+      button(id, 'message.viewMode', t('readingPane.view.html'), {
+        'data-mode': 'html',
+        role: 'menuitemradio',
+        'aria-checked': String(s.viewMode === 'html'),
+      }),
+      button(id, 'message.viewMode', t('readingPane.view.text'), {
+        'data-mode': 'text',
+        role: 'menuitemradio',
+        'aria-checked': String(s.viewMode === 'text'),
+      }),
+    );
+  if (model.hasHtml && s.viewMode === 'html' && s.darkBodies)
+    more.push(
+      button(id, 'message.lightBackground', t('readingPane.action.lightBackground'), {
+        role: 'menuitemcheckbox',
+        'aria-checked': String(s.lightBackground),
+      }),
+    );
+  if (compose.replyList && s.message.listPost)
+    more.push(button(id, 'message.replyList', t('readingPane.action.replyList')));
+  more.push(button(id, 'message.redirect', t('readingPane.action.redirect')));
+  if (compose.forwardAsAttachment)
+    more.push(
+      button(id, 'message.forwardAsAttachment', t('readingPane.action.forwardAsAttachment')),
+    );
+  if (compose.editAsNew)
+    more.push(button(id, 'message.editAsNew', t('readingPane.action.editAsNew')));
+  more.push(
+    button(
+      id,
+      'message.toggleRead',
+      t(s.message.seen ? 'readingPane.action.markUnread' : 'readingPane.action.markRead'),
+      {},
+      s,
+      'read',
+    ),
+  );
+  const fromAddress = splitSender(s.message.from).address;
+  if (hooks.addSenderToContacts && fromAddress)
+    more.push(
+      button(
+        id,
+        'message.addSenderToContacts',
+        t('readingPane.action.addSenderToContacts'),
+        {},
+        s,
+        'senderContact',
+      ),
+    );
+  if (c.canSearch && fromAddress)
+    more.push(button(id, 'message.searchSender', t('readingPane.action.searchSender')));
+  if (hooks.senderDigest?.available() && fromAddress)
+    more.push(button(id, 'message.senderDigest', t('readingPane.action.senderDigest')));
+  if (hooks.createTaskFromMessage)
+    more.push(button(id, 'message.createTask', t('readingPane.action.createTask')));
+  if (hooks.createEventFromMessage)
+    more.push(button(id, 'message.createEvent', t('readingPane.action.createEvent')));
+  more.push(...organiseMenuItems(s, c));
+  more.push(button(id, 'message.find', t('readingPane.action.find')));
+  if (hooks.printDocument) more.push(button(id, 'message.print', t('readingPane.action.print')));
+  more.push(button(id, 'message.viewSource', t('readingPane.action.viewSource'), {}, s, 'source'));
+  if (hooks.saveAttachment)
+    more.push(
+      button(id, 'message.saveSource', t('readingPane.action.saveSource'), {}, s, 'source'),
+    );
+  if (hooks.speech?.available)
+    more.push(
+      button(
+        id,
+        'message.readAloud',
+        t(s.speaking ? 'readingPane.action.stopReading' : 'readingPane.action.readAloud'),
+        {
+          'aria-pressed': String(s.speaking),
+        },
+      ),
+    );
+  const sender = splitSender(s.message.from).address.toLowerCase();
+  if (folder('junk') && sender && sender !== s.accountAddress.toLowerCase())
+    more.push(
+      button(id, 'message.blockSender', t('readingPane.action.blockSender'), {}, s, 'blockSender'),
+    );
+  return (
+    `<div data-role="reading-toolbar" role="toolbar"${attr('aria-label', t('readingPane.toolbar'))}>` +
+    main.join('') +
+    move +
+    // The menus sit at the end of their line, so each opens inward, inside the pane.
+    '<span data-role="reading-menus">' +
+    organise +
+    organiseMenus(s, c) +
+    `<details data-role="reading-more"><summary>${escapeHtml(t('readingPane.more'))}</summary>` +
+    `<div role="menu">${more.join('')}</div></details>` +
+    '</span></div>' +
+    (s.scheduled
+      ? `<p role="status" data-role="scheduled">${escapeHtml(t(`readingPane.scheduled.${s.scheduled}`))}</p>`
+      : '') +
+    (s.senderContact
+      ? `<p role="status" data-role="sender-contact">${escapeHtml(t(`readingPane.senderContact.${s.senderContact}`, { address: fromAddress }))}</p>`
+      : '') +
+    [
+      'archive',
+      'delete',
+      'junk',
+      'flag',
+      'move',
+      'read',
+      'source',
+      'blockSender',
+      'senderContact',
+      'snooze',
+      'followUp',
+    ]
+      .map((k) => errorLine(s, k))
+      .join('') +
+    organiseNotes(s, c) +
+    flagDueForm(s, c)
+  );
+}
