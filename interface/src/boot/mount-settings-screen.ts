@@ -12,13 +12,9 @@ import type { HubController } from '../assistant/hub-controller.ts';
 import { isNotOffered } from '../host/agent-caller.ts';
 import { rulesService } from '../mail/rules.ts';
 import { LOCK_NOW_EVENT } from '../settings/lock-layer.ts';
-import {
-  addonsPage,
-  makerPage,
-  makerServices,
-  producerPage,
-  type MakerServices,
-} from '../settings/maker-pages.ts';
+import { addonsPage } from '../settings/addons-page.ts';
+import { makerPage, makerServices, type MakerServices } from '../settings/maker-pages.ts';
+import { producerPage } from '../settings/producer-page.ts';
 import { rulesPage, type RulesServices } from '../settings/rules-page.ts';
 import { securityPage, type SecurityServices } from '../settings/security-page.ts';
 import { sortingPage, type SortingServices } from '../settings/sorting-page.ts';
