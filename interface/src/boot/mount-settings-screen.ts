@@ -20,11 +20,8 @@ import { securityPage, type SecurityServices } from '../settings/security-page.t
 import { sortingPage, type SortingServices } from '../settings/sorting-page.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import { pickFiles, saveFile } from '../host/desktop.ts';
-import {
-  ACCOUNT_PAGES,
-  type AccountServices,
-  type AccountState,
-} from '../settings/account-pages.ts';
+import { ACCOUNT_PAGES } from '../settings/account-pages.ts';
+import type { AccountServices, AccountState } from '../settings/account-services.ts';
 import { createAccountPersistence } from '../settings/accounts.ts';
 import { GENERAL_PAGES, type GeneralServices } from '../settings/general-pages.ts';
 import { createCampaignController } from '../settings/migration-campaigns.ts';
