@@ -23,7 +23,8 @@ import { pickFiles, saveFile } from '../host/desktop.ts';
 import { ACCOUNT_PAGES } from '../settings/account-pages.ts';
 import type { AccountServices, AccountState } from '../settings/account-services.ts';
 import { createAccountPersistence } from '../settings/accounts.ts';
-import { GENERAL_PAGES, type GeneralServices } from '../settings/general-pages.ts';
+import { GENERAL_PAGES } from '../settings/general-pages.ts';
+import type { GeneralServices } from '../settings/general-services.ts';
 import { createCampaignController } from '../settings/migration-campaigns.ts';
 import { MIGRATION_PAGE, type MigrationServices } from '../settings/migration-page.ts';
 import {
