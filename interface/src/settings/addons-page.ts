@@ -8,7 +8,7 @@ import { permissionLabelKey } from '../addons/permissions.ts';
 import type { RegistryEntry } from '../accounts/registry.ts';
 import { button, esc, fieldset, input, note, select } from './page-markup.ts';
 import { isObject } from './record.ts';
-import { type Json, type PageOps, type PageView, type SettingsPage } from './settings-page.ts';
+import type { Json, PageOps, PageView, SettingsPage } from './settings-page.ts';
 
 export const DEMO_ADDONS = ['voldrane.hello', 'voldrane.hello-livre'];
 export const VALIDATION_MODULE = 'module.crValidation';
