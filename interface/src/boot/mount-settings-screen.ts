@@ -12,25 +12,20 @@ import type { HubController } from '../assistant/hub-controller.ts';
 import { isNotOffered } from '../host/agent-caller.ts';
 import { rulesService } from '../mail/rules.ts';
 import { LOCK_NOW_EVENT } from '../settings/lock-layer.ts';
-import {
-  addonsPage,
-  makerPage,
-  makerServices,
-  producerPage,
-  type MakerServices,
-} from '../settings/maker-pages.ts';
-import { rulesPage, type RulesServices } from '../settings/rules-page.ts';
+import { addonsPage } from '../settings/addons-page.ts';
+import { makerPage, makerServices, type MakerServices } from '../settings/maker-pages.ts';
+import { producerPage } from '../settings/producer-page.ts';
+import { rulesPage } from '../settings/rules-page.ts';
+import type { RulesServices } from '../settings/rules-panes.ts';
 import { securityPage, type SecurityServices } from '../settings/security-page.ts';
 import { sortingPage, type SortingServices } from '../settings/sorting-page.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import { pickFiles, saveFile } from '../host/desktop.ts';
-import {
-  ACCOUNT_PAGES,
-  type AccountServices,
-  type AccountState,
-} from '../settings/account-pages.ts';
+import { ACCOUNT_PAGES } from '../settings/account-pages.ts';
+import type { AccountServices, AccountState } from '../settings/account-services.ts';
 import { createAccountPersistence } from '../settings/accounts.ts';
-import { GENERAL_PAGES, type GeneralServices } from '../settings/general-pages.ts';
+import { GENERAL_PAGES } from '../settings/general-pages.ts';
+import type { GeneralServices } from '../settings/general-services.ts';
 import { createCampaignController } from '../settings/migration-campaigns.ts';
 import { MIGRATION_PAGE, type MigrationServices } from '../settings/migration-page.ts';
 import {

@@ -11,8 +11,8 @@ import {
   formToCriteria,
   parseQuery,
   printCriteria,
-  type QueryContext,
 } from './search-query.ts';
+import type { QueryContext } from './search-query-values.ts';
 
 const CONTEXT: QueryContext = {
   tags: [{ keyword: 'urgent_patient', name: 'Urgent patient', color: 'red' }],

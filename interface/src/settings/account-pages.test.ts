@@ -6,17 +6,13 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { memoryAccountAgent } from '../accounts/memory.ts';
 import type { ImapAccount } from '../accounts/records.ts';
-import {
-  ACCOUNT_PAGES,
-  identityFromForm,
-  orderAfterDrop,
-  orderAfterMove,
-  signatureName,
-  type AccountServices,
-} from './account-pages.ts';
+import { identityFromForm } from './account-identity.ts';
+import { ACCOUNT_PAGES, orderAfterDrop, orderAfterMove } from './account-pages.ts';
+import type { AccountServices } from './account-services.ts';
 import { createAccountPersistence } from './accounts.ts';
 import { createSettingsService, memorySettingsStore } from './service.ts';
 import { createSettingsController, fieldsOf } from './settings-page.ts';
+import { signatureName } from './signatures-page.ts';
 
 const account = (id: string, email: string, ref: string): ImapAccount => ({
   type: 'imap',

@@ -4,22 +4,14 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { HubState } from '../assistant/hub-controller.ts';
-import {
-  GENERAL_PAGES,
-  appearancePatch,
-  archivePreview,
-  bindShortcut,
-  isAssistantEndpoint,
-  keyboardPatch,
-  languagePatch,
-  minutesOfTime,
-  notificationsPatch,
-  pairingProblem,
-  restoreFromFile,
-  saveAssistant,
-  updateStatusKey,
-  type GeneralServices,
-} from './general-pages.ts';
+import { isAssistantEndpoint, pairingProblem, saveAssistant } from './assistant-page.ts';
+import { appearancePatch, languagePatch } from './display-pages.ts';
+import { GENERAL_PAGES } from './general-pages.ts';
+import type { GeneralServices } from './general-services.ts';
+import { bindShortcut, keyboardPatch } from './keyboard-page.ts';
+import { minutesOfTime, notificationsPatch } from './notification-pages.ts';
+import { archivePreview, restoreFromFile } from './storage-pages.ts';
+import { updateStatusKey } from './updates-page.ts';
 import { createSettingsService, memorySettingsStore, type SettingsStorePort } from './service.ts';
 import { createSettingsController, fieldsOf } from './settings-page.ts';
 

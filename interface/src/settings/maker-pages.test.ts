@@ -1,28 +1,16 @@
-// The maker account, add-ons and producer sections: codes as people read
-// them, dashboard addresses, card errors, add-on warnings and account choice,
-// and the inventory shown as unavailable when the agent does not offer it.
+// The maker account section: codes as people read them, dashboard addresses,
+// the inventory shown as unavailable when the agent does not offer it, and
+// accounts awaiting their credentials.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import type { AddonManifest } from '@voldrane/contract/addon-manifest';
-import type { AddonHost } from '../addons/addon-host.ts';
 import type { RegistryEntry } from '../accounts/registry.ts';
 import { AgentCallError } from '../host/agent-caller.ts';
-import {
-  addonWarnings,
-  addonsPage,
-  cardErrorCode,
-  listedAddons,
-  makerPage,
-  pairingCodeText,
-  producerPage,
-  usableDashboard,
-  type MakerServices,
-} from './maker-pages.ts';
+import { makerPage, pairingCodeText, usableDashboard, type MakerServices } from './maker-pages.ts';
 import { createSettingsService, memorySettingsStore } from './service.ts';
-import { createSettingsController, fieldsOf } from './settings-page.ts';
+import { createSettingsController } from './settings-page.ts';
 
-test('pairing codes, dashboard addresses and card errors as the pages show them', () => {
+test('pairing codes and dashboard addresses as the page shows them', () => {
   assert.equal(pairingCodeText('123456'), '123 456');
   assert.equal(pairingCodeText('12345'), '12345');
   const dashboards: [string | null, string | null][] = [
@@ -35,78 +23,6 @@ test('pairing codes, dashboard addresses and card errors as the pages show them'
   ];
   for (const [url, expected] of dashboards)
     assert.equal(usableDashboard(url), expected, String(url));
-  const cards: [unknown, string][] = [
-    ['cryptolib-absente', 'cryptolib-absente'],
-    [new Error('carte-bloquee'), 'carte-bloquee'],
-    ['lecteur débranché', 'lecture-impossible'],
-    [{ code: 42 }, 'lecture-impossible'],
-  ];
-  for (const [error, code] of cards) assert.equal(cardErrorCode(error), code);
-});
-
-const manifest = (
-  id: string,
-  permissions: string[],
-  netFetchDomains?: string[],
-): AddonManifest => ({
-  id,
-  name: id,
-  version: '1.0.0',
-  publisher: 'VOLDRANE',
-  permissions,
-  ...(netFetchDomains ? { netFetchDomains } : {}),
-});
-
-test('add-on warnings and the demonstration add-ons shown only in developer mode', () => {
-  assert.deepEqual(
-    addonWarnings(manifest('a', ['mail.read', 'net.fetch'], ['api.example', '127.0.0.1:8080'])),
-    { mailLeaves: ['api.example'], loopback: ['127.0.0.1:8080'] },
-  );
-  assert.deepEqual(addonWarnings(manifest('b', ['net.fetch'], ['api.example'])), {
-    mailLeaves: [],
-    loopback: [],
-  });
-  const all = [manifest('voldrane.hello', []), manifest('voldrane.pravelon', [])];
-  assert.deepEqual(
-    listedAddons(all, false).map((m) => m.id),
-    ['voldrane.pravelon'],
-  );
-  assert.equal(listedAddons(all, true).length, 2);
-});
-
-const entry = (id: string): RegistryEntry =>
-  ({ account: { id, displayName: id, email: `${id}@x.example` }, identity: {} }) as RegistryEntry;
-
-test('an add-on allowed to subscribe to mail offers the account choice only with two accounts', async () => {
-  const subscriber = manifest('voldrane.pravelon', ['mail.subscribe', 'mail.read']);
-  const host = {
-    catalogue: {
-      entries: () => [{ kind: 'builtin', manifest: subscriber, activate: () => undefined }],
-      offers: () => [],
-      refused: () => [],
-      revoked: () => [],
-    },
-    permissions: { granted: () => new Set<string>(['mail.read']) },
-  } as unknown as AddonHost;
-  const render = async (accounts: RegistryEntry[]) => {
-    const service = createSettingsService({ settingsStore: memorySettingsStore() });
-    const controller = createSettingsController({
-      service,
-      services: { addonHost: () => host, accounts: { listAccounts: () => accounts } },
-      pages: [addonsPage],
-      t: (k) => k,
-      locale: () => 'fr',
-      setTimer: () => undefined,
-    });
-    await controller.load();
-    await controller.act('settings.addon.select', () => 'voldrane.pravelon');
-    return addonsPage.render(controller.view());
-  };
-  assert.doesNotMatch(await render([entry('cabinet')]), /settings\.addon\.account/);
-  assert.match(
-    await render([entry('cabinet'), entry('hopital')]),
-    /data-action="settings\.addon\.account"/,
-  );
 });
 
 function makerController(maker: Partial<MakerServices>) {
@@ -225,97 +141,6 @@ test('the inventory against an agent that answers: code shown as three and three
   );
 });
 
-test('a card read: an unknown error shows as unreadable, the PIN is never kept', async () => {
-  const pins: (string | null)[] = [];
-  const service = createSettingsService({ settingsStore: memorySettingsStore() });
-  const controller = createSettingsController({
-    service,
-    services: {
-      readCard: async (pin: string | null) => {
-        pins.push(pin);
-        throw new Error('lecteur débranché');
-      },
-    },
-    pages: [producerPage],
-    t: (k) => k,
-    locale: () => 'fr',
-    setTimer: () => undefined,
-  });
-  await controller.load();
-  await controller.submit('settings.producer.readCpsWithPin', fieldsOf({ pin: '1234' }));
-  const html = producerPage.render(controller.view());
-  assert.match(html, /settings\.producer\.cps\.error\.lecture-impossible/);
-  assert.doesNotMatch(JSON.stringify(controller.getModel().states), /1234/);
-  assert.doesNotMatch(html, /1234/);
-  assert.deepEqual(pins, ['1234']);
-  // Not digits, or more than eight: the reader is not asked.
-  await controller.submit('settings.producer.readCpsWithPin', fieldsOf({ pin: '123456789' }));
-  assert.deepEqual(pins, ['1234']);
-});
-
-test('the producer form: problems listed and fields marked, a valid identity stored, situations and clear', async () => {
-  const service = createSettingsService({ settingsStore: memorySettingsStore() });
-  const controller = createSettingsController({
-    service,
-    services: {},
-    pages: [producerPage],
-    t: (k) => k,
-    locale: () => 'fr',
-    setTimer: () => undefined,
-  });
-  await controller.load();
-  const identity = {
-    idNatPs: '810001234567',
-    family: 'Martin',
-    given: 'Paul',
-    specialtyCode: 'G15_10',
-    telecom: '',
-    idNatSt: '1751234567',
-    name: 'Cabinet Martin',
-    practiceSettingCode: 'AMBULATOIRE',
-    healthcareFacilityTypeCode: 'SA01',
-  };
-  await controller.submit(
-    'settings.producer',
-    fieldsOf({ ...identity, idNatPs: '12', name: ' ', intent: 'save' }),
-  );
-  let html = producerPage.render(controller.view());
-  assert.match(html, /settings\.producer\.problem\.idNatPs-invalide/);
-  assert.match(html, /settings\.producer\.problem\.structure-sans-nom/);
-  assert.match(html, /name="idNatPs" value="12" aria-invalid="true"/);
-  assert.equal((await service.getSettings()).health!.producer, undefined);
-
-  await controller.submit('settings.producer', fieldsOf({ ...identity, intent: 'save' }));
-  let health = (await service.getSettings()).health as Record<string, any>;
-  assert.equal(health.producer.organization.name, 'Cabinet Martin');
-  assert.equal(health.producer.professional.telecom, undefined);
-  html = producerPage.render(controller.view());
-  assert.match(html, /settings\.producer\.unverified/);
-
-  // A second structure, then made the default: the first joins the list.
-  await controller.submit(
-    'settings.producer',
-    fieldsOf({
-      ...identity,
-      idNatSt: '1759999999',
-      name: 'Clinique du Parc',
-      intent: 'addSituation',
-    }),
-  );
-  await controller.act('settings.producer.defaultSituation', () => '1759999999');
-  health = (await service.getSettings()).health as Record<string, any>;
-  assert.equal(health.producer.organization.name, 'Clinique du Parc');
-  assert.deepEqual(
-    health.producerSituations.map((o: { name: string }) => o.name),
-    ['Cabinet Martin'],
-  );
-
-  await controller.act('settings.producer.clear', () => null);
-  health = (await service.getSettings()).health as Record<string, any>;
-  assert.equal(health.producer, undefined);
-  assert.equal(health.producerSituations, undefined);
-});
-
 test('accounts awaiting their secret: a password form for a password account, a sign-in note otherwise, named once', async () => {
   const awaiting = (id: string, auth: Record<string, unknown>) =>
     ({
@@ -382,19 +207,4 @@ test('accounts awaiting their secret: a password form for a password account, a 
     html,
     /settings\.inventory\.needsCredentials \{&quot;names&quot;:&quot;ailleurs&quot;\}/,
   );
-});
-
-test('the producer section is offered in every interface language', async () => {
-  for (const language of ['fr', 'en', 'de']) {
-    const controller = createSettingsController({
-      service: createSettingsService({ settingsStore: memorySettingsStore() }),
-      services: {},
-      pages: [producerPage],
-      t: (k) => k,
-      locale: () => language,
-      setTimer: () => undefined,
-    });
-    await controller.load();
-    assert.equal(producerPage.shown?.(controller.view()) ?? true, true, language);
-  }
 });

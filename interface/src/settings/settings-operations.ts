@@ -6,8 +6,8 @@
 import type { Identity } from '../accounts/registry.ts';
 import { hasAddressShape } from '../accounts/records.ts';
 import { nextSharedSignatureId, removeSignature, upsertSignature } from '../accounts/signatures.ts';
-import type { AccountsPort } from './account-pages.ts';
-import { saveShortcut, SHORTCUT_ROWS } from './general-pages.ts';
+import type { AccountsPort } from './account-services.ts';
+import { saveShortcut, SHORTCUT_ROWS } from './keyboard-page.ts';
 import { pauseUntil, type PauseChoice } from './notifications.ts';
 import { paneSize, readTextZoom, zoomStep } from './readers.ts';
 import { isObject } from './record.ts';

@@ -11,7 +11,8 @@ import {
   SAVED_NOTICE_MS,
   type SettingsPage,
 } from './settings-page.ts';
-import { GENERAL_PAGES, type GeneralServices } from './general-pages.ts';
+import { GENERAL_PAGES } from './general-pages.ts';
+import type { GeneralServices } from './general-services.ts';
 import { fr } from '../i18n/fr/index.ts';
 import { createSettingsOperations } from './settings-operations.ts';
 
