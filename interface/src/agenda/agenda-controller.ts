@@ -32,7 +32,7 @@ import {
   readAccounts,
   syncAccounts,
   type CalDavAccount,
-} from './caldav-accounts.ts';
+} from '../calendar/caldav-accounts.ts';
 import {
   LOCAL_IDS,
   listWithLocal,
@@ -40,7 +40,7 @@ import {
   type Collection,
   type CollectionPort,
   type SecretsPort,
-} from './collections.ts';
+} from '../calendar/collections.ts';
 import {
   addDays,
   addMonths,
@@ -52,7 +52,7 @@ import {
   readTime,
   startOfDay,
   utcDayOf,
-} from './days.ts';
+} from '../calendar/days.ts';
 import {
   changesFromForm,
   EventFormError,
@@ -60,15 +60,15 @@ import {
   fieldsFromForm,
   formFromEvent,
   newEventValues,
-  newUid,
   readAttendees,
   readEventForm,
   shiftedValues,
   slotTimes,
-  systemTimeZone,
   wallIn,
   type EventFormValues,
 } from './event-form.ts';
+import { newUid, systemTimeZone } from '../calendar/editor-choices.ts';
+import type { Notice } from '../calendar/panel-notice.ts';
 import {
   isView,
   readWeekStart,
@@ -89,12 +89,6 @@ type Json = Record<string, unknown>;
 type Fields = Record<string, string | boolean | null>;
 
 export const MAX_ICS_BYTES = 10 * 1024 * 1024;
-
-export type Notice = {
-  key: string;
-  params?: Record<string, string | number>;
-  tone: 'ok' | 'error';
-};
 
 export type Blocked = 'readOnly' | 'remote';
 

@@ -9,10 +9,19 @@ import type {
   EventEditor,
   ShownOccurrence,
 } from './agenda-controller.ts';
-import { DAV_SUGGESTIONS } from './caldav-accounts.ts';
-import { collectionLabel, colorOf, LOCAL_IDS } from './collections.ts';
-import { addDays, dayOf, hhmm, isoWeek, minutesInto, parts, startOfDay, weekday } from './days.ts';
-import { REMINDERS, REPEATS } from './event-form.ts';
+import { DAV_SUGGESTIONS } from '../calendar/caldav-accounts.ts';
+import { collectionLabel, colorOf, LOCAL_IDS } from '../calendar/collections.ts';
+import {
+  addDays,
+  dayOf,
+  hhmm,
+  isoWeek,
+  minutesInto,
+  parts,
+  startOfDay,
+  weekday,
+} from '../calendar/days.ts';
+import { REMINDERS, REPEATS } from '../calendar/editor-choices.ts';
 import { layoutDay, visibleHours, type GridItem } from './lanes.ts';
 import { viewPeriod, VIEWS } from './periods.ts';
 

@@ -8,7 +8,7 @@ import {
   type BirthdayContact,
 } from '../agenda/agenda-controller.ts';
 import { renderAgenda } from '../agenda/agenda-view.ts';
-import { secretRefsIn } from '../agenda/caldav-accounts.ts';
+import { secretRefsIn } from '../calendar/caldav-accounts.ts';
 import { wirePlanningEvents } from '../agenda/panel-events.ts';
 import { printDocument } from '../agenda/print.ts';
 import { createReminderWatcher, desktopNotifier } from '../agenda/reminders-watcher.ts';

@@ -19,7 +19,7 @@ import {
   readAccounts,
   syncAccounts,
   type CalDavAccount,
-} from '../agenda/caldav-accounts.ts';
+} from '../calendar/caldav-accounts.ts';
 import {
   LOCAL_IDS,
   listWithLocal,
@@ -27,8 +27,8 @@ import {
   type Collection,
   type CollectionPort,
   type SecretsPort,
-} from '../agenda/collections.ts';
-import { hhmm, isDay, parts, readTime } from '../agenda/days.ts';
+} from '../calendar/collections.ts';
+import { hhmm, isDay, parts, readTime } from '../calendar/days.ts';
 import {
   newUid,
   reminderOf,
@@ -41,8 +41,8 @@ import {
   REPEATS,
   type Reminder,
   type Repeat,
-} from '../agenda/event-form.ts';
-import type { Notice } from '../agenda/agenda-controller.ts';
+} from '../calendar/editor-choices.ts';
+import type { Notice } from '../calendar/panel-notice.ts';
 import {
   filterTasks,
   readFilter,
