@@ -3,12 +3,7 @@
 // the editors. Clicks carry data-action, forms data-form.
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { inlineStyle } from '../host/inline-style.ts';
-import type {
-  AgendaModel,
-  CalendarEntry,
-  EventEditor,
-  ShownOccurrence,
-} from './agenda-controller.ts';
+import type { AgendaModel, CalendarEntry, EventEditor, ShownOccurrence } from './agenda-model.ts';
 import { DAV_SUGGESTIONS } from '../calendar/caldav-accounts.ts';
 import { collectionLabel, colorOf, LOCAL_IDS } from '../calendar/collections.ts';
 import {

@@ -2,7 +2,7 @@
 // visible calendars, each day's birthdays and events (all-day first), the
 // month as a grid, and when it was printed.
 import { escapeHtml as e } from '@voldrane/ui-socle/keys';
-import type { AgendaModel, ShownOccurrence } from './agenda-controller.ts';
+import type { AgendaModel, ShownOccurrence } from './agenda-model.ts';
 import { periodLabel, type ViewContext } from './agenda-view.ts';
 import { collectionLabel, LOCAL_IDS } from '../calendar/collections.ts';
 import { parts, startOfDay } from '../calendar/days.ts';
