@@ -248,6 +248,8 @@ export function createAgendaState(deps: AgendaDeps) {
     set({ search: { query: q, results: found.results, total: found.total } });
   };
 
+  // ---- writes -------------------------------------------------------------
+
   /** Writes one calendar object: to the server for a known CalDAV calendar, else locally. */
   const write = async (
     calendar: CalendarEntry,
@@ -292,6 +294,7 @@ export function createAgendaState(deps: AgendaDeps) {
       visible,
     }));
 
+  /** One user task at a time (a subscription, an import, a CalDAV step), shown as working. */
   const exclusively = async (work: () => Promise<void>) => {
     if (state.exclusive) return;
     state.exclusive = true;
@@ -304,6 +307,7 @@ export function createAgendaState(deps: AgendaDeps) {
     }
   };
 
+  /** Moves the shown period (view, anchor, today) and recomputes what it shows. */
   const go = (patch: Partial<AgendaModel>) => {
     state.model = { ...state.model, ...patch };
     recompute();

@@ -30,6 +30,8 @@ export function createCalendarSources(state: AgendaState) {
     state;
   const { collections, exclusively } = state;
 
+  // ---- calendars ------------------------------------------------------------
+
   const toggleCalendar = async (id: string) => {
     const c = collections().find((x) => x.id === id);
     if (!c) return;
@@ -61,6 +63,8 @@ export function createCalendarSources(state: AgendaState) {
       });
     }
   };
+
+  // ---- published calendars ----------------------------------------------------
 
   const refreshSubscription = async (
     url: string,

@@ -500,6 +500,5 @@ export function createEventEditor(state: AgendaState) {
     dropEvent,
     availability,
     chooseSlot,
-    identityEmail,
   };
 }
