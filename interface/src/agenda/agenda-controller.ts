@@ -18,33 +18,9 @@ export function createAgendaController(deps: AgendaDeps) {
   const state = createAgendaState(deps);
   const { load, now, zone, set, go, recompute, readContacts, writeSettings, runSearch } = state;
   const { writableCalendar, calendarOf, exclusively } = state;
-  const {
-    startEvent,
-    editEvent,
-    setScope,
-    saveEvent,
-    deleteEvent,
-    cancelEvent,
-    dropEvent,
-    availability,
-    chooseSlot,
-  } = createEventEditor(state);
-  const {
-    toggleCalendar,
-    saveCalendar,
-    subscribe,
-    refreshAll,
-    removeSubscription,
-    importFiles,
-    exportFile,
-    caldavConnect,
-    caldavChoose,
-    syncNow,
-    caldavForget,
-    connectServer,
-    backgroundSync,
-  } = createCalendarSources(state);
-  const { saveInvitation, applyInvitationReply } = createIncomingInvitations(state);
+  const eventEditor = createEventEditor(state);
+  const sources = createCalendarSources(state);
+  const invitations = createIncomingInvitations(state);
 
   const refreshToday = () => {
     const today = dayOf(now());
@@ -93,9 +69,9 @@ export function createAgendaController(deps: AgendaDeps) {
       if (isDay(day)) go({ view: 'day', anchor: day, search: null });
       const id = d('data-event-id');
       const cal = d('data-calendar-id');
-      if (id && cal) editEvent(cal, id, d('data-occurrence') ?? '');
+      if (id && cal) eventEditor.editEvent(cal, id, d('data-occurrence') ?? '');
     },
-    'agenda.toggleCalendar': (d) => toggleCalendar(d('data-calendar-id') ?? ''),
+    'agenda.toggleCalendar': (d) => sources.toggleCalendar(d('data-calendar-id') ?? ''),
     'agenda.toggleWorkDay': (d) => {
       const day = Number(d('data-day-of-week'));
       if (!Number.isInteger(day) || day < 0 || day > 6) return;
@@ -115,7 +91,7 @@ export function createAgendaController(deps: AgendaDeps) {
       const calendar = writableCalendar();
       if (!calendar || state.model.working) return;
       const slot = time === null ? null : slotTimes(time);
-      startEvent(
+      eventEditor.startEvent(
         newEventValues(isDay(day) ? day : state.model.anchor, {
           calendarId: calendar.id,
           timeZone: zone(),
@@ -125,9 +101,13 @@ export function createAgendaController(deps: AgendaDeps) {
       );
     },
     'agenda.editEvent': (d) =>
-      editEvent(d('data-calendar-id') ?? '', d('data-event-id') ?? '', d('data-occurrence') ?? ''),
+      eventEditor.editEvent(
+        d('data-calendar-id') ?? '',
+        d('data-event-id') ?? '',
+        d('data-occurrence') ?? '',
+      ),
     'agenda.dropEvent': (d) =>
-      dropEvent(
+      eventEditor.dropEvent(
         d('data-calendar-id') ?? '',
         d('data-event-id') ?? '',
         d('data-occurrence') ?? '',
@@ -137,13 +117,13 @@ export function createAgendaController(deps: AgendaDeps) {
       ),
     'agenda.scope': (d) => {
       const scope = d('data-scope');
-      if (scope === 'occurrence' || scope === 'series') setScope(scope);
+      if (scope === 'occurrence' || scope === 'series') eventEditor.setScope(scope);
     },
     'agenda.duplicateEvent': () => {
       const editor = state.model.editor;
       if (!editor) return;
       const v = editor.values;
-      startEvent({
+      eventEditor.startEvent({
         ...v,
         repeat: v.repeat === 'keep' ? 'none' : v.repeat,
         reminder: v.reminder === 'keep' ? 'none' : v.reminder,
@@ -164,12 +144,13 @@ export function createAgendaController(deps: AgendaDeps) {
         });
     },
     'agenda.cancelCalendar': () => set({ calendarEditor: null }),
-    'agenda.cancelEvent': cancelEvent,
+    'agenda.cancelEvent': eventEditor.cancelEvent,
     'agenda.toggleAllDay': () => {
       const e = state.model.editor;
       if (e) set({ editor: { ...e, values: { ...e.values, allDay: !e.values.allDay } } });
     },
-    'agenda.chooseSlot': (d) => chooseSlot(Number(d('data-start')), Number(d('data-end'))),
+    'agenda.chooseSlot': (d) =>
+      eventEditor.chooseSlot(Number(d('data-start')), Number(d('data-end'))),
     'agenda.deleteEvent': () => {
       const e = state.model.editor;
       if (e && e.mode === 'edit') set({ editor: { ...e, confirmDelete: true } });
@@ -178,14 +159,14 @@ export function createAgendaController(deps: AgendaDeps) {
       const e = state.model.editor;
       if (e) set({ editor: { ...e, confirmDelete: false } });
     },
-    'agenda.confirmDeleteEvent': deleteEvent,
+    'agenda.confirmDeleteEvent': eventEditor.deleteEvent,
     'agenda.ics.subscribe': () =>
       set({ ics: { url: '', error: null }, editor: null, caldav: null }),
     'agenda.ics.cancel': () => set({ ics: null }),
-    'agenda.ics.refresh': (d) => refreshAll(d('data-calendar-id') ?? undefined),
-    'agenda.ics.remove': (d) => removeSubscription(d('data-calendar-id') ?? ''),
-    'agenda.file.import': importFiles,
-    'agenda.file.export': (d) => exportFile(d('data-calendar-id') ?? d('calendarId') ?? ''),
+    'agenda.ics.refresh': (d) => sources.refreshAll(d('data-calendar-id') ?? undefined),
+    'agenda.ics.remove': (d) => sources.removeSubscription(d('data-calendar-id') ?? ''),
+    'agenda.file.import': sources.importFiles,
+    'agenda.file.export': (d) => sources.exportFile(d('data-calendar-id') ?? d('calendarId') ?? ''),
     'agenda.caldav.connect': () =>
       set({
         caldav: { stage: 'server', serverUrl: '', username: '', error: null, found: [], ref: null },
@@ -199,10 +180,10 @@ export function createAgendaController(deps: AgendaDeps) {
         await deps.secrets.remove(caldav.ref).catch(() => undefined);
       set({ caldav: null });
     },
-    'agenda.caldav.choose': (d) => caldavChoose([d('data-caldav-url') ?? '']),
+    'agenda.caldav.choose': (d) => sources.caldavChoose([d('data-caldav-url') ?? '']),
     'agenda.caldav.sync': (d) =>
-      exclusively(() => syncNow(d('data-caldav-url') ?? undefined, false)),
-    'agenda.caldav.forget': (d) => caldavForget(d('data-caldav-url') ?? ''),
+      exclusively(() => sources.syncNow(d('data-caldav-url') ?? undefined, false)),
+    'agenda.caldav.forget': (d) => sources.caldavForget(d('data-caldav-url') ?? ''),
     'agenda.notice.close': () => set({ notice: null }),
   };
 
@@ -233,12 +214,13 @@ export function createAgendaController(deps: AgendaDeps) {
         return set({ notice: { key: 'agenda.notice.workHoursInvalid', tone: 'error' } });
       return writeSettings({ workHours: { start, end } });
     },
-    agendaCalendar: saveCalendar,
-    agendaEvent: saveEvent,
-    icsSubscription: subscribe,
-    caldavServer: caldavConnect,
-    caldavChoice: (f) => caldavChoose(Object.keys(f).filter((k) => f[k] === true || f[k] === 'on')),
-    agendaAvailability: availability,
+    agendaCalendar: sources.saveCalendar,
+    agendaEvent: eventEditor.saveEvent,
+    icsSubscription: sources.subscribe,
+    caldavServer: sources.caldavConnect,
+    caldavChoice: (f) =>
+      sources.caldavChoose(Object.keys(f).filter((k) => f[k] === true || f[k] === 'on')),
+    agendaAvailability: eventEditor.availability,
   };
 
   return {
@@ -249,11 +231,11 @@ export function createAgendaController(deps: AgendaDeps) {
       return () => state.listeners.delete(listener);
     },
     refreshToday,
-    backgroundSync,
-    connectServer,
-    startEvent,
-    saveInvitation,
-    applyInvitationReply,
+    backgroundSync: sources.backgroundSync,
+    connectServer: sources.connectServer,
+    startEvent: eventEditor.startEvent,
+    saveInvitation: invitations.saveInvitation,
+    applyInvitationReply: invitations.applyInvitationReply,
     /** Every event loaded (visible calendars). */
     events: () => state.events,
     has: (action: string) => action in actions,
@@ -272,10 +254,10 @@ export function createAgendaController(deps: AgendaDeps) {
     },
     /** Plain operations the shell's menus and commands call. */
     openEvent: (calendarId: string, eventId: string, occurrence = '') =>
-      editEvent(calendarId, eventId, occurrence),
+      eventEditor.editEvent(calendarId, eventId, occurrence),
     deleteEvent: async (calendarId: string, eventId: string, occurrence = '') => {
-      editEvent(calendarId, eventId, occurrence);
-      await deleteEvent();
+      eventEditor.editEvent(calendarId, eventId, occurrence);
+      await eventEditor.deleteEvent();
     },
     print,
     minutesInto,
