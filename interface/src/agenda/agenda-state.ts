@@ -5,7 +5,7 @@
 import { expandAll } from '../calendar/icalendar.ts';
 import type { CalendarEvent } from '@voldrane/contract/ical/records';
 import { formatDateValue } from '@voldrane/contract/ical/values';
-import { readAccounts } from '../calendar/caldav-accounts.ts';
+import { readAccounts, writeItem } from '../calendar/caldav-accounts.ts';
 import { LOCAL_IDS, listWithLocal, type Collection } from '../calendar/collections.ts';
 import { addDays, addMonths, dayOf, parts, startOfDay, utcDayOf } from '../calendar/days.ts';
 import { systemTimeZone } from '../calendar/editor-choices.ts';
@@ -250,24 +250,8 @@ export function createAgendaState(deps: AgendaDeps) {
 
   // ---- writes -------------------------------------------------------------
 
-  /** Writes one calendar object: to the server for a known CalDAV calendar, else locally. */
-  const write = async (
-    calendar: CalendarEntry,
-    text: string,
-    href: string | null,
-    etag: string | null,
-  ) => {
-    if (calendar.caldav) {
-      await deps.events.put({
-        calendarUrl: calendar.caldav.calendarUrl,
-        calendarId: calendar.id,
-        icalendar: text,
-        href,
-        etag,
-        credentialsSecretRef: calendar.caldav.credentialsSecretRef,
-      });
-    } else await deps.events.saveItem(calendar.id, text);
-  };
+  const write = (calendar: CalendarEntry, text: string, href: string | null, etag: string | null) =>
+    writeItem(deps.events, calendar, text, href, etag);
 
   const removeAll = async (calendar: CalendarEntry, records: CalendarEvent[]) => {
     const href = records.find((r) => r.caldavHref)?.caldavHref ?? null;

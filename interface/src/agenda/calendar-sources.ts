@@ -10,7 +10,7 @@ import {
 import type { IcsRefreshCounts } from '../host/agent-client.ts';
 import {
   checkServerUrl,
-  collectionFor,
+  withChosenCalendars,
   credentialsSecret,
   forgetAccount,
   syncAccounts,
@@ -294,20 +294,14 @@ export function createCalendarSources(state: AgendaState) {
     ref: string,
     chosen: { url: string; displayName: string; readOnly: boolean }[],
   ) => {
-    const accounts = [...state.model.accounts];
-    for (const f of chosen) {
-      if (accounts.some((a) => a.calendarUrl === f.url)) continue;
-      const c = collectionFor(PREFIX, f);
-      await deps.events.save(c);
-      accounts.push({
-        serverUrl,
-        calendarUrl: f.url,
-        calendarId: c.id,
-        displayName: c.displayName,
-        credentialsSecretRef: ref,
-        lastSyncAt: null,
-      });
-    }
+    const accounts = await withChosenCalendars(
+      deps.events,
+      PREFIX,
+      state.model.accounts,
+      serverUrl,
+      ref,
+      chosen,
+    );
     await writeSettings({ caldav: accounts });
     await syncNow(undefined, false);
   };
