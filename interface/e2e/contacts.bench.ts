@@ -6,7 +6,7 @@
 import { execFileSync } from 'node:child_process';
 import { performance } from 'node:perf_hooks';
 import { createAddressBook } from '../src/contacts/address-book.ts';
-import { visibleContacts } from '../src/contacts/contacts-controller.ts';
+import { visibleContacts } from '../src/contacts/contact-list.ts';
 import { createContact, createGroup, type Contact } from '../src/contacts/records.ts';
 import { readVCards, writeVCards } from '../src/contacts/vcard.ts';
 import { PYTHON } from '../src/mail/testing/python.ts';

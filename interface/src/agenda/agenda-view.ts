@@ -3,16 +3,20 @@
 // the editors. Clicks carry data-action, forms data-form.
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { inlineStyle } from '../host/inline-style.ts';
-import type {
-  AgendaModel,
-  CalendarEntry,
-  EventEditor,
-  ShownOccurrence,
-} from './agenda-controller.ts';
-import { DAV_SUGGESTIONS } from './caldav-accounts.ts';
-import { collectionLabel, colorOf, LOCAL_IDS } from './collections.ts';
-import { addDays, dayOf, hhmm, isoWeek, minutesInto, parts, startOfDay, weekday } from './days.ts';
-import { REMINDERS, REPEATS } from './event-form.ts';
+import type { AgendaModel, CalendarEntry, EventEditor, ShownOccurrence } from './agenda-model.ts';
+import { DAV_SUGGESTIONS } from '../calendar/caldav-accounts.ts';
+import { collectionLabel, colorOf, LOCAL_IDS } from '../calendar/collections.ts';
+import {
+  addDays,
+  dayOf,
+  hhmm,
+  isoWeek,
+  minutesInto,
+  parts,
+  startOfDay,
+  weekday,
+} from '../calendar/days.ts';
+import { REMINDERS, REPEATS } from '../calendar/editor-choices.ts';
 import { layoutDay, visibleHours, type GridItem } from './lanes.ts';
 import { viewPeriod, VIEWS } from './periods.ts';
 

@@ -9,10 +9,9 @@ import {
   formFromEvent,
   newEventValues,
   readAttendees,
-  reminderOf,
-  repeatOf,
   slotTimes,
 } from './event-form.ts';
+import { reminderOf, repeatOf } from '../calendar/editor-choices.ts';
 
 test('repeat and reminder choices, "keep" for what the form cannot show', () => {
   const repeats: [string | null, string][] = [

@@ -1,8 +1,8 @@
 // An event or a task from a message: the date and times written in it (in
 // the interface language, its words taken from the platform's calendar
 // data), its video-meeting link, and the values the editor opens with.
-import { addDays, dayOf, isDay, weekday } from './days.ts';
-import { fold } from './search.ts';
+import { addDays, dayOf, isDay, weekday } from '../calendar/days.ts';
+import { fold } from '../calendar/text-fold.ts';
 
 export type Detected = {
   day: string | null;

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { isoWeek } from './days.ts';
+import { isoWeek } from '../calendar/days.ts';
 import { layoutDay, visibleHours } from './lanes.ts';
 import {
   readWorkDays,

@@ -1,6 +1,6 @@
 // The period each agenda view shows, moving through time, and the agenda
 // settings read with their fallbacks.
-import { addDays, addMonths, isDay, parts, weekday } from './days.ts';
+import { addDays, addMonths, isDay, parts, weekday } from '../calendar/days.ts';
 
 export const VIEWS = ['day', 'workWeek', 'week', 'month', 'year', 'list'] as const;
 export type AgendaView = (typeof VIEWS)[number];

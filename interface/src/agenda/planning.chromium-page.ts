@@ -1,5 +1,6 @@
 // The agenda, tasks and notes panels over stores kept in memory, for the
-// browser test: the real views, render host, style sheet and event wiring.
+// browser test: the real views, render host and event wiring (the test links
+// the page's style sheet, as the real page does).
 import { readEvents, readNotes, readTasks } from '@voldrane/contract/ical/records';
 import { createRenderHost } from '../host/render-host.ts';
 import { installInlineStyleCarrier } from '../host/inline-style.ts';
@@ -10,7 +11,6 @@ import { createNotesController } from '../notes/notes-controller.ts';
 import { renderNotes } from '../notes/notes-view.ts';
 import { createTasksController } from '../tasks/tasks-controller.ts';
 import { renderTasks } from '../tasks/tasks-view.ts';
-import { hostStyleSheet } from '../theme/host-styles.ts';
 import { createAgendaController } from './agenda-controller.ts';
 import { renderAgenda } from './agenda-view.ts';
 import { wirePlanningEvents } from './panel-events.ts';
@@ -24,9 +24,6 @@ const t = (key: string, values: Record<string, string | number> = {}) =>
   format(catalogue[key] ?? key, values);
 document.documentElement.lang = lang;
 
-const style = document.createElement('style');
-style.textContent = hostStyleSheet();
-document.head.append(style);
 const app = document.getElementById('app')!;
 app.setAttribute('data-layout', 'rail');
 const view = document.createElement('main');

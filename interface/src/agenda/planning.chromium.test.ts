@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium, serveFiles, type StaticServer } from '@voldrane/testkit';
+import { hostStyleSheet } from '../theme/host-styles.ts';
 
 let browser: Browser;
 let server: StaticServer;
@@ -28,8 +29,9 @@ before(async () => {
   server = await serveFiles({
     '/': {
       type: 'text/html; charset=utf-8',
-      body: '<!doctype html><html><head><meta charset="utf-8"><title>Agenda</title></head><body><div id="app"></div><script type="module" src="/page.js"></script></body></html>',
+      body: '<!doctype html><html><head><meta charset="utf-8"><link rel="stylesheet" href="/host.css"><title>Agenda</title></head><body><div id="app"></div><script type="module" src="/page.js"></script></body></html>',
     },
+    '/host.css': { type: 'text/css; charset=utf-8', body: hostStyleSheet() },
     '/page.js': { type: 'text/javascript', body: bundle.outputFiles[0]!.contents },
   });
   browser = await launchChromium();

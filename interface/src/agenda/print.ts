@@ -2,10 +2,10 @@
 // visible calendars, each day's birthdays and events (all-day first), the
 // month as a grid, and when it was printed.
 import { escapeHtml as e } from '@voldrane/ui-socle/keys';
-import type { AgendaModel, ShownOccurrence } from './agenda-controller.ts';
+import type { AgendaModel, ShownOccurrence } from './agenda-model.ts';
 import { periodLabel, type ViewContext } from './agenda-view.ts';
-import { collectionLabel, LOCAL_IDS } from './collections.ts';
-import { parts, startOfDay } from './days.ts';
+import { collectionLabel, LOCAL_IDS } from '../calendar/collections.ts';
+import { parts, startOfDay } from '../calendar/days.ts';
 
 const PRINT_CSP =
   "default-src 'none'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'";

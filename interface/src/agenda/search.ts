@@ -1,15 +1,9 @@
 // Searching the agenda: every word of the query, accents and case aside, in
 // an occurrence's event; at most 200 results, the closest to now kept.
 import type { CalendarEvent } from '@voldrane/contract/ical/records';
+import { fold } from '../calendar/text-fold.ts';
 
 export const MAX_RESULTS = 200;
-
-export function fold(text: string): string {
-  return text
-    .normalize('NFD')
-    .replace(/[\u0300-\u036f]/g, '')
-    .toLowerCase();
-}
 
 export function searchOccurrences<O extends { eventId: string; calendarId: string; start: Date }>(
   occurrences: readonly O[],

@@ -1,7 +1,7 @@
 // A store family kept in memory, for the panels' browser pages and tests: the
 // same records the agent keeps, read again from their iCalendar texts.
 import type { ReadOptions } from '@voldrane/contract/ical/records';
-import type { Collection, CollectionPort } from './collections.ts';
+import type { Collection, CollectionPort } from '../calendar/collections.ts';
 
 export function memoryPort<I extends { id: string; icalendar: string }>(
   read: (text: string, options: ReadOptions) => I[],

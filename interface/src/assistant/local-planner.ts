@@ -4,7 +4,7 @@
 // spelling. A rule whose required parts are missing lets the next ones try.
 
 import { detectDateTime } from '../agenda/from-message.ts';
-import { fold } from '../agenda/search.ts';
+import { fold } from '../calendar/text-fold.ts';
 import { actionNature, type Plan, type PlanAction } from './plan.ts';
 
 export interface PlannerContext {

@@ -2,14 +2,10 @@
 
 import { en } from '../i18n/en/index.ts';
 import { fr } from '../i18n/fr/index.ts';
-import { hostStyleSheet } from '../theme/host-styles.ts';
 import { installDevicePairingPrompt, type PairingRequestView } from './device-pairing-prompt.ts';
 
 const lang = new URLSearchParams(location.search).get('lang') === 'en' ? 'en' : 'fr';
 const texts: Record<string, string> = lang === 'en' ? en : fr;
-const style = document.createElement('style');
-style.textContent = hostStyleSheet();
-document.head.append(style);
 document.getElementById('app')!.innerHTML = '<p>Boîte de réception</p>';
 
 const requests: PairingRequestView[] = [

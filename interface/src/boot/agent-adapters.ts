@@ -5,7 +5,7 @@
 import type { MailPort, NetFetchPort } from '../addons/addon-api.ts';
 import type { AddonGrantsPort } from '../addons/permissions.ts';
 import type { AgentClient } from '../host/agent-client.ts';
-import type { CollectionPort, SecretsPort } from '../agenda/collections.ts';
+import type { CollectionPort, SecretsPort } from '../calendar/collections.ts';
 import {
   readEvents,
   readNotes,

@@ -38,7 +38,7 @@ import { mountMailboxes, type AccountList } from './mount-mailboxes.ts';
 import { mountMailView } from './mount-mail-view.ts';
 import { mountPageHooks } from './mount-page-hooks.ts';
 import { mountPlanning, type PagePlanning } from './mount-planning.ts';
-import type { BirthdayContact } from '../agenda/agenda-controller.ts';
+import type { BirthdayContact } from '../agenda/agenda-model.ts';
 import { mountSettings } from './mount-settings.ts';
 import { mountSettingsView, type MountedSettingsScreen } from './mount-settings-screen.ts';
 import { mountUpdates } from './mount-updates.ts';

@@ -47,7 +47,7 @@ import { plannerInstructions } from '../assistant/instructions.ts';
 import { planFromOutput } from '../assistant/plan.ts';
 import { planLocally } from '../assistant/local-planner.ts';
 import type { PlanAction } from '../assistant/plan.ts';
-import { LOCAL_IDS } from '../agenda/collections.ts';
+import { LOCAL_IDS } from '../calendar/collections.ts';
 import { folderLabel } from '../app-shell/app-shell.ts';
 import { readFavorites, toggleFavorite } from '../app-shell/folder-operations.ts';
 import type { ComposeController } from '../compose/controller.ts';

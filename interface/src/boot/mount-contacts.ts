@@ -6,9 +6,9 @@
 import { createAddressBook, type AddressBookService } from '../contacts/address-book.ts';
 import {
   createContactsController,
-  type ContactFormValues,
   type ContactsController,
 } from '../contacts/contacts-controller.ts';
+import type { ContactFormValues } from '../contacts/contacts-model.ts';
 import { renderContactsPanel } from '../contacts/contacts-view.ts';
 import { contactListPrintPage } from '../app-shell/print-pages.ts';
 import { attachRecipientSuggestions } from '../contacts/recipient-suggestions.ts';

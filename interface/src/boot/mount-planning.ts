@@ -2,13 +2,10 @@
 // agent, their views in the panel area, clicks, forms and drags, the
 // reminder watcher, and the shell's timers (today's refresh, silent syncs).
 
-import {
-  createAgendaController,
-  type AgendaController,
-  type BirthdayContact,
-} from '../agenda/agenda-controller.ts';
+import { createAgendaController, type AgendaController } from '../agenda/agenda-controller.ts';
+import type { BirthdayContact } from '../agenda/agenda-model.ts';
 import { renderAgenda } from '../agenda/agenda-view.ts';
-import { secretRefsIn } from '../agenda/caldav-accounts.ts';
+import { secretRefsIn } from '../calendar/caldav-accounts.ts';
 import { wirePlanningEvents } from '../agenda/panel-events.ts';
 import { printDocument } from '../agenda/print.ts';
 import { createReminderWatcher, desktopNotifier } from '../agenda/reminders-watcher.ts';

@@ -10,12 +10,9 @@ import { startKeyedAgent, type KeyedAgent } from '../../../agent/src/testing.ts'
 import { addressBook } from '../boot/agent-adapters.ts';
 import { createAgentClient, type AgentClient } from '../host/agent-client.ts';
 import { createAddressBook } from './address-book.ts';
-import {
-  cardFileName,
-  createContactsController,
-  IMPORT_MAX_BYTES,
-  type ContactsOptions,
-} from './contacts-controller.ts';
+import { cardFileName } from './contact-exchange.ts';
+import { createContactsController } from './contacts-controller.ts';
+import { IMPORT_MAX_BYTES, type ContactsOptions } from './contacts-model.ts';
 import { readVCards } from './vcard.ts';
 
 let ca: TestCA;

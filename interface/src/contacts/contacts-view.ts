@@ -4,13 +4,13 @@
 // a server wrote is escaped.
 
 import { escapeAttribute, escapeHtml } from '../mail/html.ts';
+import { visibleContacts } from './contact-list.ts';
 import {
   EMAIL_LABELS,
   PHONE_LABELS,
-  visibleContacts,
   type ContactFormValues,
   type ContactsModel,
-} from './contacts-controller.ts';
+} from './contacts-model.ts';
 import { postalAddressLine, type Contact } from './records.ts';
 
 export type Translate = (key: string, params?: Record<string, string | number>) => string;

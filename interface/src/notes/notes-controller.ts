@@ -9,10 +9,10 @@ import {
   renamed,
   type Collection,
   type CollectionPort,
-} from '../agenda/collections.ts';
-import { isDay, parts } from '../agenda/days.ts';
-import { newUid } from '../agenda/event-form.ts';
-import type { Notice } from '../agenda/agenda-controller.ts';
+} from '../calendar/collections.ts';
+import { isDay, parts } from '../calendar/days.ts';
+import { newUid } from '../calendar/editor-choices.ts';
+import type { Notice } from '../calendar/panel-notice.ts';
 
 type Fields = Record<string, string | boolean | null>;
 

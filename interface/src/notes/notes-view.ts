@@ -1,7 +1,7 @@
 // The notes panel drawn from its model: lists, the notes by day, the editors.
 import { escapeHtml as e } from '@voldrane/ui-socle/keys';
-import { collectionLabel, colorOf, LOCAL_IDS } from '../agenda/collections.ts';
-import { startOfDay } from '../agenda/days.ts';
+import { collectionLabel, colorOf, LOCAL_IDS } from '../calendar/collections.ts';
+import { startOfDay } from '../calendar/days.ts';
 import { inlineStyle } from '../host/inline-style.ts';
 import { excerpt, type NotesModel } from './notes-controller.ts';
 

@@ -2,7 +2,7 @@
 import { compareTasks, isOpenTask } from '../calendar/icalendar.ts';
 import type { CalendarTask } from '@voldrane/contract/ical/records';
 import { toInstant } from '@voldrane/contract/ical/zones';
-import { fold } from '../agenda/search.ts';
+import { fold } from '../calendar/text-fold.ts';
 
 export const SORTS = ['due', 'priority', 'title'] as const;
 export type TaskSort = (typeof SORTS)[number];

@@ -13,13 +13,14 @@ import type { CalendarTask } from '@voldrane/contract/ical/records';
 import type { CalDateTime } from '@voldrane/contract/ical/values';
 import {
   checkServerUrl,
-  collectionFor,
+  withChosenCalendars,
+  writeItem,
   credentialsSecret,
   forgetAccount,
   readAccounts,
   syncAccounts,
   type CalDavAccount,
-} from '../agenda/caldav-accounts.ts';
+} from '../calendar/caldav-accounts.ts';
 import {
   LOCAL_IDS,
   listWithLocal,
@@ -27,8 +28,8 @@ import {
   type Collection,
   type CollectionPort,
   type SecretsPort,
-} from '../agenda/collections.ts';
-import { hhmm, isDay, parts, readTime } from '../agenda/days.ts';
+} from '../calendar/collections.ts';
+import { hhmm, isDay, parts, readTime } from '../calendar/days.ts';
 import {
   newUid,
   reminderOf,
@@ -41,8 +42,8 @@ import {
   REPEATS,
   type Reminder,
   type Repeat,
-} from '../agenda/event-form.ts';
-import type { Notice } from '../agenda/agenda-controller.ts';
+} from '../calendar/editor-choices.ts';
+import type { Notice } from '../calendar/panel-notice.ts';
 import {
   filterTasks,
   readFilter,
@@ -293,18 +294,8 @@ export function createTasksController(deps: TasksDeps) {
     return d?.writable ? d : (model.lists.find((l) => l.writable) ?? null);
   };
 
-  const write = async (list: ListEntry, text: string, href: string | null, etag: string | null) => {
-    if (list.caldav) {
-      await deps.tasks.put({
-        calendarUrl: list.caldav.calendarUrl,
-        calendarId: list.id,
-        icalendar: text,
-        href,
-        etag,
-        credentialsSecretRef: list.caldav.credentialsSecretRef,
-      });
-    } else await deps.tasks.saveItem(list.id, text);
-  };
+  const write = (list: ListEntry, text: string, href: string | null, etag: string | null) =>
+    writeItem(deps.tasks, list, text, href, etag);
   const remove = async (list: ListEntry, task: CalendarTask) => {
     if (list.caldav && task.caldavHref) {
       await deps.tasks.del({
@@ -490,20 +481,14 @@ export function createTasksController(deps: TasksDeps) {
     ref: string,
     chosen: { url: string; displayName: string; readOnly: boolean }[],
   ) => {
-    const accounts = [...model.accounts];
-    for (const f of chosen) {
-      if (accounts.some((a) => a.calendarUrl === f.url)) continue;
-      const c = collectionFor(PREFIX, f);
-      await deps.tasks.save(c);
-      accounts.push({
-        serverUrl,
-        calendarUrl: f.url,
-        calendarId: c.id,
-        displayName: c.displayName,
-        credentialsSecretRef: ref,
-        lastSyncAt: null,
-      });
-    }
+    const accounts = await withChosenCalendars(
+      deps.tasks,
+      PREFIX,
+      model.accounts,
+      serverUrl,
+      ref,
+      chosen,
+    );
     await writeSettings({ caldav: accounts });
     await syncNow(undefined, false);
   };

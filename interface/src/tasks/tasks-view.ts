@@ -3,9 +3,9 @@
 import { escapeHtml as e } from '@voldrane/ui-socle/keys';
 import type { CalendarTask } from '@voldrane/contract/ical/records';
 import { toInstant } from '@voldrane/contract/ical/zones';
-import { collectionLabel, colorOf, LOCAL_IDS } from '../agenda/collections.ts';
-import { DAV_SUGGESTIONS } from '../agenda/caldav-accounts.ts';
-import { REMINDERS, REPEATS } from '../agenda/event-form.ts';
+import { collectionLabel, colorOf, LOCAL_IDS } from '../calendar/collections.ts';
+import { DAV_SUGGESTIONS } from '../calendar/caldav-accounts.ts';
+import { REMINDERS, REPEATS } from '../calendar/editor-choices.ts';
 import { inlineStyle } from '../host/inline-style.ts';
 import { FILTERS, priorityBucket, SORTS } from './sorting.ts';
 import type { ListEntry, TasksModel } from './tasks-controller.ts';

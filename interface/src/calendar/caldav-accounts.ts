@@ -153,6 +153,52 @@ export function collectionFor(prefix: string, found: DiscoveredCalendar): Collec
   };
 }
 
+/** The accounts with the chosen server calendars added, each kept as a collection first. */
+export async function withChosenCalendars(
+  port: Pick<CollectionPort<unknown>, 'save'>,
+  prefix: string,
+  accounts: readonly CalDavAccount[],
+  serverUrl: string,
+  ref: string,
+  chosen: readonly { url: string; displayName: string; readOnly: boolean }[],
+): Promise<CalDavAccount[]> {
+  const next = [...accounts];
+  for (const f of chosen) {
+    if (next.some((a) => a.calendarUrl === f.url)) continue;
+    const c = collectionFor(prefix, f);
+    await port.save(c);
+    next.push({
+      serverUrl,
+      calendarUrl: f.url,
+      calendarId: c.id,
+      displayName: c.displayName,
+      credentialsSecretRef: ref,
+      lastSyncAt: null,
+    });
+  }
+  return next;
+}
+
+/** Writes one calendar object: to the server for a collection of a CalDAV account, else locally. */
+export async function writeItem(
+  port: Pick<CollectionPort<unknown>, 'put' | 'saveItem'>,
+  collection: { id: string; caldav: CalDavAccount | null },
+  text: string,
+  href: string | null,
+  etag: string | null,
+): Promise<void> {
+  if (collection.caldav) {
+    await port.put({
+      calendarUrl: collection.caldav.calendarUrl,
+      calendarId: collection.id,
+      icalendar: text,
+      href,
+      etag,
+      credentialsSecretRef: collection.caldav.credentialsSecretRef,
+    });
+  } else await port.saveItem(collection.id, text);
+}
+
 /** Drops an account; its secret goes too unless another account uses it. */
 export async function forgetAccount(
   secrets: SecretsPort,
