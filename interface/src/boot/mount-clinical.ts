@@ -21,7 +21,7 @@ import {
 import { createValidationPanel, type ValidationPanel } from '../clinical/validation-panel.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import type { ReadingPaneHooks } from '../reading/hooks.ts';
-import { validationQueue } from './agent-adapters.ts';
+import { validationQueue } from '../clinical/agent-port.ts';
 
 type Json = Record<string, unknown>;
 

@@ -3,7 +3,7 @@
 // shell's controller), their clicks, drags and context menus, and the form
 // that adds an account in the settings panel.
 
-import { scamHooks } from './agent-adapters.ts';
+import { scamHooks } from '../reading/scam-port.ts';
 import { localPhishing } from '../assistant/local-checks.ts';
 import { mountClinical, type PageClinical } from './mount-clinical.ts';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
