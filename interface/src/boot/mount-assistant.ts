@@ -4,8 +4,6 @@
 // page's services, the AI client, and the link with the desktop hub with
 // its pushed commands.
 
-import type { MailRule } from '@voldrane/contract/mail-rules';
-import { normalizeCustomTags } from '@voldrane/contract/tag-keywords';
 import { APP_NAV_ICONS } from '@voldrane/ui-socle/icons';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { createAiClient, readAiSettings, type AiAgent } from '../assistant/ai-client.ts';
@@ -14,7 +12,6 @@ import {
   createExchangeRecorder,
   type AssistantPanel,
 } from '../assistant/assistant-panel.ts';
-import { askConfirmation } from '../assistant/confirm-dialog.ts';
 import {
   createCopilot,
   REMOTE_PROVIDER,
@@ -32,6 +29,11 @@ import { createDictationControl, renderDictation } from '../assistant/dictation-
 import { createDictation, dictationEngine, dictationLanguageTag } from '../host/dictation.ts';
 import { detectPlatform } from '@voldrane/ui-socle/platform';
 import { executePlan, type ExecutorServices } from '../assistant/executor.ts';
+import { mailServices } from '../assistant/mail-services.ts';
+import { findUi, pageServices, type SettingsOperations } from '../assistant/page-services.ts';
+import { screenServices } from '../assistant/screen-services.ts';
+import { sectionOf, settingsListServices } from '../assistant/settings-list-services.ts';
+import { signatureServices, type IdentityOperations } from '../assistant/signature-services.ts';
 import {
   createHubController,
   HUB_OWN_ERROR_KEYS,
@@ -47,22 +49,11 @@ import { plannerInstructions } from '../assistant/instructions.ts';
 import { planFromOutput } from '../assistant/plan.ts';
 import { planLocally } from '../assistant/local-planner.ts';
 import type { PlanAction } from '../assistant/plan.ts';
-import { LOCAL_IDS } from '../agenda/collections.ts';
 import { folderLabel } from '../app-shell/app-shell.ts';
-import { readFavorites, toggleFavorite } from '../app-shell/folder-operations.ts';
 import type { ComposeController } from '../compose/controller.ts';
-import { normalizeQuickSteps, removeQuickStep, upsertQuickStep } from '../mail/quick-steps.ts';
-import {
-  normalizeSavedSearches,
-  removeSavedSearch,
-  saveSearch as saveSearchIn,
-} from '../mail/saved-searches.ts';
-import { normalizeVip, type SenderCategory } from '../mail/sorting-lists.ts';
-import { changeTags, standardTagNames } from '../settings/sorting-page.ts';
+import type { SenderCategory } from '../mail/sorting-lists.ts';
 import { createAgentEvents } from '../host/agent-events.ts';
-import { cssEscape } from '../host/render-host.ts';
 import type { PageAddons } from './mount-addons.ts';
-import type { UiCommand } from '../commands/catalogue.ts';
 import type { PageCommands } from './mount-commands.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MailView } from './mount-mail-view.ts';
@@ -92,17 +83,7 @@ export function mountAssistant(
     planning: PagePlanning | null;
     addons: PageAddons | null;
     accounts: () => readonly { id: string; email: string; displayName: string }[];
-    operations: {
-      applySettingsPatch(patch: Record<string, unknown>, sectionId?: string): Promise<boolean>;
-      setShortcut(commandId: string, text: string): Promise<string>;
-      untrustRemoteContentSender(address: string): Promise<boolean>;
-      setAccountIdentity?(
-        accountId: string,
-        change: { fromName?: string; replyTo?: string | null },
-      ): Promise<string>;
-      createSignature?(accountId: string, name: string, text: string): Promise<string>;
-      deleteSignature?(signatureId: string): Promise<string>;
-    };
+    operations: SettingsOperations & IdentityOperations;
   },
 ): PageAssistant {
   const { doc, win, app, agent, t, socleT, locale, bridge } = context;
@@ -123,375 +104,32 @@ export function mountAssistant(
       text: `De: ${selected.from}\nObjet: ${selected.subject}\n\n${selected.text}`,
     };
   };
-  const confirm = (message: string): Promise<boolean> =>
-    askConfirmation(doc, {
-      message,
-      confirm: t('app.assistant.confirm.yes'),
-      cancel: t('help.copilot.cancel'),
-    });
-  /** The first visible, enabled control of an on-screen command outside the assistant, with its label. */
-  const findUi = (command: UiCommand): { label: string; click(): void } | null => {
-    const selector =
-      `[data-action="${cssEscape(command.action)}"]` +
-      Object.entries(command.data)
-        .map(([name, value]) => `[data-${cssEscape(name)}="${cssEscape(value)}"]`)
-        .join('');
-    const element = [...app.querySelectorAll<HTMLElement>(selector)].find(
-      (e) =>
-        !e.closest('[data-role="assistant-panel"]') &&
-        !(e as HTMLButtonElement).disabled &&
-        e.getClientRects().length > 0,
-    );
-    if (!element) return null;
-    const label = (
-      element.getAttribute('aria-label') ||
-      element.getAttribute('title') ||
-      element.textContent ||
-      ''
-    )
-      .replace(/\s+/g, ' ')
-      .trim()
-      .slice(0, 80);
-    return { label, click: () => element.click() };
-  };
-  const accountId = (): string | null => controller.getModel().account?.id ?? null;
-  const folderEditorOutcome = async (): Promise<void> => {
-    const editor = controller.getModel().folderEditor;
-    if (!editor) return;
-    const detail = editor.detail ?? (editor.error ? t(editor.error) : '');
-    controller.handleAction('folder.editor.dismiss', () => null);
-    throw new Error(detail || t('help.copilot.failed'));
-  };
-  const saveRule = async (sender: string | null, category: string | null, folderPath: string) => {
-    const id = accountId();
-    if (!agent || !id) throw new Error(t('help.copilot.failed.account'));
-    const existing = ((await agent.listRules({ accountId: id })) ?? []) as unknown[];
-    const folder = controller.getModel().folders.find((f) => f.path === folderPath);
-    const rule: MailRule = {
-      id: `assistant-${crypto.randomUUID()}`,
-      name: sender ?? category ?? folderPath,
-      enabled: true,
-      order: existing.length,
-      match: 'all',
-      conditions: sender
-        ? [
-            {
-              field: 'from',
-              operator: sender.startsWith('@') ? 'endsWith' : 'contains',
-              value: sender,
-            },
-          ]
-        : [{ field: 'smart', operator: 'equals', value: category as 'invoice' }],
-      // The agent names a folder by its id, the account and path joined.
-      actions: [{ kind: 'move', destFolderId: folder?.id ?? `${id}:${folderPath}` }],
-      stopProcessing: true,
-    };
-    await agent.saveRule({ accountId: id, rule });
-  };
-
-  // A change of one list in the settings record, made on a fresh read; the
-  // build answers the patch, null for nothing to save, or a reason word.
-  const sectionOf = (fresh: Record<string, unknown>, name: string): Record<string, unknown> =>
-    (fresh[name] && typeof fresh[name] === 'object' ? fresh[name] : {}) as Record<string, unknown>;
-  const changeRecord = async (
-    section: string,
-    build: (fresh: Record<string, unknown>) => Record<string, unknown> | string | null,
-  ): Promise<string> => {
-    const patch = build((await settings.service.getSettings()) as Record<string, unknown>);
-    if (patch === null) return 'done';
-    if (typeof patch === 'string') return patch;
-    return (await options.operations.applySettingsPatch(patch, section)) ? 'done' : 'failed';
-  };
-  const sameName = (a: string, b: string): boolean =>
-    a.trim().toLocaleLowerCase() === b.trim().toLocaleLowerCase();
-  const customTags = (): { keyword: string; name: string }[] =>
-    normalizeCustomTags(sectionOf(settings.current() ?? {}, 'tags').custom);
-  const savedSearches = () =>
-    normalizeSavedSearches(sectionOf(settings.current() ?? {}, 'search').saved);
-  const quickSteps = () =>
-    normalizeQuickSteps(sectionOf(settings.current() ?? {}, 'sorting').quickSteps);
-  // The signatures of every mailbox, as the agent keeps them.
-  const signatures = async (): Promise<{ id: string; name: string }[]> => {
-    const records = ((await agent?.listAccountRecords({}).catch(() => [])) ?? []) as {
-      identity?: { signatures?: { id?: unknown; name?: unknown }[] };
-    }[];
-    return records.flatMap((r) =>
-      (r.identity?.signatures ?? []).flatMap((sig) =>
-        typeof sig.id === 'string' && typeof sig.name === 'string'
-          ? [{ id: sig.id, name: sig.name }]
-          : [],
-      ),
-    );
-  };
-
   const services: ExecutorServices = {
-    folders: () => controller.getModel().folders,
-    mailboxes: () => options.accounts(),
-    folderLabel: (folder) => folderLabel(folder, t),
-    createTag: (name, color) =>
-      changeRecord('sorting', (fresh) => {
-        const tags = normalizeCustomTags(sectionOf(fresh, 'tags').custom);
-        const result = changeTags(
-          tags,
-          { name, color },
-          standardTagNames((key) => t(key)),
-        );
-        if ('rejection' in result)
-          return result.rejection === 'duplicate'
-            ? 'exists'
-            : result.rejection === 'limit'
-              ? 'full'
-              : 'invalid';
-        return { tags: { custom: result.tags } };
-      }),
-    hasTag: (name) => customTags().some((tag) => sameName(tag.name, name)),
-    deleteTag: (name) =>
-      changeRecord('sorting', (fresh) => {
-        const tags = normalizeCustomTags(sectionOf(fresh, 'tags').custom);
-        const kept = tags.filter((tag) => !sameName(tag.name, name));
-        return kept.length === tags.length ? 'missing' : { tags: { custom: kept } };
-      }),
-    setSenderVip: async (sender, vip) =>
-      (await changeRecord('sorting', (fresh) => {
-        const list = normalizeVip(sectionOf(fresh, 'sorting').vipSenders);
-        const address = sender.trim().toLowerCase();
-        const has = list.some((a) => a.toLowerCase() === address);
-        if (has === vip) return null;
-        const next = vip ? [...list, address] : list.filter((a) => a.toLowerCase() !== address);
-        return { sorting: { vipSenders: next } };
-      })) === 'done',
-    setFolderFavorite: async (path, favorite) => {
-      const id = accountId();
-      if (!id) return 'failed';
-      return changeRecord('folders', (fresh) => {
-        const list = readFavorites(sectionOf(fresh, 'folders').favorites);
-        const has = list.some((f) => f.accountId === id && f.path === path);
-        if (has === favorite) return null;
-        const result = toggleFavorite(list, { accountId: id, path });
-        if ('error' in result) return 'full';
-        return { folders: { favorites: result.list } };
-      });
-    },
-    saveSearch: (name, criteria, pinned) =>
-      changeRecord('search', (fresh) => {
-        const list = normalizeSavedSearches(sectionOf(fresh, 'search').saved);
-        const outcome = saveSearchIn(
-          list,
-          { name, criteria, pinned },
-          { id: `search_${crypto.randomUUID()}`, now: new Date() },
-        );
-        return outcome.status === 'saved' ? { search: { saved: outcome.list } } : 'refused';
-      }),
-    hasSearch: (name) => savedSearches().some((entry) => sameName(entry.name, name)),
-    deleteSearch: (name) =>
-      changeRecord('search', (fresh) => {
-        const list = normalizeSavedSearches(sectionOf(fresh, 'search').saved);
-        const found = list.find((entry) => sameName(entry.name, name));
-        return found ? { search: { saved: removeSavedSearch(list, found.id) } } : 'refused';
-      }),
-    createQuickStep: (step) => {
-      const owner = step.accountId ?? accountId();
-      if (!owner) return Promise.resolve('refused');
-      return changeRecord('sorting', (fresh) => {
-        const list = normalizeQuickSteps(sectionOf(fresh, 'sorting').quickSteps);
-        const same = list.find((q) => q.accountId === owner && sameName(q.name, step.name));
-        const next = upsertQuickStep(list, {
-          id: same?.id ?? `quickstep_${crypto.randomUUID()}`,
-          name: step.name,
-          accountId: owner,
-          actions: step.steps.map((x) =>
-            x.kind === 'move' ? { kind: 'move', path: x.folder } : { kind: x.kind },
-          ),
-        });
-        return next ? { sorting: { quickSteps: next } } : 'refused';
-      });
-    },
-    hasQuickStep: (name) => quickSteps().some((q) => sameName(q.name, name)),
-    deleteQuickStep: (name) =>
-      changeRecord('sorting', (fresh) => {
-        const list = normalizeQuickSteps(sectionOf(fresh, 'sorting').quickSteps);
-        const gone = list.filter((q) => sameName(q.name, name));
-        if (!gone.length) return 'refused';
-        return {
-          sorting: { quickSteps: gone.reduce((rest, q) => removeQuickStep(rest, q.id), list) },
-        };
-      }),
-    ...(options.operations.setAccountIdentity
-      ? { setAccountIdentity: options.operations.setAccountIdentity }
-      : {}),
-    ...(options.operations.createSignature
-      ? {
-          async createSignature(ids: string[], name: string, text: string) {
-            const named = name.trim() || t('app.assistant.signature.name');
-            for (const id of ids) {
-              const answer = await options.operations.createSignature!(id, named, text);
-              if (answer !== 'done') return answer;
-            }
-            return 'done';
-          },
-        }
-      : {}),
-    ...(options.operations.deleteSignature && agent
-      ? {
-          hasSignature: async (name: string) =>
-            (await signatures()).some((sig) => sameName(sig.name, name)),
-          async deleteSignature(name: string) {
-            const found = (await signatures()).filter((sig) => sameName(sig.name, name));
-            if (!found.length) return 'missing';
-            for (const sig of found) {
-              const answer = await options.operations.deleteSignature!(sig.id);
-              if (answer !== 'done') return answer;
-            }
-            return 'done';
-          },
-        }
-      : {}),
-    accountId,
-    async createFolder(name) {
-      mail.showPanel('mail');
-      controller.handleAction('folder.new', () => null);
-      await controller.submitFolderEditor({ name, parent: '' });
-      await folderEditorOutcome();
-    },
-    async renameFolder(path, name) {
-      mail.showPanel('mail');
-      const folder = controller.getModel().folders.find((f) => f.path === path);
-      controller.handleAction('folder.rename', (n) => (n === 'data-folder' ? path : null));
-      await controller.submitFolderEditor({ name, parent: folder?.parentPath ?? '' });
-      await folderEditorOutcome();
-    },
-    confirmDeleteFolder(path) {
-      // The folder pane's own confirmation, naming the folder: the plan waits for the user's answer.
-      mail.showPanel('mail');
-      controller.handleAction('folder.delete', (n) => (n === 'data-folder' ? path : null));
-      const editor = controller.getModel().folderEditor;
-      if (editor?.mode !== 'delete' || editor.path !== path) return Promise.resolve(false);
-      return new Promise((resolve) => {
-        let confirmed = false;
-        const stop = controller.subscribe((model) => {
-          const now = model.folderEditor;
-          if (now?.mode === 'delete' && now.path === path) {
-            if (now.pending) confirmed = true;
-            else if (now.error) confirmed = false;
-            return;
-          }
-          stop();
-          resolve(confirmed);
-        });
-      });
-    },
-    confirm,
-    runCommand: (id) => commands.run(id),
-    clickUi(action, data) {
-      const control = findUi({ action, data });
-      if (!control) return false;
-      control.click();
-      return true;
-    },
-    openSettings(section) {
-      mail.showPanel('settings');
-      doc.defaultView?.requestAnimationFrame(() =>
-        app
-          .querySelector<HTMLElement>(
-            `[data-action="settings.section"][data-section="${cssEscape(section)}"]`,
-          )
-          ?.click(),
-      );
-    },
-    applySetting: (patch, section) => options.operations.applySettingsPatch(patch, section),
-    setShortcut: (command, shortcut) => options.operations.setShortcut(command, shortcut),
-    untrustRemoteSender: (address) => options.operations.untrustRemoteContentSender(address),
-    ...(options.compose
-      ? {
-          composeDraft: (draft: { to: string[]; subject: string; body: string; from?: string }) => {
-            const compose = options.compose!;
-            if (compose.isComposing()) return false;
-            const from = draft.from
-              ? options.accounts().find((a) => a.email.toLowerCase() === draft.from!.toLowerCase())
-              : undefined;
-            return compose.composeDraft({
-              to: draft.to.join(', '),
-              subject: draft.subject,
-              body: draft.body,
-              ...(from ? { fromAccountId: from.id } : {}),
-            });
-          },
-        }
-      : {}),
-    ...(options.planning
-      ? {
-          newTask: (values: { title: string; dueDay?: string }) => {
-            mail.showPanel('tasks');
-            options.planning!.newTask({
-              summary: values.title,
-              ...(values.dueDay ? { dueDay: values.dueDay } : {}),
-            });
-          },
-          newEvent: (values: {
-            title: string;
-            attendees: string[];
-            startDay?: string;
-            startTime?: string;
-          }) => {
-            mail.showPanel('agenda');
-            options.planning!.newEvent({
-              summary: values.title,
-              ...(values.attendees.length ? { attendees: values.attendees.join(', ') } : {}),
-              ...(values.startDay ? { startDay: values.startDay } : {}),
-              ...(values.startTime ? { startTime: values.startTime, allDay: false } : {}),
-            });
-          },
-        }
-      : {}),
-    ...(options.addons
-      ? {
-          runTool: (tool: string, input: Record<string, string>) =>
-            options.addons!.tools.run(tool, input),
-        }
-      : {}),
-    ...(agent
-      ? {
-          async moveSenderMessages(sender: string, folderPath: string) {
-            const id = accountId();
-            if (!id) throw new Error(t('help.copilot.failed.account'));
-            const found = await agent.searchMessages({
-              accountId: id,
-              criteria: { from: sender },
-              limit: 5000,
-            });
-            const skipped = new Set(
-              controller
-                .getModel()
-                .folders.filter((f) => f.specialUse === 'sent' || f.specialUse === 'drafts')
-                .map((f) => f.path),
-            );
-            skipped.add(folderPath);
-            const ids = found
-              .filter((m) => !skipped.has(String(m.folder ?? m.folderPath ?? '')))
-              .map((m) => m.id);
-            if (ids.length)
-              await agent.moveMessages({ accountId: id, messageIds: ids, destFolder: folderPath });
-          },
-          createSenderRule: (sender: string, folderPath: string) =>
-            saveRule(sender, null, folderPath),
-          createSortingRule: (category: string, folderPath: string) =>
-            saveRule(null, category, folderPath),
-          async createCalendar(name: string) {
-            await agent.calendarSave({
-              calendar: {
-                id: `${LOCAL_IDS.events}.${crypto.randomUUID()}`,
-                displayName: name,
-                color: null,
-                caldavUrl: null,
-                readOnly: false,
-                visible: true,
-              },
-            });
-            mail.showPanel('agenda');
-            await options.planning?.agenda.load();
-          },
-        }
-      : {}),
+    ...mailServices({ controller, agent, showMail: () => mail.showPanel('mail'), t }),
+    ...settingsListServices({
+      held: () => settings.current(),
+      fresh: async () => (await settings.service.getSettings()) as Record<string, unknown>,
+      apply: (patch, section) => options.operations.applySettingsPatch(patch, section),
+      accountId: () => controller.getModel().account?.id ?? null,
+      t,
+    }),
+    ...signatureServices(agent, options.operations, t),
+    ...pageServices({
+      doc,
+      app,
+      t,
+      runCommand: (id) => commands.run(id),
+      showSettings: () => mail.showPanel('settings'),
+      operations: options.operations,
+    }),
+    ...screenServices({
+      agent,
+      compose: options.compose,
+      planning: options.planning,
+      tools: options.addons?.tools ?? null,
+      accounts: options.accounts,
+      showPanel: (panel) => mail.showPanel(panel),
+    }),
   };
   function plannerContextNow() {
     return {
@@ -931,8 +569,8 @@ export function mountAssistant(
             return compose.composeDraft({ to: draft.to.join(', '), subject: draft.subject, body });
           },
           runCommand: async (id) => commands.run(id),
-          findUi,
-          confirm: (title) => confirm(t('app.assistant.hub.confirm', { command: title })),
+          findUi: (command) => findUi(app, command),
+          confirm: (title) => services.confirm(t('app.assistant.hub.confirm', { command: title })),
         })
       : null;
   const hubErrorText = (erreur: string): string => {
