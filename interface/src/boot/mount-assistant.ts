@@ -7,24 +7,11 @@
 import { APP_NAV_ICONS } from '@voldrane/ui-socle/icons';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { createAiClient, readAiSettings, type AiAgent } from '../assistant/ai-client.ts';
-import {
-  createAssistantPanel,
-  createExchangeRecorder,
-  type AssistantPanel,
-} from '../assistant/assistant-panel.ts';
-import {
-  createCopilot,
-  REMOTE_PROVIDER,
-  type CopilotMessage,
-  type TaskletMail,
-} from '../assistant/copilot.ts';
-import {
-  CLOSED_TASKLET_PANEL,
-  createTaskletProposal,
-  renderTaskletPanel,
-  type TaskletPanelModel,
-} from '../assistant/tasklet-view.ts';
-import { trashDestination } from '../message-list/destinations.ts';
+import { createAssistantPanel, type AssistantPanel } from '../assistant/assistant-panel.ts';
+import { createCopilot, REMOTE_PROVIDER } from '../assistant/copilot.ts';
+import { renderTaskletPanel } from '../assistant/tasklet-view.ts';
+import { createTaskletPanel } from '../assistant/tasklet-panel.ts';
+import { renderHubBlock } from '../assistant/hub-view.ts';
 import { createDictationControl, renderDictation } from '../assistant/dictation-control.ts';
 import { createDictation, dictationEngine, dictationLanguageTag } from '../host/dictation.ts';
 import { detectPlatform } from '@voldrane/ui-socle/platform';
@@ -36,20 +23,15 @@ import { sectionOf, settingsListServices } from '../assistant/settings-list-serv
 import { signatureServices, type IdentityOperations } from '../assistant/signature-services.ts';
 import {
   createHubController,
-  HUB_OWN_ERROR_KEYS,
   HUB_REFRESH_MS,
   type HubAgent,
   type HubCommand,
   type HubController,
 } from '../assistant/hub-controller.ts';
 import { describeAction, proposalText, renderAssistantPanel } from '../assistant/panel-view.ts';
-import { askHelp, helpFallback, searchHelp } from '../assistant/help.ts';
-import { renderHelp, type HelpModel } from '../assistant/help-view.ts';
-import { plannerInstructions } from '../assistant/instructions.ts';
-import { planFromOutput } from '../assistant/plan.ts';
-import { planLocally } from '../assistant/local-planner.ts';
+import { renderHelp } from '../assistant/help-view.ts';
+import { createHelpPanel } from '../assistant/help-panel.ts';
 import type { PlanAction } from '../assistant/plan.ts';
-import { folderLabel } from '../app-shell/app-shell.ts';
 import type { ComposeController } from '../compose/controller.ts';
 import type { SenderCategory } from '../mail/sorting-lists.ts';
 import { createAgentEvents } from '../host/agent-events.ts';
@@ -182,7 +164,7 @@ export function mountAssistant(
     aside.innerHTML =
       renderAssistantPanel(model, t, socleT) +
       (dictationControl ? renderDictation(dictationControl.getState(), t, escapeHtml) : '') +
-      hubBlock();
+      (hub ? renderHubBlock(hub.getState(), hubError, t) : '');
     const again = aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]');
     if (again) {
       again.value = typed;
@@ -222,8 +204,8 @@ export function mountAssistant(
     void panel.send(question);
   };
   const openPanel = async (): Promise<void> => {
-    if (help.open) toggleHelp(false);
-    if (tasklet.open) closeTasklet();
+    if (helpPanel.getModel().open) toggleHelp(false);
+    if (tasklet.getModel().open) closeTasklet();
     await panel.toggle(true);
     void dictationControl?.probe().catch(() => undefined);
     aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]')?.focus();
@@ -309,8 +291,11 @@ export function mountAssistant(
     const target = (event.target as Element | null)?.closest?.('[data-action]');
     if (!target || aside.contains(target)) return;
     // Another panel shown closes the help's answer (a pending plan is dropped).
-    if (target.getAttribute('data-action') === 'app.panel' && help.open)
-      setHelp({ answer: null, panel: target.getAttribute('data-panel') ?? help.panel });
+    if (target.getAttribute('data-action') === 'app.panel' && helpPanel.getModel().open)
+      helpPanel.set({
+        answer: null,
+        panel: target.getAttribute('data-panel') ?? helpPanel.getModel().panel,
+      });
     const action = target.getAttribute('data-action');
     if (action === 'app.assistant.toggle') {
       event.preventDefault();
@@ -333,25 +318,24 @@ export function mountAssistant(
       event.preventDefault();
       const question = target.getAttribute('data-question') ?? '';
       toggleHelp(true);
-      if (question.trim()) void runHelpQuestion(question);
+      if (question.trim()) void helpPanel.ask(question);
       return;
     }
     if (action === 'app.copilot.run') {
       event.preventDefault();
-      void runHelpPlan();
+      void helpPanel.runPlan();
       return;
     }
     if (action === 'app.copilot.cancel') {
       event.preventDefault();
-      helpRequest++;
-      setHelp({ answer: null, failure: null });
+      helpPanel.cancel();
       return;
     }
     if (action === 'assistant.ask') {
       event.preventDefault();
       const prompt = target.getAttribute('data-prompt') ?? '';
       const attach = target.getAttribute('data-attach-message') === 'true';
-      if (help.open) toggleHelp(false);
+      if (helpPanel.getModel().open) toggleHelp(false);
       if (!prompt.trim()) {
         void openPanel();
         return;
@@ -376,16 +360,25 @@ export function mountAssistant(
   helpAside.setAttribute('aria-labelledby', 'vd-help-title');
   helpAside.hidden = true;
   app.append(helpAside);
-  let help: HelpModel = {
-    open: false,
-    panel: 'mail',
-    answer: null,
-    running: false,
-    failure: null,
-    toolTexts: [],
-  };
-  let helpRequest = 0;
+  const helpPanel = createHelpPanel({
+    ai,
+    aiSettings,
+    remote: agent !== null,
+    plannerContext: () => plannerContextNow(),
+    openMessage,
+    commands: () => commands.catalogue(),
+    today,
+    currentPanel: () => controller.getModel().panel,
+    language: () => locale.getLocale(),
+    online: () => doc.defaultView?.navigator.onLine !== false,
+    execute: (plan) => executePlan(plan, services, { confirmText }),
+    closeAssistant: () => {
+      if (panel.isOpen()) void panel.toggle(false);
+    },
+    t,
+  });
   const drawHelp = (): void => {
+    const help = helpPanel.getModel();
     helpAside.hidden = !help.open;
     if (!help.open) return;
     const field = helpAside.querySelector<HTMLInputElement>('input[name="question"]');
@@ -394,123 +387,26 @@ export function mountAssistant(
     const again = helpAside.querySelector<HTMLInputElement>('input[name="question"]');
     if (again) again.value = value;
   };
-  // The question a help plan answers, for its exchange record (only its length leaves).
-  let helpQuestion = '';
-  // The shown plan's outcome was recorded (it ran); a plan dropped unrun is recorded as planned.
-  let helpPlanRecorded = false;
-  const setHelp = (patch: Partial<HelpModel>): void => {
-    const shown = help.answer;
-    if (
-      shown?.origin === 'plan' &&
-      'answer' in patch &&
-      patch.answer !== shown &&
-      !helpPlanRecorded &&
-      !help.running
-    ) {
-      helpPlanRecorded = true;
-      void exchanges.record(
-        helpQuestion,
-        shown.source,
-        'plan',
-        shown.plan.actions.map((a) => a.kind),
-        [],
-      );
-    }
-    if (patch.answer?.origin === 'plan') helpPlanRecorded = false;
-    help = { ...help, ...patch };
-    drawHelp();
-  };
-  const exchanges = createExchangeRecorder({
-    ai,
-    settings: aiSettings,
-    language: () => locale.getLocale(),
-    today,
-  });
-  const runHelpQuestion = async (question: string): Promise<void> => {
-    const mine = ++helpRequest;
-    setHelp({ answer: null, failure: null, toolTexts: [], running: false });
-    helpQuestion = question;
-    const ai$ = await aiSettings().catch(() => null);
-    const remote = agent && ai$?.enabled && ai$.configSecretRef ? ai$ : null;
-    await askHelp(
-      question,
-      {
-        planLocally: (q) => planLocally(q, plannerContextNow()),
-        planRemotely: remote
-          ? async (q) => {
-              const open = openMessage();
-              const answer = await ai.assist(
-                {
-                  task: 'plan-copilot',
-                  input: open ? `${q}\n\n[Message ouvert — expéditeur : ${open.sender}]` : q,
-                  instructions: plannerInstructions(today(), commands.catalogue()),
-                },
-                true,
-              );
-              const plan = planFromOutput(answer.output);
-              // No plan came of a planning request: recorded even when a newer question made it stale.
-              if (!plan?.actions.length) void exchanges.record(q, 'distant', 'aucun-plan', [], []);
-              return plan;
-            }
-          : null,
-        search: (q) => searchHelp(q, controller.getModel().panel, (key) => t(key)),
-        fallback: ai$
-          ? (q) =>
-              helpFallback(
-                ai,
-                ai$,
-                doc.defaultView?.navigator.onLine !== false,
-                locale.getLocale(),
-                q,
-              )
-          : null,
-      },
-      (answer) => {
-        if (mine === helpRequest) setHelp({ answer });
-      },
-      () => mine === helpRequest,
-    );
-  };
-  const toggleHelp = (open = !help.open): void => {
-    helpRequest++;
-    // One side panel at a time: the help takes the assistant's place.
-    if (open && panel.isOpen()) void panel.toggle(false);
-    setHelp({
-      open,
-      panel: controller.getModel().panel,
-      answer: null,
-      failure: null,
-      toolTexts: [],
-    });
+  helpPanel.subscribe(drawHelp);
+  const toggleHelp = (open = !helpPanel.getModel().open): void => {
+    helpPanel.toggle(open);
     if (open) helpAside.querySelector<HTMLInputElement>('input[name="question"]')?.focus();
   };
   helpAside.addEventListener('submit', (event) => {
     event.preventDefault();
     const question =
       helpAside.querySelector<HTMLInputElement>('input[name="question"]')?.value ?? '';
-    void runHelpQuestion(question);
+    void helpPanel.ask(question);
   });
   helpAside.addEventListener('keydown', (event) => {
     if (event.key === 'Escape') toggleHelp(false);
   });
-  const runHelpPlan = async (): Promise<void> => {
-    const answer = help.answer;
-    if (answer?.origin !== 'plan' || help.running) return;
-    setHelp({ running: true, failure: null });
-    const outcome = await executePlan(answer.plan, services, { confirmText });
-    helpPlanRecorded = true;
-    void exchanges.ran(helpQuestion, answer.source, answer.plan, outcome);
-    if (!outcome.ok) setHelp({ running: false, failure: outcome.reason ?? 'help.copilot.failed' });
-    else if (outcome.toolTexts.length)
-      setHelp({ running: false, answer: null, toolTexts: outcome.toolTexts });
-    else toggleHelp(false);
-  };
   const helpItem = (): void =>
     frame.titleBar.setItem('help', {
       side: 'right',
       action: 'app.help.toggle',
       label: t('help.title'),
-      pressed: help.open,
+      pressed: helpPanel.getModel().open,
     });
   helpItem();
   const stopHelpLocale = locale.subscribe(() => {
@@ -573,32 +469,6 @@ export function mountAssistant(
           confirm: (title) => services.confirm(t('app.assistant.hub.confirm', { command: title })),
         })
       : null;
-  const hubErrorText = (erreur: string): string => {
-    const key = HUB_OWN_ERROR_KEYS[erreur];
-    return key ? t(key) : erreur;
-  };
-  const hubBlock = (): string => {
-    if (!hub) return '';
-    const state = hub.getState();
-    // Without a hub on this desktop there is nothing to show.
-    if (state.etat === 'absent' || state.etat === 'inconnu') return '';
-    const esc = escapeHtml;
-    const reason = state.etat === 'erreur' ? hubErrorText(state.erreur) : '';
-    return (
-      `<section data-role="assistant-hub" data-state="${state.etat}"><p>${esc(t(`app.assistant.hub.${state.etat}`))}` +
-      (reason ? ` <span data-role="hub-reason">${esc(reason)}</span>` : '') +
-      `</p>` +
-      (state.etat === 'a-apparier'
-        ? `<label>${esc(t('app.assistant.hub.code'))} <input name="hubCode" inputmode="numeric" autocomplete="off" maxlength="7"></label>` +
-          `<button type="button" data-assistant="hub-pair">${esc(t('app.assistant.hub.pair'))}</button>`
-        : '') +
-      (state.etat === 'apparie'
-        ? `<button type="button" data-assistant="hub-forget">${esc(t('app.assistant.hub.forget'))}</button>`
-        : '') +
-      (hubError ? `<p role="alert" data-role="hub-error">${esc(hubErrorText(hubError))}</p>` : '') +
-      `</section>`
-    );
-  };
   let stopEvents: (() => void) | null = null;
   let timer: ReturnType<typeof setInterval> | null = null;
   if (hub && bridge) {
@@ -635,212 +505,46 @@ export function mountAssistant(
       },
     });
   };
+  const tasklet = createTaskletPanel({
+    controller,
+    agent,
+    compose: options.compose,
+    aiSettings: () => aiSettings(),
+    copilot: copilotNow,
+    closeOthers: async () => {
+      if (helpPanel.getModel().open) toggleHelp(false);
+      if (panel.isOpen()) await panel.toggle(false);
+    },
+    t,
+  });
   const taskletAside = doc.createElement('aside');
   taskletAside.setAttribute('data-role', 'tasklet-panel');
   taskletAside.setAttribute('aria-labelledby', 'vd-tasklet-title');
   taskletAside.hidden = true;
   app.append(taskletAside);
-  let tasklet: TaskletPanelModel = CLOSED_TASKLET_PANEL;
   let taskletTyped = '';
-  let taskletRequest = 0;
-  // The messages and folders the shown plan may name, as they were when it was asked.
-  let taskletScope: {
-    accountId: string;
-    messages: Map<string, { folder: string; from: string; subject: string; date?: string }>;
-  } | null = null;
   const drawTasklet = (): void => {
-    taskletAside.hidden = !tasklet.open;
-    if (!tasklet.open) return;
-    taskletAside.innerHTML = renderTaskletPanel(tasklet, t);
+    const model = tasklet.getModel();
+    taskletAside.hidden = !model.open;
+    if (!model.open) return;
+    taskletAside.innerHTML = renderTaskletPanel(model, t);
     const field = taskletAside.querySelector<HTMLTextAreaElement>('textarea[name="instruction"]');
     if (field) field.value = taskletTyped;
   };
-  const setTasklet = (patch: Partial<TaskletPanelModel>): void => {
-    tasklet = { ...tasklet, ...patch };
-    drawTasklet();
-  };
+  tasklet.subscribe(drawTasklet);
   const stopTaskletLocale = locale.subscribe(drawTasklet);
-  /** The newest messages the list has loaded, at most this many go to the plan. */
-  const TASKLET_MESSAGES = 50;
-  const listMessages = () =>
-    [...(controller.getList()?.loadedMessages() ?? [])]
-      .sort((a, b) => String(b.date ?? '').localeCompare(String(a.date ?? '')))
-      .slice(0, TASKLET_MESSAGES);
-  // The count follows the list while the panel is open (it may still be loading).
-  const stopTaskletList = controller.subscribe(() => {
-    if (!tasklet.open) return;
-    const count = listMessages().length;
-    if (count !== tasklet.count) setTasklet({ count });
-  });
-  const taskletMail: TaskletMail | null = agent
-    ? {
-        async move(messageId, folder) {
-          await agent.moveMessage({
-            accountId: taskletScope!.accountId,
-            messageId,
-            destFolder: folder,
-          });
-        },
-        async delete(messageId) {
-          const from = taskletScope!.messages.get(messageId)?.folder ?? '';
-          const trash = trashDestination(controller.getModel().folders, from, true);
-          if (!trash) throw new Error(t('tasklet.delete.noTrash'));
-          await agent.moveMessage({
-            accountId: taskletScope!.accountId,
-            messageId,
-            destFolder: trash,
-          });
-        },
-        async setFlag(messageId, flagged) {
-          await agent.setMessageFlags({
-            accountId: taskletScope!.accountId,
-            messageId,
-            flags: { flagged },
-          });
-        },
-        async setRead(messageId, seen) {
-          await agent.setMessageFlags({
-            accountId: taskletScope!.accountId,
-            messageId,
-            flags: { seen },
-          });
-        },
-      }
-    : null;
-  const taskletProposal = createTaskletProposal(taskletMail ?? {}, (proposal) =>
-    setTasklet({ proposal }),
-  );
   const openTasklet = async (): Promise<void> => {
-    if (help.open) toggleHelp(false);
-    if (panel.isOpen()) await panel.toggle(false);
-    const ai$ = await aiSettings().catch(() => null);
-    const availability = !ai$?.enabled
-      ? 'disabled'
-      : !agent || !ai$.configSecretRef
-        ? 'unconfigured'
-        : 'ready';
-    setTasklet({ open: true, availability, count: listMessages().length });
+    await tasklet.open();
     taskletAside.querySelector<HTMLTextAreaElement>('textarea[name="instruction"]')?.focus();
   };
-  const closeTasklet = (): void => {
-    taskletRequest++;
-    if (tasklet.proposal?.state === 'running') return;
-    taskletProposal.close();
-    taskletScope = null;
-    setTasklet({ ...CLOSED_TASKLET_PANEL });
-  };
-  const planTasklet = async (instruction: string): Promise<void> => {
-    const accountId = controller.getModel().account?.id;
-    if (!instruction.trim() || tasklet.pending || !accountId) return;
-    const mine = ++taskletRequest;
-    const shown = listMessages();
-    const folders = controller.getModel().folders;
-    taskletProposal.close();
-    setTasklet({ pending: true, error: null, draftError: null, count: shown.length });
-    const messages: CopilotMessage[] = shown.map((m) => ({
-      id: m.id,
-      from: m.from ?? '',
-      subject: m.subject ?? '',
-      body: m.snippet ?? '',
-      folderId: m.folder ?? '',
-      ...(m.date ? { date: m.date } : {}),
-    }));
-    let plan = null;
-    try {
-      plan = await (
-        await copilotNow()
-      ).planTasklet({
-        instruction,
-        messages,
-        folders: folders.map((f) => ({ id: f.path, name: f.name, specialUse: f.specialUse })),
-      });
-    } catch {
-      plan = null;
-    }
-    if (mine !== taskletRequest) return;
-    if (!plan) {
-      setTasklet({ pending: false, error: 'tasklet.plan.none' });
-      return;
-    }
-    taskletScope = {
-      accountId,
-      messages: new Map(
-        shown.map((m) => [
-          m.id,
-          {
-            folder: m.folder ?? '',
-            from: m.from ?? '',
-            subject: m.subject ?? '',
-            ...(m.date ? { date: m.date } : {}),
-          },
-        ]),
-      ),
-    };
-    setTasklet({ pending: false });
-    taskletProposal.show(plan, {
-      subjects: Object.fromEntries(shown.map((m) => [m.id, m.subject ?? ''])),
-      folders: Object.fromEntries(folders.map((f) => [f.path, folderLabel(f, t)])),
-    });
-  };
-  // A proposed reply: the service drafts it from the message, the editor opens
-  // it as a reply marked as written by the AI, and the user rereads it.
-  const draftReply = async (index: number): Promise<void> => {
-    const step = tasklet.proposal?.plan.steps[index];
-    const scope = taskletScope;
-    if (step?.kind !== 'draftReply' || !scope || !agent || tasklet.drafting !== null) return;
-    const compose = options.compose;
-    if (!compose || compose.isComposing()) {
-      setTasklet({ draftError: t('tasklet.draft.busy') });
-      return;
-    }
-    setTasklet({ drafting: index, draftError: null });
-    try {
-      const known = scope.messages.get(step.messageId);
-      const full = (await agent.getMessage({
-        accountId: scope.accountId,
-        messageId: step.messageId,
-      })) as { text?: unknown; html?: unknown };
-      const body =
-        typeof full.text === 'string' && full.text.trim()
-          ? full.text
-          : typeof full.html === 'string'
-            ? full.html
-            : '';
-      const draft = await (
-        await copilotNow()
-      ).draft({
-        thread: [
-          {
-            from: known?.from ?? '',
-            subject: known?.subject ?? '',
-            body,
-            ...(known?.date ? { date: known.date } : {}),
-          },
-        ],
-        instruction: step.instruction,
-      });
-      if (!draft) throw new Error(t('tasklet.plan.none'));
-      const opened = await compose.replyWithText(
-        scope.accountId,
-        step.messageId,
-        `${draft.body}\n\n— ${t('app.ai.mention')}`,
-      );
-      if (!opened) throw new Error(t('tasklet.draft.busy'));
-      setTasklet({ drafting: null });
-    } catch (error) {
-      setTasklet({
-        drafting: null,
-        draftError: error instanceof Error ? error.message : String(error),
-      });
-    }
-  };
+  const closeTasklet = (): void => tasklet.close();
   taskletAside.addEventListener('input', (event) => {
     const field = event.target as HTMLTextAreaElement;
     if (field.name === 'instruction') taskletTyped = field.value;
   });
   taskletAside.addEventListener('submit', (event) => {
     event.preventDefault();
-    void planTasklet(taskletTyped);
+    void tasklet.plan(taskletTyped);
   });
   taskletAside.addEventListener('keydown', (event) => {
     const target = event.target as HTMLElement;
@@ -850,7 +554,7 @@ export function mountAssistant(
       target.matches('textarea[name="instruction"]')
     ) {
       event.preventDefault();
-      void planTasklet(taskletTyped);
+      void tasklet.plan(taskletTyped);
     }
     if (event.key === 'Escape') closeTasklet();
   });
@@ -860,13 +564,13 @@ export function mountAssistant(
     event.preventDefault();
     switch (target.getAttribute('data-tasklet')) {
       case 'run':
-        void taskletProposal.run().then(() => controller.getList()?.refreshMessages());
+        void tasklet.run();
         break;
       case 'cancel':
-        taskletProposal.cancel();
+        tasklet.cancel();
         break;
       case 'close':
-        taskletProposal.close();
+        tasklet.dismiss();
         break;
       case 'hide':
         closeTasklet();
@@ -876,10 +580,10 @@ export function mountAssistant(
         services.openSettings('aiAssistant');
         break;
       case 'draft':
-        void draftReply(Number(target.getAttribute('data-step')));
+        void tasklet.draftReply(Number(target.getAttribute('data-step')));
         break;
       case 'plan':
-        void planTasklet(taskletTyped);
+        void tasklet.plan(taskletTyped);
         break;
     }
   });
@@ -887,7 +591,7 @@ export function mountAssistant(
     const target = (event.target as Element | null)?.closest?.('[data-action="view.tasklet"]');
     if (!target) return;
     event.preventDefault();
-    if (tasklet.open) closeTasklet();
+    if (tasklet.getModel().open) closeTasklet();
     else void openTasklet();
   };
   doc.addEventListener('click', onTaskletClick);
@@ -911,7 +615,7 @@ export function mountAssistant(
       doc.removeEventListener('click', onClick);
       doc.removeEventListener('click', onTaskletClick);
       stopTaskletLocale?.();
-      stopTaskletList();
+      tasklet.dispose();
       taskletAside.remove();
       stopLocale?.();
       stopTitle?.();
