@@ -12,22 +12,17 @@ import { createCopilot, REMOTE_PROVIDER } from '../assistant/copilot.ts';
 import { renderTaskletPanel } from '../assistant/tasklet-view.ts';
 import { createTaskletPanel } from '../assistant/tasklet-panel.ts';
 import { renderHubBlock } from '../assistant/hub-view.ts';
+import { createPageHub } from '../assistant/hub-link.ts';
 import { createDictationControl, renderDictation } from '../assistant/dictation-control.ts';
 import { createDictation, dictationEngine, dictationLanguageTag } from '../host/dictation.ts';
 import { detectPlatform } from '@voldrane/ui-socle/platform';
 import { executePlan, type ExecutorServices } from '../assistant/executor.ts';
 import { mailServices } from '../assistant/mail-services.ts';
-import { findUi, pageServices, type SettingsOperations } from '../assistant/page-services.ts';
+import { pageServices, type SettingsOperations } from '../assistant/page-services.ts';
 import { screenServices } from '../assistant/screen-services.ts';
 import { sectionOf, settingsListServices } from '../assistant/settings-list-services.ts';
 import { signatureServices, type IdentityOperations } from '../assistant/signature-services.ts';
-import {
-  createHubController,
-  HUB_REFRESH_MS,
-  type HubAgent,
-  type HubCommand,
-  type HubController,
-} from '../assistant/hub-controller.ts';
+import { HUB_REFRESH_MS, type HubController } from '../assistant/hub-controller.ts';
 import { describeAction, proposalText, renderAssistantPanel } from '../assistant/panel-view.ts';
 import { renderHelp } from '../assistant/help-view.ts';
 import { createHelpPanel } from '../assistant/help-panel.ts';
@@ -418,55 +413,18 @@ export function mountAssistant(
   let hubError = '';
   const hub =
     agent && bridge
-      ? createHubController({
-          agent: agent as unknown as HubAgent,
-          tokenRef: async () => {
-            const ai = ((await record()).aiAssistant ?? {}) as Record<string, unknown>;
-            return typeof ai.hubTokenSecretRef === 'string' && ai.hubTokenSecretRef
-              ? ai.hubTokenSecretRef
-              : null;
-          },
-          setTokenRef: async (ref) => {
-            try {
-              settings.adopt(
-                await settings.service.updateSettings({
-                  aiAssistant: { hubTokenSecretRef: ref ?? undefined },
-                }),
-              );
-              return true;
-            } catch {
-              return false;
-            }
-          },
-          catalogue: (): HubCommand[] =>
-            commands.catalogue().map((c) => ({ id: c.id, title: c.title, nature: c.nature })),
-          composePrepareTitle: () => t('hestramo.hub.composePrepare'),
-          context: () => {
-            const selected = controller.getModel().selected;
-            if (selected)
-              return {
-                produit: 'voldrane',
-                type: 'message',
-                id: selected.id,
-                libelle: selected.subject.replace(/\s+/g, ' ').trim().slice(0, 200),
-              };
-            const account = controller.getModel().account;
-            const email = options.accounts().find((a) => a.id === account?.id)?.email;
-            return account && email
-              ? { produit: 'voldrane', type: 'boite', id: account.id, libelle: email }
-              : null;
-          },
-          composePrepare: (draft) => {
-            const compose = options.compose;
-            if (!compose || compose.isComposing()) return false;
-            const body = draft.aiGenerated
-              ? `${draft.body}\n\n— ${t('app.ai.mention')}`
-              : draft.body;
-            return compose.composeDraft({ to: draft.to.join(', '), subject: draft.subject, body });
-          },
-          runCommand: async (id) => commands.run(id),
-          findUi: (command) => findUi(app, command),
-          confirm: (title) => services.confirm(t('app.assistant.hub.confirm', { command: title })),
+      ? createPageHub({
+          agent,
+          app,
+          controller,
+          compose: options.compose,
+          commands,
+          accounts: options.accounts,
+          record,
+          saveSettings: async (patch) =>
+            settings.adopt(await settings.service.updateSettings(patch)),
+          confirm: (text) => services.confirm(text),
+          t,
         })
       : null;
   let stopEvents: (() => void) | null = null;
