@@ -23,7 +23,7 @@ import {
 } from '@voldrane/testkit';
 import { crosscheck } from '@voldrane/contract/ical/testing/crosscheck';
 import { startKeyedAgent, type AgentCall, type AgentProcess } from '../../../agent/src/testing.ts';
-import { calendars, notes, secrets, tasks } from '../boot/agent-adapters.ts';
+import { calendars, notes, secrets, tasks } from './collection-ports.ts';
 import { createAgentClient, type AgentClient } from '../host/agent-client.ts';
 import { createNotesController } from '../notes/notes-controller.ts';
 import { createTasksController } from '../tasks/tasks-controller.ts';

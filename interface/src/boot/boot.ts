@@ -8,11 +8,13 @@ import { createPageLocale, socleTranslate } from '../i18n/index.ts';
 import type { LocaleStore } from '../i18n/locale-store.ts';
 import { writeLastView } from '../app-shell/mailbox-choice.ts';
 import { createAgentCaller } from '../host/agent-caller.ts';
+import { createAgentClient, type AgentClient } from '../host/agent-client.ts';
 import {
-  createAgentClient,
-  type AgentClient,
-  type InstallationIssuerAnswer,
-} from '../host/agent-client.ts';
+  identityConfiguration,
+  probeInstallationIssuer,
+  type IdentityConfiguration,
+  type InstallationIssuer,
+} from '../auth/installation-issuer.ts';
 import { createAgentEvents, createAgentListeners } from '../host/agent-events.ts';
 import { installInlineStyleCarrier } from '../host/inline-style.ts';
 import { createInterfaceJournal, type InterfaceJournal } from '../host/journal.ts';
@@ -49,72 +51,8 @@ import type { SignInOutcome } from './mount-sign-in.ts';
 import { closedMakerAccount, makerAccount } from './mount-maker-account.ts';
 import { mountAssistant } from './mount-assistant.ts';
 
-export const ISSUER_PROBE_TIMEOUT_MS = 5000;
 /** How often the list checks whether the local day changed. */
 export const LIST_DAY_CHECK_MS = 60_000;
-
-/** The identity service this build names (`VOLDRANE_IDENTITY_ISSUER` when built), if any. */
-declare const __VOLDRANE_IDENTITY_ISSUER__: string | undefined;
-export const BUILT_IN_ISSUER_URL: string | null =
-  typeof __VOLDRANE_IDENTITY_ISSUER__ === 'string' && __VOLDRANE_IDENTITY_ISSUER__
-    ? __VOLDRANE_IDENTITY_ISSUER__
-    : null;
-
-export interface IdentityConfiguration {
-  issuerUrl: string;
-  clientId: 'voldrane-desktop';
-  redirectUri: string;
-  postLogoutRedirectUri: string;
-  scopes: string[];
-}
-
-export type InstallationIssuer = InstallationIssuerAnswer;
-
-const identityFor = (issuerUrl: string): IdentityConfiguration => ({
-  issuerUrl,
-  clientId: 'voldrane-desktop',
-  redirectUri: 'http://127.0.0.1:7846/auth/callback',
-  postLogoutRedirectUri: 'http://127.0.0.1:7846/',
-  scopes: ['openid', 'email', 'profile', 'offline_access'],
-});
-
-/**
- * The identity configuration that follows from the issuer answer: none when
- * refused, and none when neither the answer nor this build names a service.
- */
-export function identityConfiguration(
-  issuer: InstallationIssuer | null,
-  builtIn: string | null = BUILT_IN_ISSUER_URL,
-): IdentityConfiguration | null {
-  if (issuer?.etat === 'refuse') return null;
-  const named = typeof issuer?.emetteur === 'string' && issuer.emetteur ? issuer.emetteur : builtIn;
-  return named ? identityFor(named) : null;
-}
-
-/** Races the issuer probe against its deadline; a late or failed answer counts as none. */
-export async function probeInstallationIssuer(
-  agent: AgentClient | null,
-  timeoutMs = ISSUER_PROBE_TIMEOUT_MS,
-): Promise<InstallationIssuer | null> {
-  if (!agent) return null;
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const deadline = new Promise<null>((resolve) => {
-    timer = setTimeout(() => resolve(null), timeoutMs);
-  });
-  try {
-    const answer = await Promise.race([
-      agent.zortakInstallationIssuer({}).then(
-        (value) => value,
-        () => null,
-      ),
-      deadline,
-    ]);
-    const etat = (answer as InstallationIssuer | null)?.etat;
-    return etat === 'defaut' || etat === 'fichier' || etat === 'refuse' ? answer : null;
-  } finally {
-    clearTimeout(timer);
-  }
-}
 
 /** The gate's answer: mount at once, or after a signed-in session. */
 export type SignInGate = (context: {

@@ -28,7 +28,7 @@ import { createPermissionStore } from '../addons/permissions.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import { checkReleaseFeed } from '../update/release-feed.ts';
 import type { UpdateController, UpdateSettings } from '../update/update-controller.ts';
-import { addonGrants, addonMail, netFetchJson } from './agent-adapters.ts';
+import { addonGrants, addonMail, netFetchJson } from '../addons/agent-port.ts';
 import { section, type Json, type MountContext } from './mount-context.ts';
 import type { PageSettings } from './mount-settings.ts';
 import type { MailView } from './mount-mail-view.ts';

@@ -4,65 +4,33 @@
 // page's services, the AI client, and the link with the desktop hub with
 // its pushed commands.
 
-import type { MailRule } from '@voldrane/contract/mail-rules';
-import { normalizeCustomTags } from '@voldrane/contract/tag-keywords';
 import { APP_NAV_ICONS } from '@voldrane/ui-socle/icons';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { createAiClient, readAiSettings, type AiAgent } from '../assistant/ai-client.ts';
-import {
-  createAssistantPanel,
-  createExchangeRecorder,
-  type AssistantPanel,
-} from '../assistant/assistant-panel.ts';
-import { askConfirmation } from '../assistant/confirm-dialog.ts';
-import {
-  createCopilot,
-  REMOTE_PROVIDER,
-  type CopilotMessage,
-  type TaskletMail,
-} from '../assistant/copilot.ts';
-import {
-  CLOSED_TASKLET_PANEL,
-  createTaskletProposal,
-  renderTaskletPanel,
-  type TaskletPanelModel,
-} from '../assistant/tasklet-view.ts';
-import { trashDestination } from '../message-list/destinations.ts';
+import { createAssistantPanel, type AssistantPanel } from '../assistant/assistant-panel.ts';
+import { createCopilot, REMOTE_PROVIDER } from '../assistant/copilot.ts';
+import { renderTaskletPanel } from '../assistant/tasklet-view.ts';
+import { createTaskletPanel } from '../assistant/tasklet-panel.ts';
+import { renderHubBlock } from '../assistant/hub-view.ts';
+import { createPageHub } from '../assistant/hub-link.ts';
 import { createDictationControl, renderDictation } from '../assistant/dictation-control.ts';
 import { createDictation, dictationEngine, dictationLanguageTag } from '../host/dictation.ts';
 import { detectPlatform } from '@voldrane/ui-socle/platform';
 import { executePlan, type ExecutorServices } from '../assistant/executor.ts';
-import {
-  createHubController,
-  HUB_OWN_ERROR_KEYS,
-  HUB_REFRESH_MS,
-  type HubAgent,
-  type HubCommand,
-  type HubController,
-} from '../assistant/hub-controller.ts';
+import { mailServices } from '../assistant/mail-services.ts';
+import { pageServices, type SettingsOperations } from '../assistant/page-services.ts';
+import { screenServices } from '../assistant/screen-services.ts';
+import { sectionOf, settingsListServices } from '../assistant/settings-list-services.ts';
+import { signatureServices, type IdentityOperations } from '../assistant/signature-services.ts';
+import { HUB_REFRESH_MS, type HubController } from '../assistant/hub-controller.ts';
 import { describeAction, proposalText, renderAssistantPanel } from '../assistant/panel-view.ts';
-import { askHelp, helpFallback, searchHelp } from '../assistant/help.ts';
-import { renderHelp, type HelpModel } from '../assistant/help-view.ts';
-import { plannerInstructions } from '../assistant/instructions.ts';
-import { planFromOutput } from '../assistant/plan.ts';
-import { planLocally } from '../assistant/local-planner.ts';
+import { renderHelp } from '../assistant/help-view.ts';
+import { createHelpPanel } from '../assistant/help-panel.ts';
 import type { PlanAction } from '../assistant/plan.ts';
-import { LOCAL_IDS } from '../calendar/collections.ts';
-import { folderLabel } from '../app-shell/app-shell.ts';
-import { readFavorites, toggleFavorite } from '../app-shell/folder-operations.ts';
 import type { ComposeController } from '../compose/controller.ts';
-import { normalizeQuickSteps, removeQuickStep, upsertQuickStep } from '../mail/quick-steps.ts';
-import {
-  normalizeSavedSearches,
-  removeSavedSearch,
-  saveSearch as saveSearchIn,
-} from '../mail/saved-searches.ts';
-import { normalizeVip, type SenderCategory } from '../mail/sorting-lists.ts';
-import { changeTags, standardTagNames } from '../settings/sorting-page.ts';
+import type { SenderCategory } from '../mail/sorting-lists.ts';
 import { createAgentEvents } from '../host/agent-events.ts';
-import { cssEscape } from '../host/render-host.ts';
 import type { PageAddons } from './mount-addons.ts';
-import type { UiCommand } from '../commands/catalogue.ts';
 import type { PageCommands } from './mount-commands.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MailView } from './mount-mail-view.ts';
@@ -92,17 +60,7 @@ export function mountAssistant(
     planning: PagePlanning | null;
     addons: PageAddons | null;
     accounts: () => readonly { id: string; email: string; displayName: string }[];
-    operations: {
-      applySettingsPatch(patch: Record<string, unknown>, sectionId?: string): Promise<boolean>;
-      setShortcut(commandId: string, text: string): Promise<string>;
-      untrustRemoteContentSender(address: string): Promise<boolean>;
-      setAccountIdentity?(
-        accountId: string,
-        change: { fromName?: string; replyTo?: string | null },
-      ): Promise<string>;
-      createSignature?(accountId: string, name: string, text: string): Promise<string>;
-      deleteSignature?(signatureId: string): Promise<string>;
-    };
+    operations: SettingsOperations & IdentityOperations;
   },
 ): PageAssistant {
   const { doc, win, app, agent, t, socleT, locale, bridge } = context;
@@ -123,375 +81,32 @@ export function mountAssistant(
       text: `De: ${selected.from}\nObjet: ${selected.subject}\n\n${selected.text}`,
     };
   };
-  const confirm = (message: string): Promise<boolean> =>
-    askConfirmation(doc, {
-      message,
-      confirm: t('app.assistant.confirm.yes'),
-      cancel: t('help.copilot.cancel'),
-    });
-  /** The first visible, enabled control of an on-screen command outside the assistant, with its label. */
-  const findUi = (command: UiCommand): { label: string; click(): void } | null => {
-    const selector =
-      `[data-action="${cssEscape(command.action)}"]` +
-      Object.entries(command.data)
-        .map(([name, value]) => `[data-${cssEscape(name)}="${cssEscape(value)}"]`)
-        .join('');
-    const element = [...app.querySelectorAll<HTMLElement>(selector)].find(
-      (e) =>
-        !e.closest('[data-role="assistant-panel"]') &&
-        !(e as HTMLButtonElement).disabled &&
-        e.getClientRects().length > 0,
-    );
-    if (!element) return null;
-    const label = (
-      element.getAttribute('aria-label') ||
-      element.getAttribute('title') ||
-      element.textContent ||
-      ''
-    )
-      .replace(/\s+/g, ' ')
-      .trim()
-      .slice(0, 80);
-    return { label, click: () => element.click() };
-  };
-  const accountId = (): string | null => controller.getModel().account?.id ?? null;
-  const folderEditorOutcome = async (): Promise<void> => {
-    const editor = controller.getModel().folderEditor;
-    if (!editor) return;
-    const detail = editor.detail ?? (editor.error ? t(editor.error) : '');
-    controller.handleAction('folder.editor.dismiss', () => null);
-    throw new Error(detail || t('help.copilot.failed'));
-  };
-  const saveRule = async (sender: string | null, category: string | null, folderPath: string) => {
-    const id = accountId();
-    if (!agent || !id) throw new Error(t('help.copilot.failed.account'));
-    const existing = ((await agent.listRules({ accountId: id })) ?? []) as unknown[];
-    const folder = controller.getModel().folders.find((f) => f.path === folderPath);
-    const rule: MailRule = {
-      id: `assistant-${crypto.randomUUID()}`,
-      name: sender ?? category ?? folderPath,
-      enabled: true,
-      order: existing.length,
-      match: 'all',
-      conditions: sender
-        ? [
-            {
-              field: 'from',
-              operator: sender.startsWith('@') ? 'endsWith' : 'contains',
-              value: sender,
-            },
-          ]
-        : [{ field: 'smart', operator: 'equals', value: category as 'invoice' }],
-      // The agent names a folder by its id, the account and path joined.
-      actions: [{ kind: 'move', destFolderId: folder?.id ?? `${id}:${folderPath}` }],
-      stopProcessing: true,
-    };
-    await agent.saveRule({ accountId: id, rule });
-  };
-
-  // A change of one list in the settings record, made on a fresh read; the
-  // build answers the patch, null for nothing to save, or a reason word.
-  const sectionOf = (fresh: Record<string, unknown>, name: string): Record<string, unknown> =>
-    (fresh[name] && typeof fresh[name] === 'object' ? fresh[name] : {}) as Record<string, unknown>;
-  const changeRecord = async (
-    section: string,
-    build: (fresh: Record<string, unknown>) => Record<string, unknown> | string | null,
-  ): Promise<string> => {
-    const patch = build((await settings.service.getSettings()) as Record<string, unknown>);
-    if (patch === null) return 'done';
-    if (typeof patch === 'string') return patch;
-    return (await options.operations.applySettingsPatch(patch, section)) ? 'done' : 'failed';
-  };
-  const sameName = (a: string, b: string): boolean =>
-    a.trim().toLocaleLowerCase() === b.trim().toLocaleLowerCase();
-  const customTags = (): { keyword: string; name: string }[] =>
-    normalizeCustomTags(sectionOf(settings.current() ?? {}, 'tags').custom);
-  const savedSearches = () =>
-    normalizeSavedSearches(sectionOf(settings.current() ?? {}, 'search').saved);
-  const quickSteps = () =>
-    normalizeQuickSteps(sectionOf(settings.current() ?? {}, 'sorting').quickSteps);
-  // The signatures of every mailbox, as the agent keeps them.
-  const signatures = async (): Promise<{ id: string; name: string }[]> => {
-    const records = ((await agent?.listAccountRecords({}).catch(() => [])) ?? []) as {
-      identity?: { signatures?: { id?: unknown; name?: unknown }[] };
-    }[];
-    return records.flatMap((r) =>
-      (r.identity?.signatures ?? []).flatMap((sig) =>
-        typeof sig.id === 'string' && typeof sig.name === 'string'
-          ? [{ id: sig.id, name: sig.name }]
-          : [],
-      ),
-    );
-  };
-
   const services: ExecutorServices = {
-    folders: () => controller.getModel().folders,
-    mailboxes: () => options.accounts(),
-    folderLabel: (folder) => folderLabel(folder, t),
-    createTag: (name, color) =>
-      changeRecord('sorting', (fresh) => {
-        const tags = normalizeCustomTags(sectionOf(fresh, 'tags').custom);
-        const result = changeTags(
-          tags,
-          { name, color },
-          standardTagNames((key) => t(key)),
-        );
-        if ('rejection' in result)
-          return result.rejection === 'duplicate'
-            ? 'exists'
-            : result.rejection === 'limit'
-              ? 'full'
-              : 'invalid';
-        return { tags: { custom: result.tags } };
-      }),
-    hasTag: (name) => customTags().some((tag) => sameName(tag.name, name)),
-    deleteTag: (name) =>
-      changeRecord('sorting', (fresh) => {
-        const tags = normalizeCustomTags(sectionOf(fresh, 'tags').custom);
-        const kept = tags.filter((tag) => !sameName(tag.name, name));
-        return kept.length === tags.length ? 'missing' : { tags: { custom: kept } };
-      }),
-    setSenderVip: async (sender, vip) =>
-      (await changeRecord('sorting', (fresh) => {
-        const list = normalizeVip(sectionOf(fresh, 'sorting').vipSenders);
-        const address = sender.trim().toLowerCase();
-        const has = list.some((a) => a.toLowerCase() === address);
-        if (has === vip) return null;
-        const next = vip ? [...list, address] : list.filter((a) => a.toLowerCase() !== address);
-        return { sorting: { vipSenders: next } };
-      })) === 'done',
-    setFolderFavorite: async (path, favorite) => {
-      const id = accountId();
-      if (!id) return 'failed';
-      return changeRecord('folders', (fresh) => {
-        const list = readFavorites(sectionOf(fresh, 'folders').favorites);
-        const has = list.some((f) => f.accountId === id && f.path === path);
-        if (has === favorite) return null;
-        const result = toggleFavorite(list, { accountId: id, path });
-        if ('error' in result) return 'full';
-        return { folders: { favorites: result.list } };
-      });
-    },
-    saveSearch: (name, criteria, pinned) =>
-      changeRecord('search', (fresh) => {
-        const list = normalizeSavedSearches(sectionOf(fresh, 'search').saved);
-        const outcome = saveSearchIn(
-          list,
-          { name, criteria, pinned },
-          { id: `search_${crypto.randomUUID()}`, now: new Date() },
-        );
-        return outcome.status === 'saved' ? { search: { saved: outcome.list } } : 'refused';
-      }),
-    hasSearch: (name) => savedSearches().some((entry) => sameName(entry.name, name)),
-    deleteSearch: (name) =>
-      changeRecord('search', (fresh) => {
-        const list = normalizeSavedSearches(sectionOf(fresh, 'search').saved);
-        const found = list.find((entry) => sameName(entry.name, name));
-        return found ? { search: { saved: removeSavedSearch(list, found.id) } } : 'refused';
-      }),
-    createQuickStep: (step) => {
-      const owner = step.accountId ?? accountId();
-      if (!owner) return Promise.resolve('refused');
-      return changeRecord('sorting', (fresh) => {
-        const list = normalizeQuickSteps(sectionOf(fresh, 'sorting').quickSteps);
-        const same = list.find((q) => q.accountId === owner && sameName(q.name, step.name));
-        const next = upsertQuickStep(list, {
-          id: same?.id ?? `quickstep_${crypto.randomUUID()}`,
-          name: step.name,
-          accountId: owner,
-          actions: step.steps.map((x) =>
-            x.kind === 'move' ? { kind: 'move', path: x.folder } : { kind: x.kind },
-          ),
-        });
-        return next ? { sorting: { quickSteps: next } } : 'refused';
-      });
-    },
-    hasQuickStep: (name) => quickSteps().some((q) => sameName(q.name, name)),
-    deleteQuickStep: (name) =>
-      changeRecord('sorting', (fresh) => {
-        const list = normalizeQuickSteps(sectionOf(fresh, 'sorting').quickSteps);
-        const gone = list.filter((q) => sameName(q.name, name));
-        if (!gone.length) return 'refused';
-        return {
-          sorting: { quickSteps: gone.reduce((rest, q) => removeQuickStep(rest, q.id), list) },
-        };
-      }),
-    ...(options.operations.setAccountIdentity
-      ? { setAccountIdentity: options.operations.setAccountIdentity }
-      : {}),
-    ...(options.operations.createSignature
-      ? {
-          async createSignature(ids: string[], name: string, text: string) {
-            const named = name.trim() || t('app.assistant.signature.name');
-            for (const id of ids) {
-              const answer = await options.operations.createSignature!(id, named, text);
-              if (answer !== 'done') return answer;
-            }
-            return 'done';
-          },
-        }
-      : {}),
-    ...(options.operations.deleteSignature && agent
-      ? {
-          hasSignature: async (name: string) =>
-            (await signatures()).some((sig) => sameName(sig.name, name)),
-          async deleteSignature(name: string) {
-            const found = (await signatures()).filter((sig) => sameName(sig.name, name));
-            if (!found.length) return 'missing';
-            for (const sig of found) {
-              const answer = await options.operations.deleteSignature!(sig.id);
-              if (answer !== 'done') return answer;
-            }
-            return 'done';
-          },
-        }
-      : {}),
-    accountId,
-    async createFolder(name) {
-      mail.showPanel('mail');
-      controller.handleAction('folder.new', () => null);
-      await controller.submitFolderEditor({ name, parent: '' });
-      await folderEditorOutcome();
-    },
-    async renameFolder(path, name) {
-      mail.showPanel('mail');
-      const folder = controller.getModel().folders.find((f) => f.path === path);
-      controller.handleAction('folder.rename', (n) => (n === 'data-folder' ? path : null));
-      await controller.submitFolderEditor({ name, parent: folder?.parentPath ?? '' });
-      await folderEditorOutcome();
-    },
-    confirmDeleteFolder(path) {
-      // The folder pane's own confirmation, naming the folder: the plan waits for the user's answer.
-      mail.showPanel('mail');
-      controller.handleAction('folder.delete', (n) => (n === 'data-folder' ? path : null));
-      const editor = controller.getModel().folderEditor;
-      if (editor?.mode !== 'delete' || editor.path !== path) return Promise.resolve(false);
-      return new Promise((resolve) => {
-        let confirmed = false;
-        const stop = controller.subscribe((model) => {
-          const now = model.folderEditor;
-          if (now?.mode === 'delete' && now.path === path) {
-            if (now.pending) confirmed = true;
-            else if (now.error) confirmed = false;
-            return;
-          }
-          stop();
-          resolve(confirmed);
-        });
-      });
-    },
-    confirm,
-    runCommand: (id) => commands.run(id),
-    clickUi(action, data) {
-      const control = findUi({ action, data });
-      if (!control) return false;
-      control.click();
-      return true;
-    },
-    openSettings(section) {
-      mail.showPanel('settings');
-      doc.defaultView?.requestAnimationFrame(() =>
-        app
-          .querySelector<HTMLElement>(
-            `[data-action="settings.section"][data-section="${cssEscape(section)}"]`,
-          )
-          ?.click(),
-      );
-    },
-    applySetting: (patch, section) => options.operations.applySettingsPatch(patch, section),
-    setShortcut: (command, shortcut) => options.operations.setShortcut(command, shortcut),
-    untrustRemoteSender: (address) => options.operations.untrustRemoteContentSender(address),
-    ...(options.compose
-      ? {
-          composeDraft: (draft: { to: string[]; subject: string; body: string; from?: string }) => {
-            const compose = options.compose!;
-            if (compose.isComposing()) return false;
-            const from = draft.from
-              ? options.accounts().find((a) => a.email.toLowerCase() === draft.from!.toLowerCase())
-              : undefined;
-            return compose.composeDraft({
-              to: draft.to.join(', '),
-              subject: draft.subject,
-              body: draft.body,
-              ...(from ? { fromAccountId: from.id } : {}),
-            });
-          },
-        }
-      : {}),
-    ...(options.planning
-      ? {
-          newTask: (values: { title: string; dueDay?: string }) => {
-            mail.showPanel('tasks');
-            options.planning!.newTask({
-              summary: values.title,
-              ...(values.dueDay ? { dueDay: values.dueDay } : {}),
-            });
-          },
-          newEvent: (values: {
-            title: string;
-            attendees: string[];
-            startDay?: string;
-            startTime?: string;
-          }) => {
-            mail.showPanel('agenda');
-            options.planning!.newEvent({
-              summary: values.title,
-              ...(values.attendees.length ? { attendees: values.attendees.join(', ') } : {}),
-              ...(values.startDay ? { startDay: values.startDay } : {}),
-              ...(values.startTime ? { startTime: values.startTime, allDay: false } : {}),
-            });
-          },
-        }
-      : {}),
-    ...(options.addons
-      ? {
-          runTool: (tool: string, input: Record<string, string>) =>
-            options.addons!.tools.run(tool, input),
-        }
-      : {}),
-    ...(agent
-      ? {
-          async moveSenderMessages(sender: string, folderPath: string) {
-            const id = accountId();
-            if (!id) throw new Error(t('help.copilot.failed.account'));
-            const found = await agent.searchMessages({
-              accountId: id,
-              criteria: { from: sender },
-              limit: 5000,
-            });
-            const skipped = new Set(
-              controller
-                .getModel()
-                .folders.filter((f) => f.specialUse === 'sent' || f.specialUse === 'drafts')
-                .map((f) => f.path),
-            );
-            skipped.add(folderPath);
-            const ids = found
-              .filter((m) => !skipped.has(String(m.folder ?? m.folderPath ?? '')))
-              .map((m) => m.id);
-            if (ids.length)
-              await agent.moveMessages({ accountId: id, messageIds: ids, destFolder: folderPath });
-          },
-          createSenderRule: (sender: string, folderPath: string) =>
-            saveRule(sender, null, folderPath),
-          createSortingRule: (category: string, folderPath: string) =>
-            saveRule(null, category, folderPath),
-          async createCalendar(name: string) {
-            await agent.calendarSave({
-              calendar: {
-                id: `${LOCAL_IDS.events}.${crypto.randomUUID()}`,
-                displayName: name,
-                color: null,
-                caldavUrl: null,
-                readOnly: false,
-                visible: true,
-              },
-            });
-            mail.showPanel('agenda');
-            await options.planning?.agenda.load();
-          },
-        }
-      : {}),
+    ...mailServices({ controller, agent, showMail: () => mail.showPanel('mail'), t }),
+    ...settingsListServices({
+      held: () => settings.current(),
+      fresh: async () => (await settings.service.getSettings()) as Record<string, unknown>,
+      apply: (patch, section) => options.operations.applySettingsPatch(patch, section),
+      accountId: () => controller.getModel().account?.id ?? null,
+      t,
+    }),
+    ...signatureServices(agent, options.operations, t),
+    ...pageServices({
+      doc,
+      app,
+      t,
+      runCommand: (id) => commands.run(id),
+      showSettings: () => mail.showPanel('settings'),
+      operations: options.operations,
+    }),
+    ...screenServices({
+      agent,
+      compose: options.compose,
+      planning: options.planning,
+      tools: options.addons?.tools ?? null,
+      accounts: options.accounts,
+      showPanel: (panel) => mail.showPanel(panel),
+    }),
   };
   function plannerContextNow() {
     return {
@@ -544,7 +159,7 @@ export function mountAssistant(
     aside.innerHTML =
       renderAssistantPanel(model, t, socleT) +
       (dictationControl ? renderDictation(dictationControl.getState(), t, escapeHtml) : '') +
-      hubBlock();
+      (hub ? renderHubBlock(hub.getState(), hubError, t) : '');
     const again = aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]');
     if (again) {
       again.value = typed;
@@ -584,8 +199,8 @@ export function mountAssistant(
     void panel.send(question);
   };
   const openPanel = async (): Promise<void> => {
-    if (help.open) toggleHelp(false);
-    if (tasklet.open) closeTasklet();
+    if (helpPanel.getModel().open) toggleHelp(false);
+    if (tasklet.getModel().open) closeTasklet();
     await panel.toggle(true);
     void dictationControl?.probe().catch(() => undefined);
     aside.querySelector<HTMLTextAreaElement>('textarea[name="question"]')?.focus();
@@ -671,8 +286,11 @@ export function mountAssistant(
     const target = (event.target as Element | null)?.closest?.('[data-action]');
     if (!target || aside.contains(target)) return;
     // Another panel shown closes the help's answer (a pending plan is dropped).
-    if (target.getAttribute('data-action') === 'app.panel' && help.open)
-      setHelp({ answer: null, panel: target.getAttribute('data-panel') ?? help.panel });
+    if (target.getAttribute('data-action') === 'app.panel' && helpPanel.getModel().open)
+      helpPanel.set({
+        answer: null,
+        panel: target.getAttribute('data-panel') ?? helpPanel.getModel().panel,
+      });
     const action = target.getAttribute('data-action');
     if (action === 'app.assistant.toggle') {
       event.preventDefault();
@@ -695,25 +313,24 @@ export function mountAssistant(
       event.preventDefault();
       const question = target.getAttribute('data-question') ?? '';
       toggleHelp(true);
-      if (question.trim()) void runHelpQuestion(question);
+      if (question.trim()) void helpPanel.ask(question);
       return;
     }
     if (action === 'app.copilot.run') {
       event.preventDefault();
-      void runHelpPlan();
+      void helpPanel.runPlan();
       return;
     }
     if (action === 'app.copilot.cancel') {
       event.preventDefault();
-      helpRequest++;
-      setHelp({ answer: null, failure: null });
+      helpPanel.cancel();
       return;
     }
     if (action === 'assistant.ask') {
       event.preventDefault();
       const prompt = target.getAttribute('data-prompt') ?? '';
       const attach = target.getAttribute('data-attach-message') === 'true';
-      if (help.open) toggleHelp(false);
+      if (helpPanel.getModel().open) toggleHelp(false);
       if (!prompt.trim()) {
         void openPanel();
         return;
@@ -738,16 +355,25 @@ export function mountAssistant(
   helpAside.setAttribute('aria-labelledby', 'vd-help-title');
   helpAside.hidden = true;
   app.append(helpAside);
-  let help: HelpModel = {
-    open: false,
-    panel: 'mail',
-    answer: null,
-    running: false,
-    failure: null,
-    toolTexts: [],
-  };
-  let helpRequest = 0;
+  const helpPanel = createHelpPanel({
+    ai,
+    aiSettings,
+    remote: agent !== null,
+    plannerContext: () => plannerContextNow(),
+    openMessage,
+    commands: () => commands.catalogue(),
+    today,
+    currentPanel: () => controller.getModel().panel,
+    language: () => locale.getLocale(),
+    online: () => doc.defaultView?.navigator.onLine !== false,
+    execute: (plan) => executePlan(plan, services, { confirmText }),
+    closeAssistant: () => {
+      if (panel.isOpen()) void panel.toggle(false);
+    },
+    t,
+  });
   const drawHelp = (): void => {
+    const help = helpPanel.getModel();
     helpAside.hidden = !help.open;
     if (!help.open) return;
     const field = helpAside.querySelector<HTMLInputElement>('input[name="question"]');
@@ -756,123 +382,26 @@ export function mountAssistant(
     const again = helpAside.querySelector<HTMLInputElement>('input[name="question"]');
     if (again) again.value = value;
   };
-  // The question a help plan answers, for its exchange record (only its length leaves).
-  let helpQuestion = '';
-  // The shown plan's outcome was recorded (it ran); a plan dropped unrun is recorded as planned.
-  let helpPlanRecorded = false;
-  const setHelp = (patch: Partial<HelpModel>): void => {
-    const shown = help.answer;
-    if (
-      shown?.origin === 'plan' &&
-      'answer' in patch &&
-      patch.answer !== shown &&
-      !helpPlanRecorded &&
-      !help.running
-    ) {
-      helpPlanRecorded = true;
-      void exchanges.record(
-        helpQuestion,
-        shown.source,
-        'plan',
-        shown.plan.actions.map((a) => a.kind),
-        [],
-      );
-    }
-    if (patch.answer?.origin === 'plan') helpPlanRecorded = false;
-    help = { ...help, ...patch };
-    drawHelp();
-  };
-  const exchanges = createExchangeRecorder({
-    ai,
-    settings: aiSettings,
-    language: () => locale.getLocale(),
-    today,
-  });
-  const runHelpQuestion = async (question: string): Promise<void> => {
-    const mine = ++helpRequest;
-    setHelp({ answer: null, failure: null, toolTexts: [], running: false });
-    helpQuestion = question;
-    const ai$ = await aiSettings().catch(() => null);
-    const remote = agent && ai$?.enabled && ai$.configSecretRef ? ai$ : null;
-    await askHelp(
-      question,
-      {
-        planLocally: (q) => planLocally(q, plannerContextNow()),
-        planRemotely: remote
-          ? async (q) => {
-              const open = openMessage();
-              const answer = await ai.assist(
-                {
-                  task: 'plan-copilot',
-                  input: open ? `${q}\n\n[Message ouvert — expéditeur : ${open.sender}]` : q,
-                  instructions: plannerInstructions(today(), commands.catalogue()),
-                },
-                true,
-              );
-              const plan = planFromOutput(answer.output);
-              // No plan came of a planning request: recorded even when a newer question made it stale.
-              if (!plan?.actions.length) void exchanges.record(q, 'distant', 'aucun-plan', [], []);
-              return plan;
-            }
-          : null,
-        search: (q) => searchHelp(q, controller.getModel().panel, (key) => t(key)),
-        fallback: ai$
-          ? (q) =>
-              helpFallback(
-                ai,
-                ai$,
-                doc.defaultView?.navigator.onLine !== false,
-                locale.getLocale(),
-                q,
-              )
-          : null,
-      },
-      (answer) => {
-        if (mine === helpRequest) setHelp({ answer });
-      },
-      () => mine === helpRequest,
-    );
-  };
-  const toggleHelp = (open = !help.open): void => {
-    helpRequest++;
-    // One side panel at a time: the help takes the assistant's place.
-    if (open && panel.isOpen()) void panel.toggle(false);
-    setHelp({
-      open,
-      panel: controller.getModel().panel,
-      answer: null,
-      failure: null,
-      toolTexts: [],
-    });
+  helpPanel.subscribe(drawHelp);
+  const toggleHelp = (open = !helpPanel.getModel().open): void => {
+    helpPanel.toggle(open);
     if (open) helpAside.querySelector<HTMLInputElement>('input[name="question"]')?.focus();
   };
   helpAside.addEventListener('submit', (event) => {
     event.preventDefault();
     const question =
       helpAside.querySelector<HTMLInputElement>('input[name="question"]')?.value ?? '';
-    void runHelpQuestion(question);
+    void helpPanel.ask(question);
   });
   helpAside.addEventListener('keydown', (event) => {
     if (event.key === 'Escape') toggleHelp(false);
   });
-  const runHelpPlan = async (): Promise<void> => {
-    const answer = help.answer;
-    if (answer?.origin !== 'plan' || help.running) return;
-    setHelp({ running: true, failure: null });
-    const outcome = await executePlan(answer.plan, services, { confirmText });
-    helpPlanRecorded = true;
-    void exchanges.ran(helpQuestion, answer.source, answer.plan, outcome);
-    if (!outcome.ok) setHelp({ running: false, failure: outcome.reason ?? 'help.copilot.failed' });
-    else if (outcome.toolTexts.length)
-      setHelp({ running: false, answer: null, toolTexts: outcome.toolTexts });
-    else toggleHelp(false);
-  };
   const helpItem = (): void =>
     frame.titleBar.setItem('help', {
       side: 'right',
       action: 'app.help.toggle',
       label: t('help.title'),
-      pressed: help.open,
+      pressed: helpPanel.getModel().open,
     });
   helpItem();
   const stopHelpLocale = locale.subscribe(() => {
@@ -884,83 +413,20 @@ export function mountAssistant(
   let hubError = '';
   const hub =
     agent && bridge
-      ? createHubController({
-          agent: agent as unknown as HubAgent,
-          tokenRef: async () => {
-            const ai = ((await record()).aiAssistant ?? {}) as Record<string, unknown>;
-            return typeof ai.hubTokenSecretRef === 'string' && ai.hubTokenSecretRef
-              ? ai.hubTokenSecretRef
-              : null;
-          },
-          setTokenRef: async (ref) => {
-            try {
-              settings.adopt(
-                await settings.service.updateSettings({
-                  aiAssistant: { hubTokenSecretRef: ref ?? undefined },
-                }),
-              );
-              return true;
-            } catch {
-              return false;
-            }
-          },
-          catalogue: (): HubCommand[] =>
-            commands.catalogue().map((c) => ({ id: c.id, title: c.title, nature: c.nature })),
-          composePrepareTitle: () => t('hestramo.hub.composePrepare'),
-          context: () => {
-            const selected = controller.getModel().selected;
-            if (selected)
-              return {
-                produit: 'voldrane',
-                type: 'message',
-                id: selected.id,
-                libelle: selected.subject.replace(/\s+/g, ' ').trim().slice(0, 200),
-              };
-            const account = controller.getModel().account;
-            const email = options.accounts().find((a) => a.id === account?.id)?.email;
-            return account && email
-              ? { produit: 'voldrane', type: 'boite', id: account.id, libelle: email }
-              : null;
-          },
-          composePrepare: (draft) => {
-            const compose = options.compose;
-            if (!compose || compose.isComposing()) return false;
-            const body = draft.aiGenerated
-              ? `${draft.body}\n\n— ${t('app.ai.mention')}`
-              : draft.body;
-            return compose.composeDraft({ to: draft.to.join(', '), subject: draft.subject, body });
-          },
-          runCommand: async (id) => commands.run(id),
-          findUi,
-          confirm: (title) => confirm(t('app.assistant.hub.confirm', { command: title })),
+      ? createPageHub({
+          agent,
+          app,
+          controller,
+          compose: options.compose,
+          commands,
+          accounts: options.accounts,
+          record,
+          saveSettings: async (patch) =>
+            settings.adopt(await settings.service.updateSettings(patch)),
+          confirm: (text) => services.confirm(text),
+          t,
         })
       : null;
-  const hubErrorText = (erreur: string): string => {
-    const key = HUB_OWN_ERROR_KEYS[erreur];
-    return key ? t(key) : erreur;
-  };
-  const hubBlock = (): string => {
-    if (!hub) return '';
-    const state = hub.getState();
-    // Without a hub on this desktop there is nothing to show.
-    if (state.etat === 'absent' || state.etat === 'inconnu') return '';
-    const esc = escapeHtml;
-    const reason = state.etat === 'erreur' ? hubErrorText(state.erreur) : '';
-    return (
-      `<section data-role="assistant-hub" data-state="${state.etat}"><p>${esc(t(`app.assistant.hub.${state.etat}`))}` +
-      (reason ? ` <span data-role="hub-reason">${esc(reason)}</span>` : '') +
-      `</p>` +
-      (state.etat === 'a-apparier'
-        ? `<label>${esc(t('app.assistant.hub.code'))} <input name="hubCode" inputmode="numeric" autocomplete="off" maxlength="7"></label>` +
-          `<button type="button" data-assistant="hub-pair">${esc(t('app.assistant.hub.pair'))}</button>`
-        : '') +
-      (state.etat === 'apparie'
-        ? `<button type="button" data-assistant="hub-forget">${esc(t('app.assistant.hub.forget'))}</button>`
-        : '') +
-      (hubError ? `<p role="alert" data-role="hub-error">${esc(hubErrorText(hubError))}</p>` : '') +
-      `</section>`
-    );
-  };
   let stopEvents: (() => void) | null = null;
   let timer: ReturnType<typeof setInterval> | null = null;
   if (hub && bridge) {
@@ -997,212 +463,46 @@ export function mountAssistant(
       },
     });
   };
+  const tasklet = createTaskletPanel({
+    controller,
+    agent,
+    compose: options.compose,
+    aiSettings: () => aiSettings(),
+    copilot: copilotNow,
+    closeOthers: async () => {
+      if (helpPanel.getModel().open) toggleHelp(false);
+      if (panel.isOpen()) await panel.toggle(false);
+    },
+    t,
+  });
   const taskletAside = doc.createElement('aside');
   taskletAside.setAttribute('data-role', 'tasklet-panel');
   taskletAside.setAttribute('aria-labelledby', 'vd-tasklet-title');
   taskletAside.hidden = true;
   app.append(taskletAside);
-  let tasklet: TaskletPanelModel = CLOSED_TASKLET_PANEL;
   let taskletTyped = '';
-  let taskletRequest = 0;
-  // The messages and folders the shown plan may name, as they were when it was asked.
-  let taskletScope: {
-    accountId: string;
-    messages: Map<string, { folder: string; from: string; subject: string; date?: string }>;
-  } | null = null;
   const drawTasklet = (): void => {
-    taskletAside.hidden = !tasklet.open;
-    if (!tasklet.open) return;
-    taskletAside.innerHTML = renderTaskletPanel(tasklet, t);
+    const model = tasklet.getModel();
+    taskletAside.hidden = !model.open;
+    if (!model.open) return;
+    taskletAside.innerHTML = renderTaskletPanel(model, t);
     const field = taskletAside.querySelector<HTMLTextAreaElement>('textarea[name="instruction"]');
     if (field) field.value = taskletTyped;
   };
-  const setTasklet = (patch: Partial<TaskletPanelModel>): void => {
-    tasklet = { ...tasklet, ...patch };
-    drawTasklet();
-  };
+  tasklet.subscribe(drawTasklet);
   const stopTaskletLocale = locale.subscribe(drawTasklet);
-  /** The newest messages the list has loaded, at most this many go to the plan. */
-  const TASKLET_MESSAGES = 50;
-  const listMessages = () =>
-    [...(controller.getList()?.loadedMessages() ?? [])]
-      .sort((a, b) => String(b.date ?? '').localeCompare(String(a.date ?? '')))
-      .slice(0, TASKLET_MESSAGES);
-  // The count follows the list while the panel is open (it may still be loading).
-  const stopTaskletList = controller.subscribe(() => {
-    if (!tasklet.open) return;
-    const count = listMessages().length;
-    if (count !== tasklet.count) setTasklet({ count });
-  });
-  const taskletMail: TaskletMail | null = agent
-    ? {
-        async move(messageId, folder) {
-          await agent.moveMessage({
-            accountId: taskletScope!.accountId,
-            messageId,
-            destFolder: folder,
-          });
-        },
-        async delete(messageId) {
-          const from = taskletScope!.messages.get(messageId)?.folder ?? '';
-          const trash = trashDestination(controller.getModel().folders, from, true);
-          if (!trash) throw new Error(t('tasklet.delete.noTrash'));
-          await agent.moveMessage({
-            accountId: taskletScope!.accountId,
-            messageId,
-            destFolder: trash,
-          });
-        },
-        async setFlag(messageId, flagged) {
-          await agent.setMessageFlags({
-            accountId: taskletScope!.accountId,
-            messageId,
-            flags: { flagged },
-          });
-        },
-        async setRead(messageId, seen) {
-          await agent.setMessageFlags({
-            accountId: taskletScope!.accountId,
-            messageId,
-            flags: { seen },
-          });
-        },
-      }
-    : null;
-  const taskletProposal = createTaskletProposal(taskletMail ?? {}, (proposal) =>
-    setTasklet({ proposal }),
-  );
   const openTasklet = async (): Promise<void> => {
-    if (help.open) toggleHelp(false);
-    if (panel.isOpen()) await panel.toggle(false);
-    const ai$ = await aiSettings().catch(() => null);
-    const availability = !ai$?.enabled
-      ? 'disabled'
-      : !agent || !ai$.configSecretRef
-        ? 'unconfigured'
-        : 'ready';
-    setTasklet({ open: true, availability, count: listMessages().length });
+    await tasklet.open();
     taskletAside.querySelector<HTMLTextAreaElement>('textarea[name="instruction"]')?.focus();
   };
-  const closeTasklet = (): void => {
-    taskletRequest++;
-    if (tasklet.proposal?.state === 'running') return;
-    taskletProposal.close();
-    taskletScope = null;
-    setTasklet({ ...CLOSED_TASKLET_PANEL });
-  };
-  const planTasklet = async (instruction: string): Promise<void> => {
-    const accountId = controller.getModel().account?.id;
-    if (!instruction.trim() || tasklet.pending || !accountId) return;
-    const mine = ++taskletRequest;
-    const shown = listMessages();
-    const folders = controller.getModel().folders;
-    taskletProposal.close();
-    setTasklet({ pending: true, error: null, draftError: null, count: shown.length });
-    const messages: CopilotMessage[] = shown.map((m) => ({
-      id: m.id,
-      from: m.from ?? '',
-      subject: m.subject ?? '',
-      body: m.snippet ?? '',
-      folderId: m.folder ?? '',
-      ...(m.date ? { date: m.date } : {}),
-    }));
-    let plan = null;
-    try {
-      plan = await (
-        await copilotNow()
-      ).planTasklet({
-        instruction,
-        messages,
-        folders: folders.map((f) => ({ id: f.path, name: f.name, specialUse: f.specialUse })),
-      });
-    } catch {
-      plan = null;
-    }
-    if (mine !== taskletRequest) return;
-    if (!plan) {
-      setTasklet({ pending: false, error: 'tasklet.plan.none' });
-      return;
-    }
-    taskletScope = {
-      accountId,
-      messages: new Map(
-        shown.map((m) => [
-          m.id,
-          {
-            folder: m.folder ?? '',
-            from: m.from ?? '',
-            subject: m.subject ?? '',
-            ...(m.date ? { date: m.date } : {}),
-          },
-        ]),
-      ),
-    };
-    setTasklet({ pending: false });
-    taskletProposal.show(plan, {
-      subjects: Object.fromEntries(shown.map((m) => [m.id, m.subject ?? ''])),
-      folders: Object.fromEntries(folders.map((f) => [f.path, folderLabel(f, t)])),
-    });
-  };
-  // A proposed reply: the service drafts it from the message, the editor opens
-  // it as a reply marked as written by the AI, and the user rereads it.
-  const draftReply = async (index: number): Promise<void> => {
-    const step = tasklet.proposal?.plan.steps[index];
-    const scope = taskletScope;
-    if (step?.kind !== 'draftReply' || !scope || !agent || tasklet.drafting !== null) return;
-    const compose = options.compose;
-    if (!compose || compose.isComposing()) {
-      setTasklet({ draftError: t('tasklet.draft.busy') });
-      return;
-    }
-    setTasklet({ drafting: index, draftError: null });
-    try {
-      const known = scope.messages.get(step.messageId);
-      const full = (await agent.getMessage({
-        accountId: scope.accountId,
-        messageId: step.messageId,
-      })) as { text?: unknown; html?: unknown };
-      const body =
-        typeof full.text === 'string' && full.text.trim()
-          ? full.text
-          : typeof full.html === 'string'
-            ? full.html
-            : '';
-      const draft = await (
-        await copilotNow()
-      ).draft({
-        thread: [
-          {
-            from: known?.from ?? '',
-            subject: known?.subject ?? '',
-            body,
-            ...(known?.date ? { date: known.date } : {}),
-          },
-        ],
-        instruction: step.instruction,
-      });
-      if (!draft) throw new Error(t('tasklet.plan.none'));
-      const opened = await compose.replyWithText(
-        scope.accountId,
-        step.messageId,
-        `${draft.body}\n\n— ${t('app.ai.mention')}`,
-      );
-      if (!opened) throw new Error(t('tasklet.draft.busy'));
-      setTasklet({ drafting: null });
-    } catch (error) {
-      setTasklet({
-        drafting: null,
-        draftError: error instanceof Error ? error.message : String(error),
-      });
-    }
-  };
+  const closeTasklet = (): void => tasklet.close();
   taskletAside.addEventListener('input', (event) => {
     const field = event.target as HTMLTextAreaElement;
     if (field.name === 'instruction') taskletTyped = field.value;
   });
   taskletAside.addEventListener('submit', (event) => {
     event.preventDefault();
-    void planTasklet(taskletTyped);
+    void tasklet.plan(taskletTyped);
   });
   taskletAside.addEventListener('keydown', (event) => {
     const target = event.target as HTMLElement;
@@ -1212,7 +512,7 @@ export function mountAssistant(
       target.matches('textarea[name="instruction"]')
     ) {
       event.preventDefault();
-      void planTasklet(taskletTyped);
+      void tasklet.plan(taskletTyped);
     }
     if (event.key === 'Escape') closeTasklet();
   });
@@ -1222,13 +522,13 @@ export function mountAssistant(
     event.preventDefault();
     switch (target.getAttribute('data-tasklet')) {
       case 'run':
-        void taskletProposal.run().then(() => controller.getList()?.refreshMessages());
+        void tasklet.run();
         break;
       case 'cancel':
-        taskletProposal.cancel();
+        tasklet.cancel();
         break;
       case 'close':
-        taskletProposal.close();
+        tasklet.dismiss();
         break;
       case 'hide':
         closeTasklet();
@@ -1238,10 +538,10 @@ export function mountAssistant(
         services.openSettings('aiAssistant');
         break;
       case 'draft':
-        void draftReply(Number(target.getAttribute('data-step')));
+        void tasklet.draftReply(Number(target.getAttribute('data-step')));
         break;
       case 'plan':
-        void planTasklet(taskletTyped);
+        void tasklet.plan(taskletTyped);
         break;
     }
   });
@@ -1249,7 +549,7 @@ export function mountAssistant(
     const target = (event.target as Element | null)?.closest?.('[data-action="view.tasklet"]');
     if (!target) return;
     event.preventDefault();
-    if (tasklet.open) closeTasklet();
+    if (tasklet.getModel().open) closeTasklet();
     else void openTasklet();
   };
   doc.addEventListener('click', onTaskletClick);
@@ -1273,7 +573,7 @@ export function mountAssistant(
       doc.removeEventListener('click', onClick);
       doc.removeEventListener('click', onTaskletClick);
       stopTaskletLocale?.();
-      stopTaskletList();
+      tasklet.dispose();
       taskletAside.remove();
       stopLocale?.();
       stopTitle?.();

@@ -15,7 +15,7 @@ import { attachRecipientSuggestions } from '../contacts/recipient-suggestions.ts
 import { attachMentions } from '../compose/mentions.ts';
 import { pickFiles, printHtml, saveFile } from '../host/desktop.ts';
 import type { MountedCompose } from './mount-compose.ts';
-import { addressBook, directory } from './agent-adapters.ts';
+import { addressBook, directory } from '../contacts/agent-port.ts';
 import { section, type MountContext } from './mount-context.ts';
 import type { MailView } from './mount-mail-view.ts';
 import type { PageSettings } from './mount-settings.ts';

@@ -3,20 +3,12 @@
 // shell's controller), their clicks, drags and context menus, and the form
 // that adds an account in the settings panel.
 
-import { scamHooks } from './agent-adapters.ts';
+import { scamHooks } from '../reading/scam-port.ts';
 import { localPhishing } from '../assistant/local-checks.ts';
-import { mountClinical, type PageClinical } from './mount-clinical.ts';
+import { mountClinical, registerValidationPanel, type PageClinical } from './mount-clinical.ts';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
-import { mountAddAccountScreen } from '../accounts/add-account-screen.ts';
-import { accountAgent, type AccountFormValues } from '../accounts/add-flows.ts';
-import { discoverMailSettings, fromAgentDiscovery } from '../accounts/discovery.ts';
-import { createAddImapFormController } from '../accounts/add-imap-form.ts';
-import {
-  createAccountRegistry,
-  restoreRegistry,
-  type AccountRegistry,
-  type StoredAccountRecord,
-} from '../accounts/registry.ts';
+import { createAddAccountPanel } from '../accounts/add-account-panel.ts';
+import type { AccountFormValues } from '../accounts/add-flows.ts';
 import {
   createAppShellController,
   renderInbox,
@@ -24,8 +16,9 @@ import {
   type AppShellController,
   type Panel,
 } from '../app-shell/app-shell.ts';
-import type { ImportFile } from '../app-shell/folder-operations.ts';
-import { isWithin } from '../app-shell/folder-manage.ts';
+import { pickImportFiles } from '../app-shell/import-picker.ts';
+import { installInboxEvents } from '../app-shell/inbox-events.ts';
+import { installMailDragDrop } from '../app-shell/mail-drag-drop.ts';
 import {
   builtInPanels,
   createPanelRegistry,
@@ -35,9 +28,7 @@ import {
   type PanelRegistry,
 } from '../app-shell/panels.ts';
 import type { SidebarLayout } from '../app-shell/sidebar.ts';
-import { MESSAGE_IMPORT_ACCEPT } from '../mail/message-files.ts';
 import { mountSidebar } from './mount-sidebar.ts';
-import { renderValidationPanel } from '../clinical/validation-panel.ts';
 import { createNewMailCollector, showDesktopNotice } from '../app-shell/new-mail.ts';
 import type { NotificationSettings } from '../settings/notifications.ts';
 import { createDemoAgent } from '../app-shell/demo.ts';
@@ -46,8 +37,7 @@ import {
   mountEntityMenus,
   type EntityActionRegistry,
 } from '../app-shell/entity-menu.ts';
-import { readLastView, UNIFIED_ID, writeLastView } from '../app-shell/mailbox-choice.ts';
-import { parseUnifiedId } from '../message-list/summary.ts';
+import { readLastView, writeLastView } from '../app-shell/mailbox-choice.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 import { printHtml, saveFile, setUnreadBadge, speak } from '../host/desktop.ts';
 import { createAttachmentViewer } from '../reading/attachment-viewer.ts';
@@ -56,7 +46,8 @@ import type { ReadingComposeHooks } from '../reading/compose-hooks.ts';
 import type { ReadingPaneHooks } from '../reading/hooks.ts';
 import { pageTranslator } from '../translation/page-translator.ts';
 import { renderReadingPane } from '../reading/view.ts';
-import { createRenderHost, cssEscape, type SimpleEvent } from '../host/render-host.ts';
+import { readingErrorTexts, readingMailTexts } from '../reading/pane-texts.ts';
+import { createRenderHost } from '../host/render-host.ts';
 import { createPaintMarks } from '../host/paint-marks.ts';
 import type { SettingsService } from '../settings/service.ts';
 import type { Frame } from './mount-frame.ts';
@@ -100,19 +91,6 @@ export interface MailView {
   settingsApplied(settings: Record<string, unknown>): void;
   /** The actions the entity menus run; a screen registers its own (contacts.select, feeds.open…). */
   entityActions: EntityActionRegistry;
-}
-
-const MESSAGE_TYPE = 'application/x-voldrane-message';
-const FOLDER_TYPE = 'application/x-voldrane-folder';
-const FAVORITE_TYPE = 'application/x-voldrane-favorite';
-
-/** The account of a message id of the unified list ("" when unreadable). */
-function unifiedAccountOf(id: string): string {
-  try {
-    return parseUnifiedId(id).accountId;
-  } catch {
-    return '';
-  }
 }
 
 export function mountMailView(
@@ -248,41 +226,8 @@ export function mountMailView(
     readingHooks,
     journal: (line) => journal.record(line),
   });
-  const mailTexts = (): void =>
-    controller.reading.setMailTexts({
-      receiptSubjectPrefix: t('readingPane.readReceipt.subjectPrefix'),
-      receiptBody: t('readingPane.readReceipt.body'),
-      blockRuleName: t('readingPane.blockSender.ruleName'),
-      blockRuleNameDomain: t('readingPane.blockSender.ruleNameDomain'),
-      removalNotice: t('readingPane.attachments.remove.notice'),
-      invitationSubject: t('readingPane.invitation.subject'),
-      invitationReplyBody: t('readingPane.invitation.replyBody'),
-      invitationResponses: {
-        ACCEPTED: t('readingPane.invitation.response.ACCEPTED'),
-        TENTATIVE: t('readingPane.invitation.response.TENTATIVE'),
-        DECLINED: t('readingPane.invitation.response.DECLINED'),
-      },
-    });
-  const paneErrorTexts = (): void =>
-    controller.reading.setErrorTexts({
-      junkMissing: t('readingPane.error.junkMissing'),
-      linkRefused: t('readingPane.error.linkRefused'),
-      removalImpossible: t('readingPane.error.removalImpossible'),
-      senderWithoutAddress: t('readingPane.error.senderWithoutAddress'),
-      pinnedFull: t('readingPane.error.pinnedFull'),
-      noConversationId: t('readingPane.error.noConversationId'),
-      dueInvalid: t('readingPane.error.dueInvalid'),
-      trashMissing: t('readingPane.error.trashMissing'),
-      destinationMissing: t('readingPane.error.destinationMissing'),
-      saveUnavailable: t('readingPane.error.saveUnavailable'),
-      snoozeNoMessageId: t('readingPane.error.snoozeNoMessageId'),
-      snoozeAlready: t('readingPane.error.snoozeAlready'),
-      vipFull: t('readingPane.error.vipFull'),
-      screenerFull: t('readingPane.error.screenerFull'),
-      noAddressDecision: t('readingPane.error.noAddressDecision'),
-      noAddressCategory: t('readingPane.error.noAddressCategory'),
-      noAddressVip: t('readingPane.error.noAddressVip'),
-    });
+  const mailTexts = (): void => controller.reading.setMailTexts(readingMailTexts(t));
+  const paneErrorTexts = (): void => controller.reading.setErrorTexts(readingErrorTexts(t));
   mailTexts();
   paneErrorTexts();
   locale.subscribe(paneErrorTexts);
@@ -293,77 +238,26 @@ export function mountMailView(
   const panelHost = createRenderHost(panelContent);
   const paintMarks = createPaintMarks(win);
 
-  // The ordinary add form in the settings panel: shown while no account
-  // exists, or after the add button; an added account is opened at once.
-  let addWanted = false;
-  let unmountAddForm: (() => void) | null = null;
-  let addForm: ReturnType<typeof createAddImapFormController> | null = null;
-  // What the settings screen's dialog knows: filled in once the form exists.
-  let prefill: { values: Partial<AccountFormValues>; discover: boolean } | null = null;
-  const applyPrefill = (): void => {
-    if (!addForm || !prefill) return;
-    const { values, discover } = prefill;
-    prefill = null;
-    addForm.edit(values);
-    if (discover) void addForm.discover();
-  };
   // An editor or confirmation that opens takes the focus (its field, or the cancel button).
   let editorShown: string | null = null;
-  const formHost = createRenderHost(addAccountView);
   const showPanel = (panel: Panel): void => {
     controller.handleAction('app.panel', (name) => (name === 'data-panel' ? panel : null));
   };
-  const showAddForm = (show: boolean): void => {
-    addAccountView.hidden = !show;
-    if (!show || !agent) {
-      if (unmountAddForm) {
-        unmountAddForm();
-        unmountAddForm = null;
-        addForm = null;
-        // Replaces any redraw still pending, so the closed form stays empty.
-        formHost.scheduleRender(() => (formHost.innerHTML = ''));
-      }
-      return;
-    }
-    if (unmountAddForm) return;
-    const storedRecords = options.accounts().records;
-    let registry: AccountRegistry;
-    try {
-      registry = restoreRegistry(
-        Array.isArray(storedRecords) ? (storedRecords as StoredAccountRecord[]) : [],
-      );
-    } catch {
-      registry = createAccountRegistry();
-    }
-    const form = createAddImapFormController({
-      agent: accountAgent(agent),
-      registry,
-      testConnection: (params) => agent.testConnection(params),
-      // The agent looks further (autoconfig, SRV, MX); the built-in providers answer without it.
-      discover: (email) =>
-        agent
-          .discoverMailSettings({ email })
-          .then(fromAgentDiscovery, () => null)
-          .then((found) => found ?? discoverMailSettings(email)),
-    });
-    addForm = form;
-    unmountAddForm = mountAddAccountScreen(
-      formHost,
-      form,
-      t,
-      {
-        onAdded: (accountId) => void options.onAccountAdded(accountId),
-        onCancel: () => {
-          addWanted = false;
-          showAddForm(false);
-          showPanel('mail');
-        },
-      },
-      // The agent relays POP3 mailboxes into a local mailbox.
-      { pop3: true },
-    );
-    applyPrefill();
-  };
+  // The ordinary add form in the settings panel: shown while no account
+  // exists, or after the add button; an added account is opened at once.
+  let addWanted = false;
+  const addAccount = createAddAccountPanel({
+    view: addAccountView,
+    agent,
+    t,
+    records: () => options.accounts().records,
+    onAdded: (accountId) => void options.onAccountAdded(accountId),
+    onCancel: () => {
+      addWanted = false;
+      addAccount.show(false);
+      showPanel('mail');
+    },
+  });
 
   // The window's unread badge (setting `notifications.unreadBadge`).
   let unreadBadgeOn = true;
@@ -447,7 +341,7 @@ export function mountMailView(
         : settingsShown
           ? ''
           : (panelRenderers.get(model.panel)?.() ?? renderPanel(model.panel, t));
-    showAddForm(addForm);
+    addAccount.show(addForm);
     // The window's badge follows the rail's unless the setting turns it off.
     setUnreadBadge(frame.shellWindow, unreadBadgeOn ? model.mailUnread : 0);
   };
@@ -462,48 +356,7 @@ export function mountMailView(
   controller.subscribe(schedule);
   locale.subscribe(schedule);
   panels.subscribe(schedule);
-  // The clinical validation queue is the validation panel, with its pending count as badge.
-  if (clinical) {
-    const { panel } = clinical;
-    const badge = (): void => panels.setBadge('validation', panel.getModel().entries.length);
-    panel.subscribe(badge);
-    panels.register({
-      id: 'validation',
-      titleKey: 'app.panel.validation',
-      mount(host) {
-        const draw = (): void => {
-          host.innerHTML = renderValidationPanel(panel.getModel(), t, locale.getLocale());
-        };
-        const stops = [panel.subscribe(draw), locale.subscribe(draw)];
-        host.addEventListener('click', (event) => {
-          const target = (event.target as Element | null)?.closest?.('[data-action]');
-          if (!target || !host.contains(target)) return;
-          if (
-            panel.handleAction(target.getAttribute('data-action') ?? '', (n) =>
-              target.getAttribute(n),
-            )
-          )
-            event.preventDefault();
-        });
-        host.addEventListener('submit', (event) => {
-          const form = event.target as HTMLFormElement;
-          if (form.getAttribute('data-form') !== 'crValidation.reject') return;
-          event.preventDefault();
-          const reason =
-            (form.elements.namedItem('reason') as HTMLInputElement | null)?.value ?? '';
-          panel.handleAction('crValidation.reject', (n) =>
-            n === 'reason' ? reason : form.getAttribute(n),
-          );
-        });
-        draw();
-        void panel.load();
-        return {
-          shown: () => void panel.load(),
-          dispose: () => stops.forEach((stop) => stop()),
-        };
-      },
-    });
-  }
+  if (clinical) registerValidationPanel(panels, clinical.panel, t, locale);
   const sidebar = mountSidebar(context, frame, {
     mailShown: () => controller.getModel().panel === 'mail',
     settingsService: options.settingsService,
@@ -542,248 +395,8 @@ export function mountMailView(
       schedule();
     }
   });
-  // The list's own actions go to its controller; a right click on a row opens its menu.
-  inboxHost.addEventListener('click', (event) => {
-    const target = event.target?.closest('[data-action]') ?? null;
-    const readingAction = target?.getAttribute('data-action') ?? '';
-    if (
-      target &&
-      controller.reading.has(readingAction) &&
-      target.closest('[data-component="reading-pane"]')
-    ) {
-      target.closest('details[open]')?.toggleAttribute('open', false);
-      event.preventDefault();
-      const back = readingAction === 'message.backToList';
-      const rowId = target.getAttribute('data-message-id') ?? '';
-      void controller.reading.runAction(readingAction, target).then(() => {
-        // Back in the list, the keyboard goes on from the row that was read.
-        if (back)
-          inboxHost.focusField(
-            `[data-component="message-row"][data-message-id="${cssEscape(rowId)}"]`,
-          );
-      });
-      return;
-    }
-    const action = target?.getAttribute('data-action');
-    if (!target || !action) {
-      if (controller.getList()?.getModel().contextMenu)
-        controller.runListAction('messageList.closeContextMenu', { getAttribute: () => null });
-      return;
-    }
-    // A checkbox keeps its own tick; the redraw then agrees with it.
-    const box = action === 'messageList.toggleChecked' || action === 'messageList.toggleCheckAll';
-    // A choice made in a menu closes it (redraws keep open menus open).
-    target.closest('details[open]')?.toggleAttribute('open', false);
-    if (controller.runListAction(action, target, event) && !box) event.preventDefault();
-  });
-  // What is typed in the folder editor outlives the redraws of the list loading meanwhile.
-  const keepEditorFields = (event: SimpleEvent): void => {
-    const form = event.target?.closest('form[data-role="folder-editor"]') ?? null;
-    if (!form) return;
-    const field = (name: string) => {
-      const value = form.getFormFieldValue(name);
-      return typeof value === 'string' ? value : '';
-    };
-    controller.keepFolderEditorFields({ name: field('name'), parent: field('parent') });
-  };
-  inboxHost.addEventListener('input', keepEditorFields);
-  // The quick reply keeps what is typed while the pane redraws.
-  inboxHost.addEventListener('input', (event) => {
-    const field = event.target?.closest('[data-role="quick-reply"]') ?? null;
-    if (field) void controller.reading.runAction('message.quickReply.input', field);
-  });
-  // What is typed in the find bar searches the open message at once.
-  inboxHost.addEventListener('input', (event) => {
-    const field = event.target?.closest('[data-action="message.find.input"]') ?? null;
-    if (field) void controller.reading.runAction('message.find.input', field);
-  });
-  inboxHost.addEventListener('change', keepEditorFields);
-  // Enter in the search field searches; the page itself is never submitted.
-  inboxHost.addEventListener('submit', (event) => {
-    event.preventDefault();
-    const form = event.target;
-    if (form?.getAttribute('data-form') === 'message.find')
-      void controller.reading.runAction('message.find.next', form);
-    if (form?.getAttribute('data-form') === 'message.redirect')
-      void controller.reading.runAction('message.redirect.send', form);
-    if (form?.getAttribute('data-form') === 'message.sendToCrIntake')
-      void controller.reading.runAction('message.sendToCrIntake', form);
-    if (form?.getAttribute('data-role') === 'list-search')
-      controller.runListAction('mail.search', form);
-    if (form?.getAttribute('data-role') === 'folder-editor') {
-      const field = (name: string) => {
-        const value = form.getFormFieldValue(name);
-        return typeof value === 'string' ? value : '';
-      };
-      void controller.submitFolderEditor({ name: field('name'), parent: field('parent') });
-    }
-  });
-  // A row dragged onto a folder of the shown account moves there (the list's drop).
-  const dropFolder = (
-    target: { closest(s: string): { getAttribute(n: string): string | null } | null } | null,
-  ) => {
-    const button = target?.closest('[data-action="select-folder"]') ?? null;
-    const model = controller.getModel();
-    const path = button?.getAttribute('data-folder');
-    const folder = model.folders.find((f) => f.path === path);
-    if (!button || !folder || !model.account || model.account.id === UNIFIED_ID) return null;
-    if (folder.specialUse === 'all' || folder.specialUse === 'flagged') return null;
-    return { button, path: folder.path, accountId: model.account.id };
-  };
-  // A folder row dragged onto another row moves under it; onto the pane, to the root.
-  let draggedFolder: string | null = null;
-  const folderDropTarget = (
-    target: { closest(s: string): { getAttribute(n: string): string | null } | null } | null,
-  ): { parent: string } | null => {
-    const model = controller.getModel();
-    if (draggedFolder === null || !model.account || model.account.id === UNIFIED_ID) return null;
-    const button = target?.closest('[data-action="select-folder"]') ?? null;
-    if (!button) return target?.closest('[data-component="folder-pane"]') ? { parent: '' } : null;
-    const path = button.getAttribute('data-folder') ?? '';
-    const folder = model.folders.find((f) => f.path === path);
-    // The dragged folder and its subtree are no targets, nor the all and flagged views.
-    if (!folder || folder.specialUse === 'all' || folder.specialUse === 'flagged') return null;
-    if (isWithin(model.folders, path, draggedFolder)) return null;
-    return { parent: path };
-  };
-  // A favourite dragged onto another takes its place; a message dropped on a
-  // favourite moves there when the favourite is of the message's account.
-  let draggedFavorite: string | null = null;
-  const favoriteAt = (
-    target: { closest(s: string): { getAttribute(n: string): string | null } | null } | null,
-  ) => target?.closest('[data-role="favorite-folder"]') ?? null;
-  inboxHost.addDragEventListener('dragstart', (event) => {
-    const favorite = favoriteAt(event.target);
-    const index = favorite?.getAttribute('data-favorite-index');
-    if (favorite && index != null && event.dataTransfer) {
-      draggedFavorite = index;
-      event.dataTransfer.setData(FAVORITE_TYPE, index);
-      event.dataTransfer.effectAllowed = 'move';
-    }
-  });
-  inboxHost.addDragEventListener('dragover', (event) => {
-    const favorite = favoriteAt(event.target);
-    const types = event.dataTransfer?.types ?? [];
-    if (!favorite || !event.dataTransfer) return;
-    if (types.includes(FAVORITE_TYPE) || types.includes(MESSAGE_TYPE)) {
-      event.preventDefault();
-      event.dataTransfer.dropEffect = 'move';
-      event.target
-        ?.closest('[data-role="favorite-folder"]')
-        ?.toggleAttribute('data-drop-target', true);
-    }
-  });
-  inboxHost.addDragEventListener('dragleave', (event) => {
-    event.target
-      ?.closest('[data-role="favorite-folder"]')
-      ?.toggleAttribute('data-drop-target', false);
-  });
-  inboxHost.addDragEventListener('drop', (event) => {
-    const favorite = favoriteAt(event.target);
-    if (!favorite || !event.dataTransfer) return;
-    event.target
-      ?.closest('[data-role="favorite-folder"]')
-      ?.toggleAttribute('data-drop-target', false);
-    const to = favorite.getAttribute('data-favorite-index') ?? '';
-    if (event.dataTransfer.types.includes(FAVORITE_TYPE) && draggedFavorite !== null) {
-      event.preventDefault();
-      const values: Record<string, string> = { 'data-from': draggedFavorite, 'data-to': to };
-      draggedFavorite = null;
-      controller.handleAction('folder.favorites.move', (name) => values[name] ?? null);
-      return;
-    }
-    const id = event.dataTransfer.getData(MESSAGE_TYPE);
-    const model = controller.getModel();
-    if (!id || !model.account) return;
-    event.preventDefault();
-    const favoriteAccount = favorite.getAttribute('data-account-id') ?? '';
-    const messageAccount =
-      model.account.id === UNIFIED_ID ? unifiedAccountOf(id) : model.account.id;
-    if (favoriteAccount !== messageAccount) {
-      controller.handleAction('folder.favorites.crossAccount', () => null);
-      return;
-    }
-    const values: Record<string, string> = {
-      'data-folder': favorite.getAttribute('data-folder') ?? '',
-      'data-account-id': favoriteAccount,
-      'data-message-id': id,
-    };
-    controller.runListAction('message.drop', { getAttribute: (name) => values[name] ?? null });
-  });
-  inboxHost.addDragEventListener('dragstart', (event) => {
-    if (draggedFavorite !== null && favoriteAt(event.target)) return;
-    const folderRow = event.target?.closest('[data-action="select-folder"]') ?? null;
-    const path = folderRow?.getAttribute('data-folder');
-    if (folderRow && path && event.dataTransfer) {
-      draggedFolder = path;
-      event.dataTransfer.setData(FOLDER_TYPE, path);
-      event.dataTransfer.effectAllowed = 'move';
-      return;
-    }
-    const id = event.target
-      ?.closest('li[data-component="message-row"]')
-      ?.getAttribute('data-message-id');
-    if (!id || !event.dataTransfer) return;
-    event.dataTransfer.setData(MESSAGE_TYPE, id);
-    event.dataTransfer.effectAllowed = 'move';
-  });
-  inboxHost.addDragEventListener('dragend', () => {
-    draggedFolder = null;
-    draggedFavorite = null;
-  });
-  inboxHost.addDragEventListener('dragover', (event) => {
-    if (event.dataTransfer?.types.includes(FOLDER_TYPE)) {
-      if (!folderDropTarget(event.target)) return;
-      event.preventDefault();
-      event.dataTransfer.dropEffect = 'move';
-      event.target
-        ?.closest('[data-action="select-folder"]')
-        ?.toggleAttribute('data-drop-target', true);
-      return;
-    }
-    if (!event.dataTransfer?.types.includes(MESSAGE_TYPE) || !dropFolder(event.target)) return;
-    event.preventDefault();
-    event.dataTransfer.dropEffect = 'move';
-    event.target
-      ?.closest('[data-action="select-folder"]')
-      ?.toggleAttribute('data-drop-target', true);
-  });
-  inboxHost.addDragEventListener('dragleave', (event) => {
-    event.target
-      ?.closest('[data-action="select-folder"]')
-      ?.toggleAttribute('data-drop-target', false);
-  });
-  inboxHost.addDragEventListener('drop', (event) => {
-    const folderTarget = event.dataTransfer?.types.includes(FOLDER_TYPE)
-      ? folderDropTarget(event.target)
-      : null;
-    if (folderTarget && draggedFolder !== null) {
-      event.preventDefault();
-      event.target
-        ?.closest('[data-action="select-folder"]')
-        ?.toggleAttribute('data-drop-target', false);
-      const values: Record<string, string> = {
-        'data-folder': draggedFolder,
-        'data-parent': folderTarget.parent,
-      };
-      draggedFolder = null;
-      controller.handleAction('folder.drop', (name) => values[name] ?? null);
-      return;
-    }
-    const target = dropFolder(event.target);
-    const id = event.dataTransfer?.getData(MESSAGE_TYPE);
-    if (!target || !id) return;
-    event.preventDefault();
-    event.target
-      ?.closest('[data-action="select-folder"]')
-      ?.toggleAttribute('data-drop-target', false);
-    const values: Record<string, string> = {
-      'data-folder': target.path,
-      'data-account-id': target.accountId,
-      'data-message-id': id,
-    };
-    controller.runListAction('message.drop', { getAttribute: (name) => values[name] ?? null });
-  });
+  installInboxEvents(inboxHost, controller);
+  installMailDragDrop(inboxHost, controller);
   // Escape closes the row menu.
   doc.addEventListener('keydown', (event) => {
     if (event.key !== 'Escape' || !controller.getList()?.getModel().contextMenu) return;
@@ -805,12 +418,6 @@ export function mountMailView(
       if (focused && menu.contains(focused))
         (menu.querySelector('summary') as HTMLElement | null)?.focus();
     }
-  });
-  inboxHost.addEventListener('contextmenu', (event) => {
-    const row = event.target?.closest('li[data-component="message-row"]') ?? null;
-    if (!row) return;
-    event.preventDefault();
-    controller.runListAction('messageList.contextMenu', row, event);
   });
   // Right clicks on entities: each item runs the screen's own actions, which screens register.
   const entityActions = createEntityActions();
@@ -871,12 +478,11 @@ export function mountMailView(
     showPanel,
     closeAddForm: () => {
       addWanted = false;
-      showAddForm(false);
+      addAccount.show(false);
     },
     openAddForm: (values, discover) => {
-      prefill = values ? { values, discover: discover === true } : null;
       addWanted = true;
-      applyPrefill();
+      addAccount.prefill(values ?? null, discover === true);
       schedule();
     },
     setPanelRenderer: (panel, draw) => {
@@ -914,34 +520,4 @@ export function mountMailView(
       schedule();
     },
   };
-}
-
-/**
- * Picked message files, each read only when the import reaches it; a picked
- * directory (a "Local Folders" one) names its files by their path inside it.
- */
-function pickImportFiles(doc: Document, directory: boolean): Promise<ImportFile[]> {
-  return new Promise((resolve) => {
-    const input = doc.createElement('input');
-    input.type = 'file';
-    input.multiple = true;
-    if (directory) input.webkitdirectory = true;
-    else input.accept = MESSAGE_IMPORT_ACCEPT;
-    input.hidden = true;
-    const finish = (): void => {
-      const files = [...(input.files ?? [])];
-      input.remove();
-      resolve(
-        files.map((file) => ({
-          name: (directory && file.webkitRelativePath) || file.name,
-          size: file.size,
-          read: async () => new Uint8Array(await file.arrayBuffer()),
-        })),
-      );
-    };
-    input.addEventListener('change', finish, { once: true });
-    input.addEventListener('cancel', finish, { once: true });
-    doc.body.append(input);
-    input.click();
-  });
 }

@@ -4,7 +4,7 @@
 
 import type { AgentClient } from '../host/agent-client.ts';
 import type { MakerServices } from '../settings/maker-pages.ts';
-import type { IdentityConfiguration, InstallationIssuer } from './boot.ts';
+import type { IdentityConfiguration, InstallationIssuer } from '../auth/installation-issuer.ts';
 import type { SignInOutcome } from './mount-sign-in.ts';
 
 export function makerAccount(

@@ -19,7 +19,7 @@ import {
 } from '../tasks/tasks-controller.ts';
 import { eventFromMessage, type MessageForEvent } from '../agenda/from-message.ts';
 import { renderTasks } from '../tasks/tasks-view.ts';
-import { calendars, notes, secrets, tasks } from './agent-adapters.ts';
+import { calendars, notes, secrets, tasks } from '../agenda/collection-ports.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MailView } from './mount-mail-view.ts';
 import type { PageSettings } from './mount-settings.ts';

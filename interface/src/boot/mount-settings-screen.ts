@@ -41,7 +41,7 @@ import { mountSettingsScreen } from '../settings/settings-screen.ts';
 import type { UnlockPorts } from '../settings/awaiting-credentials.ts';
 import type { MeetingResponsePorts } from '../settings/meeting-response.ts';
 import { exitRefusedSettingsText, type UpdateController } from '../update/update-controller.ts';
-import { migrationCampaigns } from './agent-adapters.ts';
+import { migrationCampaigns } from '../settings/campaign-port.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MountContext } from './mount-context.ts';
 import type { PageHooks } from './mount-page-hooks.ts';

@@ -11,7 +11,7 @@ import type { AgentClient, IdentityConfig, ReturnPage } from '../host/agent-clie
 import type { ShellBridge } from '../host/shell-bridge.ts';
 import { catalogues, createPageLocale, socleTranslate } from '../i18n/index.ts';
 import { translate } from '../i18n/catalogues.ts';
-import { identityClient, sessionStore } from './agent-adapters.ts';
+import { identityClient, sessionStore } from '../auth/agent-port.ts';
 import { mountWindowTitleBar } from './mount-frame.ts';
 
 /** What the application needs to know of the sign-in. */

@@ -14,7 +14,7 @@ import { pythonZip } from '@voldrane/xdm/test-archives';
 import { clinicalScheduledMethods } from '../../../agent/src/methods/clinical-scheduled.ts';
 import { methodGroups } from '../../../agent/src/testing.ts';
 import { createAgentClient } from '../host/agent-client.ts';
-import { validationQueue } from '../boot/agent-adapters.ts';
+import { validationQueue } from './agent-port.ts';
 import { python } from '../mail/testing/python.ts';
 import {
   createPatientDirectory,

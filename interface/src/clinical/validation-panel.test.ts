@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { clinicalScheduledMethods } from '../../../agent/src/methods/clinical-scheduled.ts';
 import { methodGroups } from '../../../agent/src/testing.ts';
-import { validationQueue } from '../boot/agent-adapters.ts';
+import { validationQueue } from './agent-port.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 import { en } from '../i18n/en/index.ts';
 import { fr } from '../i18n/fr/index.ts';

@@ -12,7 +12,7 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { startKeyedAgent, type KeyedAgent } from '../../../agent/src/testing.ts';
-import { addressBook, directory } from '../boot/agent-adapters.ts';
+import { addressBook, directory } from './agent-port.ts';
 import { createAgentClient, type AgentClient } from '../host/agent-client.ts';
 import { createAddressBook, type DirectoryPort } from './address-book.ts';
 import { createContact, createGroup } from './records.ts';

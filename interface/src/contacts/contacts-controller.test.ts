@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { makeTestCA, type TestCA } from '@voldrane/testkit';
 import { startKeyedAgent, type KeyedAgent } from '../../../agent/src/testing.ts';
-import { addressBook } from '../boot/agent-adapters.ts';
+import { addressBook } from './agent-port.ts';
 import { createAgentClient, type AgentClient } from '../host/agent-client.ts';
 import { createAddressBook } from './address-book.ts';
 import { cardFileName } from './contact-exchange.ts';

@@ -11,7 +11,7 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { startKeyedAgent, type KeyedAgent } from '../../../agent/src/testing.ts';
-import { feeds } from '../boot/agent-adapters.ts';
+import { feeds } from './agent-port.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 import {
   createFeedsController,

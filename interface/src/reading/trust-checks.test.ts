@@ -7,7 +7,7 @@ import { createAgentClient } from '../host/agent-client.ts';
 import { setup, opened, type Call } from './testing/pane-setup.ts';
 
 test('the scam engine: the kept verdict shows at open, a check replaces it, reports and a legitimate sender follow it', async () => {
-  const { scamHooks } = await import('../boot/agent-adapters.ts');
+  const { scamHooks } = await import('./scam-port.ts');
   const view = (niveau: string, label: string, signals: string[]) => ({
     note: { niveau, score: 62, references: { moteur: { version: '2026.11' } } },
     niveau: label,

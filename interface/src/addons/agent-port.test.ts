@@ -3,10 +3,10 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createAddonApi, type MailEvent } from '../addons/addon-api.ts';
+import { createAddonApi, type MailEvent } from './addon-api.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
-import { addonMail } from './agent-adapters.ts';
+import { addonMail } from './agent-port.ts';
 
 type Json = Record<string, unknown>;
 
