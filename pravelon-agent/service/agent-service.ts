@@ -6,11 +6,9 @@
  */
 
 import {
-  MESSAGE_KINDS,
   computeReviewNotification,
   groupEntities,
   normalizeEmailAddress,
-  validKindSuggestion,
   assistDigest,
   condenseAcrossMessages,
   suggestEntityLinks,
@@ -51,8 +49,8 @@ import {
   type ReleveView,
 } from './releve.ts';
 import { ClinicalValidation } from './clinical-validation.ts';
+import { MessageKinds } from './message-kinds.ts';
 import { OutsidePolicy } from './outside-policy.ts';
-import { rebuildMessages } from './rebuild.ts';
 import { Repository } from './repository.ts';
 import { ReviewDigests, type RebuiltAccount } from './review-digests.ts';
 import type {
@@ -68,19 +66,8 @@ import type {
 } from './service-records.ts';
 import { WrittenSummaries } from './written-summaries.ts';
 
-export type {
-  AgentOptions,
-  DigestBuilder,
-  DigestQuery,
-  DigestView,
-  ReviewEntry,
-  RereadPort,
-  SetupProblem,
-  SummaryHealth,
-  SummaryPassResult,
-  SummaryPending,
-  UnresolvedView,
-} from './service-records.ts';
+// The records it answers with are part of its interface.
+export type * from './service-records.ts';
 
 export class AgentService {
   readonly store: Store;
@@ -103,6 +90,7 @@ export class AgentService {
   readonly #policy: OutsidePolicy;
   readonly #summaries: WrittenSummaries;
   readonly #review: ReviewDigests;
+  readonly #messageKinds: MessageKinds;
   readonly #rereads = new Map<string, Promise<void>>();
 
   constructor(store: Store, options: AgentOptions = {}) {
@@ -121,6 +109,13 @@ export class AgentService {
     this.#now = options.now ?? (() => new Date());
     this.#policy = new OutsidePolicy(this.settings, this.engines);
     this.#summaries = new WrittenSummaries(this.repo, this.engines, this.#policy, this.#now);
+    this.#messageKinds = new MessageKinds(
+      this.repo,
+      this.kinds,
+      this.settings,
+      this.engines,
+      this.#policy,
+    );
     this.#review = new ReviewDigests({
       store,
       repo: this.repo,
@@ -476,43 +471,12 @@ export class AgentService {
 
   // Kinds
 
-  #classifiable(message: StoredMessage) {
-    const attachments = this.repo.messages.attachments(message.id);
-    const [rebuilt] = rebuildMessages([message], new Map([[message.id, attachments]]));
-    return { ...rebuilt!.normalized, id: message.id };
-  }
-
   classify(id: string, domains?: readonly string[]): Classification | null {
-    const message = this.repo.messages.message(id);
-    if (!message) return null;
-    const chosen = domains ?? this.settings.effective(message.accountId).domains;
-    return this.kinds.classify(
-      message.accountId,
-      this.#classifiable(message),
-      { domains: chosen },
-      message.id,
-    );
+    return this.#messageKinds.classify(id, domains);
   }
 
-  async suggestKind(id: string): Promise<MessageKind | null> {
-    const engine = this.engines.kindSuggest;
-    const message = this.repo.messages.message(id);
-    if (!engine || !message || !this.#policy.contentMayLeave(message.accountId, engine))
-      return null;
-    const current = this.classify(id);
-    if (!current || current.kind !== 'inconnu' || current.basis !== 'vocabulary') return null;
-    const normalized = this.#classifiable(message);
-    const kinds = [...MESSAGE_KINDS];
-    try {
-      const answer = await engine.suggestKind({
-        subject: message.subject ?? '',
-        excerpt: normalized.text.slice(0, 600),
-        kinds,
-      });
-      return validKindSuggestion(answer, kinds) ? answer : null;
-    } catch {
-      return null;
-    }
+  suggestKind(id: string): Promise<MessageKind | null> {
+    return this.#messageKinds.suggest(id);
   }
 
   applyKindSuggestion(
@@ -520,40 +484,11 @@ export class AgentService {
     kind: MessageKind,
     options: { confirmed: boolean; author: string },
   ) {
-    const message = this.repo.messages.message(id);
-    if (!message) return null;
-    const action = {
-      accountId: message.accountId,
-      action: 'kind-suggestion',
-      messageId: message.id,
-      proposed: kind,
-      author: options.author,
-    };
-    if (!options.confirmed) {
-      this.repo.journal.logAiAction({ ...action, outcome: 'refused-unconfirmed' });
-      throw new Error('suggestion non appliquée : confirmation humaine requise');
-    }
-    const rules = this.kinds.correct(
-      message.accountId,
-      this.#classifiable(message),
-      kind,
-      { noLearning: true },
-      message.id,
-    );
-    this.repo.journal.logAiAction({ ...action, outcome: 'applied' });
-    return rules;
+    return this.#messageKinds.applySuggestion(id, kind, options);
   }
 
   correctKind(id: string, kind: MessageKind, options: { applyToSender?: boolean } = {}) {
-    const message = this.repo.messages.message(id);
-    if (!message) return null;
-    return this.kinds.correct(
-      message.accountId,
-      this.#classifiable(message),
-      kind,
-      options,
-      message.id,
-    );
+    return this.#messageKinds.correct(id, kind, options);
   }
 
   kindRules(accountId: string) {
