@@ -6,6 +6,9 @@
 
 import { t } from './i18n.ts';
 
+/** The help line under the tabs and the sheet's lead show the first sentence only. */
+export const firstSentence = (text: string) => /^.*?[.!?…](?=\s|$)/.exec(text)?.[0] ?? text;
+
 export const HELP_TOPICS = [
   'review',
   'messages',
