@@ -8,7 +8,8 @@ import {
   type RunningDovecot,
   type TestCA,
 } from '@voldrane/testkit';
-import { ImapConnection, type Envelope } from '../mail/imap-transport.ts';
+import { ImapConnection } from '../mail/imap-transport.ts';
+import type { Envelope } from '../mail/mailbox-records.ts';
 import { LocalMailboxConnection } from '../mail/local-mailbox-connection.ts';
 import { MemoryLocalMailboxStore } from '../stores/local-mailbox.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';

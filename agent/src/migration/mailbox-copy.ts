@@ -8,13 +8,8 @@
 
 import { tagKeyword } from '@voldrane/contract/tag-keywords';
 import { roleOfAttributes, roleOfName, type SpecialUse } from '../folders/folder-tree.ts';
-import type {
-  Envelope,
-  FlagChanges,
-  ImapConnection,
-  MailboxInfo,
-  UidSnapshot,
-} from '../mail/imap-transport.ts';
+import type { Envelope, FlagChanges, MailboxInfo, UidSnapshot } from '../mail/mailbox-records.ts';
+import type { ImapConnection } from '../mail/imap-transport.ts';
 
 /** What a pass reads from the source mailbox (any protocol's connection). */
 export type CopySource = Pick<

@@ -13,7 +13,8 @@ import {
   type FolderConnection,
   type RightsReader,
 } from '../folders/folder-tree-sync.ts';
-import type { ImapConnection, Quota } from '../mail/imap-transport.ts';
+import type { ImapConnection } from '../mail/imap-transport.ts';
+import type { Quota } from '../mail/mailbox-records.ts';
 import type { Sender } from '../mail/smtp-transport.ts';
 import { releaseWhenQuiet } from '../runtime/memory-at-rest.ts';
 import type { AccountStores } from '../stores/account-files.ts';

@@ -8,7 +8,7 @@ import type {
   ImapCapabilities,
   MailboxInfo,
   UidSnapshot,
-} from '../imap-transport.ts';
+} from '../mailbox-records.ts';
 import { followUpKeywords, keywordDate, keywordTime, CATEGORY_PRESET } from '../keywords.ts';
 import { readHeaders } from '../mime.ts';
 import {
