@@ -1,5 +1,5 @@
 import type { imapConnector, MailAccountConfig } from '../mail/connector.ts';
-import type { SessionConnection } from './mail-session.ts';
+import type { SessionConnection } from './session-options.ts';
 
 /** What the session manager keeps of an account: its mail settings and what each protocol adds. */
 export interface AccountConfig extends MailAccountConfig {

@@ -26,12 +26,8 @@ import type { Pop3Relay, Pop3RelayStatus } from '../mail/pop3-relay.ts';
 import type { Embedder } from '../search/embedder.ts';
 import { openPop3Account, type Pop3Account } from './pop3-account.ts';
 import type { AccountConfig, ProtocolConnector } from './account-config.ts';
-import {
-  Chain,
-  MailSession,
-  type FirstSyncStatus,
-  type SessionConnection,
-} from './mail-session.ts';
+import { Chain, type FirstSyncStatus, type SessionConnection } from './session-options.ts';
+import { MailSession } from './mail-session.ts';
 
 export interface ManagerOptions {
   stores: AccountStoresFactory;
