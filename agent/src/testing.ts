@@ -8,9 +8,10 @@ import { BackgroundWork } from './catalogue/background.ts';
 import type { AgentContext, AgentHooks, Handler, MethodModule } from './catalogue/context.ts';
 import { agentEvents } from './catalogue/events.ts';
 import { folderRecord, readNamespaces, type FolderRecord } from './folders/folder-tree.ts';
-import type { Envelope } from './mail/imap-transport.ts';
+import type { Envelope } from './mail/mailbox-records.ts';
 import type { CustomTag } from '@voldrane/contract/tag-keywords';
-import { Chain, MailSession } from './sessions/mail-session.ts';
+import { Chain } from './sessions/session-options.ts';
+import { MailSession } from './sessions/mail-session.ts';
 import { MailSessionManager } from './sessions/manager.ts';
 import {
   accountStoreFiles,

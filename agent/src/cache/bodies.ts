@@ -2,13 +2,15 @@ import {
   AWAITING_HEALTH_DOCUMENTS,
   readHealthDocuments,
 } from '../health-documents/health-documents.ts';
-import { parseMessage, type ParsedMessage } from '../mail/mime.ts';
+import type { ParsedMessage } from '../mail/mime.ts';
 import {
   DERIVABLE_COLUMNS,
   deriveFields,
   needsDerivedFields,
+  readBody,
   type DerivableRow,
   type DerivedColumns,
+  type ReadBody,
 } from './derived-fields.ts';
 import type { OfflineCache } from './offline-cache.ts';
 
@@ -23,9 +25,9 @@ export function cachedBodyBytes(body: unknown): Buffer | null {
   return null;
 }
 
-function parsedOrNull(body: Uint8Array): ParsedMessage | null {
+function readOrNull(body: Uint8Array): ReadBody | null {
   try {
-    return parseMessage(body);
+    return readBody(body);
   } catch {
     return null;
   }
@@ -34,7 +36,7 @@ function parsedOrNull(body: Uint8Array): ParsedMessage | null {
 /** A cached body column read as a message; null when there is none or it cannot be read. */
 export function parsedCachedBody(body: unknown): ParsedMessage | null {
   const bytes = cachedBodyBytes(body);
-  return bytes ? parsedOrNull(bytes) : null;
+  return (bytes && readOrNull(bytes)?.parsed) ?? null;
 }
 
 function writeDerived(cache: OfflineCache, id: string, derived: DerivedColumns): void {
@@ -56,22 +58,24 @@ function writeDerived(cache: OfflineCache, id: string, derived: DerivedColumns):
 /**
  * Stores a body fetched from the server with the fields it gives, and the
  * clinical documents of its archives when the message awaits that reading.
- * Nothing read from the body ever keeps the body from being stored.
+ * Nothing read from the body ever keeps the body from being stored. Answers
+ * the reading of the body (null when unreadable or the message is gone), so
+ * that a caller about to show it need not read it again.
  */
 export async function storeFetchedBody(
   cache: OfflineCache,
   id: string,
   body: Buffer,
-): Promise<void> {
+): Promise<ReadBody | null> {
   const row = cache.db.get<DerivableRow & { awaits: number }>(
     `SELECT ${DERIVABLE_COLUMNS}, (${AWAITING_HEALTH_DOCUMENTS}) AS awaits FROM messages WHERE id = ?`,
     id,
   );
-  if (!row) return;
-  const parsed = parsedOrNull(body);
+  if (!row) return null;
+  const read = readOrNull(body);
   let derived: DerivedColumns | null = null;
   try {
-    if (parsed) derived = deriveFields(body, row, parsed);
+    if (read) derived = deriveFields(body, row, read);
   } catch {
     derived = null;
   }
@@ -79,7 +83,8 @@ export async function storeFetchedBody(
     cache.db.run('UPDATE messages SET body = ? WHERE id = ?', body, id);
     if (derived) writeDerived(cache, id, derived);
   });
-  if (row.awaits === 1) await examineHealthDocuments(cache, id, parsed);
+  if (row.awaits === 1) await examineHealthDocuments(cache, id, read?.parsed ?? null);
+  return read;
 }
 
 /** Reads the archives of a parsed message and keeps what they hold; an empty list marks it examined. */
@@ -94,6 +99,30 @@ export async function examineHealthDocuments(
     JSON.stringify(documents),
     id,
   );
+}
+
+/**
+ * Derives and stores the fields a cached message still lacks from a body
+ * already read; answers whether it wrote any.
+ */
+export function deriveFromReadBody(
+  cache: OfflineCache,
+  id: string,
+  body: Buffer,
+  read: ReadBody,
+): boolean {
+  const row = cache.db.get<DerivableRow>(
+    `SELECT ${DERIVABLE_COLUMNS} FROM messages WHERE id = ? AND body IS NOT NULL`,
+    id,
+  );
+  if (!row || !needsDerivedFields(row)) return false;
+  try {
+    writeDerived(cache, id, deriveFields(body, row, read));
+    return true;
+  } catch {
+    // a body the reader cannot take is listed with what the envelope gave
+    return false;
+  }
 }
 
 /**

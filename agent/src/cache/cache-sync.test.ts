@@ -10,7 +10,8 @@ import {
 } from '@voldrane/testkit';
 import { pythonZip } from '@voldrane/xdm/test-archives';
 import { folderRecord, readNamespaces } from '../folders/folder-tree.ts';
-import { ImapConnection, type ImapConfig } from '../mail/imap-transport.ts';
+import { ImapConnection } from '../mail/imap-transport.ts';
+import type { ImapConfig } from '../mail/imap-client.ts';
 import { MessageTransport, openMessage } from '../messages/message-transport.ts';
 import { MemoryOfflineStore } from '../stores/offline.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';

@@ -4,7 +4,13 @@ import {
   headerSignals,
   priorityFromHeaders,
 } from '../mail/message-headers.ts';
-import { decodeEncodedWords, parseMessage, readHeaders, type ParsedMessage } from '../mail/mime.ts';
+import {
+  decodeEncodedWords,
+  parseHeaderBlock,
+  readHeaderBlock,
+  type HeaderBlock,
+  type ParsedMessage,
+} from '../mail/mime.ts';
 import { isBlankPreview, previewFromHtml, previewFromText } from '../mail/preview.ts';
 
 /** The cached columns the fields below are derived into. */
@@ -74,26 +80,41 @@ export function addressList(value: string | undefined): string[] {
     .filter(Boolean);
 }
 
+/** A body read once: its header block and what its parts say. */
+export interface ReadBody {
+  block: HeaderBlock;
+  parsed: ParsedMessage;
+}
+
+export function readBody(body: Uint8Array | string): ReadBody {
+  const block = readHeaderBlock(body);
+  return { block, parsed: parseHeaderBlock(block) };
+}
+
 /**
  * The fields a body gives: the preview (text part, else visible HTML); the
  * priority, Cc, signals, expiry and follow-up request when not known yet
- * (a local copy has none); the attachment list when it is missing.
+ * (a local copy has none); the attachment list when it is missing. A caller
+ * that has already read the body hands its reading over.
  */
 export function deriveFields(
   body: Uint8Array | string,
   row: DerivableRow,
-  parsed?: ParsedMessage,
+  read?: ReadBody,
 ): DerivedColumns {
   const textCopy = isTextCopy(row);
+  // Read only what this row needs: a local copy is text, and a pending message has no header to give.
+  let block = read?.block;
+  const header = () => (block ??= readHeaderBlock(body));
   const message = textCopy
     ? {
         text: typeof body === 'string' ? body : Buffer.from(body).toString('utf8'),
         html: null,
         attachments: [],
       }
-    : (parsed ?? parseMessage(body));
+    : (read?.parsed ?? parseHeaderBlock(header()));
   const preview = previewFromText(message.text) ?? previewFromHtml(message.html);
-  const headers = row.pending === 1 ? new Map<string, string>() : readHeaders(body);
+  const headers = row.pending === 1 ? new Map<string, string>() : header().headers;
   const derived: DerivedColumns = {
     preview: preview ?? (previewMissing(row.preview) ? '' : row.preview),
     priority: row.priority ?? priorityFromHeaders(headers) ?? KNOWN_NORMAL_PRIORITY,

@@ -3,7 +3,7 @@
 // longest stall of the event loop. Run by hand:
 //   node agent/src/cache/envelope-sync.bench.ts [messages]
 import { monitorEventLoopDelay } from 'node:perf_hooks';
-import type { UidSnapshot } from '../mail/imap-transport.ts';
+import type { UidSnapshot } from '../mail/mailbox-records.ts';
 import { diskStores, testEnvelope, testFolder } from '../testing.ts';
 import { syncFolderEnvelopes, type SyncConnection } from './envelope-sync.ts';
 import { OfflineCache } from './offline-cache.ts';

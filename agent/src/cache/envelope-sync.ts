@@ -1,4 +1,5 @@
-import type { Envelope, ImapConnection, UidSnapshot } from '../mail/imap-transport.ts';
+import type { Envelope, UidSnapshot } from '../mail/mailbox-records.ts';
+import type { ImapConnection } from '../mail/imap-transport.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import { AWAITING_HEALTH_DOCUMENTS } from '../health-documents/health-documents.ts';

@@ -1,4 +1,4 @@
-import type { UidSnapshot } from '../mail/imap-transport.ts';
+import type { UidSnapshot } from '../mail/mailbox-records.ts';
 import { BUILT_IN_TAGS, tagKeyword, type CustomTag } from '@voldrane/contract/tag-keywords';
 import { flagsFromKeywords, type MessageFlags } from '../mail/keywords.ts';
 import { cleanVotingText, isValidVoting, type Voting } from '../mail/voting.ts';

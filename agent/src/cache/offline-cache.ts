@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import { parseJson, type SqlCipherDatabase } from '../stores/database.ts';
 import { SqlCipherOfflineStore, type OfflineStore } from '../stores/offline.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
-import type { Envelope } from '../mail/imap-transport.ts';
+import type { Envelope } from '../mail/mailbox-records.ts';
 import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import { flagsFromKeywords, type MessageFlags } from '../mail/keywords.ts';
 import { isValidVoting, type Voting } from '../mail/voting.ts';

@@ -1,7 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import type { OfflineCache } from '../cache/offline-cache.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
-import type { FlagChanges } from '../mail/imap-transport.ts';
+import type { FlagChanges } from '../mail/mailbox-records.ts';
 import { tagKeyword } from '@voldrane/contract/tag-keywords';
 import { keywordDate, keywordTime, type MessageFlags } from '../mail/keywords.ts';
 import type { OutgoingMessage } from '../mail/outgoing.ts';

@@ -4,7 +4,7 @@ import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import { AccountOfflineError } from '../sessions/errors.ts';
 import type { LogLine } from '../stores/database.ts';
-import { Chain, reconnectDelay } from '../sessions/mail-session.ts';
+import { Chain, reconnectDelay } from '../sessions/session-options.ts';
 import {
   UnknownFolderForReplayError,
   batches,

@@ -1,4 +1,5 @@
-import type { ImapCapabilities, ImapConnection } from '../mail/imap-transport.ts';
+import type { ImapCapabilities } from '../mail/mailbox-records.ts';
+import type { ImapConnection } from '../mail/imap-transport.ts';
 import {
   FolderTree,
   InboxSubscriptionRequiredError,

@@ -9,7 +9,8 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { MemorySecretStore } from '../stores/secrets.ts';
-import { ImapConnection, type ImapDependencies } from './imap-transport.ts';
+import { ImapConnection } from './imap-transport.ts';
+import type { ImapDependencies } from './imap-client.ts';
 import type { TlsPolicy } from './tls-policy.ts';
 
 // The bulk reader against a real server: what it answers must be what the

@@ -1,5 +1,6 @@
 import type { MailAuth } from './credentials.ts';
-import { ImapConnection, type ImapDependencies } from './imap-transport.ts';
+import { ImapConnection } from './imap-transport.ts';
+import type { ImapDependencies } from './imap-client.ts';
 import { createSender, type Sender } from './smtp-transport.ts';
 import { createConnectionTester, type ConnectionTester } from './tester.ts';
 import type { TlsPolicy } from './tls-policy.ts';

@@ -13,9 +13,10 @@ import {
   serverSpam,
 } from './header-analysis.ts';
 import { decodeNamedEntities } from './entities.ts';
+import { readHeaderBlock } from './mime.ts';
 
 const msg = (headers: string, body = 'corps') =>
-  `${headers.trim().replace(/\n/g, '\r\n')}\r\n\r\n${body}`;
+  readHeaderBlock(`${headers.trim().replace(/\n/g, '\r\n')}\r\n\r\n${body}`);
 
 test('unsubscribe and posting addresses: unsafe entries are skipped', () => {
   const m = msg(`

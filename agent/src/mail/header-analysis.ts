@@ -5,13 +5,15 @@ import {
   headerFields,
   parseHeaderValue,
   splitHeaderBlock,
+  type HeaderBlock,
 } from './mime.ts';
 import { TAG_COLORS, type TagColor } from '@voldrane/contract/tag-keywords';
 
 /**
  * What the message view shows from a message's headers: unsubscribe and
  * posting addresses, sender authentication, spam marks, delivery reports and
- * sensitivity. Pure functions over the raw header block.
+ * sensitivity. Pure functions over a message's header block, read once by the
+ * caller (readHeaderBlock) and shared by all of them.
  */
 
 export interface UnsubscribeMail {
@@ -32,10 +34,6 @@ export interface AuthenticationVerdict {
 }
 
 type Field = [string, string];
-
-function fieldsOf(source: Uint8Array | string): Field[] {
-  return headerFields(splitHeaderBlock(source).header);
-}
 
 function first(fields: Field[], name: string): string | undefined {
   return fields.find(([n]) => n === name)?.[1];
@@ -88,8 +86,8 @@ function readMailto(entry: string): UnsubscribeMail | null {
   return { to, subject: subject || 'unsubscribe', body };
 }
 
-export function listUnsubscribe(source: Uint8Array | string): UnsubscribeMail | null {
-  const value = first(fieldsOf(source), 'list-unsubscribe');
+export function listUnsubscribe(block: HeaderBlock): UnsubscribeMail | null {
+  const value = first(block.fields, 'list-unsubscribe');
   if (!value) return null;
   for (const entry of bracketed(value)) {
     const mail = readMailto(entry);
@@ -98,8 +96,8 @@ export function listUnsubscribe(source: Uint8Array | string): UnsubscribeMail | 
   return null;
 }
 
-export function listPost(source: Uint8Array | string): string | null {
-  const value = first(fieldsOf(source), 'list-post');
+export function listPost(block: HeaderBlock): string | null {
+  const value = first(block.fields, 'list-post');
   if (!value) return null;
   for (const entry of bracketed(value)) {
     const mail = readMailto(entry);
@@ -108,8 +106,8 @@ export function listPost(source: Uint8Array | string): string | null {
   return null;
 }
 
-export function listUnsubscribeWeb(source: Uint8Array | string): UnsubscribeWeb | null {
-  const fields = fieldsOf(source);
+export function listUnsubscribeWeb(block: HeaderBlock): UnsubscribeWeb | null {
+  const fields = block.fields;
   const value = first(fields, 'list-unsubscribe');
   if (!value) return null;
   const post = first(fields, 'list-unsubscribe-post') ?? '';
@@ -141,9 +139,9 @@ function withoutComments(value: string): string {
 const KEPT_METHODS = new Set(['spf', 'dkim', 'dmarc']);
 
 /** The sender authentication verdicts of the first authenticating server (RFC 8601). */
-export function authenticationResults(source: Uint8Array | string): AuthenticationVerdict | null {
+export function authenticationResults(block: HeaderBlock): AuthenticationVerdict | null {
   const parsed: { server: string; results: Record<string, string> }[] = [];
-  for (const [name, value] of fieldsOf(source)) {
+  for (const [name, value] of block.fields) {
     if (name !== 'authentication-results') continue;
     const pieces = withoutComments(value).split(';');
     const server = (pieces[0] ?? '').trim().split(/\s+/)[0] ?? '';
@@ -174,8 +172,8 @@ export function authenticationResults(source: Uint8Array | string): Authenticati
 }
 
 /** Whether a server on the way marked the message as spam. */
-export function serverSpam(source: Uint8Array | string): boolean {
-  const fields = fieldsOf(source);
+export function serverSpam(block: HeaderBlock): boolean {
+  const fields = block.fields;
   for (const name of ['x-spam-flag', 'x-spam-status']) {
     const value = first(fields, name);
     if (value !== undefined && /^\s*yes\b/i.test(value)) return true;
@@ -188,8 +186,8 @@ export function serverSpam(source: Uint8Array | string): boolean {
 
 export type Sensitivity = 'personal' | 'private' | 'confidential';
 
-export function sensitivity(source: Uint8Array | string): Sensitivity | null {
-  const value = first(fieldsOf(source), 'sensitivity')?.trim().toLowerCase();
+export function sensitivity(block: HeaderBlock): Sensitivity | null {
+  const value = first(block.fields, 'sensitivity')?.trim().toLowerCase();
   if (value === 'personal') return 'personal';
   if (value === 'private') return 'private';
   if (value === 'company-confidential') return 'confidential';
@@ -321,12 +319,10 @@ function decodedPart(part: MimePart): string {
 }
 
 /** The delivery report (RFC 3464) a message carries, or null. */
-export function deliveryReport(source: Uint8Array | string): DeliveryReport | null {
-  const { header, body } = splitHeaderBlock(source);
-  const fields = headerFields(header);
-  const type = parseHeaderValue(fields.find(([n]) => n === 'content-type')?.[1]);
+export function deliveryReport(block: HeaderBlock): DeliveryReport | null {
+  const type = parseHeaderValue(first(block.fields, 'content-type'));
   if (type.value !== 'multipart/report' || !type.params.boundary) return null;
-  const parts = childParts(body, type.params.boundary);
+  const parts = childParts(block.body, type.params.boundary);
   const statusPart = parts.find((p) => p.type === 'message/delivery-status');
   if (!statusPart) return null;
   const statusBlocks = blocks(decodedPart(statusPart));

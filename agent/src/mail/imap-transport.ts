@@ -1,284 +1,42 @@
-import {
-  ImapFlow,
-  type FetchMessageObject,
-  type ImapFlowOptions,
-  type MessageStructureObject,
-} from 'imapflow';
-import type { SecretStore } from '../stores/secrets.ts';
-import { displayAddress } from './addresses.ts';
-import { decodeCharset, decodeUtf8Tolerant } from './charsets.ts';
-import {
-  isTokenLogin,
-  resolveCredentials,
-  type AccessTokenProvider,
-  type MailAuth,
-  type MailCredentials,
-} from './credentials.ts';
-import { TokenLoginNotOfferedError } from './error-kinds.ts';
+import { ImapFlow, type FetchMessageObject } from 'imapflow';
+import { isTokenLogin, resolveCredentials } from './credentials.ts';
 import { tagKeyword } from '@voldrane/contract/tag-keywords';
-import { flagsFromKeywords, type MessageFlags } from './keywords.ts';
-import {
-  expiryFromHeaders,
-  flagRequestFromHeaders,
-  headerSignals,
-  priorityFromHeaders,
-  readReceiptAddress,
-  type FlagRequest,
-  type HeaderSignal,
-  type Priority,
-} from './message-headers.ts';
-import { decodeBase64Loose, decodeQuotedPrintable, readHeaders } from './mime.ts';
-import { envelopeAddresses, envelopeSubject } from './envelope-text.ts';
-import { previewFromHtml, previewFromText } from './preview.ts';
-import { startsWithTls, tlsOptions, type TlsContext, type TlsPolicy } from './tls-policy.ts';
-import type { Voting } from './voting.ts';
+import { startsWithTls, tlsOptions } from './tls-policy.ts';
 import { BulkReader } from './bulk-reader.ts';
+import {
+  openImapClient,
+  readMyRights,
+  type ImapConfig,
+  type ImapDependencies,
+} from './imap-client.ts';
+import {
+  ImapCommandRefusedError,
+  ImapFlagRefusedError,
+  ImapFolderRefusedError,
+  UidNotFoundError,
+} from './imap-errors.ts';
+import type {
+  Envelope,
+  FlagChanges,
+  ImapCapabilities,
+  MailboxInfo,
+  Quota,
+  UidSnapshot,
+} from './mailbox-records.ts';
+import {
+  BULK_ENVELOPE_ITEMS,
+  bulkPreviewReads,
+  envelopesFrom,
+  envelopesOf,
+  uidSet,
+} from './imap-envelopes.ts';
 
-export interface ImapEndpoint {
-  imapHost: string;
-  imapPort: number;
-}
-
-export interface ImapConfig {
-  accountId: string;
-  endpoints: ImapEndpoint;
-  tls: TlsPolicy;
-  auth: MailAuth;
-}
-
-export interface ImapDependencies extends TlsContext {
-  secrets: Pick<SecretStore, 'get'>;
-  tokens?: AccessTokenProvider;
-  /** False: every read goes through the IMAP library, none through the bulk reader. */
-  bulkReads?: boolean;
-}
-
-export class ImapCommandRefusedError extends Error {
-  override name = 'ImapCommandRefusedError';
-  constructor(command: 'STORE' | 'COPY' | 'MOVE') {
-    super(`Le serveur a refusé la commande ${command}.`);
-  }
-}
-
-export class UidNotFoundError extends Error {
-  override name = 'UidNotFoundError';
-  code = 'UidNotFound';
-  constructor(uid: number, path: string) {
-    super(`[NodeImapMailboxClient] Message UID ${uid} introuvable dans "${path}".`);
-  }
-}
-
-export class ImapFlagRefusedError extends Error {
-  override name = 'ImapFlagRefusedError';
-}
-
-export class ImapFolderRefusedError extends Error {
-  override name = 'ImapFolderRefusedError';
-}
-
-const ENVELOPE_HEADERS = [
-  // Read again from the bytes when the envelope's text is not UTF-8.
-  'Subject',
-  'From',
-  'To',
-  'Cc',
-  'Content-Type',
-  'References',
-  'Disposition-Notification-To',
-  'X-Priority',
-  'Importance',
-  'Priority',
-  'Expires',
-  'Expiry-Date',
-  'X-Message-Flag',
-  'Reply-By',
-  'List-Id',
-  'List-Unsubscribe',
-  'Precedence',
-  'Auto-Submitted',
-  'Feedback-ID',
-];
-
-/** Bytes of the preview part read when its first bytes did not fill a preview. */
-const PREVIEW_BYTES = 2_048;
-/**
- * Bytes of part 1 read with the envelope, before the structure says which
- * part the preview comes from: enough for a line of text in most messages.
- */
-const FIRST_PREVIEW_BYTES = 512;
 const SECONDARY_RETRY_MS = 300_000;
 /** The bulk reader's connection closes after this long without a read. */
 const BULK_IDLE_MS = 20_000;
 /** Envelopes asked for at once from which the bulk reader's connection is opened for them. */
 const BULK_READ_FROM = 50;
-/** What a row needs, as the bulk reader asks for it. */
-const BULK_ENVELOPE_ITEMS =
-  `(UID FLAGS RFC822.SIZE ENVELOPE INTERNALDATE BODYSTRUCTURE ` +
-  `BODY.PEEK[HEADER.FIELDS (${ENVELOPE_HEADERS.join(' ')})] BODY.PEEK[1]<0.${FIRST_PREVIEW_BYTES}>)`;
 const WATCH_RETRY_MS = 30_000;
-
-/** UIDs as a compact IMAP set (`1:4,7,9:12`). */
-function uidSet(uids: number[]): string {
-  const sorted = [...new Set(uids)].sort((a, b) => a - b);
-  const ranges: string[] = [];
-  for (let i = 0; i < sorted.length;) {
-    let j = i;
-    while (j + 1 < sorted.length && sorted[j + 1] === sorted[j]! + 1) j++;
-    ranges.push(i === j ? String(sorted[i]) : `${sorted[i]}:${sorted[j]}`);
-    i = j + 1;
-  }
-  return ranges.join(',');
-}
-
-/** The bulk reader's follow-up reads of previews lying in another part, for the messages asked. */
-const bulkPreviewReads =
-  (reader: BulkReader, asked: ReadonlySet<number>) => (uids: number[], part: string) =>
-    reader.fetch(uidSet(uids), `(UID BODY.PEEK[${part}]<0.${PREVIEW_BYTES}>)`, true, (uid) =>
-      asked.has(uid),
-    );
-
-export interface MailboxInfo {
-  path: string;
-  name: string;
-  delimiter: string;
-  flags: string[];
-  specialUse: string | null;
-  subscribed: boolean;
-}
-
-export interface UidSnapshot {
-  uidValidity: number;
-  uidNext: number;
-  highestModseq?: string;
-  uids: number[];
-  /** UID → every keyword (all messages, or those changed since the known state). */
-  flags: Record<number, string[]>;
-  /** UID → keywords without reminders, \\Answered and $Forwarded, from connections that cannot read those. */
-  partialFlags?: Record<number, string[]>;
-  /** UIDs whose reminder keywords were read along with their partial flags. */
-  reminderRead?: number[];
-  /** UID → the server's received time (ISO). */
-  receivedAt?: Record<number, string>;
-  voting?: Record<number, Voting>;
-  votingReply?: Record<number, string>;
-}
-
-export interface Envelope {
-  uid: number;
-  messageId: string | null;
-  inReplyTo: string | null;
-  references: string[];
-  subject: string;
-  from: string;
-  to: string[];
-  cc: string[];
-  bcc: string[];
-  date: string;
-  receivedAt: string;
-  flags: string[];
-  size: number;
-  hasAttachments: boolean;
-  attachments: { id: string; filename: string; mimeType: string; size: number }[];
-  dispositionNotificationTo: string | null;
-  priority: Priority | null;
-  headerSignals: HeaderSignal[];
-  expiry: string | null;
-  flagRequest: FlagRequest | null;
-  preview: string | null;
-  /** Voting buttons and the chosen answer, from connections that carry them. */
-  voting?: Voting | null;
-  votingReply?: string | null;
-}
-
-export interface FlagChanges extends Partial<
-  Pick<MessageFlags, 'seen' | 'flagged' | 'answered' | 'forwarded'>
-> {
-  inboxFocus?: unknown;
-  flagComplete?: unknown;
-  flagDue?: unknown;
-  flagStart?: unknown;
-  tags?: Record<string, boolean>;
-}
-
-export interface Quota {
-  storage?: { usedBytes: number; limitBytes: number };
-  messages?: { used: number; limit: number };
-}
-
-function clientOptions(
-  config: ImapConfig,
-  deps: ImapDependencies,
-  credentials: MailCredentials,
-): ImapFlowOptions {
-  const { imapHost: host, imapPort: port } = config.endpoints;
-  const secure = startsWithTls(port, config.tls.mode);
-  return {
-    host,
-    port,
-    secure,
-    doSTARTTLS: secure ? undefined : true,
-    tls: tlsOptions(config.tls, host, deps),
-    auth: isTokenLogin(credentials)
-      ? { user: credentials.user, accessToken: credentials.accessToken }
-      : { user: credentials.user, pass: credentials.pass },
-    logger: false,
-    disableAutoIdle: true,
-  };
-}
-
-/** Opens one logged-in server connection under the account's TLS policy. */
-export async function openImapClient(
-  config: ImapConfig,
-  deps: ImapDependencies,
-): Promise<ImapFlow> {
-  const credentials = await resolveCredentials(config.auth, deps.secrets, deps.tokens);
-  const client = new ImapFlow(clientOptions(config, deps, credentials));
-  client.on('error', () => {});
-  try {
-    await client.connect();
-  } catch (error) {
-    client.close();
-    if (isTokenLogin(credentials)) {
-      const caps = [...client.capabilities.keys()].map((c) => c.toUpperCase());
-      const offered = caps.some(
-        (c) => c === 'AUTH=OAUTHBEARER' || c === 'AUTH=XOAUTH2' || c === 'AUTH=XOAUTH',
-      );
-      if (caps.length && !offered) throw new TokenLoginNotOfferedError();
-    }
-    throw error;
-  }
-  return client;
-}
-
-type Exec = (
-  command: string,
-  attributes: unknown[],
-  options: unknown,
-) => Promise<{ next?: () => void }>;
-
-/**
- * MYRIGHTS through the library's raw command call. The answer of a raw call
- * holds the connection's command queue until it is released: every later
- * command of the client waits for that release.
- */
-export async function readMyRights(client: ImapFlow, path: string): Promise<string | null> {
-  const exec = (client as unknown as { exec: Exec }).exec.bind(client);
-  let rights: string | null = null;
-  try {
-    const answer = await exec('MYRIGHTS', [{ type: 'STRING', value: path }], {
-      untagged: {
-        MYRIGHTS: async (untagged: { attributes?: { value?: unknown }[] }) => {
-          const last = untagged.attributes?.at(-1)?.value;
-          if (typeof last === 'string') rights = last;
-        },
-      },
-    });
-    answer.next?.();
-  } catch {
-    return null;
-  }
-  return rights;
-}
 
 function receivedTime(snapshot: UidSnapshot, m: FetchMessageObject): void {
   if (!m.internalDate) return;
@@ -286,130 +44,6 @@ function receivedTime(snapshot: UidSnapshot, m: FetchMessageObject): void {
   if (Number.isNaN(time.getTime())) return;
   (snapshot.receivedAt ??= {})[m.uid] = time.toISOString();
 }
-
-function addressList(list: { name?: string; address?: string }[] | undefined): string[] {
-  return (list ?? []).map((a) => displayAddress(a.name, a.address)).filter(Boolean);
-}
-
-function isAttachment(node: MessageStructureObject): boolean {
-  return (
-    node.disposition === 'attachment' ||
-    // Calendar programs send an invitation as the text's alternative, unnamed: it is still a part to read.
-    node.type === 'text/calendar' ||
-    Boolean(node.dispositionParameters?.filename) ||
-    Boolean(node.parameters?.name)
-  );
-}
-
-function leafNodes(
-  node: MessageStructureObject,
-  out: MessageStructureObject[],
-  insideMessage = false,
-): void {
-  if (node.childNodes?.length) {
-    const inner = insideMessage || node.type === 'message/rfc822';
-    for (const child of node.childNodes) leafNodes(child, out, inner);
-    return;
-  }
-  out.push(insideMessage ? { ...node, disposition: node.disposition ?? 'attachment' } : node);
-}
-
-function attachmentsOf(structure: MessageStructureObject | undefined) {
-  if (!structure) return [];
-  const leaves: MessageStructureObject[] = [];
-  leafNodes(structure, leaves);
-  return leaves.filter(isAttachment).map((node) => {
-    const part = node.part ?? '1';
-    return {
-      id: part,
-      filename:
-        node.dispositionParameters?.filename ?? node.parameters?.name ?? `piece-jointe-${part}`,
-      mimeType: node.type,
-      size: node.size ?? 0,
-    };
-  });
-}
-
-/** The part a preview is read from: the first plain text part that is not attached, else the first HTML one. */
-export function previewPart(
-  structure: MessageStructureObject | undefined,
-): MessageStructureObject | null {
-  if (!structure) return null;
-  const candidates: MessageStructureObject[] = [];
-  const walk = (node: MessageStructureObject) => {
-    if (node.type === 'message/rfc822') return;
-    if (node.childNodes?.length) {
-      node.childNodes.forEach(walk);
-      return;
-    }
-    if (!isAttachment(node) && (node.type === 'text/plain' || node.type === 'text/html'))
-      candidates.push(node);
-  };
-  walk(structure);
-  return (
-    candidates.find((n) => n.type === 'text/plain') ??
-    candidates.find((n) => n.type === 'text/html') ??
-    null
-  );
-}
-
-/** The bytes fetched of one body part (the library may key a partial fetch with its range). */
-function partBytes(m: FetchMessageObject, part: string): Buffer | undefined {
-  const parts = m.bodyParts;
-  if (!parts) return undefined;
-  const exact = parts.get(part);
-  if (exact) return exact;
-  for (const [key, bytes] of parts) if (key.replace(/<.*$/, '') === part) return bytes;
-  return undefined;
-}
-
-function previewOfPart(node: MessageStructureObject, bytes: Buffer): string | null {
-  const text = decodePartialPart(bytes, node.encoding, node.parameters?.charset);
-  return node.type === 'text/html' ? previewFromHtml(text) : previewFromText(text);
-}
-
-const SINGLE_BYTE = new Set(['iso-8859-1', 'latin1', 'latin-1', 'windows-1252', 'cp1252']);
-
-/** Decodes the first bytes of a part: cut encodings are trimmed to what can be read. */
-export function decodePartialPart(
-  bytes: Buffer,
-  encoding: string | undefined,
-  charset: string | undefined,
-): string {
-  const enc = (encoding ?? '').toLowerCase();
-  let data: Buffer;
-  if (enc === 'base64') {
-    const text = bytes.toString('latin1').replace(/[^A-Za-z0-9+/=]/g, '');
-    data = decodeBase64Loose(Buffer.from(text.slice(0, text.length - (text.length % 4)), 'latin1'));
-  } else if (enc === 'quoted-printable') {
-    data = decodeQuotedPrintable(
-      Buffer.from(bytes.toString('latin1').replace(/=[0-9A-Fa-f]?$/, ''), 'latin1'),
-    );
-  } else {
-    data = bytes;
-  }
-  const label = (charset ?? 'utf-8').toLowerCase();
-  if (!SINGLE_BYTE.has(label)) {
-    // Drop a UTF-8 sequence cut at the end.
-    let end = data.length;
-    let back = 0;
-    while (back < 3 && end - back - 1 >= 0 && (data[end - back - 1]! & 0xc0) === 0x80) back++;
-    const lead = data[end - back - 1];
-    if (lead !== undefined && lead >= 0xc0) {
-      const need = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
-      if (back < need) end = end - back - 1;
-    }
-    data = data.subarray(0, end);
-  }
-  return decodeCharset(data, charset);
-}
-
-export type ImapCapabilities = {
-  idle: boolean;
-  uidMove: boolean;
-  specialUse: boolean;
-  acl: boolean;
-};
 
 interface Watch {
   listeners: Set<() => void>;
@@ -764,14 +398,14 @@ export class ImapConnection {
           const fetched = (
             await reader.fetch(uidSet(uids), BULK_ENVELOPE_ITEMS, true, (uid) => wanted.has(uid))
           ).filter((m) => m.envelope);
-          return this.#envelopesFrom(fetched, bulkPreviewReads(reader, wanted));
+          return envelopesFrom(fetched, bulkPreviewReads(reader, wanted));
         },
       ),
     );
     if (read) return read;
     const client = await this.#reader();
     return this.#locked(client, path, async () => {
-      return this.#envelopesOf(client, uids, true, (uid) => wanted.has(uid));
+      return envelopesOf(client, uids, true, (uid) => wanted.has(uid));
     });
   }
 
@@ -792,7 +426,7 @@ export class ImapConnection {
           (m) => m.envelope,
         );
         const asked = new Set(fetched.map((m) => m.uid));
-        const envelopes = await this.#envelopesFrom(fetched, bulkPreviewReads(reader, asked));
+        const envelopes = await envelopesFrom(fetched, bulkPreviewReads(reader, asked));
         return { uidValidity: box.uidValidity, envelopes };
       }),
     );
@@ -804,137 +438,9 @@ export class ImapConnection {
       const uidValidity = Number(box.uidValidity);
       if (!box.exists) return { uidValidity, envelopes: [] };
       const from = Math.max(1, box.exists - count + 1);
-      const envelopes = await this.#envelopesOf(client, `${from}:*`, false, () => true);
+      const envelopes = await envelopesOf(client, `${from}:*`, false, () => true);
       return { uidValidity, envelopes };
     });
-  }
-
-  async #envelopesOf(
-    client: ImapFlow,
-    range: number[] | string,
-    byUid: boolean,
-    wanted: (uid: number) => boolean,
-  ): Promise<Envelope[]> {
-    const fetched: FetchMessageObject[] = [];
-    // Part 1 comes along: it is the preview part of most messages, which
-    // then need no second request.
-    for await (const m of client.fetch(
-      range,
-      {
-        uid: true,
-        flags: true,
-        size: true,
-        envelope: true,
-        internalDate: true,
-        bodyStructure: true,
-        headers: ENVELOPE_HEADERS,
-        bodyParts: [{ key: '1', start: 0, maxLength: FIRST_PREVIEW_BYTES }],
-      },
-      { uid: byUid },
-    )) {
-      if (wanted(m.uid) && m.envelope) fetched.push(m);
-    }
-    return this.#envelopesFrom(fetched, async (uids, part) => {
-      const parts: FetchMessageObject[] = [];
-      for await (const m of client.fetch(
-        uids,
-        { uid: true, bodyParts: [{ key: part, start: 0, maxLength: PREVIEW_BYTES }] },
-        { uid: true },
-      ))
-        parts.push(m);
-      return parts;
-    });
-  }
-
-  async #envelopesFrom(
-    fetched: FetchMessageObject[],
-    readParts: (uids: number[], part: string) => Promise<FetchMessageObject[]>,
-  ): Promise<Envelope[]> {
-    const previews = await this.#previews(fetched, readParts);
-    return fetched.map((m) => this.#envelope(m, previews.get(m.uid) ?? null));
-  }
-
-  /**
-   * Previews from the part 1 bytes fetched with the envelopes; the messages
-   * whose preview lies in another part, or whose first bytes were too few
-   * for a whole preview line, get their preview part read in one request per
-   * part number.
-   */
-  async #previews(
-    messages: FetchMessageObject[],
-    readParts: (uids: number[], part: string) => Promise<FetchMessageObject[]>,
-  ): Promise<Map<number, string | null>> {
-    const previews = new Map<number, string | null>();
-    const byPart = new Map<string, { uid: number; node: MessageStructureObject }[]>();
-    for (const m of messages) {
-      const node = previewPart(m.bodyStructure);
-      if (!node) continue;
-      const part = node.part ?? '1';
-      const first = part === '1' ? partBytes(m, part) : undefined;
-      if (first) {
-        const preview = previewOfPart(node, first);
-        // Whole, or long enough to be cut: more bytes would not change it.
-        const whole = first.length < FIRST_PREVIEW_BYTES || (node.size ?? 0) <= first.length;
-        if (whole || preview?.endsWith('…')) {
-          previews.set(m.uid, preview);
-          continue;
-        }
-      }
-      const list = byPart.get(part) ?? [];
-      list.push({ uid: m.uid, node });
-      byPart.set(part, list);
-    }
-    for (const [part, list] of byPart) {
-      const nodes = new Map(list.map((e) => [e.uid, e.node]));
-      try {
-        for (const m of await readParts(
-          list.map((e) => e.uid),
-          part,
-        )) {
-          const node = nodes.get(m.uid);
-          const bytes = partBytes(m, part);
-          if (node && bytes) previews.set(m.uid, previewOfPart(node, bytes));
-        }
-      } catch {
-        // A failed request only costs these messages their preview.
-      }
-    }
-    return previews;
-  }
-
-  #envelope(m: FetchMessageObject, preview: string | null): Envelope {
-    const headers = readHeaders(m.headers ?? Buffer.alloc(0));
-    const env = m.envelope!;
-    const attachments = attachmentsOf(m.bodyStructure);
-    const date =
-      env.date && !Number.isNaN(env.date.getTime())
-        ? env.date
-        : m.internalDate
-          ? new Date(m.internalDate)
-          : new Date(0);
-    return {
-      uid: m.uid,
-      messageId: env.messageId ?? null,
-      inReplyTo: env.inReplyTo ?? null,
-      references: (headers.get('references') ?? '').match(/<[^<>\s]+>/g) ?? [],
-      subject: envelopeSubject(env.subject, headers),
-      from: envelopeAddresses(env.from, headers.get('from'))[0] ?? '',
-      to: envelopeAddresses(env.to, headers.get('to')),
-      cc: envelopeAddresses(env.cc, headers.get('cc')),
-      bcc: addressList(env.bcc),
-      date: date.toISOString(),
-      receivedAt: new Date(m.internalDate ?? date).toISOString(),
-      flags: [...(m.flags ?? [])],
-      size: m.size ?? 0,
-      hasAttachments: attachments.length > 0,
-      attachments,
-      dispositionNotificationTo: readReceiptAddress(headers),
-      priority: priorityFromHeaders(headers),
-      headerSignals: headerSignals(headers),
-      expiry: expiryFromHeaders(headers),
-      flagRequest: flagRequestFromHeaders(headers),
-      preview,
-    };
   }
 
   /** The whole source, as bytes. */
@@ -1130,10 +636,3 @@ export class ImapConnection {
     }
   }
 }
-
-/** For the message lists: a keyword list to flags. */
-export function envelopeFlags(envelope: Pick<Envelope, 'flags'>): MessageFlags {
-  return flagsFromKeywords(envelope.flags);
-}
-
-export { decodeUtf8Tolerant };

@@ -2,7 +2,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeTestCA, startDovecot, type RunningDovecot, type TestCA } from '@voldrane/testkit';
 import { MemorySecretStore } from '../stores/secrets.ts';
-import { decodePartialPart } from './imap-transport.ts';
+import { decodePartialPart } from './imap-envelopes.ts';
 import { imapConnector } from './connector.ts';
 import { createConnectionTester } from './tester.ts';
 import { startsWithTls, type TlsPolicy } from './tls-policy.ts';

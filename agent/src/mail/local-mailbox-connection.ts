@@ -1,14 +1,14 @@
 import { tagKeyword } from '@voldrane/contract/tag-keywords';
 import type { LocalMailboxStore } from '../stores/local-mailbox.ts';
 import { UnknownLocalFolderError } from '../stores/local-mailbox.ts';
-import {
-  UidNotFoundError,
-  type Envelope,
-  type FlagChanges,
-  type ImapCapabilities,
-  type MailboxInfo,
-  type UidSnapshot,
-} from './imap-transport.ts';
+import { UidNotFoundError } from './imap-errors.ts';
+import type {
+  Envelope,
+  FlagChanges,
+  ImapCapabilities,
+  MailboxInfo,
+  UidSnapshot,
+} from './mailbox-records.ts';
 import {
   expiryFromHeaders,
   flagRequestFromHeaders,

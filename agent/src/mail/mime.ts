@@ -89,10 +89,26 @@ export function headerFields(header: Uint8Array | string): [name: string, value:
   return fields;
 }
 
+/**
+ * A message's header block read once: its fields in order, their map (the
+ * last occurrence of a name wins) and the body after the block. Every reading
+ * of one message shares it rather than splitting and decoding the block again.
+ */
+export interface HeaderBlock {
+  fields: [name: string, value: string][];
+  headers: Headers;
+  body: Buffer;
+}
+
+export function readHeaderBlock(source: Uint8Array | string): HeaderBlock {
+  const { header, body } = splitHeaderBlock(source);
+  const fields = headerFields(header);
+  return { fields, headers: new Map(fields), body };
+}
+
 /** The header map of a message; the last occurrence of a name wins. */
 export function readHeaders(source: Uint8Array | string): Headers {
-  const { header } = splitHeaderBlock(source);
-  return new Map(headerFields(header));
+  return readHeaderBlock(source).headers;
 }
 
 /** "type; a=b; c="d"" → the type and its parameters (names lower-cased, quotes removed). */
@@ -404,9 +420,13 @@ function attachmentOf(part: Part, index: number): MimeAttachment {
 
 /** Text, HTML and attachments of a message, from its bytes. */
 export function parseMessage(source: Uint8Array | string): ParsedMessage {
-  const { header, body } = splitHeaderBlock(source);
+  return parseHeaderBlock(readHeaderBlock(source));
+}
+
+/** Text, HTML and attachments of a message whose header block is already read. */
+export function parseHeaderBlock(block: HeaderBlock): ParsedMessage {
   const leaves: Part[] = [];
-  leafParts({ headers: new Map(headerFields(header)), body }, 0, leaves);
+  leafParts({ headers: block.headers, body: block.body }, 0, leaves);
   let text: string | null = null;
   let html: string | null = null;
   const attachments: MimeAttachment[] = [];

@@ -2,7 +2,7 @@ import type { SecretStore } from '../stores/secrets.ts';
 import { readImapAuthMechanisms, type MechanismsAnswer } from './auth-probe.ts';
 import type { AccessTokenProvider, MailAuth } from './credentials.ts';
 import { mailErrorKind, type MailErrorKind } from './error-kinds.ts';
-import { openImapClient, type ImapEndpoint } from './imap-transport.ts';
+import { openImapClient, type ImapEndpoint } from './imap-client.ts';
 import { verifySmtp, type SmtpEndpoint } from './smtp-transport.ts';
 import type { TlsContext, TlsPolicy } from './tls-policy.ts';
 

@@ -11,12 +11,22 @@ import {
   serverSpam,
 } from '../mail/header-analysis.ts';
 import { expiryFromHeaders, flagRequestFromHeaders } from '../mail/message-headers.ts';
-import { parseMessage, readHeaders, resolveInlineImages, splitHeaderBlock } from '../mail/mime.ts';
+import { parseMessage, resolveInlineImages } from '../mail/mime.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from './summaries.ts';
-import { cachedBodyBytes, deriveFromCachedBodies, storeFetchedBody } from '../cache/bodies.ts';
+import {
+  cachedBodyBytes,
+  deriveFromCachedBodies,
+  deriveFromReadBody,
+  storeFetchedBody,
+} from '../cache/bodies.ts';
 import { storedVoting } from '../cache/offline-cache.ts';
 import { UNSEEN_CONDITION } from '../stores/offline.ts';
-import { addressList, needsDerivedFields } from '../cache/derived-fields.ts';
+import {
+  addressList,
+  needsDerivedFields,
+  readBody,
+  type ReadBody,
+} from '../cache/derived-fields.ts';
 import { emptyPreviewTrace } from '../mail/header-analysis.ts';
 import { isBlankPreview, removeHiddenElements, visibleTextOfHtml } from '../mail/preview.ts';
 import { votingTally, type Voting, type VotingTally } from '../mail/voting.ts';
@@ -57,8 +67,14 @@ interface ListRow extends MessageRow {
 }
 const LIST_COLUMNS = `${SUMMARY_COLUMNS}, pending, attachments_json`;
 
+/** A message's body, with the reading made when it was fetched and stored (none for a cached body). */
+export interface BodyAtHand {
+  body: Buffer;
+  read?: ReadBody | null;
+}
+
 // Body fetches shared by every caller asking for the same message at once.
-const bodyFetches = new WeakMap<MailSession, Map<string, Promise<Buffer>>>();
+const bodyFetches = new WeakMap<MailSession, Map<string, Promise<BodyAtHand>>>();
 
 /** Reads the list, counts and sources of one account from its offline cache. */
 export class MessageTransport {
@@ -200,9 +216,14 @@ export class MessageTransport {
    * an earlier build is given back in UTF-8.
    */
   async ensureBody(id: string): Promise<Buffer | null> {
+    return (await this.ensureBodyAtHand(id))?.body ?? null;
+  }
+
+  /** As ensureBody, with the reading a fetch made, so that opening the message reads it once. */
+  async ensureBodyAtHand(id: string): Promise<BodyAtHand | null> {
     const row = this.#row(id);
     const stored = cachedBodyBytes(row.body);
-    if (stored) return stored;
+    if (stored) return { body: stored };
     const path = this.#folderPath(row.folder_id);
     const connection = this.session.connection;
     if (row.uid === null || !connection?.fetchBody) return null;
@@ -217,10 +238,10 @@ export class MessageTransport {
       const uid = row.uid;
       fetch = connection
         .fetchBody(path, uid)
-        .then(async (body) => {
-          await storeFetchedBody(this.session.cache, id, body);
-          return body;
-        })
+        .then(async (body) => ({
+          body,
+          read: await storeFetchedBody(this.session.cache, id, body),
+        }))
         .catch((error: unknown) => {
           if ((error as { code?: unknown }).code === 'UidNotFound')
             this.session.cache.db.run('DELETE FROM messages WHERE id = ?', id);
@@ -458,15 +479,29 @@ export async function openMessage(
       id,
     )?.b === 1;
   const bodyStarted = performance.now();
-  let body: Buffer | null;
+  let atHand: BodyAtHand | null;
   try {
-    body = await transport.ensureBody(id);
+    atHand = await transport.ensureBodyAtHand(id);
   } catch (error) {
     throw Object.assign(error as Error, { stage: 'corps' });
   }
   const bodyMs = performance.now() - bodyStarted;
-  // A fetched body brought its fields with it; an older cached one may still owe some.
-  if (body) deriveFromCachedBodies(session.cache, [id]);
+  const body = atHand?.body ?? null;
+  // The body is read once: the cache's fields and the analyses below share this reading.
+  let read: ReadBody | null = null;
+  let unreadable: unknown = null;
+  const readStarted = performance.now();
+  if (atHand) {
+    try {
+      read = atHand.read ?? readBody(atHand.body);
+    } catch (error) {
+      unreadable = error;
+    }
+    // A fetched body brought its fields with it; an older cached one may still owe some.
+    if (read) deriveFromReadBody(session.cache, id, atHand.body, read);
+    else deriveFromCachedBodies(session.cache, [id]);
+  }
+  const readMs = performance.now() - readStarted;
   row =
     session.cache.db.get<OpenRow>(`SELECT ${OPEN_COLUMNS} FROM messages WHERE id = ?`, id) ?? row;
   const summary = messageSummary(row, folder.path);
@@ -508,8 +543,9 @@ export async function openMessage(
   const analysisStarted = performance.now();
   if (body) {
     try {
-      const parsed = parseMessage(body);
-      const headers = readHeaders(splitHeaderBlock(body).header);
+      if (!read) throw unreadable;
+      const { parsed, block } = read;
+      const headers = block.headers;
       message.text = parsed.text;
       message.html = parsed.html ? resolveInlineImages(parsed.html, parsed.attachments) : null;
       message.attachments = parsed.attachments.map((a, i) => ({
@@ -520,13 +556,13 @@ export async function openMessage(
       }));
       message.replyTo = addressList(headers.get('reply-to'));
       message.bcc = addressList(headers.get('bcc'));
-      message.listUnsubscribe = listUnsubscribe(body);
-      message.listUnsubscribeWeb = listUnsubscribeWeb(body);
-      message.listPost = listPost(body);
-      message.authentication = authenticationResults(body);
-      message.serverSpam = serverSpam(body);
-      message.sensitivity = sensitivity(body);
-      message.deliveryReport = deliveryReport(body);
+      message.listUnsubscribe = listUnsubscribe(block);
+      message.listUnsubscribeWeb = listUnsubscribeWeb(block);
+      message.listPost = listPost(block);
+      message.authentication = authenticationResults(block);
+      message.serverSpam = serverSpam(block);
+      message.sensitivity = sensitivity(block);
+      message.deliveryReport = deliveryReport(block);
       message.expiry = expiryFromHeaders(headers);
       message.flagRequest = flagRequestFromHeaders(headers);
       const sender = addressList(headers.get('sender'))[0];
@@ -540,7 +576,7 @@ export async function openMessage(
   const source = hadBody ? 'cache du poste' : body ? 'SERVEUR' : 'aucun corps';
   const attachments = (message.attachments as unknown[]).length;
   log(
-    `[ouverture] ${Math.round(total)} ms — corps : ${source} ${Math.round(bodyMs)} ms (${Math.round((body?.length ?? 0) / 1024)} Ko), recherche ${Math.round(bodyStarted - started)} ms, analyse ${Math.round(performance.now() - analysisStarted)} ms, ${attachments} pièce(s) jointe(s)`,
+    `[ouverture] ${Math.round(total)} ms — corps : ${source} ${Math.round(bodyMs)} ms (${Math.round((body?.length ?? 0) / 1024)} Ko), recherche ${Math.round(bodyStarted - started)} ms, analyse ${Math.round(readMs + performance.now() - analysisStarted)} ms, ${attachments} pièce(s) jointe(s)`,
   );
   return message;
 }

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { FolderTree } from '../folders/folder-tree.ts';
-import type { Envelope } from '../mail/imap-transport.ts';
+import type { Envelope } from '../mail/mailbox-records.ts';
 import { SqlCipherDatabase } from '../stores/database.ts';
 import { diskStores, offlineSession, testEnvelope, testFolder } from '../testing.ts';
 import { searchFolderUnreadCounts, searchMessages } from './search.ts';

@@ -4,8 +4,18 @@ import {
   type CredentialSync,
   type PortableSecretPort,
 } from '../sync/credential-sync.ts';
-import type { IdentityHold } from './identity-sync.ts';
 import { settingsHooks } from './services.ts';
+
+/** The identity the identity group holds: its configuration and the signed-in subject. */
+export interface IdentityHold {
+  /** Sets the configuration after its issuer check (throws when refused). */
+  configure: (config: unknown) => void;
+  configured: () => boolean;
+  /** The issuer, a blank and the identity subject; null without a session. */
+  scope: () => string | null;
+  /** Whether the installation allows credential synchronisation. */
+  credentialSyncAllowed?: () => boolean;
+}
 
 /** The credential envelope operations and the live credential synchronisation. */
 export function credentialSyncMethods(

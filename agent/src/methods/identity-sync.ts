@@ -1,5 +1,5 @@
 import type { AgentContext, Define } from '../catalogue/context.ts';
-import { credentialSyncMethods } from './credential-sync.ts';
+import { credentialSyncMethods, type IdentityHold } from './credential-sync.ts';
 import { devicePairingMethods } from './device-pairing.ts';
 import { alignRules } from '../rules/rule-records.ts';
 import { MailRuleStore } from '../rules/rule-store.ts';
@@ -54,17 +54,6 @@ export interface PortableSecrets {
 
 export function syncHooks(context: AgentContext): SyncHooks {
   return context.hooks as unknown as SyncHooks;
-}
-
-/** The identity the identity group holds: its configuration and the signed-in subject. */
-export interface IdentityHold {
-  /** Sets the configuration after its issuer check (throws when refused). */
-  configure: (config: unknown) => void;
-  configured: () => boolean;
-  /** The issuer, a blank and the identity subject; null without a session. */
-  scope: () => string | null;
-  /** Whether the installation allows credential synchronisation. */
-  credentialSyncAllowed?: () => boolean;
 }
 
 /**

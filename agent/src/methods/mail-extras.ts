@@ -21,7 +21,7 @@ import {
   setSieveVacation,
   type SieveAccount,
 } from '../rules/sieve-publisher.ts';
-import type { AccountConfig } from '../sessions/manager.ts';
+import type { AccountConfig } from '../sessions/account-config.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import type { MailRule } from '@voldrane/contract/mail-rules';
 import { OAUTH_PROVIDER_NAMES } from '../oauth/providers.ts';

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import type { AccountConfig } from '../sessions/manager.ts';
+import type { AccountConfig } from '../sessions/account-config.ts';
 import { MemoryCollectionStore } from '../stores/calendars.ts';
 import { MemoryAddressBookStore } from '../stores/contacts.ts';
 import { MemoryKeyValueStore, type CampaignStore } from '../stores/records.ts';

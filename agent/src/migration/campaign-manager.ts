@@ -5,7 +5,7 @@
  * the source is a Google or a Microsoft 365 account.
  */
 
-import type { AccountConfig } from '../sessions/manager.ts';
+import type { AccountConfig } from '../sessions/account-config.ts';
 import type { AddressBookStore } from '../stores/contacts.ts';
 import type { CollectionStore } from '../stores/calendars.ts';
 import type { CampaignStore } from '../stores/records.ts';

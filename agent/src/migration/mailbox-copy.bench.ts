@@ -8,7 +8,8 @@ import { join } from 'node:path';
 import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
 import { ImapConnection } from '../mail/imap-transport.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
-import { copyMailbox, type CopyJournal } from './mailbox-copy.ts';
+import { copyMailbox } from './mailbox-copy.ts';
+import type { CopyJournal } from './copy-journal.ts';
 
 const COUNT = Number(process.argv[2] ?? 10_000);
 const FOLDERS: [string, number][] = [

@@ -8,19 +8,14 @@ import {
   type RunningDovecot,
   type TestCA,
 } from '@voldrane/testkit';
-import { ImapConnection, type Envelope } from '../mail/imap-transport.ts';
+import { ImapConnection } from '../mail/imap-transport.ts';
+import type { Envelope } from '../mail/mailbox-records.ts';
 import { LocalMailboxConnection } from '../mail/local-mailbox-connection.ts';
 import { MemoryLocalMailboxStore } from '../stores/local-mailbox.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
-import {
-  copyMailbox,
-  messageIdentity,
-  messageKey,
-  readCopyJournal,
-  MailMigrationUnsupportedError,
-  type CopyJournal,
-  type CopyTarget,
-} from './mailbox-copy.ts';
+import { copyMailbox, MailMigrationUnsupportedError, type CopyTarget } from './mailbox-copy.ts';
+import { messageIdentity, messageKey } from './message-identity.ts';
+import { readCopyJournal, type CopyJournal } from './copy-journal.ts';
 
 let ca: TestCA;
 let homes: { path: string; remove: () => void }[] = [];

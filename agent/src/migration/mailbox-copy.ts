@@ -6,15 +6,12 @@
  * copied twice.
  */
 
-import { tagKeyword } from '@voldrane/contract/tag-keywords';
 import { roleOfAttributes, roleOfName, type SpecialUse } from '../folders/folder-tree.ts';
-import type {
-  Envelope,
-  FlagChanges,
-  ImapConnection,
-  MailboxInfo,
-  UidSnapshot,
-} from '../mail/imap-transport.ts';
+import type { Envelope, MailboxInfo, UidSnapshot } from '../mail/mailbox-records.ts';
+import type { ImapConnection } from '../mail/imap-transport.ts';
+import { readCopyJournal, type CopyJournal } from './copy-journal.ts';
+import { messageIdentity, messageIdOf, messageKey } from './message-identity.ts';
+import { flagChanges, flagState, readFlags, recordedFlags, type Flags } from './copy-flags.ts';
 
 /** What a pass reads from the source mailbox (any protocol's connection). */
 export type CopySource = Pick<
@@ -30,33 +27,6 @@ export type CopyTarget = Pick<
   setFlags?: ImapConnection['setFlags'];
   appendMessage?: ImapConnection['appendMessage'];
 };
-
-export interface CopyFlagState {
-  seenUids: number[];
-  flaggedUids: number[];
-  /** Messages whose flags must be replicated again. */
-  retryUids: number[];
-  /** Keyword → UIDs; absent in journals written before tags were followed. */
-  tagUids?: Record<string, number[]>;
-  answeredUids?: number[];
-  forwardedUids?: number[];
-}
-
-export interface CopyJournalFolder {
-  uidValidity: number;
-  migratedUids: number[];
-  flagState: CopyFlagState;
-  /** [source UID, target UID], sorted by source UID. */
-  targetUids: [number, number][];
-  targetPath: string;
-  /** Passes since the source folder disappeared. */
-  vanishedPasses?: number;
-}
-
-export interface CopyJournal {
-  version: 1;
-  folders: Record<string, CopyJournalFolder>;
-}
 
 export interface CopyFolderReport {
   sourcePath: string;
@@ -94,216 +64,8 @@ export class MailMigrationUnsupportedError extends Error {
 export const COPY_BATCH = 50;
 /** Message bodies read ahead of the one being appended. */
 export const BODY_LOOKAHEAD = 4;
-/** Keywords followed per folder. */
-export const MAX_FOLLOWED_TAGS = 55;
 /** A vanished source folder's entry is dropped on this pass since it vanished. */
 export const VANISHED_PASSES_KEPT = 3;
-
-// ---------------------------------------------------------------------------
-// Journal
-
-function uidList(value: unknown): number[] {
-  if (!Array.isArray(value)) return [];
-  const uids = value.filter((u): u is number => Number.isSafeInteger(u) && (u as number) > 0);
-  return [...new Set(uids)].sort((a, b) => a - b);
-}
-
-function readFlagState(value: unknown): CopyFlagState {
-  const v = (value && typeof value === 'object' ? value : {}) as Record<string, unknown>;
-  const state: CopyFlagState = {
-    seenUids: uidList(v.seenUids),
-    flaggedUids: uidList(v.flaggedUids),
-    retryUids: uidList(v.retryUids),
-  };
-  if (v.tagUids && typeof v.tagUids === 'object' && !Array.isArray(v.tagUids)) {
-    const tags: Record<string, number[]> = {};
-    for (const [keyword, uids] of Object.entries(v.tagUids).slice(0, MAX_FOLLOWED_TAGS)) {
-      if (tagKeyword(keyword)) tags[keyword] = uidList(uids);
-    }
-    state.tagUids = tags;
-  }
-  if (Array.isArray(v.answeredUids)) state.answeredUids = uidList(v.answeredUids);
-  if (Array.isArray(v.forwardedUids)) state.forwardedUids = uidList(v.forwardedUids);
-  return state;
-}
-
-function readPairs(value: unknown): [number, number][] {
-  if (!Array.isArray(value)) return [];
-  const first = new Map<number, number>();
-  for (const pair of value) {
-    if (!Array.isArray(pair) || pair.length !== 2) continue;
-    const [s, t] = pair as unknown[];
-    if (!Number.isSafeInteger(s) || !Number.isSafeInteger(t)) continue;
-    if ((s as number) <= 0 || (t as number) <= 0 || first.has(s as number)) continue;
-    first.set(s as number, t as number);
-  }
-  return [...first].sort((a, b) => a[0] - b[0]);
-}
-
-/** A stored journal; anything but a readable version 1 is an empty journal. */
-export function readCopyJournal(value: unknown): CopyJournal {
-  const empty: CopyJournal = { version: 1, folders: {} };
-  if (typeof value === 'string') {
-    try {
-      return readCopyJournal(JSON.parse(value));
-    } catch {
-      return empty;
-    }
-  }
-  if (!value || typeof value !== 'object') return empty;
-  const v = value as Record<string, unknown>;
-  if (v.version !== 1 || !v.folders || typeof v.folders !== 'object') return empty;
-  const folders: Record<string, CopyJournalFolder> = {};
-  for (const [path, raw] of Object.entries(v.folders as Record<string, unknown>)) {
-    if (!raw || typeof raw !== 'object') continue;
-    const e = raw as Record<string, unknown>;
-    if (!Number.isSafeInteger(e.uidValidity) || typeof e.targetPath !== 'string') continue;
-    const entry: CopyJournalFolder = {
-      uidValidity: e.uidValidity as number,
-      migratedUids: uidList(e.migratedUids),
-      flagState: readFlagState(e.flagState),
-      targetUids: readPairs(e.targetUids),
-      targetPath: e.targetPath,
-    };
-    if (Number.isSafeInteger(e.vanishedPasses) && (e.vanishedPasses as number) > 0) {
-      entry.vanishedPasses = e.vanishedPasses as number;
-    }
-    folders[path] = entry;
-  }
-  return { version: 1, folders };
-}
-
-// ---------------------------------------------------------------------------
-// Message identity
-
-function addresses(list: readonly string[]): string[] {
-  return list
-    .map((a) => (/<([^<>]*)>/.exec(a)?.[1] ?? a).trim().toLowerCase())
-    .filter(Boolean)
-    .sort();
-}
-
-/**
- * A message's identity when it has no Message-ID: its date (else received
- * time) in whole seconds, senders, recipients and subject. Without a date
- * there is none.
- */
-export function messageIdentity(envelope: Envelope): string | null {
-  const time = [envelope.date, envelope.receivedAt]
-    .map((d) => Date.parse(d))
-    .find((t) => Number.isFinite(t) && t !== 0);
-  if (time === undefined) return null;
-  return JSON.stringify([
-    Math.floor(time / 1000),
-    addresses(envelope.from ? [envelope.from] : []),
-    addresses([...envelope.to, ...envelope.cc]),
-    envelope.subject.trim(),
-  ]);
-}
-
-function messageIdOf(envelope: Envelope): string | null {
-  const id = envelope.messageId?.trim().toLowerCase();
-  return id ? id : null;
-}
-
-/** The key a copy is found by later: "id:<message-id>", else "sans:<identity>". */
-export function messageKey(envelope: Envelope): string | null {
-  const id = messageIdOf(envelope);
-  if (id) return `id:${id}`;
-  const identity = messageIdentity(envelope);
-  return identity ? `sans:${identity}` : null;
-}
-
-// ---------------------------------------------------------------------------
-// Flags
-
-interface Flags {
-  seen: boolean;
-  flagged: boolean;
-  answered: boolean;
-  forwarded: boolean;
-  draft: boolean;
-  tags: string[];
-}
-
-function readFlags(raw: readonly string[] | undefined): Flags {
-  const lower = new Set((raw ?? []).map((f) => f.toLowerCase()));
-  const tags: string[] = [];
-  for (const flag of raw ?? []) {
-    const tag = tagKeyword(flag);
-    if (tag && !tags.includes(tag)) tags.push(tag);
-  }
-  return {
-    seen: lower.has('\\seen'),
-    flagged: lower.has('\\flagged'),
-    answered: lower.has('\\answered'),
-    forwarded: lower.has('$forwarded'),
-    draft: lower.has('\\draft'),
-    tags,
-  };
-}
-
-/** The state last replicated, per UID, as the journal recorded it. */
-function recordedFlags(state: CopyFlagState): (uid: number) => Flags {
-  const seen = new Set(state.seenUids);
-  const flagged = new Set(state.flaggedUids);
-  const answered = new Set(state.answeredUids ?? []);
-  const forwarded = new Set(state.forwardedUids ?? []);
-  const tagsOf = new Map<number, string[]>();
-  for (const [keyword, uids] of Object.entries(state.tagUids ?? {})) {
-    for (const uid of uids) tagsOf.set(uid, [...(tagsOf.get(uid) ?? []), keyword]);
-  }
-  return (uid) => ({
-    seen: seen.has(uid),
-    flagged: flagged.has(uid),
-    answered: answered.has(uid),
-    forwarded: forwarded.has(uid),
-    draft: false,
-    tags: tagsOf.get(uid) ?? [],
-  });
-}
-
-/** What must change on the target for it to follow the source; null when nothing. */
-function flagChanges(recorded: Flags, current: Flags): FlagChanges | null {
-  const changes: FlagChanges = {};
-  if (recorded.seen !== current.seen) changes.seen = current.seen;
-  if (recorded.flagged !== current.flagged) changes.flagged = current.flagged;
-  if (current.answered && !recorded.answered) changes.answered = true;
-  if (current.forwarded && !recorded.forwarded) changes.forwarded = true;
-  const tags: Record<string, boolean> = {};
-  for (const tag of current.tags) if (!recorded.tags.includes(tag)) tags[tag] = true;
-  for (const tag of recorded.tags) if (!current.tags.includes(tag)) tags[tag] = false;
-  if (Object.keys(tags).length) changes.tags = tags;
-  return Object.keys(changes).length ? changes : null;
-}
-
-function flagState(
-  uids: number[],
-  flagsOf: (uid: number) => Flags,
-  retry: number[],
-): CopyFlagState {
-  const state: CopyFlagState = {
-    seenUids: [],
-    flaggedUids: [],
-    retryUids: uidList(retry),
-    tagUids: {},
-    answeredUids: [],
-    forwardedUids: [],
-  };
-  for (const uid of uids) {
-    const flags = flagsOf(uid);
-    if (flags.seen) state.seenUids.push(uid);
-    if (flags.flagged) state.flaggedUids.push(uid);
-    if (flags.answered) state.answeredUids!.push(uid);
-    if (flags.forwarded) state.forwardedUids!.push(uid);
-    for (const tag of flags.tags) {
-      const list = state.tagUids![tag];
-      if (list) list.push(uid);
-      else if (Object.keys(state.tagUids!).length < MAX_FOLLOWED_TAGS) state.tagUids![tag] = [uid];
-    }
-  }
-  return state;
-}
 
 // ---------------------------------------------------------------------------
 // Folders

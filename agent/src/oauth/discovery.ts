@@ -1,9 +1,12 @@
 import type { MxRecord, SrvRecord } from 'node:dns';
 import { Resolver } from 'node:dns/promises';
 import { strictHttpsRequest } from '../net/strict-https.ts';
-import { MAIL_PROVIDERS, providerForDomain, type MailProviderEntry } from './mail-providers.ts';
-
-export type TlsMode = 'implicit' | 'starttls';
+import {
+  MAIL_PROVIDERS,
+  providerForDomain,
+  type MailProviderEntry,
+  type TlsMode,
+} from './mail-providers.ts';
 
 export interface DiscoveredSettings {
   source: 'provider' | 'domain-autoconfig' | 'dns-srv' | 'mx-provider';

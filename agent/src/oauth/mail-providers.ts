@@ -1,4 +1,4 @@
-import type { TlsMode } from './discovery.ts';
+export type TlsMode = 'implicit' | 'starttls';
 
 /** Built-in IMAP and SMTP settings of a public mail provider. */
 export interface MailProviderEntry {

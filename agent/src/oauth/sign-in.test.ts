@@ -16,7 +16,7 @@ import {
   type RunningSmtpServer,
   type TestCA,
 } from '@voldrane/testkit';
-import { openImapClient } from '../mail/imap-transport.ts';
+import { openImapClient } from '../mail/imap-client.ts';
 import { verifySmtp } from '../mail/smtp-transport.ts';
 import { isTransient, sessionErrorKind } from '../sessions/errors.ts';
 import { mailExtrasMethods } from '../methods/mail-extras.ts';

@@ -3,11 +3,11 @@ import assert from 'node:assert/strict';
 import { createMemoryStoresFactory } from '../stores/account-files.ts';
 import {
   Chain,
-  MailSession,
   reconnectDelay,
   type FirstSyncStatus,
   type SessionConnection,
-} from './mail-session.ts';
+} from './session-options.ts';
+import { MailSession } from './mail-session.ts';
 import { isTransient } from './errors.ts';
 import { renameFolder } from '../folders/folder-actions.ts';
 

@@ -1,7 +1,7 @@
 import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import type { AgentEvents } from '../catalogue/events.ts';
 import type { AccountOpenings } from '../catalogue/accounts-opening.ts';
-import { imapConnector, type MailAccountConfig } from '../mail/connector.ts';
+import { imapConnector } from '../mail/connector.ts';
 import { openEwsMailbox, ewsSender } from '../mail/ews/ews-connector.ts';
 import { ExchangeMailbox } from '../mail/exchange/exchange-mailbox.ts';
 import {
@@ -9,7 +9,7 @@ import {
   openGraphMailbox,
   type GraphDependencies,
 } from '../mail/graph/graph-connector.ts';
-import type { ImapDependencies } from '../mail/imap-transport.ts';
+import type { ImapDependencies } from '../mail/imap-client.ts';
 import { SessionReplays } from '../deferred/replayer.ts';
 import type { TlsPolicy } from '../mail/tls-policy.ts';
 import type { AccountStoresFactory } from '../stores/account-files.ts';
@@ -25,27 +25,9 @@ import {
 import type { Pop3Relay, Pop3RelayStatus } from '../mail/pop3-relay.ts';
 import type { Embedder } from '../search/embedder.ts';
 import { openPop3Account, type Pop3Account } from './pop3-account.ts';
-import {
-  Chain,
-  MailSession,
-  type FirstSyncStatus,
-  type SessionConnection,
-} from './mail-session.ts';
-
-export interface AccountConfig extends MailAccountConfig {
-  fromAddress: string;
-  ewsUrl?: string;
-  pop3DeleteAfterFetch?: true;
-  ewsSharedMailbox?: string;
-  graphSharedMailbox?: string;
-}
-
-/** How each protocol opens a mailbox; later protocols register theirs here. */
-export interface ProtocolConnector {
-  connectMailbox(config: AccountConfig): Promise<SessionConnection>;
-  createSender(config: AccountConfig): ReturnType<ReturnType<typeof imapConnector>['createSender']>;
-  readRights?: (config: AccountConfig, paths: string[]) => Promise<Map<string, string | null>>;
-}
+import type { AccountConfig, ProtocolConnector } from './account-config.ts';
+import { Chain, type FirstSyncStatus, type SessionConnection } from './session-options.ts';
+import { MailSession } from './mail-session.ts';
 
 export interface ManagerOptions {
   stores: AccountStoresFactory;

@@ -1,13 +1,13 @@
 import type { AgentEvents } from '../catalogue/events.ts';
 import { imapConnector } from '../mail/connector.ts';
-import type { ImapDependencies } from '../mail/imap-transport.ts';
+import type { ImapDependencies } from '../mail/imap-client.ts';
 import { LocalMailboxConnection } from '../mail/local-mailbox-connection.ts';
 import { createPop3Client } from '../mail/pop3-client.ts';
 import { Pop3Relay } from '../mail/pop3-relay.ts';
 import type { AccountStores } from '../stores/account-files.ts';
 import type { LogLine } from '../stores/database.ts';
-import type { SessionConnection } from './mail-session.ts';
-import type { AccountConfig, ProtocolConnector } from './manager.ts';
+import type { SessionConnection } from './session-options.ts';
+import type { AccountConfig, ProtocolConnector } from './account-config.ts';
 
 /** A POP3 account: its local mailbox as the session's connection, and the relay that fills it. */
 export interface Pop3Account {

@@ -1,6 +1,6 @@
 // Opens "ews" accounts: the SOAP client of the account, its item client, and
 // the Exchange mailbox adapter the mail session works with.
-import type { ImapDependencies } from '../imap-transport.ts';
+import type { ImapDependencies } from '../imap-client.ts';
 import { tlsOptions, type TlsPolicy } from '../tls-policy.ts';
 import type { MailAuth } from '../credentials.ts';
 import { ExchangeMailbox, type ExchangeMailboxOptions } from '../exchange/exchange-mailbox.ts';

@@ -1,10 +1,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startEwsServer, type RunningEwsServer } from '@voldrane/testkit';
-import {
-  ExchangeFolderTransferStoppedError,
-  ExchangeMailbox,
-} from '../exchange/exchange-mailbox.ts';
+import { ExchangeFolderTransferStoppedError } from '../exchange/exchange-errors.ts';
+import { ExchangeMailbox } from '../exchange/exchange-mailbox.ts';
 import { EwsItemClient } from './ews-item-client.ts';
 import { createEwsSender } from './ews-sender.ts';
 import { EwsSoapClient, RequestGate } from './ews-soap.ts';

@@ -13,11 +13,9 @@ import { readVerbStream, writeVerbStream } from '../voting.ts';
 import type {
   DeltaSnapshot,
   ExchangeItemClient,
-  ItemFlag,
   ItemFlagChange,
   ItemFolder,
   ItemMessage,
-  ItemState,
   MeetingAnswer,
   MeetingResponse,
   TransferProgress,
@@ -30,91 +28,30 @@ import {
   type EwsSoapClient,
   type ResponseMessage,
 } from './ews-soap.ts';
-import { displayAddress } from '../addresses.ts';
+import {
+  DELIVERY_TIME,
+  EWS_PREFIX as PREFIX,
+  FULL_PROPERTIES,
+  LIGHT_PROPERTIES,
+  MESSAGE_FLAGS,
+  VOTING_ANSWER,
+  VOTING_VERBS,
+  child,
+  childText,
+  extended,
+  field,
+  itemElement,
+  itemIdsXml,
+  itemState,
+  mailboxText,
+} from './ews-item-properties.ts';
+import { flagUpdates, setExtended, setField } from './ews-flag-updates.ts';
+import { transferItems, type TransferPort } from './ews-item-transfer.ts';
 
-const PREFIX = '[EwsExchangeMailboxClient]';
 const SYNC_MAX = 512;
 const FOLDER_PAGE = 500;
 const SIZE_BATCH = 50;
 const MAX_CONFLICT_ROUNDS = 3;
-const TRANSFER_GROUP = 50;
-const TRANSFER_BATCH = 20;
-/** Also the weight of an item whose size is unknown. */
-const TRANSFER_BYTES = 8 * 1024 * 1024;
-
-/** Cuts items into batches of at most 20 items and 8 MiB (a larger item goes alone). */
-function batches(ids: string[], size: (id: string) => number): string[][] {
-  const out: string[][] = [];
-  let current: string[] = [];
-  let bytes = 0;
-  for (const id of ids) {
-    const weight = size(id);
-    if (current.length && (current.length >= TRANSFER_BATCH || bytes + weight > TRANSFER_BYTES)) {
-      out.push(current);
-      current = [];
-      bytes = 0;
-    }
-    current.push(id);
-    bytes += weight;
-  }
-  if (current.length) out.push(current);
-  return out;
-}
-
-const VOTING_VERBS =
-  '<t:ExtendedFieldURI DistinguishedPropertySetId="Common" PropertyId="34080" PropertyType="Binary"/>';
-const VOTING_ANSWER =
-  '<t:ExtendedFieldURI DistinguishedPropertySetId="Common" PropertyId="34084" PropertyType="String"/>';
-const LAST_VERB = '<t:ExtendedFieldURI PropertyTag="0x1081" PropertyType="Integer"/>';
-const VERB_ICON = '<t:ExtendedFieldURI PropertyTag="0x1080" PropertyType="Integer"/>';
-const VERB_TIME = '<t:ExtendedFieldURI PropertyTag="0x1082" PropertyType="SystemTime"/>';
-const NEXT_REMINDER =
-  '<t:ExtendedFieldURI DistinguishedPropertySetId="Common" PropertyId="34144" PropertyType="SystemTime"/>';
-const MESSAGE_FLAGS = '<t:ExtendedFieldURI PropertyTag="0x0E07" PropertyType="Integer"/>';
-const DELIVERY_TIME = '<t:ExtendedFieldURI PropertyTag="0x0E06" PropertyType="SystemTime"/>';
-
-const field = (uri: string) => `<t:FieldURI FieldURI="${uri}"/>`;
-
-const LIGHT_PROPERTIES = [
-  field('item:DateTimeReceived'),
-  field('message:IsRead'),
-  field('item:IsDraft'),
-  field('item:Flag'),
-  field('item:ReminderIsSet'),
-  field('item:ReminderDueBy'),
-  field('item:Categories'),
-  LAST_VERB,
-  NEXT_REMINDER,
-].join('');
-
-const FULL_PROPERTIES = [
-  VOTING_VERBS,
-  VOTING_ANSWER,
-  field('item:Subject'),
-  field('item:DateTimeSent'),
-  field('item:DateTimeReceived'),
-  field('item:IsDraft'),
-  field('item:HasAttachments'),
-  field('item:Importance'),
-  field('item:InternetMessageHeaders'),
-  field('item:InReplyTo'),
-  field('item:Flag'),
-  field('item:ReminderIsSet'),
-  field('item:ReminderDueBy'),
-  field('item:Preview'),
-  field('item:Size'),
-  field('item:Categories'),
-  field('message:Sender'),
-  field('message:From'),
-  field('message:ToRecipients'),
-  field('message:CcRecipients'),
-  field('message:BccRecipients'),
-  field('message:IsRead'),
-  field('message:InternetMessageId'),
-  field('message:References'),
-  LAST_VERB,
-  NEXT_REMINDER,
-].join('');
 
 const DISTINGUISHED = ['inbox', 'drafts', 'sentitems', 'deleteditems', 'junkemail'];
 const ARCHIVE_ABSENT = new Set([
@@ -130,83 +67,6 @@ export interface EwsItemClientOptions {
   soap: EwsSoapClient;
   /** A shared mailbox addressed in every distinguished folder id. */
   sharedMailbox?: string;
-}
-
-function extended(element: XmlElement, tag: string): string | null {
-  for (const p of childrenNamed(element, 'ExtendedProperty')) {
-    const uri = firstDescendant(p, 'ExtendedFieldURI');
-    if (!uri) continue;
-    const a = uri.attributes;
-    const id = a.PropertyTag ? Number(a.PropertyTag) : a.PropertyId ? Number(a.PropertyId) : NaN;
-    if (id === Number(tag)) return textOf(firstDescendant(p, 'Value'));
-  }
-  return null;
-}
-
-const child = (e: XmlElement, name: string) => childrenNamed(e, name)[0] ?? null;
-const childText = (e: XmlElement, name: string) => textOf(child(e, name));
-
-function mailboxText(e: XmlElement | null): string {
-  if (!e) return '';
-  const name = textOf(firstDescendant(e, 'Name'));
-  const address = textOf(firstDescendant(e, 'EmailAddress'));
-  return name && address && name !== address ? displayAddress(name, address) : address || name;
-}
-
-const minute = (iso: string) => `${new Date(iso).toISOString().slice(0, 16)}Z`;
-
-/** The light state of an item element, when its read, draft and flag are all given. */
-export function itemState(e: XmlElement): ItemState | null {
-  const read = childText(e, 'IsRead');
-  const draft = childText(e, 'IsDraft');
-  const flagElement = child(e, 'Flag');
-  const status = flagElement ? childText(flagElement, 'FlagStatus') : '';
-  if (!/^(true|false)$/.test(read) || !/^(true|false)$/.test(draft) || !status) return null;
-  const flag: ItemFlag = {
-    status: status === 'Flagged' ? 'flagged' : status === 'Complete' ? 'complete' : 'notFlagged',
-  };
-  if (flag.status === 'flagged') {
-    const due = childText(flagElement!, 'DueDate');
-    const start = childText(flagElement!, 'StartDate');
-    if (due) {
-      flag.due = due.slice(0, 10);
-      if (start) flag.start = start.slice(0, 10);
-    }
-  }
-  if (flag.status === 'complete') {
-    const done = childText(flagElement!, 'CompleteDate');
-    if (done) flag.completed = done.slice(0, 10);
-  }
-  const reminderSet = childText(e, 'ReminderIsSet') === 'true';
-  const dueBy = childText(e, 'ReminderDueBy');
-  const next = extended(e, '0x8560');
-  if (flag.status === 'flagged' && reminderSet && (dueBy || next)) {
-    const times = [dueBy, next].filter((t): t is string => !!t && !Number.isNaN(Date.parse(t)));
-    if (times.length) {
-      const later = times.reduce((a, b) => (Date.parse(a) >= Date.parse(b) ? a : b));
-      flag.reminder = minute(later);
-      if (dueBy && Date.parse(dueBy) < Date.parse(later)) flag.originalReminder = minute(dueBy);
-    }
-  }
-  const verb = Number(extended(e, '0x1081'));
-  const state: ItemState = {
-    read: read === 'true',
-    draft: draft === 'true',
-    flag,
-    categories: descendants(
-      child(e, 'Categories') ?? { name: '', attributes: {}, children: [], text: '' },
-      'String',
-    ).map(textOf),
-    reminderRead: flag.reminder !== undefined || !reminderSet,
-  };
-  if (verb === 102 || verb === 103) state.lastVerb = 'reply';
-  if (verb === 104) state.lastVerb = 'forward';
-  return state;
-}
-
-function itemElement(m: ResponseMessage): XmlElement | null {
-  const items = firstDescendant(m.element, 'Items');
-  return items?.children[0] ?? null;
 }
 
 export class EwsItemClient implements ExchangeItemClient {
@@ -229,7 +89,7 @@ export class EwsItemClient implements ExchangeItemClient {
     if (!version.startsWith('Exchange2007') && version !== 'Exchange2010') {
       this.messageSizes = (ids) => this.#sizes(ids);
       this.transferMessages = (ids, folderId, progress, sizes) =>
-        this.#transfer(ids, folderId, progress, sizes);
+        transferItems(this.#transferPort, ids, folderId, progress, sizes);
     }
   }
 
@@ -246,10 +106,6 @@ export class EwsItemClient implements ExchangeItemClient {
     return `<t:FolderId Id="${esc(id)}"/>`;
   }
 
-  #itemIds(ids: string[]): string {
-    return ids.map((id) => `<t:ItemId Id="${esc(id)}"/>`).join('');
-  }
-
   async #call(
     operation: string,
     body: string,
@@ -257,6 +113,11 @@ export class EwsItemClient implements ExchangeItemClient {
   ): Promise<(ResponseMessage | null)[]> {
     return checkedMessages(await this.#soap.call(operation, body), tolerate);
   }
+
+  readonly #transferPort: TransferPort = {
+    call: (operation, body, tolerate) => this.#call(operation, body, tolerate),
+    sizes: (itemIds) => this.#sizes(itemIds),
+  };
 
   // Folders
 
@@ -456,7 +317,7 @@ export class EwsItemClient implements ExchangeItemClient {
     if (!ids.length) return [];
     const messages = await this.#call(
       'GetItem',
-      `<m:GetItem><m:ItemShape><t:BaseShape>IdOnly</t:BaseShape>${extra}<t:AdditionalProperties>${properties}</t:AdditionalProperties></m:ItemShape><m:ItemIds>${this.#itemIds(ids)}</m:ItemIds></m:GetItem>`,
+      `<m:GetItem><m:ItemShape><t:BaseShape>IdOnly</t:BaseShape>${extra}<t:AdditionalProperties>${properties}</t:AdditionalProperties></m:ItemShape><m:ItemIds>${itemIdsXml(ids)}</m:ItemIds></m:GetItem>`,
       ['ErrorItemNotFound'],
     );
     if (messages.length !== ids.length)
@@ -531,7 +392,7 @@ export class EwsItemClient implements ExchangeItemClient {
   async moveMessages(itemIds: string[], folderId: string): Promise<void> {
     await this.#call(
       'MoveItem',
-      `<m:MoveItem><m:ToFolderId>${this.#folderId(folderId)}</m:ToFolderId><m:ItemIds>${this.#itemIds(itemIds)}</m:ItemIds></m:MoveItem>`,
+      `<m:MoveItem><m:ToFolderId>${this.#folderId(folderId)}</m:ToFolderId><m:ItemIds>${itemIdsXml(itemIds)}</m:ItemIds></m:MoveItem>`,
       ['ErrorItemNotFound'],
     );
   }
@@ -539,7 +400,7 @@ export class EwsItemClient implements ExchangeItemClient {
   async copyMessages(itemIds: string[], folderId: string): Promise<void> {
     const messages = await this.#call(
       'CopyItem',
-      `<m:CopyItem><m:ToFolderId>${this.#folderId(folderId)}</m:ToFolderId><m:ItemIds>${this.#itemIds(itemIds)}</m:ItemIds></m:CopyItem>`,
+      `<m:CopyItem><m:ToFolderId>${this.#folderId(folderId)}</m:ToFolderId><m:ItemIds>${itemIdsXml(itemIds)}</m:ItemIds></m:CopyItem>`,
       ['ErrorItemNotFound'],
     );
     const failed = messages.filter((m) => m === null).length;
@@ -555,7 +416,7 @@ export class EwsItemClient implements ExchangeItemClient {
   async deleteMessages(itemIds: string[]): Promise<void> {
     await this.#call(
       'DeleteItem',
-      `<m:DeleteItem DeleteType="SoftDelete" SuppressReadReceipts="true"><m:ItemIds>${this.#itemIds(itemIds)}</m:ItemIds></m:DeleteItem>`,
+      `<m:DeleteItem DeleteType="SoftDelete" SuppressReadReceipts="true"><m:ItemIds>${itemIdsXml(itemIds)}</m:ItemIds></m:DeleteItem>`,
       ['ErrorItemNotFound'],
     );
   }
@@ -563,7 +424,7 @@ export class EwsItemClient implements ExchangeItemClient {
   async #unblock(itemIds: string[]): Promise<void> {
     await this.#call(
       'MarkAsJunk',
-      `<m:MarkAsJunk IsJunk="false" MoveItem="false"><m:ItemIds>${this.#itemIds(itemIds)}</m:ItemIds></m:MarkAsJunk>`,
+      `<m:MarkAsJunk IsJunk="false" MoveItem="false"><m:ItemIds>${itemIdsXml(itemIds)}</m:ItemIds></m:MarkAsJunk>`,
       ['ErrorItemNotFound'],
     );
   }
@@ -571,7 +432,7 @@ export class EwsItemClient implements ExchangeItemClient {
   async #archive(itemIds: string[], sourceFolderId: string): Promise<void> {
     await this.#call(
       'ArchiveItem',
-      `<m:ArchiveItem><m:ArchiveSourceFolderId>${this.#folderId(sourceFolderId)}</m:ArchiveSourceFolderId><m:ItemIds>${this.#itemIds(itemIds)}</m:ItemIds></m:ArchiveItem>`,
+      `<m:ArchiveItem><m:ArchiveSourceFolderId>${this.#folderId(sourceFolderId)}</m:ArchiveSourceFolderId><m:ItemIds>${itemIdsXml(itemIds)}</m:ItemIds></m:ArchiveItem>`,
       ['ErrorItemNotFound'],
     );
   }
@@ -589,160 +450,12 @@ export class EwsItemClient implements ExchangeItemClient {
     return sizes;
   }
 
-  // Transfers between the mailbox and its archive
-
-  /** Copies items into a folder of the other mailbox through ExportItems and UploadItems. */
-  async #transfer(
-    itemIds: string[],
-    folderId: string,
-    progress?: (done: TransferProgress) => void,
-    known?: Map<string, number>,
-  ): Promise<TransferProgress> {
-    const done: TransferProgress = { transferred: [], gone: [] };
-    try {
-      for (let at = 0; at < itemIds.length; at += TRANSFER_GROUP) {
-        const group = itemIds.slice(at, at + TRANSFER_GROUP);
-        const unknown = group.filter((id) => !known?.has(id));
-        const read = unknown.length ? await this.#sizes(unknown) : new Map<string, number>();
-        const sizeOf = (id: string) => known?.get(id) ?? read.get(id) ?? TRANSFER_BYTES;
-        for (const batch of batches(group, sizeOf)) {
-          const exported = await this.#export(batch);
-          const present = batch.filter((id) => exported.has(id));
-          done.gone.push(...batch.filter((id) => !exported.has(id)));
-          const dataSize = (id: string) => {
-            const data = exported.get(id)!;
-            return Math.floor((data.replace(/=+$/, '').length * 3) / 4);
-          };
-          for (const upload of batches(present, dataSize)) {
-            const uploaded = await this.#upload(upload, exported, folderId);
-            done.transferred.push(...uploaded.transferred);
-            done.gone.push(...uploaded.gone);
-            progress?.({ transferred: [...done.transferred], gone: [...done.gone] });
-          }
-        }
-      }
-    } catch (error) {
-      if (done.transferred.length || done.gone.length)
-        throw new ExchangeTransferInterruptedError(done, error);
-      throw error;
-    }
-    return done;
-  }
-
-  async #export(ids: string[]): Promise<Map<string, string>> {
-    const messages = await this.#call(
-      'ExportItems',
-      `<m:ExportItems><m:ItemIds>${this.#itemIds(ids)}</m:ItemIds></m:ExportItems>`,
-      ['ErrorItemNotFound'],
-    );
-    if (messages.length !== ids.length)
-      throw new Error(
-        `${PREFIX} ExportItems a rendu ${messages.length} réponses pour ${ids.length} messages.`,
-      );
-    const out = new Map<string, string>();
-    messages.forEach((m, i) => {
-      const data = m ? textOf(firstDescendant(m.element, 'Data')) : '';
-      if (m && data) out.set(ids[i]!, data);
-    });
-    return out;
-  }
-
-  async #upload(
-    ids: string[],
-    data: Map<string, string>,
-    folderId: string,
-  ): Promise<TransferProgress> {
-    const messages = await this.#call(
-      'UploadItems',
-      `<m:UploadItems><m:Items>${ids
-        .map(
-          (id) =>
-            `<t:Item CreateAction="CreateNew"><t:ParentFolderId Id="${esc(folderId)}"/><t:Data>${data.get(id)}</t:Data></t:Item>`,
-        )
-        .join('')}</m:Items></m:UploadItems>`,
-      ['ErrorItemNotFound'],
-    );
-    if (messages.length !== ids.length)
-      throw new Error(
-        `${PREFIX} UploadItems a rendu ${messages.length} réponses pour ${ids.length} messages.`,
-      );
-    const done: TransferProgress = { transferred: [], gone: [] };
-    messages.forEach((m, i) => {
-      if (!m) {
-        done.gone.push(ids[i]!);
-        return;
-      }
-      if (!firstDescendant(m.element, 'ItemId')?.attributes.Id)
-        throw new Error(
-          `${PREFIX} UploadItems n'a rendu aucun identifiant pour le message "${ids[i]}".`,
-        );
-      done.transferred.push(ids[i]!);
-    });
-    return done;
-  }
-
   // Flags
-
-  #setField(uri: string, element: string): string {
-    return `<t:SetItemField>${field(uri)}<t:Message>${element}</t:Message></t:SetItemField>`;
-  }
-  #setExtended(uri: string, value: string): string {
-    return `<t:SetItemField>${uri}<t:Message><t:ExtendedProperty>${uri}<t:Value>${esc(value)}</t:Value></t:ExtendedProperty></t:Message></t:SetItemField>`;
-  }
-
-  #flagUpdates(change: ItemFlagChange, start?: string): string {
-    const now = new Date().toISOString().replace(/\.\d+Z$/, 'Z');
-    const parts: string[] = [];
-    if (change.seen !== undefined)
-      parts.push(this.#setField('message:IsRead', `<t:IsRead>${change.seen}</t:IsRead>`));
-    if (change.due) {
-      parts.push(
-        this.#setField(
-          'item:Flag',
-          `<t:Flag><t:FlagStatus>Flagged</t:FlagStatus><t:StartDate>${start ?? change.due}T00:00:00Z</t:StartDate><t:DueDate>${change.due}T00:00:00Z</t:DueDate></t:Flag>`,
-        ),
-      );
-    } else if (change.complete) {
-      parts.push(
-        this.#setField(
-          'item:Flag',
-          `<t:Flag><t:FlagStatus>Complete</t:FlagStatus><t:CompleteDate>${now}</t:CompleteDate></t:Flag>`,
-        ),
-      );
-    } else if (change.flagged !== undefined) {
-      parts.push(
-        this.#setField(
-          'item:Flag',
-          `<t:Flag><t:FlagStatus>${change.flagged ? 'Flagged' : 'NotFlagged'}</t:FlagStatus></t:Flag>`,
-        ),
-      );
-    }
-    if (change.lastVerb) {
-      const reply = change.lastVerb === 'reply';
-      parts.push(this.#setExtended(LAST_VERB, reply ? '102' : '104'));
-      parts.push(this.#setExtended(VERB_ICON, reply ? '261' : '262'));
-      parts.push(this.#setExtended(VERB_TIME, now));
-      if (reply && change.votingReply)
-        parts.push(this.#setExtended(VOTING_ANSWER, change.votingReply));
-    }
-    if (change.reminder === null)
-      parts.push(this.#setField('item:ReminderIsSet', '<t:ReminderIsSet>false</t:ReminderIsSet>'));
-    else if (change.reminder) {
-      const at = `${change.reminder.slice(0, 16)}:00Z`;
-      if (!change.snooze)
-        parts.push(
-          this.#setField('item:ReminderDueBy', `<t:ReminderDueBy>${at}</t:ReminderDueBy>`),
-        );
-      parts.push(this.#setField('item:ReminderIsSet', '<t:ReminderIsSet>true</t:ReminderIsSet>'));
-      parts.push(this.#setExtended(NEXT_REMINDER, at));
-    }
-    return parts.join('');
-  }
 
   async setFlags(itemIds: string[], change: ItemFlagChange): Promise<void> {
     if (!itemIds.length) return;
     if (!change.due || change.start) {
-      const updates = this.#flagUpdates(change, change.start);
+      const updates = flagUpdates(change, change.start);
       if (!updates) return;
       const body = itemIds
         .map(
@@ -769,7 +482,7 @@ export class EwsItemClient implements ExchangeItemClient {
         const start = existing && existing <= change.due! ? existing : change.due!;
         changes.push({
           id: pending[i]!,
-          xml: `<t:ItemChange><t:ItemId Id="${esc(item.attributes.Id ?? pending[i]!)}" ChangeKey="${esc(item.attributes.ChangeKey ?? '')}"/><t:Updates>${this.#flagUpdates(change, start)}</t:Updates></t:ItemChange>`,
+          xml: `<t:ItemChange><t:ItemId Id="${esc(item.attributes.Id ?? pending[i]!)}" ChangeKey="${esc(item.attributes.ChangeKey ?? '')}"/><t:Updates>${flagUpdates(change, start)}</t:Updates></t:ItemChange>`,
         });
       });
       if (!changes.length) return;
@@ -889,7 +602,7 @@ export class EwsItemClient implements ExchangeItemClient {
           if (!next.some((c) => c.toLowerCase() === a.toLowerCase())) next.push(a);
         if (next.join('\n') === old.join('\n')) return;
         const update = next.length
-          ? this.#setField(
+          ? setField(
               'item:Categories',
               `<t:Categories>${next.map((c) => `<t:String>${esc(c)}</t:String>`).join('')}</t:Categories>`,
             )
@@ -1007,14 +720,14 @@ export class EwsItemClient implements ExchangeItemClient {
     )
       .map(([uri, element, list]) =>
         list.length
-          ? this.#setField(uri, `<t:${element}>${list.map(mailbox).join('')}</t:${element}>`)
+          ? setField(uri, `<t:${element}>${list.map(mailbox).join('')}</t:${element}>`)
           : `<t:DeleteItemField>${field(uri)}</t:DeleteItemField>`,
       )
       .join('');
     const votes =
-      (voting.answer ? this.#setExtended(VOTING_ANSWER, voting.answer) : '') +
+      (voting.answer ? setExtended(VOTING_ANSWER, voting.answer) : '') +
       (voting.options?.length
-        ? this.#setExtended(VOTING_VERBS, writeVerbStream(voting.options).toString('base64'))
+        ? setExtended(VOTING_VERBS, writeVerbStream(voting.options).toString('base64'))
         : '');
     const [m] = await this.#call(
       'UpdateItem',
@@ -1038,7 +751,7 @@ export class EwsItemClient implements ExchangeItemClient {
   async hardDelete(id: string): Promise<void> {
     await this.#call(
       'DeleteItem',
-      `<m:DeleteItem DeleteType="HardDelete"><m:ItemIds>${this.#itemIds([id])}</m:ItemIds></m:DeleteItem>`,
+      `<m:DeleteItem DeleteType="HardDelete"><m:ItemIds>${itemIdsXml([id])}</m:ItemIds></m:DeleteItem>`,
       ['ErrorItemNotFound'],
     );
   }

@@ -3,10 +3,10 @@ import { test } from 'node:test';
 import {
   ExchangeCapabilityError,
   ExchangeFolderTransferStoppedError,
-  ExchangeMailbox,
   ExchangeMessageNotFoundError,
-  itemKeywords,
-} from './exchange-mailbox.ts';
+} from './exchange-errors.ts';
+import { ExchangeMailbox } from './exchange-mailbox.ts';
+import { itemKeywords } from './item-envelope.ts';
 import { MemoryItemClient } from './memory-item-client.ts';
 
 function mailbox(options: ConstructorParameters<typeof MemoryItemClient>[0] = {}) {

@@ -1,0 +1,107 @@
+import { ImapFlow, type ImapFlowOptions } from 'imapflow';
+import type { SecretStore } from '../stores/secrets.ts';
+import {
+  isTokenLogin,
+  resolveCredentials,
+  type AccessTokenProvider,
+  type MailAuth,
+  type MailCredentials,
+} from './credentials.ts';
+import { TokenLoginNotOfferedError } from './error-kinds.ts';
+import { startsWithTls, tlsOptions, type TlsContext, type TlsPolicy } from './tls-policy.ts';
+
+/* An account's IMAP client, logged in under its TLS policy, and the raw commands read through it. */
+
+export interface ImapEndpoint {
+  imapHost: string;
+  imapPort: number;
+}
+
+export interface ImapConfig {
+  accountId: string;
+  endpoints: ImapEndpoint;
+  tls: TlsPolicy;
+  auth: MailAuth;
+}
+
+export interface ImapDependencies extends TlsContext {
+  secrets: Pick<SecretStore, 'get'>;
+  tokens?: AccessTokenProvider;
+  /** False: every read goes through the IMAP library, none through the bulk reader. */
+  bulkReads?: boolean;
+}
+
+function clientOptions(
+  config: ImapConfig,
+  deps: ImapDependencies,
+  credentials: MailCredentials,
+): ImapFlowOptions {
+  const { imapHost: host, imapPort: port } = config.endpoints;
+  const secure = startsWithTls(port, config.tls.mode);
+  return {
+    host,
+    port,
+    secure,
+    doSTARTTLS: secure ? undefined : true,
+    tls: tlsOptions(config.tls, host, deps),
+    auth: isTokenLogin(credentials)
+      ? { user: credentials.user, accessToken: credentials.accessToken }
+      : { user: credentials.user, pass: credentials.pass },
+    logger: false,
+    disableAutoIdle: true,
+  };
+}
+
+/** Opens one logged-in server connection under the account's TLS policy. */
+export async function openImapClient(
+  config: ImapConfig,
+  deps: ImapDependencies,
+): Promise<ImapFlow> {
+  const credentials = await resolveCredentials(config.auth, deps.secrets, deps.tokens);
+  const client = new ImapFlow(clientOptions(config, deps, credentials));
+  client.on('error', () => {});
+  try {
+    await client.connect();
+  } catch (error) {
+    client.close();
+    if (isTokenLogin(credentials)) {
+      const caps = [...client.capabilities.keys()].map((c) => c.toUpperCase());
+      const offered = caps.some(
+        (c) => c === 'AUTH=OAUTHBEARER' || c === 'AUTH=XOAUTH2' || c === 'AUTH=XOAUTH',
+      );
+      if (caps.length && !offered) throw new TokenLoginNotOfferedError();
+    }
+    throw error;
+  }
+  return client;
+}
+
+type Exec = (
+  command: string,
+  attributes: unknown[],
+  options: unknown,
+) => Promise<{ next?: () => void }>;
+
+/**
+ * MYRIGHTS through the library's raw command call. The answer of a raw call
+ * holds the connection's command queue until it is released: every later
+ * command of the client waits for that release.
+ */
+export async function readMyRights(client: ImapFlow, path: string): Promise<string | null> {
+  const exec = (client as unknown as { exec: Exec }).exec.bind(client);
+  let rights: string | null = null;
+  try {
+    const answer = await exec('MYRIGHTS', [{ type: 'STRING', value: path }], {
+      untagged: {
+        MYRIGHTS: async (untagged: { attributes?: { value?: unknown }[] }) => {
+          const last = untagged.attributes?.at(-1)?.value;
+          if (typeof last === 'string') rights = last;
+        },
+      },
+    });
+    answer.next?.();
+  } catch {
+    return null;
+  }
+  return rights;
+}

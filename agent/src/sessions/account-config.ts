@@ -1,0 +1,18 @@
+import type { imapConnector, MailAccountConfig } from '../mail/connector.ts';
+import type { SessionConnection } from './session-options.ts';
+
+/** What the session manager keeps of an account: its mail settings and what each protocol adds. */
+export interface AccountConfig extends MailAccountConfig {
+  fromAddress: string;
+  ewsUrl?: string;
+  pop3DeleteAfterFetch?: true;
+  ewsSharedMailbox?: string;
+  graphSharedMailbox?: string;
+}
+
+/** How each protocol opens a mailbox; later protocols register theirs here. */
+export interface ProtocolConnector {
+  connectMailbox(config: AccountConfig): Promise<SessionConnection>;
+  createSender(config: AccountConfig): ReturnType<ReturnType<typeof imapConnector>['createSender']>;
+  readRights?: (config: AccountConfig, paths: string[]) => Promise<Map<string, string | null>>;
+}
