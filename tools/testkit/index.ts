@@ -56,6 +56,21 @@ export {
   type ShellWindowOptions,
 } from './shell-window.ts';
 export {
+  agentCall,
+  AGENT_ENTRY,
+  APP_ORIGIN,
+  saveImapAccount,
+  SHOTS_DIR,
+  startTestMailServers,
+  startWindowWithMailbox,
+  waitForAccountSetup,
+  waitForFirstSync,
+  type ImapAccount,
+  type MailServerOptions,
+  type TestMailServers,
+  type WindowWithMailbox,
+} from './window-mailbox.ts';
+export {
   MissingUnderCiError,
   missingProgram,
   missingSessionBus,
