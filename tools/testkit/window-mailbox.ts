@@ -50,8 +50,8 @@ export interface MailServerOptions {
   users: DovecotUser[];
   /** The mail folder's name prefix. */
   prefix: string;
-  /** Writes the users' folders (writeMaildir) before the server starts. */
-  fill?: (homeRoot: string) => void;
+  /** Writes the users' folders (writeMaildir) before the server starts; `ca` may sign their mail. */
+  fill?: (homeRoot: string, ca: TestCA) => void;
   /** The first user's inbox, one message a source. */
   sources?: string[];
   /** An SMTP server beside (implicit TLS, the same logins). */
@@ -90,7 +90,7 @@ export async function startTestMailServers(options: MailServerOptions): Promise<
       writeMaildir(mail.path, options.users[0]!.user, '', sources.length, (i) => ({
         source: sources[i]!,
       }));
-    options.fill?.(mail.path);
+    options.fill?.(mail.path, ca);
     const tls = { certFile: cert.certFile, keyFile: cert.keyFile };
     const [dovecot, smtp] = await Promise.all([
       startDovecot({ ...options.dovecot, ...tls, users: options.users, homeRoot: mail.path }),
