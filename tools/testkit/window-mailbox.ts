@@ -150,6 +150,8 @@ export interface ImapAccount {
   user: DovecotUser;
   displayName: string;
   email: string;
+  /** Where the IMAP server listens: 127.0.0.1 unless the servers have an address of their own. */
+  imapHost?: string;
   /** The SMTP port the account names: the servers' own, else 1 (closed). */
   smtpPort?: number;
   identity?: Record<string, unknown>;
@@ -157,37 +159,97 @@ export interface ImapAccount {
   order?: number;
 }
 
-/** Adds an IMAP account of the servers through the agent, its password in the agent's secrets. */
+/** One call to the agent, its result or its error thrown. */
+export type AgentCaller = (method: string, params?: Record<string, unknown>) => Promise<any>;
+
+/** The account record the agent keeps, as the add form saves it. */
+export interface SavedImapAccount {
+  id: string;
+  type: 'imap';
+  displayName: string;
+  email: string;
+  endpoints: { imapHost: string; imapPort: number; smtpHost: string; smtpPort: number };
+  tls: { mode: 'implicit-tls'; minVersion: 'TLS1.2'; rejectUnauthorized: true };
+  auth: { kind: 'password'; username: string; passwordSecretRef: string };
+}
+
+/**
+ * Adds an IMAP account of the servers through the agent (from the window's
+ * page, or by a call of the test's own), its password in the agent's secrets.
+ */
 export async function saveImapAccount(
-  session: BrowserSession,
+  via: BrowserSession | AgentCaller,
   servers: Pick<TestMailServers, 'dovecot' | 'smtp'>,
   account: ImapAccount,
-): Promise<void> {
-  const { ref } = await agentCall<{ ref: string }>(session, 'setSecret', {
-    value: account.user.password,
-  });
-  await agentCall(session, 'saveAccountRecord', {
+): Promise<SavedImapAccount> {
+  const call: AgentCaller =
+    typeof via === 'function' ? via : (method, params) => agentCall(via, method, params);
+  const { ref } = (await call('setSecret', { value: account.user.password })) as { ref: string };
+  const saved: SavedImapAccount = {
+    id: account.id,
+    type: 'imap',
+    displayName: account.displayName,
+    email: account.email,
+    endpoints: {
+      imapHost: account.imapHost ?? '127.0.0.1',
+      imapPort: servers.dovecot.imapsPort,
+      smtpHost: '127.0.0.1',
+      smtpPort: account.smtpPort ?? servers.smtp?.port ?? 1,
+    },
+    tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
+    auth: { kind: 'password', username: account.user.user, passwordSecretRef: ref },
+  };
+  await call('saveAccountRecord', {
     record: {
-      account: {
-        id: account.id,
-        type: 'imap',
-        displayName: account.displayName,
-        email: account.email,
-        endpoints: {
-          imapHost: '127.0.0.1',
-          imapPort: servers.dovecot.imapsPort,
-          smtpHost: '127.0.0.1',
-          smtpPort: account.smtpPort ?? servers.smtp?.port ?? 1,
-        },
-        tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-        auth: { kind: 'password', username: account.user.user, passwordSecretRef: ref },
-      },
+      account: saved,
       identity: account.identity ?? {},
       includeInUnifiedInbox: account.includeInUnifiedInbox ?? true,
       specialFolderOverrides: {},
       order: account.order ?? 0,
     },
   });
+  return saved;
+}
+
+/** A mailbox as the add form leaves it: its secret, its record, and opened by the agent. */
+export async function openImapAccount(
+  call: AgentCaller,
+  servers: Pick<TestMailServers, 'dovecot' | 'smtp'>,
+  account: ImapAccount,
+): Promise<SavedImapAccount> {
+  const saved = await saveImapAccount(call, servers, account);
+  await call('addAccount', {
+    accountId: saved.id,
+    fromAddress: saved.email,
+    username: account.user.user,
+    endpoints: saved.endpoints,
+    tls: saved.tls,
+    passwordSecretRef: saved.auth.passwordSecretRef,
+  });
+  return saved;
+}
+
+/**
+ * `call` noting every secret stored and deleted through it, to check that
+ * a page leaves none behind.
+ */
+export function loggingSecrets(call: AgentCaller): {
+  call: AgentCaller;
+  created: string[];
+  deleted: string[];
+} {
+  const created: string[] = [];
+  const deleted: string[] = [];
+  return {
+    created,
+    deleted,
+    call: async (method, params) => {
+      const result = await call(method, params);
+      if (method === 'setSecret') created.push(result.ref);
+      if (method === 'deleteSecret') deleted.push(String(params?.ref));
+      return result;
+    },
+  };
 }
 
 /** Waits until the window's page shows the account set-up screen of a fresh installation. */
