@@ -14,12 +14,7 @@
 // With BENCH_FIGURES=file its figures are also appended there, for
 // scripts/mail-speed.bench.ts.
 
-import {
-  medianAndP95,
-  recordFigure,
-  startWebKitSession,
-  tempDir,
-} from '@voldrane/testkit';
+import { medianAndP95, recordFigure, startWebKitSession, tempDir } from '@voldrane/testkit';
 import {
   ACCOUNT_OPENED_MARK,
   ACCOUNTS_READ_MARK,
