@@ -11,17 +11,7 @@ import { join } from 'node:path';
 import { REPO_NODE, startWebKitSession, tempDir } from '@voldrane/testkit';
 import { FIRST_ROWS_MARK, MAIL_SCREEN_MARK } from '../src/host/paint-marks.ts';
 import { showPlainLines } from '../src/message-list/bench-measure.ts';
-import {
-  addAccountAndSync,
-  binary,
-  load,
-  quiet,
-  shellMarks,
-  sleep,
-  startStartupBench,
-  waitForMark,
-  workstation,
-} from './startup-steps.ts';
+import * as steps from './startup-steps.ts';
 
 const count = Number(process.argv[2] ?? '10000');
 const relaunches = Number(process.argv[3] ?? '2');
@@ -143,10 +133,10 @@ function smapsBreakdown(pid: number) {
 const f1 = (v: number) => v.toFixed(1);
 
 function printMemory(label: string, path: string) {
-  console.log(`\n--- memory at rest: ${label} (load ${load()})`);
+  console.log(`\n--- memory at rest: ${label} (load ${steps.load()})`);
   let rss = 0;
   let pss = 0;
-  for (const p of workstation(path)) {
+  for (const p of steps.workstation(path)) {
     let b;
     try {
       b = smapsBreakdown(p.pid);
@@ -188,7 +178,7 @@ function agentProbe(pid?: number) {
 }
 
 // ---- set-up: mailbox, Dovecot, display
-const bench = await startStartupBench({
+const bench = await steps.startStartupBench({
   count,
   prefix: 'voldrane-profile-',
   nodeBin: wrapper,
@@ -204,7 +194,7 @@ async function launch(mark: string, path = bench.home) {
   const poll = (async () => {
     const boot = bootWall();
     while (polling) {
-      for (const p of workstation(path)) {
+      for (const p of steps.workstation(path)) {
         const key = isAgent(p.pid) ? `agent (${p.name})` : p.name;
         if (!seen.has(key)) seen.set(key, boot + p.start - launched);
       }
@@ -229,16 +219,16 @@ async function launch(mark: string, path = bench.home) {
           /* not yet */
         }
       }
-      await sleep(15);
+      await steps.sleep(15);
     }
   })();
   const session = await startWebKitSession({
-    binary,
+    binary: steps.binary,
     args: ['--automation'],
     env: bench.envIn(path),
   });
   const driverReady = Date.now() - launched;
-  const at = await waitForMark(session, mark, 600_000, 30);
+  const at = await steps.waitForMark(session, mark, 600_000, 30);
   polling = false;
   await poll;
   const page = await session.run<{
@@ -263,7 +253,7 @@ async function launch(mark: string, path = bench.home) {
 
 function printTimeline(label: string, r: Awaited<ReturnType<typeof launch>>, path = bench.home) {
   console.log(
-    `\n--- timeline: ${label} (load ${load()}); ms after launch (WebDriver session asked)`,
+    `\n--- timeline: ${label} (load ${steps.load()}); ms after launch (WebDriver session asked)`,
   );
   const events: [number, string][] = [];
   for (const [name, at] of r.seen) events.push([at, `process ${name} started`]);
@@ -279,14 +269,14 @@ function printTimeline(label: string, r: Awaited<ReturnType<typeof launch>>, pat
   for (const [name, s, e] of r.page.resources.slice(0, 12))
     events.push([pageStart + s, `page resource ${name} (to ${Math.round(e - s)} ms later)`]);
   // Shell marks.
-  const marks = shellMarks(path);
+  const marks = steps.shellMarks(path);
   const shellStart = r.seen.get('voldrane-deskto') ?? r.seen.get('voldrane-desktop');
   if (!Number.isNaN(marks.construction) && shellStart !== undefined) {
     events.push([shellStart + marks.construction, 'shell mark construction']);
     events.push([shellStart + marks.greffons, 'shell mark greffons']);
     events.push([shellStart + marks.agent, 'shell mark agent lancé']);
   }
-  const agent = workstation(path).find((p) => isAgent(p.pid));
+  const agent = steps.workstation(path).find((p) => isAgent(p.pid));
   for (const l of agentProbe(agent?.pid).filter((l) => (l.at as number) >= r.launched)) {
     if (l.kind === 'start') {
       events.push([(l.origin as number) - r.launched, 'agent node process origin']);
@@ -425,7 +415,7 @@ function printScroll(
   const withNew = r.frames.filter((f) => f.newRuns > 0);
   const without = r.frames.filter((f) => f.newRuns === 0);
   console.log(
-    `\n--- scrolling: ${label} (load ${load()}): ${r.rows} rows in ${r.runs} runs in the DOM, ${r.listNodes} list elements, ${r.nodes} page elements; row ${f1(r.rowHeight)} px, viewport ${r.viewport} px`,
+    `\n--- scrolling: ${label} (load ${steps.load()}): ${r.rows} rows in ${r.runs} runs in the DOM, ${r.listNodes} list elements, ${r.nodes} page elements; row ${f1(r.rowHeight)} px, viewport ${r.viewport} px`,
   );
   console.log(
     `   late ${late.length} of ${r.frames.length}; work median ${f1(
@@ -501,30 +491,34 @@ function printScroll(
 }
 
 try {
-  console.log(`${count.toLocaleString('en')} messages, load ${load()}`);
+  console.log(`${count.toLocaleString('en')} messages, load ${steps.load()}`);
   const first = await launch(MAIL_SCREEN_MARK);
   printTimeline('first launch, fresh home (account set-up)', first);
   if (doMemory) {
-    await quiet(bench.home);
+    await steps.quiet(bench.home);
     printMemory('fresh home, account set-up screen (no account)', bench.home);
-    const probeNow = agentProbe(workstation(bench.home).find((p) => isAgent(p.pid))?.pid)
+    const probeNow = agentProbe(steps.workstation(bench.home).find((p) => isAgent(p.pid))?.pid)
       .filter((l) => l.kind === 'mem')
       .at(-1);
     console.log(`   agent's own view: ${JSON.stringify(probeNow)}`);
   }
-  await addAccountAndSync(first.session, bench, { syncMs: 900_000, markMs: 600_000, pollMs: 30 });
+  await steps.addAccountAndSync(first.session, bench, {
+    syncMs: 900_000,
+    markMs: 600_000,
+    pollMs: 30,
+  });
   await first.session.stop();
   for (let run = 1; run <= relaunches; run += 1) {
     const again = await launch(FIRST_ROWS_MARK);
     printTimeline(`relaunch ${run}`, again);
     if (run === relaunches) {
       if (doMemory) {
-        const waited = await quiet(bench.home);
+        const waited = await steps.quiet(bench.home);
         printMemory(
           `inbox open, ${count} messages (quiet after ${Math.round(waited / 1000)} s)`,
           bench.home,
         );
-        const agentPid = workstation(bench.home).find((p) => isAgent(p.pid))?.pid;
+        const agentPid = steps.workstation(bench.home).find((p) => isAgent(p.pid))?.pid;
         const mem = agentProbe(agentPid).filter((l) => l.kind === 'mem');
         console.log(`   agent's own view now: ${JSON.stringify(mem.at(-1))}`);
         const peak = mem.reduce((m, l) => Math.max(m, l.rss as number), 0);
@@ -552,7 +546,7 @@ try {
         await again.session.run(
           `document.querySelector('[data-action="messageList.showMore"]')?.click();`,
         );
-        await sleep(1500);
+        await steps.sleep(1500);
         const more = (await again.session.run(`return (${profiledScroll.toString()})(args[0]);`, {
           frames: 180,
           step: 60,
@@ -560,7 +554,7 @@ try {
         printScroll(`after "show more", 180 frames further`, more);
         // Plain lines of text in the same window, scrolled the same way.
         await again.session.run(`(${showPlainLines.toString()})();`);
-        await sleep(500);
+        await steps.sleep(500);
         const plain = (await again.session.run(`return (${profiledScroll.toString()})(args[0]);`, {
           frames: 180,
           step: 60,
@@ -572,7 +566,7 @@ try {
         await again.session.run(
           `document.body.replaceChildren(); for (const s of document.querySelectorAll('style,link')) s.remove();`,
         );
-        await sleep(10_000);
+        await steps.sleep(10_000);
         printMemory('same window, page content removed (10 s later)', bench.home);
       }
     }
