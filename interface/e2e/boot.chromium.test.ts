@@ -3,19 +3,10 @@
 // shell bridge that answers agent_call from a scripted agent.
 
 import assert from 'node:assert/strict';
-import { randomBytes } from 'node:crypto';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
-import {
-  makeTestCA,
-  startDovecot,
-  startSmtpServer,
-  tempDir,
-  writeMaildir,
-  type StaticServer,
-} from '@voldrane/testkit';
-import { startAgent } from '../../agent/src/testing.ts';
+import { startTestMailServers, type StaticServer } from '@voldrane/testkit';
 import { UNANSWERED_AGENT_METHODS } from '../src/host/agent-caller.ts';
 import {
   serveInChromium,
@@ -24,6 +15,7 @@ import {
   withFakeShell,
   type BuiltInChromium,
 } from './built-page.ts';
+import { fillAddForm, MAILBOX_USER, openAddForm, startPageAgent } from './real-mailbox.ts';
 
 let browser: Browser;
 let built: BuiltInChromium;
@@ -480,55 +472,25 @@ test(
   'the add form of the settings panel adds a Dovecot mailbox through the real agent, which then opens on its inbox',
   { timeout: 600_000 },
   async () => {
-    const user = { user: 'dr.martin', password: 'secret-imap' };
-    const ca = makeTestCA();
-    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-    const home = tempDir('voldrane-add-home-');
-    const data = tempDir('voldrane-add-agent-');
-    writeMaildir(home.path, user.user, '', 1, () => ({
-      source:
+    const user = MAILBOX_USER;
+    const servers = await startTestMailServers({
+      users: [user],
+      prefix: 'voldrane-add-home-',
+      sources: [
         'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n' +
-        'Subject: Compte rendu de consultation\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
-        'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, voici le compte rendu.\r\n',
-    }));
-    const [dovecot, smtp] = await Promise.all([
-      startDovecot({
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
-        users: [user],
-        homeRoot: home.path,
-      }),
-      startSmtpServer({
-        tls: 'implicit',
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
-        users: { [user.user]: user.password },
-      }),
-    ]);
-    // The real agent as the shell starts it: key line first, the test CA trusted.
-    const agent = startAgent({
-      NODE_EXTRA_CA_CERTS: ca.certFile,
-      VOLDRANE_AGENT_DATA_DIR: data.path,
-      VOLDRANE_AGENT_KEY_STDIN: '1',
+          'Subject: Compte rendu de consultation\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+          'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, voici le compte rendu.\r\n',
+      ],
+      smtp: true,
     });
-    agent.write(`${randomBytes(32).toString('hex')}\n`);
-    let id = 0;
-    const call = async (method: string, params: unknown = {}): Promise<unknown> => {
-      const mine = ++id;
-      agent.request(mine, method, params);
-      const reply = await agent.reply(mine, 60_000);
-      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
-      return reply.result;
-    };
+    // The real agent as the shell starts it: key line first, the test CA trusted.
+    const { agent, call, stop } = startPageAgent(servers.ca);
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
     try {
       const commands = await withFakeShell(page, call);
       await page.goto(server.url + '/');
       // A fresh installation: the setup view, whose button opens the add form.
-      await page
-        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
-        .click();
-      const form = page.locator('form[data-form="add-imap-account"]');
+      const form = await openAddForm(page);
       await form.waitFor();
       assert.equal(
         await page
@@ -536,16 +498,7 @@ test(
           .count(),
         1,
       );
-      await form.locator('input[name="displayName"]').fill('Cabinet Martin');
-      await form.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
-      await form.locator('input[name="username"]').fill(user.user);
-      await form.locator('input[name="password"]').fill(user.password);
-      await form.locator('input[name="imapHost"]').fill('127.0.0.1');
-      await form.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
-      await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
-      await form.locator('input[name="smtpPort"]').fill(String(smtp.port));
-      // The form's texts come from the French catalogue.
-      await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
+      await fillAddForm(form, servers, user);
 
       // The new mailbox opens on the mail panel, on its inbox.
       const inboxButton = page.locator(
@@ -595,13 +548,8 @@ test(
       assert.doesNotMatch(agent.stderr(), /UnknownAgentMethodError|Méthode d'agent inconnue/);
     } finally {
       await page.close();
-      agent.endInput();
-      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-      agent.kill();
-      await Promise.all([dovecot.stop(), smtp.stop()]);
-      home.remove();
-      data.remove();
-      ca.remove();
+      await stop();
+      await servers.stop();
     }
   },
 );

@@ -9,125 +9,76 @@ import assert from 'node:assert/strict';
 import { createHash, randomBytes } from 'node:crypto';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
+  agentCall,
+  APP_ORIGIN,
   builtProgram,
-  makeTestCA,
   missingProgram,
+  saveImapAccount,
+  SHOTS_DIR,
   skipUnlessPresent,
-  startDovecot,
-  startShellWindow,
-  startSmtpServer,
-  tempDir,
+  startWindowWithMailbox,
   waitFor,
-  writeMaildir,
+  waitForAccountSetup,
   type BrowserSession,
   type RunningDovecot,
   type RunningSmtpServer,
-  type ShellWindow,
-  type TestCA,
+  type WindowWithMailbox,
 } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
-const origin = 'voldrane-app://localhost';
-const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
 const user = { user: 'lemaire', password: 'secret-lemaire' };
 const ROW = 'li[data-component="message-row"]';
 const EDITOR = 'form[data-form="compose"]';
 
-const agentCall = (session: BrowserSession, method: string, params: unknown) =>
-  session.run(
-    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
-    method,
-    params,
-  );
-
-const skip = skipUnlessPresent([missingProgram(binary)]);
+const skip = skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]);
 
 describe('writing in the workstation window', { skip }, () => {
-  let shell: ShellWindow | undefined;
+  let workstation: WindowWithMailbox | undefined;
   let session: BrowserSession;
   let dovecot: RunningDovecot;
   let smtp: RunningSmtpServer;
-  let ca: TestCA;
-  const mail = tempDir('voldrane-compose-window-mail-');
 
   before(
     async () => {
-      ca = makeTestCA();
-      const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-      writeMaildir(mail.path, user.user, '', 1, () => ({
-        flags: '',
-        source:
+      workstation = await startWindowWithMailbox({
+        users: [user],
+        prefix: 'voldrane-compose-window-mail-',
+        sources: [
           'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
-          'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
-          'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
-      }));
-      [dovecot, smtp] = await Promise.all([
-        startDovecot({
-          certFile: cert.certFile,
-          keyFile: cert.keyFile,
-          users: [user],
-          homeRoot: mail.path,
-        }),
-        startSmtpServer({
-          tls: 'implicit',
-          certFile: cert.certFile,
-          keyFile: cert.keyFile,
-          users: { [user.user]: user.password },
-        }),
-      ]);
-      shell = await startShellWindow({
-        homePrefix: 'voldrane-compose-window-',
-        agent: join(root, 'agent/src/main.ts'),
-        env: { NODE_EXTRA_CA_CERTS: ca.certFile },
+            'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+            'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
+        ],
+        smtp: true,
+        window: { homePrefix: 'voldrane-compose-window-' },
       });
-      session = shell.session;
+      ({ session, dovecot } = workstation);
+      smtp = workstation.smtp!;
     },
     { timeout: 120_000 },
   );
 
   after(async () => {
-    await shell?.stop();
-    await dovecot?.stop();
-    await smtp?.stop();
-    mail.remove();
-    ca?.remove();
+    await workstation?.stop();
   });
 
   test(
     'a reply with a picked file goes out and is kept in Sent',
     { timeout: 600_000 },
     async () => {
-      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`);
-      const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
-        ref: string;
-      };
-      await agentCall(session, 'saveAccountRecord', {
-        record: {
-          account: {
-            id: 'account_lemaire',
-            type: 'imap',
-            displayName: 'Cabinet Lemaire',
-            email: 'cabinet@lemaire.example',
-            endpoints: {
-              imapHost: '127.0.0.1',
-              imapPort: dovecot.imapsPort,
-              smtpHost: '127.0.0.1',
-              smtpPort: smtp.port,
-            },
-            tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-            auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
-          },
+      await waitForAccountSetup(session);
+      await saveImapAccount(
+        session,
+        { dovecot, smtp },
+        {
+          id: 'account_lemaire',
+          user,
+          displayName: 'Cabinet Lemaire',
+          email: 'cabinet@lemaire.example',
           identity: { fromName: 'Dr Claire Lemaire' },
-          includeInUnifiedInbox: true,
-          specialFolderOverrides: {},
-          order: 0,
         },
-      });
+      );
       // No undo delay: the message leaves when sent.
       const settings = (await agentCall(session, 'getSettings', {})) as Record<
         string,
@@ -136,7 +87,7 @@ describe('writing in the workstation window', { skip }, () => {
       await agentCall(session, 'saveSettings', {
         settings: { ...settings, security: { ...settings.security, undoSendSeconds: 0 } },
       });
-      await session.navigate(`${origin}/`);
+      await session.navigate(`${APP_ORIGIN}/`);
       await waitFor(session, `document.querySelectorAll('${ROW}').length === 1`);
       await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
       await waitFor(session, `document.querySelector('[data-action="message.reply"]')`);
@@ -172,8 +123,8 @@ describe('writing in the workstation window', { skip }, () => {
         session,
         `document.querySelector('${EDITOR} [data-role="compose-attachments"] li')`,
       );
-      mkdirSync(shots, { recursive: true });
-      writeFileSync(join(shots, 'compose-window-reply.png'), await session.screenshot());
+      mkdirSync(SHOTS_DIR, { recursive: true });
+      writeFileSync(join(SHOTS_DIR, 'compose-window-reply.png'), await session.screenshot());
       await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
       await waitFor(session, `!document.querySelector('${EDITOR}')`);
 

@@ -10,44 +10,34 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
+  AGENT_ENTRY,
+  agentCall,
   builtProgram,
-  makeTestCA,
   missingProgram,
   REPO_NODE,
+  saveImapAccount,
   shellHomeEnv,
+  SHOTS_DIR,
   skipUnlessPresent,
-  startDovecot,
   startShellWindow,
-  startSmtpServer,
+  startTestMailServers,
   tempDir,
   waitFor,
-  writeMaildir,
+  waitForAccountSetup,
   type BrowserSession,
-  type RunningDovecot,
   type RunningSmtpServer,
   type ShellWindow,
-  type TestCA,
+  type TestMailServers,
 } from '@voldrane/testkit';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
 const binary = builtProgram('shell/voldrane-desktop');
-const agentEntry = join(root, 'agent/src/main.ts');
-const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
 const user = { user: 'lemaire', password: 'secret-lemaire' };
 const ROW = 'li[data-component="message-row"]';
 const EDITOR = 'form[data-form="compose"]';
 const FIRST_LINK = 'mailto:dupont@example.test?subject=Bilan%20du%2012%20d%C3%A9cembre';
 const SECOND_LINK = 'mailto:roux@example.test?subject=Compte%20rendu%20op%C3%A9ratoire';
-
-const agentCall = (session: BrowserSession, method: string, params: unknown) =>
-  session.run(
-    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
-    method,
-    params,
-  );
 
 /** Polls a condition of the test's own side (not the page's). */
 async function until(check: () => boolean, what: string, ms = 30_000): Promise<void> {
@@ -63,83 +53,49 @@ const skip = skipUnlessPresent([missingProgram(binary)]);
 describe('a day of mail in the workstation window', { skip }, () => {
   let shell: ShellWindow | undefined;
   let session: BrowserSession;
-  let dovecot: RunningDovecot;
+  let servers: TestMailServers | undefined;
   let smtp: RunningSmtpServer;
-  let ca: TestCA;
-  const mail = tempDir('voldrane-day-mail-');
   // One data folder for both starts of the workstation.
   const home = tempDir('voldrane-day-home-');
   let env: NodeJS.ProcessEnv;
 
   before(
     async () => {
-      ca = makeTestCA();
-      const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
       // The second is over the 1 MiB below which new arrivals are fetched
       // ahead: its body is only had when it is opened.
-      const sources = [
-        'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
-          'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
-          'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
-        'From: Laboratoire Pasteur <labo@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
-          'Subject: Imagerie complète\r\nDate: Wed, 9 Dec 2026 08:00:00 +0000\r\n' +
-          'Message-ID: <img-1@example.org>\r\n\r\n' +
-          'Les clichés suivent.\r\n'.repeat(60_000),
-      ];
-      writeMaildir(mail.path, user.user, '', sources.length, (i) => ({
-        flags: '',
-        source: sources[i]!,
-      }));
-      [dovecot, smtp] = await Promise.all([
-        startDovecot({
-          certFile: cert.certFile,
-          keyFile: cert.keyFile,
-          users: [user],
-          homeRoot: mail.path,
-        }),
-        startSmtpServer({
-          tls: 'implicit',
-          certFile: cert.certFile,
-          keyFile: cert.keyFile,
-          users: { [user.user]: user.password },
-        }),
-      ]);
+      servers = await startTestMailServers({
+        users: [user],
+        prefix: 'voldrane-day-mail-',
+        sources: [
+          'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
+            'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+            'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
+          'From: Laboratoire Pasteur <labo@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
+            'Subject: Imagerie complète\r\nDate: Wed, 9 Dec 2026 08:00:00 +0000\r\n' +
+            'Message-ID: <img-1@example.org>\r\n\r\n' +
+            'Les clichés suivent.\r\n'.repeat(60_000),
+        ],
+        smtp: true,
+      });
+      smtp = servers.smtp!;
       env = {
         ...shellHomeEnv(home.path),
         VOLDRANE_NODE_BIN: REPO_NODE,
-        VOLDRANE_AGENT_ENTRY: agentEntry,
-        NODE_EXTRA_CA_CERTS: ca.certFile,
+        VOLDRANE_AGENT_ENTRY: AGENT_ENTRY,
+        NODE_EXTRA_CA_CERTS: servers.ca.certFile,
       };
 
       // The first day: the mailbox is added, then the workstation is closed.
       const setup = await startShellWindow({ homePrefix: 'voldrane-day-unused-', env });
       try {
         const page = setup.session;
-        await waitFor(page, `document.querySelector('[data-component="account-setup"]')`, 60_000);
-        const { ref } = (await agentCall(page, 'setSecret', { value: user.password })) as {
-          ref: string;
-        };
-        await agentCall(page, 'saveAccountRecord', {
-          record: {
-            account: {
-              id: 'account_lemaire',
-              type: 'imap',
-              displayName: 'Cabinet Lemaire',
-              email: 'cabinet@lemaire.example',
-              endpoints: {
-                imapHost: '127.0.0.1',
-                imapPort: dovecot.imapsPort,
-                smtpHost: '127.0.0.1',
-                smtpPort: smtp.port,
-              },
-              tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-              auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
-            },
-            identity: { fromName: 'Dr Claire Lemaire' },
-            includeInUnifiedInbox: true,
-            specialFolderOverrides: {},
-            order: 0,
-          },
+        await waitForAccountSetup(page, 60_000);
+        await saveImapAccount(page, servers!, {
+          id: 'account_lemaire',
+          user,
+          displayName: 'Cabinet Lemaire',
+          email: 'cabinet@lemaire.example',
+          identity: { fromName: 'Dr Claire Lemaire' },
         });
         // The undo delay stays as the user has it: 5 seconds.
         const settings = (await agentCall(page, 'getSettings', {})) as Record<
@@ -166,11 +122,8 @@ describe('a day of mail in the workstation window', { skip }, () => {
 
   after(async () => {
     await shell?.stop();
-    await dovecot?.stop();
-    await smtp?.stop();
-    mail.remove();
+    await servers?.stop();
     home.remove();
-    ca?.remove();
   });
 
   const composeFields = () =>
@@ -273,8 +226,8 @@ describe('a day of mail in the workstation window', { skip }, () => {
       );
       await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
       await open();
-      mkdirSync(shots, { recursive: true });
-      writeFileSync(join(shots, 'day-second-new-message.png'), await session.screenshot());
+      mkdirSync(SHOTS_DIR, { recursive: true });
+      writeFileSync(join(SHOTS_DIR, 'day-second-new-message.png'), await session.screenshot());
       const seen = await session.run<{ to: boolean; subject: boolean }>(
         `const inView = (el) => {
          let r = el.getBoundingClientRect();
@@ -367,8 +320,8 @@ describe('a day of mail in the workstation window', { skip }, () => {
         `document.querySelector('[data-component="reading-pane"] [data-role="body-missing"]')`,
         60_000,
       );
-      mkdirSync(shots, { recursive: true });
-      writeFileSync(join(shots, 'day-offline-body.png'), await session.screenshot());
+      mkdirSync(SHOTS_DIR, { recursive: true });
+      writeFileSync(join(SHOTS_DIR, 'day-offline-body.png'), await session.screenshot());
       const said = await session.run<string>(
         `return document.querySelector('[data-component="reading-pane"] [data-role="body-missing"]').textContent;`,
       );
@@ -414,8 +367,8 @@ describe('a day of mail in the workstation window', { skip }, () => {
         session,
         `document.querySelector('${PANE} details[data-role="snooze-menu"]').open`,
       );
-      mkdirSync(shots, { recursive: true });
-      writeFileSync(join(shots, 'day-snooze-menu.png'), await session.screenshot());
+      mkdirSync(SHOTS_DIR, { recursive: true });
+      writeFileSync(join(SHOTS_DIR, 'day-snooze-menu.png'), await session.screenshot());
       const clipped = await session.run<string[]>(
         `const menu = document.querySelector('${PANE} details[data-role="snooze-menu"] [role="menu"]');
        const out = [];
@@ -445,8 +398,8 @@ describe('a day of mail in the workstation window', { skip }, () => {
        probe.innerHTML = '<input type="date" value="2026-12-15"> <input type="datetime-local" value="2026-12-15T09:30">';
        document.body.append(probe);`,
     );
-    mkdirSync(shots, { recursive: true });
-    writeFileSync(join(shots, 'day-date-fields.png'), await session.screenshot());
+    mkdirSync(SHOTS_DIR, { recursive: true });
+    writeFileSync(join(SHOTS_DIR, 'day-date-fields.png'), await session.screenshot());
     await session.run(`document.getElementById('date-probe').remove();`);
   });
 

@@ -7,23 +7,15 @@
 // follows its setting. French and English screenshots are kept.
 
 import assert from 'node:assert/strict';
-import { randomBytes } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
-import {
-  makeTestCA,
-  startDovecot,
-  startSmtpServer,
-  tempDir,
-  writeMaildir,
-  type StaticServer,
-} from '@voldrane/testkit';
-import { startAgent } from '../../agent/src/testing.ts';
+import { startTestMailServers, tempDir, type StaticServer } from '@voldrane/testkit';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
 import { python } from '../src/mail/testing/python.ts';
 import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { addMailboxThroughForm, MAILBOX_USER, startPageAgent } from './real-mailbox.ts';
 
 let browser: Browser;
 let server: StaticServer;
@@ -353,19 +345,14 @@ test(
   'import, export, subscriptions, compact and the quota on a real Dovecot account through the real agent',
   { timeout: 600_000 },
   async () => {
-    const user = { user: 'dr.martin', password: 'secret-imap' };
-    const ca = makeTestCA();
-    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-    const home = tempDir('voldrane-folder-pane-home-');
-    const data = tempDir('voldrane-folder-pane-agent-');
+    const user = MAILBOX_USER;
     const files = tempDir('voldrane-folder-pane-files-');
-    writeMaildir(home.path, user.user, '', 1, () => ({ source: raw('Accueil', 3) }));
-    const [dovecot, smtp] = await Promise.all([
-      startDovecot({
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
-        users: [user],
-        homeRoot: home.path,
+    const servers = await startTestMailServers({
+      users: [user],
+      prefix: 'voldrane-folder-pane-home-',
+      sources: [raw('Accueil', 3)],
+      smtp: true,
+      dovecot: {
         extraConfig: `
 mail_plugins = $mail_plugins quota
 protocol imap {
@@ -377,28 +364,10 @@ plugin {
   quota_vsizes = yes
 }
 `,
-      }),
-      startSmtpServer({
-        tls: 'implicit',
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
-        users: { [user.user]: user.password },
-      }),
-    ]);
-    const agent = startAgent({
-      NODE_EXTRA_CA_CERTS: ca.certFile,
-      VOLDRANE_AGENT_DATA_DIR: data.path,
-      VOLDRANE_AGENT_KEY_STDIN: '1',
+      },
     });
-    agent.write(`${randomBytes(32).toString('hex')}\n`);
-    let id = 0;
-    const call = async (method: string, params: unknown = {}): Promise<unknown> => {
-      const mine = ++id;
-      agent.request(mine, method, params);
-      const reply = await agent.reply(mine, 60_000);
-      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
-      return reply.result;
-    };
+    const { dovecot } = servers;
+    const { agent, call, stop } = startPageAgent(servers.ca);
     const page = await browser.newPage({ viewport: { width: 1280, height: 860 } });
     const more = async (action: string) => {
       await page.click('[data-role="folder-more"] > summary');
@@ -409,19 +378,7 @@ plugin {
     try {
       const shell = await withFakeShell(page, call, { save_file_as: true });
       await page.goto(server.url + '/');
-      await page
-        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
-        .click();
-      const form = page.locator('form[data-form="add-imap-account"]');
-      await form.locator('input[name="displayName"]').fill('Cabinet Martin');
-      await form.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
-      await form.locator('input[name="username"]').fill(user.user);
-      await form.locator('input[name="password"]').fill(user.password);
-      await form.locator('input[name="imapHost"]').fill('127.0.0.1');
-      await form.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
-      await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
-      await form.locator('input[name="smtpPort"]').fill(String(smtp.port));
-      await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
+      await addMailboxThroughForm(page, servers);
       await row(page, 'INBOX').waitFor();
 
       // The server's quota rule: 10 MiB of storage.
@@ -493,14 +450,9 @@ with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
       assert.doesNotMatch(agent.stderr(), /UnknownAgentMethodError|Méthode d'agent inconnue/);
     } finally {
       await page.close();
-      agent.endInput();
-      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-      agent.kill();
-      await Promise.all([dovecot.stop(), smtp.stop()]);
-      home.remove();
-      data.remove();
+      await stop();
+      await servers.stop();
       files.remove();
-      ca.remove();
     }
   },
 );

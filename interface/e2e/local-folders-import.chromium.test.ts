@@ -6,20 +6,13 @@
 // as the agent then lists them.
 
 import assert from 'node:assert/strict';
-import { randomBytes } from 'node:crypto';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser } from 'playwright-core';
-import {
-  makeTestCA,
-  startDovecot,
-  tempDir,
-  writeMaildir,
-  type StaticServer,
-} from '@voldrane/testkit';
-import { startAgent } from '../../agent/src/testing.ts';
+import { startTestMailServers, tempDir, type StaticServer } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
 import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { startPageAgent } from './real-mailbox.ts';
 
 let browser: Browser;
 let server: StaticServer;
@@ -69,34 +62,16 @@ test(
   { timeout: 600_000 },
   async () => {
     const user = { user: 'dr.martin', password: 'secret-pop' };
-    const ca = makeTestCA();
-    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-    const home = tempDir('voldrane-local-folders-home-');
-    const data = tempDir('voldrane-local-folders-agent-');
     const files = tempDir('voldrane-local-folders-files-');
-    writeMaildir(home.path, user.user, '', 1, () => ({ source: raw('Nouveau résultat') }));
     writeLocalFolders(files.path);
-    const dovecot = await startDovecot({
-      certFile: cert.certFile,
-      keyFile: cert.keyFile,
+    const servers = await startTestMailServers({
       users: [user],
-      homeRoot: home.path,
-      pop3: {},
+      prefix: 'voldrane-local-folders-home-',
+      sources: [raw('Nouveau résultat')],
+      dovecot: { pop3: {} },
     });
-    const agent = startAgent({
-      NODE_EXTRA_CA_CERTS: ca.certFile,
-      VOLDRANE_AGENT_DATA_DIR: data.path,
-      VOLDRANE_AGENT_KEY_STDIN: '1',
-    });
-    agent.write(`${randomBytes(32).toString('hex')}\n`);
-    let id = 0;
-    const call = async (method: string, params: unknown = {}): Promise<any> => {
-      const mine = ++id;
-      agent.request(mine, method, params);
-      const reply = await agent.reply(mine, 60_000);
-      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
-      return reply.result;
-    };
+    const { dovecot } = servers;
+    const { call, stop } = startPageAgent(servers.ca);
     const page = await browser.newPage({ viewport: { width: 1280, height: 860 } });
     const problems = watchProblems(page);
     try {
@@ -162,14 +137,9 @@ test(
       assert.deepEqual(problems, []);
     } finally {
       await page.close();
-      agent.endInput();
-      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-      agent.kill();
-      await dovecot.stop();
-      home.remove();
-      data.remove();
+      await stop();
+      await servers.stop();
       files.remove();
-      ca.remove();
     }
   },
 );

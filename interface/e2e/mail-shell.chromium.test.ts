@@ -5,21 +5,13 @@
 // Screenshots are kept for a look by hand.
 
 import assert from 'node:assert/strict';
-import { randomBytes } from 'node:crypto';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
-import {
-  makeTestCA,
-  startDovecot,
-  startSmtpServer,
-  tempDir,
-  writeMaildir,
-  type StaticServer,
-} from '@voldrane/testkit';
-import { startAgent } from '../../agent/src/testing.ts';
+import { startTestMailServers, type StaticServer } from '@voldrane/testkit';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
 import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { addMailboxThroughForm, MAILBOX_USER, startPageAgent } from './real-mailbox.ts';
 
 let browser: Browser;
 let server: StaticServer;
@@ -202,45 +194,19 @@ test(
   'folders made, moved and deleted from the page land on a real Dovecot server through the real agent',
   { timeout: 600_000 },
   async () => {
-    const user = { user: 'dr.martin', password: 'secret-imap' };
-    const ca = makeTestCA();
-    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-    const home = tempDir('voldrane-folders-home-');
-    const data = tempDir('voldrane-folders-agent-');
-    writeMaildir(home.path, user.user, '', 1, () => ({
-      source:
+    const user = MAILBOX_USER;
+    const servers = await startTestMailServers({
+      users: [user],
+      prefix: 'voldrane-folders-home-',
+      sources: [
         'From: Dr Lemoine <lemoine@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n' +
-        'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
-        'Message-ID: <cr-2@example.org>\r\n\r\nBonjour.\r\n',
-    }));
-    const [dovecot, smtp] = await Promise.all([
-      startDovecot({
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
-        users: [user],
-        homeRoot: home.path,
-      }),
-      startSmtpServer({
-        tls: 'implicit',
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
-        users: { [user.user]: user.password },
-      }),
-    ]);
-    const agent = startAgent({
-      NODE_EXTRA_CA_CERTS: ca.certFile,
-      VOLDRANE_AGENT_DATA_DIR: data.path,
-      VOLDRANE_AGENT_KEY_STDIN: '1',
+          'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+          'Message-ID: <cr-2@example.org>\r\n\r\nBonjour.\r\n',
+      ],
+      smtp: true,
     });
-    agent.write(`${randomBytes(32).toString('hex')}\n`);
-    let id = 0;
-    const call = async (method: string, params: unknown = {}): Promise<unknown> => {
-      const mine = ++id;
-      agent.request(mine, method, params);
-      const reply = await agent.reply(mine, 60_000);
-      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
-      return reply.result;
-    };
+    const { dovecot } = servers;
+    const { agent, call, stop } = startPageAgent(servers.ca);
     const onServer = async () =>
       (await dovecot.doveadm(['mailbox', 'list', '-u', user.user]))
         .split('\n')
@@ -250,19 +216,7 @@ test(
     try {
       await withFakeShell(page, call);
       await page.goto(server.url + '/');
-      await page
-        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
-        .click();
-      const form = page.locator('form[data-form="add-imap-account"]');
-      await form.locator('input[name="displayName"]').fill('Cabinet Martin');
-      await form.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
-      await form.locator('input[name="username"]').fill(user.user);
-      await form.locator('input[name="password"]').fill(user.password);
-      await form.locator('input[name="imapHost"]').fill('127.0.0.1');
-      await form.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
-      await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
-      await form.locator('input[name="smtpPort"]').fill(String(smtp.port));
-      await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
+      await addMailboxThroughForm(page, servers);
       await folderRow(page, 'INBOX').waitFor();
 
       const editor = page.locator('form[data-role="folder-editor"]');
@@ -302,13 +256,8 @@ test(
       assert.doesNotMatch(agent.stderr(), /UnknownAgentMethodError|Méthode d'agent inconnue/);
     } finally {
       await page.close();
-      agent.endInput();
-      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-      agent.kill();
-      await Promise.all([dovecot.stop(), smtp.stop()]);
-      home.remove();
-      data.remove();
-      ca.remove();
+      await stop();
+      await servers.stop();
     }
   },
 );

@@ -12,29 +12,24 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
+  APP_ORIGIN,
   builtProgram,
-  makeTestCA,
   missingProgram,
+  saveImapAccount,
+  SHOTS_DIR,
   skipUnlessPresent,
-  startDovecot,
-  startShellWindow,
-  tempDir,
+  startWindowWithMailbox,
   waitFor,
+  waitForAccountSetup,
+  waitForFirstSync,
   writeMaildir,
   type BrowserSession,
-  type RunningDovecot,
-  type ShellWindow,
-  type TestCA,
+  type WindowWithMailbox,
 } from '@voldrane/testkit';
 
 const COUNT = 600;
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
-const origin = 'voldrane-app://localhost';
-const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
 const user = { user: 'leroux', password: 'secret-leroux' };
 
 const ROW = 'li[data-component="message-row"]';
@@ -71,13 +66,6 @@ const chord = (modifier: string, key: string) => ({
   ],
 });
 
-const agentCall = (session: BrowserSession, method: string, params: unknown) =>
-  session.run(
-    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
-    method,
-    params,
-  );
-
 /**
  * Reports dated one minute apart, every other one read; the newest is an HTML
  * letter (its body is shown in a frame). A folder "Dossiers" to move them to.
@@ -104,14 +92,11 @@ function writeMailbox(home: string): void {
   writeMaildir(home, user.user, 'Dossiers');
 }
 
-const skip = skipUnlessPresent([missingProgram(binary)]);
+const skip = skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]);
 
 describe('the message list and the keyboard in the workstation window', { skip }, () => {
-  let shell: ShellWindow | undefined;
+  let workstation: WindowWithMailbox | undefined;
   let session: BrowserSession;
-  let dovecot: RunningDovecot;
-  let ca: TestCA;
-  const mail = tempDir('voldrane-list-keys-mail-');
 
   /** A real click in the middle of what `css` finds. */
   const click = (css: string) =>
@@ -166,7 +151,7 @@ describe('the message list and the keyboard in the workstation window', { skip }
       shot.toString('base64'),
     );
     const name = where.replace(/\W+/g, '-');
-    writeFileSync(join(shots, `message-list-keys-${name}.png`), shot);
+    writeFileSync(join(SHOTS_DIR, `message-list-keys-${name}.png`), shot);
     assert.ok(seen.rows >= 5, `${where}: rows in view ${JSON.stringify(seen)}`);
     // Text, avatars and marks of a dozen rows make hundreds of shades; a blank list a handful.
     assert.ok(seen.colours > 40, `${where}: the list is drawn ${JSON.stringify(seen)}`);
@@ -205,71 +190,32 @@ describe('the message list and the keyboard in the workstation window', { skip }
 
   before(
     async () => {
-      mkdirSync(shots, { recursive: true });
-      ca = makeTestCA();
-      const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-      writeMailbox(mail.path);
-      dovecot = await startDovecot({
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
+      mkdirSync(SHOTS_DIR, { recursive: true });
+      workstation = await startWindowWithMailbox({
         users: [user],
-        homeRoot: mail.path,
+        prefix: 'voldrane-list-keys-mail-',
+        fill: writeMailbox,
+        window: { homePrefix: 'voldrane-list-keys-' },
       });
-      shell = await startShellWindow({
-        homePrefix: 'voldrane-list-keys-',
-        agent: join(root, 'agent/src/main.ts'),
-        env: { NODE_EXTRA_CA_CERTS: ca.certFile },
+      session = workstation.session;
+      await waitForAccountSetup(session, 60_000);
+      await saveImapAccount(session, workstation!, {
+        id: 'account_leroux',
+        user,
+        displayName: 'Cabinet Leroux',
+        email: 'leroux@example.org',
       });
-      session = shell.session;
-      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
-      const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
-        ref: string;
-      };
-      await agentCall(session, 'saveAccountRecord', {
-        record: {
-          account: {
-            id: 'account_leroux',
-            type: 'imap',
-            displayName: 'Cabinet Leroux',
-            email: 'leroux@example.org',
-            endpoints: {
-              imapHost: '127.0.0.1',
-              imapPort: dovecot.imapsPort,
-              smtpHost: '127.0.0.1',
-              smtpPort: 1,
-            },
-            tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-            auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
-          },
-          identity: {},
-          includeInUnifiedInbox: true,
-          specialFolderOverrides: {},
-          order: 0,
-        },
-      });
-      await session.navigate(`${origin}/`);
+      await session.navigate(`${APP_ORIGIN}/`);
       await waitFor(session, `document.querySelector('${ROW}')`, 120_000);
-      const deadline = Date.now() + 240_000;
-      for (;;) {
-        const statuses = (await agentCall(session, 'firstSyncStatuses', {})) as Record<
-          string,
-          { state?: string }
-        > | null;
-        if (statuses?.account_leroux?.state === 'done') break;
-        assert.ok(Date.now() < deadline, `first synchronisation: ${JSON.stringify(statuses)}`);
-        await new Promise((resolve) => setTimeout(resolve, 500));
-      }
-      await session.navigate(`${origin}/`);
+      await waitForFirstSync(session, 'account_leroux', 240_000);
+      await session.navigate(`${APP_ORIGIN}/`);
       await waitFor(session, `document.querySelectorAll('${ROW}').length >= 200`, 60_000);
     },
     { timeout: 420_000 },
   );
 
   after(async () => {
-    await shell?.stop();
-    await dovecot?.stop();
-    mail.remove();
-    ca?.remove();
+    await workstation?.stop();
   });
 
   const rowIds = () =>

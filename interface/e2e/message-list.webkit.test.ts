@@ -9,40 +9,28 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
+  agentCall,
+  APP_ORIGIN,
   builtProgram,
-  makeTestCA,
   missingProgram,
+  saveImapAccount,
+  SHOTS_DIR,
   skipUnlessPresent,
-  startDovecot,
-  startShellWindow,
-  tempDir,
+  startWindowWithMailbox,
   waitFor,
+  waitForAccountSetup,
+  waitForFirstSync,
   type BrowserSession,
-  type RunningDovecot,
-  type ShellWindow,
-  type TestCA,
+  type WindowWithMailbox,
 } from '@voldrane/testkit';
 import { writeReportMailbox } from '../src/message-list/report-mailbox.ts';
 
 const COUNT = 3000;
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
-const origin = 'voldrane-app://localhost';
-const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
 const user = { user: 'martin', password: 'secret-martin' };
 
 const ROW = 'li[data-component="message-row"]';
-
-/** Calls the agent from the page, as the interface does, through agent_call. */
-const agentCall = (session: BrowserSession, method: string, params: unknown) =>
-  session.run(
-    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
-    method,
-    params,
-  );
 
 const subjects = (session: BrowserSession, count: number) =>
   session.run<string[]>(
@@ -50,42 +38,27 @@ const subjects = (session: BrowserSession, count: number) =>
     count,
   );
 
-const skip = skipUnlessPresent([missingProgram(binary)]);
+const skip = skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]);
 
 describe('the message list in the workstation window', { skip }, () => {
-  let shell: ShellWindow | undefined;
+  let workstation: WindowWithMailbox | undefined;
   let session: BrowserSession;
-  let dovecot: RunningDovecot;
-  let ca: TestCA;
-  const mail = tempDir('voldrane-list-window-mail-');
 
   before(
     async () => {
-      ca = makeTestCA();
-      const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-      writeReportMailbox(mail.path, user.user, COUNT);
-      dovecot = await startDovecot({
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
+      workstation = await startWindowWithMailbox({
         users: [user],
-        homeRoot: mail.path,
+        prefix: 'voldrane-list-window-mail-',
+        fill: (home) => writeReportMailbox(home, user.user, COUNT),
+        window: { homePrefix: 'voldrane-list-window-' },
       });
-      shell = await startShellWindow({
-        homePrefix: 'voldrane-list-window-',
-        agent: join(root, 'agent/src/main.ts'),
-        // The agent, started by the shell, trusts the test authority.
-        env: { NODE_EXTRA_CA_CERTS: ca.certFile },
-      });
-      session = shell.session;
+      session = workstation.session;
     },
     { timeout: 120_000 },
   );
 
   after(async () => {
-    await shell?.stop();
-    await dovecot?.stop();
-    mail.remove();
-    ca?.remove();
+    await workstation?.stop();
   });
 
   test(
@@ -93,47 +66,19 @@ describe('the message list in the workstation window', { skip }, () => {
     { timeout: 600_000 },
     async () => {
       // A fresh installation: the account goes to the agent as the add form sends it.
-      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`);
-      const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
-        ref: string;
-      };
-      await agentCall(session, 'saveAccountRecord', {
-        record: {
-          account: {
-            id: 'account_martin',
-            type: 'imap',
-            displayName: 'Cabinet Martin',
-            email: 'martin@example.org',
-            endpoints: {
-              imapHost: '127.0.0.1',
-              imapPort: dovecot.imapsPort,
-              smtpHost: '127.0.0.1',
-              smtpPort: 1,
-            },
-            tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-            auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
-          },
-          identity: {},
-          includeInUnifiedInbox: true,
-          specialFolderOverrides: {},
-          order: 0,
-        },
+      await waitForAccountSetup(session);
+      await saveImapAccount(session, workstation!, {
+        id: 'account_martin',
+        user,
+        displayName: 'Cabinet Martin',
+        email: 'martin@example.org',
       });
-      await session.navigate(`${origin}/`);
+      await session.navigate(`${APP_ORIGIN}/`);
       await waitFor(session, `document.querySelector('${ROW}')`);
       // The first synchronisation brings the whole mailbox into the agent's cache.
-      const deadline = Date.now() + 240_000;
-      for (;;) {
-        const statuses = (await agentCall(session, 'firstSyncStatuses', {})) as Record<
-          string,
-          { state?: string }
-        > | null;
-        if (statuses?.account_martin?.state === 'done') break;
-        assert.ok(Date.now() < deadline, `first synchronisation: ${JSON.stringify(statuses)}`);
-        await new Promise((resolve) => setTimeout(resolve, 500));
-      }
+      await waitForFirstSync(session, 'account_martin', 240_000);
       // A fresh page reads the folders and the whole listing.
-      await session.navigate(`${origin}/`);
+      await session.navigate(`${APP_ORIGIN}/`);
       await waitFor(
         session,
         `document.querySelectorAll('${ROW}').length === 200 && document.querySelector('[data-action="messageList.showMore"]')`,
@@ -186,8 +131,8 @@ describe('the message list in the workstation window', { skip }, () => {
         '3 sélectionné(s)',
       );
 
-      mkdirSync(shots, { recursive: true });
-      writeFileSync(join(shots, 'message-list-window-checked.png'), await session.screenshot());
+      mkdirSync(SHOTS_DIR, { recursive: true });
+      writeFileSync(join(SHOTS_DIR, 'message-list-window-checked.png'), await session.screenshot());
 
       // The toolbar moves the checked rows to another folder.
       await session.run(`
@@ -215,7 +160,7 @@ describe('the message list in the workstation window', { skip }, () => {
         'Re: Bilan 1498',
         'Re: Bilan 1499',
       ]);
-      writeFileSync(join(shots, 'message-list-window-moved.png'), await session.screenshot());
+      writeFileSync(join(SHOTS_DIR, 'message-list-window-moved.png'), await session.screenshot());
 
       // Undo finds the three by Message-ID in the folder and brings them back.
       await session.run(`document.querySelector('[data-action="messageList.undo"]').click();`);
@@ -235,7 +180,7 @@ describe('the message list in the workstation window', { skip }, () => {
         options: {},
       })) as unknown[];
       assert.equal(left.length, 0);
-      writeFileSync(join(shots, 'message-list-window-undone.png'), await session.screenshot());
+      writeFileSync(join(SHOTS_DIR, 'message-list-window-undone.png'), await session.screenshot());
 
       // Grouped by conversation, "Bilan n" and "Re: Bilan n" make one row of two.
       await session.run(
@@ -245,7 +190,7 @@ describe('the message list in the workstation window', { skip }, () => {
         session,
         `[...document.querySelectorAll('${ROW}[data-message-id]')].slice(0, 2).map((r) => r.querySelector('[data-role="subject"]').textContent + '/' + r.querySelector('[data-role="mark-count"]')?.textContent).join('|') === 'Bilan 1499/2|Bilan 1498/2'`,
       );
-      writeFileSync(join(shots, 'message-list-window-threads.png'), await session.screenshot());
+      writeFileSync(join(SHOTS_DIR, 'message-list-window-threads.png'), await session.screenshot());
 
       // Words typed in the search field (Enter) go to the agent's search over its cache.
       await session.run(
@@ -269,7 +214,7 @@ describe('the message list in the workstation window', { skip }, () => {
         found.includes('Bilan 1234') && found.includes('Re: Bilan 1234'),
         found.join(' | '),
       );
-      writeFileSync(join(shots, 'message-list-window-search.png'), await session.screenshot());
+      writeFileSync(join(SHOTS_DIR, 'message-list-window-search.png'), await session.screenshot());
       // Choosing the folder ends the search.
       await session.run(
         `document.querySelector('[data-action="select-folder"][data-folder="INBOX"]').click();`,

@@ -9,128 +9,80 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
+  agentCall,
+  APP_ORIGIN,
   builtProgram,
   freePort,
-  makeTestCA,
   missingProgram,
+  saveImapAccount,
+  SHOTS_DIR,
   skipUnlessPresent,
-  startDovecot,
-  startShellWindow,
   startSmtpServer,
-  tempDir,
+  startWindowWithMailbox,
   waitFor,
-  writeMaildir,
+  waitForAccountSetup,
   type BrowserSession,
-  type IssuedCertificate,
-  type RunningDovecot,
   type RunningSmtpServer,
-  type ShellWindow,
-  type TestCA,
+  type WindowWithMailbox,
 } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
-const origin = 'voldrane-app://localhost';
-const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
 const user = { user: 'lemaire', password: 'secret-lemaire' };
 const ROW = 'li[data-component="message-row"]';
 const PANE = '[data-component="reading-pane"]';
 const EDITOR = 'form[data-form="compose"]';
 const PENDING = '[data-role="pending-actions"]';
 
-const agentCall = (session: BrowserSession, method: string, params: unknown) =>
-  session.run(
-    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
-    method,
-    params,
-  );
-
 const text = (session: BrowserSession, selector: string) =>
   session.run<string>(`return document.querySelector(args[0])?.textContent ?? '';`, selector);
 
-const skip = skipUnlessPresent([missingProgram(binary)]);
+const skip = skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]);
 
 describe('names with commas and a sending server that was down, in the window', { skip }, () => {
-  let shell: ShellWindow | undefined;
+  let workstation: WindowWithMailbox | undefined;
   let session: BrowserSession;
-  let dovecot: RunningDovecot;
   let smtp: RunningSmtpServer | undefined;
   let smtpPort: number;
-  let ca: TestCA;
-  let cert: IssuedCertificate;
-  const mail = tempDir('voldrane-names-window-mail-');
 
   before(
     async () => {
-      ca = makeTestCA();
-      cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-      writeMaildir(mail.path, user.user, '', 1, () => ({
-        flags: '',
-        source:
-          'From: "Dupont, Marc (Dr)" <marc.dupont@example.test>\r\n' +
-          'To: cabinet@lemaire.example\r\nCc: "Roy, Anne" <anne.roy@example.test>\r\n' +
-          'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
-          'Message-ID: <cr-virgule@example.test>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
-      }));
-      dovecot = await startDovecot({
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
+      workstation = await startWindowWithMailbox({
         users: [user],
-        homeRoot: mail.path,
+        prefix: 'voldrane-names-window-mail-',
+        sources: [
+          'From: "Dupont, Marc (Dr)" <marc.dupont@example.test>\r\n' +
+            'To: cabinet@lemaire.example\r\nCc: "Roy, Anne" <anne.roy@example.test>\r\n' +
+            'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+            'Message-ID: <cr-virgule@example.test>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
+        ],
+        window: { homePrefix: 'voldrane-names-window-' },
       });
+      session = workstation.session;
       // Nothing listens there until the server comes back.
       smtpPort = await freePort();
-      shell = await startShellWindow({
-        homePrefix: 'voldrane-names-window-',
-        agent: join(root, 'agent/src/main.ts'),
-        env: { NODE_EXTRA_CA_CERTS: ca.certFile },
-      });
-      session = shell.session;
     },
     { timeout: 120_000 },
   );
 
   after(async () => {
-    await shell?.stop();
-    await dovecot?.stop();
+    await workstation?.stop();
     await smtp?.stop();
-    mail.remove();
-    ca?.remove();
   });
 
   test(
     'the sender shows whole, a reply goes to one address, and waits in words for its server',
     { timeout: 600_000 },
     async () => {
-      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
-      const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
-        ref: string;
-      };
-      await agentCall(session, 'saveAccountRecord', {
-        record: {
-          account: {
-            id: 'account_lemaire',
-            type: 'imap',
-            displayName: 'Cabinet Lemaire',
-            email: 'cabinet@lemaire.example',
-            endpoints: {
-              imapHost: '127.0.0.1',
-              imapPort: dovecot.imapsPort,
-              smtpHost: '127.0.0.1',
-              smtpPort,
-            },
-            tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-            auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
-          },
-          identity: { fromName: 'Dr Claire Lemaire' },
-          includeInUnifiedInbox: true,
-          specialFolderOverrides: {},
-          order: 0,
-        },
+      await waitForAccountSetup(session, 60_000);
+      await saveImapAccount(session, workstation!, {
+        id: 'account_lemaire',
+        user,
+        displayName: 'Cabinet Lemaire',
+        email: 'cabinet@lemaire.example',
+        smtpPort,
+        identity: { fromName: 'Dr Claire Lemaire' },
       });
       const settings = (await agentCall(session, 'getSettings', {})) as Record<
         string,
@@ -139,7 +91,7 @@ describe('names with commas and a sending server that was down, in the window', 
       await agentCall(session, 'saveSettings', {
         settings: { ...settings, security: { ...settings.security, undoSendSeconds: 0 } },
       });
-      await session.navigate(`${origin}/`);
+      await session.navigate(`${APP_ORIGIN}/`);
       await waitFor(session, `document.querySelectorAll('${ROW}').length === 1`, 120_000);
       await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
       await waitFor(
@@ -165,8 +117,8 @@ describe('names with commas and a sending server that was down, in the window', 
         ['anne.roy@example.test'],
         'one Cc entry',
       );
-      mkdirSync(shots, { recursive: true });
-      writeFileSync(join(shots, 'names-window-sender.png'), await session.screenshot());
+      mkdirSync(SHOTS_DIR, { recursive: true });
+      writeFileSync(join(SHOTS_DIR, 'names-window-sender.png'), await session.screenshot());
 
       await session.run(`document.querySelector('[data-action="message.reply"]').click();`);
       await waitFor(session, `document.querySelector('${EDITOR} [data-name="bodyHtml"]')`, 30_000);
@@ -202,12 +154,12 @@ describe('names with commas and a sending server that was down, in the window', 
         /envoyé/,
         'a reply waiting for its server is not said sent',
       );
-      writeFileSync(join(shots, 'names-window-outbox-waiting.png'), await session.screenshot());
+      writeFileSync(join(SHOTS_DIR, 'names-window-outbox-waiting.png'), await session.screenshot());
 
       smtp = await startSmtpServer({
         tls: 'implicit',
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
+        certFile: workstation!.cert.certFile,
+        keyFile: workstation!.cert.keyFile,
         users: { [user.user]: user.password },
         port: smtpPort,
       });

@@ -12,29 +12,25 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
+  agentCall,
   builtProgram,
   holdFixedPort,
-  makeTestCA,
   missingProgram,
+  saveImapAccount,
+  SHOTS_DIR,
   skipUnlessPresent,
-  startDovecot,
-  startShellWindow,
-  tempDir,
+  startWindowWithMailbox,
   waitFor,
+  waitForAccountSetup,
   writeMaildir,
   type BrowserSession,
   type RunningDovecot,
-  type ShellWindow,
-  type TestCA,
+  type WindowWithMailbox,
 } from '@voldrane/testkit';
 import { builtPravelon } from '@pravelon/app-agent/test-process';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
-const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
 const FRAME = '[data-kept-slot] iframe[data-role="addon-app"]';
 const PANE = '[data-component="reading-pane"]';
 const ROW = 'li[data-component="message-row"]';
@@ -86,13 +82,6 @@ const MARTIN_INBOX = [
   ),
 ];
 
-const agentCall = <T = unknown>(session: BrowserSession, method: string, params: unknown) =>
-  session.run<T>(
-    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
-    method,
-    params,
-  );
-
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 const running = (pid: number): boolean => {
@@ -128,13 +117,11 @@ async function pravelonEnded(pid: number): Promise<void> {
 
 describe(
   'PRAVELON in the workstation window',
-  { skip: skipUnlessPresent([missingProgram(binary)]) },
+  { skip: skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]) },
   () => {
-    let shell: ShellWindow | undefined;
+    let workstation: WindowWithMailbox | undefined;
     let session: BrowserSession;
     let dovecot: RunningDovecot;
-    let ca: TestCA;
-    const mail = tempDir('voldrane-pravelon-window-mail-');
     let releasePort: (() => void) | undefined;
 
     // Other tests listen on PRAVELON's fixed port: wait for them first.
@@ -147,36 +134,33 @@ describe(
 
     before(
       async () => {
-        ca = makeTestCA();
-        const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-        writeMaildir(mail.path, martin.user, '', MARTIN_INBOX.length, (i) => ({
-          source: MARTIN_INBOX[i]!,
-        }));
-        writeMaildir(mail.path, martin.user, 'Cardiologie');
-        writeMaildir(mail.path, accueil.user, '', 1, () => ({
-          source: source(
-            'Mairie <contact@mairie.test>',
-            accueil.email,
-            "Horaires d'été",
-            'mairie-1@mairie.test',
-            'La mairie ferme à 16 h en août.',
-            1,
-          ),
-        }));
-        dovecot = await startDovecot({
-          certFile: cert.certFile,
-          keyFile: cert.keyFile,
-          users: [martin, accueil],
-          homeRoot: mail.path,
-        });
         // The program folder as the installer lays it out; the agent finds PRAVELON there.
         const pravelon = await builtPravelon();
-        shell = await startShellWindow({
-          homePrefix: 'voldrane-pravelon-window-',
-          agent: join(root, 'agent/src/main.ts'),
-          env: { NODE_EXTRA_CA_CERTS: ca.certFile, VOLDRANE_PRAVELON_AGENT_ROOT: pravelon.root },
+        workstation = await startWindowWithMailbox({
+          users: [martin, accueil],
+          prefix: 'voldrane-pravelon-window-mail-',
+          fill: (home) => {
+            writeMaildir(home, martin.user, '', MARTIN_INBOX.length, (i) => ({
+              source: MARTIN_INBOX[i]!,
+            }));
+            writeMaildir(home, martin.user, 'Cardiologie');
+            writeMaildir(home, accueil.user, '', 1, () => ({
+              source: source(
+                'Mairie <contact@mairie.test>',
+                accueil.email,
+                "Horaires d'été",
+                'mairie-1@mairie.test',
+                'La mairie ferme à 16 h en août.',
+                1,
+              ),
+            }));
+          },
+          window: {
+            homePrefix: 'voldrane-pravelon-window-',
+            env: { VOLDRANE_PRAVELON_AGENT_ROOT: pravelon.root },
+          },
         });
-        session = shell.session;
+        ({ session, dovecot } = workstation);
       },
       { timeout: 600_000 },
     );
@@ -187,17 +171,14 @@ describe(
       try {
         pravelonPid = Number(
           readFileSync(
-            join(shell!.home, 'data/eu.voldrane.desktop/agent/pravelon/agent.pid'),
+            join(workstation!.shell.home, 'data/eu.voldrane.desktop/agent/pravelon/agent.pid'),
             'utf8',
           ),
         );
       } catch {
         // Never started, or already stopped.
       }
-      await shell?.stop();
-      await dovecot?.stop();
-      mail.remove();
-      ca?.remove();
+      await workstation?.stop();
       // The next test on the frame's port may only start once this one's PRAVELON has let go.
       if (pravelonPid > 0) await pravelonEnded(pravelonPid);
       releasePort?.();
@@ -272,39 +253,17 @@ describe(
       'the frame shows the handed-over mailbox, carries its gestures to Dovecot and opens messages in the mail view',
       { timeout: 600_000 },
       async () => {
-        mkdirSync(shots, { recursive: true });
-        await waitFor(
-          session,
-          `document.querySelector('[data-component="account-setup"]')`,
-          60_000,
-        );
-        const save = async (id: string, who: typeof martin, order: number): Promise<void> => {
-          const { ref } = await agentCall<{ ref: string }>(session, 'setSecret', {
-            value: who.password,
+        mkdirSync(SHOTS_DIR, { recursive: true });
+        await waitForAccountSetup(session, 60_000);
+        const save = (id: string, who: typeof martin, order: number) =>
+          saveImapAccount(session, workstation!, {
+            id,
+            user: who,
+            displayName: who.email,
+            email: who.email,
+            includeInUnifiedInbox: false,
+            order,
           });
-          await agentCall(session, 'saveAccountRecord', {
-            record: {
-              account: {
-                id,
-                type: 'imap',
-                displayName: who.email,
-                email: who.email,
-                endpoints: {
-                  imapHost: '127.0.0.1',
-                  imapPort: dovecot.imapsPort,
-                  smtpHost: '127.0.0.1',
-                  smtpPort: 1,
-                },
-                tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-                auth: { kind: 'password', username: who.user, passwordSecretRef: ref },
-              },
-              identity: {},
-              includeInUnifiedInbox: false,
-              specialFolderOverrides: {},
-              order,
-            },
-          });
-        };
         await save('account_accueil', accueil, 0);
         await save('account_martin', martin, 1);
 
@@ -393,7 +352,10 @@ describe(
           `document.getElementById('reader')?.innerText.includes('Laboratoire des Alpes')`,
         );
         await sleep(500);
-        writeFileSync(join(shots, 'pravelon-window-sender-digest.png'), await session.screenshot());
+        writeFileSync(
+          join(SHOTS_DIR, 'pravelon-window-sender-digest.png'),
+          await session.screenshot(),
+        );
 
         // The messages view of the frame: a message trashed there goes to Dovecot's Trash.
         await frame(`document.getElementById('tab-messages').click();`);
@@ -470,7 +432,7 @@ describe(
           ),
           "Dr Martin's mailbox is shown",
         );
-        writeFileSync(join(shots, 'pravelon-window-opened.png'), await session.screenshot());
+        writeFileSync(join(SHOTS_DIR, 'pravelon-window-opened.png'), await session.screenshot());
         await session.run(`document.querySelector('[data-role="back-to-addon"]').click();`);
         await waitFor(session, `document.querySelector('${FRAME}')`);
         await waitInFrame(

@@ -11,40 +11,29 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
+  agentCall,
+  APP_ORIGIN,
   builtProgram,
-  makeTestCA,
   missingProgram,
+  saveImapAccount,
+  SHOTS_DIR,
   skipUnlessPresent,
-  startDovecot,
-  startShellWindow,
+  startWindowWithMailbox,
   tempDir,
   waitFor,
+  waitForAccountSetup,
   writeMaildir,
   type BrowserSession,
-  type RunningDovecot,
-  type ShellWindow,
-  type TestCA,
+  type WindowWithMailbox,
 } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
 import { makeReadingFixtures } from './reading-fixtures.ts';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
-const origin = 'voldrane-app://localhost';
-const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
 const user = { user: 'morvan', password: 'secret-morvan' };
 const ROW = 'li[data-component="message-row"]';
 const PANE = '[data-component="reading-pane"]';
-
-const agentCall = (session: BrowserSession, method: string, params: unknown) =>
-  session.run(
-    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
-    method,
-    params,
-  );
 
 /** The three messages as Python's email library writes them; the signed one through openssl cms. */
 function writeMessages(
@@ -111,16 +100,13 @@ function writeMessages(
   writeMaildir(home, user.user, '', sources.length, (i) => ({ flags: '', source: sources[i]! }));
 }
 
-const skip = skipUnlessPresent([missingProgram(binary)]);
+const skip = skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]);
 
 describe('the reading pane in the workstation window', { skip }, () => {
-  let shell: ShellWindow | undefined;
+  let workstation: WindowWithMailbox | undefined;
   let session: BrowserSession;
-  let dovecot: RunningDovecot;
-  let ca: TestCA;
   let logging: Server;
   const requests: string[] = [];
-  const mail = tempDir('voldrane-reading-window-mail-');
 
   before(
     async () => {
@@ -132,77 +118,48 @@ describe('the reading pane in the workstation window', { skip }, () => {
       await new Promise<void>((resolve) => logging.listen(0, '127.0.0.1', resolve));
       const address = logging.address();
       const loggingUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
-      ca = makeTestCA();
-      const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
       const fixtures = await makeReadingFixtures();
-      writeMessages(
-        mail.path,
-        fixtures.pdf31,
-        loggingUrl,
-        ca.issue('labo', ['email:labo@analyses.example']),
-      );
-      dovecot = await startDovecot({
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
+      workstation = await startWindowWithMailbox({
         users: [user],
-        homeRoot: mail.path,
+        prefix: 'voldrane-reading-window-mail-',
+        fill: (home, ca) =>
+          writeMessages(
+            home,
+            fixtures.pdf31,
+            loggingUrl,
+            ca.issue('labo', ['email:labo@analyses.example']),
+          ),
+        window: { homePrefix: 'voldrane-reading-window-' },
       });
-      shell = await startShellWindow({
-        homePrefix: 'voldrane-reading-window-',
-        agent: join(root, 'agent/src/main.ts'),
-        env: { NODE_EXTRA_CA_CERTS: ca.certFile },
-      });
-      session = shell.session;
+      session = workstation.session;
     },
     { timeout: 120_000 },
   );
 
   after(async () => {
-    await shell?.stop();
-    await dovecot?.stop();
+    await workstation?.stop();
     await new Promise<void>((resolve) => (logging ? logging.close(() => resolve()) : resolve()));
-    mail.remove();
-    ca?.remove();
   });
 
   test(
     'reads a newsletter safely, previews a PDF and shows a signature as an attachment only',
     { timeout: 600_000 },
     async () => {
-      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`);
-      const { ref } = (await agentCall(session, 'setSecret', { value: user.password })) as {
-        ref: string;
-      };
-      await agentCall(session, 'saveAccountRecord', {
-        record: {
-          account: {
-            id: 'account_morvan',
-            type: 'imap',
-            displayName: 'Cabinet Morvan',
-            email: 'cabinet@morvan.example',
-            endpoints: {
-              imapHost: '127.0.0.1',
-              imapPort: dovecot.imapsPort,
-              smtpHost: '127.0.0.1',
-              smtpPort: 1,
-            },
-            tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-            auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
-          },
-          identity: {},
-          includeInUnifiedInbox: true,
-          specialFolderOverrides: {},
-          order: 0,
-        },
+      await waitForAccountSetup(session);
+      await saveImapAccount(session, workstation!, {
+        id: 'account_morvan',
+        user,
+        displayName: 'Cabinet Morvan',
+        email: 'cabinet@morvan.example',
       });
-      await session.navigate(`${origin}/`);
+      await session.navigate(`${APP_ORIGIN}/`);
       await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`);
       const open = (subject: string) =>
         session.run(
           `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === args[0]).click();`,
           subject,
         );
-      mkdirSync(shots, { recursive: true });
+      mkdirSync(SHOTS_DIR, { recursive: true });
 
       await open('Lettre du réseau');
       const frame = `${PANE} iframe[data-role="message-html-body"]`;
@@ -218,7 +175,7 @@ describe('the reading pane in the workstation window', { skip }, () => {
       await waitFor(session, `document.querySelector('${PANE} [data-role="remote-content"]')`);
       await waitFor(session, `document.querySelector('${PANE} [data-role="unsubscribe"]')`);
       await new Promise((r) => setTimeout(r, 1000));
-      writeFileSync(join(shots, 'reading-window-newsletter.png'), await session.screenshot());
+      writeFileSync(join(SHOTS_DIR, 'reading-window-newsletter.png'), await session.screenshot());
       assert.deepEqual(requests, [], 'nothing blocked is fetched');
       await session.run(
         `document.querySelector('${PANE} [data-action="message.showRemoteContent"]').click();`,
@@ -250,7 +207,7 @@ describe('the reading pane in the workstation window', { skip }, () => {
         120_000,
       );
       await waitFor(session, `document.querySelector('[data-role="preview-truncated"]')`);
-      writeFileSync(join(shots, 'reading-window-pdf.png'), await session.screenshot());
+      writeFileSync(join(SHOTS_DIR, 'reading-window-pdf.png'), await session.screenshot());
 
       await open('Résultat signé');
       await waitFor(
@@ -278,7 +235,7 @@ describe('the reading pane in the workstation window', { skip }, () => {
         session,
         `document.querySelector('${PANE} [data-role="sender"] [data-role="address-menu"][open] [data-action="message.address.addContact"]')?.getBoundingClientRect().height > 0`,
       );
-      writeFileSync(join(shots, 'reading-window-address-menu.png'), await session.screenshot());
+      writeFileSync(join(SHOTS_DIR, 'reading-window-address-menu.png'), await session.screenshot());
       // Its entries read as menu entries, not as the window's framed buttons.
       assert.deepEqual(
         await session.run(`
@@ -307,7 +264,10 @@ describe('the reading pane in the workstation window', { skip }, () => {
           splitter.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowUp', bubbles: true }));
       `);
       await waitFor(session, `${dockHeight} >= ${before + 40}`);
-      writeFileSync(join(shots, 'reading-window-dock-splitter.png'), await session.screenshot());
+      writeFileSync(
+        join(SHOTS_DIR, 'reading-window-dock-splitter.png'),
+        await session.screenshot(),
+      );
       // The page stores the new height a moment later by reading the settings and writing
       // them back; a theme saved in between would be undone by that write.
       const storedHeight = async () =>
@@ -328,12 +288,12 @@ describe('the reading pane in the workstation window', { skip }, () => {
       await agentCall(session, 'saveSettings', {
         settings: { ...settings, appearance: { ...settings.appearance, theme: 'dark' } },
       });
-      await session.navigate(`${origin}/`);
+      await session.navigate(`${APP_ORIGIN}/`);
       await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`);
       await open('Lettre du réseau');
       const bodyFilter = `(() => { const inner = document.querySelector('${frame}')?.contentDocument; return inner?.body?.textContent.includes('Fin de la lettre.') ? getComputedStyle(inner.body).filter : ''; })()`;
       await waitFor(session, `${bodyFilter}.includes('invert(1)')`);
-      writeFileSync(join(shots, 'reading-window-dark-body.png'), await session.screenshot());
+      writeFileSync(join(SHOTS_DIR, 'reading-window-dark-body.png'), await session.screenshot());
       await session.run(
         `document.querySelector('${PANE} [data-action="message.lightBackground"]').click();`,
       );

@@ -4,17 +4,17 @@
 // the mailbox, and everything is stopped afterwards.
 
 import { randomBytes } from 'node:crypto';
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, Locator, Page } from 'playwright-core';
 import {
-  makeTestCA,
-  startDovecot,
-  startSmtpServer,
+  startTestMailServers,
   tempDir,
-  writeMaildir,
+  type DovecotUser,
   type RunningDovecot,
   type RunningSmtpServer,
+  type TestCA,
+  type TestMailServers,
 } from '@voldrane/testkit';
-import { startAgent } from '../../agent/src/testing.ts';
+import { startAgent, type AgentProcess } from '../../agent/src/testing.ts';
 import { watchProblems, withFakeShell } from './built-page.ts';
 
 export interface RealMailbox {
@@ -31,6 +31,81 @@ export interface RealMailbox {
 }
 
 export const MAILBOX_USER = { user: 'dr.martin', password: 'secret-imap' };
+
+export interface PageAgent {
+  agent: AgentProcess;
+  /** Calls the agent; an error reply throws its message. */
+  call(method: string, params?: unknown): Promise<any>;
+  /** Ends the agent's input, gives it five seconds to leave, then kills it and removes its data. */
+  stop(): Promise<void>;
+}
+
+/** The real agent as the shell starts it: key line first, the test authority trusted. */
+export function startPageAgent(ca: TestCA, env: NodeJS.ProcessEnv = {}): PageAgent {
+  const data = tempDir('voldrane-mailbox-page-agent-');
+  const agent = startAgent({
+    NODE_EXTRA_CA_CERTS: ca.certFile,
+    VOLDRANE_AGENT_DATA_DIR: data.path,
+    VOLDRANE_AGENT_KEY_STDIN: '1',
+    ...env,
+  });
+  agent.write(`${randomBytes(32).toString('hex')}\n`);
+  let id = 0;
+  return {
+    agent,
+    call: async (method, params = {}) => {
+      const mine = ++id;
+      agent.request(mine, method, params);
+      const reply = await agent.reply(mine, 60_000);
+      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
+      return reply.result;
+    },
+    stop: async () => {
+      agent.endInput();
+      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
+      agent.kill();
+      data.remove();
+    },
+  };
+}
+
+/** Opens the add form from the set-up screen of a fresh installation. */
+export async function openAddForm(page: Page): Promise<Locator> {
+  await page
+    .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
+    .click();
+  return page.locator('form[data-form="add-imap-account"]');
+}
+
+/**
+ * Fills the add form with the servers' mailbox, as a user would, and adds
+ * it; without an SMTP server the form names a closed port.
+ */
+export async function fillAddForm(
+  form: Locator,
+  servers: Pick<TestMailServers, 'dovecot' | 'smtp'>,
+  user: DovecotUser = MAILBOX_USER,
+): Promise<void> {
+  await form.locator('input[name="displayName"]').fill('Cabinet Martin');
+  await form.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
+  await form.locator('input[name="username"]').fill(user.user);
+  await form.locator('input[name="password"]').fill(user.password);
+  await form.locator('input[name="imapHost"]').fill('127.0.0.1');
+  await form.locator('input[name="imapPort"]').fill(String(servers.dovecot.imapsPort));
+  await form.locator('input[name="smtpHost"]').fill('127.0.0.1');
+  await form.locator('input[name="smtpPort"]').fill(String(servers.smtp?.port ?? 2));
+  // The form's texts come from the French catalogue.
+  await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
+}
+
+/** Adds the servers' mailbox through the page's own add form. */
+export async function addMailboxThroughForm(
+  page: Page,
+  servers: Pick<TestMailServers, 'dovecot' | 'smtp'>,
+  user: DovecotUser = MAILBOX_USER,
+): Promise<void> {
+  await fillAddForm(await openAddForm(page), servers, user);
+}
 
 /** Runs `work` on a page whose inbox holds `sources`; `beforePage` prepares the agent first. */
 export async function withRealMailbox(
@@ -52,45 +127,14 @@ export async function withRealMailbox(
   },
   work: (mailbox: RealMailbox) => Promise<void>,
 ): Promise<void> {
-  const user = MAILBOX_USER;
-  const ca = makeTestCA();
-  const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-  const home = tempDir('voldrane-mailbox-page-home-');
-  const data = tempDir('voldrane-mailbox-page-agent-');
-  writeMaildir(home.path, user.user, '', options.sources.length, (i) => ({
-    source: options.sources[i]!,
-  }));
-  const [dovecot, smtp] = await Promise.all([
-    startDovecot({
-      certFile: cert.certFile,
-      keyFile: cert.keyFile,
-      users: [user],
-      homeRoot: home.path,
-    }),
-    options.smtp
-      ? startSmtpServer({
-          tls: 'implicit',
-          certFile: cert.certFile,
-          keyFile: cert.keyFile,
-          users: { [user.user]: user.password },
-        })
-      : null,
-  ]);
-  const agent = startAgent({
-    NODE_EXTRA_CA_CERTS: ca.certFile,
-    VOLDRANE_AGENT_DATA_DIR: data.path,
-    VOLDRANE_AGENT_KEY_STDIN: '1',
-    ...options.agentEnv,
+  const servers = await startTestMailServers({
+    users: [MAILBOX_USER],
+    prefix: 'voldrane-mailbox-page-home-',
+    sources: options.sources,
+    smtp: options.smtp,
   });
-  agent.write(`${randomBytes(32).toString('hex')}\n`);
-  let id = 0;
-  const call = async (method: string, params: unknown = {}): Promise<unknown> => {
-    const mine = ++id;
-    agent.request(mine, method, params);
-    const reply = await agent.reply(mine, 60_000);
-    if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
-    return reply.result;
-  };
+  const { dovecot, smtp } = servers;
+  const { agent, call, stop } = startPageAgent(servers.ca, options.agentEnv);
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   const problems = watchProblems(page);
   let relayed = 0;
@@ -113,19 +157,7 @@ export async function withRealMailbox(
       options.shell,
     );
     await page.goto(url + '/');
-    await page
-      .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
-      .click();
-    const account = page.locator('form[data-form="add-imap-account"]');
-    await account.locator('input[name="displayName"]').fill('Cabinet Martin');
-    await account.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
-    await account.locator('input[name="username"]').fill(user.user);
-    await account.locator('input[name="password"]').fill(user.password);
-    await account.locator('input[name="imapHost"]').fill('127.0.0.1');
-    await account.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
-    await account.locator('input[name="smtpHost"]').fill('127.0.0.1');
-    await account.locator('input[name="smtpPort"]').fill(String(smtp?.port ?? 2));
-    await account.getByRole('button', { name: 'Ajouter la boîte' }).click();
+    await addMailboxThroughForm(page, servers);
     await page
       .locator('[data-action="select-folder"][data-folder="INBOX"]')
       .first()
@@ -134,12 +166,7 @@ export async function withRealMailbox(
   } finally {
     if (relay) clearInterval(relay);
     await page.close();
-    agent.endInput();
-    await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-    agent.kill();
-    await Promise.all([dovecot.stop(), smtp?.stop()]);
-    data.remove();
-    home.remove();
-    ca.remove();
+    await stop();
+    await servers.stop();
   }
 }

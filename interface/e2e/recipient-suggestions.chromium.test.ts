@@ -26,6 +26,7 @@ import {
   withFakeShell,
   type BuiltInChromium,
 } from './built-page.ts';
+import { addMailboxThroughForm } from './real-mailbox.ts';
 
 const SUFFIX = 'dc=hopital,dc=test';
 const LDIF = [
@@ -109,19 +110,7 @@ test(
       await page.emulateMedia({ reducedMotion: 'reduce' });
       await withFakeShell(page, call);
       await page.goto(chromium.server.url + '/');
-      await page
-        .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
-        .click();
-      const account = page.locator('form[data-form="add-imap-account"]');
-      await account.locator('input[name="displayName"]').fill('Cabinet Martin');
-      await account.locator('input[name="email"]').fill('dr.martin@cabinet-martin.test');
-      await account.locator('input[name="username"]').fill(user.user);
-      await account.locator('input[name="password"]').fill(user.password);
-      await account.locator('input[name="imapHost"]').fill('127.0.0.1');
-      await account.locator('input[name="imapPort"]').fill(String(dovecot.imapsPort));
-      await account.locator('input[name="smtpHost"]').fill('127.0.0.1');
-      await account.locator('input[name="smtpPort"]').fill(String(smtp.port));
-      await account.getByRole('button', { name: 'Ajouter la boîte' }).click();
+      await addMailboxThroughForm(page, { dovecot, smtp });
       await page.locator('[data-action="select-folder"][data-folder="INBOX"]').waitFor();
 
       await page.getByRole('button', { name: 'Nouveau message' }).click();

@@ -1,8 +1,7 @@
 // A stand-in for the local agent in the real window's test: one mailbox with
 // two messages, answered in the agent's line protocol.
-import { createInterface } from 'node:readline';
+import { answerAgentLines } from '../../tools/testkit/agent-answers.mjs';
 
-const write = (object) => process.stdout.write(JSON.stringify(object) + '\n');
 const account = {
   id: 'account_1',
   type: 'mssante',
@@ -58,18 +57,4 @@ const answers = {
   }),
 };
 
-let first = process.env.VOLDRANE_AGENT_KEY_STDIN === '1';
-createInterface({ input: process.stdin }).on('line', (line) => {
-  if (first) {
-    first = false;
-    return;
-  }
-  let request;
-  try {
-    request = JSON.parse(line);
-  } catch {
-    return;
-  }
-  const answer = answers[request.method];
-  write({ id: request.id, result: answer ? answer(request.params ?? {}) : null });
-});
+answerAgentLines(answers);

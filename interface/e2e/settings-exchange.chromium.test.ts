@@ -9,7 +9,14 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser } from 'playwright-core';
-import { startDovecot, startEwsServer, tempDir, type StaticServer } from '@voldrane/testkit';
+import {
+  loggingSecrets,
+  openImapAccount,
+  startDovecot,
+  startEwsServer,
+  tempDir,
+  type StaticServer,
+} from '@voldrane/testkit';
 import { startKeyedAgent } from '../../agent/src/testing.ts';
 import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
@@ -54,47 +61,20 @@ test(
     const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
     const problems = watchProblems(page);
     try {
-      const { ref } = await call('setSecret', { value: 'pw-martin' });
-      const account = {
-        type: 'imap',
-        id: 'acc_martin',
-        displayName: 'Cabinet Martin',
-        email: 'martin@voldrane.test',
-        endpoints: {
-          imapHost: '127.0.0.1',
-          imapPort: dovecot.imapsPort,
-          smtpHost: '127.0.0.1',
+      await openImapAccount(
+        call,
+        { dovecot, smtp: null },
+        {
+          id: 'acc_martin',
+          user: { user: 'martin', password: 'pw-martin' },
+          displayName: 'Cabinet Martin',
+          email: 'martin@voldrane.test',
           smtpPort: 9,
         },
-        tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-        auth: { kind: 'password', username: 'martin', passwordSecretRef: ref },
-      };
-      await call('saveAccountRecord', {
-        record: {
-          account,
-          identity: {},
-          includeInUnifiedInbox: true,
-          specialFolderOverrides: {},
-          order: 0,
-        },
-      });
-      await call('addAccount', {
-        accountId: account.id,
-        fromAddress: account.email,
-        username: 'martin',
-        endpoints: account.endpoints,
-        tls: account.tls,
-        passwordSecretRef: ref,
-      });
+      );
 
-      const created: string[] = [];
-      const deleted: string[] = [];
-      await withFakeShell(page, async (method: string, params: any) => {
-        const result = (await call(method, params)) as any;
-        if (method === 'setSecret') created.push(result.ref);
-        if (method === 'deleteSecret') deleted.push(params.ref);
-        return result;
-      });
+      const { call: logged, created, deleted } = loggingSecrets(call);
+      await withFakeShell(page, logged);
       await page.goto(server.url + '/');
       await page.click('[data-action="app.panel"][data-panel="settings"]');
       await page.waitForSelector('[data-component="settings-screen"]:visible');

@@ -10,7 +10,14 @@ import { createConnection } from 'node:net';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
-import { makeTestCA, startDovecot, startSmtpServer, type StaticServer } from '@voldrane/testkit';
+import {
+  loggingSecrets,
+  makeTestCA,
+  openImapAccount,
+  startDovecot,
+  startSmtpServer,
+  type StaticServer,
+} from '@voldrane/testkit';
 import { startKeyedAgent } from '../../agent/src/testing.ts';
 import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
@@ -91,48 +98,21 @@ test(
     const problems = watchProblems(page);
     try {
       // A mailbox as the add form leaves it: its record, its secret, opened by the agent.
-      const { ref } = (await call('setSecret', { value: 'pw-martin' })) as { ref: string };
-      const account = {
-        type: 'imap',
-        id: 'acc_martin',
-        displayName: 'Cabinet Martin',
-        email: 'martin@voldrane.test',
-        endpoints: {
+      const account = await openImapAccount(
+        call,
+        { dovecot, smtp },
+        {
+          id: 'acc_martin',
+          user: { user: 'martin', password: 'pw-martin' },
+          displayName: 'Cabinet Martin',
+          email: 'martin@voldrane.test',
           imapHost: MAIL_ADDRESS,
-          imapPort: dovecot.imapsPort,
-          smtpHost: '127.0.0.1',
-          smtpPort: smtp.port,
         },
-        tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-        auth: { kind: 'password', username: 'martin', passwordSecretRef: ref },
-      };
-      await call('saveAccountRecord', {
-        record: {
-          account,
-          identity: {},
-          includeInUnifiedInbox: true,
-          specialFolderOverrides: {},
-          order: 0,
-        },
-      });
-      await call('addAccount', {
-        accountId: account.id,
-        fromAddress: account.email,
-        username: 'martin',
-        endpoints: account.endpoints,
-        tls: account.tls,
-        passwordSecretRef: ref,
-      });
+      );
 
       // Every secret the page stores and deletes, to check that none is left behind.
-      const created: string[] = [];
-      const deleted: string[] = [];
-      await withFakeShell(page, async (method: string, params: any) => {
-        const result = (await call(method, params)) as any;
-        if (method === 'setSecret') created.push(result.ref);
-        if (method === 'deleteSecret') deleted.push(params.ref);
-        return result;
-      });
+      const { call: logged, created, deleted } = loggingSecrets(call);
+      await withFakeShell(page, logged);
       await page.goto(server.url + '/');
       await page.waitForSelector('[data-action="app.panel"][data-panel="settings"]');
       await page.click('[data-action="app.panel"][data-panel="settings"]');

@@ -6,58 +6,17 @@
 // Run inside tools/testkit/session-run:
 //   node interface/e2e/startup-profile.webkit.bench.ts [messages] [relaunches]
 
-import { readdirSync, readFileSync, writeFileSync, chmodSync } from 'node:fs';
+import { readFileSync, writeFileSync, chmodSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import {
-  builtProgram,
-  makeTestCA,
-  REPO_NODE,
-  shellHomeEnv,
-  startDovecot,
-  startWebKitSession,
-  startXvfb,
-  tempDir,
-  writeMaildir,
-  type BrowserSession,
-  type VirtualDisplay,
-} from '@voldrane/testkit';
+import { REPO_NODE, startWebKitSession, tempDir } from '@voldrane/testkit';
 import { FIRST_ROWS_MARK, MAIL_SCREEN_MARK } from '../src/host/paint-marks.ts';
 import { showPlainLines } from '../src/message-list/bench-measure.ts';
+import * as steps from './startup-steps.ts';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
-const origin = 'voldrane-app://localhost';
 const count = Number(process.argv[2] ?? '10000');
 const relaunches = Number(process.argv[3] ?? '2');
 const doScroll = process.env.PROFILE_SCROLL !== '0';
 const doMemory = process.env.PROFILE_MEMORY !== '0';
-const user = { user: 'morvan', password: 'secret-morvan' };
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
-
-const agentCall = (session: BrowserSession, method: string, params: unknown) =>
-  session.run(
-    `return window.__VOLDRANE__.invoke('agent_call', { method: args[0], params: args[1] });`,
-    method,
-    params,
-  );
-
-async function waitForMark(session: BrowserSession, name: string, ms = 600_000) {
-  const until = Date.now() + ms;
-  while (Date.now() < until) {
-    const at = await session
-      .run(
-        `const e = performance.getEntriesByName(args[0], 'mark')[0];
-         return e ? { wall: performance.timeOrigin + e.startTime, page: e.startTime } : null;`,
-        name,
-      )
-      .catch(() => null);
-    if (at) return at as { wall: number; page: number };
-    await sleep(30);
-  }
-  throw new Error(`no mark ${name}`);
-}
 
 // The agent's own view: a wrapper runs node with a probe loaded first.
 const probeDir = tempDir('voldrane-profile-probe-');
@@ -85,48 +44,8 @@ const wrapper = join(probeDir.path, 'node');
 writeFileSync(wrapper, `#!/bin/sh\nexec ${REPO_NODE} --import ${probe} "$@"\n`);
 chmodSync(wrapper, 0o755);
 
-function procs(): { pid: number; ppid: number; name: string; cpu: number; start: number }[] {
-  const out = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'latin1');
-      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
-      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      out.push({
-        pid: Number(entry),
-        ppid: Number(f[1]),
-        name,
-        cpu: Number(f[11]) + Number(f[12]),
-        start: Number(f[19]) * 10,
-      });
-    } catch {
-      /* ended */
-    }
-  }
-  return out;
-}
 const bootWall = () =>
   Date.now() - Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]) * 1000;
-
-function workstation(path: string) {
-  const all = procs();
-  const shell = all.find((p) => {
-    try {
-      return (
-        readFileSync(`/proc/${p.pid}/cmdline`, 'latin1').startsWith(binary) &&
-        readFileSync(`/proc/${p.pid}/environ`, 'latin1').includes(`\0HOME=${path}\0`)
-      );
-    } catch {
-      return false;
-    }
-  });
-  if (!shell) return [];
-  const found = [shell];
-  for (let i = 0; i < found.length; i += 1)
-    for (const p of all) if (p.ppid === found[i]!.pid) found.push(p);
-  return found;
-}
 
 const isAgent = (pid: number) => {
   try {
@@ -213,24 +132,11 @@ function smapsBreakdown(pid: number) {
 
 const f1 = (v: number) => v.toFixed(1);
 
-async function quiet(path: string) {
-  const started = Date.now();
-  const cpu = () => workstation(path).reduce((sum, p) => sum + p.cpu, 0);
-  for (let quietSince = Date.now(), last = cpu(); Date.now() - quietSince < 8_000;) {
-    await sleep(500);
-    const now = cpu();
-    if (now - last > 5) quietSince = Date.now();
-    last = now;
-    if (Date.now() - started > 120_000) break;
-  }
-  return Date.now() - started;
-}
-
 function printMemory(label: string, path: string) {
-  console.log(`\n--- memory at rest: ${label} (load ${load()})`);
+  console.log(`\n--- memory at rest: ${label} (load ${steps.load()})`);
   let rss = 0;
   let pss = 0;
-  for (const p of workstation(path)) {
+  for (const p of steps.workstation(path)) {
     let b;
     try {
       b = smapsBreakdown(p.pid);
@@ -272,37 +178,15 @@ function agentProbe(pid?: number) {
 }
 
 // ---- set-up: mailbox, Dovecot, display
-const mail = tempDir('voldrane-profile-mail-');
-const home = tempDir('voldrane-profile-home-');
-const ca = makeTestCA();
-const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-const start = new Date(2026, 0, 1).getTime();
-writeMaildir(mail.path, user.user, '', count, (i) => ({
-  flags: i % 3 ? 'S' : '',
-  source:
-    `From: "Dr Anne Roy" <anne.roy${i % 40}@chu-exemple.fr>\r\nTo: cabinet@morvan.example\r\n` +
-    `Subject: Compte rendu de consultation n° ${i + 1}\r\n` +
-    `Date: ${new Date(start + i * 47 * 60_000).toUTCString()}\r\n` +
-    `Message-ID: <cr-${i}@chu-exemple.fr>\r\n\r\n` +
-    `Bonjour, veuillez trouver les éléments du dossier ${i + 1}.\r\n`,
-}));
-const dovecot = await startDovecot({
-  certFile: cert.certFile,
-  keyFile: cert.keyFile,
-  users: [user],
-  homeRoot: mail.path,
+const bench = await steps.startStartupBench({
+  count,
+  prefix: 'voldrane-profile-',
+  nodeBin: wrapper,
 });
-let display: VirtualDisplay | undefined;
-if (!process.env.DISPLAY) display = await startXvfb();
-const envIn = (path: string) => ({
-  ...shellHomeEnv(path, display),
-  VOLDRANE_NODE_BIN: wrapper,
-  VOLDRANE_AGENT_ENTRY: join(root, 'agent/src/main.ts'),
-  NODE_EXTRA_CA_CERTS: ca.certFile,
-});
+const display = bench.display;
 
 /** Launch with a timeline: processes as they appear (from /proc start times), the window mapped. */
-async function launch(mark: string, path = home.path) {
+async function launch(mark: string, path = bench.home) {
   const launched = Date.now();
   const seen = new Map<string, number>();
   let mapped = NaN;
@@ -310,7 +194,7 @@ async function launch(mark: string, path = home.path) {
   const poll = (async () => {
     const boot = bootWall();
     while (polling) {
-      for (const p of workstation(path)) {
+      for (const p of steps.workstation(path)) {
         const key = isAgent(p.pid) ? `agent (${p.name})` : p.name;
         if (!seen.has(key)) seen.set(key, boot + p.start - launched);
       }
@@ -335,12 +219,16 @@ async function launch(mark: string, path = home.path) {
           /* not yet */
         }
       }
-      await sleep(15);
+      await steps.sleep(15);
     }
   })();
-  const session = await startWebKitSession({ binary, args: ['--automation'], env: envIn(path) });
+  const session = await startWebKitSession({
+    binary: steps.binary,
+    args: ['--automation'],
+    env: bench.envIn(path),
+  });
   const driverReady = Date.now() - launched;
-  const at = await waitForMark(session, mark);
+  const at = await steps.waitForMark(session, mark, 600_000, 30);
   polling = false;
   await poll;
   const page = await session.run<{
@@ -363,9 +251,9 @@ async function launch(mark: string, path = home.path) {
   return { session, launched, driverReady, at, seen, mapped, page };
 }
 
-function printTimeline(label: string, r: Awaited<ReturnType<typeof launch>>, path = home.path) {
+function printTimeline(label: string, r: Awaited<ReturnType<typeof launch>>, path = bench.home) {
   console.log(
-    `\n--- timeline: ${label} (load ${load()}); ms after launch (WebDriver session asked)`,
+    `\n--- timeline: ${label} (load ${steps.load()}); ms after launch (WebDriver session asked)`,
   );
   const events: [number, string][] = [];
   for (const [name, at] of r.seen) events.push([at, `process ${name} started`]);
@@ -381,26 +269,14 @@ function printTimeline(label: string, r: Awaited<ReturnType<typeof launch>>, pat
   for (const [name, s, e] of r.page.resources.slice(0, 12))
     events.push([pageStart + s, `page resource ${name} (to ${Math.round(e - s)} ms later)`]);
   // Shell marks.
-  try {
-    const log = readFileSync(
-      join(path, 'data', 'eu.voldrane.desktop', 'logs', 'agent.log'),
-      'utf8',
-    );
-    const last = [
-      ...log.matchAll(
-        /construction à (\d+) ms, greffons à (\d+) ms, agent lancé à (\d+) ms du lancement/g,
-      ),
-    ].at(-1);
-    const shellStart = r.seen.get('voldrane-deskto') ?? r.seen.get('voldrane-desktop');
-    if (last && shellStart !== undefined) {
-      events.push([shellStart + Number(last[1]), 'shell mark construction']);
-      events.push([shellStart + Number(last[2]), 'shell mark greffons']);
-      events.push([shellStart + Number(last[3]), 'shell mark agent lancé']);
-    }
-  } catch {
-    /* no log */
+  const marks = steps.shellMarks(path);
+  const shellStart = r.seen.get('voldrane-deskto') ?? r.seen.get('voldrane-desktop');
+  if (!Number.isNaN(marks.construction) && shellStart !== undefined) {
+    events.push([shellStart + marks.construction, 'shell mark construction']);
+    events.push([shellStart + marks.greffons, 'shell mark greffons']);
+    events.push([shellStart + marks.agent, 'shell mark agent lancé']);
   }
-  const agent = workstation(path).find((p) => isAgent(p.pid));
+  const agent = steps.workstation(path).find((p) => isAgent(p.pid));
   for (const l of agentProbe(agent?.pid).filter((l) => (l.at as number) >= r.launched)) {
     if (l.kind === 'start') {
       events.push([(l.origin as number) - r.launched, 'agent node process origin']);
@@ -539,7 +415,7 @@ function printScroll(
   const withNew = r.frames.filter((f) => f.newRuns > 0);
   const without = r.frames.filter((f) => f.newRuns === 0);
   console.log(
-    `\n--- scrolling: ${label} (load ${load()}): ${r.rows} rows in ${r.runs} runs in the DOM, ${r.listNodes} list elements, ${r.nodes} page elements; row ${f1(r.rowHeight)} px, viewport ${r.viewport} px`,
+    `\n--- scrolling: ${label} (load ${steps.load()}): ${r.rows} rows in ${r.runs} runs in the DOM, ${r.listNodes} list elements, ${r.nodes} page elements; row ${f1(r.rowHeight)} px, viewport ${r.viewport} px`,
   );
   console.log(
     `   late ${late.length} of ${r.frames.length}; work median ${f1(
@@ -615,66 +491,34 @@ function printScroll(
 }
 
 try {
-  console.log(`${count.toLocaleString('en')} messages, load ${load()}`);
+  console.log(`${count.toLocaleString('en')} messages, load ${steps.load()}`);
   const first = await launch(MAIL_SCREEN_MARK);
   printTimeline('first launch, fresh home (account set-up)', first);
   if (doMemory) {
-    await quiet(home.path);
-    printMemory('fresh home, account set-up screen (no account)', home.path);
-    const probeNow = agentProbe(workstation(home.path).find((p) => isAgent(p.pid))?.pid)
+    await steps.quiet(bench.home);
+    printMemory('fresh home, account set-up screen (no account)', bench.home);
+    const probeNow = agentProbe(steps.workstation(bench.home).find((p) => isAgent(p.pid))?.pid)
       .filter((l) => l.kind === 'mem')
       .at(-1);
     console.log(`   agent's own view: ${JSON.stringify(probeNow)}`);
   }
-  const { ref } = (await agentCall(first.session, 'setSecret', { value: user.password })) as {
-    ref: string;
-  };
-  await agentCall(first.session, 'saveAccountRecord', {
-    record: {
-      account: {
-        id: 'account_morvan',
-        type: 'imap',
-        displayName: 'Cabinet Morvan',
-        email: 'cabinet@morvan.example',
-        endpoints: {
-          imapHost: '127.0.0.1',
-          imapPort: dovecot.imapsPort,
-          smtpHost: '127.0.0.1',
-          smtpPort: 1,
-        },
-        tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-        auth: { kind: 'password', username: user.user, passwordSecretRef: ref },
-      },
-      identity: { fromName: 'Dr Morvan' },
-      includeInUnifiedInbox: true,
-      specialFolderOverrides: {},
-      order: 0,
-    },
+  await steps.addAccountAndSync(first.session, bench, {
+    syncMs: 900_000,
+    markMs: 600_000,
+    pollMs: 30,
   });
-  await first.session.navigate(`${origin}/`);
-  const until = Date.now() + 900_000;
-  for (;;) {
-    const statuses = (await agentCall(first.session, 'firstSyncStatuses', {})) as Record<
-      string,
-      { state: string }
-    >;
-    if (statuses.account_morvan?.state === 'done') break;
-    if (Date.now() > until) throw new Error('first sync not done');
-    await sleep(500);
-  }
-  await waitForMark(first.session, FIRST_ROWS_MARK);
   await first.session.stop();
   for (let run = 1; run <= relaunches; run += 1) {
     const again = await launch(FIRST_ROWS_MARK);
     printTimeline(`relaunch ${run}`, again);
     if (run === relaunches) {
       if (doMemory) {
-        const waited = await quiet(home.path);
+        const waited = await steps.quiet(bench.home);
         printMemory(
           `inbox open, ${count} messages (quiet after ${Math.round(waited / 1000)} s)`,
-          home.path,
+          bench.home,
         );
-        const agentPid = workstation(home.path).find((p) => isAgent(p.pid))?.pid;
+        const agentPid = steps.workstation(bench.home).find((p) => isAgent(p.pid))?.pid;
         const mem = agentProbe(agentPid).filter((l) => l.kind === 'mem');
         console.log(`   agent's own view now: ${JSON.stringify(mem.at(-1))}`);
         const peak = mem.reduce((m, l) => Math.max(m, l.rss as number), 0);
@@ -702,7 +546,7 @@ try {
         await again.session.run(
           `document.querySelector('[data-action="messageList.showMore"]')?.click();`,
         );
-        await sleep(1500);
+        await steps.sleep(1500);
         const more = (await again.session.run(`return (${profiledScroll.toString()})(args[0]);`, {
           frames: 180,
           step: 60,
@@ -710,7 +554,7 @@ try {
         printScroll(`after "show more", 180 frames further`, more);
         // Plain lines of text in the same window, scrolled the same way.
         await again.session.run(`(${showPlainLines.toString()})();`);
-        await sleep(500);
+        await steps.sleep(500);
         const plain = (await again.session.run(`return (${profiledScroll.toString()})(args[0]);`, {
           frames: 180,
           step: 60,
@@ -722,17 +566,13 @@ try {
         await again.session.run(
           `document.body.replaceChildren(); for (const s of document.querySelectorAll('style,link')) s.remove();`,
         );
-        await sleep(10_000);
-        printMemory('same window, page content removed (10 s later)', home.path);
+        await steps.sleep(10_000);
+        printMemory('same window, page content removed (10 s later)', bench.home);
       }
     }
     await again.session.stop();
   }
 } finally {
-  await display?.stop();
-  await dovecot.stop();
-  home.remove();
-  mail.remove();
-  ca.remove();
+  await bench.stop();
   probeDir.remove();
 }

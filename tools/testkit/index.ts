@@ -56,6 +56,25 @@ export {
   type ShellWindowOptions,
 } from './shell-window.ts';
 export {
+  agentCall,
+  AGENT_ENTRY,
+  APP_ORIGIN,
+  loggingSecrets,
+  openImapAccount,
+  saveImapAccount,
+  SHOTS_DIR,
+  startTestMailServers,
+  startWindowWithMailbox,
+  waitForAccountSetup,
+  waitForFirstSync,
+  type AgentCaller,
+  type ImapAccount,
+  type SavedImapAccount,
+  type MailServerOptions,
+  type TestMailServers,
+  type WindowWithMailbox,
+} from './window-mailbox.ts';
+export {
   MissingUnderCiError,
   missingProgram,
   missingSessionBus,

@@ -1,0 +1,25 @@
+// The local agent's line protocol for a scripted stand-in: the key line
+// first when the shell hands one, then one JSON request a line, answered by
+// the method's function or null. Plain JavaScript: the shell runs the
+// stand-in with Node as it runs the agent.
+import { createInterface } from 'node:readline';
+
+/** Answers the shell's requests on standard input from `answers`, by method name. */
+export function answerAgentLines(answers) {
+  const write = (object) => process.stdout.write(JSON.stringify(object) + '\n');
+  let first = process.env.VOLDRANE_AGENT_KEY_STDIN === '1';
+  createInterface({ input: process.stdin }).on('line', (line) => {
+    if (first) {
+      first = false;
+      return;
+    }
+    let request;
+    try {
+      request = JSON.parse(line);
+    } catch {
+      return;
+    }
+    const answer = answers[request.method];
+    write({ id: request.id, result: answer ? answer(request.params ?? {}) : null });
+  });
+}
