@@ -4,7 +4,7 @@
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { inlineStyle } from '../host/inline-style.ts';
-import { type MessageListModel } from '../message-list/controller.ts';
+import type { MessageListModel } from '../message-list/controller.ts';
 import { SORT_FIELDS } from '../message-list/sorting.ts';
 import { UNIFIED_ACCOUNT } from '../message-list/summary.ts';
 import { messageListView } from '../message-list/view.ts';

@@ -10,17 +10,12 @@ import {
   type ListAccount,
   type ListSettingsService,
 } from '../message-list/controller.ts';
-import { type ReadingPaneController, type ReadingPaneModel } from '../reading/controller.ts';
+import type { ReadingPaneController, ReadingPaneModel } from '../reading/controller.ts';
 import type { ReadingPaneHooks } from '../reading/hooks.ts';
-import { type FolderEditor } from './folder-manage.ts';
-import {
-  type FavoriteFolder,
-  type FolderResult,
-  type ImportFile,
-  type Quota,
-} from './folder-operations.ts';
-import { type SavedSearch } from '../mail/saved-searches.ts';
-import { type FolderNamespace } from './folder-tree.ts';
+import type { FolderEditor } from './folder-manage.ts';
+import type { FavoriteFolder, FolderResult, ImportFile, Quota } from './folder-operations.ts';
+import type { SavedSearch } from '../mail/saved-searches.ts';
+import type { FolderNamespace } from './folder-tree.ts';
 
 export const PANELS = [
   'mail',
