@@ -1,23 +1,14 @@
 // The list side of the mail screen: loads the shown folder from the agent,
 // keeps its rows fresh, orders and filters them and tracks the selection.
 // The settings it reads are in list-settings.ts, the operations on messages
-// (with their undo) in list-operations.ts. Views read `getModel()`; clicks
-// reach `actions` by their `data-action` value.
+// (with their undo) in list-operations.ts, its answers to clicks in
+// list-actions.ts. Views read `getModel()`; clicks reach `actions` by their
+// `data-action` value.
 
-import type { AgentClient } from '../host/agent-client.ts';
-import { SENDER_CATEGORIES, type SenderCategory } from '../mail/sorting-lists.ts';
-import type { CustomTag } from '@voldrane/contract/tag-keywords';
+import type { SenderCategory } from '../mail/sorting-lists.ts';
+import { standaloneSteps } from './quick-step-run.ts';
+import { inboxPath, specialFolder, type FolderInfo, type SpecialRole } from './destinations.ts';
 import {
-  composeAction,
-  standaloneSteps,
-  type ComposeAction,
-  type TaskSeed,
-} from './quick-step-run.ts';
-import { specialFolder, type FolderInfo, type SpecialRole } from './destinations.ts';
-import {
-  categoryGroups,
-  effectiveFilter,
-  filterRowsSliced,
   FIRST_ROWS,
   listTalliesSliced,
   MORE_ROWS,
@@ -25,10 +16,10 @@ import {
   type ListTallies,
   type FilterContext,
   type QuickFilter,
-  type WeekStart,
 } from './filters.ts';
 import {
   firstPage,
+  indexById,
   joinNewestPageSliced,
   listUnified,
   LoadReplacedError,
@@ -37,20 +28,14 @@ import {
   singleRun,
   throttle,
   wholeFolder,
+  realTimers,
   type Timers,
 } from './loading.ts';
 import { Prefetcher } from './prefetch.ts';
-import { buildRowsSliced, RowCache, type MessageListItem, type RowContext } from './rows.ts';
-import { filterSliced, runAtOnce, runInSlices, SLICE_ITEMS, type Sliced } from './slices.ts';
-import {
-  extendRange,
-  NO_SELECTION,
-  pruneSelection,
-  toggleAll,
-  toggleCheck,
-  type Selection,
-} from './selection.ts';
-import { sortRowsSliced, SORT_FIELDS, type ListSort, type SortField } from './sorting.ts';
+import { RowCache, type MessageListItem, type RowContext } from './rows.ts';
+import { listRowsSliced } from './list-rows.ts';
+import { runAtOnce, runInSlices, type Sliced } from './slices.ts';
+import { NO_SELECTION, pruneSelection, type Selection } from './selection.ts';
 import { UNIFIED_ACCOUNT, type MessageSummary } from './summary.ts';
 import {
   emptyListPrefs,
@@ -62,136 +47,33 @@ import {
   sortingSection,
   type Json,
   type ListPrefs,
-  type ListSettingsService,
 } from './list-settings.ts';
-import {
-  BULK_OPERATIONS,
-  ListOperations,
-  type ListCore,
-  type Operation,
-  type UndoAction,
-} from './list-operations.ts';
+import { ListOperations } from './list-operations.ts';
+import { listActions, type ActionCore } from './list-actions.ts';
+import type {
+  Action,
+  ActionElement,
+  ActionEvent,
+  ListAccount,
+  ListControllerOptions,
+  MessageListModel,
+} from './list-model.ts';
 import type { UndoBatch } from './undo.ts';
 
 export { NO_SETTINGS_STORE, type ListSettingsService } from './list-settings.ts';
-export { NO_MESSAGE_ID, PINNED_FULL, type UndoAction } from './list-operations.ts';
-
-export interface ListAccount {
-  id: string;
-  email: string;
-  aliases?: readonly string[];
-  displayName?: string;
-  color?: string;
-  /** Special-folder overrides of the account record. */
-  specialFolders?: Partial<Record<SpecialRole, string>>;
-  /** An Exchange, EWS or Graph account (flag dates, completion, focused inbox). */
-  exchange?: boolean;
-  /** A health-messaging (MSSanté) mailbox. */
-  mssante?: boolean;
-}
-
-export interface ListControllerOptions {
-  agent: AgentClient;
-  accounts: readonly ListAccount[];
-  /** One account's id, or the unified marker. */
-  accountId: string;
-  folders: Readonly<Record<string, readonly FolderInfo[]>>;
-  initialFolderPath: string;
-  locale?: string;
-  settingsService?: ListSettingsService | null;
-  /** Address-book addresses; absent or failing: the contact filters fall back to "all". */
-  contactAddresses?: () => Promise<readonly string[]>;
-  /** Opens the editor for a quick step's compose action (reading pane and editor hooks). */
-  compose?: (action: ComposeAction, messages: readonly MessageSummary[]) => void;
-  /** Hands a task seed to the tasks panel. */
-  createTask?: (seed: TaskSeed) => void;
-  reportFailure?: (report: { total: number; reasons: string[] }) => void;
-  onListRecomputed?: (ms: number, count: number) => void;
-  onFolderShown?: (path: string) => void;
-  onOpen?: (row: MessageListItem) => void;
-  lastOpened?: { save(id: string): void };
-  timers?: Timers;
-  now?: () => Date;
-  sleep?: (ms: number) => Promise<void>;
-  /** The agent takes `setMessagesFlags` (else flags change one by one). */
-  groupedFlags?: boolean;
-}
-
-export interface MessageListModel {
-  messageList: {
-    items: MessageListItem[];
-    sort: ListSort;
-    options: {
-      moreCount: number;
-      /** How many rows "show more" adds: the same for a folder until its end is in view. */
-      moreStep: number;
-      loading: boolean;
-      error: string | null;
-      settingsError: string | null;
-      groupThreads: boolean;
-      groupCategories: boolean;
-      groupByDate: boolean;
-      categoryTabs: {
-        active: SenderCategory | null;
-        unread: Partial<Record<SenderCategory, number>>;
-      } | null;
-      focusTabs: {
-        active: 'all' | 'primary' | 'others';
-        unread: { primary: number; others: number };
-      } | null;
-      selectedId: string | null;
-      /** `toTrash`: the batch delete's own question, before moving to the trash. */
-      deleteConfirmation: { messages: number; conversations: number; toTrash: boolean } | null;
-      hasActiveSearch: boolean;
-      filter: QuickFilter;
-      filters: QuickFilter[];
-      tagFilter: string | null;
-      customTags: CustomTag[];
-      showAccount: boolean;
-      dueSort: boolean;
-      weekStart: WeekStart;
-      screener: { pending: number } | null;
-      checkMail: 'idle' | 'running' | 'failed' | 'offline' | 'done';
-      markAllRead: 'idle' | 'running' | 'failed' | 'done';
-      cleanUpFolder: 'idle' | 'running' | 'nothing' | 'error' | 'done' | null;
-      emptyFolder: boolean;
-      workOffline: boolean;
-      notice: string | null;
-      quickSteps: { id: string; name: string }[];
-      standaloneQuickSteps: { id: string; name: string }[];
-      selection: {
-        checkedIds: string[];
-        canArchive: boolean;
-        pending: boolean;
-        pendingOperation: string | null;
-        error: boolean;
-      };
-    };
-  };
-  undoAction: UndoAction | null;
-  contextMenu: { id: string; x: number; y: number } | null;
-}
-
-export interface ActionElement {
-  getAttribute(name: string): string | null;
-  getFormFieldValue?(name: string): string | boolean | null;
-}
-export interface ActionEvent {
-  shiftKey?: boolean;
-  ctrlKey?: boolean;
-  metaKey?: boolean;
-  clientX?: number;
-  clientY?: number;
-}
-export type Action = (element: ActionElement, event?: ActionEvent) => Promise<void>;
+export { NO_MESSAGE_ID, PINNED_FULL } from './list-operations.ts';
+export type {
+  Action,
+  ActionElement,
+  ActionEvent,
+  ListAccount,
+  ListControllerOptions,
+  MessageListModel,
+  UndoAction,
+} from './list-model.ts';
 
 /** Listings longer than this have their rows made a slice at a time after a load. */
 export const SLICED_FROM = 2_000;
-
-const realTimers: Timers = {
-  setTimeout: (fn, ms) => setTimeout(fn, ms),
-  clearTimeout: (h) => clearTimeout(h as ReturnType<typeof setTimeout>),
-};
 
 export class MessageListController {
   readonly #o: ListControllerOptions;
@@ -200,6 +82,8 @@ export class MessageListController {
   readonly #cache = new RowCache();
   readonly #settingsStore: ListSettingsStore;
   readonly #ops: ListOperations;
+  /** The list's answers to clicks, by their `data-action` value. */
+  readonly actions: Record<string, Action>;
   readonly #prefetch: Prefetcher;
   readonly #timers: Timers;
   readonly #refresh: () => Promise<void>;
@@ -250,7 +134,9 @@ export class MessageListController {
     this.#folder = options.initialFolderPath;
     this.#timers = options.timers ?? realTimers;
     this.#settingsStore = new ListSettingsStore(options.settingsService ?? null);
-    this.#ops = new ListOperations(this.#core());
+    const core = this.#core();
+    this.#ops = new ListOperations(core);
+    this.actions = listActions(core);
     this.#prefetch = new Prefetcher(options.agent);
     this.#ctx = this.#makeContext();
     this.#refresh = singleRun(() => this.#load({ keepOpen: true }));
@@ -316,8 +202,8 @@ export class MessageListController {
     });
   }
 
-  /** The list as its operations see it. */
-  #core(): ListCore {
+  /** The list as its operations and actions see it. */
+  #core(): ActionCore {
     // Getters and setters over the private state: the operations always see it as it stands.
     const list = this;
     return {
@@ -381,6 +267,46 @@ export class MessageListController {
       settingsFailed: (text) => {
         list.#settingsError = text;
       },
+      get ops() {
+        return list.#ops;
+      },
+      get filter() {
+        return list.#filter;
+      },
+      set filter(value) {
+        list.#filter = value;
+      },
+      get tagFilter() {
+        return list.#tagFilter;
+      },
+      set tagFilter(value) {
+        list.#tagFilter = value;
+      },
+      get focus() {
+        return list.#focus;
+      },
+      set focus(value) {
+        list.#focus = value;
+      },
+      get category() {
+        return list.#category;
+      },
+      set category(value) {
+        list.#category = value;
+      },
+      get contextMenu() {
+        return list.#contextMenu;
+      },
+      set contextMenu(value) {
+        list.#contextMenu = value;
+      },
+      shownAccounts: () => list.#shownAccounts(),
+      storeSorting: () => list.#storeSorting(),
+      refreshContext: () => {
+        list.#ctx = list.#makeContext();
+      },
+      showMore: () => list.#showMore(),
+      undo: () => list.undo(),
     };
   }
 
@@ -397,13 +323,8 @@ export class MessageListController {
   #inboxShown(): boolean {
     if (this.#search !== null) return false;
     if (this.#unified) return this.#folder === 'inbox';
-    const account = this.#shownAccounts()[0];
-    const inbox = specialFolder(
-      this.#o.folders[this.#o.accountId] ?? [],
-      'inbox',
-      account?.specialFolders,
-    );
-    return this.#folder === (inbox?.path ?? 'INBOX');
+    const folders = this.#o.folders[this.#o.accountId] ?? [];
+    return this.#folder === inboxPath(folders, this.#shownAccounts()[0]?.specialFolders);
   }
 
   #screenerApplies(): boolean {
@@ -558,10 +479,8 @@ export class MessageListController {
   #unifiedFolder(account: ListAccount): string | null {
     const folders = this.#o.folders[account.id] ?? [];
     const role = this.#folder as SpecialRole;
-    return (
-      specialFolder(folders, role, account.specialFolders)?.path ??
-      (role === 'inbox' ? 'INBOX' : null)
-    );
+    if (role === 'inbox') return inboxPath(folders, account.specialFolders);
+    return specialFolder(folders, role, account.specialFolders)?.path ?? null;
   }
 
   async #backgroundLoad(ticket: number, folder: string, first: MessageSummary[]): Promise<void> {
@@ -663,27 +582,24 @@ export class MessageListController {
     const started = performance.now();
     const selectedId = this.#selectedId;
     const limit = this.#limit;
-    const hidden = this.#hidden;
-    const visible = hidden.size
-      ? yield* filterSliced(this.#messages, (m) => !hidden.has(m.id))
-      : this.#messages;
-    const built = yield* buildRowsSliced(visible, this.#ctx, this.#cache);
-    const rows = yield* sortRowsSliced(built, this.#prefs.sorting.listSort, this.#o.locale ?? 'fr');
-    const fctx = this.#filterContext();
-    const filter = effectiveFilter(this.#filter, rows, fctx);
-    let filtered = yield* filterRowsSliced(
-      rows,
-      {
-        filter,
+    const split = this.#prefs.sorting.splitInbox;
+    const made = yield* listRowsSliced({
+      messages: this.#messages,
+      hidden: this.#hidden,
+      ctx: this.#ctx,
+      cache: this.#cache,
+      sort: this.#prefs.sorting.listSort,
+      locale: this.#o.locale ?? 'fr',
+      fctx: this.#filterContext(),
+      narrowing: {
+        filter: this.#filter,
         tagFilter: this.#tagFilter,
-        category: this.#prefs.sorting.splitInbox ? this.#category : null,
+        category: split ? this.#category : null,
         focus: this.#focusApplies() ? this.#focus : null,
       },
-      fctx,
-    );
-    if (this.#prefs.sorting.splitInbox && !this.#category)
-      filtered = categoryGroups(filtered).flatMap((g) => g.rows);
-    const tallies = yield* listTalliesSliced(rows, fctx);
+      grouped: split && !this.#category,
+    });
+    const { rows, tallies, filter, filtered } = made;
     if (this.#selectedId !== selectedId || this.#limit !== limit) return false;
     this.#rows = rows;
     this.#tallies = tallies;
@@ -698,7 +614,7 @@ export class MessageListController {
     this.#shown = shown.rows;
     this.#moreCount = shown.moreCount;
     this.#day = this.#today();
-    this.#o.onListRecomputed?.(performance.now() - started, visible.length);
+    this.#o.onListRecomputed?.(performance.now() - started, made.visible);
     this.#emit();
     return true;
   }
@@ -828,10 +744,7 @@ export class MessageListController {
       !(folders[this.#o.accountId] ?? []).some((f) => f.path === this.#folder)
     ) {
       const account = this.#o.accounts.find((a) => a.id === this.#o.accountId);
-      await this.showFolder(
-        specialFolder(folders[this.#o.accountId] ?? [], 'inbox', account?.specialFolders)?.path ??
-          'INBOX',
-      );
+      await this.showFolder(inboxPath(folders[this.#o.accountId] ?? [], account?.specialFolders));
     } else this.#recompute();
   }
 
@@ -860,196 +773,14 @@ export class MessageListController {
     return true;
   }
 
-  // -------------------------------------------------------------- actions
-
-  readonly actions: Record<string, Action> = {
-    'messageList.sort': async (el) => {
-      const field = el.getAttribute('data-field');
-      if (!SORT_FIELDS.includes(field as SortField)) return;
-      const same = this.#prefs.sorting.listSort.field === field;
-      this.#prefs.sorting.listSort = {
-        field: field as SortField,
-        direction: same
-          ? this.#prefs.sorting.listSort.direction
-          : field === 'subject' || field === 'sender'
-            ? 'asc'
-            : 'desc',
-      };
-      this.#storeSorting();
-      this.#recompute();
-    },
-    'messageList.toggleDirection': async () => {
-      const s = this.#prefs.sorting.listSort;
-      this.#prefs.sorting.listSort = { ...s, direction: s.direction === 'asc' ? 'desc' : 'asc' };
-      this.#storeSorting();
-      this.#recompute();
-    },
-    'messageList.toggleThreads': async () => {
-      this.#prefs.sorting.groupThreads = !this.#prefs.sorting.groupThreads;
-      this.#ctx = this.#makeContext();
-      this.#storeSorting();
-      this.#recompute();
-    },
-    'messageList.toggleDateGroups': async () => {
-      this.#prefs.sorting.groupByDate = !this.#prefs.sorting.groupByDate;
-      this.#storeSorting();
-      this.#recompute();
-    },
-    'messageList.toggleCategories': async () => {
-      this.#prefs.sorting.splitInbox = !this.#prefs.sorting.splitInbox;
-      this.#category = null;
-      this.#storeSorting();
-      this.#recompute();
-    },
-    'messageList.filter': async (el) => {
-      this.#filter = (el.getAttribute('data-filter') ?? 'all') as QuickFilter;
-      this.#recompute();
-    },
-    'messageList.filterTag': async (el) => {
-      const tag = el.getAttribute('data-tag');
-      this.#tagFilter = tag && tag !== this.#tagFilter ? tag : null;
-      this.#recompute();
-    },
-    'messageList.focus': async (el) => {
-      const focus = el.getAttribute('data-focus');
-      this.#focus = focus === 'primary' || focus === 'others' ? focus : 'all';
-      this.#recompute();
-    },
-    'messageList.category': async (el) => {
-      const c = el.getAttribute('data-category');
-      this.#category = SENDER_CATEGORIES.includes(c as SenderCategory)
-        ? (c as SenderCategory)
-        : null;
-      this.#recompute();
-    },
-    'messageList.showMore': async () => {
-      // The rows are unchanged: only more of them are drawn.
-      this.#limit = this.#shown.length + MORE_ROWS;
-      const shown = shownRows(this.#filtered, this.#limit, this.#selectedId);
-      this.#shown = shown.rows;
-      this.#moreCount = shown.moreCount;
-      this.#emit();
-    },
-    'message.select': async (el, event = {}) => {
-      const id = el.getAttribute('data-message-id');
-      if (!id) return;
-      const order = this.#filtered.map((r) => r.id);
-      if (el.getAttribute('data-extend') === 'range') {
-        const pivot =
-          el.getAttribute('data-extend-pivot') ?? this.#selection.anchor ?? this.#selectedId ?? id;
-        this.#selection = extendRange(order, pivot, id);
-      } else if (event.shiftKey || event.ctrlKey || event.metaKey) {
-        this.#selection = toggleCheck(
-          this.#selection,
-          order,
-          id,
-          this.#selectedId,
-          event.shiftKey === true,
-        );
-      } else {
-        this.#selectedId = id;
-        const row = this.#filtered.find((r) => r.id === id);
-        if (row) {
-          this.#o.onOpen?.(row);
-          this.#o.lastOpened?.save(id);
-        }
-      }
-      this.#recompute();
-    },
-    'messageList.toggleChecked': async (el) => {
-      const id = el.getAttribute('data-message-id');
-      if (!id) return;
-      this.#selection = toggleCheck(
-        this.#selection,
-        this.#filtered.map((r) => r.id),
-        id,
-        null,
-        false,
-      );
-      this.#recompute();
-    },
-    'messageList.toggleCheckAll': async () => {
-      this.#selection = toggleAll(
-        this.#selection,
-        this.#filtered.map((r) => r.id),
-      );
-      this.#recompute();
-    },
-    'messageList.clearChecked': async () => {
-      this.#selection = NO_SELECTION;
-      this.#recompute();
-    },
-    'messageList.bulk': async (el) => {
-      const op = el.getAttribute('data-operation') as Operation | null;
-      if (!op || !(BULK_OPERATIONS as readonly string[]).includes(op)) return;
-      if (op === 'delete' && el.getAttribute('data-ask') === 'true')
-        this.#ops.askDelete(this.#selection.checked);
-      else await this.#ops.apply(op, this.#selection.checked, { batch: true });
-    },
-    'messageList.bulkMove': async (el) => {
-      const dest = el.getFormFieldValue?.('destFolder');
-      if (typeof dest !== 'string' || !dest) return;
-      await this.#ops.apply('move', this.#selection.checked, { batch: true, destFolder: dest });
-    },
-    'message.toggleRead': async (el) => {
-      const row = this.#ops.rowsOf([el.getAttribute('data-message-id') ?? ''])[0];
-      if (row) await this.#ops.apply(row.unread ? 'read' : 'unread', [row.id], { batch: false });
-    },
-    'message.toggleFlag': async (el) => {
-      const row = this.#ops.rowsOf([el.getAttribute('data-message-id') ?? ''])[0];
-      if (row) await this.#ops.apply(row.flagged ? 'unflag' : 'flag', [row.id], { batch: false });
-    },
-    'message.archive': async (el) => this.#single('archive', el),
-    'message.delete': async (el) => this.#single('delete', el),
-    'message.junk': async (el) => this.#single('junk', el),
-    'message.notJunk': async (el) => this.#single('notJunk', el),
-    'message.confirmDelete': async () => this.#ops.confirmDelete(),
-    'message.cancelDelete': async () => this.#ops.cancelDelete(),
-    'messageList.undo': async () => this.undo(),
-    'messageList.undo.dismiss': async () => this.#ops.dismissUndo(),
-    'messageList.markAllRead': async () => this.#ops.markAllRead(),
-    'messageList.checkMail': async () => this.#ops.checkMail(this.#shownAccounts()),
-    'messageList.quickStep': async (el) => {
-      const rowId = el.getAttribute('data-message-id');
-      await this.#ops.runStep(
-        el.getAttribute('data-step-id') ?? '',
-        rowId ? [rowId] : this.#selection.checked,
-      );
-    },
-    'messageList.standaloneQuickStep': async (el) => {
-      const step = standaloneSteps(this.#prefs.quickSteps, this.#o.accountId).find(
-        (q) => q.id === el.getAttribute('data-step-id'),
-      );
-      const action = step ? composeAction(step) : null;
-      if (action) this.#o.compose?.(action, []);
-    },
-    'messageList.bulkTag': async (el) => {
-      const tag = el.getAttribute('data-tag');
-      if (tag) await this.#ops.toggleTag(tag);
-    },
-    'messageList.bulkClearTags': async () => this.#ops.clearTags(),
-    'message.drop': (el) => {
-      const dest = el.getAttribute('data-folder');
-      const account = el.getAttribute('data-account-id');
-      const rowId = el.getAttribute('data-message-id');
-      const rows =
-        rowId && !this.#selection.checked.includes(rowId) ? [rowId] : this.#selection.checked;
-      if (!dest || rows.length === 0) return Promise.resolve();
-      return this.#ops.drop(dest, account, rows);
-    },
-    'messageList.cleanUpFolder': async () => this.#ops.cleanUpNow(),
-    'messageList.emptyFolder': async () => this.#ops.askEmptyFolder(),
-    'messageList.workOffline': async () => this.#ops.toggleWorkOffline(),
-    'messageList.contextMenu': async (el, event = {}) => {
-      const id = el.getAttribute('data-message-id');
-      if (id) this.#contextMenu = { id, x: event.clientX ?? 0, y: event.clientY ?? 0 };
-      this.#emit();
-    },
-    'messageList.closeContextMenu': async () => {
-      this.#contextMenu = null;
-      this.#emit();
-    },
-  };
+  #showMore(): void {
+    // The rows are unchanged: only more of them are drawn.
+    this.#limit = this.#shown.length + MORE_ROWS;
+    const shown = shownRows(this.#filtered, this.#limit, this.#selectedId);
+    this.#shown = shown.rows;
+    this.#moreCount = shown.moreCount;
+    this.#emit();
+  }
 
   /** Runs an action by its `data-action` value; every action but the menu's closes the menu. */
   async runAction(name: string, element: ActionElement, event?: ActionEvent): Promise<void> {
@@ -1065,23 +796,4 @@ export class MessageListController {
     if (!action) return;
     await action(element, event);
   }
-
-  async #single(operation: Operation, el: ActionElement): Promise<void> {
-    const id = el.getAttribute('data-message-id') ?? this.#selectedId;
-    if (!id) return;
-    await this.#ops.apply(operation, [id], {
-      batch: false,
-      advance: el.getAttribute('data-advance'),
-    });
-  }
-}
-
-/** The messages by id, in steps (see slices.ts). */
-function* indexById(messages: readonly MessageSummary[]): Sliced<Map<string, MessageSummary>> {
-  const byId = new Map<string, MessageSummary>();
-  for (let i = 0; i < messages.length; i += 1) {
-    byId.set(messages[i]!.id, messages[i]!);
-    if (i % SLICE_ITEMS === SLICE_ITEMS - 1) yield;
-  }
-  return byId;
 }

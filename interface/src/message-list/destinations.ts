@@ -31,6 +31,14 @@ export function specialFolder(
   return null;
 }
 
+/** The path of the account's inbox; one that no folder names is still `INBOX`. */
+export function inboxPath(
+  folders: readonly FolderInfo[],
+  overrides?: Partial<Record<SpecialRole, string>>,
+): string {
+  return specialFolder(folders, 'inbox', overrides)?.path ?? 'INBOX';
+}
+
 /** The archive root: the archive folder, else an all-mail folder directly under [Gmail]. */
 export function archiveRoot(
   folders: readonly FolderInfo[],
@@ -56,7 +64,7 @@ export function junkDestination(
   const junk = specialFolder(folders, 'junk', overrides);
   const inJunk = !!junk && junk.path === sourceFolder;
   if (operation === 'junk') return junk && !inJunk ? junk.path : null;
-  return inJunk ? (specialFolder(folders, 'inbox', overrides)?.path ?? 'INBOX') : null;
+  return inJunk ? inboxPath(folders, overrides) : null;
 }
 
 /** The trash when the message can be moved there; null means delete for good after asking. */
@@ -94,7 +102,7 @@ export class ArchiveFolders {
     const root = archiveRoot(folders, overrides);
     if (!root) return null;
     if (message.folder === root.path) return null;
-    const inbox = specialFolder(folders, 'inbox', overrides)?.path ?? 'INBOX';
+    const inbox = inboxPath(folders, overrides);
     const placement = archivePath({
       archiveRoot: {
         path: root.path,

@@ -29,7 +29,7 @@ import {
   type FolderInfo,
 } from './destinations.ts';
 import type { Timers } from './loading.ts';
-import type { ListAccount, ListControllerOptions } from './controller.ts';
+import type { ListAccount, ListControllerOptions, UndoAction } from './list-model.ts';
 import { errorText, section, type Json, type ListPrefs } from './list-settings.ts';
 import type { MessageListItem } from './rows.ts';
 import { advanceTarget, NO_SELECTION, type Selection } from './selection.ts';
@@ -59,14 +59,7 @@ export const BULK_OPERATIONS = [
 ] as const;
 export type Operation = (typeof BULK_OPERATIONS)[number] | 'move';
 
-export interface UndoAction {
-  kind: UndoKind;
-  count: number;
-  pending: boolean;
-  error: boolean;
-  stateError?: boolean;
-  moveError?: boolean;
-}
+export type { UndoAction } from './list-model.ts';
 
 type CleanUpState = 'idle' | 'running' | 'nothing' | 'error' | 'done';
 

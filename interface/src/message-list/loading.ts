@@ -304,3 +304,21 @@ export function throttle(
     },
   };
 }
+
+/** The page's own timers. */
+export const realTimers: Timers = {
+  setTimeout: (fn, ms) => setTimeout(fn, ms),
+  clearTimeout: (h) => clearTimeout(h as ReturnType<typeof setTimeout>),
+};
+
+/** The messages by id, in steps (see slices.ts). */
+export function* indexById(
+  messages: readonly MessageSummary[],
+): Sliced<Map<string, MessageSummary>> {
+  const byId = new Map<string, MessageSummary>();
+  for (let i = 0; i < messages.length; i += 1) {
+    byId.set(messages[i]!.id, messages[i]!);
+    if (i % SLICE_ITEMS === SLICE_ITEMS - 1) yield;
+  }
+  return byId;
+}
