@@ -6,6 +6,7 @@
 // refused.
 
 import { commandNature, parseUiCommand, type UiCommand } from '../commands/catalogue.ts';
+import type { HubState } from '../host/hub-state.ts';
 
 /** Commands a push never runs by itself: what sends, deletes or empties anything. */
 export function pushNeedsConfirmation(id: string): boolean {
@@ -17,12 +18,7 @@ export function pushNeedsConfirmation(id: string): boolean {
   );
 }
 
-export type HubState =
-  | { etat: 'inconnu' }
-  | { etat: 'absent'; raison: string }
-  | { etat: 'a-apparier' }
-  | { etat: 'apparie' }
-  | { etat: 'erreur'; erreur: string };
+export type { HubState } from '../host/hub-state.ts';
 
 export interface HubCommand {
   id: string;

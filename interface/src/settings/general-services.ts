@@ -1,7 +1,7 @@
 // What the general pages use beyond the settings service, and the reading of
 // one choice among a form's fields.
 
-import type { HubState } from '../assistant/hub-controller.ts';
+import type { HubState } from '../host/hub-state.ts';
 import type { UpdateController } from '../update/update-controller.ts';
 import type { SettingsService } from './service.ts';
 import { textField, type FormFields } from './settings-page.ts';
