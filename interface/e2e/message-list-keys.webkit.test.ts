@@ -174,13 +174,8 @@ describe('the message list and the keyboard in the workstation window', { skip }
     await waitFor(
       session,
       `document.querySelector('${PANE}[data-message-id="${id}"] [data-role="message-body"]')`,
-      60_000,
     );
-    await waitFor(
-      session,
-      `document.activeElement?.closest('[data-role="messages-pane-scroll"]')`,
-      10_000,
-    );
+    await waitFor(session, `document.activeElement?.closest('[data-role="messages-pane-scroll"]')`);
   };
 
   const closeComposer = async () => {
@@ -209,7 +204,12 @@ describe('the message list and the keyboard in the workstation window', { skip }
       await waitFor(session, `document.querySelector('${ROW}')`, 120_000);
       await waitForFirstSync(session, 'account_leroux', 240_000);
       await session.navigate(`${APP_ORIGIN}/`);
-      await waitFor(session, `document.querySelectorAll('${ROW}').length >= 200`, 60_000);
+      await waitFor(session, `document.querySelectorAll('${ROW}').length >= 200`);
+      // A click lands on a list that has finished loading, as a person's first click does.
+      await waitFor(
+        session,
+        `document.querySelector('[data-component="message-list"]')?.getAttribute('aria-busy') === 'false'`,
+      );
     },
     { timeout: 420_000 },
   );
