@@ -135,11 +135,16 @@ export async function serveInChromium(
  * both registered where it is called.
  */
 export function chromiumForSuite(
-  extra: Record<string, ExtraFile> = {},
+  options: {
+    extra?: Record<string, ExtraFile>;
+    /** The tests' skip reason: when set, nothing is started. */
+    skip?: string | false;
+  } = {},
 ): Readonly<Omit<BuiltInChromium, 'stop'>> {
   let built: BuiltInChromium | undefined;
   before(async () => {
-    built = await serveInChromium(extra);
+    if (options.skip) return;
+    built = await serveInChromium(options.extra);
   });
   after(async () => {
     await built?.stop();
