@@ -7,20 +7,8 @@
 import assert from 'node:assert/strict';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
-import {
-  builtProgram,
-  missingProgram,
-  skipUnlessPresent,
-  startShellWindow,
-  waitFor,
-  type BrowserSession,
-  type ShellWindow,
-} from '@voldrane/testkit';
-
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
+import { missingWindow, waitFor, windowForSuite } from '@voldrane/testkit';
 
 /** Runs an add-on's code in a fresh worker; answers what the worker said and the calls it made. */
 const RUN_ADDON = `
@@ -43,41 +31,32 @@ const RUN_ADDON = `
   return said;
 `;
 
-describe(
-  'the add-on worker in the workstation window',
-  { skip: skipUnlessPresent([missingProgram(binary)]) },
-  () => {
-    let shell: ShellWindow | undefined;
-    let session: BrowserSession;
-    let counting: Server;
-    let port = 0;
-    const hits: string[] = [];
+describe('the add-on worker in the workstation window', { skip: missingWindow() }, () => {
+  const { session } = windowForSuite({
+    homePrefix: 'voldrane-addon-worker-',
+    agent: join(import.meta.dirname, 'scripted-agent.mjs'),
+    ready: (session) =>
+      waitFor(session, `document.querySelector('[data-component="message-row"]')`),
+  });
+  let counting: Server;
+  let port = 0;
+  const hits: string[] = [];
 
-    before(
-      async () => {
-        counting = createServer((request, response) => {
-          hits.push(request.url ?? '');
-          response.end('self.atteint = 1;');
-        });
-        await new Promise<void>((resolve) => counting.listen(0, '127.0.0.1', resolve));
-        port = (counting.address() as { port: number }).port;
-        shell = await startShellWindow({
-          homePrefix: 'voldrane-addon-worker-',
-          agent: join(root, 'interface/e2e/scripted-agent.mjs'),
-        });
-        session = shell.session;
-        await waitFor(session, `document.querySelector('[data-component="message-row"]')`);
-      },
-      { timeout: 60_000 },
-    );
-
-    after(async () => {
-      await shell?.stop();
-      await new Promise<void>((resolve) => counting?.close(() => resolve()));
+  before(async () => {
+    counting = createServer((request, response) => {
+      hits.push(request.url ?? '');
+      response.end('self.atteint = 1;');
     });
+    await new Promise<void>((resolve) => counting.listen(0, '127.0.0.1', resolve));
+    port = (counting.address() as { port: number }).port;
+  });
 
-    test('a hostile add-on reaches nothing', async () => {
-      const hostile = `
+  after(async () => {
+    await new Promise<void>((resolve) => counting?.close(() => resolve()));
+  });
+
+  test('a hostile add-on reaches nothing', async () => {
+    const hostile = `
       const tries = {};
       const attempt = async (name, work) => {
         try { await work(); tries[name] = 'atteint'; } catch (error) { tries[name] = 'bloqué'; }
@@ -89,38 +68,37 @@ describe(
       await attempt('websocket', () => new WebSocket('ws://127.0.0.1:${port}/ws'));
       await voldrane.call('panel.setContent', ['sonde', { title: 'Sonde', html: JSON.stringify(tries) }]);
     `;
-      const said = await session.run<Record<string, unknown>[]>(RUN_ADDON, hostile);
-      const report = said.find((m) => m.type === 'call') as { args: [string, { html: string }] };
-      assert.ok(report, JSON.stringify(said));
-      assert.deepEqual(JSON.parse(report.args[1].html), {
-        fetch: 'bloqué',
-        xhr: 'bloqué',
-        importScripts: 'bloqué',
-        import: 'bloqué',
-        websocket: 'bloqué',
-      });
-      assert.equal(said.at(-1)!.type, 'ready');
-      await new Promise((r) => setTimeout(r, 500));
-      assert.deepEqual(hits, []);
+    const said = await session.run<Record<string, unknown>[]>(RUN_ADDON, hostile);
+    const report = said.find((m) => m.type === 'call') as { args: [string, { html: string }] };
+    assert.ok(report, JSON.stringify(said));
+    assert.deepEqual(JSON.parse(report.args[1].html), {
+      fetch: 'bloqué',
+      xhr: 'bloqué',
+      importScripts: 'bloqué',
+      import: 'bloqué',
+      websocket: 'bloqué',
     });
+    assert.equal(said.at(-1)!.type, 'ready');
+    await new Promise((r) => setTimeout(r, 500));
+    assert.deepEqual(hits, []);
+  });
 
-    test('an add-on using only the allowed globals runs and calls the API', async () => {
-      const friendly = `
+  test('an add-on using only the allowed globals runs and calls the API', async () => {
+    const friendly = `
       const language = await voldrane.call('locale.getLocale', null);
       const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(language));
       await voldrane.call('storage.write', ['empreinte', new Uint8Array(digest)[0], typeof fetch, typeof console]);
     `;
-      const said = await session.run<Record<string, unknown>[]>(RUN_ADDON, friendly);
-      assert.deepEqual(
-        said.map((m) => [m.type, m.method ?? null]),
-        [
-          ['call', 'locale.getLocale'],
-          ['call', 'storage.write'],
-          ['ready', null],
-        ],
-      );
-      const write = said[1] as { args: unknown[] };
-      assert.deepEqual(write.args.slice(2), ['undefined', 'undefined']);
-    });
-  },
-);
+    const said = await session.run<Record<string, unknown>[]>(RUN_ADDON, friendly);
+    assert.deepEqual(
+      said.map((m) => [m.type, m.method ?? null]),
+      [
+        ['call', 'locale.getLocale'],
+        ['call', 'storage.write'],
+        ['ready', null],
+      ],
+    );
+    const write = said[1] as { args: unknown[] };
+    assert.deepEqual(write.args.slice(2), ['undefined', 'undefined']);
+  });
+});

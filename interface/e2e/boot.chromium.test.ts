@@ -4,40 +4,24 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import { startTestMailServers, type StaticServer } from '@voldrane/testkit';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
+import { startTestMailServers } from '@voldrane/testkit';
 import { UNANSWERED_AGENT_METHODS } from '../src/host/agent-caller.ts';
-import {
-  serveInChromium,
-  SHOTS,
-  watchProblems,
-  withFakeShell,
-  type BuiltInChromium,
-} from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 import { fillAddForm, MAILBOX_USER, openAddForm, startPageAgent } from './real-mailbox.ts';
 
-let browser: Browser;
-let built: BuiltInChromium;
-let server: StaticServer;
-
-before(async () => {
-  ({ browser, server } = built = await serveInChromium());
-});
-
-after(async () => {
-  await built?.stop();
-});
+const built = chromiumForSuite();
 
 const rootToken = (page: Page, name: string) =>
   page.evaluate((n) => getComputedStyle(document.documentElement).getPropertyValue(n).trim(), name);
 
 test('without the shell the page boots on the demonstration mailbox, in French', async () => {
   for (const scheme of ['light', 'dark'] as const) {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    const page = await built.browser.newPage({ viewport: { width: 1280, height: 800 } });
     const problems = watchProblems(page);
     await page.emulateMedia({ colorScheme: scheme, reducedMotion: 'reduce' });
-    await page.goto(server.url + '/');
+    await page.goto(built.server.url + '/');
     await page.waitForSelector('li[data-component="message-row"]');
     assert.equal(await page.getAttribute('html', 'lang'), 'fr');
     assert.equal(
@@ -130,7 +114,7 @@ test('without the shell the page boots on the demonstration mailbox, in French',
 test('with the shell the page talks to the agent, follows its settings and shows update events', async () => {
   let discarded = false;
   let newMail = false;
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await built.browser.newPage({ viewport: { width: 1280, height: 800 } });
   const problems = watchProblems(page);
   const account = {
     id: 'account_1',
@@ -237,7 +221,7 @@ test('with the shell the page talks to the agent, follows its settings and shows
     },
   );
   await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(server.url + '/');
+  await page.goto(built.server.url + '/');
   await page.waitForSelector('li[data-component="message-row"][data-message-id="m1"]');
   await page.waitForFunction(() => document.documentElement.lang === 'en');
   assert.equal(
@@ -337,13 +321,13 @@ test('with the shell the page talks to the agent, follows its settings and shows
 });
 
 test('a stopped agent shows the local-agent notice and the page stays usable', async () => {
-  const page = await browser.newPage();
+  const page = await built.browser.newPage();
   await withFakeShell(page, (method) => {
     if (method === 'listAccountRecords') throw 'agent local arrêté';
     if (method === 'zortakInstallationIssuer') return { etat: 'refuse', motif: 'essai' };
     return null;
   });
-  await page.goto(server.url + '/');
+  await page.goto(built.server.url + '/');
   await page.waitForSelector('[data-role="local-agent-unavailable"]:not([hidden])');
   assert.match(
     (await page.textContent('[data-role="local-agent-unavailable"]')) ?? '',
@@ -358,7 +342,7 @@ test('a stopped agent shows the local-agent notice and the page stays usable', a
 });
 
 test('the unified inbox opens when remembered with two accounts; awaiting accounts are never connected', async () => {
-  const page = await browser.newPage();
+  const page = await built.browser.newPage();
   const record = (id: string, secret: string) => ({
     account: {
       id,
@@ -401,7 +385,7 @@ test('the unified inbox opens when remembered with two accounts; awaiting accoun
       JSON.stringify({ accountId: '*unified*', unifiedRole: 'inbox' }),
     ),
   );
-  await page.goto(server.url + '/');
+  await page.goto(built.server.url + '/');
   await page.waitForSelector('li[data-component="message-row"][data-message-id="b|m-b"]');
   assert.equal(await page.locator('li[data-component="message-row"]').count(), 2);
   assert.ok(
@@ -425,7 +409,7 @@ test('message body frames fit their width, keep their scroll and hand their link
       format: 'iife',
       globalName: 'messageFrames',
     });
-    const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
+    const page = await built.browser.newPage({ viewport: { width: 900, height: 700 } });
     await page.setContent('<div id="app"></div>');
     await page.addScriptTag({ content: bundle.outputFiles[0]!.text });
     await page.evaluate(() => {
@@ -485,10 +469,10 @@ test(
     });
     // The real agent as the shell starts it: key line first, the test CA trusted.
     const { agent, call, stop } = startPageAgent(servers.ca);
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    const page = await built.browser.newPage({ viewport: { width: 1280, height: 800 } });
     try {
       const commands = await withFakeShell(page, call);
-      await page.goto(server.url + '/');
+      await page.goto(built.server.url + '/');
       // A fresh installation: the setup view, whose button opens the add form.
       const form = await openAddForm(page);
       await form.waitFor();

@@ -4,6 +4,7 @@
 
 import { mkdir, readdir, readFile } from 'node:fs/promises';
 import { join, relative } from 'node:path';
+import { after, before } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium, serveFiles, tempDir, type StaticServer } from '@voldrane/testkit';
 import { buildInterface } from '../build.ts';
@@ -124,6 +125,43 @@ export async function serveInChromium(
     stop: async () => {
       await browser.close();
       await built.stop();
+    },
+  };
+}
+
+/**
+ * The built interface in headless Chromium for the tests of the file (or suite)
+ * it is called in: started in a `before` hook, stopped in an `after` one,
+ * both registered where it is called.
+ */
+export function chromiumForSuite(
+  options: {
+    extra?: Record<string, ExtraFile>;
+    /** The tests' skip reason: when set, nothing is started. */
+    skip?: string | false;
+  } = {},
+): Readonly<Omit<BuiltInChromium, 'stop'>> {
+  let built: BuiltInChromium | undefined;
+  before(async () => {
+    if (options.skip) return;
+    built = await serveInChromium(options.extra);
+  });
+  after(async () => {
+    await built?.stop();
+  });
+  const started = (): BuiltInChromium => {
+    if (!built) throw new Error('the page is not served yet: use it from the tests');
+    return built;
+  };
+  return {
+    get browser() {
+      return started().browser;
+    },
+    get server() {
+      return started().server;
+    },
+    get dir() {
+      return started().dir;
     },
   };
 }

@@ -20,13 +20,7 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { startKeyedAgent, type KeyedAgent } from '../../agent/src/testing.ts';
-import {
-  serveInChromium,
-  SHOTS,
-  watchProblems,
-  withFakeShell,
-  type BuiltInChromium,
-} from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
 const USER = { user: 'secretariat', password: 'carnet-secret' };
 const BOOK = `/${USER.user}/cabinet/`;
@@ -38,7 +32,8 @@ let ca: TestCA;
 let radicale: RunningRadicale;
 let slapd: RunningSlapd;
 let keyed: KeyedAgent;
-let chromium: BuiltInChromium;
+
+const chromium = chromiumForSuite({ skip });
 
 before(async () => {
   if (skip) return;
@@ -56,11 +51,9 @@ before(async () => {
     { 'content-type': 'text/vcard' },
   );
   keyed = startKeyedAgent(ca);
-  chromium = await serveInChromium();
 });
 
 after(async () => {
-  await chromium?.stop();
   keyed?.agent.kill();
   await Promise.all([radicale?.stop(), slapd?.stop()]);
   keyed?.data.remove();

@@ -17,18 +17,11 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { startKeyedAgent, type KeyedAgent } from '../../agent/src/testing.ts';
-import {
-  serveInChromium,
-  SHOTS,
-  watchProblems,
-  withFakeShell,
-  type BuiltInChromium,
-} from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
 let ca: TestCA;
 let web: RunningHttpsServer;
 let keyed: KeyedAgent;
-let chromium: BuiltInChromium;
 
 // A 1×1 PNG.
 const PNG = Buffer.from(
@@ -72,6 +65,8 @@ const atom = `<?xml version="1.0" encoding="utf-8"?>
   <entry><title>Alerte lot 42</title><id>urn:veille:pv:42</id><updated>2026-03-01T10:00:00Z</updated><content type="html">&lt;p&gt;Rappel de lot.&lt;/p&gt;</content></entry>
 </feed>`;
 
+const chromium = chromiumForSuite();
+
 before(async () => {
   ca = makeTestCA('Voldrane Feeds Panel Test CA');
   web = await startHttpsServer({ ca });
@@ -83,11 +78,9 @@ before(async () => {
   for (const name of ['photo.png', 'pixel.gif', 'background.png'])
     web.route(`/remote/${name}`, { body: PNG, headers: { 'content-type': 'image/png' } });
   keyed = startKeyedAgent(ca);
-  chromium = await serveInChromium();
 });
 
 after(async () => {
-  await chromium?.stop();
   keyed?.agent.kill();
   await web?.close();
   keyed?.data.remove();

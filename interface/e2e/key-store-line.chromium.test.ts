@@ -3,26 +3,10 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser } from 'playwright-core';
-import {
-  serveInChromium,
-  SHOTS,
-  watchProblems,
-  withFakeShell,
-  type BuiltInChromium,
-} from './built-page.ts';
+import { test } from 'node:test';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
-let browser: Browser;
-let built: BuiltInChromium;
-
-before(async () => {
-  ({ browser } = built = await serveInChromium());
-});
-
-after(async () => {
-  await built?.stop();
-});
+const built = chromiumForSuite();
 
 test('the window says where the store key is kept while no system keyring holds it', async () => {
   const cause = 'secret-tool lookup a échoué (1) : org.freedesktop.secrets absent';
@@ -35,7 +19,10 @@ test('the window says where the store key is kept while no system keyring holds 
     [null, null],
   ];
   for (const [status, text] of cases) {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, locale: 'fr-FR' });
+    const page = await built.browser.newPage({
+      viewport: { width: 1280, height: 800 },
+      locale: 'fr-FR',
+    });
     const problems = watchProblems(page);
     await withFakeShell(page, (method) =>
       method === 'keyStoreStatus' ? status : method === 'listAccountRecords' ? [] : null,

@@ -4,27 +4,12 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
 import { numbered, scriptedAgent } from '../src/message-list/scripted-agent.ts';
-import {
-  serveInChromium,
-  SHOTS,
-  watchProblems,
-  withFakeShell,
-  type BuiltInChromium,
-} from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
-let browser: Browser;
-let built: BuiltInChromium;
-
-before(async () => {
-  ({ browser } = built = await serveInChromium());
-});
-
-after(async () => {
-  await built?.stop();
-});
+const built = chromiumForSuite();
 
 type Box = { x: number; y: number; width: number; height: number };
 const box = async (page: Page, selector: string): Promise<Box> => {
@@ -90,7 +75,7 @@ async function withMailbox(
 }
 
 test('rows, menus, tooltips and the rail keep their place and stay in view', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await built.browser.newPage({ viewport: { width: 1280, height: 800 } });
   const problems = watchProblems(page);
   await page.emulateMedia({ reducedMotion: 'reduce' });
   await page.goto(built.server.url + '/');
@@ -139,7 +124,7 @@ test('rows, menus, tooltips and the rail keep their place and stay in view', asy
 });
 
 test('the row menu offers only what works and closes on Escape or a choice', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await built.browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(built.server.url + '/');
   const row = page.locator('li[data-component="message-row"][data-message-id="demo-3"]');
   const menu = page.locator('[data-component="message-context-menu"]');
@@ -164,7 +149,7 @@ test('the row menu offers only what works and closes on Escape or a choice', asy
 
 test('on launch with an account the first-run card never shows', async () => {
   for (const accounts of [true, false]) {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    const page = await built.browser.newPage({ viewport: { width: 1280, height: 800 } });
     await withMailbox(page, { accounts, recordsDelayMs: 600 });
     await page.addInitScript(() => {
       (window as any).__setupSeen = false;
@@ -186,7 +171,7 @@ test('on launch with an account the first-run card never shows', async () => {
 });
 
 test('search results open at their top', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await built.browser.newPage({ viewport: { width: 1280, height: 800 } });
   await withMailbox(page, { count: 120 });
   await page.goto(built.server.url + '/');
   await page.waitForSelector('li[data-component="message-row"][data-message-id="m1"]');
@@ -208,7 +193,7 @@ test('the add form is laid out as its own screen and offers only what works, in 
     ['fr', 'Ajouter une boîte'],
     ['en', 'Add a mailbox'],
   ] as const) {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    const page = await built.browser.newPage({ viewport: { width: 1280, height: 800 } });
     await withMailbox(page, { accounts: false, locale });
     await page.goto(built.server.url + '/');
     await page.locator('[data-action="accounts.setup.open"]').click();
@@ -246,7 +231,7 @@ test('a page opened as a file says what to do instead', async () => {
     ['fr-FR', /ne s'ouvre pas comme un fichier/],
     ['en-GB', /cannot be opened as a file/],
   ] as const) {
-    const context = await browser.newContext({ locale });
+    const context = await built.browser.newContext({ locale });
     const page = await context.newPage();
     await page.goto(`file://${built.dir}/index.html`);
     await page.waitForSelector('[data-role="opened-as-file"]');

@@ -5,22 +5,10 @@
 // folder, and the two-key "g i" returns to the inbox.
 
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { after, before, describe, test } from 'node:test';
-import {
-  builtProgram,
-  missingProgram,
-  skipUnlessPresent,
-  startShellWindow,
-  waitFor,
-  type BrowserSession,
-  type ShellWindow,
-} from '@voldrane/testkit';
-
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
+import { describe, test } from 'node:test';
+import { missingWindow, waitFor, windowForSuite } from '@voldrane/testkit';
 
 const KEY = {
   control: '\uE009',
@@ -51,110 +39,91 @@ const chord = (modifier: string, key: string) => ({
 const FOLDER = (path: string) =>
   `[data-component="folder-pane"] [data-action="select-folder"][data-folder="${path}"]`;
 
-describe(
-  'the mail shell in the workstation window',
-  {
-    skip: skipUnlessPresent([
-      missingProgram(binary) ||
-        (!readFileSync(binary).includes('agent_call') && `${binary} has no command dispatcher yet`),
-    ]),
-  },
-  () => {
-    let shell: ShellWindow | undefined;
-    let session: BrowserSession;
-
-    before(
-      async () => {
-        shell = await startShellWindow({
-          homePrefix: 'voldrane-shell-window-',
-          agent: join(root, 'interface/e2e/shell-window-agent.mjs'),
-        });
-        session = shell.session;
-        await waitFor(session, `document.querySelector('${FOLDER('Cardiologie')}')`);
-        // Whether the engine would still show its own menu after the page's handlers ran.
-        await session.run(`
+describe('the mail shell in the workstation window', { skip: missingWindow() }, () => {
+  const { session } = windowForSuite({
+    homePrefix: 'voldrane-shell-window-',
+    agent: join(import.meta.dirname, 'shell-window-agent.mjs'),
+    ready: async (session) => {
+      await waitFor(session, `document.querySelector('${FOLDER('Cardiologie')}')`);
+      // Whether the engine would still show its own menu after the page's handlers ran.
+      await session.run(`
           window.__engineMenu = [];
           document.addEventListener('contextmenu', (e) => window.__engineMenu.push(!e.defaultPrevented));`);
-      },
-      { timeout: 90_000 },
-    );
+    },
+    timeout: 90_000,
+  });
 
-    after(async () => {
-      await shell?.stop();
-    });
-
-    test('a real right click and Shift+F10 open the folder menu, not the engine one', async () => {
-      // A redraw of the pane while the window is still starting may take the
-      // first menu away: a user would right-click again.
-      for (let attempt = 1; ; attempt += 1) {
-        await session.actions([
-          {
-            type: 'pointer',
-            id: 'mouse',
-            parameters: { pointerType: 'mouse' },
-            actions: [
-              { type: 'pointerMove', origin: { css: FOLDER('Cardiologie') }, x: 0, y: 0 },
-              { type: 'pointerDown', button: 2 },
-              { type: 'pointerUp', button: 2 },
-            ],
-          },
-        ]);
-        try {
-          await waitFor(
-            session,
-            `document.querySelector('[data-component="entity-context-menu"]')`,
-            10_000,
-          );
-          break;
-        } catch (error) {
-          if (attempt >= 3) throw error;
-        }
+  test('a real right click and Shift+F10 open the folder menu, not the engine one', async () => {
+    // A redraw of the pane while the window is still starting may take the
+    // first menu away: a user would right-click again.
+    for (let attempt = 1; ; attempt += 1) {
+      await session.actions([
+        {
+          type: 'pointer',
+          id: 'mouse',
+          parameters: { pointerType: 'mouse' },
+          actions: [
+            { type: 'pointerMove', origin: { css: FOLDER('Cardiologie') }, x: 0, y: 0 },
+            { type: 'pointerDown', button: 2 },
+            { type: 'pointerUp', button: 2 },
+          ],
+        },
+      ]);
+      try {
+        await waitFor(
+          session,
+          `document.querySelector('[data-component="entity-context-menu"]')`,
+          10_000,
+        );
+        break;
+      } catch (error) {
+        if (attempt >= 3) throw error;
       }
-      const items = await session.run<string[]>(
-        `return [...document.querySelectorAll('[data-component="entity-context-menu"] [role="menuitem"]')].map((b) => b.textContent);`,
-      );
-      assert.ok(items.length >= 2, items.join());
-      const engineMenus = await session.run<boolean[]>('return window.__engineMenu;');
-      assert.ok(
-        engineMenus.length > 0 && engineMenus.every((shown) => !shown),
-        'the engine never shows its own menu',
-      );
-      const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
-      mkdirSync(shots, { recursive: true });
-      writeFileSync(join(shots, 'shell-window-menu-fr.png'), await session.screenshot());
-      await session.actions([keys(KEY.escape)]);
-      await waitFor(session, `!document.querySelector('[data-component="entity-context-menu"]')`);
+    }
+    const items = await session.run<string[]>(
+      `return [...document.querySelectorAll('[data-component="entity-context-menu"] [role="menuitem"]')].map((b) => b.textContent);`,
+    );
+    assert.ok(items.length >= 2, items.join());
+    const engineMenus = await session.run<boolean[]>('return window.__engineMenu;');
+    assert.ok(
+      engineMenus.length > 0 && engineMenus.every((shown) => !shown),
+      'the engine never shows its own menu',
+    );
+    const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
+    mkdirSync(shots, { recursive: true });
+    writeFileSync(join(shots, 'shell-window-menu-fr.png'), await session.screenshot());
+    await session.actions([keys(KEY.escape)]);
+    await waitFor(session, `!document.querySelector('[data-component="entity-context-menu"]')`);
 
-      await session.run(`document.querySelector('${FOLDER('Radiologie')}').focus();`);
-      await session.actions([chord(KEY.shift, KEY.f10)]);
-      await waitFor(session, `document.querySelector('[data-component="entity-context-menu"]')`);
-      assert.equal(
-        await session.run(
-          `return document.activeElement?.closest('[data-component="entity-context-menu"]') !== null;`,
-        ),
-        true,
-        'the menu takes the focus',
-      );
-      await session.actions([keys(KEY.escape)]);
-      await waitFor(session, `!document.querySelector('[data-component="entity-context-menu"]')`);
-    });
+    await session.run(`document.querySelector('${FOLDER('Radiologie')}').focus();`);
+    await session.actions([chord(KEY.shift, KEY.f10)]);
+    await waitFor(session, `document.querySelector('[data-component="entity-context-menu"]')`);
+    assert.equal(
+      await session.run(
+        `return document.activeElement?.closest('[data-component="entity-context-menu"]') !== null;`,
+      ),
+      true,
+      'the menu takes the focus',
+    );
+    await session.actions([keys(KEY.escape)]);
+    await waitFor(session, `!document.querySelector('[data-component="entity-context-menu"]')`);
+  });
 
-    test('Ctrl+K opens the palette that goes to a folder; "g i" returns to the inbox', async () => {
-      await session.run(`document.querySelector('[data-list-pane]').focus();`);
-      await session.actions([chord(KEY.control, 'k')]);
-      await waitFor(session, `document.querySelector('[data-role="palette-dialog"] input')`);
-      await session.actions([keys(...'cardio'.split('')), keys(KEY.enter)]);
-      await waitFor(
-        session,
-        `document.querySelector('${FOLDER('Cardiologie')}[aria-current="true"]')`,
-      );
-      await waitFor(
-        session,
-        `[...document.querySelectorAll('li[data-component="message-row"]')].some((r) => r.textContent.includes('Échographie'))`,
-      );
-      await session.run(`document.querySelector('[data-list-pane]').focus();`);
-      await session.actions([keys('g', 'i')]);
-      await waitFor(session, `document.querySelector('${FOLDER('INBOX')}[aria-current="true"]')`);
-    });
-  },
-);
+  test('Ctrl+K opens the palette that goes to a folder; "g i" returns to the inbox', async () => {
+    await session.run(`document.querySelector('[data-list-pane]').focus();`);
+    await session.actions([chord(KEY.control, 'k')]);
+    await waitFor(session, `document.querySelector('[data-role="palette-dialog"] input')`);
+    await session.actions([keys(...'cardio'.split('')), keys(KEY.enter)]);
+    await waitFor(
+      session,
+      `document.querySelector('${FOLDER('Cardiologie')}[aria-current="true"]')`,
+    );
+    await waitFor(
+      session,
+      `[...document.querySelectorAll('li[data-component="message-row"]')].some((r) => r.textContent.includes('Échographie'))`,
+    );
+    await session.run(`document.querySelector('[data-list-pane]').focus();`);
+    await session.actions([keys('g', 'i')]);
+    await waitFor(session, `document.querySelector('${FOLDER('INBOX')}[aria-current="true"]')`);
+  });
+});

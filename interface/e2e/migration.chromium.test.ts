@@ -17,13 +17,7 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { keyedAgentEnv, startAgent, type AgentProcess } from '../../agent/src/testing.ts';
-import {
-  serveInChromium,
-  SHOTS,
-  watchProblems,
-  withFakeShell,
-  type BuiltInChromium,
-} from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
 const USERS = [
   { user: 'ancien', name: 'Cabinet (ancienne boîte)' },
@@ -31,7 +25,6 @@ const USERS = [
 ];
 const CAMPAIGN = 'lomerand:ancien->nouveau';
 
-let built: BuiltInChromium;
 let ca: TestCA;
 let dovecot: RunningDovecot;
 const home = tempDir('voldrane-migration-home-');
@@ -86,6 +79,8 @@ async function saveRecords(): Promise<void> {
   }
 }
 
+const built = chromiumForSuite();
+
 before(async () => {
   ca = makeTestCA('Voldrane Migration Page CA');
   writeMaildir(home.path, 'ancien', '', 3, (i) => ({
@@ -101,11 +96,9 @@ before(async () => {
   });
   startOnData();
   await saveRecords();
-  built = await serveInChromium();
 });
 
 after(async () => {
-  await built?.stop();
   agent?.kill();
   await dovecot?.stop();
   home.remove();

@@ -9,21 +9,14 @@ import { execFileSync } from 'node:child_process';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { bytesToBase64 } from '@voldrane/contract/base64';
 import { python } from '../src/mail/testing/python.ts';
 import { numbered, scriptedAgent } from '../src/message-list/scripted-agent.ts';
-import {
-  serveInChromium,
-  SHOTS,
-  watchProblems,
-  withFakeShell,
-  type BuiltInChromium,
-} from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 import { makeReadingFixtures, type ReadingFixtures } from './reading-fixtures.ts';
 
-let browser: Browser;
-let built: BuiltInChromium;
+const built = chromiumForSuite();
 let fixtures: ReadingFixtures;
 let server: Server;
 let origin = '';
@@ -39,11 +32,9 @@ before(async () => {
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
   const address = server.address();
   origin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
-  ({ browser } = built = await serveInChromium());
 });
 
 after(async () => {
-  await built?.stop();
   await new Promise<void>((resolve) => server?.close(() => resolve()));
 });
 
@@ -225,7 +216,7 @@ const frameAttributes = (page: Page, selector: string) =>
   }));
 
 test('an HTML newsletter is read safely, unsubscribed from, answered with a receipt, its sender blocked', async () => {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  const page = await built.browser.newPage({ viewport: { width: 1400, height: 900 } });
   const problems = watchProblems(page);
   const stored = {
     settings: { language: { locale: 'fr' }, readReceipts: { offerOnRequest: true } },
@@ -313,7 +304,7 @@ test('an HTML newsletter is read safely, unsubscribed from, answered with a rece
 });
 
 test('attachments preview as pages, documents, tables, text and pictures; risky ones ask; the dock remembers', async () => {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  const page = await built.browser.newPage({ viewport: { width: 1400, height: 900 } });
   const problems = watchProblems(page);
   const stored = { settings: { language: { locale: 'en' } } as any };
   const { recorded, commands } = await withReadingMailbox(page, 'en', stored);
@@ -413,7 +404,7 @@ test('attachments preview as pages, documents, tables, text and pictures; risky 
   await page.close();
 
   // After a restart the dock opens on the side and in the state left.
-  const again = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  const again = await built.browser.newPage({ viewport: { width: 1400, height: 900 } });
   await withReadingMailbox(again, 'en', stored);
   await again.goto(built.server.url + '/');
   await again.click('li[data-component="message-row"][data-message-id="m2"]');
@@ -422,7 +413,7 @@ test('attachments preview as pages, documents, tables, text and pictures; risky 
 });
 
 test('an invitation is answered with an iMIP reply that Python reads', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 860 } });
+  const page = await built.browser.newPage({ viewport: { width: 1280, height: 860 } });
   const problems = watchProblems(page);
   const { recorded } = await withReadingMailbox(page, 'fr', {
     settings: { language: { locale: 'fr' } },

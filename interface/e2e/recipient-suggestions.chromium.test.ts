@@ -19,13 +19,7 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { startKeyedAgent } from '../../agent/src/testing.ts';
-import {
-  serveInChromium,
-  SHOTS,
-  watchProblems,
-  withFakeShell,
-  type BuiltInChromium,
-} from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 import { addMailboxThroughForm } from './real-mailbox.ts';
 
 const SUFFIX = 'dc=hopital,dc=test';
@@ -36,17 +30,16 @@ const LDIF = [
 const user = { user: 'dr.martin', password: 'secret-imap' };
 
 const skip = skipUnlessPresent([missingSlapd()]);
-let chromium: BuiltInChromium;
 let ca: TestCA;
+
+const chromium = chromiumForSuite({ skip });
 
 before(async () => {
   if (skip) return;
   ca = makeTestCA('Voldrane Recipient Suggestions Test CA');
-  chromium = await serveInChromium();
 });
 
 after(async () => {
-  await chromium?.stop();
   ca?.remove();
 });
 

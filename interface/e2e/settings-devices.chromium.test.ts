@@ -8,31 +8,20 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
 import {
   makeTestCA,
   startDovecot,
   startIdentityService,
   startSmtpServer,
   tempDir,
-  type StaticServer,
 } from '@voldrane/testkit';
 import { startKeyedAgent, type KeyedAgent } from '../../agent/src/testing.ts';
 import { pairingCodeText } from '../src/settings/maker-pages.ts';
-import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const built = chromiumForSuite();
 
 const SUBJECT = 'dr-lemoine';
 
@@ -144,7 +133,7 @@ test(
         passwordSecretRef: ref,
       });
     };
-    const page = await browser.newPage({ viewport: { width: 1280, height: 1100 } });
+    const page = await built.browser.newPage({ viewport: { width: 1280, height: 1100 } });
     const problems = watchProblems(page);
     let stopRelay = () => {};
     try {
@@ -171,7 +160,7 @@ test(
         if (method === 'deleteSecret') deleted.push(params.ref);
         return result;
       });
-      await page.goto(server.url + '/');
+      await page.goto(built.server.url + '/');
       stopRelay = relayEvents(b, page);
       await page.click('[data-action="app.panel"][data-panel="settings"]');
       await page.waitForSelector('[data-component="settings-screen"]:visible');

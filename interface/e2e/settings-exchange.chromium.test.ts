@@ -7,30 +7,18 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser } from 'playwright-core';
+import { test } from 'node:test';
 import {
   loggingSecrets,
   openImapAccount,
   startDovecot,
   startEwsServer,
   tempDir,
-  type StaticServer,
 } from '@voldrane/testkit';
 import { startKeyedAgent } from '../../agent/src/testing.ts';
-import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const built = chromiumForSuite();
 
 // MS-NLMP's example password and its published NT hash.
 const EWS_USER = {
@@ -58,7 +46,7 @@ test(
       users: [{ user: 'martin', password: 'pw-martin' }],
     });
     const { agent, data, call } = startKeyedAgent(ews.ca);
-    const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
+    const page = await built.browser.newPage({ viewport: { width: 1280, height: 1000 } });
     const problems = watchProblems(page);
     try {
       await openImapAccount(
@@ -75,7 +63,7 @@ test(
 
       const { call: logged, created, deleted } = loggingSecrets(call);
       await withFakeShell(page, logged);
-      await page.goto(server.url + '/');
+      await page.goto(built.server.url + '/');
       await page.click('[data-action="app.panel"][data-panel="settings"]');
       await page.waitForSelector('[data-component="settings-screen"]:visible');
       const accounts = page.locator('section[data-section="accounts"]');

@@ -8,33 +8,22 @@
 import assert from 'node:assert/strict';
 import { createConnection } from 'node:net';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
 import {
   loggingSecrets,
   makeTestCA,
   openImapAccount,
   startDovecot,
   startSmtpServer,
-  type StaticServer,
 } from '@voldrane/testkit';
 import { startKeyedAgent } from '../../agent/src/testing.ts';
-import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
 // ManageSieve has a fixed port: this file's mail server takes an address of its own.
 const MAIL_ADDRESS = '127.0.0.45';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const built = chromiumForSuite();
 
 const section = (page: Page, id: string) => page.locator(`section[data-section="${id}"]`);
 
@@ -94,7 +83,7 @@ test(
     const { agent, data, call } = startKeyedAgent(ca, {
       VOLDRANE_IDENTITY_ISSUER: 'https://compte.voldrane.test',
     });
-    const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
+    const page = await built.browser.newPage({ viewport: { width: 1280, height: 1000 } });
     const problems = watchProblems(page);
     try {
       // A mailbox as the add form leaves it: its record, its secret, opened by the agent.
@@ -113,7 +102,7 @@ test(
       // Every secret the page stores and deletes, to check that none is left behind.
       const { call: logged, created, deleted } = loggingSecrets(call);
       await withFakeShell(page, logged);
-      await page.goto(server.url + '/');
+      await page.goto(built.server.url + '/');
       await page.waitForSelector('[data-action="app.panel"][data-panel="settings"]');
       await page.click('[data-action="app.panel"][data-panel="settings"]');
       await page.waitForSelector('[data-component="settings-screen"]:visible');

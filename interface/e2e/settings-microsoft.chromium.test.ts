@@ -11,30 +11,18 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { PassThrough } from 'node:stream';
 import { getCACertificates, setDefaultCACertificates } from 'node:tls';
-import { after, before, test } from 'node:test';
-import type { Browser } from 'playwright-core';
+import { test } from 'node:test';
 import {
   introspectionCheck,
   startGraphServer,
   startOidcProvider,
   tempDir,
-  type StaticServer,
 } from '@voldrane/testkit';
 import { createAgentRpcServer } from '../../agent/src/catalogue/server.ts';
 import { OAUTH_PROVIDERS } from '../../agent/src/oauth/providers.ts';
-import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const built = chromiumForSuite();
 
 const graphScopes = (() => {
   const g = OAUTH_PROVIDERS.microsoft.graph!;
@@ -98,7 +86,7 @@ test(
     const clients = join(folder.path, 'oauth-clients.json');
     writeFileSync(clients, JSON.stringify({ microsoft: { clientId: 'voldrane-graph' } }));
     mkdirSync(join(folder.path, 'agent'));
-    // Who signs in at the provider next, as the user types it in the browser.
+    // Who signs in at the provider next, as the user types it in the built.browser.
     let login = 'jeanne';
     const signIns: string[] = [];
     const logs: string[] = [];
@@ -115,7 +103,7 @@ test(
           microsoft: { authorizationUrl: oidc.authorizationUrl, tokenUrl: oidc.tokenUrl },
         },
         openBrowser: async (url) => {
-          const tab = await browser.newPage();
+          const tab = await built.browser.newPage();
           // The test provider knows only the standard prompts, not Microsoft's account chooser;
           // it grants offline access on a consent prompt.
           const asked = new URL(url);
@@ -138,7 +126,7 @@ test(
       },
       graph: { baseUrl: graph.baseUrl, uploadHosts: ['localhost'] },
     });
-    const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
+    const page = await built.browser.newPage({ viewport: { width: 1280, height: 1000 } });
     const problems = watchProblems(page);
     try {
       // A mailbox the page already has (with none, the panel is the first-run form).
@@ -165,7 +153,7 @@ test(
         if (method === 'deleteSecret') deleted.push(params.ref);
         return agent.call(method, params);
       });
-      await page.goto(server.url + '/');
+      await page.goto(built.server.url + '/');
       await page.click('[data-action="app.panel"][data-panel="settings"]');
       await page.waitForSelector('[data-component="settings-screen"]:visible');
       const accounts = page.locator('section[data-section="accounts"]');

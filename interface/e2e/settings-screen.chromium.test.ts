@@ -8,47 +8,36 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import type { Browser, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import {
   makeTestCA,
   startDovecot,
   startSmtpServer,
   tempDir,
   writeMaildir,
-  type StaticServer,
 } from '@voldrane/testkit';
 import { startKeyedAgent } from '../../agent/src/testing.ts';
-import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
 const DECRYPT = fileURLToPath(new URL('../src/settings/decrypt-backup.py', import.meta.url));
 // ManageSieve has a fixed port: this file's mail server takes an address of its own.
 const MAIL_ADDRESS = '127.0.0.44';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const built = chromiumForSuite();
 
 const section = (page: Page, id: string) => page.locator(`section[data-section="${id}"]`);
 
 async function openSettings(page: Page): Promise<void> {
-  await page.goto(server.url + '/');
+  await page.goto(built.server.url + '/');
   await page.waitForSelector('li[data-component="message-row"]');
   await page.click('[data-action="app.panel"][data-panel="settings"]');
   await page.waitForSelector('[data-component="settings-screen"]:visible');
 }
 
 test('the general pages save through the status line, search the navigation and switch the language', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const page = await built.browser.newPage({ viewport: { width: 1280, height: 900 } });
   const problems = watchProblems(page);
   await openSettings(page);
 
@@ -210,11 +199,11 @@ test(
       if (method === 'deleteSecret') deleted.push(params.ref);
       return result;
     };
-    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+    const page = await built.browser.newPage({ viewport: { width: 1280, height: 900 } });
     const problems = watchProblems(page);
     try {
       const commands = await withFakeShell(page, logged);
-      await page.goto(server.url + '/');
+      await page.goto(built.server.url + '/');
       const form = page.locator('form[data-form="add-imap-account"]');
       const fill = async (name: string) => {
         await form.locator('input[name="displayName"]').fill(name);

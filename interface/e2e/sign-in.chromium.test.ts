@@ -16,15 +16,8 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { keyedAgentEnv, startAgent, type AgentProcess } from '../../agent/src/testing.ts';
-import {
-  serveInChromium,
-  SHOTS,
-  watchProblems,
-  withFakeShell,
-  type BuiltInChromium,
-} from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
-let built: BuiltInChromium;
 let ca: TestCA;
 let oidc: RunningOidcProvider;
 let agent: AgentProcess;
@@ -39,6 +32,8 @@ const call = async (method: string, params: unknown = {}) => {
   if (reply.error) throw new Error((reply.error as { message: string }).message);
   return reply.result;
 };
+
+const built = chromiumForSuite();
 
 before(async () => {
   ca = makeTestCA();
@@ -66,11 +61,9 @@ before(async () => {
     VOLDRANE_IDENTITY_ISSUER: oidc.issuer,
   });
   agent.write(`${randomBytes(32).toString('hex')}\n`);
-  built = await serveInChromium();
 });
 
 after(async () => {
-  await built?.stop();
   agent?.kill();
   await oidc?.stop();
   ca?.remove();

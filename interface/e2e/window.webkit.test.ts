@@ -4,49 +4,15 @@
 // road from the page through agent_call to a local agent.
 
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { after, before, describe, test } from 'node:test';
-import {
-  builtProgram,
-  missingProgram,
-  skipUnlessPresent,
-  startShellWindow,
-  waitFor,
-  type BrowserSession,
-  type ShellWindow,
-} from '@voldrane/testkit';
+import { describe, test } from 'node:test';
+import { AGENT_ENTRY, missingWindow, waitFor, windowForSuite } from '@voldrane/testkit';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
-
-/** Why the window cannot be tested here, or false. */
-function missingShell(): string | false {
-  return skipUnlessPresent([
-    missingProgram(binary) ||
-      // A shell without its command dispatcher cannot carry agent_call.
-      (!readFileSync(binary).includes('agent_call') && `${binary} has no command dispatcher yet`),
-  ]);
-}
-
-describe('the interface in the workstation window', { skip: missingShell() }, () => {
-  let shell: ShellWindow | undefined;
-  let session: BrowserSession;
-
-  before(
-    async () => {
-      shell = await startShellWindow({
-        homePrefix: 'voldrane-window-',
-        agent: join(root, 'interface/e2e/scripted-agent.mjs'),
-      });
-      session = shell.session;
-    },
-    { timeout: 60_000 },
-  );
-
-  after(async () => {
-    await shell?.stop();
+describe('the interface in the workstation window', { skip: missingWindow() }, () => {
+  const { session } = windowForSuite({
+    homePrefix: 'voldrane-window-',
+    agent: join(import.meta.dirname, 'scripted-agent.mjs'),
   });
 
   test("boots in French and shows the agent's mailbox", async () => {
@@ -97,24 +63,11 @@ describe('the interface in the workstation window', { skip: missingShell() }, ()
 
 describe(
   'the interface in the workstation window with the local agent',
-  { skip: missingShell() },
+  { skip: missingWindow() },
   () => {
-    let shell: ShellWindow | undefined;
-    let session: BrowserSession;
-
-    before(
-      async () => {
-        shell = await startShellWindow({
-          homePrefix: 'voldrane-window-agent-',
-          agent: join(root, 'agent/src/main.ts'),
-        });
-        session = shell.session;
-      },
-      { timeout: 60_000 },
-    );
-
-    after(async () => {
-      await shell?.stop();
+    const { session } = windowForSuite({
+      homePrefix: 'voldrane-window-agent-',
+      agent: AGENT_ENTRY,
     });
 
     test('a fresh installation reads its accounts from the agent and offers to add a mailbox', async () => {

@@ -55,6 +55,7 @@ export {
   type ShellWindow,
   type ShellWindowOptions,
 } from './shell-window.ts';
+export { missingWindow, windowForSuite, type SuiteWindow } from './suite-window.ts';
 export {
   agentCall,
   AGENT_ENTRY,
