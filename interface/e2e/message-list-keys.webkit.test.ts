@@ -170,6 +170,16 @@ describe('the message list and the keyboard in the workstation window', { skip }
 
   /** A real click on a row; the reading pane shows its message and the focus is in the list. */
   const selectRow = async (id: string) => {
+    // The pointer comes to the row first, as a hand does, and clicks once the row knows it.
+    await session.actions([
+      {
+        type: 'pointer',
+        id: 'mouse',
+        parameters: { pointerType: 'mouse' },
+        actions: [{ type: 'pointerMove', origin: { css: rowOf(id) }, x: 0, y: 0 }],
+      },
+    ]);
+    await waitFor(session, `document.querySelector('${rowOf(id)}')?.matches(':hover')`);
     await click(rowOf(id));
     await waitFor(
       session,
