@@ -17,7 +17,12 @@ import {
   resolveFolder,
   resolveTag,
 } from './search-query-values.ts';
-import { type Token, isAnyConnective, isConnective } from './search-query-tokens.ts';
+import {
+  RANGE_OPERATORS,
+  type Token,
+  isAnyConnective,
+  isConnective,
+} from './search-query-tokens.ts';
 
 interface Effect {
   /** Applies the term; false when it cannot be read (it then stays text). */
@@ -226,23 +231,7 @@ export function operatorEffect(
   }
   if (negated) {
     // dates, sizes and ages are not accepted under a negation
-    if (
-      [
-        'after',
-        'newer',
-        'before',
-        'older',
-        'on',
-        'received',
-        'sent',
-        'size',
-        'larger',
-        'smaller',
-        'newer_than',
-        'older_than',
-      ].includes(name)
-    )
-      return null;
+    if (RANGE_OPERATORS.includes(name)) return null;
   }
   if (name === 'after' || name === 'newer' || name === 'before' || name === 'older') {
     const date = readDate(value);

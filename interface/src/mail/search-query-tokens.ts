@@ -10,6 +10,22 @@ export type Token =
   | { kind: 'group'; negated: boolean; brace: boolean; inner: Token[]; raw: string }
   | { kind: 'word'; negated: boolean; value: string; raw: string };
 
+/** Operators over dates, sizes and ages: a negation does not apply to them. */
+export const RANGE_OPERATORS: readonly string[] = [
+  'after',
+  'newer',
+  'before',
+  'older',
+  'on',
+  'received',
+  'sent',
+  'size',
+  'larger',
+  'smaller',
+  'newer_than',
+  'older_than',
+];
+
 const OPERATORS = new Set([
   'from',
   'to',
@@ -41,18 +57,7 @@ const OPERATORS = new Set([
   'read',
   'hasflag',
   'isflagged',
-  'after',
-  'newer',
-  'before',
-  'older',
-  'on',
-  'received',
-  'sent',
-  'size',
-  'larger',
-  'smaller',
-  'newer_than',
-  'older_than',
+  ...RANGE_OPERATORS,
 ]);
 
 export function rewriteComparisons(query: string): string {

@@ -57,3 +57,15 @@ export function formatDate(iso: string | null | undefined, withTime = false): st
   }
   return format.format(date);
 }
+
+/** A list that could not be read says why in its place. */
+export function showListFailure(box: HTMLElement, error: unknown): void {
+  box.removeAttribute('aria-busy');
+  box.replaceChildren(
+    el(
+      'div',
+      { class: 'notice notice-warn', role: 'alert' },
+      error instanceof Error ? error.message : String(error),
+    ),
+  );
+}

@@ -4,7 +4,7 @@ import { api } from './api.ts';
 import { personAvatar, senderName } from './avatars.ts';
 import { cutLongRuns } from './digest-view.ts';
 import { byId, el } from './dom.ts';
-import { act, formatDate } from './feedback.ts';
+import { act, formatDate, showListFailure } from './feedback.ts';
 import { problemAlert } from './fetch-problem.ts';
 import { t } from './i18n.ts';
 import { openMessage, openThread } from './message-reader.ts';
@@ -197,13 +197,6 @@ export async function renderMailList(arriving: boolean): Promise<void> {
       byId('reader').replaceChildren(el('p', { class: 'empty' }, t('empty.selectEntry')));
   } catch (error) {
     if (seq !== state.renderSeq) return;
-    rowsBox.removeAttribute('aria-busy');
-    rowsBox.replaceChildren(
-      el(
-        'div',
-        { class: 'notice notice-warn', role: 'alert' },
-        error instanceof Error ? error.message : String(error),
-      ),
-    );
+    showListFailure(rowsBox, error);
   }
 }

@@ -6,7 +6,7 @@
 import { api, askAgainOnDelay } from './api.ts';
 import { reviewRows, type Digest, type ReviewEntry } from './digest-view.ts';
 import { byId, el } from './dom.ts';
-import { act, formatDate, toast } from './feedback.ts';
+import { act, formatDate, showListFailure, toast } from './feedback.ts';
 import { problemAlert } from './fetch-problem.ts';
 import { t } from './i18n.ts';
 import { renderMailList } from './mail-list.ts';
@@ -132,14 +132,7 @@ export async function renderView(arriving: boolean): Promise<void> {
         void api('visit', { method: 'POST', body: { account } }).catch(() => {});
   } catch (error) {
     if (seq !== state.renderSeq) return;
-    rowsBox.removeAttribute('aria-busy');
-    rowsBox.replaceChildren(
-      el(
-        'div',
-        { class: 'notice notice-warn', role: 'alert' },
-        error instanceof Error ? error.message : String(error),
-      ),
-    );
+    showListFailure(rowsBox, error);
   }
 }
 
