@@ -154,6 +154,10 @@ describe('names with commas and a sending server that was down, in the window', 
         /envoyé/,
         'a reply waiting for its server is not said sent',
       );
+      // The footer counts the waiting reply as under way, never as failed.
+      const summary = `document.querySelector('[data-role="status-summary"]')?.textContent ?? ''`;
+      await waitFor(session, `(${summary}).includes('en cours')`);
+      assert.doesNotMatch(await session.run<string>(`return ${summary};`), /échec/);
       writeFileSync(join(SHOTS_DIR, 'names-window-outbox-waiting.png'), await session.screenshot());
 
       smtp = await startSmtpServer({
