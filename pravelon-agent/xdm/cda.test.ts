@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
+import { costGrowth } from '@voldrane/testkit';
 import { isoFromHl7, readCdaBody, readCdaHeader } from './cda.ts';
 
 const report = readFileSync(new URL('./fixtures/compte-rendu.xml', import.meta.url), 'utf8');
@@ -146,4 +147,14 @@ test('reads a non-XML body', () => {
   ];
   for (const [name, xml, expected] of cases)
     assert.deepEqual(readCdaBody(body(xml)), expected, name);
+});
+
+test('sections opened inside unclosed titles are each read once, in time linear in the document', () => {
+  // Every title is left open, so each section sits inside the title before it.
+  const nested = (n: number) =>
+    cda('', `<component><structuredBody><component>${'<section><title>Conclusion '.repeat(n)}`);
+  const body = readCdaBody(nested(3));
+  assert.deepEqual(body, { kind: 'text', text: 'Conclusion\n\nConclusion\n\nConclusion' });
+  const growth = costGrowth(readCdaBody, nested, 200);
+  assert.ok(growth < 3, `8 times the sections cost ×${growth.toFixed(1)} of 8 × the time`);
 });

@@ -9,6 +9,7 @@ import {
   pathElement,
   rawTextOf,
   textOf,
+  textLeavingOut,
   textValue,
   type XmlElement,
 } from './xml.ts';
@@ -236,9 +237,11 @@ export function readCdaBody(text: string): CdaBody | undefined {
   if (!structured) return undefined;
   const sections: string[] = [];
   for (const section of findElements(structured, 'section')) {
+    // A section's own title and text: a section inside them (never so in a
+    // valid document) is read as a section of its own, not again as text.
     const parts = [
-      textOf(childElement(section, 'title')),
-      textOf(childElement(section, 'text')),
+      textLeavingOut(childElement(section, 'title'), 'section'),
+      textLeavingOut(childElement(section, 'text'), 'section'),
     ].filter(Boolean);
     if (parts.length > 0) sections.push(parts.join('\n'));
   }

@@ -264,6 +264,11 @@ export function rawTextOf(el: XmlElement | undefined): string {
  * adjacent paragraphs never glue words together), white space collapses.
  */
 export function textOf(el: XmlElement | undefined): string {
+  return textLeavingOut(el, undefined);
+}
+
+/** `textOf`, leaving out the elements named `name` with what they hold. */
+export function textLeavingOut(el: XmlElement | undefined, name: string | undefined): string {
   if (!el) return '';
   const parts: string[] = [];
   const stack: XmlNode[] = [...el.children].reverse();
@@ -271,6 +276,8 @@ export function textOf(el: XmlElement | undefined): string {
     const node = stack.pop() as XmlNode;
     if (typeof node === 'string') {
       parts.push(node);
+    } else if (node.name === name) {
+      parts.push(' ');
     } else {
       parts.push(' ');
       stack.push(' ');

@@ -31,8 +31,16 @@ const OPTIONAL_TEXTS = [
   'notes',
 ] as const;
 
+/**
+ * Something, "@", something, ".", something, with no blank: what
+ * /^\S+@\S+\.\S+$/ accepts, read in one pass (the pattern backtracks over
+ * every "@" and "." of a long blank-free value).
+ */
 export function isValidEmail(address: string): boolean {
-  return /^\S+@\S+\.\S+$/.test(address);
+  if (/\s/.test(address)) return false;
+  const at = address.indexOf('@', 1);
+  const dot = address.lastIndexOf('.', address.length - 2);
+  return at > 0 && dot > at + 1;
 }
 
 const pad = (n: number) => String(n).padStart(2, '0');

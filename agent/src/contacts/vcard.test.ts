@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { costGrowth } from '@voldrane/testkit';
 import { fileURLToPath } from 'node:url';
 import ICAL from 'ical.js';
 import type { Contact } from '../stores/contacts.ts';
@@ -362,4 +363,13 @@ test('group cards: read, written and updated in the member form the card uses', 
     readGroupCard(parseCards(card('VERSION:3.0', 'X-ADDRESSBOOKSERVER-KIND:group'))[0]!),
     null,
   );
+});
+
+test('an address of many "@" and "." costs the reader time linear in its length', () => {
+  // No address, for the blank before its end; every "@" and "." was tried against every other.
+  const card = (n: number) =>
+    `BEGIN:VCARD\r\nVERSION:3.0\r\nFN:X\r\nEMAIL:${'a.@'.repeat(Math.ceil(n / 3))} x\r\nEND:VCARD\r\n`;
+  assert.deepEqual(readVCards(card(8))[0]?.emails ?? [], []);
+  const growth = costGrowth(readVCards, card, 500);
+  assert.ok(growth < 3, `8 times the address cost ×${growth.toFixed(1)} of 8 × the time`);
 });

@@ -401,9 +401,20 @@ export function newResourceAddress(collection: URL, uid: string, extension: stri
   return `${folder}${name}${extension}`;
 }
 
+/** The first element inside the answer's DAV:error, as the pattern <error …> <name reads it. */
 function davPrecondition(text: string): string | null {
-  const m = /<(?:[\w.-]+:)?error\b[^>]*>\s*<(?:[\w.-]+:)?([a-z][a-z0-9-]*)/i.exec(text);
-  return m ? m[1]!.toLowerCase() : null;
+  const opener = /<(?:[\w.-]+:)?error\b/gi;
+  const inside = /\s*<(?:[\w.-]+:)?([a-z][a-z0-9-]*)/iy;
+  // The ">" ending an opening tag: found once for all the openers before it.
+  let gt = -1;
+  for (const open of text.matchAll(opener)) {
+    if (gt < open.index) gt = text.indexOf('>', open.index);
+    if (gt < 0) return null;
+    inside.lastIndex = gt + 1;
+    const m = inside.exec(text);
+    if (m) return m[1]!.toLowerCase();
+  }
+  return null;
 }
 
 /** The Basic authorization over the secret {username, password}; the texts name the service. */

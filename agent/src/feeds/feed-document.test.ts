@@ -211,6 +211,23 @@ test('the XML reader reads a start tag in one pass, whatever its attributes', ()
   assert.equal(root.content.length, 0);
 });
 
+test('a title of unclosed tags costs the feed reader time linear in its length', () => {
+  // The shape a seeded fuzz run found: a title that never closes, full of "<".
+  const feed = (unit: string) => (n: number) =>
+    `<?xml version="1.0"?><rss><channel><title>${unit.repeat(Math.ceil(n / unit.length))}`;
+  const read = (text: string) => {
+    try {
+      parseFeedDocument(text);
+    } catch {
+      // refused as unreadable: what is timed is the reading
+    }
+  };
+  for (const unit of ['<', '</lfr/']) {
+    const growth = costGrowth(read, feed(unit), 4096);
+    assert.ok(growth < 3, `${JSON.stringify(unit)}: ×${growth.toFixed(1)}`);
+  }
+});
+
 test('the HTML cleaner costs time linear in the content, and stops at the stored size', () => {
   const repeat = (unit: string) => (n: number) => unit.repeat(Math.ceil(n / unit.length));
   const cases: [string, (n: number) => string][] = [

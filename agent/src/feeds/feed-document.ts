@@ -1,5 +1,6 @@
 // Reading RSS 2.0, Atom 1.0 and RDF/RSS 1.0 documents into plain entries.
 
+import { replaceTags } from '@voldrane/contract/markup-spans';
 import { cleanHtml, escapeAttribute } from './html-clean.ts';
 import {
   child,
@@ -49,11 +50,7 @@ export const webAddress = (text: string | undefined): string | undefined => {
   return /^https?:\/\/\S+$/i.test(t) ? t : undefined;
 };
 
-const collapse = (text: string) =>
-  text
-    .replace(/<[^>]*>/g, ' ')
-    .replace(/\s+/g, ' ')
-    .trim();
+const collapse = (text: string) => replaceTags(text, ' ').replace(/\s+/g, ' ').trim();
 const nonBlank = (text: string | undefined) => (text && text.trim() ? text.trim() : undefined);
 
 // --- dates -----------------------------------------------------------------

@@ -1,3 +1,9 @@
+import {
+  markupSpans,
+  replaceElements,
+  replaceMarkupSpans,
+  replaceTags,
+} from '@voldrane/contract/markup-spans';
 import { decodeCommonEntities, decodeNamedEntities } from './entities.ts';
 
 /** The one-line preview of a message, from its text or its HTML. */
@@ -10,16 +16,16 @@ const INVISIBLE_CHARS =
   '\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5\u180e\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufeff\uffa0';
 const INVISIBLE_RUN = new RegExp(`(?:[${INVISIBLE_CHARS}][ \\t\\r\\n\\u00a0]*){2,}`, 'g');
 const ONLY_INVISIBLE = new RegExp(`^[${INVISIBLE_CHARS}\\s…]*$`);
-const BRACKETED_URL =
-  /<(?:https?:\/\/|www\.)[^>]*>|\((?:https?:\/\/|www\.)[^)]*\)|\[(?:https?:\/\/|www\.)[^\]]*\]/gi;
+// A link between <>, () or [], to the first closer of its kind.
+const BRACKETED_URL_START = /[<([](?:https?:\/\/|www\.)/gi;
+const BRACKET_CLOSER: Record<string, RegExp> = { '<': />/, '(': /\)/, '[': /\]/ };
+const bracketCloser = (open: RegExpExecArray) => BRACKET_CLOSER[open[0][0]!]!;
 const DECORATION = /([=\-_*~#•·])\1{3,}/g;
 
 /** Removes what makes a preview unreadable: invisible padding, bracketed links, rules. */
 export function cleanPreviewText(text: string): string {
-  return text
-    .replace(INVISIBLE_REFS, '')
-    .replace(INVISIBLE_RUN, ' ')
-    .replace(BRACKETED_URL, '')
+  const withoutPadding = text.replace(INVISIBLE_REFS, '').replace(INVISIBLE_RUN, ' ');
+  return replaceMarkupSpans(withoutPadding, BRACKETED_URL_START, bracketCloser, '')
     .replace(DECORATION, '')
     .replace(/\s+/g, ' ')
     .trim();
@@ -66,15 +72,41 @@ const HIDING =
 function hiddenSelectors(html: string): { classes: Set<string>; ids: Set<string> } {
   const classes = new Set<string>();
   const ids = new Set<string>();
-  for (const sheet of html.matchAll(/<style[^>]*>([\s\S]*?)<\/style>/gi)) {
-    for (const rule of sheet[1]!.matchAll(/([^{}]+)\{([^}]*)\}/g)) {
-      if (!HIDING.test(rule[2]!)) continue;
-      for (const sel of rule[1]!.matchAll(/([.#])([A-Za-z_][\w-]*)/g)) {
+  for (const sheet of markupSpans(html, /<style/gi, () => /<\/style>/i)) {
+    // The sheet starts after the first ">" of its opening tag.
+    const gt = html.indexOf('>', sheet.inner);
+    if (gt < 0 || gt >= sheet.close) continue;
+    for (const rule of cssRules(html.slice(gt + 1, sheet.close))) {
+      if (!HIDING.test(rule.body)) continue;
+      for (const sel of rule.selector.matchAll(/([.#])([A-Za-z_][\w-]*)/g)) {
         (sel[1] === '.' ? classes : ids).add(sel[2]!);
       }
     }
   }
   return { classes, ids };
+}
+
+/**
+ * The rules "selector { body }" of a style sheet, as /([^{}]+)\{([^}]*)\}/g
+ * reads them, in one pass: a selector is the run of text up to a "{", the
+ * body what follows up to the next "}".
+ */
+function* cssRules(sheet: string): Generator<{ selector: string; body: string }> {
+  let from = 0;
+  let close = -1;
+  for (;;) {
+    const open = sheet.indexOf('{', from);
+    if (open < 0) return;
+    if (close <= open) close = sheet.indexOf('}', open + 1);
+    if (close < 0) return;
+    // The selector is the run before the "{", back to a "}" or where the last rule ended.
+    let start = open;
+    while (start > from && sheet[start - 1] !== '}') start--;
+    if (start < open) {
+      yield { selector: sheet.slice(start, open), body: sheet.slice(open + 1, close) };
+      from = close + 1;
+    } else from = open + 1;
+  }
 }
 
 /** The HTML without its comments and its hidden elements. */
@@ -86,7 +118,9 @@ export function removeHiddenElements(html: string): string {
   let last = 0;
   let hiddenDepth = 0;
   let hiddenName = '';
-  for (const m of withoutComments.matchAll(tag)) {
+  // A tag ends at the first ">" after it: none can start after the last one.
+  const tagged = withoutComments.slice(0, withoutComments.lastIndexOf('>') + 1);
+  for (const m of tagged.matchAll(tag)) {
     const [whole, slash, rawName, attrs] = m as unknown as [string, string, string, string];
     const name = rawName.toLowerCase();
     if (hiddenDepth === 0) out += withoutComments.slice(last, m.index);
@@ -117,14 +151,15 @@ export function removeHiddenElements(html: string): string {
   return out;
 }
 
+/** Elements whose content is never text to read. */
+const HIDDEN_ELEMENTS = ['head', 'style', 'script', 'title'];
+
 /** The visible text of an HTML body, on one line. */
 export function visibleTextOfHtml(html: string): string {
   // A part cut short (previews read only its first bytes) may end inside a
   // style sheet: what follows an unclosed one is no text either.
-  const text = removeHiddenElements(html)
-    .replace(/<(head|style|script|title)\b[\s\S]*?<\/\1\s*>/gi, ' ')
-    .replace(/<(style|script)\b[\s\S]*$/i, ' ')
-    .replace(/<[^>]*>/g, ' ');
+  const withoutElements = replaceElements(removeHiddenElements(html), HIDDEN_ELEMENTS, ' ');
+  const text = replaceTags(withoutElements.replace(/<(style|script)\b[\s\S]*$/i, ' '), ' ');
   return decodeNamedEntities(decodeCommonEntities(text));
 }
 
@@ -146,13 +181,12 @@ export function textToHtml(text: string): string {
 
 /** An HTML body as plain text with its line structure (automatic replies). */
 export function htmlToText(html: string): string {
-  const text = html
-    .replace(/<(head|style|script|title)\b[\s\S]*?<\/\1\s*>/gi, '')
-    .replace(/<!--[\s\S]*?-->/g, '')
+  const withoutElements = replaceElements(html, HIDDEN_ELEMENTS, '');
+  const lined = replaceMarkupSpans(withoutElements, /<!--/g, () => /-->/, '')
     .replace(/\s+/g, ' ')
     .replace(/<br\s*\/?>/gi, '\n')
-    .replace(/<\/(p|div|li|tr|h[1-6])\s*>/gi, '\n')
-    .replace(/<[^>]*>/g, '');
+    .replace(/<\/(p|div|li|tr|h[1-6])\s*>/gi, '\n');
+  const text = replaceTags(lined, '');
   const lines = decodeCommonEntities(text)
     .split('\n')
     .map((l) => l.trim());

@@ -1,5 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { costGrowth } from '@voldrane/testkit';
 import { flagsFromKeywords, followUpKeywords, keywordTime } from './keywords.ts';
 import {
   expiryFromHeaders,
@@ -175,4 +176,27 @@ test('previews: 140 visible characters, invisible padding and hidden HTML remove
   assert.deepEqual(mailTipsRecipients(['A@B.fr', 'a@b.fr', 'x y@b.fr', 'nodot@local', 3]), [
     'a@b.fr',
   ]);
+});
+
+test("a sender's unclosed markup costs the preview time linear in its length", () => {
+  const repeat = (unit: string) => (n: number) => unit.repeat(Math.ceil(n / unit.length));
+  const cases: [string, (body: string) => unknown, (n: number) => string][] = [
+    ['HTML of "<"', previewFromHtml, repeat('<')],
+    ['HTML of "<span " never closed', previewFromHtml, repeat('<span ')],
+    ['HTML of "<style" never closed', previewFromHtml, repeat('<style')],
+    [
+      'a style sheet of selectors without rules',
+      previewFromHtml,
+      (n) => `<style>${'a}'.repeat(n / 2)}</style>`,
+    ],
+    ['HTML of "<!--" never closed', htmlToText, repeat('<!--')],
+    ['text of "<http://" never closed', previewFromText, repeat('<http://')],
+    ['text of "(www." never closed', previewFromText, repeat('(www.')],
+  ];
+  const slow: string[] = [];
+  for (const [name, run, make] of cases) {
+    const growth = costGrowth(run, make, 4096);
+    if (growth > 3) slow.push(`${name}: ×${growth.toFixed(1)}`);
+  }
+  assert.deepEqual(slow, []);
 });

@@ -1,5 +1,6 @@
 import type { MxRecord, SrvRecord } from 'node:dns';
 import { Resolver } from 'node:dns/promises';
+import { markupSpans } from '@voldrane/contract/markup-spans';
 import { strictHttpsRequest } from '../net/strict-https.ts';
 import {
   MAIL_PROVIDERS,
@@ -97,7 +98,8 @@ interface ServerChoice {
 }
 
 function tagText(block: string, tag: string): string | undefined {
-  return new RegExp(`<${tag}>\\s*([^<]*?)\\s*</${tag}>`, 'i').exec(block)?.[1];
+  // Trimmed after the match: blanks read by the pattern itself cost time quadratic in their run.
+  return new RegExp(`<${tag}>([^<]*)</${tag}>`, 'i').exec(block)?.[1]?.trim();
 }
 
 /** The first usable server of a kind in an autoconfig document, implicit TLS preferred. */
@@ -116,21 +118,26 @@ function autoconfigServer(
       .replaceAll('%EMAILADDRESS%', email)
       .replaceAll('%EMAILLOCALPART%', local)
       .replaceAll('%EMAILDOMAIN%', domain);
-  const blocks = xml.matchAll(
-    new RegExp(`<${element}\\s+type\\s*=\\s*["']${type}["'][^>]*>([\\s\\S]*?)</${element}>`, 'gi'),
-  );
+  const opener = new RegExp(`<${element}\\s+type\\s*=\\s*["']${type}["']`, 'gi');
+  const closer = new RegExp(`</${element}>`, 'i');
+  const blocks: string[] = [];
+  for (const span of markupSpans(xml, opener, () => closer)) {
+    // The block starts after the first ">" of its opening tag.
+    const gt = xml.indexOf('>', span.inner);
+    if (gt >= 0 && gt < span.close) blocks.push(xml.slice(gt + 1, span.close));
+  }
   const usable: ServerChoice[] = [];
-  for (const [, block] of blocks) {
-    const socket = (tagText(block!, 'socketType') ?? '').toUpperCase();
+  for (const block of blocks) {
+    const socket = (tagText(block, 'socketType') ?? '').toUpperCase();
     if (socket !== 'SSL' && socket !== 'STARTTLS') continue;
-    const host = fill(tagText(block!, 'hostname') ?? '').toLowerCase();
-    const port = Number(tagText(block!, 'port'));
-    const auth = [...block!.matchAll(/<authentication>\s*([^<]*?)\s*<\/authentication>/gi)].map(
-      (m) => m[1]!,
+    const host = fill(tagText(block, 'hostname') ?? '').toLowerCase();
+    const port = Number(tagText(block, 'port'));
+    const auth = [...block.matchAll(/<authentication>([^<]*)<\/authentication>/gi)].map((m) =>
+      m[1]!.trim(),
     );
     if (!isValidHost(host) || !validPort(port)) continue;
     if (auth.length > 0 && !auth.some((a) => a.startsWith('password-'))) continue;
-    const username = fill(tagText(block!, 'username') ?? '');
+    const username = fill(tagText(block, 'username') ?? '');
     usable.push({
       host,
       port,

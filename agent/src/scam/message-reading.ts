@@ -1,3 +1,4 @@
+import { replaceTags } from '@voldrane/contract/markup-spans';
 import { decodeEncodedWords, headerFields, parseMessage, splitHeaderBlock } from '../mail/mime.ts';
 
 /** What the scam engine reads of a received message. */
@@ -78,7 +79,7 @@ export function readScamMessage(raw: Uint8Array): ScamMessage {
   }
   const parsed = parseMessage(raw);
   const html = parsed.html ?? '';
-  const text = parsed.text ?? html.replace(/<[^>]*>/g, ' ');
+  const text = parsed.text ?? replaceTags(html, ' ');
   message.body = `${text}\n${html}`;
   message.attachmentNames = parsed.attachments.map((a) => a.filename).filter(Boolean);
   return message;
