@@ -26,6 +26,7 @@ import {
   isSmartRule,
   orderAfterRuleMove,
   quickActionsOf,
+  quickDraftOf,
   ruleFormOf,
 } from './rules-forms.ts';
 import {
@@ -139,7 +140,7 @@ export const rulesPage: SettingsPage<RulesServices> = {
     const state = stateOf(page);
     if (state.editing) page.setState('rules', { editing: null, invalid: false });
     else if (state.quickEditing)
-      page.setState('rules', { quickEditing: null, quickRejected: false });
+      page.setState('rules', { quickEditing: null, quickRejected: false, quickDraft: null });
     else return false;
     return true;
   },
@@ -207,11 +208,13 @@ export const rulesPage: SettingsPage<RulesServices> = {
         }
         return { sorting: { quickSteps: next } };
       });
+      // Whatever was not stored stays on screen as typed.
+      const draft = saved ? null : quickDraftOf(fields, textField(fields, 'name'), accountId);
       page.setState(
         'rules',
         rejected
-          ? { quickRejected: true }
-          : { quickRejected: false, quickEditing: saved ? null : editing },
+          ? { quickRejected: true, quickDraft: draft }
+          : { quickRejected: false, quickDraft: draft, quickEditing: saved ? null : editing },
       );
     },
   },
@@ -225,6 +228,7 @@ export const rulesPage: SettingsPage<RulesServices> = {
         rules: [],
         editing: null,
         quickEditing: null,
+        quickDraft: null,
         server: undefined,
       });
       return loadRules(page, id);
@@ -266,9 +270,10 @@ export const rulesPage: SettingsPage<RulesServices> = {
         pane: 'quickSteps',
         quickEditing: data('data-step-id'),
         quickRejected: false,
+        quickDraft: null,
       }),
     'settings.quickStep.cancelEdit': (_data, page) =>
-      page.setState('rules', { quickEditing: null, quickRejected: false }),
+      page.setState('rules', { quickEditing: null, quickRejected: false, quickDraft: null }),
     'settings.quickStep.remove': (data, page) =>
       quickListChange(page, (list) => removeQuickStep(list, data('data-step-id') ?? '')),
     'settings.quickStep.moveUp': (data, page) =>
