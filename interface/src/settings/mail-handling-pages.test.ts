@@ -430,3 +430,63 @@ test('a refused quick step is drawn again as typed with the refusal; saving, edi
   assert.equal(typed(html, 'name'), '');
   assert.equal(chosen(html, 'qkind.0'), '');
 });
+
+test('a refused rule stays as typed until another rule is opened, the edit is cancelled or a rule is saved', async () => {
+  const stored: MailRule = {
+    id: 'rule_factures',
+    name: 'Factures',
+    enabled: true,
+    order: 0,
+    match: 'all',
+    conditions: [{ field: 'subject', operator: 'contains', value: 'facture' }],
+    actions: [{ kind: 'flag' }],
+    stopProcessing: false,
+  } as MailRule;
+  const service = createSettingsService({ settingsStore: memorySettingsStore() });
+  const controller = createSettingsController({
+    service,
+    services: {
+      accounts: {
+        listAccounts: () =>
+          [{ account: { id: 'cab', displayName: 'Cabinet' }, identity: {} }] as RegistryEntry[],
+      },
+      rules: () => ({ listRules: async () => [stored] }) as unknown as RulesService,
+      folders: async () => [],
+    },
+    pages: [rulesPage],
+    t: (k) => k,
+    locale: () => 'fr',
+    setTimer: () => undefined,
+  });
+  await controller.load();
+  const form = () => {
+    const html = rulesPage.render(controller.view());
+    const at = html.indexOf('data-form="settings.rule.save"');
+    return html.slice(at, html.indexOf('</form>', at));
+  };
+  const typed = (name: string) =>
+    new RegExp(`<input (?:type="hidden" )?name="${name.replace('.', '\\.')}" value="([^"]*)"`).exec(
+      form(),
+    )?.[1];
+  // A move without its folder: refused, kept as typed.
+  await controller.submit(
+    'settings.rule.save',
+    fieldsOf({ ruleId: '', name: 'Lettres', 'value.0': 'lettre', 'kind.0': 'move' }),
+  );
+  assert.match(form(), /data-role="rule-invalid"/);
+  assert.equal(typed('name'), 'Lettres');
+  // Opening the stored rule shows it, not the refused one, and saves under its id.
+  await controller.act('settings.rule.edit', (n) => (n === 'data-rule-id' ? stored.id : null));
+  assert.doesNotMatch(form(), /rule-invalid/);
+  assert.equal(typed('name'), 'Factures');
+  assert.equal(typed('ruleId'), stored.id);
+  // Refused again while editing; cancelling leaves an empty form for a new rule.
+  await controller.submit(
+    'settings.rule.save',
+    fieldsOf({ ruleId: stored.id, name: 'Factures', 'value.0': 'facture', 'kind.0': 'move' }),
+  );
+  assert.match(form(), /data-role="rule-invalid"/);
+  await controller.act('settings.rule.cancelEdit', () => null);
+  assert.equal(typed('name'), '');
+  assert.equal(typed('ruleId'), '');
+});

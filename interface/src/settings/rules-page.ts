@@ -138,7 +138,7 @@ export const rulesPage: SettingsPage<RulesServices> = {
   },
   escape(page) {
     const state = stateOf(page);
-    if (state.editing) page.setState('rules', { editing: null, invalid: false });
+    if (state.editing) page.setState('rules', { editing: null, invalid: false, draft: null });
     else if (state.quickEditing)
       page.setState('rules', { quickEditing: null, quickRejected: false, quickDraft: null });
     else return false;
@@ -227,17 +227,26 @@ export const rulesPage: SettingsPage<RulesServices> = {
         accountId: id,
         rules: [],
         editing: null,
+        invalid: false,
+        draft: null,
         quickEditing: null,
         quickDraft: null,
         server: undefined,
       });
       return loadRules(page, id);
     },
-    'settings.rule.add': (_data, page) => page.setState('rules', { pane: 'rules', editing: null }),
+    // Another rule opened, or the edit left: a refused form is dropped with its notice.
+    'settings.rule.add': (_data, page) =>
+      page.setState('rules', { pane: 'rules', editing: null, invalid: false, draft: null }),
     'settings.rule.edit': (data, page) =>
-      page.setState('rules', { pane: 'rules', editing: data('data-rule-id'), invalid: false }),
+      page.setState('rules', {
+        pane: 'rules',
+        editing: data('data-rule-id'),
+        invalid: false,
+        draft: null,
+      }),
     'settings.rule.cancelEdit': (_data, page) =>
-      page.setState('rules', { editing: null, invalid: false }),
+      page.setState('rules', { editing: null, invalid: false, draft: null }),
     'settings.rule.toggle': (data, page) => {
       const id = data('data-rule-id') ?? '';
       const rule = stateOf(page).rules?.find((r) => r.id === id);
