@@ -233,10 +233,23 @@ test(
       ]);
       assert.match(filed, /facture de mars/, report ?? '');
 
-      // Quick steps: mark read, mark unread, flag is kept as mark unread, flag.
+      // Quick steps: a move without its folder is refused, and the form keeps what was typed.
       await rules.locator('[data-action="settings.rules.pane"][data-pane="quickSteps"]').click();
       const quick = rules.locator('form[data-form="settings.quickStep.add"]');
       await quick.locator('input[name="name"]').fill('À relire');
+      await quick.locator('select[name="qkind.0"]').selectOption('newMessage');
+      await quick.locator('input[name="qsubject.0"]').fill('Compte rendu');
+      await quick.locator('select[name="qkind.1"]').selectOption('move');
+      await quick.locator('button[type="submit"]').click();
+      await rules.locator('[data-role="quick-rejected"]').waitFor();
+      assert.equal(await quick.locator('input[name="name"]').inputValue(), 'À relire');
+      assert.equal(await quick.locator('select[name="qkind.0"]').inputValue(), 'newMessage');
+      assert.equal(await quick.locator('input[name="qsubject.0"]').inputValue(), 'Compte rendu');
+      assert.equal(await quick.locator('select[name="qkind.1"]').inputValue(), 'move');
+      await quick.locator('input[name="qsubject.0"]').waitFor({ state: 'visible' });
+      assert.deepEqual((await settings()).sorting?.quickSteps ?? [], []);
+      await rules.screenshot({ path: join(SHOTS, 'settings-quick-refused-fr.png') });
+      // Mark read, mark unread, flag is kept as mark unread, flag.
       await quick.locator('select[name="qkind.0"]').selectOption('markRead');
       await quick.locator('select[name="qkind.1"]').selectOption('markUnread');
       await quick.locator('select[name="qkind.2"]').selectOption('flag');
@@ -307,6 +320,12 @@ test(
       await sorting.screenshot({ path: join(SHOTS, 'settings-sorting-en.png') });
       await rules.locator('[data-action="settings.rules.pane"][data-pane="rules"]').click();
       await rules.screenshot({ path: join(SHOTS, 'settings-rules-en.png') });
+      await rules.locator('[data-action="settings.rules.pane"][data-pane="quickSteps"]').click();
+      await quick.locator('select[name="qkind.0"]').selectOption('move');
+      await quick.locator('button[type="submit"]').click();
+      await rules.locator('[data-role="quick-rejected"]').waitFor();
+      assert.equal(await quick.locator('select[name="qkind.0"]').inputValue(), 'move');
+      await rules.screenshot({ path: join(SHOTS, 'settings-quick-refused-en.png') });
       await maker.screenshot({ path: join(SHOTS, 'settings-calwend-en.png') });
       await addons.screenshot({ path: join(SHOTS, 'settings-addons-en.png') });
       assert.equal(

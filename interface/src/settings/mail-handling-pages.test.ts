@@ -326,3 +326,167 @@ test('rules the server could not take are named with why, in French and in Engli
     '“Urgent”: a smart rule, applied by VOLDRANE alone, while it is open.',
   ]);
 });
+
+test('a refused quick step is drawn again as typed with the refusal; saving, editing or cancelling starts afresh', async () => {
+  const service = createSettingsService({ settingsStore: memorySettingsStore() });
+  const stored = {
+    id: 'quickstep_1',
+    name: 'À relire',
+    accountId: 'cab',
+    actions: [{ kind: 'flag' }],
+  };
+  await service.updateSettings({ sorting: { quickSteps: [stored] } });
+  const controller = createSettingsController({
+    service,
+    services: {
+      accounts: {
+        listAccounts: () =>
+          [{ account: { id: 'cab', displayName: 'Cabinet' }, identity: {} }] as RegistryEntry[],
+      },
+      rules: () => ({ listRules: async () => [] }) as unknown as RulesService,
+      folders: async () => [{ id: 'f1', path: 'Factures', name: 'Factures' }],
+    },
+    pages: [rulesPage],
+    t: (k) => k,
+    locale: () => 'fr',
+    setTimer: () => undefined,
+  });
+  await controller.load();
+  await controller.act('settings.rules.pane', (n) => (n === 'data-pane' ? 'quickSteps' : null));
+  const form = () => {
+    const html = rulesPage.render(controller.view());
+    const at = html.indexOf('data-form="settings.quickStep.add"');
+    return html.slice(at, html.indexOf('</form>', at));
+  };
+  const typed = (html: string, name: string) =>
+    new RegExp(`<input name="${name.replace('.', '\\.')}" value="([^"]*)"`).exec(html)?.[1];
+  const chosen = (html: string, name: string) =>
+    new RegExp(
+      `<select name="${name.replace('.', '\\.')}"[^>]*>(?:(?!</select>).)*?<option value="([^"]*)" selected`,
+    ).exec(html)?.[1] ?? '';
+  const quickSteps = async () =>
+    ((await service.getSettings()) as { sorting: { quickSteps: { name: string }[] } }).sorting
+      .quickSteps;
+
+  // A move without its folder refuses the whole step (and the address lacks a dot in its domain).
+  const newMessage = {
+    name: 'Secrétariat',
+    'qkind.0': 'newMessage',
+    'qto.0': 'secretariat@chu',
+    'qsubject.0': 'Rendez-vous',
+    'qtext.0': 'Merci de rappeler le patient.',
+    'qkind.1': 'move',
+    'qfolder.1': '',
+  };
+  await controller.submit('settings.quickStep.add', fieldsOf(newMessage));
+  let html = form();
+  assert.match(html, /data-role="quick-rejected"/);
+  assert.deepEqual(
+    {
+      name: typed(html, 'name'),
+      'qkind.0': chosen(html, 'qkind.0'),
+      'qto.0': typed(html, 'qto.0'),
+      'qsubject.0': typed(html, 'qsubject.0'),
+      'qtext.0': typed(html, 'qtext.0'),
+      'qkind.1': chosen(html, 'qkind.1'),
+      'qfolder.1': chosen(html, 'qfolder.1'),
+    },
+    newMessage,
+  );
+  assert.match(html, /data-role="quick-row" data-kind="newMessage"/);
+  assert.deepEqual(
+    (await quickSteps()).map((s) => s.name),
+    ['À relire'],
+  );
+
+  // Mended, it is stored and the form is empty again.
+  await controller.submit(
+    'settings.quickStep.add',
+    fieldsOf({ ...newMessage, 'qto.0': 'secretariat@chu.example', 'qfolder.1': 'Factures' }),
+  );
+  html = form();
+  assert.doesNotMatch(html, /quick-rejected/);
+  assert.equal(typed(html, 'name'), '');
+  assert.equal(chosen(html, 'qkind.0'), '');
+  assert.deepEqual(
+    (await quickSteps()).map((s) => s.name),
+    ['À relire', 'Secrétariat'],
+  );
+
+  // A refused edit shows what was typed, not the stored step; cancelling shows neither.
+  await controller.act('settings.quickStep.edit', (n) => (n === 'data-step-id' ? stored.id : null));
+  const tooLong = 'x'.repeat(61);
+  await controller.submit(
+    'settings.quickStep.add',
+    fieldsOf({ stepId: stored.id, name: tooLong, 'qkind.0': 'markRead' }),
+  );
+  html = form();
+  assert.match(html, /data-role="quick-rejected"/);
+  assert.equal(typed(html, 'name'), tooLong);
+  assert.equal(chosen(html, 'qkind.0'), 'markRead');
+  await controller.act('settings.quickStep.cancelEdit', () => null);
+  html = form();
+  assert.doesNotMatch(html, /quick-rejected/);
+  assert.equal(typed(html, 'name'), '');
+  assert.equal(chosen(html, 'qkind.0'), '');
+});
+
+test('a refused rule stays as typed until another rule is opened, the edit is cancelled or a rule is saved', async () => {
+  const stored: MailRule = {
+    id: 'rule_factures',
+    name: 'Factures',
+    enabled: true,
+    order: 0,
+    match: 'all',
+    conditions: [{ field: 'subject', operator: 'contains', value: 'facture' }],
+    actions: [{ kind: 'flag' }],
+    stopProcessing: false,
+  } as MailRule;
+  const service = createSettingsService({ settingsStore: memorySettingsStore() });
+  const controller = createSettingsController({
+    service,
+    services: {
+      accounts: {
+        listAccounts: () =>
+          [{ account: { id: 'cab', displayName: 'Cabinet' }, identity: {} }] as RegistryEntry[],
+      },
+      rules: () => ({ listRules: async () => [stored] }) as unknown as RulesService,
+      folders: async () => [],
+    },
+    pages: [rulesPage],
+    t: (k) => k,
+    locale: () => 'fr',
+    setTimer: () => undefined,
+  });
+  await controller.load();
+  const form = () => {
+    const html = rulesPage.render(controller.view());
+    const at = html.indexOf('data-form="settings.rule.save"');
+    return html.slice(at, html.indexOf('</form>', at));
+  };
+  const typed = (name: string) =>
+    new RegExp(`<input (?:type="hidden" )?name="${name.replace('.', '\\.')}" value="([^"]*)"`).exec(
+      form(),
+    )?.[1];
+  // A move without its folder: refused, kept as typed.
+  await controller.submit(
+    'settings.rule.save',
+    fieldsOf({ ruleId: '', name: 'Lettres', 'value.0': 'lettre', 'kind.0': 'move' }),
+  );
+  assert.match(form(), /data-role="rule-invalid"/);
+  assert.equal(typed('name'), 'Lettres');
+  // Opening the stored rule shows it, not the refused one, and saves under its id.
+  await controller.act('settings.rule.edit', (n) => (n === 'data-rule-id' ? stored.id : null));
+  assert.doesNotMatch(form(), /rule-invalid/);
+  assert.equal(typed('name'), 'Factures');
+  assert.equal(typed('ruleId'), stored.id);
+  // Refused again while editing; cancelling leaves an empty form for a new rule.
+  await controller.submit(
+    'settings.rule.save',
+    fieldsOf({ ruleId: stored.id, name: 'Factures', 'value.0': 'facture', 'kind.0': 'move' }),
+  );
+  assert.match(form(), /data-role="rule-invalid"/);
+  await controller.act('settings.rule.cancelEdit', () => null);
+  assert.equal(typed('name'), '');
+  assert.equal(typed('ruleId'), '');
+});

@@ -116,7 +116,7 @@ export function quickActionsOf(
 }
 
 /** The typed quick step, every row as chosen, to draw the refused form again. */
-function quickDraftOf(fields: FormFields, name: string, accountId: string): QuickStep {
+export function quickDraftOf(fields: FormFields, name: string, accountId: string): QuickStep {
   const actions: QuickAction[] = [];
   for (let i = 0; i < QUICK_ROWS; i++) {
     const kind = textField(fields, `qkind.${i}`);

@@ -26,6 +26,7 @@ import {
   isSmartRule,
   orderAfterRuleMove,
   quickActionsOf,
+  quickDraftOf,
   ruleFormOf,
 } from './rules-forms.ts';
 import {
@@ -137,9 +138,9 @@ export const rulesPage: SettingsPage<RulesServices> = {
   },
   escape(page) {
     const state = stateOf(page);
-    if (state.editing) page.setState('rules', { editing: null, invalid: false });
+    if (state.editing) page.setState('rules', { editing: null, invalid: false, draft: null });
     else if (state.quickEditing)
-      page.setState('rules', { quickEditing: null, quickRejected: false });
+      page.setState('rules', { quickEditing: null, quickRejected: false, quickDraft: null });
     else return false;
     return true;
   },
@@ -207,11 +208,13 @@ export const rulesPage: SettingsPage<RulesServices> = {
         }
         return { sorting: { quickSteps: next } };
       });
+      // Whatever was not stored stays on screen as typed.
+      const draft = saved ? null : quickDraftOf(fields, textField(fields, 'name'), accountId);
       page.setState(
         'rules',
         rejected
-          ? { quickRejected: true }
-          : { quickRejected: false, quickEditing: saved ? null : editing },
+          ? { quickRejected: true, quickDraft: draft }
+          : { quickRejected: false, quickDraft: draft, quickEditing: saved ? null : editing },
       );
     },
   },
@@ -224,16 +227,26 @@ export const rulesPage: SettingsPage<RulesServices> = {
         accountId: id,
         rules: [],
         editing: null,
+        invalid: false,
+        draft: null,
         quickEditing: null,
+        quickDraft: null,
         server: undefined,
       });
       return loadRules(page, id);
     },
-    'settings.rule.add': (_data, page) => page.setState('rules', { pane: 'rules', editing: null }),
+    // Another rule opened, or the edit left: a refused form is dropped with its notice.
+    'settings.rule.add': (_data, page) =>
+      page.setState('rules', { pane: 'rules', editing: null, invalid: false, draft: null }),
     'settings.rule.edit': (data, page) =>
-      page.setState('rules', { pane: 'rules', editing: data('data-rule-id'), invalid: false }),
+      page.setState('rules', {
+        pane: 'rules',
+        editing: data('data-rule-id'),
+        invalid: false,
+        draft: null,
+      }),
     'settings.rule.cancelEdit': (_data, page) =>
-      page.setState('rules', { editing: null, invalid: false }),
+      page.setState('rules', { editing: null, invalid: false, draft: null }),
     'settings.rule.toggle': (data, page) => {
       const id = data('data-rule-id') ?? '';
       const rule = stateOf(page).rules?.find((r) => r.id === id);
@@ -266,9 +279,10 @@ export const rulesPage: SettingsPage<RulesServices> = {
         pane: 'quickSteps',
         quickEditing: data('data-step-id'),
         quickRejected: false,
+        quickDraft: null,
       }),
     'settings.quickStep.cancelEdit': (_data, page) =>
-      page.setState('rules', { quickEditing: null, quickRejected: false }),
+      page.setState('rules', { quickEditing: null, quickRejected: false, quickDraft: null }),
     'settings.quickStep.remove': (data, page) =>
       quickListChange(page, (list) => removeQuickStep(list, data('data-step-id') ?? '')),
     'settings.quickStep.moveUp': (data, page) =>
