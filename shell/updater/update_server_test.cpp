@@ -280,6 +280,7 @@ TEST_F(UpdateServer, TheVersionRolledBackFromIsNeverFetchedAgain) {
     EXPECT_TRUE(events().empty());
 }
 
+// The stand-in records the exact arguments; the real installer ignores "/UPDATE".
 TEST_F(UpdateServer, AnAllowedExitInstallStartsTheInstallerDetachedAfterTheHook) {
     auto s = services("ok");
     ASSERT_EQ(check_update_now(*s).status->status, "ready");
@@ -305,39 +306,6 @@ TEST_F(UpdateServer, AnAllowedExitInstallStartsTheInstallerDetachedAfterTheHook)
     EXPECT_LT(asked_line, hook_line);
     EXPECT_EQ(pending_version(s->pending), std::nullopt);
     EXPECT_FALSE(health().exit_refusals);
-}
-
-TEST_F(UpdateServer, TheIdleInstallAsksWithIdleTimeAndComposing) {
-    auto s = services("ok");
-    ASSERT_EQ(check_update_now(*s).status->status, "ready");
-    shell::AppActivity activity;
-    activity.blurred_at = std::chrono::steady_clock::now() - std::chrono::minutes(3);
-    s->activity = &activity;
-    std::vector<nlohmann::json> questions;
-    bool allow = false;
-    s->hooks.call_agent = [&](const std::string& method, const nlohmann::json& params) {
-        EXPECT_EQ(method, "updateShouldInstall");
-        questions.push_back(params);
-        return AgentReply{true, allow, ""};
-    };
-    install_pass(*s);
-    ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0]["version"], "0.2.0");
-    EXPECT_EQ(questions[0]["composing"], false);
-    EXPECT_GE(questions[0]["idleMs"].get<std::int64_t>(), 180'000);
-    EXPECT_EQ(pending_version(s->pending), "0.2.0");
-    EXPECT_EQ(log().find("installation demandée"), std::string::npos);
-
-    allow = true;
-    install_pass(*s);
-    EXPECT_EQ(installer_arguments(), "/P\n/R\n/UPDATE\n");
-    EXPECT_NE(log().find("0.2.0 : installation demandée (au repos)"), std::string::npos);
-    EXPECT_EQ(steps_.back(), "sortie 0");
-
-    questions.clear();
-    install_pass(*s);  // nothing pending: the agent is not asked
-    EXPECT_TRUE(questions.empty());
-    EXPECT_EQ(restart_now(*s), "Aucune mise à jour prête à être installée.");
 }
 
 TEST_F(UpdateServer, RefusedExitsAreCountedWithTheirCause) {
@@ -431,32 +399,6 @@ TEST_F(UpdateServer, AnInstallerThatCannotStartBringsTheAgentBackOrClosesTheShel
     EXPECT_TRUE(steps_.empty());
 }
 
-TEST_F(UpdateServer, ThreeFailedStartsRollBackToTheFallbackVersion) {
-    auto s = services("rollback");
-    s->settings.current_version = "0.2.0";
-    BootCount count;
-    for (int start = 1; start <= 4; ++start) {
-        count = record_boot_attempt(s->settings);
-        EXPECT_EQ(count.rollback_due, start == 4) << start;
-    }
-    check_boot_health(*s, count);
-    stop_update_tasks(*s);  // joins the roll-back task
-    EXPECT_EQ(installer_arguments(), "/P\n/R\n/UPDATE\n");
-    EXPECT_EQ(events(), (std::vector<std::string>{"voldrane://update-rollback-started \"0.0.9\""}));
-    EXPECT_NE(
-        log().find("[coque] mise à jour : repli vers 0.0.9 : téléchargement puis installation"),
-        std::string::npos);
-    EXPECT_EQ(health(), (UpdateHealth{std::nullopt, false, 0, std::nullopt, "0.2.0"}));
-    EXPECT_EQ(steps_.back(), "sortie 0");
-
-    // The fallback version then starts afresh and never fetches 0.2.0 again.
-    auto fallback = services("rollback");
-    fallback->settings.current_version = "0.0.9";
-    record_boot_attempt(fallback->settings);
-    EXPECT_EQ(health(), (UpdateHealth{"0.0.9", false, 1, std::nullopt, "0.2.0"}));
-    EXPECT_TRUE(check_pass(*fallback).starts_with("0.2.0 trouvée, écartée"));
-}
-
 TEST_F(UpdateServer, NoFallbackPublishedLeavesTheRecordAndTellsTheInterface) {
     auto s = services("absent");
     s->settings.current_version = "0.2.0";
@@ -530,14 +472,22 @@ class UpdateThroughTheInstaller : public UpdateServer {
         // Signed like any release, but its manifest does not match its files.
         installer::testing::build_payload(built->incomplete, built->trees.path / "0.2.0",
                                           R"({"voldrane-desktop":1})", build_record("0.2.0"));
-        const auto release = [](const std::string& prefix, const fs::path& file, bool altered) {
-            return nlohmann::json{
-                {"prefix", prefix}, {"version", "0.2.0"}, {"file", file}, {"altered", altered}}
+        const auto release = [](const std::string& prefix, const fs::path& file,
+                                const std::string& version = "0.2.0",
+                                const std::string& manifest = "latest.json", bool altered = false) {
+            return nlohmann::json{{"prefix", prefix},
+                                  {"version", version},
+                                  {"file", file},
+                                  {"manifest", manifest},
+                                  {"altered", altered}}
                 .dump();
         };
-        releases_ = {release("installeur", built->next.program, false),
-                     release("installeur-incomplet", built->incomplete.program, false),
-                     release("installeur-altere", built->next.program, true)};
+        releases_ = {
+            release("installeur", built->next.program),
+            // The fallback channel offers the version the test home starts with.
+            release("installeur", built->installed.program, "0.1.205", "previous.json"),
+            release("installeur-incomplet", built->incomplete.program),
+            release("installeur-altere", built->next.program, "0.2.0", "latest.json", true)};
         releases_built_ = std::move(built);
     }
     static void TearDownTestSuite() {
@@ -598,8 +548,8 @@ class UpdateThroughTheInstaller : public UpdateServer {
                               read_file(home_ / "state" / "voldrane-installeur.log") + "\"";
                    });
     }
-    void allow_install() {
-        shell_->hooks.call_agent = [](const std::string&, const nlohmann::json&) {
+    static void allow_install(UpdateServices& services) {
+        services.hooks.call_agent = [](const std::string&, const nlohmann::json&) {
             return AgentReply{true, true, ""};
         };
     }
@@ -616,15 +566,14 @@ class UpdateThroughTheInstaller : public UpdateServer {
     static inline std::unique_ptr<Releases> releases_built_;
     fs::path home_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
-    std::unique_ptr<UpdateServices> shell_;
 };
 
 TEST_F(UpdateThroughTheInstaller, TheSignedReleaseReplacesTheInstalledVersionAndTheNewShellStarts) {
     const auto before = beside_program_folder();
-    shell_ = services("installeur");
-    ASSERT_EQ(check_pass(*shell_), "0.2.0 trouvée, téléchargée et vérifiée");
-    allow_install();
-    install_at_exit(*shell_);
+    auto s = services("installeur");
+    ASSERT_EQ(check_pass(*s), "0.2.0 trouvée, téléchargée et vérifiée");
+    allow_install(*s);
+    install_at_exit(*s);
     EXPECT_EQ(steps_, (std::vector<std::string>{"nettoyage", "arrêt agent", "sortie 0"}));
     wait_for_start("0.2.0");
     EXPECT_EQ(starts(), "0.2.0\n");
@@ -633,15 +582,15 @@ TEST_F(UpdateThroughTheInstaller, TheSignedReleaseReplacesTheInstalledVersionAnd
     EXPECT_EQ(beside_program_folder(), before);
     EXPECT_EQ(read_file(home_ / "state" / "voldrane-installeur.log").find("échec"),
               std::string::npos);
-    EXPECT_EQ(pending_version(shell_->pending), std::nullopt);
+    EXPECT_EQ(pending_version(s->pending), std::nullopt);
 }
 
 TEST_F(UpdateThroughTheInstaller, AFailedInstallKeepsTheInstalledVersionAndStartsIt) {
     const auto before = beside_program_folder();
-    shell_ = services("installeur-incomplet");
-    ASSERT_EQ(check_pass(*shell_), "0.2.0 trouvée, téléchargée et vérifiée");
-    allow_install();
-    EXPECT_EQ(restart_now(*shell_), std::nullopt);
+    auto s = services("installeur-incomplet");
+    ASSERT_EQ(check_pass(*s), "0.2.0 trouvée, téléchargée et vérifiée");
+    allow_install(*s);
+    EXPECT_EQ(restart_now(*s), std::nullopt);
     EXPECT_EQ(steps_, (std::vector<std::string>{"nettoyage", "arrêt agent", "sortie 0"}));
     wait_for_start("0.1.205");
     EXPECT_EQ(starts(), "0.1.205\n");
@@ -656,17 +605,89 @@ TEST_F(UpdateThroughTheInstaller, AFailedInstallKeepsTheInstalledVersionAndStart
 
 TEST_F(UpdateThroughTheInstaller, AnAlteredReleaseNeverReachesTheInstaller) {
     const auto before = beside_program_folder();
-    shell_ = services("installeur-altere");
-    EXPECT_TRUE(check_pass(*shell_).starts_with(
-        "0.2.0 trouvée, téléchargement échec : signature invalide"));
-    allow_install();
-    install_at_exit(*shell_);
-    EXPECT_EQ(restart_now(*shell_), "Aucune mise à jour prête à être installée.");
+    auto s = services("installeur-altere");
+    EXPECT_TRUE(
+        check_pass(*s).starts_with("0.2.0 trouvée, téléchargement échec : signature invalide"));
+    allow_install(*s);
+    install_at_exit(*s);
+    EXPECT_EQ(restart_now(*s), "Aucune mise à jour prête à être installée.");
     EXPECT_TRUE(steps_.empty());
     EXPECT_FALSE(fs::exists(home_ / "demarrages"));
     EXPECT_EQ(installed_version(), "0.1.205");
     EXPECT_EQ(beside_program_folder(), before);
     EXPECT_TRUE(fs::is_empty(folder_ / "tmp"));
+}
+
+TEST_F(UpdateThroughTheInstaller, TheIdleInstallAsksWithIdleTimeAndComposing) {
+    auto s = services("installeur");
+    ASSERT_EQ(check_update_now(*s).status->status, "ready");
+    shell::AppActivity activity;
+    activity.blurred_at = std::chrono::steady_clock::now() - std::chrono::minutes(3);
+    s->activity = &activity;
+    std::vector<nlohmann::json> questions;
+    bool allow = false;
+    s->hooks.call_agent = [&](const std::string& method, const nlohmann::json& params) {
+        EXPECT_EQ(method, "updateShouldInstall");
+        questions.push_back(params);
+        return AgentReply{true, allow, ""};
+    };
+    install_pass(*s);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0]["version"], "0.2.0");
+    EXPECT_EQ(questions[0]["composing"], false);
+    EXPECT_GE(questions[0]["idleMs"].get<std::int64_t>(), 180'000);
+    EXPECT_EQ(pending_version(s->pending), "0.2.0");
+    EXPECT_EQ(log().find("installation demandée"), std::string::npos);
+
+    allow = true;
+    install_pass(*s);
+    wait_for_start("0.2.0");
+    EXPECT_EQ(installed_version(), "0.2.0");
+    EXPECT_NE(log().find("0.2.0 : installation demandée (au repos)"), std::string::npos);
+    EXPECT_EQ(steps_.back(), "sortie 0");
+
+    questions.clear();
+    install_pass(*s);  // nothing pending: the agent is not asked
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(restart_now(*s), "Aucune mise à jour prête à être installée.");
+}
+
+TEST_F(UpdateThroughTheInstaller, ThreeFailedStartsRollBackToTheFallbackVersion) {
+    // 0.2.0, installed through the updater, then fails to start.
+    auto before = services("installeur");
+    ASSERT_EQ(check_pass(*before), "0.2.0 trouvée, téléchargée et vérifiée");
+    allow_install(*before);
+    install_at_exit(*before);
+    wait_for_start("0.2.0");
+    ASSERT_EQ(installed_version(), "0.2.0");
+    events_.clear();
+    steps_.clear();
+
+    auto s = services("installeur");
+    s->settings.current_version = "0.2.0";
+    BootCount count;
+    for (int start = 1; start <= 4; ++start) {
+        count = record_boot_attempt(s->settings);
+        EXPECT_EQ(count.rollback_due, start == 4) << start;
+    }
+    check_boot_health(*s, count);
+    stop_update_tasks(*s);  // joins the roll-back task
+    wait_for_start("0.1.205");
+    EXPECT_EQ(starts(), "0.2.0\n0.1.205\n");
+    EXPECT_EQ(installed_version(), "0.1.205");
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"voldrane://update-rollback-started \"0.1.205\""}));
+    EXPECT_NE(
+        log().find("[coque] mise à jour : repli vers 0.1.205 : téléchargement puis installation"),
+        std::string::npos);
+    EXPECT_EQ(health(), (UpdateHealth{std::nullopt, false, 0, std::nullopt, "0.2.0"}));
+    EXPECT_EQ(steps_, (std::vector<std::string>{"nettoyage", "arrêt agent", "sortie 0"}));
+
+    // The fallback version then starts afresh and never fetches 0.2.0 again.
+    auto fallback = services("installeur");
+    record_boot_attempt(fallback->settings);
+    EXPECT_EQ(health(), (UpdateHealth{"0.1.205", false, 1, std::nullopt, "0.2.0"}));
+    EXPECT_TRUE(check_pass(*fallback).starts_with("0.2.0 trouvée, écartée"));
 }
 
 }  // namespace

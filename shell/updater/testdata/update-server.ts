@@ -2,8 +2,8 @@
 // with a test CA, manifests and packages signed by the minisign tool. Each
 // scenario lives under its own prefix ("/ok/desktop/latest.json", ...).
 // Each argument is one more release to publish, as JSON: {"prefix", "version",
-// "file"} (a built installer), with "altered": true to serve it with one byte
-// changed after signing. Prints one JSON line describing itself, then serves
+// "file"} (a built installer), "manifest" ("latest.json" or "previous.json"),
+// and "altered": true to serve it with one byte changed after signing. Prints one JSON line describing itself, then serves
 // until its input ends.
 
 import { chmodSync, readFileSync, writeFileSync } from 'node:fs';
@@ -96,19 +96,18 @@ publish('relabelled', { version: '0.2.0', signedAs: '0.1.0' });
 publish('unversioned', { version: '0.2.0', signedAs: null });
 server.route('/noversion/desktop/latest.json', { body: JSON.stringify({ notes: 'rien' }) });
 server.route('/garbled/desktop/latest.json', { body: '{"version":' });
-// The roll-back scenario: the fallback channel offers an older version.
-publish('rollback', { version: '0.0.9', manifest: 'previous.json' });
-publish('rollback', { version: '0.2.0' });
 
 for (const argument of process.argv.slice(2)) {
   const release = JSON.parse(argument) as {
     prefix: string;
     version: string;
     file: string;
+    manifest?: Scenario['manifest'];
     altered?: boolean;
   };
   publish(release.prefix, {
     version: release.version,
+    manifest: release.manifest,
     bytes: readFileSync(release.file),
     serve: release.altered
       ? (bytes) => {
