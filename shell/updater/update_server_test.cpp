@@ -553,7 +553,8 @@ class UpdateThroughTheInstaller : public UpdateServer {
             return AgentReply{true, true, ""};
         };
     }
-    // Beside the program folder, only what the installer keeps there.
+    // What lies beside the program folder, where a staging folder or an old
+    // copy left behind would show.
     std::vector<std::string> beside_program_folder() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(home_ / "data")) {
