@@ -1,9 +1,12 @@
 // A local update server for the shell's update tests: https on 127.0.0.1
 // with a test CA, manifests and packages signed by the minisign tool. Each
 // scenario lives under its own prefix ("/ok/desktop/latest.json", ...).
-// Prints one JSON line describing itself, then serves until its input ends.
+// Each argument is one more release to publish, as JSON: {"prefix", "version",
+// "file"} (a built installer), "manifest" ("latest.json" or "previous.json"),
+// and "altered": true to serve it with one byte changed after signing. Prints one JSON line describing itself, then serves
+// until its input ends.
 
-import { chmodSync, writeFileSync } from 'node:fs';
+import { chmodSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeMinisignKey, startHttpsServer, tempDir } from '@voldrane/testkit';
 
@@ -43,11 +46,13 @@ interface Scenario {
   /** The version the package really is and its signature names, when the manifest says otherwise. */
   signedAs?: string | null;
   url?: (path: string) => string;
+  /** The package itself, when it is not the stand-in. */
+  bytes?: Buffer;
 }
 
 function publish(prefix: string, scenario: Scenario): void {
   const signedAs = scenario.signedAs === undefined ? scenario.version : scenario.signedAs;
-  const bytes = Buffer.from(installer(signedAs ?? scenario.version));
+  const bytes = scenario.bytes ?? Buffer.from(installer(signedAs ?? scenario.version));
   const path = `/${prefix}/paquets/voldrane-installeur-${scenario.version}`;
   const served = scenario.serve?.(bytes) ?? { body: bytes };
   server.route(path, served);
@@ -91,9 +96,29 @@ publish('relabelled', { version: '0.2.0', signedAs: '0.1.0' });
 publish('unversioned', { version: '0.2.0', signedAs: null });
 server.route('/noversion/desktop/latest.json', { body: JSON.stringify({ notes: 'rien' }) });
 server.route('/garbled/desktop/latest.json', { body: '{"version":' });
-// The roll-back scenario: the fallback channel offers an older version.
-publish('rollback', { version: '0.0.9', manifest: 'previous.json' });
-publish('rollback', { version: '0.2.0' });
+
+for (const argument of process.argv.slice(2)) {
+  const release = JSON.parse(argument) as {
+    prefix: string;
+    version: string;
+    file: string;
+    manifest?: Scenario['manifest'];
+    altered?: boolean;
+  };
+  publish(release.prefix, {
+    version: release.version,
+    manifest: release.manifest,
+    bytes: readFileSync(release.file),
+    serve: release.altered
+      ? (bytes) => {
+          const body = Buffer.from(bytes);
+          const middle = body.length >> 1;
+          body.writeUInt8(body.readUInt8(middle) ^ 0x01, middle);
+          return { body };
+        }
+      : undefined,
+  });
+}
 
 process.stdout.write(
   `${JSON.stringify({
