@@ -1,7 +1,7 @@
 #!/usr/bin/env -S node
 // Seeded fuzzing of the readers that take what strangers send: feeds,
-// iCalendar, DAV/EWS answers, clinical documents, vCards, MIME and Graph
-// answers. Run by hand:
+// iCalendar, DAV/EWS answers, clinical documents, vCards, MIME, message
+// bodies' previews and Graph answers. Run by hand:
 //
 //   node tools/fuzz/readers.ts <reader|all> <seconds> <seed>
 //
@@ -275,6 +275,47 @@ async function loadReader(name: string): Promise<Reader> {
         },
       };
     }
+    case 'body': {
+      const preview = await import('../../agent/src/mail/preview.ts');
+      return {
+        seeds: [
+          '<html><head><title>T</title><style>.pre{display:none} p{color:red}</style></head><body><!-- c --><div class="pre">caché</div><p style="opacity:0">zéro</p><p>Résultats&nbsp;d&#39;analyse <a href="https://x.fr">lien</a><br>suite</p><script>x<1</script></body></html>',
+          'Bonjour\u200b\u200c docteur <https://x.fr/a> (www.y.fr) [http://z.fr] =====\n\nmerci\r\n> cité',
+        ],
+        tokens: [
+          '<',
+          '>',
+          '<style>',
+          '</style>',
+          '<!--',
+          '-->',
+          '<title',
+          '</title>',
+          '{',
+          '}',
+          '.pre',
+          'display:none',
+          '<div class="pre">',
+          '</div>',
+          '<https://',
+          '(www.',
+          '[http://',
+          ')',
+          ']',
+          '&#',
+          '&amp;',
+          '\u200b',
+          '<br>',
+          '"',
+          "'",
+        ],
+        run: (t) => {
+          preview.previewFromHtml(t);
+          preview.previewFromText(t);
+          preview.htmlToText(t);
+        },
+      };
+    }
     case 'graph': {
       const { graphMessage } = await import('../../agent/src/mail/graph/graph-properties.ts');
       const { contactFields } = await import('../../agent/src/mail/graph/migration-readers.ts');
@@ -344,7 +385,7 @@ async function loadReader(name: string): Promise<Reader> {
   throw new Error(`Lecteur inconnu : ${name}`);
 }
 
-const READERS = ['feed', 'ical', 'dav', 'xdm', 'vcard', 'mime', 'graph'];
+const READERS = ['feed', 'ical', 'dav', 'xdm', 'vcard', 'mime', 'body', 'graph'];
 
 /** An engine exception, not a refusal a reader writes itself. */
 function unexpected(error: unknown): boolean {
