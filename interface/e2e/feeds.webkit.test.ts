@@ -91,6 +91,7 @@ describe('remote content of a feed entry in the workstation window', { skip }, (
 
   before(
     async () => {
+      // The workstation opens on its panels once it has a mail account: a Dovecot mailbox gives it one.
       servers = await startTestMailServers({
         users: [user],
         prefix: 'voldrane-feeds-window-mail-',

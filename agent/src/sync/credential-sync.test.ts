@@ -49,6 +49,7 @@ test('rotation: unknown seals change nothing, every seal is dropped and the old 
   a.addAccount('cabinet', 'mdp');
   const { recoveryKey } = await a.sync.enable(true);
   // A device seal and a passkey written by other clients; the content is rebound to them.
+  // (credential-sync.webkit.test.ts does the same with a seal the shell really makes.)
   const ports = credentialEnvelopeClient(async () => ({
     issuer: service.issuer,
     accessToken: `jeton-${a.subject}`,
