@@ -1,8 +1,10 @@
 // The reading pane in the real workstation window (WebKitGTK under Xvfb,
 // driven by WebDriver) over the real local agent and a Dovecot mailbox whose
 // messages Python's email library and openssl wrote: an HTML newsletter whose
-// remote pictures, tracker and scripts a loopback server would see, a message
-// carrying a 31-page PDF made by Ghostscript, and an S/MIME signed message.
+// remote pictures, tracker and scripts loopback servers would see (one plain
+// http, one https whose certificate the window's engine trusts, so that a
+// picture shown on request does arrive), a message carrying a 31-page PDF made
+// by Ghostscript, and an S/MIME signed message.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
@@ -20,18 +22,25 @@ import {
   saveImapAccount,
   SHOTS_DIR,
   skipUnlessPresent,
+  startHttpsServer,
   startWindowWithMailbox,
   tempDir,
   waitFor,
   waitForAccountSetup,
   writeMaildir,
   type BrowserSession,
+  type RunningHttpsServer,
   type WindowWithMailbox,
 } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
 import { makeReadingFixtures } from './reading-fixtures.ts';
 
 const user = { user: 'morvan', password: 'secret-morvan' };
+// A 1×1 PNG.
+const PNG = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==',
+  'base64',
+);
 const ROW = 'li[data-component="message-row"]';
 const PANE = '[data-component="reading-pane"]';
 
@@ -40,6 +49,7 @@ function writeMessages(
   home: string,
   pdf: Uint8Array,
   logging: string,
+  secure: string,
   signer: { certFile: string; keyFile: string },
 ): void {
   const sources = python<string[]>(
@@ -68,6 +78,8 @@ function writeMessages(
         `<h1 class="hero">Lettre du réseau de santé</h1>` +
         `<p><img src="${logging}/banner.png" alt="Bannière"></p>` +
         `<img src="${logging}/open.gif" width="1" height="1">` +
+        `<p style="background:url(${secure}/fond.png)"><img src="${secure}/photo.png" alt="Photo"></p>` +
+        `<img src="${secure}/open.gif" width="1" height="1">` +
         `<form action="${logging}/form"><button>OK</button></form>` +
         `<script>fetch('${logging}/script')</script><p>Fin de la lettre.</p></body></html>`,
     },
@@ -107,6 +119,8 @@ describe('the reading pane in the workstation window', { skip }, () => {
   let session: BrowserSession;
   let logging: Server;
   const requests: string[] = [];
+  let secure: RunningHttpsServer | undefined;
+  const secureHits = (): string[] => secure?.hits ?? [];
 
   before(
     async () => {
@@ -118,6 +132,9 @@ describe('the reading pane in the workstation window', { skip }, () => {
       await new Promise<void>((resolve) => logging.listen(0, '127.0.0.1', resolve));
       const address = logging.address();
       const loggingUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+      secure = await startHttpsServer();
+      for (const name of ['photo.png', 'open.gif', 'fond.png'])
+        secure.route(`/${name}`, { body: PNG, headers: { 'content-type': 'image/png' } });
       const fixtures = await makeReadingFixtures();
       workstation = await startWindowWithMailbox({
         users: [user],
@@ -127,9 +144,13 @@ describe('the reading pane in the workstation window', { skip }, () => {
             home,
             fixtures.pdf31,
             loggingUrl,
+            secure!.origin,
             ca.issue('labo', ['email:labo@analyses.example']),
           ),
-        window: { homePrefix: 'voldrane-reading-window-' },
+        window: {
+          homePrefix: 'voldrane-reading-window-',
+          certificates: [{ host: '127.0.0.1', certificateFile: secure.certFile }],
+        },
       });
       session = workstation.session;
     },
@@ -139,6 +160,7 @@ describe('the reading pane in the workstation window', { skip }, () => {
   after(async () => {
     await workstation?.stop();
     await new Promise<void>((resolve) => (logging ? logging.close(() => resolve()) : resolve()));
+    await secure?.close();
   });
 
   test(
@@ -174,14 +196,26 @@ describe('the reading pane in the workstation window', { skip }, () => {
       );
       await waitFor(session, `document.querySelector('${PANE} [data-role="remote-content"]')`);
       await waitFor(session, `document.querySelector('${PANE} [data-role="unsubscribe"]')`);
-      await new Promise((r) => setTimeout(r, 1000));
+      // The body and all it asked for have loaded.
+      const loaded = `document.querySelector('${frame}')?.contentDocument?.readyState === 'complete'`;
+      await waitFor(session, loaded);
       writeFileSync(join(SHOTS_DIR, 'reading-window-newsletter.png'), await session.screenshot());
       assert.deepEqual(requests, [], 'nothing blocked is fetched');
+      assert.deepEqual(secureHits(), [], 'nothing blocked is fetched over https');
       await session.run(
         `document.querySelector('${PANE} [data-action="message.showRemoteContent"]').click();`,
       );
       await waitFor(session, `!document.querySelector('${PANE} [data-role="remote-content"]')`);
-      await new Promise((r) => setTimeout(r, 1500));
+      // Shown on request, the https picture comes: the blocking above was the product's doing.
+      await waitFor(
+        session,
+        `${loaded} && document.querySelector('${frame}').contentDocument.querySelector('img[alt="Photo"]')?.complete`,
+      );
+      for (const until = Date.now() + 180_000; !secureHits().includes('/photo.png');) {
+        assert.ok(Date.now() < until, `the shown picture never came: ${secureHits()}`);
+        await new Promise((resolve) => setTimeout(resolve, 200));
+      }
+      assert.ok(!secureHits().includes('/open.gif'), `the tracker was asked: ${secureHits()}`);
       // The window's own policy admits no plain-http picture, even allowed: nothing reaches the server.
       assert.deepEqual(requests, []);
 

@@ -27,6 +27,8 @@ export interface RunningHttpsServer {
   origin: string;
   /** The test CA that issued the server's certificate (PEM and file). */
   ca: TestCA;
+  /** The server's own certificate (PEM file), for a client that trusts it alone. */
+  certFile: string;
   /** Serves this answer at the path from now on (to its method); other requests answer 404. */
   route(path: string, answer: HttpsRoute): void;
   /** The paths asked so far, in order. */
@@ -95,6 +97,7 @@ export async function startHttpsServer(
     port,
     origin: `https://127.0.0.1:${port}`,
     ca,
+    certFile: issued.certFile,
     route: (path, answer) => void routes.set(path, answer),
     hits,
     requests,

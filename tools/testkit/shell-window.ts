@@ -50,6 +50,8 @@ export interface ShellWindowOptions {
   homePrefix?: string;
   /** The address opened once the window is up; false opens none. */
   open?: string | false;
+  /** Server certificates the window's engine trusts for their host (see WebKitProgram). */
+  certificates?: { host: string; certificateFile: string }[];
 }
 
 export interface ShellWindow {
@@ -85,6 +87,7 @@ export async function startShellWindow(options: ShellWindowOptions = {}): Promis
           : {}),
         ...options.env,
       },
+      ...(options.certificates ? { certificates: options.certificates } : {}),
     });
     const open = options.open ?? 'voldrane-app://localhost/';
     if (open) await session.navigate(open);

@@ -32,6 +32,11 @@ export interface WebKitProgram {
   binary: string;
   args?: string[];
   env?: NodeJS.ProcessEnv;
+  /**
+   * Server certificates the engine accepts for their host, as if a known
+   * authority had issued them (a test server's own certificate, PEM file).
+   */
+  certificates?: { host: string; certificateFile: string }[];
 }
 
 async function call(base: string, method: string, path: string, body?: unknown): Promise<unknown> {
@@ -65,7 +70,11 @@ export async function startWebKitSession(program: WebKitProgram): Promise<Browse
     session = (await call(base, 'POST', '/session', {
       capabilities: {
         alwaysMatch: {
-          'webkitgtk:browserOptions': { binary: program.binary, args: program.args ?? [] },
+          'webkitgtk:browserOptions': {
+            binary: program.binary,
+            args: program.args ?? [],
+            ...(program.certificates ? { certificates: program.certificates } : {}),
+          },
         },
       },
     })) as { sessionId: string };

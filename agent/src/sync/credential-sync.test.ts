@@ -1,73 +1,22 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startIdentityService, type RunningIdentityService } from '@voldrane/testkit';
-import type { AccountRecord } from '../stores/accounts.ts';
-import { memoryStores } from '../stores/index.ts';
 import { credentialEnvelopeClient } from './credential-envelope-client.ts';
-import { AWAITING_CREDENTIALS, secretRefOf } from './inventory.ts';
 import { createCredentialSync } from './credential-sync.ts';
+import { secretRefOf } from './inventory.ts';
+import { newCredentialUser } from './testing/credential-devices.ts';
 
 // Devices of one user, each with its own stores, publishing to the test
 // identity service over loopback http.
 
 let service: RunningIdentityService;
-let user = 0;
 
 before(async () => {
   service = await startIdentityService();
 });
 after(() => service?.stop());
 
-function record(id: string, ref: string, kind = 'password'): AccountRecord {
-  return {
-    account: {
-      id,
-      type: 'imap',
-      displayName: id,
-      email: `${id}@exemple.fr`,
-      auth: {
-        kind,
-        username: id,
-        ...(kind === 'password' ? { passwordSecretRef: ref } : { tokenSecretRef: ref }),
-      },
-    },
-    identity: { name: 'Dr Martin' },
-    includeInUnifiedInbox: true,
-    specialFolderOverrides: {},
-    order: 0,
-  } as unknown as AccountRecord;
-}
-
-/** A fresh user at the service; each call of the answer makes one of its devices. */
-function newUser(options: { allowed?: boolean } = {}) {
-  const subject = `praticien-${++user}`;
-  const token = `jeton-${subject}`;
-  service.addToken(token, subject);
-  return () => {
-    const stores = memoryStores();
-    const changed: string[] = [];
-    const sync = createCredentialSync({
-      store: stores.credentialSync,
-      accounts: stores.accounts,
-      secrets: stores.secrets,
-      access: async () => ({ issuer: service.issuer, accessToken: token }),
-      allowed: options.allowed ?? true,
-      configured: () => true,
-      scope: () => `${service.issuer} ${subject}`,
-      onAccountsChanged: () => changed.push('accounts'),
-    });
-    const addAccount = (id: string, secret: string | null) =>
-      stores.accounts.saveAccountRecord(
-        record(id, secret === null ? AWAITING_CREDENTIALS : stores.secrets.set(secret)),
-      );
-    const secretOf = (id: string) => {
-      const r = stores.accounts.listAccountRecords().find((a) => a.account.id === id)!;
-      const ref = secretRefOf(r)!;
-      return ref === AWAITING_CREDENTIALS ? null : stores.secrets.get(ref);
-    };
-    return { subject, stores, sync, addAccount, secretOf, changed };
-  };
-}
+const newUser = (options: { allowed?: boolean } = {}) => newCredentialUser(service, options);
 
 test('enable, then restore on another device with the recovery key typed loosely', async () => {
   const device = newUser();
@@ -100,6 +49,7 @@ test('rotation: unknown seals change nothing, every seal is dropped and the old 
   a.addAccount('cabinet', 'mdp');
   const { recoveryKey } = await a.sync.enable(true);
   // A device seal and a passkey written by other clients; the content is rebound to them.
+  // (credential-sync.webkit.test.ts does the same with a seal the shell really makes.)
   const ports = credentialEnvelopeClient(async () => ({
     issuer: service.issuer,
     accessToken: `jeton-${a.subject}`,
