@@ -208,44 +208,80 @@ describe('a day of mail in the workstation window', { skip }, () => {
   );
 
   test(
-    'a second new message opens at its head, with To and Subject in view',
+    'a second new message opens at its head, with To and Subject in view, after a long first one',
     {
-      timeout: 120_000,
+      timeout: 180_000,
     },
     async () => {
       const open = async () => {
         await session.run(`document.querySelector('[data-action="compose.new"]').click();`);
         await waitFor(session, `document.querySelector('${EDITOR} [name="subject"]')`, 30_000);
       };
-      await open();
-      // The first one is left scrolled to its end, then closed.
-      await session.run(
-        `const form = document.querySelector('${EDITOR}');
-       for (let el = form; el; el = el.parentElement) el.scrollTop = el.scrollHeight;
-       form.querySelector('[data-action="compose.discard"]').click();`,
+      // The window at its smallest, as on a small screen: the head and a long body do not fit.
+      const resize = (size: { width: number; height: number }) =>
+        session.run(`return window.__VOLDRANE__.window.getCurrent().setSize(args[0]);`, size);
+      const before = await session.run<{ width: number; height: number }>(
+        `return { width: outerWidth, height: outerHeight };`,
       );
-      await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
-      await open();
-      mkdirSync(SHOTS_DIR, { recursive: true });
-      writeFileSync(join(SHOTS_DIR, 'day-second-new-message.png'), await session.screenshot());
-      const seen = await session.run<{ to: boolean; subject: boolean }>(
-        `const inView = (el) => {
-         let r = el.getBoundingClientRect();
-         if (r.bottom <= 0 || r.top >= innerHeight) return false;
-         for (let p = el.parentElement; p; p = p.parentElement) {
-           const box = p.getBoundingClientRect();
-           if (getComputedStyle(p).overflowY !== 'visible' && (r.bottom <= box.top || r.top >= box.bottom)) return false;
-         }
-         return true;
-       };
-       const form = document.querySelector('${EDITOR}');
-       return { to: inView(form.querySelector('[name="to"]')), subject: inView(form.querySelector('[name="subject"]')) };`,
-      );
-      assert.deepEqual(seen, { to: true, subject: true });
-      await session.run(
-        `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
-      );
-      await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
+      await resize({ width: 800, height: 600 });
+      try {
+        await waitFor(session, `innerWidth <= 800 && innerHeight <= 600`, 30_000);
+        await open();
+        // A long first message typed as a person does: the editor follows the caret down.
+        await session.run(`document.querySelector('${EDITOR} [data-name="bodyHtml"]').focus();`);
+        const typed = Array.from({ length: 40 }, (_, i) => [...`Ligne ${i}`, '\uE007']).flat();
+        await session.actions([
+          {
+            type: 'key',
+            id: 'keyboard',
+            actions: typed.flatMap((value) => [
+              { type: 'keyDown', value },
+              { type: 'keyUp', value },
+            ]),
+          },
+        ]);
+        await waitFor(
+          session,
+          `document.querySelector('[data-role="composer"]').scrollTop > 300`,
+          30_000,
+        );
+        await session.run(
+          `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
+        );
+        await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
+        await open();
+        mkdirSync(SHOTS_DIR, { recursive: true });
+        writeFileSync(join(SHOTS_DIR, 'day-second-new-message.png'), await session.screenshot());
+        // What the editor shows: its scroll and which of the head's parts lie wholly in its box.
+        const seen = await session.run<{ scrollTop: number; whole: Record<string, boolean> }>(
+          `const editor = document.querySelector('[data-role="composer"]');
+         const box = editor.getBoundingClientRect();
+         const whole = (el) => {
+           const r = el.getBoundingClientRect();
+           return r.top >= box.top && r.bottom <= box.bottom;
+         };
+         const form = editor.querySelector('${EDITOR}');
+         return {
+           scrollTop: editor.scrollTop,
+           whole: {
+             title: whole(form.querySelector('.vd-compose-head h2')),
+             from: whole(form.querySelector('[name="fromAccount"]')),
+             to: whole(form.querySelector('[name="to"]')),
+             subject: whole(form.querySelector('[name="subject"]')),
+           },
+         };`,
+        );
+        assert.deepEqual(seen, {
+          scrollTop: 0,
+          whole: { title: true, from: true, to: true, subject: true },
+        });
+        await session.run(
+          `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
+        );
+        await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
+      } finally {
+        await resize(before);
+      }
     },
   );
 

@@ -205,8 +205,12 @@ async function agentMeasures(): Promise<string[]> {
   const data = tempDir('voldrane-first-sync-agent-');
   // BENCH_HEAP_DIR=folder: a heap snapshot of the agent at rest, written there.
   const heapDir = process.env.BENCH_HEAP_DIR;
+  // BENCH_AGENT_TRACE=file: the agent's own timing of each call and of its
+  // blocked loop, written there, to set against the times seen from here.
+  const traceFile = process.env.BENCH_AGENT_TRACE;
   const agent = startAgent({
     ...keyedAgentEnv(data.path, ca),
+    ...(traceFile ? { VOLDRANE_AGENT_TRACE: '1' } : {}),
     ...(heapDir
       ? { NODE_OPTIONS: `--heapsnapshot-signal=SIGUSR2 --diagnostic-dir=${heapDir}` }
       : {}),
@@ -342,6 +346,7 @@ async function agentMeasures(): Promise<string[]> {
     }
     return lines;
   } finally {
+    if (traceFile) writeFileSync(traceFile, agent.stderr());
     agent.kill();
     data.remove();
   }

@@ -5,7 +5,7 @@ import type { Envelope } from '../mail/mailbox-records.ts';
 import { SqlCipherDatabase } from '../stores/database.ts';
 import { diskStores, offlineSession, testEnvelope, testFolder } from '../testing.ts';
 import { searchFolderUnreadCounts, searchMessages } from './search.ts';
-import { foldText, foldedHead, SearchTextCache } from './search-text.ts';
+import { foldText, foldedHead, SearchTextCache, sortLettingWorkRun } from './search-text.ts';
 
 test('folding by table gives what Unicode normalisation gives', () => {
   const reference = (t: string) => t.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
@@ -18,6 +18,16 @@ test('folding by table gives what Unicode normalisation gives', () => {
     '',
   ])
     assert.equal(foldText(text), reference(text), JSON.stringify(text));
+});
+
+test('the sort that lets other work run gives the order of a plain stable sort', async () => {
+  // Dates repeat so that the ties show the order is stable; sizes around the sorted runs.
+  const byDate = (a: { date: number }, b: { date: number }) => b.date - a.date;
+  for (const size of [0, 1, 1_023, 1_024, 1_025, 3_000, 10_000]) {
+    const items = Array.from({ length: size }, (_, i) => ({ id: i, date: (i * 7_919) % 97 }));
+    const expected = items.slice().sort(byDate);
+    assert.deepEqual(await sortLettingWorkRun(items, byDate), expected, `${size} items`);
+  }
 });
 
 test('the searched head reads every list the cache may hold', () => {

@@ -182,11 +182,48 @@ export function newestFirst(
   return compareCodePoints(b.date, a.date) || compareCodePoints(b.id, a.id);
 }
 
+/** Runs sorted alone, before they are merged. */
+const SORTED_RUN = 1_024;
+
+/**
+ * A stable sort that lets other work run every YIELD_AFTER_MS: sorting a
+ * whole large mailbox at once holds the thread for a tenth of a second or more.
+ */
+export async function sortLettingWorkRun<T>(
+  items: readonly T[],
+  compare: (a: T, b: T) => number,
+): Promise<T[]> {
+  let from = items.slice();
+  for (let lo = 0; lo < from.length; lo += SORTED_RUN) {
+    const run = from.slice(lo, lo + SORTED_RUN).sort(compare);
+    for (let i = 0; i < run.length; i++) from[lo + i] = run[i]!;
+  }
+  let to: T[] = new Array<T>(from.length);
+  let lastYield = performance.now();
+  for (let width = SORTED_RUN; width < from.length; width *= 2) {
+    for (let lo = 0; lo < from.length; lo += 2 * width) {
+      const mid = Math.min(lo + width, from.length);
+      const hi = Math.min(lo + 2 * width, from.length);
+      let i = lo;
+      let j = mid;
+      for (let k = lo; k < hi; k++) {
+        // The left run's item first when both are equal: the order is stable.
+        to[k] = j >= hi || (i < mid && compare(from[j]!, from[i]!) >= 0) ? from[i++]! : from[j++]!;
+        if ((k & 1_023) !== 0 || performance.now() - lastYield < YIELD_AFTER_MS) continue;
+        await yieldToLoop();
+        lastYield = performance.now();
+      }
+    }
+    [from, to] = [to, from];
+  }
+  return from;
+}
+
 /** Rows read per page when the whole table is read; other work runs between pages. */
-const BUILD_PAGE = 2_000;
+const BUILD_PAGE = 500;
 /** Folded body texts kept, in characters; beyond, a body is read again when a search may find its words in it. */
 const BODY_BUDGET = 32 * 1024 * 1024;
-/** Reading bodies lets other work run this often. */
+/** Reading the texts lets other work run this often. */
 const YIELD_AFTER_MS = 16;
 /** Above this many changed rows, the texts are read again whole rather than row by row. */
 const REBUILD_AFTER = 20_000;
@@ -360,18 +397,19 @@ export class SearchTextCache {
     this.#bodyChars = 0;
     this.#built = false;
     let after = 0;
+    // Every row's texts are folded and indexed: even without bodies, a page of
+    // a large mailbox would hold the thread long enough to delay a request.
+    let lastYield = performance.now();
     for (;;) {
       const rows = this.#db.all<EntryRow & { rowid: number }>(
         `SELECT rowid, ${ENTRY_COLUMNS} FROM messages WHERE rowid > ? ORDER BY rowid LIMIT ${BUILD_PAGE}`,
         after,
       );
-      let lastYield = performance.now();
       for (const row of rows) {
         const entry = this.#entry(row);
         this.#entries.set(row.id, entry);
         // Bodies are read while their pages are fresh in the database's cache.
-        if (!entry.hasBody) continue;
-        this.#readBody(entry);
+        if (entry.hasBody) this.#readBody(entry);
         if (performance.now() - lastYield < YIELD_AFTER_MS) continue;
         await yieldToLoop();
         lastYield = performance.now();
@@ -379,6 +417,7 @@ export class SearchTextCache {
       if (rows.length < BUILD_PAGE) break;
       after = rows.at(-1)!.rowid;
       await yieldToLoop();
+      lastYield = performance.now();
     }
     // Rows written during the pages are named in `#changed`; a compaction
     // may have renumbered rows while the pages were read, which the count shows.
@@ -392,7 +431,7 @@ export class SearchTextCache {
         this.#entries.set(row.id, this.#entry(row));
       this.#changed.clear();
     }
-    this.#order = [...this.#entries.values()].sort(newestFirst);
+    this.#order = await sortLettingWorkRun([...this.#entries.values()], newestFirst);
     this.#built = true;
   }
 

@@ -73,10 +73,14 @@ export function cacheSource(db: SqlCipherDatabase): MessageSource {
       );
       return { messages: rows.map(indexedMessage), next: rows.at(-1)?.rowid ?? after };
     },
-    ids(folderId) {
-      return db
-        .all<{ id: string }>('SELECT id FROM messages WHERE folder_id = ?', folderId)
-        .map((r) => r.id);
+    ids(folderId, after, limit) {
+      const rows = db.all<{ rowid: number; id: string }>(
+        'SELECT rowid, id FROM messages WHERE folder_id = ? AND rowid > ? ORDER BY rowid LIMIT ?',
+        folderId,
+        after,
+        limit,
+      );
+      return { ids: rows.map((r) => r.id), next: rows.at(-1)?.rowid ?? after };
     },
   };
 }

@@ -32,9 +32,10 @@ function source(folders: Record<string, IndexedMessage[]>, withIds = true) {
     },
   };
   if (withIds)
-    s.ids = (folderId) => {
+    s.ids = (folderId, after, limit) => {
       read.ids++;
-      return (folders[folderId] ?? []).map((m) => m.id);
+      const ids = (folders[folderId] ?? []).slice(after, after + limit).map((m) => m.id);
+      return { ids, next: after + ids.length };
     };
   return { source: s, read };
 }
@@ -100,6 +101,18 @@ test('embedding goes by pages of 50 with the passage prefix; refused vectors and
       e instanceof EmbeddingCountMismatchError &&
       e.message === "Réponse d'embedding invalide : 1 vecteur(s) pour 3 texte(s).",
   );
+});
+
+test('a prune reads a large folder by pages of ids, and only its ids', async () => {
+  const folders = {
+    INBOX: Array.from({ length: 12_000 }, (_, i) => message(`i${i}`, 'INBOX', 'Radio')),
+  };
+  const engine = new SearchEngine(new MemorySearchIndexStore());
+  await engine.embedMessages([folders.INBOX[11_999]!, message('gone', 'INBOX', 'x')]);
+  const { source: withIds, read } = source(folders);
+  assert.equal(await engine.prune(withIds, ['INBOX']), 1);
+  assert.equal(engine.lastPrune?.scanned, 12_000);
+  assert.deepEqual(read, { pages: 0, ids: 3 });
 });
 
 test('a prune drops the vectors of messages gone and leaves the lexical index to one build on first need', async () => {

@@ -13,6 +13,8 @@ import {
 import { SemanticIndex } from './semantic-index.ts';
 
 export const SCAN_PAGE = 250;
+/** Ids read per page when only the ids are needed. */
+const ID_PAGE = 5_000;
 export const EMBED_PAGE = 50;
 const SCAN_SLICE_MS = 4;
 const EMBED_TEXT_MAX = 2_000;
@@ -32,8 +34,18 @@ export interface MessageSource {
     after: number,
     limit: number,
   ): { messages: IndexedMessage[]; next: number };
-  /** The ids of a folder's messages, when the source can list them without reading the messages. */
-  ids?(folderId: string): string[];
+  /**
+   * Up to `limit` ids of a folder's messages after the cursor `after` (0 to
+   * begin), when the source can list them without reading the messages.
+   */
+  ids?(folderId: string, after: number, limit: number): { ids: string[]; next: number };
+}
+
+function idsOf(page: { messages: IndexedMessage[]; next: number }): {
+  ids: string[];
+  next: number;
+} {
+  return { ids: page.messages.map((m) => m.id), next: page.next };
 }
 
 type FolderIds = readonly string[] | (() => readonly string[]);
@@ -144,14 +156,15 @@ export class SearchEngine {
       busy += performance.now() - mark;
       await yieldToLoop();
       mark = performance.now();
-      if (source.ids) {
-        for (const id of source.ids(folderId)) seen.add(id);
-        continue;
-      }
+      // By pages, of ids alone when the source lists them: a whole large
+      // folder read at once would hold the thread.
+      const size = source.ids ? ID_PAGE : SCAN_PAGE;
       for (let after = 0; ;) {
-        const { messages, next } = source.page(folderId, after, SCAN_PAGE);
-        for (const m of messages) seen.add(m.id);
-        if (messages.length < SCAN_PAGE) break;
+        const { ids, next } = source.ids
+          ? source.ids(folderId, after, size)
+          : idsOf(source.page(folderId, after, size));
+        for (const id of ids) seen.add(id);
+        if (ids.length < size) break;
         after = next;
         busy += performance.now() - mark;
         await yieldToLoop();

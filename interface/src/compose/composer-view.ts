@@ -83,7 +83,8 @@ export function mountComposer(
       editor.hidden = false;
       if (drawn === null) {
         options.onEditorShown?.(true);
-        // A new message starts at its head (To, Subject), wherever the last one was left.
+        // Shown again, the editor gets back the scroll it had when hidden (the last
+        // message's end): a new message starts at its head (From, To, Subject).
         editor.scrollTop = 0;
         editor
           .querySelector<HTMLElement>(
