@@ -229,11 +229,14 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
       (notice
         ? `<p role="status" data-role="list-notice">${escapeHtml(t(`messageList.notice.${notice}`))}</p>`
         : '') +
-      messageListView(view.list, withWindow(view.rows, view.list.messageList, {
-        locale: language,
-        now: view.now,
-        listing: `${model.account?.id ?? ''}\u0000${model.folder}\u0000${model.searchQuery}`,
-      }));
+      messageListView(
+        view.list,
+        withWindow(view.rows, view.list.messageList, {
+          locale: language,
+          now: view.now,
+          listing: `${model.account?.id ?? ''}\u0000${model.folder}\u0000${model.searchQuery}`,
+        }),
+      );
   }
   // The reading pane shows the open row only; another row chosen meanwhile empties it.
   const selected =

@@ -319,7 +319,8 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
         rows: () => mail.controller.getList()?.getModel().messageList.items ?? null,
         checked: () =>
           mail.controller.getList()?.getModel().messageList.options.selection.checkedIds ?? [],
-        selected: () => mail.controller.getList()?.getModel().messageList.options.selectedId ?? null,
+        selected: () =>
+          mail.controller.getList()?.getModel().messageList.options.selectedId ?? null,
         reveal: (id) => void mail.listRows.reveal(id),
         check: (ids) =>
           void mail.controller.runListAction('messageList.checkRows', {

@@ -141,8 +141,7 @@ export function createPageHost(root: HTMLElement, extras: HostExtras = {}): Comm
     unreadMessageRowIds: () =>
       listRows()
         ?.filter((r) => r.unread)
-        .map((r) => r.id) ??
-      idsOf(rows().filter((r) => r.getAttribute('data-unread') === 'true')),
+        .map((r) => r.id) ?? idsOf(rows().filter((r) => r.getAttribute('data-unread') === 'true')),
     flaggedMessageRowIds: () =>
       listRows()
         ?.filter((r) => r.flagged)
@@ -218,7 +217,7 @@ export function createPageHost(root: HTMLElement, extras: HostExtras = {}): Comm
           : pane === 'list'
             ? (revealSelected(),
               element.querySelector<HTMLElement>(`${ROW}[aria-selected="true"]`) ??
-              element.querySelector<HTMLElement>(ROW))
+                element.querySelector<HTMLElement>(ROW))
             : null;
       (inner ?? element).focus();
     },

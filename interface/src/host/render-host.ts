@@ -646,8 +646,7 @@ export function createRenderHost(
     const keptList =
       listPair !== null && replaceAround(element, fresh, around ? [around, listPair] : [listPair]);
     if (keptList) patchLines(oldList as HTMLElement, newList!);
-    else if (!(around && replaceAround(element, fresh, [around])))
-      element.replaceChildren(fresh);
+    else if (!(around && replaceAround(element, fresh, [around]))) element.replaceChildren(fresh);
     lastBodyMarkup = element.querySelector(`${READING_PANE} ${MESSAGE_BODY}`)?.innerHTML ?? null;
 
     // Parts whose key did not change stay.

@@ -82,7 +82,8 @@ test('at 10,000 rows a screenful and a margin are drawn; End and Home draw the l
   await page.focus(LIST);
   await page.keyboard.press('End');
   await page.waitForFunction(
-    (row) => document.querySelector(`${row}:last-of-type`)?.getAttribute('aria-posinset') === '10000',
+    (row) =>
+      document.querySelector(`${row}:last-of-type`)?.getAttribute('aria-posinset') === '10000',
     ROW,
   );
   const end = await drawn(page);
@@ -95,7 +96,10 @@ test('at 10,000 rows a screenful and a margin are drawn; End and Home draw the l
       const last = rows.at(-1)!;
       const box = document.querySelector(list)!.getBoundingClientRect();
       const place = last.getBoundingClientRect();
-      const hit = document.elementFromPoint(place.left + place.width / 2, place.top + place.height / 2);
+      const hit = document.elementFromPoint(
+        place.left + place.width / 2,
+        place.top + place.height / 2,
+      );
       return {
         id: last.getAttribute('data-message-id'),
         gap: Math.round(box.bottom - place.bottom),

@@ -5,7 +5,13 @@
 
 import { patchLines } from '../host/render-host.ts';
 import type { MessageListModel } from './list-model.ts';
-import { listEntries, listRowsMarkup, type ListEntry, type ListViewContext, type ListWindow } from './view.ts';
+import {
+  listEntries,
+  listRowsMarkup,
+  type ListEntry,
+  type ListViewContext,
+  type ListWindow,
+} from './view.ts';
 
 const LIST_SCROLL = '[data-role="messages-pane-scroll"]';
 const ROW = 'li[data-component="message-row"]';
@@ -54,7 +60,13 @@ export function createVirtualRows(): VirtualRows {
 
   const linesOf = (m: ListModel, v: ListViewContext): Lines => {
     const o = m.options;
-    const key = JSON.stringify([o.groupByDate, !!o.categoryTabs, m.sort, o.weekStart, v.now.toDateString()]);
+    const key = JSON.stringify([
+      o.groupByDate,
+      !!o.categoryTabs,
+      m.sort,
+      o.weekStart,
+      v.now.toDateString(),
+    ]);
     if (lines && lines.items === m.items && lines.key === key) return lines;
     const entries = listEntries(m, v);
     const headingsBefore = new Int32Array(entries.length + 1);
