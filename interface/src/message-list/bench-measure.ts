@@ -78,18 +78,22 @@ function scrollFrames(arg: { frames: number; step: number }): Promise<Frames> {
   });
 }
 
-/** In the page: presses "show more" and resolves with the time until the new rows are drawn. */
+/**
+ * In the page: presses "show more" and resolves with the time until the
+ * longer list is drawn (its scroll box grows: the list draws only the rows
+ * near view, so their count need not change).
+ */
 function showMore(): Promise<number> {
   return new Promise((resolve) => {
     const button = document.querySelector<HTMLElement>('[data-action="messageList.showMore"]');
-    if (!button) return resolve(Number.NaN);
-    const before = document.querySelectorAll('li[data-component="message-row"]').length;
+    const list = document.querySelector('[data-role="messages-pane-scroll"]');
+    if (!button || !list) return resolve(Number.NaN);
+    const before = list.scrollHeight;
     const started = performance.now();
     button.click();
     const channel = new MessageChannel();
     const check = () => {
-      const now = document.querySelectorAll('li[data-component="message-row"]').length;
-      if (now > before) {
+      if (list.scrollHeight > before) {
         requestAnimationFrame(() => {
           channel.port1.onmessage = () => resolve(performance.now() - started);
           channel.port2.postMessage(null);
