@@ -112,7 +112,7 @@ const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
  * the interface has long paid when a user opens a folder.
  */
 export async function warmUp(page: BenchPage, base: string): Promise<void> {
-  await page.goto(`${base}/?agent=worker&count=600`);
+  await page.goto(`${base}/?agent=worker&virtual=1&count=600`);
   const until = Date.now() + 60_000;
   while (!(await page.evaluate(wholeFolderDrawn, 4)) && Date.now() < until) await sleep(100);
 }
@@ -124,7 +124,7 @@ export async function measureList(
   count: number,
   threads: boolean,
 ): Promise<Figures> {
-  await page.goto(`${base}/?agent=worker&count=${count}${threads ? '&threads=1' : ''}`);
+  await page.goto(`${base}/?agent=worker&virtual=1&count=${count}${threads ? '&threads=1' : ''}`);
   // The first page, then the whole folder in pages of 300.
   const expected = Math.ceil((count + 1) / 300) + 1;
   const until = Date.now() + 600_000;
