@@ -389,38 +389,40 @@ function replaceAround(
 }
 
 /** What finds "the same" line of a list after a redraw: its message id, else its role and key. */
-function lineKey(element: Element): string {
+export function lineKey(element: Element): string {
   const id = element.getAttribute('data-message-id');
   if (id !== null) return `#${id}`;
   return `${element.tagName}|${element.getAttribute('data-role') ?? ''}|${element.getAttribute('data-key') ?? ''}`;
 }
 
-/**
- * Brings a list's element to the new markup's lines without replacing it:
- * lines found again by their key are kept (and take the new content), the
- * others are made or removed. The focus left in a removed line goes to the
- * list itself.
- */
-export function patchLines(list: HTMLElement, incoming: Element): void {
-  syncAttributes(list, incoming);
-  const old = new Map<string, Element>();
+/** The markup each line was last made from by `patchLineMarkup` (a line changed otherwise has none). */
+const lineMarkup = new WeakMap<Element, string>();
+
+/** The list's lines by key, the first of each. */
+function linesByKey(list: Element): Map<string, Element> {
+  const lines = new Map<string, Element>();
   for (const child of list.children) {
     const key = lineKey(child);
-    if (!old.has(key)) old.set(key, child);
+    if (!lines.has(key)) lines.set(key, child);
   }
-  const wanted = [...incoming.children].map((line) => {
-    const key = lineKey(line);
-    const kept = old.get(key);
-    if (!kept || kept.tagName !== line.tagName) return line;
-    old.delete(key);
-    syncAttributes(kept, line);
-    if (kept.innerHTML !== line.innerHTML) kept.replaceChildren(...line.childNodes);
-    return kept;
-  });
-  const doc = list.ownerDocument;
-  const active = doc.activeElement;
+  return lines;
+}
+
+/** A kept line takes the new line's attributes and content. */
+function bringLine(kept: Element, line: Element): void {
+  syncAttributes(kept, line);
+  if (kept.innerHTML !== line.innerHTML) kept.replaceChildren(...line.childNodes);
+}
+
+/**
+ * Puts the wanted lines in the list in order, moving none that keeps its
+ * place; the lines left over are removed. The focus left in a removed line
+ * goes to the list itself.
+ */
+function placeLines(list: HTMLElement, wanted: readonly Element[], gone: Iterable<Element>): void {
+  const active = list.ownerDocument.activeElement;
   let focusLost = false;
-  for (const line of old.values()) {
+  for (const line of gone) {
     if (active && line.contains(active)) focusLost = true;
     line.remove();
   }
@@ -432,6 +434,58 @@ export function patchLines(list: HTMLElement, incoming: Element): void {
   }
   applyInlineStyles(list);
   if (focusLost) list.focus({ preventScroll: true });
+}
+
+/**
+ * Brings a list's element to the new markup's lines without replacing it:
+ * lines found again by their key are kept (and take the new content), the
+ * others are made or removed.
+ */
+export function patchLines(list: HTMLElement, incoming: Element): void {
+  syncAttributes(list, incoming);
+  const old = linesByKey(list);
+  const wanted = [...incoming.children].map((line) => {
+    const key = lineKey(line);
+    const kept = old.get(key);
+    if (!kept || kept.tagName !== line.tagName) return line;
+    old.delete(key);
+    lineMarkup.delete(kept);
+    bringLine(kept, line);
+    return kept;
+  });
+  placeLines(list, wanted, old.values());
+}
+
+/**
+ * The same from lines given one by one with their keys: a line whose markup
+ * is the one it was last made from stays as it is, unparsed (a scroll moves
+ * the window by a few lines, the rest unchanged).
+ */
+export function patchLineMarkup(
+  list: HTMLElement,
+  lines: readonly { key: string; html: string }[],
+): void {
+  const old = linesByKey(list);
+  const template = list.ownerDocument.createElement('template');
+  const wanted = lines.map(({ key, html }) => {
+    const kept = old.get(key);
+    if (kept && lineMarkup.get(kept) === html) {
+      old.delete(key);
+      return kept;
+    }
+    template.innerHTML = html;
+    const line = template.content.firstElementChild!;
+    if (kept && kept.tagName === line.tagName) {
+      old.delete(key);
+      bringLine(kept, line);
+      lineMarkup.set(kept, html);
+      return kept;
+    }
+    line.remove();
+    lineMarkup.set(line, html);
+    return line;
+  });
+  placeLines(list, wanted, old.values());
 }
 
 // ------------------------------------------------------------ typed fields

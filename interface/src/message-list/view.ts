@@ -526,37 +526,69 @@ export function listRowsMarkup(
   view: ListViewContext,
   entries: readonly ListEntry[] = listEntries(model, view),
 ): string {
+  return listLines(model, view, entries)
+    .map((line) => line.html)
+    .join('');
+}
+
+/**
+ * The same lines one by one, each with the key that finds it again once
+ * drawn (see `lineKey` in the render host): a row by its message id, the
+ * other lines by their role and key.
+ */
+export function listLines(
+  model: MessageListModel['messageList'],
+  view: ListViewContext,
+  entries: readonly ListEntry[] = listEntries(model, view),
+): { key: string; html: string }[] {
   const o = model.options;
   // Waiting for the agent is the time to make the formatters the rows need.
   if (o.loading && model.items.length === 0) prepareListFormats(view.locale.language);
   if (model.items.length === 0)
-    return `<li data-role="messages-empty-row">${emptyText(model, view)}</li>`;
+    return [
+      {
+        key: 'LI|messages-empty-row|',
+        html: `<li data-role="messages-empty-row">${emptyText(model, view)}</li>`,
+      },
+    ];
   const scope = rowMarkupScope(model, view);
   const count = model.items.length + o.moreCount;
   const start = Math.max(0, Math.min(view.rowWindow?.start ?? 0, entries.length));
   const end = Math.max(start, Math.min(view.rowWindow?.end ?? entries.length, entries.length));
   let headingsBefore = 0;
   for (let i = 0; i < start; i += 1) if (entries[i]!.kind === 'heading') headingsBefore += 1;
-  const heading = (group: RowGroup) =>
-    `<li data-role="list-heading"${attr('data-key', group.key)}>${escapeHtml(headingText(group, o.dueSort, view))} <span data-role="heading-count">${group.rows.length}</span></li>`;
-  const parts: string[] = [];
+  const heading = (group: RowGroup) => ({
+    key: `LI|list-heading|${group.key}`,
+    html: `<li data-role="list-heading"${attr('data-key', group.key)}>${escapeHtml(headingText(group, o.dueSort, view))} <span data-role="heading-count">${group.rows.length}</span></li>`,
+  });
+  const lines: { key: string; html: string }[] = [];
   const first = entries[start];
   const carried = first?.kind === 'row' && first.group !== null && headingsBefore > 0;
   if (start > 0)
-    parts.push(spacer('rows-before', start - headingsBefore, headingsBefore - (carried ? 1 : 0)));
-  if (carried) parts.push(heading(first.group!));
+    lines.push({
+      key: 'LI|rows-before|',
+      html: spacer('rows-before', start - headingsBefore, headingsBefore - (carried ? 1 : 0)),
+    });
+  if (carried) lines.push(heading(first.group!));
   for (let i = start; i < end; i += 1) {
     const entry = entries[i]!;
-    if (entry.kind === 'heading') parts.push(heading(entry.group));
-    else parts.push(rowView(entry.row, model, view, scope, { index: entry.index, count }));
+    if (entry.kind === 'heading') lines.push(heading(entry.group));
+    else
+      lines.push({
+        key: `#${entry.row.id}`,
+        html: rowView(entry.row, model, view, scope, { index: entry.index, count }),
+      });
   }
   if (end < entries.length) {
     let headingsAfter = 0;
     for (let i = end; i < entries.length; i += 1)
       if (entries[i]!.kind === 'heading') headingsAfter += 1;
-    parts.push(spacer('rows-after', entries.length - end - headingsAfter, headingsAfter));
+    lines.push({
+      key: 'LI|rows-after|',
+      html: spacer('rows-after', entries.length - end - headingsAfter, headingsAfter),
+    });
   }
-  return parts.join('');
+  return lines;
 }
 
 /** The whole list pane. */

@@ -3,11 +3,11 @@
 // two spacers stand for the lines above and below. As the list scrolls, the
 // lines drawn follow, the rows still in the window kept as they are.
 
-import { patchLines } from '../host/render-host.ts';
+import { patchLineMarkup } from '../host/render-host.ts';
 import type { MessageListModel } from './list-model.ts';
 import {
   listEntries,
-  listRowsMarkup,
+  listLines,
   type ListEntry,
   type ListViewContext,
   type ListWindow,
@@ -115,9 +115,7 @@ export function createVirtualRows(): VirtualRows {
     const wanted = windowAt(l, box.scrollTop, height);
     if (current && wanted.start === current.start && wanted.end === current.end) return;
     current = wanted;
-    const incoming = box.cloneNode(false) as HTMLElement;
-    incoming.innerHTML = listRowsMarkup(model, { ...view, rowWindow: wanted }, l.entries);
-    patchLines(box, incoming);
+    patchLineMarkup(box, listLines(model, { ...view, rowWindow: wanted }, l.entries));
   };
 
   const follow = (list: HTMLElement | null): void => {
