@@ -6,6 +6,8 @@
 // drawn (the screenshot shows them and they answer the pointer); the single-key
 // shortcuts work from the list, and typing in a text field still types. Keys
 // typed inside an HTML message's body frame do not reach the page yet (to do).
+// The list draws only the rows near view: scrolled through, and by End and
+// Home, the rows in view are drawn at every place.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
@@ -46,6 +48,9 @@ const KEY = {
   backspace: '\uE003',
   delete: '\uE017',
   arrowDown: '\uE015',
+  home: '\uE011',
+  end: '\uE010',
+  pageDown: '\uE00F',
 };
 const keys = (...sequence: string[]) => ({
   type: 'key',
@@ -214,7 +219,11 @@ describe('the message list and the keyboard in the workstation window', { skip }
       await waitFor(session, `document.querySelector('${ROW}')`, 120_000);
       await waitForFirstSync(session, 'account_leroux', 240_000);
       await session.navigate(`${APP_ORIGIN}/`);
-      await waitFor(session, `document.querySelectorAll('${ROW}').length >= 200`);
+      // The list holds its first 200 rows (and draws those near view).
+      await waitFor(
+        session,
+        `Number(document.querySelector('${ROW}')?.getAttribute('aria-setsize')) >= 200`,
+      );
       // A click lands on a list that has finished loading, as a person's first click does.
       await waitFor(
         session,
@@ -279,6 +288,85 @@ describe('the message list and the keyboard in the workstation window', { skip }
       await session.run(`document.querySelector('${MOVE_LIST}').focus();`);
       await waitFor(session, `document.activeElement?.matches('${MOVE_LIST}')`);
       await assertPainted('move-to-folder list');
+    },
+  );
+
+  test(
+    'a list scrolled through draws the rows in view at every place, End and Home included',
+    { timeout: 300_000 },
+    async () => {
+      const LIST = '[data-role="messages-pane-scroll"]';
+      await waitFor(session, `document.querySelector('[data-action="messageList.showMore"]')`);
+      await click('[data-action="messageList.showMore"]');
+      await waitFor(
+        session,
+        `!document.querySelector('[data-action="messageList.showMore"]') && document.querySelector('${ROW}')?.getAttribute('aria-setsize') === '${COUNT}'`,
+      );
+      /** The places of the rows drawn: count, and whether they follow each other. */
+      const drawn = () =>
+        session.run<{ count: number; first: number; last: number; inOrder: boolean }>(
+          `const places = [...document.querySelectorAll('${ROW}')].map((r) => Number(r.getAttribute('aria-posinset')));
+          return { count: places.length, first: places[0], last: places[places.length - 1], inOrder: places.every((p, i) => i === 0 || p === places[i - 1] + 1) };`,
+        );
+      for (const part of [0.25, 0.5, 0.75, 1]) {
+        const top = await session.run<number>(
+          `const list = document.querySelector('${LIST}'); list.scrollTop = (list.scrollHeight - list.clientHeight) * args[0]; return list.scrollTop;`,
+          part,
+        );
+        // The rows drawn reach past both edges of the view.
+        await waitFor(
+          session,
+          `(() => { const list = document.querySelector('${LIST}'); const box = list.getBoundingClientRect(); const rows = [...list.querySelectorAll('${ROW}')].map((r) => r.getBoundingClientRect()); return rows.length > 0 && rows[0].top <= box.top && (rows[rows.length - 1].bottom >= box.bottom || list.scrollTop + list.clientHeight >= list.scrollHeight - 1); })()`,
+        );
+        await assertPainted(`scrolled to ${Math.round(part * 100)} % (${top} px)`);
+        const rows = await drawn();
+        assert.ok(rows.count <= 70 && rows.inOrder, `rows drawn: ${JSON.stringify(rows)}`);
+      }
+      assert.equal((await drawn()).last, COUNT);
+
+      // Home and End, the focus in the list.
+      await session.run(`document.querySelector('${LIST}').focus();`);
+      await session.actions([keys(KEY.home)]);
+      await waitFor(
+        session,
+        `document.querySelector('${ROW}')?.getAttribute('aria-posinset') === '1'`,
+      );
+      await assertPainted('Home');
+      await session.actions([keys(KEY.end)]);
+      await waitFor(
+        session,
+        `[...document.querySelectorAll('${ROW}')].pop()?.getAttribute('aria-posinset') === '${COUNT}'`,
+      );
+      await assertPainted('End');
+      await session.actions([keys(KEY.home)]);
+      await waitFor(
+        session,
+        `document.querySelector('${ROW}')?.getAttribute('aria-posinset') === '1'`,
+      );
+
+      // The keys reach rows that were not drawn: Page Down from the first row
+      // opens a row far below, drawn and in view.
+      await selectRow((await rowIds())[0]!);
+      for (let i = 0; i < 6; i += 1) await session.actions([keys(KEY.pageDown)]);
+      await waitFor(
+        session,
+        `(() => { const list = document.querySelector('${LIST}').getBoundingClientRect(); const row = document.querySelector('${ROW}[aria-selected="true"]'); if (!row || Number(row.getAttribute('aria-posinset')) < 50) return false; const b = row.getBoundingClientRect(); return b.top >= list.top && b.bottom <= list.bottom + 1 && document.querySelector('${PANE}')?.getAttribute('data-message-id') === row.getAttribute('data-message-id'); })()`,
+      );
+      await assertPainted('Page Down');
+      // "* u" checks every unread row, drawn or not (half the folder, less the
+      // few opened here); "* n" clears them.
+      await session.actions([keys('*', 'u')]);
+      await waitFor(
+        session,
+        `(() => { const n = parseInt(document.querySelector('[data-role="bulk-bar"]')?.textContent ?? '', 10); return n > ${COUNT / 2 - 50} && n <= ${COUNT / 2}; })()`,
+      );
+      await session.actions([keys('*', 'n')]);
+      await waitFor(session, `!document.querySelector('[data-role="bulk-bar"]')`);
+      await session.run(`document.querySelector('${LIST}').scrollTop = 0;`);
+      await waitFor(
+        session,
+        `document.querySelector('${ROW}')?.getAttribute('aria-posinset') === '1'`,
+      );
     },
   );
 

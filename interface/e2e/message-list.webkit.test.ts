@@ -2,7 +2,9 @@
 // driven by WebDriver) over the real local agent, which the shell starts with
 // its key from the keyring, and a Dovecot mailbox of 3,000 messages: the list
 // pages the whole folder, a row opens in the reading pane, a Shift range is
-// checked, moved to another folder, and the move is undone.
+// checked, moved to another folder, and the move is undone. The list draws
+// only the rows near view: how many it holds is read from the place of its
+// last row, once scrolled to its end.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
@@ -31,6 +33,22 @@ const COUNT = 3000;
 const user = { user: 'martin', password: 'secret-martin' };
 
 const ROW = 'li[data-component="message-row"]';
+const LIST = '[data-role="messages-pane-scroll"]';
+
+/** Scrolls the list to its end until its last row is the `n`th of the list. */
+const lastRowIs = (session: BrowserSession, n: number, ms?: number) =>
+  waitFor(
+    session,
+    `(() => { const list = document.querySelector('${LIST}'); if (!list) return false; list.scrollTop = list.scrollHeight; const rows = list.querySelectorAll('${ROW}[data-message-id]'); return rows[rows.length - 1]?.getAttribute('aria-posinset') === '${n}'; })()`,
+    ms,
+  );
+
+/** Scrolls the list back to its top until its first row is drawn. */
+const backToTop = (session: BrowserSession) =>
+  waitFor(
+    session,
+    `(() => { const list = document.querySelector('${LIST}'); list.scrollTop = 0; return list.querySelector('${ROW}[data-message-id]')?.getAttribute('aria-posinset') === '1'; })()`,
+  );
 
 const subjects = (session: BrowserSession, count: number) =>
   session.run<string[]>(
@@ -81,9 +99,11 @@ describe('the message list in the workstation window', { skip }, () => {
       await session.navigate(`${APP_ORIGIN}/`);
       await waitFor(
         session,
-        `document.querySelectorAll('${ROW}').length === 200 && document.querySelector('[data-action="messageList.showMore"]')`,
+        `document.querySelector('[data-action="messageList.showMore"]')`,
         60_000,
       );
+      await lastRowIs(session, 200);
+      await backToTop(session);
       assert.deepEqual(await subjects(session, 3), [
         'Re: Bilan 1499',
         'Bilan 1499',
@@ -96,13 +116,14 @@ describe('the message list in the workstation window', { skip }, () => {
       );
       // Rows past the first page of 500 come from the background paging.
       await session.run(`document.querySelector('[data-action="messageList.showMore"]').click();`);
-      await waitFor(session, `document.querySelectorAll('${ROW}').length === 700`);
+      await lastRowIs(session, 700);
       assert.equal(
         await session.run(
           `const rows = document.querySelectorAll('${ROW} [data-role="subject"]'); return rows[rows.length - 1].textContent;`,
         ),
         'Bilan 1150',
       );
+      await backToTop(session);
 
       // A plain click opens the newest message in the reading pane.
       const ids = await session.run<string[]>(
@@ -169,11 +190,16 @@ describe('the message list in the workstation window', { skip }, () => {
         `!document.querySelector('[data-component="undo-banner"]') && [...document.querySelectorAll('${ROW} [data-role="subject"]')].slice(0, 3).map((s) => s.textContent).join('|') === 'Re: Bilan 1499|Bilan 1499|Re: Bilan 1498'`,
         60_000,
       );
-      // Rows on their way out (their leaving motion) no longer carry an id.
+      // Rows on their way out (their leaving motion) no longer carry an id: the
+      // rows with one follow each other, each once, down to the 700th.
       assert.equal(
-        await session.run(`return document.querySelectorAll('${ROW}[data-message-id]').length;`),
-        700,
+        await session.run(
+          `return [...document.querySelectorAll('${ROW}[data-message-id]')].every((r, i) => Number(r.getAttribute('aria-posinset')) === i + 1);`,
+        ),
+        true,
       );
+      await lastRowIs(session, 700);
+      await backToTop(session);
       const left = (await agentCall(session, 'listMessages', {
         accountId: 'account_martin',
         folder: 'Dossiers',
@@ -221,9 +247,10 @@ describe('the message list in the workstation window', { skip }, () => {
       );
       await waitFor(
         session,
-        `document.querySelectorAll('${ROW}[data-message-id]').length === 200 && document.querySelector('[data-role="list-search"] input').value === ''`,
+        `document.querySelector('${ROW}[data-message-id]')?.getAttribute('aria-setsize') === '3000' && document.querySelector('[data-role="list-search"] input').value === ''`,
         60_000,
       );
+      await lastRowIs(session, 200);
     },
   );
 });

@@ -7,7 +7,8 @@ import { inlineStyle } from '../host/inline-style.ts';
 import type { MessageListModel } from '../message-list/controller.ts';
 import { SORT_FIELDS } from '../message-list/sorting.ts';
 import { UNIFIED_ACCOUNT } from '../message-list/summary.ts';
-import { messageListView } from '../message-list/view.ts';
+import { messageListView, type ListViewContext } from '../message-list/view.ts';
+import type { VirtualRows } from '../message-list/virtual-rows.ts';
 import { renderFolderTools } from './folder-manage.ts';
 import { formatSize, renderFolderResult, renderQuota } from './folder-operations.ts';
 import { renderFolderTree } from './folder-pane.ts';
@@ -160,6 +161,16 @@ export interface InboxView {
   readingHtml?: string;
   /** False without the local agent: the tools that need it are left out. */
   tools?: { agent?: boolean };
+  /** The list's lines in and near view; every line is drawn without it. */
+  rows?: VirtualRows;
+}
+
+function withWindow(
+  rows: VirtualRows | undefined,
+  list: MessageListModel['messageList'],
+  context: ListViewContext,
+): ListViewContext {
+  return rows ? { ...context, rowWindow: rows.window(list, context) } : context;
 }
 
 export function renderInbox(model: AppShellModel, t: T, view: InboxView): string {
@@ -218,11 +229,14 @@ export function renderInbox(model: AppShellModel, t: T, view: InboxView): string
       (notice
         ? `<p role="status" data-role="list-notice">${escapeHtml(t(`messageList.notice.${notice}`))}</p>`
         : '') +
-      messageListView(view.list, {
-        locale: language,
-        now: view.now,
-        listing: `${model.account?.id ?? ''}\u0000${model.folder}\u0000${model.searchQuery}`,
-      });
+      messageListView(
+        view.list,
+        withWindow(view.rows, view.list.messageList, {
+          locale: language,
+          now: view.now,
+          listing: `${model.account?.id ?? ''}\u0000${model.folder}\u0000${model.searchQuery}`,
+        }),
+      );
   }
   // The reading pane shows the open row only; another row chosen meanwhile empties it.
   const selected =

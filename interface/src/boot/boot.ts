@@ -315,6 +315,18 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     },
     {
       zoomText: (step) => void settingsScreen!.operations.stepTextZoom(step),
+      list: {
+        rows: () => mail.controller.getList()?.getModel().messageList.items ?? null,
+        checked: () =>
+          mail.controller.getList()?.getModel().messageList.options.selection.checkedIds ?? [],
+        selected: () =>
+          mail.controller.getList()?.getModel().messageList.options.selectedId ?? null,
+        reveal: (id) => void mail.listRows.reveal(id),
+        check: (ids) =>
+          void mail.controller.runListAction('messageList.checkRows', {
+            getAttribute: (name) => (name === 'data-message-ids' ? JSON.stringify(ids) : null),
+          }),
+      },
       appLock,
       notificationPause: {
         paused: () => isPaused(section(loaded.current(), 'notifications').pausedUntil),

@@ -50,6 +50,7 @@ import { readingErrorTexts, readingMailTexts } from '../reading/pane-texts.ts';
 import { createRenderHost } from '../host/render-host.ts';
 import { createPaintMarks } from '../host/paint-marks.ts';
 import type { SettingsService } from '../settings/service.ts';
+import { createVirtualRows, type VirtualRows } from '../message-list/virtual-rows.ts';
 import type { Frame } from './mount-frame.ts';
 import type { MountContext } from './mount-context.ts';
 
@@ -64,6 +65,8 @@ export interface MailViewOptions {
 
 export interface MailView {
   controller: AppShellController;
+  /** The message list's lines in and near view. */
+  listRows: VirtualRows;
   /** Shows a panel of the rail ('mail', 'settings' …). */
   showPanel(panel: Panel): void;
   /** Closes the add form once its account is added. */
@@ -237,6 +240,7 @@ export function mountMailView(
   const inboxHost = createRenderHost(inbox);
   const panelHost = createRenderHost(panelContent);
   const paintMarks = createPaintMarks(win);
+  const listRows = createVirtualRows();
 
   // An editor or confirmation that opens takes the focus (its field, or the cancel button).
   let editorShown: string | null = null;
@@ -310,6 +314,7 @@ export function mountMailView(
         locale: locale.getLocale(),
         now: new Date(),
         tools: { agent: agent !== null },
+        rows: listRows,
         readingHtml: renderReadingPane(pane, {
           t,
           plural,
@@ -321,6 +326,7 @@ export function mountMailView(
           canSearch: controller.getList() !== null,
         }),
       });
+      listRows.drawn(inbox);
       paintMarks.check(inbox);
       refreshDock();
     }
@@ -475,6 +481,7 @@ export function mountMailView(
 
   return {
     controller,
+    listRows,
     showPanel,
     closeAddForm: () => {
       addWanted = false;

@@ -35,6 +35,10 @@ export interface CommandHost {
   unreadMessageRowIds(): string[];
   flaggedMessageRowIds(): string[];
   selectedMessageRowId(): string | null;
+  /** Draws the row (a long list draws only the rows near view) and scrolls it into view. */
+  revealMessageRow?(id: string): void;
+  /** Checks exactly these rows, drawn or not. */
+  checkMessageRows?(ids: readonly string[]): void;
   messagePageSize(): number;
   folderTargets(): FolderTarget[];
   openFolder(path: string): void;
@@ -79,6 +83,7 @@ export function bindCommands(options: BindingOptions): CommandRegistry {
     const id = ids[to];
     if (id === undefined) return;
     const row = options.rowSelector(id);
+    host.revealMessageRow?.(id);
     host.click(
       row,
       extend ? { extend: 'range', ...(selected !== null ? { extendPivot: selected } : {}) } : {},
@@ -112,6 +117,10 @@ export function bindCommands(options: BindingOptions): CommandRegistry {
   };
   const checkRows = (which: () => string[]) => {
     const wanted = which();
+    if (host.checkMessageRows) {
+      host.checkMessageRows(wanted);
+      return;
+    }
     if (host.has('[data-action="messageList.clearChecked"]'))
       host.click('[data-action="messageList.clearChecked"]');
     for (const id of wanted)
@@ -212,6 +221,7 @@ export function bindCommands(options: BindingOptions): CommandRegistry {
   }
   function selectRow(id: string | null): void {
     if (id === null) return;
+    host.revealMessageRow?.(id);
     host.click(options.rowSelector(id));
     host.reveal(options.rowSelector(id));
   }

@@ -34,8 +34,25 @@ function usable(element: Element): boolean {
   return visible ? visible.call(element) : true;
 }
 
-/** What the boot step adds to the page host (zoom, lock, notification pause). */
-export type HostExtras = Pick<CommandHost, 'zoomText' | 'appLock' | 'notificationPause'>;
+/**
+ * The message list as its controller holds it: a long list draws only the
+ * rows near view, so the commands read its rows here rather than in the page.
+ */
+export interface ListRows {
+  /** The rows in order, or null when no list is shown. */
+  rows(): readonly { id: string; unread: boolean; flagged: boolean }[] | null;
+  checked(): readonly string[];
+  selected(): string | null;
+  /** Draws the row and scrolls it into view. */
+  reveal(id: string): void;
+  /** Checks exactly these rows. */
+  check(ids: readonly string[]): void;
+}
+
+/** What the boot step adds to the page host (zoom, lock, notification pause, the list's rows). */
+export type HostExtras = Pick<CommandHost, 'zoomText' | 'appLock' | 'notificationPause'> & {
+  list?: ListRows;
+};
 
 export function createPageHost(root: HTMLElement, extras: HostExtras = {}): CommandHost {
   const doc = root.ownerDocument;
@@ -62,12 +79,18 @@ export function createPageHost(root: HTMLElement, extras: HostExtras = {}): Comm
     return null;
   };
   const rows = () => [...root.querySelectorAll<HTMLElement>(ROW)];
+  const { list, ...hostExtras } = extras;
+  const listRows = () => list?.rows() ?? null;
   const idsOf = (list: HTMLElement[]) =>
     list.map((r) => r.getAttribute('data-message-id') ?? '').filter((id) => id !== '');
+  const revealSelected = (): void => {
+    const selected = list?.selected();
+    if (selected) list!.reveal(selected);
+  };
   const paneElement = (pane: Pane) =>
     root.querySelector<HTMLElement>(PANES.find(([p]) => p === pane)![1]);
   return {
-    ...extras,
+    ...hostExtras,
     quickStepTargets(): QuickStepTarget[] {
       const seen = new Set<string>();
       return [...root.querySelectorAll<HTMLElement>(QUICK_STEP)].flatMap((button) => {
@@ -110,17 +133,33 @@ export function createPageHost(root: HTMLElement, extras: HostExtras = {}): Comm
         root.querySelector(selector)?.scrollIntoView?.({ block: 'nearest' }),
       );
     },
-    messageRowIds: () => idsOf(rows()),
+    messageRowIds: () => listRows()?.map((r) => r.id) ?? idsOf(rows()),
     checkedMessageRowIds: () =>
-      idsOf(rows().filter((r) => r.getAttribute('data-checked') === 'true')),
+      list && listRows()
+        ? [...list.checked()]
+        : idsOf(rows().filter((r) => r.getAttribute('data-checked') === 'true')),
     unreadMessageRowIds: () =>
-      idsOf(rows().filter((r) => r.getAttribute('data-unread') === 'true')),
+      listRows()
+        ?.filter((r) => r.unread)
+        .map((r) => r.id) ?? idsOf(rows().filter((r) => r.getAttribute('data-unread') === 'true')),
     flaggedMessageRowIds: () =>
+      listRows()
+        ?.filter((r) => r.flagged)
+        .map((r) => r.id) ??
       idsOf(
         rows().filter((r) => r.querySelector('[data-role="flag-button"][aria-pressed="true"]')),
       ),
     selectedMessageRowId: () =>
-      root.querySelector(`${ROW}[aria-selected="true"]`)?.getAttribute('data-message-id') ?? null,
+      list && listRows()
+        ? list.selected()
+        : (root.querySelector(`${ROW}[aria-selected="true"]`)?.getAttribute('data-message-id') ??
+          null),
+    ...(list
+      ? {
+          revealMessageRow: (id: string) => list.reveal(id),
+          checkMessageRows: (ids: readonly string[]) => list.check(ids),
+        }
+      : {}),
     messagePageSize() {
       const scroll = root.querySelector<HTMLElement>(LIST_SCROLL);
       const row = rows()[0];
@@ -176,8 +215,9 @@ export function createPageHost(root: HTMLElement, extras: HostExtras = {}): Comm
               '[data-action="select-folder"][aria-current="true"]',
             ) ?? element.querySelector<HTMLElement>('[data-action="select-folder"]'))
           : pane === 'list'
-            ? (element.querySelector<HTMLElement>(`${ROW}[aria-selected="true"]`) ??
-              element.querySelector<HTMLElement>(ROW))
+            ? (revealSelected(),
+              element.querySelector<HTMLElement>(`${ROW}[aria-selected="true"]`) ??
+                element.querySelector<HTMLElement>(ROW))
             : null;
       (inner ?? element).focus();
     },

@@ -24,6 +24,8 @@ export const INLINE_STYLE_PROPERTIES: ReadonlySet<string> = new Set([
   '--agenda-lines',
   '--agenda-calendar-color',
   '--tasks-list-color',
+  '--vd-spacer-rows',
+  '--vd-spacer-headings',
 ]);
 
 const FUNCTIONS: ReadonlySet<string> = new Set([
@@ -84,7 +86,8 @@ function applyCarrier(element: Element): void {
   for (const [property, value] of allowedStylePairs(pairs)) style.setProperty(property, value);
 }
 
-function applyWithin(node: Node): void {
+/** Converts the carriers under a node now (and the node's own). */
+export function applyInlineStyles(node: Node): void {
   if (node.nodeType !== 1) return;
   const element = node as Element;
   applyCarrier(element);
@@ -93,12 +96,12 @@ function applyWithin(node: Node): void {
 
 /** Converts every carrier under the root now and whenever one is added or changed. */
 export function installInlineStyleCarrier(root: Element): () => void {
-  applyWithin(root);
+  applyInlineStyles(root);
   const View = root.ownerDocument.defaultView?.MutationObserver ?? MutationObserver;
   const observer = new View((records) => {
     for (const record of records) {
       if (record.type === 'attributes') applyCarrier(record.target as Element);
-      else for (const node of record.addedNodes) applyWithin(node);
+      else for (const node of record.addedNodes) applyInlineStyles(node);
     }
   });
   observer.observe(root, {

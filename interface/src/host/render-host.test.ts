@@ -108,6 +108,40 @@ test('the open message body node survives a redraw of the same message', () => {
   );
 });
 
+test('the list box stays the same node beside a kept message body; its lines follow the markup', () => {
+  const { host, app } = setup(false);
+  const screen = (ids: string[], listing: string, title: string) =>
+    `<section data-list-pane><h2>${title}</h2><ul data-role="messages-pane-scroll" data-listing="${listing}">` +
+    `<li data-role="rows-before" data-inline-style='{"--vd-spacer-rows":"${ids.length}"}'></li>` +
+    ids.map((id) => row(id, `${title} ${id}`)).join('') +
+    `</ul></section><section data-component="reading-pane" data-message-id="m1">` +
+    `<div data-role="message-body"><iframe></iframe></div></section>`;
+  host.innerHTML = screen(['m1', 'm2', 'm3'], 'INBOX', 'Avant');
+  const box = app.querySelector('[data-role="messages-pane-scroll"]') as HTMLElement;
+  const frame = app.querySelector('iframe');
+  const [m2, m3] = ['m2', 'm3'].map((id) => app.querySelector(`[data-message-id="${id}"]`));
+  m2!.setAttribute('tabindex', '-1');
+  (m2 as HTMLElement).focus();
+  host.innerHTML = screen(['m3', 'm4'], 'INBOX', 'Après');
+  assert.equal(app.querySelector('[data-role="messages-pane-scroll"]'), box);
+  assert.equal(app.querySelector('iframe'), frame, 'the body beside it is kept too');
+  assert.equal(app.querySelector('[data-message-id="m3"]'), m3);
+  assert.deepEqual(
+    [...box.children].map((c) => c.getAttribute('data-message-id') ?? c.getAttribute('data-role')),
+    ['rows-before', 'm3', 'm4'],
+  );
+  assert.equal(m3!.textContent, 'Après m3');
+  assert.equal(app.querySelector('h2')?.textContent, 'Après');
+  assert.equal(
+    (box.firstElementChild as HTMLElement).style.getPropertyValue('--vd-spacer-rows'),
+    '2',
+    'a spacer takes its new size at once',
+  );
+  assert.equal(app.ownerDocument.activeElement, box, 'the focus of a line gone goes to the list');
+  host.innerHTML = screen(['m5'], 'Archives', 'Archives');
+  assert.equal(box.getAttribute('data-listing'), 'Archives');
+});
+
 test('a kept slot keeps its node and the content put in it while redrawn under the same key', () => {
   const { host, app } = setup(false);
   const panel = (title: string, key: string) =>

@@ -78,18 +78,22 @@ function scrollFrames(arg: { frames: number; step: number }): Promise<Frames> {
   });
 }
 
-/** In the page: presses "show more" and resolves with the time until the new rows are drawn. */
+/**
+ * In the page: presses "show more" and resolves with the time until the
+ * longer list is drawn (its scroll box grows: the list draws only the rows
+ * near view, so their count need not change).
+ */
 function showMore(): Promise<number> {
   return new Promise((resolve) => {
     const button = document.querySelector<HTMLElement>('[data-action="messageList.showMore"]');
-    if (!button) return resolve(Number.NaN);
-    const before = document.querySelectorAll('li[data-component="message-row"]').length;
+    const list = document.querySelector('[data-role="messages-pane-scroll"]');
+    if (!button || !list) return resolve(Number.NaN);
+    const before = list.scrollHeight;
     const started = performance.now();
     button.click();
     const channel = new MessageChannel();
     const check = () => {
-      const now = document.querySelectorAll('li[data-component="message-row"]').length;
-      if (now > before) {
+      if (list.scrollHeight > before) {
         requestAnimationFrame(() => {
           channel.port1.onmessage = () => resolve(performance.now() - started);
           channel.port2.postMessage(null);
@@ -108,7 +112,7 @@ const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
  * the interface has long paid when a user opens a folder.
  */
 export async function warmUp(page: BenchPage, base: string): Promise<void> {
-  await page.goto(`${base}/?agent=worker&count=600`);
+  await page.goto(`${base}/?agent=worker&virtual=1&count=600`);
   const until = Date.now() + 60_000;
   while (!(await page.evaluate(wholeFolderDrawn, 4)) && Date.now() < until) await sleep(100);
 }
@@ -120,7 +124,7 @@ export async function measureList(
   count: number,
   threads: boolean,
 ): Promise<Figures> {
-  await page.goto(`${base}/?agent=worker&count=${count}${threads ? '&threads=1' : ''}`);
+  await page.goto(`${base}/?agent=worker&virtual=1&count=${count}${threads ? '&threads=1' : ''}`);
   // The first page, then the whole folder in pages of 300.
   const expected = Math.ceil((count + 1) / 300) + 1;
   const until = Date.now() + 600_000;

@@ -2,7 +2,8 @@
 // the Chromium test (with a screenshot) and by the page benchmark. The query
 // gives the folder size (?count=), whether rows are grouped (?threads=1) and
 // whether the inbox is listed from a worker (?agent=worker, the benchmark:
-// the page then pays only for taking in each answer, as with the agent).
+// the page then pays only for taking in each answer, as with the agent),
+// and whether only the lines near view are drawn (?virtual=1).
 
 import { socleStyleSheet } from '@voldrane/ui-socle/styles';
 import { installInlineStyleCarrier } from '../host/inline-style.ts';
@@ -12,7 +13,8 @@ import { scriptedAgent } from './scripted-agent.ts';
 import { BENCH_NOW, benchMessages } from './bench-mailbox.ts';
 import { messageListStyleSheet } from './styles.ts';
 import { FRENCH_LIST_LOCALE } from './texts.ts';
-import { messageListView } from './view.ts';
+import { messageListView, type ListViewContext } from './view.ts';
+import { createVirtualRows } from './virtual-rows.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 
 const query = new URLSearchParams(location.search);
@@ -135,11 +137,19 @@ const controller = new MessageListController({
   now: () => now,
 });
 
+const lines = query.get('virtual') === '1' ? createVirtualRows() : null;
+
 const render = () => {
   const started = performance.now();
-  const markup = messageListView(controller.getModel(), { locale: FRENCH_LIST_LOCALE, now });
+  const model = controller.getModel();
+  const context: ListViewContext = { locale: FRENCH_LIST_LOCALE, now };
+  const markup = messageListView(
+    model,
+    lines ? { ...context, rowWindow: lines.window(model.messageList, context) } : context,
+  );
   const built = performance.now();
   host.innerHTML = markup;
+  lines?.drawn(root);
   const ended = performance.now();
   timings.renders.push([built - started, ended - built, ended]);
   if (!answered) return;

@@ -149,6 +149,20 @@ export function listActions(list: ActionCore): Record<string, Action> {
       );
       list.recompute();
     },
+    // The rows named (a JSON list of ids) become the checked ones, drawn or not.
+    'messageList.checkRows': async (el) => {
+      let ids: unknown;
+      try {
+        ids = JSON.parse(el.getAttribute('data-message-ids') ?? '[]');
+      } catch {
+        return;
+      }
+      if (!Array.isArray(ids)) return;
+      const wanted = new Set(ids);
+      const checked = list.filtered.map((r) => r.id).filter((id) => wanted.has(id));
+      list.selection = checked.length ? { checked, anchor: null } : NO_SELECTION;
+      list.recompute();
+    },
     'messageList.clearChecked': async () => {
       list.selection = NO_SELECTION;
       list.recompute();

@@ -1,7 +1,9 @@
 // The list's rules for the interface style sheet. Every value comes from a
-// --vd-* token. Rows all have one height and are drawn as plain boxes: the
-// window's engine leaves rows whose drawing it may skip (content-visibility)
-// undrawn once the focus leaves the list, so no rule lets it skip any. The
+// --vd-* token. Rows all have one height, and date headings another, so the
+// spacers standing for undrawn lines are sized without measuring any; all
+// are drawn as plain boxes: the window's engine leaves rows whose drawing it
+// may skip (content-visibility) undrawn once the focus leaves the list, so no
+// rule lets it skip any. The
 // buttons shown on hover take their icon from the style sheet (a mask), which
 // keeps the markup of hundreds of rows small; the marks and the flag, drawn
 // on every row, keep theirs in the markup (cheaper to draw than a mask).
@@ -26,7 +28,7 @@ export function messageListStyleSheet(): string {
     (c) => `${ROW} [data-role="tag-dot"][data-color="${c}"] { background: var(--vd-tag-${c}); }`,
   ).join('\n');
   return `
-${LIST} { --vd-message-row-h: 3.1rem; }
+${LIST} { --vd-message-row-h: 3.1rem; --vd-message-heading-h: 1.6rem; }
 ${LIST} { display: flex; flex-direction: column; block-size: 100%; min-block-size: 0; color: var(--vd-text); font-family: var(--vd-font-ui); }
 ${LIST} [data-role="messages-pane-scroll"] { flex: 1; overflow: auto; margin: 0; padding: 0; list-style: none; }
 ${ROW} {
@@ -80,7 +82,10 @@ ${ROW} [data-role="mark-priority-high"] { color: var(--vd-danger-text); }
 ${ROW} [data-role="row-buttons"] { grid-area: buttons; display: flex; visibility: hidden; gap: var(--vd-space-2); }
 ${ROW}:hover [data-role="row-buttons"], ${ROW}:focus-within [data-role="row-buttons"] { visibility: visible; }
 ${ROW} [data-role="row-buttons"] button { border: 0; background: transparent; color: var(--vd-text-muted); }
-${LIST} [data-role="list-heading"] { position: sticky; inset-block-start: 0; z-index: 1; padding: var(--vd-space-4) var(--vd-space-12); background: var(--vd-plane-list); color: var(--vd-text-muted); font-size: var(--vd-fs-xs); font-weight: 600; }
+${LIST} [data-role="rows-before"], ${LIST} [data-role="rows-after"] {
+  block-size: calc(var(--vd-spacer-rows, 0) * var(--vd-message-row-h) + var(--vd-spacer-headings, 0) * var(--vd-message-heading-h));
+}
+${LIST} [data-role="list-heading"] { position: sticky; inset-block-start: 0; z-index: 1; box-sizing: border-box; block-size: var(--vd-message-heading-h); overflow: hidden; white-space: nowrap; padding: var(--vd-space-4) var(--vd-space-12); background: var(--vd-plane-list); color: var(--vd-text-muted); font-size: var(--vd-fs-xs); font-weight: 600; }
 ${LIST} [data-role="messages-empty"] { padding: var(--vd-space-24); color: var(--vd-text-muted); text-align: center; }
 ${LIST} [data-role="bulk-error"], ${LIST} [data-role="check-mail-offline"] { margin: 0; padding: var(--vd-space-6) var(--vd-space-12); background: var(--vd-alert-bg); color: var(--vd-alert-text); }
 ${LIST} [data-action="messageList.undo.dismiss"]::before { content: "×"; }

@@ -26,6 +26,39 @@ export interface ListViewContext {
   listing?: string;
   /** Whether replies and forwards can be written (the row menu offers them only then). */
   canCompose?: boolean;
+  /** The entries drawn (see listEntries); every one when absent. */
+  rowWindow?: ListWindow;
+}
+
+/** A line of the list: a date heading or a row, with the row's place among the rows. */
+export type ListEntry =
+  | { kind: 'heading'; group: RowGroup }
+  | { kind: 'row'; row: MessageListItem; index: number; group: RowGroup | null };
+
+/** The entries drawn, from `start` up to (not including) `end`. */
+export interface ListWindow {
+  start: number;
+  end: number;
+}
+
+/** The list's lines in order: each date heading before its rows. */
+export function listEntries(
+  model: MessageListModel['messageList'],
+  view: Pick<ListViewContext, 'now'>,
+): ListEntry[] {
+  const o = model.options;
+  const groups =
+    o.groupByDate && !o.categoryTabs
+      ? dateGroups(model.items, model.sort, view.now, o.weekStart)
+      : null;
+  const entries: ListEntry[] = [];
+  let index = 0;
+  for (const group of groups ?? [{ key: '', rows: model.items }]) {
+    if (groups) entries.push({ kind: 'heading', group });
+    for (const row of group.rows)
+      entries.push({ kind: 'row', row, index: index++, group: groups ? group : null });
+  }
+  return entries;
 }
 
 // Most texts of a row have nothing to escape: they are then taken as they are.
@@ -235,14 +268,15 @@ export function rowView(
   model: MessageListModel['messageList'],
   view: ListViewContext,
   scope: RowMarkupScope = rowMarkupScope(model, view),
+  place: { index: number; count: number } | null = null,
 ): string {
   const options = model.options;
   const checked = options.selection.checkedIds.includes(row.id);
   const selected = options.selectedId === row.id;
-  const key = `${+checked}${+selected}${+(model.sort.field === 'size')}${+options.showAccount}${scope.day}`;
+  const key = `${+checked}${+selected}${+(model.sort.field === 'size')}${+options.showAccount}${scope.day}${place ? `|${place.index}/${place.count}` : ''}`;
   const kept = scope.rows.get(row);
   if (kept?.key === key) return kept.html;
-  const html = rowMarkup(row, model, view, scope, checked, selected);
+  const html = rowMarkup(row, model, view, scope, checked, selected, place);
   scope.rows.set(row, { key, html });
   return html;
 }
@@ -254,6 +288,7 @@ function rowMarkup(
   scope: RowMarkupScope,
   checked: boolean,
   selected: boolean,
+  place: { index: number; count: number } | null,
 ): string {
   const { locale } = view;
   const t = (key: string, params?: Record<string, string | number>) =>
@@ -326,7 +361,8 @@ function rowMarkup(
   const snippet = row.snippet ? previewText(row.snippet, 200) : '';
   const id = attr('data-message-id', row.id);
   return [
-    `<li data-component="message-row"${id}${attr('data-action', 'message.select')}`,
+    `<li data-component="message-row"${id}${attr('data-action', 'message.select')} role="option"`,
+    place ? `${attr('aria-posinset', place.index + 1)}${attr('aria-setsize', place.count)}` : '',
     `${attr('data-unread', String(row.unread))}${attr('aria-selected', String(selected))}`,
     `${checked ? ' data-checked="true"' : ''} draggable="true" tabindex="-1">`,
     `<input type="checkbox" data-action="messageList.toggleChecked"${id}${attr('aria-label', t('messageList.select'))}${checked ? ' checked' : ''}>`,
@@ -474,6 +510,87 @@ function contextMenu(model: MessageListModel, view: ListViewContext): string {
   ].join('');
 }
 
+/** A spacer standing for the undrawn lines above or below the drawn ones. */
+function spacer(role: 'rows-before' | 'rows-after', rows: number, headings: number): string {
+  return `<li data-role="${role}" aria-hidden="true"${inlineStyle({ '--vd-spacer-rows': rows, '--vd-spacer-headings': headings })}></li>`;
+}
+
+/**
+ * What the list's scroll box holds: the lines of the window between two
+ * spacers the height of the lines left undrawn. A window starting inside a
+ * date group draws that group's heading in the place of the line above, so
+ * the heading still sticks to the top.
+ */
+export function listRowsMarkup(
+  model: MessageListModel['messageList'],
+  view: ListViewContext,
+  entries: readonly ListEntry[] = listEntries(model, view),
+): string {
+  return listLines(model, view, entries)
+    .map((line) => line.html)
+    .join('');
+}
+
+/**
+ * The same lines one by one, each with the key that finds it again once
+ * drawn (see `lineKey` in the render host): a row by its message id, the
+ * other lines by their role and key.
+ */
+export function listLines(
+  model: MessageListModel['messageList'],
+  view: ListViewContext,
+  entries: readonly ListEntry[] = listEntries(model, view),
+): { key: string; html: string }[] {
+  const o = model.options;
+  // Waiting for the agent is the time to make the formatters the rows need.
+  if (o.loading && model.items.length === 0) prepareListFormats(view.locale.language);
+  if (model.items.length === 0)
+    return [
+      {
+        key: 'LI|messages-empty-row|',
+        html: `<li data-role="messages-empty-row">${emptyText(model, view)}</li>`,
+      },
+    ];
+  const scope = rowMarkupScope(model, view);
+  const count = model.items.length + o.moreCount;
+  const start = Math.max(0, Math.min(view.rowWindow?.start ?? 0, entries.length));
+  const end = Math.max(start, Math.min(view.rowWindow?.end ?? entries.length, entries.length));
+  let headingsBefore = 0;
+  for (let i = 0; i < start; i += 1) if (entries[i]!.kind === 'heading') headingsBefore += 1;
+  const heading = (group: RowGroup) => ({
+    key: `LI|list-heading|${group.key}`,
+    html: `<li data-role="list-heading"${attr('data-key', group.key)}>${escapeHtml(headingText(group, o.dueSort, view))} <span data-role="heading-count">${group.rows.length}</span></li>`,
+  });
+  const lines: { key: string; html: string }[] = [];
+  const first = entries[start];
+  const carried = first?.kind === 'row' && first.group !== null && headingsBefore > 0;
+  if (start > 0)
+    lines.push({
+      key: 'LI|rows-before|',
+      html: spacer('rows-before', start - headingsBefore, headingsBefore - (carried ? 1 : 0)),
+    });
+  if (carried) lines.push(heading(first.group!));
+  for (let i = start; i < end; i += 1) {
+    const entry = entries[i]!;
+    if (entry.kind === 'heading') lines.push(heading(entry.group));
+    else
+      lines.push({
+        key: `#${entry.row.id}`,
+        html: rowView(entry.row, model, view, scope, { index: entry.index, count }),
+      });
+  }
+  if (end < entries.length) {
+    let headingsAfter = 0;
+    for (let i = end; i < entries.length; i += 1)
+      if (entries[i]!.kind === 'heading') headingsAfter += 1;
+    lines.push({
+      key: 'LI|rows-after|',
+      html: spacer('rows-after', entries.length - end - headingsAfter, headingsAfter),
+    });
+  }
+  return lines;
+}
+
 /** The whole list pane. */
 export function messageListView(model: MessageListModel, view: ListViewContext): string {
   const list = model.messageList;
@@ -496,25 +613,10 @@ export function messageListView(model: MessageListModel, view: ListViewContext):
       `<div data-role="bulk-bar"><span>${escapeHtml(t('messageList.bulk.checked', { count: o.selection.checkedIds.length }))}</span></div>`,
     );
   parts.push(
-    `<ul data-role="messages-pane-scroll" role="listbox" aria-multiselectable="true"${attr('data-listing', view.listing)}>`,
+    `<ul data-role="messages-pane-scroll" role="listbox" aria-multiselectable="true" tabindex="-1"${attr('data-listing', view.listing)}>`,
+    listRowsMarkup(list, view),
+    `</ul>`,
   );
-  // Waiting for the agent is the time to make the formatters the rows need.
-  if (o.loading && list.items.length === 0) prepareListFormats(view.locale.language);
-  const rows = rowMarkupScope(list, view);
-  if (list.items.length === 0)
-    parts.push(`<li data-role="messages-empty-row">${emptyText(list, view)}</li>`);
-  const groups =
-    o.groupByDate && !o.categoryTabs
-      ? dateGroups(list.items, list.sort, view.now, o.weekStart)
-      : null;
-  for (const group of groups ?? [{ key: '', rows: list.items }]) {
-    if (groups)
-      parts.push(
-        `<li data-role="list-heading"${attr('data-key', group.key)}>${escapeHtml(headingText(group, o.dueSort, view))} <span data-role="heading-count">${group.rows.length}</span></li>`,
-      );
-    for (const row of group.rows) parts.push(rowView(row, list, view, rows));
-  }
-  parts.push(`</ul>`);
   if (o.moreCount > 0)
     parts.push(
       `<button type="button" data-action="messageList.showMore">${escapeHtml(t('messageList.showMore', { count: o.moreStep }))}</button>`,
