@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import {
   closeSync,
+  existsSync,
   openSync,
   readdirSync,
   readFileSync,
@@ -326,6 +327,10 @@ test(
           // The journal holds the message sealed: neither its subject nor its body shows.
           const sealed = readFileSync(journal, 'utf8');
           assert.ok(!sealed.includes('Suite du bilan') && !sealed.includes('Merci'), c.name);
+          // The log folded into the file first (as any later open does), so that
+          // the damage meets the first page as it is read, not an older copy.
+          new SqlCipherOfflineStore(file, key, () => {}).close();
+          assert.equal(existsSync(`${file}-wal`), false, c.name);
           // Past the 16-byte salt: the first page no longer opens under the key.
           invert(file, 100, 64);
           if (c.journalDamaged) invert(journal, 40, 16);
