@@ -20,6 +20,8 @@ import {
   writeMaildir,
 } from '@voldrane/testkit';
 import { keyedAgentEnv, startAgent, type AgentProcess } from '../testing.ts';
+import { OfflineCache } from '../cache/offline-cache.ts';
+import { DeferredQueue, type SendPayload } from '../deferred/deferred-actions.ts';
 import { openOfflineCache } from './damaged-cache.ts';
 import { SqlCipherOfflineStore } from './offline.ts';
 import { sendJournalPath } from './send-journal.ts';
@@ -393,3 +395,39 @@ test(
     }
   },
 );
+
+test('a waiting send the salvage could not read comes back from the journal, once, with its mark', () => {
+  const dir = tempDir('voldrane-journal-');
+  try {
+    const path = join(dir.path, 'a.offline.sqlite');
+    const key = randomBytes(32).toString('hex');
+    const store = openOfflineCache(path, key, () => {}, 'a');
+    const queue = new DeferredQueue(new OfflineCache(store));
+    const message = (subject: string) =>
+      ({ from: 'martin@example.org', to: ['b@example.org'], subject, body: 'x' }) as never;
+    const read = queue.sendOffline(message('lue'), null);
+    const lost = queue.sendOffline(message('perdue'), null);
+    const tried = queue.sendOffline(message('tentée'), null);
+    queue.markUncertain(tried.id, true);
+    // Rows a damaged page took with it.
+    store.database.run('DELETE FROM deferred_actions WHERE id IN (?, ?)', lost.id, tried.id);
+    store.close();
+    const rebuilt = openOfflineCache(path, key, () => {}, 'a', 'SQLITE_CORRUPT');
+    const again = new DeferredQueue(new OfflineCache(rebuilt));
+    assert.deepEqual(
+      again.list().map(({ id, payload }) => {
+        const send = payload as SendPayload;
+        return [id, send.message.subject, send.uncertain];
+      }),
+      [
+        [read.id, 'lue', undefined],
+        [lost.id, 'perdue', undefined],
+        [tried.id, 'tentée', true],
+      ],
+    );
+    assert.equal(rebuilt.sends?.lostAt, null);
+    rebuilt.close();
+  } finally {
+    dir.remove();
+  }
+});
