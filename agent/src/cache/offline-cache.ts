@@ -4,6 +4,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseJson, type SqlCipherDatabase } from '../stores/database.ts';
 import { SqlCipherOfflineStore, type OfflineStore } from '../stores/offline.ts';
+import type { SendJournal } from '../stores/send-journal.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { Envelope } from '../mail/mailbox-records.ts';
 import type { CustomTag } from '@voldrane/contract/tag-keywords';
@@ -110,6 +111,11 @@ export class OfflineCache {
     this.db = databaseOf(store);
   }
 
+  /** The copy of the waiting sends kept outside the cache (none for a cache in memory). */
+  get sends(): SendJournal | null {
+    return this.#store instanceof SqlCipherOfflineStore ? this.#store.sends : null;
+  }
+
   /** Gives the pages of deleted rows back to the disk; answers the bytes freed. */
   reclaimSpace(): number {
     return this.#store.reclaimSpace();
@@ -127,6 +133,7 @@ export class OfflineCache {
       ])
         this.db.run(`DELETE FROM ${table}`);
     });
+    this.sends?.clear();
   }
 
   cachedFolders(): FolderRecord[] {

@@ -190,6 +190,14 @@ export class DeferredQueue {
       0,
       JSON.stringify(payload),
     );
+    if (payload.kind === 'send')
+      this.cache.sends?.put({
+        id: action.id,
+        createdAt: action.createdAt,
+        attempts: 0,
+        uncertain: false,
+        payload: payload as unknown as Record<string, unknown>,
+      });
     this.#payloads.set(action.id, payload);
     return action;
   }
@@ -199,6 +207,7 @@ export class DeferredQueue {
       this.cache.db.run('DELETE FROM deferred_actions WHERE id = ?', id);
       this.cache.db.run('DELETE FROM uncertain_sends WHERE action_id = ?', id);
     });
+    this.cache.sends?.remove(id);
     this.#payloads.delete(id);
   }
 
@@ -209,6 +218,9 @@ export class DeferredQueue {
       JSON.stringify(payload),
       id,
     );
+    this.cache.sends?.update(id, () => ({
+      payload: payload as unknown as Record<string, unknown>,
+    }));
     this.#payloads.set(id, payload);
   }
 
@@ -224,6 +236,9 @@ export class DeferredQueue {
         : 'DELETE FROM uncertain_sends WHERE action_id = ?',
       id,
     );
+    // In the journal too before an attempt starts: a cache lost with the
+    // attempt under way still says the message may have gone.
+    this.cache.sends?.update(id, () => ({ uncertain }));
     const payload = this.#payload(id);
     if (!uncertain && payload?.kind === 'send' && payload.uncertain) {
       // Written into the payload by an earlier version.
@@ -239,6 +254,7 @@ export class DeferredQueue {
       attempts,
       id,
     );
+    this.cache.sends?.update(id, (s) => ({ attempts: Math.max(s.attempts, attempts) }));
   }
 
   /** Queues a send; with a Sent folder a pending copy shows there at once. */
@@ -294,10 +310,12 @@ export class DeferredQueue {
   /** Counts as tried (shown among the failed actions) without spending an automatic try. */
   markTried(id: string): void {
     this.cache.db.run('UPDATE deferred_actions SET attempts = max(attempts, 1) WHERE id = ?', id);
+    this.cache.sends?.update(id, (s) => ({ attempts: Math.max(s.attempts, 1) }));
   }
 
   incrementAttempts(id: string): void {
     this.cache.db.run('UPDATE deferred_actions SET attempts = attempts + 1 WHERE id = ?', id);
+    this.cache.sends?.update(id, (s) => ({ attempts: s.attempts + 1 }));
   }
 
   /** Folder ids that waiting actions concern (a move counts for both folders). */

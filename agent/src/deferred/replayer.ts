@@ -304,6 +304,13 @@ async function markOriginal(
 
 const PREFIX = '[voldrane-ingest-agent]';
 
+/**
+ * The line of the waiting list that says a send may have been lost with a
+ * damaged cache (neither the cache nor its journal of sends could be read);
+ * it stays until the user discards it.
+ */
+export const LOST_SEND_NOTICE = 'lost-send';
+
 /** The session side of the queue: one replay at a time, the last errors, flushes after user changes. */
 export class SessionReplays {
   readonly #session: MailSession;
@@ -391,25 +398,45 @@ export class SessionReplays {
   }
 
   list(): Record<string, unknown>[] {
-    return this.#session.queue.list().map((action) => {
-      const p = action.payload;
-      const item: Record<string, unknown> = {
-        id: action.id,
-        kind: p.kind === 'send' && p.message.raw !== undefined ? 'receipt' : action.type,
-        createdAt: action.createdAt,
-        attempts: action.attempts,
-        subject: p.kind === 'send' ? p.message.subject : this.#session.queue.subjectOf(action),
-      };
-      const error = this.#lastErrors.get(action.id);
-      if (error !== undefined) item.lastError = error;
-      if (this.#unreachable.has(action.id)) item.waitingForServer = true;
-      return item;
-    });
+    const lostAt = this.#session.cache.sends?.lostAt;
+    const notice = lostAt
+      ? [
+          {
+            id: LOST_SEND_NOTICE,
+            kind: LOST_SEND_NOTICE,
+            createdAt: lostAt,
+            attempts: 1,
+            subject: '',
+          },
+        ]
+      : [];
+    return this.#session.queue
+      .list()
+      .map((action) => {
+        const p = action.payload;
+        const item: Record<string, unknown> = {
+          id: action.id,
+          kind: p.kind === 'send' && p.message.raw !== undefined ? 'receipt' : action.type,
+          createdAt: action.createdAt,
+          attempts: action.attempts,
+          subject: p.kind === 'send' ? p.message.subject : this.#session.queue.subjectOf(action),
+        };
+        const error = this.#lastErrors.get(action.id);
+        if (error !== undefined) item.lastError = error;
+        if (this.#unreachable.has(action.id)) item.waitingForServer = true;
+        return item;
+      })
+      .concat(notice);
   }
 
   /** Forgets a waiting action; the placeholder of a move goes, the server's state comes back. */
   discard(id: string): Promise<void> {
     return this.#chain.run(async () => {
+      if (id === LOST_SEND_NOTICE) {
+        this.#session.cache.sends?.dismissLost();
+        this.#raise();
+        return;
+      }
       const action = this.#session.queue.list().find((a) => a.id === id);
       if (!action) return;
       this.#session.queue.remove(id);

@@ -308,6 +308,8 @@ export class MailSessionManager {
       await session.open();
       this.#sessions.set(accountId, session);
       this.#configs.set(accountId, config);
+      // A rebuilt cache may have lost a waiting send: the window reads the list again and says so.
+      if (session.cache.sends?.lostAt) this.#options.events.pendingActions(accountId);
       if (pop3Account) {
         this.#pop3.set(accountId, pop3Account);
         // Relayed mail reaches the cache whether or not the folder is shown; during a

@@ -3,6 +3,7 @@ import { join } from 'node:path';
 import type { LogLine } from './database.ts';
 import { openOfflineCache } from './damaged-cache.ts';
 import { storeFileSize } from './files.ts';
+import { sendJournalPath } from './send-journal.ts';
 import {
   MemoryLocalMailboxStore,
   SqlCipherLocalMailboxStore,
@@ -114,11 +115,12 @@ export function deleteAccountStoreFiles(
 ): void {
   const files = accountStoreFiles(dataDir, accountId);
   removeWithCompanions(files.offline);
+  rmSync(sendJournalPath(files.offline), { force: true });
   removeWithCompanions(files.search);
   if (!options.keepLocalMailbox) removeWithCompanions(files.local);
 }
 
-const CACHE_FILE = /^([\w-]+)\.(offline|search)\.sqlite(-wal|-shm)?$/;
+const CACHE_FILE = /^([\w-]+)\.(?:(?:offline|search)\.sqlite(?:-wal|-shm)?|offline\.sends)$/;
 
 /**
  * Deletes the offline and search files of accounts that are not kept. The
@@ -144,8 +146,11 @@ export function removeOrphanAccountStores(
   let freedBytes = 0;
   for (const id of orphans.keys()) {
     const files = accountStoreFiles(dataDir, id);
-    freedBytes += storeFileSize(files.offline) + storeFileSize(files.search);
+    const journal = sendJournalPath(files.offline);
+    freedBytes +=
+      storeFileSize(files.offline) + storeFileSize(files.search) + storeFileSize(journal);
     removeWithCompanions(files.offline);
+    rmSync(journal, { force: true });
     removeWithCompanions(files.search);
   }
   return { accounts: orphans.size, freedBytes };

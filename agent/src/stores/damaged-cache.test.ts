@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import {
   closeSync,
+  existsSync,
   openSync,
   readdirSync,
   readFileSync,
@@ -11,12 +12,31 @@ import {
   writeSync,
 } from 'node:fs';
 import { join } from 'node:path';
-import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
+import {
+  makeTestCA,
+  startDovecot,
+  startSmtpServer,
+  tempDir,
+  writeMaildir,
+} from '@voldrane/testkit';
 import { keyedAgentEnv, startAgent, type AgentProcess } from '../testing.ts';
+import { OfflineCache } from '../cache/offline-cache.ts';
+import { DeferredQueue, type SendPayload } from '../deferred/deferred-actions.ts';
 import { openOfflineCache } from './damaged-cache.ts';
 import { SqlCipherOfflineStore } from './offline.ts';
+import { sendJournalPath } from './send-journal.ts';
 
 const PAGE = 4096;
+
+/** Inverts a run of bytes of a file from `at` on. */
+function invert(path: string, at: number, count: number): void {
+  const fd = openSync(path, 'r+');
+  const bytes = Buffer.alloc(count);
+  readSync(fd, bytes, 0, count, at);
+  for (let i = 0; i < count; i++) bytes[i] = bytes[i]! ^ 0xff;
+  writeSync(fd, bytes, 0, count, at);
+  closeSync(fd);
+}
 
 /** The pages of the file that hold anything but cached messages (the schema, the waiting actions). */
 function pagesToSpare(path: string, key: string): Set<number> {
@@ -189,6 +209,224 @@ test('a waiting send salvaged from a damaged cache keeps its uncertain mark', ()
       ],
     );
     salvaged.close();
+  } finally {
+    dir.remove();
+  }
+});
+
+test(
+  'a send queued before damage to the first page of the cache is not lost: sent, held as uncertain, or the user told',
+  { timeout: 600_000 },
+  async () => {
+    const ca = makeTestCA();
+    const { certFile, keyFile } = ca.issue('mail', ['IP:127.0.0.1']);
+    const home = tempDir('voldrane-page1-home-');
+    writeMaildir(home.path, 'martin', '', 3, (i) => ({
+      source: `From: Dr Lemoine <lemoine@example.org>\r\nSubject: Bilan ${i}\r\nMessage-ID: <p${i}@example.org>\r\n\r\nCompte rendu.\r\n`,
+    }));
+    const dovecot = await startDovecot({
+      certFile,
+      keyFile,
+      homeRoot: home.path,
+      users: [{ user: 'martin', password: 'pw' }],
+    });
+    // Records a message, then waits before taking it: an agent killed in between
+    // leaves a send that may have been delivered.
+    const smtp = await startSmtpServer({
+      tls: 'implicit',
+      certFile,
+      keyFile,
+      users: { martin: 'pw' },
+      dataReplyDelay: 5,
+    });
+    const received = (subject: string) =>
+      smtp.received().filter((m) => m.raw.toString('utf8').includes(`Subject: ${subject}`)).length;
+    /** Polls until the probe finds something; a timeout says what it last saw. */
+    const until = async <T>(
+      what: string,
+      probe: () => Promise<{ found?: T; seen: unknown }>,
+    ): Promise<T> => {
+      let seen: unknown;
+      for (const deadline = Date.now() + 240_000; Date.now() < deadline;) {
+        const result = await probe();
+        if (result.found !== undefined) return result.found;
+        seen = result.seen;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      throw new Error(`délai dépassé en attendant ${what} (vu : ${JSON.stringify(seen)})`);
+    };
+    const cases = [
+      {
+        name: 'queued while offline, never tried: sent after the rebuild',
+        attempted: false,
+        journalDamaged: false,
+      },
+      {
+        name: 'killed while the server took it: held as uncertain, never sent twice',
+        attempted: true,
+        journalDamaged: false,
+      },
+      {
+        name: 'its journal damaged too: the user is told a send may be lost',
+        attempted: false,
+        journalDamaged: true,
+      },
+    ];
+    try {
+      for (const [n, c] of cases.entries()) {
+        const accountId = `page1-${n}`;
+        // Plain ASCII, so that the subject reads as it stands in the received bytes.
+        const subject = `Suite du bilan ${n}`;
+        const data = tempDir('voldrane-page1-data-');
+        const key = randomBytes(32).toString('hex');
+        const env = keyedAgentEnv(data.path, ca);
+        let id = 0;
+        const call = async (agent: AgentProcess, method: string, params: unknown) => {
+          const reply = await (agent.request(++id, method, params), agent.reply(id));
+          assert.equal(reply.error, undefined, `${c.name}: ${method}`);
+          return reply.result;
+        };
+        const open = async (agent: AgentProcess) => {
+          agent.write(`${key}\n`);
+          const { ref } = (await call(agent, 'setSecret', { value: 'pw' })) as { ref: string };
+          await call(agent, 'addAccount', {
+            accountId,
+            fromAddress: 'martin@example.org',
+            endpoints: {
+              imapHost: '127.0.0.1',
+              imapPort: dovecot.imapsPort,
+              smtpHost: '127.0.0.1',
+              smtpPort: smtp.port,
+            },
+            tls: { mode: 'implicit-tls' },
+            username: 'martin',
+            passwordSecretRef: ref,
+          });
+        };
+        const pending = async (agent: AgentProcess) =>
+          (await call(agent, 'listPendingActions', { accountId })) as Record<string, unknown>[];
+        let first: AgentProcess | undefined;
+        let second: AgentProcess | undefined;
+        try {
+          first = startAgent(env);
+          await open(first);
+          const message = { to: ['dr.lemoine@example.org'], subject, body: 'Merci, bien reçu.' };
+          if (c.attempted) {
+            first.request('envoi', 'sendMessage', { accountId, message });
+            await until(`${c.name}: le message reçu par le serveur`, async () => ({
+              found: received(subject) === 1 || undefined,
+              seen: received(subject),
+            }));
+            await first.crash();
+          } else {
+            await call(first, 'setWorkOffline', { offline: true });
+            await call(first, 'sendMessage', { accountId, message });
+            first.endInput();
+            await first.exited();
+          }
+          const file = join(data.path, `${accountId}.offline.sqlite`);
+          const journal = sendJournalPath(file);
+          // The journal holds the message sealed: neither its subject nor its body shows.
+          const sealed = readFileSync(journal, 'utf8');
+          assert.ok(!sealed.includes('Suite du bilan') && !sealed.includes('Merci'), c.name);
+          // The log folded into the file first (as any later open does), so that
+          // the damage meets the first page as it is read, not an older copy.
+          new SqlCipherOfflineStore(file, key, () => {}).close();
+          assert.equal(existsSync(`${file}-wal`), false, c.name);
+          // Past the 16-byte salt: the first page no longer opens under the key.
+          invert(file, 100, 64);
+          if (c.journalDamaged) invert(journal, 40, 16);
+
+          second = startAgent(env);
+          await open(second);
+          await call(second, 'setWorkOffline', { offline: false });
+          await call(second, 'checkMail', { accountId });
+          if (!c.attempted && !c.journalDamaged) {
+            await until(`${c.name}: le message envoyé et la file vide`, async () => {
+              const listed = await pending(second!);
+              const sent = received(subject);
+              return {
+                found: (sent === 1 && listed.length === 0) || undefined,
+                seen: { sent, listed },
+              };
+            });
+          } else if (c.attempted) {
+            const held = await until(`${c.name}: l'envoi retenu`, async () => {
+              const listed = await pending(second!);
+              const tried = listed.some((a) => typeof a.lastError === 'string');
+              return { found: tried ? listed : undefined, seen: listed };
+            });
+            assert.equal(held.length, 1, c.name);
+            assert.equal(held[0]!.subject, subject, c.name);
+            assert.match(String(held[0]!.lastError), /^Envoi incertain/, c.name);
+            assert.equal(received(subject), 1, c.name);
+          } else {
+            const listed = await pending(second);
+            assert.deepEqual(
+              listed.map((a) => [a.id, a.kind]),
+              [['lost-send', 'lost-send']],
+              c.name,
+            );
+            assert.equal(received(subject), 0, c.name);
+            // Told until the user has read it, across a restart too.
+            second.endInput();
+            await second.exited();
+            second = startAgent(env);
+            await open(second);
+            assert.deepEqual(
+              (await pending(second)).map((a) => a.id),
+              ['lost-send'],
+              c.name,
+            );
+            await call(second, 'discardPendingAction', { accountId, actionId: 'lost-send' });
+            assert.deepEqual(await pending(second), [], c.name);
+          }
+        } finally {
+          first?.kill();
+          second?.kill();
+          data.remove();
+        }
+      }
+    } finally {
+      await smtp.stop();
+      await dovecot.stop();
+      home.remove();
+      ca.remove();
+    }
+  },
+);
+
+test('a waiting send the salvage could not read comes back from the journal, once, with its mark', () => {
+  const dir = tempDir('voldrane-journal-');
+  try {
+    const path = join(dir.path, 'a.offline.sqlite');
+    const key = randomBytes(32).toString('hex');
+    const store = openOfflineCache(path, key, () => {}, 'a');
+    const queue = new DeferredQueue(new OfflineCache(store));
+    const message = (subject: string) =>
+      ({ from: 'martin@example.org', to: ['b@example.org'], subject, body: 'x' }) as never;
+    const read = queue.sendOffline(message('lue'), null);
+    const lost = queue.sendOffline(message('perdue'), null);
+    const tried = queue.sendOffline(message('tentée'), null);
+    queue.markUncertain(tried.id, true);
+    // Rows a damaged page took with it.
+    store.database.run('DELETE FROM deferred_actions WHERE id IN (?, ?)', lost.id, tried.id);
+    store.close();
+    const rebuilt = openOfflineCache(path, key, () => {}, 'a', 'SQLITE_CORRUPT');
+    const again = new DeferredQueue(new OfflineCache(rebuilt));
+    assert.deepEqual(
+      again.list().map(({ id, payload }) => {
+        const send = payload as SendPayload;
+        return [id, send.message.subject, send.uncertain];
+      }),
+      [
+        [read.id, 'lue', undefined],
+        [lost.id, 'perdue', undefined],
+        [tried.id, 'tentée', true],
+      ],
+    );
+    assert.equal(rebuilt.sends?.lostAt, null);
+    rebuilt.close();
   } finally {
     dir.remove();
   }

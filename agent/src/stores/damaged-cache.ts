@@ -1,7 +1,14 @@
 import { existsSync, renameSync } from 'node:fs';
 import { basename } from 'node:path';
-import { DamagedStoreError, openEncrypted, type Db, type LogLine } from './database.ts';
+import {
+  DamagedStoreError,
+  openEncrypted,
+  type Db,
+  type LogLine,
+  type SqlCipherDatabase,
+} from './database.ts';
 import { SqlCipherOfflineStore } from './offline.ts';
+import { readSendJournal, SendJournal, sendJournalPath, type JournalSend } from './send-journal.ts';
 
 const DAMAGE_CODES = /^SQLITE_(CORRUPT|NOTADB)/;
 
@@ -30,9 +37,10 @@ function readableActions(path: string, key: string): Salvage {
   let db: Db | undefined;
   try {
     db = openEncrypted(path, key);
-    return { actions: actionsOf(db), uncertain: uncertainSendsOf(db) };
+    const { rows, whole } = actionsOf(db);
+    return { actions: rows, uncertain: uncertainSendsOf(db), whole };
   } catch {
-    return { actions: [], uncertain: 'unknown' };
+    return { actions: [], uncertain: 'unknown', whole: false };
   } finally {
     try {
       db?.close();
@@ -46,6 +54,8 @@ interface Salvage {
   actions: ActionRow[];
   /** The sends an attempt may have delivered; unknown when their list could not be read. */
   uncertain: Set<string> | 'unknown';
+  /** Every waiting action was read: none can be missing. */
+  whole: boolean;
 }
 
 function uncertainSendsOf(db: Db): Set<string> | 'unknown' {
@@ -61,10 +71,13 @@ function uncertainSendsOf(db: Db): Set<string> | 'unknown' {
   }
 }
 
-function actionsOf(db: Db): ActionRow[] {
+function actionsOf(db: Db): { rows: ActionRow[]; whole: boolean } {
   const columns = 'rowid AS n, id, type, created_at, attempts, payload_json';
   try {
-    return db.prepare(`SELECT ${columns} FROM deferred_actions`).all() as ActionRow[];
+    return {
+      rows: db.prepare(`SELECT ${columns} FROM deferred_actions`).all() as ActionRow[],
+      whole: true,
+    };
   } catch {
     const next = db.prepare(
       `SELECT ${columns} FROM deferred_actions WHERE rowid > ? ORDER BY rowid LIMIT 1`,
@@ -84,7 +97,7 @@ function actionsOf(db: Db): ActionRow[] {
         misses++;
       }
     }
-    return rows;
+    return { rows, whole: false };
   }
 }
 
@@ -98,11 +111,58 @@ function setAside(path: string): string {
   return aside;
 }
 
+/** The sends waiting in a cache that opens, as its journal keeps them. */
+function waitingSends(db: SqlCipherDatabase): JournalSend[] {
+  const rows = db.all<{
+    id: string;
+    created_at: string;
+    attempts: number;
+    payload_json: string;
+    uncertain: number;
+  }>(
+    `SELECT id, created_at, attempts, payload_json,
+       EXISTS (SELECT 1 FROM uncertain_sends WHERE action_id = id) AS uncertain
+     FROM deferred_actions WHERE type = 'send' ORDER BY created_at, id`,
+  );
+  return rows.flatMap((r) => {
+    let payload: Record<string, unknown>;
+    try {
+      payload = JSON.parse(r.payload_json) as Record<string, unknown>;
+    } catch {
+      return [];
+    }
+    return [
+      {
+        id: r.id,
+        createdAt: r.created_at,
+        attempts: r.attempts,
+        // A payload written by an earlier version may carry the mark itself.
+        uncertain: r.uncertain === 1 || payload.uncertain === true,
+        payload,
+      },
+    ];
+  });
+}
+
+function keepJournal(
+  store: SqlCipherOfflineStore,
+  path: string,
+  key: string,
+  lostAt: string | null,
+): void {
+  const journal = new SendJournal(sendJournalPath(path), key);
+  journal.reset(waitingSends(store.database), lostAt);
+  store.sends = journal;
+}
+
 /**
  * Opens an account's offline cache. A damaged file holds only what the server
  * has, plus the waiting actions: it is set aside under a new name (never
  * deleted), a new cache starts empty and is filled again from the server, and
- * the actions that could still be read wait in it as before.
+ * the actions that could still be read wait in it as before. The waiting
+ * sends are also kept in a journal beside the file, so that a send survives
+ * damage that leaves the file unreadable; when neither holds them whole, the
+ * user is told a send may be lost (`lostAt`).
  */
 export function openOfflineCache(
   path: string,
@@ -117,14 +177,22 @@ export function openOfflineCache(
   // page at each open would hold the agent up seconds for a large cache.
   let damage: unknown = damaged;
   if (damage === undefined) {
+    let opened: SqlCipherOfflineStore | undefined;
     try {
-      return new SqlCipherOfflineStore(path, key, log);
+      opened = new SqlCipherOfflineStore(path, key, log);
+      const before = readSendJournal(sendJournalPath(path), key);
+      // The cache opened: its queue is the truth; a notice not yet read stays.
+      keepJournal(opened, path, key, before.state === 'read' ? before.lostAt : null);
+      return opened;
     } catch (error) {
+      opened?.close();
       if (!isDamage(error)) throw error;
       damage = error;
     }
   }
-  const { actions, uncertain } = readableActions(path, key);
+  const { actions, uncertain, whole } = readableActions(path, key);
+  const journal = readSendJournal(sendJournalPath(path), key);
+  const journaled = new Map(journal.state === 'read' ? journal.sends.map((s) => [s.id, s]) : []);
   const aside = setAside(path);
   const store = new SqlCipherOfflineStore(path, key, log);
   const insert = store.database.statement(
@@ -133,7 +201,8 @@ export function openOfflineCache(
   const mark = store.database.statement(
     'INSERT OR IGNORE INTO uncertain_sends (action_id) VALUES (?)',
   );
-  let kept = 0;
+  const kept = new Set<string>();
+  let fromJournal = 0;
   store.database.transaction(() => {
     for (const a of actions) {
       if (typeof a.id !== 'string' || typeof a.payload_json !== 'string') continue;
@@ -143,14 +212,41 @@ export function openOfflineCache(
         continue;
       }
       insert.run(a.id, a.type, a.created_at, a.attempts ?? 0, a.payload_json);
-      // Without the list of uncertain sends, none is sent again blindly.
-      if (a.type === 'send' && (uncertain === 'unknown' || uncertain.has(a.id))) mark.run(a.id);
-      kept++;
+      // The file's own list of uncertain sends first; without it the
+      // journal's, written with it; without both none is sent again blindly.
+      if (
+        a.type === 'send' &&
+        (uncertain === 'unknown' ? (journaled.get(a.id)?.uncertain ?? true) : uncertain.has(a.id))
+      )
+        mark.run(a.id);
+      kept.add(a.id);
+    }
+    for (const send of journaled.values()) {
+      if (kept.has(send.id)) continue;
+      insert.run(send.id, 'send', send.createdAt, send.attempts, JSON.stringify(send.payload));
+      if (send.uncertain) mark.run(send.id);
+      kept.add(send.id);
+      fromJournal++;
     }
   });
+  const lost = journal.state === 'unreadable' || (journal.state === 'absent' && !whole);
+  keepJournal(
+    store,
+    path,
+    key,
+    lost ? new Date().toISOString() : journal.state === 'read' ? journal.lostAt : null,
+  );
   const reason = damage instanceof Error ? damage.message : String(damage);
   log(
-    `[magasin] cache hors ligne du compte "${accountId}" endommagé (${reason}) : mis de côté sous « ${basename(aside)} », reconstruit depuis le serveur, ${kept} action(s) en attente reprise(s)`,
+    `[magasin] cache hors ligne du compte "${accountId}" endommagé (${reason}) : mis de côté sous « ${basename(aside)} », reconstruit depuis le serveur, ${kept.size} action(s) en attente reprise(s)`,
   );
+  if (fromJournal > 0)
+    log(
+      `[magasin] compte "${accountId}" : ${fromJournal} envoi(s) en attente repris du journal des envois`,
+    );
+  if (lost)
+    log(
+      `[magasin] compte "${accountId}" : journal des envois ${journal.state === 'absent' ? 'absent' : 'illisible'}, un envoi en attente a pu être perdu (l'utilisateur est prévenu)`,
+    );
   return store;
 }

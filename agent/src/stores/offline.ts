@@ -1,5 +1,6 @@
 import { SqlCipherDatabase, type LogLine } from './database.ts';
 import { storeFileSize } from './files.ts';
+import type { SendJournal } from './send-journal.ts';
 
 /** Columns read when a folder is listed. */
 export const MESSAGE_LIST_COLUMNS = [
@@ -119,6 +120,8 @@ export interface OfflineStore {
  */
 export class SqlCipherOfflineStore implements OfflineStore {
   readonly database: SqlCipherDatabase;
+  /** The copy of the waiting sends kept outside the file, when the account keeps one. */
+  sends: SendJournal | null = null;
   readonly #path: string;
 
   constructor(path: string, key: string, log: LogLine) {

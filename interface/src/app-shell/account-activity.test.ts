@@ -114,6 +114,34 @@ test('abandoning asks for confirmation; a running request disables every button'
   );
 });
 
+test('the word that a send may have been lost reads in full, with only a button to say it was read', async () => {
+  const actions = readPendingActions([
+    action('y', 1),
+    {
+      id: 'lost-send',
+      kind: 'lost-send',
+      createdAt: '2026-12-14T08:00:00Z',
+      attempts: 1,
+      subject: '',
+    },
+  ]);
+  const dom = box([{ accountId: 'a', accountName: 'Cabinet', actions }]);
+  const lost = dom.app.querySelector('li[data-action-id="lost-send"]')!;
+  assert.equal(
+    lost.querySelector('span')?.textContent,
+    "Un message en attente d'envoi a peut-être été perdu : le cache local de ce compte était endommagé et n'a pas pu être relu. Vérifiez les éléments envoyés et renvoyez le message si besoin.",
+  );
+  assert.deepEqual(
+    [...lost.querySelectorAll('button')].map((b) => [b.getAttribute('data-action'), b.textContent]),
+    [['pending-discard-confirm', "J'ai compris"]],
+  );
+  await dom.close();
+  assert.match(
+    pendingActivities([{ accountId: 'a', accountName: 'Cabinet', actions }], t)[1]!.label,
+    /^Un message en attente d'envoi a peut-être été perdu/,
+  );
+});
+
 test('first synchronisation in the footer', () => {
   const running = readFirstSync({
     state: 'running',

@@ -25,6 +25,19 @@ export interface AccountActions {
 
 const KINDS = ['send', 'move', 'delete', 'flags', 'receipt'];
 
+/**
+ * Not an action: the agent's word that a send may have been lost with a
+ * damaged cache. It has nothing to retry; discarding it says it was read.
+ */
+const LOST_SEND = 'lost-send';
+
+function actionLabel(action: PendingAction, t: T): string {
+  if (action.kind === LOST_SEND) return t('accounts.pending.lostSend');
+  return t(`accounts.pending.${KINDS.includes(action.kind) ? action.kind : 'flags'}`, {
+    subject: action.subject || t('accounts.pending.noSubject'),
+  });
+}
+
 export function readPendingActions(value: unknown): PendingAction[] {
   if (!Array.isArray(value)) return [];
   return value
@@ -71,19 +84,19 @@ export function pendingActionsHtml(
   const disabled = state.busy ? ' disabled' : '';
   const lines = shown.flatMap((entry) =>
     entry.actions.map((action) => {
-      const kind = KINDS.includes(action.kind) ? action.kind : 'flags';
-      const subject = action.subject || t('accounts.pending.noSubject');
       const ids = `data-account-id="${escapeHtml(entry.accountId)}" data-action-id="${escapeHtml(action.id)}"`;
       const buttons =
-        state.confirming === action.id
-          ? `<p role="alert">${escapeHtml(t('accounts.pending.discardWarning'))}</p>` +
-            `<button type="button" data-action="pending-discard-confirm" ${ids}${disabled}>${escapeHtml(t('accounts.pending.discardConfirm'))}</button>` +
-            `<button type="button" data-action="pending-discard-cancel" ${ids}${disabled}>${escapeHtml(t('accounts.pending.keep'))}</button>`
-          : `<button type="button" data-action="pending-retry" ${ids}${disabled}>${escapeHtml(t('accounts.pending.retry'))}</button>` +
-            `<button type="button" data-action="pending-discard" ${ids}${disabled}>${escapeHtml(t('accounts.pending.discard'))}</button>`;
+        action.kind === LOST_SEND
+          ? `<button type="button" data-action="pending-discard-confirm" ${ids}${disabled}>${escapeHtml(t('accounts.pending.lostSendRead'))}</button>`
+          : state.confirming === action.id
+            ? `<p role="alert">${escapeHtml(t('accounts.pending.discardWarning'))}</p>` +
+              `<button type="button" data-action="pending-discard-confirm" ${ids}${disabled}>${escapeHtml(t('accounts.pending.discardConfirm'))}</button>` +
+              `<button type="button" data-action="pending-discard-cancel" ${ids}${disabled}>${escapeHtml(t('accounts.pending.keep'))}</button>`
+            : `<button type="button" data-action="pending-retry" ${ids}${disabled}>${escapeHtml(t('accounts.pending.retry'))}</button>` +
+              `<button type="button" data-action="pending-discard" ${ids}${disabled}>${escapeHtml(t('accounts.pending.discard'))}</button>`;
       return (
         `<li data-action-id="${escapeHtml(action.id)}">` +
-        `<span>${escapeHtml(t(`accounts.pending.${kind}`, { subject }))}</span>` +
+        `<span>${escapeHtml(actionLabel(action, t))}</span>` +
         (several ? ` <span class="app-muted">${escapeHtml(entry.accountName)}</span>` : '') +
         (action.waitingForServer
           ? `<span class="app-muted" data-role="pending-error">${escapeHtml(t('accounts.pending.serverUnreachable'))}</span>`
@@ -106,9 +119,7 @@ export function pendingActivities(entries: readonly AccountActions[], t: T): Sta
   return entries.flatMap((entry) =>
     entry.actions.map((action) => ({
       id: `pending:${action.id}`,
-      label: t(`accounts.pending.${KINDS.includes(action.kind) ? action.kind : 'flags'}`, {
-        subject: action.subject || t('accounts.pending.noSubject'),
-      }),
+      label: actionLabel(action, t),
       ...(several ? { detail: entry.accountName } : {}),
       state:
         action.attempts >= 1 && action.waitingForServer !== true

@@ -34,4 +34,7 @@ export const pending = {
     'Tato akce se na server nikdy nedostane: zpráva nebo změna bude ztracena.',
   'accounts.pending.discardConfirm': 'Potvrdit vzdání se',
   'accounts.pending.keep': 'Ponechat',
+  'accounts.pending.lostSend':
+    'Zpráva čekající na odeslání se mohla ztratit: místní mezipaměť tohoto účtu byla poškozená a nešlo ji přečíst. Zkontrolujte odeslané položky a v případě potřeby zprávu odešlete znovu.',
+  'accounts.pending.lostSendRead': 'Rozumím',
 };

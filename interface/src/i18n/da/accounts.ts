@@ -34,4 +34,7 @@ export const pending = {
     'Denne handling bliver aldrig udført på serveren: meddelelsen eller ændringen går tabt.',
   'accounts.pending.discardConfirm': 'Bekræft, at du opgiver',
   'accounts.pending.keep': 'Behold',
+  'accounts.pending.lostSend':
+    'En meddelelse, der ventede på at blive sendt, kan være gået tabt: kontoens lokale cache var beskadiget og kunne ikke læses. Kontrollér de sendte elementer, og send meddelelsen igen om nødvendigt.',
+  'accounts.pending.lostSendRead': 'Forstået',
 };

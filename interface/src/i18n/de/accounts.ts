@@ -34,4 +34,7 @@ export const pending = {
     'Diese Aktion wird nie auf dem Server ausgeführt: Die Nachricht oder die Änderung geht verloren.',
   'accounts.pending.discardConfirm': 'Verwerfen bestätigen',
   'accounts.pending.keep': 'Behalten',
+  'accounts.pending.lostSend':
+    'Eine Nachricht, die auf den Versand wartete, ist möglicherweise verloren: Der lokale Zwischenspeicher dieses Kontos war beschädigt und konnte nicht gelesen werden. Prüfen Sie die gesendeten Elemente und senden Sie die Nachricht bei Bedarf erneut.',
+  'accounts.pending.lostSendRead': 'Verstanden',
 };

@@ -34,4 +34,7 @@ export const pending = {
     'This action will never reach the server: the message or the change will be lost.',
   'accounts.pending.discardConfirm': 'Confirm giving up',
   'accounts.pending.keep': 'Keep',
+  'accounts.pending.lostSend':
+    "A message waiting to be sent may have been lost: this account's local cache was damaged and could not be read. Check your sent items and send the message again if needed.",
+  'accounts.pending.lostSendRead': 'Understood',
 };

@@ -34,4 +34,7 @@ export const pending = {
     'Esta acción nunca se aplicará en el servidor: el mensaje o el cambio se perderá.',
   'accounts.pending.discardConfirm': 'Confirmar el descarte',
   'accounts.pending.keep': 'Conservar',
+  'accounts.pending.lostSend':
+    'Es posible que se haya perdido un mensaje pendiente de envío: la caché local de esta cuenta estaba dañada y no se pudo leer. Compruebe los elementos enviados y vuelva a enviar el mensaje si es necesario.',
+  'accounts.pending.lostSendRead': 'Entendido',
 };

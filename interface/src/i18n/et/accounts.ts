@@ -34,4 +34,7 @@ export const pending = {
     'Seda toimingut ei tehta serveris kunagi: kiri või muudatus läheb kaotsi.',
   'accounts.pending.discardConfirm': 'Kinnita loobumine',
   'accounts.pending.keep': 'Säilita',
+  'accounts.pending.lostSend':
+    'Saatmist ootav sõnum võib olla kadunud: selle konto kohalik vahemälu oli kahjustatud ja seda ei saanud lugeda. Kontrollige saadetud üksusi ja saatke sõnum vajaduse korral uuesti.',
+  'accounts.pending.lostSendRead': 'Sain aru',
 };

@@ -34,4 +34,7 @@ export const pending = {
     'Tätä toimintoa ei koskaan suoriteta palvelimella: viesti tai muutos menetetään.',
   'accounts.pending.discardConfirm': 'Vahvista luopuminen',
   'accounts.pending.keep': 'Säilytä',
+  'accounts.pending.lostSend':
+    'Lähetystä odottanut viesti on voinut kadota: tämän tilin paikallinen välimuisti oli vioittunut eikä sitä voitu lukea. Tarkista lähetetyt kohteet ja lähetä viesti tarvittaessa uudelleen.',
+  'accounts.pending.lostSendRead': 'Selvä',
 };

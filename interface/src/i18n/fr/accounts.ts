@@ -34,4 +34,7 @@ export const pending = {
     'Cette action ne sera jamais appliquée au serveur : le message ou le changement sera perdu.',
   'accounts.pending.discardConfirm': "Confirmer l'abandon",
   'accounts.pending.keep': 'Garder',
+  'accounts.pending.lostSend':
+    "Un message en attente d'envoi a peut-être été perdu : le cache local de ce compte était endommagé et n'a pas pu être relu. Vérifiez les éléments envoyés et renvoyez le message si besoin.",
+  'accounts.pending.lostSendRead': "J'ai compris",
 };

@@ -35,4 +35,7 @@ export const pending = {
     'Ní chuirfear an gníomh seo i bhfeidhm ar an bhfreastalaí choíche: caillfear an teachtaireacht nó an t-athrú.',
   'accounts.pending.discardConfirm': 'Deimhnigh an tréigean',
   'accounts.pending.keep': 'Coinnigh',
+  'accounts.pending.lostSend':
+    "B'fhéidir gur cailleadh teachtaireacht a bhí ag fanacht le seoladh: bhí taisce áitiúil an chuntais seo damáistithe agus níorbh fhéidir í a léamh. Seiceáil na míreanna seolta agus seol an teachtaireacht arís más gá.",
+  'accounts.pending.lostSendRead': 'Tuigim',
 };

@@ -34,4 +34,7 @@ export const pending = {
     'Ova radnja nikada neće stići na poslužitelj: poruka ili promjena bit će izgubljena.',
   'accounts.pending.discardConfirm': 'Potvrdi odustajanje',
   'accounts.pending.keep': 'Zadrži',
+  'accounts.pending.lostSend':
+    'Poruka koja je čekala slanje možda je izgubljena: lokalna predmemorija ovog računa bila je oštećena i nije ju bilo moguće pročitati. Provjerite poslane stavke i po potrebi ponovno pošaljite poruku.',
+  'accounts.pending.lostSendRead': 'Razumijem',
 };

@@ -33,4 +33,7 @@ export const pending = {
     'Ez a művelet soha nem jut el a kiszolgálóra: az üzenet vagy a módosítás elvész.',
   'accounts.pending.discardConfirm': 'Elvetés megerősítése',
   'accounts.pending.keep': 'Megtartás',
+  'accounts.pending.lostSend':
+    'Egy küldésre váró üzenet elveszhetett: a fiók helyi gyorsítótára megsérült, és nem sikerült beolvasni. Ellenőrizze az elküldött elemeket, és szükség esetén küldje el újra az üzenetet.',
+  'accounts.pending.lostSendRead': 'Értem',
 };

@@ -34,4 +34,7 @@ export const pending = {
     'Questa azione non sarà mai applicata al server: il messaggio o la modifica andranno persi.',
   'accounts.pending.discardConfirm': 'Conferma l’abbandono',
   'accounts.pending.keep': 'Mantieni',
+  'accounts.pending.lostSend':
+    'Un messaggio in attesa di invio potrebbe essere andato perso: la cache locale di questo account era danneggiata e non è stato possibile leggerla. Controlli gli elementi inviati e invii di nuovo il messaggio se necessario.',
+  'accounts.pending.lostSendRead': 'Ho capito',
 };

@@ -33,4 +33,7 @@ export const pending = {
     'Šis veiksmas niekada nebus pritaikytas serveryje: laiškas arba pakeitimas bus prarastas.',
   'accounts.pending.discardConfirm': 'Patvirtinti atsisakymą',
   'accounts.pending.keep': 'Palikti',
+  'accounts.pending.lostSend':
+    'Išsiųsti laukęs laiškas galėjo būti prarastas: šios paskyros vietinė talpykla buvo sugadinta ir jos nepavyko perskaityti. Patikrinkite išsiųstus elementus ir, jei reikia, išsiųskite laišką dar kartą.',
+  'accounts.pending.lostSendRead': 'Supratau',
 };

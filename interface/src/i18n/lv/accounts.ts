@@ -33,4 +33,7 @@ export const pending = {
     'Šī darbība nekad netiks piemērota serverī: vēstule vai izmaiņas tiks zaudētas.',
   'accounts.pending.discardConfirm': 'Apstiprināt atteikšanos',
   'accounts.pending.keep': 'Paturēt',
+  'accounts.pending.lostSend':
+    'Iespējams, ka ziņojums, kas gaidīja nosūtīšanu, ir zudis: šī konta lokālā kešatmiņa bija bojāta un to nevarēja nolasīt. Pārbaudiet nosūtītos vienumus un, ja nepieciešams, nosūtiet ziņojumu vēlreiz.',
+  'accounts.pending.lostSendRead': 'Sapratu',
 };

@@ -34,4 +34,7 @@ export const pending = {
     'Din l-azzjoni qatt mhi se tiġi applikata fuq is-server: il-messaġġ jew il-bidla jintilfu.',
   'accounts.pending.discardConfirm': 'Ikkonferma l-abbandun',
   'accounts.pending.keep': 'Żomm',
+  'accounts.pending.lostSend':
+    "Messaġġ li kien qed jistenna biex jintbagħat seta' ntilef: il-cache lokali ta' dan il-kont kien bil-ħsara u ma setax jinqara. Iċċekkja l-oġġetti mibgħuta u erġa' ibgħat il-messaġġ jekk ikun meħtieġ.",
+  'accounts.pending.lostSendRead': 'Fhimt',
 };

@@ -34,4 +34,7 @@ export const pending = {
     'Deze actie wordt nooit op de server uitgevoerd: het bericht of de wijziging gaat verloren.',
   'accounts.pending.discardConfirm': 'Opgeven bevestigen',
   'accounts.pending.keep': 'Behouden',
+  'accounts.pending.lostSend':
+    'Een bericht dat op verzending wachtte, is mogelijk verloren gegaan: de lokale cache van dit account was beschadigd en kon niet worden gelezen. Controleer de verzonden items en verstuur het bericht zo nodig opnieuw.',
+  'accounts.pending.lostSendRead': 'Begrepen',
 };

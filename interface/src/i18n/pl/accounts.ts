@@ -34,4 +34,7 @@ export const pending = {
     'To działanie nigdy nie zostanie zastosowane na serwerze: wiadomość lub zmiana zostanie utracona.',
   'accounts.pending.discardConfirm': 'Potwierdź rezygnację',
   'accounts.pending.keep': 'Zachowaj',
+  'accounts.pending.lostSend':
+    'Wiadomość oczekująca na wysłanie mogła zostać utracona: lokalna pamięć podręczna tego konta była uszkodzona i nie dało się jej odczytać. Sprawdź elementy wysłane i w razie potrzeby wyślij wiadomość ponownie.',
+  'accounts.pending.lostSendRead': 'Rozumiem',
 };

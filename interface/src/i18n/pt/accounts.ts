@@ -34,4 +34,7 @@ export const pending = {
     'Esta ação nunca será aplicada no servidor: a mensagem ou a alteração será perdida.',
   'accounts.pending.discardConfirm': 'Confirmar o abandono',
   'accounts.pending.keep': 'Manter',
+  'accounts.pending.lostSend':
+    'Uma mensagem à espera de envio pode ter-se perdido: a cache local desta conta estava danificada e não pôde ser lida. Verifique os itens enviados e volte a enviar a mensagem se necessário.',
+  'accounts.pending.lostSendRead': 'Compreendi',
 };

@@ -34,4 +34,7 @@ export const pending = {
     'Această acțiune nu va fi aplicată niciodată pe server: mesajul sau modificarea se va pierde.',
   'accounts.pending.discardConfirm': 'Confirmă renunțarea',
   'accounts.pending.keep': 'Păstrează',
+  'accounts.pending.lostSend':
+    'Un mesaj care aștepta să fie trimis s-ar putea să se fi pierdut: memoria cache locală a acestui cont era deteriorată și nu a putut fi citită. Verificați elementele trimise și retrimiteți mesajul dacă este nevoie.',
+  'accounts.pending.lostSendRead': 'Am înțeles',
 };

@@ -34,4 +34,7 @@ export const pending = {
     'Táto akcia sa na server nikdy nedostane: správa alebo zmena sa stratí.',
   'accounts.pending.discardConfirm': 'Potvrdiť vzdanie sa',
   'accounts.pending.keep': 'Ponechať',
+  'accounts.pending.lostSend':
+    'Správa čakajúca na odoslanie sa mohla stratiť: lokálna vyrovnávacia pamäť tohto účtu bola poškodená a nedala sa prečítať. Skontrolujte odoslané položky a v prípade potreby správu odošlite znova.',
+  'accounts.pending.lostSendRead': 'Rozumiem',
 };

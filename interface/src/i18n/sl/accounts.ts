@@ -34,4 +34,7 @@ export const pending = {
     'To dejanje ne bo nikoli uveljavljeno na strežniku: sporočilo ali sprememba bo izgubljena.',
   'accounts.pending.discardConfirm': 'Potrdi opustitev',
   'accounts.pending.keep': 'Obdrži',
+  'accounts.pending.lostSend':
+    'Sporočilo, ki je čakalo na pošiljanje, se je morda izgubilo: lokalni predpomnilnik tega računa je bil poškodovan in ga ni bilo mogoče prebrati. Preverite poslane elemente in po potrebi sporočilo pošljite znova.',
+  'accounts.pending.lostSendRead': 'Razumem',
 };

@@ -34,4 +34,7 @@ export const pending = {
     'Den här åtgärden kommer aldrig att utföras på servern: meddelandet eller ändringen går förlorad.',
   'accounts.pending.discardConfirm': 'Bekräfta att ge upp',
   'accounts.pending.keep': 'Behåll',
+  'accounts.pending.lostSend':
+    'Ett meddelande som väntade på att skickas kan ha gått förlorat: kontots lokala cache var skadad och kunde inte läsas. Kontrollera skickade objekt och skicka meddelandet igen vid behov.',
+  'accounts.pending.lostSendRead': 'Jag förstår',
 };
