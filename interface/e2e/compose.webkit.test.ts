@@ -9,22 +9,13 @@ import assert from 'node:assert/strict';
 import { createHash, randomBytes } from 'node:crypto';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  agentCall,
-  APP_ORIGIN,
-  builtProgram,
-  missingProgram,
-  saveImapAccount,
+  addAccountsInWindow,
+  mailboxWindowForSuite,
+  missingWindow,
   SHOTS_DIR,
-  skipUnlessPresent,
-  startWindowWithMailbox,
   waitFor,
-  waitForAccountSetup,
-  type BrowserSession,
-  type RunningDovecot,
-  type RunningSmtpServer,
-  type WindowWithMailbox,
 } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
 
@@ -32,62 +23,41 @@ const user = { user: 'lemaire', password: 'secret-lemaire' };
 const ROW = 'li[data-component="message-row"]';
 const EDITOR = 'form[data-form="compose"]';
 
-const skip = skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]);
-
-describe('writing in the workstation window', { skip }, () => {
-  let workstation: WindowWithMailbox | undefined;
-  let session: BrowserSession;
-  let dovecot: RunningDovecot;
-  let smtp: RunningSmtpServer;
-
-  before(
-    async () => {
-      workstation = await startWindowWithMailbox({
-        users: [user],
-        prefix: 'voldrane-compose-window-mail-',
-        sources: [
-          'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
-            'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
-            'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
-        ],
-        smtp: true,
-        window: { homePrefix: 'voldrane-compose-window-' },
-      });
-      ({ session, dovecot } = workstation);
-      smtp = workstation.smtp!;
-    },
-    { timeout: 120_000 },
-  );
-
-  after(async () => {
-    await workstation?.stop();
+describe('writing in the workstation window', { skip: missingWindow() }, () => {
+  const mailbox = mailboxWindowForSuite({
+    users: [user],
+    prefix: 'voldrane-compose-window-mail-',
+    sources: [
+      'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
+        'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+        'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
+    ],
+    smtp: true,
+    window: { homePrefix: 'voldrane-compose-window-' },
   });
+  const { session } = mailbox;
 
   test(
     'a reply with a picked file goes out and is kept in Sent',
     { timeout: 600_000 },
     async () => {
-      await waitForAccountSetup(session);
-      await saveImapAccount(
-        session,
-        { dovecot, smtp },
-        {
-          id: 'account_lemaire',
-          user,
-          displayName: 'Cabinet Lemaire',
-          email: 'cabinet@lemaire.example',
-          identity: { fromName: 'Dr Claire Lemaire' },
-        },
-      );
+      const workstation = mailbox.workstation();
+      const { dovecot } = workstation;
+      const smtp = workstation.smtp!;
       // No undo delay: the message leaves when sent.
-      const settings = (await agentCall(session, 'getSettings', {})) as Record<
-        string,
-        Record<string, unknown>
-      >;
-      await agentCall(session, 'saveSettings', {
-        settings: { ...settings, security: { ...settings.security, undoSendSeconds: 0 } },
-      });
-      await session.navigate(`${APP_ORIGIN}/`);
+      await addAccountsInWindow(
+        workstation,
+        [
+          {
+            id: 'account_lemaire',
+            user,
+            displayName: 'Cabinet Lemaire',
+            email: 'cabinet@lemaire.example',
+            identity: { fromName: 'Dr Claire Lemaire' },
+          },
+        ],
+        { undoSendSeconds: 0 },
+      );
       await waitFor(session, `document.querySelectorAll('${ROW}').length === 1`);
       await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
       await waitFor(session, `document.querySelector('[data-action="message.reply"]')`);

@@ -55,14 +55,24 @@ export {
   type ShellWindow,
   type ShellWindowOptions,
 } from './shell-window.ts';
-export { missingWindow, windowForSuite, type SuiteWindow } from './suite-window.ts';
 export {
+  mailboxWindowForSuite,
+  missingWindow,
+  windowForSuite,
+  type SuiteMailboxWindow,
+  type SuiteWindow,
+} from './suite-window.ts';
+export { KEY, keyChord, keyPresses, mouseClick, pointerAt } from './window-input.ts';
+export {
+  addAccountsInWindow,
   agentCall,
   AGENT_ENTRY,
   APP_ORIGIN,
   loggingSecrets,
   openImapAccount,
+  reloadAfterFirstSync,
   saveImapAccount,
+  setUndoSendSeconds,
   SHOTS_DIR,
   startTestMailServers,
   startWindowWithMailbox,
@@ -70,6 +80,7 @@ export {
   waitForFirstSync,
   type AgentCaller,
   type ImapAccount,
+  type MailboxWindowOptions,
   type SavedImapAccount,
   type MailServerOptions,
   type TestMailServers,
