@@ -18,6 +18,7 @@ import {
   waitFor,
 } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
+import { typeAtBodyStart } from './composer-steps.ts';
 
 const user = { user: 'lemaire', password: 'secret-lemaire' };
 const ROW = 'li[data-component="message-row"]';
@@ -72,16 +73,9 @@ describe('writing in the workstation window', { skip: missingWindow() }, () => {
 
       // Typed as the keyboard would, and a file given to the picker.
       const file = randomBytes(20_000);
+      await typeAtBodyStart(session, 'Le bilan est rassurant, je vous joins le détail.');
       await session.run(
-        `const body = document.querySelector('${EDITOR} [data-name="bodyHtml"]');
-       body.focus();
-       const range = document.createRange();
-       range.setStart(body, 0);
-       range.collapse(true);
-       getSelection().removeAllRanges();
-       getSelection().addRange(range);
-       document.execCommand('insertText', false, 'Le bilan est rassurant, je vous joins le détail.');
-       const input = document.querySelector('${EDITOR} input[data-role="compose-file"]');
+        `const input = document.querySelector('${EDITOR} input[data-role="compose-file"]');
        const bytes = Uint8Array.from(atob(args[0]), (c) => c.charCodeAt(0));
        const picked = new DataTransfer();
        picked.items.add(new File([bytes], 'bilan détaillé.pdf', { type: 'application/pdf' }));

@@ -9,48 +9,20 @@
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import { startTestMailServers, tempDir, type StaticServer } from '@voldrane/testkit';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
+import { startTestMailServers, tempDir } from '@voldrane/testkit';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
 import { python } from '../src/mail/testing/python.ts';
-import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { accountRecord, scriptedAccount, scriptedFolder } from './scripted-mailbox.ts';
 import { addMailboxThroughForm, MAILBOX_USER, startPageAgent } from './real-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 const GIB = 1024 ** 3;
 const rights = (canInsert: boolean) => ({ canInsert, canDeleteMailbox: canInsert });
-const folder = (
-  path: string,
-  extra: Record<string, unknown> = {},
-  delimiter = '.',
-): Record<string, unknown> => {
-  const at = path.lastIndexOf(delimiter);
-  return {
-    id: `f-${path}`,
-    accountId: 'account_1',
-    path,
-    name: at >= 0 ? path.slice(at + 1) : path,
-    delimiter,
-    parentPath: at > 0 ? path.slice(0, at) : null,
-    specialUse: null,
-    subscribed: true,
-    namespace: 'personal',
-    rights: rights(true),
-    ...extra,
-  };
-};
+const folder = scriptedFolder;
 
 const raw = (subject: string, day: number) =>
   `From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@morvan.example\r\nSubject: ${subject}\r\n` +
@@ -73,15 +45,7 @@ function scriptedMailbox(locale: 'fr' | 'en', crValidation = false, accounts = 1
     folder('shared.Secrétariat', { namespace: 'shared' }),
     folder('Other Users.bob.INBOX', { namespace: 'otherUsers', rights: rights(false) }),
   ];
-  const account = {
-    id: 'account_1',
-    type: 'imap',
-    displayName: 'Cabinet Morvan',
-    email: 'cabinet@morvan.example',
-    endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
-    tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-    auth: { kind: 'password', passwordSecretRef: 'secret-1' },
-  };
+  const account = scriptedAccount();
   let settings: Record<string, any> = {
     language: { locale },
     health: { crValidation },
@@ -91,8 +55,8 @@ function scriptedMailbox(locale: 'fr' | 'en', crValidation = false, accounts = 1
     calls.push({ method, params });
     switch (method) {
       case 'listAccountRecords':
-        return Array.from({ length: accounts }, (_, i) => ({
-          account:
+        return Array.from({ length: accounts }, (_, i) =>
+          accountRecord(
             i === 0
               ? account
               : {
@@ -101,10 +65,9 @@ function scriptedMailbox(locale: 'fr' | 'en', crValidation = false, accounts = 1
                   displayName: `Clinique ${i + 1}`,
                   email: `clinique${i + 1}@example.org`,
                 },
-          identity: {},
-          includeInUnifiedInbox: true,
-          order: i,
-        }));
+            i,
+          ),
+        );
       case 'getSettings':
         return settings;
       case 'saveSettings':
@@ -161,12 +124,12 @@ const row = (page: Page, path: string) =>
   );
 
 test('the folder tree, its tools and the sidebar, in French', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 820 } });
   const problems = watchProblems(page);
   const { agent, calls } = scriptedMailbox('fr');
   const shell = await withFakeShell(page, agent, { save_file_as: true });
   await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(server.url + '/');
+  await page.goto(chromium.server.url + '/');
   await row(page, 'INBOX').waitFor();
   await page.waitForSelector('[data-folder="INBOX.Cardiologie"] [data-role="folder-unread"]');
 
@@ -304,12 +267,12 @@ with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
 });
 
 test('in English, with the validation panel and the right-click menu of a folder', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 820 } });
   const problems = watchProblems(page);
   const { agent } = scriptedMailbox('en', true);
   await withFakeShell(page, agent, { save_file_as: true });
   await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(server.url + '/');
+  await page.goto(chromium.server.url + '/');
   await page.waitForFunction(() => document.documentElement.lang === 'en');
   await row(page, 'INBOX').waitFor();
   await page.locator('[data-action="app.panel"][data-panel="validation"]').waitFor();
@@ -368,7 +331,7 @@ plugin {
     });
     const { dovecot } = servers;
     const { agent, call, stop } = startPageAgent(servers.ca);
-    const page = await browser.newPage({ viewport: { width: 1280, height: 860 } });
+    const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 860 } });
     const more = async (action: string) => {
       await page.click('[data-role="folder-more"] > summary');
       await page.click(`[data-role="folder-more"] [data-action="${action}"]`);
@@ -377,7 +340,7 @@ plugin {
       page.waitForSelector(`[data-role="folder-result"][data-tool="${tool}"]:not([aria-busy])`);
     try {
       const shell = await withFakeShell(page, call, { save_file_as: true });
-      await page.goto(server.url + '/');
+      await page.goto(chromium.server.url + '/');
       await addMailboxThroughForm(page, servers);
       await row(page, 'INBOX').waitFor();
 
@@ -458,12 +421,12 @@ with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
 );
 
 test('mailbox sections switch accounts and the unified view, which a restart reopens', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 820 } });
   const problems = watchProblems(page);
   const { agent } = scriptedMailbox('fr', false, 2);
   await withFakeShell(page, agent);
   await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(server.url + '/');
+  await page.goto(chromium.server.url + '/');
   await row(page, 'INBOX').waitFor();
   const sections = () =>
     page.$$eval('[data-role="mailbox-section"]', (all) =>

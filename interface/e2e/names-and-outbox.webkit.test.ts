@@ -22,6 +22,7 @@ import {
   type RunningSmtpServer,
 } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
+import { typeAtBodyStart } from './composer-steps.ts';
 
 const user = { user: 'lemaire', password: 'secret-lemaire' };
 const ROW = 'li[data-component="message-row"]';
@@ -119,16 +120,7 @@ describe(
           await session.run(`return document.querySelector('${EDITOR} input[name="to"]').value;`),
           '"Dupont, Marc (Dr)" <marc.dupont@example.test>',
         );
-        await session.run(
-          `const body = document.querySelector('${EDITOR} [data-name="bodyHtml"]');
-         body.focus();
-         const range = document.createRange();
-         range.setStart(body, 0);
-         range.collapse(true);
-         getSelection().removeAllRanges();
-         getSelection().addRange(range);
-         document.execCommand('insertText', false, 'Bilan rassurant.');`,
-        );
+        await typeAtBodyStart(session, 'Bilan rassurant.');
         await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
         // The server is down: the reply waits in the outbox, the editor closes.
         await waitFor(session, `!document.querySelector('${EDITOR}')`, 60_000);

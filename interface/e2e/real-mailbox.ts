@@ -98,6 +98,31 @@ export async function fillAddForm(
   await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
 }
 
+/**
+ * A message to the mailbox's user, dated 1 December 2026, its Message-ID
+ * made from its subject; `headers` go before its content type.
+ */
+export function messageToMailbox(message: {
+  subject: string;
+  from: string;
+  body: string;
+  contentType?: string;
+  headers?: string[];
+}): string {
+  return [
+    `From: ${message.from}`,
+    'To: dr.martin@cabinet-martin.test',
+    `Subject: ${message.subject}`,
+    'Date: Tue, 01 Dec 2026 09:00:00 +0000',
+    `Message-ID: <${message.subject.replace(/\W+/g, '-')}@test>`,
+    ...(message.headers ?? []),
+    `Content-Type: ${message.contentType ?? 'text/plain'}; charset=utf-8`,
+    '',
+    message.body,
+    '',
+  ].join('\r\n');
+}
+
 /** Adds the servers' mailbox through the page's own add form. */
 export async function addMailboxThroughForm(
   page: Page,
