@@ -8,24 +8,14 @@
 import assert from 'node:assert/strict';
 import { createHash, randomBytes } from 'node:crypto';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
 import type { RunningSmtpServer, StaticServer } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
-import { serveInChromium, SHOTS } from './built-page.ts';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 interface ComposePage {
   page: Page;
@@ -48,8 +38,8 @@ function withComposePage(
     'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
     'Message-ID: <cr-2@example.org>\r\n\r\nBonjour.\r\n';
   return withRealMailbox(
-    browser,
-    server.url,
+    chromium.browser,
+    chromium.server.url,
     { sources: [source], smtp: true, ...(beforePage ? { beforePage } : {}) },
     ({ page, call, smtp, problems }) => work({ page, call, smtp: smtp!, problems }),
   );
