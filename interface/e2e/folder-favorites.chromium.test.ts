@@ -13,7 +13,12 @@ import { test } from 'node:test';
 import type { Page } from 'playwright-core';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
-import { accountRecord, scriptedAccount, scriptedFolder } from './scripted-mailbox.ts';
+import {
+  accountRecord,
+  scriptedAccount,
+  scriptedFolder,
+  scriptedStart,
+} from './scripted-mailbox.ts';
 
 const chromium = chromiumForSuite();
 
@@ -27,7 +32,7 @@ function scripted(locale: 'fr' | 'en') {
       email: `boite${i}@morvan.example`,
       auth: { kind: 'password', passwordSecretRef: `secret-${i}` },
     });
-  let settings: Record<string, any> = {
+  const start = scriptedStart({
     language: { locale },
     folders: {
       favorites: [
@@ -53,7 +58,7 @@ function scripted(locale: 'fr' | 'en') {
         },
       ],
     },
-  };
+  });
   const folders = [
     scriptedFolder('INBOX', { specialUse: 'inbox' }),
     scriptedFolder('INBOX.Sent', { specialUse: 'sent' }),
@@ -65,18 +70,11 @@ function scripted(locale: 'fr' | 'en') {
   ];
   const agent = async (method: string, params: any): Promise<unknown> => {
     calls.push({ method, params });
+    const started = start.answer(method, params);
+    if (started !== undefined) return started;
     switch (method) {
       case 'listAccountRecords':
         return [1, 2].map((i) => accountRecord(account(i), i));
-      case 'getSettings':
-        return settings;
-      case 'saveSettings':
-        settings = { ...settings, ...(params.settings ?? {}) };
-        return settings;
-      case 'zortakInstallationIssuer':
-        return { etat: 'refuse', motif: 'test', emetteur: null, fichier: null };
-      case 'subscribe':
-        return { subscriptionId: 'sub-1' };
       case 'listFolders':
         return folders.map((f) => ({ ...f, accountId: params.accountId }));
       case 'folderUnreadCounts':
@@ -105,7 +103,7 @@ function scripted(locale: 'fr' | 'en') {
         return demo(method, { ...params, ...(params?.accountId ? { accountId: 'demo' } : {}) });
     }
   };
-  return { agent, calls, settings: () => settings };
+  return { agent, calls, settings: start.settings };
 }
 
 const favorites = (page: Page) =>

@@ -15,7 +15,12 @@ import { startTestMailServers, tempDir } from '@voldrane/testkit';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
 import { python } from '../src/mail/testing/python.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
-import { accountRecord, scriptedAccount, scriptedFolder } from './scripted-mailbox.ts';
+import {
+  accountRecord,
+  scriptedAccount,
+  scriptedFolder,
+  scriptedStart,
+} from './scripted-mailbox.ts';
 import { addMailboxThroughForm, MAILBOX_USER, startPageAgent } from './real-mailbox.ts';
 
 const chromium = chromiumForSuite();
@@ -28,6 +33,17 @@ const raw = (subject: string, day: number) =>
   `From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@morvan.example\r\nSubject: ${subject}\r\n` +
   `Date: Mon, ${day} Jun 2026 09:00:00 +0000\r\nMessage-ID: <${subject}@example.org>\r\n\r\n` +
   `From the lab: results attached.\r\n`;
+
+/** The subjects of an exported mbox file's messages, as Python's mailbox module reads them. */
+const mboxSubjects = (bytes: unknown) =>
+  python<string[]>(
+    `import json, mailbox, sys, tempfile
+data = bytes(json.load(sys.stdin))
+with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
+    f.write(data); f.flush()
+    print(json.dumps([m['subject'] for m in mailbox.mbox(f.name)]))`,
+    bytes,
+  );
 
 function scriptedMailbox(locale: 'fr' | 'en', crValidation = false, accounts = 1) {
   const demo = createDemoAgent();
@@ -46,13 +62,15 @@ function scriptedMailbox(locale: 'fr' | 'en', crValidation = false, accounts = 1
     folder('Other Users.bob.INBOX', { namespace: 'otherUsers', rights: rights(false) }),
   ];
   const account = scriptedAccount();
-  let settings: Record<string, any> = {
+  const start = scriptedStart({
     language: { locale },
     health: { crValidation },
     folders: { favorites: [] },
-  };
+  });
   const agent = async (method: string, params: any): Promise<unknown> => {
     calls.push({ method, params });
+    const started = start.answer(method, params);
+    if (started !== undefined) return started;
     switch (method) {
       case 'listAccountRecords':
         return Array.from({ length: accounts }, (_, i) =>
@@ -68,15 +86,6 @@ function scriptedMailbox(locale: 'fr' | 'en', crValidation = false, accounts = 1
             i,
           ),
         );
-      case 'getSettings':
-        return settings;
-      case 'saveSettings':
-        settings = { ...settings, ...(params.settings ?? {}) };
-        return settings;
-      case 'zortakInstallationIssuer':
-        return { etat: 'refuse', motif: 'test', emetteur: null, fichier: null };
-      case 'subscribe':
-        return { subscriptionId: 'sub-1' };
       case 'listFolders':
         return folders;
       case 'folderUnreadCounts':
@@ -186,14 +195,7 @@ test('the folder tree, its tools and the sidebar, in French', async () => {
     /^2 messages exportés dans « Cardiologie\.mbox »/,
   );
   const saved = shell.find((c) => c.command === 'save_file_as')!;
-  const subjects = python<string[]>(
-    `import json, mailbox, sys, tempfile
-data = bytes(json.load(sys.stdin))
-with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
-    f.write(data); f.flush()
-    print(json.dumps([m['subject'] for m in mailbox.mbox(f.name)]))`,
-    saved.args.body,
-  );
+  const subjects = mboxSubjects(saved.args.body);
   assert.deepEqual(subjects, ['Bilan', 'Echo']);
 
   // Compact and run rules report the agent's answers.
@@ -382,14 +384,7 @@ plugin {
       await more('folder.export');
       await settled('export');
       const saved = shell.findLast((c) => c.command === 'save_file_as')!;
-      const subjects = python<string[]>(
-        `import json, mailbox, sys, tempfile
-data = bytes(json.load(sys.stdin))
-with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
-    f.write(data); f.flush()
-    print(json.dumps([m['subject'] for m in mailbox.mbox(f.name)]))`,
-        saved.args.body,
-      );
+      const subjects = mboxSubjects(saved.args.body);
       assert.deepEqual(subjects, ['Bilan', 'Echo']);
       await page.click('[data-action="folder.result.dismiss"]');
 

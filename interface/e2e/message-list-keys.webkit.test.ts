@@ -191,6 +191,17 @@ describe(
       await waitFor(session, `!document.querySelector('${COMPOSER}')`);
     };
 
+    /** A key pressed on a selected row opens the composer with `subject`; then it is closed. */
+    const composeByKey = async (id: string, key: string, subject: string) => {
+      await selectRow(id);
+      await session.actions([keyPresses(key)]);
+      await waitFor(
+        session,
+        `document.querySelector('${COMPOSER} input[name="subject"]')?.value === '${subject}'`,
+      );
+      await closeComposer();
+    };
+
     const rowIds = () =>
       session.run<string[]>(
         `return [...document.querySelectorAll('${ROW}[data-message-id]')].map((r) => r.getAttribute('data-message-id'));`,
@@ -281,20 +292,8 @@ describe(
         await waitFor(session, `document.activeElement?.matches('${MOVE_LIST}')`);
 
         // R replies to the selected message; C writes a new one.
-        await selectRow(unread);
-        await session.actions([keyPresses('r')]);
-        await waitFor(
-          session,
-          `document.querySelector('${COMPOSER} input[name="subject"]')?.value === 'Re: ${subject}'`,
-        );
-        await closeComposer();
-        await selectRow(unread);
-        await session.actions([keyPresses('c')]);
-        await waitFor(
-          session,
-          `document.querySelector('${COMPOSER} input[name="subject"]')?.value === ''`,
-        );
-        await closeComposer();
+        await composeByKey(unread, 'r', `Re: ${subject}`);
+        await composeByKey(unread, 'c', '');
 
         // Delete sends the selected message away.
         await selectRow(unread);

@@ -1,5 +1,6 @@
 // Records a scripted agent answers in the built page's tests: one practice's
-// IMAP account as the agent keeps it, its record, and its folders.
+// IMAP account as the agent keeps it, its record, its folders, and what every
+// start of the page asks besides the mail.
 
 /** The account `account_1` of "Cabinet Morvan"; `overrides` replace its fields. */
 export function scriptedAccount(overrides: Record<string, unknown> = {}): Record<string, unknown> {
@@ -39,5 +40,36 @@ export function scriptedFolder(
     namespace: 'personal',
     rights: { canInsert: true, canDeleteMailbox: true },
     ...extra,
+  };
+}
+
+/**
+ * Settings a scripted agent keeps as the page saves them, and its answers to
+ * what every start of the page asks besides the mail: the settings, the
+ * installation's issuer (refused) and the event subscription.
+ */
+export function scriptedStart(initial: Record<string, any>): {
+  settings(): Record<string, any>;
+  /** The answer to `method`, or undefined where it is not one of these. */
+  answer(method: string, params: any): unknown;
+} {
+  let settings = initial;
+  return {
+    settings: () => settings,
+    answer: (method, params) => {
+      switch (method) {
+        case 'getSettings':
+          return settings;
+        case 'saveSettings':
+          settings = { ...settings, ...(params.settings ?? {}) };
+          return settings;
+        case 'zortakInstallationIssuer':
+          return { etat: 'refuse', motif: 'test', emetteur: null, fichier: null };
+        case 'subscribe':
+          return { subscriptionId: 'sub-1' };
+        default:
+          return undefined;
+      }
+    },
   };
 }
