@@ -47,11 +47,13 @@ export { startHttpsServer, type HttpsRoute, type RunningHttpsServer } from './ht
 export { startNginx, type RunningNginx } from './nginx.ts';
 export { makeEd25519Key, makeMinisignKey, type Ed25519Key, type MinisignKey } from './signing.ts';
 export {
+  agentLog,
   builtProgram,
   REPO_NODE,
   shellHomeEnv,
   startShellWindow,
   waitFor,
+  waitForAgentLog,
   type ShellWindow,
   type ShellWindowOptions,
 } from './shell-window.ts';

@@ -42,12 +42,14 @@ export interface SuiteWindow {
  */
 export function windowForSuite(
   options: ShellWindowOptions & {
+    /** Made in the hook before the start (a program folder built…), over the other options. */
+    prepare?: () => Promise<ShellWindowOptions>;
     ready?: (session: BrowserSession) => Promise<unknown>;
-    /** The limit of the start and `ready` together. */
+    /** The limit of `prepare`, the start and `ready` together. */
     timeout?: number;
   },
 ): SuiteWindow {
-  const { ready, timeout = 60_000, ...start } = options;
+  const { prepare, ready, timeout = 60_000, ...start } = options;
   let shell: ShellWindow | undefined;
   const started = (): ShellWindow => {
     if (!shell) throw new Error('the window is not started: use it from the tests');
@@ -55,7 +57,12 @@ export function windowForSuite(
   };
   before(
     async () => {
-      shell = await startShellWindow(start);
+      const prepared = await prepare?.();
+      shell = await startShellWindow({
+        ...start,
+        ...prepared,
+        env: { ...start.env, ...prepared?.env },
+      });
       await ready?.(shell.session);
     },
     { timeout },
