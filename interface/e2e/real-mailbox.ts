@@ -60,13 +60,19 @@ export function startPageAgent(ca: TestCA, env: NodeJS.ProcessEnv = {}): PageAge
       if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
       return reply.result;
     },
-    stop: async () => {
-      agent.endInput();
-      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-      agent.kill();
-      data.remove();
-    },
+    stop: () => stopAgent({ agent, data }),
   };
+}
+
+/** Ends the agent's input, gives it five seconds to leave, then kills it and removes its data. */
+export async function stopAgent(started: {
+  agent: AgentProcess;
+  data: { remove(): void };
+}): Promise<void> {
+  started.agent.endInput();
+  await Promise.race([started.agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
+  started.agent.kill();
+  started.data.remove();
 }
 
 /** Opens the add form from the set-up screen of a fresh installation. */
