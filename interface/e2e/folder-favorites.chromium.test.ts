@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import type { Page } from 'playwright-core';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
-import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { chromiumForSuite, openScriptedPage, SHOTS } from './built-page.ts';
 import {
   accountRecord,
   scriptedAccount,
@@ -112,12 +112,10 @@ const favorites = (page: Page) =>
   );
 
 test('favourites, search folders and unsubscribed folders in French', async () => {
-  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 860 } });
-  const problems = watchProblems(page);
   const { agent, calls, settings } = scripted('fr');
-  await withFakeShell(page, agent);
-  await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(chromium.server.url + '/');
+  const { page, problems } = await openScriptedPage(chromium, agent, {
+    viewport: { width: 1280, height: 860 },
+  });
   // The last listed account opens; go to the first one.
   await page.click(
     '[data-role="mailbox-section"][data-account-id="account_1"] [data-action="select-account"]',
@@ -239,12 +237,10 @@ test('favourites, search folders and unsubscribed folders in French', async () =
 });
 
 test('the favourites menu and search folders in English', async () => {
-  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 860 } });
-  const problems = watchProblems(page);
   const { agent } = scripted('en');
-  await withFakeShell(page, agent);
-  await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(chromium.server.url + '/');
+  const { page, problems } = await openScriptedPage(chromium, agent, {
+    viewport: { width: 1280, height: 860 },
+  });
   await page.click(
     '[data-role="mailbox-section"][data-account-id="account_1"] [data-action="select-account"]',
   );

@@ -14,7 +14,7 @@ import type { Page } from 'playwright-core';
 import { startTestMailServers, tempDir } from '@voldrane/testkit';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
 import { python } from '../src/mail/testing/python.ts';
-import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { chromiumForSuite, openScriptedPage, SHOTS, withFakeShell } from './built-page.ts';
 import {
   accountRecord,
   scriptedAccount,
@@ -133,12 +133,11 @@ const row = (page: Page, path: string) =>
   );
 
 test('the folder tree, its tools and the sidebar, in French', async () => {
-  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 820 } });
-  const problems = watchProblems(page);
   const { agent, calls } = scriptedMailbox('fr');
-  const shell = await withFakeShell(page, agent, { save_file_as: true });
-  await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(chromium.server.url + '/');
+  const { page, problems, commands } = await openScriptedPage(chromium, agent, {
+    viewport: { width: 1280, height: 820 },
+    shell: { save_file_as: true },
+  });
   await row(page, 'INBOX').waitFor();
   await page.waitForSelector('[data-folder="INBOX.Cardiologie"] [data-role="folder-unread"]');
 
@@ -194,7 +193,7 @@ test('the folder tree, its tools and the sidebar, in French', async () => {
     (await page.textContent('[data-role="folder-result"] p')) ?? '',
     /^2 messages exportés dans « Cardiologie\.mbox »/,
   );
-  const saved = shell.find((c) => c.command === 'save_file_as')!;
+  const saved = commands.find((c) => c.command === 'save_file_as')!;
   const subjects = mboxSubjects(saved.args.body);
   assert.deepEqual(subjects, ['Bilan', 'Echo']);
 
@@ -269,12 +268,11 @@ test('the folder tree, its tools and the sidebar, in French', async () => {
 });
 
 test('in English, with the validation panel and the right-click menu of a folder', async () => {
-  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 820 } });
-  const problems = watchProblems(page);
   const { agent } = scriptedMailbox('en', true);
-  await withFakeShell(page, agent, { save_file_as: true });
-  await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(chromium.server.url + '/');
+  const { page, problems } = await openScriptedPage(chromium, agent, {
+    viewport: { width: 1280, height: 820 },
+    shell: { save_file_as: true },
+  });
   await page.waitForFunction(() => document.documentElement.lang === 'en');
   await row(page, 'INBOX').waitFor();
   await page.locator('[data-action="app.panel"][data-panel="validation"]').waitFor();
@@ -416,12 +414,10 @@ plugin {
 );
 
 test('mailbox sections switch accounts and the unified view, which a restart reopens', async () => {
-  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 820 } });
-  const problems = watchProblems(page);
   const { agent } = scriptedMailbox('fr', false, 2);
-  await withFakeShell(page, agent);
-  await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(chromium.server.url + '/');
+  const { page, problems } = await openScriptedPage(chromium, agent, {
+    viewport: { width: 1280, height: 820 },
+  });
   await row(page, 'INBOX').waitFor();
   const sections = () =>
     page.$$eval('[data-role="mailbox-section"]', (all) =>
