@@ -1,7 +1,7 @@
 // A stand-in for the local agent in the real window's test: one mailbox with
 // two messages, answered in the agent's line protocol.
 import { answerAgentLines } from '../../tools/testkit/agent-answers.mjs';
-import { accountRecord, scriptedAccount } from './scripted-mailbox.ts';
+import { accountRecord, refusedIssuer, scriptedAccount } from './scripted-mailbox.ts';
 
 const account = scriptedAccount({
   type: 'mssante',
@@ -36,12 +36,7 @@ const messages = [
   },
 ];
 const answers = {
-  zortakInstallationIssuer: () => ({
-    etat: 'refuse',
-    motif: 'essai',
-    emetteur: null,
-    fichier: null,
-  }),
+  zortakInstallationIssuer: () => refusedIssuer('essai'),
   listAccountRecords: () => [accountRecord(account)],
   getSettings: () => ({ language: { locale: 'fr' } }),
   addAccount: () => ({ online: true }),

@@ -43,6 +43,11 @@ export function scriptedFolder(
   };
 }
 
+/** The installation's identity-service issuer as the agent answers it when there is none. */
+export function refusedIssuer(motif: string) {
+  return { etat: 'refuse', motif, emetteur: null, fichier: null };
+}
+
 /**
  * Settings a scripted agent keeps as the page saves them, and its answers to
  * what every start of the page asks besides the mail: the settings, the
@@ -64,7 +69,7 @@ export function scriptedStart(initial: Record<string, any>): {
           settings = { ...settings, ...(params.settings ?? {}) };
           return settings;
         case 'zortakInstallationIssuer':
-          return { etat: 'refuse', motif: 'test', emetteur: null, fichier: null };
+          return refusedIssuer('test');
         case 'subscribe':
           return { subscriptionId: 'sub-1' };
         default:

@@ -2,7 +2,7 @@
 // shell: one mailbox with a few folders and messages, answered in the
 // agent's line protocol.
 import { answerAgentLines } from '../../tools/testkit/agent-answers.mjs';
-import { accountRecord, scriptedAccount } from './scripted-mailbox.ts';
+import { accountRecord, refusedIssuer, scriptedAccount } from './scripted-mailbox.ts';
 
 const account = scriptedAccount();
 const folder = (path, specialUse = null) => ({
@@ -31,12 +31,7 @@ const message = (id, folderPath, subject) => ({
 const inboxUnread = Number(process.env.VOLDRANE_TEST_INBOX_UNREAD ?? 1);
 let settings = { language: { locale: 'fr' } };
 const answers = {
-  zortakInstallationIssuer: () => ({
-    etat: 'refuse',
-    motif: 'essai',
-    emetteur: null,
-    fichier: null,
-  }),
+  zortakInstallationIssuer: () => refusedIssuer('essai'),
   listAccountRecords: () => [accountRecord(account)],
   // Connected before any screen listened for its account-status event.
   accountStatuses: () => ({ account_1: { online: true } }),
