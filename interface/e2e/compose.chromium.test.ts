@@ -10,7 +10,7 @@ import { createHash, randomBytes } from 'node:crypto';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import type { Page } from 'playwright-core';
-import type { RunningSmtpServer, StaticServer } from '@voldrane/testkit';
+import { waitForReceived, type RunningSmtpServer } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
 import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
@@ -88,10 +88,7 @@ test(
       // Sent again, and let go.
       await editor.getByRole('button', { name: 'Envoyer', exact: true }).click();
       await editor.waitFor({ state: 'detached' });
-      const deadline = Date.now() + 180_000;
-      while (smtp.received().length === 0 && Date.now() < deadline)
-        await new Promise((r) => setTimeout(r, 200));
-      const [received] = smtp.received();
+      const [received] = await waitForReceived(smtp, 180_000);
       assert.ok(received, 'the message reached the server');
       const read = python<{ subject: string; from: string; parts: [string, string][] }>(
         `
@@ -249,10 +246,7 @@ test(
 
         await editor.getByRole('button', { name: 'Envoyer', exact: true }).click();
         await editor.waitFor({ state: 'detached' });
-        const deadline = Date.now() + 180_000;
-        while (smtp.received().length === 0 && Date.now() < deadline)
-          await new Promise((r) => setTimeout(r, 200));
-        const [received] = smtp.received();
+        const [received] = await waitForReceived(smtp, 180_000);
         assert.ok(received, 'the message reached the server');
         assert.deepEqual([...received.to].sort(), [
           'helene.lefevre@hopital.test',

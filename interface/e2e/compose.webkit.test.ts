@@ -16,6 +16,7 @@ import {
   missingWindow,
   SHOTS_DIR,
   waitFor,
+  waitForReceived,
 } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
 import { typeAtBodyStart } from './composer-steps.ts';
@@ -92,10 +93,7 @@ describe('writing in the workstation window', { skip: missingWindow() }, () => {
       await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
       await waitFor(session, `!document.querySelector('${EDITOR}')`);
 
-      const deadline = Date.now() + 180_000;
-      while (smtp.received().length === 0 && Date.now() < deadline)
-        await new Promise((r) => setTimeout(r, 200));
-      const [received] = smtp.received();
+      const [received] = await waitForReceived(smtp, 180_000);
       assert.ok(received, 'the reply reached the server');
       assert.deepEqual(received.to, ['lemoine@example.org']);
       const read = python<{

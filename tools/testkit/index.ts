@@ -31,6 +31,7 @@ export {
 } from './dovecot.ts';
 export {
   startSmtpServer,
+  waitForReceived,
   type ReceivedMessage,
   type RunningSmtpServer,
   type SmtpServerOptions,
