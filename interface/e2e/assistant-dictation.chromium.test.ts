@@ -5,23 +5,12 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
-import { serveInChromium, SHOTS } from './built-page.ts';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 const panel = (page: Page) => page.locator('aside[data-role="assistant-panel"]');
 /** One output line of the dictation program, as the shell relays it. */
@@ -40,8 +29,8 @@ test(
   { timeout: 600_000 },
   () =>
     withRealMailbox(
-      browser,
-      server.url,
+      chromium.browser,
+      chromium.server.url,
       {
         sources: [],
         shell: { dictation_available: true, dictation_models_missing: null },

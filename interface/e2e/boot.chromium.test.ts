@@ -9,6 +9,7 @@ import type { Page } from 'playwright-core';
 import { startTestMailServers } from '@voldrane/testkit';
 import { UNANSWERED_AGENT_METHODS } from '../src/host/agent-caller.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { accountRecord, scriptedAccount } from './scripted-mailbox.ts';
 import { fillAddForm, MAILBOX_USER, openAddForm, startPageAgent } from './real-mailbox.ts';
 
 const built = chromiumForSuite();
@@ -116,15 +117,7 @@ test('with the shell the page talks to the agent, follows its settings and shows
   let newMail = false;
   const page = await built.browser.newPage({ viewport: { width: 1280, height: 800 } });
   const problems = watchProblems(page);
-  const account = {
-    id: 'account_1',
-    type: 'imap',
-    displayName: 'Cabinet Morvan',
-    email: 'cabinet@morvan.example',
-    endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
-    tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-    auth: { kind: 'password', passwordSecretRef: 'secret-1' },
-  };
+  const account = scriptedAccount();
   const commands = await withFakeShell(
     page,
     (method) => {
@@ -132,7 +125,7 @@ test('with the shell the page talks to the agent, follows its settings and shows
         case 'zortakInstallationIssuer':
           return { etat: 'refuse', motif: 'essai', emetteur: null, fichier: null };
         case 'listAccountRecords':
-          return [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }];
+          return [accountRecord(account)];
         case 'getSettings':
           return {
             language: { locale: 'en' },

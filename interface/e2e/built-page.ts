@@ -247,3 +247,22 @@ export async function withFakeShell(
   });
   return commands;
 }
+
+/**
+ * A new page of the built interface in `built`'s Chromium behind a scripted
+ * shell (`agent` answers its agent calls, `shell` its own commands), motion
+ * reduced, loaded at its start: the page, the problems it reports and the
+ * commands it sent.
+ */
+export async function openScriptedPage(
+  built: { browser: Browser; server: { url: string } },
+  agent: Agent,
+  options: { viewport: { width: number; height: number }; shell?: Record<string, unknown> },
+): Promise<{ page: Page; problems: string[]; commands: { command: string; args: any }[] }> {
+  const page = await built.browser.newPage({ viewport: options.viewport });
+  const problems = watchProblems(page);
+  const commands = await withFakeShell(page, agent, options.shell);
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(built.server.url + '/');
+  return { page, problems, commands };
+}

@@ -6,24 +6,12 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
+import { test } from 'node:test';
 import { python } from '../src/mail/testing/python.ts';
-import { serveInChromium, SHOTS } from './built-page.ts';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 /** The inbox, oldest first, written by Python's email package. */
 const FIXTURES = python<string[]>(`
@@ -63,8 +51,8 @@ test(
   { timeout: 600_000 },
   () =>
     withRealMailbox(
-      browser,
-      server.url,
+      chromium.browser,
+      chromium.server.url,
       {
         sources: FIXTURES,
         // The user granted both add-ons what their manifests ask.

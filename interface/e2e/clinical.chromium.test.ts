@@ -6,24 +6,12 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
+import { test } from 'node:test';
 import { python } from '../src/mail/testing/python.ts';
-import { serveInChromium, SHOTS } from './built-page.ts';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 const REPORT = python<string>(`
 import json
@@ -40,35 +28,40 @@ print(json.dumps(m.as_bytes().decode('utf-8').replace('\\n', '\\r\\n')))
 `);
 
 test('a report from mail waits in the validation queue with its reason', { timeout: 600_000 }, () =>
-  withRealMailbox(browser, server.url, { sources: [REPORT] }, async ({ page, call, problems }) => {
-    await page.getByText('Compte rendu de Mme Durand').first().click();
-    const pane = page.locator('[data-component="reading-pane"]');
-    // The report tab shows once the validation module is on (a new record has it off).
-    await pane.getByText('Nom de naissance').waitFor();
-    assert.equal(await pane.locator('[data-dock-tab="clinical"][role="tab"]').count(), 0);
-    const settings = (await call('getSettings')) as Record<string, Record<string, unknown>>;
-    await call('saveSettings', {
-      settings: { ...settings, health: { ...settings.health, crValidation: true } },
-    });
-    await page.reload();
-    await page.getByText('Compte rendu de Mme Durand').first().click();
-    await pane.locator('[data-dock-tab="clinical"][role="tab"]').click();
-    await pane.getByRole('button', { name: 'Rattacher au dossier patient' }).click();
-    const outcome = pane.locator('[data-role="cr-intake-outcome"]');
-    await outcome.waitFor();
-    assert.match(await outcome.innerText(), /file de validation/);
-    await page.screenshot({ path: join(SHOTS, 'clinical-intake-fr.png') });
+  withRealMailbox(
+    chromium.browser,
+    chromium.server.url,
+    { sources: [REPORT] },
+    async ({ page, call, problems }) => {
+      await page.getByText('Compte rendu de Mme Durand').first().click();
+      const pane = page.locator('[data-component="reading-pane"]');
+      // The report tab shows once the validation module is on (a new record has it off).
+      await pane.getByText('Nom de naissance').waitFor();
+      assert.equal(await pane.locator('[data-dock-tab="clinical"][role="tab"]').count(), 0);
+      const settings = (await call('getSettings')) as Record<string, Record<string, unknown>>;
+      await call('saveSettings', {
+        settings: { ...settings, health: { ...settings.health, crValidation: true } },
+      });
+      await page.reload();
+      await page.getByText('Compte rendu de Mme Durand').first().click();
+      await pane.locator('[data-dock-tab="clinical"][role="tab"]').click();
+      await pane.getByRole('button', { name: 'Rattacher au dossier patient' }).click();
+      const outcome = pane.locator('[data-role="cr-intake-outcome"]');
+      await outcome.waitFor();
+      assert.match(await outcome.innerText(), /file de validation/);
+      await page.screenshot({ path: join(SHOTS, 'clinical-intake-fr.png') });
 
-    const [entry] = (await call('crValidationList')) as {
-      reasons: string[];
-      document: { mimeType: string; loincCode: string };
-    }[];
-    assert.match(
-      entry!.reasons[0]!,
-      /^Erreur du téléservice INSi \(La recherche d'une INS par les traits/,
-    );
-    assert.equal(entry!.document.mimeType, 'application/pdf');
-    assert.equal(entry!.document.loincCode, '11488-4');
-    assert.deepEqual(problems, []);
-  }),
+      const [entry] = (await call('crValidationList')) as {
+        reasons: string[];
+        document: { mimeType: string; loincCode: string };
+      }[];
+      assert.match(
+        entry!.reasons[0]!,
+        /^Erreur du téléservice INSi \(La recherche d'une INS par les traits/,
+      );
+      assert.equal(entry!.document.mimeType, 'application/pdf');
+      assert.equal(entry!.document.loincCode, '11488-4');
+      assert.deepEqual(problems, []);
+    },
+  ),
 );

@@ -8,24 +8,14 @@
 import assert from 'node:assert/strict';
 import { createHash, randomBytes } from 'node:crypto';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import type { RunningSmtpServer, StaticServer } from '@voldrane/testkit';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
+import { waitForReceived, type RunningSmtpServer } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
-import { serveInChromium, SHOTS } from './built-page.ts';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 interface ComposePage {
   page: Page;
@@ -48,8 +38,8 @@ function withComposePage(
     'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
     'Message-ID: <cr-2@example.org>\r\n\r\nBonjour.\r\n';
   return withRealMailbox(
-    browser,
-    server.url,
+    chromium.browser,
+    chromium.server.url,
     { sources: [source], smtp: true, ...(beforePage ? { beforePage } : {}) },
     ({ page, call, smtp, problems }) => work({ page, call, smtp: smtp!, problems }),
   );
@@ -98,10 +88,7 @@ test(
       // Sent again, and let go.
       await editor.getByRole('button', { name: 'Envoyer', exact: true }).click();
       await editor.waitFor({ state: 'detached' });
-      const deadline = Date.now() + 180_000;
-      while (smtp.received().length === 0 && Date.now() < deadline)
-        await new Promise((r) => setTimeout(r, 200));
-      const [received] = smtp.received();
+      const [received] = await waitForReceived(smtp, 180_000);
       assert.ok(received, 'the message reached the server');
       const read = python<{ subject: string; from: string; parts: [string, string][] }>(
         `
@@ -259,10 +246,7 @@ test(
 
         await editor.getByRole('button', { name: 'Envoyer', exact: true }).click();
         await editor.waitFor({ state: 'detached' });
-        const deadline = Date.now() + 180_000;
-        while (smtp.received().length === 0 && Date.now() < deadline)
-          await new Promise((r) => setTimeout(r, 200));
-        const [received] = smtp.received();
+        const [received] = await waitForReceived(smtp, 180_000);
         assert.ok(received, 'the message reached the server');
         assert.deepEqual([...received.to].sort(), [
           'helene.lefevre@hopital.test',

@@ -9,85 +9,57 @@ import assert from 'node:assert/strict';
 import { createHash, randomBytes } from 'node:crypto';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  agentCall,
-  APP_ORIGIN,
-  builtProgram,
-  missingProgram,
-  saveImapAccount,
+  addAccountsInWindow,
+  mailboxWindowForSuite,
+  missingWindow,
   SHOTS_DIR,
-  skipUnlessPresent,
-  startWindowWithMailbox,
   waitFor,
-  waitForAccountSetup,
-  type BrowserSession,
-  type RunningDovecot,
-  type RunningSmtpServer,
-  type WindowWithMailbox,
+  waitForReceived,
 } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
+import { typeAtBodyStart } from './composer-steps.ts';
 
 const user = { user: 'lemaire', password: 'secret-lemaire' };
 const ROW = 'li[data-component="message-row"]';
 const EDITOR = 'form[data-form="compose"]';
 
-const skip = skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]);
-
-describe('writing in the workstation window', { skip }, () => {
-  let workstation: WindowWithMailbox | undefined;
-  let session: BrowserSession;
-  let dovecot: RunningDovecot;
-  let smtp: RunningSmtpServer;
-
-  before(
-    async () => {
-      workstation = await startWindowWithMailbox({
-        users: [user],
-        prefix: 'voldrane-compose-window-mail-',
-        sources: [
-          'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
-            'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
-            'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
-        ],
-        smtp: true,
-        window: { homePrefix: 'voldrane-compose-window-' },
-      });
-      ({ session, dovecot } = workstation);
-      smtp = workstation.smtp!;
-    },
-    { timeout: 120_000 },
-  );
-
-  after(async () => {
-    await workstation?.stop();
+describe('writing in the workstation window', { skip: missingWindow() }, () => {
+  const mailbox = mailboxWindowForSuite({
+    users: [user],
+    prefix: 'voldrane-compose-window-mail-',
+    sources: [
+      'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
+        'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
+        'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
+    ],
+    smtp: true,
+    window: { homePrefix: 'voldrane-compose-window-' },
   });
+  const { session } = mailbox;
 
   test(
     'a reply with a picked file goes out and is kept in Sent',
     { timeout: 600_000 },
     async () => {
-      await waitForAccountSetup(session);
-      await saveImapAccount(
-        session,
-        { dovecot, smtp },
-        {
-          id: 'account_lemaire',
-          user,
-          displayName: 'Cabinet Lemaire',
-          email: 'cabinet@lemaire.example',
-          identity: { fromName: 'Dr Claire Lemaire' },
-        },
-      );
+      const workstation = mailbox.workstation();
+      const { dovecot } = workstation;
+      const smtp = workstation.smtp!;
       // No undo delay: the message leaves when sent.
-      const settings = (await agentCall(session, 'getSettings', {})) as Record<
-        string,
-        Record<string, unknown>
-      >;
-      await agentCall(session, 'saveSettings', {
-        settings: { ...settings, security: { ...settings.security, undoSendSeconds: 0 } },
-      });
-      await session.navigate(`${APP_ORIGIN}/`);
+      await addAccountsInWindow(
+        workstation,
+        [
+          {
+            id: 'account_lemaire',
+            user,
+            displayName: 'Cabinet Lemaire',
+            email: 'cabinet@lemaire.example',
+            identity: { fromName: 'Dr Claire Lemaire' },
+          },
+        ],
+        { undoSendSeconds: 0 },
+      );
       await waitFor(session, `document.querySelectorAll('${ROW}').length === 1`);
       await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
       await waitFor(session, `document.querySelector('[data-action="message.reply"]')`);
@@ -102,16 +74,9 @@ describe('writing in the workstation window', { skip }, () => {
 
       // Typed as the keyboard would, and a file given to the picker.
       const file = randomBytes(20_000);
+      await typeAtBodyStart(session, 'Le bilan est rassurant, je vous joins le détail.');
       await session.run(
-        `const body = document.querySelector('${EDITOR} [data-name="bodyHtml"]');
-       body.focus();
-       const range = document.createRange();
-       range.setStart(body, 0);
-       range.collapse(true);
-       getSelection().removeAllRanges();
-       getSelection().addRange(range);
-       document.execCommand('insertText', false, 'Le bilan est rassurant, je vous joins le détail.');
-       const input = document.querySelector('${EDITOR} input[data-role="compose-file"]');
+        `const input = document.querySelector('${EDITOR} input[data-role="compose-file"]');
        const bytes = Uint8Array.from(atob(args[0]), (c) => c.charCodeAt(0));
        const picked = new DataTransfer();
        picked.items.add(new File([bytes], 'bilan détaillé.pdf', { type: 'application/pdf' }));
@@ -128,10 +93,7 @@ describe('writing in the workstation window', { skip }, () => {
       await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
       await waitFor(session, `!document.querySelector('${EDITOR}')`);
 
-      const deadline = Date.now() + 180_000;
-      while (smtp.received().length === 0 && Date.now() < deadline)
-        await new Promise((r) => setTimeout(r, 200));
-      const [received] = smtp.received();
+      const [received] = await waitForReceived(smtp, 180_000);
       assert.ok(received, 'the reply reached the server');
       assert.deepEqual(received.to, ['lemoine@example.org']);
       const read = python<{

@@ -12,20 +12,21 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
+  addAccountsInWindow,
   AGENT_ENTRY,
   agentCall,
   builtProgram,
   missingProgram,
   REPO_NODE,
-  saveImapAccount,
   shellHomeEnv,
   SHOTS_DIR,
   skipUnlessPresent,
   startShellWindow,
   startTestMailServers,
+  KEY,
+  keyPresses,
   tempDir,
   waitFor,
-  waitForAccountSetup,
   type BrowserSession,
   type RunningSmtpServer,
   type ShellWindow,
@@ -88,23 +89,20 @@ describe('a day of mail in the workstation window', { skip }, () => {
       // The first day: the mailbox is added, then the workstation is closed.
       const setup = await startShellWindow({ homePrefix: 'voldrane-day-unused-', env });
       try {
-        const page = setup.session;
-        await waitForAccountSetup(page, 60_000);
-        await saveImapAccount(page, servers!, {
-          id: 'account_lemaire',
-          user,
-          displayName: 'Cabinet Lemaire',
-          email: 'cabinet@lemaire.example',
-          identity: { fromName: 'Dr Claire Lemaire' },
-        });
         // The undo delay stays as the user has it: 5 seconds.
-        const settings = (await agentCall(page, 'getSettings', {})) as Record<
-          string,
-          Record<string, unknown>
-        >;
-        await agentCall(page, 'saveSettings', {
-          settings: { ...settings, security: { ...settings.security, undoSendSeconds: 5 } },
-        });
+        await addAccountsInWindow(
+          { session: setup.session, ...servers },
+          [
+            {
+              id: 'account_lemaire',
+              user,
+              displayName: 'Cabinet Lemaire',
+              email: 'cabinet@lemaire.example',
+              identity: { fromName: 'Dr Claire Lemaire' },
+            },
+          ],
+          { setupMs: 60_000, undoSendSeconds: 5, reload: false },
+        );
       } finally {
         await setup.stop();
       }
@@ -300,16 +298,7 @@ describe('a day of mail in the workstation window', { skip }, () => {
         `document.querySelector('details[data-role="folder-more"] > summary').click();`,
       );
       await waitFor(session, `document.querySelector('details[data-role="folder-more"]').open`);
-      await session.actions([
-        {
-          type: 'key',
-          id: 'keyboard',
-          actions: [
-            { type: 'keyDown', value: '\uE00C' },
-            { type: 'keyUp', value: '\uE00C' },
-          ],
-        },
-      ]);
+      await session.actions([keyPresses(KEY.escape)]);
       await waitFor(
         session,
         `!document.querySelector('details[data-role="folder-more"]').open`,

@@ -7,37 +7,34 @@
 // workstation opens all the same.
 
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
-  builtProgram,
+  agentLog,
   holdFixedPort,
-  missingProgram,
-  skipUnlessPresent,
-  startShellWindow,
+  missingWindow,
+  SHOTS_DIR,
   tempDir,
   waitFor,
+  waitForAgentLog,
   waitForPort,
-  type ShellWindow,
+  windowForSuite,
 } from '@voldrane/testkit';
 import { buildPravelonRoot } from '../../pravelon-agent/app/build.ts';
 import { fr } from '../src/i18n/fr/index.ts';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
-const SHOTS = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
 const PRAVELON_PORT = 7845;
 const PORT_TAKEN = `agent Pravelon : non lancé, le port ${PRAVELON_PORT} est déjà pris par un autre programme`;
 
 describe(
   'the workstation on a fresh machine, as scripts/run opens it',
-  { skip: skipUnlessPresent([missingProgram(binary)]) },
+  { skip: missingWindow() },
   () => {
     const folder = tempDir('voldrane-first-start-');
-    let shell: ShellWindow | undefined;
     let releasePort: (() => void) | undefined;
     let other: Server | undefined;
 
@@ -60,30 +57,35 @@ describe(
             other!.listen(PRAVELON_PORT, '127.0.0.1', resolve);
           });
         }
+      },
+      { timeout: 600_000 },
+    );
+
+    const shell = windowForSuite({
+      homePrefix: 'voldrane-first-start-home-',
+      agent: join(root, 'agent/src/main.ts'),
+      prepare: async () => {
         const pravelon = join(folder.path, 'pravelon');
         await buildPravelonRoot(pravelon);
-        shell = await startShellWindow({
-          homePrefix: 'voldrane-first-start-home-',
-          agent: join(root, 'agent/src/main.ts'),
+        return {
           env: {
             // No installation file: the path scripts/run leaves the agent is one that does not exist.
             VOLDRANE_INSTALLATION_FILE: join(folder.path, 'etc', 'installation.json'),
             VOLDRANE_PRAVELON_AGENT_ROOT: pravelon,
           },
-        });
+        };
       },
-      { timeout: 600_000 },
-    );
+      timeout: 600_000,
+    });
 
     after(async () => {
-      await shell?.stop();
       await new Promise((resolve) => (other ? other.close(resolve) : resolve(undefined)));
       releasePort?.();
       folder.remove();
     });
 
     test('the window opens on the workstation, never on the sign-in screen', async () => {
-      const session = shell!.session;
+      const { session } = shell;
       await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
       assert.equal(
         await session.run(`return document.querySelector('[data-component="auth-screen"]');`),
@@ -94,8 +96,8 @@ describe(
           fr['auth.login.button']!,
         ),
       );
-      mkdirSync(SHOTS, { recursive: true });
-      writeFileSync(join(SHOTS, 'first-start.png'), await session.screenshot());
+      mkdirSync(SHOTS_DIR, { recursive: true });
+      writeFileSync(join(SHOTS_DIR, 'first-start.png'), await session.screenshot());
 
       // The maker-account settings say why there is no account to sign in to.
       await session.run(
@@ -114,19 +116,13 @@ describe(
       await session.run(
         `document.querySelector('section[data-section="calwend"]').scrollIntoView({ block: 'start', behavior: 'instant' });`,
       );
-      writeFileSync(join(SHOTS, 'first-start-maker-account.png'), await session.screenshot());
+      writeFileSync(join(SHOTS_DIR, 'first-start-maker-account.png'), await session.screenshot());
     });
 
     test("the agent says once that PRAVELON's port is taken, and closes the maker account", async () => {
-      const log = join(shell!.home, 'data', 'eu.voldrane.desktop', 'logs', 'agent.log');
-      const read = () => (existsSync(log) ? readFileSync(log, 'utf8') : '');
+      const read = () => agentLog(shell.home());
       // The first start of PRAVELON comes ten seconds after the agent's.
-      const deadline = Date.now() + 120_000;
-      while (!read().includes(PORT_TAKEN)) {
-        if (Date.now() > deadline)
-          assert.fail(`waited in vain for "${PORT_TAKEN}" in the agent's log:\n${read()}`);
-        await new Promise((r) => setTimeout(r, 200));
-      }
+      await waitForAgentLog(shell.home(), PORT_TAKEN, 120_000);
       const lines = read().split('\n');
       assert.equal(lines.filter((line) => line.includes(PORT_TAKEN)).length, 1);
       assert.equal(lines.filter((line) => /agent Pravelon : arrete/.test(line)).length, 0);
@@ -139,7 +135,7 @@ describe(
         read(),
       );
       // The window is still the workstation's.
-      await waitFor(shell!.session, `document.querySelector('[data-component="account-setup"]')`);
+      await waitFor(shell.session, `document.querySelector('[data-component="account-setup"]')`);
     });
   },
 );

@@ -9,50 +9,30 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
-import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { chromiumForSuite, openScriptedPage, SHOTS } from './built-page.ts';
+import {
+  accountRecord,
+  scriptedAccount,
+  scriptedFolder,
+  scriptedStart,
+} from './scripted-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
-
-const folder = (path: string, extra: Record<string, unknown> = {}) => ({
-  id: `f-${path}`,
-  path,
-  name: path.split('.').at(-1)!,
-  delimiter: '.',
-  parentPath: path.includes('.') ? path.slice(0, path.lastIndexOf('.')) : null,
-  specialUse: null,
-  subscribed: true,
-  namespace: 'personal',
-  rights: { canInsert: true, canDeleteMailbox: true },
-  ...extra,
-});
+const chromium = chromiumForSuite();
 
 function scripted(locale: 'fr' | 'en') {
   const demo = createDemoAgent();
   const calls: { method: string; params: any }[] = [];
-  const account = (i: number) => ({
-    id: `account_${i}`,
-    type: 'imap',
-    displayName: i === 1 ? 'Cabinet Morvan' : 'Clinique du Parc',
-    email: `boite${i}@morvan.example`,
-    endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
-    tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-    auth: { kind: 'password', passwordSecretRef: `secret-${i}` },
-  });
-  let settings: Record<string, any> = {
+  const account = (i: number) =>
+    scriptedAccount({
+      id: `account_${i}`,
+      displayName: i === 1 ? 'Cabinet Morvan' : 'Clinique du Parc',
+      email: `boite${i}@morvan.example`,
+      auth: { kind: 'password', passwordSecretRef: `secret-${i}` },
+    });
+  const start = scriptedStart({
     language: { locale },
     folders: {
       favorites: [
@@ -78,35 +58,23 @@ function scripted(locale: 'fr' | 'en') {
         },
       ],
     },
-  };
+  });
   const folders = [
-    folder('INBOX', { specialUse: 'inbox' }),
-    folder('INBOX.Sent', { specialUse: 'sent' }),
-    folder('INBOX.Trash', { specialUse: 'trash' }),
-    folder('INBOX.Cardiologie'),
-    folder('INBOX.Laboratoire'),
-    folder('INBOX.Radiologie'),
-    folder('INBOX.Ancien', { subscribed: false }),
+    scriptedFolder('INBOX', { specialUse: 'inbox' }),
+    scriptedFolder('INBOX.Sent', { specialUse: 'sent' }),
+    scriptedFolder('INBOX.Trash', { specialUse: 'trash' }),
+    scriptedFolder('INBOX.Cardiologie'),
+    scriptedFolder('INBOX.Laboratoire'),
+    scriptedFolder('INBOX.Radiologie'),
+    scriptedFolder('INBOX.Ancien', { subscribed: false }),
   ];
   const agent = async (method: string, params: any): Promise<unknown> => {
     calls.push({ method, params });
+    const started = start.answer(method, params);
+    if (started !== undefined) return started;
     switch (method) {
       case 'listAccountRecords':
-        return [1, 2].map((i) => ({
-          account: account(i),
-          identity: {},
-          includeInUnifiedInbox: true,
-          order: i,
-        }));
-      case 'getSettings':
-        return settings;
-      case 'saveSettings':
-        settings = { ...settings, ...(params.settings ?? {}) };
-        return settings;
-      case 'zortakInstallationIssuer':
-        return { etat: 'refuse', motif: 'test', emetteur: null, fichier: null };
-      case 'subscribe':
-        return { subscriptionId: 'sub-1' };
+        return [1, 2].map((i) => accountRecord(account(i), i));
       case 'listFolders':
         return folders.map((f) => ({ ...f, accountId: params.accountId }));
       case 'folderUnreadCounts':
@@ -135,7 +103,7 @@ function scripted(locale: 'fr' | 'en') {
         return demo(method, { ...params, ...(params?.accountId ? { accountId: 'demo' } : {}) });
     }
   };
-  return { agent, calls, settings: () => settings };
+  return { agent, calls, settings: start.settings };
 }
 
 const favorites = (page: Page) =>
@@ -144,12 +112,10 @@ const favorites = (page: Page) =>
   );
 
 test('favourites, search folders and unsubscribed folders in French', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 860 } });
-  const problems = watchProblems(page);
   const { agent, calls, settings } = scripted('fr');
-  await withFakeShell(page, agent);
-  await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(server.url + '/');
+  const { page, problems } = await openScriptedPage(chromium, agent, {
+    viewport: { width: 1280, height: 860 },
+  });
   // The last listed account opens; go to the first one.
   await page.click(
     '[data-role="mailbox-section"][data-account-id="account_1"] [data-action="select-account"]',
@@ -271,12 +237,10 @@ test('favourites, search folders and unsubscribed folders in French', async () =
 });
 
 test('the favourites menu and search folders in English', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 860 } });
-  const problems = watchProblems(page);
   const { agent } = scripted('en');
-  await withFakeShell(page, agent);
-  await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(server.url + '/');
+  const { page, problems } = await openScriptedPage(chromium, agent, {
+    viewport: { width: 1280, height: 860 },
+  });
   await page.click(
     '[data-role="mailbox-section"][data-account-id="account_1"] [data-action="select-account"]',
   );

@@ -9,53 +9,41 @@
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import { startTestMailServers, tempDir, type StaticServer } from '@voldrane/testkit';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
+import { startTestMailServers, tempDir } from '@voldrane/testkit';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
 import { python } from '../src/mail/testing/python.ts';
-import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { chromiumForSuite, openScriptedPage, SHOTS, withFakeShell } from './built-page.ts';
+import {
+  accountRecord,
+  scriptedAccount,
+  scriptedFolder,
+  scriptedStart,
+} from './scripted-mailbox.ts';
 import { addMailboxThroughForm, MAILBOX_USER, startPageAgent } from './real-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 const GIB = 1024 ** 3;
 const rights = (canInsert: boolean) => ({ canInsert, canDeleteMailbox: canInsert });
-const folder = (
-  path: string,
-  extra: Record<string, unknown> = {},
-  delimiter = '.',
-): Record<string, unknown> => {
-  const at = path.lastIndexOf(delimiter);
-  return {
-    id: `f-${path}`,
-    accountId: 'account_1',
-    path,
-    name: at >= 0 ? path.slice(at + 1) : path,
-    delimiter,
-    parentPath: at > 0 ? path.slice(0, at) : null,
-    specialUse: null,
-    subscribed: true,
-    namespace: 'personal',
-    rights: rights(true),
-    ...extra,
-  };
-};
+const folder = scriptedFolder;
 
 const raw = (subject: string, day: number) =>
   `From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@morvan.example\r\nSubject: ${subject}\r\n` +
   `Date: Mon, ${day} Jun 2026 09:00:00 +0000\r\nMessage-ID: <${subject}@example.org>\r\n\r\n` +
   `From the lab: results attached.\r\n`;
+
+/** The subjects of an exported mbox file's messages, as Python's mailbox module reads them. */
+const mboxSubjects = (bytes: unknown) =>
+  python<string[]>(
+    `import json, mailbox, sys, tempfile
+data = bytes(json.load(sys.stdin))
+with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
+    f.write(data); f.flush()
+    print(json.dumps([m['subject'] for m in mailbox.mbox(f.name)]))`,
+    bytes,
+  );
 
 function scriptedMailbox(locale: 'fr' | 'en', crValidation = false, accounts = 1) {
   const demo = createDemoAgent();
@@ -73,26 +61,20 @@ function scriptedMailbox(locale: 'fr' | 'en', crValidation = false, accounts = 1
     folder('shared.Secrétariat', { namespace: 'shared' }),
     folder('Other Users.bob.INBOX', { namespace: 'otherUsers', rights: rights(false) }),
   ];
-  const account = {
-    id: 'account_1',
-    type: 'imap',
-    displayName: 'Cabinet Morvan',
-    email: 'cabinet@morvan.example',
-    endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
-    tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-    auth: { kind: 'password', passwordSecretRef: 'secret-1' },
-  };
-  let settings: Record<string, any> = {
+  const account = scriptedAccount();
+  const start = scriptedStart({
     language: { locale },
     health: { crValidation },
     folders: { favorites: [] },
-  };
+  });
   const agent = async (method: string, params: any): Promise<unknown> => {
     calls.push({ method, params });
+    const started = start.answer(method, params);
+    if (started !== undefined) return started;
     switch (method) {
       case 'listAccountRecords':
-        return Array.from({ length: accounts }, (_, i) => ({
-          account:
+        return Array.from({ length: accounts }, (_, i) =>
+          accountRecord(
             i === 0
               ? account
               : {
@@ -101,19 +83,9 @@ function scriptedMailbox(locale: 'fr' | 'en', crValidation = false, accounts = 1
                   displayName: `Clinique ${i + 1}`,
                   email: `clinique${i + 1}@example.org`,
                 },
-          identity: {},
-          includeInUnifiedInbox: true,
-          order: i,
-        }));
-      case 'getSettings':
-        return settings;
-      case 'saveSettings':
-        settings = { ...settings, ...(params.settings ?? {}) };
-        return settings;
-      case 'zortakInstallationIssuer':
-        return { etat: 'refuse', motif: 'test', emetteur: null, fichier: null };
-      case 'subscribe':
-        return { subscriptionId: 'sub-1' };
+            i,
+          ),
+        );
       case 'listFolders':
         return folders;
       case 'folderUnreadCounts':
@@ -161,12 +133,11 @@ const row = (page: Page, path: string) =>
   );
 
 test('the folder tree, its tools and the sidebar, in French', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
-  const problems = watchProblems(page);
   const { agent, calls } = scriptedMailbox('fr');
-  const shell = await withFakeShell(page, agent, { save_file_as: true });
-  await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(server.url + '/');
+  const { page, problems, commands } = await openScriptedPage(chromium, agent, {
+    viewport: { width: 1280, height: 820 },
+    shell: { save_file_as: true },
+  });
   await row(page, 'INBOX').waitFor();
   await page.waitForSelector('[data-folder="INBOX.Cardiologie"] [data-role="folder-unread"]');
 
@@ -222,15 +193,8 @@ test('the folder tree, its tools and the sidebar, in French', async () => {
     (await page.textContent('[data-role="folder-result"] p')) ?? '',
     /^2 messages exportés dans « Cardiologie\.mbox »/,
   );
-  const saved = shell.find((c) => c.command === 'save_file_as')!;
-  const subjects = python<string[]>(
-    `import json, mailbox, sys, tempfile
-data = bytes(json.load(sys.stdin))
-with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
-    f.write(data); f.flush()
-    print(json.dumps([m['subject'] for m in mailbox.mbox(f.name)]))`,
-    saved.args.body,
-  );
+  const saved = commands.find((c) => c.command === 'save_file_as')!;
+  const subjects = mboxSubjects(saved.args.body);
   assert.deepEqual(subjects, ['Bilan', 'Echo']);
 
   // Compact and run rules report the agent's answers.
@@ -304,12 +268,11 @@ with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
 });
 
 test('in English, with the validation panel and the right-click menu of a folder', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
-  const problems = watchProblems(page);
   const { agent } = scriptedMailbox('en', true);
-  await withFakeShell(page, agent, { save_file_as: true });
-  await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(server.url + '/');
+  const { page, problems } = await openScriptedPage(chromium, agent, {
+    viewport: { width: 1280, height: 820 },
+    shell: { save_file_as: true },
+  });
   await page.waitForFunction(() => document.documentElement.lang === 'en');
   await row(page, 'INBOX').waitFor();
   await page.locator('[data-action="app.panel"][data-panel="validation"]').waitFor();
@@ -368,7 +331,7 @@ plugin {
     });
     const { dovecot } = servers;
     const { agent, call, stop } = startPageAgent(servers.ca);
-    const page = await browser.newPage({ viewport: { width: 1280, height: 860 } });
+    const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 860 } });
     const more = async (action: string) => {
       await page.click('[data-role="folder-more"] > summary');
       await page.click(`[data-role="folder-more"] [data-action="${action}"]`);
@@ -377,7 +340,7 @@ plugin {
       page.waitForSelector(`[data-role="folder-result"][data-tool="${tool}"]:not([aria-busy])`);
     try {
       const shell = await withFakeShell(page, call, { save_file_as: true });
-      await page.goto(server.url + '/');
+      await page.goto(chromium.server.url + '/');
       await addMailboxThroughForm(page, servers);
       await row(page, 'INBOX').waitFor();
 
@@ -419,14 +382,7 @@ plugin {
       await more('folder.export');
       await settled('export');
       const saved = shell.findLast((c) => c.command === 'save_file_as')!;
-      const subjects = python<string[]>(
-        `import json, mailbox, sys, tempfile
-data = bytes(json.load(sys.stdin))
-with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
-    f.write(data); f.flush()
-    print(json.dumps([m['subject'] for m in mailbox.mbox(f.name)]))`,
-        saved.args.body,
-      );
+      const subjects = mboxSubjects(saved.args.body);
       assert.deepEqual(subjects, ['Bilan', 'Echo']);
       await page.click('[data-action="folder.result.dismiss"]');
 
@@ -458,12 +414,10 @@ with tempfile.NamedTemporaryFile(suffix='.mbox') as f:
 );
 
 test('mailbox sections switch accounts and the unified view, which a restart reopens', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
-  const problems = watchProblems(page);
   const { agent } = scriptedMailbox('fr', false, 2);
-  await withFakeShell(page, agent);
-  await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(server.url + '/');
+  const { page, problems } = await openScriptedPage(chromium, agent, {
+    viewport: { width: 1280, height: 820 },
+  });
   await row(page, 'INBOX').waitFor();
   const sections = () =>
     page.$$eval('[data-role="mailbox-section"]', (all) =>

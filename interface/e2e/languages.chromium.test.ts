@@ -6,27 +6,15 @@
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
 import { en } from '../src/i18n/en/index.ts';
 import { fr } from '../src/i18n/fr/index.ts';
 import { LANGUAGE_MODULES } from '../src/i18n/language-modules.ts';
-import { serveInChromium, SHOTS } from './built-page.ts';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let dir: string;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop, dir } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 /** A language's catalogue, read the way the page reads it. */
 async function catalogueOf(code: string): Promise<Readonly<Record<string, string>>> {
@@ -52,7 +40,7 @@ function ownTexts(catalogue: Readonly<Record<string, string>>): string[] {
 }
 
 test('French and English are in the main bundle, each other language in its own chunk', async () => {
-  const dist = join(dir, 'dist');
+  const dist = join(chromium.dir, 'dist');
   const files = readdirSync(dist);
   const host = readBundle(join(dist, 'host.js'));
   for (const key of ['app.status.idle', 'settings.language.locale', 'app.badge.mailUnread.other'])
@@ -98,41 +86,46 @@ test(
   'a language chosen in the settings is fetched once and speaks its plural forms',
   { timeout: 600_000 },
   () =>
-    withRealMailbox(browser, server.url, { sources: UNREAD }, async ({ page, problems }) => {
-      const fetched: string[] = [];
-      page.on('request', (request) => {
-        const name = new URL(request.url()).pathname.split('/').pop() ?? '';
-        if (/^[a-z]{2}-[\w-]+\.js$/.test(name)) fetched.push(name.slice(0, 2));
-      });
-      const badge = page.locator(
-        '[data-action="app.panel"][data-panel="mail"] [data-role="nav-badge-label"]',
-      );
-      await badge.waitFor({ state: 'attached' });
+    withRealMailbox(
+      chromium.browser,
+      chromium.server.url,
+      { sources: UNREAD },
+      async ({ page, problems }) => {
+        const fetched: string[] = [];
+        page.on('request', (request) => {
+          const name = new URL(request.url()).pathname.split('/').pop() ?? '';
+          if (/^[a-z]{2}-[\w-]+\.js$/.test(name)) fetched.push(name.slice(0, 2));
+        });
+        const badge = page.locator(
+          '[data-action="app.panel"][data-panel="mail"] [data-role="nav-badge-label"]',
+        );
+        await badge.waitFor({ state: 'attached' });
 
-      const de = await catalogueOf('de');
-      await choose(page, 'de');
-      await page.locator(`text=${de['settings.language.locale']}`).first().waitFor();
-      assert.equal(
-        await badge.textContent(),
-        de['app.badge.mailUnread.other']!.replace('{count}', '5'),
-      );
-      await page.screenshot({ path: join(SHOTS, 'language-de-settings.png') });
+        const de = await catalogueOf('de');
+        await choose(page, 'de');
+        await page.locator(`text=${de['settings.language.locale']}`).first().waitFor();
+        assert.equal(
+          await badge.textContent(),
+          de['app.badge.mailUnread.other']!.replace('{count}', '5'),
+        );
+        await page.screenshot({ path: join(SHOTS, 'language-de-settings.png') });
 
-      // Back to French, then German again: its chunk is not fetched a second time.
-      await choose(page, 'fr');
-      assert.equal(await badge.textContent(), '5 messages non lus');
-      await choose(page, 'de');
-      assert.deepEqual(fetched, ['de']);
+        // Back to French, then German again: its chunk is not fetched a second time.
+        await choose(page, 'fr');
+        assert.equal(await badge.textContent(), '5 messages non lus');
+        await choose(page, 'de');
+        assert.deepEqual(fetched, ['de']);
 
-      const pl = await catalogueOf('pl');
-      await choose(page, 'pl');
-      assert.equal(
-        await badge.textContent(),
-        pl['app.badge.mailUnread.many']!.replace('{count}', '5'),
-      );
-      await page.click('[data-action="app.panel"][data-panel="mail"]');
-      await page.screenshot({ path: join(SHOTS, 'language-pl-mail.png') });
-      assert.deepEqual(fetched, ['de', 'pl']);
-      assert.deepEqual(problems, []);
-    }),
+        const pl = await catalogueOf('pl');
+        await choose(page, 'pl');
+        assert.equal(
+          await badge.textContent(),
+          pl['app.badge.mailUnread.many']!.replace('{count}', '5'),
+        );
+        await page.click('[data-action="app.panel"][data-panel="mail"]');
+        await page.screenshot({ path: join(SHOTS, 'language-pl-mail.png') });
+        assert.deepEqual(fetched, ['de', 'pl']);
+        assert.deepEqual(problems, []);
+      },
+    ),
 );

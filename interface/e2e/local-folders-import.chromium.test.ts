@@ -7,24 +7,13 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser } from 'playwright-core';
-import { startTestMailServers, tempDir, type StaticServer } from '@voldrane/testkit';
+import { test } from 'node:test';
+import { startTestMailServers, tempDir } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
-import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 import { startPageAgent } from './real-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 const raw = (subject: string) =>
   `From: Laboratoire <labo@example.org>\r\nTo: dr.martin@cabinet-martin.test\r\n` +
@@ -72,12 +61,12 @@ test(
     });
     const { dovecot } = servers;
     const { call, stop } = startPageAgent(servers.ca);
-    const page = await browser.newPage({ viewport: { width: 1280, height: 860 } });
+    const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 860 } });
     const problems = watchProblems(page);
     try {
       await withFakeShell(page, call);
       await page.emulateMedia({ reducedMotion: 'reduce' });
-      await page.goto(server.url + '/');
+      await page.goto(chromium.server.url + '/');
       await page
         .locator('[data-component="account-setup"] [data-action="accounts.setup.open"]')
         .click();

@@ -8,6 +8,7 @@ import { test } from 'node:test';
 import type { Page } from 'playwright-core';
 import { numbered, scriptedAgent } from '../src/message-list/scripted-agent.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { accountRecord, scriptedAccount } from './scripted-mailbox.ts';
 
 const built = chromiumForSuite();
 
@@ -25,15 +26,7 @@ const inside = (inner: Box, outer: Box) =>
   inner.x + inner.width <= outer.x + outer.width + 0.5 &&
   inner.y + inner.height <= outer.y + outer.height + 0.5;
 
-const ACCOUNT = {
-  id: 'account_1',
-  type: 'imap',
-  displayName: 'Cabinet Morvan',
-  email: 'cabinet@morvan.example',
-  endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
-  tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-  auth: { kind: 'password', passwordSecretRef: 'secret-1' },
-};
+const ACCOUNT = scriptedAccount();
 
 /** A fake shell over a scripted mailbox of `count` messages; `records` may arrive late. */
 async function withMailbox(
@@ -54,9 +47,7 @@ async function withMailbox(
     switch (method) {
       case 'listAccountRecords':
         await new Promise((r) => setTimeout(r, options.recordsDelayMs ?? 0));
-        return options.accounts === false
-          ? []
-          : [{ account: ACCOUNT, identity: {}, includeInUnifiedInbox: true, order: 0 }];
+        return options.accounts === false ? [] : [accountRecord(ACCOUNT)];
       case 'getSettings':
         return { language: { locale: options.locale ?? 'fr' } };
       case 'addAccount':

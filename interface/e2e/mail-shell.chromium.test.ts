@@ -6,33 +6,24 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import { startTestMailServers, type StaticServer } from '@voldrane/testkit';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
+import { startTestMailServers } from '@voldrane/testkit';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
-import { serveInChromium, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { accountRecord, scriptedAccount } from './scripted-mailbox.ts';
 import { addMailboxThroughForm, MAILBOX_USER, startPageAgent } from './real-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 const folderRow = (page: Page, path: string) =>
   page.locator(`[data-action="select-folder"][data-folder="${path}"]`);
 
 test('folders are made, renamed and deleted from the pane; keys, palette and menus drive the screen', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 800 } });
   const problems = watchProblems(page);
   await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(server.url + '/');
+  await page.goto(chromium.server.url + '/');
   await page.waitForSelector('li[data-component="message-row"]');
 
   // A new folder, then a clash refused before anything is sent.
@@ -91,7 +82,7 @@ test('folders are made, renamed and deleted from the pane; keys, palette and men
   await folderRow(page, 'Échos').dragTo(folderRow(page, 'Cardiologie'));
   await folderRow(page, 'Cardiologie/Échos').waitFor();
 
-  // A right click on a folder: its menu, never the browser's; delete asks first.
+  // A right click on a folder: its menu, never the chromium.browser's; delete asks first.
   await folderRow(page, 'Cardiologie').click({ button: 'right' });
   const menu = page.locator('[data-component="entity-context-menu"][data-kind="mail-folder"]');
   await menu.waitFor();
@@ -126,22 +117,14 @@ test('folders are made, renamed and deleted from the pane; keys, palette and men
 });
 
 test('in English through the shell bridge', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 800 } });
   const problems = watchProblems(page);
   const demo = createDemoAgent();
-  const account = {
-    id: 'account_1',
-    type: 'imap',
-    displayName: 'Morvan practice',
-    email: 'cabinet@morvan.example',
-    endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
-    tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-    auth: { kind: 'password', passwordSecretRef: 'secret-1' },
-  };
+  const account = scriptedAccount({ displayName: 'Morvan practice' });
   await withFakeShell(page, async (method, params) => {
     switch (method) {
       case 'listAccountRecords':
-        return [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }];
+        return [accountRecord(account)];
       case 'getSettings':
         return { language: { locale: 'en' } };
       case 'addAccount':
@@ -156,7 +139,7 @@ test('in English through the shell bridge', async () => {
     }
   });
   await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(server.url + '/');
+  await page.goto(chromium.server.url + '/');
   await page.waitForFunction(() => document.documentElement.lang === 'en');
   await page.waitForSelector('li[data-component="message-row"]');
   await page.click('[data-action="folder.new"]');
@@ -212,10 +195,10 @@ test(
         .split('\n')
         .map((line) => line.trim())
         .filter((line) => line !== '');
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 800 } });
     try {
       await withFakeShell(page, call);
-      await page.goto(server.url + '/');
+      await page.goto(chromium.server.url + '/');
       await addMailboxThroughForm(page, servers);
       await folderRow(page, 'INBOX').waitFor();
 

@@ -8,34 +8,18 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { missingWindow, waitFor, windowForSuite } from '@voldrane/testkit';
+import {
+  KEY,
+  keyChord,
+  keyPresses,
+  missingWindow,
+  mouseClick,
+  pointerAt,
+  SHOTS_DIR,
+  waitFor,
+  windowForSuite,
+} from '@voldrane/testkit';
 
-const KEY = {
-  control: '\uE009',
-  shift: '\uE008',
-  f10: '\uE03A',
-  escape: '\uE00C',
-  enter: '\uE007',
-};
-
-const keys = (...sequence: string[]) => ({
-  type: 'key',
-  id: 'keyboard',
-  actions: sequence.flatMap((k) => [
-    { type: 'keyDown', value: k },
-    { type: 'keyUp', value: k },
-  ]),
-});
-const chord = (modifier: string, key: string) => ({
-  type: 'key',
-  id: 'keyboard',
-  actions: [
-    { type: 'keyDown', value: modifier },
-    { type: 'keyDown', value: key },
-    { type: 'keyUp', value: key },
-    { type: 'keyUp', value: modifier },
-  ],
-});
 const FOLDER = (path: string) =>
   `[data-component="folder-pane"] [data-action="select-folder"][data-folder="${path}"]`;
 
@@ -57,18 +41,7 @@ describe('the mail shell in the workstation window', { skip: missingWindow() }, 
     // A redraw of the pane while the window is still starting may take the
     // first menu away: a user would right-click again.
     for (let attempt = 1; ; attempt += 1) {
-      await session.actions([
-        {
-          type: 'pointer',
-          id: 'mouse',
-          parameters: { pointerType: 'mouse' },
-          actions: [
-            { type: 'pointerMove', origin: { css: FOLDER('Cardiologie') }, x: 0, y: 0 },
-            { type: 'pointerDown', button: 2 },
-            { type: 'pointerUp', button: 2 },
-          ],
-        },
-      ]);
+      await session.actions([pointerAt(FOLDER('Cardiologie'), ...mouseClick(2))]);
       try {
         await waitFor(
           session,
@@ -89,14 +62,13 @@ describe('the mail shell in the workstation window', { skip: missingWindow() }, 
       engineMenus.length > 0 && engineMenus.every((shown) => !shown),
       'the engine never shows its own menu',
     );
-    const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
-    mkdirSync(shots, { recursive: true });
-    writeFileSync(join(shots, 'shell-window-menu-fr.png'), await session.screenshot());
-    await session.actions([keys(KEY.escape)]);
+    mkdirSync(SHOTS_DIR, { recursive: true });
+    writeFileSync(join(SHOTS_DIR, 'shell-window-menu-fr.png'), await session.screenshot());
+    await session.actions([keyPresses(KEY.escape)]);
     await waitFor(session, `!document.querySelector('[data-component="entity-context-menu"]')`);
 
     await session.run(`document.querySelector('${FOLDER('Radiologie')}').focus();`);
-    await session.actions([chord(KEY.shift, KEY.f10)]);
+    await session.actions([keyChord(KEY.shift, KEY.f10)]);
     await waitFor(session, `document.querySelector('[data-component="entity-context-menu"]')`);
     assert.equal(
       await session.run(
@@ -105,15 +77,15 @@ describe('the mail shell in the workstation window', { skip: missingWindow() }, 
       true,
       'the menu takes the focus',
     );
-    await session.actions([keys(KEY.escape)]);
+    await session.actions([keyPresses(KEY.escape)]);
     await waitFor(session, `!document.querySelector('[data-component="entity-context-menu"]')`);
   });
 
   test('Ctrl+K opens the palette that goes to a folder; "g i" returns to the inbox', async () => {
     await session.run(`document.querySelector('[data-list-pane]').focus();`);
-    await session.actions([chord(KEY.control, 'k')]);
+    await session.actions([keyChord(KEY.control, 'k')]);
     await waitFor(session, `document.querySelector('[data-role="palette-dialog"] input')`);
-    await session.actions([keys(...'cardio'.split('')), keys(KEY.enter)]);
+    await session.actions([keyPresses(...'cardio'.split('')), keyPresses(KEY.enter)]);
     await waitFor(
       session,
       `document.querySelector('${FOLDER('Cardiologie')}[aria-current="true"]')`,
@@ -123,7 +95,7 @@ describe('the mail shell in the workstation window', { skip: missingWindow() }, 
       `[...document.querySelectorAll('li[data-component="message-row"]')].some((r) => r.textContent.includes('Échographie'))`,
     );
     await session.run(`document.querySelector('[data-list-pane]').focus();`);
-    await session.actions([keys('g', 'i')]);
+    await session.actions([keyPresses('g', 'i')]);
     await waitFor(session, `document.querySelector('${FOLDER('INBOX')}[aria-current="true"]')`);
   });
 });

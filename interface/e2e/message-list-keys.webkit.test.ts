@@ -14,21 +14,20 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  APP_ORIGIN,
-  builtProgram,
-  missingProgram,
-  saveImapAccount,
+  addAccountsInWindow,
+  KEY,
+  keyChord,
+  keyPresses,
+  mailboxWindowForSuite,
+  missingWindow,
+  mouseClick,
+  pointerAt,
+  reloadAfterFirstSync,
   SHOTS_DIR,
-  skipUnlessPresent,
-  startWindowWithMailbox,
   waitFor,
-  waitForAccountSetup,
-  waitForFirstSync,
   writeMaildir,
-  type BrowserSession,
-  type WindowWithMailbox,
 } from '@voldrane/testkit';
 
 const COUNT = 600;
@@ -41,35 +40,6 @@ const SEARCH = 'form[data-role="list-search"] input[name="query"]';
 const QUICK_REPLY = `${PANE} textarea[name="quickReplyBody"]`;
 const MOVE_LIST = `${PANE} form[data-role="move-form"] select[name="destFolder"]`;
 const rowOf = (id: string) => `${ROW}[data-message-id="${id}"]`;
-
-const KEY = {
-  control: '\uE009',
-  escape: '\uE00C',
-  backspace: '\uE003',
-  delete: '\uE017',
-  arrowDown: '\uE015',
-  home: '\uE011',
-  end: '\uE010',
-  pageDown: '\uE00F',
-};
-const keys = (...sequence: string[]) => ({
-  type: 'key',
-  id: 'keyboard',
-  actions: sequence.flatMap((k) => [
-    { type: 'keyDown', value: k },
-    { type: 'keyUp', value: k },
-  ]),
-});
-const chord = (modifier: string, key: string) => ({
-  type: 'key',
-  id: 'keyboard',
-  actions: [
-    { type: 'keyDown', value: modifier },
-    { type: 'keyDown', value: key },
-    { type: 'keyUp', value: key },
-    { type: 'keyUp', value: modifier },
-  ],
-});
 
 /**
  * Reports dated one minute apart, every other one read; the newest is an HTML
@@ -97,36 +67,60 @@ function writeMailbox(home: string): void {
   writeMaildir(home, user.user, 'Dossiers');
 }
 
-const skip = skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]);
-
-describe('the message list and the keyboard in the workstation window', { skip }, () => {
-  let workstation: WindowWithMailbox | undefined;
-  let session: BrowserSession;
-
-  /** A real click in the middle of what `css` finds. */
-  const click = (css: string) =>
-    session.actions([
+describe(
+  'the message list and the keyboard in the workstation window',
+  { skip: missingWindow() },
+  () => {
+    const { session } = mailboxWindowForSuite(
       {
-        type: 'pointer',
-        id: 'mouse',
-        parameters: { pointerType: 'mouse' },
-        actions: [
-          { type: 'pointerMove', origin: { css }, x: 0, y: 0 },
-          { type: 'pointerDown', button: 0 },
-          { type: 'pointerUp', button: 0 },
-        ],
+        users: [user],
+        prefix: 'voldrane-list-keys-mail-',
+        fill: writeMailbox,
+        window: { homePrefix: 'voldrane-list-keys-' },
       },
-    ]);
+      {
+        ready: async (workstation) => {
+          mkdirSync(SHOTS_DIR, { recursive: true });
+          await addAccountsInWindow(
+            workstation,
+            [
+              {
+                id: 'account_leroux',
+                user,
+                displayName: 'Cabinet Leroux',
+                email: 'leroux@example.org',
+              },
+            ],
+            { setupMs: 60_000 },
+          );
+          await reloadAfterFirstSync(workstation.session, 'account_leroux', { rowMs: 120_000 });
+          // The list holds its first 200 rows (and draws those near view).
+          await waitFor(
+            workstation.session,
+            `Number(document.querySelector('${ROW}')?.getAttribute('aria-setsize')) >= 200`,
+          );
+          // A click lands on a list that has finished loading, as a person's first click does.
+          await waitFor(
+            workstation.session,
+            `document.querySelector('[data-component="message-list"]')?.getAttribute('aria-busy') === 'false'`,
+          );
+        },
+        timeout: 420_000,
+      },
+    );
 
-  /**
-   * Whether the rows in view are drawn: the window's screenshot shows more
-   * than a plain background over the list, and (unless a dialog covers the
-   * page) each row in view is what the pointer meets at its middle.
-   */
-  const assertPainted = async (where: string, covered = false) => {
-    const shot = await session.screenshot();
-    const seen = await session.run<{ rows: number; hits: number; colours: number }>(
-      `const list = document.querySelector('[data-role="messages-pane-scroll"]');
+    /** A real click in the middle of what `css` finds. */
+    const click = (css: string) => session.actions([pointerAt(css, ...mouseClick())]);
+
+    /**
+     * Whether the rows in view are drawn: the window's screenshot shows more
+     * than a plain background over the list, and (unless a dialog covers the
+     * page) each row in view is what the pointer meets at its middle.
+     */
+    const assertPainted = async (where: string, covered = false) => {
+      const shot = await session.screenshot();
+      const seen = await session.run<{ rows: number; hits: number; colours: number }>(
+        `const list = document.querySelector('[data-role="messages-pane-scroll"]');
       const box = list.getBoundingClientRect();
       const rows = [...list.querySelectorAll('${ROW}')].filter((r) => {
         const b = r.getBoundingClientRect();
@@ -153,331 +147,289 @@ describe('the message list and the keyboard in the workstation window', { skip }
       for (let i = 0; i < data.length; i += 4)
         colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
       return { rows: rows.length, hits, colours: colours.size };`,
-      shot.toString('base64'),
-    );
-    const name = where.replace(/\W+/g, '-');
-    writeFileSync(join(SHOTS_DIR, `message-list-keys-${name}.png`), shot);
-    assert.ok(seen.rows >= 5, `${where}: rows in view ${JSON.stringify(seen)}`);
-    // Text, avatars and marks of a dozen rows make hundreds of shades; a blank list a handful.
-    assert.ok(seen.colours > 40, `${where}: the list is drawn ${JSON.stringify(seen)}`);
-    if (!covered)
-      assert.equal(
-        seen.hits,
-        seen.rows,
-        `${where}: the rows answer the pointer ${JSON.stringify(seen)}`,
+        shot.toString('base64'),
       );
-  };
+      const name = where.replace(/\W+/g, '-');
+      writeFileSync(join(SHOTS_DIR, `message-list-keys-${name}.png`), shot);
+      assert.ok(seen.rows >= 5, `${where}: rows in view ${JSON.stringify(seen)}`);
+      // Text, avatars and marks of a dozen rows make hundreds of shades; a blank list a handful.
+      assert.ok(seen.colours > 40, `${where}: the list is drawn ${JSON.stringify(seen)}`);
+      if (!covered)
+        assert.equal(
+          seen.hits,
+          seen.rows,
+          `${where}: the rows answer the pointer ${JSON.stringify(seen)}`,
+        );
+    };
 
-  const active = () =>
-    session.run<string>(
-      `const a = document.activeElement; return a ? a.tagName.toLowerCase() + (a.name ? '[name=' + a.name + ']' : '') + (a.closest('${ROW}') ? ' in row' : '') : '';`,
-    );
+    const active = () =>
+      session.run<string>(
+        `const a = document.activeElement; return a ? a.tagName.toLowerCase() + (a.name ? '[name=' + a.name + ']' : '') + (a.closest('${ROW}') ? ' in row' : '') : '';`,
+      );
 
-  /** A real click on a row; the reading pane shows its message and the focus is in the list. */
-  const selectRow = async (id: string) => {
-    // The pointer comes to the row first, as a hand does, and clicks once the row knows it.
-    await session.actions([
-      {
-        type: 'pointer',
-        id: 'mouse',
-        parameters: { pointerType: 'mouse' },
-        actions: [{ type: 'pointerMove', origin: { css: rowOf(id) }, x: 0, y: 0 }],
-      },
-    ]);
-    await waitFor(session, `document.querySelector('${rowOf(id)}')?.matches(':hover')`);
-    await click(rowOf(id));
-    await waitFor(
-      session,
-      `document.querySelector('${PANE}[data-message-id="${id}"] [data-role="message-body"]')`,
-    );
-    await waitFor(session, `document.activeElement?.closest('[data-role="messages-pane-scroll"]')`);
-  };
-
-  const closeComposer = async () => {
-    await click(`${COMPOSER} [data-action="compose.close"]`);
-    await waitFor(session, `!document.querySelector('${COMPOSER}')`);
-  };
-
-  before(
-    async () => {
-      mkdirSync(SHOTS_DIR, { recursive: true });
-      workstation = await startWindowWithMailbox({
-        users: [user],
-        prefix: 'voldrane-list-keys-mail-',
-        fill: writeMailbox,
-        window: { homePrefix: 'voldrane-list-keys-' },
-      });
-      session = workstation.session;
-      await waitForAccountSetup(session, 60_000);
-      await saveImapAccount(session, workstation!, {
-        id: 'account_leroux',
-        user,
-        displayName: 'Cabinet Leroux',
-        email: 'leroux@example.org',
-      });
-      await session.navigate(`${APP_ORIGIN}/`);
-      await waitFor(session, `document.querySelector('${ROW}')`, 120_000);
-      await waitForFirstSync(session, 'account_leroux', 240_000);
-      await session.navigate(`${APP_ORIGIN}/`);
-      // The list holds its first 200 rows (and draws those near view).
+    /** A real click on a row; the reading pane shows its message and the focus is in the list. */
+    const selectRow = async (id: string) => {
+      // The pointer comes to the row first, as a hand does, and clicks once the row knows it.
+      await session.actions([pointerAt(rowOf(id))]);
+      await waitFor(session, `document.querySelector('${rowOf(id)}')?.matches(':hover')`);
+      await click(rowOf(id));
       await waitFor(
         session,
-        `Number(document.querySelector('${ROW}')?.getAttribute('aria-setsize')) >= 200`,
+        `document.querySelector('${PANE}[data-message-id="${id}"] [data-role="message-body"]')`,
       );
-      // A click lands on a list that has finished loading, as a person's first click does.
       await waitFor(
         session,
-        `document.querySelector('[data-component="message-list"]')?.getAttribute('aria-busy') === 'false'`,
+        `document.activeElement?.closest('[data-role="messages-pane-scroll"]')`,
       );
-    },
-    { timeout: 420_000 },
-  );
+    };
 
-  after(async () => {
-    await workstation?.stop();
-  });
-
-  const rowIds = () =>
-    session.run<string[]>(
-      `return [...document.querySelectorAll('${ROW}[data-message-id]')].map((r) => r.getAttribute('data-message-id'));`,
-    );
-
-  test(
-    'the rows stay drawn wherever the focus goes once a message is selected',
-    { timeout: 300_000 },
-    async () => {
-      const ids = await rowIds();
-      const chosen = ids[2]!;
-      await selectRow(chosen);
-      await assertPainted('after a click on a row');
-
-      // The focus leaves by the pointer (and Ctrl+K), as a user moves it.
-      await click(SEARCH);
-      await waitFor(session, `document.activeElement?.name === 'query'`);
-      await session.actions([keys('r')]);
+    /** A real click on a text field, a letter typed there and shown, then taken back. */
+    const typeInField = async (css: string, name: string) => {
+      await click(css);
+      await waitFor(session, `document.activeElement?.name === '${name}'`);
+      await session.actions([keyPresses('r')]);
       await waitFor(session, `document.activeElement?.value === 'r'`);
-      await session.actions([keys(KEY.backspace)]);
-      await assertPainted('search box');
+      await session.actions([keyPresses(KEY.backspace)]);
+    };
 
-      await selectRow(chosen);
-      await click(`${PANE} [data-role="dock-tabs"] [data-dock-tab="quickReply"]`);
-      await waitFor(session, `document.querySelector('${QUICK_REPLY}')?.checkVisibility()`);
-      await click(QUICK_REPLY);
-      await waitFor(session, `document.activeElement?.name === 'quickReplyBody'`);
-      await session.actions([keys('r')]);
-      await waitFor(session, `document.activeElement?.value === 'r'`);
-      await session.actions([keys(KEY.backspace)]);
-      await assertPainted('quick reply');
+    const closeComposer = async () => {
+      await click(`${COMPOSER} [data-action="compose.close"]`);
+      await waitFor(session, `!document.querySelector('${COMPOSER}')`);
+    };
 
-      await selectRow(chosen);
-      await session.actions([chord(KEY.control, 'k')]);
-      await waitFor(session, `document.activeElement?.getAttribute('role') === 'combobox'`);
-      await assertPainted('palette', true);
-      await session.actions([keys(KEY.escape)]);
-      await waitFor(session, `document.activeElement?.closest('${ROW}')`);
-      await assertPainted('palette closed');
-
-      await click('[data-action="compose.new"]');
-      await waitFor(session, `document.querySelector('${COMPOSER}')`);
-      await assertPainted('compose');
+    /** A key pressed on a selected row opens the composer with `subject`; then it is closed. */
+    const composeByKey = async (id: string, key: string, subject: string) => {
+      await selectRow(id);
+      await session.actions([keyPresses(key)]);
+      await waitFor(
+        session,
+        `document.querySelector('${COMPOSER} input[name="subject"]')?.value === '${subject}'`,
+      );
       await closeComposer();
-      await assertPainted('compose closed');
+    };
 
-      // A click would open the engine's own drop-down: the focus goes there as Tab would take it.
-      await selectRow(chosen);
-      await session.run(`document.querySelector('${MOVE_LIST}').focus();`);
-      await waitFor(session, `document.activeElement?.matches('${MOVE_LIST}')`);
-      await assertPainted('move-to-folder list');
-    },
-  );
-
-  test(
-    'a list scrolled through draws the rows in view at every place, End and Home included',
-    { timeout: 300_000 },
-    async () => {
-      const LIST = '[data-role="messages-pane-scroll"]';
-      await waitFor(session, `document.querySelector('[data-action="messageList.showMore"]')`);
-      await click('[data-action="messageList.showMore"]');
-      await waitFor(
-        session,
-        `!document.querySelector('[data-action="messageList.showMore"]') && document.querySelector('${ROW}')?.getAttribute('aria-setsize') === '${COUNT}'`,
+    const rowIds = () =>
+      session.run<string[]>(
+        `return [...document.querySelectorAll('${ROW}[data-message-id]')].map((r) => r.getAttribute('data-message-id'));`,
       );
-      /** The places of the rows drawn: count, and whether they follow each other. */
-      const drawn = () =>
-        session.run<{ count: number; first: number; last: number; inOrder: boolean }>(
-          `const places = [...document.querySelectorAll('${ROW}')].map((r) => Number(r.getAttribute('aria-posinset')));
-          return { count: places.length, first: places[0], last: places[places.length - 1], inOrder: places.every((p, i) => i === 0 || p === places[i - 1] + 1) };`,
-        );
-      for (const part of [0.25, 0.5, 0.75, 1]) {
-        const top = await session.run<number>(
-          `const list = document.querySelector('${LIST}'); list.scrollTop = (list.scrollHeight - list.clientHeight) * args[0]; return list.scrollTop;`,
-          part,
-        );
-        // The rows drawn reach past both edges of the view.
+
+    test(
+      'the rows stay drawn wherever the focus goes once a message is selected',
+      { timeout: 300_000 },
+      async () => {
+        const ids = await rowIds();
+        const chosen = ids[2]!;
+        await selectRow(chosen);
+        await assertPainted('after a click on a row');
+
+        // The focus leaves by the pointer (and Ctrl+K), as a user moves it.
+        await typeInField(SEARCH, 'query');
+        await assertPainted('search box');
+
+        await selectRow(chosen);
+        await click(`${PANE} [data-role="dock-tabs"] [data-dock-tab="quickReply"]`);
+        await waitFor(session, `document.querySelector('${QUICK_REPLY}')?.checkVisibility()`);
+        await typeInField(QUICK_REPLY, 'quickReplyBody');
+        await assertPainted('quick reply');
+
+        await selectRow(chosen);
+        await session.actions([keyChord(KEY.control, 'k')]);
+        await waitFor(session, `document.activeElement?.getAttribute('role') === 'combobox'`);
+        await assertPainted('palette', true);
+        await session.actions([keyPresses(KEY.escape)]);
+        await waitFor(session, `document.activeElement?.closest('${ROW}')`);
+        await assertPainted('palette closed');
+
+        await click('[data-action="compose.new"]');
+        await waitFor(session, `document.querySelector('${COMPOSER}')`);
+        await assertPainted('compose');
+        await closeComposer();
+        await assertPainted('compose closed');
+
+        // A click would open the engine's own drop-down: the focus goes there as Tab would take it.
+        await selectRow(chosen);
+        await session.run(`document.querySelector('${MOVE_LIST}').focus();`);
+        await waitFor(session, `document.activeElement?.matches('${MOVE_LIST}')`);
+        await assertPainted('move-to-folder list');
+      },
+    );
+
+    test(
+      'a list scrolled through draws the rows in view at every place, End and Home included',
+      { timeout: 300_000 },
+      async () => {
+        const LIST = '[data-role="messages-pane-scroll"]';
+        await waitFor(session, `document.querySelector('[data-action="messageList.showMore"]')`);
+        await click('[data-action="messageList.showMore"]');
         await waitFor(
           session,
-          `(() => { const list = document.querySelector('${LIST}'); const box = list.getBoundingClientRect(); const rows = [...list.querySelectorAll('${ROW}')].map((r) => r.getBoundingClientRect()); return rows.length > 0 && rows[0].top <= box.top && (rows[rows.length - 1].bottom >= box.bottom || list.scrollTop + list.clientHeight >= list.scrollHeight - 1); })()`,
+          `!document.querySelector('[data-action="messageList.showMore"]') && document.querySelector('${ROW}')?.getAttribute('aria-setsize') === '${COUNT}'`,
         );
-        await assertPainted(`scrolled to ${Math.round(part * 100)} % (${top} px)`);
-        const rows = await drawn();
-        assert.ok(rows.count <= 70 && rows.inOrder, `rows drawn: ${JSON.stringify(rows)}`);
-      }
-      assert.equal((await drawn()).last, COUNT);
+        /** The places of the rows drawn: count, and whether they follow each other. */
+        const drawn = () =>
+          session.run<{ count: number; first: number; last: number; inOrder: boolean }>(
+            `const places = [...document.querySelectorAll('${ROW}')].map((r) => Number(r.getAttribute('aria-posinset')));
+            return { count: places.length, first: places[0], last: places[places.length - 1], inOrder: places.every((p, i) => i === 0 || p === places[i - 1] + 1) };`,
+          );
+        for (const part of [0.25, 0.5, 0.75, 1]) {
+          const top = await session.run<number>(
+            `const list = document.querySelector('${LIST}'); list.scrollTop = (list.scrollHeight - list.clientHeight) * args[0]; return list.scrollTop;`,
+            part,
+          );
+          // The rows drawn reach past both edges of the view.
+          await waitFor(
+            session,
+            `(() => { const list = document.querySelector('${LIST}'); const box = list.getBoundingClientRect(); const rows = [...list.querySelectorAll('${ROW}')].map((r) => r.getBoundingClientRect()); return rows.length > 0 && rows[0].top <= box.top && (rows[rows.length - 1].bottom >= box.bottom || list.scrollTop + list.clientHeight >= list.scrollHeight - 1); })()`,
+          );
+          await assertPainted(`scrolled to ${Math.round(part * 100)} % (${top} px)`);
+          const rows = await drawn();
+          assert.ok(rows.count <= 70 && rows.inOrder, `rows drawn: ${JSON.stringify(rows)}`);
+        }
+        assert.equal((await drawn()).last, COUNT);
 
-      // Home and End, the focus in the list.
-      await session.run(`document.querySelector('${LIST}').focus();`);
-      await session.actions([keys(KEY.home)]);
-      await waitFor(
-        session,
-        `document.querySelector('${ROW}')?.getAttribute('aria-posinset') === '1'`,
-      );
-      await assertPainted('Home');
-      await session.actions([keys(KEY.end)]);
-      await waitFor(
-        session,
-        `[...document.querySelectorAll('${ROW}')].pop()?.getAttribute('aria-posinset') === '${COUNT}'`,
-      );
-      await assertPainted('End');
-      await session.actions([keys(KEY.home)]);
-      await waitFor(
-        session,
-        `document.querySelector('${ROW}')?.getAttribute('aria-posinset') === '1'`,
-      );
+        // Home and End, the focus in the list.
+        await session.run(`document.querySelector('${LIST}').focus();`);
+        await session.actions([keyPresses(KEY.home)]);
+        await waitFor(
+          session,
+          `document.querySelector('${ROW}')?.getAttribute('aria-posinset') === '1'`,
+        );
+        await assertPainted('Home');
+        await session.actions([keyPresses(KEY.end)]);
+        await waitFor(
+          session,
+          `[...document.querySelectorAll('${ROW}')].pop()?.getAttribute('aria-posinset') === '${COUNT}'`,
+        );
+        await assertPainted('End');
+        await session.actions([keyPresses(KEY.home)]);
+        await waitFor(
+          session,
+          `document.querySelector('${ROW}')?.getAttribute('aria-posinset') === '1'`,
+        );
 
-      // The keys reach rows that were not drawn: Page Down from the first row
-      // opens a row far below, drawn and in view.
-      await selectRow((await rowIds())[0]!);
-      for (let i = 0; i < 6; i += 1) await session.actions([keys(KEY.pageDown)]);
-      await waitFor(
-        session,
-        `(() => { const list = document.querySelector('${LIST}').getBoundingClientRect(); const row = document.querySelector('${ROW}[aria-selected="true"]'); if (!row || Number(row.getAttribute('aria-posinset')) < 50) return false; const b = row.getBoundingClientRect(); return b.top >= list.top && b.bottom <= list.bottom + 1 && document.querySelector('${PANE}')?.getAttribute('data-message-id') === row.getAttribute('data-message-id'); })()`,
-      );
-      await assertPainted('Page Down');
-      // "* u" checks every unread row, drawn or not (half the folder, less the
-      // few opened here); "* n" clears them.
-      await session.actions([keys('*', 'u')]);
-      await waitFor(
-        session,
-        `(() => { const n = parseInt(document.querySelector('[data-role="bulk-bar"]')?.textContent ?? '', 10); return n > ${COUNT / 2 - 50} && n <= ${COUNT / 2}; })()`,
-      );
-      await session.actions([keys('*', 'n')]);
-      await waitFor(session, `!document.querySelector('[data-role="bulk-bar"]')`);
-      await session.run(`document.querySelector('${LIST}').scrollTop = 0;`);
-      await waitFor(
-        session,
-        `document.querySelector('${ROW}')?.getAttribute('aria-posinset') === '1'`,
-      );
-    },
-  );
+        // The keys reach rows that were not drawn: Page Down from the first row
+        // opens a row far below, drawn and in view.
+        await selectRow((await rowIds())[0]!);
+        for (let i = 0; i < 6; i += 1) await session.actions([keyPresses(KEY.pageDown)]);
+        await waitFor(
+          session,
+          `(() => { const list = document.querySelector('${LIST}').getBoundingClientRect(); const row = document.querySelector('${ROW}[aria-selected="true"]'); if (!row || Number(row.getAttribute('aria-posinset')) < 50) return false; const b = row.getBoundingClientRect(); return b.top >= list.top && b.bottom <= list.bottom + 1 && document.querySelector('${PANE}')?.getAttribute('data-message-id') === row.getAttribute('data-message-id'); })()`,
+        );
+        await assertPainted('Page Down');
+        // "* u" checks every unread row, drawn or not (half the folder, less the
+        // few opened here); "* n" clears them.
+        await session.actions([keyPresses('*', 'u')]);
+        await waitFor(
+          session,
+          `(() => { const n = parseInt(document.querySelector('[data-role="bulk-bar"]')?.textContent ?? '', 10); return n > ${COUNT / 2 - 50} && n <= ${COUNT / 2}; })()`,
+        );
+        await session.actions([keyPresses('*', 'n')]);
+        await waitFor(session, `!document.querySelector('[data-role="bulk-bar"]')`);
+        await session.run(`document.querySelector('${LIST}').scrollTop = 0;`);
+        await waitFor(
+          session,
+          `document.querySelector('${ROW}')?.getAttribute('aria-posinset') === '1'`,
+        );
+      },
+    );
 
-  test(
-    'single-key shortcuts work from the list, and letters typed in a field are typed',
-    { timeout: 300_000 },
-    async () => {
-      const ids = await rowIds();
-      const first = ids[4]!;
-      await selectRow(first);
-      assert.match(await active(), /in row/);
+    test(
+      'single-key shortcuts work from the list, and letters typed in a field are typed',
+      { timeout: 300_000 },
+      async () => {
+        const ids = await rowIds();
+        const first = ids[4]!;
+        await selectRow(first);
+        assert.match(await active(), /in row/);
 
-      // Arrow down selects the next row.
-      await session.actions([keys(KEY.arrowDown)]);
-      await waitFor(
-        session,
-        `document.querySelector('${rowOf(ids[5]!)}')?.getAttribute('aria-selected') === 'true'`,
-      );
-      // N goes to the next unread row.
-      const unread = await session.run<string>(
-        `const rows = [...document.querySelectorAll('${ROW}[data-message-id]')];
+        // Arrow down selects the next row.
+        await session.actions([keyPresses(KEY.arrowDown)]);
+        await waitFor(
+          session,
+          `document.querySelector('${rowOf(ids[5]!)}')?.getAttribute('aria-selected') === 'true'`,
+        );
+        // N goes to the next unread row.
+        const unread = await session.run<string>(
+          `const rows = [...document.querySelectorAll('${ROW}[data-message-id]')];
         const at = rows.findIndex((r) => r.getAttribute('aria-selected') === 'true');
         return rows.slice(at + 1).find((r) => r.getAttribute('data-unread') === 'true').getAttribute('data-message-id');`,
-      );
-      await session.actions([keys('n')]);
-      await waitFor(
-        session,
-        `document.querySelector('${rowOf(unread)}')?.getAttribute('aria-selected') === 'true'`,
-      );
-      await waitFor(session, `document.querySelector('${PANE}[data-message-id="${unread}"]')`);
-      const subject = await session.run<string>(
-        `return document.querySelector('${rowOf(unread)} [data-role="subject"]').textContent;`,
-      );
+        );
+        await session.actions([keyPresses('n')]);
+        await waitFor(
+          session,
+          `document.querySelector('${rowOf(unread)}')?.getAttribute('aria-selected') === 'true'`,
+        );
+        await waitFor(session, `document.querySelector('${PANE}[data-message-id="${unread}"]')`);
+        const subject = await session.run<string>(
+          `return document.querySelector('${rowOf(unread)} [data-role="subject"]').textContent;`,
+        );
 
-      // "/" goes to the search box, where letters are typed, not run; V to the move-to-folder list.
-      await selectRow(unread);
-      await session.actions([keys('/')]);
-      await waitFor(session, `document.activeElement?.matches('${SEARCH}')`);
-      await session.actions([keys('r')]);
-      await waitFor(session, `document.activeElement?.value === 'r'`);
-      assert.equal(await session.run(`return !document.querySelector('${COMPOSER}');`), true);
-      await session.actions([keys(KEY.backspace)]);
-      await selectRow(unread);
-      await session.actions([keys('v')]);
-      await waitFor(session, `document.activeElement?.matches('${MOVE_LIST}')`);
+        // "/" goes to the search box, where letters are typed, not run; V to the move-to-folder list.
+        await selectRow(unread);
+        await session.actions([keyPresses('/')]);
+        await waitFor(session, `document.activeElement?.matches('${SEARCH}')`);
+        await session.actions([keyPresses('r')]);
+        await waitFor(session, `document.activeElement?.value === 'r'`);
+        assert.equal(await session.run(`return !document.querySelector('${COMPOSER}');`), true);
+        await session.actions([keyPresses(KEY.backspace)]);
+        await selectRow(unread);
+        await session.actions([keyPresses('v')]);
+        await waitFor(session, `document.activeElement?.matches('${MOVE_LIST}')`);
 
-      // R replies to the selected message; C writes a new one.
-      await selectRow(unread);
-      await session.actions([keys('r')]);
-      await waitFor(
-        session,
-        `document.querySelector('${COMPOSER} input[name="subject"]')?.value === 'Re: ${subject}'`,
-      );
-      await closeComposer();
-      await selectRow(unread);
-      await session.actions([keys('c')]);
-      await waitFor(
-        session,
-        `document.querySelector('${COMPOSER} input[name="subject"]')?.value === ''`,
-      );
-      await closeComposer();
+        // R replies to the selected message; C writes a new one.
+        await composeByKey(unread, 'r', `Re: ${subject}`);
+        await composeByKey(unread, 'c', '');
 
-      // Delete sends the selected message away.
-      await selectRow(unread);
-      await session.actions([keys(KEY.delete)]);
-      await waitFor(session, `!document.querySelector('${rowOf(unread)}')`, 60_000);
-    },
-  );
+        // Delete sends the selected message away.
+        await selectRow(unread);
+        await session.actions([keyPresses(KEY.delete)]);
+        await waitFor(session, `!document.querySelector('${rowOf(unread)}')`, 60_000);
+      },
+    );
 
-  test(
-    'R and Delete inside an HTML body frame',
-    {
-      timeout: 300_000,
-      todo: 'the engine runs no page listener on a body frame without scripts: its keys never reach the page',
-    },
-    async () => {
-      const ids = await rowIds();
-      const letter = ids[0]!;
-      assert.equal(
-        await session.run(
-          `return document.querySelector('${rowOf(letter)} [data-role="subject"]').textContent;`,
-        ),
-        'Lettre du service',
-      );
-      await selectRow(letter);
-      const frame = `${PANE} iframe[data-role="message-html-body"]`;
-      await waitFor(
-        session,
-        `document.querySelector('${frame}')?.contentDocument?.body?.textContent.includes('reprennent lundi')`,
-        60_000,
-      );
-      await click(frame);
-      await waitFor(session, `document.activeElement?.matches('${frame}')`);
-      await session.actions([keys('r')]);
-      // Short wait: the key either reaches the page at once or never does.
-      await waitFor(
-        session,
-        `document.querySelector('${COMPOSER} input[name="subject"]')?.value === 'Re: Lettre du service'`,
-        30_000,
-      );
-      await closeComposer();
-      await selectRow(letter);
-      await waitFor(
-        session,
-        `document.querySelector('${frame}')?.contentDocument?.body?.textContent.includes('reprennent lundi')`,
-        60_000,
-      );
-      await click(frame);
-      await waitFor(session, `document.activeElement?.matches('${frame}')`);
-      await session.actions([keys(KEY.delete)]);
-      await waitFor(session, `!document.querySelector('${rowOf(letter)}')`, 60_000);
-    },
-  );
-});
+    test(
+      'R and Delete inside an HTML body frame',
+      {
+        timeout: 300_000,
+        todo: 'the engine runs no page listener on a body frame without scripts: its keys never reach the page',
+      },
+      async () => {
+        const ids = await rowIds();
+        const letter = ids[0]!;
+        assert.equal(
+          await session.run(
+            `return document.querySelector('${rowOf(letter)} [data-role="subject"]').textContent;`,
+          ),
+          'Lettre du service',
+        );
+        await selectRow(letter);
+        const frame = `${PANE} iframe[data-role="message-html-body"]`;
+        await waitFor(
+          session,
+          `document.querySelector('${frame}')?.contentDocument?.body?.textContent.includes('reprennent lundi')`,
+          60_000,
+        );
+        await click(frame);
+        await waitFor(session, `document.activeElement?.matches('${frame}')`);
+        await session.actions([keyPresses('r')]);
+        // Short wait: the key either reaches the page at once or never does.
+        await waitFor(
+          session,
+          `document.querySelector('${COMPOSER} input[name="subject"]')?.value === 'Re: Lettre du service'`,
+          30_000,
+        );
+        await closeComposer();
+        await selectRow(letter);
+        await waitFor(
+          session,
+          `document.querySelector('${frame}')?.contentDocument?.body?.textContent.includes('reprennent lundi')`,
+          60_000,
+        );
+        await click(frame);
+        await waitFor(session, `document.activeElement?.matches('${frame}')`);
+        await session.actions([keyPresses(KEY.delete)]);
+        await waitFor(session, `!document.querySelector('${rowOf(letter)}')`, 60_000);
+      },
+    );
+  },
+);

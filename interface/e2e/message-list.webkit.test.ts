@@ -11,21 +11,16 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
+  addAccountsInWindow,
   agentCall,
-  APP_ORIGIN,
-  builtProgram,
-  missingProgram,
-  saveImapAccount,
+  mailboxWindowForSuite,
+  missingWindow,
+  reloadAfterFirstSync,
   SHOTS_DIR,
-  skipUnlessPresent,
-  startWindowWithMailbox,
   waitFor,
-  waitForAccountSetup,
-  waitForFirstSync,
   type BrowserSession,
-  type WindowWithMailbox,
 } from '@voldrane/testkit';
 import { writeReportMailbox } from '../src/message-list/report-mailbox.ts';
 
@@ -56,47 +51,26 @@ const subjects = (session: BrowserSession, count: number) =>
     count,
   );
 
-const skip = skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]);
-
-describe('the message list in the workstation window', { skip }, () => {
-  let workstation: WindowWithMailbox | undefined;
-  let session: BrowserSession;
-
-  before(
-    async () => {
-      workstation = await startWindowWithMailbox({
-        users: [user],
-        prefix: 'voldrane-list-window-mail-',
-        fill: (home) => writeReportMailbox(home, user.user, COUNT),
-        window: { homePrefix: 'voldrane-list-window-' },
-      });
-      session = workstation.session;
-    },
-    { timeout: 120_000 },
-  );
-
-  after(async () => {
-    await workstation?.stop();
+describe('the message list in the workstation window', { skip: missingWindow() }, () => {
+  const mailbox = mailboxWindowForSuite({
+    users: [user],
+    prefix: 'voldrane-list-window-mail-',
+    fill: (home) => writeReportMailbox(home, user.user, COUNT),
+    window: { homePrefix: 'voldrane-list-window-' },
   });
+  const { session } = mailbox;
 
   test(
     'lists 3,000 messages, opens one, moves a Shift range, undoes the move and groups conversations',
     { timeout: 600_000 },
     async () => {
       // A fresh installation: the account goes to the agent as the add form sends it.
-      await waitForAccountSetup(session);
-      await saveImapAccount(session, workstation!, {
-        id: 'account_martin',
-        user,
-        displayName: 'Cabinet Martin',
-        email: 'martin@example.org',
-      });
-      await session.navigate(`${APP_ORIGIN}/`);
-      await waitFor(session, `document.querySelector('${ROW}')`);
-      // The first synchronisation brings the whole mailbox into the agent's cache.
-      await waitForFirstSync(session, 'account_martin', 240_000);
-      // A fresh page reads the folders and the whole listing.
-      await session.navigate(`${APP_ORIGIN}/`);
+      await addAccountsInWindow(mailbox.workstation(), [
+        { id: 'account_martin', user, displayName: 'Cabinet Martin', email: 'martin@example.org' },
+      ]);
+      // The first synchronisation brings the whole mailbox into the agent's cache;
+      // a fresh page then reads the folders and the whole listing.
+      await reloadAfterFirstSync(session, 'account_martin');
       await waitFor(
         session,
         `document.querySelector('[data-action="messageList.showMore"]')`,

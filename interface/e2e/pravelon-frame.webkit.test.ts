@@ -14,16 +14,13 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
+  addAccountsInWindow,
   agentCall,
-  builtProgram,
   holdFixedPort,
-  missingProgram,
-  saveImapAccount,
+  missingWindow,
   SHOTS_DIR,
-  skipUnlessPresent,
   startWindowWithMailbox,
   waitFor,
-  waitForAccountSetup,
   writeMaildir,
   type BrowserSession,
   type RunningDovecot,
@@ -115,330 +112,327 @@ async function pravelonEnded(pid: number): Promise<void> {
   }
 }
 
-describe(
-  'PRAVELON in the workstation window',
-  { skip: skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]) },
-  () => {
-    let workstation: WindowWithMailbox | undefined;
-    let session: BrowserSession;
-    let dovecot: RunningDovecot;
-    let releasePort: (() => void) | undefined;
+describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => {
+  let workstation: WindowWithMailbox | undefined;
+  let session: BrowserSession;
+  let dovecot: RunningDovecot;
+  let releasePort: (() => void) | undefined;
 
-    // Other tests listen on PRAVELON's fixed port: wait for them first.
-    before(
-      async () => {
-        releasePort = await holdFixedPort(7845);
-      },
-      { timeout: 900_000 },
-    );
+  // Other tests listen on PRAVELON's fixed port: wait for them first.
+  before(
+    async () => {
+      releasePort = await holdFixedPort(7845);
+    },
+    { timeout: 900_000 },
+  );
 
-    before(
-      async () => {
-        // The program folder as the installer lays it out; the agent finds PRAVELON there.
-        const pravelon = await builtPravelon();
-        workstation = await startWindowWithMailbox({
-          users: [martin, accueil],
-          prefix: 'voldrane-pravelon-window-mail-',
-          fill: (home) => {
-            writeMaildir(home, martin.user, '', MARTIN_INBOX.length, (i) => ({
-              source: MARTIN_INBOX[i]!,
-            }));
-            writeMaildir(home, martin.user, 'Cardiologie');
-            writeMaildir(home, accueil.user, '', 1, () => ({
-              source: source(
-                'Mairie <contact@mairie.test>',
-                accueil.email,
-                "Horaires d'été",
-                'mairie-1@mairie.test',
-                'La mairie ferme à 16 h en août.',
-                1,
-              ),
-            }));
-          },
-          window: {
-            homePrefix: 'voldrane-pravelon-window-',
-            env: { VOLDRANE_PRAVELON_AGENT_ROOT: pravelon.root },
-          },
-        });
-        ({ session, dovecot } = workstation);
-      },
-      { timeout: 600_000 },
-    );
+  before(
+    async () => {
+      // The program folder as the installer lays it out; the agent finds PRAVELON there.
+      const pravelon = await builtPravelon();
+      workstation = await startWindowWithMailbox({
+        users: [martin, accueil],
+        prefix: 'voldrane-pravelon-window-mail-',
+        fill: (home) => {
+          writeMaildir(home, martin.user, '', MARTIN_INBOX.length, (i) => ({
+            source: MARTIN_INBOX[i]!,
+          }));
+          writeMaildir(home, martin.user, 'Cardiologie');
+          writeMaildir(home, accueil.user, '', 1, () => ({
+            source: source(
+              'Mairie <contact@mairie.test>',
+              accueil.email,
+              "Horaires d'été",
+              'mairie-1@mairie.test',
+              'La mairie ferme à 16 h en août.',
+              1,
+            ),
+          }));
+        },
+        window: {
+          homePrefix: 'voldrane-pravelon-window-',
+          env: { VOLDRANE_PRAVELON_AGENT_ROOT: pravelon.root },
+        },
+      });
+      ({ session, dovecot } = workstation);
+    },
+    { timeout: 600_000 },
+  );
 
-    after(async () => {
-      // The PRAVELON process the agent started, read before the agent's stop deletes its file.
-      let pravelonPid = 0;
+  after(async () => {
+    // The PRAVELON process the agent started, read before the agent's stop deletes its file.
+    let pravelonPid = 0;
+    try {
+      pravelonPid = Number(
+        readFileSync(
+          join(workstation!.shell.home, 'data/eu.voldrane.desktop/agent/pravelon/agent.pid'),
+          'utf8',
+        ),
+      );
+    } catch {
+      // Never started, or already stopped.
+    }
+    await workstation?.stop();
+    // The next test on the frame's port may only start once this one's PRAVELON has let go.
+    if (pravelonPid > 0) await pravelonEnded(pravelonPid);
+    releasePort?.();
+  });
+
+  const frame = async <T>(body: string, ...args: unknown[]): Promise<T> => {
+    await session.frame(FRAME);
+    try {
+      return await session.run<T>(body, ...args);
+    } finally {
+      await session.frame(null);
+    }
+  };
+  const waitInFrame = async (condition: string, ms = 60_000) => {
+    const until = Date.now() + ms;
+    let last = '';
+    while (Date.now() < until) {
       try {
-        pravelonPid = Number(
-          readFileSync(
-            join(workstation!.shell.home, 'data/eu.voldrane.desktop/agent/pravelon/agent.pid'),
-            'utf8',
-          ),
-        );
-      } catch {
-        // Never started, or already stopped.
+        if (await frame<boolean>(`return Boolean(${condition});`)) return;
+      } catch (error) {
+        last = String(error);
       }
-      await workstation?.stop();
-      // The next test on the frame's port may only start once this one's PRAVELON has let go.
-      if (pravelonPid > 0) await pravelonEnded(pravelonPid);
-      releasePort?.();
-    });
-
-    const frame = async <T>(body: string, ...args: unknown[]): Promise<T> => {
-      await session.frame(FRAME);
-      try {
-        return await session.run<T>(body, ...args);
-      } finally {
-        await session.frame(null);
-      }
-    };
-    const waitInFrame = async (condition: string, ms = 60_000) => {
-      const until = Date.now() + ms;
-      let last = '';
-      while (Date.now() < until) {
-        try {
-          if (await frame<boolean>(`return Boolean(${condition});`)) return;
-        } catch (error) {
-          last = String(error);
-        }
-        await sleep(250);
-      }
-      const text = await frame<string>('return document.body.innerText.slice(0, 2000);').catch(
-        (error: unknown) => String(error),
-      );
-      throw new Error(`not reached in the frame within ${ms} ms: ${condition}\n${last}\n${text}`);
-    };
-    /** Shows an account's mailbox in the mail view (its section's head, unless shown already). */
-    const showMailbox = async (id: string) => {
-      const section = `[data-role="mailbox-section"][data-account-id="${id}"]`;
-      await session.run(
-        `document.querySelector('[data-action="app.panel"][data-panel="mail"]')?.click();`,
-      );
-      await waitFor(session, `document.querySelector('${section}')`);
-      await session.run(
-        `document.querySelector('${section}:not([aria-current]) [data-action="select-account"]')?.click();`,
-      );
-      await waitFor(session, `document.querySelector('${section}[aria-current="true"]')`);
-    };
-    /** The folder of a message, by its Message-ID, as Dovecot has it. */
-    const whereIs = async (messageId: string): Promise<string[]> => {
-      const out = await dovecot.doveadm([
-        'search',
-        '-u',
-        martin.user,
-        'mailbox',
-        '*',
-        'header',
-        'Message-ID',
-        messageId,
-      ]);
-      const guids = out
+      await sleep(250);
+    }
+    const text = await frame<string>('return document.body.innerText.slice(0, 2000);').catch(
+      (error: unknown) => String(error),
+    );
+    throw new Error(`not reached in the frame within ${ms} ms: ${condition}\n${last}\n${text}`);
+  };
+  /** Shows an account's mailbox in the mail view (its section's head, unless shown already). */
+  const showMailbox = async (id: string) => {
+    const section = `[data-role="mailbox-section"][data-account-id="${id}"]`;
+    await session.run(
+      `document.querySelector('[data-action="app.panel"][data-panel="mail"]')?.click();`,
+    );
+    await waitFor(session, `document.querySelector('${section}')`);
+    await session.run(
+      `document.querySelector('${section}:not([aria-current]) [data-action="select-account"]')?.click();`,
+    );
+    await waitFor(session, `document.querySelector('${section}[aria-current="true"]')`);
+  };
+  /** The folder of a message, by its Message-ID, as Dovecot has it. */
+  const whereIs = async (messageId: string): Promise<string[]> => {
+    const out = await dovecot.doveadm([
+      'search',
+      '-u',
+      martin.user,
+      'mailbox',
+      '*',
+      'header',
+      'Message-ID',
+      messageId,
+    ]);
+    const guids = out
+      .split('\n')
+      .filter(Boolean)
+      .map((line) => line.split(' ')[0]!);
+    const boxes = await dovecot.doveadm(['mailbox', 'status', '-u', martin.user, 'guid', '*']);
+    const names = new Map(
+      boxes
         .split('\n')
         .filter(Boolean)
-        .map((line) => line.split(' ')[0]!);
-      const boxes = await dovecot.doveadm(['mailbox', 'status', '-u', martin.user, 'guid', '*']);
-      const names = new Map(
-        boxes
-          .split('\n')
-          .filter(Boolean)
-          .map((line) => {
-            const [name, guid] = line.split(' guid=');
-            return [guid!.trim(), name!.trim()] as const;
-          }),
+        .map((line) => {
+          const [name, guid] = line.split(' guid=');
+          return [guid!.trim(), name!.trim()] as const;
+        }),
+    );
+    return guids.map((guid) => names.get(guid) ?? guid);
+  };
+
+  test(
+    'the frame shows the handed-over mailbox, carries its gestures to Dovecot and opens messages in the mail view',
+    { timeout: 600_000 },
+    async () => {
+      mkdirSync(SHOTS_DIR, { recursive: true });
+      const mailbox = (id: string, who: typeof martin, order: number) => ({
+        id,
+        user: who,
+        displayName: who.email,
+        email: who.email,
+        includeInUnifiedInbox: false,
+        order,
+      });
+      await addAccountsInWindow(
+        workstation!,
+        [mailbox('account_accueil', accueil, 0), mailbox('account_martin', martin, 1)],
+        { setupMs: 60_000, reload: false },
       );
-      return guids.map((guid) => names.get(guid) ?? guid);
-    };
 
-    test(
-      'the frame shows the handed-over mailbox, carries its gestures to Dovecot and opens messages in the mail view',
-      { timeout: 600_000 },
-      async () => {
-        mkdirSync(SHOTS_DIR, { recursive: true });
-        await waitForAccountSetup(session, 60_000);
-        const save = (id: string, who: typeof martin, order: number) =>
-          saveImapAccount(session, workstation!, {
-            id,
-            user: who,
-            displayName: who.email,
-            email: who.email,
-            includeInUnifiedInbox: false,
-            order,
-          });
-        await save('account_accueil', accueil, 0);
-        await save('account_martin', martin, 1);
-
-        // The agent started PRAVELON on its own; Dr Martin's mailbox is handed over to it.
-        const pairing = await agentCall<{ baseUrl: string; token: string } | null>(
-          session,
-          'pravelonPairing',
-          {},
-        );
-        assert.ok(pairing, 'the agent found the PRAVELON program folder');
-        assert.equal(pairing.baseUrl, 'http://127.0.0.1:7845');
-        await agentCall(session, 'pravelonProvisionAccount', { accountId: 'account_martin' });
-        // The store is filled from Dovecot, and the laboratory's sender digest is made.
-        // Asked as the front's own page asks: with the session it trades the agent's entry for.
-        const entry = await agentCall<{ url?: string }>(session, 'pravelonEntry', {});
-        assert.ok(entry.url, `no entry: ${JSON.stringify(entry)}`);
-        const traded = await fetch(`${pairing.baseUrl}/auth/entree`, {
-          method: 'POST',
-          headers: { origin: pairing.baseUrl, 'content-type': 'application/json' },
-          body: JSON.stringify({ ticket: entry.url.split('#entree=')[1] }),
+      // The agent started PRAVELON on its own; Dr Martin's mailbox is handed over to it.
+      const pairing = await agentCall<{ baseUrl: string; token: string } | null>(
+        session,
+        'pravelonPairing',
+        {},
+      );
+      assert.ok(pairing, 'the agent found the PRAVELON program folder');
+      assert.equal(pairing.baseUrl, 'http://127.0.0.1:7845');
+      await agentCall(session, 'pravelonProvisionAccount', { accountId: 'account_martin' });
+      // The store is filled from Dovecot, and the laboratory's sender digest is made.
+      // Asked as the front's own page asks: with the session it trades the agent's entry for.
+      const entry = await agentCall<{ url?: string }>(session, 'pravelonEntry', {});
+      assert.ok(entry.url, `no entry: ${JSON.stringify(entry)}`);
+      const traded = await fetch(`${pairing.baseUrl}/auth/entree`, {
+        method: 'POST',
+        headers: { origin: pairing.baseUrl, 'content-type': 'application/json' },
+        body: JSON.stringify({ ticket: entry.url.split('#entree=')[1] }),
+      });
+      const { session: pageSession } = (await traded.json()) as { session: string };
+      const api = async <T>(path: string): Promise<T> => {
+        const response = await fetch(`${pairing.baseUrl}/api/${path}`, {
+          headers: { 'x-pravelon-session': pageSession },
         });
-        const { session: pageSession } = (await traded.json()) as { session: string };
-        const api = async <T>(path: string): Promise<T> => {
-          const response = await fetch(`${pairing.baseUrl}/api/${path}`, {
-            headers: { 'x-pravelon-session': pageSession },
-          });
-          assert.equal(response.status, 200, `${path}: ${response.status}`);
-          return (await response.json()) as T;
-        };
-        let account = '';
-        const until = Date.now() + 180_000;
-        for (;;) {
-          const accounts = await api<Array<{ id: string; address: string }>>('accounts');
-          account = accounts.find((a) => a.address === martin.email)?.id ?? '';
-          if (account) {
-            const review = await api<{
-              items: Array<{ digest: { sources: Array<{ from: { address: string } }> } }>;
-            }>(`review?account=${encodeURIComponent(account)}`);
-            if (
-              review.items.some((item) =>
-                item.digest.sources.some((s) => s.from.address === 'labo@bio.test'),
-              )
+        assert.equal(response.status, 200, `${path}: ${response.status}`);
+        return (await response.json()) as T;
+      };
+      let account = '';
+      const until = Date.now() + 180_000;
+      for (;;) {
+        const accounts = await api<Array<{ id: string; address: string }>>('accounts');
+        account = accounts.find((a) => a.address === martin.email)?.id ?? '';
+        if (account) {
+          const review = await api<{
+            items: Array<{ digest: { sources: Array<{ from: { address: string } }> } }>;
+          }>(`review?account=${encodeURIComponent(account)}`);
+          if (
+            review.items.some((item) =>
+              item.digest.sources.some((s) => s.from.address === 'labo@bio.test'),
             )
-              break;
-          }
-          assert.ok(Date.now() < until, 'PRAVELON made no digest of the laboratory');
-          await sleep(1000);
+          )
+            break;
         }
+        assert.ok(Date.now() < until, 'PRAVELON made no digest of the laboratory');
+        await sleep(1000);
+      }
 
-        // Dr Martin's mailbox in the workstation; the laboratory's message in the reading pane.
-        await session.navigate('voldrane-app://localhost/');
-        await showMailbox('account_martin');
-        await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`);
-        await session.run(
-          `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === 'Résultats de biologie').click();`,
-        );
-        // Its sender's digest, asked for before PRAVELON's page was ever loaded: it is shown
-        // once the frame has said hello.
-        const digestAction = `${PANE} [data-action="message.senderDigest"]`;
-        await waitFor(session, `document.querySelector('${digestAction}')`);
-        await session.run(`document.querySelector('${digestAction}').click();`);
-        try {
-          await waitFor(session, `document.querySelector('${FRAME}')`);
-        } catch (error) {
-          // What the click met: a click lost, a panel that did not open, or a frame not drawn.
-          const seen = await session.run<unknown>(
-            `return { action: document.querySelector('${digestAction}')?.getAttribute('data-message-id') ?? null,
+      // Dr Martin's mailbox in the workstation; the laboratory's message in the reading pane.
+      await session.navigate('voldrane-app://localhost/');
+      await showMailbox('account_martin');
+      await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`);
+      await session.run(
+        `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === 'Résultats de biologie').click();`,
+      );
+      // Its sender's digest, asked for before PRAVELON's page was ever loaded: it is shown
+      // once the frame has said hello.
+      const digestAction = `${PANE} [data-action="message.senderDigest"]`;
+      await waitFor(session, `document.querySelector('${digestAction}')`);
+      await session.run(`document.querySelector('${digestAction}').click();`);
+      try {
+        await waitFor(session, `document.querySelector('${FRAME}')`);
+      } catch (error) {
+        // What the click met: a click lost, a panel that did not open, or a frame not drawn.
+        const seen = await session.run<unknown>(
+          `return { action: document.querySelector('${digestAction}')?.getAttribute('data-message-id') ?? null,
               back: document.querySelector('${PANE} [data-action="message.backToList"]')?.getAttribute('data-message-id') ?? null,
               selected: document.querySelector('${ROW}[aria-selected="true"]')?.getAttribute('data-message-id') ?? null,
               panel: document.querySelector('[data-action="app.panel"][aria-current]')?.getAttribute('data-panel') ?? null,
               entry: document.querySelector('.addon-entry-view')?.innerText.slice(0, 300) ?? null };`,
-          );
-          throw new Error(
-            `the sender digest did not show PRAVELON's frame: ${JSON.stringify(seen)}`,
-            {
-              cause: error,
-            },
-          );
-        }
-        await waitInFrame(`document.documentElement.lang === 'fr'`);
-        await waitInFrame(
-          `document.getElementById('reader')?.innerText.includes('Glycémie à jeun')`,
-          60_000,
         );
-        await waitInFrame(
-          `document.getElementById('reader')?.innerText.includes('Laboratoire des Alpes')`,
+        throw new Error(
+          `the sender digest did not show PRAVELON's frame: ${JSON.stringify(seen)}`,
+          {
+            cause: error,
+          },
         );
-        await sleep(500);
-        writeFileSync(
-          join(SHOTS_DIR, 'pravelon-window-sender-digest.png'),
-          await session.screenshot(),
-        );
+      }
+      await waitInFrame(`document.documentElement.lang === 'fr'`);
+      await waitInFrame(
+        `document.getElementById('reader')?.innerText.includes('Glycémie à jeun')`,
+        60_000,
+      );
+      await waitInFrame(
+        `document.getElementById('reader')?.innerText.includes('Laboratoire des Alpes')`,
+      );
+      await sleep(500);
+      writeFileSync(
+        join(SHOTS_DIR, 'pravelon-window-sender-digest.png'),
+        await session.screenshot(),
+      );
 
-        // The messages view of the frame: a message trashed there goes to Dovecot's Trash.
-        await frame(`document.getElementById('tab-messages').click();`);
-        const openRow = (subject: string) =>
+      // The messages view of the frame: a message trashed there goes to Dovecot's Trash.
+      await frame(`document.getElementById('tab-messages').click();`);
+      const openRow = (subject: string) =>
+        waitInFrame(
+          `(() => { const row = [...document.querySelectorAll('#rows .row')].find((r) => r.innerText.includes(${JSON.stringify(subject)})); row?.click(); return Boolean(row); })()`,
+        ).then(() =>
           waitInFrame(
-            `(() => { const row = [...document.querySelectorAll('#rows .row')].find((r) => r.innerText.includes(${JSON.stringify(subject)})); row?.click(); return Boolean(row); })()`,
-          ).then(() =>
-            waitInFrame(
-              `document.getElementById('reader')?.querySelector('.message-actions') && document.getElementById('reader').innerText.includes(${JSON.stringify(subject)})`,
-            ),
-          );
-        const clickAction = (label: string) =>
-          frame(
-            `[...document.querySelectorAll('#reader .message-actions button')].find((b) => b.textContent === args[0]).click();`,
-            label,
-          );
-        await openRow('Résultats de biologie');
-        assert.deepEqual(await whereIs('<bio-1@bio.test>'), ['INBOX']);
-        await clickAction('Supprimer');
-        for (let i = 0; ; i++) {
-          const boxes = await whereIs('<bio-1@bio.test>');
-          if (boxes.length === 1 && boxes[0] === 'Trash') break;
-          assert.ok(i < 360, `still in ${boxes.join(', ')}`);
-          await sleep(500);
-        }
-        await waitInFrame(
-          `![...document.querySelectorAll('#rows .row')].some((r) => r.innerText.includes('Résultats de biologie'))`,
+            `document.getElementById('reader')?.querySelector('.message-actions') && document.getElementById('reader').innerText.includes(${JSON.stringify(subject)})`,
+          ),
         );
+      const clickAction = (label: string) =>
+        frame(
+          `[...document.querySelectorAll('#reader .message-actions button')].find((b) => b.textContent === args[0]).click();`,
+          label,
+        );
+      await openRow('Résultats de biologie');
+      assert.deepEqual(await whereIs('<bio-1@bio.test>'), ['INBOX']);
+      await clickAction('Supprimer');
+      for (let i = 0; ; i++) {
+        const boxes = await whereIs('<bio-1@bio.test>');
+        if (boxes.length === 1 && boxes[0] === 'Trash') break;
+        assert.ok(i < 360, `still in ${boxes.join(', ')}`);
+        await sleep(500);
+      }
+      await waitInFrame(
+        `![...document.querySelectorAll('#rows .row')].some((r) => r.innerText.includes('Résultats de biologie'))`,
+      );
 
-        // A message moved from the frame goes to the folder chosen among the workstation's.
-        await openRow('Compte rendu de consultation');
-        await waitInFrame(
-          `[...document.querySelectorAll('#reader .message-actions select option')].some((o) => o.value === 'Cardiologie')`,
-        );
-        await frame(
-          `const select = document.querySelector('#reader .message-actions select');
+      // A message moved from the frame goes to the folder chosen among the workstation's.
+      await openRow('Compte rendu de consultation');
+      await waitInFrame(
+        `[...document.querySelectorAll('#reader .message-actions select option')].some((o) => o.value === 'Cardiologie')`,
+      );
+      await frame(
+        `const select = document.querySelector('#reader .message-actions select');
         select.value = 'Cardiologie';
         select.dispatchEvent(new Event('change', { bubbles: true }));`,
-        );
-        for (let i = 0; ; i++) {
-          const boxes = await whereIs('<cr-1@cardio.test>');
-          if (boxes.length === 1 && boxes[0] === 'Cardiologie') break;
-          assert.ok(i < 360, `still in ${boxes.join(', ')}`);
-          await sleep(500);
-        }
+      );
+      for (let i = 0; ; i++) {
+        const boxes = await whereIs('<cr-1@cardio.test>');
+        if (boxes.length === 1 && boxes[0] === 'Cardiologie') break;
+        assert.ok(i < 360, `still in ${boxes.join(', ')}`);
+        await sleep(500);
+      }
 
-        // The front desk's mailbox is shown; a message of Dr Martin's opened from the frame
-        // switches to his mailbox and reveals it, with the bar back to PRAVELON.
-        await showMailbox('account_accueil');
-        await waitFor(
-          session,
-          `[...document.querySelectorAll('${ROW} [data-role="subject"]')].some((s) => s.textContent === "Horaires d'été")`,
-          60_000,
-        );
+      // The front desk's mailbox is shown; a message of Dr Martin's opened from the frame
+      // switches to his mailbox and reveals it, with the bar back to PRAVELON.
+      await showMailbox('account_accueil');
+      await waitFor(
+        session,
+        `[...document.querySelectorAll('${ROW} [data-role="subject"]')].some((s) => s.textContent === "Horaires d'été")`,
+        60_000,
+      );
+      await session.run(
+        `document.querySelector('[data-action="app.panel"][data-panel="addons"]').click();`,
+      );
+      await waitFor(session, `document.querySelector('${FRAME}')`);
+      await openRow('Rendez-vous confirmé');
+      await clickAction('Ouvrir dans la messagerie');
+      await waitFor(
+        session,
+        `!document.querySelector('[data-role="back-to-addon-bar"]').hidden`,
+        30_000,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('${PANE}')?.innerText.includes('Rendez-vous confirmé')`,
+        30_000,
+      );
+      assert.ok(
         await session.run(
-          `document.querySelector('[data-action="app.panel"][data-panel="addons"]').click();`,
-        );
-        await waitFor(session, `document.querySelector('${FRAME}')`);
-        await openRow('Rendez-vous confirmé');
-        await clickAction('Ouvrir dans la messagerie');
-        await waitFor(
-          session,
-          `!document.querySelector('[data-role="back-to-addon-bar"]').hidden`,
-          30_000,
-        );
-        await waitFor(
-          session,
-          `document.querySelector('${PANE}')?.innerText.includes('Rendez-vous confirmé')`,
-          30_000,
-        );
-        assert.ok(
-          await session.run(
-            `return [...document.querySelectorAll('${ROW} [data-role="subject"]')].some((s) => s.textContent === 'Rendez-vous confirmé');`,
-          ),
-          "Dr Martin's mailbox is shown",
-        );
-        writeFileSync(join(SHOTS_DIR, 'pravelon-window-opened.png'), await session.screenshot());
-        await session.run(`document.querySelector('[data-role="back-to-addon"]').click();`);
-        await waitFor(session, `document.querySelector('${FRAME}')`);
-        await waitInFrame(
-          `document.getElementById('tab-messages')?.getAttribute('aria-selected') === 'true'`,
-        );
-      },
-    );
-  },
-);
+          `return [...document.querySelectorAll('${ROW} [data-role="subject"]')].some((s) => s.textContent === 'Rendez-vous confirmé');`,
+        ),
+        "Dr Martin's mailbox is shown",
+      );
+      writeFileSync(join(SHOTS_DIR, 'pravelon-window-opened.png'), await session.screenshot());
+      await session.run(`document.querySelector('[data-role="back-to-addon"]').click();`);
+      await waitFor(session, `document.querySelector('${FRAME}')`);
+      await waitInFrame(
+        `document.getElementById('tab-messages')?.getAttribute('aria-selected') === 'true'`,
+      );
+    },
+  );
+});

@@ -8,32 +8,28 @@
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
-  builtProgram,
   holdFixedPort,
-  missingProgram,
-  skipUnlessPresent,
-  startShellWindow,
+  missingWindow,
+  SHOTS_DIR,
   waitFor,
-  type ShellWindow,
+  waitForAgentLog,
+  windowForSuite,
 } from '@voldrane/testkit';
 import { builtPravelon } from '@pravelon/app-agent/test-process';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
-const shots = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
 const FRAME_PORT = 7845;
 
 describe(
   'a stranger on PRAVELON’s port in the workstation window',
-  { skip: skipUnlessPresent([missingProgram(binary)]) },
+  { skip: missingWindow() },
   () => {
-    let shell: ShellWindow | undefined;
     let stranger: Server | undefined;
     let releasePort: (() => void) | undefined;
     /** What the stranger was asked: method, path and whether a token came with it. */
@@ -47,34 +43,33 @@ describe(
       { timeout: 900_000 },
     );
 
-    before(
-      async () => {
-        // Another user's program, listening first, answering as PRAVELON's front would.
-        stranger = createServer((req, res) => {
-          asked.push(`${req.method} ${req.url} ${req.headers.authorization ? 'jeton' : ''}`);
-          if (req.url === '/auth/ticket')
-            res.writeHead(200, { 'content-type': 'application/json' }).end('{"ticket":"piege"}');
-          else
-            res
-              .writeHead(200, { 'content-type': 'text/html; charset=utf-8' })
-              .end('<!doctype html><title>PRAVELON</title><p>imitation</p>');
-        });
-        await new Promise<void>((resolve, reject) => {
-          stranger!.once('error', reject);
-          stranger!.listen(FRAME_PORT, '127.0.0.1', resolve);
-        });
-        const pravelon = await builtPravelon();
-        shell = await startShellWindow({
-          homePrefix: 'voldrane-pravelon-stranger-',
-          agent: join(root, 'agent/src/main.ts'),
-          env: { VOLDRANE_PRAVELON_AGENT_ROOT: pravelon.root },
-        });
-      },
-      { timeout: 300_000 },
-    );
+    before(async () => {
+      // Another user's program, listening first, answering as PRAVELON's front would.
+      stranger = createServer((req, res) => {
+        asked.push(`${req.method} ${req.url} ${req.headers.authorization ? 'jeton' : ''}`);
+        if (req.url === '/auth/ticket')
+          res.writeHead(200, { 'content-type': 'application/json' }).end('{"ticket":"piege"}');
+        else
+          res
+            .writeHead(200, { 'content-type': 'text/html; charset=utf-8' })
+            .end('<!doctype html><title>PRAVELON</title><p>imitation</p>');
+      });
+      await new Promise<void>((resolve, reject) => {
+        stranger!.once('error', reject);
+        stranger!.listen(FRAME_PORT, '127.0.0.1', resolve);
+      });
+    });
+
+    const shell = windowForSuite({
+      homePrefix: 'voldrane-pravelon-stranger-',
+      agent: join(root, 'agent/src/main.ts'),
+      prepare: async () => ({
+        env: { VOLDRANE_PRAVELON_AGENT_ROOT: (await builtPravelon()).root },
+      }),
+      timeout: 300_000,
+    });
 
     after(async () => {
-      await shell?.stop();
       if (stranger) {
         stranger.closeAllConnections();
         await new Promise((resolve) => stranger!.close(resolve));
@@ -86,7 +81,7 @@ describe(
       'the panel says another program holds the port, and nothing is framed or sent',
       { timeout: 300_000 },
       async () => {
-        const session = shell!.session;
+        const { session } = shell;
         await session.navigate('voldrane-app://localhost/');
         const addons = `document.querySelector('[data-action="app.panel"][data-panel="addons"]')`;
         await waitFor(session, addons, 120_000);
@@ -104,19 +99,10 @@ describe(
           0,
           'the stranger is never framed',
         );
-        mkdirSync(shots, { recursive: true });
-        writeFileSync(join(shots, 'pravelon-window-stranger.png'), await session.screenshot());
+        mkdirSync(SHOTS_DIR, { recursive: true });
+        writeFileSync(join(SHOTS_DIR, 'pravelon-window-stranger.png'), await session.screenshot());
         // Past the agent's start of its own PRAVELON, which finds the port taken and says so.
-        const log = join(shell!.home, 'data/eu.voldrane.desktop/logs/agent.log');
-        const read = () => (existsSync(log) ? readFileSync(log, 'utf8') : '');
-        const taken = 'agent Pravelon : non lancé, le port';
-        for (const until = Date.now() + 180_000; !read().includes(taken);) {
-          assert.ok(
-            Date.now() < until,
-            `waited in vain for "${taken}" in the agent's log:\n${read()}`,
-          );
-          await new Promise((r) => setTimeout(r, 200));
-        }
+        await waitForAgentLog(shell.home(), 'agent Pravelon : non lancé, le port', 180_000);
         assert.ok(
           asked.every((line) => !line.endsWith('jeton') && !line.includes('/api/')),
           asked.join('\n'),

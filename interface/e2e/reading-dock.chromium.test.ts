@@ -9,24 +9,13 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
-import { serveInChromium, SHOTS } from './built-page.ts';
+import { test } from 'node:test';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
+import { waitUntil } from './reading-steps.ts';
 import { PYTHON } from '../src/mail/testing/python.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 const NOTE = [
   'From: Anne Morel <anne@clinique.test>',
@@ -41,78 +30,75 @@ const NOTE = [
   '',
 ].join('\r\n');
 
-const waitFor = async (check: () => Promise<boolean>, what: string) => {
-  for (let i = 0; i < 100; i += 1) {
-    if (await check()) return;
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  assert.fail(`still waiting: ${what}`);
-};
-
 test(
   'the dock dragged below half its minimum folds to its head; address menu entries look like menu entries',
   { timeout: 600_000 },
   async () => {
-    await withRealMailbox(browser, server.url, { sources: [NOTE] }, async ({ page, call }) => {
-      await page
-        .locator('[data-component="message-row"]', { hasText: 'Planning du bloc' })
-        .first()
-        .click();
-      const pane = page.locator('[data-component="reading-pane"]');
-      await pane
-        .locator('[data-role="message-subject"]', { hasText: 'Planning du bloc' })
-        .waitFor();
+    await withRealMailbox(
+      chromium.browser,
+      chromium.server.url,
+      { sources: [NOTE] },
+      async ({ page, call }) => {
+        await page
+          .locator('[data-component="message-row"]', { hasText: 'Planning du bloc' })
+          .first()
+          .click();
+        const pane = page.locator('[data-component="reading-pane"]');
+        await pane
+          .locator('[data-role="message-subject"]', { hasText: 'Planning du bloc' })
+          .waitFor();
 
-      // The entries of the address menu: no border, text from the start, as in the other menus.
-      const sender = pane.locator('[data-role="sender"] [data-role="address-menu"]');
-      await sender.locator('summary').click();
-      const entry = sender.getByRole('menuitem').first();
-      await entry.waitFor();
-      const look = await entry.evaluate((element) => {
-        const style = getComputedStyle(element);
-        return {
-          border: style.borderTopWidth,
-          justify: style.justifyContent,
-          controls: document.getElementById('app')!.hasAttribute('data-vd-controls'),
-        };
-      });
-      assert.deepEqual(look, { border: '0px', justify: 'flex-start', controls: true });
-      await page.screenshot({ path: join(SHOTS, 'reading-dock-address-menu-fr.png') });
-      await sender.locator('summary').click();
+        // The entries of the address menu: no border, text from the start, as in the other menus.
+        const sender = pane.locator('[data-role="sender"] [data-role="address-menu"]');
+        await sender.locator('summary').click();
+        const entry = sender.getByRole('menuitem').first();
+        await entry.waitFor();
+        const look = await entry.evaluate((element) => {
+          const style = getComputedStyle(element);
+          return {
+            border: style.borderTopWidth,
+            justify: style.justifyContent,
+            controls: document.getElementById('app')!.hasAttribute('data-vd-controls'),
+          };
+        });
+        assert.deepEqual(look, { border: '0px', justify: 'flex-start', controls: true });
+        await page.screenshot({ path: join(SHOTS, 'reading-dock-address-menu-fr.png') });
+        await sender.locator('summary').click();
 
-      // Open the dock on a tab, then drag its splitter nearly to the bottom.
-      if ((await pane.getAttribute('data-dock-state')) === 'min')
-        await pane.locator('[data-dock-tab="links"][role="tab"]').click();
-      await waitFor(
-        async () => (await pane.getAttribute('data-dock-state')) === 'open',
-        'the dock open',
-      );
-      const splitter = pane.locator('[data-role="pane-splitter"][data-pane="dock"]');
-      const dock = pane.locator('[data-role="reading-dock"]');
-      const line = (await splitter.boundingBox())!;
-      const area = (await dock.boundingBox())!;
-      const x = line.x + line.width / 2;
-      await page.mouse.move(x, line.y + line.height / 2);
-      await page.mouse.down();
-      await page.mouse.move(x, area.y + area.height / 2, { steps: 4 });
-      await page.mouse.move(x, area.y + area.height - 10, { steps: 4 });
-      assert.equal(
-        await page.evaluate(() => document.getElementById('app')!.getAttribute('data-pane-snap')),
-        'dock',
-      );
-      await page.mouse.up();
-      await waitFor(
-        async () => (await pane.getAttribute('data-dock-state')) === 'min',
-        'the dock folded',
-      );
-      await waitFor(async () => {
-        const settings = (await call('getSettings')) as {
-          appearance?: { readingDock?: { state?: string } };
-        };
-        return settings.appearance?.readingDock?.state === 'min';
-      }, 'the folded dock in the settings');
-      await page.screenshot({ path: join(SHOTS, 'reading-dock-folded-fr.png') });
-    });
+        // Open the dock on a tab, then drag its splitter nearly to the bottom.
+        if ((await pane.getAttribute('data-dock-state')) === 'min')
+          await pane.locator('[data-dock-tab="links"][role="tab"]').click();
+        await waitUntil(
+          async () => (await pane.getAttribute('data-dock-state')) === 'open',
+          'the dock open',
+        );
+        const splitter = pane.locator('[data-role="pane-splitter"][data-pane="dock"]');
+        const dock = pane.locator('[data-role="reading-dock"]');
+        const line = (await splitter.boundingBox())!;
+        const area = (await dock.boundingBox())!;
+        const x = line.x + line.width / 2;
+        await page.mouse.move(x, line.y + line.height / 2);
+        await page.mouse.down();
+        await page.mouse.move(x, area.y + area.height / 2, { steps: 4 });
+        await page.mouse.move(x, area.y + area.height - 10, { steps: 4 });
+        assert.equal(
+          await page.evaluate(() => document.getElementById('app')!.getAttribute('data-pane-snap')),
+          'dock',
+        );
+        await page.mouse.up();
+        await waitUntil(
+          async () => (await pane.getAttribute('data-dock-state')) === 'min',
+          'the dock folded',
+        );
+        await waitUntil(async () => {
+          const settings = (await call('getSettings')) as {
+            appearance?: { readingDock?: { state?: string } };
+          };
+          return settings.appearance?.readingDock?.state === 'min';
+        }, 'the folded dock in the settings');
+        await page.screenshot({ path: join(SHOTS, 'reading-dock-folded-fr.png') });
+      },
+    );
   },
 );
 
@@ -150,8 +136,8 @@ test(
       mail('Congés de fin d’année', 'conges', 9, 'Le laboratoire ferme le 25 décembre.'),
     ];
     await withRealMailbox(
-      browser,
-      server.url,
+      chromium.browser,
+      chromium.server.url,
       {
         sources,
         beforePage: async (call) => {
@@ -272,8 +258,8 @@ test(
   { timeout: 600_000 },
   async () => {
     await withRealMailbox(
-      browser,
-      server.url,
+      chromium.browser,
+      chromium.server.url,
       { sources: [FILES] },
       async ({ page, commands, problems }) => {
         await page
@@ -294,7 +280,7 @@ test(
         await confirm.waitFor();
         assert.equal(saves().length, 0);
         await confirm.getByRole('button', { name: 'Enregistrer quand même' }).click();
-        await waitFor(async () => saves().length === 1, 'the ZIP saved');
+        await waitUntil(async () => saves().length === 1, 'the ZIP saved');
         const files = unzip(saves()[0]!.args.body);
         // Two files of the same name both stay, under distinct names.
         assert.equal(Object.keys(files).length, 3, JSON.stringify(Object.keys(files)));
@@ -311,7 +297,7 @@ test(
         // The source, byte for byte as the server keeps it.
         await pane.locator('[data-role="reading-more"] > summary').click();
         await pane.getByRole('button', { name: 'Enregistrer la source' }).click();
-        await waitFor(async () => saves().length === 2, 'the source saved');
+        await waitUntil(async () => saves().length === 2, 'the source saved');
         const source = Buffer.from(saves()[1]!.args.body as number[]).toString('utf8');
         const parsed = JSON.parse(
           execFileSync(

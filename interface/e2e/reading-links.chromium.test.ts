@@ -9,25 +9,15 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { readFileSync } from 'node:fs';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
 import { infoZip } from '@voldrane/xdm/test-archives';
-import { serveInChromium, SHOTS } from './built-page.ts';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { makeReadingFixtures } from './reading-fixtures.ts';
 import { withRealMailbox } from './real-mailbox.ts';
+import { openMessage, waitUntil } from './reading-steps.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 const base64Lines = (bytes: Uint8Array) =>
   (
@@ -119,29 +109,14 @@ const TWO_FILES = [
   '',
 ].join('\r\n');
 
-const openMessage = async (page: Page, subject: string) => {
-  await page.locator('[data-component="message-row"]', { hasText: subject }).first().click();
-  const pane = page.locator('[data-component="reading-pane"]');
-  await pane.locator('[data-role="message-subject"]', { hasText: subject }).waitFor();
-  return pane;
-};
-
-const waitFor = async (check: () => Promise<boolean>, what: string) => {
-  for (let i = 0; i < 100; i += 1) {
-    if (await check()) return;
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  assert.fail(`still waiting: ${what}`);
-};
-
 test(
   'a clinical PDF in pages, the folded quoted history, address links, the dock splitter, back to list and the copy after a removal',
   { timeout: 600_000 },
   async () => {
     const { pdf31 } = await makeReadingFixtures();
     await withRealMailbox(
-      browser,
-      server.url,
+      chromium.browser,
+      chromium.server.url,
       { sources: [clinicMail(pdf31), REPLY, TWO_FILES] },
       async ({ page, call, dovecot, problems }) => {
         // The clinical document's PDF shows its first 30 pages and says the rest is cut.
@@ -163,7 +138,7 @@ test(
         // Back to the list: the keyboard goes on from the row that was read.
         const rowId = await pane.getAttribute('data-message-id');
         await pane.getByRole('button', { name: 'Retour à la liste' }).click();
-        await waitFor(
+        await waitUntil(
           () =>
             page.evaluate(
               (id) =>
@@ -193,12 +168,12 @@ test(
         assert.equal(await splitter.getAttribute('role'), 'separator');
         // The pane may be redrawn meanwhile: the height is read again until there is one.
         const height = async () => (await dock.boundingBox().catch(() => null))?.height ?? 0;
-        await waitFor(async () => (await height()) > 0, 'the dock open');
+        await waitUntil(async () => (await height()) > 0, 'the dock open');
         const before = await height();
         await splitter.focus();
         for (let i = 0; i < 3; i += 1) await page.keyboard.press('ArrowUp');
-        await waitFor(async () => (await height()) >= before + 40, 'a taller dock');
-        await waitFor(async () => {
+        await waitUntil(async () => (await height()) >= before + 40, 'a taller dock');
+        await waitUntil(async () => {
           const settings = (await call('getSettings')) as {
             appearance?: { paneSizes?: Record<string, number> };
           };
@@ -243,7 +218,7 @@ test(
           .locator('[data-role="remove-confirm"]')
           .getByRole('button', { name: 'Retirer' })
           .click();
-        await waitFor(
+        await waitUntil(
           () =>
             page.evaluate((old) => {
               const shown = document.querySelector('[data-component="reading-pane"]');
@@ -270,7 +245,7 @@ test(
         assert.match(inbox, /text\/x-moz-deleted/);
         assert.match(inbox, /Second fichier\./);
         assert.doesNotMatch(inbox, /Premier fichier\./);
-        await waitFor(
+        await waitUntil(
           async () =>
             (await dovecot.doveadm(['search', '-u', 'dr.martin', 'mailbox', 'Trash', 'ALL']))
               .trim()

@@ -8,26 +8,16 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
 import { readFileSync } from 'node:fs';
 import { infoZip } from '@voldrane/xdm/test-archives';
 import { python } from '../src/mail/testing/python.ts';
-import { serveInChromium, SHOTS } from './built-page.ts';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
+import { waitUntil } from './reading-steps.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 const SOURCES = python<string[]>(`
 import json
@@ -155,142 +145,142 @@ const fromMore = async (page: Page, name: string | RegExp) => {
 const settingsOf = async (call: (m: string, p?: unknown) => Promise<unknown>) =>
   (await call('getSettings')) as Record<string, Record<string, unknown>>;
 
-const waitFor = async (check: () => Promise<boolean>, what: string) => {
-  for (let i = 0; i < 100; i += 1) {
-    if (await check()) return;
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  assert.fail(`still waiting: ${what}`);
-};
-
 test(
   'pin, VIP, a tag, a category, a delivery report, clinical documents, a vCard and a sweep from the reading pane',
   { timeout: 600_000 },
   () =>
-    withRealMailbox(browser, server.url, { sources: [...SOURCES, BOUNCE, LAB] }, async (box) => {
-      const { page, call, dovecot, problems } = box;
-      let pane = await openMessage(page, 'Lettre de juin');
-      await fromMore(page, 'Épingler la conversation');
-      await waitFor(
-        async () =>
-          ((await settingsOf(call)).sorting?.pinnedMessages as string[] | undefined)?.includes(
-            '<lettre1@reseau-sante.test>',
-          ) === true,
-        'pinned in the settings',
-      );
-      await fromMore(page, 'Ajouter l’expéditeur aux VIP');
-      await waitFor(
-        async () =>
-          ((await settingsOf(call)).sorting?.vipSenders as string[] | undefined)?.includes(
-            'info@reseau-sante.test',
-          ) === true,
-        'VIP in the settings',
-      );
+    withRealMailbox(
+      chromium.browser,
+      chromium.server.url,
+      { sources: [...SOURCES, BOUNCE, LAB] },
+      async (box) => {
+        const { page, call, dovecot, problems } = box;
+        let pane = await openMessage(page, 'Lettre de juin');
+        await fromMore(page, 'Épingler la conversation');
+        await waitUntil(
+          async () =>
+            ((await settingsOf(call)).sorting?.pinnedMessages as string[] | undefined)?.includes(
+              '<lettre1@reseau-sante.test>',
+            ) === true,
+          'pinned in the settings',
+        );
+        await fromMore(page, 'Ajouter l’expéditeur aux VIP');
+        await waitUntil(
+          async () =>
+            ((await settingsOf(call)).sorting?.vipSenders as string[] | undefined)?.includes(
+              'info@reseau-sante.test',
+            ) === true,
+          'VIP in the settings',
+        );
 
-      // A tag is the message's keyword on the server.
-      await pane.locator('[data-role="tags-menu"] > summary').click();
-      await pane
-        .locator('[data-role="tags-menu"]')
-        .getByRole('menuitemcheckbox', { name: 'Important' })
-        .click();
-      await pane.locator('[data-role="message-tags"] [data-tag="$label1"]').waitFor();
-      await waitFor(
-        async () =>
-          /\$label1/.test(
-            await dovecot.doveadm([
-              'fetch',
-              '-u',
-              'dr.martin',
-              'flags',
-              'mailbox',
-              'INBOX',
-              'subject',
-              'Lettre de juin',
-            ]),
-          ),
-        'keyword on the server',
-      );
+        // A tag is the message's keyword on the server.
+        await pane.locator('[data-role="tags-menu"] > summary').click();
+        await pane
+          .locator('[data-role="tags-menu"]')
+          .getByRole('menuitemcheckbox', { name: 'Important' })
+          .click();
+        await pane.locator('[data-role="message-tags"] [data-tag="$label1"]').waitFor();
+        await waitUntil(
+          async () =>
+            /\$label1/.test(
+              await dovecot.doveadm([
+                'fetch',
+                '-u',
+                'dr.martin',
+                'flags',
+                'mailbox',
+                'INBOX',
+                'subject',
+                'Lettre de juin',
+              ]),
+            ),
+          'keyword on the server',
+        );
 
-      // The sender's category, from its tab.
-      await pane.locator('[data-dock-tab="category"][role="tab"]').click();
-      await pane.getByRole('button', { name: 'Lettres d’information' }).click();
-      await waitFor(
-        async () =>
-          (
-            (await settingsOf(call)).sorting?.senderCategories as Record<string, string> | undefined
-          )?.['info@reseau-sante.test'] === 'newsletters',
-        'category in the settings',
-      );
-      await pane.locator('[data-category="newsletters"][aria-pressed="true"]').waitFor();
-      await pane.locator('[data-role="reading-more"] > summary').click();
-      await page.screenshot({ path: join(SHOTS, 'reading-organise-fr.png') });
-      await pane.locator('[data-role="reading-more"] > summary').click();
+        // The sender's category, from its tab.
+        await pane.locator('[data-dock-tab="category"][role="tab"]').click();
+        await pane.getByRole('button', { name: 'Lettres d’information' }).click();
+        await waitUntil(
+          async () =>
+            (
+              (await settingsOf(call)).sorting?.senderCategories as
+                Record<string, string> | undefined
+            )?.['info@reseau-sante.test'] === 'newsletters',
+          'category in the settings',
+        );
+        await pane.locator('[data-category="newsletters"][aria-pressed="true"]').waitFor();
+        await pane.locator('[data-role="reading-more"] > summary').click();
+        await page.screenshot({ path: join(SHOTS, 'reading-organise-fr.png') });
+        await pane.locator('[data-role="reading-more"] > summary').click();
 
-      // A delivery report names the recipient not reached and why.
-      pane = await openMessage(page, 'Undelivered Mail Returned to Sender');
-      const report = pane.locator('[data-role="delivery-report"]');
-      await report.waitFor();
-      assert.match(
-        await report.innerText(),
-        /Message non distribué[\s\S]*absent@hopital\.test — échec · destinataire inconnu/,
-      );
-      await page.screenshot({ path: join(SHOTS, 'reading-delivery-report-fr.png') });
+        // A delivery report names the recipient not reached and why.
+        pane = await openMessage(page, 'Undelivered Mail Returned to Sender');
+        const report = pane.locator('[data-role="delivery-report"]');
+        await report.waitFor();
+        assert.match(
+          await report.innerText(),
+          /Message non distribué[\s\S]*absent@hopital\.test — échec · destinataire inconnu/,
+        );
+        await page.screenshot({ path: join(SHOTS, 'reading-delivery-report-fr.png') });
 
-      // The laboratory's archive and report show above the body.
-      pane = await openMessage(page, 'Résultats de Mme Teste');
-      await pane.locator('[data-role="clinical-document"] h2').waitFor();
-      assert.match(
-        await pane.locator('[data-role="clinical-document"] h2').innerText(),
-        /Compte rendu & résultats/,
-      );
-      const lab = pane.locator('[data-role="lab-report"]');
-      await lab.waitFor();
-      assert.match(
-        await lab.locator('tr[data-abnormal="H"]').innerText(),
-        /Glycémie\s+1,42\s+g\/L/,
-      );
-      // The pane may redraw the table meanwhile: the locator finds the new one.
-      await lab.scrollIntoViewIfNeeded().catch(() => lab.scrollIntoViewIfNeeded());
-      await page.screenshot({ path: join(SHOTS, 'reading-clinical-fr.png') });
+        // The laboratory's archive and report show above the body.
+        pane = await openMessage(page, 'Résultats de Mme Teste');
+        await pane.locator('[data-role="clinical-document"] h2').waitFor();
+        assert.match(
+          await pane.locator('[data-role="clinical-document"] h2').innerText(),
+          /Compte rendu & résultats/,
+        );
+        const lab = pane.locator('[data-role="lab-report"]');
+        await lab.waitFor();
+        assert.match(
+          await lab.locator('tr[data-abnormal="H"]').innerText(),
+          /Glycémie\s+1,42\s+g\/L/,
+        );
+        // The pane may redraw the table meanwhile: the locator finds the new one.
+        await lab.scrollIntoViewIfNeeded().catch(() => lab.scrollIntoViewIfNeeded());
+        await page.screenshot({ path: join(SHOTS, 'reading-clinical-fr.png') });
 
-      // A vCard attachment goes into the address book.
-      pane = await openMessage(page, 'Mes coordonnées');
-      await pane.locator('[data-dock-tab="attachments"][role="tab"]').click();
-      await pane.getByRole('button', { name: 'Importer dans les contacts' }).click();
-      await pane.locator('[data-role="cards-outcome"]', { hasText: '1 contact importé' }).waitFor();
-      const book = JSON.stringify(await call('addressBookList'));
-      assert.match(book, /anne@clinique\.test/);
+        // A vCard attachment goes into the address book.
+        pane = await openMessage(page, 'Mes coordonnées');
+        await pane.locator('[data-dock-tab="attachments"][role="tab"]').click();
+        await pane.getByRole('button', { name: 'Importer dans les contacts' }).click();
+        await pane
+          .locator('[data-role="cards-outcome"]', { hasText: '1 contact importé' })
+          .waitFor();
+        const book = JSON.stringify(await call('addressBookList'));
+        assert.match(book, /anne@clinique\.test/);
 
-      // A sweep asks, then moves both letters of the sender to the trash.
-      pane = await openMessage(page, 'Lettre de juillet');
-      await fromMore(page, 'Balayer les 2 messages de cet expéditeur');
-      await pane
-        .locator('[data-role="sweep"]')
-        .getByRole('button', { name: 'Tout mettre à la corbeille' })
-        .click();
-      await pane.locator('[data-role="sweep-done"]').waitFor();
-      await waitFor(
-        async () =>
-          (await dovecot.doveadm(['search', '-u', 'dr.martin', 'mailbox', 'Trash', 'ALL']))
-            .trim()
-            .split('\n')
-            .filter(Boolean).length === 2,
-        'both letters in the trash',
-      );
+        // A sweep asks, then moves both letters of the sender to the trash.
+        pane = await openMessage(page, 'Lettre de juillet');
+        await fromMore(page, 'Balayer les 2 messages de cet expéditeur');
+        await pane
+          .locator('[data-role="sweep"]')
+          .getByRole('button', { name: 'Tout mettre à la corbeille' })
+          .click();
+        await pane.locator('[data-role="sweep-done"]').waitFor();
+        await waitUntil(
+          async () =>
+            (await dovecot.doveadm(['search', '-u', 'dr.martin', 'mailbox', 'Trash', 'ALL']))
+              .trim()
+              .split('\n')
+              .filter(Boolean).length === 2,
+          'both letters in the trash',
+        );
 
-      // The same pane in English.
-      const settings = await settingsOf(call);
-      await call('saveSettings', {
-        settings: { ...settings, language: { ...settings.language, locale: 'en' } },
-      });
-      await page.reload();
-      pane = await openMessage(page, 'Mes coordonnées');
-      await pane.locator('[data-role="reading-more"] > summary').click();
-      await pane
-        .locator('[data-role="reading-more"]')
-        .getByRole('button', { name: 'Pin conversation' })
-        .waitFor();
-      await page.screenshot({ path: join(SHOTS, 'reading-organise-en.png') });
-      assert.deepEqual(problems, []);
-    }),
+        // The same pane in English.
+        const settings = await settingsOf(call);
+        await call('saveSettings', {
+          settings: { ...settings, language: { ...settings.language, locale: 'en' } },
+        });
+        await page.reload();
+        pane = await openMessage(page, 'Mes coordonnées');
+        await pane.locator('[data-role="reading-more"] > summary').click();
+        await pane
+          .locator('[data-role="reading-more"]')
+          .getByRole('button', { name: 'Pin conversation' })
+          .waitFor();
+        await page.screenshot({ path: join(SHOTS, 'reading-organise-en.png') });
+        assert.deepEqual(problems, []);
+      },
+    ),
 );

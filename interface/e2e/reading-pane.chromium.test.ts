@@ -14,6 +14,7 @@ import { bytesToBase64 } from '@voldrane/contract/base64';
 import { python } from '../src/mail/testing/python.ts';
 import { numbered, scriptedAgent } from '../src/message-list/scripted-agent.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { accountRecord, scriptedAccount } from './scripted-mailbox.ts';
 import { makeReadingFixtures, type ReadingFixtures } from './reading-fixtures.ts';
 
 const built = chromiumForSuite();
@@ -38,15 +39,7 @@ after(async () => {
   await new Promise<void>((resolve) => server?.close(() => resolve()));
 });
 
-const ACCOUNT = {
-  id: 'account_1',
-  type: 'imap',
-  displayName: 'Cabinet Morvan',
-  email: 'cabinet@morvan.example',
-  endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
-  tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-  auth: { kind: 'password', passwordSecretRef: 'secret-1' },
-};
+const ACCOUNT = scriptedAccount();
 
 const newsletter = () =>
   '<html><head><meta http-equiv="refresh" content="0;url=' +
@@ -174,7 +167,7 @@ async function withReadingMailbox(page: Page, locale: string, stored: { settings
     recorded.push({ method, params });
     switch (method) {
       case 'listAccountRecords':
-        return [{ account: ACCOUNT, identity: {}, includeInUnifiedInbox: true, order: 0 }];
+        return [accountRecord(ACCOUNT)];
       case 'getSettings':
         return structuredClone(stored.settings ?? { language: { locale } });
       case 'saveSettings':

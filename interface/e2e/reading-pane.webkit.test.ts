@@ -15,22 +15,17 @@ import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
+  addAccountsInWindow,
   agentCall,
   APP_ORIGIN,
-  builtProgram,
-  missingProgram,
-  saveImapAccount,
+  mailboxWindowForSuite,
+  missingWindow,
   SHOTS_DIR,
-  skipUnlessPresent,
   startHttpsServer,
-  startWindowWithMailbox,
   tempDir,
   waitFor,
-  waitForAccountSetup,
   writeMaildir,
-  type BrowserSession,
   type RunningHttpsServer,
-  type WindowWithMailbox,
 } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
 import { makeReadingFixtures } from './reading-fixtures.ts';
@@ -112,53 +107,48 @@ function writeMessages(
   writeMaildir(home, user.user, '', sources.length, (i) => ({ flags: '', source: sources[i]! }));
 }
 
-const skip = skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]);
-
-describe('the reading pane in the workstation window', { skip }, () => {
-  let workstation: WindowWithMailbox | undefined;
-  let session: BrowserSession;
+describe('the reading pane in the workstation window', { skip: missingWindow() }, () => {
   let logging: Server;
   const requests: string[] = [];
   let secure: RunningHttpsServer | undefined;
   const secureHits = (): string[] => secure?.hits ?? [];
 
-  before(
-    async () => {
-      logging = createServer((req, res) => {
-        requests.push(req.url ?? '');
-        res.writeHead(404);
-        res.end();
-      });
-      await new Promise<void>((resolve) => logging.listen(0, '127.0.0.1', resolve));
-      const address = logging.address();
-      const loggingUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
-      secure = await startHttpsServer();
-      for (const name of ['photo.png', 'open.gif', 'fond.png'])
-        secure.route(`/${name}`, { body: PNG, headers: { 'content-type': 'image/png' } });
-      const fixtures = await makeReadingFixtures();
-      workstation = await startWindowWithMailbox({
-        users: [user],
-        prefix: 'voldrane-reading-window-mail-',
-        fill: (home, ca) =>
-          writeMessages(
-            home,
-            fixtures.pdf31,
-            loggingUrl,
-            secure!.origin,
-            ca.issue('labo', ['email:labo@analyses.example']),
-          ),
-        window: {
-          homePrefix: 'voldrane-reading-window-',
-          certificates: [{ host: '127.0.0.1', certificateFile: secure.certFile }],
-        },
-      });
-      session = workstation.session;
-    },
-    { timeout: 120_000 },
-  );
+  before(async () => {
+    logging = createServer((req, res) => {
+      requests.push(req.url ?? '');
+      res.writeHead(404);
+      res.end();
+    });
+    await new Promise<void>((resolve) => logging.listen(0, '127.0.0.1', resolve));
+    secure = await startHttpsServer();
+    for (const name of ['photo.png', 'open.gif', 'fond.png'])
+      secure.route(`/${name}`, { body: PNG, headers: { 'content-type': 'image/png' } });
+  });
+
+  const mailbox = mailboxWindowForSuite(async () => {
+    const address = logging.address();
+    const loggingUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+    const fixtures = await makeReadingFixtures();
+    return {
+      users: [user],
+      prefix: 'voldrane-reading-window-mail-',
+      fill: (home, ca) =>
+        writeMessages(
+          home,
+          fixtures.pdf31,
+          loggingUrl,
+          secure!.origin,
+          ca.issue('labo', ['email:labo@analyses.example']),
+        ),
+      window: {
+        homePrefix: 'voldrane-reading-window-',
+        certificates: [{ host: '127.0.0.1', certificateFile: secure!.certFile }],
+      },
+    };
+  });
+  const { session } = mailbox;
 
   after(async () => {
-    await workstation?.stop();
     await new Promise<void>((resolve) => (logging ? logging.close(() => resolve()) : resolve()));
     await secure?.close();
   });
@@ -167,14 +157,14 @@ describe('the reading pane in the workstation window', { skip }, () => {
     'reads a newsletter safely, previews a PDF and shows a signature as an attachment only',
     { timeout: 600_000 },
     async () => {
-      await waitForAccountSetup(session);
-      await saveImapAccount(session, workstation!, {
-        id: 'account_morvan',
-        user,
-        displayName: 'Cabinet Morvan',
-        email: 'cabinet@morvan.example',
-      });
-      await session.navigate(`${APP_ORIGIN}/`);
+      await addAccountsInWindow(mailbox.workstation(), [
+        {
+          id: 'account_morvan',
+          user,
+          displayName: 'Cabinet Morvan',
+          email: 'cabinet@morvan.example',
+        },
+      ]);
       await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`);
       const open = (subject: string) =>
         session.run(

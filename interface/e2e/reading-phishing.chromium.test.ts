@@ -6,45 +6,28 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
-import { serveInChromium, SHOTS } from './built-page.ts';
-import { withRealMailbox } from './real-mailbox.ts';
+import { test } from 'node:test';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
+import { messageToMailbox, withRealMailbox } from './real-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 const message = (subject: string, from: string, html: string): string =>
-  [
-    `From: ${from}`,
-    'To: dr.martin@cabinet-martin.test',
-    `Subject: ${subject}`,
-    'Date: Tue, 01 Dec 2026 09:00:00 +0000',
-    `Message-ID: <${subject.replace(/\W+/g, '-')}@test>`,
-    'List-Unsubscribe: <mailto:stop@mabanque.test?subject=stop>',
-    'Content-Type: text/html; charset=utf-8',
-    '',
-    html,
-    '',
-  ].join('\r\n');
+  messageToMailbox({
+    subject,
+    from,
+    body: html,
+    contentType: 'text/html',
+    headers: ['List-Unsubscribe: <mailto:stop@mabanque.test?subject=stop>'],
+  });
 
 test(
   'a message that looks like phishing is marked and offers no unsubscribe',
   { timeout: 600_000 },
   () =>
     withRealMailbox(
-      browser,
-      server.url,
+      chromium.browser,
+      chromium.server.url,
       {
         sources: [
           message(

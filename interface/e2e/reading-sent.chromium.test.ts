@@ -6,24 +6,14 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
-import { serveInChromium, SHOTS } from './built-page.ts';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
+import { openMessage, waitUntil } from './reading-steps.ts';
 import { PYTHON } from '../src/mail/testing/python.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 const ME = 'dr.martin@cabinet-martin.test';
 
@@ -107,28 +97,16 @@ function readMail(raw: Buffer): {
   );
 }
 
-const openMessage = async (page: Page, subject: string) => {
-  await page.locator('[data-component="message-row"]', { hasText: subject }).first().click();
-  const pane = page.locator('[data-component="reading-pane"]');
-  await pane.locator('[data-role="message-subject"]', { hasText: subject }).waitFor();
-  return pane;
-};
-
-const waitFor = async (check: () => boolean | Promise<boolean>, what: string) => {
-  for (let i = 0; i < 150; i += 1) {
-    if (await check()) return;
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  assert.fail(`still waiting: ${what}`);
-};
+const waitFor = (check: () => boolean | Promise<boolean>, what: string) =>
+  waitUntil(check, what, 150);
 
 test(
   'a redirect, a read receipt, an unsubscribe and an invitation answer reach the SMTP server',
   { timeout: 600_000 },
   async () => {
     await withRealMailbox(
-      browser,
-      server.url,
+      chromium.browser,
+      chromium.server.url,
       {
         sources: SOURCES,
         smtp: true,

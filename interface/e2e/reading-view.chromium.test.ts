@@ -8,23 +8,13 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import type { StaticServer } from '@voldrane/testkit';
-import { serveInChromium, SHOTS } from './built-page.ts';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
+import { openMessage, waitUntil } from './reading-steps.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-});
-
-after(async () => {
-  await stop?.();
-});
+const chromium = chromiumForSuite();
 
 const NEWSLETTER = [
   'From: Réseau de santé <lettre@reseau-sante.test>',
@@ -86,13 +76,6 @@ const SPEECH_RECORDER = `(() => {
   SpeechSynthesis.prototype.cancel = function () { record.cancels += 1; };
 })();`;
 
-const openMessage = async (page: Page, subject: string) => {
-  await page.locator('[data-component="message-row"]', { hasText: subject }).first().click();
-  const pane = page.locator('[data-component="reading-pane"]');
-  await pane.locator('[data-role="message-subject"]', { hasText: subject }).waitFor();
-  return pane;
-};
-
 /** The pane's "more" menu, opened when it is not. */
 const moreMenu = async (page: Page) => {
   const more = page.locator('[data-component="reading-pane"] [data-role="reading-more"]');
@@ -105,13 +88,8 @@ const fromMore = async (page: Page, name: string) => {
   await (await moreMenu(page)).getByRole('button', { name }).click();
 };
 
-const waitFor = async (check: () => Promise<boolean>, what: string) => {
-  for (let i = 0; i < 150; i += 1) {
-    if (await check()) return;
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  assert.fail(`still waiting: ${what}`);
-};
+const waitFor = (check: () => boolean | Promise<boolean>, what: string) =>
+  waitUntil(check, what, 150);
 
 /** The body frame's look: darkened or not, and the filter its body is painted with. */
 const bodyLook = (page: Page) =>
@@ -134,11 +112,11 @@ test(
   async () => {
     const browsed: string[] = [];
     await withRealMailbox(
-      browser,
-      server.url,
+      chromium.browser,
+      chromium.server.url,
       {
         sources: [NEWSLETTER, QUESTION, ANSWER],
-        // The test plays the user's browser.
+        // The test plays the user's chromium.browser.
         wrapCall: (call) => async (method, params) => {
           if (method !== 'openExternalLink') return call(method, params);
           browsed.push((params as { url: string }).url);

@@ -60,13 +60,19 @@ export function startPageAgent(ca: TestCA, env: NodeJS.ProcessEnv = {}): PageAge
       if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
       return reply.result;
     },
-    stop: async () => {
-      agent.endInput();
-      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-      agent.kill();
-      data.remove();
-    },
+    stop: () => stopAgent({ agent, data }),
   };
+}
+
+/** Ends the agent's input, gives it five seconds to leave, then kills it and removes its data. */
+export async function stopAgent(started: {
+  agent: AgentProcess;
+  data: { remove(): void };
+}): Promise<void> {
+  started.agent.endInput();
+  await Promise.race([started.agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
+  started.agent.kill();
+  started.data.remove();
 }
 
 /** Opens the add form from the set-up screen of a fresh installation. */
@@ -96,6 +102,31 @@ export async function fillAddForm(
   await form.locator('input[name="smtpPort"]').fill(String(servers.smtp?.port ?? 2));
   // The form's texts come from the French catalogue.
   await form.getByRole('button', { name: 'Ajouter la boîte' }).click();
+}
+
+/**
+ * A message to the mailbox's user, dated 1 December 2026, its Message-ID
+ * made from its subject; `headers` go before its content type.
+ */
+export function messageToMailbox(message: {
+  subject: string;
+  from: string;
+  body: string;
+  contentType?: string;
+  headers?: string[];
+}): string {
+  return [
+    `From: ${message.from}`,
+    'To: dr.martin@cabinet-martin.test',
+    `Subject: ${message.subject}`,
+    'Date: Tue, 01 Dec 2026 09:00:00 +0000',
+    `Message-ID: <${message.subject.replace(/\W+/g, '-')}@test>`,
+    ...(message.headers ?? []),
+    `Content-Type: ${message.contentType ?? 'text/plain'}; charset=utf-8`,
+    '',
+    message.body,
+    '',
+  ].join('\r\n');
 }
 
 /** Adds the servers' mailbox through the page's own add form. */

@@ -6,17 +6,12 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  makeTestCA,
   missingSlapd,
   skipUnlessPresent,
-  startDovecot,
   startSlapd,
-  startSmtpServer,
-  tempDir,
-  writeMaildir,
-  type TestCA,
+  startTestMailServers,
 } from '@voldrane/testkit';
 import { startKeyedAgent } from '../../agent/src/testing.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
@@ -30,41 +25,21 @@ const LDIF = [
 const user = { user: 'dr.martin', password: 'secret-imap' };
 
 const skip = skipUnlessPresent([missingSlapd()]);
-let ca: TestCA;
-
 const chromium = chromiumForSuite({ skip });
-
-before(async () => {
-  if (skip) return;
-  ca = makeTestCA('Voldrane Recipient Suggestions Test CA');
-});
-
-after(async () => {
-  ca?.remove();
-});
 
 test(
   'people are suggested from the address book and the LDAP directory while writing',
   { skip, timeout: 600_000 },
   async () => {
-    const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
-    const home = tempDir('voldrane-suggest-home-');
-    writeMaildir(home.path, user.user, '', 0);
-    const [dovecot, smtp, slapd] = await Promise.all([
-      startDovecot({
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
-        users: [user],
-        homeRoot: home.path,
-      }),
-      startSmtpServer({
-        tls: 'implicit',
-        certFile: cert.certFile,
-        keyFile: cert.keyFile,
-        users: { [user.user]: user.password },
-      }),
-      startSlapd({ ca, suffix: SUFFIX, ldif: LDIF, altNames: ['IP:127.0.0.1'] }),
-    ]);
+    const servers = await startTestMailServers({
+      users: [user],
+      prefix: 'voldrane-suggest-home-',
+      sources: [],
+      smtp: true,
+    });
+    const { ca, dovecot } = servers;
+    const smtp = servers.smtp!;
+    const slapd = await startSlapd({ ca, suffix: SUFFIX, ldif: LDIF, altNames: ['IP:127.0.0.1'] });
     const { agent, data, call } = startKeyedAgent(ca);
     const page = await chromium.browser.newPage({ viewport: { width: 1280, height: 800 } });
     const problems = watchProblems(page);
@@ -140,9 +115,8 @@ test(
     } finally {
       await page.close();
       agent.kill();
-      await Promise.all([dovecot.stop(), smtp.stop(), slapd.stop()]);
+      await Promise.all([servers.stop(), slapd.stop()]);
       data.remove();
-      home.remove();
     }
   },
 );

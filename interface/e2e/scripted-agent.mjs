@@ -1,21 +1,17 @@
 // A stand-in for the local agent in the real window's test: one mailbox with
 // two messages, answered in the agent's line protocol.
 import { answerAgentLines } from '../../tools/testkit/agent-answers.mjs';
+import { accountRecord, refusedIssuer, scriptedAccount } from './scripted-mailbox.ts';
 
-const account = {
-  id: 'account_1',
+const account = scriptedAccount({
   type: 'mssante',
-  displayName: 'Cabinet Morvan',
-  email: 'cabinet@morvan.example',
-  endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
   tls: {
     mode: 'implicit-tls',
     minVersion: 'TLS1.2',
     rejectUnauthorized: true,
     trustAnchors: 'igc-sante',
   },
-  auth: { kind: 'password', passwordSecretRef: 'secret-1' },
-};
+});
 const now = new Date().toISOString();
 const messages = [
   {
@@ -40,13 +36,8 @@ const messages = [
   },
 ];
 const answers = {
-  zortakInstallationIssuer: () => ({
-    etat: 'refuse',
-    motif: 'essai',
-    emetteur: null,
-    fichier: null,
-  }),
-  listAccountRecords: () => [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }],
+  zortakInstallationIssuer: () => refusedIssuer('essai'),
+  listAccountRecords: () => [accountRecord(account)],
   getSettings: () => ({ language: { locale: 'fr' } }),
   addAccount: () => ({ online: true }),
   listFolders: () => [{ id: 'account_1:INBOX', path: 'INBOX', name: 'INBOX', specialUse: 'inbox' }],

@@ -20,6 +20,7 @@ import {
 import { startKeyedAgent, type KeyedAgent } from '../../agent/src/testing.ts';
 import { pairingCodeText } from '../src/settings/maker-pages.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { stopAgent } from './real-mailbox.ts';
 
 const built = chromiumForSuite();
 
@@ -297,10 +298,7 @@ test(
       stopRelay();
       await page.close();
       for (const { agent, data } of agents) {
-        agent.endInput();
-        await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-        agent.kill();
-        data.remove();
+        await stopAgent({ agent, data });
       }
       await smtp.stop();
       await dovecot.stop();

@@ -17,6 +17,7 @@ import {
 } from '@voldrane/testkit';
 import { startKeyedAgent } from '../../agent/src/testing.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { stopAgent } from './real-mailbox.ts';
 
 const built = chromiumForSuite();
 
@@ -178,10 +179,7 @@ test(
       throw error;
     } finally {
       await page.close();
-      agent.endInput();
-      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-      agent.kill();
-      data.remove();
+      await stopAgent({ agent, data });
       await dovecot.stop();
       await ews.close();
       home.remove();

@@ -19,6 +19,7 @@ import {
 } from '@voldrane/testkit';
 import { startKeyedAgent } from '../../agent/src/testing.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { stopAgent } from './real-mailbox.ts';
 
 // ManageSieve has a fixed port: this file's mail server takes an address of its own.
 const MAIL_ADDRESS = '127.0.0.45';
@@ -340,10 +341,7 @@ test(
       );
     } finally {
       await page.close();
-      agent.endInput();
-      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-      agent.kill();
-      data.remove();
+      await stopAgent({ agent, data });
       await dovecot.stop();
       await smtp.stop();
       ca.remove();

@@ -20,6 +20,7 @@ import {
 } from '@voldrane/testkit';
 import { startKeyedAgent } from '../../agent/src/testing.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { stopAgent } from './real-mailbox.ts';
 
 const DECRYPT = fileURLToPath(new URL('../src/settings/decrypt-backup.py', import.meta.url));
 // ManageSieve has a fixed port: this file's mail server takes an address of its own.
@@ -487,12 +488,9 @@ test(
       );
     } finally {
       await page.close();
-      agent.endInput();
-      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 5_000))]);
-      agent.kill();
+      await stopAgent({ agent, data });
       await Promise.all([dovecot.stop(), smtp.stop()]);
       home.remove();
-      data.remove();
     }
   },
 );

@@ -2,16 +2,9 @@
 // shell: one mailbox with a few folders and messages, answered in the
 // agent's line protocol.
 import { answerAgentLines } from '../../tools/testkit/agent-answers.mjs';
+import { accountRecord, refusedIssuer, scriptedAccount } from './scripted-mailbox.ts';
 
-const account = {
-  id: 'account_1',
-  type: 'imap',
-  displayName: 'Cabinet Morvan',
-  email: 'cabinet@morvan.example',
-  endpoints: { imapHost: 'imap.example', imapPort: 993, smtpHost: 'smtp.example', smtpPort: 465 },
-  tls: { mode: 'implicit-tls', minVersion: 'TLS1.2', rejectUnauthorized: true },
-  auth: { kind: 'password', passwordSecretRef: 'secret-1' },
-};
+const account = scriptedAccount();
 const folder = (path, specialUse = null) => ({
   id: `account_1:${path}`,
   accountId: 'account_1',
@@ -38,13 +31,8 @@ const message = (id, folderPath, subject) => ({
 const inboxUnread = Number(process.env.VOLDRANE_TEST_INBOX_UNREAD ?? 1);
 let settings = { language: { locale: 'fr' } };
 const answers = {
-  zortakInstallationIssuer: () => ({
-    etat: 'refuse',
-    motif: 'essai',
-    emetteur: null,
-    fichier: null,
-  }),
-  listAccountRecords: () => [{ account, identity: {}, includeInUnifiedInbox: true, order: 0 }],
+  zortakInstallationIssuer: () => refusedIssuer('essai'),
+  listAccountRecords: () => [accountRecord(account)],
   // Connected before any screen listened for its account-status event.
   accountStatuses: () => ({ account_1: { online: true } }),
   // The beta programme's last upload found no signed-in user.

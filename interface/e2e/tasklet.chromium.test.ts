@@ -7,56 +7,18 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import { startAiService, type RunningAiService, type StaticServer } from '@voldrane/testkit';
-import { serveInChromium, SHOTS } from './built-page.ts';
-import { withRealMailbox, type RealMailbox } from './real-mailbox.ts';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
+import { aiServiceForSuite } from './assistant-service.ts';
+import { chromiumForSuite, SHOTS } from './built-page.ts';
+import { messageToMailbox, withRealMailbox, type RealMailbox } from './real-mailbox.ts';
 
-let browser: Browser;
-let server: StaticServer;
-let stop: () => Promise<void>;
-let aiService: RunningAiService;
-
-before(async () => {
-  ({ browser, server, stop } = await serveInChromium());
-  aiService = await startAiService({ keys: ['cle-copilote-test'] });
-});
-
-after(async () => {
-  await aiService?.stop();
-  await stop?.();
-});
+const chromium = chromiumForSuite();
+const assistant = aiServiceForSuite({ apiKey: 'cle-copilote-test', captureExchanges: false });
+const connectAssistant = assistant.connect;
 
 const message = (subject: string, from: string, body: string): string =>
-  [
-    `From: ${from}`,
-    'To: dr.martin@cabinet-martin.test',
-    `Subject: ${subject}`,
-    'Date: Tue, 01 Dec 2026 09:00:00 +0000',
-    `Message-ID: <${subject.replace(/\W+/g, '-')}@test>`,
-    'Content-Type: text/plain; charset=utf-8',
-    '',
-    body,
-    '',
-  ].join('\r\n');
-
-async function connectAssistant(call: RealMailbox['call']): Promise<void> {
-  const { ref } = (await call('setSecret', {
-    value: JSON.stringify({ endpoint: aiService.endpoint, apiKey: 'cle-copilote-test' }),
-  })) as { ref: string };
-  const settings = (await call('getSettings')) as Record<string, Record<string, unknown>>;
-  await call('saveSettings', {
-    settings: {
-      ...settings,
-      aiAssistant: {
-        enabled: true,
-        captureExchanges: false,
-        remote: { endpoint: aiService.endpoint, configSecretRef: ref },
-      },
-    },
-  });
-}
+  messageToMailbox({ subject, from, body });
 
 interface Listed {
   id: string;
@@ -86,8 +48,8 @@ test(
   { timeout: 600_000 },
   () =>
     withRealMailbox(
-      browser,
-      server.url,
+      chromium.browser,
+      chromium.server.url,
       {
         sources: [
           message(
@@ -121,7 +83,7 @@ test(
         assert.match(await aside.innerText(), /Que faire des messages affichés \(2\)/);
 
         // The service's plan: one step names a folder it was not given, and is dropped.
-        aiService.script({
+        assistant.service.script({
           content: JSON.stringify({
             summary: 'Je range la facture et je prépare la réponse.',
             steps: [
@@ -148,7 +110,7 @@ test(
           await steps.nth(2).innerText(),
           /Préparer une réponse à « Rendez-vous jeudi » : confirmer jeudi/,
         );
-        const request = aiService.requests.filter((r) => r.path === '/v1/chat').at(-1)!;
+        const request = assistant.service.requests.filter((r) => r.path === '/v1/chat').at(-1)!;
         assert.match(request.body, /plan-tasklet|Tu planifies des actions/);
         assert.match(request.body, /Messages disponibles/);
         assert.match(request.body, new RegExp(`id=${invoice.id.replace(/[^\w]/g, '.')}`));
@@ -170,13 +132,15 @@ test(
         assert.ok((await inbox(call, accounting)).some((m) => m.subject === 'Facture octobre'));
 
         // The proposed reply: the service drafts it, the editor opens it as a reply.
-        aiService.script({
+        assistant.service.script({
           content: JSON.stringify({ body: 'Bonjour, je confirme le rendez-vous de jeudi.' }),
         });
         await aside.locator('[data-tasklet="draft"]').click();
         const composer = page.locator('form[data-component="composer"]');
         await composer.waitFor();
-        const draftRequest = aiService.requests.filter((r) => r.path === '/v1/chat').at(-1)!;
+        const draftRequest = assistant.service.requests
+          .filter((r) => r.path === '/v1/chat')
+          .at(-1)!;
         assert.match(draftRequest.body, /confirmer jeudi/);
         assert.match(draftRequest.body, /Pouvez-vous confirmer le rendez-vous/);
         const subject = await composer.locator('input[name="subject"]').inputValue();
@@ -202,8 +166,8 @@ test(
   { timeout: 600_000 },
   () =>
     withRealMailbox(
-      browser,
-      server.url,
+      chromium.browser,
+      chromium.server.url,
       {
         sources: [message('Bilan', 'Labo <labo@analyses.test>', 'Résultats joints.')],
       },
@@ -213,20 +177,20 @@ test(
           settings: { ...settings, language: { ...settings.language, locale: 'en' } },
         });
         await page.reload();
-        const before = aiService.requests.length;
+        const before = assistant.service.requests.length;
         await openTaskPlan(page);
         const aside = taskletPanel(page);
         await aside.locator('[data-role="tasklet-unavailable"][data-state="disabled"]').waitFor();
         await aside.getByRole('button', { name: /settings/i }).waitFor();
         await page.screenshot({ path: join(SHOTS, 'tasklet-off-en.png') });
-        assert.equal(aiService.requests.length, before);
+        assert.equal(assistant.service.requests.length, before);
 
         // Switched on: the plan in English words.
         await connectAssistant(call);
         await page.reload();
         await openTaskPlan(page);
         const [report] = await inbox(call);
-        aiService.script({
+        assistant.service.script({
           content: JSON.stringify({
             summary: 'Flag the lab report.',
             steps: [{ kind: 'setFlag', messageId: report!.id, flagged: true }],

@@ -6,18 +6,10 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, before, describe, test } from 'node:test';
-import {
-  builtProgram,
-  missingProgram,
-  skipUnlessPresent,
-  startShellWindow,
-  waitFor,
-  type ShellWindow,
-} from '@voldrane/testkit';
+import { describe, test } from 'node:test';
+import { missingWindow, waitFor, windowForSuite } from '@voldrane/testkit';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
-const binary = builtProgram('shell/voldrane-desktop');
 
 const START_ENGINE = `
   const engine = await import('/vendor/bergamot/translator.js');
@@ -43,38 +35,25 @@ const START_ENGINE = `
   };
 `;
 
-describe(
-  'the translation engine in the workstation window',
-  { skip: skipUnlessPresent([missingProgram(binary)]) },
-  () => {
-    let shell: ShellWindow | undefined;
+describe('the translation engine in the workstation window', { skip: missingWindow() }, () => {
+  const { session } = windowForSuite({
+    homePrefix: 'voldrane-translation-',
+    agent: join(root, 'interface/e2e/scripted-agent.mjs'),
+    ready: (session) =>
+      waitFor(session, `document.readyState === 'complete' && window.__VOLDRANE__`),
+    timeout: 60_000,
+  });
 
-    before(
-      async () => {
-        shell = await startShellWindow({
-          homePrefix: 'voldrane-translation-',
-          agent: join(root, 'interface/e2e/scripted-agent.mjs'),
-        });
-        await waitFor(shell.session, `document.readyState === 'complete' && window.__VOLDRANE__`);
-      },
-      { timeout: 60_000 },
-    );
-
-    after(async () => {
-      await shell?.stop();
-    });
-
-    test(
-      'starts its worker and WebAssembly from the embedded files',
-      { timeout: 120_000 },
-      async () => {
-        const answer = await shell!.session.run<Record<string, unknown>>(START_ENGINE);
-        assert.equal(answer.has, false, JSON.stringify(answer));
-        assert.deepEqual(answer.errors, []);
-        assert.equal(answer.wasmType, 'application/wasm');
-        assert.equal(answer.cacheStorage, 'object');
-        assert.match(String(answer.updateOrigin), /^https:\/\//);
-      },
-    );
-  },
-);
+  test(
+    'starts its worker and WebAssembly from the embedded files',
+    { timeout: 120_000 },
+    async () => {
+      const answer = await session.run<Record<string, unknown>>(START_ENGINE);
+      assert.equal(answer.has, false, JSON.stringify(answer));
+      assert.deepEqual(answer.errors, []);
+      assert.equal(answer.wasmType, 'application/wasm');
+      assert.equal(answer.cacheStorage, 'object');
+      assert.match(String(answer.updateOrigin), /^https:\/\//);
+    },
+  );
+});

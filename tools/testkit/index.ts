@@ -31,6 +31,7 @@ export {
 } from './dovecot.ts';
 export {
   startSmtpServer,
+  waitForReceived,
   type ReceivedMessage,
   type RunningSmtpServer,
   type SmtpServerOptions,
@@ -47,22 +48,34 @@ export { startHttpsServer, type HttpsRoute, type RunningHttpsServer } from './ht
 export { startNginx, type RunningNginx } from './nginx.ts';
 export { makeEd25519Key, makeMinisignKey, type Ed25519Key, type MinisignKey } from './signing.ts';
 export {
+  agentLog,
   builtProgram,
   REPO_NODE,
   shellHomeEnv,
   startShellWindow,
   waitFor,
+  waitForAgentLog,
   type ShellWindow,
   type ShellWindowOptions,
 } from './shell-window.ts';
-export { missingWindow, windowForSuite, type SuiteWindow } from './suite-window.ts';
 export {
+  mailboxWindowForSuite,
+  missingWindow,
+  windowForSuite,
+  type SuiteMailboxWindow,
+  type SuiteWindow,
+} from './suite-window.ts';
+export { KEY, keyChord, keyPresses, mouseClick, pointerAt } from './window-input.ts';
+export {
+  addAccountsInWindow,
   agentCall,
   AGENT_ENTRY,
   APP_ORIGIN,
   loggingSecrets,
   openImapAccount,
+  reloadAfterFirstSync,
   saveImapAccount,
+  setUndoSendSeconds,
   SHOTS_DIR,
   startTestMailServers,
   startWindowWithMailbox,
@@ -70,6 +83,7 @@ export {
   waitForFirstSync,
   type AgentCaller,
   type ImapAccount,
+  type MailboxWindowOptions,
   type SavedImapAccount,
   type MailServerOptions,
   type TestMailServers,

@@ -1,4 +1,4 @@
-import { writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { startXvfb, type VirtualDisplay } from './session.ts';
@@ -96,6 +96,22 @@ export async function startShellWindow(options: ShellWindowOptions = {}): Promis
     throw error;
   }
   return { session, home: home.path, stop };
+}
+
+/** The agent's log in a window's `home` as it stands: empty before the agent wrote any. */
+export function agentLog(home: string): string {
+  const log = join(home, 'data', 'eu.voldrane.desktop', 'logs', 'agent.log');
+  return existsSync(log) ? readFileSync(log, 'utf8') : '';
+}
+
+/** Waits until the agent's log in `home` holds `text`; else fails with the log. */
+export async function waitForAgentLog(home: string, text: string, ms: number): Promise<void> {
+  const until = Date.now() + ms;
+  while (!agentLog(home).includes(text)) {
+    if (Date.now() > until)
+      throw new Error(`waited in vain for "${text}" in the agent's log:\n${agentLog(home)}`);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
 }
 
 /**

@@ -38,6 +38,21 @@ export interface RunningSmtpServer {
   stop: () => Promise<void>;
 }
 
+/**
+ * Polls the server every 200 ms until it has accepted a message, for `ms` at
+ * the most: what it accepted by then (none when nothing came), for the test
+ * to assert on.
+ */
+export async function waitForReceived(
+  smtp: Pick<RunningSmtpServer, 'received'>,
+  ms: number,
+): Promise<ReceivedMessage[]> {
+  const deadline = Date.now() + ms;
+  while (smtp.received().length === 0 && Date.now() < deadline)
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  return smtp.received();
+}
+
 const SCRIPT = fileURLToPath(new URL('./smtp-server.py', import.meta.url));
 
 /** A real SMTP server (Python's aiosmtpd from Debian) on 127.0.0.1 that records what it accepts. */

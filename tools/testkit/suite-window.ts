@@ -1,6 +1,7 @@
 // The workstation window a suite of tests shares: started before its tests,
 // stopped after them, and skipped (or failed under CI) where the build has no
-// window that can carry agent calls.
+// window that can carry agent calls. It runs over the agent or stand-in the
+// suite names, or over the real agent with mail servers of its own.
 
 import { readFileSync } from 'node:fs';
 import { after, before } from 'node:test';
@@ -12,6 +13,11 @@ import {
   type ShellWindowOptions,
 } from './shell-window.ts';
 import type { BrowserSession } from './webdriver.ts';
+import {
+  startWindowWithMailbox,
+  type MailboxWindowOptions,
+  type WindowWithMailbox,
+} from './window-mailbox.ts';
 
 /** The `skip` option of a suite in the workstation's window: its program built, with agent_call. */
 export function missingWindow(binary = builtProgram('shell/voldrane-desktop')): string | false {
@@ -36,12 +42,14 @@ export interface SuiteWindow {
  */
 export function windowForSuite(
   options: ShellWindowOptions & {
+    /** Made in the hook before the start (a program folder built…), over the other options. */
+    prepare?: () => Promise<ShellWindowOptions>;
     ready?: (session: BrowserSession) => Promise<unknown>;
-    /** The limit of the start and `ready` together. */
+    /** The limit of `prepare`, the start and `ready` together. */
     timeout?: number;
   },
 ): SuiteWindow {
-  const { ready, timeout = 60_000, ...start } = options;
+  const { prepare, ready, timeout = 60_000, ...start } = options;
   let shell: ShellWindow | undefined;
   const started = (): ShellWindow => {
     if (!shell) throw new Error('the window is not started: use it from the tests');
@@ -49,7 +57,12 @@ export function windowForSuite(
   };
   before(
     async () => {
-      shell = await startShellWindow(start);
+      const prepared = await prepare?.();
+      shell = await startShellWindow({
+        ...start,
+        ...prepared,
+        env: { ...start.env, ...prepared?.env },
+      });
       await ready?.(shell.session);
     },
     { timeout },
@@ -57,16 +70,61 @@ export function windowForSuite(
   after(async () => {
     await shell?.stop();
   });
-  // The session's calls go to the window once the hook started it.
-  const session: BrowserSession = {
-    navigate: (url) => started().session.navigate(url),
-    run: <T>(body: string, ...args: unknown[]) => started().session.run<T>(body, ...args),
-    title: () => started().session.title(),
-    screenshot: () => started().session.screenshot(),
-    output: () => started().session.output(),
-    actions: (sources) => started().session.actions(sources),
-    frame: (css) => started().session.frame(css),
-    stop: () => started().session.stop(),
+  return { session: lateSession(() => started().session), home: () => started().home };
+}
+
+/** A session whose calls go to the one `current` answers at the time of each call. */
+function lateSession(current: () => BrowserSession): BrowserSession {
+  return {
+    navigate: (url) => current().navigate(url),
+    run: <T>(body: string, ...args: unknown[]) => current().run<T>(body, ...args),
+    title: () => current().title(),
+    screenshot: () => current().screenshot(),
+    output: () => current().output(),
+    actions: (sources) => current().actions(sources),
+    frame: (css) => current().frame(css),
+    stop: () => current().stop(),
   };
-  return { session, home: () => started().home };
+}
+
+export interface SuiteMailboxWindow {
+  /** The window's session, usable from the suite's first test on. */
+  session: BrowserSession;
+  /** The servers and the window, once the hook started them. */
+  workstation(): WindowWithMailbox;
+}
+
+/**
+ * Registers, where it is called, a `before` hook that starts the mail servers
+ * and the window over the real agent (`startWindowWithMailbox`, with options
+ * the hook may make when it runs) and runs `ready` on them within `timeout`,
+ * and an `after` hook that stops them: hooks the suite registers later run
+ * after these.
+ */
+export function mailboxWindowForSuite(
+  options: MailboxWindowOptions | (() => Promise<MailboxWindowOptions>),
+  suite: {
+    ready?: (workstation: WindowWithMailbox) => Promise<unknown>;
+    /** The limit of the start and `ready` together. */
+    timeout?: number;
+  } = {},
+): SuiteMailboxWindow {
+  let workstation: WindowWithMailbox | undefined;
+  const started = (): WindowWithMailbox => {
+    if (!workstation) throw new Error('the window is not started: use it from the tests');
+    return workstation;
+  };
+  before(
+    async () => {
+      workstation = await startWindowWithMailbox(
+        typeof options === 'function' ? await options() : options,
+      );
+      await suite.ready?.(workstation);
+    },
+    { timeout: suite.timeout ?? 120_000 },
+  );
+  after(async () => {
+    await workstation?.stop();
+  });
+  return { session: lateSession(() => started().session), workstation: started };
 }

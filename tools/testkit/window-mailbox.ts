@@ -110,6 +110,8 @@ export async function startTestMailServers(options: MailServerOptions): Promise<
   }
 }
 
+export type MailboxWindowOptions = MailServerOptions & { window?: ShellWindowOptions };
+
 export interface WindowWithMailbox extends TestMailServers {
   shell: ShellWindow;
   session: BrowserSession;
@@ -120,7 +122,7 @@ export interface WindowWithMailbox extends TestMailServers {
  * trusts their authority; `stop` ends the window, then the servers.
  */
 export async function startWindowWithMailbox(
-  options: MailServerOptions & { window?: ShellWindowOptions },
+  options: MailboxWindowOptions,
 ): Promise<WindowWithMailbox> {
   const servers = await startTestMailServers(options);
   let shell: ShellWindow;
@@ -250,6 +252,55 @@ export function loggingSecrets(call: AgentCaller): {
       return result;
     },
   };
+}
+
+/** How long a sent message waits for an undo, set through the agent's settings. */
+export async function setUndoSendSeconds(session: BrowserSession, seconds: number): Promise<void> {
+  const settings = await agentCall<Record<string, Record<string, unknown>>>(
+    session,
+    'getSettings',
+    {},
+  );
+  await agentCall(session, 'saveSettings', {
+    settings: { ...settings, security: { ...settings.security, undoSendSeconds: seconds } },
+  });
+}
+
+/**
+ * A fresh installation's first steps in the window: its account set-up
+ * screen (waited for within `setupMs`), the accounts added through the agent
+ * as the add form sends them, the undo delay when given, then the page
+ * loaded again at its start unless `reload` is false.
+ */
+export async function addAccountsInWindow(
+  workstation: Pick<WindowWithMailbox, 'session' | 'dovecot' | 'smtp'>,
+  accounts: ImapAccount[],
+  options: { setupMs?: number; undoSendSeconds?: number; reload?: boolean } = {},
+): Promise<void> {
+  const { session } = workstation;
+  await waitForAccountSetup(session, options.setupMs);
+  for (const account of accounts) await saveImapAccount(session, workstation, account);
+  if (options.undoSendSeconds !== undefined)
+    await setUndoSendSeconds(session, options.undoSendSeconds);
+  if (options.reload !== false) await session.navigate(`${APP_ORIGIN}/`);
+}
+
+/**
+ * After an account was added: its first rows drawn (within `rowMs`), its
+ * first synchronisation done, then a fresh page that reads the whole cache.
+ */
+export async function reloadAfterFirstSync(
+  session: BrowserSession,
+  accountId: string,
+  options: { rowMs?: number } = {},
+): Promise<void> {
+  await waitFor(
+    session,
+    `document.querySelector('li[data-component="message-row"]')`,
+    options.rowMs,
+  );
+  await waitForFirstSync(session, accountId, 240_000);
+  await session.navigate(`${APP_ORIGIN}/`);
 }
 
 /** Waits until the window's page shows the account set-up screen of a fresh installation. */
