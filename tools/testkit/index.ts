@@ -56,6 +56,7 @@ export {
   type ShellWindowOptions,
 } from './shell-window.ts';
 export { missingWindow, windowForSuite, type SuiteWindow } from './suite-window.ts';
+export { missingXKeyboard, pressXKeys } from './x-keyboard.ts';
 export {
   agentCall,
   AGENT_ENTRY,
