@@ -157,8 +157,8 @@ void emit_to(const std::weak_ptr<WebWindow::Impl>& weak, const std::string& even
 }
 
 // Runs before the engine takes the press, which goes on to it unchanged: the
-// page hears the plain key afterwards and acts only when a message body frame
-// holds the focus (the engine runs no page listener in such a frame).
+// page hears the plain key afterwards and alone decides whether it is its
+// own, for the engine runs no page listener inside a frame without scripts.
 gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* impl = static_cast<WebWindow::Impl*>(data);
     auto key = plain_key_name(event->keyval, event->state);
