@@ -3,6 +3,7 @@
 #include "platform/bridge_script.h"
 #include "platform/navigation.h"
 #include "platform/notifications.h"
+#include "platform/plain_keys.h"
 #include "platform/web_window_impl.h"
 
 namespace platform {
@@ -143,6 +144,30 @@ gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
+void emit_to(const std::weak_ptr<WebWindow::Impl>& weak, const std::string& event,
+             const nlohmann::json& payload) {
+    std::string script = event_dispatch_script(event, json_for_script(payload));
+    run_on_main_loop([weak, script = std::move(script)] {
+        auto impl = weak.lock();
+        if (!impl || impl->destroyed) return;
+        webkit_web_view_evaluate_javascript(impl->view, script.c_str(),
+                                            static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+    });
+}
+
+// Runs before the engine takes the press, which goes on to it unchanged: the
+// page hears the plain key afterwards and alone decides whether it is its
+// own, for the engine runs no page listener inside a frame without scripts.
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* impl = static_cast<WebWindow::Impl*>(data);
+    auto key = plain_key_name(event->keyval, event->state);
+    if (!key) return FALSE;
+    emit_to(impl->weak_from_this(), kPlainKeyEvent,
+            {{"key", *key}, {"shiftKey", (event->state & GDK_SHIFT_MASK) != 0}});
+    return FALSE;
+}
+
 void on_destroy(GtkWidget*, gpointer data) {
     auto* impl = static_cast<WebWindow::Impl*>(data);
     impl->destroyed = true;
@@ -229,6 +254,7 @@ WebWindow::CreateResult WebWindow::create(const WindowSettings& settings, const 
     g_signal_connect(impl->view, "permission-request", G_CALLBACK(on_permission_request),
                      impl.get());
     g_signal_connect(impl->view, "show-notification", G_CALLBACK(on_show_notification), impl.get());
+    g_signal_connect(impl->view, "key-press-event", G_CALLBACK(on_key_press), impl.get());
 
     impl->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(impl->window);
@@ -304,15 +330,7 @@ void WebWindow::load_start_page() {
 }
 
 void WebWindow::emit(const std::string& event, const nlohmann::json& payload) {
-    std::weak_ptr<Impl> weak = impl_;
-    std::string script = event_dispatch_script(event, json_for_script(payload));
-    run_on_main_loop([weak, script = std::move(script)] {
-        auto impl = weak.lock();
-        if (!impl || impl->destroyed) return;
-        webkit_web_view_evaluate_javascript(impl->view, script.c_str(),
-                                            static_cast<gssize>(script.size()), nullptr, nullptr,
-                                            nullptr, nullptr, nullptr);
-    });
+    emit_to(impl_, event, payload);
 }
 
 void WebWindow::show() {

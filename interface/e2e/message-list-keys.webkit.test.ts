@@ -4,8 +4,8 @@
 // once a message is selected, moving the focus to the search box, the quick
 // reply, the palette, compose or the move-to-folder list leaves the list's rows
 // drawn (the screenshot shows them and they answer the pointer); the single-key
-// shortcuts work from the list, and typing in a text field still types. Keys
-// typed inside an HTML message's body frame do not reach the page yet (to do).
+// shortcuts work from the list and from inside an HTML message's body frame,
+// and typing in a text field still types.
 // The list draws only the rows near view: scrolled through, and by End and
 // Home, the rows in view are drawn at every place.
 //
@@ -22,6 +22,8 @@ import {
   keyPresses,
   mailboxWindowForSuite,
   missingWindow,
+  missingXKeyboard,
+  pressXKeys,
   mouseClick,
   pointerAt,
   reloadAfterFirstSync,
@@ -69,9 +71,9 @@ function writeMailbox(home: string): void {
 
 describe(
   'the message list and the keyboard in the workstation window',
-  { skip: missingWindow() },
+  { skip: missingWindow() || missingXKeyboard() },
   () => {
-    const { session } = mailboxWindowForSuite(
+    const mailbox = mailboxWindowForSuite(
       {
         users: [user],
         prefix: 'voldrane-list-keys-mail-',
@@ -108,6 +110,7 @@ describe(
         timeout: 420_000,
       },
     );
+    const { session } = mailbox;
 
     /** A real click in the middle of what `css` finds. */
     const click = (css: string) => session.actions([pointerAt(css, ...mouseClick())]);
@@ -388,12 +391,13 @@ describe(
     );
 
     test(
-      'R and Delete inside an HTML body frame',
-      {
-        timeout: 300_000,
-        todo: 'the engine runs no page listener on a body frame without scripts: its keys never reach the page',
-      },
+      'R and Delete typed inside an HTML body frame reach the shortcuts; typed in a field they type',
+      { timeout: 300_000 },
       async () => {
+        // Keys come from the X server here, as a keyboard's do: WebDriver hands its
+        // keys to the engine past the window, where the shell never sees them.
+        const press = (...names: string[]) =>
+          pressXKeys(mailbox.workstation().shell.home, ...names);
         const ids = await rowIds();
         const letter = ids[0]!;
         assert.equal(
@@ -402,32 +406,56 @@ describe(
           ),
           'Lettre du service',
         );
-        await selectRow(letter);
         const frame = `${PANE} iframe[data-role="message-html-body"]`;
-        await waitFor(
-          session,
-          `document.querySelector('${frame}')?.contentDocument?.body?.textContent.includes('reprennent lundi')`,
-          60_000,
-        );
-        await click(frame);
-        await waitFor(session, `document.activeElement?.matches('${frame}')`);
-        await session.actions([keyPresses('r')]);
-        // Short wait: the key either reaches the page at once or never does.
+        const intoBody = async (id: string) => {
+          await selectRow(id);
+          await waitFor(
+            session,
+            `document.querySelector('${frame}')?.contentDocument?.body?.textContent.includes('reprennent lundi')`,
+            60_000,
+          );
+          await click(frame);
+          await waitFor(session, `document.activeElement?.matches('${frame}')`);
+        };
+
+        await intoBody(letter);
+        await press('r');
         await waitFor(
           session,
           `document.querySelector('${COMPOSER} input[name="subject"]')?.value === 'Re: Lettre du service'`,
-          30_000,
-        );
-        await closeComposer();
-        await selectRow(letter);
-        await waitFor(
-          session,
-          `document.querySelector('${frame}')?.contentDocument?.body?.textContent.includes('reprennent lundi')`,
           60_000,
         );
-        await click(frame);
-        await waitFor(session, `document.activeElement?.matches('${frame}')`);
-        await session.actions([keyPresses(KEY.delete)]);
+        // In the reply, the same key types and opens nothing more.
+        await click(`${COMPOSER} input[name="subject"]`);
+        await waitFor(session, `document.activeElement?.name === 'subject'`);
+        await press('r');
+        await waitFor(
+          session,
+          `document.querySelector('${COMPOSER} input[name="subject"]')?.value === 'Re: Lettre du servicer'`,
+        );
+        assert.equal(
+          await session.run(`return document.querySelectorAll('${COMPOSER}').length;`),
+          1,
+        );
+        await closeComposer();
+
+        // In the search box, letters and Delete edit the query and the list keeps its rows.
+        await click(SEARCH);
+        await waitFor(session, `document.activeElement?.name === 'query'`);
+        await press('r', 'Left', 'Delete');
+        await waitFor(session, `document.activeElement?.value === ''`);
+        await press('r');
+        await waitFor(session, `document.activeElement?.value === 'r'`);
+        assert.equal(await session.run(`return !document.querySelector('${COMPOSER}');`), true);
+        assert.equal(
+          await session.run(`return Boolean(document.querySelector('${rowOf(letter)}'));`),
+          true,
+        );
+        await press('BackSpace');
+        await waitFor(session, `document.activeElement?.value === ''`);
+
+        await intoBody(letter);
+        await press('Delete');
         await waitFor(session, `!document.querySelector('${rowOf(letter)}')`, 60_000);
       },
     );

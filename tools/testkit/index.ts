@@ -58,6 +58,7 @@ export {
   type ShellWindow,
   type ShellWindowOptions,
 } from './shell-window.ts';
+export { missingXKeyboard, pressXKeys } from './x-keyboard.ts';
 export {
   mailboxWindowForSuite,
   missingWindow,

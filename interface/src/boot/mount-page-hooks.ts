@@ -4,7 +4,13 @@
 import { bindDiagnosticReport } from '@voldrane/ui-socle/diagnostic-report';
 import { routeExternalLinks, saveFile } from '../host/desktop.ts';
 import { installJournalHooks } from '../host/journal.ts';
-import { installMessageFrames, type BodyLink } from '../host/message-frames.ts';
+import { keyPlace } from '../commands/dispatcher.ts';
+import {
+  installMessageFrames,
+  PLAIN_KEY_EVENT,
+  pressOnBodyFrame,
+  type BodyLink,
+} from '../host/message-frames.ts';
 import { INTERFACE_VERSION } from '../update/update-controller.ts';
 import type { MountContext } from './mount-context.ts';
 
@@ -32,6 +38,12 @@ export function mountPageHooks(context: MountContext): PageHooks {
   });
   let bodyLinkHandler: ((link: BodyLink) => void) | null = null;
   installMessageFrames(doc, (link) => bodyLinkHandler?.(link));
+  // Keys typed inside a body frame, which the engine may not let the page hear.
+  void bridge
+    ?.listen(PLAIN_KEY_EVENT, (press) => {
+      pressOnBodyFrame(doc, press, (focused) => keyPlace(focused).editable);
+    })
+    .catch(() => undefined);
   bindDiagnosticReport(app, {
     translate: socleT,
     productName: 'VOLDRANE',

@@ -36,6 +36,13 @@ function restoreScroll(frame: HTMLIFrameElement): void {
   }
 }
 
+// Documents whose body frames ran their own key listener: the shell's copy of
+// a plain key is then not needed there.
+const framesHearKeys = new WeakSet<Document>();
+
+/** The shell's event carrying a plain key pressed in the window. */
+export const PLAIN_KEY_EVENT = 'voldrane-key://plain';
+
 /**
  * Keys typed in a body frame (the page's own origin, no scripts) reach the
  * page's shortcuts: each is dispatched again on the frame element, and what
@@ -45,6 +52,7 @@ function forwardKeys(frame: HTMLIFrameElement, inner: Document): void {
   const Key = frame.ownerDocument.defaultView?.KeyboardEvent;
   if (!Key) return;
   inner.addEventListener('keydown', (event) => {
+    framesHearKeys.add(frame.ownerDocument);
     const copy = new Key('keydown', {
       key: event.key,
       code: event.code,
@@ -60,6 +68,35 @@ function forwardKeys(frame: HTMLIFrameElement, inner: Document): void {
     });
     if (!frame.dispatchEvent(copy)) event.preventDefault();
   });
+}
+
+/**
+ * A plain key the shell saw (where the engine runs no listener inside a body
+ * frame): when a body frame holds the focus and nothing that takes text does
+ * inside it, the key goes to the page's shortcuts as if pressed on the frame.
+ * Anywhere else the page's own listeners had the key already. True when it
+ * was dispatched.
+ */
+export function pressOnBodyFrame(
+  doc: Document,
+  press: unknown,
+  takesText: (focused: Element) => boolean,
+): boolean {
+  if (framesHearKeys.has(doc)) return false;
+  if (typeof press !== 'object' || press === null) return false;
+  const { key, shiftKey } = press as { key?: unknown; shiftKey?: unknown };
+  if (typeof key !== 'string' || key.length === 0 || key.length > 8) return false;
+  const frame = doc.activeElement;
+  const Key = doc.defaultView?.KeyboardEvent;
+  if (!Key || !frame?.matches(FRAME)) return false;
+  const inner = (frame as HTMLIFrameElement).contentDocument;
+  const focused = inner?.activeElement;
+  if (!inner || inner.designMode === 'on') return false;
+  if (focused && (takesText(focused) || (focused as HTMLElement).isContentEditable)) return false;
+  frame.dispatchEvent(
+    new Key('keydown', { key, shiftKey: shiftKey === true, bubbles: true, cancelable: true }),
+  );
+  return true;
 }
 
 /** Watches every message body frame of the document, now and later. */

@@ -1,0 +1,62 @@
+// Keys pressed on the X display through its test extension, as a keyboard
+// sends them: they reach the window's toolkit and the shell before the web
+// engine, which WebDriver's key actions (handed to the engine directly) never do.
+
+import { execFile } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
+import { basename } from 'node:path';
+import { promisify } from 'node:util';
+import { missingProgram } from './required.ts';
+
+const run = promisify(execFile);
+
+/** Why keys cannot be pressed here, or false. */
+export function missingXKeyboard(): string | false {
+  return (
+    missingProgram('/usr/bin/xdotool', 'install the packages of deps/apt-base.txt') ||
+    (!process.env.DISPLAY && 'no X display: run under tools/testkit/session-run')
+  );
+}
+
+/** The process ids of the workstation programs started with `home` as their home. */
+function programsIn(home: string): string[] {
+  const found: string[] = [];
+  for (const pid of readdirSync('/proc')) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      const command = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0] ?? '';
+      if (basename(command) !== 'voldrane-desktop') continue;
+      const env = readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
+      if (env.includes(`HOME=${home}`)) found.push(pid);
+    } catch {
+      // gone, or another user's
+    }
+  }
+  return found;
+}
+
+/**
+ * Gives the keyboard focus to the window of the workstation whose home is
+ * `home` (several windows may share the display, all with one title) and
+ * presses each key there in turn (X key names: "r", "Delete", "shift+t").
+ */
+export async function pressXKeys(home: string, ...keys: string[]): Promise<void> {
+  // The window shows once the program has started: looked for until then.
+  const until = Date.now() + 120_000;
+  let window = '';
+  while (!window) {
+    for (const pid of programsIn(home)) {
+      const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--pid', pid]).catch(
+        () => ({ stdout: '' }),
+      );
+      window = stdout.trim().split('\n')[0] ?? '';
+      if (window) break;
+    }
+    if (window) break;
+    if (Date.now() > until)
+      throw new Error(`no visible window of the workstation in ${home} on ${process.env.DISPLAY}`);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  await run('xdotool', ['windowfocus', '--sync', window], { timeout: 120_000 });
+  await run('xdotool', ['key', '--clearmodifiers', ...keys], { timeout: 120_000 });
+}
