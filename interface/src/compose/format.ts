@@ -1,7 +1,16 @@
 // The editor's format switch: HTML to text keeping list numbers and bullets,
 // text to HTML with paragraphs and light inline marks.
 
-import { decodeEntities, escapeHtml } from '../mail/html.ts';
+import { replaceMarkupSpans } from '@voldrane/contract/markup-spans';
+import { decodeEntities, escapeHtml, tagRegion } from '../mail/html.ts';
+
+/** `html.split(/(<[^>]*>)/)`, with the pattern kept off the tail past the last ">". */
+function splitTags(html: string): string[] {
+  const region = tagRegion(html);
+  const tokens = region.split(/(<[^>]*>)/);
+  tokens[tokens.length - 1] += html.slice(region.length);
+  return tokens;
+}
 
 // Marks, at a line's start, one level of quotation; "> " marks once the text is whole.
 const QUOTED = '\u0001';
@@ -11,9 +20,15 @@ export function htmlToComposeText(html: string): string {
   const lists: { ordered: boolean; next: number }[] = [];
   let depth = 0;
   let out = '';
-  const tokens = html
-    .replace(/<(script|style|head)\b[^>]*>[\s\S]*?<\/\1\s*>/gi, '')
-    .split(/(<[^>]*>)/);
+  const tokens = splitTags(
+    replaceMarkupSpans(
+      html,
+      /<(script|style|head)\b/gi,
+      // The rest of the start tag and the element up to its end tag, read from the name on.
+      (open) => new RegExp(`[^>]*>[\\s\\S]*?<\\/${open[1]!.toLowerCase()}\\s*>`, 'iy'),
+      '',
+    ),
+  );
   const atLineStart = () => out === '' || out.endsWith('\n');
   for (const token of tokens) {
     const tag = /^<(\/?)([a-z0-9]+)\b/i.exec(token);

@@ -2,7 +2,7 @@
 // quoted text, redundant messages of a thread, find-in-message, and the
 // sender-authentication verdict read from Authentication-Results.
 
-import { decodeEntities, escapeHtml, namedEntity } from './html.ts';
+import { decodeEntities, escapeHtml, namedEntity, tagRegion } from './html.ts';
 import { headerValues } from './mime.ts';
 import { htmlToText } from './text.ts';
 
@@ -371,15 +371,27 @@ export function findInHtml(
   const tag = /<!--[\s\S]*?(?:-->|$)|<\/?([A-Za-z][A-Za-z0-9-]*)\b[^>]*>|<![^>]*>/g;
   let last = 0;
   let skipping: string | null = null;
+  // Past the last ">" only a comment left open can start, and it runs to the
+  // end: the pattern is kept off that tail, where it would rescan it from each "<".
+  const region = tagRegion(content);
   let m: RegExpExecArray | null;
-  while ((m = tag.exec(content))) {
+  while (last < content.length && (m = tag.exec(region))) {
+    const open = m[0].startsWith('<!--') && m[0].indexOf('-->', 4) < 0;
+    const text = open ? content.slice(m.index) : m[0];
     if (m.index > last)
       pieces.push({ markup: skipping !== null, text: content.slice(last, m.index) });
-    pieces.push({ markup: true, text: m[0] });
+    pieces.push({ markup: true, text });
     const name = (m[1] ?? '').toLowerCase();
-    if (skipping === null && SKIPPED.has(name) && !m[0].startsWith('</')) skipping = name;
-    else if (skipping === name && m[0].startsWith('</')) skipping = null;
-    last = m.index + m[0].length;
+    if (skipping === null && SKIPPED.has(name) && !text.startsWith('</')) skipping = name;
+    else if (skipping === name && text.startsWith('</')) skipping = null;
+    last = m.index + text.length;
+  }
+  const comment = content.indexOf('<!--', Math.max(last, region.length));
+  if (comment >= 0) {
+    if (comment > last)
+      pieces.push({ markup: skipping !== null, text: content.slice(last, comment) });
+    pieces.push({ markup: true, text: content.slice(comment) });
+    last = content.length;
   }
   if (last < content.length) pieces.push({ markup: skipping !== null, text: content.slice(last) });
 
