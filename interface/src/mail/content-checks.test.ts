@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { fasterThanLinear, repeated } from '@voldrane/testkit';
 import {
   findInHtml,
   findInText,
@@ -160,4 +161,16 @@ test('sender authentication verdicts', () => {
     assert.deepEqual(senderAuthentication(headers), expected, headers);
   assert.equal(readSensitivity('Company-Confidential'), 'confidential');
   assert.equal(sensitivityHeader('private'), 'Private');
+});
+
+test('finding in an HTML body costs time linear in it, whatever markup it leaves open', () => {
+  const cases = [
+    ['tags never closed', repeated('<a ')],
+    ['end tags never closed', repeated('</b')],
+    ['declarations never closed', repeated('<!')],
+    ['a tag, then tags never closed', (n: number) => `<p>${repeated('<b ')(n)}`],
+  ] as const;
+  assert.deepEqual(fasterThanLinear((html: string) => findInHtml(html, 'ab'), cases), []);
+  // A comment left open still runs to the end, past the last ">".
+  assert.equal(findInHtml('<p>ab</p> ab <!-- ab', 'ab').count, 2);
 });
