@@ -28,10 +28,7 @@ export interface CheckedMessage {
 /** A classification found by the word lists and headers is not a certainty. */
 const AUTOMATIC_CONFIDENCE = 0.5;
 
-const textOf = (body: string): string =>
-  replaceTags(body, ' ')
-    .replace(/\s+/g, ' ')
-    .trim();
+const textOf = (body: string): string => replaceTags(body, ' ').replace(/\s+/g, ' ').trim();
 
 export function localTriage(
   message: CheckedMessage,

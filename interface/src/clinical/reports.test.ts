@@ -451,5 +451,8 @@ test('reading traits from an HTML body costs time linear in it', () => {
     ['runs of "<"', repeated('<')],
     ['tags never closed after a tag', (n: number) => `<p>${repeated('<b ')(n)}`],
   ] as const;
-  assert.deepEqual(fasterThanLinear((html: string) => traitsFromText({ html }), cases), []);
+  assert.deepEqual(
+    fasterThanLinear((html: string) => traitsFromText({ html }), cases),
+    [],
+  );
 });

@@ -170,7 +170,10 @@ test('finding in an HTML body costs time linear in it, whatever markup it leaves
     ['declarations never closed', repeated('<!')],
     ['a tag, then tags never closed', (n: number) => `<p>${repeated('<b ')(n)}`],
   ] as const;
-  assert.deepEqual(fasterThanLinear((html: string) => findInHtml(html, 'ab'), cases), []);
+  assert.deepEqual(
+    fasterThanLinear((html: string) => findInHtml(html, 'ab'), cases),
+    [],
+  );
   // A comment left open still runs to the end, past the last ">".
   assert.equal(findInHtml('<p>ab</p> ab <!-- ab', 'ab').count, 2);
 });

@@ -69,6 +69,9 @@ test('a preview costs time linear in the text, whatever links in brackets it ope
     ['"[http://" never closed', repeated('[http://')],
     ['links in brackets ended by a space', repeated('<http://a ')],
   ] as const;
-  assert.deepEqual(fasterThanLinear((text: string) => previewText(text), cases), []);
+  assert.deepEqual(
+    fasterThanLinear((text: string) => previewText(text), cases),
+    [],
+  );
   assert.equal(previewText('voir <https://a.example/x> et (http://b.example) fin'), 'voir et fin');
 });

@@ -66,6 +66,7 @@ test('printing a body costs time linear in it, whatever meta tags it leaves open
     ['"<meta" never closed', repeated('<meta')],
     ['"<meta " never closed after a tag', (n: number) => `<p>${repeated('<meta ')(n)}`],
   ] as const;
-  const print = (html: string) => messagePrintPage(message('Bilan', { html, htmlView: true }), options);
+  const print = (html: string) =>
+    messagePrintPage(message('Bilan', { html, htmlView: true }), options);
   assert.deepEqual(fasterThanLinear(print, cases), []);
 });

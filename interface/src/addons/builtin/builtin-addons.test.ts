@@ -333,5 +333,8 @@ test('the scam signals of an HTML body cost time linear in it, whatever tags it 
     ['runs of "<"', repeated('<')],
     ['tags never closed after a tag', (n: number) => `<p>${repeated('<b ')(n)}`],
   ] as const;
-  assert.deepEqual(fasterThanLinear((html: string) => scamSignals({ html }), cases), []);
+  assert.deepEqual(
+    fasterThanLinear((html: string) => scamSignals({ html }), cases),
+    [],
+  );
 });

@@ -161,5 +161,8 @@ test('the facts of an HTML body cost time linear in it, whatever it leaves open'
     ['script elements never closed', repeated('<script>')],
     ['style tags never ended', repeated('<style')],
   ] as const;
-  assert.deepEqual(fasterThanLinear((html: string) => extractFacts({ html }), cases), []);
+  assert.deepEqual(
+    fasterThanLinear((html: string) => extractFacts({ html }), cases),
+    [],
+  );
 });

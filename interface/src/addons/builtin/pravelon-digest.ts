@@ -121,9 +121,7 @@ function messageText(message: { text?: unknown; html?: unknown }): string {
   const text = typeof message.text === 'string' ? message.text : '';
   if (text.trim()) return text;
   const html = typeof message.html === 'string' ? message.html : '';
-  return decodeEntities(
-    replaceTags(replaceElements(html, ['script', 'style'], ' '), ' '),
-  );
+  return decodeEntities(replaceTags(replaceElements(html, ['script', 'style'], ' '), ' '));
 }
 
 /** The text cleaned for sentences: marks restored, controls, links and rules blanked. */
