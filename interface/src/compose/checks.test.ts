@@ -158,6 +158,7 @@ test('a received body turns to text for the editor in time linear in it', () => 
     ['style elements never closed', repeated('<style>')],
     ['style tags never ended', repeated('<style')],
     ['a tag, then "<" without ">"', (n: number) => `<p>${repeated('<')(n)}`],
+    ['lines quoted 64 deep', (n: number) => '<blockquote>'.repeat(64) + repeated('x<p>')(n)],
   ] as const;
   assert.deepEqual(fasterThanLinear(htmlToComposeText, cases), []);
   assert.equal(htmlToComposeText('<style x="a>b">p{}</STYLE >Bonjour<head>'), 'Bonjour');

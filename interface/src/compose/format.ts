@@ -29,22 +29,29 @@ export function htmlToComposeText(html: string): string {
       '',
     ),
   );
-  const atLineStart = () => out === '' || out.endsWith('\n');
+  // The last character written: asking the growing text for it would copy it whole each time.
+  let last = '';
+  const write = (piece: string) => {
+    if (!piece) return;
+    out += piece;
+    last = piece[piece.length - 1]!;
+  };
+  const atLineStart = () => last === '' || last === '\n';
   for (const token of tokens) {
     const tag = /^<(\/?)([a-z0-9]+)\b/i.exec(token);
     if (!tag) {
       const piece = decodeEntities(token.replace(/\s+/g, ' ').replace(/\u0001/g, ''));
       if (depth > 0 && atLineStart() && piece.trim())
-        out += QUOTED.repeat(depth) + piece.trimStart();
-      else out += piece;
+        write(QUOTED.repeat(depth) + piece.trimStart());
+      else write(piece);
       continue;
     }
     const closing = tag[1] === '/';
     const name = tag[2]!.toLowerCase();
     const newline = () => {
-      if (out !== '' && !out.endsWith('\n')) out += '\n';
+      if (!atLineStart()) write('\n');
     };
-    if (name === 'br') out += '\n';
+    if (name === 'br') write('\n');
     else if (name === 'ol' || name === 'ul') {
       if (closing) lists.pop();
       else lists.push({ ordered: name === 'ol', next: 1 });
@@ -53,10 +60,10 @@ export function htmlToComposeText(html: string): string {
       newline();
       const list = lists[lists.length - 1];
       const indent = '  '.repeat(Math.max(0, lists.length - 1));
-      out += QUOTED.repeat(depth) + indent + (list?.ordered ? `${list.next++}. ` : '• ');
+      write(QUOTED.repeat(depth) + indent + (list?.ordered ? `${list.next++}. ` : '• '));
     } else if (/^(p|div|h[1-6]|blockquote|pre|tr|table)$/.test(name)) {
       newline();
-      if (closing && name === 'p') out += '\n';
+      if (closing && name === 'p') write('\n');
       if (name === 'blockquote') depth = Math.max(0, depth + (closing ? -1 : 1));
     }
   }
