@@ -1,7 +1,8 @@
 #!/usr/bin/env -S node
 // Seeded fuzzing of the readers that take what strangers send: feeds,
 // iCalendar, DAV/EWS answers, clinical documents, vCards, MIME, message
-// bodies' previews and Graph answers. Run by hand:
+// bodies' previews and Graph answers, and the page's readers of a received
+// body. Run by hand:
 //
 //   node tools/fuzz/readers.ts <reader|all> <seconds> <seed>
 //
@@ -381,11 +382,138 @@ async function loadReader(name: string): Promise<Reader> {
         },
       };
     }
+    case 'page-body': {
+      // Every reader a received body passes through in the page: opening,
+      // finding in it, replying, forwarding, translating, printing, checking.
+      const text = await import('../../interface/src/mail/text.ts');
+      const links = await import('../../interface/src/mail/links.ts');
+      const checks = await import('../../interface/src/mail/content-checks.ts');
+      const { quietBody } = await import('../../interface/src/mail/remote-content.ts');
+      const { quoteForForward, quoteForReply } = await import('../../interface/src/mail/quote.ts');
+      const { FRENCH_LOCALE } = await import('../../interface/src/mail/texts.ts');
+      const translation = await import('../../interface/src/translation/message-translation.ts');
+      const { messagePrintPage } = await import('../../interface/src/reading/print-pages.ts');
+      const { buildReadingModel } = await import('../../interface/src/reading/reading-model.ts');
+      const { readMessage } = await import('../../interface/src/reading/reading-message.ts');
+      const { htmlToComposeText } = await import('../../interface/src/compose/format.ts');
+      const { traitsFromText } = await import('../../interface/src/clinical/reports.ts');
+      const { extractFacts } =
+        await import('../../interface/src/addons/builtin/pravelon-digest.ts');
+      const { scamSignals } = await import('../../interface/src/addons/builtin/bristane.ts');
+      const { localPhishing, localTriage } =
+        await import('../../interface/src/assistant/local-checks.ts');
+      const { localSummary, messageText } =
+        await import('../../interface/src/assistant/copilot.ts');
+      const quoted = {
+        from: 'a@example.fr',
+        date: '2026-06-02T09:30:00Z',
+        subject: 'Bilan',
+        to: ['b@example.fr'],
+      };
+      return {
+        seeds: [
+          '<html><head><title>t</title><style>.x{display:none}</style></head><body><!-- c --><div class="gmail_quote"><p>Bonjour <b>Dr</b>&nbsp;X, voir <a href="https://a.example/x?utm_source=y">le lien</a> ou <a href="mailto:b@example.fr?subject=s">écrire</a>.</p><img src="https://t.example/p.gif" width="1" height="1"><blockquote type="cite">&gt; avant</blockquote><meta http-equiv="refresh" content="0"><script>x()</script></div></body></html>',
+          'Bonjour,\r\nvoir <https://a.example/x> (http://b.example) [https://c.example]\r\nIBAN FR76 3000 6000 0112 3456 7890 189, jean@example.fr\r\n\r\nLe 2 juin, X a écrit :\r\n> ligne\r\n> ligne\r\n',
+        ],
+        tokens: [
+          '<',
+          '>',
+          '<a ',
+          '<a href="',
+          '</a>',
+          '<style>',
+          '<style',
+          '</style>',
+          '<!--',
+          '-->',
+          '<script>',
+          '<head>',
+          '<http://',
+          '(https://',
+          '[http://',
+          '<meta',
+          '<br',
+          '<div id="divRplyFwdMsg"',
+          '<div class="',
+          'gmail_quote',
+          '<blockquote ',
+          'type=cite',
+          '"',
+          "'",
+          '&#',
+          '&amp',
+          '@',
+          'mailto:',
+          'https://',
+          '\n> ',
+          ' ',
+          '.',
+          '=',
+        ],
+        // Together these take more than the hang limit on a large body, so each
+        // input goes to one of them, chosen by its length: a finding replays.
+        run: (t) => {
+          const choices = {
+            remoteContentAllowed: false,
+            offerReadReceipt: true,
+            clickableLinks: true,
+          };
+          const checked = { from: 'a@example.fr', subject: 'Bilan', body: t };
+          const steps: (() => unknown)[] = [
+            () => text.htmlToText(t),
+            () => text.htmlToPlain(t),
+            () => text.previewText(t),
+            () => links.extractLinks(t),
+            () => links.extractMailtoLinks(t),
+            () => links.extractTextLinks(t),
+            () => links.extractTextAddresses(t),
+            () => checks.sensitiveData(t),
+            () => checks.splitQuoted({ html: t }),
+            () => checks.splitQuoted({ text: t }),
+            () => checks.findInHtml(t, 'ab'),
+            () => checks.findInText(t, 'ab'),
+            () => quietBody(t, { remoteContentAllowed: false, clickableLinks: true }),
+            () => quoteForReply({ ...quoted, html: t, text: null }, FRENCH_LOCALE),
+            () => quoteForForward({ ...quoted, html: null, text: t }, FRENCH_LOCALE),
+            () => translation.examinedText('', t),
+            () => {
+              const kept = translation.protectHtml(t);
+              translation.restoreHtml(kept.html, kept.kept);
+            },
+            () =>
+              messagePrintPage(
+                {
+                  subject: 'Bilan',
+                  from: 'a',
+                  to: 'b',
+                  date: 'x',
+                  html: t,
+                  text: t,
+                  htmlView: true,
+                  attachments: [],
+                },
+                { t: (key: string) => key, locale: 'fr' },
+              ),
+            () => buildReadingModel(readMessage({ from: ['a@example.fr'], html: t }), choices),
+            () => buildReadingModel(readMessage({ from: ['a@example.fr'], text: t }), choices),
+            () => htmlToComposeText(t),
+            () => traitsFromText({ html: t }),
+            () => extractFacts({ html: t }),
+            () => scamSignals({ html: t }),
+            () => localTriage(checked, {}),
+            () => localPhishing(checked, []),
+            () => messageText(checked),
+            () => localSummary([checked]),
+          ];
+          steps[t.length % steps.length]!();
+        },
+      };
+    }
   }
   throw new Error(`Lecteur inconnu : ${name}`);
 }
 
-const READERS = ['feed', 'ical', 'dav', 'xdm', 'vcard', 'mime', 'body', 'graph'];
+const READERS = ['feed', 'ical', 'dav', 'xdm', 'vcard', 'mime', 'body', 'graph', 'page-body'];
 
 /** An engine exception, not a refusal a reader writes itself. */
 function unexpected(error: unknown): boolean {

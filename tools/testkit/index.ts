@@ -162,3 +162,4 @@ export {
   type BenchFigure,
 } from './bench-figures.ts';
 export { costGrowth } from './growth.ts';
+export { fasterThanLinear, repeated } from './hostile-shapes.ts';

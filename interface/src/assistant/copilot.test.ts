@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { fasterThanLinear, repeated } from '@voldrane/testkit';
 import {
   AiSovereigntyError,
   createAiClient,
@@ -13,6 +14,7 @@ import {
   GROUNDING,
   localParseSearch,
   localSummary,
+  messageText,
   runTasklet,
   type CopilotMessage,
 } from './copilot.ts';
@@ -150,4 +152,17 @@ test('without a configured service every request fails with the not-connected te
     subject: 'devis',
     hasAttachments: true,
   });
+});
+
+test('the text of a message and its local summary cost time linear in its body', () => {
+  const cases = [
+    ['runs of "<"', repeated('<')],
+    ['tags never closed after a tag', (n: number) => `<p>${repeated('<b ')(n)}`],
+  ] as const;
+  const read = (body: string) => {
+    const message = { from: 'a@exemple.test', subject: 'Objet', body };
+    messageText(message);
+    localSummary([message]);
+  };
+  assert.deepEqual(fasterThanLinear(read, cases), []);
 });

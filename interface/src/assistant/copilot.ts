@@ -4,6 +4,7 @@
 // engine answers, or nothing for what exists only remotely. Remote answers
 // are grounded on the text given and read as JSON.
 
+import { replaceTags } from '@voldrane/contract/markup-spans';
 import {
   checkRemoteProvider,
   REMOTE_PROVIDER,
@@ -57,10 +58,7 @@ export type DataClass = 'sensitive' | 'metadata' | 'content';
 
 /** One message as the prompts give it: "De:", "Objet:", the body without tags. */
 export function messageText(message: CopilotMessage): string {
-  const body = message.body
-    .replace(/<[^>]*>/g, ' ')
-    .replace(/\s+/g, ' ')
-    .trim();
+  const body = replaceTags(message.body, ' ').replace(/\s+/g, ' ').trim();
   return `De: ${message.from}${message.date ? ` (${message.date})` : ''}\nObjet: ${message.subject}\n${body}`;
 }
 export const threadText = (messages: readonly CopilotMessage[]): string =>
@@ -72,10 +70,7 @@ const ATTENTION = /merci|please|peux-tu|pouvez-vous|besoin|deadline|avant le|ré
 export function localSummary(messages: readonly CopilotMessage[]): ThreadSummary {
   const last = messages.at(-1);
   if (!last) return { headline: '', bullets: [] };
-  const text = last.body
-    .replace(/<[^>]*>/g, ' ')
-    .replace(/\s+/g, ' ')
-    .trim();
+  const text = replaceTags(last.body, ' ').replace(/\s+/g, ' ').trim();
   const sentences = (text.match(/[^.!?]+[.!?]?/g) ?? []).map((s) => s.trim()).filter(Boolean);
   const bullets = sentences
     .map((s, i) => ({ s, i, score: s.length + (ATTENTION.test(s) ? 40 : 0) }))

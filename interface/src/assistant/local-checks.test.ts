@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { fasterThanLinear, repeated } from '@voldrane/testkit';
 import { createCopilot, type CopilotMessage } from './copilot.ts';
 import { REMOTE_PROVIDER, type AiClient } from './ai-client.ts';
 import { localPhishing, localTriage } from './local-checks.ts';
@@ -112,4 +113,18 @@ test('the copilot answers triage and phishing locally, even with consent and a s
   assert.deepEqual(await copilot.assessPhishing(message), { verdict: 'safe', reasons: [] });
   assert.equal((await copilot.triage(message)).category, 'updates');
   assert.deepEqual(asked, []);
+});
+
+test('the local checks cost time linear in the body, whatever tags it leaves open', () => {
+  const cases = [
+    ['runs of "<"', repeated('<')],
+    ['tags never closed', repeated('<a ')],
+    ['tags never closed after a tag', (n: number) => `<p>${repeated('<b ')(n)}`],
+  ] as const;
+  const message = (body: string) => ({ from: 'a@exemple.test', subject: 'Objet', body });
+  const checks = (body: string) => {
+    localTriage(message(body), {});
+    localPhishing(message(body), []);
+  };
+  assert.deepEqual(fasterThanLinear(checks, cases), []);
 });

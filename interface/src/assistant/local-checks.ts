@@ -3,9 +3,11 @@
 // the user chose for a sender) and the phishing check over the message's
 // links, sender domain and wording.
 
+import { replaceTags } from '@voldrane/contract/markup-spans';
 import { categorise, isImportant } from '@voldrane/contract/message-classifier';
 import { judge, scamSignals, type SignalKind } from '../addons/builtin/bristane.ts';
 import { lookalikeDomain } from '../mail/addresses.ts';
+import { tagRegion } from '../mail/html.ts';
 import {
   applySenderCategory,
   normalizeSender,
@@ -26,11 +28,7 @@ export interface CheckedMessage {
 /** A classification found by the word lists and headers is not a certainty. */
 const AUTOMATIC_CONFIDENCE = 0.5;
 
-const textOf = (body: string): string =>
-  body
-    .replace(/<[^>]*>/g, ' ')
-    .replace(/\s+/g, ' ')
-    .trim();
+const textOf = (body: string): string => replaceTags(body, ' ').replace(/\s+/g, ' ').trim();
 
 export function localTriage(
   message: CheckedMessage,
@@ -70,7 +68,7 @@ export function localPhishing(
   message: CheckedMessage,
   legitimateSenders: readonly string[],
 ): PhishingVerdict {
-  const html = /<[a-z!/][^>]*>/i.test(message.body);
+  const html = /<[a-z!/][^>]*>/i.test(tagRegion(message.body));
   const signals = scamSignals(html ? { html: message.body } : { text: message.body });
   if (lookalikeDomain(message.from))
     signals.unshift({ kind: 'lookalike-domain', evidence: message.from });

@@ -9,6 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
+import { fasterThanLinear, repeated } from '@voldrane/testkit';
 import { tempDir } from '@voldrane/testkit';
 import { pythonZip } from '@voldrane/xdm/test-archives';
 import { clinicalScheduledMethods } from '../../../agent/src/methods/clinical-scheduled.ts';
@@ -443,4 +444,15 @@ print(json.dumps({
       ['not-a-deposit', 'unsupported-route', 'producer-missing', 'send-failed'],
     );
   });
+});
+
+test('reading traits from an HTML body costs time linear in it', () => {
+  const cases = [
+    ['runs of "<"', repeated('<')],
+    ['tags never closed after a tag', (n: number) => `<p>${repeated('<b ')(n)}`],
+  ] as const;
+  assert.deepEqual(
+    fasterThanLinear((html: string) => traitsFromText({ html }), cases),
+    [],
+  );
 });

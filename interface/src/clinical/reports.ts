@@ -25,6 +25,7 @@ import {
   type XdsMetadata,
 } from '@voldrane/xdm';
 import { bytesToBase64 } from '@voldrane/contract/base64';
+import { replaceTags } from '@voldrane/contract/markup-spans';
 
 export { insKeyValid } from '@voldrane/xdm';
 
@@ -212,7 +213,7 @@ export function pickReportAttachment(message: ReportMessage): PickedAttachment {
 type TraitField = 'birthLastName' | 'firstNames' | 'birthDate' | 'sex';
 
 const messageWords = (message: Pick<ReportMessage, 'text' | 'html'>): string =>
-  message.text?.trim() ? message.text : (message.html ?? '').replace(/<[^>]*>/g, ' ');
+  message.text?.trim() ? message.text : replaceTags(message.html ?? '', ' ');
 
 /** The four traits as the message's words give them, and those it does not give. */
 export function traitsFromText(message: Pick<ReportMessage, 'text' | 'html'>): {

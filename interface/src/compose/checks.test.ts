@@ -1,4 +1,5 @@
 import { test } from 'node:test';
+import { fasterThanLinear, repeated } from '@voldrane/testkit';
 import assert from 'node:assert/strict';
 import { attachmentKeywords, composeWarnings, unconfirmed, type CheckContext } from './checks.ts';
 import { emptyDraft, type ComposeDraft } from './draft.ts';
@@ -148,4 +149,17 @@ test('the format switch keeps list numbers and bullets, and marks text lightly',
     textToComposeHtml('Ligne **forte**\navec `code` <x>\n\n\nSuite'),
     '<p>Ligne <strong>forte</strong><br>avec <code>code</code> &lt;x&gt;</p><p>Suite</p>',
   );
+});
+
+test('a received body turns to text for the editor in time linear in it', () => {
+  const cases = [
+    ['runs of "<"', repeated('<')],
+    ['tags never closed', repeated('<a ')],
+    ['style elements never closed', repeated('<style>')],
+    ['style tags never ended', repeated('<style')],
+    ['a tag, then "<" without ">"', (n: number) => `<p>${repeated('<')(n)}`],
+    ['lines quoted 64 deep', (n: number) => '<blockquote>'.repeat(64) + repeated('x<p>')(n)],
+  ] as const;
+  assert.deepEqual(fasterThanLinear(htmlToComposeText, cases), []);
+  assert.equal(htmlToComposeText('<style x="a>b">p{}</STYLE >Bonjour<head>'), 'Bonjour');
 });

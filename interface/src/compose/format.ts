@@ -1,7 +1,16 @@
 // The editor's format switch: HTML to text keeping list numbers and bullets,
 // text to HTML with paragraphs and light inline marks.
 
-import { decodeEntities, escapeHtml } from '../mail/html.ts';
+import { replaceMarkupSpans } from '@voldrane/contract/markup-spans';
+import { decodeEntities, escapeHtml, tagRegion } from '../mail/html.ts';
+
+/** `html.split(/(<[^>]*>)/)`, with the pattern kept off the tail past the last ">". */
+function splitTags(html: string): string[] {
+  const region = tagRegion(html);
+  const tokens = region.split(/(<[^>]*>)/);
+  tokens[tokens.length - 1] += html.slice(region.length);
+  return tokens;
+}
 
 // Marks, at a line's start, one level of quotation; "> " marks once the text is whole.
 const QUOTED = '\u0001';
@@ -11,25 +20,38 @@ export function htmlToComposeText(html: string): string {
   const lists: { ordered: boolean; next: number }[] = [];
   let depth = 0;
   let out = '';
-  const tokens = html
-    .replace(/<(script|style|head)\b[^>]*>[\s\S]*?<\/\1\s*>/gi, '')
-    .split(/(<[^>]*>)/);
-  const atLineStart = () => out === '' || out.endsWith('\n');
+  const tokens = splitTags(
+    replaceMarkupSpans(
+      html,
+      /<(script|style|head)\b/gi,
+      // The rest of the start tag and the element up to its end tag, read from the name on.
+      (open) => new RegExp(`[^>]*>[\\s\\S]*?<\\/${open[1]!.toLowerCase()}\\s*>`, 'iy'),
+      '',
+    ),
+  );
+  // The last character written: asking the growing text for it would copy it whole each time.
+  let last = '';
+  const write = (piece: string) => {
+    if (!piece) return;
+    out += piece;
+    last = piece[piece.length - 1]!;
+  };
+  const atLineStart = () => last === '' || last === '\n';
   for (const token of tokens) {
     const tag = /^<(\/?)([a-z0-9]+)\b/i.exec(token);
     if (!tag) {
       const piece = decodeEntities(token.replace(/\s+/g, ' ').replace(/\u0001/g, ''));
       if (depth > 0 && atLineStart() && piece.trim())
-        out += QUOTED.repeat(depth) + piece.trimStart();
-      else out += piece;
+        write(QUOTED.repeat(depth) + piece.trimStart());
+      else write(piece);
       continue;
     }
     const closing = tag[1] === '/';
     const name = tag[2]!.toLowerCase();
     const newline = () => {
-      if (out !== '' && !out.endsWith('\n')) out += '\n';
+      if (!atLineStart()) write('\n');
     };
-    if (name === 'br') out += '\n';
+    if (name === 'br') write('\n');
     else if (name === 'ol' || name === 'ul') {
       if (closing) lists.pop();
       else lists.push({ ordered: name === 'ol', next: 1 });
@@ -38,10 +60,10 @@ export function htmlToComposeText(html: string): string {
       newline();
       const list = lists[lists.length - 1];
       const indent = '  '.repeat(Math.max(0, lists.length - 1));
-      out += QUOTED.repeat(depth) + indent + (list?.ordered ? `${list.next++}. ` : '• ');
+      write(QUOTED.repeat(depth) + indent + (list?.ordered ? `${list.next++}. ` : '• '));
     } else if (/^(p|div|h[1-6]|blockquote|pre|tr|table)$/.test(name)) {
       newline();
-      if (closing && name === 'p') out += '\n';
+      if (closing && name === 'p') write('\n');
       if (name === 'blockquote') depth = Math.max(0, depth + (closing ? -1 : 1));
     }
   }

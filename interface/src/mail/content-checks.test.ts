@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { fasterThanLinear, repeated } from '@voldrane/testkit';
 import {
   findInHtml,
   findInText,
@@ -160,4 +161,34 @@ test('sender authentication verdicts', () => {
     assert.deepEqual(senderAuthentication(headers), expected, headers);
   assert.equal(readSensitivity('Company-Confidential'), 'confidential');
   assert.equal(sensitivityHeader('private'), 'Private');
+});
+
+test('finding in an HTML body costs time linear in it, whatever markup it leaves open', () => {
+  const cases = [
+    ['tags never closed', repeated('<a ')],
+    ['end tags never closed', repeated('</b')],
+    ['declarations never closed', repeated('<!')],
+    ['a tag, then tags never closed', (n: number) => `<p>${repeated('<b ')(n)}`],
+  ] as const;
+  assert.deepEqual(
+    fasterThanLinear((html: string) => findInHtml(html, 'ab'), cases),
+    [],
+  );
+  // A comment left open still runs to the end, past the last ">".
+  assert.equal(findInHtml('<p>ab</p> ab <!-- ab', 'ab').count, 2);
+});
+
+test('splitting off the quoted part costs time linear in the body, whatever tags it leaves open', () => {
+  const cases = [
+    ['div tags with an id never closed', (n: number) => `${repeated('<div id=')(n)}>`],
+    ['div tags with a class never closed', (n: number) => `${repeated('<div class="')(n)}>`],
+    ['blockquote tags never closed', (n: number) => `${repeated('<blockquote ')(n)}>`],
+    ['class attributes without a quote class', (n: number) => `<div ${repeated('class=')(n)}>`],
+  ] as const;
+  assert.deepEqual(
+    fasterThanLinear((html: string) => splitQuoted({ html }), cases),
+    [],
+  );
+  const reply = '<p>Merci</p><div class="x gmail_quote"><blockquote>avant</blockquote></div>';
+  assert.equal(splitQuoted({ html: reply }).own, '<p>Merci</p>');
 });

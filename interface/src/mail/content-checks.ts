@@ -2,7 +2,7 @@
 // quoted text, redundant messages of a thread, find-in-message, and the
 // sender-authentication verdict read from Authentication-Results.
 
-import { decodeEntities, escapeHtml, namedEntity } from './html.ts';
+import { decodeEntities, escapeHtml, namedEntity, tagRegion } from './html.ts';
 import { headerValues } from './mime.ts';
 import { htmlToText } from './text.ts';
 
@@ -110,20 +110,69 @@ function splitPlain(text: string): SplitText {
   return { own: own.trim() ? own : '', quoted: lines.slice(start).join('\n') };
 }
 
-const HTML_QUOTE_START =
-  /<div\b[^>]*\bid\s*=\s*["']?(?:divRplyFwdMsg|appendonsend)\b[^>]*>|<(?:div|blockquote)\b[^>]*\bclass\s*=\s*["']?[^"'>]*\b(?:gmail_quote|moz-cite-prefix)\b[^>]*>|<blockquote\b[^>]*\btype\s*=\s*["']?cite\b[^>]*>/i;
+const QUOTE_TAG = /<(div|blockquote)\b/gi;
+const REPLY_ID = /\bid\s*=\s*["']?(?:divRplyFwdMsg|appendonsend)\b/gi;
+const CITE_TYPE = /\btype\s*=\s*["']?cite\b/gi;
+const CLASS_VALUE = /\bclass\s*=\s*["']?/gi;
+const QUOTE_CLASS = /\b(?:gmail_quote|moz-cite-prefix)\b/gi;
+
+/**
+ * Where the first start tag of a quoted reply begins, or -1: a div with the
+ * reply id, a div or blockquote of a quote class, or a blockquote of type
+ * cite. Each search moves forward only and keeps where it last found its
+ * mark, so many tags never closed, or many class attributes in one, cost time
+ * linear in the body (a single pattern rescanned the tag from each "<").
+ */
+function quoteStart(html: string): number {
+  const next = (pattern: RegExp) => {
+    const find = new RegExp(pattern.source, pattern.flags);
+    let found = { from: 0, at: -2 };
+    return (from: number): number => {
+      if (found.at === -1 || (found.at >= from && found.from <= from)) return found.at;
+      find.lastIndex = from;
+      found = { from, at: find.exec(html)?.index ?? -1 };
+      return found.at;
+    };
+  };
+  const nextId = next(REPLY_ID);
+  const nextType = next(CITE_TYPE);
+  const nextQuoteClass = next(QUOTE_CLASS);
+  const nextStop = next(/["'>]/g);
+  // Class attributes whose value, before any quote or ">", holds a quote class.
+  const quoting: number[] = [];
+  for (const c of html.matchAll(CLASS_VALUE)) {
+    const value = c.index + c[0].length;
+    const mark = nextQuoteClass(value);
+    const stop = nextStop(value);
+    if (mark >= 0 && (stop < 0 || mark < stop)) quoting.push(c.index);
+  }
+  let quotingAt = 0;
+  let gt = -1;
+  for (const m of html.matchAll(QUOTE_TAG)) {
+    const from = m.index + m[0].length;
+    if (gt < from) gt = html.indexOf('>', from);
+    if (gt < 0) return -1;
+    const inTag = (at: number) => at >= from && at < gt;
+    const name = m[1]!.toLowerCase();
+    if (name === 'div' && inTag(nextId(from))) return m.index;
+    while (quotingAt < quoting.length && quoting[quotingAt]! < from) quotingAt++;
+    if (quotingAt < quoting.length && quoting[quotingAt]! < gt) return m.index;
+    if (name === 'blockquote' && inTag(nextType(from))) return m.index;
+  }
+  return -1;
+}
 
 function splitHtml(html: string): SplitText {
-  const m = HTML_QUOTE_START.exec(html);
-  if (!m) return { own: html, quoted: '' };
+  const start = quoteStart(html);
+  if (start < 0) return { own: html, quoted: '' };
   const lastClose = html.toLowerCase().lastIndexOf('</blockquote');
   if (lastClose >= 0) {
     const after = html.slice(html.indexOf('>', lastClose) + 1);
     if (htmlToText(after).trim() !== '') return { own: html, quoted: '' };
   }
-  const quoted = html.slice(m.index);
+  const quoted = html.slice(start);
   if (htmlToText(quoted).startsWith('--------')) return { own: html, quoted: '' };
-  const own = html.slice(0, m.index);
+  const own = html.slice(0, start);
   return { own: htmlToText(own) ? own : '', quoted };
 }
 
@@ -371,15 +420,27 @@ export function findInHtml(
   const tag = /<!--[\s\S]*?(?:-->|$)|<\/?([A-Za-z][A-Za-z0-9-]*)\b[^>]*>|<![^>]*>/g;
   let last = 0;
   let skipping: string | null = null;
+  // Past the last ">" only a comment left open can start, and it runs to the
+  // end: the pattern is kept off that tail, where it would rescan it from each "<".
+  const region = tagRegion(content);
   let m: RegExpExecArray | null;
-  while ((m = tag.exec(content))) {
+  while (last < content.length && (m = tag.exec(region))) {
+    const open = m[0].startsWith('<!--') && m[0].indexOf('-->', 4) < 0;
+    const text = open ? content.slice(m.index) : m[0];
     if (m.index > last)
       pieces.push({ markup: skipping !== null, text: content.slice(last, m.index) });
-    pieces.push({ markup: true, text: m[0] });
+    pieces.push({ markup: true, text });
     const name = (m[1] ?? '').toLowerCase();
-    if (skipping === null && SKIPPED.has(name) && !m[0].startsWith('</')) skipping = name;
-    else if (skipping === name && m[0].startsWith('</')) skipping = null;
-    last = m.index + m[0].length;
+    if (skipping === null && SKIPPED.has(name) && !text.startsWith('</')) skipping = name;
+    else if (skipping === name && text.startsWith('</')) skipping = null;
+    last = m.index + text.length;
+  }
+  const comment = content.indexOf('<!--', Math.max(last, region.length));
+  if (comment >= 0) {
+    if (comment > last)
+      pieces.push({ markup: skipping !== null, text: content.slice(last, comment) });
+    pieces.push({ markup: true, text: content.slice(comment) });
+    last = content.length;
   }
   if (last < content.length) pieces.push({ markup: skipping !== null, text: content.slice(last) });
 

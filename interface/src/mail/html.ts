@@ -357,6 +357,17 @@ export function rewriteStartTags(
     const top = stack[stack.length - 1];
     return top !== undefined && top.ns !== 'html' && !top.htmlPoint;
   };
+  // Where each closer was last found: searches only move forward, so one that
+  // is ahead of the place asked for (or absent) is the answer again. Without
+  // this, each comment of many would look for "--!>" to the end.
+  const found = new Map<string, number>();
+  const nextOf = (closer: string, from: number): number => {
+    const at = found.get(closer);
+    if (at !== undefined && (at < 0 || at >= from)) return at;
+    const next = html.indexOf(closer, from);
+    found.set(closer, next);
+    return next;
+  };
   let out = '';
   let i = 0;
   const text = (from: number, to: number) => {
@@ -381,8 +392,8 @@ export function rewriteStartTags(
       if (html.startsWith('<!-->', lt)) end = lt + 5;
       else if (html.startsWith('<!--->', lt)) end = lt + 6;
       else {
-        const a = html.indexOf('-->', lt + 4);
-        const b = html.indexOf('--!>', lt + 4);
+        const a = nextOf('-->', lt + 4);
+        const b = nextOf('--!>', lt + 4);
         const candidates = [a < 0 ? Infinity : a + 3, b < 0 ? Infinity : b + 4];
         end = Math.min(...candidates);
         if (end === Infinity) end = html.length;

@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { fasterThanLinear, repeated } from '@voldrane/testkit';
 import { htmlToPlain, htmlToText, previewText } from './text.ts';
 import { quoteForForward, quoteForReply } from './quote.ts';
 import { FRENCH_LOCALE } from './texts.ts';
@@ -59,4 +60,18 @@ test('reply and forward quotes', () => {
     forward.text,
     /^\n\n---------- Message transféré ----------\nDe : Dr Léa <lea@x\.fr>\nDate : .+\nObjet : Bilan\nÀ : a@x\.fr, b@x\.fr\n> Ligne 1/,
   );
+});
+
+test('a preview costs time linear in the text, whatever links in brackets it opens', () => {
+  const cases = [
+    ['"<http://" never closed', repeated('<http://')],
+    ['"(https://" never closed', repeated('(https://')],
+    ['"[http://" never closed', repeated('[http://')],
+    ['links in brackets ended by a space', repeated('<http://a ')],
+  ] as const;
+  assert.deepEqual(
+    fasterThanLinear((text: string) => previewText(text), cases),
+    [],
+  );
+  assert.equal(previewText('voir <https://a.example/x> et (http://b.example) fin'), 'voir et fin');
 });

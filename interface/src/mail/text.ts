@@ -8,13 +8,42 @@ const INVISIBLE_RUN = new RegExp(`(?:[${INVISIBLE}][ \\t\\u00a0]*){2,}`, 'gu');
 const INVISIBLE_REFERENCE =
   /&#(?:x0*(?:200[b-f]|202[a-e]|206[0-9a-f]|feff)|0*(?:820[3-7]|823[4-8]|828[89]|829\d|830[0-3]|65279));?|&(?:zwnj|zwj|lrm|rlm|ZeroWidthSpace|NoBreak|InvisibleTimes|InvisibleComma|ic|it|af|ApplyFunction);/gi;
 
+const BRACKETED_LINK = /([<([])\s*https?:\/\//gi;
+const LINK_STOP: Record<string, RegExp> = { '<': /[>\s]/g, '(': /[)\s]/g, '[': /[\]\s]/g };
+const LINK_CLOSER: Record<string, string> = { '<': '>', '(': ')', '[': ']' };
+
+/**
+ * The text without links written between "<>", "()" or "[]". A link runs to
+ * the first closer or space; where that is not its closer it stays. Links
+ * sharing a run share its end, found once, so a run of openers costs time
+ * linear in its length.
+ */
+function withoutBracketedLinks(text: string): string {
+  const stops: Record<string, { from: number; at: number }> = {};
+  let out = '';
+  let last = 0;
+  for (const m of text.matchAll(BRACKETED_LINK)) {
+    if (m.index < last) continue;
+    const opener = m[1]!;
+    const from = m.index + m[0].length;
+    let stop = stops[opener];
+    if (!stop || stop.from > from || stop.at < from) {
+      const find = LINK_STOP[opener]!;
+      find.lastIndex = from;
+      stop = { from, at: find.exec(text)?.index ?? text.length };
+      stops[opener] = stop;
+    }
+    if (text[stop.at] !== LINK_CLOSER[opener]) continue;
+    out += text.slice(last, m.index);
+    last = stop.at + 1;
+  }
+  return out + text.slice(last);
+}
+
 export function previewText(text: string, limit = 140): string {
   let t = text.replace(INVISIBLE_REFERENCE, '');
   t = t.replace(INVISIBLE_RUN, ' ');
-  t = t.replace(
-    /<\s*https?:\/\/[^>\s]*>|\(\s*https?:\/\/[^)\s]*\)|\[\s*https?:\/\/[^\]\s]*\]/gi,
-    '',
-  );
+  t = withoutBracketedLinks(t);
   t = t.replace(/([=\-_*~#•·])\1{3,}/g, '');
   t = t.replace(/\s+/g, ' ').trim();
   const chars = [...t];

@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { fasterThanLinear, repeated } from '@voldrane/testkit';
 import { en } from '../i18n/en/index.ts';
 import { fr } from '../i18n/fr/index.ts';
 import {
@@ -57,4 +58,15 @@ test('a conversation page has the first subject, the count line and one article 
   assert.match(html, /<p>Conversation · 2<\/p>/);
   assert.equal(html.match(/<article>/g)?.length, 2);
   assert.equal(html.match(/<hr>/g)?.length, 1);
+});
+
+test('printing a body costs time linear in it, whatever meta tags it leaves open', () => {
+  const options = { t: translator(fr), locale: 'fr' };
+  const cases = [
+    ['"<meta" never closed', repeated('<meta')],
+    ['"<meta " never closed after a tag', (n: number) => `<p>${repeated('<meta ')(n)}`],
+  ] as const;
+  const print = (html: string) =>
+    messagePrintPage(message('Bilan', { html, htmlView: true }), options);
+  assert.deepEqual(fasterThanLinear(print, cases), []);
 });

@@ -2,6 +2,7 @@
 // whose links, attachments or wording look like a scam, with the reasons.
 // It only reports: nothing is moved, deleted or sent.
 
+import { replaceTags } from '@voldrane/contract/markup-spans';
 import { lookalikeDomain } from '../../mail/addresses.ts';
 import { decodeEntities, escapeHtml } from '../../mail/html.ts';
 import { extractLinks, extractTextLinks, type LinkEntry } from '../../mail/links.ts';
@@ -128,7 +129,7 @@ export function scamSignals(message: ReadMessage): Signal[] {
     if (DANGEROUS_ENDINGS.test(name.trim()))
       signals.push({ kind: 'dangerous-attachment', evidence: name });
   }
-  const html = decodeEntities((message.html ?? '').replace(/<[^>]*>/g, ' '));
+  const html = decodeEntities(replaceTags(message.html ?? '', ' '));
   const words = `${message.text ?? ''} ${html}`.replace(/\s+/g, ' ').trim();
   const urgency = firstMatch(URGENCY, words);
   if (urgency) signals.push({ kind: 'urgency-language', evidence: urgency });

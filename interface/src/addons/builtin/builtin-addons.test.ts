@@ -4,6 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
+import { fasterThanLinear, repeated } from '@voldrane/testkit';
 import { WITHDRAWN_KEY_IDS } from '@voldrane/contract/addon-manifest';
 import type { MailPort } from '../addon-api.ts';
 import { createAddonHost } from '../addon-host.ts';
@@ -325,4 +326,15 @@ describe('signed for a build and run by the host', () => {
       key.remove();
     }
   });
+});
+
+test('the scam signals of an HTML body cost time linear in it, whatever tags it leaves open', () => {
+  const cases = [
+    ['runs of "<"', repeated('<')],
+    ['tags never closed after a tag', (n: number) => `<p>${repeated('<b ')(n)}`],
+  ] as const;
+  assert.deepEqual(
+    fasterThanLinear((html: string) => scamSignals({ html }), cases),
+    [],
+  );
 });

@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
+import { fasterThanLinear, repeated } from '@voldrane/testkit';
 import {
   classify,
   cleanText,
@@ -152,4 +153,16 @@ describe('the digest per sender', () => {
         }
       });
   });
+});
+
+test('the facts of an HTML body cost time linear in it, whatever it leaves open', () => {
+  const cases = [
+    ['runs of "<"', repeated('<')],
+    ['script elements never closed', repeated('<script>')],
+    ['style tags never ended', repeated('<style')],
+  ] as const;
+  assert.deepEqual(
+    fasterThanLinear((html: string) => extractFacts({ html }), cases),
+    [],
+  );
 });

@@ -3,6 +3,7 @@
 // sentences that carry a date, an amount, a measurement or a telling word.
 // It only reads and reports.
 
+import { replaceElements, replaceTags } from '@voldrane/contract/markup-spans';
 import { decodeEntities, escapeHtml } from '../../mail/html.ts';
 import type { AddonApi } from '../addon-api.ts';
 import type { BuiltInAddon } from '../catalogue.ts';
@@ -120,9 +121,7 @@ function messageText(message: { text?: unknown; html?: unknown }): string {
   const text = typeof message.text === 'string' ? message.text : '';
   if (text.trim()) return text;
   const html = typeof message.html === 'string' ? message.html : '';
-  return decodeEntities(
-    html.replace(/<(script|style)\b[\s\S]*?<\/\1\s*>/gi, ' ').replace(/<[^>]*>/g, ' '),
-  );
+  return decodeEntities(replaceTags(replaceElements(html, ['script', 'style'], ' '), ' '));
 }
 
 /** The text cleaned for sentences: marks restored, controls, links and rules blanked. */
