@@ -80,15 +80,24 @@ export function replaceMarkupSpans(
   return out + text.slice(last);
 }
 
-const TAG_OPEN = /</g;
-const TAG_CLOSE = () => />/;
+/**
+ * The text up to its last ">", where every tag ends. A pattern such as
+ * "<[^>]*>" finds nothing past it, but run over a tail without ">" it would
+ * scan to the end again from each "<" of the tail.
+ */
+export function tagRegion(text: string): string {
+  return text.slice(0, text.lastIndexOf('>') + 1);
+}
 
-/** `text.replace(/<[^>]*>/g, by)`, in time linear in the text. */
-export function replaceTags(text: string, by: string): string {
-  // A "<" before the last ">" always finds its ">"; the ones after it never do.
-  const cut = text.lastIndexOf('>') + 1;
-  if (cut === 0) return text;
-  return replaceMarkupSpans(text.slice(0, cut), TAG_OPEN, TAG_CLOSE, by) + text.slice(cut);
+/**
+ * `text.replace(pattern, by)` for a global pattern each of whose matches runs
+ * from a "<" to the first ">" after it (`<[^>]*>` unless told), in time
+ * linear in the text: a "<" before the last ">" always finds its ">", the
+ * ones after it never do.
+ */
+export function replaceTags(text: string, by: string, pattern: RegExp = /<[^>]*>/g): string {
+  const region = tagRegion(text);
+  return region.replace(pattern, by) + text.slice(region.length);
 }
 
 /**

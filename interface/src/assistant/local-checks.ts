@@ -3,11 +3,10 @@
 // the user chose for a sender) and the phishing check over the message's
 // links, sender domain and wording.
 
-import { replaceTags } from '@voldrane/contract/markup-spans';
+import { replaceTags, tagRegion } from '@voldrane/contract/markup-spans';
 import { categorise, isImportant } from '@voldrane/contract/message-classifier';
 import { judge, scamSignals, type SignalKind } from '../addons/builtin/bristane.ts';
 import { lookalikeDomain } from '../mail/addresses.ts';
-import { tagRegion } from '../mail/html.ts';
 import {
   applySenderCategory,
   normalizeSender,

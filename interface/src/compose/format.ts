@@ -2,7 +2,8 @@
 // text to HTML with paragraphs and light inline marks.
 
 import { replaceMarkupSpans } from '@voldrane/contract/markup-spans';
-import { decodeEntities, escapeHtml, tagRegion } from '../mail/html.ts';
+import { tagRegion } from '@voldrane/contract/markup-spans';
+import { decodeEntities, escapeHtml } from '../mail/html.ts';
 
 /** `html.split(/(<[^>]*>)/)`, with the pattern kept off the tail past the last ">". */
 function splitTags(html: string): string[] {

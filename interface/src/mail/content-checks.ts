@@ -2,7 +2,8 @@
 // quoted text, redundant messages of a thread, find-in-message, and the
 // sender-authentication verdict read from Authentication-Results.
 
-import { decodeEntities, escapeHtml, namedEntity, tagRegion } from './html.ts';
+import { tagRegion } from '@voldrane/contract/markup-spans';
+import { decodeEntities, escapeHtml, namedEntity } from './html.ts';
 import { headerValues } from './mime.ts';
 import { htmlToText } from './text.ts';
 

@@ -167,21 +167,6 @@ export function decodeEntities(text: string): string {
   );
 }
 
-/**
- * The text up to its last ">", where every tag ends. A pattern such as
- * "<[^>]*>" finds nothing past it, but run over a tail without ">" it would
- * scan to the end again from each "<" of the tail.
- */
-export function tagRegion(text: string): string {
-  return text.slice(0, text.lastIndexOf('>') + 1);
-}
-
-/** `text.replace(pattern, by)` for a global pattern whose matches each end with ">". */
-export function replaceTags(text: string, pattern: RegExp, by: string): string {
-  const region = tagRegion(text);
-  return region.replace(pattern, by) + text.slice(region.length);
-}
-
 export function escapeHtml(text: string): string {
   return text
     .replace(/&/g, '&amp;')

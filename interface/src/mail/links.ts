@@ -2,7 +2,8 @@
 // warnings, and mailto: requests handed over by the shell or clicked.
 
 import { punycodeDecode } from './addresses.ts';
-import { decodeEntities, replaceTags, tagRegion } from './html.ts';
+import { replaceTags, tagRegion } from '@voldrane/contract/markup-spans';
+import { decodeEntities } from './html.ts';
 import { removeTrackingParameters } from './remote-content.ts';
 
 export interface LinkEntry {
@@ -100,9 +101,7 @@ function collect(entries: Iterable<{ href: string; text: string }>): LinkEntry[]
 }
 
 function visibleText(html: string): string {
-  return decodeEntities(replaceTags(html, /<[^>]*>/g, ' '))
-    .replace(/\s+/g, ' ')
-    .trim();
+  return decodeEntities(replaceTags(html, ' ')).replace(/\s+/g, ' ').trim();
 }
 
 /** Each link with its text, up to the first end tag after it; a link never closed has none. */

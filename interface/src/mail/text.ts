@@ -1,6 +1,7 @@
 // Plain text out of message HTML: previews, search text, quoting text.
 
-import { decodeEntities, replaceTags, tagPattern, tagRegion } from './html.ts';
+import { replaceTags, tagRegion } from '@voldrane/contract/markup-spans';
+import { decodeEntities, tagPattern } from './html.ts';
 
 const INVISIBLE =
   '\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5\u180e\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufeff\uffa0';
@@ -181,14 +182,14 @@ export function htmlToText(html: string): string {
   let t = html.replace(/<!--[\s\S]*?(?:-->|$)/g, '');
   t = removeHidden(t);
   t = withoutElements(t, /<(head|style|script|title)\b[^>]*>/gi, ' ');
-  t = replaceTags(t, /<[^>]*>/g, ' ');
+  t = replaceTags(t, ' ');
   return decodeEntities(t).replace(/\s+/g, ' ').trim();
 }
 
 export function htmlToPlain(html: string): string {
   let t = withoutElements(html, /<(script|style)\b[^>]*>/gi, '');
-  t = replaceTags(t, /<br\b[^>]*>/gi, '\n').replace(/<\/(?:p|div|li|tr|h[1-6])\s*>/gi, '\n');
-  t = replaceTags(t, /<[^>]*>/g, '');
+  t = replaceTags(t, '\n', /<br\b[^>]*>/gi).replace(/<\/(?:p|div|li|tr|h[1-6])\s*>/gi, '\n');
+  t = replaceTags(t, '');
   t = t
     .replace(/&nbsp;/g, '\u00a0')
     .replace(/&lt;/g, '<')

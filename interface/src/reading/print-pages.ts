@@ -4,7 +4,7 @@
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { printDocument, type PrintOptions } from '../host/print-page.ts';
 import { visibleName } from '../mail/attachment-safety.ts';
-import { replaceTags } from '../mail/html.ts';
+import { replaceTags } from '@voldrane/contract/markup-spans';
 import { formatSize } from '../mail/sizes.ts';
 import { buildReadingModel } from './reading-model.ts';
 import type { ReadingMessage } from './reading-message.ts';
@@ -43,7 +43,7 @@ function article(m: PrintedMessage, options: PrintOptions, heading: boolean): st
         new Date(m.date),
       );
   const body =
-    m.htmlView && m.html ? replaceTags(m.html, /<meta\b[^>]*>/gi, '') : `<pre>${e(m.text)}</pre>`;
+    m.htmlView && m.html ? replaceTags(m.html, '', /<meta\b[^>]*>/gi) : `<pre>${e(m.text)}</pre>`;
   const attachments = m.attachments.length
     ? `<h2>${e(t('print.attachments'))}</h2><ul class="attachments">` +
       m.attachments
