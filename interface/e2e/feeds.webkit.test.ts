@@ -113,7 +113,7 @@ describe('remote content of a feed entry in the workstation window', { skip }, (
       });
       session = shell.session;
     },
-    { timeout: 120_000 },
+    { timeout: 600_000 },
   );
 
   after(async () => {

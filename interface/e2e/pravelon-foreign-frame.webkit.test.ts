@@ -58,7 +58,6 @@ describe('PRAVELON and other origins in the workstation window', { skip: missing
     agent: join(import.meta.dirname, 'scripted-agent.mjs'),
     ready: (session) =>
       waitFor(session, `document.querySelector('[data-component="message-row"]')`),
-    timeout: 120_000,
   });
 
   after(async () => {

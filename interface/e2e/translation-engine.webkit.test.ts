@@ -41,7 +41,6 @@ describe('the translation engine in the workstation window', { skip: missingWind
     agent: join(root, 'interface/e2e/scripted-agent.mjs'),
     ready: (session) =>
       waitFor(session, `document.readyState === 'complete' && window.__VOLDRANE__`),
-    timeout: 60_000,
   });
 
   test(

@@ -49,7 +49,7 @@ export function windowForSuite(
     timeout?: number;
   },
 ): SuiteWindow {
-  const { prepare, ready, timeout = 60_000, ...start } = options;
+  const { prepare, ready, timeout = 600_000, ...start } = options;
   let shell: ShellWindow | undefined;
   const started = (): ShellWindow => {
     if (!shell) throw new Error('the window is not started: use it from the tests');

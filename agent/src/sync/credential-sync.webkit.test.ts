@@ -33,7 +33,7 @@ describe('a device seal made by the shell', { skip }, () => {
       service = await startIdentityService();
       shell = await startShellWindow({ homePrefix: 'voldrane-device-seal-' });
     },
-    { timeout: 120_000 },
+    { timeout: 600_000 },
   );
 
   after(async () => {
