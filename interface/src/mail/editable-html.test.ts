@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { costGrowth } from '@voldrane/testkit';
 import { sanitizeEditableHtml } from './editable-html.ts';
 
 test('editable HTML keeps the allowed elements, attributes and styles', () => {
@@ -40,4 +41,22 @@ test('editable HTML keeps the allowed elements, attributes and styles', () => {
     ['<textarea/>kept<title>dropped</title>', 'kept'],
   ];
   for (const [input, expected] of cases) assert.equal(sanitizeEditableHtml(input), expected, input);
+});
+
+test('a tag that never closes costs time linear in its attributes, however each value reads', () => {
+  // Each quoted value also reads unquoted: the pattern engine tried every mix.
+  const unclosed = (n: number) => `<p>Bonjour</p><meta http-equiv="refresh"${' v="x"'.repeat(n)}`;
+  // What cannot be read as a tag stays as text.
+  assert.equal(
+    sanitizeEditableHtml(unclosed(2)),
+    '<p>Bonjour</p>&lt;meta http-equiv="refresh" v="x" v="x"',
+  );
+  // Twice the attributes, about twice the time: the old reading took ×2.5 per attribute.
+  const growth = costGrowth(
+    (n: number) => sanitizeEditableHtml(unclosed(n)),
+    (n) => n,
+    10,
+    2,
+  );
+  assert.ok(growth < 1.8, `20 attributes cost ×${growth.toFixed(1)} the time of 2 × 10`);
 });

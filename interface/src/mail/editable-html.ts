@@ -363,8 +363,95 @@ function escapeText(text: string): string {
   return text.replace(/</g, '&lt;').replace(/>/g, '&gt;');
 }
 
-const TAG =
-  /<(\/?)([A-Za-z][A-Za-z0-9-]*)((?:\s+[^\s"'>/=]+(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s>]+))?)*)\s*(\/?)>/y;
+/** A tag as the sanitiser reads it: what `TAG_SHAPE` matches at a "<". */
+interface ReadTag {
+  /** The whole tag. */
+  whole: string;
+  closing: boolean;
+  name: string;
+  /** Its attributes as written. */
+  attributes: string;
+  selfClosed: boolean;
+}
+
+// What a tag is, as a pattern: /<(\/?)([A-Za-z][A-Za-z0-9-]*)((?:\s+[^\s"'>/=]+
+// (?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s>]+))?)*)\s*(\/?)>/y. Run by the engine, a
+// quoted value also reads as an unquoted one, so a tag that never closes is
+// tried once per way of reading each value: time exponential in its
+// attributes. `readTagAt` reads the same shape, in the same order of
+// choices, trying each place in the tag at most once.
+const BLANK = /\s/;
+const isBlank = (c: string | undefined) => c !== undefined && BLANK.test(c);
+const isNameChar = (c: string | undefined) =>
+  c !== undefined && !BLANK.test(c) && !'"\'>/='.includes(c);
+
+/** Where one more attribute starting at `at` may end, in the pattern's order of choice. */
+function attributeEnds(html: string, at: number): number[] {
+  let w = at;
+  while (isBlank(html[w])) w++;
+  if (w === at) return [];
+  let nameEnd = w;
+  while (isNameChar(html[nameEnd])) nameEnd++;
+  if (nameEnd === w) return [];
+  const ends: number[] = [];
+  let eq = nameEnd;
+  while (isBlank(html[eq])) eq++;
+  if (html[eq] === '=') {
+    let v = eq + 1;
+    while (isBlank(html[v])) v++;
+    const q = html[v];
+    if (q === '"' || q === "'") {
+      const close = html.indexOf(q, v + 1);
+      if (close >= 0) ends.push(close + 1);
+    }
+    let u = v;
+    while (u < html.length && !isBlank(html[u]) && html[u] !== '>') u++;
+    if (u > v) ends.push(u);
+  }
+  ends.push(nameEnd);
+  return ends;
+}
+
+/** The tag starting at the "<" at `lt`, or null where the pattern finds none. */
+export function readTagAt(html: string, lt: number): ReadTag | null {
+  const closing = html[lt + 1] === '/';
+  let i = lt + (closing ? 2 : 1);
+  if (!/[A-Za-z]/.test(html[i] ?? '')) return null;
+  const nameStart = i;
+  while (/[A-Za-z0-9-]/.test(html[i] ?? '')) i++;
+  const name = html.slice(nameStart, i);
+  const attributesStart = i;
+  // Depth first over the places where the attributes may end, more
+  // attributes tried before fewer; a place that led nowhere is not tried again.
+  const failed = new Set<number>();
+  const stack: { at: number; ends: number[]; next: number }[] = [
+    { at: i, ends: attributeEnds(html, i), next: 0 },
+  ];
+  while (stack.length > 0) {
+    const top = stack[stack.length - 1]!;
+    if (top.next < top.ends.length) {
+      const end = top.ends[top.next++]!;
+      if (!failed.has(end)) stack.push({ at: end, ends: attributeEnds(html, end), next: 0 });
+      continue;
+    }
+    let t = top.at;
+    while (isBlank(html[t])) t++;
+    const selfClosed = html[t] === '/' && html[t + 1] === '>';
+    if (selfClosed || html[t] === '>') {
+      const end = t + (selfClosed ? 2 : 1);
+      return {
+        whole: html.slice(lt, end),
+        closing,
+        name,
+        attributes: html.slice(attributesStart, top.at),
+        selfClosed,
+      };
+    }
+    failed.add(top.at);
+    stack.pop();
+  }
+  return null;
+}
 
 export function sanitizeEditableHtml(html: string, options: SanitizeOptions = {}): string {
   let out = '';
@@ -386,8 +473,7 @@ export function sanitizeEditableHtml(html: string, options: SanitizeOptions = {}
       i = end < 0 ? html.length : end + 1;
       continue;
     }
-    TAG.lastIndex = lt;
-    const m = TAG.exec(html);
+    const m = readTagAt(html, lt);
     if (!m) {
       if (/^<\/?[A-Za-z]/.test(html.slice(lt, lt + 3))) {
         // something that looks like a tag but cannot be read: keep the rest as text
@@ -398,10 +484,10 @@ export function sanitizeEditableHtml(html: string, options: SanitizeOptions = {}
       i = lt + 1;
       continue;
     }
-    i = lt + m[0].length;
-    const closing = m[1] === '/';
-    const name = m[2]!.toLowerCase();
-    const selfClosed = m[4] === '/';
+    i = lt + m.whole.length;
+    const closing = m.closing;
+    const name = m.name.toLowerCase();
+    const selfClosed = m.selfClosed;
     if (DROPPED_WITH_CONTENT.has(name)) {
       if (!closing && !selfClosed) {
         const close = tagPattern([name], '</NAMES\\s*>', 'gi');
@@ -416,7 +502,7 @@ export function sanitizeEditableHtml(html: string, options: SanitizeOptions = {}
       if (!VOID.has(name)) out += `</${name}>`;
       continue;
     }
-    const attributes = keptAttributes(name, readAttributes(m[3] ?? ''), options);
+    const attributes = keptAttributes(name, readAttributes(m.attributes), options);
     if (attributes === null) continue;
     out += `<${name}${attributes}>`;
   }
