@@ -11,6 +11,7 @@ import {
   groupEntities,
   groupMessages,
   patientMention,
+  preparePoints,
   verifyDigest,
   withSummaryAttention,
   type BuildDigestOptions,
@@ -32,7 +33,7 @@ import type {
 import type { OutsidePolicy } from './outside-policy.ts';
 import { rebuildMessagesKeeping, type KeptMessage, type RebuiltMessage } from './rebuild.ts';
 import type { Repository } from './repository.ts';
-import { ReviewWatch } from './review-watch.ts';
+import { ReviewWatch, type ChangesMark } from './review-watch.ts';
 import type {
   DigestBuilder,
   DigestQuery,
@@ -85,6 +86,16 @@ function sameGroup(a: Group, b: Group): boolean {
   );
 }
 
+/** The messages of an account as last rebuilt, by store key. */
+interface KeptItems {
+  readonly seq: number;
+  readonly version: string;
+  readonly byKey: ReadonlyMap<string, RebuiltMessage>;
+}
+
+/** How many messages a slice of catching up reads before it leaves the event loop. */
+const CATCH_UP_SLICE = 250;
+
 interface CachedReview {
   readonly stamp: string;
   readonly items: readonly ReviewEntry[];
@@ -105,6 +116,8 @@ export interface ReviewParts {
   readonly build: DigestBuilder;
   readonly journal: (line: string) => void;
   readonly now: () => Date;
+  /** What catching up awaits between slices: by default the next turn of the event loop. */
+  readonly pause?: () => Promise<void>;
 }
 
 export class ReviewDigests {
@@ -124,6 +137,11 @@ export class ReviewDigests {
   readonly #rebuilt = new Map<string, { stamp: string; rebuilt: RebuiltAccount }>();
   /** Per account, each message's last normalised form, reused while its raw form is the same. */
   readonly #kept = new Map<string, ReadonlyMap<string, KeptMessage>>();
+  /** Per account, each message as last rebuilt, and where the journal of changes stood then. */
+  readonly #items = new Map<string, KeptItems>();
+  /** Per account, the catching up under way. */
+  readonly #catchingUp = new Map<string, Promise<void>>();
+  readonly #pause: () => Promise<void>;
   /** Per account and query, each group's last digest, reused while the group holds the very same messages. */
   readonly #groupDigests = new Map<string, Map<string, KeptDigest>>();
   /** Each message's last kind, reused while the account's rules and the domains are the same. */
@@ -144,6 +162,7 @@ export class ReviewDigests {
     this.#journal = parts.journal;
     this.#now = parts.now;
     this.#watch = new ReviewWatch(parts.store);
+    this.#pause = parts.pause ?? (() => new Promise((resolve) => setImmediate(resolve)));
   }
 
   /**
@@ -159,22 +178,119 @@ export class ReviewDigests {
     return rebuilt;
   }
 
-  #rebuild(accountId: string): RebuiltAccount {
-    let stored: StoredMessage[] = [];
+  /** The store keys of the account's messages, every folder but the trash, in the listing's order. */
+  #keys(accountId: string): string[] {
+    let keys: string[] = [];
     for (const folder of this.#repo.folders.folders(accountId)) {
       if (folder.role === 'trash') continue;
       // Concatenated, not spread into push: a folder can hold more messages than a call takes arguments.
-      stored = stored.concat(
-        this.#repo.messages.listFullMessages(folder.id, { limit: Number.MAX_SAFE_INTEGER }),
+      keys = keys.concat(
+        this.#repo.messages.listMessageKeys(folder.id, { limit: Number.MAX_SAFE_INTEGER }),
       );
     }
+    return keys;
+  }
+
+  /**
+   * What must be read again: messages never rebuilt, and those this connection
+   * changed since. A write by another connection cannot be told apart: then all.
+   */
+  #toRead(accountId: string, keys: readonly string[], mark: ChangesMark): string[] {
+    const known = this.#items.get(accountId);
+    if (!known || known.version !== mark.version) return [...keys];
+    const changed = this.#watch.changedSince(known.seq);
+    return keys.filter((k) => changed.has(k) || !known.byKey.has(k));
+  }
+
+  /** Reads and normalises these messages, a normalised form kept while its raw form is the same. */
+  #read(accountId: string, keys: readonly string[]): RebuiltMessage[] {
+    const found = this.#repo.messages.messagesByKeys(keys);
+    const stored = keys.map((k) => found.get(k)).filter((m) => m !== undefined);
     const attachments = this.#repo.messages.attachmentsByMessageIds(stored.map((m) => m.id));
-    const { items, kept } = rebuildMessagesKeeping(
-      stored,
-      attachments,
-      this.#kept.get(accountId) ?? new Map(),
+    const previous = this.#kept.get(accountId) ?? new Map<string, KeptMessage>();
+    const { items, kept } = rebuildMessagesKeeping(stored, attachments, previous);
+    const merged = new Map(previous);
+    for (const [key, value] of kept) merged.set(key, value);
+    this.#kept.set(accountId, merged);
+    return items;
+  }
+
+  /** Keeps what was read, for the keys still listed, and notes where the journal stood before reading. */
+  #keep(
+    accountId: string,
+    keys: readonly string[],
+    read: readonly RebuiltMessage[],
+    mark: ChangesMark,
+  ): RebuiltMessage[] {
+    const known = this.#items.get(accountId);
+    const fresh = new Map(read.map((i) => [i.storeKey, i]));
+    const byKey = new Map<string, RebuiltMessage>();
+    const items: RebuiltMessage[] = [];
+    for (const key of keys) {
+      const item =
+        fresh.get(key) ?? (known?.version === mark.version ? known.byKey.get(key) : undefined);
+      if (!item) continue;
+      byKey.set(key, item);
+      items.push(item);
+    }
+    this.#items.set(accountId, { seq: mark.seq, version: mark.version, byKey });
+    const kept = this.#kept.get(accountId);
+    if (kept && kept.size > byKey.size)
+      this.#kept.set(accountId, new Map([...kept].filter(([key]) => byKey.has(key))));
+    this.#forgetChanges();
+    return items;
+  }
+
+  /** The journal of changes is kept only as far back as the oldest account's last rebuild. */
+  #forgetChanges(): void {
+    let oldest = Infinity;
+    for (const known of this.#items.values()) oldest = Math.min(oldest, known.seq);
+    if (Number.isFinite(oldest)) this.#watch.forgetChanges(oldest);
+  }
+
+  /**
+   * Reads what changed since the last rebuild, in slices that leave the event
+   * loop between them, so that the next rebuild only has the rest to read.
+   */
+  catchUp(accountId: string, query: DigestQuery = {}): Promise<void> {
+    let running = this.#catchingUp.get(accountId);
+    if (!running) {
+      running = this.#catchUpSlices(accountId, this.query(accountId, query)).finally(() =>
+        this.#catchingUp.delete(accountId),
+      );
+      this.#catchingUp.set(accountId, running);
+    }
+    return running;
+  }
+
+  async #catchUpSlices(accountId: string, q: Required<DigestQuery>): Promise<void> {
+    const mark = this.#watch.changesMark();
+    const keys = this.#keys(accountId);
+    const wanted = this.#toRead(accountId, keys, mark);
+    const read: RebuiltMessage[] = [];
+    for (let at = 0; at < wanted.length; at += CATCH_UP_SLICE) {
+      await this.#pause();
+      const slice = this.#read(accountId, wanted.slice(at, at + CATCH_UP_SLICE));
+      for (const item of slice) {
+        preparePoints(item.normalized, q.domains);
+        read.push(item);
+      }
+      this.#classifyFresh(accountId, slice, q.domains);
+    }
+    // Written meanwhile by another connection: what was read may be stale, read it all again next time.
+    if (this.#watch.changesMark().version !== mark.version) return;
+    this.#keep(accountId, keys, read, mark);
+  }
+
+  #rebuild(accountId: string): RebuiltAccount {
+    const mark = this.#watch.changesMark();
+    const keys = this.#keys(accountId);
+    const items = this.#keep(
+      accountId,
+      keys,
+      this.#read(accountId, this.#toRead(accountId, keys, mark)),
+      mark,
     );
-    this.#kept.set(accountId, kept);
     return {
       account: accountId,
       items,
@@ -338,8 +454,22 @@ export class ReviewDigests {
     rebuilt: RebuiltAccount,
     domains: readonly string[],
   ): Map<string, MessageKind> {
+    this.#classifyFresh(accountId, rebuilt.items, domains);
+    const kindsByMessage = new Map<string, MessageKind>();
+    for (const item of rebuilt.items) {
+      const kind = this.#kindOf.get(item.normalized)?.kind;
+      if (kind && kind !== 'inconnu') kindsByMessage.set(item.normalized.id, kind);
+    }
+    return kindsByMessage;
+  }
+
+  #classifyFresh(
+    accountId: string,
+    items: readonly RebuiltMessage[],
+    domains: readonly string[],
+  ): void {
     const rules = JSON.stringify([this.#kinds.rules(accountId), domains]);
-    const fresh = rebuilt.items.filter((i) => this.#kindOf.get(i.normalized)?.rules !== rules);
+    const fresh = items.filter((i) => this.#kindOf.get(i.normalized)?.rules !== rules);
     const classified = this.#kinds.classifyBatch(
       accountId,
       fresh.map((i) => ({ ...i.normalized, id: i.storeKey })),
@@ -350,12 +480,6 @@ export class ReviewDigests {
       const kind = classified.get(item.storeKey)?.kind;
       this.#kindOf.set(item.normalized, { rules, ...(kind !== undefined ? { kind } : {}) });
     }
-    const kindsByMessage = new Map<string, MessageKind>();
-    for (const item of rebuilt.items) {
-      const kind = this.#kindOf.get(item.normalized)?.kind;
-      if (kind && kind !== 'inconnu') kindsByMessage.set(item.normalized.id, kind);
-    }
-    return kindsByMessage;
   }
 
   #computeReview(

@@ -33,8 +33,14 @@ const MARKS = ['seen', 'flagged', 'answered', 'draft'];
 
 const quoted = (name: string) => `"${name.replaceAll('"', '""')}"`;
 
+export interface ChangesMark {
+  readonly seq: number;
+  readonly version: string;
+}
+
 export class ReviewWatch {
   readonly #store: Store;
+  readonly #reader: number;
 
   constructor(store: Store) {
     this.#store = store;
@@ -44,6 +50,22 @@ export class ReviewWatch {
     );
     db.exec(
       "INSERT OR IGNORE INTO temp.review_writes (what, n) VALUES ('content', 0), ('decisions', 0)",
+    );
+    // Which messages changed, so that a review rebuilds those alone: their own
+    // columns but the marks, or their attachments.
+    db.exec(
+      'CREATE TEMP TABLE IF NOT EXISTS review_changed (seq INTEGER PRIMARY KEY, id TEXT NOT NULL)',
+    );
+    // Each watch on this connection, with how far back it still reads the journal.
+    db.exec(
+      'CREATE TEMP TABLE IF NOT EXISTS review_readers (reader INTEGER PRIMARY KEY, seq INTEGER NOT NULL)',
+    );
+    this.#reader = Number(
+      db
+        .prepare(
+          'INSERT INTO temp.review_readers (seq) SELECT coalesce(max(seq), 0) FROM temp.review_changed',
+        )
+        .run().lastInsertRowid,
     );
     const tables = db
       .prepare("SELECT name, sql FROM main.sqlite_master WHERE type = 'table'")
@@ -74,7 +96,49 @@ export class ReviewWatch {
         db.exec(
           `CREATE TEMP TRIGGER IF NOT EXISTS ${quoted(`review_writes_${name}_${op}`)} AFTER ${on} ON main.${quoted(name)} ${bump(name)}`,
         );
+      const key = name === 'messages' ? 'id' : name === 'attachments' ? 'message_id' : undefined;
+      if (key === undefined) continue;
+      const note = (row: string) =>
+        `INSERT INTO temp.review_changed (id) VALUES (${row}.${key});`;
+      for (const [op, on, body] of [
+        ['ins', 'INSERT', note('NEW')],
+        ['upd', `UPDATE${update}`, `${note('OLD')} ${note('NEW')}`],
+        ['del', 'DELETE', note('OLD')],
+      ] as const)
+        db.exec(
+          `CREATE TEMP TRIGGER IF NOT EXISTS ${quoted(`review_changed_${name}_${op}`)} AFTER ${on} ON main.${quoted(name)} BEGIN ${body} END`,
+        );
     }
+  }
+
+  /** Where the journal of changed messages stands, and whether another connection wrote since (`version`). */
+  changesMark(): ChangesMark {
+    const db = this.#store.db;
+    const seq = db.prepare('SELECT max(seq) AS seq FROM temp.review_changed').get()?.['seq'];
+    const version = db.prepare('PRAGMA main.data_version').get()?.['data_version'];
+    return { seq: Number(seq ?? 0), version: String(version) };
+  }
+
+  /** The store keys of the messages changed after `seq`, by this connection. */
+  changedSince(seq: number): Set<string> {
+    return new Set(
+      this.#store.db
+        .prepare('SELECT id FROM temp.review_changed WHERE seq > ?')
+        .all(seq)
+        .map((r) => String(r['id'])),
+    );
+  }
+
+  /**
+   * Lets the journal go before `seq`, which every reader has reached. The
+   * last line stays, so that a number is never given twice.
+   */
+  forgetChanges(seq: number): void {
+    const db = this.#store.db;
+    db.prepare('UPDATE temp.review_readers SET seq = ? WHERE reader = ?').run(seq, this.#reader);
+    db.prepare(
+      'DELETE FROM temp.review_changed WHERE seq < (SELECT min(seq) FROM temp.review_readers)',
+    ).run();
   }
 
   /** Changes whenever the digests may have changed: everything the review reads but the decisions. */

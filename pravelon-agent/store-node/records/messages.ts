@@ -262,7 +262,7 @@ export class Messages {
     return out;
   }
 
-  private listRows(folderId: string, options: ListOptions): Row[] {
+  private listRows(folderId: string, options: ListOptions, columns = '*'): Row[] {
     const limit = readLimit(options.limit, 50);
     const where = ['folder_id = ?'];
     if (!options.includeDeleted) where.push('deleted = 0');
@@ -271,7 +271,7 @@ export class Messages {
     const order = options.order === 'date-asc' ? 'date ASC, rowid ASC' : 'date DESC, rowid DESC';
     return this.db
       .prepare(
-        `SELECT * FROM messages WHERE ${where.join(' AND ')} ORDER BY ${order} LIMIT ? OFFSET ?`,
+        `SELECT ${columns} FROM messages WHERE ${where.join(' AND ')} ORDER BY ${order} LIMIT ? OFFSET ?`,
       )
       .all(folderId, limit, offsetOf(options.offset));
   }
@@ -282,6 +282,26 @@ export class Messages {
 
   listFullMessages(folderId: string, options: ListOptions = {}): StoredMessage[] {
     return this.listRows(folderId, options).map(messageOf);
+  }
+
+  /** The store keys `listFullMessages` would return, in its order, without reading the messages. */
+  listMessageKeys(folderId: string, options: ListOptions = {}): string[] {
+    return this.listRows(folderId, options, 'id').map((r) => String(r['id']));
+  }
+
+  /** Whole messages by store key; a key no longer stored is left out. */
+  messagesByKeys(ids: readonly string[]): Map<string, StoredMessage> {
+    const out = new Map<string, StoredMessage>();
+    for (const batch of batches([...new Set(ids)])) {
+      const rows = this.db
+        .prepare(`SELECT * FROM messages WHERE id IN (${placeholders(batch.length)})`)
+        .all(...batch);
+      for (const row of rows) {
+        const m = messageOf(row);
+        out.set(m.id, m);
+      }
+    }
+    return out;
   }
 
   attachments(messageId: string): StoredAttachment[] {
