@@ -49,7 +49,7 @@ export class ReviewWatch {
       'CREATE TEMP TABLE IF NOT EXISTS review_writes (what TEXT PRIMARY KEY, n INTEGER NOT NULL)',
     );
     db.exec(
-      "INSERT OR IGNORE INTO temp.review_writes (what, n) VALUES ('content', 0), ('decisions', 0)",
+      "INSERT OR IGNORE INTO temp.review_writes (what, n) VALUES ('content', 0), ('messages', 0), ('decisions', 0)",
     );
     // Which messages changed, so that a review rebuilds those alone: their own
     // columns but the marks, or their attachments.
@@ -74,8 +74,14 @@ export class ReviewWatch {
     // Full-text tables take no trigger, nor do their shadow tables.
     const virtual = tables.filter((t) => /^CREATE VIRTUAL/i.test(t.sql)).map((t) => t.name);
     // The user's decisions only sort and settle entries: the digests stay.
+    const counter = (name: string) =>
+      name === 'acknowledgements'
+        ? 'decisions'
+        : name === 'messages' || name === 'attachments'
+          ? 'messages'
+          : 'content';
     const bump = (name: string) =>
-      `BEGIN UPDATE temp.review_writes SET n = n + 1 WHERE what = '${name === 'acknowledgements' ? 'decisions' : 'content'}'; END`;
+      `BEGIN UPDATE temp.review_writes SET n = n + 1 WHERE what = '${counter(name)}'; END`;
     for (const { name } of tables) {
       if (name.startsWith('sqlite_') || OUTSIDE_REVIEW.includes(name)) continue;
       if (virtual.some((v) => name === v || name.startsWith(`${v}_`))) continue;
@@ -98,8 +104,7 @@ export class ReviewWatch {
         );
       const key = name === 'messages' ? 'id' : name === 'attachments' ? 'message_id' : undefined;
       if (key === undefined) continue;
-      const note = (row: string) =>
-        `INSERT INTO temp.review_changed (id) VALUES (${row}.${key});`;
+      const note = (row: string) => `INSERT INTO temp.review_changed (id) VALUES (${row}.${key});`;
       for (const [op, on, body] of [
         ['ins', 'INSERT', note('NEW')],
         ['upd', `UPDATE${update}`, `${note('OLD')} ${note('NEW')}`],
@@ -143,15 +148,24 @@ export class ReviewWatch {
 
   /** Changes whenever the digests may have changed: everything the review reads but the decisions. */
   contentStamp(): string {
-    return this.#stamp(false);
+    return this.#stamp(['content', 'messages']);
   }
 
   /** Changes whenever anything the review reads may have changed. */
   stamp(): string {
-    return this.#stamp(true);
+    return this.#stamp(['content', 'messages', 'decisions']);
   }
 
-  #stamp(decisions: boolean): string {
+  /**
+   * Changes whenever anything the review reads may have changed but the
+   * messages, their attachments and the decisions: what an entry's
+   * decorations rest on besides its own messages.
+   */
+  besidesMessagesStamp(): string {
+    return this.#stamp(['content']);
+  }
+
+  #stamp(what: readonly string[]): string {
     const db = this.#store.db;
     const version = db.prepare('PRAGMA main.data_version').get()?.['data_version'];
     const counts = new Map(
@@ -160,7 +174,6 @@ export class ReviewWatch {
         .all()
         .map((r) => [String(r['what']), String(r['n'])]),
     );
-    const stamp = `${String(version)}:${counts.get('content') ?? ''}`;
-    return decisions ? `${stamp}:${counts.get('decisions') ?? ''}` : stamp;
+    return [String(version), ...what.map((w) => counts.get(w) ?? '')].join(':');
   }
 }

@@ -78,6 +78,12 @@ export function resolveThread(
   return first!;
 }
 
+/** Where a page of message keys ended, for the next one. */
+export interface MessageKeyPageEnd {
+  readonly date: string;
+  readonly rowid: number;
+}
+
 export class Messages {
   readonly store: Store;
   readonly #folders: Folders;
@@ -262,7 +268,7 @@ export class Messages {
     return out;
   }
 
-  private listRows(folderId: string, options: ListOptions, columns = '*'): Row[] {
+  private listRows(folderId: string, options: ListOptions): Row[] {
     const limit = readLimit(options.limit, 50);
     const where = ['folder_id = ?'];
     if (!options.includeDeleted) where.push('deleted = 0');
@@ -271,7 +277,7 @@ export class Messages {
     const order = options.order === 'date-asc' ? 'date ASC, rowid ASC' : 'date DESC, rowid DESC';
     return this.db
       .prepare(
-        `SELECT ${columns} FROM messages WHERE ${where.join(' AND ')} ORDER BY ${order} LIMIT ? OFFSET ?`,
+        `SELECT * FROM messages WHERE ${where.join(' AND ')} ORDER BY ${order} LIMIT ? OFFSET ?`,
       )
       .all(folderId, limit, offsetOf(options.offset));
   }
@@ -284,9 +290,29 @@ export class Messages {
     return this.listRows(folderId, options).map(messageOf);
   }
 
-  /** The store keys `listFullMessages` would return, in its order, without reading the messages. */
-  listMessageKeys(folderId: string, options: ListOptions = {}): string[] {
-    return this.listRows(folderId, options, 'id').map((r) => String(r['id']));
+  /**
+   * A page of the store keys `listFullMessages` returns with no limit, in its
+   * order, after the end of the page before (`from`): the pages of a large
+   * folder each cost the same.
+   */
+  messageKeyPage(
+    folderId: string,
+    size: number,
+    from?: MessageKeyPageEnd,
+  ): { keys: string[]; end?: MessageKeyPageEnd } {
+    const after = from ? ' AND (date < ? OR (date = ? AND rowid < ?))' : '';
+    const rows = this.db
+      .prepare(
+        `SELECT id, date, rowid AS r FROM messages WHERE folder_id = ? AND deleted = 0${after} ORDER BY date DESC, rowid DESC LIMIT ?`,
+      )
+      .all(folderId, ...(from ? [from.date, from.date, from.rowid] : []), size);
+    const last = rows.at(-1);
+    return {
+      keys: rows.map((r) => String(r['id'])),
+      ...(rows.length === size && last
+        ? { end: { date: String(last['date']), rowid: Number(last['r']) } }
+        : {}),
+    };
   }
 
   /** Whole messages by store key; a key no longer stored is left out. */
