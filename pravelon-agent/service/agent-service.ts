@@ -128,6 +128,7 @@ export class AgentService {
       build: options.digestBuilder ?? buildDigest,
       journal: options.journal ?? ((line) => process.stderr.write(`${line}\n`)),
       now: this.#now,
+      ...(options.reviewPause ? { pause: options.reviewPause } : {}),
     });
   }
 
