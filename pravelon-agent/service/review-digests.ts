@@ -122,7 +122,7 @@ export interface ReviewParts {
   readonly build: DigestBuilder;
   readonly journal: (line: string) => void;
   readonly now: () => Date;
-  /** What catching up awaits between slices: by default the next turn of the event loop. */
+  /** What work done in slices awaits between them: by default the next turn of the event loop. */
   readonly pause?: () => Promise<void>;
 }
 
@@ -153,12 +153,12 @@ export class ReviewDigests {
   readonly #pause: () => Promise<void>;
   /** Per account and query, each group's last digest, reused while the group holds the very same messages. */
   readonly #groupDigests = new Map<string, Map<string, KeptDigest>>();
-  /** Each message's last kind, reused while the account's rules and the domains are the same. */
   /** Each digest's decorations, and what they rested on besides its messages. */
   readonly #decorated = new WeakMap<
     Digest,
     { readonly stamp: string; readonly decorations: Decorations }
   >();
+  /** Each message's last kind, reused while the account's rules and the domains are the same. */
   readonly #kindOf = new WeakMap<
     NormalizedMessage,
     { readonly rules: string; readonly kind?: MessageKind }
@@ -511,9 +511,15 @@ export class ReviewDigests {
       }
     }
     this.#groupDigests.set(key, now);
-    for (let at = 0; at < rebuilt.items.length; at += SLICE * 20) {
-      this.#classifyFresh(accountId, rebuilt.items.slice(at, at + SLICE * 20), q.domains);
-      yield;
+    work = 0;
+    const rules = JSON.stringify([this.#kinds.rules(accountId), q.domains]);
+    for (let at = 0; at < rebuilt.items.length; at += SLICE) {
+      const slice = rebuilt.items.slice(at, at + SLICE);
+      work += this.#classifyFresh(accountId, slice, q.domains, rules);
+      if (work >= SLICE) {
+        work = 0;
+        yield;
+      }
     }
     const kindsByMessage = this.#kindsOf(accountId, rebuilt, q.domains);
     const unresolvedKeys = digests
@@ -547,13 +553,15 @@ export class ReviewDigests {
     return kindsByMessage;
   }
 
+  /** Classifies those not yet classified under the current rules; says how many it classified. */
   #classifyFresh(
     accountId: string,
     items: readonly RebuiltMessage[],
     domains: readonly string[],
-  ): void {
-    const rules = JSON.stringify([this.#kinds.rules(accountId), domains]);
+    rules = JSON.stringify([this.#kinds.rules(accountId), domains]),
+  ): number {
     const fresh = items.filter((i) => this.#kindOf.get(i.normalized)?.rules !== rules);
+    if (fresh.length === 0) return 0;
     const classified = this.#kinds.classifyBatch(
       accountId,
       fresh.map((i) => ({ ...i.normalized, id: i.storeKey })),
@@ -564,6 +572,7 @@ export class ReviewDigests {
       const kind = classified.get(item.storeKey)?.kind;
       this.#kindOf.set(item.normalized, { rules, ...(kind !== undefined ? { kind } : {}) });
     }
+    return fresh.length;
   }
 
   /**
