@@ -167,8 +167,11 @@ function pointsOf(message: NormalizedMessage, domains: readonly string[]): reado
 }
 
 /** Reads the candidates once ahead, so that a later digest of this message finds them ready. */
-export function preparePoints(message: NormalizedMessage, domains: readonly string[] = []): void {
-  pointsOf(message, domains);
+export function preparePoints(
+  message: NormalizedMessage,
+  domains: readonly string[] = [],
+): DigestPoint[] {
+  return pointsOf(message, domains).map((c) => c.point);
 }
 
 function readPoints(message: NormalizedMessage, domains: readonly string[]): Candidate[] {

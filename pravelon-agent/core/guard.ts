@@ -185,9 +185,17 @@ export function verifyDigest(
   digest: Digest,
   messages: readonly NormalizedMessage[],
 ): GuardViolation[] {
+  return verifyPoints(digest.points, messages);
+}
+
+/** As `verifyDigest`, for points not yet gathered into a digest. */
+export function verifyPoints(
+  points: readonly DigestPoint[],
+  messages: readonly NormalizedMessage[],
+): GuardViolation[] {
   const index = indexOf(messages);
   const violations: GuardViolation[] = [];
-  digest.points.forEach((point, pointIndex) => {
+  points.forEach((point, pointIndex) => {
     const sources = point.citations.map((c) => index.get(c.messageId));
     let known = checked.get(point);
     if (

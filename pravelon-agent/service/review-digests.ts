@@ -13,6 +13,7 @@ import {
   patientMention,
   preparePoints,
   verifyDigest,
+  verifyPoints,
   withSummaryAttention,
   type BuildDigestOptions,
   type Digest,
@@ -323,7 +324,9 @@ export class ReviewDigests {
     const q = this.query(accountId, {});
     for (let at = 0; at < fresh.length; at += SLICE) {
       const slice = fresh.slice(at, at + SLICE);
-      for (const item of slice) preparePoints(item.normalized, q.domains);
+      // The guard's checks too: a point is checked once against the same message.
+      for (const item of slice)
+        verifyPoints(preparePoints(item.normalized, q.domains), [item.normalized]);
       this.#classifyFresh(accountId, slice, q.domains);
       if (at + SLICE < fresh.length) yield;
     }
