@@ -63,17 +63,21 @@ const quarters = () =>
 function healthWaits(url: string) {
   let times: number[] = [];
   let running = true;
+  let answered: () => void = () => {};
   const loop = (async () => {
     while (running) {
       const started = performance.now();
       const res = await fetch(`${url}/api/health`, { headers: { authorization: 'Bearer bench' } });
       await res.arrayBuffer();
       times.push(performance.now() - started);
+      answered();
       await new Promise((resolve) => setTimeout(resolve, 10));
     }
   })();
   return {
-    take() {
+    /** The calls answered since the last take, the one under way when asked included. */
+    async take() {
+      await new Promise<void>((resolve) => (answered = resolve));
       const sorted = times.sort((a, b) => a - b);
       times = [];
       return {
@@ -149,7 +153,7 @@ try {
     });
     const s = (performance.now() - started) / 1000;
     const rate = report.stored / s;
-    const intakeWait = waits.take();
+    const intakeWait = await waits.take();
     console.log(
       `relève chiffrée  : ${report.stored} messages, ${rate.toFixed(0)} msg/s = 1/${(plainRate / rate).toFixed(1)} d'imapflow seul (but : au moins 1/5)`,
     );
@@ -163,7 +167,7 @@ try {
     const reviewStarted = performance.now();
     const items = await service.reviewSoon(t.accountId, { by: 'sender' });
     const reviewMs = performance.now() - reviewStarted;
-    const reviewWait = waits.take();
+    const reviewWait = await waits.take();
     console.log(
       `première revue   : ${items.length} entrées en ${reviewMs.toFixed(0)} ms (but : ≤ 2000 ms), RSS max ${mib(reviewPeak())}`,
     );
