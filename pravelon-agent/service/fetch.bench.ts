@@ -5,6 +5,8 @@
 // imapflow fetch that stores nothing, memory at the start, peak and end, the
 // first review's time, and how long a health call to the agent's API waits
 // while the mail is stored and while the review is built.
+import { once } from 'node:events';
+import { Worker } from 'node:worker_threads';
 import { ImapFlow } from 'imapflow';
 import { Folders } from '@voldrane/pravelon-store';
 import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
@@ -57,29 +59,41 @@ const quarters = () =>
     .join(' / ');
 
 /**
- * Calls the API's health route one after the other and keeps each call's
- * time: a call waits as long as the agent's one thread is held.
+ * Calls the API's health route one after the other from a thread of its own,
+ * so that a call is made even while the agent's one thread is held, and
+ * keeps how long each call waited.
  */
 function healthWaits(url: string) {
-  let times: number[] = [];
-  let running = true;
-  let answered: () => void = () => {};
-  const loop = (async () => {
-    while (running) {
-      const started = performance.now();
-      const res = await fetch(`${url}/api/health`, { headers: { authorization: 'Bearer bench' } });
-      await res.arrayBuffer();
-      times.push(performance.now() - started);
-      answered();
-      await new Promise((resolve) => setTimeout(resolve, 10));
-    }
-  })();
+  const worker = new Worker(
+    `
+    const { parentPort, workerData } = require('node:worker_threads');
+    let times = [];
+    let running = true;
+    parentPort.on('message', (m) => {
+      if (m === 'stop') running = false;
+      else { parentPort.postMessage(times); times = []; }
+    });
+    (async () => {
+      while (running) {
+        const started = performance.now();
+        const res = await fetch(workerData.url + '/api/health', { headers: { authorization: 'Bearer bench' } });
+        await res.arrayBuffer();
+        times.push(performance.now() - started);
+        await new Promise((resolve) => setTimeout(resolve, 10));
+      }
+      parentPort.close();
+    })();
+    `,
+    { eval: true, workerData: { url } },
+  );
   return {
-    /** The calls answered since the last take, the one under way when asked included. */
+    /** The calls answered since the last take. */
     async take() {
-      await new Promise<void>((resolve) => (answered = resolve));
-      const sorted = times.sort((a, b) => a - b);
-      times = [];
+      const [times] = (await Promise.all([
+        once(worker, 'message'),
+        worker.postMessage('take'),
+      ])) as [[number[]], void];
+      const sorted = times[0].sort((a, b) => a - b);
       return {
         n: sorted.length,
         max: sorted.at(-1) ?? 0,
@@ -87,8 +101,8 @@ function healthWaits(url: string) {
       };
     },
     async stop() {
-      running = false;
-      await loop;
+      worker.postMessage('stop');
+      await once(worker, 'exit');
     },
   };
 }
