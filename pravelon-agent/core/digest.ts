@@ -149,32 +149,7 @@ function linesOf(text: string): Line[] {
   return out;
 }
 
-/**
- * Each message's candidates by domains: a message's lines are read once,
- * however many times the groups it belongs to are digested again.
- */
-const candidatesOf = new WeakMap<NormalizedMessage, Map<string, readonly Candidate[]>>();
-
-function pointsOf(message: NormalizedMessage, domains: readonly string[]): readonly Candidate[] {
-  const key = JSON.stringify(domains);
-  let byDomains = candidatesOf.get(message);
-  let found = byDomains?.get(key);
-  if (found) return found;
-  found = readPoints(message, domains);
-  if (!byDomains) candidatesOf.set(message, (byDomains = new Map()));
-  byDomains.set(key, found);
-  return found;
-}
-
-/** Reads the candidates once ahead, so that a later digest of this message finds them ready. */
-export function preparePoints(
-  message: NormalizedMessage,
-  domains: readonly string[] = [],
-): DigestPoint[] {
-  return pointsOf(message, domains).map((c) => c.point);
-}
-
-function readPoints(message: NormalizedMessage, domains: readonly string[]): Candidate[] {
+function pointsOf(message: NormalizedMessage, domains: readonly string[]): Candidate[] {
   const pack = withDomains(languagePack(message.language), domains);
   const lines = linesOf(message.text);
   const sections = conclusionSections(

@@ -6,14 +6,7 @@
 import { buildDigest, type BuildDigestOptions } from './digest.ts';
 import { worstProvenance, provenanceAt } from './normalize.ts';
 import { canonicalizeValue, findValueSpans } from './values.ts';
-import type {
-  Digest,
-  DigestPoint,
-  Group,
-  NormalizedMessage,
-  Provenance,
-  ValueKind,
-} from './types.ts';
+import type { Digest, Group, NormalizedMessage, Provenance, ValueKind } from './types.ts';
 
 export type GuardViolationKind =
   | 'missing-citation'
@@ -100,116 +93,75 @@ function citedText(quotes: readonly string[]): string {
   return canonicalizeValue(quotes.join('\0').replace(/(?<=\d)\r?\n(?=\d)/g, '\0'));
 }
 
-/** What is wrong with one point, given the messages its citations name (undefined: unknown). */
-function checkPoint(
-  point: DigestPoint,
-  sources: readonly (NormalizedMessage | undefined)[],
-): { kind: GuardViolationKind; detail: string }[] {
-  const found: { kind: GuardViolationKind; detail: string }[] = [];
-  const report = (kind: GuardViolationKind, detail: string) => found.push({ kind, detail });
-  if (point.citations.length === 0) {
-    report('missing-citation', 'aucune source citée');
-    return found;
-  }
-  const quotes: string[] = [];
-  const provenances: Provenance[] = [];
-  const languages = new Set<string>();
-  for (const [i, c] of point.citations.entries()) {
-    const message = sources[i];
-    if (!message) {
-      report('unknown-source', `message inconnu : ${c.messageId}`);
-      continue;
-    }
-    const { start, end } = c.span;
-    const actual =
-      Number.isInteger(start) && Number.isInteger(end) && start >= 0 && end >= start
-        ? message.text.slice(start, end)
-        : '';
-    if (actual !== c.quote || end > message.text.length) {
-      report(
-        'citation-mismatch',
-        `${c.messageId}[${start}:${end}] = ${JSON.stringify(actual)} ≠ ${JSON.stringify(c.quote)}`,
-      );
-      continue;
-    }
-    quotes.push(c.quote);
-    provenances.push(provenanceAt(message, c.span));
-    languages.add(message.language);
-  }
-  const cited = citedText(quotes);
-  const seen = new Set<string>();
-  for (const language of languages) {
-    for (const v of findValueSpans(point.text, language)) {
-      const spanKey = `${v.start}:${v.end}`;
-      if (seen.has(spanKey)) continue;
-      seen.add(spanKey);
-      if (!occursBounded(cited, canonicalizeValue(v.text))) {
-        report(
-          'unsourced-value',
-          `valeur « ${v.text} » (${v.kind as ValueKind}) absente des passages cités`,
-        );
-      }
-    }
-  }
-  if (provenances.length > 0) {
-    const actual = worstProvenance(provenances);
-    if (actual !== point.provenance) {
-      report(
-        'provenance-mismatch',
-        `provenance déclarée « ${point.provenance} », réelle « ${actual} »`,
-      );
-    }
-    if (actual === 'attachment-ocr' && point.kind !== 'to-verify') {
-      report(
-        'unflagged-ocr',
-        "passage issu d'un OCR présenté comme un fait établi — doit être « à vérifier »",
-      );
-    }
-  }
-  return found;
-}
-
-interface Checked {
-  readonly citations: DigestPoint['citations'];
-  readonly sources: readonly (NormalizedMessage | undefined)[];
-  readonly found: readonly { kind: GuardViolationKind; detail: string }[];
-}
-
-/**
- * A point checked against the very same messages is not checked again: a
- * mailbox's digests are built anew as mail arrives, mostly of the same points.
- */
-const checked = new WeakMap<DigestPoint, Checked>();
-
 export function verifyDigest(
   digest: Digest,
   messages: readonly NormalizedMessage[],
 ): GuardViolation[] {
-  return verifyPoints(digest.points, messages);
-}
-
-/** As `verifyDigest`, for points not yet gathered into a digest. */
-export function verifyPoints(
-  points: readonly DigestPoint[],
-  messages: readonly NormalizedMessage[],
-): GuardViolation[] {
   const index = indexOf(messages);
   const violations: GuardViolation[] = [];
-  points.forEach((point, pointIndex) => {
-    const sources = point.citations.map((c) => index.get(c.messageId));
-    let known = checked.get(point);
-    if (
-      !known ||
-      known.citations !== point.citations ||
-      known.sources.length !== sources.length ||
-      known.sources.some((m, i) => m !== sources[i])
-    ) {
-      known = { citations: point.citations, sources, found: checkPoint(point, sources) };
-      checked.set(point, known);
-    }
+  digest.points.forEach((point, pointIndex) => {
     const messageIds = [...new Set(point.citations.map((c) => c.messageId))];
-    for (const { kind, detail } of known.found)
+    const report = (kind: GuardViolationKind, detail: string) =>
       violations.push({ kind, pointIndex, pointText: point.text, detail, messageIds });
+    if (point.citations.length === 0) {
+      report('missing-citation', 'aucune source citée');
+      return;
+    }
+    const quotes: string[] = [];
+    const provenances: Provenance[] = [];
+    const languages = new Set<string>();
+    for (const c of point.citations) {
+      const message = index.get(c.messageId);
+      if (!message) {
+        report('unknown-source', `message inconnu : ${c.messageId}`);
+        continue;
+      }
+      const { start, end } = c.span;
+      const actual =
+        Number.isInteger(start) && Number.isInteger(end) && start >= 0 && end >= start
+          ? message.text.slice(start, end)
+          : '';
+      if (actual !== c.quote || end > message.text.length) {
+        report(
+          'citation-mismatch',
+          `${c.messageId}[${start}:${end}] = ${JSON.stringify(actual)} ≠ ${JSON.stringify(c.quote)}`,
+        );
+        continue;
+      }
+      quotes.push(c.quote);
+      provenances.push(provenanceAt(message, c.span));
+      languages.add(message.language);
+    }
+    const cited = citedText(quotes);
+    const seen = new Set<string>();
+    for (const language of languages) {
+      for (const v of findValueSpans(point.text, language)) {
+        const spanKey = `${v.start}:${v.end}`;
+        if (seen.has(spanKey)) continue;
+        seen.add(spanKey);
+        if (!occursBounded(cited, canonicalizeValue(v.text))) {
+          report(
+            'unsourced-value',
+            `valeur « ${v.text} » (${v.kind as ValueKind}) absente des passages cités`,
+          );
+        }
+      }
+    }
+    if (provenances.length > 0) {
+      const actual = worstProvenance(provenances);
+      if (actual !== point.provenance) {
+        report(
+          'provenance-mismatch',
+          `provenance déclarée « ${point.provenance} », réelle « ${actual} »`,
+        );
+      }
+      if (actual === 'attachment-ocr' && point.kind !== 'to-verify') {
+        report(
+          'unflagged-ocr',
+          "passage issu d'un OCR présenté comme un fait établi — doit être « à vérifier »",
+        );
+      }
+    }
   });
   return violations;
 }

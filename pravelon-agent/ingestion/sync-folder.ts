@@ -20,8 +20,6 @@ export interface SyncOptions {
   readonly extractAttachment?: AttachmentExtractor;
   /** Unreadable messages by UID across passes; the caller keeps it from one pass to the next. */
   readonly unreadable?: UnreadableLedger;
-  /** Awaited after each slice is stored, with how many messages it stored. */
-  readonly onStored?: (stored: number) => void | Promise<void>;
 }
 
 export interface SyncReport {
@@ -216,7 +214,6 @@ export async function syncFolder(
           ...(got.size !== undefined ? { size: got.size } : {}),
         });
       }
-      const storedBefore = stored;
       store.transaction(() => {
         for (const { uid, raw, thread, flags, size } of writes) {
           if (erasure.isPurged(accountId, raw.id)) continue;
@@ -236,7 +233,6 @@ export async function syncFolder(
           stored++;
         }
       });
-      if (stored > storedBefore) await options.onStored?.(stored - storedBefore);
     }
     const highestUid = nextHighestUid(cursor, handled, missing);
     finish(highestUid);

@@ -305,11 +305,6 @@ export class AgentService {
     return this.#review.reviewSoon(accountId, query, onExcluded);
   }
 
-  /** Reads the mail stored since the last look, in slices, so that the next review has little left to do. */
-  keepUpReview(accountId: string): Promise<void> {
-    return this.#review.keepUp(accountId);
-  }
-
   /** Recomputes every cached query of the account that is out of date, so the screen's next request is served at once. */
   warmReviews(accountId: string): number {
     return this.#review.warmReviews(accountId);

@@ -158,12 +158,10 @@ try {
     const peak = sampler();
     const rssBefore = process.memoryUsage().rss;
     const started = performance.now();
-    // As the agent does: the review is kept up as each slice is stored.
     const report = await syncFolder(account, t.store, {
       folder,
       since,
       limit: count,
-      onStored: () => service.keepUpReview(t.accountId),
     });
     const s = (performance.now() - started) / 1000;
     const rate = report.stored / s;

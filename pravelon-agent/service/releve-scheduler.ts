@@ -229,9 +229,6 @@ export class ReleveScheduler {
         folder,
         since: new Date(this.#now().getTime() - days * 86_400_000),
         limit: RELEVE_PLAFOND,
-        // The review is kept up as the mail arrives, so that the first one after a long fetch is
-        // ready; should that fail, the review reads the mail when asked.
-        onStored: () => service.keepUpReview(accountId).catch(() => undefined),
         ...(this.#options.extractAttachment
           ? { extractAttachment: this.#options.extractAttachment }
           : {}),

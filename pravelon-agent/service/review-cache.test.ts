@@ -183,7 +183,7 @@ test('the kept review answers as one built afresh, through visits, marks, decisi
   }
 });
 
-test('kept up as mail changes, at once or in slices, the review is the one built afresh', async () => {
+test('as mail changes, the review rebuilt from what it kept, at once or in slices, is the one built afresh', async () => {
   const t = openTestStore({ plaintext: true });
   try {
     const add = (i: number, from: string, bodyText: string, daysAgo: number) =>
@@ -216,7 +216,6 @@ test('kept up as mail changes, at once or in slices, the review is the one built
     const sliced = new AgentService(t.store, { journal: () => {} });
     const queries = [{ by: 'sender' }, { by: 'thread' }, { by: 'entity' }] as const;
     const compare = async (step: string) => {
-      await sliced.keepUpReview(t.accountId);
       for (const query of queries) {
         const afresh = new AgentService(t.store, { journal: () => {} }).review(t.accountId, query);
         assert.deepEqual(

@@ -11,9 +11,7 @@ import {
   groupEntities,
   groupMessages,
   patientMention,
-  preparePoints,
   verifyDigest,
-  verifyPoints,
   withSummaryAttention,
   type BuildDigestOptions,
   type Digest,
@@ -149,8 +147,6 @@ export class ReviewDigests {
   /** How far the journal of changed messages was read, and the store's version then. */
   #seq = 0;
   #version = '';
-  /** Per account, the keeping up under way. */
-  readonly #keepingUp = new Map<string, Promise<void>>();
   readonly #pause: () => Promise<void>;
   /** Per account and query, each group's last digest, reused while the group holds the very same messages. */
   readonly #groupDigests = new Map<string, Map<string, KeptDigest>>();
@@ -237,7 +233,8 @@ export class ReviewDigests {
       this.#watch.forgetChanges(this.#seq);
       return read;
     }
-    const changed = [...this.#watch.changedSince(this.#seq)];
+    // Nothing read yet: the first build reads every message anyway.
+    const changed = this.#byKey.size > 0 ? [...this.#watch.changedSince(this.#seq)] : [];
     for (let at = 0; at < changed.length; at += SLICE) {
       const slice = changed.slice(at, at + SLICE);
       const found = this.#repo.messages.messagesByKeys(slice);
@@ -299,37 +296,6 @@ export class ReviewDigests {
     const rebuilt = rebuildMessagesKeeping(stored, attachments, kept);
     for (const [key, value] of rebuilt.kept) kept.set(key, value);
     return rebuilt.items;
-  }
-
-  /**
-   * Reads the mail changed since the last look, in slices that leave the event
-   * loop between them, and prepares each new message's points and kind: the
-   * next review of the account has little left to do. Called as mail arrives.
-   */
-  keepUp(accountId: string): Promise<void> {
-    let running = this.#keepingUp.get(accountId);
-    if (!running) {
-      running = this.#sliced(this.#keepUpSteps(accountId)).finally(() =>
-        this.#keepingUp.delete(accountId),
-      );
-      this.#keepingUp.set(accountId, running);
-    }
-    return running;
-  }
-
-  *#keepUpSteps(accountId: string): Steps<void> {
-    if (!this.#byKey.has(accountId)) this.#byKey.set(accountId, new Map());
-    const fresh = (yield* this.#consumeChanges()).filter((i) => i.stored.accountId === accountId);
-    yield;
-    const q = this.query(accountId, {});
-    for (let at = 0; at < fresh.length; at += SLICE) {
-      const slice = fresh.slice(at, at + SLICE);
-      // The guard's checks too: a point is checked once against the same message.
-      for (const item of slice)
-        verifyPoints(preparePoints(item.normalized, q.domains), [item.normalized]);
-      this.#classifyFresh(accountId, slice, q.domains);
-      if (at + SLICE < fresh.length) yield;
-    }
   }
 
   /** Runs steps to their end, leaving the event loop between each. */
