@@ -68,17 +68,29 @@ function healthWaits(url: string) {
     `
     const { parentPort, workerData } = require('node:worker_threads');
     let times = [];
+    let failed = 0;
     let running = true;
+    // A call still waiting when a phase ends is counted in that phase, once answered.
+    let inFlight = Promise.resolve();
     parentPort.on('message', (m) => {
       if (m === 'stop') running = false;
-      else { parentPort.postMessage(times); times = []; }
+      else inFlight.then(() => { parentPort.postMessage({ times, failed }); times = []; failed = 0; });
     });
     (async () => {
       while (running) {
         const started = performance.now();
-        const res = await fetch(workerData.url + '/api/health', { headers: { authorization: 'Bearer bench' } });
-        await res.arrayBuffer();
+        let done;
+        inFlight = new Promise((resolve) => (done = resolve));
+        try {
+          const res = await fetch(workerData.url + '/api/health', { headers: { authorization: 'Bearer bench' } });
+          await res.arrayBuffer();
+          if (!res.ok) failed++;
+        } catch {
+          // A connection dropped while the agent's thread was held: the wait counts, and the failure.
+          failed++;
+        }
         times.push(performance.now() - started);
+        done();
         await new Promise((resolve) => setTimeout(resolve, 10));
       }
       parentPort.close();
@@ -89,13 +101,14 @@ function healthWaits(url: string) {
   return {
     /** The calls answered since the last take. */
     async take() {
-      const [times] = (await Promise.all([
+      const [[taken]] = (await Promise.all([
         once(worker, 'message'),
         worker.postMessage('take'),
-      ])) as [[number[]], void];
-      const sorted = times[0].sort((a, b) => a - b);
+      ])) as [[{ times: number[]; failed: number }], void];
+      const sorted = taken.times.sort((a, b) => a - b);
       return {
         n: sorted.length,
+        failed: taken.failed,
         max: sorted.at(-1) ?? 0,
         median: sorted[Math.floor(sorted.length / 2)] ?? 0,
       };
@@ -173,7 +186,7 @@ try {
       `mémoire          : RSS ${mib(rssBefore)} au début → max ${mib(peak())} → ${mib(process.memoryUsage().rss)} à la fin (par quart : ${quarters()}) (but : plate)`,
     );
     console.log(
-      `appel /api/health pendant la relève : attente max ${intakeWait.max.toFixed(0)} ms, médiane ${intakeWait.median.toFixed(0)} ms sur ${intakeWait.n} appels (but : ≤ 100 ms)`,
+      `appel /api/health pendant la relève : attente max ${intakeWait.max.toFixed(0)} ms, médiane ${intakeWait.median.toFixed(0)} ms sur ${intakeWait.n} appels, ${intakeWait.failed} en échec (but : ≤ 100 ms)`,
     );
     const reviewPeak = sampler();
     const reviewStarted = performance.now();
@@ -181,10 +194,10 @@ try {
     const reviewMs = performance.now() - reviewStarted;
     const reviewWait = await waits.take();
     console.log(
-      `première revue   : ${items.length} entrées en ${reviewMs.toFixed(0)} ms (but : ≤ 2000 ms), RSS max ${mib(reviewPeak())}`,
+      `première revue   : ${items.length} entrées en ${reviewMs.toFixed(0)} ms (but : ≤ 2000 ms), RSS max ${mib(reviewPeak())} → ${mib(process.memoryUsage().rss)} à la fin`,
     );
     console.log(
-      `appel /api/health pendant la revue : attente max ${reviewWait.max.toFixed(0)} ms, médiane ${reviewWait.median.toFixed(0)} ms sur ${reviewWait.n} appels (but : ≤ 100 ms)`,
+      `appel /api/health pendant la revue : attente max ${reviewWait.max.toFixed(0)} ms, médiane ${reviewWait.median.toFixed(0)} ms sur ${reviewWait.n} appels, ${reviewWait.failed} en échec (but : ≤ 100 ms)`,
     );
     await waits.stop();
     // Reference: the same review built at once by an agent that kept nothing up.
