@@ -198,8 +198,23 @@ export class ReviewDigests {
         byKey.set(item.storeKey, item);
       if (at + SLICE < missing.length) yield;
     }
-    const items = keys.map((k) => byKey.get(k)).filter((i) => i !== undefined);
-    yield;
+    // The account's forms are gathered by pages too: at 100,000 messages each
+    // pass over them holds the event loop for a noticeable time.
+    const items: RebuiltMessage[] = [];
+    const normalized: NormalizedMessage[] = [];
+    const storeKeyOf = new Map<string, string>();
+    const itemOf = new Map<string, RebuiltMessage>();
+    for (let at = 0; at < keys.length; at += KEY_PAGE) {
+      for (let i = at; i < Math.min(at + KEY_PAGE, keys.length); i++) {
+        const item = byKey.get(keys[i]!);
+        if (!item) continue;
+        items.push(item);
+        normalized.push(item.normalized);
+        storeKeyOf.set(item.normalized.id, item.storeKey);
+        itemOf.set(item.normalized.id, item);
+      }
+      yield;
+    }
     // Messages gone, or moved to the trash, are let go.
     if (byKey.size > items.length) {
       const listed = new Map(items.map((i) => [i.storeKey, i]));
@@ -207,13 +222,7 @@ export class ReviewDigests {
       const kept = this.#kept.get(accountId);
       if (kept) for (const key of kept.keys()) if (!listed.has(key)) kept.delete(key);
     }
-    const rebuilt: RebuiltAccount = {
-      account: accountId,
-      items,
-      normalized: items.map((i) => i.normalized),
-      storeKeyOf: new Map(items.map((i) => [i.normalized.id, i.storeKey])),
-      itemOf: new Map(items.map((i) => [i.normalized.id, i])),
-    };
+    const rebuilt: RebuiltAccount = { account: accountId, items, normalized, storeKeyOf, itemOf };
     this.#rebuilt.set(accountId, { stamp, rebuilt });
     return rebuilt;
   }
