@@ -128,6 +128,7 @@ export class AgentService {
       build: options.digestBuilder ?? buildDigest,
       journal: options.journal ?? ((line) => process.stderr.write(`${line}\n`)),
       now: this.#now,
+      ...(options.reviewPause ? { pause: options.reviewPause } : {}),
     });
   }
 
@@ -295,9 +296,23 @@ export class AgentService {
     return this.#review.review(accountId, query, onExcluded);
   }
 
+  /** As `review`, built in slices that let other requests through. */
+  reviewSoon(
+    accountId: string,
+    query: DigestQuery = {},
+    onExcluded?: (count: number) => void,
+  ): Promise<ReviewEntry[]> {
+    return this.#review.reviewSoon(accountId, query, onExcluded);
+  }
+
   /** Recomputes every cached query of the account that is out of date, so the screen's next request is served at once. */
   warmReviews(accountId: string): number {
     return this.#review.warmReviews(accountId);
+  }
+
+  /** As `warmReviews`, each review built in slices that let other requests through. */
+  warmReviewsSoon(accountId: string): Promise<number> {
+    return this.#review.warmReviewsSoon(accountId);
   }
 
   reviewNotifications(accountId: string, query: DigestQuery = {}) {

@@ -1,14 +1,18 @@
 // Fetching a large mailbox into an encrypted store, then the review, run by
 // hand (BENCH_MESSAGES, default 100000):
 //   node pravelon-agent/service/fetch.bench.ts
-// Prints messages per second and peak RSS beside a plain imapflow fetch that
-// stores nothing, then the review's build time, RSS and the event loop's
-// delay while it is built.
+// Prints each figure beside its reference: the fetch's rate beside a plain
+// imapflow fetch that stores nothing, memory at the start, peak and end, the
+// first review's time, and how long a health call to the agent's API waits
+// while the mail is stored and while the review is built.
+import { once } from 'node:events';
+import { Worker } from 'node:worker_threads';
 import { ImapFlow } from 'imapflow';
 import { Folders } from '@voldrane/pravelon-store';
 import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
 import { syncFolder } from '@voldrane/pravelon-ingestion';
 import { trustAuthority } from '@voldrane/pravelon-ingestion/test-mailbox';
+import { createAgentServer } from '../app/api/server.ts';
 import { AgentService } from './agent-service.ts';
 import { openTestStore } from './test-store.ts';
 
@@ -54,6 +58,68 @@ const quarters = () =>
     .map((q) => mib(samples[Math.min(samples.length - 1, Math.floor(q * samples.length) - 1)] ?? 0))
     .join(' / ');
 
+/**
+ * Calls the API's health route one after the other from a thread of its own,
+ * so that a call is made even while the agent's one thread is held, and
+ * keeps how long each call waited.
+ */
+function healthWaits(url: string) {
+  const worker = new Worker(
+    `
+    const { parentPort, workerData } = require('node:worker_threads');
+    let times = [];
+    let failed = 0;
+    let running = true;
+    // A call still waiting when a phase ends is counted in that phase, once answered.
+    let inFlight = Promise.resolve();
+    parentPort.on('message', (m) => {
+      if (m === 'stop') running = false;
+      else inFlight.then(() => { parentPort.postMessage({ times, failed }); times = []; failed = 0; });
+    });
+    (async () => {
+      while (running) {
+        const started = performance.now();
+        let done;
+        inFlight = new Promise((resolve) => (done = resolve));
+        try {
+          const res = await fetch(workerData.url + '/api/health', { headers: { authorization: 'Bearer bench' } });
+          await res.arrayBuffer();
+          if (!res.ok) failed++;
+        } catch {
+          // A connection dropped while the agent's thread was held: the wait counts, and the failure.
+          failed++;
+        }
+        times.push(performance.now() - started);
+        done();
+        await new Promise((resolve) => setTimeout(resolve, 10));
+      }
+      parentPort.close();
+    })();
+    `,
+    { eval: true, workerData: { url } },
+  );
+  return {
+    /** The calls answered since the last take. */
+    async take() {
+      const [[taken]] = (await Promise.all([
+        once(worker, 'message'),
+        worker.postMessage('take'),
+      ])) as [[{ times: number[]; failed: number }], void];
+      const sorted = taken.times.sort((a, b) => a - b);
+      return {
+        n: sorted.length,
+        failed: taken.failed,
+        max: sorted.at(-1) ?? 0,
+        median: sorted[Math.floor(sorted.length / 2)] ?? 0,
+      };
+    },
+    async stop() {
+      worker.postMessage('stop');
+      await once(worker, 'exit');
+    },
+  };
+}
+
 const mib = (bytes: number) => `${(bytes / 1048576).toFixed(0)} Mio`;
 
 const home = tempDir('pravelon-bench-home-');
@@ -70,6 +136,7 @@ const dovecot = await startDovecot({
 const account = { host: '127.0.0.1', port: dovecot.imapsPort, user: 'dr.martin', pass: 'bench' };
 const since = new Date(Date.now() - 30 * day);
 
+let plainRate = 0;
 try {
   // Reference: the same messages through imapflow, stored nowhere.
   {
@@ -90,45 +157,59 @@ try {
       if (m.source) n++;
     await client.logout();
     const s = (performance.now() - started) / 1000;
+    plainRate = n / s;
     console.log(
-      `imapflow seul    : ${n} messages, ${(n / s).toFixed(0)} msg/s, RSS max ${mib(peak())}`,
+      `imapflow seul    : ${n} messages, ${plainRate.toFixed(0)} msg/s, RSS max ${mib(peak())} (référence)`,
     );
   }
   const t = openTestStore();
+  const service = new AgentService(t.store, { journal: () => {} });
+  const api = await createAgentServer({ service, token: 'bench', journal: () => {} });
   try {
     const folder = new Folders(t.store).folders(t.accountId).find((f) => f.role === 'inbox')!;
+    const waits = healthWaits(api.url);
     const peak = sampler();
     const rssBefore = process.memoryUsage().rss;
     const started = performance.now();
-    const report = await syncFolder(account, t.store, { folder, since, limit: count });
+    const report = await syncFolder(account, t.store, {
+      folder,
+      since,
+      limit: count,
+    });
     const s = (performance.now() - started) / 1000;
+    const rate = report.stored / s;
+    const intakeWait = await waits.take();
     console.log(
-      `relève chiffrée  : ${report.stored} messages, ${(report.stored / s).toFixed(0)} msg/s, RSS ${mib(rssBefore)} → max ${mib(peak())} (par quart : ${quarters()})`,
+      `relève chiffrée  : ${report.stored} messages, ${rate.toFixed(0)} msg/s = 1/${(plainRate / rate).toFixed(1)} d'imapflow seul (but : au moins 1/5)`,
     );
-    const service = new AgentService(t.store, { journal: () => {} });
-    // What a /health request would wait: the lateness of a 10 ms tick.
-    let lag = 0;
-    let expected = performance.now() + 10;
-    const tick = setInterval(() => {
-      lag = Math.max(lag, performance.now() - expected);
-      expected = performance.now() + 10;
-    }, 10);
+    console.log(
+      `mémoire          : RSS ${mib(rssBefore)} au début → max ${mib(peak())} → ${mib(process.memoryUsage().rss)} à la fin (par quart : ${quarters()}) (but : plate)`,
+    );
+    console.log(
+      `appel /api/health pendant la relève : attente max ${intakeWait.max.toFixed(0)} ms, médiane ${intakeWait.median.toFixed(0)} ms sur ${intakeWait.n} appels, ${intakeWait.failed} en échec (but : ≤ 100 ms)`,
+    );
     const reviewPeak = sampler();
     const reviewStarted = performance.now();
-    // The review is built synchronously: a /health request waits for it all.
-    const items = service.review(t.accountId, { by: 'sender' });
+    const items = await service.reviewSoon(t.accountId, { by: 'sender' });
     const reviewMs = performance.now() - reviewStarted;
-    await new Promise((r) => setTimeout(r, 30));
-    clearInterval(tick);
+    const reviewWait = await waits.take();
     console.log(
-      `revue            : ${items.length} entrées en ${reviewMs.toFixed(0)} ms, RSS max ${mib(reviewPeak())}, boucle bloquée jusqu'à ${lag.toFixed(0)} ms`,
+      `première revue   : ${items.length} entrées en ${reviewMs.toFixed(0)} ms (but : ≤ 2000 ms), RSS max ${mib(reviewPeak())} → ${mib(process.memoryUsage().rss)} à la fin`,
     );
-    const digestsStarted = performance.now();
-    const digests = service.digests(t.accountId, { by: 'sender' });
     console.log(
-      `digests          : ${digests.length} en ${(performance.now() - digestsStarted).toFixed(0)} ms`,
+      `appel /api/health pendant la revue : attente max ${reviewWait.max.toFixed(0)} ms, médiane ${reviewWait.median.toFixed(0)} ms sur ${reviewWait.n} appels, ${reviewWait.failed} en échec (but : ≤ 100 ms)`,
+    );
+    await waits.stop();
+    // Reference: the same review built at once by an agent that kept nothing up.
+    const afreshStarted = performance.now();
+    const afresh = new AgentService(t.store, { journal: () => {} }).review(t.accountId, {
+      by: 'sender',
+    });
+    console.log(
+      `revue d'un coup  : ${afresh.length} entrées en ${(performance.now() - afreshStarted).toFixed(0)} ms, sans rien de tenu à jour (référence ; la boucle est bloquée tout ce temps)`,
     );
   } finally {
+    await api.close();
     t.close();
   }
 } finally {

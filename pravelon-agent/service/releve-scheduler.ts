@@ -264,14 +264,14 @@ export class ReleveScheduler {
       this.#options.cockpit?.({ type: 'incident', accountId, at, detail: cause });
       return;
     }
-    this.#reviewLine(accountId, armed.label);
-    service.warmReviews(accountId);
+    await this.#reviewLine(accountId, armed.label);
+    await service.warmReviewsSoon(accountId);
     void this.#background(accountId);
   }
 
-  #reviewLine(accountId: string, label: string): void {
+  async #reviewLine(accountId: string, label: string): Promise<void> {
     let excluded = 0;
-    const items = this.#service.review(accountId, {}, (n) => (excluded = n));
+    const items = await this.#service.reviewSoon(accountId, {}, (n) => (excluded = n));
     let line = `  revue      ${this.#label(label)} : ${items.length} entrée(s) à voir`;
     if (excluded > 0) line += `, ${excluded} écartée(s) par le garde-fou d'ancrage`;
     if (this.#lastReviewLine.get(accountId) === line) return;
@@ -307,7 +307,7 @@ export class ReleveScheduler {
         this.#log(
           `    ${n} message(s) garé(s), cause : ${cause} — plus repris tant que leur texte ne change pas`,
         );
-      service.warmReviews(accountId);
+      await service.warmReviewsSoon(accountId);
     } catch {
       // Summaries are retried at the next pass.
     }

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 import { buildDigest } from '@voldrane/pravelon-core';
-import { Accounts, Folders, Messages, Reviews } from '@voldrane/pravelon-store';
+import { Accounts, Folders, Messages, Reviews, Store } from '@voldrane/pravelon-store';
 import { AgentService, type ReviewEntry } from './agent-service.ts';
 import { openTestStore, type TestStore } from './test-store.ts';
 
@@ -178,6 +178,164 @@ test('the kept review answers as one built afresh, through visits, marks, decisi
       new AgentService(t.store, { journal: () => {} }).review(t.accountId, { by: 'thread' }),
       'another grouping keeps its own',
     );
+  } finally {
+    t.close();
+  }
+});
+
+test('as mail changes, the review rebuilt from what it kept, at once or in slices, is the one built afresh', async () => {
+  const t = openTestStore({ plaintext: true });
+  try {
+    const add = (i: number, from: string, bodyText: string, daysAgo: number) =>
+      t.add({
+        id: `<m-${i}@cabinet.test>`,
+        from: { address: from, kind: 'email' },
+        subject: `Message ${i}`,
+        bodyText,
+        date: at(daysAgo),
+      });
+    const keys: string[] = [];
+    for (let i = 0; i < 12; i++)
+      keys.push(
+        add(
+          i,
+          `labo${i % 3}@bio.test`,
+          `Glycémie à jeun : 1,${20 + i} g/l.\nConclusion : ${i % 4 === 0 ? 'à recontrôler' : 'normale'}.`,
+          12 - i,
+        ),
+      );
+    const scanned = t.add({
+      id: '<scan@imagerie.test>',
+      from: { address: 'imagerie@radio.test', kind: 'email' },
+      subject: 'Compte rendu',
+      bodyText: 'Veuillez trouver le compte rendu ci-joint.',
+      date: at(1),
+      attachments: [{ filename: 'cr.pdf', contentType: 'application/pdf' }],
+    });
+    const atOnce = new AgentService(t.store, { journal: () => {} });
+    const sliced = new AgentService(t.store, { journal: () => {} });
+    const queries = [{ by: 'sender' }, { by: 'thread' }, { by: 'entity' }] as const;
+    const compare = async (step: string) => {
+      for (const query of queries) {
+        const afresh = new AgentService(t.store, { journal: () => {} }).review(t.accountId, query);
+        assert.deepEqual(
+          atOnce.review(t.accountId, query),
+          afresh,
+          `${step}, at once (${query.by})`,
+        );
+        assert.deepEqual(
+          await sliced.reviewSoon(t.accountId, query),
+          afresh,
+          `${step}, in slices (${query.by})`,
+        );
+      }
+    };
+    await compare('first built');
+
+    let next = 100;
+    const steps: [string, () => void][] = [
+      [
+        'a message joins a known sender',
+        () => void add(next++, 'labo1@bio.test', 'Créatinine : 80 µmol/l.', 0),
+      ],
+      [
+        'a message from a new sender',
+        () => void add(next++, 'cardio@hopital.test', 'ECG normal le 02/12/2026.', 0),
+      ],
+      [
+        'a message stored again with another text',
+        () =>
+          void add(
+            3,
+            'labo0@bio.test',
+            'Glycémie à jeun : 2,10 g/l.\nConclusion : à recontrôler.',
+            9,
+          ),
+      ],
+      ['read and flagged', () => atOnce.setFlags(keys[1]!, { seen: true, flagged: true })],
+      ['marked deleted', () => atOnce.repo.messages.setFlags(keys[2]!, { deleted: true })],
+      ['moved to the trash', () => atOnce.delete(keys[4]!)],
+      [
+        'moved to another folder',
+        () => {
+          const folder = new Folders(t.store).upsertFolder({
+            accountId: t.accountId,
+            path: 'Archives',
+            name: 'Archives',
+            role: 'archive',
+          });
+          atOnce.move(keys[5]!, folder.id);
+        },
+      ],
+      ['forgotten', () => void atOnce.forgetMessage(keys[6]!)],
+      [
+        'an attachment read',
+        () => {
+          const [attachment] = atOnce.repo.messages.attachments(scanned);
+          atOnce.repo.messages.setAttachmentText(
+            attachment!.id,
+            'Kyste hépatique de 12 mm.',
+            'ocr',
+          );
+        },
+      ],
+      [
+        'acknowledged',
+        () => void atOnce.acknowledge(t.accountId, 'mail:labo2@bio.test', 'acknowledged'),
+      ],
+      [
+        'written by another connection',
+        () => {
+          const other = Store.open({
+            path: t.store.path,
+            encryption: {
+              kind: 'plaintext',
+              acknowledged: true,
+              reason: 'test du cas sans chiffrement',
+            },
+          });
+          try {
+            new Messages(other).upsertMessage(
+              {
+                id: '<ailleurs@bio.test>',
+                channel: 'mail',
+                from: { address: 'labo0@bio.test', kind: 'email' },
+                to: [],
+                date: at(0),
+                subject: 'Écrit ailleurs',
+                bodyText: 'Hémoglobine : 13,5 g/dl.',
+                attachments: [],
+              },
+              { folderId: t.inbox.id },
+            );
+            new Messages(other).setFlags(keys[7]!, { deleted: true });
+            new Messages(other).upsertMessage(
+              {
+                id: '<m-8@cabinet.test>',
+                channel: 'mail',
+                from: { address: 'labo2@bio.test', kind: 'email' },
+                to: [],
+                date: at(4),
+                subject: 'Message 8',
+                bodyText: 'Glycémie à jeun : 3,05 g/l.\nConclusion : à recontrôler.',
+                attachments: [],
+              },
+              { folderId: t.inbox.id },
+            );
+          } finally {
+            other.close();
+          }
+        },
+      ],
+      [
+        'a message arrives after that',
+        () => void add(next++, 'labo2@bio.test', 'Conclusion : à recontrôler.', 0),
+      ],
+    ];
+    for (const [step, change] of steps) {
+      change();
+      await compare(step);
+    }
   } finally {
     t.close();
   }

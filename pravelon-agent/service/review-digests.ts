@@ -85,6 +85,22 @@ function sameGroup(a: Group, b: Group): boolean {
   );
 }
 
+/** Work done in slices: each `yield` is a point where other requests may go first. */
+type Steps<T> = Generator<void, T, void>;
+
+/** How many messages a slice reads or digests before it may leave the event loop. */
+const SLICE = 100;
+/** How many store keys a slice lists. */
+const KEY_PAGE = 5000;
+
+/** Runs steps to their end at once. */
+function runNow<T>(steps: Steps<T>): T {
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
 interface CachedReview {
   readonly stamp: string;
   readonly items: readonly ReviewEntry[];
@@ -105,6 +121,8 @@ export interface ReviewParts {
   readonly build: DigestBuilder;
   readonly journal: (line: string) => void;
   readonly now: () => Date;
+  /** What work done in slices awaits between them: by default the next turn of the event loop. */
+  readonly pause?: () => Promise<void>;
 }
 
 export class ReviewDigests {
@@ -123,9 +141,20 @@ export class ReviewDigests {
   readonly #digested = new Map<string, DigestedAccount>();
   readonly #rebuilt = new Map<string, { stamp: string; rebuilt: RebuiltAccount }>();
   /** Per account, each message's last normalised form, reused while its raw form is the same. */
-  readonly #kept = new Map<string, ReadonlyMap<string, KeptMessage>>();
+  readonly #kept = new Map<string, Map<string, KeptMessage>>();
+  /** Per account, each message as last read, by store key. */
+  readonly #byKey = new Map<string, Map<string, RebuiltMessage>>();
+  /** How far the journal of changed messages was read, and the store's version then. */
+  #seq = 0;
+  #version = '';
+  readonly #pause: () => Promise<void>;
   /** Per account and query, each group's last digest, reused while the group holds the very same messages. */
   readonly #groupDigests = new Map<string, Map<string, KeptDigest>>();
+  /** Each digest's decorations, and what they rested on besides its messages. */
+  readonly #decorated = new WeakMap<
+    Digest,
+    { readonly stamp: string; readonly decorations: Decorations }
+  >();
   /** Each message's last kind, reused while the account's rules and the domains are the same. */
   readonly #kindOf = new WeakMap<
     NormalizedMessage,
@@ -144,6 +173,7 @@ export class ReviewDigests {
     this.#journal = parts.journal;
     this.#now = parts.now;
     this.#watch = new ReviewWatch(parts.store);
+    this.#pause = parts.pause ?? (() => new Promise((resolve) => setImmediate(resolve)));
   }
 
   /**
@@ -151,37 +181,139 @@ export class ReviewDigests {
    * query; kept until something the review reads is written.
    */
   rebuildAccount(accountId: string): RebuiltAccount {
+    return runNow(this.#rebuildSteps(accountId));
+  }
+
+  *#rebuildSteps(accountId: string): Steps<RebuiltAccount> {
     const stamp = this.#watch.contentStamp();
     const known = this.#rebuilt.get(accountId);
     if (known && known.stamp === stamp) return known.rebuilt;
-    const rebuilt = this.#rebuild(accountId);
+    yield* this.#consumeChanges();
+    let byKey = this.#byKey.get(accountId);
+    if (!byKey) this.#byKey.set(accountId, (byKey = new Map()));
+    const keys = yield* this.#keys(accountId);
+    const missing = keys.filter((k) => !byKey.has(k));
+    for (let at = 0; at < missing.length; at += SLICE) {
+      for (const item of this.#read(accountId, missing.slice(at, at + SLICE)))
+        byKey.set(item.storeKey, item);
+      if (at + SLICE < missing.length) yield;
+    }
+    // The account's forms are gathered by pages too: at 100,000 messages each
+    // pass over them holds the event loop for a noticeable time.
+    const items: RebuiltMessage[] = [];
+    const normalized: NormalizedMessage[] = [];
+    const storeKeyOf = new Map<string, string>();
+    const itemOf = new Map<string, RebuiltMessage>();
+    for (let at = 0; at < keys.length; at += KEY_PAGE) {
+      for (let i = at; i < Math.min(at + KEY_PAGE, keys.length); i++) {
+        const item = byKey.get(keys[i]!);
+        if (!item) continue;
+        items.push(item);
+        normalized.push(item.normalized);
+        storeKeyOf.set(item.normalized.id, item.storeKey);
+        itemOf.set(item.normalized.id, item);
+      }
+      yield;
+    }
+    // Messages gone, or moved to the trash, are let go.
+    if (byKey.size > items.length) {
+      const listed = new Map(items.map((i) => [i.storeKey, i]));
+      this.#byKey.set(accountId, listed);
+      const kept = this.#kept.get(accountId);
+      if (kept) for (const key of kept.keys()) if (!listed.has(key)) kept.delete(key);
+    }
+    const rebuilt: RebuiltAccount = { account: accountId, items, normalized, storeKeyOf, itemOf };
     this.#rebuilt.set(accountId, { stamp, rebuilt });
     return rebuilt;
   }
 
-  #rebuild(accountId: string): RebuiltAccount {
-    let stored: StoredMessage[] = [];
+  /**
+   * Reads again the messages this connection changed since the last look at
+   * the journal, for the accounts already read. A write by another connection
+   * cannot be told apart: then every account is read afresh.
+   */
+  *#consumeChanges(): Steps<RebuiltMessage[]> {
+    const read: RebuiltMessage[] = [];
+    const mark = this.#watch.changesMark();
+    if (mark.version !== this.#version) {
+      for (const byKey of this.#byKey.values()) byKey.clear();
+      this.#version = mark.version;
+      this.#seq = Math.max(this.#seq, mark.seq);
+      this.#watch.forgetChanges(this.#seq);
+      return read;
+    }
+    // Nothing read yet: the first build reads every message anyway.
+    const changed = this.#byKey.size > 0 ? [...this.#watch.changedSince(this.#seq)] : [];
+    for (let at = 0; at < changed.length; at += SLICE) {
+      const slice = changed.slice(at, at + SLICE);
+      const found = this.#repo.messages.messagesByKeys(slice);
+      const byAccount = new Map<string, string[]>();
+      for (const key of slice) {
+        const message = found.get(key);
+        if (!message) {
+          for (const byKey of this.#byKey.values()) byKey.delete(key);
+          continue;
+        }
+        if (!this.#byKey.has(message.accountId)) continue;
+        const list = byAccount.get(message.accountId) ?? [];
+        list.push(key);
+        byAccount.set(message.accountId, list);
+      }
+      for (const [accountId, keys] of byAccount) {
+        const byKey = this.#byKey.get(accountId);
+        if (!byKey) continue;
+        for (const item of this.#read(accountId, keys, found)) {
+          byKey.set(item.storeKey, item);
+          read.push(item);
+        }
+      }
+      if (at + SLICE < changed.length) yield;
+    }
+    if (mark.seq > this.#seq) {
+      this.#seq = mark.seq;
+      this.#watch.forgetChanges(mark.seq);
+    }
+    return read;
+  }
+
+  /** The store keys of the account's messages, every folder but the trash, in the listing's order. */
+  *#keys(accountId: string): Steps<string[]> {
+    const keys: string[] = [];
     for (const folder of this.#repo.folders.folders(accountId)) {
       if (folder.role === 'trash') continue;
-      // Concatenated, not spread into push: a folder can hold more messages than a call takes arguments.
-      stored = stored.concat(
-        this.#repo.messages.listFullMessages(folder.id, { limit: Number.MAX_SAFE_INTEGER }),
-      );
+      let page = this.#repo.messages.messageKeyPage(folder.id, KEY_PAGE);
+      for (;;) {
+        for (const key of page.keys) keys.push(key);
+        if (!page.end) break;
+        yield;
+        page = this.#repo.messages.messageKeyPage(folder.id, KEY_PAGE, page.end);
+      }
     }
+    return keys;
+  }
+
+  /** Reads and normalises these messages, a normalised form kept while its raw form is the same. */
+  #read(
+    accountId: string,
+    keys: readonly string[],
+    found = this.#repo.messages.messagesByKeys(keys),
+  ): RebuiltMessage[] {
+    const stored = keys.map((k) => found.get(k)).filter((m) => m !== undefined);
     const attachments = this.#repo.messages.attachmentsByMessageIds(stored.map((m) => m.id));
-    const { items, kept } = rebuildMessagesKeeping(
-      stored,
-      attachments,
-      this.#kept.get(accountId) ?? new Map(),
-    );
-    this.#kept.set(accountId, kept);
-    return {
-      account: accountId,
-      items,
-      normalized: items.map((i) => i.normalized),
-      storeKeyOf: new Map(items.map((i) => [i.normalized.id, i.storeKey])),
-      itemOf: new Map(items.map((i) => [i.normalized.id, i])),
-    };
+    let kept = this.#kept.get(accountId);
+    if (!kept) this.#kept.set(accountId, (kept = new Map()));
+    const rebuilt = rebuildMessagesKeeping(stored, attachments, kept);
+    for (const [key, value] of rebuilt.kept) kept.set(key, value);
+    return rebuilt.items;
+  }
+
+  /** Runs steps to their end, leaving the event loop between each. */
+  async #sliced<T>(steps: Steps<T>): Promise<T> {
+    for (;;) {
+      const step = steps.next();
+      if (step.done) return step.value;
+      await this.#pause();
+    }
   }
 
   query(accountId: string, query: DigestQuery): Required<DigestQuery> {
@@ -267,6 +399,14 @@ export class ReviewDigests {
     return `${writes}|${this.#summaries.lastFailure(accountId) ?? ''}|${hour}`;
   }
 
+  /** What decorations rest on besides the messages of their entry. */
+  #besidesMessages(accountId: string): string {
+    const hour = this.#policy.summariesWanted(accountId)
+      ? Math.floor(this.#now().getTime() / 3_600_000)
+      : '';
+    return `${this.#watch.besidesMessagesStamp()}|${this.#summaries.lastFailure(accountId) ?? ''}|${hour}`;
+  }
+
   review(
     accountId: string,
     query: DigestQuery = {},
@@ -279,7 +419,7 @@ export class ReviewDigests {
       onExcluded?.(cached.excluded);
       return [...cached.items];
     }
-    const { items, excluded } = this.#computeReview(accountId, query);
+    const { items, excluded } = runNow(this.#computeSteps(accountId, query));
     // The stamp is taken after computing: the review reads, it never writes,
     // except where summaries out of date are dropped, which the result already leaves out.
     this.#reviewCache.set(key, { stamp: this.#stamp(accountId), items, excluded, query });
@@ -287,34 +427,78 @@ export class ReviewDigests {
     return [...items];
   }
 
+  /**
+   * As `review`, built in slices that leave the event loop between them:
+   * other requests are answered meanwhile.
+   */
+  async reviewSoon(
+    accountId: string,
+    query: DigestQuery = {},
+    onExcluded?: (count: number) => void,
+  ): Promise<ReviewEntry[]> {
+    const key = `${accountId}\n${JSON.stringify(query)}`;
+    const stamp = this.#stamp(accountId);
+    const cached = this.#reviewCache.get(key);
+    if (cached && cached.stamp === stamp) {
+      onExcluded?.(cached.excluded);
+      return [...cached.items];
+    }
+    const { items, excluded } = await this.#sliced(
+      this.#computeSteps(accountId, query, this.#stamp(accountId, true)),
+    );
+    // Written meanwhile, by another request or by dropping summaries out of
+    // date: kept under the stamp it started from, so that the next review looks again.
+    this.#reviewCache.set(key, { stamp, items, excluded, query });
+    onExcluded?.(excluded);
+    return [...items];
+  }
+
   /** The digests of an account for one query, rebuilt only when what they rest on changed. */
-  #digestedFor(accountId: string, q: Required<DigestQuery>): DigestedAccount {
+  *#digestedSteps(accountId: string, q: Required<DigestQuery>): Steps<DigestedAccount> {
     const key = `${accountId}\n${JSON.stringify(q)}`;
     const known = this.#digested.get(key);
     if (known && known.stamp === this.#stamp(accountId, true)) return known;
-    const rebuilt = this.rebuildAccount(accountId);
+    const rebuilt = yield* this.#rebuildSteps(accountId);
     const { groups, unattached } = this.#groups(accountId, rebuilt, q.by);
+    yield;
     // New mail changes a few groups: the others keep their digest, already guarded.
     const before = this.#groupDigests.get(key) ?? new Map<string, KeptDigest>();
     const now = new Map<string, KeptDigest>();
     const digests: Digest[] = [];
     let excluded = 0;
+    let work = 0;
     for (const { group, noMerge } of groups) {
       const id = `${noMerge}\n${group.kind}\n${group.key}`;
       const kept = before.get(id);
-      const digest =
-        kept && kept.noMerge === noMerge && sameGroup(kept.group, group)
-          ? kept.digest
-          : this.#guarded(group, rebuilt, {
-              maxPoints: q.maxPoints,
-              domains: q.domains,
-              ...(noMerge ? { dedupe: false } : {}),
-            });
+      let digest: Digest | undefined;
+      if (kept && kept.noMerge === noMerge && sameGroup(kept.group, group)) digest = kept.digest;
+      else {
+        digest = this.#guarded(group, rebuilt, {
+          maxPoints: q.maxPoints,
+          domains: q.domains,
+          ...(noMerge ? { dedupe: false } : {}),
+        });
+        work += group.messages.length;
+      }
       now.set(id, { group, noMerge, digest });
       if (digest) digests.push(digest);
       else excluded++;
+      if (work >= SLICE) {
+        work = 0;
+        yield;
+      }
     }
     this.#groupDigests.set(key, now);
+    work = 0;
+    const rules = JSON.stringify([this.#kinds.rules(accountId), q.domains]);
+    for (let at = 0; at < rebuilt.items.length; at += SLICE) {
+      const slice = rebuilt.items.slice(at, at + SLICE);
+      work += this.#classifyFresh(accountId, slice, q.domains, rules);
+      if (work >= SLICE) {
+        work = 0;
+        yield;
+      }
+    }
     const kindsByMessage = this.#kindsOf(accountId, rebuilt, q.domains);
     const unresolvedKeys = digests
       .filter((d) => d.sources.some((s) => unattached.has(s.messageId)))
@@ -338,8 +522,24 @@ export class ReviewDigests {
     rebuilt: RebuiltAccount,
     domains: readonly string[],
   ): Map<string, MessageKind> {
-    const rules = JSON.stringify([this.#kinds.rules(accountId), domains]);
-    const fresh = rebuilt.items.filter((i) => this.#kindOf.get(i.normalized)?.rules !== rules);
+    this.#classifyFresh(accountId, rebuilt.items, domains);
+    const kindsByMessage = new Map<string, MessageKind>();
+    for (const item of rebuilt.items) {
+      const kind = this.#kindOf.get(item.normalized)?.kind;
+      if (kind && kind !== 'inconnu') kindsByMessage.set(item.normalized.id, kind);
+    }
+    return kindsByMessage;
+  }
+
+  /** Classifies those not yet classified under the current rules; says how many it classified. */
+  #classifyFresh(
+    accountId: string,
+    items: readonly RebuiltMessage[],
+    domains: readonly string[],
+    rules = JSON.stringify([this.#kinds.rules(accountId), domains]),
+  ): number {
+    const fresh = items.filter((i) => this.#kindOf.get(i.normalized)?.rules !== rules);
+    if (fresh.length === 0) return 0;
     const classified = this.#kinds.classifyBatch(
       accountId,
       fresh.map((i) => ({ ...i.normalized, id: i.storeKey })),
@@ -350,36 +550,51 @@ export class ReviewDigests {
       const kind = classified.get(item.storeKey)?.kind;
       this.#kindOf.set(item.normalized, { rules, ...(kind !== undefined ? { kind } : {}) });
     }
-    const kindsByMessage = new Map<string, MessageKind>();
-    for (const item of rebuilt.items) {
-      const kind = this.#kindOf.get(item.normalized)?.kind;
-      if (kind && kind !== 'inconnu') kindsByMessage.set(item.normalized.id, kind);
-    }
-    return kindsByMessage;
+    return fresh.length;
   }
 
-  #computeReview(
+  /**
+   * The review's entries. `started`, given when built in slices, is the stamp
+   * the digests rest on at the start: anything written meanwhile is looked at
+   * by the next review. Built at once, the stamp is taken at the end.
+   */
+  *#computeSteps(
     accountId: string,
     query: DigestQuery,
-  ): { items: ReviewEntry[]; excluded: number } {
+    started?: string,
+  ): Steps<{ items: ReviewEntry[]; excluded: number }> {
     const q = this.query(accountId, query);
-    const digested = this.#digestedFor(accountId, q);
-    const items = buildReview(digested.digests, this.#reviews.acknowledgements(accountId), {
+    const digested = yield* this.#digestedSteps(accountId, q);
+    const besides = this.#besidesMessages(accountId);
+    const items: ReviewEntry[] = [];
+    let work = 0;
+    for (const item of buildReview(digested.digests, this.#reviews.acknowledgements(accountId), {
       unresolvedKeys: digested.unresolvedKeys,
       kindsByMessage: digested.kindsByMessage,
-    }).map((item) => {
+    })) {
       let extra = digested.decorations.get(item.digest.key);
       if (!extra) {
-        extra = this.#decorations(accountId, item.digest, digested.rebuilt);
+        // A digest kept from before, with nothing else it rests on written since, keeps its decorations.
+        const kept = this.#decorated.get(item.digest);
+        if (kept && kept.stamp === besides) extra = kept.decorations;
+        else {
+          extra = this.#decorations(accountId, item.digest, digested.rebuilt);
+          this.#decorated.set(item.digest, { stamp: besides, decorations: extra });
+          work += item.digest.sources.length;
+        }
         digested.decorations.set(item.digest.key, extra);
       }
       const withAttention = extra.summary
         ? withSummaryAttention(item, extra.summary, q.domains)
         : item;
-      return { ...withAttention, ...extra } as ReviewEntry;
-    });
+      items.push({ ...withAttention, ...extra } as ReviewEntry);
+      if (work >= SLICE) {
+        work = 0;
+        yield;
+      }
+    }
     // Taken last: dropping summaries out of date is a write the digests already account for.
-    digested.stamp = this.#stamp(accountId, true);
+    digested.stamp = started ?? this.#stamp(accountId, true);
     return { items: items.sort(byAttention), excluded: digested.excluded };
   }
 
@@ -389,13 +604,25 @@ export class ReviewDigests {
     for (const [key, entry] of [...this.#reviewCache]) {
       if (!key.startsWith(`${accountId}\n`)) continue;
       if (entry.stamp === this.#stamp(accountId)) continue;
-      const { items, excluded } = this.#computeReview(accountId, entry.query);
+      const { items, excluded } = runNow(this.#computeSteps(accountId, entry.query));
       this.#reviewCache.set(key, {
         stamp: this.#stamp(accountId),
         items,
         excluded,
         query: entry.query,
       });
+      n++;
+    }
+    return n;
+  }
+
+  /** As `warmReviews`, each review built in slices. */
+  async warmReviewsSoon(accountId: string): Promise<number> {
+    let n = 0;
+    for (const [key, entry] of [...this.#reviewCache]) {
+      if (!key.startsWith(`${accountId}\n`)) continue;
+      if (entry.stamp === this.#stamp(accountId)) continue;
+      await this.reviewSoon(accountId, entry.query);
       n++;
     }
     return n;

@@ -37,6 +37,8 @@ export interface AgentOptions {
   /** Where journal lines go (standard error by default); never content. */
   readonly journal?: (line: string) => void;
   readonly now?: () => Date;
+  /** What the review's build awaits between slices: by default the next turn of the event loop. */
+  readonly reviewPause?: () => Promise<void>;
 }
 
 export interface DigestQuery {

@@ -27,10 +27,11 @@ export function addReviewRoutes(add: AddRoute, deps: RouteDependencies): void {
     run: (ctx) => service.digests(q(ctx, 'account'), digestQuery(ctx, true)),
   });
   add('GET /api/review', {
-    run: (ctx) => {
+    run: async (ctx) => {
       const account = q(ctx, 'account');
       let excluded = 0;
-      const items = service.review(account, digestQuery(ctx, true), (count) => {
+      // Built in slices: the other requests are answered while a large mailbox's review is built.
+      const items = await service.reviewSoon(account, digestQuery(ctx, true), (count) => {
         excluded = count;
       });
       // A page of the entries when asked (`limit`, `offset`), with how many there are
@@ -47,13 +48,19 @@ export function addReviewRoutes(add: AddRoute, deps: RouteDependencies): void {
     },
   });
   add('GET /api/review/notifications', {
-    run: (ctx) => service.reviewNotifications(q(ctx, 'account'), digestQuery(ctx, false)),
+    run: async (ctx) => {
+      const account = q(ctx, 'account');
+      const query = digestQuery(ctx, false);
+      await service.reviewSoon(account, query);
+      return service.reviewNotifications(account, query);
+    },
   });
   add('POST /api/acknowledge', {
-    run: (ctx) => {
+    run: async (ctx) => {
       const given = ctx.body['disposition'] ?? 'acknowledged';
       if (!DISPOSITIONS.includes(given as Disposition))
         throw new Error(`décision inconnue : ${String(given)}`);
+      await service.reviewSoon(bodyText(ctx, 'account'), bodyDigestQuery(ctx));
       return service.acknowledge(
         bodyText(ctx, 'account'),
         bodyText(ctx, 'key'),

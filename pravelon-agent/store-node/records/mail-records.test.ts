@@ -261,6 +261,38 @@ test('lists, previews, flags and unread counts', () => {
   assert.deepEqual([...byIds.keys()].sort(), [b.id, b.messageId!].sort());
 });
 
+test('pages of message keys walk a folder in its listing order, ties on the date included', () => {
+  using f = fixture();
+  const sameDate = '2026-04-02T09:00:00Z';
+  const stored = [
+    raw({ date: sameDate }),
+    raw({ date: '2026-04-03T09:00:00Z' }),
+    raw({ date: sameDate }),
+    raw({ date: '2026-04-01T09:00:00Z' }),
+    raw({ date: sameDate }),
+    raw(),
+  ].map((m) => f.messages.upsertMessage(m, { folderId: f.inbox.id }));
+  f.messages.upsertMessage(raw({ date: sameDate }), { folderId: f.archive.id });
+  f.messages.markDeleted(stored[5]!.id, f.archive.id);
+  const listed = f.messages
+    .listFullMessages(f.inbox.id, { limit: Number.MAX_SAFE_INTEGER })
+    .map((m) => m.id);
+  assert.equal(listed.length, 5);
+  for (const size of [1, 2, 3, 5, 6]) {
+    const walked: string[] = [];
+    let page = f.messages.messageKeyPage(f.inbox.id, size);
+    for (;;) {
+      walked.push(...page.keys);
+      if (!page.end) break;
+      page = f.messages.messageKeyPage(f.inbox.id, size, page.end);
+    }
+    assert.deepEqual(walked, listed, `pages of ${size}`);
+  }
+  const found = f.messages.messagesByKeys([listed[0]!, 'absent', listed[0]!, listed[3]!]);
+  assert.deepEqual([...found.keys()].sort(), [listed[0]!, listed[3]!].sort());
+  assert.equal(found.get(listed[3]!)?.subject, stored.find((m) => m.id === listed[3])?.subject);
+});
+
 test('a UIDVALIDITY change clears the highest UID', () => {
   using f = fixture();
   assert.deepEqual(

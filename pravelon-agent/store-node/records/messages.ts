@@ -78,6 +78,12 @@ export function resolveThread(
   return first!;
 }
 
+/** Where a page of message keys ended, for the next one. */
+export interface MessageKeyPageEnd {
+  readonly date: string;
+  readonly rowid: number;
+}
+
 export class Messages {
   readonly store: Store;
   readonly #folders: Folders;
@@ -282,6 +288,46 @@ export class Messages {
 
   listFullMessages(folderId: string, options: ListOptions = {}): StoredMessage[] {
     return this.listRows(folderId, options).map(messageOf);
+  }
+
+  /**
+   * A page of the store keys `listFullMessages` returns with no limit, in its
+   * order, after the end of the page before (`from`): the pages of a large
+   * folder each cost the same.
+   */
+  messageKeyPage(
+    folderId: string,
+    size: number,
+    from?: MessageKeyPageEnd,
+  ): { keys: string[]; end?: MessageKeyPageEnd } {
+    const after = from ? ' AND (date < ? OR (date = ? AND rowid < ?))' : '';
+    const rows = this.db
+      .prepare(
+        `SELECT id, date, rowid AS r FROM messages WHERE folder_id = ? AND deleted = 0${after} ORDER BY date DESC, rowid DESC LIMIT ?`,
+      )
+      .all(folderId, ...(from ? [from.date, from.date, from.rowid] : []), size);
+    const last = rows.at(-1);
+    return {
+      keys: rows.map((r) => String(r['id'])),
+      ...(rows.length === size && last
+        ? { end: { date: String(last['date']), rowid: Number(last['r']) } }
+        : {}),
+    };
+  }
+
+  /** Whole messages by store key; a key no longer stored is left out. */
+  messagesByKeys(ids: readonly string[]): Map<string, StoredMessage> {
+    const out = new Map<string, StoredMessage>();
+    for (const batch of batches([...new Set(ids)])) {
+      const rows = this.db
+        .prepare(`SELECT * FROM messages WHERE id IN (${placeholders(batch.length)})`)
+        .all(...batch);
+      for (const row of rows) {
+        const m = messageOf(row);
+        out.set(m.id, m);
+      }
+    }
+    return out;
   }
 
   attachments(messageId: string): StoredAttachment[] {
