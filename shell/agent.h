@@ -53,6 +53,12 @@ struct AgentState {
     std::chrono::milliseconds reply_deadline{std::chrono::seconds(300)};
 };
 
+// The agent's runtime keeps its young generation this small (MiB per half). Left to
+// itself it grows it to 64 MiB a half during a large synchronisation, which then
+// makes up most of the agent's peak memory; its work is mostly short-lived
+// records, collected as well in a small young generation.
+inline constexpr const char* kAgentYoungGeneration = "--max-semi-space-size=8";
+
 // Everything the start needs, resolved beforehand.
 struct AgentLaunch {
     std::string program;  // the Node.js runtime

@@ -219,6 +219,14 @@ TEST(Agent, TheKeyLineComesFirstAndOnlyWithAKey) {
     }
 }
 
+TEST(Agent, ItsRuntimeKeepsTheYoungGenerationSmallUnderManyShortLivedRecords) {
+    ScriptedAgent agent;
+    auto young = agent.call("young").result;
+    EXPECT_EQ(young["records"], 10'000'000);
+    // Two halves of 8 MiB; left to itself the runtime grows them to 128 MiB.
+    EXPECT_LE(young["mib"].get<double>(), 16.0) << young.dump();
+}
+
 TEST(Agent, ErrorOutputIsCopiedMaskedAndSurvivesBadBytes) {
     ScriptedAgent agent;
     // "\xff" is not UTF-8; the line after it must still be copied.

@@ -26,6 +26,8 @@ import { MemorySecretStore } from './stores/secrets.ts';
 /** The carried runtime that runs the agent (the tests run on it too). */
 export const NODE = process.execPath;
 export const AGENT_ENTRY = fileURLToPath(new URL('./main.ts', import.meta.url));
+/** The runtime flag the workstation starts the agent with (shell/agent.h): a small young generation. */
+export const AGENT_YOUNG_GENERATION = '--max-semi-space-size=8';
 
 export interface AgentProcess {
   child: ChildProcessWithoutNullStreams;
@@ -74,7 +76,7 @@ export function startAgent(
   const base = { ...process.env };
   for (const name of Object.keys(base)) if (name.startsWith('VOLDRANE_')) delete base[name];
   // A group of its own, so that a test can stop it with anything it started, as a crash would.
-  const child = spawn(command.program, [command.script], {
+  const child = spawn(command.program, [AGENT_YOUNG_GENERATION, command.script], {
     env: { ...base, ...env },
     stdio: 'pipe',
     detached: true,

@@ -3,6 +3,7 @@
 import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { createInterface } from 'node:readline';
+import { getHeapSpaceStatistics } from 'node:v8';
 
 if (process.env.SCRIPTED_AGENT_PIDFILE)
   writeFileSync(process.env.SCRIPTED_AGENT_PIDFILE, String(process.pid));
@@ -50,6 +51,18 @@ lines.on('line', (line) => {
           identityIssuer: process.env.VOLDRANE_IDENTITY_ISSUER ?? null,
         },
       });
+    case 'young': {
+      // Short-lived records by the million, as a large synchronisation makes:
+      // the size the young generation grew to under them, in MiB.
+      let kept = 0;
+      for (let round = 0; round < 100; round++) {
+        const records = [];
+        for (let i = 0; i < 100_000; i++) records.push({ i, text: `ligne ${i}` });
+        kept += records.length;
+      }
+      const young = getHeapSpaceStatistics().find((s) => s.space_name === 'new_space');
+      return write({ id, result: { records: kept, mib: young.space_size / 2 ** 20 } });
+    }
     case 'spawn':
       // A long-lived process of its own, as the PRAVELON agent would be.
       return write({ id, result: spawn('sleep', ['60'], { stdio: 'ignore' }).pid });

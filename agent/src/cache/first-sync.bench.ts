@@ -242,10 +242,16 @@ async function agentMeasures(): Promise<string[]> {
     agent.write(`${randomBytes(32).toString('hex')}\n`);
     const { ref } = (await call('setSecret', { value: 'pw' })) as { ref: string };
     const started = performance.now();
+    // The peak of the synchronisation alone, and of everything until the
+    // agent rests: the search texts are read after the last envelope.
     let peak = 0;
+    let overallPeak = 0;
+    let syncing = true;
     const sampler = setInterval(() => {
       try {
-        peak = Math.max(peak, residentMiB(agent.child.pid!).rss);
+        const rss = residentMiB(agent.child.pid!).rss;
+        if (syncing) peak = Math.max(peak, rss);
+        overallPeak = Math.max(overallPeak, rss);
       } catch {
         // gone
       }
@@ -286,7 +292,7 @@ async function agentMeasures(): Promise<string[]> {
       await new Promise((r) => setTimeout(r, 100));
     }
     const syncMs = performance.now() - started;
-    clearInterval(sampler);
+    syncing = false;
     const list = (limit: number) =>
       call('listMessages', { accountId: 'bench', folder: 'INBOX', options: { limit } });
     const search = (criteria: unknown) =>
@@ -323,6 +329,11 @@ async function agentMeasures(): Promise<string[]> {
       last = now;
       if (performance.now() - restStarted > 300_000) break;
     }
+    clearInterval(sampler);
+    recordFigure({ key: `agent.peakUntilRest.${COUNT}`, value: overallPeak, unit: 'MiB' });
+    lines.push(
+      `agent peak from addAccount until at rest (lists and searches included): ${Math.round(overallPeak)} MiB`,
+    );
     const rest = residentMiB(agent.child.pid!);
     lines.push(
       `agent at rest (quiet after ${Math.round((performance.now() - restStarted) / 1000)} s): RSS ${rest.rss.toFixed(0)} MiB (anonymous ${rest.anonymous.toFixed(0)} MiB)`,
