@@ -26,6 +26,7 @@ import {
   pressXKeys,
   mouseClick,
   pointerAt,
+  pointerOnto,
   reloadAfterFirstSync,
   SHOTS_DIR,
   waitFor,
@@ -173,8 +174,20 @@ describe(
     /** A real click on a row; the reading pane shows its message and the focus is in the list. */
     const selectRow = async (id: string) => {
       // The pointer comes to the row first, as a hand does, and clicks once the row knows it.
-      await session.actions([pointerAt(rowOf(id))]);
-      await waitFor(session, `document.querySelector('${rowOf(id)}')?.matches(':hover')`);
+      // A row drawn again after the pointer came learns of it only at the next move.
+      for (let attempt = 1; ; attempt++) {
+        await session.actions([pointerOnto(rowOf(id))]);
+        try {
+          await waitFor(
+            session,
+            `document.querySelector('${rowOf(id)}')?.matches(':hover')`,
+            20_000,
+          );
+          break;
+        } catch (error) {
+          if (attempt === 9) throw error;
+        }
+      }
       await click(rowOf(id));
       await waitFor(
         session,

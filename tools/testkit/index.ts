@@ -66,7 +66,7 @@ export {
   type SuiteMailboxWindow,
   type SuiteWindow,
 } from './suite-window.ts';
-export { KEY, keyChord, keyPresses, mouseClick, pointerAt } from './window-input.ts';
+export { KEY, keyChord, keyPresses, mouseClick, pointerAt, pointerOnto } from './window-input.ts';
 export {
   addAccountsInWindow,
   agentCall,

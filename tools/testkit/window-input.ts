@@ -52,6 +52,23 @@ export function pointerAt(css: string, ...then: unknown[]): unknown {
   };
 }
 
+/**
+ * The pointer leaves for the window's corner, then comes onto the middle of
+ * what `css` finds: a real move even when it already rests there, over an
+ * element drawn again since, which learns it is under the pointer only then.
+ */
+export function pointerOnto(css: string): unknown {
+  return {
+    type: 'pointer',
+    id: 'mouse',
+    parameters: { pointerType: 'mouse' },
+    actions: [
+      { type: 'pointerMove', origin: 'viewport', x: 0, y: 0 },
+      { type: 'pointerMove', origin: { css }, x: 0, y: 0 },
+    ],
+  };
+}
+
 /** A press and release of a mouse button (0 the main one, 2 the menu one). */
 export function mouseClick(button = 0): unknown[] {
   return [
