@@ -2,7 +2,8 @@
 // list's, a right click on a row opens its menu, and what is typed in the
 // folder editor, the quick reply and the find bar outlives the redraws.
 
-import { cssEscape, type RenderHost, type SimpleEvent } from '../host/render-host.ts';
+import { cssEscape } from '../host/css-escape.ts';
+import { type RenderHost, type SimpleEvent } from '../host/render-host.ts';
 import type { AppShellController } from './app-shell.ts';
 
 export function installInboxEvents(inboxHost: RenderHost, controller: AppShellController): void {

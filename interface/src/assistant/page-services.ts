@@ -3,7 +3,7 @@
 // or change.
 
 import type { UiCommand } from '../commands/catalogue.ts';
-import { cssEscape } from '../host/render-host.ts';
+import { cssEscape } from '../host/css-escape.ts';
 import { askConfirmation } from './confirm-dialog.ts';
 import type { ExecutorServices } from './executor.ts';
 

@@ -2,7 +2,7 @@
 // screen draws, clicks or focuses them, and reads the visible rows, folders
 // and panes. Selectors built from ids and paths go through CSS escaping.
 
-import { cssEscape } from '../host/render-host.ts';
+import { cssEscape } from '../host/css-escape.ts';
 import type { CommandHost, FolderTarget, Pane, QuickStepTarget } from './binding.ts';
 
 const ROW = 'li[data-component="message-row"]';
