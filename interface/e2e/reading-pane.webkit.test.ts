@@ -234,9 +234,10 @@ describe('the reading pane in the workstation window', { skip: missingWindow() }
       writeFileSync(join(SHOTS_DIR, 'reading-window-pdf.png'), await session.screenshot());
 
       await open('Résultat signé');
+      // The pane may still show the report's attachment until the signed message is drawn.
       await waitFor(
         session,
-        `document.querySelector('${PANE} [data-role="attachment-name"]')`,
+        `[...document.querySelectorAll('${PANE} [data-role="attachment-name"]')].some((n) => n.textContent === 'smime.p7s')`,
         60_000,
       );
       const names = await session.run<string[]>(
