@@ -187,6 +187,14 @@ export const SIGNED_IN_SESSION = {
 };
 
 /**
+ * What an agent with nothing set up answers the page's own timed work, for the
+ * tests that script none of it: a long test on a busy machine lives past the
+ * feeds' first refresh, a minute after the start, and a bare null there is an
+ * answer no agent gives.
+ */
+const TIMED_WORK_ANSWERS: Record<string, () => unknown> = { feedRefreshAll: () => [] };
+
+/**
  * Installs a bridge object like the shell's, forwarding commands to Node.
  * Unless `signedIn` is false, a stored maker-account session is answered
  * when the test's agent has none.
@@ -211,7 +219,10 @@ export async function withFakeShell(
       return { ok: stored ?? SIGNED_IN_SESSION };
     }
     try {
-      if (command === 'agent_call') return { ok: (await agent(args.method, args.params)) ?? null };
+      if (command === 'agent_call') {
+        const answer = await agent(args.method, args.params);
+        return { ok: answer ?? TIMED_WORK_ANSWERS[args.method]?.() ?? null };
+      }
       return { ok: shell[command] ?? null };
     } catch (error) {
       return { error: typeof error === 'string' ? error : (error as Error).message };

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import type { Page } from 'playwright-core';
+import { FIRST_REFRESH_MS } from '../src/feeds/feeds-controller.ts';
 import { numbered, scriptedAgent } from '../src/message-list/scripted-agent.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 import { accountRecord, scriptedAccount } from './scripted-mailbox.ts';
@@ -135,6 +136,27 @@ test('the row menu offers only what works and closes on Escape or a choice', asy
   await row.click({ button: 'right' });
   await menu.locator('[data-action="message.toggleFlag"]').click();
   await menu.waitFor({ state: 'detached' });
+  await page.close();
+});
+
+test('a page left open past its timed work meets no error where the test scripts none of it', async () => {
+  const page = await built.browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const problems = watchProblems(page);
+  // The page's clock jumps where a long test on a busy machine would get by itself.
+  await page.clock.install();
+  const commands = await withMailbox(page);
+  await page.goto(built.server.url + '/');
+  await page.waitForSelector('li[data-component="message-row"][data-message-id]');
+  await page.clock.fastForward(FIRST_REFRESH_MS + 1_000);
+  const methods = () => new Set(commands.map((c) => c.args?.method));
+  const until = Date.now() + 180_000;
+  while (!methods().has('feedRefreshAll')) {
+    assert.ok(Date.now() < until, `no feed refresh asked; asked: ${[...methods()].join(', ')}`);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
+  }
+  // One more trip through the page lets its handling of the answer run out.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
+  assert.deepEqual(problems, []);
   await page.close();
 });
 
