@@ -74,14 +74,16 @@ test('relay failures answer 504 with the code of their cause and a journal line'
   const closed = await freePort();
   const hanging = await stalling(false);
   const halfway = await stalling(true);
+  // A refused connection must win over the relay's limit however slow the machine,
+  // so that case waits long; the stalling ones reach the limit whatever it is.
   const cases = [
-    { api: `http://127.0.0.1:${closed}`, code: 'agent-arrete' },
-    { api: hanging.url, code: 'delai' },
-    { api: halfway.url, code: 'delai' },
+    { api: `http://127.0.0.1:${closed}`, code: 'agent-arrete', proxyTimeoutMs: 120_000 },
+    { api: hanging.url, code: 'delai', proxyTimeoutMs: 300 },
+    { api: halfway.url, code: 'delai', proxyTimeoutMs: 300 },
   ];
   try {
     for (const c of cases) {
-      const f = await front({ apiUrl: c.api });
+      const f = await front({ apiUrl: c.api, proxyTimeoutMs: c.proxyTimeoutMs });
       try {
         const answer = await f.ask('/api/health?account=dr@cabinet.test');
         assert.equal(answer.status, 504);

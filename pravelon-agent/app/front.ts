@@ -11,7 +11,7 @@ import { randomBytes } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import { extname, join } from 'node:path';
-import { BODY_LIMIT_BYTES, readBody } from './api/server.ts';
+import { BODY_LIMIT_BYTES, IDLE_CONNECTIONS, readBody } from './api/server.ts';
 import { errorCode } from './api/error-codes.ts';
 import { refusalLine } from './api/journal-lines.ts';
 import type { ErrorPageKind, FrontLibrary } from './front-library.ts';
@@ -381,7 +381,7 @@ export function createFrontHandler(options: FrontOptions) {
 /** Listens on 127.0.0.1:<port>; a port in use is named as such. */
 export async function startFront(options: FrontOptions): Promise<RunningFront> {
   const handler = createFrontHandler(options);
-  const server = createServer((req, res) => {
+  const server = createServer(IDLE_CONNECTIONS, (req, res) => {
     void handler(req, res);
   });
   await new Promise<void>((resolve, reject) => {

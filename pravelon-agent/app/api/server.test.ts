@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
+import { connect } from 'node:net';
 import { after, before, test } from 'node:test';
 import { Accounts } from '@voldrane/pravelon-store';
 import { AgentService } from '@voldrane/pravelon-service';
@@ -320,6 +321,48 @@ test('another Host header gets 421 before any route', async () => {
         .end();
     });
     assert.equal(status, 421, host);
+  }
+});
+
+test('a connection reused a moment after its announced keep-alive time is still answered', async () => {
+  // What a client on a busy machine does: it reuses its idle connection a little
+  // later than the time the server announced.
+  const socket = connect(api.port, '127.0.0.1');
+  socket.setEncoding('latin1');
+  let received = '';
+  let closed = false;
+  const changed = new EventTarget();
+  socket.on('data', (data: string) => {
+    received += data;
+    changed.dispatchEvent(new Event('change'));
+  });
+  socket.on('close', () => {
+    closed = true;
+    changed.dispatchEvent(new Event('change'));
+  });
+  const answers = () => received.split('HTTP/1.1 200 ').length - 1;
+  const answered = (count: number) =>
+    new Promise<void>((resolve, reject) => {
+      const check = () => {
+        if (answers() >= count) resolve();
+        else if (closed) reject(new Error(`the server closed the connection after:\n${received}`));
+        else return;
+        changed.removeEventListener('change', check);
+      };
+      changed.addEventListener('change', check);
+      check();
+    });
+  const ask = `GET /api/health HTTP/1.1\r\nHost: 127.0.0.1:${api.port}\r\nAuthorization: Bearer admin-token\r\n\r\n`;
+  try {
+    socket.write(ask);
+    await answered(1);
+    const announced = Number(/^keep-alive: timeout=(\d+)/im.exec(received)?.[1]);
+    assert.ok(announced > 0, received);
+    await new Promise((resolve) => setTimeout(resolve, announced * 1000 + 2000));
+    socket.write(ask);
+    await answered(2);
+  } finally {
+    socket.destroy();
   }
 });
 

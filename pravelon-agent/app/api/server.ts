@@ -29,6 +29,15 @@ import {
 
 export const BODY_LIMIT_BYTES = 1_000_000;
 
+/**
+ * How our servers treat idle connections. They announce the usual keep-alive
+ * time but serve a connection for this long past it: a client on a busy
+ * machine may reuse its connection a moment after the announced time, and a
+ * close at that very moment turns its request into a reset ("other side
+ * closed"), which the front would relay as an unreachable agent.
+ */
+export const IDLE_CONNECTIONS = { keepAliveTimeoutBuffer: 30_000 } as const;
+
 export interface ServerOptions {
   readonly service: AgentService;
   /** 0 (the default) lets the system choose. */
@@ -221,7 +230,7 @@ export async function createAgentServer(options: ServerOptions): Promise<Running
     }
   };
 
-  const server = createServer((req, res) => {
+  const server = createServer(IDLE_CONNECTIONS, (req, res) => {
     const started = performance.now();
     res.on('finish', () => {
       if (res.statusCode >= 400)
