@@ -208,6 +208,8 @@ TEST(Agent, TheKeyLineComesFirstAndOnlyWithAKey) {
         EXPECT_EQ(env["identityIssuer"], "https://id.test/royaume");
         EXPECT_EQ(env["data"], (agent.dir / "agent").string());
         EXPECT_EQ(env["log"], (agent.dir / "logs" / "agent.log").string());
+        // Few allocator arenas: each keeps the memory freed in it.
+        EXPECT_EQ(env["mallocArenas"], "2");
         EXPECT_NE(agent.log().find("clé maîtresse déchiffrée par la coque en"), std::string::npos);
     }
     {

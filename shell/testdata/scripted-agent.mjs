@@ -49,6 +49,7 @@ lines.on('line', (line) => {
           keyStdin: process.env.VOLDRANE_AGENT_KEY_STDIN ?? null,
           updateOrigin: process.env.VOLDRANE_UPDATE_ORIGIN ?? null,
           identityIssuer: process.env.VOLDRANE_IDENTITY_ISSUER ?? null,
+          mallocArenas: process.env.MALLOC_ARENA_MAX ?? null,
         },
       });
     case 'young': {
