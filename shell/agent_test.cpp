@@ -229,6 +229,15 @@ TEST(Agent, ItsRuntimeKeepsTheYoungGenerationSmallUnderManyShortLivedRecords) {
     EXPECT_LE(young["mib"].get<double>(), 16.0) << young.dump();
 }
 
+TEST(Agent, ItsRuntimeCollectsBatchesThatDiedOldBeforeTheHeapGrowsFar) {
+    ScriptedAgent agent;
+    auto old = agent.call("old").result;
+    EXPECT_EQ(old["batches"], 64);
+    // About 10 MiB stay alive at a time; left to itself the runtime lets the
+    // heap grow to about 95 MiB under them.
+    EXPECT_LE(old["mib"].get<double>(), 70.0) << old.dump();
+}
+
 TEST(Agent, ErrorOutputIsCopiedMaskedAndSurvivesBadBytes) {
     ScriptedAgent agent;
     // "\xff" is not UTF-8; the line after it must still be copied.
