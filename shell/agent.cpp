@@ -197,11 +197,12 @@ std::shared_ptr<AgentState> start_agent(const AgentLaunch& launch, AgentEventSin
 
     platform::SpawnRequest request;
     request.program = launch.program;
-    request.args = {kAgentYoungGeneration, launch.entry};
+    request.args = {kAgentYoungGeneration, kAgentHeapGrowth, launch.entry};
     request.env = {
         {"VOLDRANE_AGENT_DATA_DIR", launch.data_folder.string()},
         {"VOLDRANE_DIAGNOSTIC_LOG", launch.log_path ? launch.log_path->string() : ""},
         {"VOLDRANE_APP_VERSION", launch.app_version},
+        {"MALLOC_ARENA_MAX", kAgentMallocArenas},
     };
     if (!launch.update_origin.empty())
         request.env.emplace_back("VOLDRANE_UPDATE_ORIGIN", launch.update_origin);

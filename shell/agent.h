@@ -59,6 +59,20 @@ struct AgentState {
 // records, collected as well in a small young generation.
 inline constexpr const char* kAgentYoungGeneration = "--max-semi-space-size=8";
 
+// How far the agent's runtime lets its heap grow past what the last full
+// collection left before it collects again (percent). Left to itself it grows
+// it up to four times during a large synchronisation, whose batches live long
+// enough to reach the old generation: most of that is garbage, and it made
+// the agent's peak memory. Its marking runs beside the work, so collecting
+// sooner costs little time.
+inline constexpr const char* kAgentHeapGrowth = "--heap-growing-percent=25";
+
+// The C allocator's arenas the agent may use (MALLOC_ARENA_MAX). By default each
+// of its runtime's threads that allocates gets an arena of its own, and freed
+// memory stays in each: after a large synchronisation that is a good share of
+// the agent's resident memory. Its threads seldom allocate at once, so two do.
+inline constexpr const char* kAgentMallocArenas = "2";
+
 // Everything the start needs, resolved beforehand.
 struct AgentLaunch {
     std::string program;  // the Node.js runtime

@@ -208,6 +208,8 @@ TEST(Agent, TheKeyLineComesFirstAndOnlyWithAKey) {
         EXPECT_EQ(env["identityIssuer"], "https://id.test/royaume");
         EXPECT_EQ(env["data"], (agent.dir / "agent").string());
         EXPECT_EQ(env["log"], (agent.dir / "logs" / "agent.log").string());
+        // Few allocator arenas: each keeps the memory freed in it.
+        EXPECT_EQ(env["mallocArenas"], "2");
         EXPECT_NE(agent.log().find("clé maîtresse déchiffrée par la coque en"), std::string::npos);
     }
     {
@@ -225,6 +227,15 @@ TEST(Agent, ItsRuntimeKeepsTheYoungGenerationSmallUnderManyShortLivedRecords) {
     EXPECT_EQ(young["records"], 10'000'000);
     // Two halves of 8 MiB; left to itself the runtime grows them to 128 MiB.
     EXPECT_LE(young["mib"].get<double>(), 16.0) << young.dump();
+}
+
+TEST(Agent, ItsRuntimeCollectsBatchesThatDiedOldBeforeTheHeapGrowsFar) {
+    ScriptedAgent agent;
+    auto old = agent.call("old").result;
+    EXPECT_EQ(old["batches"], 64);
+    // About 10 MiB stay alive at a time; left to itself the runtime lets the
+    // heap grow to about 95 MiB under them.
+    EXPECT_LE(old["mib"].get<double>(), 70.0) << old.dump();
 }
 
 TEST(Agent, ErrorOutputIsCopiedMaskedAndSurvivesBadBytes) {

@@ -28,6 +28,10 @@ export const NODE = process.execPath;
 export const AGENT_ENTRY = fileURLToPath(new URL('./main.ts', import.meta.url));
 /** The runtime flag the workstation starts the agent with (shell/agent.h): a small young generation. */
 export const AGENT_YOUNG_GENERATION = '--max-semi-space-size=8';
+/** The runtime flag the workstation starts the agent with (shell/agent.h): a heap that grows little past what is alive. */
+export const AGENT_HEAP_GROWTH = '--heap-growing-percent=25';
+/** The C allocator's arenas the workstation lets the agent use (shell/agent.h). */
+export const AGENT_MALLOC_ARENAS = '2';
 
 export interface AgentProcess {
   child: ChildProcessWithoutNullStreams;
@@ -76,11 +80,15 @@ export function startAgent(
   const base = { ...process.env };
   for (const name of Object.keys(base)) if (name.startsWith('VOLDRANE_')) delete base[name];
   // A group of its own, so that a test can stop it with anything it started, as a crash would.
-  const child = spawn(command.program, [AGENT_YOUNG_GENERATION, command.script], {
-    env: { ...base, ...env },
-    stdio: 'pipe',
-    detached: true,
-  });
+  const child = spawn(
+    command.program,
+    [AGENT_YOUNG_GENERATION, AGENT_HEAP_GROWTH, command.script],
+    {
+      env: { ...base, MALLOC_ARENA_MAX: AGENT_MALLOC_ARENAS, ...env },
+      stdio: 'pipe',
+      detached: true,
+    },
+  );
   let out = '';
   let err = '';
   const parsed: Record<string, unknown>[] = [];

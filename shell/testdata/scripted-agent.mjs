@@ -3,7 +3,7 @@
 import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { createInterface } from 'node:readline';
-import { getHeapSpaceStatistics } from 'node:v8';
+import { getHeapSpaceStatistics, getHeapStatistics } from 'node:v8';
 
 if (process.env.SCRIPTED_AGENT_PIDFILE)
   writeFileSync(process.env.SCRIPTED_AGENT_PIDFILE, String(process.pid));
@@ -49,6 +49,7 @@ lines.on('line', (line) => {
           keyStdin: process.env.VOLDRANE_AGENT_KEY_STDIN ?? null,
           updateOrigin: process.env.VOLDRANE_UPDATE_ORIGIN ?? null,
           identityIssuer: process.env.VOLDRANE_IDENTITY_ISSUER ?? null,
+          mallocArenas: process.env.MALLOC_ARENA_MAX ?? null,
         },
       });
     case 'young': {
@@ -62,6 +63,21 @@ lines.on('line', (line) => {
       }
       const young = getHeapSpaceStatistics().find((s) => s.space_name === 'new_space');
       return write({ id, result: { records: kept, mib: young.space_size / 2 ** 20 } });
+    }
+    case 'old': {
+      // Batches that live a while, as a synchronisation keeps its batches in
+      // flight: most reach the old generation, then die there. The largest
+      // the heap grew to under them, in MiB, and what stayed alive at most.
+      const ring = new Array(64).fill(null);
+      let peak = 0;
+      for (let round = 0; round < 1_000; round++) {
+        ring[round % ring.length] = Array.from({ length: 2_000 }, (_, i) => ({
+          i,
+          text: `ligne ${round} ${i}`,
+        }));
+        if (round % 20 === 0) peak = Math.max(peak, getHeapStatistics().total_heap_size);
+      }
+      return write({ id, result: { batches: ring.length, mib: peak / 2 ** 20 } });
     }
     case 'spawn':
       // A long-lived process of its own, as the PRAVELON agent would be.

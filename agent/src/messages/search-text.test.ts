@@ -351,3 +351,65 @@ test('subject and sender searches: case, accents and parts of words, before and 
     await s.close();
   }
 });
+
+test('previews are read from the store for the messages the index cannot set aside, page by page', async () => {
+  const s = searchSession();
+  try {
+    const { cache } = s.session;
+    // More rows than one page of candidates; every 50th preview holds "+" and "holter".
+    const rows = (round: string) =>
+      Array.from({ length: 450 }, (_, i) =>
+        envelope(i + 1, `Compte rendu ${i + 1}`, {
+          preview:
+            i % 50 === 0 ? `Holter ${round} n°${i + 1} + contrôle` : `Suivi ${round} ${i + 1}`,
+          ...(i % 2 ? { flags: [] } : {}),
+        }),
+      );
+    cache.storeEnvelopes(s.inbox.id, rows('premier'));
+    await SearchTextCache.of(cache.db).entries();
+    const holters = (round: string) =>
+      [401, 351, 301, 251, 201, 151, 101, 51, 1].map((n) => `Holter ${round} n°${n} + contrôle`);
+    const previews = async (criteria: unknown, limit?: number) =>
+      (await searchMessages(s.session, criteria, limit)).map((m) => m.snippet);
+    const run = async (round: string, stale: string) => {
+      const cases: [Record<string, unknown>, string[], number?][] = [
+        // Narrowed by the index: only its candidates' previews are read.
+        [{ text: `holter ${round}` }, holters(round)],
+        [{ text: `holter ${stale}` }, []],
+        [{ body: 'controle' }, holters(round), 3],
+        // Nothing the index can look for: every message's preview is read, by pages.
+        [{ text: '+' }, holters(round)],
+        [{ text: '+', excludeText: 'n°401' }, holters(round).slice(1)],
+        // Criteria the texts do not narrow: exclusions on the previews of the store's own pages.
+        [{ seenOnly: true, excludeText: 'suivi' }, holters(round)],
+        [
+          { unseenOnly: true, excludeBody: 'holter' },
+          [`Suivi ${round} 450`, `Suivi ${round} 448`],
+          2,
+        ],
+      ];
+      for (const [criteria, expected, limit] of cases)
+        assert.deepEqual(
+          await previews(criteria, limit),
+          limit ? expected.slice(0, limit) : expected,
+          `${round} ${JSON.stringify(criteria)}`,
+        );
+    };
+    await run('premier', 'second');
+    // Every row replaced three times: the index is made again from the store's previews.
+    for (const round of ['deuxieme', 'troisieme', 'second'])
+      cache.storeEnvelopes(s.inbox.id, rows(round));
+    await run('second', 'premier');
+    // A preview written in place is searched as it now stands.
+    cache.db.run(
+      `UPDATE messages SET preview = 'Holter second n°2 + contrôle' WHERE id = ?`,
+      `${s.inbox.id}:2`,
+    );
+    assert.deepEqual((await previews({ text: '+' })).slice(-2), [
+      'Holter second n°2 + contrôle',
+      'Holter second n°1 + contrôle',
+    ]);
+  } finally {
+    await s.close();
+  }
+});

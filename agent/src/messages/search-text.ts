@@ -7,10 +7,13 @@ import { TokenIndex, type Candidates } from './token-index.ts';
 // Word searches compare folded texts (lower case, no accents). Reading and
 // folding every cached row again for each search costs about a second on a
 // large folder, most of it in decrypting pages and in Unicode normalisation.
-// The folded texts are therefore kept in memory per cache connection, in list
-// order, and refreshed from the rows that changed since the last search.
-// Their tokens are indexed too, so that a search tests only the messages
-// that may hold its words instead of every message.
+// The folded heads (subject, senders, recipients) are therefore kept in
+// memory per cache connection, in list order, and refreshed from the rows
+// that changed since the last search. The tokens of the heads and previews
+// are indexed, so that a search tests only the messages that may hold its
+// words instead of every message; the previews themselves are read again,
+// a page at a time, for the messages the index cannot set aside (kept, they
+// would be a large mailbox's biggest share of the agent's memory).
 
 const MAX_WORDS = 64;
 
@@ -142,9 +145,7 @@ export interface TextEntry {
   readonly date: string;
   readonly head: string;
   readonly hasBody?: true;
-  /** The preview, kept for a body that gives no text. */
-  readonly preview?: string | null;
-  /** Folded body text: the preview's at once, the body's once read (and while the budget lasts). */
+  /** The body's folded text once read, while the budget lasts; without a body, the preview is read when needed. */
   body?: string;
 }
 
@@ -219,6 +220,9 @@ export async function sortLettingWorkRun<T>(
   return from;
 }
 
+/** Previews read in one statement. */
+const PREVIEW_PAGE = 200;
+const PREVIEW_PLACES = Array.from({ length: PREVIEW_PAGE }, () => '?').join(', ');
 /** Rows read per page when the whole table is read; other work runs between pages. */
 const BUILD_PAGE = 500;
 /** Folded body texts kept, in characters; beyond, a body is read again when a search may find its words in it. */
@@ -366,18 +370,62 @@ export class SearchTextCache {
     return entries.sort(newestFirst);
   }
 
-  /** An entry's searched texts; the body is read, parsed and kept on first need. */
-  texts(entry: TextEntry): SearchTexts {
+  /**
+   * An entry's searched texts; the body is read, parsed and kept on first
+   * need. `preview` is the row's, when the caller has read it already.
+   */
+  texts(entry: TextEntry, preview?: string | null): SearchTexts {
+    return this.#texts(entry, () =>
+      preview !== undefined ? preview : this.#readPreviews([entry.id]).get(entry.id),
+    );
+  }
+
+  /**
+   * The searched texts of entries tested together: the previews they need
+   * are read in one statement, when the first is needed.
+   */
+  pageTexts(page: readonly TextEntry[]): SearchTexts[] {
+    let previews: Map<string, string | null> | undefined;
+    const previewOf = (entry: TextEntry) =>
+      (previews ??= this.#readPreviews(page.filter((e) => !e.hasBody).map((e) => e.id))).get(
+        entry.id,
+      );
+    return page.map((entry) => this.#texts(entry, () => previewOf(entry)));
+  }
+
+  #texts(entry: TextEntry, preview: () => string | null | undefined): SearchTexts {
+    let body: string | undefined;
     return {
       head: entry.head,
-      body: () => entry.body ?? this.#readBody(entry),
+      body: () =>
+        (body ??=
+          entry.body ?? (entry.hasBody ? this.#readBody(entry) : foldText(preview() ?? ''))),
     };
+  }
+
+  /** The previews of rows, by id (a row gone since is left out). */
+  #readPreviews(ids: readonly string[]): Map<string, string | null> {
+    const previews = new Map<string, string | null>();
+    for (let at = 0; at < ids.length; at += PREVIEW_PAGE) {
+      // One statement for every page: missing ids are padded with nulls.
+      const page: (string | null)[] = ids.slice(at, at + PREVIEW_PAGE);
+      while (page.length < PREVIEW_PAGE) page.push(null);
+      for (const row of this.#db.all<{ id: string; preview: string | null }>(
+        `SELECT id, preview FROM messages WHERE id IN (${PREVIEW_PLACES})`,
+        ...page,
+      ))
+        previews.set(row.id, row.preview);
+    }
+    return previews;
   }
 
   /** Reads, parses and folds a cached body; kept while the budget lasts. */
   #readBody(entry: TextEntry): string {
-    const row = this.#db.get<{ body: unknown }>('SELECT body FROM messages WHERE id = ?', entry.id);
-    const text = foldedBody(cachedBodyText(row?.body), entry.preview ?? null);
+    const row = this.#db.get<{ body: unknown; preview: string | null }>(
+      'SELECT body, preview FROM messages WHERE id = ?',
+      entry.id,
+    );
+    const text = foldedBody(cachedBodyText(row?.body), row?.preview ?? null);
     if (this.#entries.get(entry.id) !== entry) return text;
     if (this.#bodyChars + text.length <= BODY_BUDGET) {
       this.#bodyChars += text.length;
@@ -442,25 +490,21 @@ export class SearchTextCache {
     const serial = this.#nextSerial++;
     const entry: TextEntry =
       row.has_body !== 1
-        ? { id: row.id, serial, folderId, date: row.date, head, body: foldText(row.preview ?? '') }
-        : {
-            id: row.id,
-            serial,
-            folderId,
-            date: row.date,
-            head,
-            hasBody: true,
-            preview: row.preview,
-          };
-    this.#indexEntry(entry);
+        ? { id: row.id, serial, folderId, date: row.date, head }
+        : { id: row.id, serial, folderId, date: row.date, head, hasBody: true };
+    this.#indexEntry(entry, row.preview);
     this.#bySerial.set(serial, entry);
     return entry;
   }
 
-  /** Adds an entry's known texts to the index; a body not read yet leaves it always a candidate. */
-  #indexEntry(entry: TextEntry): void {
+  /**
+   * Adds an entry's known texts to the index: its head, and its preview
+   * without a body; a body not read yet leaves it always a candidate.
+   */
+  #indexEntry(entry: TextEntry, preview: string | null | undefined): void {
     this.#index.add(entry.serial, entry.head);
-    if (entry.body !== undefined) this.#index.add(entry.serial, entry.body);
+    if (!entry.hasBody) this.#index.add(entry.serial, foldText(preview ?? ''));
+    else if (entry.body !== undefined) this.#index.add(entry.serial, entry.body);
     else this.#index.addUnknown(entry.serial);
   }
 
@@ -476,7 +520,13 @@ export class SearchTextCache {
     if (this.#stale <= Math.max(1_000, this.#entries.size)) return;
     this.#index.clear();
     this.#stale = 0;
-    for (const entry of this.#entries.values()) this.#indexEntry(entry);
+    // Every change is applied: the rows' previews are the entries' own.
+    const previews = new Map<string, string | null>();
+    for (const row of this.#db.all<{ id: string; preview: string | null }>(
+      'SELECT id, preview FROM messages WHERE body IS NULL',
+    ))
+      previews.set(row.id, row.preview);
+    for (const entry of this.#entries.values()) this.#indexEntry(entry, previews.get(entry.id));
   }
 
   /** Reads the changed rows again; `ordered` keeps the list order in step. */

@@ -442,7 +442,11 @@ async function matchingByTexts(
         if (path === undefined) continue;
         // A row written since the texts were read is tested on its own texts.
         const current = texts.current(entry.id);
-        const c = new Candidate(row, readBody(row.id), current && texts.texts(current));
+        const c = new Candidate(
+          row,
+          readBody(row.id),
+          current && texts.texts(current, row.preview),
+        );
         if (!test(c)) continue;
         found.push({ row, path });
         if (limit !== null && found.length >= limit) return true;
@@ -451,6 +455,20 @@ async function matchingByTexts(
       return false;
     };
     const alternatives = criteria.anyOf ?? [];
+    // Tests a page of entries on their texts, whose previews are read together.
+    const sift = (page: TextEntry[]): boolean => {
+      const pageTexts = texts.pageTexts(page);
+      for (const [i, entry] of page.entries()) {
+        const t = pageTexts[i]!;
+        if (!textsMayMatch(criteria, t)) continue;
+        if (!alternatives.every((group) => group.some((alt) => textsMayMatch(alt, t)))) continue;
+        waiting.push(entry);
+        const wanted = limit === null ? PAGE : Math.min(PAGE, limit - found.length);
+        if (waiting.length >= wanted && settle()) return true;
+      }
+      return false;
+    };
+    let page: TextEntry[] = [];
     let checked = 0;
     for (const entry of walked) {
       if (walked === order && candidates && !candidates.has(entry.serial)) continue;
@@ -458,13 +476,12 @@ async function matchingByTexts(
       if (!folders.has(entry.folderId)) continue;
       if (criteria.folderId !== undefined && entry.folderId !== criteria.folderId) continue;
       if (criteria.excludeFolderIds?.includes(entry.folderId)) continue;
-      const t = texts.texts(entry);
-      if (!textsMayMatch(criteria, t)) continue;
-      if (!alternatives.every((group) => group.some((alt) => textsMayMatch(alt, t)))) continue;
-      waiting.push(entry);
-      const wanted = limit === null ? PAGE : Math.min(PAGE, limit - found.length);
-      if (waiting.length >= wanted && settle()) return found;
+      page.push(entry);
+      if (page.length < PAGE) continue;
+      if (sift(page)) return found;
+      page = [];
     }
+    if (page.length && sift(page)) return found;
     if (waiting.length) settle();
     return found;
   }
@@ -515,7 +532,7 @@ async function matchingByPages(
       const path = folders.get(row.folder_id);
       if (path === undefined) continue;
       const entry = known?.current(row.id);
-      const c = new Candidate(row, readBody(row.id), entry && known!.texts(entry));
+      const c = new Candidate(row, readBody(row.id), entry && known!.texts(entry, row.preview));
       if (!test(c)) continue;
       found.push({ row, path });
       if (limit !== null && found.length >= limit) return { found, complete: true };

@@ -8,6 +8,8 @@
 // smaller than the texts. What the index answers is a superset: each
 // candidate is still tested in full.
 
+import { PostingLists } from './posting-lists.ts';
+
 /** Runs of letters and digits: the pieces of a needle. */
 const RUN = /[\p{L}\p{N}]+/gu;
 const WORD_CHAR = /^[\p{L}\p{N}]$/u;
@@ -89,7 +91,7 @@ export class TokenIndex {
   /** Where each token starts in the vocabulary, by token number (ascending). */
   readonly #starts: number[] = [];
   /** Message serials per token number; a serial may stay after its message left. */
-  readonly #postings: number[][] = [];
+  readonly #postings = new PostingLists();
   /** Messages whose body text is not in memory: they may hold any needle. */
   readonly #unindexed = new Set<number>();
   #serialLimit = 0;
@@ -100,7 +102,7 @@ export class TokenIndex {
     this.#pending.length = 0;
     this.#vocabularyLength = 0;
     this.#starts.length = 0;
-    this.#postings.length = 0;
+    this.#postings.clear();
     this.#unindexed.clear();
     this.#serialLimit = 0;
   }
@@ -111,16 +113,16 @@ export class TokenIndex {
     forEachToken(text, (token) => {
       const id = this.#ids.get(token);
       if (id === undefined) {
-        this.#ids.set(token, this.#postings.length);
+        const created = this.#postings.create();
+        this.#ids.set(token, created);
         this.#starts.push(this.#vocabularyLength);
         this.#vocabularyLength += token.length + 1;
         this.#pending.push(token);
-        this.#postings.push([serial]);
+        this.#postings.push(created, serial);
         return;
       }
       // A message's tokens are added together: a repeat is the posting's last serial.
-      const posting = this.#postings[id]!;
-      if (posting[posting.length - 1] !== serial) posting.push(serial);
+      if (this.#postings.last(id) !== serial) this.#postings.push(id, serial);
     });
   }
 
@@ -176,7 +178,7 @@ export class TokenIndex {
     const looked = [...pieces].map((piece) => {
       const tokens = this.#tokensHolding(piece);
       let size = 0;
-      for (const t of tokens) size += this.#postings[t]!.length;
+      for (const t of tokens) size += this.#postings.length(t);
       return { tokens, size };
     });
     looked.sort((a, b) => a.size - b.size);
@@ -194,11 +196,11 @@ export class TokenIndex {
     used.forEach(({ tokens }, level) => {
       const last = level + 1 === all;
       for (const t of tokens)
-        for (const serial of this.#postings[t]!) {
-          if (marks[serial] !== level) continue;
+        this.#postings.forEach(t, (serial) => {
+          if (marks[serial] !== level) return;
           marks[serial] = level + 1;
           if (last) found.push(serial);
-        }
+        });
     });
     for (const serial of knownOnly ? [] : this.#unindexed) {
       if (marks[serial] === all) continue;

@@ -115,6 +115,14 @@ export interface OfflineStore {
 }
 
 /**
+ * Decrypted pages kept by the cache's connection, in KiB. The library's own
+ * default (16 MiB) fills up during a large first synchronisation and stays in
+ * the agent's memory; with a quarter of it the synchronisation, the list and
+ * the searches of a 100,000-message cache keep their speed.
+ */
+const PAGE_CACHE_KIB = 4_000;
+
+/**
  * The cache of one account's folders and messages. This layer owns the file,
  * its tables and their migrations; the cache operations sit on `database`.
  */
@@ -128,6 +136,7 @@ export class SqlCipherOfflineStore implements OfflineStore {
     this.#path = path;
     this.database = new SqlCipherDatabase(path, key, 'SqlCipherOfflineStore');
     const db = this.database;
+    db.db.pragma(`cache_size = -${PAGE_CACHE_KIB}`);
     const existed = db.columns('messages').length > 0;
     let listColumnAdded = false;
     if (existed) {
