@@ -9,7 +9,10 @@ import {
   byAttention,
   groupBySender,
   groupEntities,
+  groupInSteps,
   groupMessages,
+  languagePack,
+  packPatterns,
   patientMention,
   verifyDigest,
   withSummaryAttention,
@@ -18,6 +21,7 @@ import {
   type Group,
   type GroupKind,
   type MessageKind,
+  type MessagesById,
   type NormalizedMessage,
   type PatientMention,
 } from '@voldrane/pravelon-core';
@@ -51,6 +55,8 @@ export interface RebuiltAccount {
   readonly storeKeyOf: ReadonlyMap<string, string>;
   /** Logical id → rebuilt message (the last one when an id repeats). */
   readonly itemOf: ReadonlyMap<string, RebuiltMessage>;
+  /** Logical id → normalised form, read through `itemOf`: no second index of the whole account. */
+  readonly normalizedById: MessagesById;
 }
 
 /** What the review draws from the mail, kept until the mail, the rules or the settings change. */
@@ -90,8 +96,40 @@ type Steps<T> = Generator<void, T, void>;
 
 /** How many messages a slice reads or digests before it may leave the event loop. */
 const SLICE = 100;
-/** How many store keys a slice lists. */
+/** How many store keys a slice gathers, or a step of grouping handles. */
 const KEY_PAGE = 5000;
+/**
+ * How many store keys one query lists: each key's row is read for its
+ * deletion mark, so a page of 5,000 held the event loop for about 75 ms.
+ */
+const KEY_QUERY = 1000;
+
+/** A line like those the patterns are run on, to run each ahead of the first digest. */
+const WARM_LINE = 'Conclusion : normale, à revoir le 12/03.';
+/** Patterns already run ahead in this process. */
+const warmed = new WeakSet<RegExp>();
+
+/**
+ * Runs each pattern of the messages' languages twice, one pattern a step:
+ * otherwise the first digest runs them all for the first time, about 150 ms
+ * in one piece.
+ */
+function* warmPatterns(messages: readonly NormalizedMessage[]): Steps<void> {
+  const languages = new Set<string>();
+  for (const m of messages) languages.add(m.language);
+  for (const language of languages)
+    for (const p of packPatterns(languagePack(language))) {
+      if (warmed.has(p)) continue;
+      warmed.add(p);
+      const lastIndex = p.lastIndex;
+      for (let run = 0; run < 2; run++) {
+        p.lastIndex = 0;
+        p.test(WARM_LINE);
+      }
+      p.lastIndex = lastIndex;
+      yield;
+    }
+}
 
 /** Runs steps to their end at once. */
 function runNow<T>(steps: Steps<T>): T {
@@ -222,7 +260,14 @@ export class ReviewDigests {
       const kept = this.#kept.get(accountId);
       if (kept) for (const key of kept.keys()) if (!listed.has(key)) kept.delete(key);
     }
-    const rebuilt: RebuiltAccount = { account: accountId, items, normalized, storeKeyOf, itemOf };
+    const rebuilt: RebuiltAccount = {
+      account: accountId,
+      items,
+      normalized,
+      storeKeyOf,
+      itemOf,
+      normalizedById: { get: (id) => itemOf.get(id)?.normalized },
+    };
     this.#rebuilt.set(accountId, { stamp, rebuilt });
     return rebuilt;
   }
@@ -281,12 +326,12 @@ export class ReviewDigests {
     const keys: string[] = [];
     for (const folder of this.#repo.folders.folders(accountId)) {
       if (folder.role === 'trash') continue;
-      let page = this.#repo.messages.messageKeyPage(folder.id, KEY_PAGE);
+      let page = this.#repo.messages.messageKeyPage(folder.id, KEY_QUERY);
       for (;;) {
         for (const key of page.keys) keys.push(key);
         if (!page.end) break;
         yield;
-        page = this.#repo.messages.messageKeyPage(folder.id, KEY_PAGE, page.end);
+        page = this.#repo.messages.messageKeyPage(folder.id, KEY_QUERY, page.end);
       }
     }
     return keys;
@@ -328,7 +373,7 @@ export class ReviewDigests {
   /** Builds one digest through the guard; a failure withholds it and is journalled without content. */
   #guarded(group: Group, rebuilt: RebuiltAccount, options: BuildDigestOptions): Digest | undefined {
     const digest = this.#build(group, options);
-    const violations = verifyDigest(digest, rebuilt.normalized);
+    const violations = verifyDigest(digest, rebuilt.normalizedById);
     if (violations.length === 0) return digest;
     const kinds = [...new Set(violations.map((v) => v.kind))].join(', ');
     const parts = violations.map((v) => {
@@ -341,16 +386,15 @@ export class ReviewDigests {
     return undefined;
   }
 
-  #groups(
+  *#groups(
     accountId: string,
     rebuilt: RebuiltAccount,
     by: GroupKind,
-  ): { groups: { group: Group; noMerge: boolean }[]; unattached: Set<string> } {
-    if (by !== 'entity')
-      return {
-        groups: groupMessages(rebuilt.normalized, by).map((group) => ({ group, noMerge: true })),
-        unattached: new Set(),
-      };
+  ): Steps<{ groups: { group: Group; noMerge: boolean }[]; unattached: Set<string> }> {
+    if (by !== 'entity') {
+      const groups = yield* groupInSteps(by, rebuilt.normalized, KEY_PAGE);
+      return { groups: groups.map((group) => ({ group, noMerge: true })), unattached: new Set() };
+    }
     const grouping = groupEntities(rebuilt.normalized, this.#entityLinks.overridesFor(accountId));
     const unattached = grouping.unresolved.map((u) => u.message);
     // Without a business connector little attaches: a review that silently
@@ -459,7 +503,8 @@ export class ReviewDigests {
     const known = this.#digested.get(key);
     if (known && known.stamp === this.#stamp(accountId, true)) return known;
     const rebuilt = yield* this.#rebuildSteps(accountId);
-    const { groups, unattached } = this.#groups(accountId, rebuilt, q.by);
+    const { groups, unattached } = yield* this.#groups(accountId, rebuilt, q.by);
+    yield* warmPatterns(rebuilt.normalized);
     yield;
     // New mail changes a few groups: the others keep their digest, already guarded.
     const before = this.#groupDigests.get(key) ?? new Map<string, KeptDigest>();
@@ -646,7 +691,7 @@ export class ReviewDigests {
     const summary = this.#summaries.pointsOf(
       sources.map((s) => byId.get(s.messageId)).filter((i) => i !== undefined),
       patients,
-      rebuilt.normalized,
+      rebuilt.normalizedById,
     );
     if (summary.length > 0) out.summary = summary;
     const pending = this.#summaries.pendingOf(
