@@ -96,13 +96,12 @@ type Steps<T> = Generator<void, T, void>;
 
 /** How many messages a slice reads or digests before it may leave the event loop. */
 const SLICE = 100;
-/** How many store keys a slice gathers, or a step of grouping handles. */
-const KEY_PAGE = 5000;
 /**
- * How many store keys one query lists: each key's row is read for its
- * deletion mark, so a page of 5,000 held the event loop for about 75 ms.
+ * How many store keys a slice lists or gathers, or a step of grouping
+ * handles: listing reads each key's row for its deletion mark, and a page
+ * of 5,000 held the event loop for 70 ms or more.
  */
-const KEY_QUERY = 1000;
+const KEY_PAGE = 1000;
 
 /** A line like those the patterns are run on, to run each ahead of the first digest. */
 const WARM_LINE = 'Conclusion : normale, à revoir le 12/03.';
@@ -326,12 +325,12 @@ export class ReviewDigests {
     const keys: string[] = [];
     for (const folder of this.#repo.folders.folders(accountId)) {
       if (folder.role === 'trash') continue;
-      let page = this.#repo.messages.messageKeyPage(folder.id, KEY_QUERY);
+      let page = this.#repo.messages.messageKeyPage(folder.id, KEY_PAGE);
       for (;;) {
         for (const key of page.keys) keys.push(key);
         if (!page.end) break;
         yield;
-        page = this.#repo.messages.messageKeyPage(folder.id, KEY_QUERY, page.end);
+        page = this.#repo.messages.messageKeyPage(folder.id, KEY_PAGE, page.end);
       }
     }
     return keys;
@@ -544,7 +543,7 @@ export class ReviewDigests {
         yield;
       }
     }
-    const kindsByMessage = this.#kindsOf(accountId, rebuilt, q.domains);
+    const kindsByMessage = yield* this.#kindsOf(accountId, rebuilt, q.domains);
     const unresolvedKeys = digests
       .filter((d) => d.sources.some((s) => unattached.has(s.messageId)))
       .map((d) => d.key);
@@ -562,16 +561,20 @@ export class ReviewDigests {
   }
 
   /** The kind of each message by its logical id; only messages not classified under the same rules are classified. */
-  #kindsOf(
+  *#kindsOf(
     accountId: string,
     rebuilt: RebuiltAccount,
     domains: readonly string[],
-  ): Map<string, MessageKind> {
-    this.#classifyFresh(accountId, rebuilt.items, domains);
+  ): Steps<Map<string, MessageKind>> {
     const kindsByMessage = new Map<string, MessageKind>();
-    for (const item of rebuilt.items) {
-      const kind = this.#kindOf.get(item.normalized)?.kind;
-      if (kind && kind !== 'inconnu') kindsByMessage.set(item.normalized.id, kind);
+    for (let at = 0; at < rebuilt.items.length; at += KEY_PAGE) {
+      const page = rebuilt.items.slice(at, at + KEY_PAGE);
+      this.#classifyFresh(accountId, page, domains);
+      for (const item of page) {
+        const kind = this.#kindOf.get(item.normalized)?.kind;
+        if (kind && kind !== 'inconnu') kindsByMessage.set(item.normalized.id, kind);
+      }
+      yield;
     }
     return kindsByMessage;
   }
