@@ -39,10 +39,11 @@ export const FETCH_SLICE = 100;
 
 /**
  * Messages read, held as parsed (their sources let go), and written in one
- * transaction: each commit rewrites the index pages it touched, so commits of
- * a few hundred cost far less a message than commits of a hundred.
+ * transaction: each commit rewrites the index pages it touched. At 100,000
+ * messages, 200 a commit cost about two thirds of 100 a commit, and 500 no
+ * less than 200 while holding the thread twice as long.
  */
-export const WRITE_BATCH = 500;
+export const WRITE_BATCH = 200;
 
 /** A message as the server sent it. */
 interface Arrived {
