@@ -283,7 +283,7 @@ export class ReviewDigests {
       for (const byKey of this.#byKey.values()) byKey.clear();
       this.#version = mark.version;
       this.#seq = Math.max(this.#seq, mark.seq);
-      this.#watch.forgetChanges(this.#seq);
+      yield* this.#forgetChanges(this.#seq);
       return read;
     }
     // Nothing read yet: the first build reads every message anyway.
@@ -315,9 +315,14 @@ export class ReviewDigests {
     }
     if (mark.seq > this.#seq) {
       this.#seq = mark.seq;
-      this.#watch.forgetChanges(mark.seq);
+      yield* this.#forgetChanges(mark.seq);
     }
     return read;
+  }
+
+  /** Lets the journal of changed messages go up to `seq`, by pages. */
+  *#forgetChanges(seq: number): Steps<void> {
+    while (this.#watch.forgetChanges(seq, KEY_PAGE)) yield;
   }
 
   /** The store keys of the account's messages, every folder but the trash, in the listing's order. */
