@@ -192,6 +192,12 @@ test('each kind of violation, with its detail', () => {
       [[c.kind, c.detail]],
       c.name,
     );
+    // A caller that keeps its own index of the messages hands it over: same verdict.
+    assert.deepEqual(
+      verifyDigest(digestOf([c.point]), new Map(messages.map((m) => [m.id, m]))),
+      violations,
+      `${c.name}, through the caller's index`,
+    );
   }
 });
 

@@ -38,14 +38,21 @@ export class HallucinationError extends Error {
   }
 }
 
+/** The messages a digest may cite, by id: a caller that keeps its own index hands it over. */
+export interface MessagesById {
+  get(id: string): NormalizedMessage | undefined;
+}
+
 // The caller verifies every group of an account against the same array.
 const indexes = new WeakMap<readonly NormalizedMessage[], Map<string, NormalizedMessage>>();
 
-function indexOf(messages: readonly NormalizedMessage[]): Map<string, NormalizedMessage> {
-  let index = indexes.get(messages);
+function indexOf(messages: readonly NormalizedMessage[] | MessagesById): MessagesById {
+  if (!Array.isArray(messages)) return messages as MessagesById;
+  const list = messages as readonly NormalizedMessage[];
+  let index = indexes.get(list);
   if (!index) {
-    index = new Map(messages.map((m) => [m.id, m]));
-    indexes.set(messages, index);
+    index = new Map(list.map((m) => [m.id, m]));
+    indexes.set(list, index);
   }
   return index;
 }
@@ -95,7 +102,7 @@ function citedText(quotes: readonly string[]): string {
 
 export function verifyDigest(
   digest: Digest,
-  messages: readonly NormalizedMessage[],
+  messages: readonly NormalizedMessage[] | MessagesById,
 ): GuardViolation[] {
   const index = indexOf(messages);
   const violations: GuardViolation[] = [];

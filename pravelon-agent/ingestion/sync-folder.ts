@@ -37,6 +37,14 @@ export interface SyncReport {
 /** Messages asked of the server at once. */
 export const FETCH_SLICE = 100;
 
+/**
+ * Messages read, held as parsed (their sources let go), and written in one
+ * transaction: each commit rewrites the index pages it touched. At 100,000
+ * messages, 200 a commit cost about two thirds of 100 a commit, and 500 no
+ * less than 200 while holding the thread twice as long.
+ */
+export const WRITE_BATCH = 200;
+
 /** A message as the server sent it. */
 interface Arrived {
   source: Buffer;
@@ -152,72 +160,21 @@ export async function syncFolder(
     let stored = 0;
     let unreadable = 0;
     let skipped = 0;
-    // In slices: memory stays flat whatever the cap, and a slow extraction
-    // never holds the server's answer stream open.
-    for (let at = 0; at < candidates.length; at += FETCH_SLICE) {
-      const slice = candidates.slice(at, at + FETCH_SLICE);
-      const arrived = new Map<number, Arrived>();
-      for await (const m of client.fetch(
-        slice.join(','),
-        { uid: true, source: true, flags: true, size: true },
-        { uid: true },
-      )) {
-        if (m.source)
-          arrived.set(m.uid, {
-            source: m.source,
-            flags: m.flags ?? new Set(),
-            ...(m.size !== undefined ? { size: m.size } : {}),
-          });
-      }
-      // A slice's messages are read first and written in one transaction:
-      // one commit per slice rather than one per message.
-      const writes: {
-        uid: number;
-        raw: RawOf;
-        thread: ThreadOf;
-        flags: Set<string>;
-        size?: number;
-      }[] = [];
-      for (const uid of slice) {
-        const got = arrived.get(uid);
-        arrived.delete(uid);
-        if (!got) {
-          missing.push(uid);
-          continue;
-        }
-        fetched++;
-        let raw;
-        let thread;
-        try {
-          const parsed = await parseMail(got.source);
-          raw = await toRawMessage(parsed, `imap-${uid}`, {
-            ...(options.extractAttachment ? { extractAttachment: options.extractAttachment } : {}),
-          });
-          thread = threadHeaders(parsed);
-        } catch {
-          unreadable++;
-          process.stderr.write(`[imap] message illisible : uid ${uid}\n`);
-          const failures = options.unreadable?.fail(folder.id, uidValidity, uid) ?? 1;
-          if (failures >= UNREADABLE_PASSES) {
-            skipped++;
-            handled.push(uid);
-          } else missing.push(uid);
-          continue;
-        }
-        handled.push(uid);
-        // The source is not kept: only what the row needs of it.
-        writes.push({
-          uid,
+    type Write = {
+      uid: number;
+      raw: RawOf;
+      thread: ThreadOf;
+      flags: Set<string>;
+      size?: number;
+    };
+    let writes: Write[] = [];
+    const write = () => {
+      const batch = writes.filter(({ raw }) => !erasure.isPurged(accountId, raw.id));
+      writes = [];
+      messages.upsertMessages(
+        batch.map(({ uid, raw, thread, flags, size }) => ({
           raw,
-          thread,
-          flags: got.flags,
-          ...(got.size !== undefined ? { size: got.size } : {}),
-        });
-      }
-      store.transaction(() => {
-        for (const { uid, raw, thread, flags, size } of writes) {
-          if (erasure.isPurged(accountId, raw.id)) continue;
-          messages.upsertMessage(raw, {
+          options: {
             folderId: folder.id,
             uid,
             ...(size !== undefined ? { size } : {}),
@@ -229,11 +186,75 @@ export async function syncFolder(
               draft: flags.has('\\Draft'),
               deleted: flags.has('\\Deleted'),
             },
-          });
-          stored++;
+          },
+        })),
+      );
+      stored += batch.length;
+    };
+    try {
+      // In slices: memory stays flat whatever the cap, and a slow extraction
+      // never holds the server's answer stream open.
+      for (let at = 0; at < candidates.length; at += FETCH_SLICE) {
+        const slice = candidates.slice(at, at + FETCH_SLICE);
+        const arrived = new Map<number, Arrived>();
+        for await (const m of client.fetch(
+          slice.join(','),
+          { uid: true, source: true, flags: true, size: true },
+          { uid: true },
+        )) {
+          if (m.source)
+            arrived.set(m.uid, {
+              source: m.source,
+              flags: m.flags ?? new Set(),
+              ...(m.size !== undefined ? { size: m.size } : {}),
+            });
         }
-      });
+        for (const uid of slice) {
+          const got = arrived.get(uid);
+          arrived.delete(uid);
+          if (!got) {
+            missing.push(uid);
+            continue;
+          }
+          fetched++;
+          let raw;
+          let thread;
+          try {
+            const parsed = await parseMail(got.source);
+            raw = await toRawMessage(parsed, `imap-${uid}`, {
+              ...(options.extractAttachment
+                ? { extractAttachment: options.extractAttachment }
+                : {}),
+            });
+            thread = threadHeaders(parsed);
+          } catch {
+            unreadable++;
+            process.stderr.write(`[imap] message illisible : uid ${uid}\n`);
+            const failures = options.unreadable?.fail(folder.id, uidValidity, uid) ?? 1;
+            if (failures >= UNREADABLE_PASSES) {
+              skipped++;
+              handled.push(uid);
+            } else missing.push(uid);
+            continue;
+          }
+          handled.push(uid);
+          // The source is not kept: only what the row needs of it.
+          writes.push({
+            uid,
+            raw,
+            thread,
+            flags: got.flags,
+            ...(got.size !== undefined ? { size: got.size } : {}),
+          });
+        }
+        if (writes.length >= WRITE_BATCH) write();
+      }
+    } catch (error) {
+      // What was read before the failure is kept, as when each slice was written at once.
+      if (writes.length > 0) write();
+      throw error;
     }
+    if (writes.length > 0) write();
     const highestUid = nextHighestUid(cursor, handled, missing);
     finish(highestUid);
     return {

@@ -163,7 +163,17 @@ try {
     );
   }
   const t = openTestStore();
-  const service = new AgentService(t.store, { journal: () => {} });
+  // The longest stretch the review holds the thread between two of its pauses.
+  let stretchStart = 0;
+  let longestStretch = 0;
+  const service = new AgentService(t.store, {
+    journal: () => {},
+    reviewPause: async () => {
+      longestStretch = Math.max(longestStretch, performance.now() - stretchStart);
+      await new Promise((resolve) => setImmediate(resolve));
+      stretchStart = performance.now();
+    },
+  });
   const api = await createAgentServer({ service, token: 'bench', journal: () => {} });
   try {
     const folder = new Folders(t.store).folders(t.accountId).find((f) => f.role === 'inbox')!;
@@ -190,14 +200,16 @@ try {
     );
     const reviewPeak = sampler();
     const reviewStarted = performance.now();
+    stretchStart = reviewStarted;
     const items = await service.reviewSoon(t.accountId, { by: 'sender' });
     const reviewMs = performance.now() - reviewStarted;
+    longestStretch = Math.max(longestStretch, performance.now() - stretchStart);
     const reviewWait = await waits.take();
     console.log(
       `première revue   : ${items.length} entrées en ${reviewMs.toFixed(0)} ms (but : ≤ 2000 ms), RSS max ${mib(reviewPeak())} → ${mib(process.memoryUsage().rss)} à la fin`,
     );
     console.log(
-      `appel /api/health pendant la revue : attente max ${reviewWait.max.toFixed(0)} ms, médiane ${reviewWait.median.toFixed(0)} ms sur ${reviewWait.n} appels, ${reviewWait.failed} en échec (but : ≤ 100 ms)`,
+      `appel /api/health pendant la revue : attente max ${reviewWait.max.toFixed(0)} ms, médiane ${reviewWait.median.toFixed(0)} ms sur ${reviewWait.n} appels, ${reviewWait.failed} en échec (but : ≤ 100 ms) ; plus longue tranche de la revue sans rendre la main : ${longestStretch.toFixed(0)} ms`,
     );
     await waits.stop();
     // Reference: the same review built at once by an agent that kept nothing up.

@@ -9,7 +9,10 @@ import {
   byAttention,
   groupBySender,
   groupEntities,
+  groupInSteps,
   groupMessages,
+  languagePack,
+  packPatterns,
   patientMention,
   verifyDigest,
   withSummaryAttention,
@@ -18,6 +21,7 @@ import {
   type Group,
   type GroupKind,
   type MessageKind,
+  type MessagesById,
   type NormalizedMessage,
   type PatientMention,
 } from '@voldrane/pravelon-core';
@@ -51,6 +55,8 @@ export interface RebuiltAccount {
   readonly storeKeyOf: ReadonlyMap<string, string>;
   /** Logical id → rebuilt message (the last one when an id repeats). */
   readonly itemOf: ReadonlyMap<string, RebuiltMessage>;
+  /** Logical id → normalised form, read through `itemOf`: no second index of the whole account. */
+  readonly normalizedById: MessagesById;
 }
 
 /** What the review draws from the mail, kept until the mail, the rules or the settings change. */
@@ -90,8 +96,39 @@ type Steps<T> = Generator<void, T, void>;
 
 /** How many messages a slice reads or digests before it may leave the event loop. */
 const SLICE = 100;
-/** How many store keys a slice lists. */
-const KEY_PAGE = 5000;
+/**
+ * How many store keys a slice lists or gathers, or a step of grouping
+ * handles: listing reads each key's row for its deletion mark, and a page
+ * of 5,000 held the event loop for 70 ms or more.
+ */
+const KEY_PAGE = 1000;
+
+/** A line like those the patterns are run on, to run each ahead of the first digest. */
+const WARM_LINE = 'Conclusion : normale, à revoir le 12/03.';
+/** Patterns already run ahead in this process. */
+const warmed = new WeakSet<RegExp>();
+
+/**
+ * Runs each pattern of the messages' languages twice, one pattern a step:
+ * otherwise the first digest runs them all for the first time, about 150 ms
+ * in one piece.
+ */
+function* warmPatterns(messages: readonly NormalizedMessage[]): Steps<void> {
+  const languages = new Set<string>();
+  for (const m of messages) languages.add(m.language);
+  for (const language of languages)
+    for (const p of packPatterns(languagePack(language))) {
+      if (warmed.has(p)) continue;
+      warmed.add(p);
+      const lastIndex = p.lastIndex;
+      for (let run = 0; run < 2; run++) {
+        p.lastIndex = 0;
+        p.test(WARM_LINE);
+      }
+      p.lastIndex = lastIndex;
+      yield;
+    }
+}
 
 /** Runs steps to their end at once. */
 function runNow<T>(steps: Steps<T>): T {
@@ -222,7 +259,14 @@ export class ReviewDigests {
       const kept = this.#kept.get(accountId);
       if (kept) for (const key of kept.keys()) if (!listed.has(key)) kept.delete(key);
     }
-    const rebuilt: RebuiltAccount = { account: accountId, items, normalized, storeKeyOf, itemOf };
+    const rebuilt: RebuiltAccount = {
+      account: accountId,
+      items,
+      normalized,
+      storeKeyOf,
+      itemOf,
+      normalizedById: { get: (id) => itemOf.get(id)?.normalized },
+    };
     this.#rebuilt.set(accountId, { stamp, rebuilt });
     return rebuilt;
   }
@@ -239,7 +283,7 @@ export class ReviewDigests {
       for (const byKey of this.#byKey.values()) byKey.clear();
       this.#version = mark.version;
       this.#seq = Math.max(this.#seq, mark.seq);
-      this.#watch.forgetChanges(this.#seq);
+      yield* this.#forgetChanges(this.#seq);
       return read;
     }
     // Nothing read yet: the first build reads every message anyway.
@@ -271,9 +315,14 @@ export class ReviewDigests {
     }
     if (mark.seq > this.#seq) {
       this.#seq = mark.seq;
-      this.#watch.forgetChanges(mark.seq);
+      yield* this.#forgetChanges(mark.seq);
     }
     return read;
+  }
+
+  /** Lets the journal of changed messages go up to `seq`, by pages. */
+  *#forgetChanges(seq: number): Steps<void> {
+    while (this.#watch.forgetChanges(seq, KEY_PAGE)) yield;
   }
 
   /** The store keys of the account's messages, every folder but the trash, in the listing's order. */
@@ -328,7 +377,7 @@ export class ReviewDigests {
   /** Builds one digest through the guard; a failure withholds it and is journalled without content. */
   #guarded(group: Group, rebuilt: RebuiltAccount, options: BuildDigestOptions): Digest | undefined {
     const digest = this.#build(group, options);
-    const violations = verifyDigest(digest, rebuilt.normalized);
+    const violations = verifyDigest(digest, rebuilt.normalizedById);
     if (violations.length === 0) return digest;
     const kinds = [...new Set(violations.map((v) => v.kind))].join(', ');
     const parts = violations.map((v) => {
@@ -341,16 +390,15 @@ export class ReviewDigests {
     return undefined;
   }
 
-  #groups(
+  *#groups(
     accountId: string,
     rebuilt: RebuiltAccount,
     by: GroupKind,
-  ): { groups: { group: Group; noMerge: boolean }[]; unattached: Set<string> } {
-    if (by !== 'entity')
-      return {
-        groups: groupMessages(rebuilt.normalized, by).map((group) => ({ group, noMerge: true })),
-        unattached: new Set(),
-      };
+  ): Steps<{ groups: { group: Group; noMerge: boolean }[]; unattached: Set<string> }> {
+    if (by !== 'entity') {
+      const groups = yield* groupInSteps(by, rebuilt.normalized, KEY_PAGE);
+      return { groups: groups.map((group) => ({ group, noMerge: true })), unattached: new Set() };
+    }
     const grouping = groupEntities(rebuilt.normalized, this.#entityLinks.overridesFor(accountId));
     const unattached = grouping.unresolved.map((u) => u.message);
     // Without a business connector little attaches: a review that silently
@@ -459,7 +507,8 @@ export class ReviewDigests {
     const known = this.#digested.get(key);
     if (known && known.stamp === this.#stamp(accountId, true)) return known;
     const rebuilt = yield* this.#rebuildSteps(accountId);
-    const { groups, unattached } = this.#groups(accountId, rebuilt, q.by);
+    const { groups, unattached } = yield* this.#groups(accountId, rebuilt, q.by);
+    yield* warmPatterns(rebuilt.normalized);
     yield;
     // New mail changes a few groups: the others keep their digest, already guarded.
     const before = this.#groupDigests.get(key) ?? new Map<string, KeptDigest>();
@@ -499,7 +548,7 @@ export class ReviewDigests {
         yield;
       }
     }
-    const kindsByMessage = this.#kindsOf(accountId, rebuilt, q.domains);
+    const kindsByMessage = yield* this.#kindsOf(accountId, rebuilt, q.domains);
     const unresolvedKeys = digests
       .filter((d) => d.sources.some((s) => unattached.has(s.messageId)))
       .map((d) => d.key);
@@ -517,16 +566,20 @@ export class ReviewDigests {
   }
 
   /** The kind of each message by its logical id; only messages not classified under the same rules are classified. */
-  #kindsOf(
+  *#kindsOf(
     accountId: string,
     rebuilt: RebuiltAccount,
     domains: readonly string[],
-  ): Map<string, MessageKind> {
-    this.#classifyFresh(accountId, rebuilt.items, domains);
+  ): Steps<Map<string, MessageKind>> {
     const kindsByMessage = new Map<string, MessageKind>();
-    for (const item of rebuilt.items) {
-      const kind = this.#kindOf.get(item.normalized)?.kind;
-      if (kind && kind !== 'inconnu') kindsByMessage.set(item.normalized.id, kind);
+    for (let at = 0; at < rebuilt.items.length; at += KEY_PAGE) {
+      const page = rebuilt.items.slice(at, at + KEY_PAGE);
+      this.#classifyFresh(accountId, page, domains);
+      for (const item of page) {
+        const kind = this.#kindOf.get(item.normalized)?.kind;
+        if (kind && kind !== 'inconnu') kindsByMessage.set(item.normalized.id, kind);
+      }
+      yield;
     }
     return kindsByMessage;
   }
@@ -646,7 +699,7 @@ export class ReviewDigests {
     const summary = this.#summaries.pointsOf(
       sources.map((s) => byId.get(s.messageId)).filter((i) => i !== undefined),
       patients,
-      rebuilt.normalized,
+      rebuilt.normalizedById,
     );
     if (summary.length > 0) out.summary = summary;
     const pending = this.#summaries.pendingOf(

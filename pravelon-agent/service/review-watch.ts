@@ -135,15 +135,26 @@ export class ReviewWatch {
   }
 
   /**
-   * Lets the journal go before `seq`, which every reader has reached. The
-   * last line stays, so that a number is never given twice.
+   * Lets the journal go before `seq`, which every reader has reached, at most
+   * `limit` lines at a time (after a large fetch it holds one line a message);
+   * says whether lines remain to let go. The last line stays, so that a
+   * number is never given twice.
    */
-  forgetChanges(seq: number): void {
+  forgetChanges(seq: number, limit = Infinity): boolean {
     const db = this.#store.db;
     db.prepare('UPDATE temp.review_readers SET seq = ? WHERE reader = ?').run(seq, this.#reader);
-    db.prepare(
-      'DELETE FROM temp.review_changed WHERE seq < (SELECT min(seq) FROM temp.review_readers)',
-    ).run();
+    const below = '(SELECT min(seq) FROM temp.review_readers)';
+    if (limit === Infinity) {
+      db.prepare(`DELETE FROM temp.review_changed WHERE seq < ${below}`).run();
+      return false;
+    }
+    const { changes } = db
+      .prepare(
+        `DELETE FROM temp.review_changed WHERE seq IN
+           (SELECT seq FROM temp.review_changed WHERE seq < ${below} ORDER BY seq LIMIT ?)`,
+      )
+      .run(limit);
+    return Number(changes) === limit;
   }
 
   /** Changes whenever the digests may have changed: everything the review reads but the decisions. */

@@ -12,6 +12,7 @@ import {
   verifyDigest,
   type Digest,
   type DigestPoint,
+  type MessagesById,
   type NormalizedMessage,
   type PatientMention,
 } from '@voldrane/pravelon-core';
@@ -207,7 +208,7 @@ export class WrittenSummaries {
   pointsOf(
     items: readonly RebuiltMessage[],
     patients: Readonly<Record<string, PatientMention>>,
-    normalized: readonly NormalizedMessage[],
+    normalized: readonly NormalizedMessage[] | MessagesById,
   ): SummaryPoint[] {
     if (items.length === 0) return [];
     const stored = this.#repo.summaries.summaries(items.map((i) => i.storeKey));

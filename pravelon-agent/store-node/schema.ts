@@ -242,6 +242,9 @@ export const MIGRATIONS: readonly string[] = [
      at TEXT NOT NULL
    );
    CREATE INDEX idx_ai_actions_account ON ai_actions(account_id, id);`,
+  // 21: no query seeks by the sender's address as stored (erasure compares it
+  // lowered), yet every stored message paid for this index
+  `DROP INDEX IF EXISTS idx_messages_from;`,
 ];
 
 export const SCHEMA_VERSION = MIGRATIONS.length;

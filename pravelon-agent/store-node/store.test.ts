@@ -69,7 +69,7 @@ test(
 test(
   'a file of every earlier schema version migrates to the current one, keeping its data',
   withDir((dir) => {
-    assert.equal(SCHEMA_VERSION, 20);
+    assert.equal(SCHEMA_VERSION, 21);
     for (let version = 0; version < SCHEMA_VERSION; version++) {
       const path = join(dir, `v${version}.db`);
       const db = encryptedDriver({ key: KEY }).open(path);
@@ -130,6 +130,40 @@ test(
     assert.throws(() => migrate(db));
     assert.equal(schemaVersion(db), 1);
     db.close();
+  }),
+);
+
+test(
+  'the messages keep only the indexes a query seeks by; erasing by key seeks by key',
+  withDir((dir) => {
+    const store = Store.open({ path: join(dir, 'p.db'), encryption: encrypted() });
+    try {
+      const indexes = store.db
+        .prepare(
+          "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'messages' AND sql IS NOT NULL ORDER BY name",
+        )
+        .all()
+        .map((r) => r['name']);
+      assert.deepEqual(indexes, [
+        'idx_messages_folder_date',
+        'idx_messages_msgid',
+        'idx_messages_thread',
+        'idx_messages_uid',
+      ]);
+      // The check of a sender while erasing chosen messages once walked every
+      // message of the account through the sender index.
+      const plan = store.db
+        .prepare(
+          `EXPLAIN QUERY PLAN SELECT id, account_id, message_id FROM messages
+            WHERE account_id = ? AND (id = ? OR message_id = ?) AND lower(from_address) = ?`,
+        )
+        .all('a', 'm', 'm', 'x@y.fr')
+        .map((r) => String(r['detail']))
+        .join(' | ');
+      assert.match(plan, /MULTI-INDEX OR/, plan);
+    } finally {
+      store.close();
+    }
   }),
 );
 

@@ -179,6 +179,21 @@ export function languagePack(code: string, fallback = 'fr'): LanguagePack {
   return pack;
 }
 
+/**
+ * The pack's own line patterns. V8 makes a pattern fast only after its first
+ * runs, which cost milliseconds each for the long ones: a caller may run them
+ * ahead, one at a time, rather than all within its first message.
+ */
+export function packPatterns(pack: LanguagePackInput): RegExp[] {
+  return [
+    pack.quoteHeader,
+    pack.closingLine,
+    pack.conclusionHeading,
+    ...(pack.boilerplate ?? []),
+    ...(pack.contactLine ?? []),
+  ].filter((p) => p !== undefined);
+}
+
 export function availableDomains(pack: LanguagePack): string[] {
   return Object.keys(pack.domains).sort();
 }

@@ -135,6 +135,68 @@ test('re-fetching a (folder, UID) updates in place; another UID is another row; 
   });
 });
 
+test('a batch stores what storing each message alone stores, all or nothing', () => {
+  using f = fixture();
+  const list = [
+    raw({ id: '<lot-1@x>' }),
+    raw({ id: '<lot-2@x>', bodyText: 'Créatinine 80 µmol/L, à recontrôler.' }),
+    // The same UID again within the batch: the row is updated in place.
+    raw({ id: '<lot-1@x>', subject: 'Résultats corrigés' }),
+    raw({ id: '<lot-3@x>', from: { address: 'Autre@Labo.fr', kind: 'email' } }),
+  ];
+  const uids = [1, 2, 1, 3];
+  const threading = [{}, {}, {}, { inReplyTo: '<lot-2@x>' }];
+  const alone = list.map((r, i) =>
+    f.messages.upsertMessage(r, {
+      folderId: f.archive.id,
+      uid: uids[i]!,
+      threading: threading[i]!,
+      flags: { seen: i === 1 },
+    }),
+  );
+  const keys = f.messages.upsertMessages(
+    list.map((r, i) => ({
+      raw: r,
+      options: {
+        folderId: f.inbox.id,
+        uid: uids[i]!,
+        threading: threading[i]!,
+        flags: { seen: i === 1 },
+      },
+    })),
+  );
+  assert.equal(keys[2], keys[0], 'the second write of a UID updates the first');
+  const comparable = (id: string) => {
+    const { id: _id, folderId: _folder, threadId: _thread, ...rest } = f.messages.message(id)!;
+    return rest;
+  };
+  for (const i of [0, 1, 3])
+    assert.deepEqual(comparable(keys[i]!), comparable(alone[i]!.id), `message ${i}`);
+  assert.equal(
+    f.messages.message(keys[3]!)!.threadId,
+    f.messages.message(keys[1]!)!.threadId,
+    'a reply joins the thread of a message stored earlier in the same batch',
+  );
+  assert.deepEqual(
+    f.mailSearch
+      .search(f.account.id, 'recontrôler')
+      .map((m) => m.messageId)
+      .sort(),
+    [keys[1]!, alone[1]!.id].sort(),
+    'the full-text index has the batch',
+  );
+  const before = f.store.db.prepare('SELECT count(*) AS n FROM messages').get()?.['n'];
+  assert.throws(
+    () =>
+      f.messages.upsertMessages([
+        { raw: raw(), options: { folderId: f.inbox.id, uid: 9 } },
+        { raw: raw(), options: { folderId: 'nope' } },
+      ]),
+    { message: 'dossier inconnu : nope' },
+  );
+  assert.equal(f.store.db.prepare('SELECT count(*) AS n FROM messages').get()?.['n'], before);
+});
+
 test('threads: a reply before its parent, merging, a hostile References header', () => {
   using f = fixture();
   const reply = f.messages.upsertMessage(raw({ id: '<reply@x>' }), {

@@ -1,6 +1,6 @@
 /** Messages and their attachments: storing a fetched message, reading, flags and moves. */
 
-import { randomUUID } from 'node:crypto';
+import { randomUUID, randomUUIDv7 } from 'node:crypto';
 import { detectLanguage, normalizeMessage, type RawMessage } from '@voldrane/pravelon-core';
 import {
   FLAG_NAMES,
@@ -98,6 +98,22 @@ export class Messages {
   }
 
   upsertMessage(raw: RawMessage, options: UpsertOptions): StoredMessage {
+    return this.store.transaction(() => this.message(this.#write(raw, options))!);
+  }
+
+  /**
+   * Stores a batch in one transaction and gives their store keys. Nothing is
+   * read back, and the batch shares one savepoint: the full-text index is
+   * written once for the batch rather than once a message.
+   */
+  upsertMessages(
+    batch: readonly { readonly raw: RawMessage; readonly options: UpsertOptions }[],
+  ): string[] {
+    return this.store.transaction(() => batch.map(({ raw, options }) => this.#write(raw, options)));
+  }
+
+  /** Writes one message, inside the caller's transaction; gives its store key. */
+  #write(raw: RawMessage, options: UpsertOptions): string {
     const accountId = this.#folders.folderAccount(options.folderId);
     if (accountId === undefined) throw new Error(`dossier inconnu : ${options.folderId}`);
     const normalized = normalizeMessage(raw);
@@ -110,125 +126,123 @@ export class Messages {
     };
     const logicalId = hints.messageId;
     const uid = options.uid;
-    return this.store.transaction(() => {
-      let existing: Row | undefined;
-      if (uid !== undefined) {
-        existing =
-          this.db
-            .prepare('SELECT id, thread_id FROM messages WHERE folder_id = ? AND uid = ?')
-            .get(options.folderId, uid) ??
-          (logicalId
-            ? this.db
-                .prepare(
-                  'SELECT id, thread_id FROM messages WHERE account_id = ? AND folder_id = ? AND message_id = ? AND uid IS NULL ORDER BY rowid LIMIT 1',
-                )
-                .get(accountId, options.folderId, logicalId)
-            : undefined);
-      } else if (logicalId) {
-        existing = this.db
-          .prepare(
-            'SELECT id, thread_id FROM messages WHERE account_id = ? AND message_id = ? ORDER BY rowid LIMIT 1',
-          )
-          .get(accountId, logicalId);
-      }
-      const id = existing ? String(existing['id']) : randomUUID();
-      const threadId = existing
-        ? String(existing['thread_id'])
-        : resolveThread(this.store, accountId, hints, id);
-      const flags = { ...NO_FLAGS, ...options.flags };
-      const body = normalized.text;
-      const language = normalized.language || detectLanguage(body);
-      const flagValues = FLAG_NAMES.map((f) => (flags[f] ? 1 : 0));
-      const recipients = JSON.stringify(raw.to ?? []);
-      const cc = JSON.stringify(raw.cc ?? []);
-      const size = options.size ?? body.length;
-      const hasAttachments = raw.attachments.length > 0 ? 1 : 0;
-      if (existing) {
+    let existing: Row | undefined;
+    if (uid !== undefined) {
+      existing =
         this.db
-          .prepare(
-            `UPDATE messages SET folder_id = ?, uid = ?, subject = ?, recipients = ?, cc = ?, body_text = ?,
-               language = ?, size = ?, has_attachments = ?, seen = ?, flagged = ?, answered = ?, draft = ?, deleted = ?
-             WHERE id = ?`,
-          )
-          .run(
-            options.folderId,
-            uid ?? null,
-            raw.subject ?? null,
-            recipients,
-            cc,
-            body,
-            language,
-            size,
-            hasAttachments,
-            ...flagValues,
-            id,
-          );
-      } else {
-        this.db
-          .prepare(
-            `INSERT INTO messages (id, account_id, folder_id, channel, uid, message_id, thread_id, date, subject,
-               from_name, from_address, from_kind, recipients, cc, body_text, language, size, has_attachments,
-               in_reply_to, refs, seen, flagged, answered, draft, deleted)
-             VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
-          )
-          .run(
-            id,
-            accountId,
-            options.folderId,
-            raw.channel,
-            uid ?? null,
-            logicalId ?? null,
-            threadId,
-            raw.date,
-            raw.subject ?? null,
-            raw.from.name ?? null,
-            raw.from.address,
-            raw.from.kind,
-            recipients,
-            cc,
-            body,
-            language,
-            size,
-            hasAttachments,
-            hints.inReplyTo ?? null,
-            JSON.stringify(hints.references ?? []),
-            ...flagValues,
-          );
-      }
-      this.db.prepare('DELETE FROM attachments WHERE message_id = ?').run(id);
-      const insertAttachment = this.db.prepare(
-        `INSERT INTO attachments (id, message_id, filename, content_type, size, text, text_source, archive_status)
-         VALUES (?, ?, ?, ?, 0, ?, ?, 'none')`,
-      );
-      for (const a of raw.attachments) {
-        insertAttachment.run(
-          randomUUID(),
+          .prepare('SELECT id, thread_id FROM messages WHERE folder_id = ? AND uid = ?')
+          .get(options.folderId, uid) ??
+        (logicalId
+          ? this.db
+              .prepare(
+                'SELECT id, thread_id FROM messages WHERE account_id = ? AND folder_id = ? AND message_id = ? AND uid IS NULL ORDER BY rowid LIMIT 1',
+              )
+              .get(accountId, options.folderId, logicalId)
+          : undefined);
+    } else if (logicalId) {
+      existing = this.db
+        .prepare(
+          'SELECT id, thread_id FROM messages WHERE account_id = ? AND message_id = ? ORDER BY rowid LIMIT 1',
+        )
+        .get(accountId, logicalId);
+    }
+    // Keys that grow with time land at the end of the key index rather than
+    // on a page anywhere in it: a fetch's commits write a few pages, not hundreds.
+    const id = existing ? String(existing['id']) : randomUUIDv7();
+    const threadId = existing
+      ? String(existing['thread_id'])
+      : resolveThread(this.store, accountId, hints, id);
+    const flags = { ...NO_FLAGS, ...options.flags };
+    const body = normalized.text;
+    const language = normalized.language || detectLanguage(body);
+    const flagValues = FLAG_NAMES.map((f) => (flags[f] ? 1 : 0));
+    const recipients = JSON.stringify(raw.to ?? []);
+    const cc = JSON.stringify(raw.cc ?? []);
+    const size = options.size ?? body.length;
+    const hasAttachments = raw.attachments.length > 0 ? 1 : 0;
+    if (existing) {
+      this.db
+        .prepare(
+          `UPDATE messages SET folder_id = ?, uid = ?, subject = ?, recipients = ?, cc = ?, body_text = ?,
+             language = ?, size = ?, has_attachments = ?, seen = ?, flagged = ?, answered = ?, draft = ?, deleted = ?
+           WHERE id = ?`,
+        )
+        .run(
+          options.folderId,
+          uid ?? null,
+          raw.subject ?? null,
+          recipients,
+          cc,
+          body,
+          language,
+          size,
+          hasAttachments,
+          ...flagValues,
           id,
-          a.filename,
-          a.contentType,
-          a.text ?? null,
-          a.text === undefined ? null : (a.textSource ?? 'native'),
         );
-      }
-      const sender = `${raw.from.name ?? ''} ${raw.from.address}`.trim();
-      if (existing) deleteFtsRow(this.store, id);
-      // The full-text row shares the message's rowid, so that it is found without a scan.
-      try {
-        this.db
-          .prepare(
-            'INSERT INTO messages_fts (rowid, subject, body, sender, message_id) SELECT rowid, ?, ?, ?, id FROM messages WHERE id = ?',
-          )
-          .run(raw.subject ?? '', body, sender, id);
-      } catch {
-        // Rowids renumbered by a VACUUM may collide: any free rowid will do.
-        this.db
-          .prepare(
-            'INSERT INTO messages_fts (subject, body, sender, message_id) VALUES (?, ?, ?, ?)',
-          )
-          .run(raw.subject ?? '', body, sender, id);
-      }
-      return this.message(id)!;
-    });
+    } else {
+      this.db
+        .prepare(
+          `INSERT INTO messages (id, account_id, folder_id, channel, uid, message_id, thread_id, date, subject,
+             from_name, from_address, from_kind, recipients, cc, body_text, language, size, has_attachments,
+             in_reply_to, refs, seen, flagged, answered, draft, deleted)
+           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+        )
+        .run(
+          id,
+          accountId,
+          options.folderId,
+          raw.channel,
+          uid ?? null,
+          logicalId ?? null,
+          threadId,
+          raw.date,
+          raw.subject ?? null,
+          raw.from.name ?? null,
+          raw.from.address,
+          raw.from.kind,
+          recipients,
+          cc,
+          body,
+          language,
+          size,
+          hasAttachments,
+          hints.inReplyTo ?? null,
+          JSON.stringify(hints.references ?? []),
+          ...flagValues,
+        );
+    }
+    this.db.prepare('DELETE FROM attachments WHERE message_id = ?').run(id);
+    const insertAttachment = this.db.prepare(
+      `INSERT INTO attachments (id, message_id, filename, content_type, size, text, text_source, archive_status)
+       VALUES (?, ?, ?, ?, 0, ?, ?, 'none')`,
+    );
+    for (const a of raw.attachments) {
+      insertAttachment.run(
+        randomUUID(),
+        id,
+        a.filename,
+        a.contentType,
+        a.text ?? null,
+        a.text === undefined ? null : (a.textSource ?? 'native'),
+      );
+    }
+    const sender = `${raw.from.name ?? ''} ${raw.from.address}`.trim();
+    if (existing) deleteFtsRow(this.store, id);
+    // The full-text row shares the message's rowid, so that it is found without a scan.
+    try {
+      this.db
+        .prepare(
+          'INSERT INTO messages_fts (rowid, subject, body, sender, message_id) SELECT rowid, ?, ?, ?, id FROM messages WHERE id = ?',
+        )
+        .run(raw.subject ?? '', body, sender, id);
+    } catch {
+      // Rowids renumbered by a VACUUM may collide: any free rowid will do.
+      this.db
+        .prepare('INSERT INTO messages_fts (subject, body, sender, message_id) VALUES (?, ?, ?, ?)')
+        .run(raw.subject ?? '', body, sender, id);
+    }
+    return id;
   }
 
   message(id: string): StoredMessage | undefined {
@@ -300,12 +314,13 @@ export class Messages {
     size: number,
     from?: MessageKeyPageEnd,
   ): { keys: string[]; end?: MessageKeyPageEnd } {
-    const after = from ? ' AND (date < ? OR (date = ? AND rowid < ?))' : '';
+    // `date <= ?` repeats the bound in a form the index can seek to.
+    const after = from ? ' AND date <= ? AND (date < ? OR (date = ? AND rowid < ?))' : '';
     const rows = this.db
       .prepare(
         `SELECT id, date, rowid AS r FROM messages WHERE folder_id = ? AND deleted = 0${after} ORDER BY date DESC, rowid DESC LIMIT ?`,
       )
-      .all(folderId, ...(from ? [from.date, from.date, from.rowid] : []), size);
+      .all(folderId, ...(from ? [from.date, from.date, from.date, from.rowid] : []), size);
     const last = rows.at(-1);
     return {
       keys: rows.map((r) => String(r['id'])),
