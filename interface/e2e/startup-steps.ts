@@ -245,5 +245,30 @@ export function memoryOf(pid: number, field: string): number {
   }
 }
 
+/**
+ * A process's resident memory by what is mapped (a library's file name,
+ * `[anon]` for anonymous memory), largest first, in MiB: where a figure goes.
+ */
+export function largestMappings(pid: number, count = 6): { name: string; rss: number }[] {
+  let smaps = '';
+  try {
+    smaps = readFileSync(`/proc/${pid}/smaps`, 'latin1');
+  } catch {
+    return [];
+  }
+  const by = new Map<string, number>();
+  let name = '';
+  for (const line of smaps.split('\n')) {
+    const head = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
+    if (head) name = head[1]?.split('/').at(-1) || '[anon]';
+    const rss = /^Rss:\s+(\d+) kB/.exec(line);
+    if (rss) by.set(name, (by.get(name) ?? 0) + Number(rss[1]) / 1024);
+  }
+  return [...by]
+    .map(([name, rss]) => ({ name, rss }))
+    .sort((a, b) => b.rss - a.rss)
+    .slice(0, count);
+}
+
 /** The system's load averages over 1, 5 and 15 minutes. */
 export const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');

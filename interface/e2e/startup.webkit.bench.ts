@@ -32,6 +32,7 @@ import {
 import {
   addAccountAndSync,
   binary,
+  largestMappings,
   load,
   memoryOf,
   quiet,
@@ -52,6 +53,7 @@ async function memoryAtRest(path: string) {
   const waited = await quiet(path);
   const parts = workstation(path)
     .map((p) => ({
+      pid: p.pid,
       name: p.name,
       rss: memoryOf(p.pid, 'Rss'),
       pss: memoryOf(p.pid, 'Pss'),
@@ -132,6 +134,13 @@ try {
           rest.parts.map((p) => `${p.name} ${p.rss.toFixed(0)}`).join(', ') +
           ')',
       );
+      for (const p of rest.parts.filter((p) => p.name.startsWith('WebKitWeb')))
+        console.log(
+          `  ${p.name} by mapping: ` +
+            largestMappings(p.pid)
+              .map((m) => `${m.name} ${m.rss.toFixed(0)}`)
+              .join(', '),
+        );
       recordFigure({
         key: `window.rest.${count}`,
         value: (rest.rss * 2 ** 20) / 1e6,
