@@ -79,7 +79,8 @@ describe(
         users: [user],
         prefix: 'voldrane-list-keys-mail-',
         fill: writeMailbox,
-        window: { homePrefix: 'voldrane-list-keys-' },
+        // Its keys come through X: no other test's window may take their focus.
+        window: { homePrefix: 'voldrane-list-keys-', ownDisplay: true },
       },
       {
         ready: async (workstation) => {

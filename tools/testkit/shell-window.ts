@@ -52,6 +52,12 @@ export interface ShellWindowOptions {
   open?: string | false;
   /** Server certificates the window's engine trusts for their host (see WebKitProgram). */
   certificates?: { host: string; certificateFile: string }[];
+  /**
+   * A virtual display of its own even when one is set: keys pressed through X
+   * (pressXKeys) then reach this window only, since a window that shows on a
+   * shared display takes the keyboard focus from the others.
+   */
+  ownDisplay?: boolean;
 }
 
 export interface ShellWindow {
@@ -76,7 +82,7 @@ export async function startShellWindow(options: ShellWindowOptions = {}): Promis
     home.remove();
   };
   try {
-    if (!process.env.DISPLAY) display = await startXvfb();
+    if (options.ownDisplay || !process.env.DISPLAY) display = await startXvfb();
     session = await startWebKitSession({
       binary: options.binary ?? builtProgram('shell/voldrane-desktop'),
       args: ['--automation', ...(options.args ?? [])],

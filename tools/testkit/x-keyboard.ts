@@ -18,16 +18,17 @@ export function missingXKeyboard(): string | false {
   );
 }
 
-/** The process ids of the workstation programs started with `home` as their home. */
-function programsIn(home: string): string[] {
-  const found: string[] = [];
+/** The workstation programs started with `home` as their home, each with its display. */
+function programsIn(home: string): { pid: string; display: string }[] {
+  const found: { pid: string; display: string }[] = [];
   for (const pid of readdirSync('/proc')) {
     if (!/^\d+$/.test(pid)) continue;
     try {
       const command = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0] ?? '';
       if (basename(command) !== 'voldrane-desktop') continue;
       const env = readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
-      if (env.includes(`HOME=${home}`)) found.push(pid);
+      const display = env.find((line) => line.startsWith('DISPLAY='))?.slice('DISPLAY='.length);
+      if (env.includes(`HOME=${home}`)) found.push({ pid, display: display ?? '' });
     } catch {
       // gone, or another user's
     }
@@ -37,26 +38,33 @@ function programsIn(home: string): string[] {
 
 /**
  * Gives the keyboard focus to the window of the workstation whose home is
- * `home` (several windows may share the display, all with one title) and
- * presses each key there in turn (X key names: "r", "Delete", "shift+t").
+ * `home`, on the display it was started on, and presses each key there in
+ * turn (X key names: "r", "Delete", "shift+t"). Another window that shows on
+ * that display meanwhile takes the focus: a window whose keys a test presses
+ * has a display of its own (`ownDisplay`).
  */
 export async function pressXKeys(home: string, ...keys: string[]): Promise<void> {
   // The window shows once the program has started: looked for until then.
   const until = Date.now() + 120_000;
   let window = '';
+  let env: NodeJS.ProcessEnv = process.env;
   while (!window) {
-    for (const pid of programsIn(home)) {
-      const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--pid', pid]).catch(
-        () => ({ stdout: '' }),
-      );
+    for (const program of programsIn(home)) {
+      env = { ...process.env, DISPLAY: program.display || process.env.DISPLAY };
+      const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--pid', program.pid], {
+        env,
+      }).catch(() => ({ stdout: '' }));
       window = stdout.trim().split('\n')[0] ?? '';
       if (window) break;
     }
     if (window) break;
     if (Date.now() > until)
-      throw new Error(`no visible window of the workstation in ${home} on ${process.env.DISPLAY}`);
+      throw new Error(`no visible window of the workstation in ${home} on ${env.DISPLAY}`);
     await new Promise((resolve) => setTimeout(resolve, 200));
   }
-  await run('xdotool', ['windowfocus', '--sync', window], { timeout: 120_000 });
-  await run('xdotool', ['key', '--clearmodifiers', ...keys], { timeout: 120_000 });
+  // One command, so that nothing runs between the focus and the keys.
+  await run('xdotool', ['windowfocus', '--sync', window, 'key', '--clearmodifiers', ...keys], {
+    env,
+    timeout: 120_000,
+  });
 }
