@@ -94,7 +94,10 @@ test('the window’s calls during a first synchronisation never interrupt it', a
     while (!manager.session('retire').firstSyncStatus?.messagesReceived)
       await new Promise((r) => setTimeout(r, 20));
     await manager.removeAccount('retire');
-    await new Promise((r) => setTimeout(r, 200));
+    // The synchronisation notices at its next step, however late that comes.
+    const until = Date.now() + 120_000;
+    while (!logs.some((l) => l.includes('interrompue')) && Date.now() < until)
+      await new Promise((r) => setTimeout(r, 20));
     assert.deepEqual(
       logs.filter((l) => l.includes('interrompue')),
       ['[voldrane-ingest-agent] premiere synchronisation interrompue : session-closed'],
