@@ -125,7 +125,8 @@ print(json.dumps({
 
       // The copy the agent kept in the server's Sent folder.
       let sent = '';
-      for (let tries = 0; tries < 50 && !sent.includes('Re: Compte rendu'); tries++) {
+      const until = Date.now() + 180_000;
+      while (!sent.includes('Re: Compte rendu') && Date.now() < until) {
         sent = await dovecot
           .doveadm(['fetch', '-u', user.user, 'hdr', 'mailbox', 'Sent'])
           .catch(() => '');

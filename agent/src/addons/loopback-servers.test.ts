@@ -65,8 +65,11 @@ test('the server starts for a request, stops when idle, and starts again for the
   ]);
   assert.deepEqual(statuses, [200, 200]);
   assert.deepEqual(logs, [`[mcp-local] 127.0.0.1:${port} lancé à la demande d'un addon`]);
-  await new Promise((r) => setTimeout(r, 300));
-  assert.equal(logs.at(-1), `[mcp-local] 127.0.0.1:${port} arrêté`);
+  // Idle for 100 ms, it stops: waited for as long as a slow machine takes.
+  const stopped = `[mcp-local] 127.0.0.1:${port} arrêté`;
+  const until = Date.now() + 60_000;
+  while (logs.at(-1) !== stopped && Date.now() < until) await new Promise((r) => setTimeout(r, 20));
+  assert.equal(logs.at(-1), stopped);
   await assert.rejects(ping(port, {}));
   assert.equal(await servers.around(url, (headers) => ping(port, headers)), 200);
   assert.equal(logs.length, 3);

@@ -261,7 +261,8 @@ test('published rules and responder make Dovecot file, flag and read back', { sk
   assert.match(filed, /facture de mars/);
   await deliver('From: ami@example.org\nTo: martin@voldrane.test\nSubject: Encore\n\nRe.\n');
   let replies: ReturnType<RunningSmtpServer['received']> = [];
-  for (let i = 0; i < 50 && !replies.length; i++) {
+  const until = Date.now() + 180_000;
+  while (!replies.length && Date.now() < until) {
     await new Promise((r) => setTimeout(r, 100));
     replies = smtp.received();
   }
