@@ -1,6 +1,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { setFlagsFromString } from 'node:v8';
+import { runInNewContext } from 'node:vm';
 import {
   makeTestCA,
   startDovecot,
@@ -17,6 +19,7 @@ import { MemoryOfflineStore } from '../stores/offline.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import {
   ENVELOPE_BATCH,
+  ENVELOPE_REQUEST,
   SPACED_CHECKPOINTS_FROM,
   syncFolderEnvelopes,
   type SyncConnection,
@@ -469,4 +472,49 @@ test('a large first store spaces the log checkpoints out and puts them back, eve
   assert.ok(spacing.every((pages) => pages === before));
   assert.equal(cache.syncRowsPage(inbox.id, null, count + 1).length, count);
   assert.equal(result.neverSyncedBefore, true);
+});
+
+test('a first store lets go of the flags and received times of every message once their order is known', async () => {
+  setFlagsFromString('--expose-gc');
+  const collect = runInNewContext('gc') as () => void;
+  setFlagsFromString('--no-expose-gc');
+  const count = ENVELOPE_BATCH + 2 * ENVELOPE_REQUEST;
+  const uids = Array.from({ length: count }, (_, i) => i + 1);
+  let held: WeakRef<object>[] = [];
+  let alive: string[] | undefined;
+  const server: SyncConnection = {
+    fetchUidSnapshot: async () => {
+      const snapshot = {
+        uidValidity: 1,
+        uidNext: count + 1,
+        uids,
+        flags: Object.fromEntries(uids.map((uid) => [uid, uid % 2 ? ['\\Seen'] : []])),
+        receivedAt: Object.fromEntries(
+          uids.map((uid) => [uid, new Date(Date.UTC(2020, 0, 1) + uid * 60_000).toISOString()]),
+        ),
+      };
+      held = [new WeakRef(snapshot.flags), new WeakRef(snapshot.receivedAt)];
+      return snapshot;
+    },
+    fetchEnvelopes: async (_path, wanted) => {
+      // The oldest message comes in the last request, asked while earlier ones are stored.
+      if (wanted.includes(1)) {
+        // In a later turn of the loop: the runtime keeps a weak reference's
+        // target for the rest of the turn it was made in.
+        await new Promise((resolve) => setImmediate(resolve));
+        collect();
+        alive = ['flags', 'received times'].filter((_, i) => held[i]!.deref() !== undefined);
+      }
+      return wanted.map((uid) => testEnvelope(uid));
+    },
+  };
+  const cache = new OfflineCache(new MemoryOfflineStore());
+  const inbox = testFolder('tenu', 'INBOX');
+  const result = await syncFolderEnvelopes(server, cache, inbox);
+  assert.deepEqual(alive, [], `still held during the last request: ${alive}`);
+  assert.equal(result.added, count);
+  assert.deepEqual(
+    [result.addedMessages[0], result.addedMessages.at(-1)],
+    [cache.idOf(inbox.id, 1), cache.idOf(inbox.id, count)],
+  );
 });

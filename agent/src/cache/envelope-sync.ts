@@ -106,6 +106,33 @@ function inOrderOf(uids: number[], envelopes: Envelope[]): Envelope[] {
   return uids.flatMap((uid) => byUid.get(uid) ?? []);
 }
 
+/**
+ * What the walk after the new envelopes reads of a snapshot: the flags and
+ * votes of the rows cached before it. A large folder's first
+ * synchronisation would otherwise hold every message's flags and received
+ * time until its last envelope is stored.
+ */
+function forCachedRows(snapshot: UidSnapshot, cached: ReadonlyMap<number, unknown>): UidSnapshot {
+  const only = <T>(all: Record<number, T> | undefined): Record<number, T> | undefined => {
+    if (!all) return undefined;
+    const kept: Record<number, T> = {};
+    for (const uid of cached.keys()) if (all[uid] !== undefined) kept[uid] = all[uid];
+    return kept;
+  };
+  const slim: UidSnapshot = {
+    uidValidity: snapshot.uidValidity,
+    uidNext: snapshot.uidNext,
+    uids: [],
+    flags: only(snapshot.flags)!,
+  };
+  if (snapshot.highestModseq !== undefined) slim.highestModseq = snapshot.highestModseq;
+  if (snapshot.partialFlags) slim.partialFlags = only(snapshot.partialFlags);
+  if (snapshot.reminderRead) slim.reminderRead = snapshot.reminderRead.filter((u) => cached.has(u));
+  if (snapshot.voting) slim.voting = only(snapshot.voting);
+  if (snapshot.votingReply) slim.votingReply = only(snapshot.votingReply);
+  return slim;
+}
+
 function hasFlagData(snapshot: UidSnapshot): boolean {
   return (
     Object.keys(snapshot.flags).length > 0 ||
@@ -145,7 +172,8 @@ export async function syncFolderEnvelopes(
   const flagsWaiting = options.flagsWaiting?.() ?? new Set<number>();
 
   const known = cache.folderState(folder.id);
-  const added: { id: string; uid: number }[] = [];
+  // UIDs alone: a row's id follows from its folder and UID, made at the end.
+  const added: number[] = [];
   // A folder never seen shows its newest mail before the walk of every UID,
   // which takes seconds in a large folder.
   let earlyValidity: number | null = null;
@@ -162,14 +190,14 @@ export async function syncFolderEnvelopes(
         result.reconciledIds.push(
           ...cache.storeEnvelopes(folder.id, envelopes, options.customTags),
         );
-        for (const e of envelopes) added.push({ id: cache.idOf(folder.id, e.uid), uid: e.uid });
+        for (const e of envelopes) added.push(e.uid);
         onProgress?.(envelopes.length);
       }
     } catch {
       // The full pass below fetches them.
     }
   }
-  const snapshot = await connection.fetchUidSnapshot(folder.path, {
+  let snapshot = await connection.fetchUidSnapshot(folder.path, {
     uidValidity: known?.uidValidity,
     highestModseq: options.allFlags ? undefined : (known?.highestModseq ?? undefined),
   });
@@ -191,7 +219,9 @@ export async function syncFolderEnvelopes(
     after = page.at(-1)!;
     await pause();
   }
-  const present = new Set(snapshot.uids);
+  // Only the cached rows are asked whether the server still has them.
+  const present = new Set<number>();
+  for (const uid of snapshot.uids) if (byUid.has(uid)) present.add(uid);
 
   // Read again: a move queued while the snapshot was on its way counts too.
   for (const uid of options.leaving?.() ?? []) leaving.add(uid);
@@ -212,6 +242,7 @@ export async function syncFolderEnvelopes(
         lacksEnvelope(row),
     )
     .map((row) => row.uid!);
+  snapshot = forCachedRows(snapshot, byUid);
 
   /**
    * Fetches and stores envelopes in the order given, one transaction per
@@ -250,13 +281,13 @@ export async function syncFolderEnvelopes(
 
   const storeFresh = () =>
     storeInBatches(fresh, (envelopes) => {
-      for (const e of envelopes) added.push({ id: cache.idOf(folder.id, e.uid), uid: e.uid });
+      for (const e of envelopes) added.push(e.uid);
       onProgress?.(envelopes.length);
     });
   if (fresh.length >= SPACED_CHECKPOINTS_FROM) await cache.withSpacedCheckpoints(storeFresh);
   else await storeFresh();
   result.added = added.length;
-  result.addedMessages = added.sort((a, b) => a.uid - b.uid).map((a) => a.id);
+  result.addedMessages = added.sort((a, b) => a - b).map((uid) => cache.idOf(folder.id, uid));
 
   // Not new mail: counted with the messages the server changed.
   await storeInBatches(blank, (envelopes) => {

@@ -59,6 +59,8 @@ interface Command {
   /** Untagged FETCH answers it takes (answers of pipelined commands are told apart by UID). */
   takes: ((uid: number) => boolean) | null;
   records: FetchMessageObject[];
+  /** Given each record as it comes, instead of keeping it in `records`. */
+  each: ((record: FetchMessageObject) => void) | null;
   untagged: string[];
   done: (ok: boolean, text: string) => void;
 }
@@ -160,6 +162,7 @@ export class BulkReader {
         tag: '*',
         takes: null,
         records: [],
+        each: null,
         untagged: [],
         done: (ok, text) => (ok ? resolve() : reject(new Error(text))),
       });
@@ -312,9 +315,25 @@ export class BulkReader {
     return answer.records;
   }
 
+  /**
+   * A FETCH whose records are handed to `each` as they come and not kept:
+   * a walk of a large folder would otherwise hold one record per message
+   * until its end. `each` must not throw.
+   */
+  async fetchEach(
+    range: string,
+    items: string,
+    byUid: boolean,
+    each: (record: FetchMessageObject) => void,
+  ): Promise<void> {
+    if (!this.#selected) throw new Error('aucun dossier choisi');
+    await this.#command(`${byUid ? 'UID ' : ''}FETCH ${range} ${items}`, () => true, each);
+  }
+
   #command(
     text: string,
     takes: ((uid: number) => boolean) | null = null,
+    each: ((record: FetchMessageObject) => void) | null = null,
   ): Promise<{ text: string; untagged: string[]; records: FetchMessageObject[] }> {
     if (this.#failure) return Promise.reject(this.#failure);
     const tag = `b${++this.#next}`;
@@ -323,6 +342,7 @@ export class BulkReader {
         tag,
         takes,
         records: [],
+        each,
         untagged: [],
         done: (ok, said) =>
           ok
@@ -351,7 +371,8 @@ export class BulkReader {
         const record = fetchRecord(fetched.seq, fetched.items);
         if (!record) return;
         const command = this.#pending.find((c) => c.takes?.(record.uid));
-        command?.records.push(record);
+        if (command?.each) command.each(record);
+        else command?.records.push(record);
         return;
       }
       const line = answer.toString('utf8', 0, Math.min(answer.length, 4096)).trimEnd();

@@ -324,11 +324,11 @@ export class ImapConnection {
           if (box.highestModseq && box.highestModseq !== '0')
             snapshot.highestModseq = box.highestModseq;
           if (!box.exists) return snapshot;
-          for (const m of await reader.fetch('1:*', '(UID FLAGS INTERNALDATE)', true)) {
+          await reader.fetchEach('1:*', '(UID FLAGS INTERNALDATE)', true, (m) => {
             snapshot.uids.push(m.uid);
             snapshot.flags[m.uid] = [...(m.flags ?? [])];
             receivedTime(snapshot, m);
-          }
+          });
           snapshot.uids.sort((a, b) => a - b);
           return snapshot;
         }),

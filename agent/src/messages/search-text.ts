@@ -259,8 +259,12 @@ export class SearchTextCache {
   #bodyChars = 0;
   readonly #folderIds = new Map<string, string>();
   readonly #index = new TokenIndex();
-  /** Entries by their number in the index. */
-  readonly #bySerial = new Map<number, TextEntry>();
+  /**
+   * Entries by their number in the index, at that place (a replaced one's
+   * place left empty): serials are given in turn from 0, and an array costs
+   * a fraction of a map of a large mailbox's entries.
+   */
+  readonly #bySerial: (TextEntry | undefined)[] = [];
   #nextSerial = 0;
   /** Entries replaced or removed since the index was last made whole. */
   #stale = 0;
@@ -364,7 +368,7 @@ export class SearchTextCache {
   candidateEntries(candidates: Candidates): TextEntry[] {
     const entries: TextEntry[] = [];
     for (const serial of candidates.serials()) {
-      const entry = this.#bySerial.get(serial);
+      const entry = this.#bySerial[serial];
       if (entry) entries.push(entry);
     }
     return entries.sort(newestFirst);
@@ -493,7 +497,7 @@ export class SearchTextCache {
         ? { id: row.id, serial, folderId, date: row.date, head }
         : { id: row.id, serial, folderId, date: row.date, head, hasBody: true };
     this.#indexEntry(entry, row.preview);
-    this.#bySerial.set(serial, entry);
+    this.#bySerial[serial] = entry;
     return entry;
   }
 
@@ -510,7 +514,7 @@ export class SearchTextCache {
 
   #clearIndex(): void {
     this.#index.clear();
-    this.#bySerial.clear();
+    this.#bySerial.length = 0;
     this.#nextSerial = 0;
     this.#stale = 0;
   }
@@ -542,7 +546,7 @@ export class SearchTextCache {
       const old = this.#entries.get(id);
       if (old) {
         this.#entries.delete(id);
-        this.#bySerial.delete(old.serial);
+        this.#bySerial[old.serial] = undefined;
         this.#stale++;
         if (old.body !== undefined && old.hasBody) this.#bodyChars -= old.body.length;
         if (patch) {
