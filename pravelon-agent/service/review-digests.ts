@@ -5,7 +5,7 @@
  */
 
 import {
-  buildReview,
+  buildReviewInSteps,
   byAttention,
   DIGEST_STEP,
   groupBySender,
@@ -95,8 +95,11 @@ function sameGroup(a: Group, b: Group): boolean {
   );
 }
 
-/** How many messages a slice reads or digests before it may leave the event loop. */
-const SLICE = 100;
+/**
+ * How many messages a slice reads or classifies before it may leave the
+ * event loop: a slice of 100 held it 40 ms or more at 100,000 messages.
+ */
+const SLICE = 50;
 /**
  * How many store keys a slice lists or gathers, or a step of grouping
  * handles: listing reads each key's row for its deletion mark, and a page
@@ -622,10 +625,12 @@ export class ReviewDigests {
     const besides = this.#besidesMessages(accountId);
     const items: ReviewEntry[] = [];
     let work = 0;
-    for (const item of buildReview(digested.digests, this.#reviews.acknowledgements(accountId), {
-      unresolvedKeys: digested.unresolvedKeys,
-      kindsByMessage: digested.kindsByMessage,
-    })) {
+    const reviewed = yield* buildReviewInSteps(
+      digested.digests,
+      this.#reviews.acknowledgements(accountId),
+      { unresolvedKeys: digested.unresolvedKeys, kindsByMessage: digested.kindsByMessage },
+    );
+    for (const item of reviewed) {
       let extra = digested.decorations.get(item.digest.key);
       if (!extra) {
         // A digest kept from before, with nothing else it rests on written since, keeps its decorations.
