@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   buildDigest,
+  buildDigestInSteps,
   conclusionSections,
   fr,
   groupBySender,
@@ -9,6 +10,7 @@ import {
   isLinkLine,
   normalizeMessage,
   participantLabel,
+  runSteps,
   type Group,
   type NormalizedMessage,
   type RawMessage,
@@ -193,4 +195,56 @@ test('grouping by sender and by thread', () => {
     [['t1', 'a@X.fr', [a.id, c.id]]],
   );
   assert.equal(participantLabel({ address: '+336', kind: 'phone', name: ' ' }), '+336');
+});
+
+// A sender of many messages: values, doubts, conclusions, repeated lines, and dates out of order.
+const large = Array.from({ length: 260 }, (_, i) =>
+  message(
+    [
+      'Bonjour,',
+      `Glycémie à jeun : 1,${i % 90} g/l.`,
+      i % 3 === 0 ? 'Créatinine : 72 µmol/l.' : `Créatinine : ${60 + (i % 40)} µmol/l.`,
+      i % 7 === 0 ? 'Conclusion : à recontrôler dans un mois.' : 'Conclusion : normale.',
+      i % 5 === 0 ? LONG_FILLER : 'Cordialement',
+    ].join('\n'),
+    { date: `2026-0${1 + (i % 9)}-${String(1 + ((i * 13) % 28)).padStart(2, '0')}T08:00:00Z` },
+  ),
+);
+
+test('a digest built in steps is the digest built at once, and hands back after each step of messages', () => {
+  for (const options of [{}, { dedupe: false }, { maxPoints: 3 }]) {
+    const whole = buildDigest(group(...large), options);
+    for (const step of [1, 7, 25, Infinity]) {
+      // Counts the messages whose text is read between two hand-backs.
+      let read = new Set<string>();
+      let most = 0;
+      let pauses = 0;
+      const watched = large.map(
+        (m) =>
+          new Proxy(m, {
+            get(target, key, receiver) {
+              if (key === 'text') read.add(target.id);
+              return Reflect.get(target, key, receiver) as unknown;
+            },
+          }),
+      );
+      const steps = buildDigestInSteps(group(...watched), options, step);
+      let done: ReturnType<typeof steps.next>;
+      while (!(done = steps.next()).done) {
+        most = Math.max(most, read.size);
+        read = new Set();
+        pauses++;
+      }
+      most = Math.max(most, read.size);
+      const label = `${JSON.stringify(options)}, step ${step}`;
+      assert.equal(JSON.stringify(done.value), JSON.stringify(whole), label);
+      assert.ok(most <= step, `${label}: ${most} messages read without handing back`);
+      if (step < large.length)
+        assert.ok(pauses >= Math.floor(large.length / step), `${label}: ${pauses} pauses`);
+    }
+    assert.equal(
+      JSON.stringify(runSteps(buildDigestInSteps(group(...large), options))),
+      JSON.stringify(whole),
+    );
+  }
 });

@@ -5,6 +5,7 @@
 
 import { languagePack, lineShape, withDomains, type LanguagePack } from './language/index.ts';
 import { provenanceAt } from './normalize.ts';
+import { runSteps, type Steps } from './steps.ts';
 import { findValueSpans } from './values.ts';
 import type {
   ChannelId,
@@ -229,9 +230,36 @@ function dedupe(candidates: readonly Candidate[]): Candidate[] {
 }
 
 export function buildDigest(group: Group, options: BuildDigestOptions = {}): Digest {
+  return runSteps(buildDigestInSteps(group, options, Infinity));
+}
+
+/**
+ * How many messages a digest reads between two points where it may hand
+ * back: a few hundred lines, well under one frame's time on a loaded machine.
+ */
+export const DIGEST_STEP = 25;
+
+/**
+ * As `buildDigest`, handing back (`yield`) after each `step` messages read:
+ * a sender of a few hundred messages no longer holds the caller's thread
+ * for the whole of its digest.
+ */
+export function* buildDigestInSteps(
+  group: Group,
+  options: BuildDigestOptions = {},
+  step = DIGEST_STEP,
+): Steps<Digest> {
   const maxPoints = options.maxPoints ?? 10;
   const domains = options.domains ?? [];
-  let candidates = group.messages.flatMap((m) => pointsOf(m, domains));
+  let candidates: Candidate[] = [];
+  let read = 0;
+  for (const m of group.messages) {
+    for (const c of pointsOf(m, domains)) candidates.push(c);
+    if (++read >= step) {
+      read = 0;
+      yield;
+    }
+  }
   if (options.dedupe ?? true) candidates = dedupe(candidates);
   const toVerify = candidates.filter((c) => c.point.kind === 'to-verify').sort(byRelevance);
   const others = candidates.filter((c) => c.point.kind !== 'to-verify').sort(byRelevance);

@@ -1,5 +1,6 @@
 /** Grouping messages by sender and by thread. */
 
+import { runSteps, type Steps } from './steps.ts';
 import type { Group, GroupKind, NormalizedMessage, Participant } from './types.ts';
 
 export function participantLabel(participant: Participant): string {
@@ -23,11 +24,7 @@ export function collectGroups(
   messages: readonly NormalizedMessage[],
   keyOf: (m: NormalizedMessage) => { key: string; label: string } | undefined,
 ): Group[] {
-  const steps = collectGroupsInSteps(kind, messages, keyOf, Infinity);
-  for (;;) {
-    const step = steps.next();
-    if (step.done) return step.value;
-  }
+  return runSteps(collectGroupsInSteps(kind, messages, keyOf, Infinity));
 }
 
 /**
@@ -39,7 +36,7 @@ export function* collectGroupsInSteps(
   messages: readonly NormalizedMessage[],
   keyOf: (m: NormalizedMessage) => { key: string; label: string } | undefined,
   step: number,
-): Generator<void, Group[], void> {
+): Steps<Group[]> {
   // Each date is parsed once, as the message is keyed, rather than at every comparison.
   const groups = new Map<string, { label: string; dated: { m: NormalizedMessage; t: number }[] }>();
   let work = 0;
@@ -94,7 +91,7 @@ export function groupInSteps(
   kind: 'sender' | 'thread',
   messages: readonly NormalizedMessage[],
   step: number,
-): Generator<void, Group[], void> {
+): Steps<Group[]> {
   return collectGroupsInSteps(kind, messages, kind === 'sender' ? senderKey : threadKey, step);
 }
 

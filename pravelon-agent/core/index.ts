@@ -5,6 +5,7 @@ export * from './language/index.ts';
 export { escapeRegExp } from './regex.ts';
 export * from './normalize.ts';
 export * from './values.ts';
+export * from './steps.ts';
 export * from './grouping.ts';
 export * from './digest.ts';
 export * from './guard.ts';

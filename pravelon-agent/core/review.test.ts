@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import {
   attentionOf,
   buildReview,
+  buildReviewInSteps,
   canAccessClinical,
   computeReviewNotification,
   isCovered,
@@ -163,4 +164,34 @@ test('roles', () => {
   assert.equal(isRole('admin'), false);
   assert.equal(canAccessClinical('secretariat'), false);
   assert.equal(canAccessClinical('remplacant'), true);
+});
+
+test('the review weighed in steps is the review weighed at once, handing back after each step of sources', () => {
+  // Groups of 1 to 30 messages, some acknowledged, some with new mail, some unresolved, some actionable.
+  const digests = Array.from({ length: 40 }, (_, g) =>
+    digest(
+      `g${g}`,
+      Array.from({ length: 1 + ((g * 7) % 30) }, (_, i) => `g${g}-m${i}`),
+      g % 3 === 0 ? [point('to-verify')] : [],
+      { period: { from: '2026-03-01T00:00:00Z', to: `2026-03-${10 + (g % 9)}T00:00:00Z` } },
+    ),
+  );
+  const acks = [ack('g1', 'acknowledged', ['g1-m0']), ack('g2', 'kept', ['g2-m0', 'g2-m1'])];
+  const kinds = new Map(
+    digests.flatMap((d, g) => (g % 4 === 0 ? [[d.sources[0]!.messageId, 'facture' as const]] : [])),
+  );
+  const options = { unresolvedKeys: ['g5', 'g9'], kindsByMessage: kinds };
+  const sources = digests.reduce((n, d) => n + d.sources.length, 0);
+  const whole = buildReview(digests, acks, options);
+  for (const step of [1, 40, 200, Infinity]) {
+    const steps = buildReviewInSteps(digests, acks, options, step);
+    let pauses = 0;
+    let done: ReturnType<typeof steps.next>;
+    while (!(done = steps.next()).done) pauses++;
+    assert.deepEqual(done.value, whole, `step ${step}`);
+    // Each pause comes once `step` sources were weighed since the last one.
+    assert.ok(pauses <= sources / step, `step ${step}: ${pauses} pauses for ${sources} sources`);
+    if (step <= 40)
+      assert.ok(pauses >= sources / (step + 30) - 1, `step ${step}: ${pauses} pauses`);
+  }
 });

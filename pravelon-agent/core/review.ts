@@ -6,6 +6,7 @@
 import { detectLanguage, languagePack, withDomains } from './language/index.ts';
 import type { MessageKind } from './language/index.ts';
 import type { Digest, DigestPoint } from './types.ts';
+import { runSteps, type Steps } from './steps.ts';
 
 export type Disposition = 'acknowledged' | 'kept' | 'archived' | 'deleted';
 
@@ -146,10 +147,32 @@ export function buildReview(
   acknowledgements: readonly Acknowledgement[],
   options: ReviewOptions = {},
 ): ReviewItem[] {
+  return runSteps(buildReviewInSteps(digests, acknowledgements, options, Infinity));
+}
+
+/** How many of the digests' sources the review weighs between two points where it may hand back. */
+export const REVIEW_STEP = 1000;
+
+/**
+ * As `buildReview`, handing back (`yield`) after about `step` sources
+ * weighed: at 100,000 messages the whole account's weighing is one long piece.
+ */
+export function* buildReviewInSteps(
+  digests: readonly Digest[],
+  acknowledgements: readonly Acknowledgement[],
+  options: ReviewOptions = {},
+  step = REVIEW_STEP,
+): Steps<ReviewItem[]> {
   const acks = new Map(acknowledgements.map((a) => [a.groupKey, a]));
   const unresolved = new Set(options.unresolvedKeys ?? []);
   const items: ReviewItem[] = [];
+  let weighed = 0;
   for (const digest of digests) {
+    weighed += digest.sources.length;
+    if (weighed >= step) {
+      weighed = 0;
+      yield;
+    }
     const acknowledgement = acks.get(digest.key);
     const settled = isCovered(digest, acknowledgement);
     if (settled) continue;

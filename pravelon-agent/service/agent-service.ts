@@ -17,7 +17,7 @@ import {
   type Disposition,
   type MessageKind,
   type ReviewSnapshot,
-  buildDigest,
+  buildDigestInSteps,
 } from '@voldrane/pravelon-core';
 import {
   EntityLinks,
@@ -125,7 +125,7 @@ export class AgentService {
       entityLinks: this.entityLinks,
       policy: this.#policy,
       summaries: this.#summaries,
-      build: options.digestBuilder ?? buildDigest,
+      build: options.digestBuilder ?? buildDigestInSteps,
       journal: options.journal ?? ((line) => process.stderr.write(`${line}\n`)),
       now: this.#now,
       ...(options.reviewPause ? { pause: options.reviewPause } : {}),

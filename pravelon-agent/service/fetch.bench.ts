@@ -4,7 +4,8 @@
 // Prints each figure beside its reference: the fetch's rate beside a plain
 // imapflow fetch that stores nothing, memory at the start, peak and end, the
 // first review's time, and how long a health call to the agent's API waits
-// while the mail is stored and while the review is built.
+// while the mail is stored and while the review is built, with the review's
+// longest stretch between two pauses (wall and processor time).
 import { once } from 'node:events';
 import { Worker } from 'node:worker_threads';
 import { ImapFlow } from 'imapflow';
@@ -163,15 +164,31 @@ try {
     );
   }
   const t = openTestStore();
-  // The longest stretch the review holds the thread between two of its pauses.
+  // The longest stretch the review holds the thread between two of its pauses,
+  // and the thread's own processor time in it: on a loaded machine the
+  // difference is time the thread waited for a processor.
   let stretchStart = 0;
+  let stretchCpu = 0;
   let longestStretch = 0;
+  let longestStretchCpu = 0;
+  let mostCpu = 0;
+  const threadCpu = () => {
+    const used = process.threadCpuUsage();
+    return (used.user + used.system) / 1000;
+  };
+  const endStretch = () => {
+    const wall = performance.now() - stretchStart;
+    const cpu = threadCpu() - stretchCpu;
+    if (wall > longestStretch) [longestStretch, longestStretchCpu] = [wall, cpu];
+    mostCpu = Math.max(mostCpu, cpu);
+  };
   const service = new AgentService(t.store, {
     journal: () => {},
     reviewPause: async () => {
-      longestStretch = Math.max(longestStretch, performance.now() - stretchStart);
+      endStretch();
       await new Promise((resolve) => setImmediate(resolve));
       stretchStart = performance.now();
+      stretchCpu = threadCpu();
     },
   });
   const api = await createAgentServer({ service, token: 'bench', journal: () => {} });
@@ -201,15 +218,16 @@ try {
     const reviewPeak = sampler();
     const reviewStarted = performance.now();
     stretchStart = reviewStarted;
+    stretchCpu = threadCpu();
     const items = await service.reviewSoon(t.accountId, { by: 'sender' });
     const reviewMs = performance.now() - reviewStarted;
-    longestStretch = Math.max(longestStretch, performance.now() - stretchStart);
+    endStretch();
     const reviewWait = await waits.take();
     console.log(
       `première revue   : ${items.length} entrées en ${reviewMs.toFixed(0)} ms (but : ≤ 2000 ms), RSS max ${mib(reviewPeak())} → ${mib(process.memoryUsage().rss)} à la fin`,
     );
     console.log(
-      `appel /api/health pendant la revue : attente max ${reviewWait.max.toFixed(0)} ms, médiane ${reviewWait.median.toFixed(0)} ms sur ${reviewWait.n} appels, ${reviewWait.failed} en échec (but : ≤ 100 ms) ; plus longue tranche de la revue sans rendre la main : ${longestStretch.toFixed(0)} ms`,
+      `appel /api/health pendant la revue : attente max ${reviewWait.max.toFixed(0)} ms, médiane ${reviewWait.median.toFixed(0)} ms sur ${reviewWait.n} appels, ${reviewWait.failed} en échec (but : ≤ 100 ms) ; plus longue tranche de la revue sans rendre la main : ${longestStretch.toFixed(0)} ms (dont ${longestStretchCpu.toFixed(0)} ms de processeur du fil) ; la plus gourmande : ${mostCpu.toFixed(0)} ms de processeur`,
     );
     await waits.stop();
     // Reference: the same review built at once by an agent that kept nothing up.

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
-import { buildDigest } from '@voldrane/pravelon-core';
+import { buildDigest, buildDigestInSteps } from '@voldrane/pravelon-core';
 import { Accounts, Folders, Messages, Reviews, Store } from '@voldrane/pravelon-store';
 import { AgentService, type ReviewEntry } from './agent-service.ts';
 import { openTestStore, type TestStore } from './test-store.ts';
@@ -336,6 +336,49 @@ test('as mail changes, the review rebuilt from what it kept, at once or in slice
       change();
       await compare(step);
     }
+  } finally {
+    t.close();
+  }
+});
+
+test("a large sender's digest is built in steps the review hands the event loop back between", async () => {
+  const t = openTestStore();
+  try {
+    for (let i = 0; i < 120; i++)
+      t.add({
+        id: `<labo-${i}@bio.test>`,
+        from: { address: 'labo@bio.test', kind: 'email', name: 'Laboratoire' },
+        subject: `Résultats ${i}`,
+        bodyText: `Glycémie à jeun : 1,${i % 90} g/l.\nConclusion : ${i % 7 === 0 ? 'à recontrôler' : 'normale'}.`,
+        date: at(1 + (i % 30)),
+      });
+    // Where the review paused: inside a digest half built, or between digests.
+    let building = false;
+    let pausesInside = 0;
+    const service = new AgentService(t.store, {
+      journal: () => {},
+      digestBuilder: function* (group, options) {
+        building = true;
+        const digest = yield* buildDigestInSteps(group, options);
+        building = false;
+        return digest;
+      },
+      reviewPause: async () => {
+        if (building) pausesInside++;
+        await new Promise((resolve) => setImmediate(resolve));
+      },
+    });
+    const inSteps = await service.reviewSoon(t.accountId, { by: 'sender' });
+    assert.ok(
+      pausesInside >= 3,
+      `the 120 messages' digest handed back ${pausesInside} times while built`,
+    );
+    const atOnce = new AgentService(t.store, {
+      journal: () => {},
+      digestBuilder: buildDigest,
+    }).review(t.accountId, { by: 'sender' });
+    assert.deepEqual(inSteps, atOnce);
+    assert.equal(inSteps[0]!.digest.messageCount, 120);
   } finally {
     t.close();
   }

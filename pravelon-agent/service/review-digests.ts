@@ -5,15 +5,18 @@
  */
 
 import {
-  buildReview,
+  buildReviewInSteps,
   byAttention,
+  DIGEST_STEP,
   groupBySender,
   groupEntities,
   groupInSteps,
   groupMessages,
+  isSteps,
   languagePack,
   packPatterns,
   patientMention,
+  runSteps,
   verifyDigest,
   withSummaryAttention,
   type BuildDigestOptions,
@@ -24,6 +27,7 @@ import {
   type MessagesById,
   type NormalizedMessage,
   type PatientMention,
+  type Steps,
 } from '@voldrane/pravelon-core';
 import type {
   EntityLinks,
@@ -91,11 +95,11 @@ function sameGroup(a: Group, b: Group): boolean {
   );
 }
 
-/** Work done in slices: each `yield` is a point where other requests may go first. */
-type Steps<T> = Generator<void, T, void>;
-
-/** How many messages a slice reads or digests before it may leave the event loop. */
-const SLICE = 100;
+/**
+ * How many messages a slice reads or classifies before it may leave the
+ * event loop: a slice of 100 held it 40 ms or more at 100,000 messages.
+ */
+const SLICE = 50;
 /**
  * How many store keys a slice lists or gathers, or a step of grouping
  * handles: listing reads each key's row for its deletion mark, and a page
@@ -128,14 +132,6 @@ function* warmPatterns(messages: readonly NormalizedMessage[]): Steps<void> {
       p.lastIndex = lastIndex;
       yield;
     }
-}
-
-/** Runs steps to their end at once. */
-function runNow<T>(steps: Steps<T>): T {
-  for (;;) {
-    const step = steps.next();
-    if (step.done) return step.value;
-  }
 }
 
 interface CachedReview {
@@ -218,7 +214,7 @@ export class ReviewDigests {
    * query; kept until something the review reads is written.
    */
   rebuildAccount(accountId: string): RebuiltAccount {
-    return runNow(this.#rebuildSteps(accountId));
+    return runSteps(this.#rebuildSteps(accountId));
   }
 
   *#rebuildSteps(accountId: string): Steps<RebuiltAccount> {
@@ -375,8 +371,13 @@ export class ReviewDigests {
   }
 
   /** Builds one digest through the guard; a failure withholds it and is journalled without content. */
-  #guarded(group: Group, rebuilt: RebuiltAccount, options: BuildDigestOptions): Digest | undefined {
-    const digest = this.#build(group, options);
+  *#guarded(
+    group: Group,
+    rebuilt: RebuiltAccount,
+    options: BuildDigestOptions,
+  ): Steps<Digest | undefined> {
+    const built = this.#build(group, options);
+    const digest = isSteps(built) ? yield* built : built;
     const violations = verifyDigest(digest, rebuilt.normalizedById);
     if (violations.length === 0) return digest;
     const kinds = [...new Set(violations.map((v) => v.kind))].join(', ');
@@ -423,11 +424,13 @@ export class ReviewDigests {
         : groupMessages(rebuilt.normalized, q.by).map((group) => ({ group, noMerge: true }));
     const out: DigestView[] = [];
     for (const { group, noMerge } of groups) {
-      const digest = this.#guarded(group, rebuilt, {
-        maxPoints: q.maxPoints,
-        domains: q.domains,
-        ...(noMerge ? { dedupe: false } : {}),
-      });
+      const digest = runSteps(
+        this.#guarded(group, rebuilt, {
+          maxPoints: q.maxPoints,
+          domains: q.domains,
+          ...(noMerge ? { dedupe: false } : {}),
+        }),
+      );
       if (!digest) continue;
       out.push({ digest, violations: [], ...this.#decorations(accountId, digest, rebuilt) });
     }
@@ -467,7 +470,7 @@ export class ReviewDigests {
       onExcluded?.(cached.excluded);
       return [...cached.items];
     }
-    const { items, excluded } = runNow(this.#computeSteps(accountId, query));
+    const { items, excluded } = runSteps(this.#computeSteps(accountId, query));
     // The stamp is taken after computing: the review reads, it never writes,
     // except where summaries out of date are dropped, which the result already leaves out.
     this.#reviewCache.set(key, { stamp: this.#stamp(accountId), items, excluded, query });
@@ -522,7 +525,7 @@ export class ReviewDigests {
       let digest: Digest | undefined;
       if (kept && kept.noMerge === noMerge && sameGroup(kept.group, group)) digest = kept.digest;
       else {
-        digest = this.#guarded(group, rebuilt, {
+        digest = yield* this.#guarded(group, rebuilt, {
           maxPoints: q.maxPoints,
           domains: q.domains,
           ...(noMerge ? { dedupe: false } : {}),
@@ -532,7 +535,8 @@ export class ReviewDigests {
       now.set(id, { group, noMerge, digest });
       if (digest) digests.push(digest);
       else excluded++;
-      if (work >= SLICE) {
+      // Small groups are digested several to a step, as a large one is in steps of its own.
+      if (work >= DIGEST_STEP) {
         work = 0;
         yield;
       }
@@ -621,10 +625,12 @@ export class ReviewDigests {
     const besides = this.#besidesMessages(accountId);
     const items: ReviewEntry[] = [];
     let work = 0;
-    for (const item of buildReview(digested.digests, this.#reviews.acknowledgements(accountId), {
-      unresolvedKeys: digested.unresolvedKeys,
-      kindsByMessage: digested.kindsByMessage,
-    })) {
+    const reviewed = yield* buildReviewInSteps(
+      digested.digests,
+      this.#reviews.acknowledgements(accountId),
+      { unresolvedKeys: digested.unresolvedKeys, kindsByMessage: digested.kindsByMessage },
+    );
+    for (const item of reviewed) {
       let extra = digested.decorations.get(item.digest.key);
       if (!extra) {
         // A digest kept from before, with nothing else it rests on written since, keeps its decorations.
@@ -657,7 +663,7 @@ export class ReviewDigests {
     for (const [key, entry] of [...this.#reviewCache]) {
       if (!key.startsWith(`${accountId}\n`)) continue;
       if (entry.stamp === this.#stamp(accountId)) continue;
-      const { items, excluded } = runNow(this.#computeSteps(accountId, entry.query));
+      const { items, excluded } = runSteps(this.#computeSteps(accountId, entry.query));
       this.#reviewCache.set(key, {
         stamp: this.#stamp(accountId),
         items,

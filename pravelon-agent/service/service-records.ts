@@ -7,6 +7,7 @@ import type {
   GroupKind,
   PatientMention,
   ReviewItem,
+  Steps,
 } from '@voldrane/pravelon-core';
 import type { StoredMessage } from '@voldrane/pravelon-store';
 import type { FentrumCoupling, QuarnelCoupling } from './couplings.ts';
@@ -22,7 +23,11 @@ export type RereadPort = (
   ReadonlyMap<string, { readonly text: string; readonly source: 'native' | 'ocr' }> | undefined
 >;
 
-export type DigestBuilder = (group: Group, options: BuildDigestOptions) => Digest;
+/**
+ * Builds one group's digest, at once or in steps (`buildDigestInSteps`): the
+ * review hands the event loop back at each step.
+ */
+export type DigestBuilder = (group: Group, options: BuildDigestOptions) => Digest | Steps<Digest>;
 
 export interface AgentOptions {
   /** Absent: everything stays extractive. */
