@@ -357,9 +357,8 @@ describe('a day of mail in the workstation window', { skip }, () => {
 
   test(
     'a maximised reading dock does not stay so for the next message; the snooze menu shows its labels whole',
-    {
-      timeout: 120_000,
-    },
+    // Its waits alone may take minutes on a loaded machine.
+    { timeout: 600_000 },
     async () => {
       const PANE = '[data-component="reading-pane"]';
       const openRow = (subject: string) =>

@@ -227,7 +227,14 @@ test(
       await editor.locator('select[name="parent"]').selectOption('');
       // Enter in the name field, wherever a redraw left the focus meanwhile.
       await editor.locator('input[name="name"]').press('Enter');
-      await folderRow(page, 'Echographies').waitFor();
+      await folderRow(page, 'Echographies')
+        .waitFor()
+        .catch(async (error: Error) => {
+          const shown = await page.locator('[data-action="select-folder"]').allTextContents();
+          throw new Error(
+            `${error.message}\non the server: ${(await onServer()).join(', ')}\nin the page: ${shown.join(', ')}`,
+          );
+        });
       assert.ok((await onServer()).includes('Echographies'));
       assert.ok(!(await onServer()).some((name) => name.endsWith('Échos')));
 
