@@ -282,6 +282,8 @@ describe(
           session,
           `!document.querySelector('[data-action="messageList.showMore"]') && document.querySelector('${ROW}')?.getAttribute('aria-setsize') === '${COUNT}'`,
         );
+        // The rows drawn reach past both edges of the view, where the list has rows to show there.
+        const COVERED = `(() => { const list = document.querySelector('${LIST}'); const box = list.getBoundingClientRect(); const rows = [...list.querySelectorAll('${ROW}')].map((r) => r.getBoundingClientRect()); return rows.length > 0 && rows[0].top <= box.top && (rows[rows.length - 1].bottom >= box.bottom || list.scrollTop + list.clientHeight >= list.scrollHeight - 1); })()`;
         /** The places of the rows drawn: count, and whether they follow each other. */
         const drawn = () =>
           session.run<{ count: number; first: number; last: number; inOrder: boolean }>(
@@ -293,29 +295,27 @@ describe(
             `const list = document.querySelector('${LIST}'); list.scrollTop = (list.scrollHeight - list.clientHeight) * args[0]; return list.scrollTop;`,
             part,
           );
-          // The rows drawn reach past both edges of the view.
-          await waitFor(
-            session,
-            `(() => { const list = document.querySelector('${LIST}'); const box = list.getBoundingClientRect(); const rows = [...list.querySelectorAll('${ROW}')].map((r) => r.getBoundingClientRect()); return rows.length > 0 && rows[0].top <= box.top && (rows[rows.length - 1].bottom >= box.bottom || list.scrollTop + list.clientHeight >= list.scrollHeight - 1); })()`,
-          );
+          await waitFor(session, COVERED);
           await assertPainted(`scrolled to ${Math.round(part * 100)} % (${top} px)`);
           const rows = await drawn();
           assert.ok(rows.count <= 70 && rows.inOrder, `rows drawn: ${JSON.stringify(rows)}`);
         }
         assert.equal((await drawn()).last, COUNT);
 
-        // Home and End, the focus in the list.
+        // Home and End, the focus in the list. The engine scrolls there in steps: the
+        // list is judged once the scroll has come to its end and the rows follow it.
+        const SETTLED_AT_END = `(() => { const list = document.querySelector('${LIST}'); return list.scrollTop + list.clientHeight >= list.scrollHeight - 1; })()`;
         await session.run(`document.querySelector('${LIST}').focus();`);
         await session.actions([keyPresses(KEY.home)]);
         await waitFor(
           session,
-          `document.querySelector('${ROW}')?.getAttribute('aria-posinset') === '1'`,
+          `document.querySelector('${LIST}').scrollTop === 0 && document.querySelector('${ROW}')?.getAttribute('aria-posinset') === '1' && ${COVERED}`,
         );
         await assertPainted('Home');
         await session.actions([keyPresses(KEY.end)]);
         await waitFor(
           session,
-          `[...document.querySelectorAll('${ROW}')].pop()?.getAttribute('aria-posinset') === '${COUNT}'`,
+          `${SETTLED_AT_END} && [...document.querySelectorAll('${ROW}')].pop()?.getAttribute('aria-posinset') === '${COUNT}' && ${COVERED}`,
         );
         await assertPainted('End');
         await session.actions([keyPresses(KEY.home)]);

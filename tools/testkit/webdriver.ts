@@ -39,11 +39,18 @@ export interface WebKitProgram {
   certificates?: { host: string; certificateFile: string }[];
 }
 
-async function call(base: string, method: string, path: string, body?: unknown): Promise<unknown> {
+async function call(
+  base: string,
+  method: string,
+  path: string,
+  body?: unknown,
+  signal?: AbortSignal,
+): Promise<unknown> {
   const response = await fetch(base + path, {
     method,
     headers: { 'content-type': 'application/json' },
     body: body === undefined ? undefined : JSON.stringify(body),
+    signal,
   });
   const reply = (await response.json()) as { value: unknown };
   const value = reply.value as { error?: string; message?: string } | null;
@@ -53,12 +60,30 @@ async function call(base: string, method: string, path: string, body?: unknown):
   return reply.value;
 }
 
+// The driver gives the program an inspector port it found free a moment
+// before; another test may take that port first, and the driver then waits
+// for the program for ever. The program says so on its output.
+const INSPECTOR_PORT_TAKEN = /Failed to start remote inspector server.*Address already in use/;
+const SESSION_ATTEMPTS = 3;
+
 /**
  * Starts WebKitWebDriver on a loopback port and opens a session on the
  * program, which the driver launches (the program's web view is then under
- * automation). Needs a display.
+ * automation). Needs a display. A start that lost its inspector port to
+ * another process is ended and made again.
  */
 export async function startWebKitSession(program: WebKitProgram): Promise<BrowserSession> {
+  for (let attempt = 1; ; attempt += 1) {
+    const started = await openSession(program);
+    if (started.ok) return started.session;
+    if (attempt >= SESSION_ATTEMPTS || !started.portTaken) throw started.error;
+  }
+}
+
+type Opened =
+  { ok: true; session: BrowserSession } | { ok: false; error: Error; portTaken: boolean };
+
+async function openSession(program: WebKitProgram): Promise<Opened> {
   const driver: RunningServer = await startServer({
     command: 'WebKitWebDriver',
     args: (port) => [`--port=${port}`],
@@ -66,24 +91,40 @@ export async function startWebKitSession(program: WebKitProgram): Promise<Browse
   });
   const base = `http://127.0.0.1:${driver.port}`;
   let session: { sessionId: string };
+  const abort = new AbortController();
+  const watch = setInterval(() => {
+    if (INSPECTOR_PORT_TAKEN.test(driver.output())) abort.abort();
+  }, 100);
   try {
-    session = (await call(base, 'POST', '/session', {
-      capabilities: {
-        alwaysMatch: {
-          'webkitgtk:browserOptions': {
-            binary: program.binary,
-            args: program.args ?? [],
-            ...(program.certificates ? { certificates: program.certificates } : {}),
+    session = (await call(
+      base,
+      'POST',
+      '/session',
+      {
+        capabilities: {
+          alwaysMatch: {
+            'webkitgtk:browserOptions': {
+              binary: program.binary,
+              args: program.args ?? [],
+              ...(program.certificates ? { certificates: program.certificates } : {}),
+            },
           },
         },
       },
-    })) as { sessionId: string };
+      abort.signal,
+    )) as { sessionId: string };
   } catch (error) {
     await driver.stop();
-    throw new Error(`${(error as Error).message}\n${driver.output()}`);
+    return {
+      ok: false,
+      error: new Error(`${(error as Error).message}\n${driver.output()}`),
+      portTaken: INSPECTOR_PORT_TAKEN.test(driver.output()),
+    };
+  } finally {
+    clearInterval(watch);
   }
   const at = `/session/${session.sessionId}`;
-  return {
+  const opened: BrowserSession = {
     navigate: async (url) => {
       await call(base, 'POST', `${at}/url`, { url });
     },
@@ -153,4 +194,5 @@ export async function startWebKitSession(program: WebKitProgram): Promise<Browse
       await driver.stop();
     },
   };
+  return { ok: true, session: opened };
 }
