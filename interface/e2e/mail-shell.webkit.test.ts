@@ -85,7 +85,7 @@ describe('the mail shell in the workstation window', { skip: missingWindow() }, 
     await session.run(`document.querySelector('[data-list-pane]').focus();`);
     await session.actions([keyChord(KEY.control, 'k')]);
     await waitFor(session, `document.querySelector('[data-role="palette-dialog"] input')`);
-    await session.actions([keyPresses(...'cardio'.split('')), keyPresses(KEY.enter)]);
+    await session.actions([keyPresses(...'cardio'.split(''), KEY.enter)]);
     await waitFor(
       session,
       `document.querySelector('${FOLDER('Cardiologie')}[aria-current="true"]')`,
