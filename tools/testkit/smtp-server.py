@@ -37,7 +37,9 @@ class Recorder:
         base = os.path.join(folder, "messages", "%04d" % self.count)
         with open(base + ".eml", "wb") as f:
             f.write(envelope.original_content)
-        with open(base + ".json", "w") as f:
+        # The record is what the test polls for: it appears whole, under its
+        # final name, only once written.
+        with open(base + ".json.part", "w") as f:
             json.dump(
                 {
                     "from": envelope.mail_from,
@@ -48,6 +50,7 @@ class Recorder:
                 },
                 f,
             )
+        os.replace(base + ".json.part", base + ".json")
         # Recorded but not yet answered: a client stopped now cannot know it was delivered.
         await asyncio.sleep(config.get("dataReplyDelay", 0))
         return "250 2.0.0 Message accepted"
