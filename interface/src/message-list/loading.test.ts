@@ -167,3 +167,34 @@ test('a refresh asked during a refresh runs exactly once more', async () => {
   await first;
   assert.equal(runs, 2);
 });
+
+test('listed summaries share their repeated lists and read as the agent sent them', async () => {
+  // As the local agent lists a folder: lists even when empty, the same recipients each time.
+  const sent = numbered(700).map((m, i) => ({
+    ...m,
+    folder: 'INBOX',
+    to: ['moi@cabinet.fr'],
+    cc: [],
+    references: i % 2 ? [`<r${i}@x>`] : [],
+    tags: i % 3 ? [] : ['$label1'],
+    headerSignals: [],
+  }));
+  const agent = scriptedAgent({ acc: { INBOX: sent } });
+  // Each page parsed afresh, as the page receives it.
+  const listed = await wholeFolder(
+    createAgentClient(async (method, params) =>
+      JSON.parse(JSON.stringify(await agent.call(method, params))),
+    ),
+    'acc',
+    'INBOX',
+    () => true,
+  );
+  assert.deepEqual(listed, sent);
+  const [a, b, c, d] = [listed[0]!, listed[1]!, listed[2]!, listed[699]!];
+  assert.equal(a.to, d.to, 'one recipients list across pages');
+  assert.equal(a.cc, d.cc);
+  assert.equal(b.tags, c.tags);
+  assert.equal(a.references, c.references);
+  assert.notEqual(b.references, listed[3]!.references);
+  assert.throws(() => (a.to as string[]).push('autre@x.fr'), TypeError);
+});

@@ -6,7 +6,14 @@
 import { LISTING_ASKED_MARK, LISTING_READ_MARK, markStep } from '../host/paint-marks.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import { runAtOnce, SLICE_ITEMS, type Sliced } from './slices.ts';
-import { makeUnifiedId, newestFirst, timeOf, type MessageSummary } from './summary.ts';
+import {
+  makeUnifiedId,
+  newestFirst,
+  SharedTexts,
+  sharedSummary,
+  timeOf,
+  type MessageSummary,
+} from './summary.ts';
 
 export const FIRST_PAGE = 500;
 export const BACKGROUND_PAGE = 300;
@@ -19,11 +26,16 @@ export class LoadReplacedError extends Error {
   }
 }
 
+/** Shared by every listing of the page, so that pages of one folder share their texts. */
+const sharedTexts = new SharedTexts();
+
 function summaries(value: unknown): MessageSummary[] {
   if (!Array.isArray(value)) return [];
-  return value.filter(
-    (m): m is MessageSummary => !!m && typeof m === 'object' && typeof m.id === 'string',
-  );
+  const out: MessageSummary[] = [];
+  for (const m of value)
+    if (!!m && typeof m === 'object' && typeof m.id === 'string')
+      out.push(sharedSummary(m as MessageSummary, sharedTexts));
+  return out;
 }
 
 export async function listMessages(

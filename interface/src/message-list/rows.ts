@@ -13,6 +13,7 @@ import {
 } from '../mail/sorting-lists.ts';
 import {
   addressesOf,
+  NO_ENTRIES,
   recipientText,
   referenceList,
   sameSummary,
@@ -137,7 +138,7 @@ export function messageRow(m: MessageSummary, ctx: RowContext): MessageListItem 
     unread: m.seen !== true,
     flagged,
     flagComplete: m.flagComplete === true && !flagged,
-    tags: messageTags(m.tags ?? [], ctx.customTags),
+    tags: m.tags?.length ? messageTags(m.tags, ctx.customTags) : (NO_ENTRIES as never),
     answered: m.answered === true,
     forwarded: m.forwarded === true,
     hasAttachments: m.hasAttachments === true,
@@ -152,7 +153,7 @@ export function messageRow(m: MessageSummary, ctx: RowContext): MessageListItem 
     pinned: !!m.messageId && ctx.pinnedIds.has(m.messageId),
     junkSuspected: ctx.junkSuspected?.(m) ?? false,
     important: cls?.important ?? false,
-    signals: cls?.signals ?? [],
+    signals: cls?.signals ?? (NO_ENTRIES as never),
     count: 1,
     messageIds: [m.id],
   };

@@ -71,7 +71,78 @@ export function parseUnifiedId(id: string): { accountId: string; messageId: stri
 
 export function recipientText(value: string | readonly string[] | undefined): string {
   if (value === undefined) return '';
-  return typeof value === 'string' ? value : value.join(', ');
+  if (typeof value === 'string') return value;
+  // One recipient is the common case: its own text, not a copy per row.
+  return value.length === 1 ? value[0]! : value.join(', ');
+}
+
+/** The empty list every summary and row without entries shares (frozen: nobody may fill it). */
+export const NO_ENTRIES: readonly never[] = Object.freeze([]);
+
+const SHARED_TEXT_MAX = 200;
+
+/**
+ * Texts and lists that repeat from one summary to the next (the folder, the
+ * senders, the recipients, empty lists), kept once: a listing of 100,000
+ * messages otherwise holds 100,000 copies of each, parsed from its pages.
+ * Emptied when it holds `limit` entries, so that it never grows past that.
+ */
+export class SharedTexts {
+  readonly #texts = new Map<string, string>();
+  readonly #lists = new Map<string, readonly string[]>();
+  readonly #limit: number;
+
+  constructor(limit = 10_000) {
+    this.#limit = limit;
+  }
+
+  text(value: string): string {
+    if (value.length > SHARED_TEXT_MAX) return value;
+    const known = this.#texts.get(value);
+    if (known !== undefined) return known;
+    if (this.#texts.size >= this.#limit) this.#texts.clear();
+    this.#texts.set(value, value);
+    return value;
+  }
+
+  list(value: readonly unknown[]): readonly unknown[] {
+    if (value.length === 0) return NO_ENTRIES;
+    if (!value.every((v) => typeof v === 'string')) return value;
+    const key = (value as string[]).join('\u0000');
+    if (key.length > SHARED_TEXT_MAX) return value;
+    const known = this.#lists.get(key);
+    if (known !== undefined) return known;
+    if (this.#lists.size >= this.#limit) this.#lists.clear();
+    const shared = Object.freeze((value as string[]).map((v) => this.text(v)));
+    this.#lists.set(key, shared);
+    return shared;
+  }
+}
+
+const SHARED_TEXTS = ['folder', 'from', 'priority', 'inboxFocus', 'accountId'] as const;
+const SHARED_LISTS = ['to', 'cc', 'tags', 'headerSignals'] as const;
+/** Lists that differ from one message to the next: only an empty one is shared. */
+const OWN_LISTS = ['references', 'healthDocuments'] as const;
+
+/**
+ * The summary as the list keeps it: repeated texts and lists replaced by the
+ * shared ones (in place; the values are equal, the summary reads the same).
+ */
+export function sharedSummary(m: MessageSummary, shared: SharedTexts): MessageSummary {
+  const fields = m as unknown as Record<string, unknown>;
+  for (const key of SHARED_TEXTS) {
+    const value = fields[key];
+    if (typeof value === 'string') fields[key] = shared.text(value);
+  }
+  for (const key of SHARED_LISTS) {
+    const value = fields[key];
+    if (Array.isArray(value)) fields[key] = shared.list(value);
+  }
+  for (const key of OWN_LISTS) {
+    const value = fields[key];
+    if (Array.isArray(value) && value.length === 0) fields[key] = NO_ENTRIES;
+  }
+  return m;
 }
 
 /** Each address of a recipients text, lower-cased (the part in angle brackets when there is one). */
