@@ -225,12 +225,16 @@ const ROW_TEXT_KEYS = [
  * A row's markup depends on the row record and on these few things around
  * it; it is kept per row record (the row cache keeps a record while its
  * message is unchanged), so a redraw rebuilds only the rows that changed.
+ * Only the rows drawn lately are kept: a list scrolled through from end to
+ * end would otherwise keep the markup of every row of the folder.
  */
 interface RowMarkupCache {
   /** The texts, tags and options the kept markup was made with. */
   generation: string;
-  rows: WeakMap<MessageListItem, { key: string; html: string }>;
+  rows: Map<MessageListItem, { key: string; html: string }>;
 }
+/** Rows whose markup is kept: many screens of rows, a small share of a large folder. */
+export const KEPT_ROW_MARKUP = 1_000;
 /** The kept markup and the local day of this drawing (relative dates change with the day only). */
 interface RowMarkupScope {
   rows: RowMarkupCache['rows'];
@@ -238,7 +242,7 @@ interface RowMarkupScope {
   /** The texts without parameters, each looked up once per drawing. */
   text: (key: string) => string;
 }
-let markupCache: RowMarkupCache = { generation: '', rows: new WeakMap() };
+let markupCache: RowMarkupCache = { generation: '', rows: new Map() };
 let lastTagInfo: ListViewContext['tagInfo'] = undefined;
 
 function rowMarkupScope(
@@ -251,7 +255,7 @@ function rowMarkupScope(
     model.options.customTags,
   ]);
   if (generation !== markupCache.generation || view.tagInfo !== lastTagInfo) {
-    markupCache = { generation, rows: new WeakMap() };
+    markupCache = { generation, rows: new Map() };
     lastTagInfo = view.tagInfo;
   }
   const texts = new Map<string, string>();
@@ -277,6 +281,7 @@ export function rowView(
   const kept = scope.rows.get(row);
   if (kept?.key === key) return kept.html;
   const html = rowMarkup(row, model, view, scope, checked, selected, place);
+  if (!kept && scope.rows.size >= KEPT_ROW_MARKUP) scope.rows.clear();
   scope.rows.set(row, { key, html });
   return html;
 }
