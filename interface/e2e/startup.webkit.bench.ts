@@ -37,6 +37,7 @@ import {
   memoryOf,
   quiet,
   shellMarks,
+  sleep,
   startStartupBench,
   waitForMark,
   workstation,
@@ -65,6 +66,31 @@ async function memoryAtRest(path: string) {
     pss: parts.reduce((sum, p) => sum + p.pss, 0),
     parts,
   };
+}
+
+/**
+ * The web process as soon as the list holds the whole folder (its rows say
+ * how many there are): set beside its figure at rest, it tells what the
+ * engine keeps of the background load's garbage until it rests.
+ */
+async function webProcessOnceRead(session: { run<T>(script: string): Promise<T> }, path: string) {
+  const started = Date.now();
+  while (Date.now() - started < 300_000) {
+    const size = await session
+      .run<string | null>(
+        `return document.querySelector('li[data-component="message-row"]')?.getAttribute('aria-setsize') ?? null;`,
+      )
+      .catch(() => null);
+    const web = workstation(path).find((p) => p.name.startsWith('WebKitWeb'));
+    if (size === String(count) && web)
+      return {
+        waited: Date.now() - started,
+        rss: memoryOf(web.pid, 'Rss'),
+        anon: largestMappings(web.pid).find((m) => m.name === '[anon]')?.rss ?? NaN,
+      };
+    await sleep(200);
+  }
+  return null;
 }
 
 const bench = await startStartupBench({ count, prefix: 'voldrane-startup-bench-' });
@@ -127,6 +153,13 @@ try {
       unit: 'ms',
     });
     if (run === relaunches) {
+      const read = await webProcessOnceRead(again.session, bench.home);
+      console.log(
+        read
+          ? `web process once the whole folder is in the list (${(read.waited / 1000).toFixed(0)} s after the first rows): ` +
+              `RSS ${read.rss.toFixed(0)} MiB, [anon] ${read.anon.toFixed(0)} MiB`
+          : 'the list never held the whole folder within 5 minutes',
+      );
       const rest = await memoryAtRest(bench.home);
       console.log(
         `at rest with the inbox open (quiet after ${(rest.waited / 1000).toFixed(0)} s): ` +
