@@ -161,9 +161,11 @@ function lockHeld(number: number): boolean {
 
 /**
  * Whether the X server on `path` answers a connection set-up: 'accepted',
- * 'refused' (it answered no), or null when nothing listens there (yet).
+ * 'refused' (it answered no), 'silent' (it took the connection and said
+ * nothing for 10 s, as a server in the state above does), or null when
+ * nothing listens there (yet).
  */
-function xSetup(path: string): Promise<'accepted' | 'refused' | null> {
+function xSetup(path: string): Promise<'accepted' | 'refused' | 'silent' | null> {
   return new Promise((resolve) => {
     const socket = connect({ path }, () =>
       // Little-endian set-up of protocol 11.0, without authorisation.
@@ -175,6 +177,10 @@ function xSetup(path: string): Promise<'accepted' | 'refused' | null> {
     });
     socket.once('error', () => resolve(null));
     socket.once('close', () => resolve(null));
+    socket.setTimeout(10_000, () => {
+      resolve('silent');
+      socket.destroy();
+    });
   });
 }
 
