@@ -231,8 +231,11 @@ test(
         .waitFor()
         .catch(async (error: Error) => {
           const shown = await page.locator('[data-action="select-folder"]').allTextContents();
+          // A refusal or a call that never came back stays in the editor.
+          const left = await editor.allInnerTexts();
           throw new Error(
-            `${error.message}\non the server: ${(await onServer()).join(', ')}\nin the page: ${shown.join(', ')}`,
+            `${error.message}\non the server: ${(await onServer()).join(', ')}\nin the page: ${shown.join(', ')}` +
+              `\nthe editor: ${left.join(' ') || 'closed'}`,
           );
         });
       assert.ok((await onServer()).includes('Echographies'));

@@ -51,9 +51,15 @@ test(
         // The entries of the address menu: no border, text from the start, as in the other menus.
         const sender = pane.locator('[data-role="sender"] [data-role="address-menu"]');
         await sender.locator('summary').click();
-        const entry = sender.getByRole('menuitem').first();
-        await entry.waitFor();
-        const look = await entry.evaluate((element) => {
+        await sender.getByRole('menuitem').first().waitFor();
+        // Found and read in one step in the page: a redraw (the phishing check's
+        // late answer, say) draws the open menu anew, and an entry found in an
+        // earlier step may then be one no longer in the page.
+        const look = await page.evaluate(() => {
+          const element = document.querySelector(
+            '[data-component="reading-pane"] [data-role="sender"] [data-role="address-menu"] [role="menuitem"]',
+          );
+          if (!element) return 'no address menu entry drawn';
           const style = getComputedStyle(element);
           return {
             border: style.borderTopWidth,

@@ -56,7 +56,9 @@ export function startPageAgent(ca: TestCA, env: NodeJS.ProcessEnv = {}): PageAge
     call: async (method, params = {}) => {
       const mine = ++id;
       agent.request(mine, method, params);
-      const reply = await agent.reply(mine, 60_000);
+      // The agent kit's own limit, wide enough for a loaded machine: a call cut
+      // short shows in the page as the agent's refusal, not as slowness.
+      const reply = await agent.reply(mine);
       if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
       return reply.result;
     },

@@ -90,3 +90,53 @@ test(
     assert.equal(resolved.stdout.trim(), '127.0.0.1');
   },
 );
+
+test(
+  "a session's display keeps answering after a session in another network started and ended its own",
+  { skip },
+  async () => {
+    // Inside a session: a second session (another network) runs and ends, then
+    // two clients in turn set up a connection to the first session's display:
+    // the first one's leaving resets the server, which then serves the second
+    // only if its socket file was left alone.
+    const setup = `(path) => new Promise((resolve) => {
+        const socket = connect({ path }, () =>
+          socket.write(Buffer.from([0x6c, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0])));
+        socket.once('data', (reply) => { socket.destroy(); resolve(reply[0] === 1 ? 'accepted' : 'refused'); });
+        socket.on('error', (error) => resolve(error.code));
+        socket.setTimeout(120_000, () => { socket.destroy(); resolve('no answer within 120 s'); });
+      })`;
+    const inside = `
+      const { connect } = await import('node:net');
+      const { existsSync } = await import('node:fs');
+      const { execFileSync } = await import('node:child_process');
+      const setup = ${setup};
+      const env = { ...process.env, VOLDRANE_OWN_DISPLAY: '1' };
+      delete env.VOLDRANE_TEST_NETNS;
+      const other = execFileSync(${JSON.stringify(sessionRun)},
+        [process.execPath, '-e', 'console.log(process.env.DISPLAY)'], { env }).toString().trim();
+      const number = /^:([0-9]+)/.exec(process.env.DISPLAY ?? '')?.[1];
+      const own = '\\0/tmp/.X11-unix/X' + number;
+      const first = await setup(own);
+      const second = await setup(own);
+      console.log(JSON.stringify({
+        sameNumber: other === process.env.DISPLAY,
+        socketFile: existsSync('/tmp/.X11-unix/X' + number),
+        first,
+        second,
+      }));`;
+    const env: NodeJS.ProcessEnv = { ...process.env, CI: 'true', VOLDRANE_OWN_DISPLAY: '1' };
+    delete env.VOLDRANE_TEST_NETNS;
+    const { stdout } = await run(
+      sessionRun,
+      [process.execPath, '--input-type=module', '-e', inside],
+      { env, timeout: 400_000 },
+    );
+    assert.deepEqual(JSON.parse(stdout), {
+      sameNumber: false,
+      socketFile: true,
+      first: 'accepted',
+      second: 'accepted',
+    });
+  },
+);

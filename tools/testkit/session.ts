@@ -1,5 +1,6 @@
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { mkdirSync, chmodSync, writeFileSync } from 'node:fs';
+import { mkdirSync, chmodSync, readFileSync, writeFileSync } from 'node:fs';
+import { connect } from 'node:net';
 import { join } from 'node:path';
 import { tempDir } from './temp.ts';
 
@@ -130,15 +131,94 @@ export interface VirtualDisplay {
   stop: () => Promise<void>;
 }
 
-/** A virtual X display (Xvfb) for tests of real windows. */
+// Xvfb's own choice of a free number (-displayfd) looks only at the abstract
+// socket names of its network namespace and takes no lock file. A session in
+// a namespace of its own then picks a number another namespace's server
+// already has, replaces that server's socket file and removes it when it
+// stops; the other server, at its next reset, makes its sockets again and
+// never answers the client that comes next. So the kit picks the number
+// itself, as X servers do machine-wide: a lock file held by a live process, or
+// a socket file that answers, means taken. Numbers start above those that
+// desktops and Xvfb's own choice take first.
+const FIRST_DISPLAY = 10;
+const LAST_DISPLAY = 999;
+
+function lockHeld(number: number): boolean {
+  let pid: number;
+  try {
+    pid = Number.parseInt(readFileSync(`/tmp/.X${number}-lock`, 'latin1').trim(), 10);
+  } catch {
+    return false;
+  }
+  if (!(pid > 0)) return true;
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch (error) {
+    return (error as NodeJS.ErrnoException).code === 'EPERM';
+  }
+}
+
+/**
+ * Whether the X server on `path` answers a connection set-up: 'accepted',
+ * 'refused' (it answered no), 'silent' (it took the connection and said
+ * nothing for 10 s, as a server in the state above does), or null when
+ * nothing listens there (yet).
+ */
+function xSetup(path: string): Promise<'accepted' | 'refused' | 'silent' | null> {
+  return new Promise((resolve) => {
+    const socket = connect({ path }, () =>
+      // Little-endian set-up of protocol 11.0, without authorisation.
+      socket.write(Buffer.from([0x6c, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0])),
+    );
+    socket.once('data', (reply) => {
+      socket.destroy();
+      resolve(reply[0] === 1 ? 'accepted' : 'refused');
+    });
+    socket.once('error', () => resolve(null));
+    socket.once('close', () => resolve(null));
+    socket.setTimeout(10_000, () => {
+      resolve('silent');
+      socket.destroy();
+    });
+  });
+}
+
+/** Waits until the server started for `number` answers; false if it ended first. */
+async function xvfbReady(number: number, xvfb: ChildProcess, stderr: () => string) {
+  let ended = false;
+  xvfb.once('exit', () => (ended = true));
+  const until = Date.now() + 120_000;
+  for (;;) {
+    if (ended) return false;
+    if ((await xSetup(`/tmp/.X11-unix/X${number}`)) === 'accepted' && !ended) return true;
+    if (Date.now() > until) {
+      await stopChild(xvfb);
+      throw new Error(`Xvfb :${number} did not answer within 120 s:\n${stderr()}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+/**
+ * A virtual X display (Xvfb) for tests of real windows, on a number no other X
+ * server of the machine holds, in whatever network namespace it runs.
+ */
 export async function startXvfb(): Promise<VirtualDisplay> {
-  const xvfb = spawn(
-    'Xvfb',
-    ['-displayfd', '1', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'],
-    {
-      stdio: ['ignore', 'pipe', 'ignore'],
-    },
-  );
-  const number = await firstLine(xvfb, 'Xvfb');
-  return { display: `:${number}`, stop: () => stopChild(xvfb) };
+  let last = '';
+  for (let number = FIRST_DISPLAY; number <= LAST_DISPLAY; number += 1) {
+    if (lockHeld(number) || (await xSetup(`/tmp/.X11-unix/X${number}`)) !== null) continue;
+    const xvfb = spawn('Xvfb', [`:${number}`, '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let stderr = '';
+    xvfb.stderr?.on('data', (d: Buffer) => (stderr += d.toString()));
+    // Another server took the number between the check and the start
+    // (its lock, or its abstract socket name here): Xvfb ends, try the next.
+    if (await xvfbReady(number, xvfb, () => stderr)) {
+      return { display: `:${number}`, stop: () => stopChild(xvfb) };
+    }
+    last = stderr;
+  }
+  throw new Error(`no free X display number from :${FIRST_DISPLAY} to :${LAST_DISPLAY}:\n${last}`);
 }

@@ -64,6 +64,9 @@ async function call(
 // before; another test may take that port first, and the driver then waits
 // for the program for ever. The program says so on its output.
 const INSPECTOR_PORT_TAKEN = /Failed to start remote inspector server.*Address already in use/;
+// A program that ended at its start (no display, say) leaves the driver
+// waiting for it for ever too: its own words end the wait at once.
+const PROGRAM_ENDED = /erreur au démarrage de VOLDRANE/;
 const SESSION_ATTEMPTS = 3;
 
 /**
@@ -93,7 +96,8 @@ async function openSession(program: WebKitProgram): Promise<Opened> {
   let session: { sessionId: string };
   const abort = new AbortController();
   const watch = setInterval(() => {
-    if (INSPECTOR_PORT_TAKEN.test(driver.output())) abort.abort();
+    if (INSPECTOR_PORT_TAKEN.test(driver.output()) || PROGRAM_ENDED.test(driver.output()))
+      abort.abort();
   }, 100);
   try {
     session = (await call(
