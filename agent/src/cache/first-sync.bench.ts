@@ -57,17 +57,9 @@ const message = (i: number) => ({
     `From: "Dr ${i % 300}" <dr${i % 300}@cabinet.example>\r\nTo: accueil@clinique.example\r\n` +
     `Subject: Compte rendu ${i}\r\nDate: ${new Date(1_700_000_000_000 + i * 60_000).toUTCString()}\r\n` +
     `Message-ID: <cr${i}@cabinet.example>\r\nMIME-Version: 1.0\r\n${body(i)}`,
+  flags: i % 3 ? 'S' : '',
 });
-// The mail is delivered into new/ and taken in by the server, which names
-// the files in cur/ itself as it sets the flags: files written straight into
-// cur/ under names of our own make Dovecot read the whole folder again at
-// each connection's first message read (over a second at 100,000).
-writeMaildir(home.path, 'bench', '', 0);
-for (let i = 0; i < COUNT; i++)
-  writeFileSync(
-    join(home.path, 'bench', 'Maildir', 'new', `${1_700_000_000 + i}.M${i}P1.test`),
-    message(i).source,
-  );
+writeMaildir(home.path, 'bench', '', COUNT, message);
 const dovecot = await startDovecot({
   certFile: server.certFile,
   keyFile: server.keyFile,
@@ -116,14 +108,20 @@ function rawFetch(items: string): Promise<{ ms: number; bytes: number }> {
 }
 
 /**
- * A connection of its own that sends each command once the one before has
- * its tagged OK; answers when each was answered, from the connection's start.
+ * What the server alone takes to answer the agent's first rows, on a fresh
+ * connection as the agent's reader opens one: login, the read-only
+ * selection and the fetch of the newest batch by position, each timed.
  */
-function rawSession(commands: string[]): Promise<number[]> {
+function rawFirstRows(): Promise<{ login: number; examine: number; fetch: number; total: number }> {
   return new Promise((resolve, reject) => {
     const started = performance.now();
     const socket = connect({ host: '127.0.0.1', port: dovecot.imapsPort, ca: [ca.cert] });
-    const answered: number[] = [];
+    const said: number[] = [];
+    const commands = [
+      'a LOGIN bench pw',
+      'b EXAMINE INBOX (CONDSTORE)',
+      `c FETCH ${Math.max(1, COUNT - ENVELOPE_BATCH + 1)}:* ${BULK_ENVELOPE_ITEMS}`,
+    ];
     let buffer = '';
     let greeted = false;
     socket.on('data', (chunk: Buffer) => {
@@ -132,41 +130,25 @@ function rawSession(commands: string[]): Promise<number[]> {
         if (!/^\* OK[^\r\n]*\r\n/.test(buffer)) return;
         greeted = true;
       } else {
-        const tag = `t${answered.length}`;
-        const done = new RegExp(`(^|\r\n)${tag} (OK|NO|BAD)([^\r\n]*)\r\n$`).exec(buffer);
-        if (!done) return;
-        if (done[2] !== 'OK') reject(new Error(`${commands[answered.length]}: ${done[0]}`));
-        answered.push(performance.now() - started);
+        const tag = commands[said.length]![0];
+        if (!new RegExp(`(^|\r\n)${tag} OK[^\r\n]*\r\n$`).test(buffer)) return;
+        said.push(performance.now());
       }
       buffer = '';
-      if (answered.length < commands.length)
-        socket.write(`t${answered.length} ${commands[answered.length]}\r\n`);
+      if (said.length < commands.length) socket.write(`${commands[said.length]}\r\n`);
       else {
         socket.end();
-        resolve(answered);
+        const [login, examine, fetch] = said as [number, number, number];
+        resolve({
+          login: login - started,
+          examine: examine - login,
+          fetch: fetch - examine,
+          total: fetch - started,
+        });
       }
     });
     socket.on('error', reject);
   });
-}
-
-/**
- * What the server alone takes to answer the agent's first rows, on a fresh
- * connection as the agent's reader opens one: login, the read-only
- * selection and the fetch of the newest batch by position, each timed.
- */
-async function rawFirstRows(): Promise<{
-  login: number;
-  examine: number;
-  fetch: number;
-  total: number;
-}> {
-  const [login, examine, fetch] = (await rawSession([
-    'LOGIN bench pw',
-    'EXAMINE INBOX (CONDSTORE)',
-    `FETCH ${Math.max(1, COUNT - ENVELOPE_BATCH + 1)}:* ${BULK_ENVELOPE_ITEMS}`,
-  ])) as [number, number, number];
-  return { login, examine: examine - login, fetch: fetch - examine, total: fetch };
 }
 
 /** What Dovecot says it sent, summed over the sessions that logged out since `from`. */
@@ -480,18 +462,7 @@ const inbox = folderRecord(
   readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] }),
 );
 try {
-  // Dovecot takes the mail in and builds its indexes on the first visit: not
-  // part of any measure. Every message but one in three is then seen.
-  const unseen = Array.from({ length: Math.ceil(COUNT / 3) }, (_, k) => 3 * k + 1);
-  const unsee: string[] = [];
-  for (let k = 0; k < unseen.length; k += 1_000)
-    unsee.push(`STORE ${unseen.slice(k, k + 1_000).join(',')} -FLAGS.SILENT (\\Seen)`);
-  await rawSession([
-    'LOGIN bench pw',
-    'SELECT INBOX',
-    'STORE 1:* +FLAGS.SILENT (\\Seen)',
-    ...unsee,
-  ]);
+  // Dovecot builds its indexes on the first visit: not part of any measure.
   await rawFetch('(FLAGS)');
   if (process.env.BENCH_AGENT_ONLY) {
     console.log(`${COUNT} messages, the agent process alone`);
