@@ -70,13 +70,11 @@ export function uidSet(uids: number[]): string {
 }
 
 /** The bulk reader's follow-up reads of previews lying in another part, for the messages asked. */
-export const bulkPreviewReads = (reader: BulkReader) => (uids: number[], part: string) => {
-  // Several parts' reads are in flight together: each takes its own messages' answers.
-  const these = new Set(uids);
-  return reader.fetch(uidSet(uids), `(UID BODY.PEEK[${part}]<0.${PREVIEW_BYTES}>)`, true, (uid) =>
-    these.has(uid),
-  );
-};
+export const bulkPreviewReads =
+  (reader: BulkReader, asked: ReadonlySet<number>) => (uids: number[], part: string) =>
+    reader.fetch(uidSet(uids), `(UID BODY.PEEK[${part}]<0.${PREVIEW_BYTES}>)`, true, (uid) =>
+      asked.has(uid),
+    );
 
 function addressList(list: { name?: string; address?: string }[] | undefined): string[] {
   return (list ?? []).map((a) => displayAddress(a.name, a.address)).filter(Boolean);
@@ -270,24 +268,21 @@ async function readPreviews(
     list.push({ uid: m.uid, node });
     byPart.set(part, list);
   }
-  // Asked for together: one after the other, each would wait for the server's turn.
-  await Promise.all(
-    [...byPart].map(async ([part, list]) => {
-      const nodes = new Map(list.map((e) => [e.uid, e.node]));
-      try {
-        for (const m of await readParts(
-          list.map((e) => e.uid),
-          part,
-        )) {
-          const node = nodes.get(m.uid);
-          const bytes = partBytes(m, part);
-          if (node && bytes) previews.set(m.uid, previewOfPart(node, bytes));
-        }
-      } catch {
-        // A failed request only costs these messages their preview.
+  for (const [part, list] of byPart) {
+    const nodes = new Map(list.map((e) => [e.uid, e.node]));
+    try {
+      for (const m of await readParts(
+        list.map((e) => e.uid),
+        part,
+      )) {
+        const node = nodes.get(m.uid);
+        const bytes = partBytes(m, part);
+        if (node && bytes) previews.set(m.uid, previewOfPart(node, bytes));
       }
-    }),
-  );
+    } catch {
+      // A failed request only costs these messages their preview.
+    }
+  }
   return previews;
 }
 

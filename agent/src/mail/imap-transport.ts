@@ -398,7 +398,7 @@ export class ImapConnection {
           const fetched = (
             await reader.fetch(uidSet(uids), BULK_ENVELOPE_ITEMS, true, (uid) => wanted.has(uid))
           ).filter((m) => m.envelope);
-          return envelopesFrom(fetched, bulkPreviewReads(reader));
+          return envelopesFrom(fetched, bulkPreviewReads(reader, wanted));
         },
       ),
     );
@@ -425,7 +425,8 @@ export class ImapConnection {
         const fetched = (await reader.fetch(`${from}:*`, BULK_ENVELOPE_ITEMS, false)).filter(
           (m) => m.envelope,
         );
-        const envelopes = await envelopesFrom(fetched, bulkPreviewReads(reader));
+        const asked = new Set(fetched.map((m) => m.uid));
+        const envelopes = await envelopesFrom(fetched, bulkPreviewReads(reader, asked));
         return { uidValidity: box.uidValidity, envelopes };
       }),
     );
