@@ -57,12 +57,7 @@ export interface FolderSyncResult {
   removedMessages: string[];
 }
 
-/** A folder's newest envelopes by position, with the UIDVALIDITY they belong to. */
-export type NewestEnvelopes = Awaited<ReturnType<ImapConnection['fetchNewestEnvelopes']>>;
-
 export interface SyncOptions {
-  /** The folder's newest envelopes, asked for before this sync began (used only by a folder never seen). */
-  newest?: Promise<NewestEnvelopes>;
   /** UIDs moved out or deleted by waiting actions: they must not come back meanwhile. */
   leaving?: () => Set<number>;
   /** UIDs with waiting flag changes: the server's older flags must not overwrite them. */
@@ -184,12 +179,11 @@ export async function syncFolderEnvelopes(
   let earlyValidity: number | null = null;
   if (
     !known &&
-    (options.newest || connection.fetchNewestEnvelopes) &&
+    connection.fetchNewestEnvelopes &&
     cache.syncRowsPage(folder.id, null, 1).length === 0
   ) {
     try {
-      const newest = await (options.newest ??
-        connection.fetchNewestEnvelopes!(folder.path, ENVELOPE_BATCH));
+      const newest = await connection.fetchNewestEnvelopes(folder.path, ENVELOPE_BATCH);
       const envelopes = newest.envelopes.filter((e) => !leaving.has(e.uid)).reverse();
       if (envelopes.length) {
         earlyValidity = newest.uidValidity;

@@ -10,8 +10,6 @@ import {
 import { MailSession } from './mail-session.ts';
 import { isTransient } from './errors.ts';
 import { renameFolder } from '../folders/folder-actions.ts';
-import { MessageTransport } from '../messages/message-transport.ts';
-import { testEnvelope } from '../testing.ts';
 
 test('reconnection waits 5, 15, 30 then 60 s; at least 5 min after an unavailable login', () => {
   const unavailable = Object.assign(new Error('Command failed'), {
@@ -98,9 +96,9 @@ function session(accountId: string, connection: SessionConnection, gate = new Ch
 }
 
 const turn = () => new Promise<void>((resolve) => setImmediate(resolve));
-async function until(check: () => boolean, what = 'condition'): Promise<void> {
+async function until(check: () => boolean): Promise<void> {
   for (let i = 0; i < 10_000 && !check(); i++) await turn();
-  assert.ok(check(), `${what} never met`);
+  assert.ok(check(), 'condition never met');
 }
 
 test('a first synchronisation retries after 15 s, 60 s and 5 min, then stops; resuming starts it again', async () => {
@@ -163,47 +161,6 @@ test('a waiting retry wakes on demand', async () => {
   s.firstSyncResume();
   await until(() => s.firstSyncStatus?.state === 'done');
   assert.equal(statuses.filter((st) => st.state === 'retrying').length, 1);
-  await s.close();
-});
-
-test('a first synchronisation asks for the newest mail while the folder list is on its way, and lists it while the UID walk is held back', async () => {
-  let newestAsked = 0;
-  let releaseWalk!: () => void;
-  const walkHeld = new Promise<void>((resolve) => (releaseWalk = resolve));
-  let walking = false;
-  const base = fakeConnection({ snapshot: async () => {} });
-  const connection = {
-    ...base,
-    fetchNewestEnvelopes: async (path: string, count: number) => {
-      newestAsked++;
-      assert.deepEqual([path, count], ['INBOX', 50]);
-      return { uidValidity: 7, envelopes: [testEnvelope(3), testEnvelope(4)] };
-    },
-    // The folder list is answered only once the newest mail has been asked for.
-    listMailboxes: async () => {
-      await until(() => newestAsked > 0, 'the newest mail asked for before the folder list');
-      return base.listMailboxes();
-    },
-    fetchUidSnapshot: async () => {
-      walking = true;
-      await walkHeld;
-      return { uidValidity: 7, uidNext: 5, uids: [1, 2, 3, 4], flags: {} };
-    },
-    fetchEnvelopes: async (_path: string, uids: number[]) => uids.map((uid) => testEnvelope(uid)),
-  } as SessionConnection;
-  const { session: s } = session('tot', connection);
-  await s.open();
-  await until(() => walking, 'the UID walk begun');
-  const subjects = () =>
-    new MessageTransport(s).listMessages('INBOX', { limit: 50 }).map((m) => m.subject);
-  assert.deepEqual(subjects(), ['Compte rendu 4', 'Compte rendu 3']);
-  releaseWalk();
-  await until(() => s.firstSyncStatus?.state === 'done');
-  assert.deepEqual(
-    subjects(),
-    [4, 3, 2, 1].map((uid) => `Compte rendu ${uid}`),
-  );
-  assert.equal(newestAsked, 1);
   await s.close();
 });
 

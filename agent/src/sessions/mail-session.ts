@@ -1,11 +1,7 @@
 import { OfflineCache } from '../cache/offline-cache.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from '../messages/summaries.ts';
 import { DeferredQueue } from '../deferred/deferred-actions.ts';
-import {
-  ENVELOPE_BATCH,
-  syncFolderEnvelopes,
-  type NewestEnvelopes,
-} from '../cache/envelope-sync.ts';
+import { syncFolderEnvelopes } from '../cache/envelope-sync.ts';
 import { storeFetchedBody } from '../cache/bodies.ts';
 import { SearchTextCache } from '../messages/search-text.ts';
 import { AccountIndex, INDEX_START_MS } from '../search/account-index.ts';
@@ -40,8 +36,6 @@ import {
 const PREFIX = '[voldrane-ingest-agent]';
 /** Listings of the folders one synchronisation asks for while folders keep changing here. */
 const TREE_LISTING_ATTEMPTS = 3;
-/** The inbox's name on every IMAP server, known before the folder list. */
-const EARLY_INBOX_PATH = 'INBOX';
 
 /** One open mail account: its connection, cache, folder tree and background work. */
 export class MailSession {
@@ -67,8 +61,6 @@ export class MailSession {
   #firstSyncStatus: FirstSyncStatus | null = null;
   #firstSyncWake: (() => void) | null = null;
   #firstSyncRunning: Promise<void> | null = null;
-  /** The inbox's newest mail, asked for as the account first connects; taken once by its first sync. */
-  #earlyNewest: { connection: SessionConnection; answer: Promise<NewestEnvelopes> } | null = null;
   #quota: { at: number; answer: Promise<Quota | null> } | null = null;
   #smtpSize: number | null | undefined;
   #sender: Sender | null = null;
@@ -191,13 +183,6 @@ export class MailSession {
       this.#startPeriodicCheck();
       this.#scheduleReconnect(0, error);
       return;
-    }
-    // The first synchronisation begins with the inbox's newest mail: asked for
-    // now, on a connection of its own, while the folder list is on its way.
-    if (connection.fetchNewestEnvelopes) {
-      const answer = connection.fetchNewestEnvelopes(EARLY_INBOX_PATH, ENVELOPE_BATCH);
-      answer.catch(() => undefined);
-      this.#earlyNewest = { connection, answer };
     }
     try {
       this.tree = await new FolderSynchronizer(
@@ -454,15 +439,7 @@ export class MailSession {
     const tagsNow = JSON.stringify(customTags ?? null);
     const tagsBefore = this.#tagsAtLastSync.get(folder.id);
     this.#tagsAtLastSync.set(folder.id, tagsNow);
-    const early = this.#earlyNewest;
-    this.#earlyNewest = null;
     const result = await syncFolderEnvelopes(connection, this.cache, folder, onProgress, {
-      newest:
-        early?.connection === connection &&
-        folder.specialUse === 'inbox' &&
-        folder.path.toUpperCase() === EARLY_INBOX_PATH
-          ? early.answer
-          : undefined,
       customTags,
       allFlags: tagsBefore !== undefined && tagsBefore !== tagsNow,
       leaving: () => this.queue.leavingUids(folder.id),
