@@ -5,6 +5,9 @@
 //   node agent/src/cache/first-sync.bench.ts [messages]
 // With BENCH_FIGURES=file its figures are also appended there, for
 // scripts/mail-speed.bench.ts, which prints them beside the window's.
+// BENCH_AGENT_ONLY=1 measures the agent process alone (no raw fetches, no
+// mbsync, no synchronisation in this process); BENCH_FIRST_ROWS_ONLY=1 stops
+// the agent's measures once its first rows are listed.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -24,7 +27,8 @@ import { folderRecord, readNamespaces } from '../folders/folder-tree.ts';
 import { ImapConnection } from '../mail/imap-transport.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import { diskStores, keyedAgentEnv, startAgent } from '../testing.ts';
-import { syncFolderEnvelopes } from './envelope-sync.ts';
+import { BULK_ENVELOPE_ITEMS } from '../mail/imap-envelopes.ts';
+import { ENVELOPE_BATCH, syncFolderEnvelopes } from './envelope-sync.ts';
 import { OfflineCache } from './offline-cache.ts';
 
 const COUNT = Number(process.argv[2] ?? 10_000);
@@ -97,6 +101,50 @@ function rawFetch(items: string): Promise<{ ms: number; bytes: number }> {
         buffer = '';
         started = performance.now();
         send(`c UID FETCH 1:* ${items}`);
+      }
+    });
+    socket.on('error', reject);
+  });
+}
+
+/**
+ * What the server alone takes to answer the agent's first rows, on a fresh
+ * connection as the agent's reader opens one: login, the read-only
+ * selection and the fetch of the newest batch by position, each timed.
+ */
+function rawFirstRows(): Promise<{ login: number; examine: number; fetch: number; total: number }> {
+  return new Promise((resolve, reject) => {
+    const started = performance.now();
+    const socket = connect({ host: '127.0.0.1', port: dovecot.imapsPort, ca: [ca.cert] });
+    const said: number[] = [];
+    const commands = [
+      'a LOGIN bench pw',
+      'b EXAMINE INBOX (CONDSTORE)',
+      `c FETCH ${Math.max(1, COUNT - ENVELOPE_BATCH + 1)}:* ${BULK_ENVELOPE_ITEMS}`,
+    ];
+    let buffer = '';
+    let greeted = false;
+    socket.on('data', (chunk: Buffer) => {
+      buffer = (buffer + chunk.toString('latin1')).slice(-4_000);
+      if (!greeted) {
+        if (!/^\* OK[^\r\n]*\r\n/.test(buffer)) return;
+        greeted = true;
+      } else {
+        const tag = commands[said.length]![0];
+        if (!new RegExp(`(^|\r\n)${tag} OK[^\r\n]*\r\n$`).test(buffer)) return;
+        said.push(performance.now());
+      }
+      buffer = '';
+      if (said.length < commands.length) socket.write(`${commands[said.length]}\r\n`);
+      else {
+        socket.end();
+        const [login, examine, fetch] = said as [number, number, number];
+        resolve({
+          login: login - started,
+          examine: examine - login,
+          fetch: fetch - examine,
+          total: fetch - started,
+        });
       }
     });
     socket.on('error', reject);
@@ -205,6 +253,8 @@ async function agentMeasures(): Promise<string[]> {
   const data = tempDir('voldrane-first-sync-agent-');
   // BENCH_HEAP_DIR=folder: a heap snapshot of the agent at rest, written there.
   const heapDir = process.env.BENCH_HEAP_DIR;
+  // BENCH_AGENT_PROFILE=folder: a processor profile of the whole agent, written there as it ends.
+  const profileDir = process.env.BENCH_AGENT_PROFILE;
   // BENCH_AGENT_TRACE=file: the agent's own timing of each call and of its
   // blocked loop, written there, to set against the times seen from here.
   const traceFile = process.env.BENCH_AGENT_TRACE;
@@ -214,6 +264,7 @@ async function agentMeasures(): Promise<string[]> {
     ...(heapDir
       ? { NODE_OPTIONS: `--heapsnapshot-signal=SIGUSR2 --diagnostic-dir=${heapDir}` }
       : {}),
+    ...(profileDir ? { NODE_OPTIONS: `--cpu-prof --cpu-prof-dir=${profileDir}` } : {}),
   });
   let id = 0;
   // Replies are caught as their line arrives (the test helper polls, which
@@ -241,6 +292,11 @@ async function agentMeasures(): Promise<string[]> {
   try {
     agent.write(`${randomBytes(32).toString('hex')}\n`);
     const { ref } = (await call('setSecret', { value: 'pw' })) as { ref: string };
+    // The reference for the first rows: the server's own time for what
+    // they need, on a fresh connection, just before the account is added.
+    const raw = await rawFirstRows();
+    const rawLine = `server alone, the same first rows on a fresh connection: ${Math.round(raw.total)} ms (login ${Math.round(raw.login)}, EXAMINE ${Math.round(raw.examine)}, FETCH of the newest ${ENVELOPE_BATCH} ${Math.round(raw.fetch)})`;
+    recordFigure({ key: `rawFirstRows.${COUNT}`, value: raw.total, unit: 'ms' });
     const started = performance.now();
     // The peak of the synchronisation alone, and of everything until the
     // agent rests: the search texts are read after the last envelope.
@@ -269,20 +325,36 @@ async function agentMeasures(): Promise<string[]> {
       username: 'bench',
       passwordSecretRef: ref,
     });
+    const addedMs = performance.now() - started;
     // The first rows a user sees: the list's first page full after addAccount.
     let firstRowsMs = NaN;
+    // What each listing answered until then: when, after how long, how many rows.
+    const polls: string[] = [];
     for (;;) {
+      const asked = performance.now();
       const rows = (await call('listMessages', {
         accountId: 'bench',
         folder: 'INBOX',
         options: { limit: 50 },
       }).catch(() => [])) as unknown[];
+      const now = performance.now();
+      if (polls.length < 400 && (polls.length === 0 || now - asked > 50 || rows.length))
+        polls.push(`${Math.round(asked - started)}+${Math.round(now - asked)}ms:${rows.length}`);
       if (rows.length >= Math.min(50, COUNT)) {
         firstRowsMs = performance.now() - started;
         break;
       }
       if (performance.now() - started > 600_000) break;
       await new Promise((r) => setTimeout(r, 20));
+    }
+    if (process.env.BENCH_FIRST_ROWS_ONLY) {
+      clearInterval(sampler);
+      return [
+        `agent process, addAccount answered after ${Math.round(addedMs)} ms`,
+        `agent process, first 50 rows listed ${Math.round(firstRowsMs)} ms after addAccount`,
+        rawLine,
+        `listings until then (asked at + answered in: rows): ${polls.slice(0, 12).join(' ')}${polls.length > 12 ? ` … ${polls.slice(-3).join(' ')}` : ''}`,
+      ];
     }
     for (;;) {
       const status = ((await call('firstSyncStatuses', {})) as Record<string, { state: string }>)
@@ -302,7 +374,10 @@ async function agentMeasures(): Promise<string[]> {
     recordFigure({ key: `agent.peak.${COUNT}`, value: peak, unit: 'MiB' });
     const lines = [
       `agent process, first synchronisation ${Math.round(syncMs)} ms, peak ${Math.round(peak)} MiB`,
+      `agent process, addAccount answered after ${Math.round(addedMs)} ms`,
       `agent process, first 50 rows listed ${Math.round(firstRowsMs)} ms after addAccount`,
+      rawLine,
+      `listings until then (asked at + answered in: rows): ${polls.slice(0, 12).join(' ')}${polls.length > 12 ? ` … ${polls.slice(-3).join(' ')}` : ''}`,
       `agent listMessages 50 rows: ${await medianOf(30, () => list(50), 'list50')}`,
       `agent listMessages 500 rows: ${await medianOf(20, () => list(500), 'list500')}`,
       `agent first search (builds its index): ${await medianOf(1, () => search({ subject: 'introuvable' }))}`,
@@ -357,6 +432,11 @@ async function agentMeasures(): Promise<string[]> {
     }
     return lines;
   } finally {
+    if (profileDir) {
+      // The profile is written as the agent ends of itself.
+      agent.endInput();
+      await Promise.race([agent.exited(), new Promise((r) => setTimeout(r, 60_000))]);
+    }
     if (traceFile) writeFileSync(traceFile, agent.stderr());
     agent.kill();
     data.remove();
@@ -384,131 +464,137 @@ const inbox = folderRecord(
 try {
   // Dovecot builds its indexes on the first visit: not part of any measure.
   await rawFetch('(FLAGS)');
-  const headers = await rawFetch('(ENVELOPE BODYSTRUCTURE FLAGS INTERNALDATE RFC822.SIZE)');
-  const whole = await rawFetch('(BODY.PEEK[])');
-  const { ms: mbsyncMs, peakMiB: mbsyncPeak } = await mbsync();
-  const logFrom = logLength();
-  let firstRows = 0;
-  let peakRss = process.memoryUsage().rss;
-  const sampler = setInterval(() => {
-    peakRss = Math.max(peakRss, process.memoryUsage().rss);
-  }, 20);
-  // BENCH_PROFILE=file.cpuprofile: a CPU profile of the synchronisation alone.
-  const profiler = process.env.BENCH_PROFILE ? new Session() : null;
-  if (profiler) {
-    profiler.connect();
-    await profiler.post('Profiler.enable');
-    await profiler.post('Profiler.start');
-  }
-  // Processor time too: on a shared machine the wall clock also counts the others' work.
-  const cpuBefore = process.cpuUsage();
-  const started = performance.now();
-  const steps: string[] = [];
-  const step = async <T>(name: string, work: Promise<T>): Promise<T> => {
-    const from = performance.now() - started;
-    const answer = await work;
-    steps.push(`${name} ${Math.round(from)}→${Math.round(performance.now() - started)} ms`);
-    return answer;
-  };
-  const timed = {
-    fetchNewestEnvelopes: (path: string, count: number) =>
-      step('newest envelopes', connection.fetchNewestEnvelopes(path, count)),
-    fetchUidSnapshot: (path: string, known?: { uidValidity?: number; highestModseq?: string }) =>
-      step('UID walk', connection.fetchUidSnapshot(path, known)),
-    fetchEnvelopes: (path: string, uids: number[]) => connection.fetchEnvelopes(path, uids),
-    fetchBody: (path: string, uid: number) => connection.fetchBody(path, uid),
-  };
-  const result = await syncFolderEnvelopes(timed, cache, inbox, () => {
-    if (!firstRows) firstRows = performance.now() - started;
-  });
-  const sync = performance.now() - started;
-  const cpuUsed = process.cpuUsage(cpuBefore);
-  const syncCpu = (cpuUsed.user + cpuUsed.system) / 1000;
-  if (profiler) {
-    const { profile } = await profiler.post('Profiler.stop');
-    writeFileSync(process.env.BENCH_PROFILE!, JSON.stringify(profile));
-  }
-  clearInterval(sampler);
-  const withPreview = cache.db.get<{ n: number }>(
-    'SELECT count(*) AS n FROM messages WHERE preview IS NOT NULL',
-  )!.n;
-  cache.db.db.pragma('wal_checkpoint(TRUNCATE)');
-  const cacheBytes = fileBytes(disk.offlineFile) + fileBytes(`${disk.offlineFile}-wal`);
-  const pagesOf = (name: string) =>
-    cache.db.get<{ n: number }>('SELECT sum(pgsize) AS n FROM dbstat WHERE name = ?', name)?.n ?? 0;
-  const listIndexBytes = pagesOf('messages_list');
-  const tableBytes = pagesOf('messages');
-  // Every index of the messages table, largest first: what each costs the sync.
-  const indexSizes = cache.db
-    .all<{ name: string; n: number }>(
-      `SELECT d.name, sum(d.pgsize) AS n FROM dbstat AS d
-         JOIN sqlite_master AS m ON m.name = d.name AND m.type = 'index' AND m.tbl_name = 'messages'
-       GROUP BY d.name ORDER BY n DESC`,
-    )
-    .map((r) => `${r.name} ${(r.n / 1e6).toFixed(1)} MB`)
-    .join(', ');
-  // The reference for the agent's searches: the store's own scan of the same
-  // table, newest first, without folding (what a plain LIKE query costs).
-  const likeScan = async (column: string, text: string, key: string) =>
-    medianOf(
-      20,
-      async () =>
-        cache.db.all(
-          `SELECT id FROM messages WHERE ${column} LIKE ? ORDER BY date DESC, id DESC LIMIT 50`,
-          `%${text}%`,
-        ),
-      key,
+  if (process.env.BENCH_AGENT_ONLY) {
+    console.log(`${COUNT} messages, the agent process alone`);
+    for (const text of await agentMeasures()) console.log(text);
+  } else {
+    const headers = await rawFetch('(ENVELOPE BODYSTRUCTURE FLAGS INTERNALDATE RFC822.SIZE)');
+    const whole = await rawFetch('(BODY.PEEK[])');
+    const { ms: mbsyncMs, peakMiB: mbsyncPeak } = await mbsync();
+    const logFrom = logLength();
+    let firstRows = 0;
+    let peakRss = process.memoryUsage().rss;
+    const sampler = setInterval(() => {
+      peakRss = Math.max(peakRss, process.memoryUsage().rss);
+    }, 20);
+    // BENCH_PROFILE=file.cpuprofile: a CPU profile of the synchronisation alone.
+    const profiler = process.env.BENCH_PROFILE ? new Session() : null;
+    if (profiler) {
+      profiler.connect();
+      await profiler.post('Profiler.enable');
+      await profiler.post('Profiler.start');
+    }
+    // Processor time too: on a shared machine the wall clock also counts the others' work.
+    const cpuBefore = process.cpuUsage();
+    const started = performance.now();
+    const steps: string[] = [];
+    const step = async <T>(name: string, work: Promise<T>): Promise<T> => {
+      const from = performance.now() - started;
+      const answer = await work;
+      steps.push(`${name} ${Math.round(from)}→${Math.round(performance.now() - started)} ms`);
+      return answer;
+    };
+    const timed = {
+      fetchNewestEnvelopes: (path: string, count: number) =>
+        step('newest envelopes', connection.fetchNewestEnvelopes(path, count)),
+      fetchUidSnapshot: (path: string, known?: { uidValidity?: number; highestModseq?: string }) =>
+        step('UID walk', connection.fetchUidSnapshot(path, known)),
+      fetchEnvelopes: (path: string, uids: number[]) => connection.fetchEnvelopes(path, uids),
+      fetchBody: (path: string, uid: number) => connection.fetchBody(path, uid),
+    };
+    const result = await syncFolderEnvelopes(timed, cache, inbox, () => {
+      if (!firstRows) firstRows = performance.now() - started;
+    });
+    const sync = performance.now() - started;
+    const cpuUsed = process.cpuUsage(cpuBefore);
+    const syncCpu = (cpuUsed.user + cpuUsed.system) / 1000;
+    if (profiler) {
+      const { profile } = await profiler.post('Profiler.stop');
+      writeFileSync(process.env.BENCH_PROFILE!, JSON.stringify(profile));
+    }
+    clearInterval(sampler);
+    const withPreview = cache.db.get<{ n: number }>(
+      'SELECT count(*) AS n FROM messages WHERE preview IS NOT NULL',
+    )!.n;
+    cache.db.db.pragma('wal_checkpoint(TRUNCATE)');
+    const cacheBytes = fileBytes(disk.offlineFile) + fileBytes(`${disk.offlineFile}-wal`);
+    const pagesOf = (name: string) =>
+      cache.db.get<{ n: number }>('SELECT sum(pgsize) AS n FROM dbstat WHERE name = ?', name)?.n ??
+      0;
+    const listIndexBytes = pagesOf('messages_list');
+    const tableBytes = pagesOf('messages');
+    // Every index of the messages table, largest first: what each costs the sync.
+    const indexSizes = cache.db
+      .all<{ name: string; n: number }>(
+        `SELECT d.name, sum(d.pgsize) AS n FROM dbstat AS d
+           JOIN sqlite_master AS m ON m.name = d.name AND m.type = 'index' AND m.tbl_name = 'messages'
+         GROUP BY d.name ORDER BY n DESC`,
+      )
+      .map((r) => `${r.name} ${(r.n / 1e6).toFixed(1)} MB`)
+      .join(', ');
+    // The reference for the agent's searches: the store's own scan of the same
+    // table, newest first, without folding (what a plain LIKE query costs).
+    const likeScan = async (column: string, text: string, key: string) =>
+      medianOf(
+        20,
+        async () =>
+          cache.db.all(
+            `SELECT id FROM messages WHERE ${column} LIKE ? ORDER BY date DESC, id DESC LIMIT 50`,
+            `%${text}%`,
+          ),
+        key,
+      );
+    const likeSubject = await likeScan('subject', `Compte rendu ${COUNT - 7}`, 'likeSubject');
+    const likeSender = await likeScan('from_json', 'dr42@', 'likeSender');
+    const likeWord = await likeScan('preview', 'introuvable', 'likeWord');
+    const maildirBytes = bytesUnder(join(home.path, 'bench', 'Maildir'));
+    await connection.close();
+    // Dovecot writes its counters as the sessions end.
+    await new Promise((r) => setTimeout(r, 500));
+    const sent = bytesSent(logFrom);
+    const line = (name: string, ms: number, extra = '') =>
+      console.log(`${name.padEnd(36)} ${Math.round(ms).toString().padStart(7)} ms ${extra}`);
+    console.log(`${COUNT} messages`);
+    line('raw fetch of what a row needs', headers.ms, `(${(headers.bytes / 1e6).toFixed(1)} MB)`);
+    line('raw fetch of whole messages', whole.ms, `(${(whole.bytes / 1e6).toFixed(1)} MB)`);
+    line('mbsync, FSync no', mbsyncMs, `(peak ${Math.round(mbsyncPeak)} MiB)`);
+    line(
+      'first synchronisation',
+      sync,
+      `(${result.added} added, ${withPreview} with a preview, ${(sent / 1e6).toFixed(1)} MB sent by the server; processor ${Math.round(syncCpu)} ms)`,
     );
-  const likeSubject = await likeScan('subject', `Compte rendu ${COUNT - 7}`, 'likeSubject');
-  const likeSender = await likeScan('from_json', 'dr42@', 'likeSender');
-  const likeWord = await likeScan('preview', 'introuvable', 'likeWord');
-  const maildirBytes = bytesUnder(join(home.path, 'bench', 'Maildir'));
-  await connection.close();
-  // Dovecot writes its counters as the sessions end.
-  await new Promise((r) => setTimeout(r, 500));
-  const sent = bytesSent(logFrom);
-  const line = (name: string, ms: number, extra = '') =>
-    console.log(`${name.padEnd(36)} ${Math.round(ms).toString().padStart(7)} ms ${extra}`);
-  console.log(`${COUNT} messages`);
-  line('raw fetch of what a row needs', headers.ms, `(${(headers.bytes / 1e6).toFixed(1)} MB)`);
-  line('raw fetch of whole messages', whole.ms, `(${(whole.bytes / 1e6).toFixed(1)} MB)`);
-  line('mbsync, FSync no', mbsyncMs, `(peak ${Math.round(mbsyncPeak)} MiB)`);
-  line(
-    'first synchronisation',
-    sync,
-    `(${result.added} added, ${withPreview} with a preview, ${(sent / 1e6).toFixed(1)} MB sent by the server; processor ${Math.round(syncCpu)} ms)`,
-  );
-  line('first rows stored', firstRows, `(${steps.join(', ')})`);
-  line(
-    'cache on disk',
-    0,
-    `${(cacheBytes / 1e6).toFixed(1)} MB: messages ${(tableBytes / 1e6).toFixed(1)} MB, list index ${(listIndexBytes / 1e6).toFixed(1)} MB (the Maildir of the same mail: ${(maildirBytes / 1e6).toFixed(1)} MB)`,
-  );
-  line('indexes of the messages table', 0, indexSizes);
-  line('LIKE scan by subject (reference)', 0, likeSubject);
-  line('LIKE scan by sender (reference)', 0, likeSender);
-  line('LIKE scan of the previews (reference)', 0, likeWord);
-  line('peak memory of this process', 0, `${Math.round(peakRss / 2 ** 20)} MiB`);
-  line('ratio to mbsync', 0, `${(sync / mbsyncMs).toFixed(1)}×`);
-  line('ratio to the raw whole fetch', 0, `${(sync / whole.ms).toFixed(1)}×`);
-  const figures: [string, number, string][] = [
-    ['rawHeaders', headers.ms, 'ms'],
-    ['rawHeaders.bytes', headers.bytes / 1e6, 'MB'],
-    ['rawWhole', whole.ms, 'ms'],
-    ['rawWhole.bytes', whole.bytes / 1e6, 'MB'],
-    ['mbsync', mbsyncMs, 'ms'],
-    ['mbsync.peak', mbsyncPeak, 'MiB'],
-    ['firstSync', sync, 'ms'],
-    ['firstSync.cpu', syncCpu, 'ms'],
-    ['firstRows', firstRows, 'ms'],
-    ['sent', sent / 1e6, 'MB'],
-    ['cache', cacheBytes / 1e6, 'MB'],
-    ['cache.listIndex', listIndexBytes / 1e6, 'MB'],
-    ['cache.messages', tableBytes / 1e6, 'MB'],
-    ['maildir', maildirBytes / 1e6, 'MB'],
-  ];
-  for (const [key, value, unit] of figures) recordFigure({ key: `${key}.${COUNT}`, value, unit });
-  for (const text of await agentMeasures()) console.log(text);
+    line('first rows stored', firstRows, `(${steps.join(', ')})`);
+    line(
+      'cache on disk',
+      0,
+      `${(cacheBytes / 1e6).toFixed(1)} MB: messages ${(tableBytes / 1e6).toFixed(1)} MB, list index ${(listIndexBytes / 1e6).toFixed(1)} MB (the Maildir of the same mail: ${(maildirBytes / 1e6).toFixed(1)} MB)`,
+    );
+    line('indexes of the messages table', 0, indexSizes);
+    line('LIKE scan by subject (reference)', 0, likeSubject);
+    line('LIKE scan by sender (reference)', 0, likeSender);
+    line('LIKE scan of the previews (reference)', 0, likeWord);
+    line('peak memory of this process', 0, `${Math.round(peakRss / 2 ** 20)} MiB`);
+    line('ratio to mbsync', 0, `${(sync / mbsyncMs).toFixed(1)}×`);
+    line('ratio to the raw whole fetch', 0, `${(sync / whole.ms).toFixed(1)}×`);
+    const figures: [string, number, string][] = [
+      ['rawHeaders', headers.ms, 'ms'],
+      ['rawHeaders.bytes', headers.bytes / 1e6, 'MB'],
+      ['rawWhole', whole.ms, 'ms'],
+      ['rawWhole.bytes', whole.bytes / 1e6, 'MB'],
+      ['mbsync', mbsyncMs, 'ms'],
+      ['mbsync.peak', mbsyncPeak, 'MiB'],
+      ['firstSync', sync, 'ms'],
+      ['firstSync.cpu', syncCpu, 'ms'],
+      ['firstRows', firstRows, 'ms'],
+      ['sent', sent / 1e6, 'MB'],
+      ['cache', cacheBytes / 1e6, 'MB'],
+      ['cache.listIndex', listIndexBytes / 1e6, 'MB'],
+      ['cache.messages', tableBytes / 1e6, 'MB'],
+      ['maildir', maildirBytes / 1e6, 'MB'],
+    ];
+    for (const [key, value, unit] of figures) recordFigure({ key: `${key}.${COUNT}`, value, unit });
+    for (const text of await agentMeasures()) console.log(text);
+  }
 } finally {
   await connection.close().catch(() => undefined);
   disk.stores.close();
