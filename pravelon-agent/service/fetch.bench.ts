@@ -5,12 +5,14 @@
 // imapflow fetch that stores nothing, memory at the start, peak and end, the
 // first review's time, and how long a health call to the agent's API waits
 // while the mail is stored and while the review is built, with the review's
-// longest stretch between two pauses (wall and processor time).
+// longest stretch between two pauses (wall and processor time). With
+// BENCH_FIGURES=file the figures are also appended there, for
+// scripts/mail-speed.bench.ts.
 import { once } from 'node:events';
 import { Worker } from 'node:worker_threads';
 import { ImapFlow } from 'imapflow';
 import { Folders } from '@voldrane/pravelon-store';
-import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
+import { makeTestCA, recordFigure, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
 import { syncFolder } from '@voldrane/pravelon-ingestion';
 import { trustAuthority } from '@voldrane/pravelon-ingestion/test-mailbox';
 import { createAgentServer } from '../app/api/server.ts';
@@ -159,6 +161,7 @@ try {
     await client.logout();
     const s = (performance.now() - started) / 1000;
     plainRate = n / s;
+    recordFigure({ key: `pravelon.plainRate.${count}`, value: plainRate, unit: 'msg/s' });
     console.log(
       `imapflow seul    : ${n} messages, ${plainRate.toFixed(0)} msg/s, RSS max ${mib(peak())} (référence)`,
     );
@@ -206,11 +209,21 @@ try {
     const s = (performance.now() - started) / 1000;
     const rate = report.stored / s;
     const intakeWait = await waits.take();
+    const rssPeak = peak();
+    const rssEnd = process.memoryUsage().rss;
+    recordFigure({ key: `pravelon.intakeRate.${count}`, value: rate, unit: 'msg/s' });
+    recordFigure({
+      key: `pravelon.intakeGrowth.${count}`,
+      value: (rssPeak - rssBefore) / 1048576,
+      unit: 'MiB',
+      note: `RSS ${[rssBefore, rssPeak, rssEnd].map((b) => (b / 1048576).toFixed(0)).join(' → ')} MiB`,
+    });
+    recordFigure({ key: `pravelon.intakeWait.${count}`, value: intakeWait.max, unit: 'ms' });
     console.log(
       `relève chiffrée  : ${report.stored} messages, ${rate.toFixed(0)} msg/s = 1/${(plainRate / rate).toFixed(1)} d'imapflow seul (but : au moins 1/5)`,
     );
     console.log(
-      `mémoire          : RSS ${mib(rssBefore)} au début → max ${mib(peak())} → ${mib(process.memoryUsage().rss)} à la fin (par quart : ${quarters()}) (but : plate)`,
+      `mémoire          : RSS ${mib(rssBefore)} au début → max ${mib(rssPeak)} → ${mib(rssEnd)} à la fin (par quart : ${quarters()}) (but : plate)`,
     );
     console.log(
       `appel /api/health pendant la relève : attente max ${intakeWait.max.toFixed(0)} ms, médiane ${intakeWait.median.toFixed(0)} ms sur ${intakeWait.n} appels, ${intakeWait.failed} en échec (but : ≤ 100 ms)`,
@@ -223,6 +236,13 @@ try {
     const reviewMs = performance.now() - reviewStarted;
     endStretch();
     const reviewWait = await waits.take();
+    recordFigure({ key: `pravelon.review.${count}`, value: reviewMs, unit: 'ms' });
+    recordFigure({
+      key: `pravelon.reviewWait.${count}`,
+      value: reviewWait.max,
+      unit: 'ms',
+      note: `longest step ${longestStretch.toFixed(0)} ms, ${longestStretchCpu.toFixed(0)} ms of it the thread's own processor time`,
+    });
     console.log(
       `première revue   : ${items.length} entrées en ${reviewMs.toFixed(0)} ms (but : ≤ 2000 ms), RSS max ${mib(reviewPeak())} → ${mib(process.memoryUsage().rss)} à la fin`,
     );
@@ -235,8 +255,10 @@ try {
     const afresh = new AgentService(t.store, { journal: () => {} }).review(t.accountId, {
       by: 'sender',
     });
+    const afreshMs = performance.now() - afreshStarted;
+    recordFigure({ key: `pravelon.reviewAtOnce.${count}`, value: afreshMs, unit: 'ms' });
     console.log(
-      `revue d'un coup  : ${afresh.length} entrées en ${(performance.now() - afreshStarted).toFixed(0)} ms, sans rien de tenu à jour (référence ; la boucle est bloquée tout ce temps)`,
+      `revue d'un coup  : ${afresh.length} entrées en ${afreshMs.toFixed(0)} ms, sans rien de tenu à jour (référence ; la boucle est bloquée tout ce temps)`,
     );
   } finally {
     await api.close();
