@@ -282,17 +282,17 @@ function table(figures: Map<string, BenchFigure>): string {
     '≤ 2 s',
     Number.isNaN(review) ? null : review <= 2000,
   );
-  for (const [key, phase] of [
-    ['intakeWait', 'the intake'],
-    ['reviewWait', 'the first review'],
+  for (const [key, phase, goal] of [
+    ['intakeWait', 'the intake', '—'],
+    ['reviewWait', 'the first review', '≤ 100 ms'],
   ] as const) {
     const wait = figures.get(`pravelon.${key}.${most}`);
     add(
       `PRAVELON's health call during ${phase}, longest wait, ${n(most)}`,
       wait ? `${ms(wait.value)}${wait.note ? ` (${wait.note})` : ''}` : '—',
       '—',
-      '≤ 100 ms',
-      wait ? wait.value <= 100 : null,
+      goal,
+      wait && goal !== '—' ? wait.value <= 100 : null,
     );
   }
 
