@@ -192,6 +192,32 @@ test('a re-render while the user types keeps the focus and the caret', () => {
   assert.equal(dom.document.activeElement?.getAttribute('data-action'), 'send');
 });
 
+test('a field redrawn while its text is selected keeps the selection, so typing replaces it', () => {
+  const { dom, host, app } = setup(false);
+  const editor = (note: string) =>
+    `<form data-role="folder-editor"><input name="name" value="Échos"><p>${note}</p></form>`;
+  const cases: [string, number, number, 'forward' | 'backward'][] = [
+    ['the whole name', 0, 5, 'forward'],
+    ['the caret at the end', 5, 5, 'forward'],
+    ['a part, taken backwards', 1, 3, 'backward'],
+  ];
+  for (const [what, start, end, direction] of cases) {
+    host.innerHTML = editor(`before ${what}`);
+    const input = app.querySelector('input') as HTMLInputElement;
+    input.focus();
+    input.setSelectionRange(start, end, direction);
+    host.innerHTML = editor(`after ${what}`);
+    const after = app.querySelector('input') as HTMLInputElement;
+    assert.notEqual(after, input, `${what}: the field is a new node`);
+    assert.equal(dom.document.activeElement, after, what);
+    assert.deepEqual(
+      [after.selectionStart, after.selectionEnd, after.selectionDirection],
+      [start, end, direction],
+      what,
+    );
+  }
+});
+
 test('typed text survives redraws until the model gives the field another value', () => {
   const { host, app } = setup(false);
   const field = (value: string, extra = '') =>

@@ -383,6 +383,42 @@ function fieldState(field: Element, drawnMarkup: WeakMap<Element, string>): Type
   return drawn === undefined ? null : { key: '', drawn, now: field.innerHTML };
 }
 
+interface TextSelection {
+  start: number;
+  end: number;
+  direction: 'forward' | 'backward' | 'none';
+}
+
+/** The selection in a text field, or null for anything else. */
+function textSelection(element: Element | null): TextSelection | null {
+  const field = element as HTMLInputElement | null;
+  if (!field || (field.tagName !== 'INPUT' && field.tagName !== 'TEXTAREA')) return null;
+  try {
+    if (field.selectionStart === null || field.selectionEnd === null) return null;
+    return {
+      start: field.selectionStart,
+      end: field.selectionEnd,
+      direction: field.selectionDirection ?? 'none',
+    };
+  } catch {
+    // Inputs without a text selection (check boxes, numbers…).
+    return null;
+  }
+}
+
+function restoreTextSelection(element: Element, selection: TextSelection): void {
+  if (element.tagName !== 'INPUT' && element.tagName !== 'TEXTAREA') return;
+  try {
+    (element as HTMLInputElement).setSelectionRange(
+      selection.start,
+      selection.end,
+      selection.direction,
+    );
+  } catch {
+    // The new field takes no text selection.
+  }
+}
+
 /** Keys that find "the same" field after a redraw, counting twins in order. */
 function fieldKeys(element: HTMLElement): Map<Element, string> {
   const keys = new Map<Element, string>();
@@ -643,6 +679,7 @@ export function createRenderHost(
     const active = doc.activeElement;
     const focused =
       active && active !== element && element.contains(active) ? focusSelector(active) : null;
+    const selected = focused ? textSelection(active) : null;
     const autofocusBefore = element.querySelector('[autofocus]');
     const autofocusKey = autofocusBefore ? focusSelector(autofocusBefore) : null;
     change();
@@ -655,7 +692,11 @@ export function createRenderHost(
     const now = doc.activeElement;
     if (now && now !== element && element.contains(now) && now !== active) return;
     if (now === active && active?.isConnected) return;
-    element.querySelector<HTMLElement>(focused)?.focus({ preventScroll: true });
+    const target = element.querySelector<HTMLElement>(focused);
+    target?.focus({ preventScroll: true });
+    // The new field would put the caret at its start: text typed next, or
+    // typed over a whole selection, would land there.
+    if (target && selected) restoreTextSelection(target, selected);
   };
 
   const listen = (
