@@ -5,6 +5,7 @@ declare module 'hoodiecrow-imap' {
     close(callback?: () => void): void;
     getCommandHandler(command: string): HoodiecrowHandler;
     setCommandHandler(command: string, handler: HoodiecrowHandler): void;
+    registerCapability(keyword: string): void;
     server: { address(): { port: number } };
   }
   type HoodiecrowHandler = (

@@ -118,3 +118,85 @@ test('a source missing for one UID among ten holds the cursor just before it', a
     await s.close();
   }
 });
+
+test('the window is asked as a compact set of UIDs from a server that answers so, and read up to the cap', async () => {
+  // The set each server gives: what it holds, or a hostile "every UID there is".
+  const cases: [string, number, number[]][] = [
+    ['1:10', 50, [10, 10, 10]],
+    ['1:4294967295', 20, [10, 10, 10]],
+  ];
+  for (const [answer, limit, expected] of cases) {
+    const messages = Array.from({ length: 10 }, (_, i) =>
+      mailSource({
+        from: `l${i}@bio.test`,
+        subject: `R${i + 1}`,
+        date: new Date(),
+        messageId: `c${i + 1}@bio.test`,
+        body: `n° ${i + 1}`,
+      }),
+    );
+    const s = await scripted(messages);
+    s.server.registerCapability('ESEARCH');
+    const searches: string[] = [];
+    s.server.setCommandHandler('UID SEARCH', (connection, parsed, data, callback) => {
+      searches.push(String(data));
+      connection.send(
+        {
+          tag: '*',
+          command: 'ESEARCH',
+          attributes: [
+            [
+              { type: 'ATOM', value: 'TAG' },
+              { type: 'STRING', value: parsed.tag },
+            ],
+            { type: 'ATOM', value: 'UID' },
+            { type: 'ATOM', value: 'ALL' },
+            { type: 'ATOM', value: answer },
+          ],
+        },
+        'UID SEARCH',
+        parsed,
+        data,
+      );
+      connection.send(
+        { tag: parsed.tag, command: 'OK', attributes: [{ type: 'TEXT', value: 'done' }] },
+        'UID SEARCH',
+        parsed,
+        data,
+      );
+      callback();
+    });
+    const dir = tempDir('pravelon-scripted-');
+    const store = Store.open({
+      path: join(dir.path, 'p.db'),
+      encryption: { kind: 'driver', driver: encryptedDriver({ key: '04'.repeat(32) }) },
+    });
+    try {
+      const account = new Accounts(store).upsertAccount({
+        address: 'dr.martin@x.test',
+        label: 'X',
+        protocol: 'imap',
+        channel: 'mail',
+      });
+      const folder = new Folders(store).upsertFolder({
+        accountId: account.id,
+        path: 'INBOX',
+        name: 'INBOX',
+        role: 'inbox',
+      });
+      const report = await syncFolder(s.account, store, {
+        folder,
+        since: new Date(Date.now() - 86_400_000),
+        limit,
+      });
+      assert.equal(searches.length, 1, answer);
+      assert.match(searches[0]!, /UID SEARCH RETURN \(ALL\)/i, answer);
+      assert.deepEqual([report.fetched, report.stored, report.highestUid], expected, answer);
+      assert.equal(new Messages(store).listFullMessages(folder.id).length, 10, answer);
+    } finally {
+      store.close();
+      dir.remove();
+      await s.close();
+    }
+  }
+});

@@ -11,7 +11,13 @@ import {
   encryptedDriver,
   type Folder,
 } from '@voldrane/pravelon-store';
-import { UnreadableLedger, nextHighestUid, syncFolder, testImapConnection } from './sync-folder.ts';
+import {
+  UnreadableLedger,
+  nextHighestUid,
+  syncFolder,
+  testImapConnection,
+  uidsAfter,
+} from './sync-folder.ts';
 import { mailSource, startTestMailbox, type TestMailbox } from './test-mailbox.ts';
 
 const day = 86_400_000;
@@ -199,4 +205,20 @@ test('the cursor stops before a UID that was asked for and did not arrive', () =
       expected,
       JSON.stringify([previous, handled, missing]),
     );
+});
+
+test('a compact UID set gives the first UIDs above the cursor, in order, and no more than asked', () => {
+  const cases: [string, number, number, number[]][] = [
+    ['1:5', 0, 10, [1, 2, 3, 4, 5]],
+    ['12,3:5,9', 0, 10, [3, 4, 5, 9, 12]],
+    ['1:10', 7, 10, [8, 9, 10]],
+    ['1:10', 0, 3, [1, 2, 3]],
+    ['8:5,6:9', 0, 10, [5, 6, 7, 8, 9]],
+    // A server's "everything" costs no more than the cap.
+    ['1:4294967295', 100, 4, [101, 102, 103, 104]],
+    ['', 0, 10, []],
+    ['0,x,3:y,7', 0, 10, [7]],
+  ];
+  for (const [set, cursor, limit, expected] of cases)
+    assert.deepEqual(uidsAfter(set, cursor, limit), expected, JSON.stringify([set, cursor, limit]));
 });

@@ -105,9 +105,51 @@ function uidValidityOf(client: ImapFlow): number {
   return mailbox ? Number(mailbox.uidValidity) : 0;
 }
 
-async function searchSince(client: ImapFlow, since: Date): Promise<number[]> {
-  const found = await client.search({ since }, { uid: true });
-  return (Array.isArray(found) ? found : []).sort((a, b) => a - b);
+/**
+ * The first `limit` UIDs above `cursor` in a sequence set such as "3:7,12",
+ * in ascending order, without expanding ranges beyond that: a server's
+ * "1:4294967295" costs no more than `limit` numbers.
+ */
+export function uidsAfter(set: string, cursor: number, limit: number): number[] {
+  const ranges: [number, number][] = [];
+  for (const part of set.split(',')) {
+    const [a = NaN, b = a] = part.split(':').map((n) => (/^\d+$/.test(n) ? Number(n) : NaN));
+    if (!Number.isSafeInteger(a) || !Number.isSafeInteger(b) || a <= 0 || b <= 0) continue;
+    const lo = Math.max(Math.min(a, b), cursor + 1);
+    const hi = Math.max(a, b);
+    if (lo <= hi) ranges.push([lo, hi]);
+  }
+  ranges.sort((x, y) => x[0] - y[0]);
+  const uids: number[] = [];
+  let next = cursor + 1;
+  for (const [lo, hi] of ranges) {
+    if (uids.length >= limit) break;
+    for (let uid = Math.max(lo, next); uid <= hi && uids.length < limit; uid++) uids.push(uid);
+    // Overlapping ranges never give a UID twice.
+    next = Math.max(next, hi + 1);
+  }
+  return uids;
+}
+
+/**
+ * The window's UIDs above the cursor, oldest first, at most `limit`. A server
+ * that answers searches in the compact form gives a large window as a few
+ * ranges; the one-number-a-message answer of 100,000 messages held the
+ * agent's thread for most of a second while it was read.
+ */
+async function searchSince(
+  client: ImapFlow,
+  since: Date,
+  cursor: number | undefined,
+  limit: number,
+): Promise<number[]> {
+  const query = { since, ...(cursor !== undefined ? { uid: `${cursor + 1}:*` } : {}) };
+  const found = await client.search(query, { uid: true, returnOptions: ['ALL'] });
+  if (found && !Array.isArray(found)) return uidsAfter(found.all ?? '', cursor ?? 0, limit);
+  return (Array.isArray(found) ? found : [])
+    .filter((uid) => cursor === undefined || uid > cursor)
+    .sort((a, b) => a - b)
+    .slice(0, limit);
 }
 
 export async function syncFolder(
@@ -131,9 +173,7 @@ export async function syncFolder(
       ...(before?.lastSync !== undefined ? { lastSync: before.lastSync } : {}),
     });
     const cursor = uidValidityChanged ? undefined : before?.highestUid;
-    const candidates = (await searchSince(client, options.since))
-      .filter((uid) => cursor === undefined || uid > cursor)
-      .slice(0, options.limit);
+    const candidates = await searchSince(client, options.since, cursor, options.limit);
     const finish = (highestUid: number | undefined) =>
       folders.setSyncState({
         folderId: folder.id,
