@@ -98,7 +98,9 @@ test(
     // Inside a session: a second session (another network) runs and ends, then
     // two clients in turn set up a connection to the first session's display:
     // the first one's leaving resets the server, which then serves the second
-    // only if its socket file was left alone.
+    // only if its socket file was left alone. A client that comes while the
+    // server is still resetting is turned away and tries again, as X clients
+    // do; what must never happen is a server that takes it and stays silent.
     const setup = `(path) => new Promise((resolve) => {
         const socket = connect({ path }, () =>
           socket.write(Buffer.from([0x6c, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0])));
@@ -118,7 +120,9 @@ test(
       const number = /^:([0-9]+)/.exec(process.env.DISPLAY ?? '')?.[1];
       const own = '\\0/tmp/.X11-unix/X' + number;
       const first = await setup(own);
-      const second = await setup(own);
+      let second = await setup(own);
+      for (const until = Date.now() + 120_000; (second === 'ECONNRESET' || second === 'ECONNREFUSED') && Date.now() < until; )
+        second = await new Promise((r) => setTimeout(r, 50)).then(() => setup(own));
       console.log(JSON.stringify({
         sameNumber: other === process.env.DISPLAY,
         socketFile: existsSync('/tmp/.X11-unix/X' + number),
