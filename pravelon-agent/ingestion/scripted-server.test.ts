@@ -3,11 +3,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import hoodiecrow from 'hoodiecrow-imap';
-import { join } from 'node:path';
-import { tempDir } from '@voldrane/testkit';
-import { Accounts, Folders, Messages, Store, encryptedDriver } from '@voldrane/pravelon-store';
+import { Messages } from '@voldrane/pravelon-store';
 import { syncFolder, testImapConnection } from './sync-folder.ts';
-import { mailSource } from './test-mailbox.ts';
+import { mailSource, openInboxStore } from './test-mailbox.ts';
 
 async function scripted(messages: string[], loginRefusal?: string) {
   const server = hoodiecrow({
@@ -87,24 +85,8 @@ test('a source missing for one UID among ten holds the cursor just before it', a
       callback();
     });
   });
-  const dir = tempDir('pravelon-scripted-');
-  const store = Store.open({
-    path: join(dir.path, 'p.db'),
-    encryption: { kind: 'driver', driver: encryptedDriver({ key: '04'.repeat(32) }) },
-  });
+  const { store, folder, close } = openInboxStore();
   try {
-    const account = new Accounts(store).upsertAccount({
-      address: 'dr.martin@x.test',
-      label: 'X',
-      protocol: 'imap',
-      channel: 'mail',
-    });
-    const folder = new Folders(store).upsertFolder({
-      accountId: account.id,
-      path: 'INBOX',
-      name: 'INBOX',
-      role: 'inbox',
-    });
     const report = await syncFolder(s.account, store, {
       folder,
       since: new Date(Date.now() - 86_400_000),
@@ -113,8 +95,7 @@ test('a source missing for one UID among ten holds the cursor just before it', a
     assert.deepEqual([report.fetched, report.stored, report.highestUid], [9, 9, 4]);
     assert.equal(new Messages(store).listFullMessages(folder.id).length, 9);
   } finally {
-    store.close();
-    dir.remove();
+    close();
     await s.close();
   }
 });
@@ -166,24 +147,8 @@ test('the window is asked as a compact set of UIDs from a server that answers so
       );
       callback();
     });
-    const dir = tempDir('pravelon-scripted-');
-    const store = Store.open({
-      path: join(dir.path, 'p.db'),
-      encryption: { kind: 'driver', driver: encryptedDriver({ key: '04'.repeat(32) }) },
-    });
+    const { store, folder, close } = openInboxStore();
     try {
-      const account = new Accounts(store).upsertAccount({
-        address: 'dr.martin@x.test',
-        label: 'X',
-        protocol: 'imap',
-        channel: 'mail',
-      });
-      const folder = new Folders(store).upsertFolder({
-        accountId: account.id,
-        path: 'INBOX',
-        name: 'INBOX',
-        role: 'inbox',
-      });
       const report = await syncFolder(s.account, store, {
         folder,
         since: new Date(Date.now() - 86_400_000),
@@ -194,8 +159,7 @@ test('the window is asked as a compact set of UIDs from a server that answers so
       assert.deepEqual([report.fetched, report.stored, report.highestUid], expected, answer);
       assert.equal(new Messages(store).listFullMessages(folder.id).length, 10, answer);
     } finally {
-      store.close();
-      dir.remove();
+      close();
       await s.close();
     }
   }

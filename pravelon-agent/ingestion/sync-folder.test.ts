@@ -1,16 +1,6 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { tempDir } from '@voldrane/testkit';
-import {
-  Accounts,
-  Erasure,
-  Folders,
-  Messages,
-  Store,
-  encryptedDriver,
-  type Folder,
-} from '@voldrane/pravelon-store';
+import { Erasure, Folders, Messages, Store, type Folder } from '@voldrane/pravelon-store';
 import {
   UnreadableLedger,
   nextHighestUid,
@@ -18,7 +8,7 @@ import {
   testImapConnection,
   uidsAfter,
 } from './sync-folder.ts';
-import { mailSource, startTestMailbox, type TestMailbox } from './test-mailbox.ts';
+import { mailSource, openInboxStore, startTestMailbox, type TestMailbox } from './test-mailbox.ts';
 
 const day = 86_400_000;
 const recent = (i: number) => new Date(Date.now() - 5 * day + i * 60_000);
@@ -43,26 +33,9 @@ after(async () => {
 });
 
 function freshStore(): { store: Store; folder: Folder } {
-  const dir = tempDir('pravelon-ingest-');
-  cleanups.push(dir.remove);
-  const store = Store.open({
-    path: join(dir.path, 'pravelon.db'),
-    encryption: { kind: 'driver', driver: encryptedDriver({ key: '02'.repeat(32) }) },
-  });
-  cleanups.push(() => store.close());
-  const account = new Accounts(store).upsertAccount({
-    address: 'dr.martin@cabinet.test',
-    label: 'Cabinet',
-    protocol: 'imap',
-    channel: 'mail',
-  });
-  const folder = new Folders(store).upsertFolder({
-    accountId: account.id,
-    path: 'INBOX',
-    name: 'INBOX',
-    role: 'inbox',
-  });
-  return { store, folder };
+  const opened = openInboxStore();
+  cleanups.push(opened.close);
+  return opened;
 }
 
 async function serverFlags(): Promise<string> {

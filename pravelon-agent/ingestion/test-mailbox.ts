@@ -19,6 +19,7 @@ import {
   type RunningDovecot,
   type TestCA,
 } from '@voldrane/testkit';
+import { Accounts, Folders, Store, encryptedDriver, type Folder } from '@voldrane/pravelon-store';
 import type { ImapAccount } from './imap-account.ts';
 
 export interface TestMailbox {
@@ -126,6 +127,38 @@ export async function startTestMailbox(
       await dovecot.stop();
       homeDir.remove();
       ca.remove();
+    },
+  };
+}
+
+/**
+ * An encrypted store in a folder of its own holding one IMAP account and its
+ * inbox, for a fetch to write into; `close` closes it and removes the folder.
+ */
+export function openInboxStore(): { store: Store; folder: Folder; close: () => void } {
+  const dir = tempDir('pravelon-ingest-');
+  const store = Store.open({
+    path: join(dir.path, 'pravelon.db'),
+    encryption: { kind: 'driver', driver: encryptedDriver({ key: '02'.repeat(32) }) },
+  });
+  const account = new Accounts(store).upsertAccount({
+    address: 'dr.martin@cabinet.test',
+    label: 'Cabinet',
+    protocol: 'imap',
+    channel: 'mail',
+  });
+  const folder = new Folders(store).upsertFolder({
+    accountId: account.id,
+    path: 'INBOX',
+    name: 'INBOX',
+    role: 'inbox',
+  });
+  return {
+    store,
+    folder,
+    close: () => {
+      store.close();
+      dir.remove();
     },
   };
 }
