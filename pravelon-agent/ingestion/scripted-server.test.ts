@@ -7,6 +7,19 @@ import { Messages } from '@voldrane/pravelon-store';
 import { syncFolder, testImapConnection } from './sync-folder.ts';
 import { mailSource, openInboxStore } from './test-mailbox.ts';
 
+/** Ten messages with UIDs 1 to 10 in order, their Message-IDs starting with `prefix`. */
+function tenMessages(prefix: string): string[] {
+  return Array.from({ length: 10 }, (_, i) =>
+    mailSource({
+      from: `l${i}@bio.test`,
+      subject: `R${i + 1}`,
+      date: new Date(),
+      messageId: `${prefix}${i + 1}@bio.test`,
+      body: `n° ${i + 1}`,
+    }),
+  );
+}
+
 async function scripted(messages: string[], loginRefusal?: string) {
   const server = hoodiecrow({
     plugins: [],
@@ -55,15 +68,7 @@ test('a provider limit refused at login carries its server code, not a failed pa
 });
 
 test('a source missing for one UID among ten holds the cursor just before it', async () => {
-  const messages = Array.from({ length: 10 }, (_, i) =>
-    mailSource({
-      from: `l${i}@bio.test`,
-      subject: `R${i + 1}`,
-      date: new Date(),
-      messageId: `h${i + 1}@bio.test`,
-      body: `n° ${i + 1}`,
-    }),
-  );
+  const messages = tenMessages('h');
   const s = await scripted(messages);
   const original = s.server.getCommandHandler('UID FETCH');
   s.server.setCommandHandler('UID FETCH', (connection, parsed, data, callback) => {
@@ -107,15 +112,7 @@ test('the window is asked as a compact set of UIDs from a server that answers so
     ['1:4294967295', 20, [10, 10, 10]],
   ];
   for (const [answer, limit, expected] of cases) {
-    const messages = Array.from({ length: 10 }, (_, i) =>
-      mailSource({
-        from: `l${i}@bio.test`,
-        subject: `R${i + 1}`,
-        date: new Date(),
-        messageId: `c${i + 1}@bio.test`,
-        body: `n° ${i + 1}`,
-      }),
-    );
+    const messages = tenMessages('c');
     const s = await scripted(messages);
     s.server.registerCapability('ESEARCH');
     const searches: string[] = [];
