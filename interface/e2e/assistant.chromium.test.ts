@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import type { Page } from 'playwright-core';
-import { startTestHub } from '@voldrane/testkit';
+import { startTestHub, type RunningHub } from '@voldrane/testkit';
 import { aiServiceForSuite } from './assistant-service.ts';
 import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { messageToMailbox, withRealMailbox, type RealMailbox } from './real-mailbox.ts';
@@ -26,6 +26,44 @@ const message = (subject: string, from: string): string =>
   });
 
 const panel = (page: Page) => page.locator('aside[data-role="assistant-panel"]');
+
+/**
+ * Pushes a command from the hub until the page asks the user about it, and
+ * gives the hub's answer to that push, which comes once the user answers. The agent relays a push
+ * only when the page's last declaration offers the command, and the page
+ * declares again, at most every few seconds, only when its commands changed:
+ * a push made before the declaration that follows a change of screen is
+ * refused at once, with nothing asked.
+ */
+async function pushUntilAsked(
+  page: Page,
+  hub: RunningHub,
+  commande: string,
+): Promise<{ answer: Promise<Record<string, unknown>> }> {
+  const dialog = page.locator('[data-role="assistant-confirm"]');
+  await dialog.waitFor({ state: 'hidden' });
+  const until = Date.now() + 180_000;
+  for (;;) {
+    const push = hub.push({ op: 'runCommand', commande });
+    const asked = await Promise.race([
+      dialog.waitFor().then(
+        () => true,
+        () => false,
+      ),
+      push.then(
+        () => false,
+        () => false,
+      ),
+    ]);
+    if (asked) return { answer: push };
+    const answer = await push.catch((error: unknown) => ({ erreur: String(error) }));
+    assert.ok(
+      Date.now() < until,
+      `the page asks before ${commande}; the hub's last answer: ${JSON.stringify(answer)}`,
+    );
+    await page.waitForTimeout(500);
+  }
+}
 
 async function ask(page: Page, question: string): Promise<void> {
   const field = panel(page).locator('textarea[name="question"]');
@@ -271,40 +309,18 @@ test(
             .locator('[data-component="reading-pane"]')
             .getByText('pouvez-vous confirmer')
             .waitFor();
-          const declared = () =>
-            hub.received.some(
-              (op) => op.op === 'declarer' && JSON.stringify(op).includes('message.delete'),
-            );
-          for (let i = 0; i < 1800 && !declared(); i++) await page.waitForTimeout(100);
-          assert.ok(declared(), 'the catalogue with message.delete is declared to the hub');
-          const refused = hub.push({ op: 'runCommand', commande: 'message.delete' });
           const dialog = page.locator('[data-role="assistant-confirm"]');
-          await dialog.waitFor();
+          const refused = await pushUntilAsked(page, hub, 'message.delete');
           assert.match(await dialog.innerText(), /supprime|vide|envoie/);
           await dialog.getByRole('button', { name: 'Annuler' }).click();
-          assert.equal((await refused).ok, false);
+          assert.equal((await refused.answer).ok, false);
           assert.equal((await page.getByText('Résultats de biologie').count()) > 0, true);
 
-          // The page declares its commands again every few seconds, as they are at that
-          // moment; a push that meets a declaration made while the question was open is
-          // refused at once, with nothing asked: the hub then asks again.
-          const until = Date.now() + 180_000;
-          let accepted = hub.push({ op: 'runCommand', commande: 'message.delete' });
-          for (;;) {
-            const asked = await Promise.race([
-              dialog.waitFor().then(() => true),
-              accepted.then(
-                () => false,
-                () => false,
-              ),
-            ]);
-            if (asked) break;
-            assert.ok(Date.now() < until, 'the user is asked to confirm the deletion');
-            await page.waitForTimeout(500);
-            accepted = hub.push({ op: 'runCommand', commande: 'message.delete' });
-          }
+          // While the question was open the page declared its commands as they
+          // were then, without the deletion; the next declaration brings it back.
+          const accepted = await pushUntilAsked(page, hub, 'message.delete');
           await dialog.getByRole('button', { name: 'Confirmer' }).click();
-          assert.equal((await accepted).ok, true);
+          assert.equal((await accepted.answer).ok, true);
           assert.deepEqual(problems, []);
         },
       );
