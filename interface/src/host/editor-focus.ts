@@ -13,8 +13,7 @@ interface EditorFocus {
   path?: number[];
   offset?: number;
   chars?: number;
-  start?: number | null;
-  end?: number | null;
+  selection?: TextSelection | null;
 }
 
 function childPath(root: Node, node: Node): number[] | null {
@@ -41,6 +40,43 @@ function charCount(root: Node, node: Node, offset: number): number {
   range.setStart(root, 0);
   range.setEnd(node, offset);
   return range.toString().length;
+}
+
+export interface TextSelection {
+  start: number;
+  end: number;
+  direction: 'forward' | 'backward' | 'none';
+}
+
+/** The selection in a text field, or null for anything else. */
+export function textSelection(element: Element | null): TextSelection | null {
+  const field = element as HTMLInputElement | null;
+  if (!field || (field.tagName !== 'INPUT' && field.tagName !== 'TEXTAREA')) return null;
+  try {
+    if (field.selectionStart === null || field.selectionEnd === null) return null;
+    return {
+      start: field.selectionStart,
+      end: field.selectionEnd,
+      direction: field.selectionDirection ?? 'none',
+    };
+  } catch {
+    // Inputs without a text selection (check boxes, numbers…).
+    return null;
+  }
+}
+
+/** Puts a noted selection back in a text field; anything else is left as it is. */
+export function restoreTextSelection(element: Element, selection: TextSelection): void {
+  if (element.tagName !== 'INPUT' && element.tagName !== 'TEXTAREA') return;
+  try {
+    (element as HTMLInputElement).setSelectionRange(
+      selection.start,
+      selection.end,
+      selection.direction,
+    );
+  } catch {
+    // The new field takes no text selection.
+  }
 }
 
 function placeByChars(root: Node, chars: number): [Node, number] {
@@ -77,16 +113,7 @@ export function noteEditorFocus(element: HTMLElement): EditorFocus | null {
   }
   const name = active.getAttribute('name');
   if (!name) return null;
-  const field = active as HTMLInputElement;
-  let start: number | null = null;
-  let end: number | null = null;
-  try {
-    start = field.selectionStart;
-    end = field.selectionEnd;
-  } catch {
-    // Fields without a text selection (checkboxes, selects).
-  }
-  return { name, editable: false, start, end };
+  return { name, editable: false, selection: textSelection(active) };
 }
 
 export function restoreEditorFocus(element: HTMLElement, focus: EditorFocus): void {
@@ -120,11 +147,5 @@ export function restoreEditorFocus(element: HTMLElement, focus: EditorFocus): vo
   const field = form.querySelector(`[name="${cssEscape(focus.name)}"]`) as HTMLInputElement | null;
   if (!field) return;
   field.focus({ preventScroll: true });
-  if (focus.start !== null && focus.start !== undefined) {
-    try {
-      field.setSelectionRange(focus.start, focus.end ?? focus.start);
-    } catch {
-      // The field no longer takes a selection.
-    }
-  }
+  if (focus.selection) restoreTextSelection(field, focus.selection);
 }

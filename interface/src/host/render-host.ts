@@ -5,7 +5,13 @@
 
 import { createRenderScheduler } from '@voldrane/ui-socle/render-scheduler';
 import { cssEscape } from './css-escape.ts';
-import { COMPOSE, noteEditorFocus, restoreEditorFocus } from './editor-focus.ts';
+import {
+  COMPOSE,
+  noteEditorFocus,
+  restoreEditorFocus,
+  restoreTextSelection,
+  textSelection,
+} from './editor-focus.ts';
 import { applyInlineStyles } from './inline-style.ts';
 
 export const MOTION_FALLBACK_MS = 400;
@@ -381,42 +387,6 @@ function fieldState(field: Element, drawnMarkup: WeakMap<Element, string>): Type
   }
   const drawn = drawnMarkup.get(field);
   return drawn === undefined ? null : { key: '', drawn, now: field.innerHTML };
-}
-
-interface TextSelection {
-  start: number;
-  end: number;
-  direction: 'forward' | 'backward' | 'none';
-}
-
-/** The selection in a text field, or null for anything else. */
-function textSelection(element: Element | null): TextSelection | null {
-  const field = element as HTMLInputElement | null;
-  if (!field || (field.tagName !== 'INPUT' && field.tagName !== 'TEXTAREA')) return null;
-  try {
-    if (field.selectionStart === null || field.selectionEnd === null) return null;
-    return {
-      start: field.selectionStart,
-      end: field.selectionEnd,
-      direction: field.selectionDirection ?? 'none',
-    };
-  } catch {
-    // Inputs without a text selection (check boxes, numbers…).
-    return null;
-  }
-}
-
-function restoreTextSelection(element: Element, selection: TextSelection): void {
-  if (element.tagName !== 'INPUT' && element.tagName !== 'TEXTAREA') return;
-  try {
-    (element as HTMLInputElement).setSelectionRange(
-      selection.start,
-      selection.end,
-      selection.direction,
-    );
-  } catch {
-    // The new field takes no text selection.
-  }
 }
 
 /** Keys that find "the same" field after a redraw, counting twins in order. */
