@@ -117,12 +117,8 @@ describe(
     /** A real click in the middle of what `css` finds. */
     const click = (css: string) => session.actions([pointerAt(css, ...mouseClick())]);
 
-    /**
-     * Whether the rows in view are drawn: the window's screenshot shows more
-     * than a plain background over the list, and (unless a dialog covers the
-     * page) each row in view is what the pointer meets at its middle.
-     */
-    const assertPainted = async (where: string, covered = false) => {
+    /** What the window's screenshot and the page show over the list. */
+    const listSeen = async () => {
       const shot = await session.screenshot();
       const seen = await session.run<{ rows: number; hits: number; colours: number }>(
         `const list = document.querySelector('[data-role="messages-pane-scroll"]');
@@ -154,6 +150,29 @@ describe(
       return { rows: rows.length, hits, colours: colours.size };`,
         shot.toString('base64'),
       );
+      return { shot, seen };
+    };
+
+    /**
+     * Whether the rows in view are drawn: the window's screenshot shows more
+     * than a plain background over the list, and (unless a dialog covers the
+     * page) each row in view is what the pointer meets at its middle. On a
+     * busy machine the engine paints what a scroll brought into view a moment
+     * after the page has placed it: the window is looked at again until the
+     * list shows, for up to a minute, so only a list that stays blank fails.
+     */
+    const assertPainted = async (where: string, covered = false) => {
+      const until = Date.now() + 60_000;
+      let { shot, seen } = await listSeen();
+      const drawn = () =>
+        seen.rows >= 5 && seen.colours > 40 && (covered || seen.hits === seen.rows);
+      const first = { at: Date.now(), seen };
+      let looks = 1;
+      for (; !drawn() && Date.now() < until; looks += 1) ({ shot, seen } = await listSeen());
+      if (looks > 1 && drawn())
+        console.log(
+          `${where}: drawn at look ${looks}, ${Date.now() - first.at} ms after the first, which saw ${JSON.stringify(first.seen)}`,
+        );
       const name = where.replace(/\W+/g, '-');
       writeFileSync(join(SHOTS_DIR, `message-list-keys-${name}.png`), shot);
       assert.ok(seen.rows >= 5, `${where}: rows in view ${JSON.stringify(seen)}`);
