@@ -27,12 +27,31 @@ test('the window’s calls during a first synchronisation never interrupt it', a
   const secrets = new MemorySecretStore();
   const logs: string[] = [];
   const states: string[] = [];
+  const removedStates: string[] = [];
+  let removal: Promise<void> | undefined;
   const manager = new MailSessionManager({
     stores: createMemoryStoresFactory(),
     events: agentEvents((event, payload) => {
       if (event !== 'first-sync') return;
-      const { accountId, status } = payload as { accountId: string; status: { state: string } };
+      const { accountId, status } = payload as {
+        accountId: string;
+        status: {
+          state: string;
+          messagesReceived: number;
+          foldersDone: number;
+          foldersTotal: number;
+        };
+      };
       if (accountId === 'fenetre') states.push(status.state);
+      if (accountId === 'retire') removedStates.push(status.state);
+      // Removed at its first report of received mail with folders still to do,
+      // so that the removal comes while it certainly still runs.
+      if (
+        accountId === 'retire' &&
+        status.messagesReceived > 0 &&
+        status.foldersDone < status.foldersTotal
+      )
+        removal ??= Promise.resolve().then(() => manager.removeAccount('retire'));
     }),
     openings: new AccountOpenings(),
     log: (line) => logs.push(line),
@@ -91,17 +110,19 @@ test('the window’s calls during a first synchronisation never interrupt it', a
 
     // An account removed while its first synchronisation runs says so, in its own words.
     await manager.addAccount({ ...params, accountId: 'retire' });
-    while (!manager.session('retire').firstSyncStatus?.messagesReceived)
-      await new Promise((r) => setTimeout(r, 20));
-    await manager.removeAccount('retire');
+    const until = Date.now() + 180_000;
+    while (!removal && Date.now() < until) await new Promise((r) => setTimeout(r, 20));
+    assert.ok(removal, `the second account reports received mail: ${removedStates.join(', ')}`);
+    await removal;
     // The synchronisation notices at its next step, however late that comes.
-    const until = Date.now() + 120_000;
     while (!logs.some((l) => l.includes('interrompue')) && Date.now() < until)
       await new Promise((r) => setTimeout(r, 20));
     assert.deepEqual(
       logs.filter((l) => l.includes('interrompue')),
       ['[voldrane-ingest-agent] premiere synchronisation interrompue : session-closed'],
+      `the removed account reported ${removedStates.join(', ')}`,
     );
+    assert.equal(removedStates.includes('done'), false, removedStates.join(', '));
   } finally {
     await manager.closeAll();
     await dovecot.stop();
