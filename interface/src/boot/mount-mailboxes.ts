@@ -260,6 +260,8 @@ export function mountMailboxes(
       return;
     }
     const attempts = await Promise.allSettled(members.filter((a) => !a.awaiting).map(connect));
+    // Another mailbox was chosen while these accounts connected: it is the one to show.
+    if (shownKey !== key) return;
     const failure = attempts.find((r): r is PromiseRejectedResult => r.status === 'rejected');
     const shown: ShownAccount =
       target.kind === 'unified'
