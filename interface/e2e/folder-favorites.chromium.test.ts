@@ -106,6 +106,17 @@ function scripted(locale: 'fr' | 'en') {
   return { agent, calls, settings: start.settings };
 }
 
+/**
+ * Clicks the first account's heading once the pinned searches are listed: they come
+ * in above the accounts and move them down, so a click aimed before would land on them.
+ */
+async function openFirstAccount(page: Page): Promise<void> {
+  await page.waitForSelector('[data-role="search-folders"] [data-search-id="search_labo"]');
+  await page.click(
+    '[data-role="mailbox-section"][data-account-id="account_1"] [data-action="select-account"]',
+  );
+}
+
 const favorites = (page: Page) =>
   page.$$eval('[data-role="favorites-bar"] button', (all) =>
     all.map((b) => b.querySelector('[data-role="folder-name"]')?.textContent ?? ''),
@@ -117,9 +128,7 @@ test('favourites, search folders and unsubscribed folders in French', async () =
     viewport: { width: 1280, height: 860 },
   });
   // The last listed account opens; go to the first one.
-  await page.click(
-    '[data-role="mailbox-section"][data-account-id="account_1"] [data-action="select-account"]',
-  );
+  await openFirstAccount(page);
   await page.waitForSelector('[data-role="favorite-folder"][data-folder="INBOX.Radiologie"]');
 
   // Absent settings show the unified inbox first, then the account's favourites.
@@ -241,9 +250,7 @@ test('the favourites menu and search folders in English', async () => {
   const { page, problems } = await openScriptedPage(chromium, agent, {
     viewport: { width: 1280, height: 860 },
   });
-  await page.click(
-    '[data-role="mailbox-section"][data-account-id="account_1"] [data-action="select-account"]',
-  );
+  await openFirstAccount(page);
   await page.waitForSelector('[data-role="favorite-folder"][data-folder="INBOX.Radiologie"]');
   assert.equal(await page.textContent('[data-role="search-folders"] h2'), 'Search folders');
   await page.click('[data-role="favorites-manage"] > summary');
