@@ -99,30 +99,38 @@ test(
     // two clients in turn set up a connection to the first session's display:
     // the first one's leaving resets the server, which then serves the second
     // only if its socket file was left alone. A client that comes while the
-    // server is still resetting is turned away and tries again, as X clients
-    // do; what must never happen is a server that takes it and stays silent.
+    // server is still resetting is turned away (refused, reset or closed
+    // without a word) and tries again, as X clients do; what must never happen
+    // is a server that takes it and stays silent.
     const setup = `(path) => new Promise((resolve) => {
         const socket = connect({ path }, () =>
           socket.write(Buffer.from([0x6c, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0])));
         socket.once('data', (reply) => { socket.destroy(); resolve(reply[0] === 1 ? 'accepted' : 'refused'); });
         socket.on('error', (error) => resolve(error.code));
+        socket.on('close', () => resolve('closed'));
         socket.setTimeout(120_000, () => { socket.destroy(); resolve('no answer within 120 s'); });
       })`;
+    const settle = `async (path) => {
+        const turnedAway = ['ECONNRESET', 'ECONNREFUSED', 'closed'];
+        let answer = await setup(path);
+        for (const until = Date.now() + 120_000; turnedAway.includes(answer) && Date.now() < until; )
+          answer = await new Promise((r) => setTimeout(r, 50)).then(() => setup(path));
+        return answer;
+      }`;
     const inside = `
       const { connect } = await import('node:net');
       const { existsSync } = await import('node:fs');
       const { execFileSync } = await import('node:child_process');
       const setup = ${setup};
+      const settle = ${settle};
       const env = { ...process.env, VOLDRANE_OWN_DISPLAY: '1' };
       delete env.VOLDRANE_TEST_NETNS;
       const other = execFileSync(${JSON.stringify(sessionRun)},
         [process.execPath, '-e', 'console.log(process.env.DISPLAY)'], { env }).toString().trim();
       const number = /^:([0-9]+)/.exec(process.env.DISPLAY ?? '')?.[1];
       const own = '\\0/tmp/.X11-unix/X' + number;
-      const first = await setup(own);
-      let second = await setup(own);
-      for (const until = Date.now() + 120_000; (second === 'ECONNRESET' || second === 'ECONNREFUSED') && Date.now() < until; )
-        second = await new Promise((r) => setTimeout(r, 50)).then(() => setup(own));
+      const first = await settle(own);
+      const second = await settle(own);
       console.log(JSON.stringify({
         sameNumber: other === process.env.DISPLAY,
         socketFile: existsSync('/tmp/.X11-unix/X' + number),
