@@ -42,31 +42,34 @@ test('only unavailable logins, unreachable hosts and time-outs are transient', (
 });
 
 /** A server with one INBOX whose snapshots can be made to fail or to wait. */
-function fakeConnection(behaviour: { snapshot: () => Promise<void> }): SessionConnection {
+function fakeConnection(behaviour: {
+  snapshot: (path: string) => Promise<void>;
+  folders?: string[];
+  onClose?: (listener: () => void) => void;
+}): SessionConnection {
   return {
     capabilities: { idle: false, uidMove: true, specialUse: true, acl: false },
     namespaces: null,
-    onClose: () => {},
+    onClose: behaviour.onClose ?? (() => {}),
     close: async () => {},
     getQuota: async () => null,
-    listMailboxes: async () => [
-      {
-        path: 'INBOX',
-        name: 'INBOX',
+    listMailboxes: async () =>
+      (behaviour.folders ?? ['INBOX']).map((path) => ({
+        path,
+        name: path,
         delimiter: '/',
         flags: [],
         specialUse: null,
         subscribed: true,
-      },
-    ],
+      })),
     getMyRights: async () => null,
     createMailbox: async (p: string) => p,
     renameMailbox: async (_p: string, n: string) => n,
     deleteMailbox: async () => {},
     moveMessages: async () => {},
     copyMessages: async () => {},
-    fetchUidSnapshot: async () => {
-      await behaviour.snapshot();
+    fetchUidSnapshot: async (path: string) => {
+      await behaviour.snapshot(path);
       return { uidValidity: 1, uidNext: 1, uids: [], flags: {} };
     },
     fetchEnvelopes: async () => [],
@@ -142,6 +145,43 @@ test('a first synchronisation retries after 15 s, 60 s and 5 min, then stops; re
     await s.close();
   } finally {
     mock.timers.reset();
+  }
+});
+
+test('a first synchronisation that loses its connection between folders is not done', async () => {
+  const cases = [
+    { how: 'session closed', state: 'stopped', log: 'interrompue : session-closed' },
+    { how: 'connection lost', state: 'retrying', log: 'nouvel essai dans 15 s' },
+  ];
+  for (const { how, state, log } of cases) {
+    // The inbox is read first, alone; the connection goes while it is on the wire.
+    const inboxAsked = Promise.withResolvers<void>();
+    const inboxAnswer = Promise.withResolvers<void>();
+    let dropped = () => {};
+    const connection = fakeConnection({
+      folders: ['INBOX', 'Archives'],
+      snapshot: async (path) => {
+        if (path !== 'INBOX') return;
+        inboxAsked.resolve();
+        await inboxAnswer.promise;
+      },
+      onClose: (listener) => (dropped = listener),
+    });
+    const { session: s, statuses, logs } = session(how.replace(' ', '-'), connection);
+    await s.open();
+    await inboxAsked.promise;
+    const closing = how === 'session closed' ? s.close() : (dropped(), null);
+    inboxAnswer.resolve();
+    await closing;
+    await until(() => ['stopped', 'retrying', 'done'].includes(s.firstSyncStatus!.state));
+    assert.equal(s.firstSyncStatus!.state, state, how);
+    assert.equal(s.firstSyncStatus!.foldersDone, 0, how);
+    assert.ok(!statuses.some((st) => st.state === 'done'), how);
+    assert.ok(
+      logs.some((l) => l.includes(log)),
+      `${how}: ${logs.join(' | ')}`,
+    );
+    await s.close();
   }
 });
 

@@ -12,6 +12,7 @@ import type { Sender } from '../mail/smtp-transport.ts';
 import { releaseWhenQuiet } from '../runtime/memory-at-rest.ts';
 import type { AccountStores } from '../stores/account-files.ts';
 import {
+  AccountOfflineError,
   accountOpenError,
   ConnectionRefusedError,
   WorkOfflineWithoutCacheError,
@@ -554,6 +555,9 @@ export class MailSession {
                 });
               }
             });
+            // A folder met with no connection (lost, or the session closed) was skipped,
+            // not read: the synchronisation stops there rather than counting it done.
+            if (this.#closed || !this.#connection) throw new AccountOfflineError(this.accountId);
             done++;
             this.#setFirstSync({
               state: 'running',
