@@ -170,3 +170,42 @@ test('a confirmable entry waits for a confidentiality, then files the document u
   );
   await page.context().close();
 });
+
+test('a dismissal note typed while the same entry opens again is kept', async () => {
+  const page = await open('fr-FR');
+  await page.click('#tab-validation');
+  const irm = page.locator('#rows .validation-row', { hasText: 'IRM du genou droit' });
+  await irm.click();
+  await page.waitForSelector('article.validation h1:text("IRM du genou droit")');
+  // The entry is opened again; its answer comes only once a note is being typed.
+  const answer = Promise.withResolvers<void>();
+  const reopened = (url: URL) => url.pathname.endsWith('/validation') && url.searchParams.has('id');
+  await page.route(reopened, async (route) => {
+    await answer.promise;
+    await route.continue();
+  });
+  await page.evaluate(() =>
+    document.querySelector('article.validation')!.setAttribute('data-first', ''),
+  );
+  await irm.click();
+  await page.fill('#validation-reject-note', 'doublon du compte rendu');
+  answer.resolve();
+  await page.waitForSelector('article.validation:not([data-first])');
+  assert.deepEqual(
+    await page.evaluate(() => {
+      const note = document.querySelector<HTMLInputElement>('#validation-reject-note')!;
+      return { value: note.value, focused: document.activeElement === note };
+    }),
+    { value: 'doublon du compte rendu', focused: true },
+  );
+  await page.unroute(reopened);
+  await page.click('#validation-reject');
+  await page.waitForSelector('#validation-reopen');
+  assert.match(
+    (await page.textContent('.validation-decision')) ?? '',
+    /— « doublon du compte rendu »/,
+  );
+  await page.click('#validation-reopen');
+  await page.waitForSelector('.toast:text("Entrée rouverte.")');
+  await page.context().close();
+});

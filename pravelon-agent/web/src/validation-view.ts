@@ -302,10 +302,11 @@ export async function openValidation(host: ValidationHost, id: string): Promise<
           ),
           el('p', { class: 'hint' }, t('validation.valuesNote')),
         );
+  const typed = typedNote(host.reader, entry.id);
   host.reader.replaceChildren(
     el(
       'article',
-      { class: 'validation', lang: entry.messageLanguage },
+      { class: 'validation', lang: entry.messageLanguage, 'data-entry': entry.id },
       el('h1', {}, entry.title),
       el(
         'p',
@@ -388,6 +389,27 @@ export async function openValidation(host: ValidationHost, id: string): Promise<
       decisionBlock(host, entry),
     ),
   );
+  typed();
+}
+
+/**
+ * The dismissal note being typed in an entry drawn again (opened a second time, its
+ * answer coming after the first): what puts its text, caret and focus back.
+ */
+function typedNote(reader: HTMLElement, id: string): () => void {
+  const shown = reader.querySelector<HTMLElement>('article.validation');
+  const old = reader.querySelector<HTMLInputElement>('#validation-reject-note');
+  if (shown?.dataset['entry'] !== id || !old?.value) return () => {};
+  const { value, selectionStart, selectionEnd } = old;
+  const focused = document.activeElement === old;
+  return () => {
+    const note = reader.querySelector<HTMLInputElement>('#validation-reject-note');
+    if (!note) return;
+    note.value = value;
+    if (!focused) return;
+    note.focus();
+    note.setSelectionRange(selectionStart, selectionEnd);
+  };
 }
 
 function decisionBlock(host: ValidationHost, entry: ValidationDetail): HTMLElement {
