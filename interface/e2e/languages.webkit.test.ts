@@ -82,10 +82,13 @@ describe('the interface languages in the workstation window', { skip: missingWin
     await waitFor(session, `document.documentElement.lang === ${JSON.stringify(code)}`);
   };
 
-  const badge = () =>
-    session.run<string>(
-      `return document.querySelector('${RAIL('mail')} [data-role="nav-badge-label"]')?.textContent ?? '';`,
-    );
+  const BADGE = `document.querySelector('${RAIL('mail')} [data-role="nav-badge-label"]')?.textContent ?? ''`;
+  const badge = () => session.run<string>(`return ${BADGE};`);
+  /** The mail badge once it reads `text`: it is drawn again a moment after the page's language changed. */
+  const badgeReads = async (text: string) => {
+    await waitFor(session, `(${BADGE}) === ${JSON.stringify(text)}`).catch(() => undefined);
+    assert.equal(await badge(), text);
+  };
 
   const shoot = async (name: string) => {
     mkdirSync(SHOTS, { recursive: true });
@@ -103,14 +106,14 @@ describe('the interface languages in the workstation window', { skip: missingWin
       session,
       `document.querySelector('section[data-section="language"]')?.textContent.includes(${JSON.stringify(de['settings.language.locale'])})`,
     );
-    assert.equal(await badge(), de['app.badge.mailUnread.other']!.replace('{count}', '5'));
+    await badgeReads(de['app.badge.mailUnread.other']!.replace('{count}', '5'));
     await shoot('languages-window-de-settings.png');
     await click(RAIL('mail'));
     await shoot('languages-window-de-mail.png');
     await choose('fr');
-    assert.equal(await badge(), '5 messages non lus');
+    await badgeReads('5 messages non lus');
     await choose('de');
-    assert.equal(await badge(), de['app.badge.mailUnread.other']!.replace('{count}', '5'));
+    await badgeReads(de['app.badge.mailUnread.other']!.replace('{count}', '5'));
   });
 
   test('switching the language keeps the settings on the Language section', async () => {
@@ -210,7 +213,7 @@ describe('the interface languages in the workstation window', { skip: missingWin
   test('Polish counts five unread messages with its "many" form', async () => {
     const pl = await catalogueOf('pl');
     await choose('pl');
-    assert.equal(await badge(), pl['app.badge.mailUnread.many']!.replace('{count}', '5'));
+    await badgeReads(pl['app.badge.mailUnread.many']!.replace('{count}', '5'));
   });
 
   test('the scripts and long labels of the other languages fit the screen', async () => {
