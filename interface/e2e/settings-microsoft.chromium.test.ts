@@ -211,6 +211,9 @@ test(
       login = 'jeanne';
       await request.click();
       await detail.locator('[data-role="meeting-response-active"]').waitFor();
+      // The grant shows once the account is saved; the step ends, and its line goes, once the
+      // account has opened again and the old token is deleted.
+      await detail.locator('[data-role="meeting-response-state"]').waitFor({ state: 'detached' });
       const granted = await recordOf();
       assert.equal(granted.account.meetingResponse, true);
       assert.notEqual(granted.account.auth.tokenSecretRef, firstToken);
@@ -220,6 +223,7 @@ test(
       // Withdrawn: a token without the grant replaces it.
       await detail.locator('[data-action="settings.account.meetingResponse.withdraw"]').click();
       await request.waitFor();
+      await detail.locator('[data-role="meeting-response-state"]').waitFor({ state: 'detached' });
       const withdrawn = await recordOf();
       assert.equal(withdrawn.account.meetingResponse, undefined);
       assert.ok(deleted.includes(granted.account.auth.tokenSecretRef));
