@@ -4,6 +4,7 @@
 #include "platform/navigation.h"
 #include "platform/notifications.h"
 #include "platform/plain_keys.h"
+#include "platform/render_mode.h"
 #include "platform/web_window_impl.h"
 
 namespace platform {
@@ -202,6 +203,8 @@ WebWindow::CreateResult WebWindow::create(const WindowSettings& settings, const 
     impl->origin_text = origin.scheme + "://localhost";
     impl->token = new_bridge_token();
 
+    // Before the context starts the page's process, which inherits how to paint.
+    paint_on_cpu_without_gpu();
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
         "base-data-directory", options.data_folder.c_str(), "base-cache-directory",
         options.cache_folder.c_str(), nullptr);

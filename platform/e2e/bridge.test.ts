@@ -1,7 +1,9 @@
 // The real window, local origin and command bridge, driven through WebDriver:
 // the check program shows its test page from its embedded table.
 import assert from 'node:assert/strict';
+import { accessSync, constants, existsSync, readdirSync, readFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   builtProgram,
@@ -226,5 +228,53 @@ describe(
       )) as string | null;
       assert.equal(script, null);
     });
+
+    test(
+      'without a render node, the page is painted on the CPU',
+      { skip: hasRenderNode() && 'this machine has a GPU the kernel drives' },
+      async () => {
+        // The page's painting threads start with its first drawing.
+        const until = Date.now() + 180_000;
+        let threads = pageThreads(shell!.home);
+        while (!threads.some((t) => t.startsWith('Skia')) && Date.now() < until) {
+          await new Promise((r) => setTimeout(r, 200));
+          threads = pageThreads(shell!.home);
+        }
+        assert.ok(threads.includes('SkiaCPUWorker'), threads.join(', '));
+        assert.ok(!threads.includes('SkiaGPUWorker'), threads.join(', '));
+      },
+    );
   },
 );
+
+/** Whether /dev/dri holds a render node this user may open, as the window checks. */
+function hasRenderNode(): boolean {
+  const folder = '/dev/dri';
+  if (!existsSync(folder)) return false;
+  return readdirSync(folder).some((name) => {
+    if (!name.startsWith('renderD')) return false;
+    try {
+      accessSync(join(folder, name), constants.R_OK | constants.W_OK);
+      return true;
+    } catch {
+      return false;
+    }
+  });
+}
+
+/** The thread names of the page processes of the program living in `home`. */
+function pageThreads(home: string): string[] {
+  const names: string[] = [];
+  for (const pid of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
+    try {
+      if (!readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces')) continue;
+      if (!readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${home}`))
+        continue;
+      for (const task of readdirSync(`/proc/${pid}/task`))
+        names.push(readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').trim());
+    } catch {
+      // A process that ended while it was read.
+    }
+  }
+  return names;
+}
