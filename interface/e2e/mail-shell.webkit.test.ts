@@ -32,7 +32,10 @@ describe('the mail shell in the workstation window', { skip: missingWindow() }, 
       // Whether the engine would still show its own menu after the page's handlers ran.
       await session.run(`
           window.__engineMenu = [];
-          document.addEventListener('contextmenu', (e) => window.__engineMenu.push(!e.defaultPrevented));`);
+          document.addEventListener('contextmenu', (e) => window.__engineMenu.push(!e.defaultPrevented));
+          // Where the focus went, said when the menu does not keep it.
+          window.__focusTrail = [];
+          document.addEventListener('focusin', (e) => window.__focusTrail.push(e.target.outerHTML.slice(0, 160)));`);
     },
     timeout: 90_000,
   });
@@ -70,12 +73,17 @@ describe('the mail shell in the workstation window', { skip: missingWindow() }, 
     await session.run(`document.querySelector('${FOLDER('Radiologie')}').focus();`);
     await session.actions([keyChord(KEY.shift, KEY.f10)]);
     await waitFor(session, `document.querySelector('[data-component="entity-context-menu"]')`);
+    const focus = await session.run<{ inMenu: boolean; active: string; trail: string[] }>(
+      `return {
+          inMenu: document.activeElement?.closest('[data-component="entity-context-menu"]') != null,
+          active: document.activeElement?.outerHTML.slice(0, 160) ?? 'nothing',
+          trail: window.__focusTrail.slice(-4),
+        };`,
+    );
     assert.equal(
-      await session.run(
-        `return document.activeElement?.closest('[data-component="entity-context-menu"]') !== null;`,
-      ),
+      focus.inMenu,
       true,
-      'the menu takes the focus',
+      `the menu takes the focus; it is on ${focus.active}, after:\n${focus.trail.join('\n')}`,
     );
     await session.actions([keyPresses(KEY.escape)]);
     await waitFor(session, `!document.querySelector('[data-component="entity-context-menu"]')`);
