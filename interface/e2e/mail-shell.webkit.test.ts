@@ -26,6 +26,9 @@ const FOLDER = (path: string) =>
 describe('the mail shell in the workstation window', { skip: missingWindow() }, () => {
   const { session } = windowForSuite({
     homePrefix: 'voldrane-shell-window-',
+    // A window another test shows on a shared display takes the focus from this one, and the
+    // page's menus close when their window loses it.
+    ownDisplay: true,
     agent: join(import.meta.dirname, 'shell-window-agent.mjs'),
     ready: async (session) => {
       await waitFor(session, `document.querySelector('${FOLDER('Cardiologie')}')`);
