@@ -4,15 +4,11 @@
 
 #include <map>
 
+#include "platform/test_support.h"
+
 namespace {
 
-platform::EnvReader env_of(std::map<std::string, std::string> values) {
-    return [values](const char* name) -> std::optional<std::string> {
-        auto it = values.find(name);
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    };
-}
+using platform::testing::env_of;
 
 struct Case {
     std::map<std::string, std::string> env;

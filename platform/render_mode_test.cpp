@@ -6,38 +6,23 @@
 
 #include <fstream>
 #include <map>
+#include <vector>
+
+#include "platform/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::testing::env_of;
+using platform::testing::TempFolder;
 
-platform::EnvReader env_of(std::map<std::string, std::string> values) {
-    return [values](const char* name) -> std::optional<std::string> {
-        auto it = values.find(name);
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    };
+// A node of that name, as the kernel lists them under /dev/dri.
+void node(const fs::path& folder, const std::string& name) {
+    std::ofstream(folder / name).put('\0');
+    ASSERT_EQ(::chmod((folder / name).c_str(), 0666), 0);
 }
 
-class RenderMode : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/voldrane-dri-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    // A node of that name, which this user may or may not open.
-    void node(const std::string& name, mode_t mode) {
-        std::ofstream(root_ / name).put('\0');
-        ASSERT_EQ(::chmod((root_ / name).c_str(), mode), 0);
-    }
-
-    fs::path root_;
-};
-
-TEST_F(RenderMode, PaintsOnTheCpuOnlyWithoutARenderNodeOrAChoiceAlreadyMade) {
+TEST(RenderMode, PaintsOnTheCpuOnlyWithoutARenderNodeOrAChoiceAlreadyMade) {
     struct Case {
         const char* what;
         std::vector<std::string> nodes;
@@ -54,10 +39,9 @@ TEST_F(RenderMode, PaintsOnTheCpuOnlyWithoutARenderNodeOrAChoiceAlreadyMade) {
          false},
     };
     for (const auto& c : cases) {
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        for (const auto& name : c.nodes) node(name, 0666);
-        auto setting = platform::cpu_painting_setting(env_of(c.env), root_);
+        TempFolder dri("voldrane-dri");
+        for (const auto& name : c.nodes) node(dri.path, name);
+        auto setting = platform::cpu_painting_setting(env_of(c.env), dri.path);
         EXPECT_EQ(setting.has_value(), c.cpu) << c.what;
         if (setting) {
             EXPECT_EQ(setting->name, "WEBKIT_SKIA_ENABLE_CPU_RENDERING") << c.what;
@@ -66,14 +50,16 @@ TEST_F(RenderMode, PaintsOnTheCpuOnlyWithoutARenderNodeOrAChoiceAlreadyMade) {
     }
 }
 
-TEST_F(RenderMode, AMissingFolderHasNoRenderNode) {
-    EXPECT_FALSE(platform::has_render_node(root_ / "absent"));
+TEST(RenderMode, AMissingFolderHasNoRenderNode) {
+    TempFolder dri("voldrane-dri");
+    EXPECT_FALSE(platform::has_render_node(dri.path / "absent"));
 }
 
-TEST_F(RenderMode, ARenderNodeThatCannotBeOpenedIsNotOne) {
+TEST(RenderMode, ARenderNodeThatCannotBeOpenedIsNotOne) {
     // A node whose device is gone: even root cannot open it.
-    fs::create_symlink(root_ / "gone", root_ / "renderD128");
-    EXPECT_FALSE(platform::has_render_node(root_));
+    TempFolder dri("voldrane-dri");
+    fs::create_symlink(dri.path / "gone", dri.path / "renderD128");
+    EXPECT_FALSE(platform::has_render_node(dri.path));
 }
 
 }  // namespace

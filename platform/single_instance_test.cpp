@@ -8,17 +8,13 @@
 #include <map>
 #include <mutex>
 
+#include "platform/test_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-platform::EnvReader env_of(std::map<std::string, std::string> values) {
-    return [values](const char* name) -> std::optional<std::string> {
-        auto it = values.find(name);
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    };
-}
+using platform::testing::env_of;
 
 class SingleInstance : public ::testing::Test {
   protected:
