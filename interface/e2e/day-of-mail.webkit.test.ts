@@ -181,16 +181,18 @@ describe('a day of mail in the workstation window', { skip }, () => {
       timeout: 180_000,
     },
     async () => {
-      await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
+      // The undo banner shows for 5 s, which a loaded machine's polls can miss: the page notes,
+      // at each change while it shows, what the send notice says.
+      await session.run(`
+          window.__whileUndo = [];
+          window.__undoWatch = new MutationObserver(() => {
+            if (document.querySelector('[data-role="undo-send"]'))
+              window.__whileUndo.push(document.querySelector('[data-role="send-notice"]')?.textContent ?? '');
+          });
+          window.__undoWatch.observe(document.body, { childList: true, subtree: true, characterData: true });
+          document.querySelector('${EDITOR} [data-action="send"]').click();`);
       await waitFor(session, `!document.querySelector('${EDITOR}')`, 60_000);
-      await waitFor(session, `document.querySelector('[data-role="undo-send"]')`, 30_000);
-      assert.equal(
-        await session.run(
-          `return document.querySelector('[data-role="send-notice"]')?.textContent ?? '';`,
-        ),
-        '',
-        'nothing is said programmed while it can still be undone',
-      );
+      await waitFor(session, `window.__whileUndo.length > 0`);
       await until(() => smtp.received().length > 0, 'the message at the SMTP server', 120_000);
       await waitFor(
         session,
@@ -201,6 +203,14 @@ describe('a day of mail in the workstation window', { skip }, () => {
         `return document.querySelector('[data-role="send-notice"]').textContent;`,
       );
       assert.doesNotMatch(notice, /programmé/);
+      const whileUndo = await session.run<string[]>(
+        `window.__undoWatch.disconnect(); return window.__whileUndo;`,
+      );
+      assert.deepEqual(
+        [...new Set(whileUndo)],
+        [''],
+        'nothing is said programmed while it can still be undone',
+      );
       assert.deepEqual(smtp.received()[0]!.to, ['roux@example.test']);
     },
   );
