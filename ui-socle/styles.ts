@@ -191,10 +191,13 @@ ${APP} [data-vd-status-bar] [data-role="status-right"] {
   min-inline-size: 0;
 }
 ${APP} [data-vd-status-bar] [data-role="status-right"] { margin-inline-start: auto; }
+/* The bar's buttons keep to its height: the controls' 2rem minimum would make
+   them stand out of it, and the page could then be scrolled by a few pixels. */
 ${APP} [data-vd-status-bar] button {
   display: inline-flex;
   align-items: center;
   gap: var(--vd-space-4);
+  min-block-size: 0;
   border: 0;
   background: transparent;
   color: inherit;

@@ -117,6 +117,24 @@ describe(
         `document.querySelector('section[data-section="calwend"]').scrollIntoView({ block: 'start', behavior: 'instant' });`,
       );
       writeFileSync(join(SHOTS_DIR, 'first-start-maker-account.png'), await session.screenshot());
+
+      // A section chosen in the navigation scrolls the settings, never the window's page:
+      // nothing in the page stands out of the window, so the title bar stays whole.
+      await session.run(
+        `document.querySelector('[data-action="settings.section"][data-section="language"]').click();`,
+      );
+      await waitFor(
+        session,
+        `(() => { const s = document.querySelector('section[data-section="language"]').getBoundingClientRect(); const main = document.querySelector('[data-role="settings-main"]').getBoundingClientRect(); return s.top >= main.top - 1 && s.top < main.top + 150; })()`,
+      );
+      const page = await session.run<Record<string, number>>(
+        `const s = document.scrollingElement; return { scrollTop: s.scrollTop, scrollHeight: s.scrollHeight, clientHeight: s.clientHeight };`,
+      );
+      assert.deepEqual(
+        { scrollTop: page.scrollTop, overflow: page.scrollHeight - page.clientHeight },
+        { scrollTop: 0, overflow: 0 },
+        `the window's page: ${JSON.stringify(page)}`,
+      );
     });
 
     test("the agent says once that PRAVELON's port is taken, and closes the maker account", async () => {
