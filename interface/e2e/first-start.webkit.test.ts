@@ -127,7 +127,11 @@ describe(
         session,
         `(() => { const s = document.querySelector('section[data-section="language"]').getBoundingClientRect(); const main = document.querySelector('[data-role="settings-main"]').getBoundingClientRect(); return s.top >= main.top - 1 && s.top < main.top + 150; })()`,
       );
-      const page = await session.run<Record<string, number>>(
+      const page = await session.run<{
+        scrollTop: number;
+        scrollHeight: number;
+        clientHeight: number;
+      }>(
         `const s = document.scrollingElement; return { scrollTop: s.scrollTop, scrollHeight: s.scrollHeight, clientHeight: s.clientHeight };`,
       );
       assert.deepEqual(
