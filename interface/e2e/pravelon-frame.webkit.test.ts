@@ -319,13 +319,19 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
       // once the frame has said hello.
       const digestAction = `${PANE} [data-action="message.senderDigest"]`;
       await waitFor(session, `document.querySelector('${digestAction}')`);
-      await session.run(`document.querySelector('${digestAction}').click();`);
+      // The button clicked is marked, so that a failure can tell whether the pane was drawn
+      // again after the click (a click met by a pane that had begun to open the message anew).
+      await session.run(
+        `const b = document.querySelector('${digestAction}'); b.dataset.clickedByTest = String(performance.now()); b.click();`,
+      );
       try {
         await waitFor(session, `document.querySelector('${FRAME}')`);
       } catch (error) {
         // What the click met: a click lost, a panel that did not open, or a frame not drawn.
         const seen = await session.run<unknown>(
           `return { action: document.querySelector('${digestAction}')?.getAttribute('data-message-id') ?? null,
+              sameButton: Boolean(document.querySelector('${digestAction}')?.dataset.clickedByTest),
+              paneBusy: document.querySelector('${PANE}')?.getAttribute('aria-busy') ?? null,
               back: document.querySelector('${PANE} [data-action="message.backToList"]')?.getAttribute('data-message-id') ?? null,
               selected: document.querySelector('${ROW}[aria-selected="true"]')?.getAttribute('data-message-id') ?? null,
               panel: document.querySelector('[data-action="app.panel"][aria-current]')?.getAttribute('data-panel') ?? null,
