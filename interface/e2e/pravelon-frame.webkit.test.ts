@@ -320,9 +320,17 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
       const digestAction = `${PANE} [data-action="message.senderDigest"]`;
       await waitFor(session, `document.querySelector('${digestAction}')`);
       // The button clicked is marked, so that a failure can tell whether the pane was drawn
-      // again after the click (a click met by a pane that had begun to open the message anew).
-      await session.run(
-        `const b = document.querySelector('${digestAction}'); b.dataset.clickedByTest = String(performance.now()); b.click();`,
+      // again after the click (a click met by a pane that had begun to open the message anew);
+      // what the click met is kept: whether the pane was opening, whether the pane's actions
+      // took the click (they cancel its default), and the panel just after it.
+      const atClick = await session.run<unknown>(
+        `const b = document.querySelector('${digestAction}');
+        b.dataset.clickedByTest = String(performance.now());
+        const seen = { paneBusy: document.querySelector('${PANE}')?.getAttribute('aria-busy') ?? null };
+        document.addEventListener('click', (e) => { seen.taken = e.defaultPrevented; }, { once: true });
+        b.click();
+        seen.panel = document.querySelector('[data-action="app.panel"][aria-current]')?.getAttribute('data-panel') ?? null;
+        return seen;`,
       );
       try {
         await waitFor(session, `document.querySelector('${FRAME}')`);
@@ -338,7 +346,7 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
               entry: document.querySelector('.addon-entry-view')?.innerText.slice(0, 300) ?? null };`,
         );
         throw new Error(
-          `the sender digest did not show PRAVELON's frame: ${JSON.stringify(seen)}`,
+          `the sender digest did not show PRAVELON's frame: ${JSON.stringify({ atClick, seen })}`,
           {
             cause: error,
           },
