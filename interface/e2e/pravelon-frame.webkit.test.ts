@@ -326,8 +326,13 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
       const atClick = await session.run<unknown>(
         `const b = document.querySelector('${digestAction}');
         b.dataset.clickedByTest = String(performance.now());
-        const seen = { paneBusy: document.querySelector('${PANE}')?.getAttribute('aria-busy') ?? null };
-        document.addEventListener('click', (e) => { seen.taken = e.defaultPrevented; }, { once: true });
+        const seen = { paneBusy: document.querySelector('${PANE}')?.getAttribute('aria-busy') ?? null,
+          panes: document.querySelectorAll('${PANE}').length, buttons: document.querySelectorAll('${digestAction}').length };
+        document.addEventListener('click', (e) => {
+          seen.taken = e.defaultPrevented;
+          seen.inPane = Boolean(b.closest('${PANE}'));
+          seen.path = e.composedPath().slice(0, 14).map((n) => n.nodeName + (n.getAttribute?.('data-component') ? '[' + n.getAttribute('data-component') + ']' : '') + (n.id ? '#' + n.id : '') + (n.getAttribute?.('data-role') ? '(' + n.getAttribute('data-role') + ')' : '')).join(' < ');
+        }, { once: true });
         b.click();
         seen.panel = document.querySelector('[data-action="app.panel"][aria-current]')?.getAttribute('data-panel') ?? null;
         return seen;`,
