@@ -2,7 +2,8 @@
 // in headless Chromium over the real agent and Dovecot: an HTML body darkened
 // under a dark desktop and shown on its light background when asked, a link
 // of the body left for only once the user confirms, a conversation printed
-// whole, and a message read aloud then stopped. The
+// whole, a message read aloud then stopped, and a click on the pane's toolbar
+// that counts though the toolbar was drawn anew while it was handled. The
 // machine has no voice and no sound device: a recorder in the page offers one
 // device voice and keeps what would have been spoken.
 
@@ -243,3 +244,35 @@ test(
     );
   },
 );
+
+test('a click on the pane counts where it began, though the pane is drawn anew meanwhile', async () => {
+  await withRealMailbox(
+    chromium.browser,
+    chromium.server.url,
+    { sources: [NEWSLETTER] },
+    async ({ page, problems }) => {
+      await openMessage(page, 'Lettre du réseau');
+      // The pane's toolbar is drawn anew while the click is under way, before the page's
+      // own handlers see it, as an answer that lands at that moment redraws it.
+      const closed = await page.evaluate(() => {
+        const pane = '[data-component="reading-pane"]';
+        const back = document.querySelector<HTMLElement>(
+          `${pane} [data-action="message.backToList"]`,
+        )!;
+        const toolbar = back.closest('[data-role="reading-toolbar"]')!;
+        window.addEventListener('click', () => toolbar.replaceWith(toolbar.cloneNode(true)), {
+          capture: true,
+          once: true,
+        });
+        back.click();
+        return back.closest(pane) === null;
+      });
+      assert.equal(closed, true, 'the clicked button left the pane during the click');
+      await waitFor(
+        () => page.evaluate(() => !document.querySelector('[data-component="reading-pane"]')),
+        'the pane closed by "back to the list"',
+      );
+      assert.deepEqual(problems, []);
+    },
+  );
+});

@@ -7,14 +7,15 @@ import { type RenderHost, type SimpleEvent } from '../host/render-host.ts';
 import type { AppShellController } from './app-shell.ts';
 
 export function installInboxEvents(inboxHost: RenderHost, controller: AppShellController): void {
-  // The list's own actions go to its controller.
+  // The list's own actions go to its controller. A click belongs to the reading pane when
+  // it began there: the pane may be drawn anew before this handler runs.
   inboxHost.addEventListener('click', (event) => {
     const target = event.target?.closest('[data-action]') ?? null;
     const readingAction = target?.getAttribute('data-action') ?? '';
     if (
       target &&
       controller.reading.has(readingAction) &&
-      target.closest('[data-component="reading-pane"]')
+      event.within('[data-component="reading-pane"]')
     ) {
       target.closest('details[open]')?.toggleAttribute('open', false);
       event.preventDefault();

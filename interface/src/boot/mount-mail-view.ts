@@ -380,8 +380,7 @@ export function mountMailView(
   });
   // The dock's tabs and buttons, then the reading pane's own actions.
   inboxHost.addEventListener('click', (event) => {
-    const inPane = event.target?.closest('[data-component="reading-pane"]') ?? null;
-    if (!inPane) return;
+    if (!event.within('[data-component="reading-pane"]')) return;
     const pick = event.target?.closest('[data-dock-pick]') ?? null;
     const tab = event.target?.closest('[data-dock-tab][role="tab"]') ?? null;
     const which = event.target?.closest('[data-dock-action]') ?? null;

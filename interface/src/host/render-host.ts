@@ -50,6 +50,11 @@ export interface SimpleEvent {
   clientX?: number;
   clientY?: number;
   key?: string;
+  /**
+   * Whether the target lay inside an element matching the selector when the
+   * event began: a redraw while the event is handled does not change it.
+   */
+  within(selector: string): boolean;
   preventDefault(): void;
 }
 
@@ -146,6 +151,13 @@ function simpleEvent(event: Event): SimpleEvent {
     metaKey: e.metaKey === true,
     ...(typeof e.clientX === 'number' ? { clientX: e.clientX, clientY: e.clientY } : {}),
     ...(typeof e.key === 'string' ? { key: e.key } : {}),
+    within: (selector) =>
+      event
+        .composedPath()
+        .some(
+          (node) =>
+            node instanceof Object && 'matches' in node && (node as Element).matches(selector),
+        ),
     preventDefault: () => event.preventDefault(),
   };
 }
