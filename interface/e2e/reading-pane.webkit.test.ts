@@ -327,6 +327,16 @@ describe('the reading pane in the workstation window', { skip: missingWindow() }
         await session.run(`return document.querySelector('${frame}').getAttribute('sandbox');`),
         'allow-same-origin',
       );
+
+      // A click counts where it began, though the toolbar is drawn anew while it is under way.
+      const left = await session.run<boolean>(`
+        const back = document.querySelector('${PANE} [data-action="message.backToList"]');
+        const toolbar = back.closest('[data-role="reading-toolbar"]');
+        window.addEventListener('click', () => toolbar.replaceWith(toolbar.cloneNode(true)), { capture: true, once: true });
+        back.click();
+        return back.closest('${PANE}') === null;`);
+      assert.equal(left, true, 'the clicked button left the pane during the click');
+      await waitFor(session, `!document.querySelector('${PANE}')`);
     },
   );
 });
