@@ -17,10 +17,14 @@ export type Component = {
   rawLines: string[];
 };
 
-/** Joins continuation lines and drops empty lines. */
+/**
+ * Joins continuation lines and drops empty lines. A continuation after empty
+ * lines still continues the line before them, as some older exporters wrote
+ * a property's name and its value apart.
+ */
 export function unfoldLines(text: string): string[] {
   return text
-    .replace(/\r?\n[ \t]/g, '')
+    .replace(/(?:\r?\n)+[ \t]/g, '')
     .split(/\r?\n|\r/)
     .filter((line) => line !== '');
 }
@@ -291,9 +295,13 @@ function zoneNames(item: Component): Set<string> {
  * zones gives each item only the zones it names, and one read copies zones up
  * to a budget: a calendar of a thousand zones and a thousand events must not
  * store a million zones. Zones are read by name, so a zone left out changes
- * no time.
+ * no time. `addedUid` is written into an item that came without one.
  */
-export function componentText(calendar: Component, item: Component): string {
+export function componentText(
+  calendar: Component,
+  item: Component,
+  addedUid: string | null = null,
+): string {
   const lines = ['BEGIN:VCALENDAR'];
   for (const p of calendar.properties) {
     if (['PRODID', 'VERSION', 'CALSCALE', 'METHOD'].includes(p.name)) {
@@ -308,7 +316,10 @@ export function componentText(calendar: Component, item: Component): string {
     zones.left -= zone.size;
     for (const line of zone.lines) lines.push(line);
   }
-  for (const line of item.rawLines) lines.push(line);
+  item.rawLines.forEach((line, i) => {
+    lines.push(line);
+    if (i === 0 && addedUid !== null) lines.push(`UID:${escapeText(addedUid)}`);
+  });
   lines.push('END:VCALENDAR');
   return joinLines(lines);
 }

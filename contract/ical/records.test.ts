@@ -51,7 +51,11 @@ test('events read every field, exceptions included', () => {
     calendarId: 'cal',
     caldavHref: '/c/1.ics',
   });
-  assert.equal(rest.length, 0);
+  // Without a start there is no event; without a UID it is kept under a derived one.
+  assert.deepEqual(
+    rest.map((e) => [e.start.day, e.uid === e.id && e.uid.length > 0 && e.uid !== 'no-start']),
+    [[1, true]],
+  );
   assert.ok(master && exception);
   assert.equal(master.id, 'ev-1');
   assert.equal(master.summary, 'Réunion, équipe');

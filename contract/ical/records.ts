@@ -20,6 +20,8 @@ import {
   parseDuration,
   type CalDateTime,
 } from './values.ts';
+import { hash53Base36 } from '../hash53.ts';
+import { learnCalendarZones } from './calendar-zones.ts';
 import { toInstant } from './zones.ts';
 
 export type Participant = { email: string; name: string | null; partstat: string | null };
@@ -280,15 +282,27 @@ function sequenceOf(comp: Component): number {
   return n !== null && n > 0 ? Math.min(n, Number.MAX_SAFE_INTEGER) : 0;
 }
 
-/** The record of one VEVENT, or null when it lacks a UID or a valid DTSTART. */
+const DERIVED_UID_PREFIX = 'sans-uid-';
+
+/**
+ * The identifier of an item written without one: a hash of its own lines, so
+ * that every read of the same text gives the same one.
+ */
+export function derivedUid(item: Component): string {
+  return DERIVED_UID_PREFIX + hash53Base36(item.rawLines.join('\n'));
+}
+
+/** The record of one VEVENT, or null without a valid DTSTART; one without a UID gets a derived one. */
 export function readEvent(
   calendar: Component,
   item: Component,
   options: ReadOptions,
 ): CalendarEvent | null {
-  const uid = textValue(item, 'UID');
+  learnCalendarZones(calendar);
   const start = dateProp(item, 'DTSTART');
-  if (!uid || !start) return null;
+  if (!start) return null;
+  const written = textValue(item, 'UID');
+  const uid = written || derivedUid(item);
   const url = normaliseUrl(unescapeUrl(prop(item, 'URL')?.value ?? ''));
   const status = upper(item, 'STATUS');
   const cls = upper(item, 'CLASS');
@@ -320,7 +334,8 @@ export function readEvent(
     reminderTimes: readReminderTimes(item),
     recurrenceId,
     sequence: sequenceOf(item),
-    icalendar: componentText(calendar, item),
+    // The derived identifier is written into the item, so edits find it and stores keep it.
+    icalendar: componentText(calendar, item, written ? null : uid),
     caldavHref: options.caldavHref ?? null,
     caldavEtag: options.caldavEtag ?? null,
   };
@@ -330,7 +345,7 @@ function unescapeUrl(value: string): string {
   return value.replace(/\\([,;\\])/g, '$1');
 }
 
-/** One record per VEVENT with a UID and a valid DTSTART, recurrence exceptions included. */
+/** One record per VEVENT with a valid DTSTART, recurrence exceptions included. */
 export function readEvents(text: string, options: ReadOptions): CalendarEvent[] {
   const events: CalendarEvent[] = [];
   each(text, 'VEVENT', (calendar, item) => {
@@ -347,6 +362,7 @@ export function readTask(
   item: Component,
   options: ReadOptions,
 ): CalendarTask | null {
+  learnCalendarZones(calendar);
   const uid = textValue(item, 'UID');
   if (!uid) return null;
   const start = dateProp(item, 'DTSTART');
@@ -401,6 +417,7 @@ export function readNote(
   item: Component,
   options: ReadOptions,
 ): CalendarJournal | null {
+  learnCalendarZones(calendar);
   const uid = textValue(item, 'UID');
   if (!uid) return null;
   const start = dateProp(item, 'DTSTART');

@@ -6,6 +6,20 @@ import { WINDOWS_ZONES } from './windows-zones.ts';
 const resolved = new Map<string, string | null>();
 const formatters = new Map<string, Intl.DateTimeFormat>();
 
+/** A zone a calendar defines itself: its offset ahead of UTC (ms) at an instant. */
+export type DefinedZone = { offsetAt: (utcMs: number) => number };
+
+// Zones learnt from calendars' own definitions, for names the platform does not know.
+const defined = new Map<string, DefinedZone>();
+
+/**
+ * Makes `tzid` stand for a calendar's own definition wherever the platform
+ * knows no zone of that name; a known name keeps the platform's zone.
+ */
+export function defineTimeZone(tzid: string, zone: DefinedZone): void {
+  defined.set(tzid.trim(), zone);
+}
+
 function formatterFor(zone: string): Intl.DateTimeFormat {
   let f = formatters.get(zone);
   if (!f) {
@@ -70,13 +84,20 @@ function wallAsUtc(v: CalDateTime): number {
 
 /**
  * The instant of a date or date-time. Dates and UTC times are read as UTC; a
- * zoned time is converted in two passes so times near a transition settle;
- * without a known zone the machine's local time is used and marked inexact.
+ * zoned time is converted in two passes so times near a transition settle; a
+ * name the platform does not know is read by the calendar's own definition
+ * when one was read; without either the machine's local time is used and
+ * marked inexact.
  */
 export function toInstant(value: CalDateTime): { instant: Date; exact: boolean } {
   const naive = wallAsUtc(value);
   if (value.dateOnly || value.utc) return { instant: new Date(naive), exact: true };
   const zone = value.tzid === null ? null : resolveTimeZone(value.tzid);
+  const own = zone === null && value.tzid !== null ? defined.get(value.tzid.trim()) : undefined;
+  if (own) {
+    const first = naive - own.offsetAt(naive);
+    return { instant: new Date(naive - own.offsetAt(first)), exact: true };
+  }
   if (zone === null) {
     const local = new Date(0);
     local.setFullYear(value.year, value.month - 1, value.day);

@@ -6,6 +6,8 @@ Reads one JSON request on standard input and writes one JSON answer:
   {"kind": "windows-zones"}  -> CLDR's world-wide Windows zone rows
   {"kind": "parse", "text"}  -> the components and properties python-icalendar reads
   {"kind": "mime", "raw"}  -> headers and decoded parts as Python's email package reads them
+  {"kind": "events", "text", "multiple"}  -> each VEVENT python-icalendar reads: its UID (or
+      null), summary and start instant in UTC (a date as midnight UTC)
 """
 
 import json
@@ -125,6 +127,23 @@ def parse(text):
     return out
 
 
+def events(text, multiple):
+    calendars = icalendar.Calendar.from_ical(text, multiple=True) if multiple else [icalendar.Calendar.from_ical(text)]
+    out = []
+    for calendar in calendars:
+        for event in calendar.walk("VEVENT"):
+            start = event.get("DTSTART")
+            uid = event.get("UID")
+            out.append(
+                {
+                    "uid": None if uid is None else str(uid),
+                    "summary": str(event.get("SUMMARY", "")),
+                    "start": None if start is None or isinstance(start, list) else stamp(start.dt),
+                }
+            )
+    return out
+
+
 def mime(raw):
     import email
     from email import policy
@@ -154,6 +173,8 @@ def main():
         answer = mime(request["raw"])
     elif kind == "parse":
         answer = parse(request["text"])
+    elif kind == "events":
+        answer = events(request["text"], request.get("multiple", False))
     else:
         raise SystemExit(f"unknown request {kind}")
     json.dump(answer, sys.stdout)

@@ -178,6 +178,7 @@ export function createCalendarSources(state: AgendaState) {
       if (!calendar) return fail('agenda.notice.noWritableCalendar');
       let imported = 0;
       let skipped = 0;
+      let withoutUid = 0;
       let readable = 0;
       const uids = new Set(
         state.events.filter((e) => e.calendarId === calendar.id).map((e) => e.uid),
@@ -209,12 +210,19 @@ export function createCalendarSources(state: AgendaState) {
           }
         }
         imported += result.imported;
+        withoutUid += result.withoutUid;
       }
       set({
         notice:
           readable === 0
             ? { key: 'agenda.notice.notCalendar', tone: 'error' }
-            : { key: 'agenda.notice.imported', params: { imported, skipped }, tone: 'ok' },
+            : withoutUid > 0
+              ? {
+                  key: 'agenda.notice.importedWithoutUid',
+                  params: { imported, skipped, withoutUid },
+                  tone: 'ok',
+                }
+              : { key: 'agenda.notice.imported', params: { imported, skipped }, tone: 'ok' },
       });
       await reload();
     });

@@ -85,6 +85,37 @@ test('import groups series, skips known UIDs and keeps only the zones used', () 
   );
 });
 
+test('an import gives events written without a UID one from their content, says so, and does not take them twice', () => {
+  const noUid = (start: string, summary: string) => [
+    'BEGIN:VEVENT',
+    `DTSTART:${start}`,
+    `SUMMARY:${summary}`,
+    'END:VEVENT',
+  ];
+  const text = calendar(
+    ...noUid('20250120T140000Z', 'Staff'),
+    ...noUid('20250121T140000Z', 'Board'),
+    ...vevent('kept'),
+  );
+  const first = importCalendar(text, { calendarId: 'cal', existingUids: [] });
+  assert.deepEqual([first.imported, first.skipped, first.withoutUid], [3, 0, 2]);
+  const read = first.resources.map((r) => readEvents(r.icalendar, { calendarId: 'cal' })[0]!);
+  assert.deepEqual(
+    read.map((e) => [e.uid === first.resources[read.indexOf(e)]!.uid, e.summary]),
+    [
+      [true, 'Staff'],
+      [true, 'Board'],
+      [true, ''],
+    ],
+  );
+  // The same file again: its events are known by the identifiers they were given.
+  const again = importCalendar(text, {
+    calendarId: 'cal',
+    existingUids: first.resources.map((r) => r.uid),
+  });
+  assert.deepEqual([again.imported, again.skipped, again.withoutUid], [0, 3, 0]);
+});
+
 test('an import stops at 5,000 events without splitting a series', () => {
   const lines: string[] = [];
   for (let i = 0; i < 4_999; i++) lines.push(...vevent(`e${i}`));

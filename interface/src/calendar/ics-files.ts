@@ -9,7 +9,7 @@ import {
   textValue,
   type Component,
 } from '@voldrane/contract/ical/content';
-import type { CalendarEvent } from '@voldrane/contract/ical/records';
+import { derivedUid, type CalendarEvent } from '@voldrane/contract/ical/records';
 import { parseDateTime, formatDateValue } from '@voldrane/contract/ical/values';
 
 export class InvalidIcsFileError extends Error {
@@ -72,7 +72,13 @@ export function exportCalendar(
 
 export type ImportedResource = { calendarId: string; uid: string; icalendar: string };
 
-export type ImportResult = { resources: ImportedResource[]; imported: number; skipped: number };
+/** `withoutUid`: events that came without an identifier and were given one from their content. */
+export type ImportResult = {
+  resources: ImportedResource[];
+  imported: number;
+  skipped: number;
+  withoutUid: number;
+};
 
 function zonesUsed(items: readonly Component[]): Set<string> {
   const used = new Set<string>();
@@ -106,21 +112,29 @@ export function importCalendar(
     calendars.map((c) => [c, c.components.filter((z) => z.name === 'VTIMEZONE')]),
   );
   const groups = new Map<string, { calendar: Component; items: Component[] }>();
+  const derived = new Set<Component>();
   let skipped = 0;
   for (const calendar of calendars) {
     for (const item of calendar.components) {
       if (item.name !== 'VEVENT') continue;
-      const uid = textValue(item, 'UID');
+      const written = textValue(item, 'UID');
+      const uid = written || derivedUid(item);
       const start = prop(item, 'DTSTART');
-      if (!uid || !start || !parseDateTime(start) || existing.has(uid)) {
+      if (!start || !parseDateTime(start) || existing.has(uid)) {
         skipped++;
         continue;
       }
+      if (!written) derived.add(item);
       const group = groups.get(uid) ?? { calendar, items: [] };
       group.items.push(item);
       groups.set(uid, group);
     }
   }
+  const linesOf = (item: Component, uid: string) =>
+    derived.has(item)
+      ? [item.rawLines[0] as string, `UID:${escapeText(uid)}`, ...item.rawLines.slice(1)]
+      : item.rawLines;
+  let withoutUid = 0;
   const resources: ImportedResource[] = [];
   let imported = 0;
   for (const [uid, { calendar, items }] of groups) {
@@ -129,6 +143,7 @@ export function importCalendar(
       continue;
     }
     imported += items.length;
+    withoutUid += items.filter((i) => derived.has(i)).length;
     const masters = items.filter((i) => !prop(i, 'RECURRENCE-ID'));
     const parts =
       masters.length > 0
@@ -145,13 +160,13 @@ export function importCalendar(
         icalendar: joinLines([
           ...HEADER,
           ...zones.flatMap((z) => z.rawLines),
-          ...part.flatMap((i) => i.rawLines),
+          ...part.flatMap((i) => linesOf(i, uid)),
           'END:VCALENDAR',
         ]),
       });
     }
   }
-  return { resources, imported, skipped };
+  return { resources, imported, skipped, withoutUid };
 }
 
 const SUBSCRIPTION_MESSAGES = {

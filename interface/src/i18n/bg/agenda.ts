@@ -156,6 +156,8 @@ export const agenda = {
   'agenda.notice.noWritableCalendar': 'Няма календар, в който може да се записва.',
   'agenda.notice.notCalendar': 'Този файл не е четим календар iCalendar: нищо не е импортирано.',
   'agenda.notice.imported': 'Импортирани събития: {imported}, пропуснати: {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Импортирани събития: {imported}, пропуснати: {skipped}; {withoutUid} без идентификатор (UID) получиха такъв.',
   'agenda.notice.icsRefreshed':
     'Публикуваният календар е опреснен: добавени {created}, променени {updated}, изтрити {deleted}, непроменени {unchanged}.',
   'agenda.notice.icsFailed': 'Публикуваният календар не можа да бъде опреснен.',

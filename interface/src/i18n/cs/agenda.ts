@@ -156,6 +156,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Tento soubor není čitelný kalendář iCalendar: nic nebylo importováno.',
   'agenda.notice.imported': 'Importované události: {imported}, přeskočené: {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Importované události: {imported}, přeskočené: {skipped}; {withoutUid} bez identifikátoru (UID) jej dostaly.',
   'agenda.notice.icsRefreshed':
     'Zveřejněný kalendář obnoven: přidáno {created}, změněno {updated}, odstraněno {deleted}, beze změny {unchanged}.',
   'agenda.notice.icsFailed': 'Zveřejněný kalendář se nepodařilo obnovit.',

@@ -156,6 +156,8 @@ export const agenda = {
   'agenda.notice.noWritableCalendar': 'Ingen kalender, der kan skrives i.',
   'agenda.notice.notCalendar': 'Filen er ikke en læsbar iCalendar-kalender: intet er importeret.',
   'agenda.notice.imported': '{imported} aftale(r) importeret, {skipped} sprunget over.',
+  'agenda.notice.importedWithoutUid':
+    '{imported} aftale(r) importeret, {skipped} sprunget over; {withoutUid} uden id (UID) fik et.',
   'agenda.notice.icsRefreshed':
     'Offentliggjort kalender opdateret: {created} tilføjet, {updated} ændret, {deleted} slettet, {unchanged} uændret.',
   'agenda.notice.icsFailed': 'Den offentliggjorte kalender kunne ikke opdateres.',

@@ -158,6 +158,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Diese Datei ist kein lesbarer iCalendar-Kalender: Nichts wurde importiert.',
   'agenda.notice.imported': '{imported} Termin(e) importiert, {skipped} übersprungen.',
+  'agenda.notice.importedWithoutUid':
+    '{imported} Termin(e) importiert, {skipped} übersprungen; {withoutUid} ohne Kennung (UID) erhielten eine.',
   'agenda.notice.icsRefreshed':
     'Veröffentlichter Kalender aktualisiert: {created} hinzugefügt, {updated} geändert, {deleted} gelöscht, {unchanged} unverändert.',
   'agenda.notice.icsFailed': 'Der veröffentlichte Kalender konnte nicht aktualisiert werden.',

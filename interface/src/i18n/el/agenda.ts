@@ -159,6 +159,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Αυτό το αρχείο δεν είναι αναγνώσιμο ημερολόγιο iCalendar: δεν εισήχθη τίποτα.',
   'agenda.notice.imported': 'Εισήχθησαν {imported} συμβάντα, παραλείφθηκαν {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Εισήχθησαν {imported} συμβάντα, παραλείφθηκαν {skipped}· {withoutUid} χωρίς αναγνωριστικό (UID) έλαβαν ένα.',
   'agenda.notice.icsRefreshed':
     'Το δημοσιευμένο ημερολόγιο ανανεώθηκε: {created} προστέθηκαν, {updated} τροποποιήθηκαν, {deleted} διαγράφηκαν, {unchanged} αμετάβλητα.',
   'agenda.notice.icsFailed': 'Δεν ήταν δυνατή η ανανέωση του δημοσιευμένου ημερολογίου.',

@@ -154,6 +154,8 @@ export const agenda = {
   'agenda.notice.noWritableCalendar': 'No writable calendar.',
   'agenda.notice.notCalendar': 'This file is not a readable iCalendar file: nothing was imported.',
   'agenda.notice.imported': '{imported} event(s) imported, {skipped} skipped.',
+  'agenda.notice.importedWithoutUid':
+    '{imported} event(s) imported, {skipped} skipped; {withoutUid} without an identifier (UID) were given one.',
   'agenda.notice.icsRefreshed':
     'Published calendar refreshed: {created} added, {updated} changed, {deleted} deleted, {unchanged} unchanged.',
   'agenda.notice.icsFailed': 'The published calendar could not be refreshed.',

@@ -158,6 +158,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Este archivo no es una agenda iCalendar legible: no se ha importado nada.',
   'agenda.notice.imported': '{imported} cita(s) importada(s), {skipped} omitida(s).',
+  'agenda.notice.importedWithoutUid':
+    '{imported} cita(s) importada(s), {skipped} omitida(s); {withoutUid} sin identificador (UID) recibieron uno.',
   'agenda.notice.icsRefreshed':
     'Agenda publicada actualizada: {created} añadida(s), {updated} modificada(s), {deleted} eliminada(s), {unchanged} sin cambios.',
   'agenda.notice.icsFailed': 'No se ha podido actualizar la agenda publicada.',

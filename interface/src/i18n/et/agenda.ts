@@ -156,6 +156,8 @@ export const agenda = {
   'agenda.notice.noWritableCalendar': 'Muudetavat kalendrit pole.',
   'agenda.notice.notCalendar': 'See fail pole loetav iCalendar-kalender: midagi ei imporditud.',
   'agenda.notice.imported': 'Imporditud {imported} sündmus(t), vahele jäetud {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Imporditud {imported} sündmus(t), vahele jäetud {skipped}; {withoutUid} ilma tunnuseta (UID) said tunnuse.',
   'agenda.notice.icsRefreshed':
     'Avaldatud kalender värskendatud: lisatud {created}, muudetud {updated}, kustutatud {deleted}, muutmata {unchanged}.',
   'agenda.notice.icsFailed': 'Avaldatud kalendrit ei õnnestunud värskendada.',

@@ -155,6 +155,8 @@ export const agenda = {
   'agenda.notice.noWritableCalendar': 'Ei muokattavaa kalenteria.',
   'agenda.notice.notCalendar': 'Tiedosto ei ole luettava iCalendar-kalenteri: mitään ei tuotu.',
   'agenda.notice.imported': '{imported} tapahtuma(a) tuotu, {skipped} ohitettu.',
+  'agenda.notice.importedWithoutUid':
+    '{imported} tapahtuma(a) tuotu, {skipped} ohitettu; {withoutUid} ilman tunnistetta (UID) sai tunnisteen.',
   'agenda.notice.icsRefreshed':
     'Julkaistu kalenteri päivitetty: {created} lisätty, {updated} muutettu, {deleted} poistettu, {unchanged} ennallaan.',
   'agenda.notice.icsFailed': 'Julkaistua kalenteria ei voitu päivittää.',

@@ -158,6 +158,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     "Ce fichier n'est pas un agenda iCalendar lisible : rien n'a été importé.",
   'agenda.notice.imported': '{imported} rendez-vous importé(s), {skipped} ignoré(s).',
+  'agenda.notice.importedWithoutUid':
+    '{imported} rendez-vous importé(s), {skipped} ignoré(s) ; {withoutUid} sans identifiant (UID) en ont reçu un.',
   'agenda.notice.icsRefreshed':
     'Agenda publié actualisé : {created} ajouté(s), {updated} modifié(s), {deleted} supprimé(s), {unchanged} inchangé(s).',
   'agenda.notice.icsFailed': "L'agenda publié n'a pas pu être actualisé.",

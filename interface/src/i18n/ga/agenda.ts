@@ -158,6 +158,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Ní féilire iCalendar inléite é an comhad seo: níor iompórtáladh aon rud.',
   'agenda.notice.imported': 'Coinní iompórtáilte: {imported}, ligthe thar ceal: {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Coinní iompórtáilte: {imported}, ligthe thar ceal: {skipped}; tugadh aitheantóir do {withoutUid} nach raibh aitheantóir (UID) acu.',
   'agenda.notice.icsRefreshed':
     'Athnuadh an féilire foilsithe: curtha leis: {created}, athraithe: {updated}, scriosta: {deleted}, gan athrú: {unchanged}.',
   'agenda.notice.icsFailed': 'Níorbh fhéidir an féilire foilsithe a athnuachan.',

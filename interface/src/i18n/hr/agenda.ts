@@ -155,6 +155,8 @@ export const agenda = {
   'agenda.notice.noWritableCalendar': 'Nema kalendara u koji se može pisati.',
   'agenda.notice.notCalendar': 'Ova datoteka nije čitljiv kalendar iCalendar: ništa nije uvezeno.',
   'agenda.notice.imported': 'Uvezeni događaji: {imported}, preskočeni: {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Uvezeni događaji: {imported}, preskočeni: {skipped}; {withoutUid} bez identifikatora (UID) dobilo ga je.',
   'agenda.notice.icsRefreshed':
     'Objavljeni kalendar osvježen: dodano {created}, promijenjeno {updated}, izbrisano {deleted}, nepromijenjeno {unchanged}.',
   'agenda.notice.icsFailed': 'Objavljeni kalendar nije bilo moguće osvježiti.',

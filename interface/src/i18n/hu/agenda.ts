@@ -157,6 +157,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Ez a fájl nem olvasható iCalendar-naptár: semmi sem lett importálva.',
   'agenda.notice.imported': 'Importált események: {imported}, kihagyva: {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Importált események: {imported}, kihagyva: {skipped}; {withoutUid} azonosító (UID) nélküli esemény kapott egyet.',
   'agenda.notice.icsRefreshed':
     'A közzétett naptár frissítve: hozzáadva {created}, módosítva {updated}, törölve {deleted}, változatlan {unchanged}.',
   'agenda.notice.icsFailed': 'A közzétett naptárat nem sikerült frissíteni.',

@@ -159,6 +159,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Questo file non è un calendario iCalendar leggibile: non è stato importato nulla.',
   'agenda.notice.imported': '{imported} appuntamento/i importato/i, {skipped} ignorato/i.',
+  'agenda.notice.importedWithoutUid':
+    '{imported} appuntamento/i importato/i, {skipped} ignorato/i; {withoutUid} senza identificativo (UID) ne hanno ricevuto uno.',
   'agenda.notice.icsRefreshed':
     'Calendario pubblicato aggiornato: {created} aggiunto/i, {updated} modificato/i, {deleted} eliminato/i, {unchanged} invariato/i.',
   'agenda.notice.icsFailed': 'Non è stato possibile aggiornare il calendario pubblicato.',

@@ -157,6 +157,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Šis failas nėra perskaitomas iCalendar kalendorius: nieko neimportuota.',
   'agenda.notice.imported': 'Importuota įvykių: {imported}, praleista: {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Importuota įvykių: {imported}, praleista: {skipped}; {withoutUid} be identifikatoriaus (UID) jį gavo.',
   'agenda.notice.icsRefreshed':
     'Paskelbtas kalendorius atnaujintas: pridėta {created}, pakeista {updated}, ištrinta {deleted}, nepakitę {unchanged}.',
   'agenda.notice.icsFailed': 'Nepavyko atnaujinti paskelbto kalendoriaus.',

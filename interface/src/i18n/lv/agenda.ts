@@ -156,6 +156,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Šis fails nav nolasāms iCalendar kalendārs: nekas netika importēts.',
   'agenda.notice.imported': 'Importēti notikumi: {imported}, izlaisti: {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Importēti notikumi: {imported}, izlaisti: {skipped}; {withoutUid} bez identifikatora (UID) to saņēma.',
   'agenda.notice.icsRefreshed':
     'Publicētais kalendārs atsvaidzināts: pievienoti {created}, mainīti {updated}, dzēsti {deleted}, nemainīti {unchanged}.',
   'agenda.notice.icsFailed': 'Publicēto kalendāru neizdevās atsvaidzināt.',

@@ -158,6 +158,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Dan il-fajl mhuwiex kalendarju iCalendar li jinqara: xejn ma ġie importat.',
   'agenda.notice.imported': 'Appuntamenti importati: {imported}, injorati: {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Appuntamenti importati: {imported}, injorati: {skipped}; {withoutUid} mingħajr identifikatur (UID) ingħataw wieħed.',
   'agenda.notice.icsRefreshed':
     'Kalendarju ppubblikat aġġornat: miżjuda: {created}, immodifikati: {updated}, imħassra: {deleted}, mhux mibdula: {unchanged}.',
   'agenda.notice.icsFailed': 'Il-kalendarju ppubblikat ma setax jiġi aġġornat.',

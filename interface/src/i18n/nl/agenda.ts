@@ -157,6 +157,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Dit bestand is geen leesbare iCalendar-agenda: er is niets geïmporteerd.',
   'agenda.notice.imported': '{imported} afspraak/afspraken geïmporteerd, {skipped} overgeslagen.',
+  'agenda.notice.importedWithoutUid':
+    '{imported} afspraak/afspraken geïmporteerd, {skipped} overgeslagen; {withoutUid} zonder id (UID) kregen er een.',
   'agenda.notice.icsRefreshed':
     'Gepubliceerde agenda vernieuwd: {created} toegevoegd, {updated} gewijzigd, {deleted} verwijderd, {unchanged} ongewijzigd.',
   'agenda.notice.icsFailed': 'De gepubliceerde agenda kon niet worden vernieuwd.',

@@ -157,6 +157,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Ten plik nie jest czytelnym kalendarzem iCalendar: nic nie zaimportowano.',
   'agenda.notice.imported': 'Zaimportowane wydarzenia: {imported}, pominięte: {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Zaimportowane wydarzenia: {imported}, pominięte: {skipped}; {withoutUid} bez identyfikatora (UID) otrzymało go.',
   'agenda.notice.icsRefreshed':
     'Opublikowany kalendarz odświeżony: dodane {created}, zmienione {updated}, usunięte {deleted}, bez zmian {unchanged}.',
   'agenda.notice.icsFailed': 'Nie udało się odświeżyć opublikowanego kalendarza.',

@@ -157,6 +157,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Este ficheiro não é uma agenda iCalendar legível: nada foi importado.',
   'agenda.notice.imported': '{imported} evento(s) importado(s), {skipped} ignorado(s).',
+  'agenda.notice.importedWithoutUid':
+    '{imported} evento(s) importado(s), {skipped} ignorado(s); {withoutUid} sem identificador (UID) receberam um.',
   'agenda.notice.icsRefreshed':
     'Agenda publicada atualizada: {created} adicionado(s), {updated} modificado(s), {deleted} eliminado(s), {unchanged} inalterado(s).',
   'agenda.notice.icsFailed': 'Não foi possível atualizar a agenda publicada.',

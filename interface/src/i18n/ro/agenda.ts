@@ -158,6 +158,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Acest fișier nu este un calendar iCalendar lizibil: nu s-a importat nimic.',
   'agenda.notice.imported': '{imported} programare(i) importată(e), {skipped} ignorată(e).',
+  'agenda.notice.importedWithoutUid':
+    '{imported} programare(i) importată(e), {skipped} ignorată(e); {withoutUid} fără identificator (UID) au primit unul.',
   'agenda.notice.icsRefreshed':
     'Calendar publicat actualizat: {created} adăugată(e), {updated} modificată(e), {deleted} ștearsă(e), {unchanged} neschimbată(e).',
   'agenda.notice.icsFailed': 'Calendarul publicat nu a putut fi actualizat.',

@@ -156,6 +156,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Tento súbor nie je čitateľný kalendár iCalendar: nič sa neimportovalo.',
   'agenda.notice.imported': 'Importované udalosti: {imported}, preskočené: {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Importované udalosti: {imported}, preskočené: {skipped}; {withoutUid} bez identifikátora (UID) ho dostali.',
   'agenda.notice.icsRefreshed':
     'Zverejnený kalendár obnovený: pridané {created}, zmenené {updated}, odstránené {deleted}, bez zmeny {unchanged}.',
   'agenda.notice.icsFailed': 'Zverejnený kalendár sa nepodarilo obnoviť.',

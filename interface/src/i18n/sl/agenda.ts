@@ -154,6 +154,8 @@ export const agenda = {
   'agenda.notice.noWritableCalendar': 'Ni koledarja, v katerega bi bilo mogoče pisati.',
   'agenda.notice.notCalendar': 'Ta datoteka ni berljiv koledar iCalendar: nič ni bilo uvoženo.',
   'agenda.notice.imported': 'Uvoženi dogodki: {imported}, preskočeni: {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Uvoženi dogodki: {imported}, preskočeni: {skipped}; {withoutUid} brez identifikatorja (UID) so ga dobili.',
   'agenda.notice.icsRefreshed':
     'Objavljeni koledar osvežen: dodano {created}, spremenjeno {updated}, izbrisano {deleted}, nespremenjeno {unchanged}.',
   'agenda.notice.icsFailed': 'Objavljenega koledarja ni bilo mogoče osvežiti.',

@@ -157,6 +157,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Filen är ingen läsbar iCalendar-kalender: ingenting har importerats.',
   'agenda.notice.imported': '{imported} händelse(r) importerade, {skipped} överhoppade.',
+  'agenda.notice.importedWithoutUid':
+    '{imported} händelse(r) importerade, {skipped} överhoppade; {withoutUid} utan id (UID) fick ett.',
   'agenda.notice.icsRefreshed':
     'Publicerad kalender uppdaterad: {created} tillagda, {updated} ändrade, {deleted} raderade, {unchanged} oförändrade.',
   'agenda.notice.icsFailed': 'Den publicerade kalendern kunde inte uppdateras.',

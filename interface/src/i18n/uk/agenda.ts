@@ -156,6 +156,8 @@ export const agenda = {
   'agenda.notice.notCalendar':
     'Цей файл не є читабельним календарем iCalendar: нічого не імпортовано.',
   'agenda.notice.imported': 'Імпортовано подій: {imported}, пропущено: {skipped}.',
+  'agenda.notice.importedWithoutUid':
+    'Імпортовано подій: {imported}, пропущено: {skipped}; {withoutUid} без ідентифікатора (UID) отримали його.',
   'agenda.notice.icsRefreshed':
     'Опублікований календар оновлено: додано {created}, змінено {updated}, видалено {deleted}, без змін {unchanged}.',
   'agenda.notice.icsFailed': 'Не вдалося оновити опублікований календар.',
