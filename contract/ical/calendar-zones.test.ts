@@ -14,9 +14,8 @@ const matureEvents = (text: string, multiple = false) =>
   crosscheck<Mature[]>({ kind: 'events', text, multiple });
 
 const calendar = (...lines: string[]) =>
-  ['BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:-//test//EN', ...lines, 'END:VCALENDAR'].join(
-    '\r\n',
-  ) + '\r\n';
+  ['BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:-//test//EN', ...lines, 'END:VCALENDAR'].join('\r\n') +
+  '\r\n';
 
 const event = (uid: string | null, start: string, summary: string) => [
   'BEGIN:VEVENT',
@@ -219,7 +218,9 @@ test('calendars written by other projects read as the mature reader reads them',
       ours.length === theirs.length &&
       theirs.every((m, i) => {
         const o = ours[i]!;
-        return (m.uid === null || o.uid === m.uid) && o.summary === m.summary && o.start === m.start;
+        return (
+          (m.uid === null || o.uid === m.uid) && o.summary === m.summary && o.start === m.start
+        );
       });
     if (!same) differences.push(file);
   }
