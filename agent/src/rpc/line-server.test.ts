@@ -176,3 +176,38 @@ test('a line over the bound gets an error under its id, and the next line is ser
   assert.deepEqual(logs, ['[sonde] sendMessage ÉCHEC 0 ms (RequestLineTooLongError)']);
   s.close();
 });
+
+test('an idle server keeps no ticker; a call runs it until the call and its probe line are done', async () => {
+  const monitor = new LoopLagMonitor();
+  const input = new PassThrough();
+  const output = new PassThrough();
+  const logs: string[] = [];
+  const replies: unknown[] = [];
+  output.on('data', (d: Buffer) => replies.push(d.toString()));
+  const s = new AgentRpcLineServer(input, output, { log: (l) => logs.push(l), monitor });
+  assert.equal(monitor.running, false, 'nothing ticks before the first call');
+  let finish = (): void => undefined;
+  s.method('attente', () => new Promise<string>((resolve) => (finish = () => resolve('ok'))));
+  s.method('echec', () => Promise.reject(new Error('refusé')));
+  input.write('{"id":1,"method":"attente"}\n');
+  await until(() => monitor.running);
+  finish();
+  await until(() => replies.length === 1);
+  assert.equal(monitor.running, false, 'a quick call that succeeded writes no probe and stops it');
+  // A failure writes a probe line a moment later, with the loop's verdict: the ticker runs until then.
+  input.write('{"id":2,"method":"echec"}\n');
+  await until(() => replies.length === 2);
+  assert.equal(monitor.running, true);
+  await until(() => logs.length === 1);
+  assert.match(logs[0]!, /echec ÉCHEC .*boucle libre/);
+  assert.equal(monitor.running, false);
+  s.close();
+});
+
+async function until(condition: () => boolean): Promise<void> {
+  const deadline = Date.now() + 60_000;
+  while (!condition()) {
+    if (Date.now() > deadline) throw new Error(`condition not met: ${condition}`);
+    await new Promise((r) => setImmediate(r));
+  }
+}

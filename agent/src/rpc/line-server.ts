@@ -80,7 +80,6 @@ export class AgentRpcLineServer {
     this.#trace = options.trace ?? false;
     this.#monitor = options.monitor ?? loopLag;
     this.#maxLineBytes = options.maxLineBytes ?? MAX_LINE_BYTES;
-    this.#monitor.start();
     input.on('data', this.#onData);
   }
 
@@ -183,6 +182,8 @@ export class AgentRpcLineServer {
     if (method === undefined) return;
     const name = String(method);
     postponeCollection();
+    // The loop is measured from the call's start until its verdict is written.
+    const release = this.#monitor.hold();
     const started = performance.now();
     let reply: string;
     let outcome: { ok: true; result: unknown; replyLength: number } | { ok: false; error: unknown };
@@ -207,9 +208,12 @@ export class AgentRpcLineServer {
       );
     }
     const probe = probeLine(name, params, duration, outcome);
-    if (probe === null) return;
+    if (probe === null) return release();
     // The verdict needs the monitor's samples from just after the call.
-    const write = () => this.#log(probe + loopVerdict(this.#monitor.worstLag(started, ended)));
+    const write = () => {
+      this.#log(probe + loopVerdict(this.#monitor.worstLag(started, ended)));
+      release();
+    };
     if (this.#closed) return write();
     const timer = setTimeout(() => {
       this.#pendingProbes.delete(timer);

@@ -1,6 +1,8 @@
 /**
  * Measures how late the event loop runs a 100 ms ticker. The probe lines use it
- * to tell a call that blocked the loop from one that only waited.
+ * to tell a call that blocked the loop from one that only waited. The ticker
+ * runs only while someone holds it (a call under way), so an idle agent is
+ * never woken for it.
  */
 export interface LagSample {
   time: number;
@@ -15,6 +17,22 @@ export class LoopLagMonitor {
   #next = 0;
   #previous = performance.now();
   #timer: NodeJS.Timeout | undefined;
+  #holders = 0;
+
+  /** Keeps the ticker running until the returned release is called (once is enough). */
+  hold(): () => void {
+    if (this.#holders++ === 0) this.start();
+    let released = false;
+    return () => {
+      if (released) return;
+      released = true;
+      if (--this.#holders === 0) this.stop();
+    };
+  }
+
+  get running(): boolean {
+    return this.#timer !== undefined;
+  }
 
   start(): void {
     if (this.#timer) return;
