@@ -255,6 +255,16 @@ test('search: words without accents or case, senders, alternatives, saved-search
     assert.deepEqual(await subjects({ text: 'école' }), ['Ecole 4']);
     assert.deepEqual(await subjects({ text: 'hélène' }), ['Résultats']);
     assert.deepEqual(await subjects({ from: 'H@EXAMPLE', subject: 'résultats' }), ['Résultats']);
+    // Subjects and senders fold accents and case as words do, both ways.
+    for (const [criteria, found] of [
+      [{ subject: 'resultats' }, ['Résultats']],
+      [{ subject: 'RÉSULTATS' }, ['Résultats']],
+      [{ subject: 'ecole 5' }, []],
+      [{ subject: 'école 4' }, ['Ecole 4']],
+      [{ excludeSubject: ['resultats', 'ANALYSES'], subject: 's' }, ['Signe']],
+    ] as const) {
+      assert.deepEqual(await subjects(criteria), found, JSON.stringify(criteria));
+    }
     assert.deepEqual(await subjects({ unseenOnly: true, excludeText: 'ecole' }), ['Ordinaire 3']);
     assert.deepEqual(
       await subjects({ anyOf: [[{ subject: 'Ordinaire 0' }, { subject: 'Signe' }]] }),

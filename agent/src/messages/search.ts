@@ -12,6 +12,7 @@ import {
 } from '@voldrane/contract/search-criteria';
 import {
   criterionWords,
+  foldText,
   foldedBody,
   foldedHead,
   readCachedBody,
@@ -99,9 +100,10 @@ class Candidate {
   }
 }
 
+/** A text criterion holds when one value contains it, case and accents folded as words are. */
 const contains = (values: string[], needle: string) => {
-  const n = needle.trim().toLowerCase();
-  return values.some((v) => v.toLowerCase().includes(n));
+  const n = foldText(needle.trim());
+  return values.some((v) => foldText(v).includes(n));
 };
 
 function localMidnight(date: string): number {
