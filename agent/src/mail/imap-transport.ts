@@ -1,6 +1,7 @@
 import { ImapFlow, type FetchMessageObject } from 'imapflow';
 import { isTokenLogin, resolveCredentials } from './credentials.ts';
 import { tagKeyword } from '@voldrane/contract/tag-keywords';
+import { appendFlags, type AppendOptions } from './keywords.ts';
 import { startsWithTls, tlsOptions } from './tls-policy.ts';
 import { BulkReader } from './bulk-reader.ts';
 import {
@@ -518,26 +519,9 @@ export class ImapConnection {
   async appendMessage(
     path: string,
     source: Uint8Array,
-    options: {
-      seen?: boolean;
-      flagged?: boolean;
-      answered?: boolean;
-      forwarded?: boolean;
-      draft?: boolean;
-      tags?: string[];
-      date?: string;
-    } = {},
+    options: AppendOptions = {},
   ): Promise<number | null> {
-    const flags: string[] = [];
-    if (options.seen) flags.push('\\Seen');
-    if (options.flagged) flags.push('\\Flagged');
-    if (options.answered) flags.push('\\Answered');
-    if (options.forwarded) flags.push('$Forwarded');
-    if (options.draft) flags.push('\\Draft');
-    for (const tag of options.tags ?? []) {
-      const valid = tagKeyword(tag);
-      if (valid && !flags.some((f) => f.toLowerCase() === valid.toLowerCase())) flags.push(valid);
-    }
+    const flags = appendFlags(options);
     const answer = await this.#main.append(
       path,
       // A view of the same bytes: a message with a large attachment is not copied again.

@@ -4,7 +4,7 @@
  * package's.
  */
 
-import type { TagColor } from '@voldrane/contract/tag-keywords';
+import { tagKeyword, type TagColor } from '@voldrane/contract/tag-keywords';
 
 /** Outlook category presets for the tag colours. */
 export const CATEGORY_PRESET: Record<TagColor, string> = {
@@ -34,6 +34,33 @@ export interface MessageFlags {
   flagReminder?: string;
   flagReminderTime?: string;
   flagCompleteDate?: string;
+}
+
+/** What a message appended to a folder carries besides its bytes. */
+export interface AppendOptions {
+  seen?: boolean;
+  flagged?: boolean;
+  answered?: boolean;
+  forwarded?: boolean;
+  draft?: boolean;
+  tags?: string[];
+  /** The internal date, ISO 8601. */
+  date?: string;
+}
+
+/** The flags an appended message is stored with: its system flags, then each valid tag once. */
+export function appendFlags(options: AppendOptions): string[] {
+  const flags: string[] = [];
+  if (options.seen) flags.push('\\Seen');
+  if (options.flagged) flags.push('\\Flagged');
+  if (options.answered) flags.push('\\Answered');
+  if (options.forwarded) flags.push('$Forwarded');
+  if (options.draft) flags.push('\\Draft');
+  for (const tag of options.tags ?? []) {
+    const valid = tagKeyword(tag);
+    if (valid && !flags.some((f) => f.toLowerCase() === valid.toLowerCase())) flags.push(valid);
+  }
+  return flags;
 }
 
 function realDate(y: number, m: number, d: number): boolean {

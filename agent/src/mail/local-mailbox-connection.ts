@@ -1,4 +1,5 @@
 import { tagKeyword } from '@voldrane/contract/tag-keywords';
+import { appendFlags, type AppendOptions } from './keywords.ts';
 import type { LocalMailboxStore } from '../stores/local-mailbox.ts';
 import { UnknownLocalFolderError } from '../stores/local-mailbox.ts';
 import { UidNotFoundError } from './imap-errors.ts';
@@ -342,26 +343,9 @@ export class LocalMailboxConnection {
   async appendMessage(
     path: string,
     source: Uint8Array,
-    options: {
-      seen?: boolean;
-      flagged?: boolean;
-      answered?: boolean;
-      forwarded?: boolean;
-      draft?: boolean;
-      tags?: string[];
-      date?: string;
-    } = {},
+    options: AppendOptions = {},
   ): Promise<number | null> {
-    const flags: string[] = [];
-    if (options.draft) flags.push('\\Draft');
-    if (options.seen) flags.push('\\Seen');
-    if (options.flagged) flags.push('\\Flagged');
-    if (options.answered) flags.push('\\Answered');
-    if (options.forwarded) flags.push('$Forwarded');
-    for (const tag of options.tags ?? []) {
-      const valid = tagKeyword(tag);
-      if (valid && !flags.includes(valid)) flags.push(valid);
-    }
+    const flags = appendFlags(options);
     const date = options.date ? new Date(options.date) : new Date();
     const uid = this.#store.addMessage(path, {
       flags,

@@ -9,7 +9,7 @@ import type {
   MailboxInfo,
   UidSnapshot,
 } from '../mailbox-records.ts';
-import { keywordDate, keywordTime, CATEGORY_PRESET } from '../keywords.ts';
+import { keywordDate, keywordTime, CATEGORY_PRESET, type AppendOptions } from '../keywords.ts';
 import type { Voting } from '../voting.ts';
 import {
   ExchangeTransferInterruptedError,
@@ -657,15 +657,7 @@ export class ExchangeMailbox {
   async appendMessage(
     path: string,
     source: Uint8Array,
-    options: {
-      seen?: boolean;
-      flagged?: boolean;
-      answered?: boolean;
-      forwarded?: boolean;
-      draft?: boolean;
-      tags?: string[];
-      date?: string;
-    } = {},
+    options: AppendOptions = {},
   ): Promise<number | null> {
     const entry = await this.#folder(path);
     const raw = Buffer.from(source);
