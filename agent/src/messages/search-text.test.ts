@@ -198,14 +198,14 @@ test('searches through the folded texts keep the criteria, alternatives, exclusi
       { suivis: 2 },
     );
     // Senders, recipients and subjects in ASCII are first looked for in the
-    // folded texts; what the full test decides stays as it was.
+    // folded texts; the full test folds them the same way.
     cache.storeEnvelopes(s.archives.id, [
       envelope(20, 'Kelvin', { from: '\u212Aelvin <k@example.org>' }),
       envelope(21, 'Inci', { from: '\u0130nci <i@example.org>', to: ['Zoé <z@example.org>'] }),
     ]);
     for (const [criteria, expected] of [
       [{ from: ' KELVIN ' }, ['Kelvin']],
-      [{ from: 'inci' }, []],
+      [{ from: 'inci' }, ['Inci']],
       [{ from: 'i@example' }, ['Inci']],
       [{ to: 'zoé', from: 'example.org' }, ['Inci']],
       [{ from: 'DR8@', unseenOnly: false }, ['Suivi B']],
@@ -289,22 +289,23 @@ test('subject and sender searches: case, accents and parts of words, before and 
       envelope(4, 'Bilan sanguin', { from: 'laboratoire@example.org' }),
       envelope(5, 'Dossier ΣΊΣΥΦΟΣ 12', { from: 'İnci Öz <inci@example.org>' }),
     ]);
-    // Subject and sender are matched without case but with their accents,
-    // anywhere in the text, as the full test has always done.
+    // Subject and sender are matched without case or accents, as words are,
+    // anywhere in the text.
+    const both = ['ECHOGRAPHIE abdominale', 'Échographie du genou'];
     const cases: [Record<string, unknown>, string[]][] = [
-      [{ subject: 'écho' }, ['Échographie du genou']],
-      [{ subject: 'ÉCHO' }, ['Échographie du genou']],
-      [{ subject: 'echo' }, ['ECHOGRAPHIE abdominale']],
-      [{ subject: 'graphie' }, ['Radiographie', 'ECHOGRAPHIE abdominale', 'Échographie du genou']],
+      [{ subject: 'écho' }, both],
+      [{ subject: 'ÉCHO' }, both],
+      [{ subject: 'echo' }, both],
+      [{ subject: 'graphie' }, ['Radiographie', ...both]],
       [{ subject: 'phie du gen' }, ['Échographie du genou']],
       [{ subject: '  bilan  ' }, ['Bilan sanguin']],
       [{ subject: 'introuvable' }, []],
-      [{ subject: 'échographie abdominale' }, []],
+      [{ subject: 'échographie abdominale' }, ['ECHOGRAPHIE abdominale']],
       [{ subject: 'Échographie DU' }, ['Échographie du genou']],
       [{ subject: 'σίσυφος 12' }, ['Dossier ΣΊΣΥΦΟΣ 12']],
-      [{ subject: 'σισυφος' }, []],
+      [{ subject: 'σισυφος' }, ['Dossier ΣΊΣΥΦΟΣ 12']],
       [{ from: 'İnci öz' }, ['Dossier ΣΊΣΥΦΟΣ 12']],
-      [{ from: 'inci öz' }, []],
+      [{ from: 'inci oz' }, ['Dossier ΣΊΣΥΦΟΣ 12']],
       [{ from: 'hélène' }, ['Échographie du genou']],
       [{ from: 'helene' }, ['Échographie du genou']],
       [{ from: 'HELENE.COTE@' }, ['Échographie du genou']],
