@@ -90,7 +90,6 @@ const SCHEMA = `
     match TEXT NOT NULL, conditions_json TEXT NOT NULL, actions_json TEXT NOT NULL,
     stop_processing INTEGER NOT NULL
   );
-  CREATE INDEX IF NOT EXISTS idx_messages_folder ON messages (folder_id);
   CREATE INDEX IF NOT EXISTS idx_messages_folder_uid ON messages (folder_id, uid);
   CREATE INDEX IF NOT EXISTS idx_messages_date ON messages (date);
   CREATE INDEX IF NOT EXISTS messages_voting_replies ON messages (in_reply_to)
@@ -101,9 +100,16 @@ const SCHEMA = `
  * Indexes no query reads any more, dropped from existing caches: each cost
  * its pages on every stored envelope (the sender's and the Message-ID's in
  * random order across the file). The folder and Message-ID pair gave way to
- * the Message-ID alone, which also serves look-ups across folders.
+ * the Message-ID alone, which also serves look-ups across folders. The
+ * folder alone is the first column of the folder and UID pair, which serves
+ * every look-up by folder.
  */
-const RETIRED_INDEXES = ['messages_from', 'messages_flagged', 'idx_messages_folder_message_id'];
+const RETIRED_INDEXES = [
+  'messages_from',
+  'messages_flagged',
+  'idx_messages_folder_message_id',
+  'idx_messages_folder',
+];
 
 /** Message-ID look-ups (replies, reconciliation of local copies, a message opened by its ID). */
 export const MESSAGE_ID_INDEX = 'messages_message_id';

@@ -556,6 +556,7 @@ test(
       CREATE INDEX messages_from ON messages (from_json);
       CREATE INDEX messages_flagged ON messages (folder_id) WHERE json_extract(flags_json, '$.flagged') = 1;
       CREATE INDEX idx_messages_folder_message_id ON messages (folder_id, message_id);
+      CREATE INDEX IF NOT EXISTS idx_messages_folder ON messages (folder_id);
       INSERT INTO messages (id, folder_id, uid, message_id, subject, from_json, to_json, date,
         flags_json, size, pending)
       VALUES ('a:1', 'a', 1, '<x@example.org>', 'Bilan', '[]', '[]', '2026-01-01', '{}', 1, 0),
@@ -573,7 +574,6 @@ test(
       .map((r) => r.name);
     assert.deepEqual(indexes, [
       'idx_messages_date',
-      'idx_messages_folder',
       'idx_messages_folder_uid',
       'messages_awaiting_derivation',
       'messages_list',
