@@ -240,6 +240,26 @@ print(len(infos))
     assert.equal(info.stdout.split('\n')[0], './');
   });
 
+  test('the installed programs carry no debug information; it stays beside the build', () => {
+    const sections = (program: string) => {
+      const listed = spawnSync('readelf', ['-S', '-W', program], { encoding: 'utf8' });
+      assert.equal(listed.status, 0, listed.stderr);
+      return [...listed.stdout.matchAll(/\]\s+(\.\S+)/g)].map((m) => m[1]!);
+    };
+    for (const program of ['voldrane-desktop', 'desinstaller']) {
+      const installed = sections(join(target, program));
+      assert.ok(installed.includes('.text'), `${program} is a program`);
+      assert.deepEqual(
+        installed.filter((name) => name.startsWith('.debug_')),
+        [],
+        program,
+      );
+      assert.ok(installed.includes('.gnu_debuglink'), `${program} names its debug file`);
+    }
+    const kept = builtProgram('installer/debug/voldrane-desktop.debug');
+    assert.ok(sections(kept).includes('.debug_info'), 'the debug information is kept');
+  });
+
   test('the installed agent loads a model folder placed as the README says, and starts PRAVELON, whose page answers', async () => {
     const models = join(target, 'resources', 'agent', 'models');
     writeTinyModel(models);
