@@ -162,4 +162,6 @@ export {
   type BenchFigure,
 } from './bench-figures.ts';
 export { costGrowth } from './growth.ts';
+export { matureMailViews, type MatureMailView } from './mature-mail.ts';
+export { MAIL_SHAPES, type MailShape } from './mail-shapes.ts';
 export { fasterThanLinear, repeated } from './hostile-shapes.ts';

@@ -36,20 +36,43 @@ function asBytes(source: Uint8Array | string): Buffer {
     : Buffer.from(source.buffer, source.byteOffset, source.byteLength);
 }
 
-/** Splits at the first empty line: header bytes and body bytes. */
+/** A header field's first line: a name of printable characters, blanks, then a colon. */
+function isFieldLine(line: Uint8Array): boolean {
+  let i = 0;
+  while (i < line.length && line[i]! > 0x20 && line[i]! < 0x7f && line[i] !== 0x3a) i++;
+  if (i === 0) return false;
+  while (i < line.length && (line[i] === 0x20 || line[i] === 0x09)) i++;
+  return line[i] === 0x3a;
+}
+
+/**
+ * Splits a message or part into its header block and its body. The block
+ * ends at the first empty line, or at the first line that is neither a field
+ * nor a field's continuation: that line is the body's first, as mature readers
+ * take it (a message with no header at all is all body).
+ */
 export function splitHeaderBlock(source: Uint8Array | string): { header: Buffer; body: Buffer } {
   const bytes = asBytes(source);
   let lineStart = 0;
-  for (let i = 0; i < bytes.length; i++) {
-    if (bytes[i] !== 0x0a) continue;
-    const line = bytes.subarray(lineStart, i);
-    const empty = line.length === 0 || (line.length === 1 && line[0] === 0x0d);
-    if (empty) return { header: bytes.subarray(0, lineStart), body: bytes.subarray(i + 1) };
-    lineStart = i + 1;
-  }
-  const rest = bytes.subarray(lineStart);
-  if (rest.length === 0 || (rest.length === 1 && rest[0] === 0x0d)) {
-    return { header: bytes.subarray(0, lineStart), body: Buffer.alloc(0) };
+  while (lineStart < bytes.length) {
+    const newline = bytes.indexOf(0x0a, lineStart);
+    const end = newline < 0 ? bytes.length : newline;
+    const line = bytes.subarray(
+      lineStart,
+      end > lineStart && bytes[end - 1] === 0x0d ? end - 1 : end,
+    );
+    if (line.length === 0) {
+      return {
+        header: bytes.subarray(0, lineStart),
+        body: bytes.subarray(Math.min(end + 1, bytes.length)),
+      };
+    }
+    const continues = lineStart > 0 && (line[0] === 0x20 || line[0] === 0x09);
+    if (!continues && !isFieldLine(line)) {
+      return { header: bytes.subarray(0, lineStart), body: bytes.subarray(lineStart) };
+    }
+    if (newline < 0) break;
+    lineStart = newline + 1;
   }
   return { header: bytes, body: Buffer.alloc(0) };
 }
@@ -340,7 +363,23 @@ export function unwrapFlowed(text: string, delSp: boolean): string {
 interface Part {
   headers: Headers;
   body: Buffer;
+  /** The content type read with its defaults (see `contentTypeOf`). */
+  type: HeaderValue;
 }
+
+/**
+ * A part's content type with the defaults of RFC 2045 and 2046: text/plain,
+ * or message/rfc822 inside a digest, when the field is missing or names no
+ * subtype ("text" alone reads as text/plain); its parameters are kept.
+ */
+export function contentTypeOf(headers: Headers, fallback = 'text/plain'): HeaderValue {
+  const type = parseHeaderValue(headers.get('content-type'));
+  if (/^[^\s/]+\/[^\s/]+$/.test(type.value)) return type;
+  return { value: type.value === 'text' ? 'text/plain' : fallback, params: type.params };
+}
+
+const isBlank = (bytes: Uint8Array) =>
+  bytes.every((b) => b === 0x20 || b === 0x09 || b === 0x0d || b === 0x0a);
 
 function splitMultipart(body: Buffer, boundary: string): Buffer[] {
   const parts: Buffer[] = [];
@@ -373,21 +412,36 @@ function splitMultipart(body: Buffer, boundary: string): Buffer[] {
 }
 
 function leafParts(part: Part, depth: number, out: Part[]): void {
-  const type = parseHeaderValue(part.headers.get('content-type'));
-  if (type.value.startsWith('multipart/') && type.params.boundary && depth < MAX_DEPTH) {
-    for (const child of splitMultipart(part.body, type.params.boundary)) {
-      const { header, body } = splitHeaderBlock(child);
-      leafParts({ headers: new Map(headerFields(header)), body }, depth + 1, out);
-    }
+  const { type } = part;
+  if (!type.value.startsWith('multipart/') || depth >= MAX_DEPTH) {
+    out.push(part);
     return;
   }
-  out.push(part);
+  const boundary = parameterText(type.params, 'boundary');
+  const children = boundary ? splitMultipart(part.body, boundary) : [];
+  if (children.length === 0) {
+    // A boundary missing or never met: what the part holds is read as its text.
+    out.push({ ...part, type: { value: 'text/plain', params: type.params } });
+    return;
+  }
+  const fallback = type.value === 'multipart/digest' ? 'message/rfc822' : 'text/plain';
+  for (const child of children) {
+    // Delimiters one after the other enclose nothing to show.
+    if (isBlank(child)) continue;
+    const { header, body } = splitHeaderBlock(child);
+    const headers: Headers = new Map(headerFields(header));
+    const childType = contentTypeOf(headers, fallback);
+    // A digest entry written as a message, with no header of its own, is that whole message.
+    const whole =
+      !headers.has('content-type') && fallback === 'message/rfc822' && header.length > 0;
+    leafParts({ headers, body: whole ? child : body, type: childType }, depth + 1, out);
+  }
 }
 
 const CANONICAL_BASE64 = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
 
 function attachmentOf(part: Part, index: number): MimeAttachment {
-  const type = parseHeaderValue(part.headers.get('content-type'));
+  const { type } = part;
   const disposition = parseHeaderValue(part.headers.get('content-disposition'));
   const encoding = (part.headers.get('content-transfer-encoding') ?? '').trim().toLowerCase();
   const filename =
@@ -409,7 +463,7 @@ function attachmentOf(part: Part, index: number): MimeAttachment {
   }
   const attachment: MimeAttachment = {
     filename,
-    mimeType: type.value || 'application/octet-stream',
+    mimeType: type.value,
     size,
     contentBase64,
   };
@@ -426,13 +480,14 @@ export function parseMessage(source: Uint8Array | string): ParsedMessage {
 /** Text, HTML and attachments of a message whose header block is already read. */
 export function parseHeaderBlock(block: HeaderBlock): ParsedMessage {
   const leaves: Part[] = [];
-  leafParts({ headers: block.headers, body: block.body }, 0, leaves);
+  const type = contentTypeOf(block.headers);
+  leafParts({ headers: block.headers, body: block.body, type }, 0, leaves);
   let text: string | null = null;
   let html: string | null = null;
   const attachments: MimeAttachment[] = [];
   for (const part of leaves) {
-    const type = parseHeaderValue(part.headers.get('content-type') ?? 'text/plain');
-    const mimeType = type.value || 'text/plain';
+    const { type } = part;
+    const mimeType = type.value;
     const disposition = parseHeaderValue(part.headers.get('content-disposition'));
     const isAttachment = disposition.value === 'attachment';
     const decode = () =>

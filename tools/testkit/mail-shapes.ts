@@ -1,0 +1,147 @@
+// Messages of the shapes real mail has and that strict readers get wrong, each
+// small and written for the tests: the mail readers' tests read them all and
+// compare with a mature reader (`matureMailViews`).
+
+export type MailShape = { name: string; raw: string };
+
+const lines = (...text: string[]) => text.join('\r\n') + '\r\n';
+
+export const MAIL_SHAPES: readonly MailShape[] = [
+  {
+    name: 'a type without subtype reads as plain text',
+    raw: lines('From: a@example.org', 'Content-Type: text; charset=us-ascii', '', 'Hello there'),
+  },
+  {
+    name: 'a boundary declared but never met keeps the content as text',
+    raw: lines(
+      'From: a@example.org',
+      'Content-Type: multipart/mixed; boundary="BOUNDARY_"',
+      '',
+      '--BOUNDARY',
+      'Content-Type: text/plain',
+      '',
+      'Inside',
+      '--BOUNDARY--',
+    ),
+  },
+  {
+    name: 'a multipart without boundary keeps its content as text',
+    raw: lines('From: a@example.org', 'Content-Type: multipart/alternative;', '', 'Just text'),
+  },
+  {
+    name: 'a boundary in the RFC 2231 form',
+    raw: lines(
+      'From: a@example.org',
+      `Content-Type: multipart/signed; protocol="application/pgp-signature"; boundary*="ansi-x3.4-1968''Sig-7"`,
+      '',
+      '--Sig-7',
+      'Content-Type: text/plain',
+      '',
+      'Signed text',
+      '--Sig-7',
+      'Content-Type: application/pgp-signature; name="signature.asc"',
+      '',
+      '-----BEGIN PGP SIGNATURE-----',
+      '--Sig-7--',
+    ),
+  },
+  {
+    name: 'a header block that runs into the body without an empty line',
+    raw: lines('From: a@example.org', 'Subject: run on', 'This line is body', 'and this too'),
+  },
+  {
+    name: 'a message with no header at all',
+    raw: lines('Hello, no header here', 'second line', 'third line'),
+  },
+  {
+    name: 'digest entries without a type are messages',
+    raw: lines(
+      'From: list@example.org',
+      'Content-Type: multipart/digest; boundary="D"',
+      '',
+      '--D',
+      '',
+      'From: b@example.org',
+      'Subject: one',
+      '',
+      'first',
+      '--D',
+      'From: c@example.org',
+      'Subject: two',
+      '',
+      'second',
+      '--D--',
+    ),
+  },
+  {
+    name: 'a part with no header is plain text',
+    raw: lines(
+      'From: a@example.org',
+      'Content-Type: multipart/mixed; boundary="M"',
+      '',
+      '--M',
+      'Content-Type: text/plain',
+      '',
+      'main',
+      '--M',
+      '',
+      'no header part',
+      '--M--',
+    ),
+  },
+  {
+    name: 'delimiters one after the other enclose nothing',
+    raw: lines(
+      'From: a@example.org',
+      'Content-Type: multipart/mixed; boundary="E"',
+      '',
+      '--E',
+      '--E',
+      'Content-Type: text/plain',
+      '',
+      'real',
+      '--E',
+      '--E--',
+    ),
+  },
+  {
+    name: 'text parts after the first are kept, named or not',
+    raw: lines(
+      'From: a@example.org',
+      'Content-Type: multipart/mixed; boundary="T"',
+      '',
+      '--T',
+      'Content-Type: text/plain',
+      '',
+      'first text',
+      '--T',
+      'Content-Type: image/png',
+      'Content-Disposition: inline; filename="p.png"',
+      'Content-Transfer-Encoding: base64',
+      '',
+      'iVBORw0KGgo=',
+      '--T',
+      'Content-Type: text/plain',
+      'Content-Disposition: inline; filename="msg.txt"',
+      '',
+      'second text',
+      '--T',
+      'Content-Type: text/plain',
+      '',
+      'list footer',
+      '--T--',
+    ),
+  },
+  {
+    name: 'repeated address fields',
+    raw: lines(
+      'From: a@example.org',
+      'To: one@example.org',
+      'To: two@example.org',
+      'Cc: c1@example.org',
+      'Cc: c2@example.org',
+      '',
+      'x',
+    ),
+  },
+];
