@@ -55,24 +55,35 @@ function readStatus(lines: readonly string[]): { seen: boolean; draft: boolean }
   return { seen, draft };
 }
 
-function readOne(text: string): MboxMessage | null {
+/** One message of a mailbox file; `headerless` takes a text without header fields as a body alone. */
+function readOne(text: string, headerless = false): MboxMessage | null {
   const lines = text.split('\n').map((l) => (l.endsWith('\r') ? l.slice(0, -1) : l));
   for (let i = 0; i < lines.length; i++) {
     if (/^>+From /.test(lines[i]!)) lines[i] = lines[i]!.slice(1);
   }
   while (lines.length && lines[lines.length - 1] === '') lines.pop();
-  if (!lines.length || !HEADER_LINE.test(lines[0]!)) return null;
+  if (!lines.length) return null;
+  if (!HEADER_LINE.test(lines[0]!)) {
+    if (!headerless) return null;
+    // Readers take such a file as a message with no header: its text is the body.
+    lines.unshift('');
+  }
   const { seen, draft } = readStatus(lines);
   const message: MboxMessage = { raw: bytesFromLatin1(lines.join('\r\n')), seen };
   if (draft) message.draft = true;
   return message;
 }
 
-export function readMbox(bytes: Uint8Array): MboxMessage[] {
+/**
+ * The messages of an mbox file, or of one message file. A message file whose
+ * text starts with no header field is refused, unless `headerless` (a file
+ * opened as a message, which readers show as a body alone).
+ */
+export function readMbox(bytes: Uint8Array, options: { headerless?: boolean } = {}): MboxMessage[] {
   if (bytes.length > MBOX_MAX_BYTES) return [];
   const text = latin1FromBytes(bytes);
   if (!text.startsWith('From ')) {
-    const one = readOne(text);
+    const one = readOne(text, options.headerless);
     return one ? [one] : [];
   }
   const out: MboxMessage[] = [];
@@ -240,7 +251,7 @@ export function isMessageAttachment(mimeType: string, fileName: string | null): 
 
 export function readEmlFile(bytes: Uint8Array): AttachedMessageView | null {
   if (bytes.length > EML_MAX_BYTES) return null;
-  const messages = readMbox(bytes);
+  const messages = readMbox(bytes, { headerless: true });
   if (messages.length !== 1) return null;
   const raw = decodeBytes(messages[0]!.raw, 'utf-8');
   const headers = parseHeaders(splitHeaderBody(raw).header);

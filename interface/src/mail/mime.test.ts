@@ -73,7 +73,11 @@ function nested(levels: number): string {
 test('multipart nesting is read to 64 levels and skipped beyond', () => {
   assert.equal(parseMessage(nested(64)).text, 'innermost');
   assert.equal(parseMessage(nested(65)).text, null);
-  assert.equal(parseMessage('Content-Type: multipart/mixed\r\n\r\nno boundary').text, null);
+  // Without a boundary there are no parts: the content is the text, as mature readers keep it.
+  assert.equal(
+    parseMessage('Content-Type: multipart/mixed\r\n\r\nno boundary').text,
+    'no boundary',
+  );
 });
 
 test('parsing: first text and HTML, attachments, no header/body separator', () => {
@@ -241,10 +245,14 @@ print(json.dumps(m.as_string()))
   assert.ok(bytesFromLatin1('x'));
 });
 
-test('a boundary thousands of characters long reads as no parts instead of failing the message', () => {
+test('a boundary thousands of characters long reads as no parts, its content as text, instead of failing the message', () => {
   const boundary = '=?utf-8?Q?'.repeat(6000);
   const raw = `Content-Type: multipart/mixed; boundary="${boundary}"\r\n\r\n--${boundary}\r\nContent-Type: text/plain\r\n\r\nbonjour\r\n--${boundary}--\r\n`;
-  assert.equal(parseMessage(raw).text, null);
+  const read = parseMessage(raw);
+  assert.deepEqual(
+    [read.text?.length, read.attachments.length],
+    [raw.length - 2 - raw.indexOf('\r\n\r\n') - 2, 0],
+  );
   const short = raw.replaceAll(boundary, 'b'.repeat(70));
   assert.equal(parseMessage(short).text?.trim(), 'bonjour');
 });

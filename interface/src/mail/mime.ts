@@ -28,20 +28,50 @@ const MAX_MULTIPART_DEPTH = 64;
 
 // ---------------------------------------------------------------- headers
 
-/** Splits at the first empty line; without one, everything is header. */
+const FIELD_LINE = /^[\x21-\x39\x3b-\x7e]+[ \t]*:/;
+
+/**
+ * Splits at the first empty line, or before the first line that is neither
+ * a field nor a field's continuation, which starts the body as mature
+ * readers take it (a message with no header at all is all body).
+ */
 export function splitHeaderBody(raw: string): { header: string; body: string } {
-  if (raw.startsWith('\r\n')) return { header: '', body: raw.slice(2) };
-  if (raw.startsWith('\n')) return { header: '', body: raw.slice(1) };
-  const m = /\r?\n\r?\n/.exec(raw);
-  if (!m) return { header: raw, body: '' };
-  return { header: raw.slice(0, m.index), body: raw.slice(m.index + m[0].length) };
+  let start = 0;
+  while (start < raw.length) {
+    const newline = raw.indexOf('\n', start);
+    const end = newline < 0 ? raw.length : newline;
+    const line = raw.slice(start, raw[end - 1] === '\r' && end > start ? end - 1 : end);
+    if (line === '') {
+      return {
+        header: raw.slice(0, Math.max(0, start - (raw[start - 2] === '\r' ? 2 : 1))),
+        body: raw.slice(Math.min(end + 1, raw.length)),
+      };
+    }
+    const continues = start > 0 && (line[0] === ' ' || line[0] === '\t');
+    if (!continues && !FIELD_LINE.test(line)) {
+      return {
+        header: raw.slice(0, Math.max(0, start - (raw[start - 2] === '\r' ? 2 : 1))),
+        body: raw.slice(start),
+      };
+    }
+    if (newline < 0) break;
+    start = newline + 1;
+  }
+  return { header: raw, body: '' };
 }
 
 export function unfoldHeaders(block: string): string {
   return block.replace(/\r?\n[ \t]+/g, ' ');
 }
 
-/** Header map: lower-cased names, unfolded and trimmed values, the later header of a name wins. */
+/** Address fields a sender may repeat: every occurrence counts. */
+const ADDRESS_FIELDS = new Set(['from', 'to', 'cc', 'bcc', 'reply-to']);
+
+/**
+ * Header map: lower-cased names, unfolded and trimmed values; repeated
+ * address fields are joined into one list, any other field's later
+ * occurrence wins.
+ */
 export function parseHeaders(block: string): Record<string, string> {
   const map: Record<string, string> = {};
   for (const line of unfoldHeaders(block).split(/\r?\n/)) {
@@ -49,7 +79,14 @@ export function parseHeaders(block: string): Record<string, string> {
     if (colon <= 0) continue;
     const name = line.slice(0, colon).trim().toLowerCase();
     if (!name) continue;
-    map[name] = line.slice(colon + 1).trim();
+    const value = line.slice(colon + 1).trim();
+    const earlier = map[name];
+    map[name] =
+      ADDRESS_FIELDS.has(name) && earlier !== undefined && value !== ''
+        ? earlier === ''
+          ? value
+          : `${earlier}, ${value}`
+        : value;
   }
   return map;
 }
@@ -423,34 +460,45 @@ export function attachmentName(
 
 // ------------------------------------------------------------- parsing
 
-function escapeRegExp(text: string): string {
-  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-}
-
 /**
  * The longest boundary read: 70 characters are allowed, senders overstep a
  * little; a boundary of thousands would only build a pattern too large.
  */
 const MAX_BOUNDARY = 200;
 
-/** The parts of a multipart body, preamble and epilogue dropped; none past an overlong boundary. */
+/**
+ * The parts of a multipart body, preamble and epilogue dropped; none past an
+ * overlong boundary. Delimiter lines are found line by line, so delimiters
+ * one after the other are each one.
+ */
 export function splitMultipart(body: string, boundary: string): string[] {
   if (boundary.length > MAX_BOUNDARY) return [];
-  const delimiter = new RegExp(
-    `(?:^|\\r?\\n)--${escapeRegExp(boundary)}(--)?[ \\t]*(?:\\r?\\n|$)`,
-    'g',
-  );
+  const delimiter = `--${boundary}`;
   const parts: string[] = [];
   let start = -1;
-  for (const m of body.matchAll(delimiter)) {
-    if (start >= 0) parts.push(body.slice(start, m.index));
-    if (m[1]) return parts;
-    start = m.index + m[0].length;
-    // the line break that ends this delimiter may start the next one
-    if (m[0].endsWith('\n'))
-      delimiter.lastIndex = m.index + m[0].length - (m[0].endsWith('\r\n') ? 2 : 1);
+  let lineStart = 0;
+  while (lineStart <= body.length) {
+    const newline = body.indexOf('\n', lineStart);
+    const lineEnd = newline < 0 ? body.length : newline;
+    if (body.startsWith(delimiter, lineStart)) {
+      const rest = body.slice(lineStart + delimiter.length, lineEnd);
+      const closing = rest.startsWith('--');
+      if (closing || rest.trim() === '') {
+        if (start >= 0) {
+          // The line break before a delimiter belongs to the delimiter.
+          let end = lineStart;
+          if (end > start && body[end - 1] === '\n') end--;
+          if (end > start && body[end - 1] === '\r') end--;
+          parts.push(body.slice(start, Math.max(start, end)));
+        }
+        if (closing) return parts;
+        start = Math.min(lineEnd + 1, body.length);
+      }
+    }
+    if (newline < 0) break;
+    lineStart = newline + 1;
   }
-  if (start >= 0) parts.push(body.slice(start));
+  if (start >= 0 && start < body.length) parts.push(body.slice(start));
   return parts;
 }
 
@@ -494,23 +542,59 @@ interface ParseState {
   message: ParsedMessage;
 }
 
-function parsePart(raw: string, depth: number, state: ParseState): void {
+/**
+ * A part's content type with the defaults of RFC 2045 and 2046: text/plain,
+ * or message/rfc822 inside a digest, when the field is missing or names no
+ * subtype ("text" alone reads as text/plain); its parameters are kept.
+ */
+function contentTypeOf(field: string | undefined, fallback: string): ContentType {
+  const ct = parseContentType(field ?? fallback);
+  if (/^[^\s/]+\/[^\s/]+$/.test(ct.type)) return ct;
+  return { type: ct.type === 'text' ? 'text/plain' : fallback, parameters: ct.parameters };
+}
+
+function parsePart(raw: string, depth: number, state: ParseState, fallback = 'text/plain'): void {
   const { header, body } = splitHeaderBody(raw);
   const headers = parseHeaders(header);
-  const ct = parseContentType(headers['content-type']);
-  const type = ct.type || 'text/plain';
+  const ct = contentTypeOf(headers['content-type'], fallback);
+  const type = ct.type;
   if (type.startsWith('multipart/')) {
-    const boundary = ct.parameters['boundary'];
-    if (!boundary || depth + 1 > MAX_MULTIPART_DEPTH) return;
-    for (const part of splitMultipart(body, boundary)) parsePart(part, depth + 1, state);
-    return;
+    if (depth + 1 > MAX_MULTIPART_DEPTH) return;
+    const boundary = readParameter(ct.parameters, 'boundary');
+    const parts = boundary ? splitMultipart(body, boundary) : [];
+    if (parts.length > 0) {
+      const inner = type === 'multipart/digest' ? 'message/rfc822' : 'text/plain';
+      for (const part of parts) {
+        // Delimiters one after the other enclose nothing to show.
+        if (part.trim() === '') continue;
+        parsePart(part, depth + 1, state, inner);
+      }
+      return;
+    }
+    // A boundary missing or never met: what the part holds is read as its text.
+    ct.type = 'text/plain';
+    return keepLeaf(headers, ct, body, state);
   }
+  if (type === 'message/rfc822' && headers['content-type'] === undefined && header !== '') {
+    // A digest entry written as a message, with no header of its own, is that whole message.
+    return keepLeaf({}, ct, raw, state);
+  }
+  keepLeaf(headers, ct, body, state);
+}
+
+/** The first plain and HTML texts are the message's; every other part is kept as an attachment. */
+function keepLeaf(
+  headers: Record<string, string>,
+  ct: ContentType,
+  body: string,
+  state: ParseState,
+): void {
+  const type = ct.type;
   const disposition = parseContentType(headers['content-disposition'] ?? 'inline');
   const isAttachment = disposition.type === 'attachment';
   const encoding = headers['content-transfer-encoding'];
-  if ((type === 'text/plain' || type === 'text/html') && !isAttachment) {
-    const key = type === 'text/plain' ? 'text' : 'html';
-    if (state.message[key] !== null) return;
+  const key = type === 'text/plain' ? 'text' : type === 'text/html' ? 'html' : null;
+  if (key !== null && !isAttachment && state.message[key] === null) {
     let text = decodeBytes(decodeTransfer(body, encoding), ct.parameters['charset']);
     if (type === 'text/plain' && (ct.parameters['format'] ?? '').toLowerCase() === 'flowed') {
       text = unflow(text, (ct.parameters['delsp'] ?? '').toLowerCase() === 'yes');
