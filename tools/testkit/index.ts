@@ -162,6 +162,13 @@ export {
   type BenchFigure,
 } from './bench-figures.ts';
 export { costGrowth } from './growth.ts';
-export { matureMailViews, type MatureMailView } from './mature-mail.ts';
+export {
+  comparableText,
+  mailCorpus,
+  matureMailViews,
+  matureShown,
+  type MatureMailView,
+  type ShownMail,
+} from './mature-mail.ts';
 export { MAIL_SHAPES, type MailShape } from './mail-shapes.ts';
 export { fasterThanLinear, repeated } from './hostile-shapes.ts';

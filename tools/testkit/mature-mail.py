@@ -3,7 +3,8 @@
 Reads a JSON list of base64 messages on standard input and writes, for each,
 what a reader shows: the plain and HTML bodies it picks, every other leaf part
 as an attachment (a message/rfc822 part counts as one leaf), the From field and
-every To and Cc field as written.
+every To and Cc field as written. A message/* part is one leaf, as readers
+offer it as one attachment.
 """
 
 import base64
@@ -14,7 +15,7 @@ from email import policy
 
 
 def leaves(part, out):
-    if part.is_multipart() and part.get_content_type() != "message/rfc822":
+    if part.is_multipart() and part.get_content_maintype() != "message":
         for child in part.get_payload():
             leaves(child, out)
     else:

@@ -1,6 +1,8 @@
 // What a mature mail reader (Python's email package, from Debian) shows of
 // messages: the reference the mail readers' tests compare with.
 import { execFileSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const script = fileURLToPath(new URL('./mature-mail.py', import.meta.url));
@@ -24,4 +26,47 @@ export function matureMailViews(messages: readonly Uint8Array[]): MatureMailView
     env: { ...process.env, PYTHONDONTWRITEBYTECODE: '1' },
   });
   return JSON.parse(out) as MatureMailView[];
+}
+
+/** A body as compared: line ends as LF, no trailing line breaks. */
+export const comparableText = (value: string | null): string | null =>
+  value === null ? null : value.replace(/\r\n/g, '\n').replace(/\n+$/, '');
+
+export type ShownMail = {
+  text: string | null;
+  html: string | null;
+  attachments: { type: string; filename: string | null }[];
+};
+
+/**
+ * What the mature reader shows, as the readers under test are compared: parts
+ * holding no byte are left out (it lists them; a user would see files of 0
+ * bytes, the one difference judged harmless).
+ */
+export function matureShown(view: MatureMailView): ShownMail {
+  return {
+    text: comparableText(view.text),
+    html: comparableText(view.html),
+    attachments: view.attachments
+      .filter((a) => !a.empty)
+      .map(({ type, filename }) => ({ type, filename })),
+  };
+}
+
+/** Real messages written by other projects, as Debian packages install them. */
+export const MAIL_CORPUS_FOLDERS = [
+  '/usr/lib/python3.11/test/test_email/data',
+  '/usr/share/doc/spamassassin/examples',
+];
+
+/** The corpus's messages: every text file of those folders that reads as mail. */
+export function mailCorpus(): { name: string; raw: Uint8Array }[] {
+  const out: { name: string; raw: Uint8Array }[] = [];
+  for (const folder of MAIL_CORPUS_FOLDERS) {
+    for (const name of readdirSync(folder).sort()) {
+      if (!/^(msg_.*|sample-.*)\.txt$/.test(name)) continue;
+      out.push({ name, raw: readFileSync(join(folder, name)) });
+    }
+  }
+  return out;
 }

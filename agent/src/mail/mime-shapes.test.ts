@@ -1,35 +1,28 @@
-// Mail of the shapes found in the wild, read by the agent as a mature reader
-// reads it (Python's email package, from Debian).
+// Mail of the shapes found in the wild, and real messages written by other
+// projects, read by the agent as a mature reader reads them (Python's email
+// package, from Debian).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { MAIL_SHAPES, matureMailViews, type MatureMailView } from '@voldrane/testkit';
+import {
+  comparableText,
+  MAIL_SHAPES,
+  mailCorpus,
+  matureMailViews,
+  matureShown,
+  type ShownMail,
+} from '@voldrane/testkit';
 import { parseMessage, type ParsedMessage } from './mime.ts';
 
-const text = (value: string | null) =>
-  value === null ? null : value.replace(/\r\n/g, '\n').replace(/\n+$/, '');
-
 /** What a reader shows: the bodies, and each attachment's type and given name. */
-function shown(message: ParsedMessage) {
+function shown(message: ParsedMessage): ShownMail {
   return {
-    text: text(message.text),
-    html: text(message.html),
+    text: comparableText(message.text),
+    html: comparableText(message.html),
     attachments: message.attachments.map((a) => ({
       type: a.mimeType,
       // Unnamed parts get a name of ours to save them under.
       filename: /^piece-jointe-\d+$/.test(a.filename) ? null : a.filename,
     })),
-  };
-}
-
-function matureShown(view: MatureMailView) {
-  return {
-    text: text(view.text),
-    html: text(view.html),
-    // Parts holding no byte are not shown: the mature reader lists them, a user would see
-    // files of 0 bytes (the one difference, judged harmless).
-    attachments: view.attachments
-      .filter((a) => !a.empty)
-      .map(({ type, filename }) => ({ type, filename })),
   };
 }
 
@@ -47,7 +40,28 @@ test('a digest entry opens as the message it holds, whether or not it has a head
     parseMessage(Buffer.from(a.contentBase64, 'base64')),
   );
   assert.deepEqual(
-    entries.map((m) => text(m.text)),
+    entries.map((m) => comparableText(m.text)),
     ['first', 'second'],
   );
+});
+
+// Differences judged harmless, by message: what differs and why a user sees nothing of it.
+const HARMLESS_MAIL_DIFFERENCES: Record<string, string> = {
+  'msg_15.txt':
+    'an alternative part reusing its parent boundary holds nothing: the mature reader lists it as an attachment, we do not',
+  'msg_24.txt': 'a multipart whose only part is blank: an empty body there, no body here',
+};
+
+test('real messages written by other projects read as the mature reader reads them', () => {
+  const corpus = mailCorpus();
+  assert.ok(corpus.length >= 40, 'the corpus is installed');
+  const mature = matureMailViews(corpus.map((c) => c.raw));
+  const differing = corpus.flatMap(({ name, raw }, i) => {
+    // The files are mbox entries: their first line is the separator, which no server sends.
+    const bytes = Buffer.from(raw);
+    const from = bytes.subarray(0, 5).toString('latin1') === 'From ' ? bytes.indexOf(10) + 1 : 0;
+    const ours = shown(parseMessage(bytes.subarray(from)));
+    return JSON.stringify(ours) === JSON.stringify(matureShown(mature[i]!)) ? [] : [name];
+  });
+  assert.deepEqual(differing, Object.keys(HARMLESS_MAIL_DIFFERENCES).sort());
 });

@@ -421,7 +421,8 @@ function leafParts(part: Part, depth: number, out: Part[]): void {
   const children = boundary ? splitMultipart(part.body, boundary) : [];
   if (children.length === 0) {
     // A boundary missing or never met: what the part holds is read as its text.
-    out.push({ ...part, type: { value: 'text/plain', params: type.params } });
+    if (!isBlank(part.body))
+      out.push({ ...part, type: { value: 'text/plain', params: type.params } });
     return;
   }
   const fallback = type.value === 'multipart/digest' ? 'message/rfc822' : 'text/plain';
@@ -439,6 +440,14 @@ function leafParts(part: Part, depth: number, out: Part[]): void {
 }
 
 const CANONICAL_BASE64 = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
+
+function hasName(part: Part): boolean {
+  const disposition = parseHeaderValue(part.headers.get('content-disposition'));
+  return (
+    parameterText(disposition.params, 'filename') !== undefined ||
+    parameterText(part.type.params, 'name') !== undefined
+  );
+}
 
 function attachmentOf(part: Part, index: number): MimeAttachment {
   const { type } = part;
@@ -502,7 +511,8 @@ export function parseHeaderBlock(block: HeaderBlock): ParsedMessage {
       }
     } else if (!isAttachment && mimeType === 'text/html' && html === null) {
       html = decode();
-    } else {
+    } else if (part.body.length > 0 || hasName(part)) {
+      // A part with neither content nor name is no file a user could want.
       attachments.push(attachmentOf(part, attachments.length + 1));
     }
   }

@@ -572,6 +572,7 @@ function parsePart(raw: string, depth: number, state: ParseState, fallback = 'te
       return;
     }
     // A boundary missing or never met: what the part holds is read as its text.
+    if (body.trim() === '') return;
     ct.type = 'text/plain';
     return keepLeaf(headers, ct, body, state);
   }
@@ -602,8 +603,11 @@ function keepLeaf(
     state.message[key] = text;
     return;
   }
+  const filename = attachmentName(ct, disposition);
+  // A part with neither content nor name is no file a user could want.
+  if (body === '' && filename === null) return;
   const attachment: ParsedAttachment = {
-    filename: attachmentName(ct, disposition),
+    filename,
     mimeType: type,
     size: 0,
     contentBase64: '',
