@@ -75,7 +75,7 @@ export function contentTypeOf(name: string): string {
 }
 
 const SAFE_METHODS = new Set(['GET', 'HEAD', 'OPTIONS']);
-/** What the front's own files, the sign-in's routes and the translation files answer to. */
+/** What the front's own files and the sign-in's routes answer to. */
 const READ_METHODS = 'GET, HEAD';
 const AUTH_PATHS = new Set(['/auth/status', '/auth/login', '/auth/callback', '/auth/logout']);
 const ENTRY_PATHS = new Set(['/auth/ticket', '/auth/entree']);
@@ -127,11 +127,7 @@ function signInAtRest(
   };
 }
 
-const translationAtRest: SlotHandler = (req, res) => {
-  if (!readMethod(req)) {
-    notAllowed(req, res, READ_METHODS);
-    return true;
-  }
+const translationAtRest: SlotHandler = (_req, res) => {
   json(res, 404, {
     error: 'traduction sur le poste non supporté par cet agent (aucun modèle installé)',
     code: 'non-supporte',
