@@ -242,6 +242,7 @@ test('a mailbox on a server without STARTTLS gets no credential, handed over or 
     let releve: { cause: string | null; error: string | null } = { cause: null, error: null };
     while (releve.cause === null) {
       assert.ok(Date.now() < deadline, `aucun état de relève : ${run.stdout()}${run.stderr()}`);
+      assert.equal(stripped.carries(password), false, stripped.received());
       await new Promise((r) => setTimeout(r, 100));
       const health = await ask({ path: `/api/health?account=${accountId}`, headers: ownPage() });
       releve = JSON.parse(health.text).releve;
