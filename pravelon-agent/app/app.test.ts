@@ -3,6 +3,7 @@ import { request } from 'node:http';
 import { connect } from 'node:net';
 import { networkInterfaces } from 'node:os';
 import { after, before, test } from 'node:test';
+import { startImapWithoutStartTls } from '@voldrane/testkit';
 import { runPravelon, type PravelonRun } from './test-process.ts';
 
 const ADDON = 'c'.repeat(64);
@@ -190,6 +191,80 @@ test('static files, error pages and their headers', async () => {
   const escape = await ask({ path: '/a/..%2F..%2Fpravelon-agent/dist/package.json' });
   assert.deepEqual([escape.status, escape.text], [400, 'chemin refusé']);
   assert.equal((await ask({ path: '/sonde' })).status, 404, 'GET /sonde is not a probe');
+});
+
+test('methods the front does not serve answer 405 with the ones it does', async () => {
+  const index = await ask({ path: '/' });
+  assert.equal(index.status, 200);
+  const cases: [method: string, path: string, allow: string][] = [
+    ['TRACE', '/', 'GET, HEAD'],
+    ['PUT', '/index.html', 'GET, HEAD'],
+    ['DELETE', '/vendor/ui-socle/error-page.js', 'GET, HEAD'],
+    ['PATCH', '/absente.html', 'GET, HEAD'],
+    ['OPTIONS', '/index.html', 'GET, HEAD'],
+    ['PUT', '/auth/status', 'GET, HEAD'],
+    ['DELETE', '/traduction/registry.json', 'GET, HEAD'],
+    ['GET', '/auth/ticket', 'POST'],
+  ];
+  for (const [method, path, allow] of cases) {
+    // A plain HTTP client: no browser header, as a program on the machine sends it.
+    const answer = await ask({ method, path, ...(method === 'PUT' ? { body: 'remplacé' } : {}) });
+    const name = `${method} ${path}`;
+    assert.equal(answer.status, 405, name);
+    assert.equal(answer.headers['allow'], allow, name);
+    assert.doesNotMatch(answer.text, /<html|function|hostOrigin/, name);
+  }
+  for (const method of ['GET', 'HEAD'])
+    assert.equal((await ask({ method, path: '/index.html' })).status, 200, method);
+});
+
+test('a mailbox on a server without STARTTLS gets no credential, handed over or added', async () => {
+  const stripped = await startImapWithoutStartTls();
+  const password = 'mot-de-passe-du-cabinet';
+  const post = (path: string, body: Record<string, unknown>, headers: Record<string, string>) =>
+    ask({
+      method: 'POST',
+      path,
+      headers: { ...headers, 'content-type': 'application/json' },
+      body: JSON.stringify(body),
+    });
+  const mailbox = { host: '127.0.0.1', port: stripped.port, secure: false };
+  try {
+    // The workstation's hand-over of a STARTTLS account, with the pairing token.
+    const handed = await post(
+      '/api/addon/account',
+      { ...mailbox, address: 'remis@cabinet.test', user: 'remis', pass: password },
+      { authorization: `Bearer ${ADDON}` },
+    );
+    assert.equal(handed.status, 200, handed.text);
+    const { accountId } = JSON.parse(handed.text) as { accountId: string };
+    const deadline = Date.now() + 180_000;
+    let releve: { cause: string | null; error: string | null } = { cause: null, error: null };
+    while (releve.cause === null) {
+      assert.ok(Date.now() < deadline, `aucun état de relève : ${run.stdout()}${run.stderr()}`);
+      assert.equal(stripped.carries(password), false, stripped.received());
+      await new Promise((r) => setTimeout(r, 100));
+      const health = await ask({ path: `/api/health?account=${accountId}`, headers: ownPage() });
+      releve = JSON.parse(health.text).releve;
+    }
+    assert.equal(releve.cause, 'tls');
+    assert.match(releve.error ?? '', /ne propose pas STARTTLS : connexion en clair refusée/);
+
+    // The same server named on PRAVELON's own add screen: refused, with its reason.
+    const added = await post(
+      '/api/account/add',
+      { ...mailbox, address: 'ajout@cabinet.test', pass: password },
+      { ...ownPage(), origin: run.origin },
+    );
+    assert.equal(added.status, 400, added.text);
+    const refusal = JSON.parse(added.text) as { cause: string; code: string; detail: string };
+    assert.deepEqual([refusal.code, refusal.cause], ['connexion-boite', 'tls']);
+    assert.match(refusal.detail, /ne propose pas STARTTLS/);
+
+    assert.equal(stripped.carries(password), false, stripped.received());
+  } finally {
+    await stripped.close();
+  }
 });
 
 test('page probes write a line only from our own page, and always answer 204', async () => {

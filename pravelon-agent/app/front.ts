@@ -75,6 +75,8 @@ export function contentTypeOf(name: string): string {
 }
 
 const SAFE_METHODS = new Set(['GET', 'HEAD', 'OPTIONS']);
+/** What the front's own files and the sign-in's routes answer to. */
+const READ_METHODS = 'GET, HEAD';
 const AUTH_PATHS = new Set(['/auth/status', '/auth/login', '/auth/callback', '/auth/logout']);
 const ENTRY_PATHS = new Set(['/auth/ticket', '/auth/entree']);
 const NO_SESSION = { status: 401, body: { error: 'jeton invalide', code: 'acces-refuse' } };
@@ -132,6 +134,22 @@ const translationAtRest: SlotHandler = (_req, res) => {
   });
   return true;
 };
+
+function readMethod(req: IncomingMessage): boolean {
+  return req.method === undefined || req.method === 'GET' || req.method === 'HEAD';
+}
+
+/** 405 with the methods the path does answer; a body sent along is read and dropped. */
+function notAllowed(req: IncomingMessage, res: ServerResponse, allow: string): void {
+  req.resume();
+  res.writeHead(405, {
+    allow,
+    'content-type': 'text/plain; charset=utf-8',
+    'cache-control': 'no-store',
+    'x-content-type-options': 'nosniff',
+  });
+  res.end('méthode refusée');
+}
 
 function json(res: ServerResponse, status: number, value: unknown): void {
   res.writeHead(status, {
@@ -339,6 +357,8 @@ export function createFrontHandler(options: FrontOptions) {
     if (req.method === 'POST' && path === '/sonde') return probe(req, res);
     if (ENTRY_PATHS.has(path) && slots.entry && (await slots.entry(req, res, url))) return;
     if (AUTH_PATHS.has(path)) {
+      // Sign-in, its return and sign-out are all followed links.
+      if (!readMethod(req)) return notAllowed(req, res, READ_METHODS);
       await (slots.auth ?? atRest)(req, res, url);
       return;
     }
@@ -347,6 +367,8 @@ export function createFrontHandler(options: FrontOptions) {
       await (slots.traduction ?? translationAtRest)(req, res, url);
       return;
     }
+    // The interface's files are only read: TRACE, PUT, DELETE… never reach them.
+    if (!readMethod(req)) return notAllowed(req, res, READ_METHODS);
     return staticFile(req, res, url);
   };
 

@@ -104,7 +104,8 @@ export function createLocalSessions(options: LocalSessionOptions): LocalSessions
         const auth = req.headers.authorization;
         const token = typeof auth === 'string' && auth.startsWith('Bearer ') ? auth.slice(7) : '';
         req.resume();
-        if (req.method !== 'POST') json(res, 405, { error: 'méthode non permise' });
+        if (req.method !== 'POST')
+          json(res, 405, { error: 'méthode non permise' }, { allow: 'POST' });
         else if (token === '' || !options.pairedToken(token))
           json(res, 401, { error: 'jeton invalide', code: 'acces-refuse' });
         else json(res, 200, { ticket: ticket(), expiresInMs: TICKET_MS });
@@ -113,7 +114,7 @@ export function createLocalSessions(options: LocalSessionOptions): LocalSessions
       if (url.pathname !== '/auth/entree') return false;
       if (req.method !== 'POST') {
         req.resume();
-        json(res, 405, { error: 'méthode non permise' });
+        json(res, 405, { error: 'méthode non permise' }, { allow: 'POST' });
         return true;
       }
       const text = await smallBody(req);

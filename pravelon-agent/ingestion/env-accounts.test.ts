@@ -108,7 +108,6 @@ test('env accounts: required variables, guessed or given hosts, and the MSSanté
       host: MAILIZ_PROFILE.host,
       port: 143,
       secure: false,
-      requireStartTls: true,
       user: 'x@mssante.fr',
       accessToken: 'jeton',
     },
@@ -120,8 +119,8 @@ test('env accounts: required variables, guessed or given hosts, and the MSSanté
   );
   const candidate = mailizImapAccountFromCandidate({ address: 'dr@mssante.fr', token: 't' });
   assert.deepEqual(
-    [candidate.requireStartTls, candidate.accessToken, candidate.pass],
-    [true, 't', undefined],
+    [candidate.secure, candidate.accessToken, candidate.pass],
+    [false, 't', undefined],
   );
 });
 

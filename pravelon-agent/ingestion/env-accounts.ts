@@ -71,7 +71,6 @@ export function mssanteAccountFromEnv(env: Env, prefix = 'PRAVELON_MSSANTE_IMAP'
       host: env[`${prefix}_HOST`] || MAILIZ_PROFILE.host,
       port: portOf(env, prefix) ?? MAILIZ_PROFILE.imapPort,
       secure: false,
-      requireStartTls: true,
       user,
       accessToken,
       ...(label ? { label } : {}),
@@ -90,7 +89,6 @@ export function mailizImapAccountFromCandidate(candidate: {
     host: candidate.host || MAILIZ_PROFILE.host,
     port: candidate.port ?? MAILIZ_PROFILE.imapPort,
     secure: false,
-    requireStartTls: true,
     user: candidate.address,
     accessToken: candidate.token ?? '',
   };

@@ -1,4 +1,8 @@
-/** An IMAP mailbox's settings and the one way this package opens a connection to it. */
+/**
+ * An IMAP mailbox's settings and the one way this package opens a connection
+ * to it: implicit TLS, or STARTTLS that must succeed, the server's
+ * certificate checked either way. No credential ever leaves in clear.
+ */
 
 import { ImapFlow } from 'imapflow';
 
@@ -6,20 +10,38 @@ export interface ImapAccount {
   readonly host: string;
   /** 993 when absent. */
   readonly port?: number;
-  /** Implicit TLS; true when absent. */
+  /** Implicit TLS; true when absent. False: STARTTLS, refused when the server does not offer it. */
   readonly secure?: boolean;
   readonly user: string;
   /** An application password; exclusive with accessToken. */
   readonly pass?: string;
   /** An OAuth2 bearer (a Pro Santé Connect token, for instance), sent as XOAUTH2. */
   readonly accessToken?: string;
-  /** Demand the STARTTLS upgrade and fail rather than stay in clear. */
-  readonly requireStartTls?: boolean;
   /** For logs; never the password. */
   readonly label?: string;
 }
 
 export const DEFAULT_IMAP_PORT = 993;
+
+/**
+ * A server that did not upgrade the connection to TLS when asked (STARTTLS
+ * not offered, or refused): the connection was closed before any login.
+ */
+export class StartTlsRefusedError extends Error {
+  override name = 'StartTlsRefusedError';
+  readonly code = 'STARTTLS_ABSENT';
+  constructor() {
+    super(
+      'le serveur ne propose pas STARTTLS : connexion en clair refusée, aucun identifiant envoyé',
+    );
+  }
+}
+
+/** The library's own failure when the upgrade it was told to demand did not happen. */
+function startTlsRefused(error: unknown): boolean {
+  const e = error as { tlsFailed?: unknown; message?: unknown } | null;
+  return e?.tlsFailed === true && e.message === 'Server does not support STARTTLS';
+}
 
 /** A connection with its logger off (its logs carry message metadata) and an error listener. */
 export function imapClient(account: ImapAccount): ImapFlow {
@@ -29,11 +51,16 @@ export function imapClient(account: ImapAccount): ImapFlow {
       ? { user: account.user, pass: account.pass }
       : undefined;
   if (!auth) throw new Error(`Compte IMAP « ${account.user} » : ni mot de passe ni jeton d'accès`);
+  const secure = account.secure ?? true;
   const client = new ImapFlow({
     host: account.host,
     port: account.port ?? DEFAULT_IMAP_PORT,
-    secure: account.secure ?? true,
-    ...(account.requireStartTls ? { doSTARTTLS: true } : {}),
+    secure,
+    // Without implicit TLS the upgrade is demanded: a server (or whoever sits
+    // on the path) that leaves STARTTLS out gets no login.
+    ...(secure ? {} : { doSTARTTLS: true }),
+    // As the workstation's own client: the certificate is checked whatever the environment says.
+    tls: { rejectUnauthorized: true, minVersion: 'TLSv1.2' },
     auth,
     logger: false,
     // A server that stops answering must fail the pass, never hang it.
@@ -62,7 +89,7 @@ export async function withImap<T>(
   } catch (error) {
     // A refused login can leave the socket open: it must not outlive the attempt.
     client.close();
-    throw error;
+    throw startTlsRefused(error) ? new StartTlsRefusedError() : error;
   }
   try {
     return await work(client);

@@ -1,11 +1,19 @@
 // What Dovecot will not script, from a scriptable IMAP server: provider limits
-// on the login itself, and a message whose source the server leaves out.
-import { test } from 'node:test';
+// on the login itself, a message whose source the server leaves out, and a
+// server stripped of STARTTLS by someone on the path.
+import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import hoodiecrow from 'hoodiecrow-imap';
 import { Messages } from '@voldrane/pravelon-store';
+import { makeTestCA, startImapWithoutStartTls } from '@voldrane/testkit';
+import { StartTlsRefusedError } from './imap-account.ts';
 import { syncFolder, testImapConnection } from './sync-folder.ts';
-import { mailSource, openInboxStore } from './test-mailbox.ts';
+import { mailSource, openInboxStore, trustAuthority } from './test-mailbox.ts';
+
+const ca = makeTestCA();
+trustAuthority(ca.cert);
+const certificate = ca.issue('imap', ['IP:127.0.0.1']);
+after(() => ca.remove());
 
 /** Ten messages with UIDs 1 to 10 in order, their Message-IDs starting with `prefix`. */
 function tenMessages(prefix: string): string[] {
@@ -23,6 +31,8 @@ function tenMessages(prefix: string): string[] {
 async function scripted(messages: string[], loginRefusal?: string) {
   const server = hoodiecrow({
     plugins: [],
+    secureConnection: true,
+    credentials: { key: certificate.key, cert: certificate.cert },
     users: { 'dr.martin': { password: 'mdp' } },
     storage: { INBOX: { messages: messages.map((raw) => ({ raw, internaldate: new Date() })) } },
   });
@@ -40,7 +50,7 @@ async function scripted(messages: string[], loginRefusal?: string) {
   const port = server.server.address().port;
   return {
     server,
-    account: { host: '127.0.0.1', port, secure: false, user: 'dr.martin', pass: 'mdp' },
+    account: { host: '127.0.0.1', port, secure: true, user: 'dr.martin', pass: 'mdp' },
     close: () => new Promise<void>((r) => server.close(() => r())),
   };
 }
@@ -159,5 +169,51 @@ test('the window is asked as a compact set of UIDs from a server that answers so
       close();
       await s.close();
     }
+  }
+});
+
+test('a server without STARTTLS, or whose certificate is not trusted, receives no credential', async () => {
+  const stripped = await startImapWithoutStartTls();
+  const untrusted = makeTestCA('Autorité inconnue');
+  const forged = untrusted.issue('imap', ['IP:127.0.0.1']);
+  // A scripted server under a certificate nobody trusts.
+  const impostor = hoodiecrow({
+    plugins: [],
+    secureConnection: true,
+    credentials: { key: forged.key, cert: forged.cert },
+    users: { 'dr.martin': { password: 'mdp' } },
+  });
+  await new Promise<void>((r) => impostor.listen(0, '127.0.0.1', r));
+  const logins: string[] = [];
+  impostor.setCommandHandler('LOGIN', (connection, parsed, data, callback) => {
+    logins.push(String(data));
+    connection.send({ tag: parsed.tag, command: 'OK' }, 'LOGIN', parsed, data);
+    callback();
+  });
+  try {
+    const password = 'mot-de-passe-en-danger';
+    const accounts = [
+      { host: '127.0.0.1', port: stripped.port, secure: false, user: 'dr', pass: password },
+      { host: '127.0.0.1', port: stripped.port, secure: false, user: 'dr', accessToken: password },
+    ];
+    for (const account of accounts)
+      await assert.rejects(testImapConnection(account), (error: unknown) => {
+        assert.ok(error instanceof StartTlsRefusedError, String(error));
+        assert.equal(error.code, 'STARTTLS_ABSENT');
+        return true;
+      });
+    assert.equal(stripped.carries(password), false, stripped.received());
+    assert.doesNotMatch(stripped.received(), /\b(?:LOGIN|AUTHENTICATE)\b/i);
+
+    const port = impostor.server.address().port;
+    await assert.rejects(
+      testImapConnection({ host: '127.0.0.1', port, user: 'dr.martin', pass: password }),
+      { code: 'UNABLE_TO_VERIFY_LEAF_SIGNATURE' },
+    );
+    assert.deepEqual(logins, []);
+  } finally {
+    await stripped.close();
+    await new Promise<void>((r) => impostor.close(() => r()));
+    untrusted.remove();
   }
 });

@@ -86,10 +86,8 @@ test('the oldest new messages come first within the cap, and the next pass takes
   assert.equal(await serverFlags(), flagsBefore);
 });
 
-test('the STARTTLS port works when the upgrade is demanded, and a wrong password is refused', async () => {
-  await testImapConnection(
-    mailbox.account({ port: mailbox.dovecot.imapPort, secure: false, requireStartTls: true }),
-  );
+test('the STARTTLS port works, and a wrong password is refused', async () => {
+  await testImapConnection(mailbox.account({ port: mailbox.dovecot.imapPort, secure: false }));
   await assert.rejects(
     testImapConnection(mailbox.account({ pass: 'faux' })),
     (error: Error & { authenticationFailed?: boolean }) => error.authenticationFailed === true,

@@ -190,7 +190,7 @@ export function classifyReleveError(error: unknown): { cause: ReleveCause; detai
   )
     cause = 'auth';
   else if (
-    /^(ERR_SSL|ERR_TLS|CERT_|DEPTH_ZERO|UNABLE_TO_VERIFY|SELF_SIGNED)/.test(code) ||
+    /^(ERR_SSL|ERR_TLS|CERT_|DEPTH_ZERO|UNABLE_TO_VERIFY|SELF_SIGNED|STARTTLS_)/.test(code) ||
     TLS.test(text)
   )
     cause = 'tls';

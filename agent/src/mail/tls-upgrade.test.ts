@@ -1,12 +1,14 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer, type AddressInfo, type Server, type Socket } from 'node:net';
+import { startImapWithoutStartTls } from '@voldrane/testkit';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import { enumerated, element, message, octets, TAG } from '../ldap/ber.ts';
 import { testDirectory } from '../ldap/ldap-client.ts';
 import { ManageSieveSession } from '../rules/managesieve-client.ts';
 import { readImapAuthMechanisms, readSmtpAuthMechanisms } from './auth-probe.ts';
 import { BulkReader } from './bulk-reader.ts';
+import { openImapClient } from './imap-client.ts';
 import { createPop3Client } from './pop3-client.ts';
 
 // Someone on the path can append answers to the server's reply to STARTTLS
@@ -222,3 +224,31 @@ for (const { name, script, run, refused } of cases) {
     assert.equal(forged.handshakeStarted(), false, 'no handshake after forged answers');
   });
 }
+
+test('an IMAP server stripped of STARTTLS receives no credential from our clients', async () => {
+  const stripped = await startImapWithoutStartTls();
+  try {
+    // The account's connection, then the bulk reader's: each refuses to go on in clear.
+    const opened = [
+      () =>
+        openImapClient(
+          {
+            accountId: 'cab',
+            endpoints: { imapHost: '127.0.0.1', imapPort: stripped.port },
+            tls: starttls,
+            auth: { username: 'u', passwordSecretRef },
+          },
+          context,
+        ),
+      () =>
+        BulkReader.open(
+          { host: '127.0.0.1', port: stripped.port, secure: false, tls: {} },
+          { user: 'u', pass: 'mot-de-passe' },
+        ),
+    ];
+    for (const open of opened) await assert.rejects(open());
+    assert.equal(stripped.carries('mot-de-passe'), false, stripped.received());
+  } finally {
+    await stripped.close();
+  }
+});

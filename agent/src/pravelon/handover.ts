@@ -8,7 +8,7 @@
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, readlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { isHealthMessagingHost } from '../mail/tls-policy.ts';
+import { isHealthMessagingHost, startsWithTls } from '../mail/tls-policy.ts';
 import type { AccountRecordStore } from '../stores/accounts.ts';
 import type { SecretStore } from '../stores/secrets.ts';
 import type { Pairing } from './launch-plan.ts';
@@ -47,6 +47,7 @@ export interface HandedMailbox {
   label: string;
   mailbox?: string;
   port?: number;
+  /** Implicit TLS; false is STARTTLS, which PRAVELON demands as the workstation's client does. */
   secure?: boolean;
   domains?: string[];
 }
@@ -68,10 +69,10 @@ interface RecordAccount {
 
 const text = (v: unknown): string => (typeof v === 'string' ? v : '');
 
+/** How the workstation's client starts TLS with this server: the same answer for PRAVELON. */
 function secureFor(port: number | undefined, mode: unknown): boolean {
-  if (port === 993 || port === 465) return true;
-  if (port === 143 || port === 587 || port === 25) return false;
-  return mode === 'implicit-tls';
+  const named = typeof mode === 'string' ? mode : '';
+  return port === undefined ? named === 'implicit-tls' : startsWithTls(port, named);
 }
 
 /** The mailbox of a recorded account; OAuth and Pro Santé Connect accounts have no password to give. */

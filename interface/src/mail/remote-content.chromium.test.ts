@@ -11,6 +11,7 @@ import { sanitizeEditableHtml } from './editable-html.ts';
 import {
   blockRemoteContent,
   blockTrackers,
+  quietBody,
   rewriteLinks,
   showBlockedImageText,
   stripTrackingParameters,
@@ -240,4 +241,59 @@ test('edited HTML keeps no script and no remote resource', async () => {
     cleaned,
     /on[a-z]+=|javascript:|<script|<iframe|<object|<svg|<math|@import|url\(/i,
   );
+});
+
+/** Links a sender aims at a script, the workstation's own scheme, a file or the body itself. */
+const FOREIGN_LINKS: string[] = [
+  '<a href="javascript:alert(1)">1</a>',
+  '<A HREF="JaVaScRiPt:alert(2)">2</A>',
+  '<a href=" java&#x0A;script&colon;alert(3)">3</a>',
+  '<a/href=javascript:alert(4)>4</a>',
+  "<a href = 'voldrane-app://localhost/#reglages'>5</a>",
+  '<a href="voldrane-app:reglages">6</a>',
+  '<a href="data:text/html,<script>alert(7)</script>">7</a>',
+  '<a href="file:///etc/passwd">8</a>',
+  '<a href="//localhost/9">9</a>',
+  '<a href="#haut">10</a>',
+  '<svg><a href="javascript:alert(11)"><text y="9">11</text></a></svg>',
+  '<svg><a xlink:href="javascript:alert(12)"><text y="9">12</text></a></svg>',
+  '<map name="m13"><area href="javascript:alert(13)" shape="rect" coords="0,0,9,9"></map>',
+  '<a data-voldrane-link="" title="voldrane-app://localhost/">14</a>',
+  '<!--><a href="javascript:alert(15)">15</a>-->',
+  '<meta http-equiv="refresh" content="0;url=javascript:alert(16)">',
+  '<meta http-equiv="Refresh" content="0; URL=\'voldrane-app://localhost/\'">',
+  '<a href="https://labo.example/18">18</a>',
+  '<a href="mailto:secretariat@labo.example">19</a>',
+];
+
+test('in the engine’s own reading of a prepared body, links lead only to the web or a new message', async () => {
+  const prepared = quietBody(FOREIGN_LINKS.join('\n'), {
+    remoteContentAllowed: false,
+    clickableLinks: true,
+  }).html;
+  const context = await browser.newContext({ javaScriptEnabled: false });
+  const page = await context.newPage();
+  await page.setContent(`<!doctype html><html><head></head><body>${prepared}</body></html>`);
+  const found = await page.evaluate(() => ({
+    links: [...document.querySelectorAll('a, area')].flatMap((a) =>
+      [
+        a.getAttribute('href'),
+        a.getAttributeNS('http://www.w3.org/1999/xlink', 'href'),
+        a.hasAttribute('data-voldrane-link') ? a.getAttribute('title') : null,
+      ].filter((v): v is string => v !== null),
+    ),
+    refreshes: document.querySelectorAll('meta[http-equiv]').length,
+  }));
+  await context.close();
+  const PANE = 'about:blank#voldrane-link=';
+  const leading = found.links.map((v) =>
+    v.startsWith(PANE) ? decodeURIComponent(v.slice(PANE.length)) : v,
+  );
+  assert.deepEqual(leading.sort(), [
+    'https://labo.example/18',
+    'https://labo.example/18',
+    'mailto:secretariat@labo.example',
+    'mailto:secretariat@labo.example',
+  ]);
+  assert.equal(found.refreshes, 0);
 });

@@ -3,6 +3,7 @@ import { test } from 'node:test';
 import {
   blockRemoteContent,
   blockTrackers,
+  quietBody,
   removeTrackingParameters,
   rewriteLinks,
   showBlockedImageText,
@@ -144,4 +145,49 @@ test('links go through the reading pane; blocked images show their text', () => 
     showBlockedImageText('<img data-voldrane-blocked-src="https://x/y" alt="Logo &amp; <co>">'),
     '<img data-voldrane-blocked-src="https://x/y" alt="Logo &amp; <co>"><span data-voldrane-blocked-alt="">Logo &amp; &lt;co&gt;</span>',
   );
+});
+
+test('links and refreshes leading anywhere but the web or a new message leave the body', () => {
+  const pane = (url: string) =>
+    `data-voldrane-link="${url}" title="${url}" href="about:blank#voldrane-link=${encodeURIComponent(url)}" target="_self"`;
+  const cases: [string, string][] = [
+    ['<a href="javascript:alert(1)">a</a>', '<a>a</a>'],
+    // Entities, a tab and capitals inside the scheme are read as the engine reads them.
+    ['<a href=" JaVa&#x09;ScRiPt&colon;alert(1)">a</a>', '<a>a</a>'],
+    ['<a href="voldrane-app://localhost/#reglages">b</a>', '<a>b</a>'],
+    ['<a href="data:text/html,<b>x</b>">c</a>', '<a>c</a>'],
+    ['<a href="file:///etc/passwd">d</a>', '<a>d</a>'],
+    ['<a href="#haut">e</a><a href>f</a>', '<a>e</a><a>f</a>'],
+    // The pane's own mark, written by the sender to have a click handed over.
+    [
+      '<a data-voldrane-link="" title="javascript:alert(1)">g</a>',
+      '<a title="javascript:alert(1)">g</a>',
+    ],
+    [
+      '<svg><a xlink:href="javascript:alert(1)"><text>h</text></a></svg>',
+      '<svg><a><text>h</text></a></svg>',
+    ],
+    [
+      '<map><area href="voldrane-app://localhost/" shape="rect" coords="0,0,9,9"></map>',
+      '<map><area shape="rect" coords="0,0,9,9"></map>',
+    ],
+    ['<a href="https://b.example/x">web</a>', `<a ${pane('https://b.example/x')}>web</a>`],
+    [
+      '<a href="mailto:dr@cabinet.test">courriel</a>',
+      `<a ${pane('mailto:dr@cabinet.test')}>courriel</a>`,
+    ],
+    ['<meta http-equiv="refresh" content="0;url=javascript:alert(1)">', '<meta>'],
+    ['<meta http-equiv="Refresh" content="0; URL=\'voldrane-app://localhost/\'">', '<meta>'],
+    ['<meta http-equiv="refresh" content="5">', '<meta>'],
+    [
+      '<meta http-equiv="refresh" content="0;url=https://x.example/">',
+      '<meta data-voldrane-blocked-http-equiv="refresh" data-voldrane-blocked-content="0;url=https://x.example/">',
+    ],
+  ];
+  for (const [input, expected] of cases)
+    assert.equal(
+      quietBody(input, { remoteContentAllowed: false, clickableLinks: true }).html,
+      expected,
+      input,
+    );
 });

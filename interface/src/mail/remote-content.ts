@@ -561,6 +561,43 @@ export function stripTrackingParameters(html: string): string {
 
 // ----------------------------------------------------------- links
 
+/** Where a link in a received body may lead: the web, or a new message. */
+const LINK_TARGET = /^(?:https?|mailto):/i;
+const LINK_ATTRIBUTES = new Set(['href', 'xlink:href']);
+
+/**
+ * Links and refreshes that lead anywhere else (a script, the workstation's
+ * own scheme, a file, a document in data:, the message itself) are taken out
+ * of the body: such a link keeps its text and leads nowhere, such a refresh
+ * is dropped. A refresh to the web is already blocked as remote content.
+ */
+export function removeForeignTargets(html: string): string {
+  return rewriteAllStartTags(html, (tag) => {
+    if (tag.lower === 'a' || tag.lower === 'area') {
+      // The reading pane's own mark is ours to set, never the sender's.
+      const attributes = tag.attributes.filter(
+        (a) =>
+          a.lower !== 'data-voldrane-link' &&
+          !(
+            LINK_ATTRIBUTES.has(a.lower) &&
+            (a.raw === null || !LINK_TARGET.test(normalizeUrl(a.raw)))
+          ),
+      );
+      return attributes.length === tag.attributes.length ? null : { ...tag, attributes };
+    }
+    if (tag.lower !== 'meta') return null;
+    const equiv = getAttribute(tag, 'http-equiv');
+    if (equiv?.raw == null || decodeEntities(equiv.raw).trim().toLowerCase() !== 'refresh')
+      return null;
+    const target = metaRefreshTarget(getAttribute(tag, 'content')?.raw ?? '') ?? '';
+    if (/^https?:/i.test(normalizeUrl(target))) return null;
+    const attributes = tag.attributes.filter(
+      (a) => a.lower !== 'http-equiv' && a.lower !== 'content',
+    );
+    return { ...tag, attributes };
+  });
+}
+
 export function rewriteLinks(html: string, openPrefix?: string | null): string {
   return rewriteStartTags(html, (tag) => {
     if (tag.lower !== 'a') return null;
@@ -626,6 +663,7 @@ export function quietBody(
     renameAttribute(tag, 'name', 'data-voldrane-blocked-name');
     return tag;
   });
+  quiet = removeForeignTargets(quiet);
   const linked = rewriteLinks(quiet, choices.clickableLinks ? LINK_OPEN_PREFIX : null);
   return { html: showBlockedImageText(linked), blocked, trackers: tracked.trackers };
 }

@@ -38,7 +38,7 @@ export const bg: Pack = {
     secureLabel: 'Шифроване',
     secureAuto: 'Автоматично',
     secureYes: 'Да (TLS)',
-    secureNo: 'Не (STARTTLS / обикновен текст)',
+    secureNo: 'Не (STARTTLS)',
     mailboxLabel: 'Папка',
     submit: 'Проверка и свързване',
     cancel: 'Отказ',

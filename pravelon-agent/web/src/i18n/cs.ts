@@ -37,7 +37,7 @@ export const cs: Pack = {
     secureLabel: 'Šifrování',
     secureAuto: 'Automaticky',
     secureYes: 'Ano (TLS)',
-    secureNo: 'Ne (STARTTLS / prostý text)',
+    secureNo: 'Ne (STARTTLS)',
     mailboxLabel: 'Složka',
     submit: 'Otestovat a připojit',
     cancel: 'Zrušit',

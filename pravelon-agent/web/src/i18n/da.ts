@@ -40,7 +40,7 @@ export const da: Pack = {
     secureLabel: 'Kryptering',
     secureAuto: 'Automatisk',
     secureYes: 'Ja (TLS)',
-    secureNo: 'Nej (STARTTLS / klartekst)',
+    secureNo: 'Nej (STARTTLS)',
     mailboxLabel: 'Mappe',
     submit: 'Test og forbind',
     cancel: 'Annuller',

@@ -40,7 +40,7 @@ export const de: Pack = {
     secureLabel: 'Verschlüsselung',
     secureAuto: 'Automatisch',
     secureYes: 'Ja (TLS)',
-    secureNo: 'Nein (STARTTLS / Klartext)',
+    secureNo: 'Nein (STARTTLS)',
     mailboxLabel: 'Ordner',
     submit: 'Testen und verbinden',
     cancel: 'Abbrechen',

@@ -38,7 +38,7 @@ export const el: Pack = {
     secureLabel: 'Κρυπτογράφηση',
     secureAuto: 'Αυτόματα',
     secureYes: 'Ναι (TLS)',
-    secureNo: 'Όχι (STARTTLS / απλό κείμενο)',
+    secureNo: 'Όχι (STARTTLS)',
     mailboxLabel: 'Φάκελος',
     submit: 'Δοκιμή και σύνδεση',
     cancel: 'Ακύρωση',

@@ -40,7 +40,7 @@ export const en: Pack = {
     secureLabel: 'Encryption',
     secureAuto: 'Automatic',
     secureYes: 'Yes (TLS)',
-    secureNo: 'No (STARTTLS / plain text)',
+    secureNo: 'No (STARTTLS)',
     mailboxLabel: 'Folder',
     submit: 'Test and connect',
     cancel: 'Cancel',

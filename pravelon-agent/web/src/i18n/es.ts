@@ -40,7 +40,7 @@ export const es: Pack = {
     secureLabel: 'Cifrado',
     secureAuto: 'Automático',
     secureYes: 'Sí (TLS)',
-    secureNo: 'No (STARTTLS / texto sin cifrar)',
+    secureNo: 'No (STARTTLS)',
     mailboxLabel: 'Carpeta',
     submit: 'Probar y conectar',
     cancel: 'Cancelar',

@@ -40,7 +40,7 @@ export const et: Pack = {
     secureLabel: 'Krüptimine',
     secureAuto: 'Automaatne',
     secureYes: 'Jah (TLS)',
-    secureNo: 'Ei (STARTTLS / lihttekst)',
+    secureNo: 'Ei (STARTTLS)',
     mailboxLabel: 'Kaust',
     submit: 'Testi ja ühenda',
     cancel: 'Loobu',

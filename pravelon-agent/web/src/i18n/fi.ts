@@ -40,7 +40,7 @@ export const fi: Pack = {
     secureLabel: 'Salaus',
     secureAuto: 'Automaattinen',
     secureYes: 'Kyllä (TLS)',
-    secureNo: 'Ei (STARTTLS / salaamaton)',
+    secureNo: 'Ei (STARTTLS)',
     mailboxLabel: 'Kansio',
     submit: 'Testaa ja yhdistä',
     cancel: 'Peruuta',

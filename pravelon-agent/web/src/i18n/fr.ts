@@ -40,7 +40,7 @@ export const fr: Pack = {
     secureLabel: 'Chiffrement',
     secureAuto: 'Automatique',
     secureYes: 'Oui (TLS)',
-    secureNo: 'Non (STARTTLS / texte clair)',
+    secureNo: 'Non (STARTTLS)',
     mailboxLabel: 'Dossier',
     submit: 'Tester et connecter',
     cancel: 'Annuler',

@@ -40,7 +40,7 @@ export const ga: Pack = {
     secureLabel: 'Criptiú',
     secureAuto: 'Uathoibríoch',
     secureYes: 'Tá (TLS)',
-    secureNo: 'Níl (STARTTLS / gnáth-théacs)',
+    secureNo: 'Níl (STARTTLS)',
     mailboxLabel: 'Fillteán',
     submit: 'Tástáil agus ceangail',
     cancel: 'Cealaigh',

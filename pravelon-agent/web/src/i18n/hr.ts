@@ -38,7 +38,7 @@ export const hr: Pack = {
     secureLabel: 'Šifriranje',
     secureAuto: 'Automatski',
     secureYes: 'Da (TLS)',
-    secureNo: 'Ne (STARTTLS / običan tekst)',
+    secureNo: 'Ne (STARTTLS)',
     mailboxLabel: 'Mapa',
     submit: 'Testiraj i poveži',
     cancel: 'Odustani',

@@ -38,7 +38,7 @@ export const hu: Pack = {
     secureLabel: 'Titkosítás',
     secureAuto: 'Automatikus',
     secureYes: 'Igen (TLS)',
-    secureNo: 'Nem (STARTTLS / egyszerű szöveg)',
+    secureNo: 'Nem (STARTTLS)',
     mailboxLabel: 'Mappa',
     submit: 'Tesztelés és csatlakozás',
     cancel: 'Mégse',

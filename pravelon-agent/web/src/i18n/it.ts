@@ -40,7 +40,7 @@ export const it: Pack = {
     secureLabel: 'Crittografia',
     secureAuto: 'Automatica',
     secureYes: 'Sì (TLS)',
-    secureNo: 'No (STARTTLS / testo in chiaro)',
+    secureNo: 'No (STARTTLS)',
     mailboxLabel: 'Cartella',
     submit: 'Verifica e connetti',
     cancel: 'Annulla',

@@ -38,7 +38,7 @@ export const lt: Pack = {
     secureLabel: 'Šifravimas',
     secureAuto: 'Automatiškai',
     secureYes: 'Taip (TLS)',
-    secureNo: 'Ne (STARTTLS / grynasis tekstas)',
+    secureNo: 'Ne (STARTTLS)',
     mailboxLabel: 'Aplankas',
     submit: 'Tikrinti ir prisijungti',
     cancel: 'Atšaukti',

@@ -38,7 +38,7 @@ export const lv: Pack = {
     secureLabel: 'Šifrēšana',
     secureAuto: 'Automātiski',
     secureYes: 'Jā (TLS)',
-    secureNo: 'Nē (STARTTLS / vienkāršs teksts)',
+    secureNo: 'Nē (STARTTLS)',
     mailboxLabel: 'Mape',
     submit: 'Pārbaudīt un pievienoties',
     cancel: 'Atcelt',

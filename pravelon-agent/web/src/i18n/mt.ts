@@ -40,7 +40,7 @@ export const mt: Pack = {
     secureLabel: 'Kriptaġġ',
     secureAuto: 'Awtomatiku',
     secureYes: 'Iva (TLS)',
-    secureNo: 'Le (STARTTLS / test ċar)',
+    secureNo: 'Le (STARTTLS)',
     mailboxLabel: 'Folder',
     submit: 'Ittestja u qabbad',
     cancel: 'Ikkanċella',

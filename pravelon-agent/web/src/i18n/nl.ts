@@ -40,7 +40,7 @@ export const nl: Pack = {
     secureLabel: 'Versleuteling',
     secureAuto: 'Automatisch',
     secureYes: 'Ja (TLS)',
-    secureNo: 'Nee (STARTTLS / onversleuteld)',
+    secureNo: 'Nee (STARTTLS)',
     mailboxLabel: 'Map',
     submit: 'Testen en verbinden',
     cancel: 'Annuleren',

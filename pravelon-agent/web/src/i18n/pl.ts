@@ -38,7 +38,7 @@ export const pl: Pack = {
     secureLabel: 'Szyfrowanie',
     secureAuto: 'Automatyczne',
     secureYes: 'Tak (TLS)',
-    secureNo: 'Nie (STARTTLS / zwykły tekst)',
+    secureNo: 'Nie (STARTTLS)',
     mailboxLabel: 'Folder',
     submit: 'Sprawdź i połącz',
     cancel: 'Anuluj',

@@ -40,7 +40,7 @@ export const pt: Pack = {
     secureLabel: 'Encriptação',
     secureAuto: 'Automática',
     secureYes: 'Sim (TLS)',
-    secureNo: 'Não (STARTTLS / texto simples)',
+    secureNo: 'Não (STARTTLS)',
     mailboxLabel: 'Pasta',
     submit: 'Testar e ligar',
     cancel: 'Cancelar',

@@ -40,7 +40,7 @@ export const ro: Pack = {
     secureLabel: 'Criptare',
     secureAuto: 'Automată',
     secureYes: 'Da (TLS)',
-    secureNo: 'Nu (STARTTLS / text simplu)',
+    secureNo: 'Nu (STARTTLS)',
     mailboxLabel: 'Dosar',
     submit: 'Testează și conectează',
     cancel: 'Anulează',

@@ -38,7 +38,7 @@ export const sk: Pack = {
     secureLabel: 'Šifrovanie',
     secureAuto: 'Automaticky',
     secureYes: 'Áno (TLS)',
-    secureNo: 'Nie (STARTTLS / obyčajný text)',
+    secureNo: 'Nie (STARTTLS)',
     mailboxLabel: 'Priečinok',
     submit: 'Otestovať a pripojiť',
     cancel: 'Zrušiť',

@@ -37,7 +37,7 @@ export const sl: Pack = {
     secureLabel: 'Šifriranje',
     secureAuto: 'Samodejno',
     secureYes: 'Da (TLS)',
-    secureNo: 'Ne (STARTTLS / navadno besedilo)',
+    secureNo: 'Ne (STARTTLS)',
     mailboxLabel: 'Mapa',
     submit: 'Preizkusi in poveži',
     cancel: 'Prekliči',

@@ -40,7 +40,7 @@ export const sv: Pack = {
     secureLabel: 'Kryptering',
     secureAuto: 'Automatisk',
     secureYes: 'Ja (TLS)',
-    secureNo: 'Nej (STARTTLS / klartext)',
+    secureNo: 'Nej (STARTTLS)',
     mailboxLabel: 'Mapp',
     submit: 'Testa och anslut',
     cancel: 'Avbryt',

@@ -38,7 +38,7 @@ export const uk: Pack = {
     secureLabel: 'Шифрування',
     secureAuto: 'Автоматично',
     secureYes: 'Так (TLS)',
-    secureNo: 'Ні (STARTTLS / відкритий текст)',
+    secureNo: 'Ні (STARTTLS)',
     mailboxLabel: 'Папка',
     submit: 'Перевірити й під’єднати',
     cancel: 'Скасувати',
