@@ -43,15 +43,12 @@ export function renderReleve(): void {
 }
 
 /**
- * Whether an answer comes from the process the page was opened on. Its start
- * is given only to a caller holding a live session of that very process, so a
- * program that took the port since cannot name it, whatever session header it
- * was sent.
+ * Whether an answer comes from the process the page was opened on. That
+ * process tells its start only to callers it let in (a live session of its
+ * own, or one of its tokens), so a program that took the port since cannot
+ * name it, whatever session header the page sent it.
  */
-export function fromOpenedProcess(
-  health: Pick<Health, 'instance'>,
-  opened: string | null,
-): boolean {
+function fromOpenedProcess(health: Pick<Health, 'instance'>, opened: string | null): boolean {
   return opened !== null && opened !== '' && health.instance === opened;
 }
 
