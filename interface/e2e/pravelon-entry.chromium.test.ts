@@ -133,8 +133,7 @@ test(
           });
         },
         wrapCall: (call) => async (method, params) => {
-          if (method === 'pravelonPairing')
-            return { baseUrl: `http://127.0.0.1:${PRAVELON_PORT}`, token: 'jeton-local' };
+          if (method === 'pravelonPairing') return { baseUrl: `http://127.0.0.1:${PRAVELON_PORT}` };
           if (method === 'pravelonResponds') return responds;
           // Each frame opens on a fresh one-time entry, asked with the pairing as the agent asks.
           if (method === 'pravelonEntry') return { url: await run.entryLink() };

@@ -263,11 +263,7 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
       );
 
       // The agent started PRAVELON on its own; Dr Martin's mailbox is handed over to it.
-      const pairing = await agentCall<{ baseUrl: string; token: string } | null>(
-        session,
-        'pravelonPairing',
-        {},
-      );
+      const pairing = await agentCall<{ baseUrl: string } | null>(session, 'pravelonPairing', {});
       assert.ok(pairing, 'the agent found the PRAVELON program folder');
       assert.equal(pairing.baseUrl, 'http://127.0.0.1:7845');
       await agentCall(session, 'pravelonProvisionAccount', { accountId: 'account_martin' });

@@ -16,6 +16,12 @@ export {
   type VirtualDisplay,
 } from './session.ts';
 export { tempDir } from './temp.ts';
+export {
+  startRecordingListener,
+  type RecordedRequest,
+  type RecordingListener,
+  type RecordingListenerOptions,
+} from './recording-listener.ts';
 export { startWebKitSession, type BrowserSession, type WebKitProgram } from './webdriver.ts';
 export { makeTestCA, type IssuedCertificate, type TestCA } from './tls.ts';
 export {

@@ -39,6 +39,7 @@ test('every event payload keeps its member order', () => {
   events.syncDomainsChanged([{ applied: 1, domain: 'settings' } as never]);
   events.hubCommand('h1', 'ouvrir', 'action', { x: 1 });
   events.hubLost();
+  events.pravelonEnded();
   assert.deepEqual(lines, [
     '{"event":"mail-change","payload":{"subscriptionId":"sub-1","event":{"type":"message-added"}}}',
     '{"event":"account-status","payload":{"accountId":"a","online":true}}',
@@ -46,6 +47,7 @@ test('every event payload keeps its member order', () => {
     '{"event":"sync-domains-changed","payload":{"domains":[{"domain":"settings","applied":1}]}}',
     '{"event":"hub-command","payload":{"id":"h1","commande":"ouvrir","nature":"action","args":{"x":1}}}',
     '{"event":"hub-lost","payload":{}}',
+    '{"event":"pravelon-ended","payload":{}}',
   ]);
 });
 

@@ -1,5 +1,5 @@
 /**
- * The eleven events the agent raises to the interface. Each payload is built
+ * The twelve events the agent raises to the interface. Each payload is built
  * here, member by member, so that every module sends the same shape in the
  * same member order.
  */
@@ -17,6 +17,8 @@ export interface AgentEvents {
   pairingRequest(count: number): void;
   hubCommand(id: string, commande: string, nature: string, args: unknown): void;
   hubLost(): void;
+  /** The PRAVELON process the frame was opened on has ended (a crash, a restart, a stop). */
+  pravelonEnded(): void;
 }
 
 export const AGENT_EVENT_NAMES = [
@@ -31,6 +33,7 @@ export const AGENT_EVENT_NAMES = [
   'pairing-request',
   'hub-command',
   'hub-lost',
+  'pravelon-ended',
 ] as const;
 
 export function agentEvents(notify: Notify): AgentEvents {
@@ -51,5 +54,6 @@ export function agentEvents(notify: Notify): AgentEvents {
     hubCommand: (id, commande, nature, args) =>
       notify('hub-command', { id, commande, nature, args }),
     hubLost: () => notify('hub-lost', {}),
+    pravelonEnded: () => notify('pravelon-ended', {}),
   };
 }

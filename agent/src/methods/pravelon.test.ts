@@ -148,9 +148,8 @@ after(async () => {
 });
 
 test('the local agent pairs, starts and probes the PRAVELON agent', async () => {
-  const pairing = (await agent.call('pravelonPairing')) as { baseUrl: string; token: string };
-  assert.equal(pairing.baseUrl, `http://127.0.0.1:${port}`);
-  assert.match(pairing.token, /^[0-9a-f]{64}$/);
+  // The page is given the address only: the pairing token never leaves the agent.
+  assert.deepEqual(await agent.call('pravelonPairing'), { baseUrl: `http://127.0.0.1:${port}` });
   assert.equal(await agent.call('pravelonResponds'), false);
   assert.ok(agent.logs.some((l) => l.startsWith('[pravelon] ne répond pas : connexion refusée')));
 
@@ -303,31 +302,34 @@ test('at the next start, the accounts handed over before are handed over again',
   }
 });
 
-test('a stranger holding the port gets no password and no token', async () => {
-  const seen: string[] = [];
-  const stranger = createServer((req, res) => {
-    seen.push(`${req.method} ${req.url} ${req.headers.authorization ?? ''}`);
-    res.writeHead(200, { 'content-type': 'application/json' }).end('{"ok":true}');
-  });
-  await new Promise<void>((resolve) => stranger.listen(port, '127.0.0.1', resolve));
-  const again = tempDir('voldrane-pravelon-data-');
-  agent = agentOn(again.path);
-  try {
-    await hooks.pravelonFirstStart();
-    await assert.rejects(agent.call('pravelonProvisionAccount', { accountId: 'cab' }), {
-      message: /Agent Pravelon non vérifié/,
+// Whatever address it listens on, a program that answers 127.0.0.1 is the one the frame would reach.
+for (const host of ['127.0.0.1', '0.0.0.0', '::']) {
+  test(`a stranger listening on ${host} gets no password and no token, and is named`, async () => {
+    const seen: string[] = [];
+    const stranger = createServer((req, res) => {
+      seen.push(`${req.method} ${req.url} ${req.headers.authorization ?? ''}`);
+      res.writeHead(200, { 'content-type': 'application/json' }).end('{"ok":true}');
     });
-    // The frame is neither shown nor given an entry: the panel says another program holds the port.
-    assert.equal(await agent.call('pravelonResponds'), 'stranger');
-    assert.deepEqual(await agent.call('pravelonEntry'), { refused: 'stranger' });
-    assert.ok(agent.logs.some((l) => l.includes('tenu par un autre programme')));
-    assert.deepEqual(seen, []);
-  } finally {
-    await agent.close();
-    await new Promise<void>((resolve) => stranger.close(() => resolve()));
-    again.remove();
-  }
-});
+    await new Promise<void>((resolve) => stranger.listen(port, host, resolve));
+    const again = tempDir('voldrane-pravelon-data-');
+    agent = agentOn(again.path);
+    try {
+      await hooks.pravelonFirstStart();
+      await assert.rejects(agent.call('pravelonProvisionAccount', { accountId: 'cab' }), {
+        message: /Agent Pravelon non vérifié/,
+      });
+      // The frame is neither shown nor given an entry: the panel says another program holds the port.
+      assert.equal(await agent.call('pravelonResponds'), 'stranger');
+      assert.deepEqual(await agent.call('pravelonEntry'), { refused: 'stranger' });
+      assert.ok(agent.logs.some((l) => l.includes('tenu par un autre programme')));
+      assert.deepEqual(seen, []);
+    } finally {
+      await agent.close();
+      await new Promise<void>((resolve) => stranger.close(() => resolve()));
+      again.remove();
+    }
+  });
+}
 
 test('the summary engine restarts the PRAVELON agent once per change, its key never logged', async () => {
   const stub = tempDir('voldrane-pravelon-stub-');

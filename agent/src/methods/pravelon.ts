@@ -77,6 +77,9 @@ export const pravelonMethods: MethodModule = (context, define) => {
         log,
         ...(options.restartDelaysMs ? { restartDelaysMs: options.restartDelaysMs } : {}),
         ...(options.steadyRunMs !== undefined ? { steadyRunMs: options.steadyRunMs } : {}),
+        // The frame lives no longer than the process it was opened on: whatever takes the
+        // port next is another program until a new entry has checked it.
+        onEnded: () => context.events.pravelonEnded(),
       })
     : null;
   const memory = dataDir ? new HandoverMemory(dataDir) : null;
@@ -149,7 +152,8 @@ export const pravelonMethods: MethodModule = (context, define) => {
   /** Who holds PRAVELON's port: our child, nobody, or another program we never talk to. */
   const peer = () => peerOf(port, supervisor?.pid);
 
-  define('pravelonPairing', () => pairing);
+  // The page needs only the address: the token stays with the agent.
+  define('pravelonPairing', () => (pairing ? { baseUrl: pairing.baseUrl } : null));
   define('pravelonResponds', async () => {
     if (!pairing) return false;
     if (peer() === 'stranger') {

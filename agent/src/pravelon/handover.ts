@@ -153,22 +153,46 @@ export class HandoverMemory {
   }
 }
 
-// The peer check: who listens on 127.0.0.1:<port>.
+// The peer check: who listens where a connection to 127.0.0.1:<port> lands.
 
-/** The inodes of the sockets listening on 127.0.0.1:<port> (Linux `/proc/net/tcp`). */
-export function listeningInodes(port: number, table = '/proc/net/tcp'): string[] {
-  let text: string;
-  try {
-    text = readFileSync(table, 'utf8');
-  } catch {
-    return [];
-  }
-  const local = `0100007F:${port.toString(16).toUpperCase().padStart(4, '0')}`;
+/**
+ * The local addresses, as Linux writes them in `/proc/net/tcp{,6}`, of a
+ * listener that answers 127.0.0.1: itself, the IPv4 wildcard, the IPv6
+ * wildcard (dual-stack unless the program said otherwise) and 127.0.0.1
+ * mapped into IPv6.
+ */
+const ANSWERING_127_0_0_1 = new Set([
+  '0100007F',
+  '00000000',
+  '00000000000000000000000000000000',
+  '0000000000000000FFFF00000100007F',
+]);
+
+const LISTENER_TABLES: readonly string[] = ['/proc/net/tcp', '/proc/net/tcp6'];
+
+/** The inodes of the sockets listening where 127.0.0.1:<port> lands (Linux `/proc/net/tcp{,6}`). */
+export function listeningInodes(port: number, tables = LISTENER_TABLES): string[] {
+  const hexPort = port.toString(16).toUpperCase().padStart(4, '0');
   const inodes: string[] = [];
-  for (const line of text.split('\n').slice(1)) {
-    const fields = line.trim().split(/\s+/);
-    // local_address, rem_address, st (0A = LISTEN), ..., inode at index 9
-    if (fields[1] === local && fields[3] === '0A' && fields[9]) inodes.push(fields[9]);
+  for (const table of tables) {
+    let text: string;
+    try {
+      text = readFileSync(table, 'utf8');
+    } catch {
+      continue;
+    }
+    for (const line of text.split('\n').slice(1)) {
+      const fields = line.trim().split(/\s+/);
+      // local_address, rem_address, st (0A = LISTEN), ..., inode at index 9
+      const [address, localPort] = (fields[1] ?? '').split(':');
+      if (
+        localPort === hexPort &&
+        ANSWERING_127_0_0_1.has(address ?? '') &&
+        fields[3] === '0A' &&
+        fields[9]
+      )
+        inodes.push(fields[9]);
+    }
   }
   return inodes;
 }

@@ -62,14 +62,21 @@ test('a port another program listens on: the agent is not launched, and that is 
 test('an agent that keeps dying is restarted three times on the schedule, then left down', async () => {
   const stub = stubRoot(30);
   const lines: string[] = [];
+  const ended: string[] = [];
   const supervisor = new PravelonSupervisor({
     dataDir: stub.data,
     log: (line) => lines.push(line),
     restartDelaysMs: [50, 100, 150],
+    onEnded: () => ended.push(`après ${lines.length} lignes`),
   });
   try {
     await supervisor.start(planFor(stub.root, stub.data));
     await waitFor(() => lines.length === 4);
+    // Each end is told before the restart it leads to is even planned.
+    assert.deepEqual(
+      ended,
+      [0, 1, 2, 3].map((n) => `après ${n} lignes`),
+    );
     assert.match(
       lines[0]!,
       /^agent Pravelon : arrete \(code 3, signal —, après \d+ s, port 17845\), relance 1 dans 50 ms$/,
@@ -108,12 +115,19 @@ test('a run longer than the steady time starts the count again', async () => {
 
 test('stopping ends the child and deletes the PID file', async () => {
   const stub = stubRoot(60_000);
-  const supervisor = new PravelonSupervisor({ dataDir: stub.data, log: () => {} });
+  let ended = 0;
+  const supervisor = new PravelonSupervisor({
+    dataDir: stub.data,
+    log: () => {},
+    onEnded: () => ended++,
+  });
   try {
     await supervisor.start(planFor(stub.root, stub.data));
     const pid = supervisor.pid!;
     assert.equal(readFileSync(supervisor.pidFile, 'utf8'), String(pid));
+    assert.equal(ended, 0);
     await supervisor.stop();
+    assert.equal(ended, 1, 'an end on purpose is told too');
     assert.equal(existsSync(supervisor.pidFile), false);
     assert.throws(() => process.kill(pid, 0));
   } finally {

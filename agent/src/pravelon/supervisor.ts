@@ -21,6 +21,8 @@ export interface SupervisorOptions {
   output?: Writable;
   restartDelaysMs?: readonly number[];
   steadyRunMs?: number;
+  /** Told each time a child has ended, restarted after or not: whatever it was shown goes with it. */
+  onEnded?: () => void;
 }
 
 /** The command line of a process of the same user, or null (another user's, or gone). */
@@ -143,6 +145,7 @@ export class PravelonSupervisor {
     if (child.pid !== undefined) writeFileSync(this.#pidFile, String(child.pid));
     child.once('close', (code, signal) => {
       if (this.#child === child) this.#child = null;
+      this.#options.onEnded?.();
       if (this.#stopped) return;
       this.#exited(plan, started, code, signal);
     });

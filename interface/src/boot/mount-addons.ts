@@ -151,6 +151,15 @@ export function mountAddons(
     }
   };
   mail.controller.subscribe(follow);
+  // The PRAVELON process the frame was opened on has ended: the frame goes with it, and the
+  // panel says PRAVELON is not reachable until a new entry finds our own process again.
+  listeners?.onPravelonEnded?.(() => {
+    frame?.end();
+    if (entry.reachable === true) {
+      entry.reachable = false;
+      draw();
+    }
+  });
   const openEntry = () => {
     entry.entry = 'pravelon';
     mail.showPanel('addons');

@@ -73,6 +73,8 @@ export interface AgentListeners {
   watchFolder(accountId: string, folder: string, listener: Listener<unknown>): () => void;
   /** The progress of a folder moved between a mailbox and its archive. */
   onFolderTransfer?(listener: Listener<{ accountId: string; progress: unknown }>): () => void;
+  /** The PRAVELON process the frame was opened on has ended. */
+  onPravelonEnded?(listener: Listener<void>): () => void;
 }
 
 export function createAgentListeners(agent: AgentClient, events: AgentEventSource): AgentListeners {
@@ -118,6 +120,7 @@ export function createAgentListeners(agent: AgentClient, events: AgentEventSourc
     onPendingActionsChange: on('pending-actions', (p) =>
       typeof p.accountId === 'string' ? p.accountId : null,
     ),
+    onPravelonEnded: on('pravelon-ended', () => undefined),
     onPairingRequest: on('pairing-request', (p) =>
       typeof p.count === 'number' && Number.isSafeInteger(p.count) ? p.count : null,
     ),

@@ -55,6 +55,11 @@ export interface RouteDependencies {
   readonly encryptedAtRest: boolean;
   readonly addons: readonly { readonly manifest: AddonManifest }[];
   readonly fentrumConfigured: boolean;
+  /**
+   * This start of the process: a page checks that the answers it acts on come
+   * from the very process it was opened on, never from one that took the port since.
+   */
+  readonly instance: string;
   readonly onAccountProvisioned?: AccountCallback<ProvisionedAccount>;
   readonly onAccountAdd?: AccountCallback<AccountAddCandidate>;
 }

@@ -53,6 +53,8 @@ export interface ServerOptions {
   /** Whether the store is encrypted at rest (the health answer says so). */
   readonly encryptedAtRest?: boolean;
   readonly fentrumConfigured?: boolean;
+  /** This start of the process, named in the health answer; a fresh random one when absent. */
+  readonly instance?: string;
   /** Refusal and slow lines; standard error by default. */
   readonly journal?: (line: string) => void;
 }
@@ -132,6 +134,7 @@ export async function createAgentServer(options: ServerOptions): Promise<Running
     encryptedAtRest: options.encryptedAtRest ?? false,
     addons,
     fentrumConfigured: options.fentrumConfigured ?? false,
+    instance: options.instance ?? randomBytes(16).toString('base64url'),
     ...(options.onAccountProvisioned ? { onAccountProvisioned: options.onAccountProvisioned } : {}),
     ...(options.onAccountAdd ? { onAccountAdd: options.onAccountAdd } : {}),
   });

@@ -22,6 +22,7 @@ export function addStateRoutes(add: AddRoute, deps: RouteDependencies): void {
             (provisioning() ? { code: 'never-provisioned', detail: null } : null));
       return {
         ok: true,
+        instance: deps.instance,
         encryptedAtRest: deps.encryptedAtRest,
         accounts: visible,
         clinical: service.clinical.status(),

@@ -69,6 +69,7 @@ async function boot(): Promise<void> {
   translateChrome();
   if (!(await signInCheck())) return;
   const health = await api<Health>('health');
+  state.instance = typeof health.instance === 'string' ? health.instance : null;
   state.setup = health.setup;
   state.assistantChat = health.hestramo?.assistantChat === true;
   const privacy = byId('privacy');

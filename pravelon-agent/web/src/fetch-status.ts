@@ -42,21 +42,36 @@ export function renderReleve(): void {
   }
 }
 
+/**
+ * Whether an answer comes from the process the page was opened on. That
+ * process tells its start only to callers it let in (a live session of its
+ * own, or one of its tokens), so a program that took the port since cannot
+ * name it, whatever session header the page sent it.
+ */
+function fromOpenedProcess(health: Pick<Health, 'instance'>, opened: string | null): boolean {
+  return opened !== null && opened !== '' && health.instance === opened;
+}
+
 export async function pollHealth(): Promise<void> {
   const account = state.accountId;
   try {
     const health = await api<Health>(
       account ? `health?account=${encodeURIComponent(account)}` : 'health',
     );
-    state.unreachableSince = null;
-    if (state.accounts.length === 0 && health.accounts > 0) {
-      location.reload();
-      return;
+    if (!fromOpenedProcess(health, state.instance)) {
+      // Not ours: the agent the page belongs to is gone, and nothing of this answer is used.
+      state.unreachableSince ??= new Date().toISOString();
+    } else {
+      state.unreachableSince = null;
+      if (state.accounts.length === 0 && health.accounts > 0) {
+        location.reload();
+        return;
+      }
+      if (account === state.accountId) state.releve = account ? health.releve : null;
+      state.setup = health.setup;
+      state.fentrumConfigured = health.fentrum?.configured === true;
+      state.assistantChat = health.hestramo?.assistantChat === true;
     }
-    if (account === state.accountId) state.releve = account ? health.releve : null;
-    state.setup = health.setup;
-    state.fentrumConfigured = health.fentrum?.configured === true;
-    state.assistantChat = health.hestramo?.assistantChat === true;
   } catch (error) {
     if (error instanceof ApiError && error.network)
       state.unreachableSince ??= new Date().toISOString();

@@ -22,6 +22,8 @@ export interface ReleveView {
   readonly problem: { readonly code: string; readonly since: string | null } | null;
 }
 export interface Health {
+  /** The start of the process that answered. */
+  readonly instance?: string;
   readonly encryptedAtRest: boolean;
   readonly accounts: number;
   readonly releve: ReleveView;
@@ -110,6 +112,8 @@ export const state = {
   view: 'review' as View,
   releve: null as ReleveView | null,
   unreachableSince: null as string | null,
+  /** The start of the process the page was opened on, from its first health answer. */
+  instance: null as string | null,
   setup: null as Health['setup'],
   reviewSelection: [] as string[],
   rows: [] as ReviewRow[],

@@ -2,15 +2,16 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { accountOf, keepPairing, readFrameMessage } from './frame-messages.ts';
 
-test('only a loopback address with a token is kept as a pairing, and the token stays out of it', () => {
+test('only a loopback address is kept as a pairing, and nothing else of the answer', () => {
   const cases: [unknown, string | null][] = [
+    [{ baseUrl: 'http://127.0.0.1:7845' }, 'http://127.0.0.1:7845'],
+    [{ baseUrl: 'http://127.0.0.1' }, 'http://127.0.0.1'],
     [{ baseUrl: 'http://127.0.0.1:7845', token: 'jeton' }, 'http://127.0.0.1:7845'],
-    [{ baseUrl: 'http://127.0.0.1', token: 'jeton' }, 'http://127.0.0.1'],
-    [{ baseUrl: 'http://127.0.0.1:7845', token: '' }, null],
-    [{ baseUrl: 'http://localhost:7845', token: 'jeton' }, null],
-    [{ baseUrl: 'https://127.0.0.1:7845', token: 'jeton' }, null],
-    [{ baseUrl: 'http://127.0.0.1:7845/', token: 'jeton' }, null],
-    [{ baseUrl: 'http://127.0.0.1.evil.test', token: 'jeton' }, null],
+    [{ baseUrl: 'http://localhost:7845' }, null],
+    [{ baseUrl: 'https://127.0.0.1:7845' }, null],
+    [{ baseUrl: 'http://127.0.0.1:7845/' }, null],
+    [{ baseUrl: 'http://127.0.0.1.evil.test' }, null],
+    [{ token: 'jeton' }, null],
     [null, null],
   ];
   for (const [answer, expected] of cases) {

@@ -12,12 +12,11 @@ export interface Pairing {
 
 const PAIRED_URL = /^http:\/\/127\.0\.0\.1(?::\d+)?$/;
 
-/** The agent's pairing answer, kept only for a loopback address and a token; the token stays here. */
+/** The agent's pairing answer, kept only for a loopback address (the agent keeps its token). */
 export function keepPairing(answer: unknown): Pairing | null {
   if (answer === null || typeof answer !== 'object') return null;
-  const { baseUrl, token } = answer as Record<string, unknown>;
+  const { baseUrl } = answer as Record<string, unknown>;
   if (typeof baseUrl !== 'string' || !PAIRED_URL.test(baseUrl)) return null;
-  if (typeof token !== 'string' || token === '') return null;
   return { baseUrl, origin: new URL(baseUrl).origin };
 }
 

@@ -15,7 +15,7 @@ declare global {
 }
 
 const params = new URLSearchParams(location.search);
-const pairing = keepPairing({ baseUrl: params.get('pravelon'), token: 'jamais-transmis' })!;
+const pairing = keepPairing({ baseUrl: params.get('pravelon') })!;
 window.agentCalls = [];
 window.opened = [];
 window.reachability = [];

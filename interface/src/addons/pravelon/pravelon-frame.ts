@@ -3,7 +3,9 @@
 // to be shown), the frame's gestures carried to the agent, and the
 // reachability retry that shows the frame only while the agent answers. The
 // frame opens on a one-time entry the agent asks of its own child; another
-// program holding PRAVELON's port is never framed.
+// program holding PRAVELON's port is never framed. The frame ends with the
+// process it was opened on: whatever answers on the port afterwards is no
+// longer ours until a new entry has checked it.
 
 import type { AgentClient } from '../../host/agent-client.ts';
 import {
@@ -47,6 +49,12 @@ export interface PravelonFrame {
   showSender(address: string): void;
   /** Runs the reachability check until stopped; the callback hears each result. */
   watch(onResult: (reachable: Reachability) => void): () => void;
+  /**
+   * The process the frame was opened on has ended: the frame goes at once, its
+   * document hears nothing more and its questions get no answer; the check
+   * starts again.
+   */
+  end(): void;
   dispose(): void;
 }
 
@@ -75,23 +83,30 @@ export function createPravelonFrame(options: PravelonFrameOptions): PravelonFram
     watcher?.(refused === 'stranger' ? 'stranger' : false);
   };
 
-  const post = (message: Record<string, unknown>) => {
-    frame?.contentWindow?.postMessage({ ...message, v: FRAME_VERSION }, pairing.origin);
+  /** Posts to that frame only while it is still the frame shown: an answer never outlives its asker. */
+  const postTo = (to: HTMLIFrameElement | null, message: Record<string, unknown>) => {
+    if (!to || to !== frame || !loaded) return;
+    to.contentWindow?.postMessage({ ...message, v: FRAME_VERSION }, pairing.origin);
   };
   const hello = () => {
     if (!frame || !loaded) return;
-    post({ type: 'voldrane.hello', appearance: frameAppearance(doc, win, options.locale()) });
+    postTo(frame, {
+      type: 'voldrane.hello',
+      appearance: frameAppearance(doc, win, options.locale()),
+    });
     if (waitingSender !== null) {
-      post({ type: 'voldrane.showSender', address: waitingSender });
+      postTo(frame, { type: 'voldrane.showSender', address: waitingSender });
       waitingSender = null;
     }
   };
 
   const receive = (event: MessageEvent) => {
-    if (!frame || !frame.isConnected || event.origin !== pairing.origin) return;
+    if (!frame || !frame.isConnected || !loaded || event.origin !== pairing.origin) return;
     if (event.source !== frame.contentWindow) return;
     const request = readFrameMessage(event.data);
     if (!request) return;
+    const asker = frame;
+    const post = (message: Record<string, unknown>) => postTo(asker, message);
     if (request.kind === 'action') {
       const answer = (done: boolean, reason?: string) =>
         post({
@@ -208,6 +223,13 @@ export function createPravelonFrame(options: PravelonFrameOptions): PravelonFram
         clearTimeout(timer);
         if (watcher === refused) watcher = null;
       };
+    },
+    end() {
+      const ended = frame;
+      frame = null;
+      loaded = false;
+      (ended?.closest('[data-addon-app]') ?? ended)?.remove();
+      watcher?.(false);
     },
     dispose() {
       win.removeEventListener('message', receive);
