@@ -91,6 +91,22 @@ test('reply recipients leave out the account’s own addresses and aliases', () 
         cc: ['"Roy, Anne" <anne.roy@example.test>'],
       },
     ],
+    [
+      'an address without a domain, or empty, is no reply target',
+      {
+        from: 'MAILER DAEMON <>',
+        to: ['XX', 'martin@cabinet.test'],
+        cc: ['foo', 'roux@example.org'],
+      },
+      'reply-all',
+      { to: [], cc: ['roux@example.org'] },
+    ],
+    [
+      'a sender without domain leaves the reply to fill in',
+      { from: 'foo' },
+      'reply',
+      { to: [], cc: [] },
+    ],
   ];
   for (const [what, extra, mode, expected] of cases)
     assert.deepEqual(replyRecipients(message(extra), own, mode), expected, what);

@@ -110,6 +110,7 @@ function mailboxTexts(values: readonly string[] | string | null | undefined): st
 }
 
 const bare = (text: string): string => (addressesOf(text)[0] ?? text).trim().toLowerCase();
+const DELIVERABLE = /^[^@\s]+@[^@\s]+$/;
 
 /** The fields of an answered message that replies read (as the agent's getMessage gives them). */
 export interface AnsweredMessage {
@@ -134,7 +135,10 @@ export function replyRecipients(
   mode: 'reply' | 'reply-all' | 'reply-list',
 ): { to: string[]; cc: string[] } {
   const mine = new Set(own.map((a) => a.trim().toLowerCase()));
-  const notMine = (list: string[]) => list.filter((a) => !mine.has(bare(a)));
+  // An address written without a domain ("foo", a bounce's empty "<>") is shown as written but
+  // reaches no one: a reply never goes there.
+  const notMine = (list: string[]) =>
+    list.filter((a) => !mine.has(bare(a)) && DELIVERABLE.test(bare(a)));
   if (mode === 'reply-list') {
     const list = message.listPost ? addressesOf(message.listPost) : [];
     return { to: list.slice(0, 1), cc: [] };
