@@ -44,6 +44,33 @@ const ALPHABET_INDEX = new Int16Array(256).fill(-1);
 for (let i = 0; i < ALPHABET.length; i++) ALPHABET_INDEX[ALPHABET.charCodeAt(i)] = i;
 
 /**
+ * The number of bytes a base64 text decodes to when it is written as an
+ * encoder writes it: whole groups of four, "=" padding only at the end; null
+ * when it is not. With `blanks`, the CR, LF, tab and space a MIME body wraps
+ * its lines with are passed over. One pass, whatever the length: a pattern
+ * repeated once per group exhausts the engine's stack on a few MiB.
+ */
+export function canonicalBase64Size(input: string | Uint8Array, blanks = false): number | null {
+  let data = 0;
+  let pad = 0;
+  for (let i = 0; i < input.length; i++) {
+    const c = typeof input === 'string' ? input.charCodeAt(i) : input[i]!;
+    if (blanks && (c === 0x0d || c === 0x0a || c === 0x09 || c === 0x20)) continue;
+    if (c === 0x3d) {
+      if (++pad > 2) return null;
+    } else if (pad > 0 || c > 255 || ALPHABET_INDEX[c]! < 0) return null;
+    else data++;
+  }
+  if ((data + pad) % 4 !== 0) return null;
+  return Math.floor((data * 3) / 4);
+}
+
+/** Whether a text is canonical base64 without blanks (see `canonicalBase64Size`). */
+export function isCanonicalBase64(text: string): boolean {
+  return canonicalBase64Size(text) !== null;
+}
+
+/**
  * Lenient decoding, for MIME bodies as mailers send them: characters outside
  * the alphabet are skipped and the first "=" ends the data.
  */
