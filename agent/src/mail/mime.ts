@@ -350,7 +350,14 @@ function splitMultipart(body: Buffer, boundary: string): Buffer[] {
   let start = -1;
   let lineStart = 0;
   for (let i = 0; i <= body.length; i++) {
-    if (i < body.length && body[i] !== 0x0a) continue;
+    // From line to line by the native search: a part of tens of MiB is crossed at memory speed.
+    i = body.indexOf(0x0a, i);
+    if (i < 0) i = body.length;
+    // Only a line that starts with "--" can be a boundary.
+    if (body[lineStart] !== 0x2d || body[lineStart + 1] !== 0x2d) {
+      lineStart = i + 1;
+      continue;
+    }
     let line = body.subarray(lineStart, i);
     if (line.length && line[line.length - 1] === 0x0d) line = line.subarray(0, -1);
     if (line.subarray(0, delimiter.length).equals(delimiter)) {
