@@ -43,6 +43,54 @@ const ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789
 const ALPHABET_INDEX = new Int16Array(256).fill(-1);
 for (let i = 0; i < ALPHABET.length; i++) ALPHABET_INDEX[ALPHABET.charCodeAt(i)] = i;
 
+const DATA = 0;
+const PAD = 1;
+const BLANK = 2;
+const OTHER = 3;
+/** What each byte is to the canonical check, without blanks and with them. */
+const KIND = new Uint8Array(256).fill(OTHER);
+for (let i = 0; i < ALPHABET.length; i++) KIND[ALPHABET.charCodeAt(i)] = DATA;
+KIND[0x3d] = PAD;
+const KIND_WITH_BLANKS = KIND.slice();
+for (const c of [0x0d, 0x0a, 0x09, 0x20]) KIND_WITH_BLANKS[c] = BLANK;
+
+/**
+ * The number of bytes a base64 text decodes to when it is written as an
+ * encoder writes it: whole groups of four, "=" padding only at the end; null
+ * when it is not. With `blanks`, the CR, LF, tab and space a MIME body wraps
+ * its lines with are passed over. One pass, whatever the length: a pattern
+ * repeated once per group exhausts the engine's stack on a few MiB.
+ */
+export function canonicalBase64Size(input: string | Uint8Array, blanks = false): number | null {
+  const kinds = blanks ? KIND_WITH_BLANKS : KIND;
+  let data = 0;
+  let pad = 0;
+  // Two loops of one type each: the engine keeps both fast.
+  if (typeof input === 'string') {
+    for (let i = 0; i < input.length; i++) {
+      const c = input.charCodeAt(i);
+      const kind = c < 256 ? kinds[c]! : OTHER;
+      if (kind === DATA && pad === 0) data++;
+      else if (kind === PAD && pad < 2) pad++;
+      else if (kind !== BLANK) return null;
+    }
+  } else {
+    for (let i = 0; i < input.length; i++) {
+      const kind = kinds[input[i]!]!;
+      if (kind === DATA && pad === 0) data++;
+      else if (kind === PAD && pad < 2) pad++;
+      else if (kind !== BLANK) return null;
+    }
+  }
+  if ((data + pad) % 4 !== 0) return null;
+  return Math.floor((data * 3) / 4);
+}
+
+/** Whether a text is canonical base64 without blanks (see `canonicalBase64Size`). */
+export function isCanonicalBase64(text: string): boolean {
+  return canonicalBase64Size(text) !== null;
+}
+
 /**
  * Lenient decoding, for MIME bodies as mailers send them: characters outside
  * the alphabet are skipped and the first "=" ends the data.

@@ -15,7 +15,9 @@
 // comes last. MAIL_SPEED_PARTS=sync, =send or =window runs one part (send:
 // a 10 MiB attachment through the agent beside smtplib, send.bench.ts;
 // pravelon: PRAVELON's intake and first review of the largest inbox beside a
-// plain fetch, pravelon-agent/service/fetch.bench.ts).
+// plain fetch, pravelon-agent/service/fetch.bench.ts; open: a message with a
+// 25 and a 50 MiB attachment opened through the agent beside imaplib's fetch,
+// agent/src/messages/open-message.bench.ts).
 
 import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -26,7 +28,9 @@ const root = fileURLToPath(new URL('..', import.meta.url));
 const node = process.execPath;
 const sizes = process.argv.slice(2).map(Number);
 if (!sizes.length) sizes.push(10_000, 100_000);
-const parts = new Set((process.env.MAIL_SPEED_PARTS ?? 'sync,send,pravelon,window').split(','));
+const parts = new Set(
+  (process.env.MAIL_SPEED_PARTS ?? 'sync,send,open,pravelon,window').split(','),
+);
 // MAIL_SPEED_FIGURES=file keeps the figures there (added to what it holds),
 // so that MAIL_SPEED_PARTS=none prints the table of an earlier run again.
 const work = tempDir('voldrane-mail-speed-');
@@ -62,6 +66,12 @@ try {
       '10',
       '5',
     ]);
+  if (parts.has('open'))
+    run(
+      'messages with a 25 and a 50 MiB attachment opened through the agent, beside imaplib',
+      node,
+      ['agent/src/messages/open-message.bench.ts', '25', '50'],
+    );
   if (parts.has('pravelon'))
     run(`PRAVELON's intake and first review, ${Math.max(...sizes)} messages`, node, [
       'pravelon-agent/service/fetch.bench.ts',
@@ -206,6 +216,19 @@ function table(figures: Map<string, BenchFigure>): string {
     '≤ 2× smtplib',
     Number.isNaN(sent) ? null : sent <= 2 * smtplib,
   );
+  for (const mib of [25, 50]) {
+    const opened = get(`open.agent.${mib}`);
+    const imap = get(`open.imap.${mib}`);
+    const peak = get(`open.peak.${mib}`);
+    const message = get(`open.message.${mib}`);
+    add(
+      `a message with a ${mib} MiB attachment opened, getMessage with its body fetched (median)`,
+      `${ms(opened)}, agent peak ${fixed(peak, 'MiB')} (getAttachment ${ms(get(`open.attachment.${mib}`))})`,
+      `Python imaplib, whole body of the same message: ${ms(imap)}; message ${fixed(message, 'MiB', 1)}`,
+      '≤ 3× imaplib + 2 s, peak < 200 MiB + 4× the message',
+      Number.isNaN(opened) ? null : opened <= 3 * imap + 2000 && peak < 200 + 4 * message,
+    );
+  }
   for (const size of sizes)
     add(
       `agent alone at rest after its sync, ${n(size)}`,

@@ -89,16 +89,20 @@ export function startAgent(
       detached: true,
     },
   );
-  let out = '';
+  // The pieces of a line not yet ended: only each new piece is searched, so a
+  // reply of tens of MiB (an attachment) is read in one pass.
+  let partial: string[] = [];
   let err = '';
   const parsed: Record<string, unknown>[] = [];
   child.stdout.setEncoding('utf8').on('data', (d: string) => {
-    out += d;
-    let end: number;
-    while ((end = out.indexOf('\n')) >= 0) {
-      parsed.push(JSON.parse(out.slice(0, end)));
-      out = out.slice(end + 1);
+    let start = 0;
+    for (let end = d.indexOf('\n'); end >= 0; end = d.indexOf('\n', start)) {
+      partial.push(d.slice(start, end));
+      parsed.push(JSON.parse(partial.join('')));
+      partial = [];
+      start = end + 1;
     }
+    if (start < d.length) partial.push(d.slice(start));
   });
   child.stderr.setEncoding('utf8').on('data', (d: string) => (err += d));
   const exit = new Promise<{ code: number | null; signal: NodeJS.Signals | null }>((resolve) =>

@@ -1,8 +1,8 @@
 #!/usr/bin/env -S node
 // Seeded fuzzing of the readers that take what strangers send: feeds,
 // iCalendar, DAV/EWS answers, clinical documents, vCards, MIME, message
-// bodies' previews and Graph answers, and the page's readers of a received
-// body. Run by hand:
+// bodies' previews and Graph answers, the page's readers of a received body,
+// and base64 of several MiB (attachments, sealed records). Run by hand:
 //
 //   node tools/fuzz/readers.ts <reader|all> <seconds> <seed>
 //
@@ -24,7 +24,13 @@ const HANG_MS = 1000;
 // Large enough for any cost above linear to show within the hang limit, small enough that linear work stays well under it.
 const MAX_INPUT = 64 * 1024;
 
-type Reader = { seeds: string[]; tokens: string[]; run: (input: string) => void };
+type Reader = {
+  seeds: string[];
+  tokens: string[];
+  run: (input: string) => void;
+  /** A reader fed several MiB: linear work on them takes longer than the small inputs' limit. */
+  hangMs?: number;
+};
 
 // ------------------------------------------------------------------ inputs
 
@@ -317,6 +323,30 @@ async function loadReader(name: string): Promise<Reader> {
         },
       };
     }
+    case 'base64': {
+      const { canonicalBase64Size } = await import('../../contract/base64.ts');
+      const mime = await import('../../agent/src/mail/mime.ts');
+      const { isSealedRecord } = await import('../../agent/src/sync/sealed-json.ts');
+      const line = 'JVBERi0xLjcKJeLjz9MKMSAwIG9iago8PC9UeXBlL0NhdGFsb2cvUGFnZXMgMiAwIFI+PgplbmRv';
+      return {
+        seeds: [`${line}\r\n`.repeat(40) + 'YmoK\r\n', `${line}\r\n${line.slice(0, 70)}==\r\n`],
+        tokens: ['=', '==', '===', '\r\n', '\n', ' ', '\t', '*', '-', '_', 'é', '\u00ff', 'A'],
+        hangMs: 10_000,
+        // The fuzzed text repeated to some 6 MiB, as an attachment and a sealed record carry it.
+        run: (t) => {
+          const big = t.repeat(Math.ceil(6_291_456 / Math.max(t.length, 1)));
+          canonicalBase64Size(big, true);
+          isSealedRecord(
+            { version: 1, iv: 'AAAAAAAAAAAAAAAA', content: big },
+            Number.MAX_SAFE_INTEGER,
+          );
+          const [attachment] = mime.parseMessage(
+            `Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment\r\nContent-Transfer-Encoding: base64\r\n\r\n${big}\r\n--b--\r\n`,
+          ).attachments;
+          void attachment?.contentBase64.length;
+        },
+      };
+    }
     case 'graph': {
       const { graphMessage } = await import('../../agent/src/mail/graph/graph-properties.ts');
       const { contactFields } = await import('../../agent/src/mail/graph/migration-readers.ts');
@@ -513,7 +543,18 @@ async function loadReader(name: string): Promise<Reader> {
   throw new Error(`Lecteur inconnu : ${name}`);
 }
 
-const READERS = ['feed', 'ical', 'dav', 'xdm', 'vcard', 'mime', 'body', 'graph', 'page-body'];
+const READERS = [
+  'feed',
+  'ical',
+  'dav',
+  'xdm',
+  'vcard',
+  'mime',
+  'body',
+  'graph',
+  'page-body',
+  'base64',
+];
 
 /** An engine exception, not a refusal a reader writes itself. */
 function unexpected(error: unknown): boolean {
@@ -575,8 +616,9 @@ async function fuzz(name: string, seconds: number, seed: number) {
       let current = -1;
       let startedAt = 0;
       const watch = setInterval(() => {
-        const late = current >= 0 && Date.now() - startedAt > HANG_MS;
-        if (late) record('hang', current, `over ${HANG_MS} ms`);
+        const limit = reader.hangMs ?? HANG_MS;
+        const late = current >= 0 && Date.now() - startedAt > limit;
+        if (late) record('hang', current, `over ${limit} ms`);
         if (late || Date.now() >= deadline) {
           clearInterval(watch);
           next = current + 1;

@@ -79,9 +79,10 @@ export async function storeFetchedBody(
   } catch {
     derived = null;
   }
+  // The small columns first: each UPDATE writes the whole row again, the body with it.
   cache.db.transaction(() => {
-    cache.db.run('UPDATE messages SET body = ? WHERE id = ?', body, id);
     if (derived) writeDerived(cache, id, derived);
+    cache.db.run('UPDATE messages SET body = ? WHERE id = ?', body, id);
   });
   if (row.awaits === 1) await examineHealthDocuments(cache, id, read?.parsed ?? null);
   return read;

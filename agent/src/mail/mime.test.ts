@@ -155,6 +155,41 @@ print(json.dumps({'text': m.get_body(('plain',)).get_content(), 'html': m.get_bo
   assert.equal(python.html, parsed.html);
 });
 
+test('attachments of tens of MiB are read, whatever their transfer encoding', () => {
+  const content = Buffer.alloc(25 * 1_048_576);
+  for (let i = 0; i < content.length; i += 4096) content.writeUInt32BE(i, i);
+  const encoded = content.toString('base64');
+  const wrapped = encoded.replace(/.{76}/g, '$&\r\n');
+  const cases: [string, string][] = [
+    ['canonical lines of 76', wrapped],
+    ['one line', encoded],
+    ['padding missing', encoded.replace(/=+$/, '')],
+    ['a stray character', `${wrapped.slice(0, 1000)}*${wrapped.slice(1000)}`],
+  ];
+  for (const [name, body] of cases) {
+    const source = Buffer.from(
+      crlf([
+        'Content-Type: multipart/mixed; boundary="b"',
+        '',
+        '--b',
+        'Content-Type: text/plain',
+        '',
+        'ci-joint',
+        '--b',
+        'Content-Type: application/pdf; name="scan.pdf"',
+        'Content-Transfer-Encoding: base64',
+        '',
+        body,
+        '--b--',
+        '',
+      ]),
+    );
+    const [pdf] = parseMessage(source).attachments;
+    assert.equal(pdf?.size, content.length, name);
+    assert.ok(Buffer.from(pdf!.contentBase64, 'base64').equals(content), name);
+  }
+});
+
 test('an image used twice within the budget resolves both times; one over the budget keeps its cid', () => {
   const big = Buffer.alloc(6 * 1024 * 1024, 1).toString('base64');
   const attachments = [

@@ -1,4 +1,5 @@
 // Kept apart from the page's MIME module: the agent reads raw messages from servers as bytes for its cache and search; the page builds read receipts and reads message files (.eml, .mbox).
+import { canonicalBase64Size } from '@voldrane/contract/base64';
 import { decodeCharset, decodeHeaderBytes } from './charsets.ts';
 
 /**
@@ -13,6 +14,7 @@ export interface MimeAttachment {
   filename: string;
   mimeType: string;
   size: number;
+  /** Encoded from the message's bytes at each reading: read it once. */
   contentBase64: string;
   contentId?: string;
 }
@@ -387,7 +389,14 @@ function splitMultipart(body: Buffer, boundary: string): Buffer[] {
   let start = -1;
   let lineStart = 0;
   for (let i = 0; i <= body.length; i++) {
-    if (i < body.length && body[i] !== 0x0a) continue;
+    // From line to line by the native search: a part of tens of MiB is crossed at memory speed.
+    i = body.indexOf(0x0a, i);
+    if (i < 0) i = body.length;
+    // Only a line that starts with "--" can be a boundary.
+    if (body[lineStart] !== 0x2d || body[lineStart + 1] !== 0x2d) {
+      lineStart = i + 1;
+      continue;
+    }
     let line = body.subarray(lineStart, i);
     if (line.length && line[line.length - 1] === 0x0d) line = line.subarray(0, -1);
     if (line.subarray(0, delimiter.length).equals(delimiter)) {
@@ -439,7 +448,16 @@ function leafParts(part: Part, depth: number, out: Part[]): void {
   }
 }
 
-const CANONICAL_BASE64 = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
+/** A base64 body without its line breaks: the bytes once, then the text. */
+function unwrappedBase64(body: Uint8Array): string {
+  const out = Buffer.allocUnsafe(body.length);
+  let n = 0;
+  for (let i = 0; i < body.length; i++) {
+    const c = body[i]!;
+    if (c !== 0x0d && c !== 0x0a && c !== 0x09 && c !== 0x20) out[n++] = c;
+  }
+  return out.toString('latin1', 0, n);
+}
 
 function hasName(part: Part): boolean {
   const disposition = parseHeaderValue(part.headers.get('content-disposition'));
@@ -457,24 +475,20 @@ function attachmentOf(part: Part, index: number): MimeAttachment {
     parameterText(disposition.params, 'filename') ??
     parameterText(type.params, 'name') ??
     `piece-jointe-${index}`;
-  let contentBase64: string;
-  let size: number;
-  const compact =
-    encoding === 'base64' ? part.body.toString('latin1').replace(/[\r\n\t ]/g, '') : '';
-  if (encoding === 'base64' && compact.length % 4 === 0 && CANONICAL_BASE64.test(compact)) {
-    contentBase64 = compact;
-    const pad = compact.endsWith('==') ? 2 : compact.endsWith('=') ? 1 : 0;
-    size = (compact.length / 4) * 3 - pad;
-  } else {
-    const bytes = decodeTransfer(part.body, encoding);
-    contentBase64 = bytes.toString('base64');
-    size = bytes.length;
-  }
+  // The content stays in the message's own bytes and is encoded when asked
+  // for: opening a message lists its attachments, and holding each one again
+  // as text would multiply a large message's memory for nothing.
+  const body = part.body;
+  const canonical = encoding === 'base64' ? canonicalBase64Size(body, true) : null;
   const attachment: MimeAttachment = {
     filename,
     mimeType: type.value,
-    size,
-    contentBase64,
+    size: canonical ?? decodeTransfer(body, encoding).length,
+    get contentBase64() {
+      return canonical !== null
+        ? unwrappedBase64(body)
+        : decodeTransfer(body, encoding).toString('base64');
+    },
   };
   const cid = part.headers.get('content-id')?.trim().replace(/^<|>$/g, '');
   if (cid) attachment.contentId = cid;

@@ -9,6 +9,7 @@ import {
   readFileSync,
   readSync,
   statSync,
+  writeFileSync,
   writeSync,
 } from 'node:fs';
 import { join } from 'node:path';
@@ -24,7 +25,7 @@ import { OfflineCache } from '../cache/offline-cache.ts';
 import { DeferredQueue, type SendPayload } from '../deferred/deferred-actions.ts';
 import { openOfflineCache } from './damaged-cache.ts';
 import { SqlCipherOfflineStore } from './offline.ts';
-import { sendJournalPath } from './send-journal.ts';
+import { readSendJournal, sendJournalPath } from './send-journal.ts';
 
 const PAGE = 4096;
 
@@ -427,6 +428,92 @@ test('a waiting send the salvage could not read comes back from the journal, onc
     );
     assert.equal(rebuilt.sends?.lostAt, null);
     rebuilt.close();
+  } finally {
+    dir.remove();
+  }
+});
+
+test('a cache opens whatever its send journal holds; the queue is kept and the journal written again from it', () => {
+  const dir = tempDir('voldrane-journal-open-');
+  try {
+    const scan = randomBytes(10 * 1_048_576).toString('base64');
+    const cases: [string, (journal: string, key: string) => void][] = [
+      ['a waiting send of 10 MiB, as written', () => {}],
+      ['bytes that are not a journal', (journal) => writeFileSync(journal, randomBytes(4096))],
+      [
+        'cut in half by a full disk',
+        (journal) =>
+          writeFileSync(journal, readFileSync(journal).subarray(0, statSync(journal).size / 2)),
+      ],
+      [
+        'sealed under another key',
+        (journal, key) => {
+          const other = openOfflineCache(
+            join(dir.path, 'autre.offline.sqlite'),
+            randomBytes(32).toString('hex'),
+            () => {},
+            'autre',
+          );
+          new DeferredQueue(new OfflineCache(other)).sendOffline(
+            { from: 'a@example.org', to: ['b@example.org'], subject: key, body: 'x' } as never,
+            null,
+          );
+          other.close();
+          writeFileSync(
+            journal,
+            readFileSync(sendJournalPath(join(dir.path, 'autre.offline.sqlite'))),
+          );
+        },
+      ],
+    ];
+    for (const [n, [name, spoil]] of cases.entries()) {
+      const accountId = `compte-${n}`;
+      const path = join(dir.path, `${accountId}.offline.sqlite`);
+      const journal = sendJournalPath(path);
+      const key = randomBytes(32).toString('hex');
+      const store = openOfflineCache(path, key, () => {}, accountId);
+      const sent = new DeferredQueue(new OfflineCache(store)).sendOffline(
+        {
+          from: 'martin@example.org',
+          to: ['dr.lemoine@example.org'],
+          subject: 'Imagerie',
+          body: 'ci-joint',
+          attachments: [{ filename: 'scan.pdf', mimeType: 'application/pdf', contentBase64: scan }],
+        } as never,
+        null,
+      );
+      store.close();
+      spoil(journal, key);
+      // What a kill during a rewrite leaves, from this process's pid and another's.
+      for (const pid of [process.pid, 4_194_000]) writeFileSync(`${journal}.${pid}.tmp`, 'x');
+      writeFileSync(join(dir.path, `${accountId}.offline.sends.endommage.tmp`), 'kept');
+
+      const lines: string[] = [];
+      const opened = openOfflineCache(path, key, (line) => lines.push(line), accountId);
+      const queue = new DeferredQueue(new OfflineCache(opened));
+      assert.deepEqual(
+        queue.list().map(({ id, payload }) => {
+          const send = payload as SendPayload;
+          return [id, send.message.attachments?.[0]?.contentBase64 === scan];
+        }),
+        [[sent.id, true]],
+        name,
+      );
+      const reread = readSendJournal(journal, key);
+      assert.equal(reread.state, 'read', name);
+      assert.deepEqual(reread.state === 'read' && reread.sends.map((s) => s.id), [sent.id], name);
+      assert.deepEqual(
+        readdirSync(dir.path).filter((f) => f.startsWith(`${accountId}.`) && f.endsWith('.tmp')),
+        [`${accountId}.offline.sends.endommage.tmp`],
+        name,
+      );
+      assert.equal(opened.sends?.lostAt, null, name);
+      assert.ok(
+        lines.some((l) => l.includes('supprimée(s)')),
+        name,
+      );
+      opened.close();
+    }
   } finally {
     dir.remove();
   }

@@ -7,6 +7,7 @@ import {
   type LogLine,
   type SqlCipherDatabase,
 } from './database.ts';
+import { removeStaleTemporaries } from './durable-file.ts';
 import { SqlCipherOfflineStore } from './offline.ts';
 import { readSendJournal, SendJournal, sendJournalPath, type JournalSend } from './send-journal.ts';
 
@@ -176,11 +177,21 @@ export function openOfflineCache(
   // else at the first statement that reads the damaged page: reading every
   // page at each open would hold the agent up seconds for a large cache.
   let damage: unknown = damaged;
+  // A kill while the journal was rewritten leaves a sealed copy of the sends beside it.
+  const stale = removeStaleTemporaries(sendJournalPath(path));
+  if (stale.length)
+    log(
+      `[magasin] compte "${accountId}" : ${stale.length} copie(s) temporaire(s) du journal des envois laissée(s) par un arrêt brutal, supprimée(s)`,
+    );
   if (damage === undefined) {
     let opened: SqlCipherOfflineStore | undefined;
     try {
       opened = new SqlCipherOfflineStore(path, key, log);
       const before = readSendJournal(sendJournalPath(path), key);
+      if (before.state === 'unreadable')
+        log(
+          `[magasin] compte "${accountId}" : journal des envois illisible, réécrit depuis la file du cache (aucun envoi perdu)`,
+        );
       // The cache opened: its queue is the truth; a notice not yet read stays.
       keepJournal(opened, path, key, before.state === 'read' ? before.lostAt : null);
       return opened;

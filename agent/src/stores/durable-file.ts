@@ -1,5 +1,13 @@
-import { closeSync, fsyncSync, openSync, renameSync, writeSync } from 'node:fs';
-import { dirname } from 'node:path';
+import {
+  closeSync,
+  fsyncSync,
+  openSync,
+  readdirSync,
+  renameSync,
+  rmSync,
+  writeSync,
+} from 'node:fs';
+import { basename, dirname, join } from 'node:path';
 
 /**
  * Writes a small file whole or not at all, and on the disk before this
@@ -23,4 +31,26 @@ export function writeFileDurably(path: string, data: string | Buffer): void {
   } finally {
     closeSync(folder);
   }
+}
+
+/**
+ * Removes the temporaries a write of this file left when its process was
+ * killed before the rename. Writes are synchronous, so none is under way
+ * while the caller runs: any found is stale, this process's own pid included
+ * (a pid comes back after a restart).
+ */
+export function removeStaleTemporaries(path: string): string[] {
+  const folder = dirname(path);
+  const prefix = `${basename(path)}.`;
+  let names: string[];
+  try {
+    names = readdirSync(folder);
+  } catch {
+    return [];
+  }
+  const stale = names.filter(
+    (name) => name.startsWith(prefix) && /^\d+\.tmp$/.test(name.slice(prefix.length)),
+  );
+  for (const name of stale) rmSync(join(folder, name), { force: true });
+  return stale;
 }

@@ -59,18 +59,16 @@ export function readSendJournal(path: string, storeKey: string): JournalRead {
     if ((error as NodeJS.ErrnoException).code === 'ENOENT') return { state: 'absent' };
     return { state: 'unreadable' };
   }
-  let sealed: unknown;
+  // Whatever the file holds, it is only a copy: reading it never throws.
+  let document: { sends?: unknown; lostAt?: unknown } | null;
   try {
-    sealed = JSON.parse(text);
+    const sealed: unknown = JSON.parse(text);
+    if (!isSealedRecord(sealed, Number.MAX_SAFE_INTEGER) || sealed.version !== VERSION)
+      return { state: 'unreadable' };
+    document = openJson(journalKey(storeKey), LABEL, sealed) as typeof document;
   } catch {
     return { state: 'unreadable' };
   }
-  if (!isSealedRecord(sealed, Number.MAX_SAFE_INTEGER) || sealed.version !== VERSION)
-    return { state: 'unreadable' };
-  const document = openJson(journalKey(storeKey), LABEL, sealed) as {
-    sends?: unknown;
-    lostAt?: unknown;
-  } | null;
   if (
     !document ||
     !Array.isArray(document.sends) ||

@@ -5,6 +5,7 @@
 
 import { webcrypto } from 'node:crypto';
 import { ml_kem768 } from '@noble/post-quantum/ml-kem.js';
+import { isCanonicalBase64 } from '@voldrane/contract/base64';
 import { wipe } from '../vault/secret-key.ts';
 import {
   PAIRING_CODE_TAG,
@@ -36,9 +37,8 @@ export class PairingKeysError extends Error {
 }
 
 const b64 = (bytes: Uint8Array) => Buffer.from(bytes).toString('base64');
-const STRICT_B64 = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
 const fromB64 = (text: string): Uint8Array | null =>
-  STRICT_B64.test(text) ? new Uint8Array(Buffer.from(text, 'base64')) : null;
+  isCanonicalBase64(text) ? new Uint8Array(Buffer.from(text, 'base64')) : null;
 
 /** SHA-256 over "length:part" for every part, joined by "|". */
 export async function taggedHash(...parts: string[]): Promise<Uint8Array> {

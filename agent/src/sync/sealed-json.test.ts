@@ -9,6 +9,7 @@ import {
   encryptInventory,
   type Inventory,
 } from './inventory.ts';
+import { isSealedRecord, openJson, sealJson } from './sealed-json.ts';
 
 // Python's AESGCM (python3-cryptography) as the independent side: it opens
 // what the agent sealed, and seals a document the agent opens, with the label
@@ -95,4 +96,26 @@ test('a locker opens in Python with its domain label, and never as another domai
   assert.throws(() => encryptDocument(randomBytes(31), 'templates', document), {
     message: 'Clé de synchronisation invalide : 32 octets attendus.',
   });
+});
+
+test('a sealed record of several MiB is recognised and opens; a damaged envelope is refused', () => {
+  const key = randomBytes(32);
+  const document = { scan: randomBytes(6 * 1_048_576).toString('base64') };
+  const record = { version: 1, ...sealJson(key, 'voldrane/test/1', document) };
+  assert.ok(isSealedRecord(record, Number.MAX_SAFE_INTEGER));
+  assert.deepEqual(openJson(key, 'voldrane/test/1', record), document);
+  const any = Number.MAX_SAFE_INTEGER;
+  const damaged: [string, Record<string, unknown>, number][] = [
+    ['padding inside', { content: `AA==${record.content}` }, any],
+    ['a group cut short', { content: record.content.slice(1) }, any],
+    [
+      'a line break',
+      { content: `${record.content.slice(0, 76)}\n${record.content.slice(76)}` },
+      any,
+    ],
+    ['no IV', { iv: '' }, any],
+    ['content over the bound', {}, record.content.length - 1],
+  ];
+  for (const [name, change, max] of damaged)
+    assert.equal(isSealedRecord({ ...record, ...change }, max), false, name);
 });

@@ -5,6 +5,7 @@
 // another version does not open.
 
 import { createCipheriv, createDecipheriv, createHash, randomBytes } from 'node:crypto';
+import { isCanonicalBase64 } from '@voldrane/contract/base64';
 
 export const GCM_IV_BYTES = 12;
 const TAG_BYTES = 16;
@@ -49,8 +50,6 @@ export function openJson(key: Buffer, label: string, sealed: SealedJson): unknow
   }
 }
 
-const BASE64 = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
-
 /** A stored envelope's shape: a version above 0, an IV of 12 bytes, a bounded ciphertext. */
 export function isSealedRecord(
   value: unknown,
@@ -64,11 +63,11 @@ export function isSealedRecord(
     typeof v.iv === 'string' &&
     v.iv.length > 0 &&
     v.iv.length <= 64 &&
-    BASE64.test(v.iv) &&
+    isCanonicalBase64(v.iv) &&
     typeof v.content === 'string' &&
     v.content.length > 0 &&
     v.content.length <= maxContent &&
-    BASE64.test(v.content)
+    isCanonicalBase64(v.content)
   );
 }
 
