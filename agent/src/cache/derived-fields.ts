@@ -1,3 +1,4 @@
+import { addressEntries } from '@voldrane/contract/address-list';
 import {
   expiryFromHeaders,
   flagRequestFromHeaders,
@@ -11,6 +12,7 @@ import {
   type HeaderBlock,
   type ParsedMessage,
 } from '../mail/mime.ts';
+import { displayAddress } from '../mail/addresses.ts';
 import { isBlankPreview, previewFromHtml, previewFromText } from '../mail/preview.ts';
 
 /** The cached columns the fields below are derived into. */
@@ -72,12 +74,21 @@ function isTextCopy(row: DerivableRow): boolean {
   return row.pending === 1 && row.id.startsWith('pending-sent_');
 }
 
+/** One entry of an address list as the lists show it: "Name <address>", the name quoted when it must be. */
+function entryText(entry: string): string {
+  const m = /^(.*?)<([^<>]*)>\s*$/s.exec(entry);
+  if (!m) return decodeEncodedWords(entry).replace(/\s+/g, ' ').trim();
+  const name = m[1]!
+    .trim()
+    .replace(/^"(.*)"$/s, '$1')
+    .replace(/\\(.)/g, '$1');
+  return displayAddress(decodeEncodedWords(name).replace(/\s+/g, ' '), m[2]);
+}
+
+/** The entries of an address-list header, each decoded and on one line. */
 export function addressList(value: string | undefined): string[] {
   if (!value) return [];
-  return decodeEncodedWords(value)
-    .split(/,(?=(?:[^"]*"[^"]*")*[^"]*$)/)
-    .map((a) => a.replace(/\s+/g, ' ').trim())
-    .filter(Boolean);
+  return addressEntries(value).map(entryText).filter(Boolean);
 }
 
 /** A body read once: its header block and what its parts say. */

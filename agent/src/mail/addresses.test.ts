@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
 import { MessageTransport, openMessage } from '../messages/message-transport.ts';
+import { LISTED_ADDRESSES } from '../messages/summaries.ts';
 import { openSyncedAccount } from '../testing.ts';
 import { displayAddress } from './addresses.ts';
 
@@ -53,6 +54,46 @@ test('names with commas reach the lists and the opened message quoted, one entry
     assert.equal(opened.from, '"Dupont, Marc (Dr)" <marc.dupont@example.test>');
     assert.deepEqual(opened.to, ['"Roy, Anne" <anne.roy@example.test>', 'martin@example.org']);
     assert.deepEqual(opened.cc, ['"Léa Petit, IDE" <lea@example.test>']);
+  } finally {
+    await manager.closeAll();
+    await dovecot.stop();
+    home.remove();
+    ca.remove();
+  }
+});
+
+test('a Cc of a hundred thousand: the listed row names a few, the opened message all', async () => {
+  const cc = Array.from({ length: 100_000 }, (_, i) => `"Poste ${i}, IDE" <p${i}@example.test>`);
+  const source =
+    'From: a@example.test\r\nTo: martin@example.org\r\n' +
+    `Cc: ${cc.join(',\r\n ')}\r\n` +
+    'Subject: Tous\r\nMessage-ID: <tous@example.test>\r\n' +
+    'Date: Mon, 05 Jan 2026 10:00:00 +0000\r\n\r\nBonjour.\r\n';
+  const ca = makeTestCA();
+  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-many-cc-home-');
+  writeMaildir(home.path, 'martin', '', 1, () => ({ source: Buffer.from(source) }));
+  const dovecot = await startDovecot({
+    certFile,
+    keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+  const manager = await openSyncedAccount({
+    accountId: 'tous',
+    fromAddress: 'martin@example.org',
+    username: 'martin',
+    password: 'pw',
+    imapsPort: dovecot.imapsPort,
+    anchor: ca.cert,
+  });
+  try {
+    const transport = new MessageTransport(manager.session('tous'));
+    const row = transport.listMessages('INBOX')[0]!;
+    assert.deepEqual(row.cc, cc.slice(0, LISTED_ADDRESSES));
+    const opened = await openMessage(transport, row.id as string);
+    assert.equal((opened.cc as string[]).length, cc.length);
+    assert.equal((opened.cc as string[]).at(-1), cc.at(-1));
   } finally {
     await manager.closeAll();
     await dovecot.stop();

@@ -21,6 +21,8 @@ export interface ParsedMessage {
   text: string | null;
   html: string | null;
   attachments: MimeAttachment[];
+  /** Parts past the reading limit: counted, not read. */
+  partsNotRead?: number;
 }
 
 export interface HeaderValue {
@@ -372,16 +374,33 @@ function splitMultipart(body: Buffer, boundary: string): Buffer[] {
   return parts;
 }
 
-function leafParts(part: Part, depth: number, out: Part[]): void {
+/*
+ * How many leaf parts of one message are read. A message of a hundred
+ * thousand tiny parts would otherwise cost seconds of reading and as many
+ * attachment entries; past the limit, parts are only counted.
+ */
+export const MAX_PARTS = 2000;
+
+interface Leaves {
+  parts: Part[];
+  notRead: number;
+}
+
+function leafParts(part: Part, depth: number, out: Leaves): void {
   const type = parseHeaderValue(part.headers.get('content-type'));
   if (type.value.startsWith('multipart/') && type.params.boundary && depth < MAX_DEPTH) {
     for (const child of splitMultipart(part.body, type.params.boundary)) {
+      if (out.parts.length >= MAX_PARTS) {
+        out.notRead++;
+        continue;
+      }
       const { header, body } = splitHeaderBlock(child);
       leafParts({ headers: new Map(headerFields(header)), body }, depth + 1, out);
     }
     return;
   }
-  out.push(part);
+  if (out.parts.length >= MAX_PARTS) out.notRead++;
+  else out.parts.push(part);
 }
 
 const CANONICAL_BASE64 = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
@@ -425,8 +444,9 @@ export function parseMessage(source: Uint8Array | string): ParsedMessage {
 
 /** Text, HTML and attachments of a message whose header block is already read. */
 export function parseHeaderBlock(block: HeaderBlock): ParsedMessage {
-  const leaves: Part[] = [];
-  leafParts({ headers: block.headers, body: block.body }, 0, leaves);
+  const read: Leaves = { parts: [], notRead: 0 };
+  leafParts({ headers: block.headers, body: block.body }, 0, read);
+  const leaves = read.parts;
   let text: string | null = null;
   let html: string | null = null;
   const attachments: MimeAttachment[] = [];
@@ -451,7 +471,9 @@ export function parseHeaderBlock(block: HeaderBlock): ParsedMessage {
       attachments.push(attachmentOf(part, attachments.length + 1));
     }
   }
-  return { text, html, attachments };
+  return read.notRead
+    ? { text, html, attachments, partsNotRead: read.notRead }
+    : { text, html, attachments };
 }
 
 const IMAGE_TYPES = new Set(['image/png', 'image/jpeg', 'image/gif', 'image/webp']);
