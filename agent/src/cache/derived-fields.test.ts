@@ -1,12 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fasterThanLinear } from '@voldrane/testkit';
-import {
-  addressList,
-  deriveFields,
-  needsDerivedFields,
-  type DerivableRow,
-} from './derived-fields.ts';
+import { deriveFields, needsDerivedFields, type DerivableRow } from './derived-fields.ts';
 
 const unknown: DerivableRow = {
   id: 'a:INBOX:1',
@@ -98,26 +92,4 @@ test('a local copy of a sent message: its text gives the preview, its headers no
     attachments_json: '[]',
     has_attachments: 0,
   });
-});
-
-test('address lists: entries decoded one by one, names quoted as the lists show them', () => {
-  const cases: [string, string[]][] = [
-    ['"Roy, Anne" <a@x.fr>, b@x.fr', ['"Roy, Anne" <a@x.fr>', 'b@x.fr']],
-    ['=?utf-8?q?L=C3=A9a_Petit=2C_IDE?= <lea@x.fr>', ['"Léa Petit, IDE" <lea@x.fr>']],
-    ['"Dr \\"Nan\\" Roy" <n@x.fr>', ['"Dr \\"Nan\\" Roy" <n@x.fr>']],
-    ['Anne   Roy <a@x.fr>, <b@x.fr>', ['Anne Roy <a@x.fr>', 'b@x.fr']],
-    ['a@x.fr,\r\n\tb@x.fr (secrétariat)', ['a@x.fr', 'b@x.fr']],
-    ['Cabinet: a@x.fr;', ['a@x.fr']],
-  ];
-  for (const [value, expected] of cases) assert.deepEqual(addressList(value), expected, value);
-});
-
-test('an address list costs in proportion to its length: 10k against 80k commas', () => {
-  const shapes = [
-    ['plain addresses', (n: number) => 'a@x.fr, '.repeat(n)],
-    ['commas after an opening quote', (n: number) => '"' + ','.repeat(n)],
-    ['quotes between commas', (n: number) => '",'.repeat(n)],
-    ['commas in brackets', (n: number) => '<' + 'a,'.repeat(n)],
-  ] as const;
-  assert.deepEqual(fasterThanLinear(addressList, shapes, 10_000, 8), []);
 });

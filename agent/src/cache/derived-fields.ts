@@ -1,4 +1,3 @@
-import { addressEntries } from '@voldrane/contract/address-list';
 import {
   expiryFromHeaders,
   flagRequestFromHeaders,
@@ -6,13 +5,12 @@ import {
   priorityFromHeaders,
 } from '../mail/message-headers.ts';
 import {
-  decodeEncodedWords,
   parseHeaderBlock,
   readHeaderBlock,
   type HeaderBlock,
   type ParsedMessage,
 } from '../mail/mime.ts';
-import { displayAddress } from '../mail/addresses.ts';
+import { addressList } from '../mail/addresses.ts';
 import { isBlankPreview, previewFromHtml, previewFromText } from '../mail/preview.ts';
 
 /** The cached columns the fields below are derived into. */
@@ -72,23 +70,6 @@ export function needsDerivedFields(row: DerivableRow): boolean {
 /** Local copies of sent messages keep their text, not a MIME source. */
 function isTextCopy(row: DerivableRow): boolean {
   return row.pending === 1 && row.id.startsWith('pending-sent_');
-}
-
-/** One entry of an address list as the lists show it: "Name <address>", the name quoted when it must be. */
-function entryText(entry: string): string {
-  const m = /^(.*?)<([^<>]*)>\s*$/s.exec(entry);
-  if (!m) return decodeEncodedWords(entry).replace(/\s+/g, ' ').trim();
-  const name = m[1]!
-    .trim()
-    .replace(/^"(.*)"$/s, '$1')
-    .replace(/\\(.)/g, '$1');
-  return displayAddress(decodeEncodedWords(name).replace(/\s+/g, ' '), m[2]);
-}
-
-/** The entries of an address-list header, each decoded and on one line. */
-export function addressList(value: string | undefined): string[] {
-  if (!value) return [];
-  return addressEntries(value).map(entryText).filter(Boolean);
 }
 
 /** A body read once: its header block and what its parts say. */

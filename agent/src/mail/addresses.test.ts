@@ -1,10 +1,16 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
+import {
+  fasterThanLinear,
+  makeTestCA,
+  startDovecot,
+  tempDir,
+  writeMaildir,
+} from '@voldrane/testkit';
 import { MessageTransport, openMessage } from '../messages/message-transport.ts';
 import { LISTED_ADDRESSES } from '../messages/summaries.ts';
 import { openSyncedAccount } from '../testing.ts';
-import { displayAddress } from './addresses.ts';
+import { addressList, displayAddress } from './addresses.ts';
 
 test('a name that would not read back as one name is quoted', () => {
   const cases: [string | null, string | null, string][] = [
@@ -19,6 +25,28 @@ test('a name that would not read back as one name is quoted', () => {
   ];
   for (const [name, address, expected] of cases)
     assert.equal(displayAddress(name, address), expected, String(name));
+});
+
+test('address lists: entries decoded one by one, names quoted as the lists show them', () => {
+  const cases: [string, string[]][] = [
+    ['"Roy, Anne" <a@x.fr>, b@x.fr', ['"Roy, Anne" <a@x.fr>', 'b@x.fr']],
+    ['=?utf-8?q?L=C3=A9a_Petit=2C_IDE?= <lea@x.fr>', ['"Léa Petit, IDE" <lea@x.fr>']],
+    ['"Dr \\"Nan\\" Roy" <n@x.fr>', ['"Dr \\"Nan\\" Roy" <n@x.fr>']],
+    ['Anne   Roy <a@x.fr>, <b@x.fr>', ['Anne Roy <a@x.fr>', 'b@x.fr']],
+    ['a@x.fr,\r\n\tb@x.fr (secrétariat)', ['a@x.fr', 'b@x.fr']],
+    ['Cabinet: a@x.fr;', ['a@x.fr']],
+  ];
+  for (const [value, expected] of cases) assert.deepEqual(addressList(value), expected, value);
+});
+
+test('an address list costs in proportion to its length: 10k against 80k commas', () => {
+  const shapes = [
+    ['plain addresses', (n: number) => 'a@x.fr, '.repeat(n)],
+    ['commas after an opening quote', (n: number) => '"' + ','.repeat(n)],
+    ['quotes between commas', (n: number) => '",'.repeat(n)],
+    ['commas in brackets', (n: number) => '<' + 'a,'.repeat(n)],
+  ] as const;
+  assert.deepEqual(fasterThanLinear(addressList, shapes, 10_000, 8), []);
 });
 
 test('names with commas reach the lists and the opened message quoted, one entry per mailbox', async () => {

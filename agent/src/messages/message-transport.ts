@@ -21,12 +21,8 @@ import {
 } from '../cache/bodies.ts';
 import { storedVoting } from '../cache/offline-cache.ts';
 import { UNSEEN_CONDITION } from '../stores/offline.ts';
-import {
-  addressList,
-  needsDerivedFields,
-  readBody,
-  type ReadBody,
-} from '../cache/derived-fields.ts';
+import { needsDerivedFields, readBody, type ReadBody } from '../cache/derived-fields.ts';
+import { addressList } from '../mail/addresses.ts';
 import { emptyPreviewTrace } from '../mail/header-analysis.ts';
 import { isBlankPreview, removeHiddenElements, visibleTextOfHtml } from '../mail/preview.ts';
 import { votingTally, type Voting, type VotingTally } from '../mail/voting.ts';
