@@ -11,7 +11,7 @@ const NEEDS_QUOTES = /[",;:()<>@[\]\\]/;
  * it; line breaks and tabs left by folding become blanks.
  */
 export function shownHeaderText(text: string): string {
-  return text.replace(/[\t\r\n]/g, ' ').replace(/[\u0000-\u001f\u007f]/g, '\uFFFD');
+  return text.replace(/[\t\r\n]+/g, ' ').replace(/[\u0000-\u001f\u007f]/g, '\uFFFD');
 }
 
 /**

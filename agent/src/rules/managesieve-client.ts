@@ -155,7 +155,7 @@ export class ResponseLines {
         }
       }
       if (this.#mode === 'literal' && this.#left === 0) {
-        this.#token('string', chunk, i + 1);
+        this.#token('string', chunk, i + 1, true);
         this.#mode = 'between';
       }
     }
@@ -186,9 +186,10 @@ export class ResponseLines {
     this.#from = end;
   }
 
-  #token(kind: Token['kind'], chunk: Buffer, end: number): void {
+  /** Ends the token under way; a literal is bounded by its announced size, the others by `MAX_TOKEN`. */
+  #token(kind: Token['kind'], chunk: Buffer, end: number, literal = false): void {
     this.#keep(chunk, end);
-    if (kind === 'atom' && this.#length > MAX_TOKEN) throw tooLong();
+    if (!literal && this.#length > MAX_TOKEN) throw tooLong();
     const text = Buffer.concat(this.#parts, this.#length).toString('utf8');
     this.#parts = [];
     this.#length = 0;

@@ -254,11 +254,17 @@ test('ManageSieve responses: quoted strings, literals, atoms with parentheses, a
     ['a literal too large', Buffer.from('{1048577}\r\n')],
     ['a literal size that is no number', Buffer.from('{1x}\r\n')],
     ['a quoted string never closed', Buffer.from('"' + 'a'.repeat(100_000))],
+    ['a quoted string too long', Buffer.from('"' + 'a'.repeat(100_000) + '"\r\n')],
     ['an atom never ended', Buffer.from('A'.repeat(100_000))],
     ['an answer without end', Buffer.from('"x"\r\n'.repeat(300_000))],
   ];
   for (const [name, bytes] of refused)
-    assert.throws(() => linesOf(bytes, 16_384), { name: 'ManageSieveFailure' }, name);
+    for (const size of [bytes.length, 16_384])
+      assert.throws(
+        () => linesOf(bytes, size),
+        { name: 'ManageSieveFailure' },
+        `${name} / ${size}`,
+      );
   assert.equal(
     authenticateCommand('PLAIN', Buffer.from('\0u\0p')).toString(),
     'AUTHENTICATE "PLAIN" "AHUAcA=="\r\n',
