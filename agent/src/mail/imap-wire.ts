@@ -149,20 +149,24 @@ export class ResponseFramer {
   #take(size: number): Buffer {
     const pieces: Buffer[] = [];
     let left = size;
+    let used = 0;
+    let offset = this.#offset;
     while (left > 0) {
-      const part = this.#parts[0]!;
-      const available = part.length - this.#offset;
+      const part = this.#parts[used]!;
+      const available = part.length - offset;
       if (available > left) {
-        pieces.push(part.subarray(this.#offset, this.#offset + left));
-        this.#offset += left;
-        left = 0;
-      } else {
-        pieces.push(this.#offset ? part.subarray(this.#offset) : part);
-        this.#parts.shift();
-        this.#offset = 0;
-        left -= available;
+        pieces.push(part.subarray(offset, offset + left));
+        offset += left;
+        break;
       }
+      pieces.push(offset ? part.subarray(offset) : part);
+      left -= available;
+      offset = 0;
+      used++;
     }
+    // One cut of the list, however many pieces the answer spanned.
+    this.#parts.splice(0, used);
+    this.#offset = offset;
     this.#length -= size;
     this.#scanned = 0;
     this.#part = 0;
