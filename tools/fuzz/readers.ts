@@ -1,15 +1,17 @@
 #!/usr/bin/env -S node
 // Seeded fuzzing of the readers that take what strangers send: feeds,
-// iCalendar, DAV/EWS answers, clinical documents, vCards, MIME, message
-// bodies' previews and Graph answers, the page's readers of a received body,
-// and base64 of several MiB (attachments, sealed records). Run by hand:
+// iCalendar, DAV/EWS answers, clinical documents, vCards, MIME, address
+// lists, IMAP, ManageSieve and LDAP answers, message bodies' previews and
+// Graph answers, the page's readers of a received body, and base64 of
+// several MiB (attachments, sealed records). Run by hand:
 //
 //   node tools/fuzz/readers.ts <reader|all> <seconds> <seed>
 //
 // Each input is made from the seed and its number alone, so a finding is
 // replayed by its number. The readers run in a worker watched from here: an
-// input still running after a second is a hang, the worker is ended and the
-// run goes on with the next number. A stack overflow and any engine
+// input still running after a second (and two more per MiB of a large
+// input) is a hang, the worker is ended and the run goes on with the next
+// number. A stack overflow and any engine
 // exception (TypeError, RangeError, …) are findings; a reader's own refusal
 // (its error classes, a French text) is not. Findings are written under
 // /tmp/voldrane-fuzz/<reader>-<seed>/ with the input that made them.
@@ -23,6 +25,16 @@ const ROOT = fileURLToPath(new URL('../../', import.meta.url));
 const HANG_MS = 1000;
 // Large enough for any cost above linear to show within the hang limit, small enough that linear work stays well under it.
 const MAX_INPUT = 64 * 1024;
+// One input in LARGE_ONE_IN is grown to mail's real sizes: a cost that only shows past
+// some megabytes (a buffer joined again at each piece, a limit missing) shows there.
+const LARGE_INPUT = 6 * 2 ** 20;
+const LARGE_ONE_IN = 16;
+// A large input is given more time, in proportion to its size: linear work stays under it.
+const HANG_MS_PER_MIB = 2000;
+
+function hangLimit(length: number): number {
+  return HANG_MS + Math.ceil(length / 2 ** 20) * HANG_MS_PER_MIB;
+}
 
 type Reader = {
   seeds: string[];
@@ -51,8 +63,9 @@ function mutate(reader: Reader, seed: number, n: number): string {
   const int = (below: number) => Math.floor(random() * below);
   const pick = <T>(list: readonly T[]): T => list[int(list.length)]!;
   let text = pick(reader.seeds);
+  const limit = int(LARGE_ONE_IN) === 0 ? LARGE_INPUT : MAX_INPUT;
   const rounds = 1 + int(6);
-  for (let r = 0; r < rounds && text.length < MAX_INPUT; r++) {
+  for (let r = 0; r < rounds && text.length < limit; r++) {
     const at = int(text.length + 1);
     const span = int(Math.min(64, text.length - at) + 1);
     switch (int(7)) {
@@ -68,11 +81,9 @@ function mutate(reader: Reader, seed: number, n: number): string {
       case 3: {
         // A piece repeated many times: what makes a reader's cost show.
         const piece = random() < 0.5 ? text.slice(at, at + span) || 'x' : pick(reader.tokens);
-        const times = 1 << int(15);
+        const times = limit > MAX_INPUT ? limit : 1 << int(15);
         text =
-          text.slice(0, at) +
-          piece.repeat(Math.min(times, MAX_INPUT / piece.length)) +
-          text.slice(at);
+          text.slice(0, at) + piece.repeat(Math.min(times, limit / piece.length)) + text.slice(at);
         break;
       }
       case 4:
@@ -90,7 +101,13 @@ function mutate(reader: Reader, seed: number, n: number): string {
       }
     }
   }
-  return text.slice(0, MAX_INPUT);
+  if (limit > MAX_INPUT && text.length < limit / 2) {
+    // A large input is large: a piece of it, or a token, repeated up to the size.
+    const at = int(text.length + 1);
+    const piece = random() < 0.5 ? text.slice(at, at + 1 + int(64)) || 'x' : pick(reader.tokens);
+    text = text.slice(0, at) + piece.repeat(Math.ceil(limit / piece.length)) + text.slice(at);
+  }
+  return text.slice(0, limit);
 }
 
 // ----------------------------------------------------------------- readers
@@ -279,6 +296,129 @@ async function loadReader(name: string): Promise<Reader> {
         run: (t) => {
           agent.parseMessage(t);
           page.parseMessage(t);
+        },
+      };
+    }
+    case 'addresses': {
+      const agent = await import('../../agent/src/mail/addresses.ts');
+      const page = await import('../../interface/src/mail/addresses.ts');
+      return {
+        seeds: [
+          '"Dupont, Marc (Dr)" <m@example.fr>, =?utf-8?q?L=C3=A9a_Petit=2C_IDE?= <lea@example.fr>; Équipe: a@example.fr (Anne), b@example.fr;, c@example.fr',
+        ],
+        tokens: [
+          ',',
+          ';',
+          ':',
+          '"',
+          '\\',
+          '(',
+          ')',
+          '<',
+          '>',
+          '@',
+          '=?utf-8?q?',
+          '?=',
+          ' ',
+          '\r\n ',
+        ],
+        run: (t) => {
+          agent.addressList(t);
+          page.scanAddressList(t);
+        },
+      };
+    }
+    case 'imap': {
+      const wire = await import('../../agent/src/mail/imap-wire.ts');
+      return {
+        seeds: [
+          '* 1 FETCH (UID 7 FLAGS (\\Seen $Label1) RFC822.SIZE 2048 INTERNALDATE "05-Jan-2026 10:00:00 +0000" ENVELOPE ("Mon, 05 Jan 2026 10:00:00 +0000" "Bilan" (("Dr X" NIL "x" "example.fr")) NIL NIL (("Martin" NIL "martin" "example.org")) NIL NIL NIL "<m@x>") BODYSTRUCTURE (("text" "plain" ("charset" "utf-8") NIL NIL "7bit" 5 1)("application" "pdf" ("name" "a.pdf") NIL NIL "base64" 8) "mixed") BODY[HEADER.FIELDS (SUBJECT)] {15}\r\nSubject: Bilan\r\n BODY[1]<0> {5}\r\nhello)\r\n* 2 EXISTS\r\n',
+        ],
+        tokens: [
+          '(',
+          ')',
+          ' ',
+          '"',
+          '\\',
+          'NIL',
+          '{5}\r\n',
+          '~{3}\r\n',
+          '\r\n',
+          'BODY[1]<0> ',
+          '[',
+          ']',
+          '<',
+          '>',
+          '{99999999999}',
+        ],
+        run: (t) => {
+          // Cut in pieces whose size comes from the input, as a socket would hand them.
+          const bytes = Buffer.from(t, 'latin1');
+          const piece = 1 + (bytes.length % 4093);
+          const framer = new wire.ResponseFramer();
+          for (let i = 0; i < bytes.length; i += piece)
+            for (const answer of framer.push(bytes.subarray(i, i + piece))) {
+              const read = wire.readFetchAnswer(answer);
+              if (read) wire.fetchRecord(read.seq, read.items);
+            }
+        },
+      };
+    }
+    case 'sieve': {
+      const { ResponseLines } = await import('../../agent/src/rules/managesieve-client.ts');
+      return {
+        seeds: [
+          '"IMPLEMENTATION" "Dovecot Pigeonhole"\r\n"SIEVE" "fileinto reject envelope vacation"\r\n"SASL" "PLAIN"\r\nOK "Prêt."\r\n"voldrane" ACTIVE\r\n{21}\r\nrequire ["fileinto"];\r\nNO (QUOTA/MAXSIZE) "a \\"b\\""\r\nOK\r\n',
+        ],
+        tokens: ['"', '\\', '{', '}', '{3}\r\n', '{1048577}', '(', ')', ' ', '\r', '\n', 'OK\r\n'],
+        run: (t) => {
+          const bytes = Buffer.from(t, 'utf8');
+          const piece = 1 + (bytes.length % 1461);
+          const lines = new ResponseLines();
+          for (let i = 0; i < bytes.length; i += piece) {
+            lines.push(bytes.subarray(i, i + piece));
+            while (lines.take());
+          }
+        },
+      };
+    }
+    case 'ldap': {
+      const ber = await import('../../agent/src/ldap/ber.ts');
+      const entry = ber.message(
+        3,
+        ber.element(
+          ber.TAG.searchEntry,
+          ber.octets('cn=Élodie,dc=test'),
+          ber.sequence(
+            ber.sequence(ber.octets('mail'), ber.element(0x31, ber.octets('e@example.fr'))),
+          ),
+        ),
+      );
+      const done = ber.message(
+        3,
+        ber.element(ber.TAG.searchDone, ber.enumerated(0), ber.octets(''), ber.octets('')),
+      );
+      return {
+        seeds: [Buffer.concat([entry, done]).toString('latin1')],
+        tokens: [
+          '\x30',
+          '\x84',
+          '\x81\xff',
+          '\x82\x01\x00',
+          '\x04\x00',
+          '\x64',
+          '\x65',
+          '\x0a\x01\x00',
+          '\x00',
+        ],
+        run: (t) => {
+          const bytes = Buffer.from(t, 'latin1');
+          const piece = 1 + (bytes.length % 1461);
+          const reader = new ber.MessageReader();
+          for (let i = 0; i < bytes.length; i += piece) {
+            reader.push(bytes.subarray(i, i + piece));
+            while (reader.next());
+          }
         },
       };
     }
@@ -550,6 +690,10 @@ const READERS = [
   'xdm',
   'vcard',
   'mime',
+  'addresses',
+  'imap',
+  'sieve',
+  'ldap',
   'body',
   'graph',
   'page-body',
@@ -574,7 +718,7 @@ if (!isMainThread) {
   const reader = await loadReader(name);
   for (let n = from; ; n++) {
     const input = mutate(reader, seed, n);
-    parentPort!.postMessage({ kind: 'start', n });
+    parentPort!.postMessage({ kind: 'start', n, length: input.length });
     const started = performance.now();
     let finding: { kind: string; detail: string } | null = null;
     try {
@@ -615,8 +759,9 @@ async function fuzz(name: string, seconds: number, seed: number) {
       });
       let current = -1;
       let startedAt = 0;
+      let allowed = HANG_MS;
       const watch = setInterval(() => {
-        const limit = reader.hangMs ?? HANG_MS;
+        const limit = Math.max(reader.hangMs ?? 0, allowed);
         const late = current >= 0 && Date.now() - startedAt > limit;
         if (late) record('hang', current, `over ${limit} ms`);
         if (late || Date.now() >= deadline) {
@@ -630,11 +775,13 @@ async function fuzz(name: string, seconds: number, seed: number) {
         (m: {
           kind: string;
           n: number;
+          length?: number;
           ms?: number;
           finding?: { kind: string; detail: string } | null;
         }) => {
           if (m.kind === 'start') {
             current = m.n;
+            allowed = hangLimit(m.length ?? 0);
             startedAt = Date.now();
             return;
           }

@@ -5,12 +5,12 @@ import {
   priorityFromHeaders,
 } from '../mail/message-headers.ts';
 import {
-  decodeEncodedWords,
   parseHeaderBlock,
   readHeaderBlock,
   type HeaderBlock,
   type ParsedMessage,
 } from '../mail/mime.ts';
+import { addressList } from '../mail/addresses.ts';
 import { isBlankPreview, previewFromHtml, previewFromText } from '../mail/preview.ts';
 
 /** The cached columns the fields below are derived into. */
@@ -70,14 +70,6 @@ export function needsDerivedFields(row: DerivableRow): boolean {
 /** Local copies of sent messages keep their text, not a MIME source. */
 function isTextCopy(row: DerivableRow): boolean {
   return row.pending === 1 && row.id.startsWith('pending-sent_');
-}
-
-export function addressList(value: string | undefined): string[] {
-  if (!value) return [];
-  return decodeEncodedWords(value)
-    .split(/,(?=(?:[^"]*"[^"]*")*[^"]*$)/)
-    .map((a) => a.replace(/\s+/g, ' ').trim())
-    .filter(Boolean);
 }
 
 /** A body read once: its header block and what its parts say. */

@@ -5,7 +5,12 @@ import {
   strictHttpsRequest,
   checkHttpsAddress,
 } from '../net/strict-https.ts';
-import { parseICalendar, readEvents, unescapeText } from '@voldrane/contract/ical/icalendar';
+import {
+  parseICalendar,
+  unescapeText,
+  type CalendarEvent,
+} from '@voldrane/contract/ical/icalendar';
+import { readEvent } from '@voldrane/contract/ical/records';
 import type { CollectionStore } from '../stores/calendars.ts';
 import { yieldToLoop } from '../stores/database.ts';
 import { CalDavConfigError, CalDavHttpError } from './dav-client.ts';
@@ -81,8 +86,32 @@ export interface IcsRefreshOutcome {
   color: string | null;
 }
 
+/*
+ * A published calendar may hold thousands of events: they are read and
+ * stored this many at a time, the agent answering other calls in between.
+ */
+const SLICE = 200;
+
+/** The refresh under way of each calendar: a second one waits for it rather than mixing with it. */
+const refreshing = new Map<string, Promise<unknown>>();
+
 /** Replaces the calendar's events by the document's, counting what changed. */
 export async function replaceCalendarContent(
+  store: CollectionStore,
+  calendarId: string,
+  text: string,
+): Promise<IcsRefreshOutcome> {
+  const before = refreshing.get(calendarId) ?? Promise.resolve();
+  const run = before.catch(() => {}).then(() => replaceInSlices(store, calendarId, text));
+  refreshing.set(calendarId, run);
+  try {
+    return await run;
+  } finally {
+    if (refreshing.get(calendarId) === run) refreshing.delete(calendarId);
+  }
+}
+
+async function replaceInSlices(
   store: CollectionStore,
   calendarId: string,
   text: string,
@@ -93,8 +122,17 @@ export async function replaceCalendarContent(
       "La réponse du serveur n'est pas un document iCalendar — l'agenda n'a pas été modifié.",
     );
   }
-  const incoming = new Map<string, ReturnType<typeof readEvents>[number]>();
-  for (const event of readEvents(text, { calendarId })) incoming.set(event.id, event);
+  await yieldToLoop();
+  const incoming = new Map<string, CalendarEvent>();
+  let read = 0;
+  for (const calendar of calendars) {
+    for (const item of calendar.components) {
+      if (item.name !== 'VEVENT') continue;
+      const event = readEvent(calendar, item, { calendarId });
+      if (event) incoming.set(event.id, event);
+      if (++read % SLICE === 0) await yieldToLoop();
+    }
+  }
   const outcome: IcsRefreshOutcome = {
     created: 0,
     updated: 0,
@@ -103,21 +141,29 @@ export async function replaceCalendarContent(
     displayName: null,
     color: null,
   };
-  for (const old of store.listItems(calendarId)) {
-    if (incoming.has(old.id)) continue;
-    store.deleteItem(calendarId, old.id);
-    outcome.deleted++;
-  }
-  for (const [id, event] of incoming) {
-    const old = store.getItem(calendarId, id);
-    if (old && old.icalendar === event.icalendar) {
-      outcome.unchanged++;
-      continue;
-    }
-    store.saveItem(calendarId, event as unknown as { id: string });
-    if (old) outcome.updated++;
-    else outcome.created++;
+  const gone = store.listItems(calendarId).flatMap((old) => (incoming.has(old.id) ? [] : [old.id]));
+  for (let at = 0; at < gone.length; at += SLICE) {
     await yieldToLoop();
+    store.batch(() => {
+      for (const id of gone.slice(at, at + SLICE)) store.deleteItem(calendarId, id);
+    });
+  }
+  outcome.deleted = gone.length;
+  const events = [...incoming.values()];
+  for (let at = 0; at < events.length; at += SLICE) {
+    await yieldToLoop();
+    store.batch(() => {
+      for (const event of events.slice(at, at + SLICE)) {
+        const old = store.getItem(calendarId, event.id);
+        if (old && old.icalendar === event.icalendar) {
+          outcome.unchanged++;
+          continue;
+        }
+        store.saveItem(calendarId, event as unknown as { id: string });
+        if (old) outcome.updated++;
+        else outcome.created++;
+      }
+    });
   }
   const header = calendars[0]!.properties;
   const name = header.find((p) => p.name === 'X-WR-CALNAME');

@@ -1,15 +1,17 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { skipUnlessPresent } from '@voldrane/testkit';
+import { costGrowth, skipUnlessPresent } from '@voldrane/testkit';
 import { personFilter } from './ldap-client.ts';
 import { normaliseDirectory } from './ldap-directory.ts';
 import {
+  type LdapMessage,
   berLength,
   bindRequest,
   element,
   integer,
   message,
+  MessageReader,
   readInteger,
   readMessage,
   searchRequest,
@@ -168,6 +170,61 @@ test(
     assert.equal(hex(message(2, ours)), search);
   },
 );
+
+/** The messages the bytes make, handed over in pieces of `size` bytes. */
+function messagesOf(bytes: Buffer, size: number): LdapMessage[] {
+  const reader = new MessageReader();
+  const out: LdapMessage[] = [];
+  for (let i = 0; i < bytes.length; i += size) {
+    reader.push(bytes.subarray(i, i + size));
+    for (let m = reader.next(); m; m = reader.next()) out.push(m);
+  }
+  assert.equal(reader.held, 0);
+  return out;
+}
+
+/** A search entry of one attribute holding `size` bytes, then the search's end. */
+const bigEntry = (size: number) =>
+  Buffer.concat([
+    message(
+      3,
+      element(
+        TAG.searchEntry,
+        octets('cn=x'),
+        sequence(sequence(octets('photo'), element(0x31, octets('a'.repeat(size))))),
+      ),
+    ),
+    response(3, TAG.searchDone, 0),
+  ]);
+
+test('messages cut anywhere, however small the pieces, read as whole ones', () => {
+  const bytes = Buffer.concat([bigEntry(300), response(4, TAG.searchDone, 4), bigEntry(2)]);
+  for (const size of [bytes.length, 200, 7, 1])
+    assert.deepEqual(
+      messagesOf(bytes, size).map((m) => [
+        m.id,
+        m.op,
+        m.entry?.attributes.get('photo')?.[0]?.length,
+      ]),
+      [
+        [3, TAG.searchEntry, 300],
+        [3, TAG.searchDone, undefined],
+        [4, TAG.searchDone, undefined],
+        [3, TAG.searchEntry, 2],
+        [3, TAG.searchDone, undefined],
+      ],
+      String(size),
+    );
+  const reader = new MessageReader();
+  reader.push(Buffer.from('3084ffffffff', 'hex'));
+  assert.throws(() => reader.next(), { message: 'LDAP : message trop volumineux.' });
+});
+
+test('a large entry in TCP segments is joined once: 1 MiB against 8 MiB', () => {
+  const read = (bytes: Buffer) => assert.equal(messagesOf(bytes, 1460).length, 2);
+  const growth = costGrowth(read, bigEntry, 2 ** 20 - 64, 8);
+  assert.ok(growth < 2, `×${growth.toFixed(1)}`);
+});
 
 test('directories are normalised before any connection', () => {
   const base = { id: ' a ', host: ' ldap.chu.test ' };

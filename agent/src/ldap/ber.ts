@@ -89,8 +89,15 @@ export interface BerElement {
  * bytes are needed.
  */
 export function readElement(bytes: Buffer, at = 0): { element: BerElement; end: number } | null {
+  const head = readHead(bytes, at);
+  if (!head || bytes.length < head.start + head.length) return null;
+  const end = head.start + head.length;
+  return { element: { tag: bytes[at]!, value: bytes.subarray(head.start, end) }, end };
+}
+
+/** Where the content of the element at `at` starts and its length, or null while its header is incomplete. */
+function readHead(bytes: Buffer, at: number): { start: number; length: number } | null {
   if (bytes.length < at + 2) return null;
-  const tag = bytes[at]!;
   let length = bytes[at + 1]!;
   let start = at + 2;
   if (length & 0x80) {
@@ -102,8 +109,7 @@ export function readElement(bytes: Buffer, at = 0): { element: BerElement; end: 
     start += count;
   }
   if (length > MAX_MESSAGE_BYTES) throw new LdapProtocolError('message trop volumineux.');
-  if (bytes.length < start + length) return null;
-  return { element: { tag, value: bytes.subarray(start, start + length) }, end: start + length };
+  return { start, length };
 }
 
 /** The elements inside a constructed element; running short is an error here. */
@@ -186,6 +192,62 @@ export function readMessage(bytes: Buffer): { message: LdapMessage; rest: Buffer
     message.entry = readEntry(parts);
   }
   return { message, rest: bytes.subarray(next.end) };
+}
+
+/**
+ * The server's bytes cut into whole messages. Pieces are kept as they come;
+ * a message is joined once, when all of it has come, and read once: its
+ * header says how many bytes to wait for.
+ */
+export class MessageReader {
+  #pieces: Buffer[] = [];
+  #held = 0;
+  /** The size of the message under way, once its header has come. */
+  #size = 0;
+
+  /** Bytes received and not yet handed out as messages. */
+  get held(): number {
+    return this.#held;
+  }
+
+  push(chunk: Buffer): void {
+    if (!chunk.length) return;
+    this.#pieces.push(chunk);
+    this.#held += chunk.length;
+  }
+
+  /** The next whole message, or null while it has not all come; throws `LdapProtocolError`. */
+  next(): LdapMessage | null {
+    if (!this.#held) return null;
+    if (!this.#size) {
+      // A tag, a length byte and at most four more.
+      const start = this.#join(Math.min(this.#held, 6));
+      if (start[0] !== TAG.sequence) throw new LdapProtocolError('message mal formé.');
+      const head = readHead(start, 0);
+      if (!head) return null;
+      this.#size = head.start + head.length;
+    }
+    if (this.#held < this.#size) return null;
+    const whole = this.#join(this.#size);
+    const rest = this.#pieces[0]!.subarray(this.#size);
+    this.#pieces = rest.length ? [rest, ...this.#pieces.slice(1)] : this.#pieces.slice(1);
+    this.#held -= this.#size;
+    this.#size = 0;
+    return readMessage(whole)!.message;
+  }
+
+  /** The first `count` bytes held, as one piece: the pieces they span become one. */
+  #join(count: number): Buffer {
+    let first = this.#pieces[0]!;
+    if (first.length < count) {
+      let spanned = 0;
+      let length = 0;
+      while (length < count) length += this.#pieces[spanned++]!.length;
+      first = Buffer.concat(this.#pieces.slice(0, spanned), length);
+      this.#pieces.splice(0, spanned, first);
+    }
+    return first.subarray(0, count);
+  }
 }
 
 // --- requests -----------------------------------------------------------------

@@ -9,7 +9,7 @@ import {
   bindRequest,
   LdapProtocolError,
   message,
-  readMessage,
+  MessageReader,
   searchRequest,
   startTlsRequest,
   TAG,
@@ -90,7 +90,7 @@ export function reasonOf(error: unknown): LdapReason {
 /** A socket that hands out whole LDAP messages. */
 class Connection {
   #socket: Socket;
-  #buffer: Buffer = Buffer.alloc(0);
+  #reader = new MessageReader();
   #waiting: { resolve: (m: LdapMessage) => void; reject: (e: Error) => void } | null = null;
   #failure: Error | null = null;
   #nextId = 1;
@@ -108,7 +108,7 @@ class Connection {
       this.#fail(new LdapFailure('failed', 'LDAP : connexion fermée par le serveur.')),
     );
     socket.on('data', (chunk: Buffer) => {
-      this.#buffer = Buffer.concat([this.#buffer, chunk]);
+      this.#reader.push(chunk);
       this.#deliver();
     });
   }
@@ -124,18 +124,17 @@ class Connection {
 
   #deliver(): void {
     if (!this.#waiting) return;
-    let read: ReturnType<typeof readMessage>;
+    let read: LdapMessage | null;
     try {
-      read = readMessage(this.#buffer);
+      read = this.#reader.next();
     } catch (e) {
       this.#fail(e as Error);
       return;
     }
     if (!read) return;
-    this.#buffer = read.rest;
     const waiting = this.#waiting;
     this.#waiting = null;
-    waiting.resolve(read.message);
+    waiting.resolve(read);
   }
 
   next(): Promise<LdapMessage> {
@@ -168,14 +167,14 @@ class Connection {
     plain.removeAllListeners('timeout');
     plain.setTimeout(0);
     // Bytes past the StartTLS answer came in clear and may be forged.
-    if (this.#buffer.length)
+    if (this.#reader.held)
       throw new LdapFailure(
         'insecure',
         'LDAP : données reçues en clair après StartTLS : connexion refusée.',
       );
     const tls = secure(plain);
     this.#socket = tls;
-    this.#buffer = Buffer.alloc(0);
+    this.#reader = new MessageReader();
     await connected(tls, 'secureConnect');
     this.#watch(tls);
   }

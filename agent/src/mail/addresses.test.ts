@@ -1,9 +1,16 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
+import {
+  fasterThanLinear,
+  makeTestCA,
+  startDovecot,
+  tempDir,
+  writeMaildir,
+} from '@voldrane/testkit';
 import { MessageTransport, openMessage } from '../messages/message-transport.ts';
+import { LISTED_ADDRESSES } from '../messages/summaries.ts';
 import { openSyncedAccount } from '../testing.ts';
-import { displayAddress } from './addresses.ts';
+import { addressList, displayAddress } from './addresses.ts';
 
 test('a name that would not read back as one name is quoted', () => {
   const cases: [string | null, string | null, string][] = [
@@ -18,6 +25,28 @@ test('a name that would not read back as one name is quoted', () => {
   ];
   for (const [name, address, expected] of cases)
     assert.equal(displayAddress(name, address), expected, String(name));
+});
+
+test('address lists: entries decoded one by one, names quoted as the lists show them', () => {
+  const cases: [string, string[]][] = [
+    ['"Roy, Anne" <a@x.fr>, b@x.fr', ['"Roy, Anne" <a@x.fr>', 'b@x.fr']],
+    ['=?utf-8?q?L=C3=A9a_Petit=2C_IDE?= <lea@x.fr>', ['"Léa Petit, IDE" <lea@x.fr>']],
+    ['"Dr \\"Nan\\" Roy" <n@x.fr>', ['"Dr \\"Nan\\" Roy" <n@x.fr>']],
+    ['Anne   Roy <a@x.fr>, <b@x.fr>', ['Anne Roy <a@x.fr>', 'b@x.fr']],
+    ['a@x.fr,\r\n\tb@x.fr (secrétariat)', ['a@x.fr', 'b@x.fr']],
+    ['Cabinet: a@x.fr;', ['a@x.fr']],
+  ];
+  for (const [value, expected] of cases) assert.deepEqual(addressList(value), expected, value);
+});
+
+test('an address list costs in proportion to its length: 10k against 80k commas', () => {
+  const shapes = [
+    ['plain addresses', (n: number) => 'a@x.fr, '.repeat(n)],
+    ['commas after an opening quote', (n: number) => '"' + ','.repeat(n)],
+    ['quotes between commas', (n: number) => '",'.repeat(n)],
+    ['commas in brackets', (n: number) => '<' + 'a,'.repeat(n)],
+  ] as const;
+  assert.deepEqual(fasterThanLinear(addressList, shapes, 10_000, 8), []);
 });
 
 test('names with commas reach the lists and the opened message quoted, one entry per mailbox', async () => {
@@ -53,6 +82,46 @@ test('names with commas reach the lists and the opened message quoted, one entry
     assert.equal(opened.from, '"Dupont, Marc (Dr)" <marc.dupont@example.test>');
     assert.deepEqual(opened.to, ['"Roy, Anne" <anne.roy@example.test>', 'martin@example.org']);
     assert.deepEqual(opened.cc, ['"Léa Petit, IDE" <lea@example.test>']);
+  } finally {
+    await manager.closeAll();
+    await dovecot.stop();
+    home.remove();
+    ca.remove();
+  }
+});
+
+test('a Cc of a hundred thousand: the listed row names a few, the opened message all', async () => {
+  const cc = Array.from({ length: 100_000 }, (_, i) => `"Poste ${i}, IDE" <p${i}@example.test>`);
+  const source =
+    'From: a@example.test\r\nTo: martin@example.org\r\n' +
+    `Cc: ${cc.join(',\r\n ')}\r\n` +
+    'Subject: Tous\r\nMessage-ID: <tous@example.test>\r\n' +
+    'Date: Mon, 05 Jan 2026 10:00:00 +0000\r\n\r\nBonjour.\r\n';
+  const ca = makeTestCA();
+  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-many-cc-home-');
+  writeMaildir(home.path, 'martin', '', 1, () => ({ source: Buffer.from(source) }));
+  const dovecot = await startDovecot({
+    certFile,
+    keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+  const manager = await openSyncedAccount({
+    accountId: 'tous',
+    fromAddress: 'martin@example.org',
+    username: 'martin',
+    password: 'pw',
+    imapsPort: dovecot.imapsPort,
+    anchor: ca.cert,
+  });
+  try {
+    const transport = new MessageTransport(manager.session('tous'));
+    const row = transport.listMessages('INBOX')[0]!;
+    assert.deepEqual(row.cc, cc.slice(0, LISTED_ADDRESSES));
+    const opened = await openMessage(transport, row.id as string);
+    assert.equal((opened.cc as string[]).length, cc.length);
+    assert.equal((opened.cc as string[]).at(-1), cc.at(-1));
   } finally {
     await manager.closeAll();
     await dovecot.stop();

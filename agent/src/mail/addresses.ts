@@ -1,6 +1,18 @@
+import { addressEntries } from '@voldrane/contract/address-list';
+import { decodeEncodedWords } from './mime.ts';
+
 // A name holding one of these would be read back as several addresses, a
 // comment or a group: it travels quoted.
 const NEEDS_QUOTES = /[",;:()<>@[\]\\]/;
+
+/**
+ * Header text as it is shown: a control character (a NUL, …) becomes a
+ * replacement character, so that it is seen and never joins what surrounds
+ * it; line breaks and tabs left by folding become blanks.
+ */
+export function shownHeaderText(text: string): string {
+  return text.replace(/[\t\r\n]+/g, ' ').replace(/[\u0000-\u001f\u007f]/g, '\uFFFD');
+}
 
 /**
  * "Name <address>" or a bare address, as the message lists show them; the
@@ -10,11 +22,28 @@ export function displayAddress(
   name: string | null | undefined,
   address: string | null | undefined,
 ): string {
-  const n = (name ?? '').replace(/[\u0000-\u001f\u007f]+/g, ' ').trim();
+  const n = shownHeaderText(name ?? '').trim();
   const a = (address ?? '').trim();
   if (n && a)
     return NEEDS_QUOTES.test(n) ? `"${n.replace(/(["\\])/g, '\\$1')}" <${a}>` : `${n} <${a}>`;
   return n || a;
+}
+
+/** One entry of an address list as the lists show it: "Name <address>", the name quoted when it must be. */
+function entryText(entry: string): string {
+  const m = /^(.*?)<([^<>]*)>\s*$/s.exec(entry);
+  if (!m) return decodeEncodedWords(entry).replace(/\s+/g, ' ').trim();
+  const name = m[1]!
+    .trim()
+    .replace(/^"(.*)"$/s, '$1')
+    .replace(/\\(.)/g, '$1');
+  return displayAddress(decodeEncodedWords(name).replace(/\s+/g, ' '), m[2]);
+}
+
+/** The entries of an address-list header, each decoded and on one line. */
+export function addressList(value: string | undefined): string[] {
+  if (!value) return [];
+  return addressEntries(value).map(entryText).filter(Boolean);
 }
 
 const PLAIN_ADDRESS =

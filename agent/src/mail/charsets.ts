@@ -116,6 +116,48 @@ export function decodeHeaderBytes(bytes: Uint8Array, declaredCharset?: string): 
     return STRICT_UTF8.decode(bytes);
   } catch {
     const label = (declaredCharset ?? '').trim().toLowerCase();
-    return decodeCharset(bytes, UTF8_LABELS.has(label) ? 'windows-1252' : label);
+    if (!UTF8_LABELS.has(label)) return decodeCharset(bytes, label);
+    return utf8AroundNulStandIns(bytes) ?? decodeCharset(bytes, 'windows-1252');
+  }
+}
+
+/**
+ * Some servers hand a NUL of a header over as a lone byte 0x80. UTF-8 text
+ * whose only fault is such bytes is read as UTF-8 with a replacement
+ * character for each, rather than as Windows-1252 where 0x80 is "€"; null
+ * when the text has other faults.
+ */
+function utf8AroundNulStandIns(bytes: Uint8Array): string | null {
+  const pieces: string[] = [];
+  let start = 0;
+  let i = 0;
+  while (i < bytes.length) {
+    const b = bytes[i]!;
+    if (b < 0x80) {
+      i++;
+      continue;
+    }
+    if (b === 0x80) {
+      const piece = decodeStrict(bytes.subarray(start, i));
+      if (piece === null) return null;
+      pieces.push(piece, '\uFFFD');
+      start = ++i;
+      continue;
+    }
+    const need =
+      b >= 0xc2 && b <= 0xdf ? 1 : b >= 0xe0 && b <= 0xef ? 2 : b >= 0xf0 && b <= 0xf4 ? 3 : 0;
+    if (!need) return null;
+    for (let k = 1; k <= need; k++) if (((bytes[i + k] ?? 0) & 0xc0) !== 0x80) return null;
+    i += need + 1;
+  }
+  const last = decodeStrict(bytes.subarray(start));
+  return last === null ? null : pieces.join('') + last;
+}
+
+function decodeStrict(bytes: Uint8Array): string | null {
+  try {
+    return STRICT_UTF8.decode(bytes);
+  } catch {
+    return null;
   }
 }

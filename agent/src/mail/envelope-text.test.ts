@@ -69,3 +69,61 @@ test('raw 8-bit headers read with the declared charset, else Windows-1252; the s
     ca.remove();
   }
 });
+
+test('control bytes in From and Subject show as replacement characters and cost no address', async () => {
+  const cases: { from: string; subject: string; shownFrom: string; shownSubject: string }[] = [
+    {
+      from: 'La\0ura Martin <laura@example.test>',
+      subject: 'Bon\0jour \x01 x',
+      shownFrom: 'La\uFFFDura Martin <laura@example.test>',
+      shownSubject: 'Bon\uFFFDjour \uFFFD x',
+    },
+    {
+      from: '"Dr \x07Roy" <roy@example.test>',
+      subject: 'R\xc3\xa9sultats\0',
+      shownFrom: 'Dr \uFFFDRoy <roy@example.test>',
+      shownSubject: 'Résultats\uFFFD',
+    },
+  ];
+  const ca = makeTestCA();
+  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-control-home-');
+  writeMaildir(home.path, 'martin', '', cases.length, (i) => ({
+    source: latin1(
+      `From: ${cases[i]!.from}\r\nTo: martin@example.org\r\nSubject: ${cases[i]!.subject}\r\n` +
+        `Message-ID: <c${i}@example.test>\r\nDate: Mon, 05 Jan 2026 10:00:00 +0000\r\n\r\nBonjour.\r\n`,
+    ),
+  }));
+  const dovecot = await startDovecot({
+    certFile,
+    keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+  const manager = await openSyncedAccount({
+    accountId: 'controles',
+    fromAddress: 'martin@example.org',
+    username: 'martin',
+    password: 'pw',
+    imapsPort: dovecot.imapsPort,
+    anchor: ca.cert,
+  });
+  try {
+    const transport = new MessageTransport(manager.session('controles'));
+    const listed = transport.listMessages('INBOX');
+    for (const [i, c] of cases.entries()) {
+      const row = listed.find((m) => m.messageId === `<c${i}@example.test>`)!;
+      assert.deepEqual([row.from, row.subject], [c.shownFrom, c.shownSubject]);
+      const opened = await openMessage(transport, row.id as string);
+      assert.deepEqual(
+        [opened.from, opened.subject, opened.sender],
+        [c.shownFrom, c.shownSubject, null],
+      );
+    }
+  } finally {
+    await manager.closeAll();
+    await dovecot.stop();
+    home.remove();
+    ca.remove();
+  }
+});

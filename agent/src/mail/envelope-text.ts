@@ -1,4 +1,4 @@
-import { displayAddress } from './addresses.ts';
+import { addressList, displayAddress, shownHeaderText } from './addresses.ts';
 import { decodeEncodedWords, type Headers } from './mime.ts';
 
 // The server's envelope carries header text as the message had it; raw 8-bit
@@ -11,8 +11,8 @@ const REPLACEMENT = '\uFFFD';
 export function envelopeSubject(subject: string | undefined, headers: Headers): string {
   const text = subject ?? '';
   const raw = headers.get('subject');
-  if (!text.includes(REPLACEMENT) || raw === undefined) return text;
-  return decodeEncodedWords(raw).replace(/[\u0000-\u001f\u007f]+/g, ' ');
+  if (!text.includes(REPLACEMENT) || raw === undefined) return shownHeaderText(text);
+  return shownHeaderText(decodeEncodedWords(raw));
 }
 
 /** The display name given to an address in a header value, quotes removed. */
@@ -24,10 +24,20 @@ function nameBefore(value: string, address: string): string | null {
   return name.replace(/^"(.*)"$/s, '$1').replace(/\\(.)/g, '$1');
 }
 
+/*
+ * What a server's envelope shows when it could not read an address: a
+ * placeholder for the part it lost (a NUL in the name cuts the mailbox
+ * short), or a replacement character.
+ */
+const LOST_ADDRESS = /@MISSING_DOMAIN$|^MISSING_MAILBOX@|\uFFFD/;
+
 export function envelopeAddresses(
   list: { name?: string; address?: string }[] | undefined,
   rawValue: string | undefined,
 ): string[] {
+  // The header, read here, keeps every address the server's reading lost.
+  if (rawValue !== undefined && list?.some((a) => LOST_ADDRESS.test(a.address ?? '')))
+    return addressList(rawValue);
   const value = rawValue === undefined ? '' : decodeEncodedWords(rawValue);
   return (list ?? [])
     .map((a) => {

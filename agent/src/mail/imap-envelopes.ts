@@ -9,7 +9,7 @@ import {
   priorityFromHeaders,
   readReceiptAddress,
 } from './message-headers.ts';
-import { decodeBase64Loose, decodeQuotedPrintable, readHeaders } from './mime.ts';
+import { decodeBase64Loose, decodeQuotedPrintable, MAX_PARTS, readHeaders } from './mime.ts';
 import { envelopeAddresses, envelopeSubject } from './envelope-text.ts';
 import { previewFromHtml, previewFromText } from './preview.ts';
 import type { Envelope } from './mailbox-records.ts';
@@ -107,16 +107,20 @@ function attachmentsOf(structure: MessageStructureObject | undefined) {
   if (!structure) return [];
   const leaves: MessageStructureObject[] = [];
   leafNodes(structure, leaves);
-  return leaves.filter(isAttachment).map((node) => {
-    const part = node.part ?? '1';
-    return {
-      id: part,
-      filename:
-        node.dispositionParameters?.filename ?? node.parameters?.name ?? `piece-jointe-${part}`,
-      mimeType: node.type,
-      size: node.size ?? 0,
-    };
-  });
+  // As many as a reading of the body lists, however many the server describes.
+  return leaves
+    .filter(isAttachment)
+    .slice(0, MAX_PARTS)
+    .map((node) => {
+      const part = node.part ?? '1';
+      return {
+        id: part,
+        filename:
+          node.dispositionParameters?.filename ?? node.parameters?.name ?? `piece-jointe-${part}`,
+        mimeType: node.type,
+        size: node.size ?? 0,
+      };
+    });
 }
 
 /** The part a preview is read from: the first plain text part that is not attached, else the first HTML one. */

@@ -2,8 +2,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { Writable } from 'node:stream';
+import { costGrowth } from '@voldrane/testkit';
 import {
   fetchRecord,
+  MAX_ANSWER_BYTES,
   MAX_LITERAL_BYTES,
   readFetchAnswer,
   ResponseFramer,
@@ -196,4 +198,54 @@ test('a literal is awaited whole, and one announced larger than allowed is refus
       new ResponseFramer().push(Buffer.from(`* 1 FETCH (BODY[] {${MAX_LITERAL_BYTES + 1}}\r\n`)),
     WireFormatError,
   );
+});
+
+/** One FETCH answer of `count` literals of 4 KiB, cut in pieces of 4 KiB as a socket hands them. */
+function literalsInPieces(count: number): Buffer[] {
+  const literal = Buffer.alloc(4096, 0x61);
+  const items = Array.from({ length: count }, (_, i) => [
+    Buffer.from(`${i ? ' ' : ''}BODY[${i + 1}] {${literal.length}}\r\n`),
+    literal,
+  ]);
+  const answer = Buffer.concat([
+    Buffer.from('* 1 FETCH (UID 1 '),
+    ...items.flat(),
+    Buffer.from(')\r\n'),
+  ]);
+  const pieces: Buffer[] = [];
+  for (let i = 0; i < answer.length; i += 4096) pieces.push(answer.subarray(i, i + 4096));
+  return pieces;
+}
+
+test('an answer of many literals in many pieces is joined once: 256 against 2048 literals', () => {
+  const frame = (pieces: Buffer[]) => {
+    const framer = new ResponseFramer();
+    const answers = pieces.flatMap((p) => framer.push(p));
+    assert.equal(answers.length, 1);
+  };
+  // Joining the answer again at each literal gives about 4 here, joining it once about 1.
+  const growth = costGrowth(frame, literalsInPieces, 256, 8);
+  assert.ok(growth < 2, `×${growth.toFixed(1)}`);
+  const read = readFetchAnswer(literalsInPieces(3).reduce((a, p) => Buffer.concat([a, p])))!;
+  assert.equal(fetchRecord(read.seq, read.items)!.bodyParts!.size, 3);
+});
+
+test('an answer whose literals together pass the limit is refused before it is all held', () => {
+  // The same megabytes handed again and again: the framer keeps pieces, never copies them.
+  const piece = Buffer.alloc(2 ** 20);
+  const literal = 48 * 2 ** 20;
+  const framer = new ResponseFramer();
+  let held = 0;
+  const push = (bytes: Buffer) => {
+    framer.push(bytes);
+    held += bytes.length;
+  };
+  assert.throws(() => {
+    push(Buffer.from('* 1 FETCH (UID 1 '));
+    for (let i = 1; i <= 4; i++) {
+      push(Buffer.from(`BODY[${i}] {${literal}}\r\n`));
+      for (let left = literal; left > 0; left -= piece.length) push(piece);
+    }
+  }, WireFormatError);
+  assert.ok(held <= MAX_ANSWER_BYTES, `${held} bytes held`);
 });

@@ -25,6 +25,8 @@ export class WireFormatError extends Error {
 export const MAX_LITERAL_BYTES = 64 * 2 ** 20;
 /** Longest line accepted without its end. */
 export const MAX_LINE_BYTES = 16 * 2 ** 20;
+/** Largest answer accepted, literals included: a bulk read of many small parts never comes near it. */
+export const MAX_ANSWER_BYTES = 128 * 2 ** 20;
 
 const CR = 13;
 const LF = 10;
@@ -57,17 +59,26 @@ function literalAtEnd(buf: Buffer, lineEnd: number): number {
   return size;
 }
 
+function literalOf(tail: Buffer): number {
+  return literalAtEnd(tail, tail.length);
+}
+
 /**
  * Cuts the server's byte stream into whole answers, each with its literals
- * inline; data is joined only once an answer is complete.
+ * inline. Pieces are kept as they come and each byte is looked at once: an
+ * answer is joined only when it is complete, so its cost grows with its size
+ * alone, whatever the number of pieces or literals.
  */
 export class ResponseFramer {
+  /** Pieces received and not yet handed out, the first one from `#offset` on. */
   #parts: Buffer[] = [];
+  #offset = 0;
   #length = 0;
   /** Bytes of the current answer known to hold no line end of its own (lines before literals, literals). */
   #scanned = 0;
-  /** Bytes needed before scanning again. */
-  #wait = 0;
+  /** Where the search for a line end goes on: the piece and the answer's byte it starts at. */
+  #part = 0;
+  #partStart = 0;
 
   /** Bytes received that do not yet make a whole answer. */
   get held(): number {
@@ -75,36 +86,92 @@ export class ResponseFramer {
   }
 
   push(chunk: Buffer): Buffer[] {
+    if (!chunk.length) return [];
     this.#parts.push(chunk);
     this.#length += chunk.length;
-    if (this.#length < this.#wait) return [];
-    let buf = this.#parts.length === 1 ? this.#parts[0]! : Buffer.concat(this.#parts, this.#length);
     const out: Buffer[] = [];
     for (;;) {
-      const lf = buf.indexOf(LF, this.#scanned);
+      if (this.#length <= this.#scanned) break;
+      const lf = this.#lineEnd();
       if (lf < 0) {
-        if (buf.length - this.#scanned > MAX_LINE_BYTES) throw new WireFormatError('line too long');
-        this.#scanned = buf.length;
-        this.#wait = buf.length + 1;
+        if (this.#length - this.#scanned > MAX_LINE_BYTES)
+          throw new WireFormatError('line too long');
         break;
       }
-      const size = lf > 0 && buf[lf - 1] === CR ? literalAtEnd(buf, lf - 1) : -1;
+      const size = lf > 0 && this.#byte(lf - 1) === CR ? literalOf(this.#tail(lf - 1)) : -1;
       if (size >= 0) {
         this.#scanned = lf + 1 + size;
-        if (buf.length < this.#scanned) {
-          this.#wait = this.#scanned;
-          break;
-        }
+        if (this.#scanned > MAX_ANSWER_BYTES) throw new WireFormatError('answer too large');
         continue;
       }
-      out.push(buf.subarray(0, lf + 1));
-      buf = buf.subarray(lf + 1);
-      this.#scanned = 0;
-      this.#wait = 0;
+      out.push(this.#take(lf + 1));
     }
-    this.#parts = buf.length ? [buf] : [];
-    this.#length = buf.length;
     return out;
+  }
+
+  /** The first line end at or after `#scanned`, as a byte of the answer; -1 when none came yet. */
+  #lineEnd(): number {
+    while (this.#part < this.#parts.length) {
+      const part = this.#parts[this.#part]!;
+      const base = this.#part === 0 ? this.#offset : 0;
+      const end = this.#partStart + part.length - base;
+      if (this.#scanned < end) {
+        const at = part.indexOf(LF, base + this.#scanned - this.#partStart);
+        if (at >= 0) return this.#partStart + at - base;
+        this.#scanned = end;
+      }
+      this.#partStart = end;
+      this.#part++;
+    }
+    return -1;
+  }
+
+  /** The byte at `at` of the answer, at or before where the search for a line end stands. */
+  #byte(at: number): number {
+    let i = this.#part;
+    let start = this.#partStart;
+    while (at < start) {
+      i--;
+      start -= this.#parts[i]!.length - (i === 0 ? this.#offset : 0);
+    }
+    return this.#parts[i]![(i === 0 ? this.#offset : 0) + at - start]!;
+  }
+
+  /** The last bytes before `end`: enough for a literal's announcement (`~{n+}`, n of up to twelve digits) and more. */
+  #tail(end: number): Buffer {
+    const from = Math.max(0, end - 20);
+    const bytes = Buffer.alloc(end - from);
+    for (let i = from; i < end; i++) bytes[i - from] = this.#byte(i);
+    return bytes;
+  }
+
+  /** Hands out the answer's first `size` bytes, joined once, and starts the next answer after them. */
+  #take(size: number): Buffer {
+    const pieces: Buffer[] = [];
+    let left = size;
+    let used = 0;
+    let offset = this.#offset;
+    while (left > 0) {
+      const part = this.#parts[used]!;
+      const available = part.length - offset;
+      if (available > left) {
+        pieces.push(part.subarray(offset, offset + left));
+        offset += left;
+        break;
+      }
+      pieces.push(offset ? part.subarray(offset) : part);
+      left -= available;
+      offset = 0;
+      used++;
+    }
+    // One cut of the list, however many pieces the answer spanned.
+    this.#parts.splice(0, used);
+    this.#offset = offset;
+    this.#length -= size;
+    this.#scanned = 0;
+    this.#part = 0;
+    this.#partStart = 0;
+    return pieces.length === 1 ? pieces[0]! : Buffer.concat(pieces, size);
   }
 }
 

@@ -23,6 +23,8 @@ export interface ParsedMessage {
   text: string | null;
   html: string | null;
   attachments: MimeAttachment[];
+  /** Parts past the reading limit: counted, not read. */
+  partsNotRead?: number;
 }
 
 export interface HeaderValue {
@@ -420,10 +422,23 @@ function splitMultipart(body: Buffer, boundary: string): Buffer[] {
   return parts;
 }
 
-function leafParts(part: Part, depth: number, out: Part[]): void {
+/*
+ * How many leaf parts of one message are read. A message of a hundred
+ * thousand tiny parts would otherwise cost seconds of reading and as many
+ * attachment entries; past the limit, parts are only counted.
+ */
+export const MAX_PARTS = 2000;
+
+interface Leaves {
+  parts: Part[];
+  notRead: number;
+}
+
+function leafParts(part: Part, depth: number, out: Leaves): void {
   const { type } = part;
   if (!type.value.startsWith('multipart/') || depth >= MAX_DEPTH) {
-    out.push(part);
+    if (out.parts.length >= MAX_PARTS) out.notRead++;
+    else out.parts.push(part);
     return;
   }
   const boundary = parameterText(type.params, 'boundary');
@@ -431,13 +446,17 @@ function leafParts(part: Part, depth: number, out: Part[]): void {
   if (children.length === 0) {
     // A boundary missing or never met: what the part holds is read as its text.
     if (!isBlank(part.body))
-      out.push({ ...part, type: { value: 'text/plain', params: type.params } });
+      leafParts({ ...part, type: { value: 'text/plain', params: type.params } }, depth, out);
     return;
   }
   const fallback = type.value === 'multipart/digest' ? 'message/rfc822' : 'text/plain';
   for (const child of children) {
     // Delimiters one after the other enclose nothing to show.
     if (isBlank(child)) continue;
+    if (out.parts.length >= MAX_PARTS) {
+      out.notRead++;
+      continue;
+    }
     const { header, body } = splitHeaderBlock(child);
     const headers: Headers = new Map(headerFields(header));
     const childType = contentTypeOf(headers, fallback);
@@ -502,9 +521,10 @@ export function parseMessage(source: Uint8Array | string): ParsedMessage {
 
 /** Text, HTML and attachments of a message whose header block is already read. */
 export function parseHeaderBlock(block: HeaderBlock): ParsedMessage {
-  const leaves: Part[] = [];
+  const read: Leaves = { parts: [], notRead: 0 };
   const type = contentTypeOf(block.headers);
-  leafParts({ headers: block.headers, body: block.body, type }, 0, leaves);
+  leafParts({ headers: block.headers, body: block.body, type }, 0, read);
+  const leaves = read.parts;
   let text: string | null = null;
   let html: string | null = null;
   const attachments: MimeAttachment[] = [];
@@ -530,7 +550,9 @@ export function parseHeaderBlock(block: HeaderBlock): ParsedMessage {
       attachments.push(attachmentOf(part, attachments.length + 1));
     }
   }
-  return { text, html, attachments };
+  return read.notRead
+    ? { text, html, attachments, partsNotRead: read.notRead }
+    : { text, html, attachments };
 }
 
 const IMAGE_TYPES = new Set(['image/png', 'image/jpeg', 'image/gif', 'image/webp']);

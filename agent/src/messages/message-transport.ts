@@ -21,12 +21,8 @@ import {
 } from '../cache/bodies.ts';
 import { storedVoting } from '../cache/offline-cache.ts';
 import { UNSEEN_CONDITION } from '../stores/offline.ts';
-import {
-  addressList,
-  needsDerivedFields,
-  readBody,
-  type ReadBody,
-} from '../cache/derived-fields.ts';
+import { needsDerivedFields, readBody, type ReadBody } from '../cache/derived-fields.ts';
+import { addressList } from '../mail/addresses.ts';
 import { emptyPreviewTrace } from '../mail/header-analysis.ts';
 import { isBlankPreview, removeHiddenElements, visibleTextOfHtml } from '../mail/preview.ts';
 import { votingTally, type Voting, type VotingTally } from '../mail/voting.ts';
@@ -504,7 +500,8 @@ export async function openMessage(
   const readMs = performance.now() - readStarted;
   row =
     session.cache.db.get<OpenRow>(`SELECT ${OPEN_COLUMNS} FROM messages WHERE id = ?`, id) ?? row;
-  const summary = messageSummary(row, folder.path);
+  // The opened message names every recipient.
+  const summary = messageSummary(row, folder.path, Infinity);
   const voting = storedVoting(row.voting_json);
   const message: Record<string, unknown> = {
     id,
@@ -554,6 +551,12 @@ export async function openMessage(
         mimeType: a.mimeType,
         size: a.size,
       }));
+      if (parsed.partsNotRead) message.partsNotRead = parsed.partsNotRead;
+      // The server's envelope may stop short of a very long list: the header names everyone.
+      for (const field of ['to', 'cc'] as const) {
+        const all = addressList(headers.get(field));
+        if (all.length > (message[field] as string[]).length) message[field] = all;
+      }
       message.replyTo = addressList(headers.get('reply-to'));
       message.bcc = addressList(headers.get('bcc'));
       message.listUnsubscribe = listUnsubscribe(block);

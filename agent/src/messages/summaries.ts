@@ -49,14 +49,28 @@ function list(value: unknown): string[] {
 
 const ISO = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2})$/;
 
-/** The list item of a cached message, with the fields that are only sent when they say something. */
-export function messageSummary(row: MessageRow, folderPath: string): Record<string, unknown> {
+/*
+ * How many To and Cc addresses a listed message carries: a list line shows a
+ * few, and a Cc of a hundred thousand would weigh on every listing of its
+ * folder. The opened message carries them all.
+ */
+export const LISTED_ADDRESSES = 50;
+
+/**
+ * The list item of a cached message, with the fields that are only sent when
+ * they say something, and at most `addressLimit` To and Cc addresses each.
+ */
+export function messageSummary(
+  row: MessageRow,
+  folderPath: string,
+  addressLimit = LISTED_ADDRESSES,
+): Record<string, unknown> {
   const flags = json<Partial<MessageFlags>>(row.flags_json, {});
   const summary: Record<string, unknown> = { id: row.id, folder: folderPath };
   if (row.uid !== null) summary.uid = row.uid;
   summary.from = list(json<unknown>(row.from_json, [])).join(', ');
-  summary.to = list(json<unknown>(row.to_json, []));
-  summary.cc = list(json<unknown>(row.cc_json, []));
+  summary.to = list(json<unknown>(row.to_json, [])).slice(0, addressLimit);
+  summary.cc = list(json<unknown>(row.cc_json, [])).slice(0, addressLimit);
   summary.subject = row.subject;
   summary.date = row.date;
   summary.hasAttachments = row.has_attachments === 1;

@@ -25,64 +25,183 @@ export class ManageSieveFailure extends Error {
 }
 
 type Token = { kind: 'atom' | 'string'; text: string };
-type Parsed = { tokens: Token[]; next: number } | null;
 
-/** One line of tokens from `pos`, or null while the line is incomplete. */
-export function parseLine(buffer: Buffer, pos: number): Parsed {
-  const tokens: Token[] = [];
-  let i = pos;
-  for (;;) {
-    if (i >= buffer.length) return null;
-    const c = buffer[i];
-    if (c === 0x20) {
-      i++;
-    } else if (c === 0x0d) {
-      if (i + 1 >= buffer.length) return null;
-      return { tokens, next: buffer[i + 1] === 0x0a ? i + 2 : i + 1 };
-    } else if (c === 0x0a) {
-      return { tokens, next: i + 1 };
-    } else if (c === 0x22) {
-      const bytes: number[] = [];
-      let j = i + 1;
-      for (;;) {
-        if (j >= buffer.length) return null;
-        if (buffer[j] === 0x5c) {
-          if (j + 1 >= buffer.length) return null;
-          bytes.push(buffer[j + 1]!);
-          j += 2;
-        } else if (buffer[j] === 0x22) break;
-        else bytes.push(buffer[j++]!);
+/** Longest quoted string or atom accepted. */
+const MAX_TOKEN = 65_536;
+/** Largest answer accepted, its lines up to the status line: a script and some room. */
+const MAX_ANSWER = MAX_LITERAL + MAX_TOKEN;
+
+type Mode =
+  | 'between'
+  | 'atom'
+  | 'paren'
+  | 'quoted'
+  | 'escape'
+  | 'size'
+  | 'after-size'
+  | 'after-size-cr'
+  | 'literal'
+  | 'after-cr';
+
+const tooLong = () => new ManageSieveFailure('failed', 'ManageSieve : réponse trop longue.');
+const badLiteral = () => new ManageSieveFailure('failed', 'ManageSieve : littéral invalide.');
+
+/**
+ * The server's lines of tokens, read as its bytes come: each byte is looked
+ * at once, and a token cut between two pieces goes on where it stopped, so an
+ * answer costs its size whatever the pieces it comes in. A quoted string or
+ * an atom past `MAX_TOKEN`, a literal past `MAX_LITERAL` and an answer past
+ * `MAX_ANSWER` end the exchange.
+ */
+export class ResponseLines {
+  #lines: Token[][] = [];
+  #tokens: Token[] = [];
+  #mode: Mode = 'between';
+  /** The bytes of the token under way: pieces before the current one, then the current one from `#from`. */
+  #parts: Buffer[] = [];
+  #length = 0;
+  #from = 0;
+  #size = '';
+  #left = 0;
+  /** Bytes received since the last status line. */
+  #answer = 0;
+
+  /** Whether bytes were received that are not yet handed out as lines. */
+  get held(): boolean {
+    const mode = this.#mode;
+    return (
+      this.#lines.length > 0 ||
+      this.#tokens.length > 0 ||
+      (mode !== 'between' && mode !== 'after-cr')
+    );
+  }
+
+  /** The next whole line, or null while none is complete. */
+  take(): Token[] | null {
+    return this.#lines.shift() ?? null;
+  }
+
+  push(chunk: Buffer): void {
+    this.#answer += chunk.length;
+    this.#from = 0;
+    for (let i = 0; i < chunk.length; i++) {
+      const c = chunk[i]!;
+      if (this.#mode === 'after-cr') {
+        // A line may end with a lone CR.
+        this.#mode = 'between';
+        if (c === 0x0a) continue;
       }
-      tokens.push({ kind: 'string', text: Buffer.from(bytes).toString('utf8') });
-      i = j + 1;
-    } else if (c === 0x7b) {
-      const close = buffer.indexOf(0x7d, i);
-      if (close < 0) return null;
-      const match = /^\{(\d+)\+?\}$/.exec(buffer.subarray(i, close + 1).toString('latin1'));
-      const size = match ? Number(match[1]) : NaN;
-      if (!Number.isSafeInteger(size) || size > MAX_LITERAL)
-        throw new ManageSieveFailure('failed', 'ManageSieve : littéral invalide.');
-      let start = close + 1;
-      if (start >= buffer.length) return null;
-      if (buffer[start] === 0x0d) start++;
-      if (start >= buffer.length) return null;
-      if (buffer[start] === 0x0a) start++;
-      if (start + size > buffer.length) return null;
-      tokens.push({ kind: 'string', text: buffer.subarray(start, start + size).toString('utf8') });
-      i = start + size;
-    } else {
-      let j = i;
-      if (c === 0x28) {
-        const close = buffer.indexOf(0x29, i);
-        if (close < 0) return null;
-        j = close + 1;
+      switch (this.#mode) {
+        case 'between':
+          if (c === 0x20) break;
+          if (c === 0x0d) {
+            this.#endLine(chunk.length - i - 1);
+            this.#mode = 'after-cr';
+          } else if (c === 0x0a) this.#endLine(chunk.length - i - 1);
+          else if (c === 0x22) this.#start('quoted', i + 1);
+          else if (c === 0x7b) {
+            this.#mode = 'size';
+            this.#size = '';
+          } else this.#start(c === 0x28 ? 'paren' : 'atom', i);
+          break;
+        case 'paren':
+          if (c === 0x29) this.#mode = 'atom';
+          break;
+        case 'atom':
+          if (c === 0x20 || c === 0x0d || c === 0x0a) {
+            this.#token('atom', chunk, i);
+            this.#mode = 'between';
+            i--;
+          }
+          break;
+        case 'quoted':
+          if (c === 0x5c) {
+            // The backslash is left out: the bytes go on after it.
+            this.#keep(chunk, i);
+            this.#from = i + 1;
+            this.#mode = 'escape';
+          } else if (c === 0x22) {
+            this.#token('string', chunk, i);
+            this.#mode = 'between';
+          }
+          break;
+        case 'escape':
+          this.#mode = 'quoted';
+          break;
+        case 'size':
+          if (c === 0x7d) {
+            const match = /^(\d{1,12})\+?$/.exec(this.#size);
+            const size = match ? Number(match[1]) : NaN;
+            if (!(size <= MAX_LITERAL)) throw badLiteral();
+            this.#left = size;
+            this.#mode = 'after-size';
+          } else if (this.#size.length > 13) throw badLiteral();
+          else this.#size += String.fromCharCode(c);
+          break;
+        case 'after-size':
+        case 'after-size-cr':
+          if (c === 0x0d && this.#mode === 'after-size') {
+            this.#mode = 'after-size-cr';
+            break;
+          }
+          this.#start('literal', c === 0x0a ? i + 1 : i);
+          if (c !== 0x0a) i--;
+          break;
+        case 'literal': {
+          const take = Math.min(this.#left, chunk.length - i);
+          this.#left -= take;
+          i += take - 1;
+          break;
+        }
       }
-      while (j < buffer.length && buffer[j] !== 0x20 && buffer[j] !== 0x0d && buffer[j] !== 0x0a)
-        j++;
-      if (j >= buffer.length) return null;
-      tokens.push({ kind: 'atom', text: buffer.subarray(i, j).toString('utf8') });
-      i = j;
+      if (this.#mode === 'literal' && this.#left === 0) {
+        this.#token('string', chunk, i + 1, true);
+        this.#mode = 'between';
+      }
     }
+    if (this.#collecting()) {
+      this.#keep(chunk, chunk.length);
+      if (this.#mode !== 'literal' && this.#length > MAX_TOKEN) throw tooLong();
+    }
+    if (this.#answer > MAX_ANSWER) throw tooLong();
+  }
+
+  #collecting(): boolean {
+    const m = this.#mode;
+    return m === 'atom' || m === 'paren' || m === 'quoted' || m === 'escape' || m === 'literal';
+  }
+
+  #start(mode: Mode, from: number): void {
+    this.#mode = mode;
+    this.#parts = [];
+    this.#length = 0;
+    this.#from = from;
+  }
+
+  #keep(chunk: Buffer, end: number): void {
+    if (end > this.#from) {
+      this.#parts.push(chunk.subarray(this.#from, end));
+      this.#length += end - this.#from;
+    }
+    this.#from = end;
+  }
+
+  /** Ends the token under way; a literal is bounded by its announced size, the others by `MAX_TOKEN`. */
+  #token(kind: Token['kind'], chunk: Buffer, end: number, literal = false): void {
+    this.#keep(chunk, end);
+    if (!literal && this.#length > MAX_TOKEN) throw tooLong();
+    const text = Buffer.concat(this.#parts, this.#length).toString('utf8');
+    this.#parts = [];
+    this.#length = 0;
+    this.#tokens.push({ kind, text });
+  }
+
+  /** Ends the line; `after` bytes of the piece remain, and count towards the next answer once it is a status line. */
+  #endLine(after: number): void {
+    const tokens = this.#tokens;
+    this.#tokens = [];
+    this.#lines.push(tokens);
+    if (status(tokens)) this.#answer = after;
   }
 }
 
@@ -138,7 +257,7 @@ export interface ScriptEntry {
 /** An authenticated ManageSieve connection. */
 export class ManageSieveSession {
   #socket: Socket;
-  #buffer = Buffer.alloc(0);
+  #reader = new ResponseLines();
   #failure: unknown = null;
   #wake: (() => void) | null = null;
   #listeners: { data: (d: Buffer) => void; error: (e: Error) => void; close: () => void };
@@ -150,7 +269,12 @@ export class ManageSieveSession {
     this.#socket = socket;
     this.#listeners = {
       data: (d) => {
-        this.#buffer = Buffer.concat([this.#buffer, d]);
+        try {
+          this.#reader.push(d);
+        } catch (error) {
+          this.#fail(error);
+          this.#socket.destroy();
+        }
         this.#notify();
       },
       error: (e) => this.#fail(e),
@@ -193,11 +317,8 @@ export class ManageSieveSession {
 
   async #line(): Promise<Token[]> {
     for (;;) {
-      const parsed = parseLine(this.#buffer, 0);
-      if (parsed) {
-        this.#buffer = this.#buffer.subarray(parsed.next);
-        return parsed.tokens;
-      }
+      const line = this.#reader.take();
+      if (line) return line;
       if (this.#failure) throw this.#failure;
       await new Promise<void>((resolve) => (this.#wake = resolve));
     }
@@ -261,7 +382,7 @@ export class ManageSieveSession {
     const plain = this.#socket;
     this.#detach(plain);
     // Bytes past the STARTTLS answer came in clear and may be forged.
-    if (this.#buffer.length)
+    if (this.#reader.held)
       throw new ManageSieveFailure(
         'insecure',
         'ManageSieve : données reçues en clair après STARTTLS : connexion refusée.',
@@ -273,7 +394,7 @@ export class ManageSieveSession {
       host: login.host,
       ...(isIP(login.host) ? {} : { servername: login.host }),
     });
-    this.#buffer = Buffer.alloc(0);
+    this.#reader = new ResponseLines();
     this.#attach(secure);
     await new Promise<void>((resolve, reject) => {
       secure.once('secureConnect', resolve);

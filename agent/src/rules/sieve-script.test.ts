@@ -4,13 +4,13 @@ import { execFile } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { missingProgram, skipUnlessPresent, tempDir } from '@voldrane/testkit';
+import { costGrowth, missingProgram, skipUnlessPresent, tempDir } from '@voldrane/testkit';
 import {
   DEFAULT_VACATION_RESPONDER,
   type MailRule,
   type VacationResponder,
 } from '@voldrane/contract/mail-rules';
-import { authenticateCommand, parseLine } from './managesieve-client.ts';
+import { authenticateCommand, ResponseLines } from './managesieve-client.ts';
 import { buildSieveScript, readResponder } from './sieve-script.ts';
 
 const off = DEFAULT_VACATION_RESPONDER;
@@ -215,19 +215,56 @@ test(
   },
 );
 
+/** The lines a server's bytes make, handed over in pieces of `size` bytes. */
+function linesOf(bytes: Buffer, size = bytes.length): string[][] {
+  const reader = new ResponseLines();
+  const lines: string[][] = [];
+  for (let i = 0; i < bytes.length; i += size) {
+    reader.push(bytes.subarray(i, i + size));
+    for (let line = reader.take(); line; line = reader.take()) lines.push(line.map((t) => t.text));
+  }
+  return lines;
+}
+
+test('a script read in TCP segments costs its size: 128 KiB against 1 MiB', () => {
+  const answer = (size: number) =>
+    Buffer.concat([
+      Buffer.from(`{${size}}\r\n`),
+      Buffer.alloc(size, 0x61),
+      Buffer.from('\r\nOK\r\n'),
+    ]);
+  const read = (bytes: Buffer) => assert.equal(linesOf(bytes, 1460).length, 2);
+  const growth = costGrowth(read, answer, 131_072, 8);
+  assert.ok(growth < 2, `×${growth.toFixed(1)}`);
+});
+
 test('ManageSieve responses: quoted strings, literals, atoms with parentheses, and limits', () => {
-  const line = Buffer.from('NO (QUOTA/MAXSIZE) "a \\"b\\"" {3}\r\néx\r\n');
-  const parsed = parseLine(line, 0)!;
-  assert.deepEqual(
-    parsed.tokens.map((t) => t.text),
-    ['NO', '(QUOTA/MAXSIZE)', 'a "b"', 'éx'],
+  const answer = Buffer.from(
+    'NO (QUOTA/MAXSIZE) "a \\"b\\"" {3}\r\néx\r\n"SIEVE" "fileinto"\r{0}\r\n\nOK\r\n',
   );
-  assert.equal(parsed.next, line.length);
-  assert.equal(parseLine(Buffer.from('"abc'), 0), null);
-  assert.equal(parseLine(Buffer.from('{10}\r\nabc'), 0), null);
-  assert.throws(() => parseLine(Buffer.from('{1048577}\r\n'), 0), {
-    message: 'ManageSieve : littéral invalide.',
-  });
+  for (const size of [answer.length, 7, 1])
+    assert.deepEqual(
+      linesOf(answer, size),
+      [['NO', '(QUOTA/MAXSIZE)', 'a "b"', 'éx'], ['SIEVE', 'fileinto'], [''], ['OK']],
+      String(size),
+    );
+  assert.deepEqual(linesOf(Buffer.from('"abc')), []);
+  assert.deepEqual(linesOf(Buffer.from('{10}\r\nabc')), []);
+  const refused: [string, Buffer][] = [
+    ['a literal too large', Buffer.from('{1048577}\r\n')],
+    ['a literal size that is no number', Buffer.from('{1x}\r\n')],
+    ['a quoted string never closed', Buffer.from('"' + 'a'.repeat(100_000))],
+    ['a quoted string too long', Buffer.from('"' + 'a'.repeat(100_000) + '"\r\n')],
+    ['an atom never ended', Buffer.from('A'.repeat(100_000))],
+    ['an answer without end', Buffer.from('"x"\r\n'.repeat(300_000))],
+  ];
+  for (const [name, bytes] of refused)
+    for (const size of [bytes.length, 16_384])
+      assert.throws(
+        () => linesOf(bytes, size),
+        { name: 'ManageSieveFailure' },
+        `${name} / ${size}`,
+      );
   assert.equal(
     authenticateCommand('PLAIN', Buffer.from('\0u\0p')).toString(),
     'AUTHENTICATE "PLAIN" "AHUAcA=="\r\n',

@@ -25,6 +25,8 @@ export interface CollectionStore {
   getItem(collectionId: string, id: string): CalendarItem | null;
   saveItem(collectionId: string, item: CalendarItem): void;
   deleteItem(collectionId: string, id: string): void;
+  /** Runs the writes of `work` as one: many small writes cost one commit. */
+  batch(work: () => void): void;
   /** Changes after any write; null for the in-memory twin. */
   revision(): string | null;
   close(): void;
@@ -163,6 +165,10 @@ class SqlCipherCollectionStore implements CollectionStore {
     );
   }
 
+  batch(work: () => void): void {
+    this.#db.transaction(work);
+  }
+
   revision(): string {
     const row = this.#db.get<{ n: number }>('SELECT total_changes() AS n');
     return `${this.#opened}:${row?.n ?? 0}`;
@@ -217,6 +223,9 @@ export class MemoryCollectionStore implements CollectionStore {
   }
   deleteItem(collectionId: string, id: string): void {
     this.#items.get(collectionId)?.delete(id);
+  }
+  batch(work: () => void): void {
+    work();
   }
   revision(): null {
     return null;

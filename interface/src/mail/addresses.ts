@@ -1,6 +1,7 @@
 // Address lists as they appear in headers, and the warnings the reading pane
 // raises about senders (misleading names, diverted replies, look-alike domains).
 
+import { addressEntries } from '@voldrane/contract/address-list';
 import { decodeHeaderWords, headerValues } from './mime.ts';
 
 export interface MailboxAddress {
@@ -10,54 +11,8 @@ export interface MailboxAddress {
 
 /** Scans a header value: comments dropped, quoted strings kept, groups opened by ":" flattened. */
 export function scanAddressList(value: string): MailboxAddress[] {
-  const entries: string[] = [];
-  let current = '';
-  let angle = 0;
-  let quoted = false;
-  for (let i = 0; i < value.length; i++) {
-    const c = value[i]!;
-    if (quoted) {
-      current += c;
-      if (c === '\\' && i + 1 < value.length) current += value[++i];
-      else if (c === '"') quoted = false;
-      continue;
-    }
-    if (c === '(') {
-      let depth = 1;
-      i++;
-      for (; i < value.length && depth > 0; i++) {
-        const d = value[i];
-        if (d === '\\') i++;
-        else if (d === '(') depth++;
-        else if (d === ')') depth--;
-      }
-      i--;
-      current += ' ';
-      continue;
-    }
-    if (c === '"') {
-      quoted = true;
-      current += c;
-      continue;
-    }
-    if (c === '<') angle++;
-    if (c === '>' && angle > 0) angle--;
-    if (angle === 0 && (c === ',' || c === ';')) {
-      entries.push(current);
-      current = '';
-      continue;
-    }
-    if (angle === 0 && c === ':') {
-      current = ''; // a group name
-      continue;
-    }
-    current += c;
-  }
-  entries.push(current);
   const out: MailboxAddress[] = [];
-  for (const raw of entries) {
-    const entry = raw.trim();
-    if (!entry) continue;
+  for (const entry of addressEntries(value)) {
     const m = /^(.*?)<([^<>]*)>\s*$/s.exec(entry);
     if (m) {
       const address = m[2]!.trim();

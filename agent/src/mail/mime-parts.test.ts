@@ -1,0 +1,77 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { costGrowth, makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
+import { MessageTransport, openMessage } from '../messages/message-transport.ts';
+import { openSyncedAccount } from '../testing.ts';
+import { MAX_PARTS, parseMessage } from './mime.ts';
+
+/** A message of `count` tiny attachments after its text, as a mass mailer might send it. */
+function manyParts(count: number): string {
+  const part = '--b\r\nContent-Type: application/octet-stream\r\n\r\nx\r\n';
+  return (
+    'Content-Type: multipart/mixed; boundary=b\r\n\r\n' +
+    '--b\r\nContent-Type: text/plain\r\n\r\nBonjour\r\n' +
+    part.repeat(count) +
+    '--b--\r\n'
+  );
+}
+
+test('a message of a hundred thousand parts: the first ones are read, the rest counted', () => {
+  const cases: [count: number, attachments: number, notRead: number | undefined][] = [
+    [3, 3, undefined],
+    [MAX_PARTS - 1, MAX_PARTS - 1, undefined],
+    [MAX_PARTS, MAX_PARTS - 1, 1],
+    [100_000, MAX_PARTS - 1, 100_000 - (MAX_PARTS - 1)],
+  ];
+  for (const [count, attachments, notRead] of cases) {
+    const parsed = parseMessage(manyParts(count));
+    assert.equal(parsed.text, 'Bonjour', String(count));
+    assert.equal(parsed.attachments.length, attachments, String(count));
+    assert.equal(parsed.partsNotRead, notRead, String(count));
+  }
+});
+
+test('reading a message costs in proportion to its parts: 10k against 80k', () => {
+  const growth = costGrowth(parseMessage, manyParts, 10_000, 8);
+  assert.ok(growth < 4, `×${growth.toFixed(1)}`);
+});
+
+test('a 5 MB message of 100,000 parts received and opened: the page gets the first parts and the count of the rest', async () => {
+  const source = Buffer.from(
+    'From: a@example.test\r\nTo: martin@example.org\r\nSubject: Envoi groupé\r\n' +
+      'Message-ID: <parts@example.test>\r\nDate: Mon, 05 Jan 2026 10:00:00 +0000\r\n' +
+      'MIME-Version: 1.0\r\n' +
+      manyParts(100_000),
+  );
+  const ca = makeTestCA();
+  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-parts-home-');
+  writeMaildir(home.path, 'martin', '', 1, () => ({ source }));
+  const dovecot = await startDovecot({
+    certFile,
+    keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+  const manager = await openSyncedAccount({
+    accountId: 'parties',
+    fromAddress: 'martin@example.org',
+    username: 'martin',
+    password: 'pw',
+    imapsPort: dovecot.imapsPort,
+    anchor: ca.cert,
+  });
+  try {
+    const transport = new MessageTransport(manager.session('parties'));
+    const row = transport.listMessages('INBOX')[0]!;
+    const opened = await openMessage(transport, row.id as string);
+    assert.equal(opened.text, 'Bonjour');
+    assert.equal((opened.attachments as unknown[]).length, MAX_PARTS - 1);
+    assert.equal(opened.partsNotRead, 100_000 - (MAX_PARTS - 1));
+  } finally {
+    await manager.closeAll();
+    await dovecot.stop();
+    home.remove();
+    ca.remove();
+  }
+});
