@@ -146,6 +146,8 @@ async function withReadingMailbox(page: Page, locale: string, stored: { settings
           mimeType: a.mimeType,
           size: a.data.length,
         })),
+      // A message of more parts than the reader takes: the rest are counted.
+      partsNotRead: 98001,
       seen: true,
       messageId: '<docs-1@clinique.example>',
     },
@@ -315,6 +317,10 @@ test('attachments preview as pages, documents, tables, text and pictures; risky 
 
   const attachment = (id: string) =>
     `${pane} li[data-role="attachment"][data-attachment-id="${id}"]`;
+  assert.equal(
+    await page.locator(`${pane} [data-role="parts-not-read"]`).textContent(),
+    'Parts of the message not read (too many): 98,001',
+  );
   // The disguised program offers no preview and asks before saving.
   assert.equal(
     await page.locator(`${attachment('6')} [data-action="attachment.preview"]`).count(),

@@ -147,8 +147,12 @@ export function attachmentsPanel(s: ReadingState, c: ReadingViewContext): string
   const pictures = s.inlineImages.length
     ? `<div data-role="inline-images">${s.inlineImages.map((i) => `<img${attr('src', i.src)} alt="" data-attachment-id="${escapeHtml(i.attachmentId)}">`).join('')}</div>`
     : '';
+  const notRead = s.message.partsNotRead
+    ? `<p role="note" data-role="parts-not-read">${escapeHtml(t('readingPane.attachments.partsNotRead', { count: s.message.partsNotRead.toLocaleString(c.locale) }))}</p>`
+    : '';
   return (
     `<ul data-role="attachment-list">${items.join('')}</ul>` +
+    notRead +
     all +
     removeAll +
     removal +

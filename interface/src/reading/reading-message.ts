@@ -35,6 +35,8 @@ export interface ReadingMessage {
   /** The body was never fetched and could not be now (offline): there is nothing to show yet. */
   bodyMissing?: boolean;
   attachments: ReadingAttachment[];
+  /** Parts past the reader's limit, counted and not listed (a message of thousands of parts). */
+  partsNotRead?: number;
   seen: boolean;
   flagged: boolean;
   messageId: string | null;
@@ -190,6 +192,9 @@ export function readMessage(answer: unknown): ReadingMessage {
     // A message without body still has a text ("" at least); neither means none was had.
     ...(m.text == null && m.html == null ? { bodyMissing: true } : {}),
     attachments: attachments(m.attachments),
+    ...(typeof m.partsNotRead === 'number' && m.partsNotRead > 0
+      ? { partsNotRead: m.partsNotRead }
+      : {}),
     seen: m.seen === true,
     flagged: m.flagged === true,
     messageId: textOrNull(m.messageId),

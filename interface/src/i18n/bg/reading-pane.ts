@@ -181,6 +181,8 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Блокиран подател: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Блокиран домейн: {domain}',
   'readingPane.attachments.unnamed': '(без име)',
+  'readingPane.attachments.partsNotRead':
+    'Части на съобщението, които не са прочетени (твърде много): {count}',
   'readingPane.attachments.preview': 'Преглед',
   'readingPane.attachments.openMessage': 'Отваряне на съобщението',
   'readingPane.attachments.download': 'Запазване',

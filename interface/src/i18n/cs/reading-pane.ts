@@ -180,6 +180,8 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Blokovaný odesílatel: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Blokovaná doména: {domain}',
   'readingPane.attachments.unnamed': '(bez názvu)',
+  'readingPane.attachments.partsNotRead':
+    'Části zprávy, které nebyly načteny (příliš mnoho): {count}',
   'readingPane.attachments.preview': 'Náhled',
   'readingPane.attachments.openMessage': 'Otevřít zprávu',
   'readingPane.attachments.download': 'Uložit',

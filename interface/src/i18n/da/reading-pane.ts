@@ -176,6 +176,8 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Blokeret afsender: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Blokeret domæne: {domain}',
   'readingPane.attachments.unnamed': '(uden navn)',
+  'readingPane.attachments.partsNotRead':
+    'Dele af meddelelsen, der ikke er læst (for mange): {count}',
   'readingPane.attachments.preview': 'Eksempel',
   'readingPane.attachments.openMessage': 'Åbn meddelelsen',
   'readingPane.attachments.download': 'Gem',

@@ -178,6 +178,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Blockierter Absender: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Blockierte Domain: {domain}',
   'readingPane.attachments.unnamed': '(ohne Namen)',
+  'readingPane.attachments.partsNotRead': 'Nicht gelesene Teile der Nachricht (zu viele): {count}',
   'readingPane.attachments.preview': 'Vorschau',
   'readingPane.attachments.openMessage': 'Nachricht öffnen',
   'readingPane.attachments.download': 'Speichern',

@@ -180,6 +180,8 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Αποκλεισμένος αποστολέας: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Αποκλεισμένος τομέας: {domain}',
   'readingPane.attachments.unnamed': '(χωρίς όνομα)',
+  'readingPane.attachments.partsNotRead':
+    'Τμήματα του μηνύματος που δεν διαβάστηκαν (πάρα πολλά): {count}',
   'readingPane.attachments.preview': 'Προεπισκόπηση',
   'readingPane.attachments.openMessage': 'Άνοιγμα του μηνύματος',
   'readingPane.attachments.download': 'Αποθήκευση',

@@ -173,6 +173,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Blocked sender: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Blocked domain: {domain}',
   'readingPane.attachments.unnamed': '(no name)',
+  'readingPane.attachments.partsNotRead': 'Parts of the message not read (too many): {count}',
   'readingPane.attachments.preview': 'Preview',
   'readingPane.attachments.openMessage': 'Open message',
   'readingPane.attachments.download': 'Save',

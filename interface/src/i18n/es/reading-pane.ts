@@ -176,6 +176,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Remitente bloqueado: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Dominio bloqueado: {domain}',
   'readingPane.attachments.unnamed': '(sin nombre)',
+  'readingPane.attachments.partsNotRead': 'Partes del mensaje no leídas (demasiadas): {count}',
   'readingPane.attachments.preview': 'Vista previa',
   'readingPane.attachments.openMessage': 'Abrir el mensaje',
   'readingPane.attachments.download': 'Guardar',

@@ -176,6 +176,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Blokeeritud saatja: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Blokeeritud domeen: {domain}',
   'readingPane.attachments.unnamed': '(nimeta)',
+  'readingPane.attachments.partsNotRead': 'Sõnumi lugemata osad (liiga palju): {count}',
   'readingPane.attachments.preview': 'Eelvaade',
   'readingPane.attachments.openMessage': 'Ava kiri',
   'readingPane.attachments.download': 'Salvesta',

@@ -176,6 +176,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Estetty lähettäjä: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Estetty verkkotunnus: {domain}',
   'readingPane.attachments.unnamed': '(nimetön)',
+  'readingPane.attachments.partsNotRead': 'Viestin lukemattomat osat (liian monta): {count}',
   'readingPane.attachments.preview': 'Esikatselu',
   'readingPane.attachments.openMessage': 'Avaa viesti',
   'readingPane.attachments.download': 'Tallenna',

@@ -179,6 +179,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Expéditeur bloqué : {address}',
   'readingPane.blockSender.ruleNameDomain': 'Domaine bloqué : {domain}',
   'readingPane.attachments.unnamed': '(sans nom)',
+  'readingPane.attachments.partsNotRead': 'Parties du message non lues (trop nombreuses) : {count}',
   'readingPane.attachments.preview': 'Aperçu',
   'readingPane.attachments.openMessage': 'Ouvrir le message',
   'readingPane.attachments.download': 'Enregistrer',

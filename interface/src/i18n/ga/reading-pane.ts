@@ -189,6 +189,8 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Seoltóir faoi bhac: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Fearann faoi bhac: {domain}',
   'readingPane.attachments.unnamed': '(gan ainm)',
+  'readingPane.attachments.partsNotRead':
+    'Codanna den teachtaireacht nár léadh (an iomarca): {count}',
   'readingPane.attachments.preview': 'Réamhamharc',
   'readingPane.attachments.openMessage': 'Oscail an teachtaireacht',
   'readingPane.attachments.download': 'Sábháil',

@@ -181,6 +181,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Blokirani pošiljatelj: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Blokirana domena: {domain}',
   'readingPane.attachments.unnamed': '(bez naziva)',
+  'readingPane.attachments.partsNotRead': 'Nepročitani dijelovi poruke (previše ih je): {count}',
   'readingPane.attachments.preview': 'Pregled',
   'readingPane.attachments.openMessage': 'Otvori poruku',
   'readingPane.attachments.download': 'Spremi',

@@ -175,6 +175,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Letiltott feladó: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Letiltott tartomány: {domain}',
   'readingPane.attachments.unnamed': '(név nélkül)',
+  'readingPane.attachments.partsNotRead': 'Az üzenet be nem olvasott részei (túl sok): {count}',
   'readingPane.attachments.preview': 'Előnézet',
   'readingPane.attachments.openMessage': 'Az üzenet megnyitása',
   'readingPane.attachments.download': 'Mentés',

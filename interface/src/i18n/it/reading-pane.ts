@@ -180,6 +180,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Mittente bloccato: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Dominio bloccato: {domain}',
   'readingPane.attachments.unnamed': '(senza nome)',
+  'readingPane.attachments.partsNotRead': 'Parti del messaggio non lette (troppe): {count}',
   'readingPane.attachments.preview': 'Anteprima',
   'readingPane.attachments.openMessage': 'Apri il messaggio',
   'readingPane.attachments.download': 'Salva',

@@ -178,6 +178,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Užblokuotas siuntėjas: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Užblokuotas domenas: {domain}',
   'readingPane.attachments.unnamed': '(be pavadinimo)',
+  'readingPane.attachments.partsNotRead': 'Neperskaitytos laiško dalys (per daug): {count}',
   'readingPane.attachments.preview': 'Peržiūra',
   'readingPane.attachments.openMessage': 'Atverti laišką',
   'readingPane.attachments.download': 'Įrašyti',

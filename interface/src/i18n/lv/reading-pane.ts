@@ -178,6 +178,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Bloķēts sūtītājs: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Bloķēts domēns: {domain}',
   'readingPane.attachments.unnamed': '(bez nosaukuma)',
+  'readingPane.attachments.partsNotRead': 'Nenolasītās ziņojuma daļas (pārāk daudz): {count}',
   'readingPane.attachments.preview': 'Priekšskatījums',
   'readingPane.attachments.openMessage': 'Atvērt vēstuli',
   'readingPane.attachments.download': 'Saglabāt',

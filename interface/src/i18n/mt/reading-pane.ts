@@ -189,6 +189,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Mittent imblukkat: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Dominju mblukkat: {domain}',
   'readingPane.attachments.unnamed': '(mingħajr isem)',
+  'readingPane.attachments.partsNotRead': 'Partijiet tal-messaġġ mhux moqrija (wisq): {count}',
   'readingPane.attachments.preview': 'Dehra minn qabel',
   'readingPane.attachments.openMessage': 'Iftaħ il-messaġġ',
   'readingPane.attachments.download': 'Issejvja',

@@ -177,6 +177,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Geblokkeerde afzender: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Geblokkeerd domein: {domain}',
   'readingPane.attachments.unnamed': '(zonder naam)',
+  'readingPane.attachments.partsNotRead': 'Niet gelezen delen van het bericht (te veel): {count}',
   'readingPane.attachments.preview': 'Voorbeeld',
   'readingPane.attachments.openMessage': 'Bericht openen',
   'readingPane.attachments.download': 'Opslaan',

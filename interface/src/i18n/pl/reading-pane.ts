@@ -186,6 +186,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Zablokowany nadawca: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Zablokowana domena: {domain}',
   'readingPane.attachments.unnamed': '(bez nazwy)',
+  'readingPane.attachments.partsNotRead': 'Nieodczytane części wiadomości (zbyt wiele): {count}',
   'readingPane.attachments.preview': 'Podgląd',
   'readingPane.attachments.openMessage': 'Otwórz wiadomość',
   'readingPane.attachments.download': 'Zapisz',

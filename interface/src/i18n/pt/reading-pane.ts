@@ -179,6 +179,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Remetente bloqueado: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Domínio bloqueado: {domain}',
   'readingPane.attachments.unnamed': '(sem nome)',
+  'readingPane.attachments.partsNotRead': 'Partes da mensagem não lidas (demasiadas): {count}',
   'readingPane.attachments.preview': 'Pré-visualização',
   'readingPane.attachments.openMessage': 'Abrir a mensagem',
   'readingPane.attachments.download': 'Guardar',

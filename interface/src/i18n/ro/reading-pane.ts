@@ -182,6 +182,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Expeditor blocat: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Domeniu blocat: {domain}',
   'readingPane.attachments.unnamed': '(fără nume)',
+  'readingPane.attachments.partsNotRead': 'Părți ale mesajului necitite (prea multe): {count}',
   'readingPane.attachments.preview': 'Previzualizare',
   'readingPane.attachments.openMessage': 'Deschide mesajul',
   'readingPane.attachments.download': 'Salvează',

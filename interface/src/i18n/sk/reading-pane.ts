@@ -180,6 +180,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Blokovaný odosielateľ: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Blokovaná doména: {domain}',
   'readingPane.attachments.unnamed': '(bez názvu)',
+  'readingPane.attachments.partsNotRead': 'Neprečítané časti správy (príliš veľa): {count}',
   'readingPane.attachments.preview': 'Náhľad',
   'readingPane.attachments.openMessage': 'Otvoriť správu',
   'readingPane.attachments.download': 'Uložiť',

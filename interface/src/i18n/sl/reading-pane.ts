@@ -182,6 +182,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Blokiran pošiljatelj: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Blokirana domena: {domain}',
   'readingPane.attachments.unnamed': '(brez imena)',
+  'readingPane.attachments.partsNotRead': 'Neprebrani deli sporočila (preveč jih je): {count}',
   'readingPane.attachments.preview': 'Predogled',
   'readingPane.attachments.openMessage': 'Odpri sporočilo',
   'readingPane.attachments.download': 'Shrani',

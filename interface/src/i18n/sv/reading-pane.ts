@@ -176,6 +176,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Blockerad avsändare: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Blockerad domän: {domain}',
   'readingPane.attachments.unnamed': '(utan namn)',
+  'readingPane.attachments.partsNotRead': 'Olästa delar av meddelandet (för många): {count}',
   'readingPane.attachments.preview': 'Förhandsvisning',
   'readingPane.attachments.openMessage': 'Öppna meddelandet',
   'readingPane.attachments.download': 'Spara',

@@ -182,6 +182,7 @@ export const readingPane = {
   'readingPane.blockSender.ruleName': 'Заблокований відправник: {address}',
   'readingPane.blockSender.ruleNameDomain': 'Заблокований домен: {domain}',
   'readingPane.attachments.unnamed': '(без назви)',
+  'readingPane.attachments.partsNotRead': 'Непрочитані частини повідомлення (забагато): {count}',
   'readingPane.attachments.preview': 'Попередній перегляд',
   'readingPane.attachments.openMessage': 'Відкрити повідомлення',
   'readingPane.attachments.download': 'Зберегти',
