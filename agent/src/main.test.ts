@@ -11,7 +11,13 @@ import {
   writeFileSync,
 } from 'node:fs';
 import { join } from 'node:path';
-import { startKeyring, startSessionBus, tempDir } from '@voldrane/testkit';
+import {
+  standInKeyring,
+  startKeyring,
+  startSessionBus,
+  tempDir,
+  type StandInKeyringMode,
+} from '@voldrane/testkit';
 import { startAgent } from './testing.ts';
 
 const newKey = () => randomBytes(32).toString('hex');
@@ -136,7 +142,7 @@ test('without a usable key line the agent says why and takes the key itself', as
         if (c.storesBefore) {
           // Nothing can be kept: the agent runs on memory and the window is told.
           await agent.logLine(
-            /magasin de clés natif indisponible, poursuite sans persistance \(magasins en mémoire\)/,
+            /aucune nouvelle clé n'est faite, poursuite sans persistance \(magasins en mémoire\)/,
           );
           await agent.logLine(/clé maîtresse aucune \(magasins en mémoire\)/);
           assert.deepEqual(await agent.reply(1), { id: 1, result: { ref: 'secret-1' } });
@@ -315,9 +321,7 @@ test('without a Secret Service the key waits in a file of the user, the window i
     first.request(1, 'saveAccountRecord', { record });
     assert.deepEqual(await first.reply(1), { id: 1 });
     first.request(2, 'keyStoreStatus');
-    const status = (await first.reply(2)).result as { kind: string; cause: string };
-    assert.equal(status.kind, 'fichier');
-    assert.match(status.cause, /secret-tool/);
+    assert.deepEqual((await first.reply(2)).result, { kind: 'fichier', keyring: 'injoignable' });
     assert.match(
       await first.logLine(/trousseau du système/),
       /trousseau du système \(Secret Service\) indisponible : clé maîtresse gardée dans un fichier réservé à l'utilisateur/,
@@ -393,9 +397,7 @@ test('a keyring that answers but will not keep the key: the agent keeps it in th
     first.request(1, 'saveAccountRecord', { record });
     assert.deepEqual(await first.reply(1), { id: 1 });
     first.request(2, 'keyStoreStatus');
-    const status = (await first.reply(2)).result as { kind: string; cause: string };
-    assert.equal(status.kind, 'fichier');
-    assert.match(status.cause, /locked collection/);
+    assert.deepEqual((await first.reply(2)).result, { kind: 'fichier', keyring: 'verrouille' });
     first.endInput();
     assert.equal((await first.exited()).code, 0);
 
@@ -412,5 +414,108 @@ test('a keyring that answers but will not keep the key: the agent keeps it in th
     bin.remove();
     dir.remove();
     await keyring.stop();
+  }
+});
+
+/** Runs one call on a started agent: its result, or its error text thrown. */
+async function call(
+  agent: ReturnType<typeof startAgent>,
+  id: number,
+  method: string,
+  params?: Record<string, unknown>,
+): Promise<unknown> {
+  agent.request(id, method, params);
+  const reply = await agent.reply(id);
+  if (reply.error) throw new Error((reply.error as { message: string }).message);
+  return reply.result;
+}
+
+const DRAFT = { id: 'd1', updatedAt: '2026-01-05T10:00:00Z', fields: { subject: 'Compte rendu' } };
+const draftIds = async (agent: ReturnType<typeof startAgent>, id: number) =>
+  ((await call(agent, id, 'draftList')) as { id: string }[]).map((d) => d.id);
+
+test('whatever the keyring answers from one start to the next, the draft saved at the first is there at the last', async (t) => {
+  const cases: { name: string; middle: StandInKeyringMode }[] = [
+    { name: 'keeps, then finds nothing and refuses to store, then keeps', middle: 'oublie' },
+    {
+      name: 'keeps, then the item is gone once while stores are accepted',
+      middle: 'cache-une-fois',
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const keyring = standInKeyring('garde');
+      const dir = tempDir();
+      const env = { ...NO_KEYRING, ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dir.path };
+      try {
+        const first = startAgent(env);
+        await call(first, 1, 'draftSave', { draft: DRAFT });
+        first.endInput();
+        assert.equal((await first.exited()).code, 0);
+        const original = keyring.held();
+        assert.ok(original);
+
+        keyring.set(c.middle);
+        const second = startAgent(env);
+        // The stores stay shut, the window is told the keyring must be unlocked.
+        assert.deepEqual(await call(second, 2, 'keyStoreStatus'), {
+          kind: 'memoire',
+          keyring: 'verrouille',
+        });
+        assert.deepEqual(await draftIds(second, 3), []);
+        // The keyring answers again: the window's new try opens the stores.
+        keyring.set('garde');
+        assert.deepEqual(await call(second, 4, 'keyStoreRetry'), { notice: null, reopened: true });
+        assert.deepEqual(await draftIds(second, 5), ['d1']);
+        second.endInput();
+        assert.equal((await second.exited()).code, 0);
+
+        const third = startAgent(env);
+        assert.deepEqual(await draftIds(third, 6), ['d1']);
+        assert.equal(await call(third, 7, 'keyStoreStatus'), null);
+        third.endInput();
+        assert.equal((await third.exited()).code, 0);
+        assert.equal(keyring.held(), original);
+        assert.equal(existsSync(join(dir.path, 'agent.masterkey')), false);
+      } finally {
+        keyring.remove();
+        dir.remove();
+      }
+    });
+  }
+});
+
+test('with the key in the user file, a keyring that never answers does not hold the start', async () => {
+  const keyring = standInKeyring('oublie');
+  const dir = tempDir();
+  const keyFile = join(dir.path, 'agent.masterkey');
+  const env = { ...NO_KEYRING, ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dir.path };
+  try {
+    const first = startAgent(env);
+    await call(first, 1, 'draftSave', { draft: DRAFT });
+    first.endInput();
+    await first.exited();
+    const key = readFileSync(keyFile, 'utf8');
+
+    keyring.set('bloque');
+    const second = startAgent(env);
+    // Served while the keyring's tool still hangs: the start did not wait for it.
+    assert.deepEqual(await draftIds(second, 2), ['d1']);
+    assert.match(await second.logLine(/démarrage/), /clé maîtresse dérivée par l'agent/);
+    second.request(3, 'keyStoreStatus');
+    keyring.set('garde');
+    // The keyring answers at last: the key moves into it and the file goes.
+    let status = (await second.reply(3)).result;
+    // Unless, on a loaded machine, the tool was given up first: the window's new try.
+    if (status !== null)
+      status = ((await call(second, 4, 'keyStoreRetry')) as { notice: unknown }).notice;
+    assert.equal(status, null);
+    assert.equal(keyring.held(), key);
+    assert.equal(existsSync(keyFile), false);
+    second.endInput();
+    await second.exited();
+  } finally {
+    keyring.remove();
+    dir.remove();
   }
 });

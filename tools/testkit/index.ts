@@ -16,6 +16,11 @@ export {
   type VirtualDisplay,
 } from './session.ts';
 export { tempDir } from './temp.ts';
+export {
+  standInKeyring,
+  type StandInKeyring,
+  type StandInKeyringMode,
+} from './stand-in-keyring.ts';
 export { startWebKitSession, type BrowserSession, type WebKitProgram } from './webdriver.ts';
 export { makeTestCA, type IssuedCertificate, type TestCA } from './tls.ts';
 export {

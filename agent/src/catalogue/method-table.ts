@@ -149,6 +149,7 @@ export const METHOD_GROUPS = {
     'betaDiagnosticsStatus',
     'clientFailure',
     'keyStoreStatus',
+    'keyStoreRetry',
   ],
   /** Settings and updates. */
   settingsUpdates: [

@@ -16,8 +16,12 @@ export const BETA_DIAGNOSTICS_EVERY_MS = 60_000;
 export const diagnosticsMethods: MethodModule = (context, define) => {
   // How the store key is kept, for the window's lasting notice: null when the
   // system's key store holds it (or the shell gave it); otherwise where it is
-  // and why.
-  define('keyStoreStatus', () => context.options.keyStore ?? null);
+  // and what the keyring did, as a kind the window words.
+  define('keyStoreStatus', () => context.options.keyStore?.current() ?? null);
+  define(
+    'keyStoreRetry',
+    () => context.options.keyStore?.retry() ?? { notice: null, reopened: false },
+  );
 
   const startedAt = new Date().toISOString();
   const client = diagnosticsClient(

@@ -22,8 +22,20 @@ export class MasterKeyInvalidError extends Error {
   override name = 'MasterKeyInvalidError';
 }
 
+/**
+ * What went wrong with the key-store tool: it could not be run, it did not
+ * answer in time (a keyring waiting on an unlock prompt, a daemon that hangs),
+ * or it answered with a failure of its own.
+ */
+export type KeyToolFault = 'introuvable' | 'delai' | 'echec';
+
 export class MasterKeyToolError extends Error {
   override name = 'MasterKeyToolError';
+  readonly fault: KeyToolFault;
+  constructor(message: string, fault: KeyToolFault = 'echec') {
+    super(message);
+    this.fault = fault;
+  }
 }
 
 /** The account name as the key stores accept it. */
@@ -63,6 +75,7 @@ function runTool(
       reject(
         new MasterKeyToolError(
           `${command} ${args[0] ?? ''} ne répond pas après ${Math.ceil(limitMs / 1000)} s`,
+          'delai',
         ),
       );
     }, limitMs);
@@ -72,7 +85,12 @@ function runTool(
     child.stderr.setEncoding('utf8').on('data', (d: string) => (stderr += d));
     child.on('error', (error) => {
       clearTimeout(timer);
-      reject(new MasterKeyToolError(`${command} introuvable ou inutilisable : ${error.message}`));
+      reject(
+        new MasterKeyToolError(
+          `${command} introuvable ou inutilisable : ${error.message}`,
+          'introuvable',
+        ),
+      );
     });
     child.on('close', (code) => {
       clearTimeout(timer);
