@@ -213,17 +213,43 @@ test('stores that do not open under the key stop the agent with a French line in
   }
 });
 
+/** Runs one call on a started agent: its result, or its error text thrown. */
+async function call(
+  agent: ReturnType<typeof startAgent>,
+  id: number,
+  method: string,
+  params?: Record<string, unknown>,
+): Promise<unknown> {
+  agent.request(id, method, params);
+  const reply = await agent.reply(id);
+  if (reply.error) throw new Error((reply.error as { message: string }).message);
+  return reply.result;
+}
+
+const DRAFT = { id: 'd1', updatedAt: '2026-01-05T10:00:00Z', fields: { subject: 'Compte rendu' } };
+const draftIds = async (agent: ReturnType<typeof startAgent>, id: number) =>
+  ((await call(agent, id, 'draftList')) as { id: string }[]).map((d) => d.id);
+
+/** Inverts one byte of a file. */
+function invertByte(path: string, at: number): void {
+  const bytes = readFileSync(path);
+  bytes[at] = bytes[at]! ^ 0xff;
+  writeFileSync(path, bytes);
+}
+
 test(
-  'an emptied or overwritten store stops the agent with the same line and stays on disk',
-  { timeout: 120_000 },
+  'a store that cannot be read is set aside and the agent starts with the rest; damaged secrets stop it, naming their file',
+  { timeout: 180_000 },
   async (t) => {
     const cases: { file: string; damage: (path: string) => void }[] = [
       { file: 'drafts.sqlite', damage: (path) => truncateSync(path, 0) },
-      { file: 'settings.sqlite', damage: (path) => truncateSync(path, 0) },
+      { file: 'settings.sqlite', damage: (path) => invertByte(path, 4096 + 100) },
+      { file: 'feeds.sqlite', damage: (path) => truncateSync(path, statSync(path).size / 2) },
       {
         file: 'accounts.sqlite',
         damage: (path) => writeFileSync(path, 'pas une base'.repeat(400)),
       },
+      { file: 'secrets.sqlite', damage: (path) => invertByte(path, 100) },
     ];
     for (const c of cases) {
       await t.test(c.file, async () => {
@@ -237,29 +263,35 @@ test(
           };
           const first = startAgent(env);
           first.write(`${key}\n`);
-          first.request(1, 'draftSave', {
-            draft: {
-              id: 'd1',
-              updatedAt: '2026-01-05T10:00:00Z',
-              fields: { subject: 'Compte rendu' },
-            },
-          });
-          assert.deepEqual(await first.reply(1), { id: 1 });
+          await call(first, 1, 'setSecret', { value: 'mot de passe' });
+          await call(first, 2, 'draftSave', { draft: DRAFT });
           first.endInput();
           await first.exited();
           const path = join(dir.path, c.file);
           c.damage(path);
-          const size = statSync(path).size;
+          const damaged = readFileSync(path);
 
           const second = startAgent(env);
-          second.write(`${key}\n{"id":2,"method":"draftList"}\n`);
-          assert.equal((await second.exited()).code, 1);
-          assert.match(
-            second.stderr(),
-            /magasins chiffrés illisibles \(clé erronée ou fichier endommagé\), arrêt de l'agent : /,
-          );
-          assert.deepEqual(second.messages(), []);
-          assert.equal(statSync(path).size, size);
+          second.write(`${key}\n`);
+          if (c.file === 'secrets.sqlite') {
+            // The passwords depend on it: the start stops, the file named and left as it is.
+            assert.equal((await second.exited()).code, 1);
+            assert.match(second.stderr(), /magasin des secrets endommagé : « .*secrets\.sqlite »/);
+            assert.deepEqual(readFileSync(path), damaged);
+            return;
+          }
+          const aside = (await call(second, 3, 'storesSetAside')) as {
+            file: string;
+            aside: string;
+          }[];
+          assert.equal(aside.length, 1);
+          assert.equal(aside[0]!.file, c.file);
+          assert.match(aside[0]!.aside, new RegExp(`^${dir.path}/${c.file}\\.endommage-`));
+          // The damaged copy is kept whole; the rest of the data is there.
+          assert.deepEqual(readFileSync(aside[0]!.aside), damaged);
+          assert.deepEqual(await draftIds(second, 4), c.file === 'drafts.sqlite' ? [] : ['d1']);
+          second.endInput();
+          assert.equal((await second.exited()).code, 0);
         } finally {
           dir.remove();
         }
@@ -416,23 +448,6 @@ test('a keyring that answers but will not keep the key: the agent keeps it in th
     await keyring.stop();
   }
 });
-
-/** Runs one call on a started agent: its result, or its error text thrown. */
-async function call(
-  agent: ReturnType<typeof startAgent>,
-  id: number,
-  method: string,
-  params?: Record<string, unknown>,
-): Promise<unknown> {
-  agent.request(id, method, params);
-  const reply = await agent.reply(id);
-  if (reply.error) throw new Error((reply.error as { message: string }).message);
-  return reply.result;
-}
-
-const DRAFT = { id: 'd1', updatedAt: '2026-01-05T10:00:00Z', fields: { subject: 'Compte rendu' } };
-const draftIds = async (agent: ReturnType<typeof startAgent>, id: number) =>
-  ((await call(agent, id, 'draftList')) as { id: string }[]).map((d) => d.id);
 
 test('whatever the keyring answers from one start to the next, the draft saved at the first is there at the last', async (t) => {
   const cases: { name: string; middle: StandInKeyringMode }[] = [

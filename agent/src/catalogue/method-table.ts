@@ -150,6 +150,7 @@ export const METHOD_GROUPS = {
     'clientFailure',
     'keyStoreStatus',
     'keyStoreRetry',
+    'storesSetAside',
   ],
   /** Settings and updates. */
   settingsUpdates: [

@@ -18,6 +18,9 @@ export const diagnosticsMethods: MethodModule = (context, define) => {
   // system's key store holds it (or the shell gave it); otherwise where it is
   // and what the keyring did, as a kind the window words.
   define('keyStoreStatus', () => context.options.keyStore?.current() ?? null);
+  // The stores found unreadable at the start: set aside, started empty; the
+  // window names the data lost and where the damaged copy is.
+  define('storesSetAside', () => context.stores.setAside);
   define(
     'keyStoreRetry',
     () => context.options.keyStore?.retry() ?? { notice: null, reopened: false },

@@ -1,7 +1,6 @@
-import { readdirSync, statSync } from 'node:fs';
 import { mkdir, open, readFile, rename, unlink } from 'node:fs/promises';
 import { join } from 'node:path';
-import { opensUnder } from '../stores/database.ts';
+import { keyOpensStores, storeFiles } from '../stores/store-damage.ts';
 import {
   MASTER_KEY_ACCOUNT,
   MASTER_KEY_SERVICE,
@@ -87,29 +86,6 @@ async function writeUserFile(dataDir: string, file: string, base64: string): Pro
     await handle.close();
   }
   await rename(temporary, file);
-}
-
-/** The encrypted stores already made in the data folder (copies set aside for damage excluded). */
-export function storeFiles(dataDir: string): string[] {
-  try {
-    return readdirSync(dataDir)
-      .filter((name) => name.endsWith('.sqlite'))
-      .map((name) => join(dataDir, name))
-      .filter((path) => {
-        try {
-          return statSync(path).size > 0;
-        } catch {
-          return false;
-        }
-      });
-  } catch {
-    return [];
-  }
-}
-
-/** Whether the key opens the stores there: one that opens is enough, the others may be damaged. */
-export function keyOpensStores(stores: string[], key: string): boolean {
-  return stores.length === 0 || stores.some((path) => opensUnder(path, key));
 }
 
 interface Keyring {

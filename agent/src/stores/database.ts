@@ -75,17 +75,22 @@ export function openEncrypted(path: string, key: string, cipher = 'sqlcipher'): 
 
 /**
  * Whether the file opens under the key, as a raw key or as the passphrase of
- * an earlier build; nothing is written to it.
+ * an earlier build, and with `whole`, whether every page of it reads back
+ * intact; nothing is written to it.
  */
-export function opensUnder(path: string, key: string): boolean {
+export function opensUnder(path: string, key: string, whole = false): boolean {
   for (const raw of HEX_KEY.test(key) ? [true, false] : [false]) {
     let db: Db | undefined;
     try {
       db = new Database(path);
       applyKey(db, key, raw);
-      if (readable(db)) return true;
+      if (!readable(db)) continue;
+      if (!whole) return true;
+      const verdict = db.pragma('quick_check', { simple: true });
+      return verdict === 'ok';
     } catch {
-      // not under this form of the key
+      // not under this form of the key, or a damaged page
+      if (whole && db && readable(db)) return false;
     } finally {
       db?.close();
     }
