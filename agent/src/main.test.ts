@@ -5,6 +5,8 @@ import { spawnSync } from 'node:child_process';
 import {
   chmodSync,
   existsSync,
+  mkdirSync,
+  readdirSync,
   readFileSync,
   statSync,
   truncateSync,
@@ -532,5 +534,61 @@ test('with the key in the user file, a keyring that never answers does not hold 
   } finally {
     keyring.remove();
     dir.remove();
+  }
+});
+
+/** The mode of every file and folder under the folder ("d" for a folder), by path relative to it. */
+function modesUnder(root: string): Record<string, string> {
+  const modes: Record<string, string> = {};
+  const walk = (path: string, name: string) => {
+    const info = statSync(path);
+    modes[name] = `${info.isDirectory() ? 'd' : ''}${(info.mode & 0o777).toString(8)}`;
+    if (info.isDirectory())
+      for (const child of readdirSync(path)) walk(join(path, child), `${name}/${child}`);
+  };
+  walk(root, '.');
+  return modes;
+}
+
+test('whatever the umask, the agent keeps its files to the user alone, and tightens those an earlier version left open', async (t) => {
+  for (const mask of [0o022, 0o000]) {
+    await t.test(`umask ${mask.toString(8).padStart(3, '0')}`, async () => {
+      const keyring = standInKeyring('oublie');
+      const dir = tempDir();
+      // Left by an earlier version, readable by everyone.
+      const companion = join(dir.path, 'pravelon');
+      mkdirSync(companion);
+      writeFileSync(join(companion, 'pravelon.db'), 'x');
+      for (const [path, mode] of [
+        [dir.path, 0o755],
+        [companion, 0o755],
+        [join(companion, 'pravelon.db'), 0o644],
+      ] as const)
+        chmodSync(path, mode);
+      const previous = process.umask(mask);
+      let agent: ReturnType<typeof startAgent>;
+      try {
+        agent = startAgent({ ...NO_KEYRING, ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dir.path });
+      } finally {
+        process.umask(previous);
+      }
+      try {
+        await call(agent, 1, 'draftSave', { draft: DRAFT });
+        const running = modesUnder(dir.path);
+        agent.endInput();
+        assert.equal((await agent.exited()).code, 0);
+        for (const modes of [running, modesUnder(dir.path)]) {
+          assert.ok(modes['./agent.masterkey'] && modes['./drafts.sqlite']);
+          const open = Object.entries(modes).filter(
+            ([, mode]) => mode !== 'd700' && mode !== '600',
+          );
+          assert.deepEqual(open, []);
+        }
+      } finally {
+        agent.kill();
+        keyring.remove();
+        dir.remove();
+      }
+    });
   }
 });

@@ -16,6 +16,7 @@ import {
   type KeyStoreNotice,
 } from './startup/key-file.ts';
 import { surviveUnhandledRejections } from './startup/unhandled.ts';
+import { keepDataPrivate } from './stores/private-files.ts';
 import { EMBEDDER_ROLE, runEmbedderWorker } from './search/neural-embedder.ts';
 
 export { createAgentRpcServer, PRAVELON_FIRST_START_WAIT_MS } from './catalogue/server.ts';
@@ -144,6 +145,7 @@ export async function runAgent(): Promise<void> {
   if (trace) startTraceWatch(log);
 
   const dataDir = process.env.VOLDRANE_AGENT_DATA_DIR || undefined;
+  if (dataDir) keepDataPrivate(dataDir, log);
   const keyStarted = performance.now();
   const outcome: KeyOutcome = dataDir ? await obtainKey(log, dataDir) : { source: 'aucune' };
   const { key, source } = outcome;
