@@ -4,6 +4,7 @@ import { keyOpensStores, storeFiles } from '../stores/store-damage.ts';
 import {
   MASTER_KEY_ACCOUNT,
   MASTER_KEY_SERVICE,
+  MasterKeyAbsentError,
   MasterKeyInvalidError,
   MasterKeyToolError,
   keyFromStoredValue,
@@ -167,8 +168,15 @@ function storesShut(state: KeyringState, cause: string): AgentKey {
  * and the keyring is tried afterwards. Other platforms keep their own store.
  */
 export async function agentMasterKey(options: MasterKeyOptions): Promise<AgentKey> {
-  if ((options.platform ?? process.platform) !== 'linux')
-    return { key: await platformMasterKey(options) };
+  if ((options.platform ?? process.platform) !== 'linux') {
+    const mayMakeKey = storeFiles(options.dataDir).length === 0;
+    try {
+      return { key: await platformMasterKey({ ...options, mayMakeKey }) };
+    } catch (error) {
+      if (!(error instanceof MasterKeyAbsentError)) throw error;
+      return storesShut('verrouille', error.message);
+    }
+  }
   const keyring = keyringOf(options);
   const file = join(options.dataDir, MASTER_KEY_USER_FILE);
   const inFile = await readUserFile(file);
