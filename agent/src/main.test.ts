@@ -240,7 +240,7 @@ function invertByte(path: string, at: number): void {
 }
 
 test(
-  'a store that cannot be read is set aside and the agent starts with the rest; damaged secrets stop it, naming their file',
+  'a store that cannot be read is set aside and the agent starts with the rest; damaged secrets are left as they are and named, the stores shut',
   { timeout: 180_000 },
   async (t) => {
     const cases: { file: string; damage: (path: string) => void }[] = [
@@ -276,9 +276,15 @@ test(
           const second = startAgent(env);
           second.write(`${key}\n`);
           if (c.file === 'secrets.sqlite') {
-            // The passwords depend on it: the start stops, the file named and left as it is.
-            assert.equal((await second.exited()).code, 1);
+            // The passwords depend on it: it is left as it is, the stores stay
+            // shut and the window names the file.
+            assert.deepEqual(await call(second, 3, 'storesSetAside'), [
+              { file: 'secrets.sqlite', aside: path, shut: true },
+            ]);
+            assert.deepEqual(await draftIds(second, 4), []);
             assert.match(second.stderr(), /magasin des secrets endommagé : « .*secrets\.sqlite »/);
+            second.endInput();
+            assert.equal((await second.exited()).code, 0);
             assert.deepEqual(readFileSync(path), damaged);
             return;
           }

@@ -17,6 +17,7 @@ import {
 } from './startup/key-file.ts';
 import { surviveUnhandledRejections } from './startup/unhandled.ts';
 import { keepDataPrivate } from './stores/private-files.ts';
+import { SecretsStoreDamagedError } from './stores/store-damage.ts';
 import { EMBEDDER_ROLE, runEmbedderWorker } from './search/neural-embedder.ts';
 
 export { createAgentRpcServer, PRAVELON_FIRST_START_WAIT_MS } from './catalogue/server.ts';
@@ -164,13 +165,27 @@ export async function runAgent(): Promise<void> {
     process.exitCode = 1;
     process.stdin.destroy();
   };
+  // Damaged secrets are left as they are: the agent runs on memory and the
+  // window names their file.
+  const openServer = async (storesKey: string | undefined): Promise<AgentRpcServer> => {
+    try {
+      return await createAgentRpcServer(process.stdin, process.stdout, serverOptions(storesKey));
+    } catch (error) {
+      if (!(error instanceof SecretsStoreDamagedError)) throw error;
+      log(`${PREFIX} ${error.message} ; poursuite sans persistance (magasins en mémoire)`);
+      return createAgentRpcServer(process.stdin, process.stdout, {
+        ...serverOptions(undefined),
+        damagedSecrets: error.path,
+      });
+    }
+  };
   const reopen = async (storesKey: string) => {
     if (!dataDir || !agent) return;
     // Lines that come meanwhile wait in the input for the new server.
     process.stdin.pause();
     await agent.close();
     try {
-      agent = await createAgentRpcServer(process.stdin, process.stdout, serverOptions(storesKey));
+      agent = await openServer(storesKey);
     } catch (error) {
       agent = undefined;
       stopOnShutStores(error);
@@ -203,7 +218,7 @@ export async function runAgent(): Promise<void> {
     agentScript: ownScript(),
   });
   try {
-    agent = await createAgentRpcServer(process.stdin, process.stdout, serverOptions(key));
+    agent = await openServer(key);
   } catch (error) {
     stopOnShutStores(error);
     return;

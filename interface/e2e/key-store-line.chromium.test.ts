@@ -108,28 +108,40 @@ test('the new try of the keyring: the line says what the keyring answers now, or
   }
 });
 
-test('the window names the data set aside at the start and where the damaged copy is', async () => {
-  const page = await built.browser.newPage({
-    viewport: { width: 1280, height: 800 },
-    locale: 'fr-FR',
-  });
-  const problems = watchProblems(page);
-  const aside =
-    '/home/martin/.local/share/voldrane/agent/settings.sqlite.endommage-2026-12-16T09-00-00-000Z';
-  await withFakeShell(page, (method) =>
-    method === 'listAccountRecords'
-      ? []
-      : method === 'storesSetAside'
-        ? [{ file: 'settings.sqlite', aside }]
-        : null,
-  );
-  await page.goto(`${built.server.url}/`);
-  const line = page.locator('[data-role="stores-set-aside"]');
-  await line.waitFor({ state: 'visible' });
-  const shown = (await line.textContent()) ?? '';
-  assert.match(shown, /Des données enregistrées étaient illisibles/);
-  assert.ok(shown.includes(`settings.sqlite → ${aside}`));
-  await page.screenshot({ path: join(SHOTS, 'stores-set-aside.png') });
-  assert.deepEqual(problems, []);
-  await page.close();
+test('the window names the data set aside at the start and where the damaged copy is, or the damaged secrets left in place', async () => {
+  const folder = '/home/martin/.local/share/voldrane/agent';
+  const aside = `${folder}/settings.sqlite.endommage-2026-12-16T09-00-00-000Z`;
+  const cases: { answer: unknown; text: RegExp; shown: string }[] = [
+    {
+      answer: [{ file: 'settings.sqlite', aside }],
+      text: /^Des données enregistrées étaient illisibles/,
+      shown: `settings.sqlite → ${aside}`,
+    },
+    {
+      answer: [{ file: 'secrets.sqlite', aside: `${folder}/secrets.sqlite`, shut: true }],
+      text: /^Le magasin des mots de passe est endommagé/,
+      shown: `${folder}/secrets.sqlite`,
+    },
+  ];
+  for (const c of cases) {
+    const page = await built.browser.newPage({
+      viewport: { width: 1280, height: 800 },
+      locale: 'fr-FR',
+    });
+    const problems = watchProblems(page);
+    await withFakeShell(page, (method) =>
+      method === 'listAccountRecords' ? [] : method === 'storesSetAside' ? c.answer : null,
+    );
+    await page.goto(`${built.server.url}/`);
+    const line = page.locator('[data-role="stores-set-aside"]');
+    await line.waitFor({ state: 'visible' });
+    const shown = (await line.textContent()) ?? '';
+    assert.match(shown, c.text);
+    assert.ok(shown.includes(c.shown), shown);
+    await page.screenshot({
+      path: join(SHOTS, `stores-set-aside-${(c.answer as { file: string }[])[0]!.file}.png`),
+    });
+    assert.deepEqual(problems, []);
+    await page.close();
+  }
 });

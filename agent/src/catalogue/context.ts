@@ -24,6 +24,8 @@ export interface AgentRpcServerOptions {
   /** The AI hub's descriptor file and the version the agent gives itself. */
   hub?: { descriptorFile?: string; version?: string };
   betaDiagnosticsLoop?: { readLog: () => Promise<string>; appVersion: string };
+  /** The secrets' store, damaged: the stores stay shut and the window names it. */
+  damagedSecrets?: string;
   /** What the window must say about the store key's keeping, and a new try of the keyring. */
   keyStore?: KeyStoreStatus;
   /** The scam engine's lists (update server and pinned key) and the scam service; the product's by default. */

@@ -1,3 +1,4 @@
+import { basename } from 'node:path';
 import type { MethodModule } from '../catalogue/context.ts';
 import {
   clientFailureLine,
@@ -20,7 +21,12 @@ export const diagnosticsMethods: MethodModule = (context, define) => {
   define('keyStoreStatus', () => context.options.keyStore?.current() ?? null);
   // The stores found unreadable at the start: set aside, started empty; the
   // window names the data lost and where the damaged copy is.
-  define('storesSetAside', () => context.stores.setAside);
+  define('storesSetAside', () => {
+    const damaged = context.options.damagedSecrets;
+    return damaged
+      ? [{ file: basename(damaged), aside: damaged, shut: true }]
+      : context.stores.setAside;
+  });
   define(
     'keyStoreRetry',
     () => context.options.keyStore?.retry() ?? { notice: null, reopened: false },

@@ -3,10 +3,15 @@ import { basename, join } from 'node:path';
 import { isDamage, setAside } from './damaged-cache.ts';
 import { opensUnder, type LogLine } from './database.ts';
 
-/** A store that could not be read: set aside under `aside`, opened again empty. */
+/**
+ * A store that could not be read: set aside under `aside` and opened again
+ * empty; or, `shut`, left where it is (`aside` is then its own path) while
+ * the agent runs without its stores.
+ */
 export interface SetAsideStore {
   file: string;
   aside: string;
+  shut?: true;
 }
 
 /** The stores whose loss would lose the user's secrets: their damage stops the start instead. */
@@ -22,10 +27,12 @@ const WHOLE_CHECK_BYTES = 16 * 1024 * 1024;
 export class SecretsStoreDamagedError extends Error {
   override name = 'SecretsStoreDamagedError';
   readonly kind = 'secrets-endommages';
+  readonly path: string;
   constructor(path: string) {
     super(
       `magasin des secrets endommagé : « ${path} » ne se lit plus ; il est laissé tel quel, les mots de passe qu'il garde en dépendent`,
     );
+    this.path = path;
   }
 }
 

@@ -63,6 +63,9 @@ export function showStoreNotices(deps: StoreNoticeDeps): void {
   void agent.storesSetAside({}).then(
     (stores) => {
       if (!Array.isArray(stores) || stores.length === 0) return;
+      const shut = stores.find((s) => s.shut);
+      if (shut)
+        return setLine('stores-set-aside', () => t('accounts.storesShut', { file: shut.aside }));
       const list = setAsideList(stores);
       setLine('stores-set-aside', () => t('accounts.storesSetAside', { stores: list }));
     },

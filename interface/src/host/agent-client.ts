@@ -100,10 +100,15 @@ export interface KeyStoreStatusAnswer {
   kind: 'fichier' | 'memoire';
   keyring: 'injoignable' | 'verrouille';
 }
-/** A store found unreadable at the start, set aside under `aside` and started empty. */
+/**
+ * A store found unreadable at the start, set aside under `aside` and started
+ * empty; or, `shut` (the secrets' store), left at `aside` while the agent runs
+ * without its stores.
+ */
 export interface SetAsideStoreAnswer {
   file: string;
   aside: string;
+  shut?: boolean;
 }
 export interface ConnectionTestAnswer {
   imap: unknown;

@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Опитай отново',
   'accounts.storesSetAside':
     'Някои запазени данни бяха нечетими: VOLDRANE стартира без тях, празен. Запазени повредени копия: {stores}.',
+  'accounts.storesShut':
+    'Хранилището за пароли е повредено: {file}. То остава непроменено и VOLDRANE стартира без запазените ви данни: нищо, което правите сега, няма да бъде запазено. Запазете този файл и се обърнете към поддръжката.',
   'accounts.connectError': 'Не може да се осъществи връзка с {account}: {reason}',
   'accounts.setup.title': 'Добавете първата си кутия',
   'accounts.setup.message':

@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Zkusit znovu',
   'accounts.storesSetAside':
     'Některá uložená data byla nečitelná: VOLDRANE se spustil bez nich, prázdný. Poškozené kopie uchovány: {stores}.',
+  'accounts.storesShut':
+    'Úložiště hesel je poškozené: {file}. Zůstává beze změny a VOLDRANE se spustil bez vašich uložených dat: nic z toho, co teď uděláte, se neuloží. Uschovejte tento soubor a obraťte se na podporu.',
   'accounts.connectError': 'Nelze se připojit k {account}: {reason}',
   'accounts.setup.title': 'Přidejte svou první schránku',
   'accounts.setup.message':

@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Prøv igen',
   'accounts.storesSetAside':
     'Nogle gemte data kunne ikke læses: VOLDRANE startede uden dem, tomme. Beskadigede kopier gemt: {stores}.',
+  'accounts.storesShut':
+    'Adgangskodelageret er beskadiget: {file}. Det efterlades, som det er, og VOLDRANE startede uden dine gemte data: intet af det, du gør nu, bliver gemt. Behold denne fil, og kontakt din support.',
   'accounts.connectError': 'Kan ikke oprette forbindelse til {account}: {reason}',
   'accounts.setup.title': 'Tilføj din første postkasse',
   'accounts.setup.message':

@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Erneut versuchen',
   'accounts.storesSetAside':
     'Gespeicherte Daten waren unlesbar: VOLDRANE wurde ohne sie gestartet, leer. Beschädigte Kopien aufbewahrt: {stores}.',
+  'accounts.storesShut':
+    'Der Passwortspeicher ist beschädigt: {file}. Er bleibt unverändert, und VOLDRANE wurde ohne Ihre gespeicherten Daten gestartet: Nichts, was Sie jetzt tun, bleibt erhalten. Bewahren Sie diese Datei auf und wenden Sie sich an Ihren Support.',
   'accounts.connectError': 'Verbindung mit {account} nicht möglich: {reason}',
   'accounts.setup.title': 'Fügen Sie Ihr erstes Postfach hinzu',
   'accounts.setup.message':

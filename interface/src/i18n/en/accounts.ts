@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Retry',
   'accounts.storesSetAside':
     'Some saved data could not be read: VOLDRANE started without it, empty. Damaged copies kept: {stores}.',
+  'accounts.storesShut':
+    'The password store is damaged: {file}. It is left as it is and VOLDRANE started without your saved data: nothing you do now will be kept. Keep this file and contact your support.',
   'accounts.connectError': 'Cannot connect to {account}: {reason}',
   'accounts.setup.title': 'Add your first mailbox',
   'accounts.setup.message':

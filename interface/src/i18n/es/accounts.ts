@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Reintentar',
   'accounts.storesSetAside':
     'Algunos datos guardados eran ilegibles: VOLDRANE se inició sin ellos, vacíos. Copias dañadas conservadas: {stores}.',
+  'accounts.storesShut':
+    'El almacén de contraseñas está dañado: {file}. Se deja tal cual y VOLDRANE se inició sin sus datos guardados: nada de lo que haga ahora se conservará. Conserve este archivo y contacte con su soporte.',
   'accounts.connectError': 'No se puede conectar con {account}: {reason}',
   'accounts.setup.title': 'Añada su primer buzón',
   'accounts.setup.message':

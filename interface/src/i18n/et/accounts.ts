@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Proovi uuesti',
   'accounts.storesSetAside':
     'Osa salvestatud andmeid oli loetamatu: VOLDRANE käivitus ilma nendeta, tühjana. Kahjustatud koopiad säilitatud: {stores}.',
+  'accounts.storesShut':
+    'Paroolihoidla on kahjustatud: {file}. See jäetakse muutmata ja VOLDRANE käivitus ilma teie salvestatud andmeteta: midagi, mida praegu teete, ei säilitata. Hoidke see fail alles ja pöörduge toe poole.',
   'accounts.connectError': 'Ühendus kontoga {account} ebaõnnestus: {reason}',
   'accounts.setup.title': 'Lisage oma esimene postkast',
   'accounts.setup.message':

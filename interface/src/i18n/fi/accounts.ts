@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Yritä uudelleen',
   'accounts.storesSetAside':
     'Osa tallennetuista tiedoista oli lukukelvottomia: VOLDRANE käynnistyi ilman niitä, tyhjänä. Vioittuneet kopiot säilytetty: {stores}.',
+  'accounts.storesShut':
+    'Salasanavarasto on vioittunut: {file}. Se jätetään ennalleen, ja VOLDRANE käynnistyi ilman tallennettuja tietojasi: mitään nyt tekemääsi ei säilytetä. Säilytä tämä tiedosto ja ota yhteys tukeen.',
   'accounts.connectError': 'Yhteyttä ei voi muodostaa ({account}): {reason}',
   'accounts.setup.title': 'Lisää ensimmäinen postilaatikkosi',
   'accounts.setup.message':

@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Réessayer',
   'accounts.storesSetAside':
     'Des données enregistrées étaient illisibles : VOLDRANE a démarré sans elles, à vide. Copies endommagées gardées : {stores}.',
+  'accounts.storesShut':
+    'Le magasin des mots de passe est endommagé : {file}. Il est laissé tel quel et VOLDRANE a démarré sans vos données enregistrées : rien de ce que vous faites maintenant ne sera gardé. Gardez ce fichier et faites appel à votre support.',
   'accounts.connectError': 'Connexion impossible à {account} : {reason}',
   'accounts.setup.title': 'Ajoutez votre première boîte',
   'accounts.setup.message':

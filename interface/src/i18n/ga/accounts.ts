@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Bain triail eile as',
   'accounts.storesSetAside':
     'Ní raibh roinnt sonraí sábháilte inléite: thosaigh VOLDRANE gan iad, folamh. Cóipeanna damáistithe coinnithe: {stores}.',
+  'accounts.storesShut':
+    'Tá stór na bhfocal faire damáistithe: {file}. Fágtar mar atá sé agus thosaigh VOLDRANE gan do shonraí sábháilte: ní choinneofar aon rud a dhéanann tú anois. Coinnigh an comhad seo agus déan teagmháil le do thacaíocht.',
   'accounts.connectError': 'Ní féidir ceangal le {account}: {reason}',
   'accounts.setup.title': 'Cuir do chéad bhosca poist leis',
   'accounts.setup.message':

@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Pokušaj ponovno',
   'accounts.storesSetAside':
     'Neki spremljeni podaci bili su nečitljivi: VOLDRANE je pokrenut bez njih, prazan. Oštećene kopije sačuvane: {stores}.',
+  'accounts.storesShut':
+    'Spremište lozinki je oštećeno: {file}. Ostaje nepromijenjeno i VOLDRANE je pokrenut bez vaših spremljenih podataka: ništa što sada učinite neće biti sačuvano. Sačuvajte ovu datoteku i obratite se podršci.',
   'accounts.connectError': 'Nije moguće povezivanje s {account}: {reason}',
   'accounts.setup.title': 'Dodajte svoj prvi sandučić',
   'accounts.setup.message':

@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Újra',
   'accounts.storesSetAside':
     'Egyes mentett adatok olvashatatlanok voltak: a VOLDRANE nélkülük, üresen indult el. Megőrzött sérült másolatok: {stores}.',
+  'accounts.storesShut':
+    'A jelszótár sérült: {file}. Változatlanul marad, és a VOLDRANE a mentett adatai nélkül indult el: semmi, amit most tesz, nem marad meg. Őrizze meg ezt a fájlt, és forduljon a támogatáshoz.',
   'accounts.connectError': 'Nem sikerült kapcsolódni a fiókhoz ({account}): {reason}',
   'accounts.setup.title': 'Adja hozzá első postafiókját',
   'accounts.setup.message':

@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Riprova',
   'accounts.storesSetAside':
     'Alcuni dati salvati erano illeggibili: VOLDRANE è stato avviato senza di essi, vuoti. Copie danneggiate conservate: {stores}.',
+  'accounts.storesShut':
+    "L'archivio delle password è danneggiato: {file}. Viene lasciato com'è e VOLDRANE è stato avviato senza i dati salvati: nulla di ciò che fa ora sarà conservato. Conservi questo file e contatti il supporto.",
   'accounts.connectError': 'Impossibile connettersi a {account}: {reason}',
   'accounts.setup.title': 'Aggiunga la sua prima casella',
   'accounts.setup.message':

@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Bandyti dar kartą',
   'accounts.storesSetAside':
     'Dalis įrašytų duomenų buvo neperskaitoma: VOLDRANE paleistas be jų, tuščias. Išsaugotos pažeistos kopijos: {stores}.',
+  'accounts.storesShut':
+    'Slaptažodžių saugykla pažeista: {file}. Ji paliekama nepakeista, o VOLDRANE paleistas be jūsų įrašytų duomenų: niekas, ką dabar darote, nebus išsaugota. Išsaugokite šį failą ir kreipkitės į pagalbos tarnybą.',
   'accounts.connectError': 'Nepavyksta prisijungti prie {account}: {reason}',
   'accounts.setup.title': 'Pridėkite pirmąją dėžutę',
   'accounts.setup.message':

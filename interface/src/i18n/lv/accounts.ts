@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Mēģināt vēlreiz',
   'accounts.storesSetAside':
     'Daļa saglabāto datu bija nelasāma: VOLDRANE palaists bez tiem, tukšs. Saglabātas bojātās kopijas: {stores}.',
+  'accounts.storesShut':
+    'Paroļu krātuve ir bojāta: {file}. Tā paliek nemainīta, un VOLDRANE palaists bez jūsu saglabātajiem datiem: nekas, ko tagad darāt, netiks saglabāts. Saglabājiet šo failu un sazinieties ar atbalsta dienestu.',
   'accounts.connectError': 'Nevar izveidot savienojumu ar {account}: {reason}',
   'accounts.setup.title': 'Pievienojiet savu pirmo pastkasti',
   'accounts.setup.message':

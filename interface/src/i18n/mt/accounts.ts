@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': "Erġa' pprova",
   'accounts.storesSetAside':
     'Xi dejta salvata ma setgħetx tinqara: VOLDRANE beda mingħajrha, vojt. Kopji bil-ħsara miżmuma: {stores}.',
+  'accounts.storesShut':
+    'Il-maħżen tal-passwords huwa bil-ħsara: {file}. Jitħalla kif inhu u VOLDRANE beda mingħajr id-dejta salvata tiegħek: xejn minn dak li tagħmel issa ma jinżamm. Żomm dan il-fajl u kkuntattja lis-support tiegħek.',
   'accounts.connectError': 'Ma tistax issir konnessjoni ma’ {account}: {reason}',
   'accounts.setup.title': 'Żid l-ewwel kaxxa postali tiegħek',
   'accounts.setup.message':

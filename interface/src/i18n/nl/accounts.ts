@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Opnieuw proberen',
   'accounts.storesSetAside':
     'Opgeslagen gegevens waren onleesbaar: VOLDRANE is zonder ze gestart, leeg. Beschadigde kopieën bewaard: {stores}.',
+  'accounts.storesShut':
+    'De wachtwoordopslag is beschadigd: {file}. Die blijft zoals hij is en VOLDRANE is gestart zonder uw opgeslagen gegevens: niets wat u nu doet wordt bewaard. Bewaar dit bestand en neem contact op met uw ondersteuning.',
   'accounts.connectError': 'Kan geen verbinding maken met {account}: {reason}',
   'accounts.setup.title': 'Voeg uw eerste mailbox toe',
   'accounts.setup.message':

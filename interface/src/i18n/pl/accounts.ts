@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Spróbuj ponownie',
   'accounts.storesSetAside':
     'Część zapisanych danych była nieczytelna: VOLDRANE uruchomił się bez nich, pusty. Zachowane uszkodzone kopie: {stores}.',
+  'accounts.storesShut':
+    'Magazyn haseł jest uszkodzony: {file}. Pozostaje bez zmian, a VOLDRANE uruchomił się bez zapisanych danych: nic, co teraz zrobisz, nie zostanie zachowane. Zachowaj ten plik i skontaktuj się z pomocą techniczną.',
   'accounts.connectError': 'Nie można połączyć się z {account}: {reason}',
   'accounts.setup.title': 'Dodaj pierwszą skrzynkę',
   'accounts.setup.message':

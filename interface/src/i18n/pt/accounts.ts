@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Tentar novamente',
   'accounts.storesSetAside':
     'Alguns dados guardados estavam ilegíveis: o VOLDRANE arrancou sem eles, vazios. Cópias danificadas guardadas: {stores}.',
+  'accounts.storesShut':
+    'O armazenamento de palavras-passe está danificado: {file}. Fica como está e o VOLDRANE arrancou sem os seus dados guardados: nada do que fizer agora será guardado. Guarde este ficheiro e contacte o seu suporte.',
   'accounts.connectError': 'Não é possível ligar a {account}: {reason}',
   'accounts.setup.title': 'Adicione a sua primeira caixa',
   'accounts.setup.message':

@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Reîncearcă',
   'accounts.storesSetAside':
     'Unele date salvate erau ilizibile: VOLDRANE a pornit fără ele, gol. Copii deteriorate păstrate: {stores}.',
+  'accounts.storesShut':
+    'Depozitul de parole este deteriorat: {file}. Rămâne neschimbat, iar VOLDRANE a pornit fără datele salvate: nimic din ce faceți acum nu va fi păstrat. Păstrați acest fișier și contactați asistența.',
   'accounts.connectError': 'Conectare imposibilă la {account}: {reason}',
   'accounts.setup.title': 'Adăugați prima căsuță',
   'accounts.setup.message':

@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Skúsiť znova',
   'accounts.storesSetAside':
     'Niektoré uložené údaje boli nečitateľné: VOLDRANE sa spustil bez nich, prázdny. Poškodené kópie uchované: {stores}.',
+  'accounts.storesShut':
+    'Úložisko hesiel je poškodené: {file}. Zostáva bez zmeny a VOLDRANE sa spustil bez vašich uložených údajov: nič, čo teraz urobíte, sa neuloží. Uschovajte tento súbor a obráťte sa na podporu.',
   'accounts.connectError': 'Nedá sa pripojiť k {account}: {reason}',
   'accounts.setup.title': 'Pridajte svoju prvú schránku',
   'accounts.setup.message':

@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Poskusi znova',
   'accounts.storesSetAside':
     'Nekateri shranjeni podatki niso bili berljivi: VOLDRANE se je zagnal brez njih, prazen. Poškodovane kopije shranjene: {stores}.',
+  'accounts.storesShut':
+    'Shramba gesel je poškodovana: {file}. Ostaja nespremenjena in VOLDRANE se je zagnal brez vaših shranjenih podatkov: nič, kar storite zdaj, ne bo shranjeno. Shranite to datoteko in se obrnite na podporo.',
   'accounts.connectError': 'Povezava z {account} ni mogoča: {reason}',
   'accounts.setup.title': 'Dodajte svoj prvi predal',
   'accounts.setup.message':

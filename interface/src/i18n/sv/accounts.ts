@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Försök igen',
   'accounts.storesSetAside':
     'Vissa sparade data gick inte att läsa: VOLDRANE startade utan dem, tomma. Skadade kopior sparade: {stores}.',
+  'accounts.storesShut':
+    'Lösenordslagret är skadat: {file}. Det lämnas som det är och VOLDRANE startade utan dina sparade data: inget du gör nu sparas. Behåll filen och kontakta din support.',
   'accounts.connectError': 'Det går inte att ansluta till {account}: {reason}',
   'accounts.setup.title': 'Lägg till din första postlåda',
   'accounts.setup.message':

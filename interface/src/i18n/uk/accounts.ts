@@ -14,6 +14,8 @@ export const accounts = {
   'accounts.keyStore.retry': 'Спробувати ще раз',
   'accounts.storesSetAside':
     'Деякі збережені дані не вдалося прочитати: VOLDRANE запущено без них, порожніми. Збережено пошкоджені копії: {stores}.',
+  'accounts.storesShut':
+    'Сховище паролів пошкоджене: {file}. Його залишено як є, і VOLDRANE запущено без ваших збережених даних: ніщо з того, що ви робите зараз, не буде збережено. Збережіть цей файл і зверніться до підтримки.',
   'accounts.connectError': 'Не вдається з’єднатися з {account}: {reason}',
   'accounts.setup.title': 'Додайте свою першу скриньку',
   'accounts.setup.message':
