@@ -5,13 +5,21 @@ import { spawnSync } from 'node:child_process';
 import {
   chmodSync,
   existsSync,
+  mkdirSync,
+  readdirSync,
   readFileSync,
   statSync,
   truncateSync,
   writeFileSync,
 } from 'node:fs';
 import { join } from 'node:path';
-import { startKeyring, startSessionBus, tempDir } from '@voldrane/testkit';
+import {
+  standInKeyring,
+  startKeyring,
+  startSessionBus,
+  tempDir,
+  type StandInKeyringMode,
+} from '@voldrane/testkit';
 import { startAgent } from './testing.ts';
 
 const newKey = () => randomBytes(32).toString('hex');
@@ -136,7 +144,7 @@ test('without a usable key line the agent says why and takes the key itself', as
         if (c.storesBefore) {
           // Nothing can be kept: the agent runs on memory and the window is told.
           await agent.logLine(
-            /magasin de clés natif indisponible, poursuite sans persistance \(magasins en mémoire\)/,
+            /aucune nouvelle clé n'est faite, poursuite sans persistance \(magasins en mémoire\)/,
           );
           await agent.logLine(/clé maîtresse aucune \(magasins en mémoire\)/);
           assert.deepEqual(await agent.reply(1), { id: 1, result: { ref: 'secret-1' } });
@@ -207,17 +215,43 @@ test('stores that do not open under the key stop the agent with a French line in
   }
 });
 
+/** Runs one call on a started agent: its result, or its error text thrown. */
+async function call(
+  agent: ReturnType<typeof startAgent>,
+  id: number,
+  method: string,
+  params?: Record<string, unknown>,
+): Promise<unknown> {
+  agent.request(id, method, params);
+  const reply = await agent.reply(id);
+  if (reply.error) throw new Error((reply.error as { message: string }).message);
+  return reply.result;
+}
+
+const DRAFT = { id: 'd1', updatedAt: '2026-01-05T10:00:00Z', fields: { subject: 'Compte rendu' } };
+const draftIds = async (agent: ReturnType<typeof startAgent>, id: number) =>
+  ((await call(agent, id, 'draftList')) as { id: string }[]).map((d) => d.id);
+
+/** Inverts one byte of a file. */
+function invertByte(path: string, at: number): void {
+  const bytes = readFileSync(path);
+  bytes[at] = bytes[at]! ^ 0xff;
+  writeFileSync(path, bytes);
+}
+
 test(
-  'an emptied or overwritten store stops the agent with the same line and stays on disk',
-  { timeout: 120_000 },
+  'a store that cannot be read is set aside and the agent starts with the rest; damaged secrets are left as they are and named, the stores shut',
+  { timeout: 180_000 },
   async (t) => {
     const cases: { file: string; damage: (path: string) => void }[] = [
       { file: 'drafts.sqlite', damage: (path) => truncateSync(path, 0) },
-      { file: 'settings.sqlite', damage: (path) => truncateSync(path, 0) },
+      { file: 'settings.sqlite', damage: (path) => invertByte(path, 4096 + 100) },
+      { file: 'feeds.sqlite', damage: (path) => truncateSync(path, statSync(path).size / 2) },
       {
         file: 'accounts.sqlite',
         damage: (path) => writeFileSync(path, 'pas une base'.repeat(400)),
       },
+      { file: 'secrets.sqlite', damage: (path) => invertByte(path, 100) },
     ];
     for (const c of cases) {
       await t.test(c.file, async () => {
@@ -231,29 +265,41 @@ test(
           };
           const first = startAgent(env);
           first.write(`${key}\n`);
-          first.request(1, 'draftSave', {
-            draft: {
-              id: 'd1',
-              updatedAt: '2026-01-05T10:00:00Z',
-              fields: { subject: 'Compte rendu' },
-            },
-          });
-          assert.deepEqual(await first.reply(1), { id: 1 });
+          await call(first, 1, 'setSecret', { value: 'mot de passe' });
+          await call(first, 2, 'draftSave', { draft: DRAFT });
           first.endInput();
           await first.exited();
           const path = join(dir.path, c.file);
           c.damage(path);
-          const size = statSync(path).size;
+          const damaged = readFileSync(path);
 
           const second = startAgent(env);
-          second.write(`${key}\n{"id":2,"method":"draftList"}\n`);
-          assert.equal((await second.exited()).code, 1);
-          assert.match(
-            second.stderr(),
-            /magasins chiffrés illisibles \(clé erronée ou fichier endommagé\), arrêt de l'agent : /,
-          );
-          assert.deepEqual(second.messages(), []);
-          assert.equal(statSync(path).size, size);
+          second.write(`${key}\n`);
+          if (c.file === 'secrets.sqlite') {
+            // The passwords depend on it: it is left as it is, the stores stay
+            // shut and the window names the file.
+            assert.deepEqual(await call(second, 3, 'storesSetAside'), [
+              { file: 'secrets.sqlite', aside: path, shut: true },
+            ]);
+            assert.deepEqual(await draftIds(second, 4), []);
+            assert.match(second.stderr(), /magasin des secrets endommagé : « .*secrets\.sqlite »/);
+            second.endInput();
+            assert.equal((await second.exited()).code, 0);
+            assert.deepEqual(readFileSync(path), damaged);
+            return;
+          }
+          const aside = (await call(second, 3, 'storesSetAside')) as {
+            file: string;
+            aside: string;
+          }[];
+          assert.equal(aside.length, 1);
+          assert.equal(aside[0]!.file, c.file);
+          assert.match(aside[0]!.aside, new RegExp(`^${dir.path}/${c.file}\\.endommage-`));
+          // The damaged copy is kept whole; the rest of the data is there.
+          assert.deepEqual(readFileSync(aside[0]!.aside), damaged);
+          assert.deepEqual(await draftIds(second, 4), c.file === 'drafts.sqlite' ? [] : ['d1']);
+          second.endInput();
+          assert.equal((await second.exited()).code, 0);
         } finally {
           dir.remove();
         }
@@ -315,9 +361,7 @@ test('without a Secret Service the key waits in a file of the user, the window i
     first.request(1, 'saveAccountRecord', { record });
     assert.deepEqual(await first.reply(1), { id: 1 });
     first.request(2, 'keyStoreStatus');
-    const status = (await first.reply(2)).result as { kind: string; cause: string };
-    assert.equal(status.kind, 'fichier');
-    assert.match(status.cause, /secret-tool/);
+    assert.deepEqual((await first.reply(2)).result, { kind: 'fichier', keyring: 'injoignable' });
     assert.match(
       await first.logLine(/trousseau du système/),
       /trousseau du système \(Secret Service\) indisponible : clé maîtresse gardée dans un fichier réservé à l'utilisateur/,
@@ -393,9 +437,7 @@ test('a keyring that answers but will not keep the key: the agent keeps it in th
     first.request(1, 'saveAccountRecord', { record });
     assert.deepEqual(await first.reply(1), { id: 1 });
     first.request(2, 'keyStoreStatus');
-    const status = (await first.reply(2)).result as { kind: string; cause: string };
-    assert.equal(status.kind, 'fichier');
-    assert.match(status.cause, /locked collection/);
+    assert.deepEqual((await first.reply(2)).result, { kind: 'fichier', keyring: 'verrouille' });
     first.endInput();
     assert.equal((await first.exited()).code, 0);
 
@@ -412,5 +454,147 @@ test('a keyring that answers but will not keep the key: the agent keeps it in th
     bin.remove();
     dir.remove();
     await keyring.stop();
+  }
+});
+
+test('whatever the keyring answers from one start to the next, the draft saved at the first is there at the last', async (t) => {
+  const cases: { name: string; middle: StandInKeyringMode }[] = [
+    { name: 'keeps, then finds nothing and refuses to store, then keeps', middle: 'oublie' },
+    {
+      name: 'keeps, then the item is gone once while stores are accepted',
+      middle: 'cache-une-fois',
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const keyring = standInKeyring('garde');
+      const dir = tempDir();
+      const env = { ...NO_KEYRING, ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dir.path };
+      try {
+        const first = startAgent(env);
+        await call(first, 1, 'draftSave', { draft: DRAFT });
+        first.endInput();
+        assert.equal((await first.exited()).code, 0);
+        const original = keyring.held();
+        assert.ok(original);
+
+        keyring.set(c.middle);
+        const second = startAgent(env);
+        // The stores stay shut, the window is told the keyring must be unlocked.
+        assert.deepEqual(await call(second, 2, 'keyStoreStatus'), {
+          kind: 'memoire',
+          keyring: 'verrouille',
+        });
+        assert.deepEqual(await draftIds(second, 3), []);
+        // The keyring answers again: the window's new try opens the stores.
+        keyring.set('garde');
+        assert.deepEqual(await call(second, 4, 'keyStoreRetry'), { notice: null, reopened: true });
+        assert.deepEqual(await draftIds(second, 5), ['d1']);
+        second.endInput();
+        assert.equal((await second.exited()).code, 0);
+
+        const third = startAgent(env);
+        assert.deepEqual(await draftIds(third, 6), ['d1']);
+        assert.equal(await call(third, 7, 'keyStoreStatus'), null);
+        third.endInput();
+        assert.equal((await third.exited()).code, 0);
+        assert.equal(keyring.held(), original);
+        assert.equal(existsSync(join(dir.path, 'agent.masterkey')), false);
+      } finally {
+        keyring.remove();
+        dir.remove();
+      }
+    });
+  }
+});
+
+test('with the key in the user file, a keyring that never answers does not hold the start', async () => {
+  const keyring = standInKeyring('oublie');
+  const dir = tempDir();
+  const keyFile = join(dir.path, 'agent.masterkey');
+  const env = { ...NO_KEYRING, ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dir.path };
+  try {
+    const first = startAgent(env);
+    await call(first, 1, 'draftSave', { draft: DRAFT });
+    first.endInput();
+    await first.exited();
+    const key = readFileSync(keyFile, 'utf8');
+
+    keyring.set('bloque');
+    const second = startAgent(env);
+    // Served while the keyring's tool still hangs: the start did not wait for it.
+    assert.deepEqual(await draftIds(second, 2), ['d1']);
+    assert.match(await second.logLine(/démarrage/), /clé maîtresse dérivée par l'agent/);
+    second.request(3, 'keyStoreStatus');
+    keyring.set('garde');
+    // The keyring answers at last: the key moves into it and the file goes.
+    let status = (await second.reply(3)).result;
+    // Unless, on a loaded machine, the tool was given up first: the window's new try.
+    if (status !== null)
+      status = ((await call(second, 4, 'keyStoreRetry')) as { notice: unknown }).notice;
+    assert.equal(status, null);
+    assert.equal(keyring.held(), key);
+    assert.equal(existsSync(keyFile), false);
+    second.endInput();
+    await second.exited();
+  } finally {
+    keyring.remove();
+    dir.remove();
+  }
+});
+
+/** The mode of every file and folder under the folder ("d" for a folder), by path relative to it. */
+function modesUnder(root: string): Record<string, string> {
+  const modes: Record<string, string> = {};
+  const walk = (path: string, name: string) => {
+    const info = statSync(path);
+    modes[name] = `${info.isDirectory() ? 'd' : ''}${(info.mode & 0o777).toString(8)}`;
+    if (info.isDirectory())
+      for (const child of readdirSync(path)) walk(join(path, child), `${name}/${child}`);
+  };
+  walk(root, '.');
+  return modes;
+}
+
+test('whatever the umask, the agent keeps its files to the user alone, and tightens those an earlier version left open', async (t) => {
+  for (const mask of [0o022, 0o000]) {
+    await t.test(`umask ${mask.toString(8).padStart(3, '0')}`, async () => {
+      const keyring = standInKeyring('oublie');
+      const dir = tempDir();
+      // Left by an earlier version, readable by everyone.
+      const companion = join(dir.path, 'pravelon');
+      mkdirSync(companion);
+      writeFileSync(join(companion, 'pravelon.db'), 'x');
+      for (const [path, mode] of [
+        [dir.path, 0o755],
+        [companion, 0o755],
+        [join(companion, 'pravelon.db'), 0o644],
+      ] as const)
+        chmodSync(path, mode);
+      const previous = process.umask(mask);
+      let agent: ReturnType<typeof startAgent>;
+      try {
+        agent = startAgent({ ...NO_KEYRING, ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dir.path });
+      } finally {
+        process.umask(previous);
+      }
+      try {
+        await call(agent, 1, 'draftSave', { draft: DRAFT });
+        const running = modesUnder(dir.path);
+        agent.endInput();
+        assert.equal((await agent.exited()).code, 0);
+        for (const modes of [running, modesUnder(dir.path)]) {
+          assert.ok(modes['./agent.masterkey'] && modes['./drafts.sqlite']);
+          const open = Object.entries(modes).filter(
+            ([, mode]) => mode !== 'd700' && mode !== '600',
+          );
+          assert.deepEqual(open, []);
+        }
+      } finally {
+        agent.kill();
+        keyring.remove();
+        dir.remove();
+      }
+    });
   }
 });

@@ -4,11 +4,20 @@ import { homedir } from 'node:os';
 import { hubDescriptorPath } from './ai/hub-descriptor.ts';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { isMainThread, workerData } from 'node:worker_threads';
+import type { AgentRpcServerOptions, KeyStoreStatus } from './catalogue/context.ts';
 import { createAgentRpcServer, type AgentRpcServer } from './catalogue/server.ts';
 import { logToStderr, traceStamp, type LogLine } from './rpc/line-server.ts';
 import { readKeyLine } from './startup/key-line.ts';
-import { agentMasterKey, type KeyStoreNotice } from './startup/key-file.ts';
+import {
+  agentMasterKey,
+  keyringStateOf,
+  storesKeyBeside,
+  type AgentKey,
+  type KeyStoreNotice,
+} from './startup/key-file.ts';
 import { surviveUnhandledRejections } from './startup/unhandled.ts';
+import { keepDataPrivate } from './stores/private-files.ts';
+import { SecretsStoreDamagedError } from './stores/store-damage.ts';
 import { EMBEDDER_ROLE, runEmbedderWorker } from './search/neural-embedder.ts';
 
 export { createAgentRpcServer, PRAVELON_FIRST_START_WAIT_MS } from './catalogue/server.ts';
@@ -27,12 +36,40 @@ const TRACE_WATCH_MS = 100;
 
 type KeySource = 'coque' | 'agent' | 'aucune';
 
-async function obtainKey(
-  log: LogLine,
-): Promise<{ key?: string; source: KeySource; notice?: KeyStoreNotice }> {
+interface KeyOutcome {
+  key?: string;
+  source: KeySource;
+  notice?: KeyStoreNotice;
+  settle?: AgentKey['settle'];
+}
+
+/** The key from the agent's own look-up: the keyring, or the user's file. */
+async function agentKey(log: LogLine, dataDir: string): Promise<KeyOutcome> {
+  try {
+    const found = await agentMasterKey({ dataDir });
+    if (found.logLine) log(found.logLine);
+    if (!found.key) return { source: 'aucune', notice: found.notice };
+    return { key: found.key, source: 'agent', notice: found.notice, settle: found.settle };
+  } catch (error) {
+    const message = error instanceof Error ? error.message : String(error);
+    log(
+      `${PREFIX} magasin de clés natif indisponible, poursuite sans persistance (magasins en mémoire) : ${message}`,
+    );
+    return { source: 'aucune', notice: { kind: 'memoire', keyring: keyringStateOf(error) } };
+  }
+}
+
+async function obtainKey(log: LogLine, dataDir: string): Promise<KeyOutcome> {
   if (process.env.VOLDRANE_AGENT_KEY_STDIN === '1') {
     const line = await readKeyLine(process.stdin);
-    if (line.kind === 'key') return { key: line.key, source: 'coque' };
+    if (line.kind === 'key') {
+      const key = await storesKeyBeside(dataDir, line.key);
+      if (key !== line.key)
+        log(
+          `${PREFIX} la clé donnée par la coque n'ouvre aucun magasin : celle du fichier de clé les ouvre, les deux sont gardées`,
+        );
+      return { key, source: 'coque' };
+    }
     if (line.kind === 'not-a-key') {
       log(
         `${PREFIX} première ligne sans clé de la coque (rendue au JSON-RPC) : dérivation par l'agent`,
@@ -41,17 +78,51 @@ async function obtainKey(
       log(`${PREFIX} clé de la coque absente : dérivation par l'agent (${line.message})`);
     }
   }
-  try {
-    const found = await agentMasterKey({ dataDir: process.env.VOLDRANE_AGENT_DATA_DIR! });
-    if (found.logLine) log(found.logLine);
-    return { key: found.key, source: 'agent', notice: found.notice };
-  } catch (error) {
-    const message = error instanceof Error ? error.message : String(error);
-    log(
-      `${PREFIX} magasin de clés natif indisponible, poursuite sans persistance (magasins en mémoire) : ${message}`,
-    );
-    return { source: 'aucune', notice: { kind: 'memoire', cause: message } };
-  }
+  return agentKey(log, dataDir);
+}
+
+/**
+ * The window's key-store notice, once the keyring tried after the start has
+ * answered, and the new try the window offers: stores that stayed shut for
+ * want of their key open when the keyring gives it.
+ */
+function keyStoreStatus(
+  log: LogLine,
+  dataDir: string | undefined,
+  outcome: KeyOutcome,
+  reopen: (key: string) => void,
+): KeyStoreStatus {
+  let notice = outcome.notice;
+  const settle = async () => {
+    const settled = await outcome.settle!();
+    if (settled.logLine) log(settled.logLine);
+    notice = settled.notice;
+  };
+  let settling = outcome.settle ? settle() : Promise.resolve();
+  return {
+    current: async () => {
+      await settling;
+      return notice ?? null;
+    },
+    retry: async () => {
+      await settling;
+      if (notice?.kind === 'fichier' && outcome.settle) {
+        settling = settle();
+        await settling;
+        return { notice: notice ?? null, reopened: false };
+      }
+      if (notice?.kind !== 'memoire' || !dataDir)
+        return { notice: notice ?? null, reopened: false };
+      const again = await agentKey(log, dataDir);
+      notice = again.notice;
+      if (!again.key) return { notice: notice ?? null, reopened: false };
+      outcome = again;
+      if (again.settle) settling = settle();
+      // After this answer is written: the page reloads over the stores opened.
+      setImmediate(reopen, again.key);
+      return { notice: notice ?? null, reopened: true };
+    },
+  };
 }
 
 function startTraceWatch(log: LogLine): void {
@@ -75,39 +146,16 @@ export async function runAgent(): Promise<void> {
   if (trace) startTraceWatch(log);
 
   const dataDir = process.env.VOLDRANE_AGENT_DATA_DIR || undefined;
+  if (dataDir) keepDataPrivate(dataDir, log);
   const keyStarted = performance.now();
-  const { key, source, notice } = dataDir
-    ? await obtainKey(log)
-    : { source: 'aucune' as const, notice: undefined };
+  const outcome: KeyOutcome = dataDir ? await obtainKey(log, dataDir) : { source: 'aucune' };
+  const { key, source } = outcome;
   const keyMs = Math.round(performance.now() - keyStarted);
 
   const diagnosticLog = process.env.VOLDRANE_DIAGNOSTIC_LOG;
   const appVersion = process.env.VOLDRANE_APP_VERSION;
-  let agent: AgentRpcServer;
-  try {
-    agent = await createAgentRpcServer(process.stdin, process.stdout, {
-      persistence: dataDir && key ? { dataDir, encryptionKey: key } : undefined,
-      hub: {
-        descriptorFile: hubDescriptorPath(process.env, process.platform, homedir()),
-        version: appVersion || '0',
-      },
-      keyStore: notice,
-      // Another installation file than the system's (a packaged or test installation).
-      ...(process.env.VOLDRANE_INSTALLATION_FILE
-        ? { installation: { file: process.env.VOLDRANE_INSTALLATION_FILE } }
-        : {}),
-      betaDiagnosticsLoop:
-        diagnosticLog && appVersion
-          ? {
-              readLog: () => readLogTail(diagnosticLog),
-              appVersion,
-            }
-          : undefined,
-      log,
-      trace,
-      agentScript: ownScript(),
-    });
-  } catch (error) {
+  let agent: AgentRpcServer | undefined;
+  const stopOnShutStores = (error: unknown) => {
     // Without its stores the agent could only leave every call unanswered:
     // it stops, and the shell answers each call that the agent has stopped.
     const message = error instanceof Error ? error.message : String(error);
@@ -116,6 +164,63 @@ export async function runAgent(): Promise<void> {
     );
     process.exitCode = 1;
     process.stdin.destroy();
+  };
+  // Damaged secrets are left as they are: the agent runs on memory and the
+  // window names their file.
+  const openServer = async (storesKey: string | undefined): Promise<AgentRpcServer> => {
+    try {
+      return await createAgentRpcServer(process.stdin, process.stdout, serverOptions(storesKey));
+    } catch (error) {
+      if (!(error instanceof SecretsStoreDamagedError)) throw error;
+      log(`${PREFIX} ${error.message} ; poursuite sans persistance (magasins en mémoire)`);
+      return createAgentRpcServer(process.stdin, process.stdout, {
+        ...serverOptions(undefined),
+        damagedSecrets: error.path,
+      });
+    }
+  };
+  const reopen = async (storesKey: string) => {
+    if (!dataDir || !agent) return;
+    // Lines that come meanwhile wait in the input for the new server.
+    process.stdin.pause();
+    await agent.close();
+    try {
+      agent = await openServer(storesKey);
+    } catch (error) {
+      agent = undefined;
+      stopOnShutStores(error);
+      return;
+    }
+    log(`${PREFIX} trousseau déverrouillé : magasins chiffrés ouverts`);
+    process.stdin.resume();
+  };
+  const keyStore = keyStoreStatus(log, dataDir, outcome, (k) => void reopen(k));
+  const serverOptions = (storesKey: string | undefined): AgentRpcServerOptions => ({
+    persistence: dataDir && storesKey ? { dataDir, encryptionKey: storesKey } : undefined,
+    hub: {
+      descriptorFile: hubDescriptorPath(process.env, process.platform, homedir()),
+      version: appVersion || '0',
+    },
+    keyStore,
+    // Another installation file than the system's (a packaged or test installation).
+    ...(process.env.VOLDRANE_INSTALLATION_FILE
+      ? { installation: { file: process.env.VOLDRANE_INSTALLATION_FILE } }
+      : {}),
+    betaDiagnosticsLoop:
+      diagnosticLog && appVersion
+        ? {
+            readLog: () => readLogTail(diagnosticLog),
+            appVersion,
+          }
+        : undefined,
+    log,
+    trace,
+    agentScript: ownScript(),
+  });
+  try {
+    agent = await openServer(key);
+  } catch (error) {
+    stopOnShutStores(error);
     return;
   }
 
@@ -123,11 +228,14 @@ export async function runAgent(): Promise<void> {
   const stop = async () => {
     if (stopping) return;
     stopping = true;
-    await Promise.race([
-      agent.closeAccounts().catch(() => undefined),
-      new Promise((resolve) => setTimeout(resolve, CLOSE_ACCOUNTS_WAIT_MS).unref()),
-    ]);
-    await agent.close();
+    const current = agent;
+    if (current) {
+      await Promise.race([
+        current.closeAccounts().catch(() => undefined),
+        new Promise((resolve) => setTimeout(resolve, CLOSE_ACCOUNTS_WAIT_MS).unref()),
+      ]);
+      await current.close();
+    }
     if (trace) log(`${traceStamp()} arret propre`);
     process.exit(0);
   };

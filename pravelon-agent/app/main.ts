@@ -5,6 +5,9 @@
 
 import { startAgent } from './start.ts';
 
+// Its store, key and records are the user's alone (0600 files, 0700 folders), whatever the umask.
+process.umask(0o077);
+
 // Once started the process never ends by itself: a promise some background
 // work forgot to await is journalled by its kind, never its content.
 process.on('unhandledRejection', (error) => {

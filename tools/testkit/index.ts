@@ -22,6 +22,11 @@ export {
   type RecordingListener,
   type RecordingListenerOptions,
 } from './recording-listener.ts';
+export {
+  standInKeyring,
+  type StandInKeyring,
+  type StandInKeyringMode,
+} from './stand-in-keyring.ts';
 export { startWebKitSession, type BrowserSession, type WebKitProgram } from './webdriver.ts';
 export { makeTestCA, type IssuedCertificate, type TestCA } from './tls.ts';
 export {

@@ -9,6 +9,13 @@ import type { AgentEvents } from './events.ts';
 import type { Embedder } from '../search/embedder.ts';
 import type { MethodGroup, MethodName } from './method-table.ts';
 
+export interface KeyStoreStatus {
+  /** The notice, once the keyring tried after the start has answered; null when all is well. */
+  current(): Promise<KeyStoreNotice | null>;
+  /** Asks the keyring again; `reopened` when the stores shut for want of their key open now. */
+  retry(): Promise<{ notice: KeyStoreNotice | null; reopened: boolean }>;
+}
+
 export interface AgentRpcServerOptions {
   /** Absent: every store lives in memory. */
   persistence?: Persistence;
@@ -17,8 +24,10 @@ export interface AgentRpcServerOptions {
   /** The AI hub's descriptor file and the version the agent gives itself. */
   hub?: { descriptorFile?: string; version?: string };
   betaDiagnosticsLoop?: { readLog: () => Promise<string>; appVersion: string };
-  /** What the window must say about the store key's keeping, when anything. */
-  keyStore?: KeyStoreNotice;
+  /** The secrets' store, damaged: the stores stay shut and the window names it. */
+  damagedSecrets?: string;
+  /** What the window must say about the store key's keeping, and a new try of the keyring. */
+  keyStore?: KeyStoreStatus;
   /** The scam engine's lists (update server and pinned key) and the scam service; the product's by default. */
   scam?: { referentialsOrigin?: string; referentialsKey?: string; serviceOrigin?: string };
   /** OAuth sign-in: provider endpoints, the registrations file, the browser, discovery's network. */

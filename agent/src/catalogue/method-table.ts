@@ -149,6 +149,8 @@ export const METHOD_GROUPS = {
     'betaDiagnosticsStatus',
     'clientFailure',
     'keyStoreStatus',
+    'keyStoreRetry',
+    'storesSetAside',
   ],
   /** Settings and updates. */
   settingsUpdates: [

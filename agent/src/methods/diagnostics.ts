@@ -1,3 +1,4 @@
+import { basename } from 'node:path';
 import type { MethodModule } from '../catalogue/context.ts';
 import {
   clientFailureLine,
@@ -16,8 +17,20 @@ export const BETA_DIAGNOSTICS_EVERY_MS = 60_000;
 export const diagnosticsMethods: MethodModule = (context, define) => {
   // How the store key is kept, for the window's lasting notice: null when the
   // system's key store holds it (or the shell gave it); otherwise where it is
-  // and why.
-  define('keyStoreStatus', () => context.options.keyStore ?? null);
+  // and what the keyring did, as a kind the window words.
+  define('keyStoreStatus', () => context.options.keyStore?.current() ?? null);
+  // The stores found unreadable at the start: set aside, started empty; the
+  // window names the data lost and where the damaged copy is.
+  define('storesSetAside', () => {
+    const damaged = context.options.damagedSecrets;
+    return damaged
+      ? [{ file: basename(damaged), aside: damaged, shut: true }]
+      : context.stores.setAside;
+  });
+  define(
+    'keyStoreRetry',
+    () => context.options.keyStore?.retry() ?? { notice: null, reopened: false },
+  );
 
   const startedAt = new Date().toISOString();
   const client = diagnosticsClient(

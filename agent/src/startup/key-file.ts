@@ -1,9 +1,10 @@
-import { readdirSync } from 'node:fs';
 import { mkdir, open, readFile, rename, unlink } from 'node:fs/promises';
 import { join } from 'node:path';
+import { keyOpensStores, storeFiles } from '../stores/store-damage.ts';
 import {
   MASTER_KEY_ACCOUNT,
   MASTER_KEY_SERVICE,
+  MasterKeyAbsentError,
   MasterKeyInvalidError,
   MasterKeyToolError,
   keyFromStoredValue,
@@ -17,29 +18,51 @@ import {
 
 /**
  * Where the store key waits, readable by the user only, while no Secret
- * Service answers on a Linux desktop.
+ * Service keeps it on a Linux desktop.
  */
 export const MASTER_KEY_USER_FILE = 'agent.masterkey';
 
+/**
+ * What the system keyring did: "injoignable" when none answers (no tool, no
+ * service on the bus), "verrouille" when one answers without giving or
+ * keeping the key (locked, its prompt dismissed, an item gone, no answer in
+ * time).
+ */
+export type KeyringState = 'injoignable' | 'verrouille';
+
 /** What the window says about the key store: nothing when all is well. */
 export interface KeyStoreNotice {
-  /** "fichier": kept in the user's file; "memoire": nothing will be kept after exit. */
+  /** "fichier": kept in the user's file; "memoire": the stores stay shut, nothing is kept after exit. */
   kind: 'fichier' | 'memoire';
-  /** Why the system's key store could not be used (the tool's own words). */
-  cause: string;
+  keyring: KeyringState;
 }
 
 export interface AgentKey {
-  key: string;
+  /** Absent when no key opens the stores there: the agent runs on memory. */
+  key?: string;
   notice?: KeyStoreNotice;
   /** What the start-up writes to the log about the key store, if anything. */
   logLine?: string;
+  /**
+   * With the key from the user's file the start does not wait for the
+   * keyring: this tries it afterwards, and says what the window shows then.
+   */
+  settle?: () => Promise<{ notice?: KeyStoreNotice; logLine?: string }>;
 }
 
 const PREFIX = '[voldrane-ingest-agent]';
 
 function causeOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
+}
+
+/** What a failed keyring call says about the keyring, for the window. */
+export function keyringStateOf(error: unknown): KeyringState {
+  if (error instanceof MasterKeyInvalidError) return 'verrouille';
+  if (!(error instanceof MasterKeyToolError)) return 'injoignable';
+  if (error.fault === 'delai') return 'verrouille';
+  if (error.fault === 'introuvable') return 'injoignable';
+  return /lock|prompt|dismiss|cancel|denied/i.test(error.message) ? 'verrouille' : 'injoignable';
 }
 
 async function readUserFile(file: string): Promise<string | undefined> {
@@ -57,6 +80,7 @@ async function writeUserFile(dataDir: string, file: string, base64: string): Pro
   const temporary = `${file}.tmp`;
   const handle = await open(temporary, 'w', 0o600);
   try {
+    await handle.chmod(0o600);
     await handle.writeFile(base64);
     await handle.sync();
   } finally {
@@ -65,89 +89,158 @@ async function writeUserFile(dataDir: string, file: string, base64: string): Pro
   await rename(temporary, file);
 }
 
-/** Stores exist already: a new key could not open them. */
-function storesExist(dataDir: string): boolean {
+interface Keyring {
+  lookup(): Promise<string | null>;
+  store(base64: string): Promise<void>;
+}
+
+function keyringOf(options: MasterKeyOptions): Keyring {
+  const service = options.service ?? MASTER_KEY_SERVICE;
+  const account = keyStoreAccount(options.account ?? MASTER_KEY_ACCOUNT);
+  const limitMs = options.toolLimitMs;
+  return {
+    lookup: () => secretServiceLookup(service, account, options.env, limitMs),
+    store: (base64) => secretServiceStore(service, account, base64, options.env, limitMs),
+  };
+}
+
+/** Stores the key and reads it back: a keyring that does not give it back has not kept it. */
+async function keepInKeyring(keyring: Keyring, hex: string): Promise<void> {
+  await keyring.store(Buffer.from(hex, 'hex').toString('base64'));
+  if ((await keyring.lookup()) !== hex)
+    throw new MasterKeyToolError('le trousseau ne rend pas la clé qui lui a été confiée');
+}
+
+/**
+ * After a start on the user's file: the keyring is asked, and never made to
+ * forget what it holds. It holds the same key: the file goes. It holds
+ * nothing: the file's key moves into it, and the file goes once the keyring
+ * gives it back. It holds another key: both stay as they are, since either
+ * may be the only copy of a key some data needs.
+ */
+async function settleFileKey(
+  keyring: Keyring,
+  file: string,
+  key: string,
+): Promise<{ notice?: KeyStoreNotice; logLine?: string }> {
+  let held: string | null;
   try {
-    return readdirSync(dataDir).some((name) => name.endsWith('.sqlite'));
-  } catch {
-    return false;
+    held = await keyring.lookup();
+  } catch (error) {
+    return {
+      notice: { kind: 'fichier', keyring: keyringStateOf(error) },
+      logLine: `${PREFIX} trousseau du système (Secret Service) indisponible : clé maîtresse gardée dans un fichier réservé à l'utilisateur (${causeOf(error)})`,
+    };
+  }
+  if (held !== null && held !== key) {
+    return {
+      logLine: `${PREFIX} le trousseau du système garde une autre clé que le fichier de clé : les deux sont gardées, celle du fichier ouvre les magasins`,
+    };
+  }
+  try {
+    if (held === null) await keepInKeyring(keyring, key);
+    await unlink(file);
+    return {
+      logLine: `${PREFIX} clé maîtresse ${held === null ? 'déplacée dans' : 'déjà dans'} le trousseau du système (Secret Service), fichier de clé supprimé`,
+    };
+  } catch (error) {
+    return {
+      notice: { kind: 'fichier', keyring: keyringStateOf(error) },
+      logLine: `${PREFIX} clé maîtresse laissée dans son fichier : le trousseau du système ne l'a pas prise (${causeOf(error)})`,
+    };
+  }
+}
+
+/** No key opens the stores: they stay shut, untouched, until the keyring gives their key. */
+function storesShut(state: KeyringState, cause: string): AgentKey {
+  return {
+    notice: { kind: 'memoire', keyring: state },
+    logLine: `${PREFIX} aucune clé disponible n'ouvre les magasins chiffrés : ils restent fermés et intacts, aucune nouvelle clé n'est faite, poursuite sans persistance (magasins en mémoire) (${cause})`,
+  };
+}
+
+/**
+ * The agent's store key without the shell. A key is made only where no store
+ * exists yet: while stores exist, a key that cannot open them would only hide
+ * them, so whatever the keyring answers, the key is never replaced. On Linux,
+ * when no Secret Service keeps the key, it waits in a file only the user can
+ * read, and the window is told; with such a file the start goes on at once
+ * and the keyring is tried afterwards. Other platforms keep their own store.
+ */
+export async function agentMasterKey(options: MasterKeyOptions): Promise<AgentKey> {
+  if ((options.platform ?? process.platform) !== 'linux') {
+    const mayMakeKey = storeFiles(options.dataDir).length === 0;
+    try {
+      return { key: await platformMasterKey({ ...options, mayMakeKey }) };
+    } catch (error) {
+      if (!(error instanceof MasterKeyAbsentError)) throw error;
+      return storesShut('verrouille', error.message);
+    }
+  }
+  const keyring = keyringOf(options);
+  const file = join(options.dataDir, MASTER_KEY_USER_FILE);
+  const inFile = await readUserFile(file);
+  const stores = storeFiles(options.dataDir);
+  if (inFile && keyOpensStores(stores, inFile))
+    return { key: inFile, settle: () => settleFileKey(keyring, file, inFile) };
+
+  let inKeyring: string | null;
+  try {
+    inKeyring = await keyring.lookup();
+  } catch (error) {
+    if (!(error instanceof MasterKeyToolError || error instanceof MasterKeyInvalidError))
+      throw error;
+    const state = keyringStateOf(error);
+    if (stores.length > 0) return storesShut(state, causeOf(error));
+    const made = newKeyValue();
+    await writeUserFile(options.dataDir, file, made.base64);
+    return {
+      key: made.hex,
+      notice: { kind: 'fichier', keyring: state },
+      logLine: `${PREFIX} trousseau du système (Secret Service) indisponible : clé maîtresse gardée dans un fichier réservé à l'utilisateur (${causeOf(error)})`,
+    };
+  }
+  if (inKeyring) {
+    // A key that opens none of the stores would only hide them; the file's,
+    // if any, stays as it is.
+    if (keyOpensStores(stores, inKeyring)) return { key: inKeyring };
+    return storesShut('verrouille', "la clé du trousseau n'ouvre aucun magasin");
+  }
+  if (stores.length > 0)
+    return storesShut('verrouille', 'le trousseau ne rend aucune clé maîtresse');
+
+  const made = newKeyValue();
+  try {
+    await keepInKeyring(keyring, made.hex);
+    return { key: made.hex };
+  } catch (error) {
+    if (!(error instanceof MasterKeyToolError || error instanceof MasterKeyInvalidError))
+      throw error;
+    // A keyring that answers but does not keep the key (locked, full,
+    // refusing): the key goes to the user's file, never only to memory.
+    const cause = causeOf(error);
+    await writeUserFile(options.dataDir, file, made.base64);
+    return {
+      key: made.hex,
+      notice: { kind: 'fichier', keyring: keyringStateOf(error) },
+      logLine: `${PREFIX} le trousseau du système (Secret Service) n'a pas gardé la clé maîtresse : elle est gardée dans un fichier réservé à l'utilisateur (${cause})`,
+    };
   }
 }
 
 /**
- * The agent's store key without the shell. On Linux, when no Secret Service
- * answers (no keyring daemon, as on many minimal desktops), the key is kept
- * in a file only the user can read rather than not at all, and the window is
- * told; once a Secret Service answers, the key moves into it and the file
- * goes. Other platforms keep their own store.
+ * The key the shell read from the keyring, unless it opens none of the
+ * stores while the user's file holds one that does: the two are kept, and the
+ * stores are opened with theirs.
  */
-export async function agentMasterKey(options: MasterKeyOptions): Promise<AgentKey> {
-  if ((options.platform ?? process.platform) !== 'linux')
-    return { key: await platformMasterKey(options) };
-  const service = options.service ?? MASTER_KEY_SERVICE;
-  const account = keyStoreAccount(options.account ?? MASTER_KEY_ACCOUNT);
-  const file = join(options.dataDir, MASTER_KEY_USER_FILE);
-  const inFile = await readUserFile(file);
-  const limitMs = options.toolLimitMs;
-  const lookup = () => secretServiceLookup(service, account, options.env, limitMs);
-  const store = (base64: string) =>
-    secretServiceStore(service, account, base64, options.env, limitMs);
-  let inService: string | null;
+export async function storesKeyBeside(dataDir: string, given: string): Promise<string> {
+  const stores = storeFiles(dataDir);
+  if (keyOpensStores(stores, given)) return given;
+  let inFile: string | undefined;
   try {
-    inService = await lookup();
-  } catch (error) {
-    if (!(error instanceof MasterKeyToolError)) throw error;
-    const cause = causeOf(error);
-    const notice: KeyStoreNotice = { kind: 'fichier', cause };
-    const logLine = `${PREFIX} trousseau du système (Secret Service) indisponible : clé maîtresse gardée dans un fichier réservé à l'utilisateur (${cause})`;
-    if (inFile) return { key: inFile, notice, logLine };
-    // Stores made under a key that was in a keyring now gone: a new key
-    // would not open them, the caller runs without persistence and says so.
-    if (storesExist(options.dataDir)) throw error;
-    const made = newKeyValue();
-    await writeUserFile(options.dataDir, file, made.base64);
-    return { key: made.hex, notice, logLine };
+    inFile = await readUserFile(join(dataDir, MASTER_KEY_USER_FILE));
+  } catch {
+    return given;
   }
-  if (!inFile) {
-    if (inService) return { key: inService };
-    const made = newKeyValue();
-    try {
-      await store(made.base64);
-      if ((await lookup()) !== made.hex)
-        throw new MasterKeyToolError('le trousseau ne rend pas la clé qui lui a été confiée');
-      return { key: made.hex };
-    } catch (error) {
-      if (!(error instanceof MasterKeyToolError || error instanceof MasterKeyInvalidError))
-        throw error;
-      // A keyring that answers but does not keep the key (locked, full,
-      // refusing): the key goes to the user's file, never only to memory.
-      const cause = causeOf(error);
-      await writeUserFile(options.dataDir, file, made.base64);
-      return {
-        key: made.hex,
-        notice: { kind: 'fichier', cause },
-        logLine: `${PREFIX} le trousseau du système (Secret Service) n'a pas gardé la clé maîtresse : elle est gardée dans un fichier réservé à l'utilisateur (${cause})`,
-      };
-    }
-  }
-  // A Secret Service answers now: the key of the stores (the file's) moves
-  // into it, and the file goes once the Secret Service gives it back.
-  try {
-    const base64 = Buffer.from(inFile, 'hex').toString('base64');
-    await store(base64);
-    if ((await lookup()) !== inFile)
-      throw new MasterKeyToolError('le trousseau ne rend pas la clé qui lui a été confiée');
-    await unlink(file);
-    return {
-      key: inFile,
-      logLine: `${PREFIX} clé maîtresse déplacée dans le trousseau du système (Secret Service), fichier de clé supprimé`,
-    };
-  } catch (error) {
-    const cause = causeOf(error);
-    return {
-      key: inFile,
-      notice: { kind: 'fichier', cause },
-      logLine: `${PREFIX} clé maîtresse laissée dans son fichier : le trousseau du système ne l'a pas prise (${cause})`,
-    };
-  }
+  return inFile && keyOpensStores(stores, inFile) ? inFile : given;
 }

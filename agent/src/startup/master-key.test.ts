@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { startKeyring } from '@voldrane/testkit';
+import { standInKeyring, startKeyring } from '@voldrane/testkit';
 import { keyFromStoredValue, keyStoreAccount, platformMasterKey } from './master-key.ts';
 
 test('the key is made once in the keyring under its label and read back the same', async () => {
@@ -67,4 +67,22 @@ test('stored values must decode to exactly 32 bytes; account names are cleaned',
   assert.equal(keyStoreAccount('agent'), 'agent');
   assert.equal(keyStoreAccount('a b/c'), 'a_b_c');
   assert.equal(keyStoreAccount(''), 'default');
+});
+
+test('a key store that holds no key while stores exist gets no new one', async () => {
+  const keyring = standInKeyring('garde');
+  try {
+    await assert.rejects(
+      platformMasterKey({
+        dataDir: '/nonexistent',
+        platform: 'linux',
+        env: keyring.env,
+        mayMakeKey: false,
+      }),
+      { name: 'MasterKeyAbsentError' },
+    );
+    assert.equal(keyring.held(), null);
+  } finally {
+    keyring.remove();
+  }
 });

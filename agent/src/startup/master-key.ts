@@ -18,12 +18,34 @@ export class MasterKeyPlatformUnsupportedError extends Error {
   }
 }
 
+/** The key store holds no key while stores made under one exist: none is made in its place. */
+export class MasterKeyAbsentError extends Error {
+  override name = 'MasterKeyAbsentError';
+  constructor() {
+    super(
+      "le magasin de clés ne rend aucune clé maîtresse alors que des magasins chiffrés existent : aucune nouvelle clé n'est faite",
+    );
+  }
+}
+
 export class MasterKeyInvalidError extends Error {
   override name = 'MasterKeyInvalidError';
 }
 
+/**
+ * What went wrong with the key-store tool: it could not be run, it did not
+ * answer in time (a keyring waiting on an unlock prompt, a daemon that hangs),
+ * or it answered with a failure of its own.
+ */
+export type KeyToolFault = 'introuvable' | 'delai' | 'echec';
+
 export class MasterKeyToolError extends Error {
   override name = 'MasterKeyToolError';
+  readonly fault: KeyToolFault;
+  constructor(message: string, fault: KeyToolFault = 'echec') {
+    super(message);
+    this.fault = fault;
+  }
 }
 
 /** The account name as the key stores accept it. */
@@ -63,6 +85,7 @@ function runTool(
       reject(
         new MasterKeyToolError(
           `${command} ${args[0] ?? ''} ne répond pas après ${Math.ceil(limitMs / 1000)} s`,
+          'delai',
         ),
       );
     }, limitMs);
@@ -72,7 +95,12 @@ function runTool(
     child.stderr.setEncoding('utf8').on('data', (d: string) => (stderr += d));
     child.on('error', (error) => {
       clearTimeout(timer);
-      reject(new MasterKeyToolError(`${command} introuvable ou inutilisable : ${error.message}`));
+      reject(
+        new MasterKeyToolError(
+          `${command} introuvable ou inutilisable : ${error.message}`,
+          'introuvable',
+        ),
+      );
     });
     child.on('close', (code) => {
       clearTimeout(timer);
@@ -158,17 +186,19 @@ export async function secretServiceStore(
 async function linuxKey(
   service: string,
   account: string,
+  mayMake: boolean,
   env?: NodeJS.ProcessEnv,
   limitMs?: number,
 ): Promise<string> {
   const found = await secretServiceLookup(service, account, env, limitMs);
   if (found) return found;
+  if (!mayMake) throw new MasterKeyAbsentError();
   const key = newKeyValue();
   await secretServiceStore(service, account, key.base64, env, limitMs);
   return key.hex;
 }
 
-async function macKey(service: string, account: string): Promise<string> {
+async function macKey(service: string, account: string, mayMake: boolean): Promise<string> {
   const found = await runTool('security', [
     'find-generic-password',
     '-s',
@@ -181,6 +211,7 @@ async function macKey(service: string, account: string): Promise<string> {
   if (found.code !== 44) {
     throw new MasterKeyToolError(`security find-generic-password a échoué (${found.code})`);
   }
+  if (!mayMake) throw new MasterKeyAbsentError();
   const key = newKeyValue();
   // The interactive mode reads the command from standard input, which keeps
   // the key out of the process list.
@@ -217,7 +248,7 @@ async function dpapi(operation: 'Protect' | 'Unprotect', base64: string): Promis
   return result.stdout.trim();
 }
 
-async function windowsKey(dataDir: string): Promise<string> {
+async function windowsKey(dataDir: string, mayMake: boolean): Promise<string> {
   const file = join(dataDir, MASTER_KEY_FILE);
   let protectedText: string | undefined;
   try {
@@ -227,6 +258,7 @@ async function windowsKey(dataDir: string): Promise<string> {
   }
   if (protectedText !== undefined)
     return keyFromStoredValue(await dpapi('Unprotect', protectedText));
+  if (!mayMake) throw new MasterKeyAbsentError();
   const key = newKeyValue();
   const sealed = await dpapi('Protect', key.base64);
   await mkdir(dataDir, { recursive: true });
@@ -244,6 +276,8 @@ export interface MasterKeyOptions {
   env?: NodeJS.ProcessEnv;
   /** How long the key-store tool may take (`KEY_TOOL_LIMIT_MS` unless given). */
   toolLimitMs?: number;
+  /** False while stores made under a key exist: a key store that holds none gets no new one. */
+  mayMakeKey?: boolean;
 }
 
 /** The store key from the platform's key store, made and kept there on first use. */
@@ -253,11 +287,17 @@ export async function platformMasterKey(options: MasterKeyOptions): Promise<stri
   const service = options.service ?? MASTER_KEY_SERVICE;
   switch (platform) {
     case 'linux':
-      return linuxKey(service, account, options.env, options.toolLimitMs);
+      return linuxKey(
+        service,
+        account,
+        options.mayMakeKey ?? true,
+        options.env,
+        options.toolLimitMs,
+      );
     case 'darwin':
-      return macKey(service, account);
+      return macKey(service, account, options.mayMakeKey ?? true);
     case 'win32':
-      return windowsKey(options.dataDir);
+      return windowsKey(options.dataDir, options.mayMakeKey ?? true);
     default:
       throw new MasterKeyPlatformUnsupportedError(platform);
   }

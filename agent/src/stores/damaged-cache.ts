@@ -102,7 +102,7 @@ function actionsOf(db: Db): { rows: ActionRow[]; whole: boolean } {
   }
 }
 
-function setAside(path: string): string {
+export function setAside(path: string): string {
   const stamp = new Date().toISOString().replace(/[:.]/g, '-');
   const aside = `${path}.endommage-${stamp}`;
   // The log and shared-memory files go with it: together they are what was on disk.

@@ -73,6 +73,31 @@ export function openEncrypted(path: string, key: string, cipher = 'sqlcipher'): 
   return db;
 }
 
+/**
+ * Whether the file opens under the key, as a raw key or as the passphrase of
+ * an earlier build, and with `whole`, whether every page of it reads back
+ * intact; nothing is written to it.
+ */
+export function opensUnder(path: string, key: string, whole = false): boolean {
+  for (const raw of HEX_KEY.test(key) ? [true, false] : [false]) {
+    let db: Db | undefined;
+    try {
+      db = new Database(path);
+      applyKey(db, key, raw);
+      if (!readable(db)) continue;
+      if (!whole) return true;
+      const verdict = db.pragma('quick_check', { simple: true });
+      return verdict === 'ok';
+    } catch {
+      // not under this form of the key, or a damaged page
+      if (whole && db && readable(db)) return false;
+    } finally {
+      db?.close();
+    }
+  }
+  return false;
+}
+
 /** A store file that exists but holds no database: never taken for a new, empty store. */
 export class DamagedStoreError extends Error {
   override name = 'DamagedStoreError';

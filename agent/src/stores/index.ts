@@ -2,6 +2,13 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { LogLine } from './database.ts';
 import {
+  keyOpensStores,
+  openOrSetAside,
+  storeFiles,
+  type SetAsideStore,
+  type StoreOpening,
+} from './store-damage.ts';
+import {
   MemoryAccountRecordStore,
   SqlCipherAccountRecordStore,
   type AccountRecordStore,
@@ -92,6 +99,8 @@ export interface AgentStores {
   lomerand: CampaignStore | null;
   /** Opens an account's offline, search and local stores. */
   accountStores: AccountStoresFactory;
+  /** The stores found unreadable at the open, set aside and started empty. */
+  setAside: SetAsideStore[];
   close(): void;
 }
 
@@ -116,58 +125,67 @@ export function openSqlCipherStores(persistence: Persistence, log: LogLine): Age
   const { dataDir, encryptionKey: key } = persistence;
   mkdirSync(dataDir, { recursive: true });
   const file = (name: string) => join(dataDir, name);
+  const opening: StoreOpening = {
+    key,
+    keyFits: keyOpensStores(storeFiles(dataDir), key),
+    log,
+    setAside: [],
+  };
   const opened: { close(): void }[] = [];
-  const open = <T extends { close(): void }>(make: () => T): T => {
-    const store = make();
+  const open = <T extends { close(): void }>(make: (path: string) => T, name: string): T => {
+    const store = openOrSetAside(file(name), opening, () => make(file(name)));
     opened.push(store);
     return store;
   };
   try {
     const stores: Omit<AgentStores, 'close'> = {
       persistent: true,
-      secrets: open(() => new SqlCipherSecretStore(file('secrets.sqlite'), key)),
-      accounts: open(() => new SqlCipherAccountRecordStore(file('accounts.sqlite'), key)),
-      settings: open(() => new SqlCipherSettingsStore(file('settings.sqlite'), key)),
+      secrets: open((path) => new SqlCipherSecretStore(path, key), 'secrets.sqlite'),
+      accounts: open((path) => new SqlCipherAccountRecordStore(path, key), 'accounts.sqlite'),
+      settings: open((path) => new SqlCipherSettingsStore(path, key), 'settings.sqlite'),
       addonPermissions: open(
-        () => new SqlCipherAddonPermissionStore(file('addon-permissions.sqlite'), key),
+        (path) => new SqlCipherAddonPermissionStore(path, key),
+        'addon-permissions.sqlite',
       ),
       crValidation: open(
-        () => new SqlCipherCrValidationQueueStore(file('cr-validation.sqlite'), key),
+        (path) => new SqlCipherCrValidationQueueStore(path, key),
+        'cr-validation.sqlite',
       ),
-      productivity: open(() => new SqlCipherProductivityStore(file('productivity.sqlite'), key)),
-      contacts: open(() => new SqlCipherAddressBookStore(file('contacts.sqlite'), key)),
-      drafts: open(() => new SqlCipherDraftStore(file('drafts.sqlite'), key)),
-      templates: open(() => new SqlCipherMessageTemplateStore(file('templates.sqlite'), key)),
-      calendars: open(() => new SqlCipherCalendarStore(file('calendars.sqlite'), key)),
-      tasks: open(() => new SqlCipherCalendarTaskStore(file('tasks.sqlite'), key)),
-      journals: open(() => new SqlCipherCalendarJournalStore(file('journals.sqlite'), key)),
-      feeds: open(() => new SqlCipherFeedStore(file('feeds.sqlite'), key, log)),
+      productivity: open(
+        (path) => new SqlCipherProductivityStore(path, key),
+        'productivity.sqlite',
+      ),
+      contacts: open((path) => new SqlCipherAddressBookStore(path, key), 'contacts.sqlite'),
+      drafts: open((path) => new SqlCipherDraftStore(path, key), 'drafts.sqlite'),
+      templates: open((path) => new SqlCipherMessageTemplateStore(path, key), 'templates.sqlite'),
+      calendars: open((path) => new SqlCipherCalendarStore(path, key), 'calendars.sqlite'),
+      tasks: open((path) => new SqlCipherCalendarTaskStore(path, key), 'tasks.sqlite'),
+      journals: open((path) => new SqlCipherCalendarJournalStore(path, key), 'journals.sqlite'),
+      feeds: open((path) => new SqlCipherFeedStore(path, key, log), 'feeds.sqlite'),
       zortakSession: open(
-        () => new SqlCipherZortakSessionStore(file('zortak-session.sqlite'), key),
+        (path) => new SqlCipherZortakSessionStore(path, key),
+        'zortak-session.sqlite',
       ),
-      inventory: open(() => new SqlCipherInventoryStateStore(file('inventory.sqlite'), key)),
-      bristaneNotes: open(() => new SqlCipherBristaneNoteStore(file('bristane-notes.sqlite'), key)),
+      inventory: open((path) => new SqlCipherInventoryStateStore(path, key), 'inventory.sqlite'),
+      bristaneNotes: open(
+        (path) => new SqlCipherBristaneNoteStore(path, key),
+        'bristane-notes.sqlite',
+      ),
       assistantHistory: open(
-        () =>
-          new SqlCipherBristaneNoteStore(
-            file('assistant-history.sqlite'),
-            key,
-            'assistant_history',
-          ),
+        (path) => new SqlCipherBristaneNoteStore(path, key, 'assistant_history'),
+        'assistant-history.sqlite',
       ),
       credentialSync: open(
-        () =>
-          new SqlCipherBristaneNoteStore(
-            file('credential-sync.sqlite'),
-            key,
-            'credential_sync_state',
-          ),
+        (path) => new SqlCipherBristaneNoteStore(path, key, 'credential_sync_state'),
+        'credential-sync.sqlite',
       ),
       domainSync: open(
-        () => new SqlCipherBristaneNoteStore(file('domain-sync.sqlite'), key, 'domain_sync_state'),
+        (path) => new SqlCipherBristaneNoteStore(path, key, 'domain_sync_state'),
+        'domain-sync.sqlite',
       ),
-      lomerand: open(() => new SqlCipherLomerandCampaignStore(file('lomerand.sqlite'), key)),
+      lomerand: open((path) => new SqlCipherLomerandCampaignStore(path, key), 'lomerand.sqlite'),
       accountStores: createSqlCipherStoresFactory(dataDir, key, log),
+      setAside: opening.setAside,
     };
     return { ...stores, close: closer(opened) };
   } catch (error) {
@@ -201,6 +219,7 @@ export function memoryStores(): AgentStores {
     domainSync: new MemoryKeyValueStore(),
     lomerand: null,
     accountStores: createMemoryStoresFactory(),
+    setAside: [],
     close: () => {},
   };
 }

@@ -36,6 +36,7 @@ import { section, type MountContext } from './mount-context.ts';
 import type { FeedsController } from '../feeds/feeds-controller.ts';
 import { mountFeeds } from './mount-feeds.ts';
 import { mountFrame } from './mount-frame.ts';
+import { showStoreNotices } from '../accounts/store-notices.ts';
 import { mountMailboxes, type AccountList } from './mount-mailboxes.ts';
 import { mountMailView } from './mount-mail-view.ts';
 import { mountPageHooks } from './mount-page-hooks.ts';
@@ -235,19 +236,14 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     controller.folderTransfer(accountId, progress),
   );
   await mailboxes.loadAccounts();
-  // Where the agent keeps the key of the stores: a lasting line while no system keyring holds it.
-  void agent?.keyStoreStatus({}).then(
-    (status) => {
-      if (status?.kind !== 'fichier' && status?.kind !== 'memoire') return;
-      const key = status.kind === 'memoire' ? 'accounts.keyStore.memory' : 'accounts.keyStore.file';
-      frame.setLine(
-        'key-store',
-        () => context.t(key),
-        typeof status.cause === 'string' ? status.cause : undefined,
-      );
-    },
-    () => undefined,
-  );
+  // Where the agent keeps the key of the stores, and the data found unreadable at the start.
+  if (agent)
+    showStoreNotices({
+      agent,
+      t: context.t,
+      setLine: (name, text, action) => frame.setLine(name, text, undefined, action),
+      reload: () => context.win.location.reload(),
+    });
 
   settings = mountSettings(context, frame.statusBar, frame.lines.get('notifications-paused')!);
   settings.onApplied((applied) => mail.settingsApplied(applied));

@@ -8,6 +8,7 @@ import { mountStatusBar, type StatusBar } from '@voldrane/ui-socle/status-bar';
 import { mountTitleBar, type TitleBar } from '@voldrane/ui-socle/title-bar';
 import { bindWindowFrame, type PageWindow } from '@voldrane/ui-socle/window-frame';
 import { STATUS_LINES, type StatusLine } from '../app-shell/app-shell.ts';
+import type { LineAction } from '../accounts/store-notices.ts';
 import type { ShellBridge, ShellWindow } from '../host/shell-bridge.ts';
 import type { MountContext } from './mount-context.ts';
 
@@ -26,7 +27,12 @@ export interface Frame {
   inbox: HTMLElement;
   lines: ReadonlyMap<StatusLine, HTMLElement>;
   /** Shows a status line (a function of the language, re-read on a change) or hides it. */
-  setLine(name: StatusLine, text: (() => string) | null, detail?: string): void;
+  setLine(
+    name: StatusLine,
+    text: (() => string) | null,
+    detail?: string,
+    action?: LineAction,
+  ): void;
   statusBar: StatusBar;
   titleBar: TitleBar;
   shellWindow: ShellWindow | null;
@@ -84,21 +90,38 @@ export function mountFrame(context: MountContext): Frame {
   // Each status line is a function of the language; it re-renders on a change.
   const lineTexts = new Map<StatusLine, () => string>();
   const lineDetails = new Map<StatusLine, string>();
+  const lineActions = new Map<StatusLine, LineAction>();
   const renderLine = (name: StatusLine): void => {
     const line = lines.get(name)!;
     const text = lineTexts.get(name)?.() ?? '';
     const detail = lineDetails.get(name);
+    const action = lineActions.get(name);
     line.innerHTML = text
       ? escapeHtml(text) +
-        (detail ? ` <span data-role="local-agent-detail">${escapeHtml(detail)}</span>` : '')
+        (detail ? ` <span data-role="local-agent-detail">${escapeHtml(detail)}</span>` : '') +
+        (action
+          ? ` <button type="button" data-role="${name}-action">${escapeHtml(action.label())}</button>`
+          : '')
       : '';
     line.hidden = text === '';
   };
-  const setLine = (name: StatusLine, text: (() => string) | null, detail?: string): void => {
+  for (const [name, line] of lines) {
+    line.addEventListener('click', (event) => {
+      if ((event.target as Element | null)?.closest?.('button')) lineActions.get(name)?.run();
+    });
+  }
+  const setLine = (
+    name: StatusLine,
+    text: (() => string) | null,
+    detail?: string,
+    action?: LineAction,
+  ): void => {
     if (text) lineTexts.set(name, text);
     else lineTexts.delete(name);
     if (detail) lineDetails.set(name, detail);
     else lineDetails.delete(name);
+    if (text && action) lineActions.set(name, action);
+    else lineActions.delete(name);
     renderLine(name);
   };
   // Date and time fields take their order from the web view's languages, not from lang.

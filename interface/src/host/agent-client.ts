@@ -90,10 +90,25 @@ export interface InstallationIssuerAnswer {
   /** Refused because the installation names no identity service at all. */
   sansService?: boolean;
 }
-/** Where the agent keeps the key of its stores, when not in the system's keyring. */
+/**
+ * Where the agent keeps the key of its stores, when not in the system's
+ * keyring ("memoire": the stores stay shut), and what the keyring did:
+ * "injoignable" when none answers, "verrouille" when one answers without
+ * giving or keeping the key.
+ */
 export interface KeyStoreStatusAnswer {
   kind: 'fichier' | 'memoire';
-  cause: string;
+  keyring: 'injoignable' | 'verrouille';
+}
+/**
+ * A store found unreadable at the start, set aside under `aside` and started
+ * empty; or, `shut` (the secrets' store), left at `aside` while the agent runs
+ * without its stores.
+ */
+export interface SetAsideStoreAnswer {
+  file: string;
+  aside: string;
+  shut?: boolean;
 }
 export interface ConnectionTestAnswer {
   imap: unknown;
@@ -315,6 +330,11 @@ export interface AgentMethods {
   firstSyncStatuses(params: NoParams): Promise<Record<string, FirstSyncRecord>>;
   accountStatuses(params: NoParams): Promise<Record<string, { online: boolean }>>;
   keyStoreStatus(params: NoParams): Promise<KeyStoreStatusAnswer | null>;
+  /** Asks the keyring again; `reopened` when the stores shut for want of their key are open now. */
+  keyStoreRetry(
+    params: NoParams,
+  ): Promise<{ notice: KeyStoreStatusAnswer | null; reopened: boolean }>;
+  storesSetAside(params: NoParams): Promise<SetAsideStoreAnswer[]>;
   pop3RelayStatuses(
     params: NoParams,
   ): Promise<Record<string, { lastSuccessAt?: string; failure?: { reason: string; at: string } }>>;

@@ -57,6 +57,7 @@ ${APP} .app-status-line[role="alert"] {
   color: var(--vd-alert-text);
 }
 ${APP} .app-status-line[hidden] { display: none; }
+${APP} .app-status-line > button { margin-inline-start: var(--vd-space-8); font: inherit; }
 ${APP} [data-role="local-agent-detail"] { font-family: var(--vd-font-mono); font-size: var(--vd-fs-xs); }
 ${APP} [data-role="pending-actions"] {
   margin: var(--vd-space-8) var(--vd-space-12) 0;

@@ -7,6 +7,15 @@ export const accounts = {
     'Na tomto počítači neodpovídá žádná systémová klíčenka (služba Secret Service): klíč šifrující vaše data je uložen v souboru, který můžete číst jen vy. Nainstalujte gnome-keyring (nebo jinou službu Secret Service, například KeePassXC) a restartujte VOLDRANE: klíč se do ní přesune a soubor bude smazán.',
   'accounts.keyStore.memory':
     'Žádná systémová klíčenka (služba Secret Service) neodpovídá a klíč k vašim uloženým datům nelze najít: nic z toho, co nyní uděláte, se po zavření nezachová. Nainstalujte nebo spusťte gnome-keyring (nebo jinou službu Secret Service) a restartujte VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'Systémová klíčenka je zamčená nebo nepřijala klíč, který šifruje vaše data: zůstává v souboru, který můžete číst jen vy. Odemkněte klíčenku a zkuste to znovu: klíč se do ní přesune a soubor se smaže.',
+  'accounts.keyStore.locked':
+    'Systémová klíčenka je zamčená nebo nevydá klíč vašich uložených dat: zůstávají neporušená, ale zavřená, a nic z toho, co teď uděláte, se neuloží. Odemkněte klíčenku a zkuste to znovu.',
+  'accounts.keyStore.retry': 'Zkusit znovu',
+  'accounts.storesSetAside':
+    'Některá uložená data byla nečitelná: VOLDRANE se spustil bez nich, prázdný. Poškozené kopie uchovány: {stores}.',
+  'accounts.storesShut':
+    'Úložiště hesel je poškozené: {file}. Zůstává beze změny a VOLDRANE se spustil bez vašich uložených dat: nic z toho, co teď uděláte, se neuloží. Uschovejte tento soubor a obraťte se na podporu.',
   'accounts.connectError': 'Nelze se připojit k {account}: {reason}',
   'accounts.setup.title': 'Přidejte svou první schránku',
   'accounts.setup.message':

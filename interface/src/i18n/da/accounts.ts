@@ -7,6 +7,15 @@ export const accounts = {
     'Ingen systemnøglering (Secret Service) svarer på denne arbejdsstation: nøglen, der krypterer dine data, opbevares i en fil, som kun du kan læse. Installér gnome-keyring (eller en anden Secret Service, f.eks. KeePassXC), og genstart VOLDRANE: nøglen flyttes dertil, og filen slettes.',
   'accounts.keyStore.memory':
     'Ingen systemnøglering (Secret Service) svarer, og nøglen til dine gemte data kan ikke findes: intet af det, du gør nu, bliver gemt, når programmet lukkes. Installér eller start gnome-keyring (eller en anden Secret Service), og genstart VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'Systemets nøglering er låst eller tog ikke imod nøglen, der krypterer dine data: den bliver i en fil, som kun du kan læse. Lås nøgleringen op, og prøv igen: nøglen flyttes derind, og filen slettes.',
+  'accounts.keyStore.locked':
+    'Systemets nøglering er låst eller udleverer ikke nøglen til dine gemte data: de forbliver intakte, men lukkede, og intet af det, du gør nu, bliver gemt. Lås nøgleringen op, og prøv igen.',
+  'accounts.keyStore.retry': 'Prøv igen',
+  'accounts.storesSetAside':
+    'Nogle gemte data kunne ikke læses: VOLDRANE startede uden dem, tomme. Beskadigede kopier gemt: {stores}.',
+  'accounts.storesShut':
+    'Adgangskodelageret er beskadiget: {file}. Det efterlades, som det er, og VOLDRANE startede uden dine gemte data: intet af det, du gør nu, bliver gemt. Behold denne fil, og kontakt din support.',
   'accounts.connectError': 'Kan ikke oprette forbindelse til {account}: {reason}',
   'accounts.setup.title': 'Tilføj din første postkasse',
   'accounts.setup.message':

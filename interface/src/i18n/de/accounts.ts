@@ -7,6 +7,15 @@ export const accounts = {
     'Auf diesem Arbeitsplatz antwortet kein Systemschlüsselbund (Secret Service): Der Schlüssel, der Ihre Daten verschlüsselt, liegt in einer Datei, die nur Sie lesen können. Installieren Sie gnome-keyring (oder einen anderen Secret Service wie KeePassXC) und starten Sie VOLDRANE neu: Der Schlüssel wird dort abgelegt und die Datei gelöscht.',
   'accounts.keyStore.memory':
     'Kein Systemschlüsselbund (Secret Service) antwortet und der Schlüssel Ihrer gespeicherten Daten ist nicht auffindbar: Nichts, was Sie jetzt tun, bleibt beim Schließen erhalten. Installieren oder starten Sie gnome-keyring (oder einen anderen Secret Service) und starten Sie VOLDRANE neu.',
+  'accounts.keyStore.fileLocked':
+    'Der Systemschlüsselbund ist gesperrt oder hat den Schlüssel Ihrer Daten nicht angenommen: Er bleibt in einer Datei, die nur Sie lesen können. Entsperren Sie den Schlüsselbund und versuchen Sie es erneut: Der Schlüssel wird dorthin verschoben und die Datei gelöscht.',
+  'accounts.keyStore.locked':
+    'Der Systemschlüsselbund ist gesperrt oder gibt den Schlüssel Ihrer gespeicherten Daten nicht heraus: Sie bleiben unversehrt, aber geschlossen, und nichts, was Sie jetzt tun, bleibt erhalten. Entsperren Sie den Schlüsselbund und versuchen Sie es erneut.',
+  'accounts.keyStore.retry': 'Erneut versuchen',
+  'accounts.storesSetAside':
+    'Gespeicherte Daten waren unlesbar: VOLDRANE wurde ohne sie gestartet, leer. Beschädigte Kopien aufbewahrt: {stores}.',
+  'accounts.storesShut':
+    'Der Passwortspeicher ist beschädigt: {file}. Er bleibt unverändert, und VOLDRANE wurde ohne Ihre gespeicherten Daten gestartet: Nichts, was Sie jetzt tun, bleibt erhalten. Bewahren Sie diese Datei auf und wenden Sie sich an Ihren Support.',
   'accounts.connectError': 'Verbindung mit {account} nicht möglich: {reason}',
   'accounts.setup.title': 'Fügen Sie Ihr erstes Postfach hinzu',
   'accounts.setup.message':

@@ -7,6 +7,15 @@ export const accounts = {
     'No system keyring (Secret Service) answers on this computer: the key that encrypts your data is kept in a file only you can read. Install gnome-keyring (or another Secret Service, such as KeePassXC), then restart VOLDRANE: the key will move into it and the file will be deleted.',
   'accounts.keyStore.memory':
     'No system keyring (Secret Service) answers and the key of your saved data cannot be found: nothing you do now will be kept when VOLDRANE closes. Install or start gnome-keyring (or another Secret Service), then restart VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'The system keyring is locked or did not take the key that encrypts your data: it stays in a file only you can read. Unlock the keyring, then retry: the key will move into it and the file will be deleted.',
+  'accounts.keyStore.locked':
+    'The system keyring is locked or does not give the key of your saved data: it stays intact but closed, and nothing you do now will be kept. Unlock the keyring, then retry.',
+  'accounts.keyStore.retry': 'Retry',
+  'accounts.storesSetAside':
+    'Some saved data could not be read: VOLDRANE started without it, empty. Damaged copies kept: {stores}.',
+  'accounts.storesShut':
+    'The password store is damaged: {file}. It is left as it is and VOLDRANE started without your saved data: nothing you do now will be kept. Keep this file and contact your support.',
   'accounts.connectError': 'Cannot connect to {account}: {reason}',
   'accounts.setup.title': 'Add your first mailbox',
   'accounts.setup.message':

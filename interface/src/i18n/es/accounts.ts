@@ -7,6 +7,15 @@ export const accounts = {
     'Ningún llavero del sistema (servicio Secret Service) responde en este equipo: la clave que cifra sus datos se guarda en un archivo que solo usted puede leer. Instale gnome-keyring (u otro servicio Secret Service, como KeePassXC) y reinicie VOLDRANE: la clave se guardará allí y el archivo se eliminará.',
   'accounts.keyStore.memory':
     'Ningún llavero del sistema (servicio Secret Service) responde y no se encuentra la clave de sus datos guardados: nada de lo que haga ahora se conservará al cerrar. Instale o inicie gnome-keyring (u otro servicio Secret Service) y reinicie VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'El llavero del sistema está bloqueado o no aceptó la clave que cifra sus datos: se guarda en un archivo que solo usted puede leer. Desbloquee el llavero y vuelva a intentarlo: la clave se guardará en él y el archivo se eliminará.',
+  'accounts.keyStore.locked':
+    'El llavero del sistema está bloqueado o no entrega la clave de sus datos guardados: siguen intactos pero cerrados, y nada de lo que haga ahora se conservará. Desbloquee el llavero y vuelva a intentarlo.',
+  'accounts.keyStore.retry': 'Reintentar',
+  'accounts.storesSetAside':
+    'Algunos datos guardados eran ilegibles: VOLDRANE se inició sin ellos, vacíos. Copias dañadas conservadas: {stores}.',
+  'accounts.storesShut':
+    'El almacén de contraseñas está dañado: {file}. Se deja tal cual y VOLDRANE se inició sin sus datos guardados: nada de lo que haga ahora se conservará. Conserve este archivo y contacte con su soporte.',
   'accounts.connectError': 'No se puede conectar con {account}: {reason}',
   'accounts.setup.title': 'Añada su primer buzón',
   'accounts.setup.message':

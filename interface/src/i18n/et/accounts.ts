@@ -7,6 +7,15 @@ export const accounts = {
     'Ükski süsteemi võtmehoidja (Secret Service) ei vasta selles tööjaamas: teie andmeid krüptiv võti on failis, mida saate lugeda ainult teie. Paigaldage gnome-keyring (või mõni muu Secret Service, näiteks KeePassXC) ja käivitage VOLDRANE uuesti: võti viiakse sinna ja fail kustutatakse.',
   'accounts.keyStore.memory':
     'Ükski süsteemi võtmehoidja (Secret Service) ei vasta ja teie salvestatud andmete võtit ei leita: midagi, mida praegu teete, ei säilitata sulgemisel. Paigaldage või käivitage gnome-keyring (või mõni muu Secret Service) ja käivitage VOLDRANE uuesti.',
+  'accounts.keyStore.fileLocked':
+    'Süsteemi võtmehoidja on lukus või ei võtnud vastu teie andmeid krüpteerivat võtit: see jääb faili, mida saate lugeda ainult teie. Avage võtmehoidja ja proovige uuesti: võti viiakse sinna ja fail kustutatakse.',
+  'accounts.keyStore.locked':
+    'Süsteemi võtmehoidja on lukus või ei anna teie salvestatud andmete võtit: andmed jäävad puutumata, kuid suletuks, ja midagi, mida praegu teete, ei säilitata. Avage võtmehoidja ja proovige uuesti.',
+  'accounts.keyStore.retry': 'Proovi uuesti',
+  'accounts.storesSetAside':
+    'Osa salvestatud andmeid oli loetamatu: VOLDRANE käivitus ilma nendeta, tühjana. Kahjustatud koopiad säilitatud: {stores}.',
+  'accounts.storesShut':
+    'Paroolihoidla on kahjustatud: {file}. See jäetakse muutmata ja VOLDRANE käivitus ilma teie salvestatud andmeteta: midagi, mida praegu teete, ei säilitata. Hoidke see fail alles ja pöörduge toe poole.',
   'accounts.connectError': 'Ühendus kontoga {account} ebaõnnestus: {reason}',
   'accounts.setup.title': 'Lisage oma esimene postkast',
   'accounts.setup.message':

@@ -7,6 +7,15 @@ export const accounts = {
     'Mikään järjestelmän avainnippu (Secret Service) ei vastaa tällä työasemalla: tietojasi salaava avain säilytetään tiedostossa, jota vain sinä voit lukea. Asenna gnome-keyring (tai muu Secret Service, kuten KeePassXC) ja käynnistä VOLDRANE uudelleen: avain siirretään sinne ja tiedosto poistetaan.',
   'accounts.keyStore.memory':
     'Mikään järjestelmän avainnippu (Secret Service) ei vastaa, eikä tallennettujen tietojesi avainta löydy: mitään nyt tekemääsi ei säilytetä sulkemisen jälkeen. Asenna tai käynnistä gnome-keyring (tai muu Secret Service) ja käynnistä VOLDRANE uudelleen.',
+  'accounts.keyStore.fileLocked':
+    'Järjestelmän avainnippu on lukittu tai se ei ottanut vastaan tietojesi salausavainta: avain säilyy tiedostossa, jonka vain sinä voit lukea. Avaa avainnippu ja yritä uudelleen: avain siirretään sinne ja tiedosto poistetaan.',
+  'accounts.keyStore.locked':
+    'Järjestelmän avainnippu on lukittu tai se ei anna tallennettujen tietojesi avainta: tiedot pysyvät ehjinä mutta suljettuina, eikä mitään nyt tekemääsi säilytetä. Avaa avainnippu ja yritä uudelleen.',
+  'accounts.keyStore.retry': 'Yritä uudelleen',
+  'accounts.storesSetAside':
+    'Osa tallennetuista tiedoista oli lukukelvottomia: VOLDRANE käynnistyi ilman niitä, tyhjänä. Vioittuneet kopiot säilytetty: {stores}.',
+  'accounts.storesShut':
+    'Salasanavarasto on vioittunut: {file}. Se jätetään ennalleen, ja VOLDRANE käynnistyi ilman tallennettuja tietojasi: mitään nyt tekemääsi ei säilytetä. Säilytä tämä tiedosto ja ota yhteys tukeen.',
   'accounts.connectError': 'Yhteyttä ei voi muodostaa ({account}): {reason}',
   'accounts.setup.title': 'Lisää ensimmäinen postilaatikkosi',
   'accounts.setup.message':

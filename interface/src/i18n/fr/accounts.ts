@@ -7,6 +7,15 @@ export const accounts = {
     'Aucun trousseau du système (service Secret Service) ne répond sur ce poste : la clé qui chiffre vos données est gardée dans un fichier que vous seul pouvez lire. Installez gnome-keyring (ou un autre service Secret Service, comme KeePassXC) puis redémarrez VOLDRANE : la clé y sera rangée et le fichier supprimé.',
   'accounts.keyStore.memory':
     'Aucun trousseau du système (service Secret Service) ne répond et la clé de vos données enregistrées est introuvable : rien de ce que vous faites maintenant ne sera gardé à la fermeture. Installez ou démarrez gnome-keyring (ou un autre service Secret Service), puis redémarrez VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    "Le trousseau du système est verrouillé ou n'a pas pris la clé qui chiffre vos données : elle reste gardée dans un fichier que vous seul pouvez lire. Déverrouillez le trousseau puis réessayez : la clé y sera rangée et le fichier supprimé.",
+  'accounts.keyStore.locked':
+    'Le trousseau du système est verrouillé ou ne rend pas la clé de vos données enregistrées : elles restent intactes mais fermées, et rien de ce que vous faites maintenant ne sera gardé. Déverrouillez le trousseau puis réessayez.',
+  'accounts.keyStore.retry': 'Réessayer',
+  'accounts.storesSetAside':
+    'Des données enregistrées étaient illisibles : VOLDRANE a démarré sans elles, à vide. Copies endommagées gardées : {stores}.',
+  'accounts.storesShut':
+    'Le magasin des mots de passe est endommagé : {file}. Il est laissé tel quel et VOLDRANE a démarré sans vos données enregistrées : rien de ce que vous faites maintenant ne sera gardé. Gardez ce fichier et faites appel à votre support.',
   'accounts.connectError': 'Connexion impossible à {account} : {reason}',
   'accounts.setup.title': 'Ajoutez votre première boîte',
   'accounts.setup.message':

@@ -7,6 +7,15 @@ export const accounts = {
     'Níl aon fháinne eochracha córais (seirbhís Secret Service) ag freagairt ar an ríomhaire seo: coinnítear an eochair a chriptíonn do shonraí i gcomhad nach féidir le duine ar bith ach tusa a léamh. Suiteáil gnome-keyring (nó seirbhís Secret Service eile, mar KeePassXC) agus atosaigh VOLDRANE: stórálfar an eochair ansin agus scriosfar an comhad.',
   'accounts.keyStore.memory':
     'Níl aon fháinne eochracha córais (seirbhís Secret Service) ag freagairt agus ní féidir eochair do shonraí sábháilte a aimsiú: ní choinneofar aon rud a dhéanann tú anois nuair a dhúnfar an feidhmchlár. Suiteáil nó tosaigh gnome-keyring (nó seirbhís Secret Service eile), agus atosaigh VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'Tá fáinne eochracha an chórais faoi ghlas nó níor ghlac sé leis an eochair a chriptíonn do shonraí: fanann sí i gcomhad nach féidir ach leatsa a léamh. Díghlasáil an fáinne eochracha agus bain triail eile as: bogfar an eochair isteach ann agus scriosfar an comhad.',
+  'accounts.keyStore.locked':
+    'Tá fáinne eochracha an chórais faoi ghlas nó ní thugann sé eochair do shonraí sábháilte: fanann siad slán ach dúnta, agus ní choinneofar aon rud a dhéanann tú anois. Díghlasáil an fáinne eochracha agus bain triail eile as.',
+  'accounts.keyStore.retry': 'Bain triail eile as',
+  'accounts.storesSetAside':
+    'Ní raibh roinnt sonraí sábháilte inléite: thosaigh VOLDRANE gan iad, folamh. Cóipeanna damáistithe coinnithe: {stores}.',
+  'accounts.storesShut':
+    'Tá stór na bhfocal faire damáistithe: {file}. Fágtar mar atá sé agus thosaigh VOLDRANE gan do shonraí sábháilte: ní choinneofar aon rud a dhéanann tú anois. Coinnigh an comhad seo agus déan teagmháil le do thacaíocht.',
   'accounts.connectError': 'Ní féidir ceangal le {account}: {reason}',
   'accounts.setup.title': 'Cuir do chéad bhosca poist leis',
   'accounts.setup.message':

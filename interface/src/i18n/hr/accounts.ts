@@ -7,6 +7,15 @@ export const accounts = {
     'Nijedan sistemski privjesak ključeva (usluga Secret Service) ne odgovara na ovom računalu: ključ koji šifrira vaše podatke čuva se u datoteci koju samo vi možete čitati. Instalirajte gnome-keyring (ili drugu uslugu Secret Service, npr. KeePassXC) i ponovno pokrenite VOLDRANE: ključ će biti premješten u nju, a datoteka izbrisana.',
   'accounts.keyStore.memory':
     'Nijedan sistemski privjesak ključeva (usluga Secret Service) ne odgovara, a ključ vaših spremljenih podataka nije moguće pronaći: ništa od onoga što sada učinite neće biti sačuvano nakon zatvaranja. Instalirajte ili pokrenite gnome-keyring (ili drugu uslugu Secret Service), a zatim ponovno pokrenite VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'Sustavni privjesak za ključeve je zaključan ili nije prihvatio ključ koji šifrira vaše podatke: ostaje u datoteci koju samo vi možete čitati. Otključajte privjesak i pokušajte ponovno: ključ će se premjestiti u njega, a datoteka izbrisati.',
+  'accounts.keyStore.locked':
+    'Sustavni privjesak za ključeve je zaključan ili ne daje ključ vaših spremljenih podataka: ostaju netaknuti, ali zatvoreni, i ništa što sada učinite neće biti sačuvano. Otključajte privjesak i pokušajte ponovno.',
+  'accounts.keyStore.retry': 'Pokušaj ponovno',
+  'accounts.storesSetAside':
+    'Neki spremljeni podaci bili su nečitljivi: VOLDRANE je pokrenut bez njih, prazan. Oštećene kopije sačuvane: {stores}.',
+  'accounts.storesShut':
+    'Spremište lozinki je oštećeno: {file}. Ostaje nepromijenjeno i VOLDRANE je pokrenut bez vaših spremljenih podataka: ništa što sada učinite neće biti sačuvano. Sačuvajte ovu datoteku i obratite se podršci.',
   'accounts.connectError': 'Nije moguće povezivanje s {account}: {reason}',
   'accounts.setup.title': 'Dodajte svoj prvi sandučić',
   'accounts.setup.message':

@@ -7,6 +7,15 @@ export const accounts = {
     'Ezen a számítógépen egyetlen rendszerkulcstartó (Secret Service szolgáltatás) sem válaszol: az adatait titkosító kulcs egy csak Ön által olvasható fájlban van tárolva. Telepítse a gnome-keyringet (vagy más Secret Service szolgáltatást, például a KeePassXC-t), majd indítsa újra a VOLDRANE-t: a kulcs oda kerül, a fájl pedig törlődik.',
   'accounts.keyStore.memory':
     'Egyetlen rendszerkulcstartó (Secret Service szolgáltatás) sem válaszol, és a mentett adatai kulcsa nem található: semmi, amit most tesz, nem marad meg bezáráskor. Telepítse vagy indítsa el a gnome-keyringet (vagy más Secret Service szolgáltatást), majd indítsa újra a VOLDRANE-t.',
+  'accounts.keyStore.fileLocked':
+    'A rendszer kulcstartója zárolva van, vagy nem fogadta el az adatait titkosító kulcsot: az egy csak Ön által olvasható fájlban marad. Oldja fel a kulcstartót, majd próbálja újra: a kulcs átkerül bele, a fájl pedig törlődik.',
+  'accounts.keyStore.locked':
+    'A rendszer kulcstartója zárolva van, vagy nem adja ki a mentett adatai kulcsát: azok épek, de zárva maradnak, és semmi, amit most tesz, nem marad meg. Oldja fel a kulcstartót, majd próbálja újra.',
+  'accounts.keyStore.retry': 'Újra',
+  'accounts.storesSetAside':
+    'Egyes mentett adatok olvashatatlanok voltak: a VOLDRANE nélkülük, üresen indult el. Megőrzött sérült másolatok: {stores}.',
+  'accounts.storesShut':
+    'A jelszótár sérült: {file}. Változatlanul marad, és a VOLDRANE a mentett adatai nélkül indult el: semmi, amit most tesz, nem marad meg. Őrizze meg ezt a fájlt, és forduljon a támogatáshoz.',
   'accounts.connectError': 'Nem sikerült kapcsolódni a fiókhoz ({account}): {reason}',
   'accounts.setup.title': 'Adja hozzá első postafiókját',
   'accounts.setup.message':

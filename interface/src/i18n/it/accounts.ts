@@ -7,6 +7,15 @@ export const accounts = {
     'Nessun portachiavi di sistema (servizio Secret Service) risponde su questa postazione: la chiave che cifra i suoi dati è conservata in un file che solo lei può leggere. Installi gnome-keyring (o un altro servizio Secret Service, come KeePassXC) e riavvii VOLDRANE: la chiave vi sarà conservata e il file eliminato.',
   'accounts.keyStore.memory':
     'Nessun portachiavi di sistema (servizio Secret Service) risponde e la chiave dei suoi dati salvati non si trova: nulla di ciò che fa ora sarà conservato alla chiusura. Installi o avvii gnome-keyring (o un altro servizio Secret Service) e riavvii VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'Il portachiavi di sistema è bloccato o non ha accettato la chiave che cifra i dati: resta in un file che solo lei può leggere. Sblocchi il portachiavi e riprovi: la chiave vi sarà spostata e il file eliminato.',
+  'accounts.keyStore.locked':
+    'Il portachiavi di sistema è bloccato o non restituisce la chiave dei dati salvati: restano intatti ma chiusi, e nulla di ciò che fa ora sarà conservato. Sblocchi il portachiavi e riprovi.',
+  'accounts.keyStore.retry': 'Riprova',
+  'accounts.storesSetAside':
+    'Alcuni dati salvati erano illeggibili: VOLDRANE è stato avviato senza di essi, vuoti. Copie danneggiate conservate: {stores}.',
+  'accounts.storesShut':
+    "L'archivio delle password è danneggiato: {file}. Viene lasciato com'è e VOLDRANE è stato avviato senza i dati salvati: nulla di ciò che fa ora sarà conservato. Conservi questo file e contatti il supporto.",
   'accounts.connectError': 'Impossibile connettersi a {account}: {reason}',
   'accounts.setup.title': 'Aggiunga la sua prima casella',
   'accounts.setup.message':

@@ -7,6 +7,15 @@ export const accounts = {
     'Šiame kompiuteryje neatsako jokia sistemos raktinė („Secret Service“ tarnyba): raktas, kuriuo šifruojami jūsų duomenys, laikomas faile, kurį galite skaityti tik jūs. Įdiekite „gnome-keyring“ (arba kitą „Secret Service“ tarnybą, pvz., „KeePassXC“) ir paleiskite VOLDRANE iš naujo: raktas bus perkeltas ten, o failas ištrintas.',
   'accounts.keyStore.memory':
     'Neatsako jokia sistemos raktinė („Secret Service“ tarnyba), o jūsų įrašytų duomenų raktas nerastas: niekas, ką dabar darote, nebus išsaugota uždarius programą. Įdiekite arba paleiskite „gnome-keyring“ (arba kitą „Secret Service“ tarnybą) ir paleiskite VOLDRANE iš naujo.',
+  'accounts.keyStore.fileLocked':
+    'Sistemos raktinė užrakinta arba nepriėmė raktu, kuriuo šifruojami jūsų duomenys: jis lieka faile, kurį galite skaityti tik jūs. Atrakinkite raktinę ir bandykite dar kartą: raktas bus perkeltas į ją, o failas ištrintas.',
+  'accounts.keyStore.locked':
+    'Sistemos raktinė užrakinta arba neišduoda jūsų įrašytų duomenų rakto: jie lieka nepažeisti, bet uždaryti, ir niekas, ką dabar darote, nebus išsaugota. Atrakinkite raktinę ir bandykite dar kartą.',
+  'accounts.keyStore.retry': 'Bandyti dar kartą',
+  'accounts.storesSetAside':
+    'Dalis įrašytų duomenų buvo neperskaitoma: VOLDRANE paleistas be jų, tuščias. Išsaugotos pažeistos kopijos: {stores}.',
+  'accounts.storesShut':
+    'Slaptažodžių saugykla pažeista: {file}. Ji paliekama nepakeista, o VOLDRANE paleistas be jūsų įrašytų duomenų: niekas, ką dabar darote, nebus išsaugota. Išsaugokite šį failą ir kreipkitės į pagalbos tarnybą.',
   'accounts.connectError': 'Nepavyksta prisijungti prie {account}: {reason}',
   'accounts.setup.title': 'Pridėkite pirmąją dėžutę',
   'accounts.setup.message':

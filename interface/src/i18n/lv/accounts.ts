@@ -7,6 +7,15 @@ export const accounts = {
     'Šajā datorā neatbild neviena sistēmas atslēgu glabātava (Secret Service pakalpojums): atslēga, kas šifrē jūsu datus, tiek glabāta failā, ko varat lasīt tikai jūs. Instalējiet gnome-keyring (vai citu Secret Service pakalpojumu, piemēram, KeePassXC) un restartējiet VOLDRANE: atslēga tiks pārvietota tur, un fails tiks izdzēsts.',
   'accounts.keyStore.memory':
     'Neatbild neviena sistēmas atslēgu glabātava (Secret Service pakalpojums), un jūsu saglabāto datu atslēga nav atrasta: nekas no tā, ko darāt tagad, netiks saglabāts pēc aizvēršanas. Instalējiet vai startējiet gnome-keyring (vai citu Secret Service pakalpojumu) un restartējiet VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'Sistēmas atslēgu saišķis ir bloķēts vai nepieņēma atslēgu, kas šifrē jūsu datus: tā paliek failā, ko varat lasīt tikai jūs. Atbloķējiet atslēgu saišķi un mēģiniet vēlreiz: atslēga tiks pārvietota tajā, bet fails izdzēsts.',
+  'accounts.keyStore.locked':
+    'Sistēmas atslēgu saišķis ir bloķēts vai neizsniedz jūsu saglabāto datu atslēgu: tie paliek neskarti, bet slēgti, un nekas, ko tagad darāt, netiks saglabāts. Atbloķējiet atslēgu saišķi un mēģiniet vēlreiz.',
+  'accounts.keyStore.retry': 'Mēģināt vēlreiz',
+  'accounts.storesSetAside':
+    'Daļa saglabāto datu bija nelasāma: VOLDRANE palaists bez tiem, tukšs. Saglabātas bojātās kopijas: {stores}.',
+  'accounts.storesShut':
+    'Paroļu krātuve ir bojāta: {file}. Tā paliek nemainīta, un VOLDRANE palaists bez jūsu saglabātajiem datiem: nekas, ko tagad darāt, netiks saglabāts. Saglabājiet šo failu un sazinieties ar atbalsta dienestu.',
   'accounts.connectError': 'Nevar izveidot savienojumu ar {account}: {reason}',
   'accounts.setup.title': 'Pievienojiet savu pirmo pastkasti',
   'accounts.setup.message':

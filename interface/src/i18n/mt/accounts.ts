@@ -7,6 +7,15 @@ export const accounts = {
     'L-ebda keyring tas-sistema (servizz Secret Service) ma jwieġeb fuq dan il-kompjuter: iċ-ċavetta li tikkripta d-data tiegħek tinżamm f’fajl li tista’ taqrah int biss. Installa gnome-keyring (jew servizz Secret Service ieħor, bħal KeePassXC) u erġa’ ibda VOLDRANE: iċ-ċavetta tinħażen hemm u l-fajl jitħassar.',
   'accounts.keyStore.memory':
     'L-ebda keyring tas-sistema (servizz Secret Service) ma jwieġeb u ċ-ċavetta tad-data ssejvjata ma tinstabx: xejn minn dak li tagħmel issa ma jinżamm meta tagħlaq. Installa jew ibda gnome-keyring (jew servizz Secret Service ieħor), imbagħad erġa’ ibda VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    "Iċ-ċavetta tas-sistema hija msakkra jew ma ħaditx iċ-ċavetta li tikkripta d-dejta tiegħek: tibqa' f'fajl li tista' taqrah int biss. Iftaħ iċ-ċavetta u erġa' pprova: iċ-ċavetta tiġi mċaqalqa fiha u l-fajl jitħassar.",
+  'accounts.keyStore.locked':
+    "Iċ-ċavetta tas-sistema hija msakkra jew ma tagħtix iċ-ċavetta tad-dejta salvata tiegħek: tibqa' sħiħa iżda magħluqa, u xejn minn dak li tagħmel issa ma jinżamm. Iftaħ iċ-ċavetta u erġa' pprova.",
+  'accounts.keyStore.retry': "Erġa' pprova",
+  'accounts.storesSetAside':
+    'Xi dejta salvata ma setgħetx tinqara: VOLDRANE beda mingħajrha, vojt. Kopji bil-ħsara miżmuma: {stores}.',
+  'accounts.storesShut':
+    'Il-maħżen tal-passwords huwa bil-ħsara: {file}. Jitħalla kif inhu u VOLDRANE beda mingħajr id-dejta salvata tiegħek: xejn minn dak li tagħmel issa ma jinżamm. Żomm dan il-fajl u kkuntattja lis-support tiegħek.',
   'accounts.connectError': 'Ma tistax issir konnessjoni ma’ {account}: {reason}',
   'accounts.setup.title': 'Żid l-ewwel kaxxa postali tiegħek',
   'accounts.setup.message':

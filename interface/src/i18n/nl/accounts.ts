@@ -7,6 +7,15 @@ export const accounts = {
     'Op deze werkplek reageert geen systeemsleutelbos (Secret Service): de sleutel die uw gegevens versleutelt, staat in een bestand dat alleen u kunt lezen. Installeer gnome-keyring (of een andere Secret Service, zoals KeePassXC) en start VOLDRANE opnieuw: de sleutel wordt daarin opgeslagen en het bestand verwijderd.',
   'accounts.keyStore.memory':
     'Er reageert geen systeemsleutelbos (Secret Service) en de sleutel van uw opgeslagen gegevens is niet te vinden: niets van wat u nu doet, blijft bewaard na het afsluiten. Installeer of start gnome-keyring (of een andere Secret Service) en start VOLDRANE opnieuw.',
+  'accounts.keyStore.fileLocked':
+    'De systeemsleutelbos is vergrendeld of heeft de sleutel van uw gegevens niet aangenomen: die blijft in een bestand dat alleen u kunt lezen. Ontgrendel de sleutelbos en probeer het opnieuw: de sleutel wordt erin opgeslagen en het bestand verwijderd.',
+  'accounts.keyStore.locked':
+    'De systeemsleutelbos is vergrendeld of geeft de sleutel van uw opgeslagen gegevens niet: ze blijven intact maar gesloten, en niets wat u nu doet wordt bewaard. Ontgrendel de sleutelbos en probeer het opnieuw.',
+  'accounts.keyStore.retry': 'Opnieuw proberen',
+  'accounts.storesSetAside':
+    'Opgeslagen gegevens waren onleesbaar: VOLDRANE is zonder ze gestart, leeg. Beschadigde kopieën bewaard: {stores}.',
+  'accounts.storesShut':
+    'De wachtwoordopslag is beschadigd: {file}. Die blijft zoals hij is en VOLDRANE is gestart zonder uw opgeslagen gegevens: niets wat u nu doet wordt bewaard. Bewaar dit bestand en neem contact op met uw ondersteuning.',
   'accounts.connectError': 'Kan geen verbinding maken met {account}: {reason}',
   'accounts.setup.title': 'Voeg uw eerste mailbox toe',
   'accounts.setup.message':

@@ -7,6 +7,15 @@ export const accounts = {
     'Żaden systemowy pęk kluczy (usługa Secret Service) nie odpowiada na tym komputerze: klucz szyfrujący dane jest przechowywany w pliku, który może odczytać tylko bieżący użytkownik. Proszę zainstalować gnome-keyring (lub inną usługę Secret Service, np. KeePassXC) i ponownie uruchomić VOLDRANE: klucz zostanie tam przeniesiony, a plik usunięty.',
   'accounts.keyStore.memory':
     'Żaden systemowy pęk kluczy (usługa Secret Service) nie odpowiada, a klucza zapisanych danych nie można znaleźć: nic z tego, co zostanie teraz zrobione, nie zostanie zachowane po zamknięciu. Proszę zainstalować lub uruchomić gnome-keyring (lub inną usługę Secret Service), a następnie uruchomić ponownie VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'Systemowy pęk kluczy jest zablokowany lub nie przyjął klucza szyfrującego Twoje dane: pozostaje on w pliku, który tylko Ty możesz odczytać. Odblokuj pęk kluczy i spróbuj ponownie: klucz zostanie do niego przeniesiony, a plik usunięty.',
+  'accounts.keyStore.locked':
+    'Systemowy pęk kluczy jest zablokowany lub nie wydaje klucza zapisanych danych: pozostają nienaruszone, ale zamknięte, a nic, co teraz zrobisz, nie zostanie zachowane. Odblokuj pęk kluczy i spróbuj ponownie.',
+  'accounts.keyStore.retry': 'Spróbuj ponownie',
+  'accounts.storesSetAside':
+    'Część zapisanych danych była nieczytelna: VOLDRANE uruchomił się bez nich, pusty. Zachowane uszkodzone kopie: {stores}.',
+  'accounts.storesShut':
+    'Magazyn haseł jest uszkodzony: {file}. Pozostaje bez zmian, a VOLDRANE uruchomił się bez zapisanych danych: nic, co teraz zrobisz, nie zostanie zachowane. Zachowaj ten plik i skontaktuj się z pomocą techniczną.',
   'accounts.connectError': 'Nie można połączyć się z {account}: {reason}',
   'accounts.setup.title': 'Dodaj pierwszą skrzynkę',
   'accounts.setup.message':

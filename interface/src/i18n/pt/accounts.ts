@@ -7,6 +7,15 @@ export const accounts = {
     'Nenhum porta-chaves do sistema (serviço Secret Service) responde neste posto: a chave que encripta os seus dados é guardada num ficheiro que só o utilizador pode ler. Instale o gnome-keyring (ou outro serviço Secret Service, como o KeePassXC) e reinicie o VOLDRANE: a chave será guardada lá e o ficheiro eliminado.',
   'accounts.keyStore.memory':
     'Nenhum porta-chaves do sistema (serviço Secret Service) responde e a chave dos seus dados guardados não foi encontrada: nada do que fizer agora será conservado ao fechar. Instale ou inicie o gnome-keyring (ou outro serviço Secret Service) e reinicie o VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'O porta-chaves do sistema está bloqueado ou não aceitou a chave que cifra os seus dados: fica num ficheiro que só você pode ler. Desbloqueie o porta-chaves e tente novamente: a chave será guardada nele e o ficheiro eliminado.',
+  'accounts.keyStore.locked':
+    'O porta-chaves do sistema está bloqueado ou não devolve a chave dos seus dados guardados: ficam intactos mas fechados, e nada do que fizer agora será guardado. Desbloqueie o porta-chaves e tente novamente.',
+  'accounts.keyStore.retry': 'Tentar novamente',
+  'accounts.storesSetAside':
+    'Alguns dados guardados estavam ilegíveis: o VOLDRANE arrancou sem eles, vazios. Cópias danificadas guardadas: {stores}.',
+  'accounts.storesShut':
+    'O armazenamento de palavras-passe está danificado: {file}. Fica como está e o VOLDRANE arrancou sem os seus dados guardados: nada do que fizer agora será guardado. Guarde este ficheiro e contacte o seu suporte.',
   'accounts.connectError': 'Não é possível ligar a {account}: {reason}',
   'accounts.setup.title': 'Adicione a sua primeira caixa',
   'accounts.setup.message':

@@ -7,6 +7,15 @@ export const accounts = {
     'Niciun portchei al sistemului (serviciul Secret Service) nu răspunde pe această stație: cheia care vă criptează datele este păstrată într-un fișier pe care doar dumneavoastră îl puteți citi. Instalați gnome-keyring (sau alt serviciu Secret Service, precum KeePassXC), apoi reporniți VOLDRANE: cheia va fi păstrată acolo, iar fișierul va fi șters.',
   'accounts.keyStore.memory':
     'Niciun portchei al sistemului (serviciul Secret Service) nu răspunde, iar cheia datelor salvate nu poate fi găsită: nimic din ce faceți acum nu va fi păstrat la închidere. Instalați sau porniți gnome-keyring (sau alt serviciu Secret Service), apoi reporniți VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'Portcheiul sistemului este blocat sau nu a preluat cheia care vă criptează datele: ea rămâne într-un fișier pe care doar dvs. îl puteți citi. Deblocați portcheiul, apoi reîncercați: cheia va fi mutată în el, iar fișierul șters.',
+  'accounts.keyStore.locked':
+    'Portcheiul sistemului este blocat sau nu dă cheia datelor salvate: ele rămân intacte, dar închise, și nimic din ce faceți acum nu va fi păstrat. Deblocați portcheiul, apoi reîncercați.',
+  'accounts.keyStore.retry': 'Reîncearcă',
+  'accounts.storesSetAside':
+    'Unele date salvate erau ilizibile: VOLDRANE a pornit fără ele, gol. Copii deteriorate păstrate: {stores}.',
+  'accounts.storesShut':
+    'Depozitul de parole este deteriorat: {file}. Rămâne neschimbat, iar VOLDRANE a pornit fără datele salvate: nimic din ce faceți acum nu va fi păstrat. Păstrați acest fișier și contactați asistența.',
   'accounts.connectError': 'Conectare imposibilă la {account}: {reason}',
   'accounts.setup.title': 'Adăugați prima căsuță',
   'accounts.setup.message':

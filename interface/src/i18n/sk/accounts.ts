@@ -7,6 +7,15 @@ export const accounts = {
     'Na tomto počítači neodpovedá žiadna systémová kľúčenka (služba Secret Service): kľúč šifrujúci vaše údaje je uložený v súbore, ktorý môžete čítať iba vy. Nainštalujte gnome-keyring (alebo inú službu Secret Service, napríklad KeePassXC) a reštartujte VOLDRANE: kľúč sa do nej presunie a súbor sa odstráni.',
   'accounts.keyStore.memory':
     'Žiadna systémová kľúčenka (služba Secret Service) neodpovedá a kľúč k vašim uloženým údajom sa nedá nájsť: nič z toho, čo teraz urobíte, sa po zatvorení nezachová. Nainštalujte alebo spustite gnome-keyring (alebo inú službu Secret Service) a reštartujte VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'Systémová kľúčenka je zamknutá alebo neprijala kľúč, ktorý šifruje vaše údaje: zostáva v súbore, ktorý môžete čítať len vy. Odomknite kľúčenku a skúste to znova: kľúč sa do nej presunie a súbor sa vymaže.',
+  'accounts.keyStore.locked':
+    'Systémová kľúčenka je zamknutá alebo nevydá kľúč vašich uložených údajov: zostávajú neporušené, ale zatvorené, a nič, čo teraz urobíte, sa neuloží. Odomknite kľúčenku a skúste to znova.',
+  'accounts.keyStore.retry': 'Skúsiť znova',
+  'accounts.storesSetAside':
+    'Niektoré uložené údaje boli nečitateľné: VOLDRANE sa spustil bez nich, prázdny. Poškodené kópie uchované: {stores}.',
+  'accounts.storesShut':
+    'Úložisko hesiel je poškodené: {file}. Zostáva bez zmeny a VOLDRANE sa spustil bez vašich uložených údajov: nič, čo teraz urobíte, sa neuloží. Uschovajte tento súbor a obráťte sa na podporu.',
   'accounts.connectError': 'Nedá sa pripojiť k {account}: {reason}',
   'accounts.setup.title': 'Pridajte svoju prvú schránku',
   'accounts.setup.message':

@@ -7,6 +7,15 @@ export const accounts = {
     'Na tem računalniku se ne odziva noben sistemski zbiralnik ključev (storitev Secret Service): ključ, ki šifrira vaše podatke, je shranjen v datoteki, ki jo lahko berete samo vi. Namestite gnome-keyring (ali drugo storitev Secret Service, npr. KeePassXC) in znova zaženite VOLDRANE: ključ bo prestavljen vanjo, datoteka pa izbrisana.',
   'accounts.keyStore.memory':
     'Noben sistemski zbiralnik ključev (storitev Secret Service) se ne odziva in ključa vaših shranjenih podatkov ni mogoče najti: nič od tega, kar storite zdaj, ne bo ohranjeno ob zaprtju. Namestite ali zaženite gnome-keyring (ali drugo storitev Secret Service) in znova zaženite VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'Sistemski obesek za ključe je zaklenjen ali ni sprejel ključa, ki šifrira vaše podatke: ostaja v datoteki, ki jo lahko berete le vi. Odklenite obesek za ključe in poskusite znova: ključ bo premaknjen vanj, datoteka pa izbrisana.',
+  'accounts.keyStore.locked':
+    'Sistemski obesek za ključe je zaklenjen ali ne vrne ključa vaših shranjenih podatkov: ostajajo nedotaknjeni, a zaprti, in nič, kar storite zdaj, ne bo shranjeno. Odklenite obesek za ključe in poskusite znova.',
+  'accounts.keyStore.retry': 'Poskusi znova',
+  'accounts.storesSetAside':
+    'Nekateri shranjeni podatki niso bili berljivi: VOLDRANE se je zagnal brez njih, prazen. Poškodovane kopije shranjene: {stores}.',
+  'accounts.storesShut':
+    'Shramba gesel je poškodovana: {file}. Ostaja nespremenjena in VOLDRANE se je zagnal brez vaših shranjenih podatkov: nič, kar storite zdaj, ne bo shranjeno. Shranite to datoteko in se obrnite na podporo.',
   'accounts.connectError': 'Povezava z {account} ni mogoča: {reason}',
   'accounts.setup.title': 'Dodajte svoj prvi predal',
   'accounts.setup.message':

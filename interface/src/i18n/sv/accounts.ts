@@ -7,6 +7,15 @@ export const accounts = {
     'Ingen systemnyckelring (Secret Service) svarar på den här arbetsstationen: nyckeln som krypterar dina data förvaras i en fil som bara du kan läsa. Installera gnome-keyring (eller en annan Secret Service, till exempel KeePassXC) och starta om VOLDRANE: nyckeln flyttas dit och filen raderas.',
   'accounts.keyStore.memory':
     'Ingen systemnyckelring (Secret Service) svarar och nyckeln till dina sparade data kan inte hittas: inget av det du gör nu sparas när programmet stängs. Installera eller starta gnome-keyring (eller en annan Secret Service) och starta om VOLDRANE.',
+  'accounts.keyStore.fileLocked':
+    'Systemets nyckelring är låst eller tog inte emot nyckeln som krypterar dina data: den ligger kvar i en fil som bara du kan läsa. Lås upp nyckelringen och försök igen: nyckeln flyttas dit och filen tas bort.',
+  'accounts.keyStore.locked':
+    'Systemets nyckelring är låst eller lämnar inte ut nyckeln till dina sparade data: de förblir intakta men stängda, och inget du gör nu sparas. Lås upp nyckelringen och försök igen.',
+  'accounts.keyStore.retry': 'Försök igen',
+  'accounts.storesSetAside':
+    'Vissa sparade data gick inte att läsa: VOLDRANE startade utan dem, tomma. Skadade kopior sparade: {stores}.',
+  'accounts.storesShut':
+    'Lösenordslagret är skadat: {file}. Det lämnas som det är och VOLDRANE startade utan dina sparade data: inget du gör nu sparas. Behåll filen och kontakta din support.',
   'accounts.connectError': 'Det går inte att ansluta till {account}: {reason}',
   'accounts.setup.title': 'Lägg till din första postlåda',
   'accounts.setup.message':

@@ -1,0 +1,121 @@
+// A keyring that finds nothing, the day after a draft was saved and while the
+// settings store took a damaged byte: in the real workstation window
+// (WebKitGTK under Xvfb, driven by WebDriver) over the real local agent, the
+// window says the keyring must be unlocked and offers a new try; once the
+// keyring answers, the try opens the stores, the draft is there, and the
+// window names the settings set aside and where their damaged copy is.
+//
+// Run it inside tools/testkit/session-run (session D-Bus and keyring).
+
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  AGENT_ENTRY,
+  agentCall,
+  builtProgram,
+  missingProgram,
+  REPO_NODE,
+  shellHomeEnv,
+  SHOTS_DIR,
+  skipUnlessPresent,
+  standInKeyring,
+  startShellWindow,
+  tempDir,
+  waitFor,
+  type BrowserSession,
+  type ShellWindow,
+} from '@voldrane/testkit';
+import { startAgent } from '../../agent/src/testing.ts';
+import { fr } from '../src/i18n/fr/index.ts';
+
+const KEY_STORE = '[data-role="key-store"]';
+const SET_ASIDE = '[data-role="stores-set-aside"]';
+
+const skip = skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]);
+
+describe('a locked keyring and a damaged store, in the window', { skip }, () => {
+  const home = tempDir('voldrane-store-notices-home-');
+  const keyring = standInKeyring('garde');
+  const dataDir = join(home.path, 'data', 'eu.voldrane.desktop', 'agent');
+  let shell: ShellWindow | undefined;
+  let session: BrowserSession;
+
+  before(
+    async () => {
+      // The first day: a draft is saved, the key kept by the keyring.
+      const first = startAgent({ ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dataDir });
+      first.request(1, 'draftSave', {
+        draft: { id: 'd1', updatedAt: '2026-12-15T10:00:00Z', fields: { subject: 'Bilan' } },
+      });
+      assert.deepEqual(await first.reply(1), { id: 1 });
+      first.endInput();
+      assert.equal((await first.exited()).code, 0);
+      // Overnight: one byte of the settings' second page is damaged, and the
+      // keyring is left locked, its prompt dismissed.
+      const settings = join(dataDir, 'settings.sqlite');
+      const bytes = readFileSync(settings);
+      bytes[4096 + 300] = bytes[4096 + 300]! ^ 0xff;
+      writeFileSync(settings, bytes);
+      keyring.set('oublie');
+
+      shell = await startShellWindow({
+        homePrefix: 'voldrane-store-notices-unused-',
+        env: {
+          ...shellHomeEnv(home.path),
+          ...keyring.env,
+          VOLDRANE_NODE_BIN: REPO_NODE,
+          VOLDRANE_AGENT_ENTRY: AGENT_ENTRY,
+        },
+      });
+      session = shell.session;
+    },
+    { timeout: 300_000 },
+  );
+
+  after(async () => {
+    await shell?.stop();
+    keyring.remove();
+    home.remove();
+  });
+
+  const textOf = (css: string) =>
+    session.run<string>(`return document.querySelector(args[0])?.textContent ?? '';`, css);
+
+  const shoot = async (name: string) => {
+    mkdirSync(SHOTS_DIR, { recursive: true });
+    writeFileSync(join(SHOTS_DIR, name), await session.screenshot());
+  };
+
+  test(
+    'the window asks to unlock the keyring, the new try opens the stores and names the data set aside',
+    { timeout: 600_000 },
+    async () => {
+      await waitFor(session, `document.querySelector('${KEY_STORE}')?.offsetParent`, 240_000);
+      assert.equal(
+        await textOf(KEY_STORE),
+        `${fr['accounts.keyStore.locked']} ${fr['accounts.keyStore.retry']}`,
+      );
+      await shoot('store-notices-locked-window.png');
+
+      keyring.set('garde');
+      await session.run(`document.querySelector(args[0]).click();`, `${KEY_STORE} button`);
+      // The page is drawn again over the opened stores.
+      await waitFor(session, `document.querySelector('${SET_ASIDE}')?.offsetParent`, 240_000);
+      const said = await textOf(SET_ASIDE);
+      assert.ok(said.startsWith(fr['accounts.storesSetAside']!.split('{stores}')[0]!), said);
+      assert.match(
+        said,
+        new RegExp(`settings\\.sqlite → ${dataDir}/settings\\.sqlite\\.endommage-[0-9TZ-]+`),
+      );
+      await waitFor(session, `!document.querySelector('${KEY_STORE}')?.offsetParent`, 60_000);
+      const drafts = await agentCall<{ id: string }[]>(session, 'draftList', {});
+      assert.deepEqual(
+        drafts.map((d) => d.id),
+        ['d1'],
+      );
+      await shoot('store-notices-set-aside-window.png');
+    },
+  );
+});
