@@ -111,6 +111,25 @@ void refresh_menu_cache(const fs::path& applications) {
     }
 }
 
+// Whether the menu's cache of handled types names the application entry, as
+// an earlier version's install left it. Tools that take the first handler
+// listed there for the default would then open mailto: links with it.
+bool cache_names_entry(const fs::path& applications) {
+    std::ifstream in(applications / "mimeinfo.cache");
+    std::string line;
+    while (std::getline(in, line)) {
+        for (auto at = line.find(kEntryName); at != std::string::npos;
+             at = line.find(kEntryName, at + 1)) {
+            const auto end = at + kEntryName.size();
+            if (at > 0 && (line[at - 1] == '=' || line[at - 1] == ';') &&
+                (end == line.size() || line[end] == ';')) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<DesktopPaths> desktop_paths(const platform::EnvReader& env) {
@@ -121,14 +140,19 @@ std::optional<DesktopPaths> desktop_paths(const platform::EnvReader& env) {
 }
 
 std::string exec_argument(const std::string& path) {
-    std::string quoted = "\"";
+    // The entry rules ask for quotes only around an argument holding a
+    // reserved character; launchers that split the line themselves take a
+    // quoted program for a name to look up, and fail.
+    constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    const bool quote = path.find_first_of(kReserved) != std::string::npos;
+    std::string argument = quote ? "\"" : "";
     for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        quoted += c;
-        if (c == '%') quoted += '%';
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) argument += '\\';
+        argument += c;
+        if (c == '%') argument += '%';
     }
-    quoted += '"';
-    return entry_string(quoted);
+    if (quote) argument += '"';
+    return entry_string(argument);
 }
 
 std::string application_entry(const fs::path& target) {
@@ -177,6 +201,13 @@ std::optional<std::string> write_shortcuts(const fs::path& target, const platfor
     fs::copy_file(target / "resources/icon.png", paths->icon, fs::copy_options::overwrite_existing,
                   ec);
     if (ec) return ec.message();
+    // The entry says it can open mailto: links, which the desktop reads from
+    // the entry itself; the cache is left alone, so that the install makes
+    // no default. One an earlier version wrote is rebuilt without the entry.
+    if (cache_names_entry(paths->applications)) {
+        fs::remove(paths->applications / kEntryName, ec);
+        refresh_menu_cache(paths->applications);
+    }
     const std::string entry = application_entry(target);
     if (auto error = write_file(paths->applications / kEntryName, entry, 0644)) return error;
     if (paths->desktop) {
@@ -194,7 +225,6 @@ std::optional<std::string> write_uninstall_entry(const fs::path& target,
             write_file(paths->applications / kUninstallEntryName, uninstall_entry(target), 0644)) {
         return error;
     }
-    refresh_menu_cache(paths->applications);
     return std::nullopt;
 }
 
@@ -206,7 +236,10 @@ void remove_desktop_entries(const platform::EnvReader& env) {
     fs::remove(paths->applications / kUninstallEntryName, ignored);
     fs::remove(paths->icon, ignored);
     if (paths->desktop) fs::remove(*paths->desktop / kEntryName, ignored);
-    refresh_menu_cache(paths->applications);
+    // A cache made now would name other programs' handlers as defaults.
+    if (fs::exists(paths->applications / "mimeinfo.cache", ignored)) {
+        refresh_menu_cache(paths->applications);
+    }
 }
 
 }  // namespace installer

@@ -32,15 +32,17 @@ std::string uninstall_entry(const std::filesystem::path& target);
 std::string exec_argument(const std::string& path);
 
 // The application entry, its desktop copy and the icon; the system's error
-// text on failure.
+// text on failure. The menu's cache of handled types is not made to name the
+// entry (some tools take it for the default).
 std::optional<std::string> write_shortcuts(const std::filesystem::path& target,
                                            const platform::EnvReader& env);
 
-// The uninstall entry, then the menu's cache refreshed.
+// The uninstall entry.
 std::optional<std::string> write_uninstall_entry(const std::filesystem::path& target,
                                                  const platform::EnvReader& env);
 
-// Removes every entry and the icon; errors ignored.
+// Removes every entry and the icon, and the application entry from the
+// menu's cache where there is one; errors ignored.
 void remove_desktop_entries(const platform::EnvReader& env);
 
 }  // namespace installer
