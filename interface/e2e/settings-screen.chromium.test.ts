@@ -306,6 +306,15 @@ test(
       await accounts.locator('[data-role="account-list"] li').nth(1).waitFor();
       const names = () => accounts.locator('[data-role="account-list"] strong').allTextContents();
       assert.deepEqual(await names(), ['Cabinet Martin', 'Hôpital']);
+      // Each mailbox, the one just added too, says it is connected rather than that its state is
+      // not yet known.
+      for (const name of ['Hôpital', 'Cabinet Martin']) {
+        await accounts.locator('[data-action="settings.account.open"]', { hasText: name }).click();
+        await accounts
+          .locator('[data-role="account-detail"] [data-role="account-state"] [data-fact="online"]')
+          .waitFor();
+      }
+
       // Order: down by one, saved in the agent (the brief "saved" notice recorded when it shows).
       const savedNotice = await recordShown(
         page,
