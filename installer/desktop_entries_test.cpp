@@ -1,5 +1,6 @@
 #include "installer/desktop_entries.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -100,11 +101,20 @@ TEST(DesktopEntries, TheInstallNeverMakesItselfTheDefaultMailProgram) {
     }
 }
 
+// A square icon of 256 pixels, as the program carries.
+void write_icon(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    GdkPixbuf* icon = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 256, 256);
+    gdk_pixbuf_fill(icon, 0x1f5fa0ff);
+    ASSERT_TRUE(gdk_pixbuf_save(icon, path.c_str(), "png", nullptr, nullptr));
+    g_object_unref(icon);
+}
+
 TEST(DesktopEntries, EntriesAreValidAndGoAwayWithTheUninstall) {
     TempFolder home;
     const auto env = home_env(home.path);
     const fs::path target = home.path / "data/mes programmes/VOLDRANE";
-    write_text(target / "resources/icon.png", "png");
+    write_icon(target / "resources/icon.png");
     fs::create_directories(home.path / "Bureau");
     write_text(home.path / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
 
@@ -123,13 +133,28 @@ TEST(DesktopEntries, EntriesAreValidAndGoAwayWithTheUninstall) {
     EXPECT_NE(text.find("MimeType=x-scheme-handler/mailto;"), std::string::npos);
     EXPECT_NE(text.find("Exec=\"" + target.string() + "/voldrane-desktop\" %u"), std::string::npos);
     EXPECT_NE(read_text(uninstall).find("desinstaller\" --desinstaller"), std::string::npos);
+    // English first, French for French menus.
+    EXPECT_NE(text.find("\nComment=Secure health messaging\nComment[fr]=Messagerie sécurisée de "
+                        "santé\n"),
+              std::string::npos);
+    EXPECT_NE(
+        read_text(uninstall).find("\nName=Uninstall VOLDRANE\nName[fr]=Désinstaller VOLDRANE\n"),
+        std::string::npos);
+    // The icon at the sizes menus and panels ask for.
+    std::vector<fs::path> icons;
+    for (int size : kIconSizes) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        icons.push_back(home.path / "data/icons/hicolor" / folder / "apps/voldrane.png");
+        int width = 0, height = 0;
+        EXPECT_NE(gdk_pixbuf_get_file_info(icons.back().c_str(), &width, &height), nullptr)
+            << icons.back();
+        EXPECT_EQ(std::make_pair(width, height), std::make_pair(size, size)) << icons.back();
+    }
 
     remove_desktop_entries(env);
-    for (const auto& path :
-         {entry, uninstall, on_desktop, home.path / "data/icons/hicolor/256x256/apps/voldrane.png",
-          home.path / "data/applications/mimeinfo.cache"}) {
-        EXPECT_FALSE(fs::exists(path)) << path;
-    }
+    icons.insert(icons.end(),
+                 {entry, uninstall, on_desktop, home.path / "data/applications/mimeinfo.cache"});
+    for (const auto& path : icons) EXPECT_FALSE(fs::exists(path)) << path;
 }
 
 TEST(DesktopEntries, WithoutADesktopFolderOnlyTheMenuGetsTheEntry) {

@@ -287,17 +287,13 @@ int main(int argc, char** argv) {
 
     // The set-up step, once the event loop runs.
     struct Setup {
-        shell::LogPath log_path;
         std::filesystem::path roaming;
         platform::WebWindow* window;
         shell::updater::BootCount boot;
-    } setup{log_path, roaming, &window, boot};
+    } setup{roaming, &window, boot};
     g_idle_add(
         [](gpointer data) -> gboolean {
             auto* s = static_cast<Setup*>(data);
-            shell::append_log_line(s->log_path,
-                                   "[coque] page en arrière-plan : politique WebKit non réglable "
-                                   "ici (avant macOS 14, ou hors macOS)");
             platform::WebWindow* window = s->window;
             shell::start_heartbeat([window](std::function<void(shell::WindowVisibility)> answer) {
                 platform::run_on_main_loop([window, answer] {

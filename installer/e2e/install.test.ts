@@ -25,6 +25,7 @@ import { startAgent, type AgentProcess } from '../../agent/src/testing.ts';
 import { writeTinyModel } from '../../agent/src/search/tiny-model.ts';
 import { fr } from '../../interface/src/i18n/fr/index.ts';
 import {
+  agentLog,
   builtProgram,
   freePort,
   holdFixedPort,
@@ -244,6 +245,20 @@ describe('the installer on a user account', { skip }, () => {
       /^MimeType=x-scheme-handler\/mailto;$/m,
     );
     assert.deepEqual(defaultMailPrograms(env, system), defaultBefore);
+    // Menus in English and in French, and the icon at the sizes menus and panels ask for.
+    assert.match(
+      readFileSync(
+        join(home.path, 'data', 'applications', 'voldrane-desinstaller.desktop'),
+        'utf8',
+      ),
+      /^Name=Uninstall VOLDRANE\nName\[fr\]=Désinstaller VOLDRANE$/m,
+    );
+    for (const size of [16, 24, 32, 48, 64, 128, 256]) {
+      const icon = join(home.path, 'data', 'icons', 'hicolor', `${size}x${size}`, 'apps');
+      const png = readFileSync(join(icon, 'voldrane.png'));
+      // The PNG header's width and height.
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size], icon);
+    }
     const record = JSON.parse(
       readFileSync(join(home.path, 'data', 'VOLDRANE-install.json'), 'utf8'),
     );
@@ -322,6 +337,9 @@ describe('the installer on a user account', { skip }, () => {
         [false, false],
         'neither the automatic install nor a check is offered',
       );
+      // The start logged its lines, none of them about another system's engine.
+      assert.notEqual(agentLog(home.path), '');
+      assert.doesNotMatch(agentLog(home.path), /macOS/);
     } finally {
       await window.stop().catch(() => {});
     }
