@@ -347,6 +347,24 @@ describe('the installer on a user account', { skip }, () => {
     await until(() => runningFrom(target).length === 0, 'the workstation to end');
   });
 
+  test('a mailto: link given before any mailbox exists says to add one first', async () => {
+    const window = await startShellWindow({
+      binary: join(target, 'voldrane-desktop'),
+      env: { ...shellHomeEnv(home.path), XDG_STATE_HOME: join(home.path, 'state') },
+      args: ['mailto:roux@example.test?subject=Compte%20rendu'],
+    });
+    try {
+      await waitFor(
+        window.session,
+        `(() => { const line = document.querySelector('[data-role="mailto-waiting"]'); return !!line && !line.hidden && line.getClientRects().length > 0 && line.textContent === ${JSON.stringify(fr['accounts.mailto.noMailbox'])}; })()`,
+      );
+    } finally {
+      await window.stop().catch(() => {});
+    }
+    for (const pid of runningFrom(target)) process.kill(pid, 'SIGTERM');
+    await until(() => runningFrom(target).length === 0, 'the workstation to end');
+  });
+
   test('the payload archive has "./" names, Unix modes, and exactly the manifest\'s files', () => {
     const zip = join(payloadDir, 'payload.zip');
     const manifest = JSON.parse(readFileSync(join(payloadDir, 'manifest.json'), 'utf8')) as Record<

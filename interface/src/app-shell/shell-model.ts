@@ -38,6 +38,7 @@ export const STATUS_LINES = [
   'account-offline',
   'notifications-paused',
   'key-store',
+  'mailto-waiting',
 ] as const;
 export type StatusLine = (typeof STATUS_LINES)[number];
 
