@@ -23,6 +23,7 @@
 #include "platform/window_state.h"
 #include "shell/activity.h"
 #include "shell/agent.h"
+#include "shell/app_identity.h"
 #include "shell/context/context.h"
 #include "shell/default_mail.h"
 #include "shell/diagnostic_log.h"
@@ -206,6 +207,7 @@ int main(int argc, char** argv) {
     options.automation = automation;
     options.app_id = context->identity.app_id;
     options.app_name = context->identity.product_name;
+    options.desktop_entry = shell::kDesktopEntry;
     options.app_version = context->identity.version;
     auto created = platform::WebWindow::create(context->main_window, origin, options);
     if (!created.window) {
