@@ -1,5 +1,6 @@
 #include "installer/desktop_entries.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -111,6 +112,55 @@ void refresh_menu_cache(const fs::path& applications) {
     }
 }
 
+// Whether the menu's cache of handled types names the application entry, as
+// an earlier version's install left it. Tools that take the first handler
+// listed there for the default would then open mailto: links with it.
+bool cache_names_entry(const fs::path& applications) {
+    std::ifstream in(applications / "mimeinfo.cache");
+    std::string line;
+    while (std::getline(in, line)) {
+        for (auto at = line.find(kEntryName); at != std::string::npos;
+             at = line.find(kEntryName, at + 1)) {
+            const auto end = at + kEntryName.size();
+            if (at > 0 && (line[at - 1] == '=' || line[at - 1] == ';') &&
+                (end == line.size() || line[end] == ';')) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The program's icon scaled down to every other size. An icon that does not
+// read as an image stays at its one size: the menus then scale it themselves.
+std::optional<std::string> write_smaller_icons(const DesktopPaths& paths) {
+    GdkPixbuf* source = gdk_pixbuf_new_from_file(paths.icon.c_str(), nullptr);
+    if (source == nullptr) return std::nullopt;
+    std::optional<std::string> failure;
+    for (int size : kIconSizes) {
+        const fs::path path = icon_at_size(paths, size);
+        if (path == paths.icon) continue;
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        if (ec) {
+            failure = ec.message();
+            break;
+        }
+        GdkPixbuf* scaled = gdk_pixbuf_scale_simple(source, size, size, GDK_INTERP_HYPER);
+        GError* error = nullptr;
+        const bool saved =
+            scaled != nullptr && gdk_pixbuf_save(scaled, path.c_str(), "png", &error, nullptr);
+        if (scaled != nullptr) g_object_unref(scaled);
+        if (!saved) {
+            failure = error != nullptr ? std::string(error->message) : "icône non réduite";
+            if (error != nullptr) g_error_free(error);
+            break;
+        }
+    }
+    g_object_unref(source);
+    return failure;
+}
+
 }  // namespace
 
 std::optional<DesktopPaths> desktop_paths(const platform::EnvReader& env) {
@@ -120,22 +170,34 @@ std::optional<DesktopPaths> desktop_paths(const platform::EnvReader& env) {
                         desktop_folder(env)};
 }
 
+fs::path icon_at_size(const DesktopPaths& paths, int size) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    return paths.icon.parent_path().parent_path().parent_path() / folder / "apps" /
+           paths.icon.filename();
+}
+
 std::string exec_argument(const std::string& path) {
-    std::string quoted = "\"";
+    // The entry rules ask for quotes only around an argument holding a
+    // reserved character; launchers that split the line themselves take a
+    // quoted program for a name to look up, and fail.
+    constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    const bool quote = path.find_first_of(kReserved) != std::string::npos;
+    std::string argument = quote ? "\"" : "";
     for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        quoted += c;
-        if (c == '%') quoted += '%';
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) argument += '\\';
+        argument += c;
+        if (c == '%') argument += '%';
     }
-    quoted += '"';
-    return entry_string(quoted);
+    if (quote) argument += '"';
+    return entry_string(argument);
 }
 
 std::string application_entry(const fs::path& target) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=VOLDRANE\n"
-           "Comment=Messagerie sécurisée de santé\n"
+           "Comment=Secure health messaging\n"
+           "Comment[fr]=Messagerie sécurisée de santé\n"
            "Exec=" +
            exec_argument((target / kShellName).string()) +
            " %u\n"
@@ -152,7 +214,8 @@ std::string application_entry(const fs::path& target) {
 std::string uninstall_entry(const fs::path& target) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=Désinstaller VOLDRANE\n"
+           "Name=Uninstall VOLDRANE\n"
+           "Name[fr]=Désinstaller VOLDRANE\n"
            "Exec=" +
            exec_argument((target / kUninstallerName).string()) +
            " --desinstaller\n"
@@ -177,6 +240,14 @@ std::optional<std::string> write_shortcuts(const fs::path& target, const platfor
     fs::copy_file(target / "resources/icon.png", paths->icon, fs::copy_options::overwrite_existing,
                   ec);
     if (ec) return ec.message();
+    if (auto error = write_smaller_icons(*paths)) return error;
+    // The entry says it can open mailto: links, which the desktop reads from
+    // the entry itself; the cache is left alone, so that the install makes
+    // no default. One an earlier version wrote is rebuilt without the entry.
+    if (cache_names_entry(paths->applications)) {
+        fs::remove(paths->applications / kEntryName, ec);
+        refresh_menu_cache(paths->applications);
+    }
     const std::string entry = application_entry(target);
     if (auto error = write_file(paths->applications / kEntryName, entry, 0644)) return error;
     if (paths->desktop) {
@@ -194,7 +265,6 @@ std::optional<std::string> write_uninstall_entry(const fs::path& target,
             write_file(paths->applications / kUninstallEntryName, uninstall_entry(target), 0644)) {
         return error;
     }
-    refresh_menu_cache(paths->applications);
     return std::nullopt;
 }
 
@@ -204,9 +274,12 @@ void remove_desktop_entries(const platform::EnvReader& env) {
     std::error_code ignored;
     fs::remove(paths->applications / kEntryName, ignored);
     fs::remove(paths->applications / kUninstallEntryName, ignored);
-    fs::remove(paths->icon, ignored);
+    for (int size : kIconSizes) fs::remove(icon_at_size(*paths, size), ignored);
     if (paths->desktop) fs::remove(*paths->desktop / kEntryName, ignored);
-    refresh_menu_cache(paths->applications);
+    // A cache made now would name other programs' handlers as defaults.
+    if (fs::exists(paths->applications / "mimeinfo.cache", ignored)) {
+        refresh_menu_cache(paths->applications);
+    }
 }
 
 }  // namespace installer

@@ -19,6 +19,12 @@ struct DesktopPaths {
     std::optional<std::filesystem::path> desktop;  // the user's desktop folder, when it exists
 };
 
+// The sizes the icon is laid out at: the ones menus, panels and docks ask for.
+inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The icon's file at one size, beside `icon` in the theme.
+std::filesystem::path icon_at_size(const DesktopPaths& paths, int size);
+
 std::optional<DesktopPaths> desktop_paths(const platform::EnvReader& env);
 
 inline constexpr std::string_view kEntryName = "voldrane.desktop";
@@ -31,16 +37,19 @@ std::string uninstall_entry(const std::filesystem::path& target);
 // A path as one argument of an entry's Exec line.
 std::string exec_argument(const std::string& path);
 
-// The application entry, its desktop copy and the icon; the system's error
-// text on failure.
+// The application entry, its desktop copy and the icon at each size (the
+// program's own at 256, scaled down for the others); the system's error
+// text on failure. The menu's cache of handled types is not made to name the
+// entry (some tools take it for the default).
 std::optional<std::string> write_shortcuts(const std::filesystem::path& target,
                                            const platform::EnvReader& env);
 
-// The uninstall entry, then the menu's cache refreshed.
+// The uninstall entry.
 std::optional<std::string> write_uninstall_entry(const std::filesystem::path& target,
                                                  const platform::EnvReader& env);
 
-// Removes every entry and the icon; errors ignored.
+// Removes every entry and the icon, and the application entry from the
+// menu's cache where there is one; errors ignored.
 void remove_desktop_entries(const platform::EnvReader& env);
 
 }  // namespace installer

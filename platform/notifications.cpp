@@ -13,7 +13,7 @@ GDBusConnection* session_bus() {
 
 }  // namespace
 
-void show_notification(const std::string& app_name, const std::string& title,
+void show_notification(const NotificationSource& from, const std::string& title,
                        const std::string& body) {
     GDBusConnection* bus = session_bus();
     if (bus == nullptr) return;
@@ -21,12 +21,16 @@ void show_notification(const std::string& app_name, const std::string& title,
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    g_dbus_connection_call(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                           "org.freedesktop.Notifications", "Notify",
-                           g_variant_new("(susssasa{sv}i)", app_name.c_str(), 0u, "", title.c_str(),
-                                         body.c_str(), &actions, &hints, -1),
-                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr,
-                           nullptr);
+    if (!from.desktop_entry.empty()) {
+        g_variant_builder_add(&hints, "{sv}", "desktop-entry",
+                              g_variant_new_string(from.desktop_entry.c_str()));
+    }
+    g_dbus_connection_call(
+        bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+        "org.freedesktop.Notifications", "Notify",
+        g_variant_new("(susssasa{sv}i)", from.app_name.c_str(), 0u, from.desktop_entry.c_str(),
+                      title.c_str(), body.c_str(), &actions, &hints, -1),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr, nullptr);
 }
 
 void set_launcher_badge(const std::string& app_id, std::optional<std::int64_t> count) {

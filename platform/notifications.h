@@ -11,7 +11,15 @@
 
 namespace platform {
 
-void show_notification(const std::string& app_name, const std::string& title,
+// Who a notification comes from: the program's name, and its desktop entry's
+// name without ".desktop" (the entry also names the program's icon). With the
+// entry the desktop shows the icon and groups the notices with the program.
+struct NotificationSource {
+    std::string app_name;
+    std::string desktop_entry;  // empty: none installed
+};
+
+void show_notification(const NotificationSource& from, const std::string& title,
                        const std::string& body);
 
 // A count on the application's launcher icon; nothing or 0 removes it.

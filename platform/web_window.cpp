@@ -128,7 +128,8 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
 
 gboolean on_show_notification(WebKitWebView*, WebKitNotification* notification, gpointer data) {
     auto* impl = static_cast<WebWindow::Impl*>(data);
-    show_notification(impl->options.app_name, webkit_notification_get_title(notification),
+    show_notification({impl->options.app_name, impl->options.desktop_entry},
+                      webkit_notification_get_title(notification),
                       webkit_notification_get_body(notification));
     return TRUE;
 }

@@ -53,8 +53,11 @@ struct LocalOrigin {
 struct WebViewOptions {
     std::filesystem::path data_folder;  // web storage, caches, IndexedDB
     std::filesystem::path cache_folder;
-    bool automation = false;            // let a WebDriver session drive the view
-    std::string app_id;                 // names the desktop entry (badge)
+    bool automation = false;  // let a WebDriver session drive the view
+    std::string app_id;       // names the desktop entry (badge)
+    // The installed desktop entry's name without ".desktop", also its icon's
+    // name: the notifications carry it.
+    std::string desktop_entry;
     std::string app_name, app_version;  // reported to automation sessions
 };
 

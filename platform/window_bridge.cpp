@@ -211,7 +211,7 @@ void WebWindow::Impl::run_framework_command(CommandRequest&& request, Responder 
         };
         std::string title = text("title");
         std::string body = text("body");
-        show_notification(options.app_name, title, body);
+        show_notification({options.app_name, options.desktop_entry}, title, body);
         responder.resolve(nullptr);
     } else if (name == "app.name") {
         responder.resolve(options.app_name);

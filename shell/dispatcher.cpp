@@ -224,6 +224,14 @@ const Command kCommands[] = {
          if (version) return reply.resolve(*version);
          reply.resolve(nullptr);
      }},
+    // Whether updates can be checked and verified here, and why not.
+    {"update_setup",
+     [](Request&&, const Reply& reply, ShellContext& shell) {
+         std::optional<std::string> reason = "no-address";
+         if (shell.updates) reason = updater::update_setup_reason(*shell.updates);
+         reply.resolve(
+             json{{"configured", !reason}, {"reason", reason ? json(*reason) : json(nullptr)}});
+     }},
     {"update_managed_by",
      [](Request&&, const Reply& reply, ShellContext& shell) {
          if (shell.updates && shell.updates->settings.managed_by) {

@@ -23,6 +23,7 @@
 #include "platform/window_state.h"
 #include "shell/activity.h"
 #include "shell/agent.h"
+#include "shell/app_identity.h"
 #include "shell/context/context.h"
 #include "shell/default_mail.h"
 #include "shell/diagnostic_log.h"
@@ -206,6 +207,7 @@ int main(int argc, char** argv) {
     options.automation = automation;
     options.app_id = context->identity.app_id;
     options.app_name = context->identity.product_name;
+    options.desktop_entry = shell::kDesktopEntry;
     options.app_version = context->identity.version;
     auto created = platform::WebWindow::create(context->main_window, origin, options);
     if (!created.window) {
@@ -287,17 +289,13 @@ int main(int argc, char** argv) {
 
     // The set-up step, once the event loop runs.
     struct Setup {
-        shell::LogPath log_path;
         std::filesystem::path roaming;
         platform::WebWindow* window;
         shell::updater::BootCount boot;
-    } setup{log_path, roaming, &window, boot};
+    } setup{roaming, &window, boot};
     g_idle_add(
         [](gpointer data) -> gboolean {
             auto* s = static_cast<Setup*>(data);
-            shell::append_log_line(s->log_path,
-                                   "[coque] page en arrière-plan : politique WebKit non réglable "
-                                   "ici (avant macOS 14, ou hors macOS)");
             platform::WebWindow* window = s->window;
             shell::start_heartbeat([window](std::function<void(shell::WindowVisibility)> answer) {
                 platform::run_on_main_loop([window, answer] {

@@ -94,6 +94,7 @@ std::string to_json(const UpdateStatus& record) {
     ordered json;
     json["status"] = record.status;
     json["version"] = optional_text(record.version);
+    json["reason"] = optional_text(record.reason);
     return json.dump();
 }
 

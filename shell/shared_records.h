@@ -30,8 +30,10 @@ struct UpdateHealth {
 };
 
 struct UpdateStatus {
-    std::string status;  // "ready", "managed", "up-to-date"
+    std::string status;  // "ready", "managed", "up-to-date", "unconfigured"
     std::optional<std::string> version;
+    // Why updates cannot be checked here ("unconfigured"): see unconfigured_reason.
+    std::optional<std::string> reason;
 };
 
 struct UpdateInfo {

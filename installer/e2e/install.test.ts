@@ -23,7 +23,9 @@ import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
 import { startAgent, type AgentProcess } from '../../agent/src/testing.ts';
 import { writeTinyModel } from '../../agent/src/search/tiny-model.ts';
+import { fr } from '../../interface/src/i18n/fr/index.ts';
 import {
+  agentLog,
   builtProgram,
   freePort,
   holdFixedPort,
@@ -78,12 +80,50 @@ async function until(check: () => boolean, what: string, ms = 120_000): Promise<
   }
 }
 
+/** The environment as started where no desktop is detected (tools fall back to their own ways). */
+function withoutDesktop(env: NodeJS.ProcessEnv): NodeJS.ProcessEnv {
+  const out = { ...env };
+  for (const name of [
+    'XDG_CURRENT_DESKTOP',
+    'XDG_SESSION_DESKTOP',
+    'DESKTOP_SESSION',
+    'KDE_FULL_SESSION',
+    'KDE_SESSION_VERSION',
+    'GNOME_DESKTOP_SESSION_ID',
+    'MATE_DESKTOP_SESSION_ID',
+    'BROWSER',
+  ])
+    delete out[name];
+  return out;
+}
+
+/**
+ * The program each tool names for mailto: links (`xdg-mime` by its own rules where no desktop is
+ * detected, GIO as desktops ask it), with the system's data folders after `system`.
+ */
+function defaultMailPrograms(env: NodeJS.ProcessEnv, system: string): Record<string, string> {
+  const asked = {
+    ...withoutDesktop(env),
+    XDG_DATA_DIRS: `${system}:${env.XDG_DATA_DIRS ?? '/usr/local/share:/usr/share'}`,
+  };
+  const ask = (program: string, args: string[]) =>
+    spawnSync(program, args, { env: asked, encoding: 'utf8' }).stdout;
+  return {
+    xdgMime: ask('xdg-mime', ['query', 'default', 'x-scheme-handler/mailto']).trim(),
+    gio:
+      /^Default application for .*: (.+)$/m.exec(
+        ask('gio', ['mime', 'x-scheme-handler/mailto']),
+      )?.[1] ?? '',
+  };
+}
+
 describe('the installer on a user account', { skip }, () => {
   const home = tempDir('voldrane-installer-e2e-');
   let display: VirtualDisplay | undefined;
   let env: NodeJS.ProcessEnv;
   let before_: string[];
   const target = join(home.path, 'data', 'VOLDRANE');
+  const system = join(home.path, 'system');
 
   // The installed agent starts its PRAVELON on the frame's fixed port, which other tests
   // listen on too: wait for them, and keep it until every installed process has ended.
@@ -110,6 +150,16 @@ describe('the installer on a user account', { skip }, () => {
     mkdirSync(join(home.path, 'config'), { recursive: true });
     writeFileSync(join(home.path, 'config', 'user-dirs.dirs'), 'XDG_DESKTOP_DIR="$HOME/Bureau"\n');
     writeFileSync(join(home.path, 'Bureau', 'notes.txt'), 'à garder\n');
+    // Another mail program, as the system's package registers it (no choice made by the user).
+    mkdirSync(join(system, 'applications'), { recursive: true });
+    writeFileSync(
+      join(system, 'applications', 'autre-messagerie.desktop'),
+      '[Desktop Entry]\nType=Application\nName=Autre\nExec=true %u\nMimeType=x-scheme-handler/mailto;\n',
+    );
+    writeFileSync(
+      join(system, 'applications', 'mimeinfo.cache'),
+      '[MIME Cache]\nx-scheme-handler/mailto=autre-messagerie.desktop;\n',
+    );
     before_ = filesUnder(home.path);
   });
 
@@ -125,6 +175,11 @@ describe('the installer on a user account', { skip }, () => {
   });
 
   test('a silent install reports its steps and puts the program, entries and record in place', async () => {
+    const defaultBefore = defaultMailPrograms(env, system);
+    assert.deepEqual(defaultBefore, {
+      xdgMime: 'autre-messagerie.desktop',
+      gio: 'autre-messagerie.desktop',
+    });
     const { stdout } = await run(installer, ['/S'], { env });
     assert.equal(
       stdout,
@@ -183,18 +238,131 @@ describe('the installer on a user account', { skip }, () => {
       const check = spawnSync('desktop-file-validate', [entry], { encoding: 'utf8' });
       assert.equal(check.status, 0, `${entry}: ${check.stdout}${check.stderr}`);
     }
-    // The system knows the workstation opens mailto: links (it is not made the default).
-    const handlers = spawnSync('gio', ['mime', 'x-scheme-handler/mailto'], {
-      env,
-      encoding: 'utf8',
-    });
-    assert.match(handlers.stdout, /voldrane\.desktop/);
+    // The entry says it opens mailto: links, and the install leaves the default mail program as
+    // it was: the user's choice, or the one the system names.
+    assert.match(
+      readFileSync(join(home.path, 'data', 'applications', 'voldrane.desktop'), 'utf8'),
+      /^MimeType=x-scheme-handler\/mailto;$/m,
+    );
+    assert.deepEqual(defaultMailPrograms(env, system), defaultBefore);
+    // Menus in English and in French, and the icon at the sizes menus and panels ask for.
+    assert.match(
+      readFileSync(
+        join(home.path, 'data', 'applications', 'voldrane-desinstaller.desktop'),
+        'utf8',
+      ),
+      /^Name=Uninstall VOLDRANE\nName\[fr\]=Désinstaller VOLDRANE$/m,
+    );
+    for (const size of [16, 24, 32, 48, 64, 128, 256]) {
+      const icon = join(home.path, 'data', 'icons', 'hicolor', `${size}x${size}`, 'apps');
+      const png = readFileSync(join(icon, 'voldrane.png'));
+      // The PNG header's width and height.
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size], icon);
+    }
     const record = JSON.parse(
       readFileSync(join(home.path, 'data', 'VOLDRANE-install.json'), 'utf8'),
     );
     assert.equal(record.InstallLocation, target);
     assert.equal(record.DisplayVersion, '0.1.205');
     assert.ok(record.EstimatedSize > 1000);
+  });
+
+  test('a mailto: link opens the installed workstation where no desktop is detected, once the user chose it', async () => {
+    const desktopless = withoutDesktop(env);
+    const choice = spawnSync(
+      'xdg-mime',
+      ['default', 'voldrane.desktop', 'x-scheme-handler/mailto'],
+      {
+        env: desktopless,
+        encoding: 'utf8',
+      },
+    );
+    assert.equal(choice.status, 0, choice.stderr);
+    const link = 'mailto:roux@example.test?subject=Compte%20rendu';
+    const opener = spawn('xdg-open', [link], {
+      env: desktopless,
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    let said = '';
+    opener.stdout.on('data', (chunk: Buffer) => (said += chunk.toString()));
+    opener.stderr.on('data', (chunk: Buffer) => (said += chunk.toString()));
+    let code: number | null | undefined;
+    opener.on('exit', (exitCode) => (code = exitCode));
+    const startedWithLink = () =>
+      runningFrom(target).some((pid) => {
+        try {
+          return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').includes(link);
+        } catch {
+          return false;
+        }
+      });
+    try {
+      await until(
+        () => startedWithLink() || code !== undefined,
+        'the workstation or the opener to end',
+      );
+      assert.ok(startedWithLink(), `xdg-open ended (${code}) without starting it: ${said}`);
+    } finally {
+      for (const pid of runningFrom(target)) process.kill(pid, 'SIGTERM');
+      await until(() => runningFrom(target).length === 0, 'the workstation to end');
+      await until(() => code !== undefined, 'the opener to end');
+      rmSync(join(home.path, 'config', 'mimeapps.list'), { force: true });
+    }
+  });
+
+  test("the installed workstation's updates page says that no key verifies updates, and offers no automatic install", async () => {
+    const window = await startShellWindow({
+      binary: join(target, 'voldrane-desktop'),
+      env: { ...shellHomeEnv(home.path), XDG_STATE_HOME: join(home.path, 'state') },
+      open: 'voldrane-app://localhost/',
+    });
+    const updates = 'section[data-section="updates"]';
+    try {
+      await waitFor(
+        window.session,
+        `document.querySelector('[data-action="app.panel"][data-panel="settings"]') !== null`,
+      );
+      await window.session.run(
+        `document.querySelector('[data-action="app.panel"][data-panel="settings"]').click();`,
+      );
+      await waitFor(
+        window.session,
+        `document.querySelector('${updates} [data-role="update-status-text"]')?.textContent === ${JSON.stringify(fr['settings.updates.unconfigured.key'])}`,
+      );
+      assert.deepEqual(
+        await window.session.run(
+          `const page = document.querySelector('${updates}');
+           return [!!page.querySelector('[name="autoInstall"]'), !!page.querySelector('[data-action="settings.updates.check"]')];`,
+        ),
+        [false, false],
+        'neither the automatic install nor a check is offered',
+      );
+      // The start logged its lines, none of them about another system's engine.
+      assert.notEqual(agentLog(home.path), '');
+      assert.doesNotMatch(agentLog(home.path), /macOS/);
+    } finally {
+      await window.stop().catch(() => {});
+    }
+    for (const pid of runningFrom(target)) process.kill(pid, 'SIGTERM');
+    await until(() => runningFrom(target).length === 0, 'the workstation to end');
+  });
+
+  test('a mailto: link given before any mailbox exists says to add one first', async () => {
+    const window = await startShellWindow({
+      binary: join(target, 'voldrane-desktop'),
+      env: { ...shellHomeEnv(home.path), XDG_STATE_HOME: join(home.path, 'state') },
+      args: ['mailto:roux@example.test?subject=Compte%20rendu'],
+    });
+    try {
+      await waitFor(
+        window.session,
+        `(() => { const line = document.querySelector('[data-role="mailto-waiting"]'); return !!line && !line.hidden && line.getClientRects().length > 0 && line.textContent === ${JSON.stringify(fr['accounts.mailto.noMailbox'])}; })()`,
+      );
+    } finally {
+      await window.stop().catch(() => {});
+    }
+    for (const pid of runningFrom(target)) process.kill(pid, 'SIGTERM');
+    await until(() => runningFrom(target).length === 0, 'the workstation to end');
   });
 
   test('the payload archive has "./" names, Unix modes, and exactly the manifest\'s files', () => {

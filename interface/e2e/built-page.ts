@@ -176,6 +176,57 @@ export function watchProblems(page: Page): string[] {
   return problems;
 }
 
+/**
+ * Records, from now on, each time an element matching the selector comes to show a value of the
+ * attribute, so that a notice shown for a few seconds is caught however late a loaded machine's
+ * poll would come. `next(value)` waits until that value has shown since the last one taken.
+ */
+export async function recordShown(
+  page: Page,
+  selector: string,
+  attribute: string,
+): Promise<{ next(value: string, timeout?: number): Promise<void> }> {
+  const key = `__shown${Math.random().toString(36).slice(2)}`;
+  await page.evaluate(
+    ({ key, selector, attribute }) => {
+      const shown: string[] = [];
+      let present = new Set<string>();
+      const note = () => {
+        const now = new Set<string>();
+        for (const element of document.querySelectorAll(selector)) {
+          const value = element.getAttribute(attribute);
+          if (value !== null) now.add(value);
+        }
+        for (const value of now) if (!present.has(value)) shown.push(value);
+        present = now;
+      };
+      note();
+      new MutationObserver(note).observe(document.documentElement, {
+        subtree: true,
+        childList: true,
+        attributes: true,
+      });
+      (window as unknown as Record<string, string[]>)[key] = shown;
+    },
+    { key, selector, attribute },
+  );
+  return {
+    async next(value, timeout = 180_000) {
+      await page.waitForFunction(
+        ({ key, value }) => {
+          const shown = (window as unknown as Record<string, string[]>)[key]!;
+          const at = shown.indexOf(value);
+          if (at < 0) return false;
+          shown.splice(0, at + 1);
+          return true;
+        },
+        { key, value },
+        { timeout },
+      );
+    },
+  };
+}
+
 export type Agent = (method: string, params: any) => unknown;
 
 /** A maker-account session valid for a day: the sign-in screen lets the application mount. */

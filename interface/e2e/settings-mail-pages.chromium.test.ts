@@ -18,7 +18,13 @@ import {
   startSmtpServer,
 } from '@voldrane/testkit';
 import { startKeyedAgent } from '../../agent/src/testing.ts';
-import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import {
+  chromiumForSuite,
+  recordShown,
+  SHOTS,
+  watchProblems,
+  withFakeShell,
+} from './built-page.ts';
 import { stopAgent } from './real-mailbox.ts';
 
 // ManageSieve has a fixed port: this file's mail server takes an address of its own.
@@ -108,6 +114,12 @@ test(
       await page.click('[data-action="app.panel"][data-panel="settings"]');
       await page.waitForSelector('[data-component="settings-screen"]:visible');
       const settings = async () => (await call('getSettings', {})) as any;
+      // The "saved" notice shows for a few seconds: recorded when it shows, not polled for.
+      const savedNotice = await recordShown(
+        page,
+        '[data-role="settings-status"]',
+        'data-saved-section',
+      );
 
       // Security: keywords folded, a 15-character report key left out, then a valid one kept out of the page.
       const security = section(page, 'security');
@@ -118,7 +130,7 @@ test(
       await form.locator('select[name="undoSendSeconds"]').selectOption('20');
       await form.locator('input[name="bristaneReportKey"]').fill('trop-courte-015');
       await form.locator('button[type="submit"]').click();
-      await page.waitForSelector('[data-role="settings-status"][data-saved-section="security"]');
+      await savedNotice.next('security');
       let stored = (await settings()).security;
       assert.deepEqual(stored.attachmentReminderKeywords, ['Pièce jointe', 'annexe', 'ci joint']);
       assert.equal(stored.undoSendSeconds, 20);
@@ -277,7 +289,7 @@ test(
       await addons.locator('[data-action="settings.addon.select"]').first().click();
       await addons.locator('[data-role="addon-detail"]').waitFor();
       await addons.locator('[data-action="settings.module.toggle"]').click();
-      await page.waitForSelector('[data-role="settings-status"][data-saved-section="addons"]');
+      await savedNotice.next('addons');
       assert.equal((await settings()).health.crValidation, true);
       await addons.screenshot({ path: join(SHOTS, 'settings-addons-fr.png') });
       await section(page, 'producer').screenshot({ path: join(SHOTS, 'settings-producer-fr.png') });

@@ -19,7 +19,13 @@ import {
   writeMaildir,
 } from '@voldrane/testkit';
 import { startKeyedAgent } from '../../agent/src/testing.ts';
-import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import {
+  chromiumForSuite,
+  recordShown,
+  SHOTS,
+  watchProblems,
+  withFakeShell,
+} from './built-page.ts';
 import { stopAgent } from './real-mailbox.ts';
 
 const DECRYPT = fileURLToPath(new URL('../src/settings/decrypt-backup.py', import.meta.url));
@@ -68,8 +74,14 @@ test('the general pages save through the status line, search the navigation and 
   const appearance = section(page, 'appearance');
   await appearance.locator('select[name="textZoom"]').selectOption('125');
   await appearance.locator('select[name="theme"]').selectOption('dark');
+  // The "saved" notice shows for a few seconds: recorded when it shows, not polled for.
+  const savedNotice = await recordShown(
+    page,
+    '[data-role="settings-status"]',
+    'data-saved-section',
+  );
   await appearance.locator('button[type="submit"]').click();
-  await page.waitForSelector('[data-role="settings-status"][data-saved-section="appearance"]');
+  await savedNotice.next('appearance');
   assert.equal(await page.getAttribute('html', 'data-text-zoom'), '125');
   assert.equal(await page.getAttribute('[data-component="settings-screen"]', 'data-theme'), 'dark');
   await appearance.locator('select[name="theme"]').selectOption('light');
@@ -294,12 +306,25 @@ test(
       await accounts.locator('[data-role="account-list"] li').nth(1).waitFor();
       const names = () => accounts.locator('[data-role="account-list"] strong').allTextContents();
       assert.deepEqual(await names(), ['Cabinet Martin', 'Hôpital']);
+      // Each mailbox, the one just added too, says it is connected rather than that its state is
+      // not yet known.
+      for (const name of ['Hôpital', 'Cabinet Martin']) {
+        await accounts.locator('[data-action="settings.account.open"]', { hasText: name }).click();
+        await accounts
+          .locator('[data-role="account-detail"] [data-role="account-state"] [data-fact="online"]')
+          .waitFor();
+      }
 
-      // Order: down by one, saved in the agent.
+      // Order: down by one, saved in the agent (the brief "saved" notice recorded when it shows).
+      const savedNotice = await recordShown(
+        page,
+        '[data-role="settings-status"]',
+        'data-saved-section',
+      );
       await accounts
         .locator('[data-role="account-detail"] [data-action="settings.account.moveDown"]')
         .click();
-      await page.waitForSelector('[data-role="settings-status"][data-saved-section="accounts"]');
+      await savedNotice.next('accounts');
       assert.deepEqual(await names(), ['Hôpital', 'Cabinet Martin']);
       const stored = async () =>
         ((await call('listAccountRecords', {})) as any[]).sort((a, b) => a.order - b.order);
@@ -319,11 +344,15 @@ test(
       await identity.locator('button[type="submit"]').click();
       await accounts.locator('[data-role="aliases-invalid"]').waitFor();
       await identity.locator('textarea[name="aliases"]').fill('secretariat@cabinet-martin.test');
+      // A save while the move's notice still shows would show nothing new: it goes first.
+      await page.waitForFunction(
+        () => !document.querySelector('[data-role="settings-status"][data-saved-section]'),
+      );
       await identity.locator('button[type="submit"]').click();
       await page.waitForFunction(
         async () => !document.querySelector('[data-role="aliases-invalid"]'),
       );
-      await page.waitForSelector('[data-role="settings-status"][data-saved-section="accounts"]');
+      await savedNotice.next('accounts');
       const cabinet = async () =>
         (await stored()).find((r) => r.account.displayName === 'Cabinet Martin');
       for (let tries = 0; (await cabinet()).identity.fromName !== 'Dr Paul Martin'; tries++) {

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     options.automation = automation;
     options.app_id = "eu.voldrane.bridge-check";
     options.app_name = "bridge-check";
+    options.desktop_entry = "voldrane-bridge-check";
     options.app_version = "0";
     auto created = platform::WebWindow::create(settings, origin, options);
     if (!created.window) {

@@ -36,15 +36,23 @@ test('page notifications become freedesktop Notify calls', { skip }, async () =>
       `new Notification('Rappel', { body: 'Réunion à 14 h' }); return Notification.permission;`,
     );
     assert.equal(permission, 'granted');
+    // Both carry the program's icon and desktop entry, which the desktop groups them under.
+    const hooks =
+      /\s+array \[\s+\]\s+array \[\s+dict entry\(\s+string "desktop-entry"\s+variant\s+string "voldrane-bridge-check"\s+\)\s+\]/
+        .source;
+    const calls = [
+      new RegExp(
+        `string "bridge-check"\\s+uint32 0\\s+string "voldrane-bridge-check"\\s+string "Nouveau message"\\s+string "De Ana"${hooks}`,
+      ),
+      new RegExp(
+        `string "voldrane-bridge-check"\\s+string "Rappel"\\s+string "Réunion à 14 h"${hooks}`,
+      ),
+    ];
     const deadline = Date.now() + 180_000;
-    while (!seen.includes('Réunion à 14 h') && Date.now() < deadline) {
+    while (!calls.every((call) => call.test(seen)) && Date.now() < deadline) {
       await new Promise((r) => setTimeout(r, 50));
     }
-    assert.match(
-      seen,
-      /string "bridge-check"\s+uint32 0\s+string ""\s+string "Nouveau message"\s+string "De Ana"/,
-    );
-    assert.match(seen, /string "Rappel"\s+string "Réunion à 14 h"/);
+    for (const call of calls) assert.match(seen, call);
   } finally {
     await shell?.stop();
     monitor.kill();

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <sstream>
@@ -79,6 +81,22 @@ bool process_gone(pid_t pid, std::chrono::milliseconds within) {
     return false;
 }
 
+// The processes whose command line names the program (a shell running the
+// stub names it as its first argument).
+std::vector<pid_t> processes_running(const fs::path& program) {
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if (line.find(program.string()) != std::string::npos) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
 class Dictation : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -148,7 +166,18 @@ TEST_F(Dictation, AProbeThatNeverEndsIsKilledAtItsDeadline) {
     const auto began = std::chrono::steady_clock::now();
     EXPECT_FALSE(shell::dictation::probe(program_, 500ms));
     EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
-    EXPECT_TRUE(process_gone(stub_pid(), 2s));
+    // On a loaded machine the deadline may come before the stub has written
+    // its pid, so what is checked is that nothing runs the stub any more and
+    // that no child of ours waits to be reaped.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!processes_running(program_).empty() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(processes_running(program_), std::vector<pid_t>{});
+    siginfo_t waiting{};
+    const bool none_unreaped =
+        ::waitid(P_ALL, 0, &waiting, WEXITED | WNOHANG | WNOWAIT) != 0 || waiting.si_pid == 0;
+    EXPECT_TRUE(none_unreaped) << waiting.si_pid;
 }
 
 TEST_F(Dictation, LinesAreRelayedWithoutLineEndsThenTheEndOnce) {

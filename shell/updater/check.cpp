@@ -124,13 +124,19 @@ NextCheck next_check_wait(UpdateServices& services) {
     return {std::chrono::milliseconds(std::clamp(*ms, kMinWaitMs, kMaxWaitMs)), "agent"};
 }
 
+std::optional<std::string> update_setup_reason(const UpdateServices& services) {
+    return unconfigured_reason(facility_config(services.settings, kLatest));
+}
+
 CheckNow check_update_now(UpdateServices& services) {
     if (services.settings.managed_by) return {UpdateStatus{"managed", std::nullopt}, ""};
     if (auto version = pending_version(services.pending)) {
         return {UpdateStatus{"ready", *version}, ""};
     }
     const auto config = facility_config(services.settings, kLatest);
-    if (auto broken = check_facility(config)) return {std::nullopt, broken->text};
+    if (auto reason = unconfigured_reason(config)) {
+        return {UpdateStatus{"unconfigured", std::nullopt, *reason}, ""};
+    }
     auto found = check_for_update(config);
     if (found.error) return {std::nullopt, found.error->text};
     if (!found.update) return {UpdateStatus{"up-to-date", std::nullopt}, ""};

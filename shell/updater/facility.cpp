@@ -105,6 +105,13 @@ std::optional<UpdateError> check_facility(const FacilityConfig& config) {
     return std::nullopt;
 }
 
+std::optional<std::string> unconfigured_reason(const FacilityConfig& config) {
+    if (config.endpoints.empty()) return "no-address";
+    if (config.public_key.empty()) return "no-key";
+    if (!parse_minisign_public_key(config.public_key).key) return "bad-key";
+    return std::nullopt;
+}
+
 CheckResult check_for_update(const FacilityConfig& config) {
     if (auto broken = check_facility(config)) return {std::nullopt, broken};
     std::optional<HttpFailure> transport;

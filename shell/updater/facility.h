@@ -68,6 +68,12 @@ std::optional<int> compare_versions(const std::string& left, const std::string& 
 // A key that does not read is the build's error, reported when building.
 std::optional<UpdateError> check_facility(const FacilityConfig& config);
 
+// Why updates can be neither checked nor verified with this configuration, as
+// a kind the page names: "no-address" (no manifest address), "no-key" (no
+// public key to verify packages with) or "bad-key" (a key that does not read);
+// nothing when they can.
+std::optional<std::string> unconfigured_reason(const FacilityConfig& config);
+
 CheckResult check_for_update(const FacilityConfig& config);
 
 // Downloads the whole package into memory and verifies it; `progress` gets

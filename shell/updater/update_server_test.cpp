@@ -246,13 +246,13 @@ TEST_F(UpdateServer, RefusesEveryTamperedOrBrokenInput) {
 TEST_F(UpdateServer, TheManualCheckAnswersItsStatus) {
     auto old = services("old");
     EXPECT_EQ(shell::to_json(*check_update_now(*old).status),
-              R"({"status":"up-to-date","version":null})");
+              R"({"status":"up-to-date","version":null,"reason":null})");
     auto s = services("ok");
     EXPECT_EQ(shell::to_json(*check_update_now(*s).status),
-              R"({"status":"ready","version":"0.2.0"})");
+              R"({"status":"ready","version":"0.2.0","reason":null})");
     s->settings.update_origin = server_->origin + "/absent";
     EXPECT_EQ(shell::to_json(*check_update_now(*s).status),
-              R"({"status":"ready","version":"0.2.0"})");
+              R"({"status":"ready","version":"0.2.0","reason":null})");
 
     auto tampered = services("tampered");
     auto failed = check_update_now(*tampered);
@@ -264,7 +264,25 @@ TEST_F(UpdateServer, TheManualCheckAnswersItsStatus) {
     auto managed = services("ok");
     managed->settings.managed_by = "apt";
     EXPECT_EQ(shell::to_json(*check_update_now(*managed).status),
-              R"({"status":"managed","version":null})");
+              R"({"status":"managed","version":null,"reason":null})");
+
+    // Where updates cannot be verified, the answer names why, and nothing is fetched.
+    struct Unconfigured {
+        std::string public_key;
+        const char* reason;
+    };
+    EXPECT_EQ(update_setup_reason(*s), std::nullopt);
+    const auto seen = events().size();
+    for (const auto& c : {Unconfigured{"", "no-key"}, Unconfigured{"abc", "bad-key"}}) {
+        auto unconfigured = services("ok");
+        unconfigured->settings.public_key = c.public_key;
+        EXPECT_EQ(update_setup_reason(*unconfigured), c.reason);
+        EXPECT_EQ(
+            shell::to_json(*check_update_now(*unconfigured).status),
+            std::string(R"({"status":"unconfigured","version":null,"reason":")") + c.reason + "\"}")
+            << c.reason;
+    }
+    EXPECT_EQ(events().size(), seen);
 }
 
 TEST_F(UpdateServer, TheVersionRolledBackFromIsNeverFetchedAgain) {
@@ -275,7 +293,7 @@ TEST_F(UpdateServer, TheVersionRolledBackFromIsNeverFetchedAgain) {
               "0.2.0 trouvée, écartée : la coque s'en est repliée après des démarrages ratés — une "
               "version plus récente la remplacera");
     EXPECT_EQ(shell::to_json(*check_update_now(*s).status),
-              R"({"status":"up-to-date","version":null})");
+              R"({"status":"up-to-date","version":null,"reason":null})");
     EXPECT_EQ(pending_version(s->pending), std::nullopt);
     EXPECT_TRUE(events().empty());
 }

@@ -161,6 +161,10 @@ struct CheckNow {
 };
 CheckNow check_update_now(UpdateServices& services);
 
+// Why this installation cannot check and verify updates (unconfigured_reason
+// of its configuration); nothing when it can.
+std::optional<std::string> update_setup_reason(const UpdateServices& services);
+
 // --- Installing --------------------------------------------------------
 
 // Every installer launch: log line, write, exit hook, start, end of process.

@@ -209,6 +209,8 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     void settingsScreen?.reloadAccounts();
     mail.showPanel('mail');
     await mailboxes!.selectMailbox();
+    // A mailto: link that waited for a mailbox opens now.
+    mailto?.retry();
   }
   const { controller } = mail;
   const hooks = mountPageHooks(context);

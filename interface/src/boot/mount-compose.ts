@@ -228,7 +228,12 @@ export function mountCompose(
     view.refresh();
     renderReminders();
   });
-  const detachMailto = options.mailto?.attach((request) => controller.composeMailto(request));
+  // Without a mailbox to write from, a link waits (and the page says so) until one is added.
+  const detachMailto = options.mailto?.attach((request) => {
+    if (accounts().length === 0) return false;
+    controller.composeMailto(request);
+    return true;
+  });
   const stopRunners = services.start();
   void controller.load();
 

@@ -125,7 +125,7 @@ export function mountMailView(
     ...(bridge ? { localTranslator: pageTranslator(win, bridge.invoke('update_origin')) } : {}),
     saveAttachment: (file) => saveFile(bridge, doc, file.data, file.filename),
     attachmentViewer: createAttachmentViewer(doc),
-    printDocument: (html) => printHtml(doc, html),
+    printDocument: (html) => printHtml(doc, html, () => context.journal.noteModalWait()),
     systemPrefersDark: () => win.matchMedia?.('(prefers-color-scheme: dark)').matches === true,
     // The window lets the page write the clipboard; a refusal reaches the pane as an error.
     copyText: async (text) => {

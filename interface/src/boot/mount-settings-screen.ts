@@ -306,6 +306,19 @@ export function mountSettingsView(
   });
 
   const touch = (): void => controller.ops().setState('accounts', {});
+  // The events tell changes only: the state of the accounts open is asked whenever the accounts
+  // are read again, and when one ends its first sync (a mailbox just added was open before the
+  // page heard of it).
+  const readStatuses = (): void =>
+    void agent?.accountStatuses({}).then(
+      (statuses) => {
+        for (const [accountId, status] of Object.entries(statuses ?? {}))
+          if (states[accountId]?.online === undefined && typeof status?.online === 'boolean')
+            states[accountId] = { ...states[accountId], online: status.online };
+        touch();
+      },
+      () => undefined,
+    );
   options.diagnostics?.subscribe(() => controller.ops().setState('updates', {}));
   services.migration?.subscribe(() => controller.ops().setState('migration', {}));
   options.listeners?.onAccountStatus(({ accountId, online }) => {
@@ -315,6 +328,7 @@ export function mountSettingsView(
   options.listeners?.onFirstSync(({ accountId, status }) => {
     states[accountId] = { ...states[accountId], firstSync: status as AccountState['firstSync'] };
     touch();
+    if (states[accountId]?.online === undefined) readStatuses();
   });
   options.listeners?.onPendingActionsChange((accountId) => {
     void agent?.listPendingActions({ accountId }).then(
@@ -332,20 +346,10 @@ export function mountSettingsView(
     () => void reloadAccounts().then(() => migration?.refresh().catch(() => undefined)),
   );
 
-  // The events tell changes only: the state of the accounts already open is asked once.
-  void agent?.accountStatuses({}).then(
-    (statuses) => {
-      for (const [accountId, status] of Object.entries(statuses ?? {}))
-        if (states[accountId]?.online === undefined && typeof status?.online === 'boolean')
-          states[accountId] = { ...states[accountId], online: status.online };
-      touch();
-    },
-    () => undefined,
-  );
-
   const reloadAccounts = async (): Promise<void> => {
     await accounts?.loadAccounts().catch(() => undefined);
     touch();
+    readStatuses();
   };
   void reloadAccounts().then(() => controller.load());
 

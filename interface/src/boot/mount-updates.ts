@@ -74,7 +74,9 @@ export function mountUpdates(
       .catch(() => undefined);
     watchComposing(doc, bridge);
     // The composer attaches itself to this queue when it can take a link.
-    const queue = createMailtoQueue(showMail);
+    const queue = createMailtoQueue(showMail, (held) =>
+      frame.setLine('mailto-waiting', held ? () => t('accounts.mailto.noMailbox') : null),
+    );
     mailto = queue;
     void takeMailtoLinks(bridge, (link) => queue.open(link));
     const refresh = (): void => void updates.refreshPending();

@@ -153,8 +153,11 @@ export function pickFiles(doc: Document, accept = ''): Promise<PickedFile[]> {
   });
 }
 
-/** Prints an HTML document through a hidden sandboxed frame, removed after printing. */
-export function printHtml(doc: Document, html: string): void {
+/**
+ * Prints an HTML document through a hidden sandboxed frame, removed after printing. The print
+ * dialog holds the page's script until it closes; `afterDialog` then hears it.
+ */
+export function printHtml(doc: Document, html: string, afterDialog?: () => void): void {
   doc.querySelector('iframe[data-role="print-frame"]')?.remove();
   const frame = doc.createElement('iframe');
   frame.setAttribute('data-role', 'print-frame');
@@ -171,6 +174,7 @@ export function printHtml(doc: Document, html: string): void {
       view.addEventListener('afterprint', () => frame.remove(), { once: true });
       view.focus();
       view.print();
+      afterDialog?.();
     },
     { once: true },
   );

@@ -41,3 +41,23 @@ test('the journal records slow and failed calls, repeated clicks and frozen fram
   assert.equal(journal.lines().length, 300);
   assert.match(journal.lines()[0]!, /ligne 100$/);
 });
+
+test('a heartbeat held by the print dialog is not a frozen window; a late one after it is', () => {
+  let now = Date.parse('2026-12-14T08:00:00Z');
+  const journal = createInterfaceJournal({
+    now: () => now,
+    visible: () => true,
+    focused: () => true,
+  });
+  // The dialog held the page's script for 19.7 s, then the next beat came.
+  now += 20_695;
+  journal.noteModalWait();
+  now += 5;
+  journal.noteHeartbeat(20_700);
+  now += 4_000;
+  journal.noteHeartbeat(4_000);
+  assert.deepEqual(
+    journal.lines().map((line) => line.replace(/^\S+ \[interface\] /, '')),
+    ['fenêtre figée 3000 ms'],
+  );
+});

@@ -25,6 +25,11 @@ export interface InterfaceJournal {
   wrapCaller(call: AgentCall): AgentCall;
   noteClick(action: string): void;
   noteHeartbeat(elapsedMs: number): void;
+  /**
+   * The page's script waited for a modal dialog (the print dialog) until now: a late heartbeat
+   * over that wait is the dialog, not a frozen window.
+   */
+  noteModalWait(): void;
   noteError(error: unknown, rejection: boolean, location?: string): void;
   /** The journal as sent to the agent: every e-mail address masked. */
   text(): string;
@@ -37,6 +42,7 @@ export function createInterfaceJournal(env: JournalEnvironment): InterfaceJourna
   const lines: string[] = [];
   let lastGesture: { action: string; at: number } | null = null;
   let clicks: { action: string; times: number[] } = { action: '', times: [] };
+  let modalWaitEnded = -Infinity;
 
   const record = (text: string): void => {
     lines.push(`${new Date(env.now()).toISOString()} [interface] ${text}`);
@@ -92,8 +98,12 @@ export function createInterfaceJournal(env: JournalEnvironment): InterfaceJourna
         record(`clics répétés sur ${action} (le bouton ne semble pas répondre)`);
     },
     noteHeartbeat(elapsedMs) {
+      if (env.now() - elapsedMs < modalWaitEnded) return;
       const late = Math.round(elapsedMs - HEARTBEAT_MS);
       if (late >= FROZEN_LATE_MS) record(`fenêtre figée ${late} ms${context()}`);
+    },
+    noteModalWait() {
+      modalWaitEnded = env.now();
     },
     noteError(error, rejection, location) {
       const stack = (error as { stack?: unknown } | null)?.stack;

@@ -6,17 +6,28 @@ import { parseMailtoUrl, type MailtoRequest } from './links.ts';
 export interface MailtoQueue {
   /** Reads a link; one that does not parse is ignored. */
   open(link: string): void;
-  /** The composer is ready: every queued request goes to it, and later ones at once. */
-  attach(compose: (request: MailtoRequest) => void): () => void;
+  /**
+   * The composer is ready: every queued request goes to it, and later ones at once. One it cannot
+   * take yet (it answers false: no mailbox to write from) waits for `retry`.
+   */
+  attach(compose: (request: MailtoRequest) => boolean): () => void;
+  /** Hands the waiting requests to the composer again (a mailbox was just added). */
+  retry(): void;
 }
 
-export function createMailtoQueue(onDeliver: () => void = () => undefined): MailtoQueue {
+/** `onHeld` hears how many requests wait for the composer to be able to take them. */
+export function createMailtoQueue(
+  onDeliver: () => void = () => undefined,
+  onHeld: (held: number) => void = () => undefined,
+): MailtoQueue {
   const waiting: MailtoRequest[] = [];
-  let composer: ((request: MailtoRequest) => void) | null = null;
+  let composer: ((request: MailtoRequest) => boolean) | null = null;
   const flush = (): void => {
     if (!composer || waiting.length === 0) return;
     onDeliver();
-    for (const request of waiting.splice(0)) composer(request);
+    const take = composer;
+    waiting.push(...waiting.splice(0).filter((request) => !take(request)));
+    onHeld(waiting.length);
   };
   return {
     open(link) {
@@ -32,5 +43,6 @@ export function createMailtoQueue(onDeliver: () => void = () => undefined): Mail
         if (composer === compose) composer = null;
       };
     },
+    retry: flush,
   };
 }

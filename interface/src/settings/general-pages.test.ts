@@ -162,6 +162,12 @@ test('the update status says who installs: a system package manager, or the chec
     [{ configured: true, status: 'idle' }, false, null],
     [{ configured: true, status: 'idle' }, true, 'settings.updates.status.upToDate'],
     [{ configured: true, status: 'error' }, true, 'settings.updates.status.error'],
+    [{ configured: false, status: 'idle' }, true, 'settings.updates.unconfigured'],
+    [
+      { configured: false, unconfiguredReason: 'no-key', status: 'idle' },
+      true,
+      'settings.updates.unconfigured.key',
+    ],
   ];
   for (const [view, checked, expected] of cases)
     assert.equal(updateStatusKey(view, checked), expected);
@@ -285,6 +291,33 @@ test('the updates page tells a beta diagnostics upload that failed or found no s
     );
     const shown = /data-role="beta-upload-status"[^>]*>([^<]*)</.exec(html)?.[1] ?? null;
     assert.equal(shown, expected, `${channel} ${status}`);
+  }
+});
+
+test('where updates cannot be verified the page says why and offers neither the check nor the automatic install', async () => {
+  const cases: [Record<string, unknown>, string, boolean][] = [
+    [{ configured: true, status: 'idle' }, '', true],
+    [
+      { configured: false, unconfiguredReason: 'no-key', status: 'idle' },
+      'settings.updates.unconfigured.key',
+      false,
+    ],
+    [
+      { configured: false, unconfiguredReason: 'no-address', status: 'idle' },
+      'settings.updates.unconfigured',
+      false,
+    ],
+  ];
+  for (const [view, said, offered] of cases) {
+    const updates = {
+      settingsView: () => ({ currentVersion: '1.0.0', ...view }),
+      subscribe: () => () => undefined,
+    } as unknown as GeneralServices['updates'];
+    const html = await renderGeneral('updates', { updates });
+    const shown = /data-role="update-status-text"[^>]*>([^<]*)</.exec(html)?.[1] ?? '';
+    assert.equal(shown, said, JSON.stringify(view));
+    assert.equal(/name="autoInstall"/.test(html), offered, JSON.stringify(view));
+    assert.equal(/data-action="settings\.updates\.check"/.test(html), offered);
   }
 });
 

@@ -7,7 +7,10 @@ import { readUpdateChannel } from './readers.ts';
 import { ticked, type Json, type SettingsPage } from './settings-page.ts';
 
 export function updateStatusKey(view: Json, checked: boolean): string | null {
-  if (view.configured !== true) return 'settings.updates.unconfigured';
+  if (view.configured !== true)
+    return view.unconfiguredReason === 'no-key' || view.unconfiguredReason === 'bad-key'
+      ? 'settings.updates.unconfigured.key'
+      : 'settings.updates.unconfigured';
   if (view.managedBy === 'flatpak') return 'settings.updates.managed.flatpak';
   if (view.managedBy === 'apt' || view.managedBy === 'rpm')
     return 'settings.updates.managed.system';
@@ -43,6 +46,9 @@ export const updatesPage: SettingsPage<GeneralServices> = {
     const view = controller.settingsView();
     const u = v.section('updates');
     const managed = typeof view.managedBy === 'string';
+    // Packages that cannot be verified are never installed, so installing them unasked is not
+    // offered either.
+    const automatic = !managed && view.configured === true;
     const key = updateStatusKey(view, v.state('updates').checked === true);
     const ready = view.status === 'ready';
     const refusal = v.services.updateExitRefusal?.() ?? '';
@@ -62,7 +68,7 @@ export const updatesPage: SettingsPage<GeneralServices> = {
             (c) => [c, v.t(`settings.updates.channel.${c}`)] as const,
           ),
         ) +
-          (managed
+          (!automatic
             ? ''
             : checkbox(
                 'autoInstall',
@@ -108,7 +114,8 @@ export const updatesPage: SettingsPage<GeneralServices> = {
       const patch: Json = {};
       const channel = choiceOf(fields, 'channel', ['stable', 'beta'] as const);
       if (channel) patch.channel = channel;
-      if (typeof page.services.updates?.settingsView().managedBy !== 'string')
+      const view = page.services.updates?.settingsView();
+      if (view && typeof view.managedBy !== 'string' && view.configured === true)
         patch.autoInstall = ticked(fields, 'autoInstall');
       return page.save('updates', { updates: patch });
     },

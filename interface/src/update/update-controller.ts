@@ -29,11 +29,28 @@ export interface UpdateControllerOptions {
   currentVersion?: string;
 }
 
+/**
+ * Why the installation can neither check nor verify updates, as the shell names it: no manifest
+ * address, no public key to verify packages with, or a key that does not read.
+ */
+export type UnconfiguredReason = 'no-address' | 'no-key' | 'bad-key';
+
+const REASONS: readonly string[] = ['no-address', 'no-key', 'bad-key'];
+
+/** The shell's reason, when it gives one of the known kinds. */
+function readReason(value: unknown): UnconfiguredReason | null {
+  return typeof value === 'string' && REASONS.includes(value)
+    ? (value as UnconfiguredReason)
+    : null;
+}
+
 export interface UpdateController {
   getState(): UpdateState;
   subscribe(listener: (state: UpdateState) => void): () => void;
   readonly currentVersion: string;
-  readonly configured: true;
+  /** False once the shell said updates cannot be checked and verified here. */
+  readonly configured: boolean;
+  readonly unconfiguredReason: UnconfiguredReason | null;
   readonly managedBy: string | null;
   /** The settings' view of the controller. */
   settingsView(): Record<string, unknown>;
@@ -61,6 +78,7 @@ export function createUpdateController(options: UpdateControllerOptions): Update
   const listeners = new Set<(state: UpdateState) => void>();
   let state: UpdateState = { status: 'idle' };
   let managedBy: string | null = null;
+  let unconfigured: UnconfiguredReason | null = null;
   const { bridge } = options;
 
   const setState = (next: UpdateState): void => {
@@ -101,6 +119,16 @@ export function createUpdateController(options: UpdateControllerOptions): Update
     } catch {
       // No answer: the installation updates itself.
     }
+    try {
+      const setup = (await bridge.invoke('update_setup')) as { reason?: unknown } | null;
+      const reason = readReason(setup?.reason);
+      if (reason) {
+        unconfigured = reason;
+        setState({ status: 'idle' });
+      }
+    } catch {
+      // No answer: the check itself will say.
+    }
   })();
 
   return {
@@ -110,7 +138,12 @@ export function createUpdateController(options: UpdateControllerOptions): Update
       return () => listeners.delete(listener);
     },
     currentVersion,
-    configured: true,
+    get configured() {
+      return unconfigured === null;
+    },
+    get unconfiguredReason() {
+      return unconfigured;
+    },
     get managedBy() {
       return managedBy;
     },
@@ -119,7 +152,8 @@ export function createUpdateController(options: UpdateControllerOptions): Update
         currentVersion,
         status: state.status,
         ...(state.status === 'ready' ? { availableVersion: state.version } : {}),
-        configured: true,
+        configured: unconfigured === null,
+        ...(unconfigured ? { unconfiguredReason: unconfigured } : {}),
         ...(managedBy && MANAGERS.includes(managedBy) ? { managedBy } : {}),
       };
     },
@@ -133,9 +167,13 @@ export function createUpdateController(options: UpdateControllerOptions): Update
         const answer = (await bridge.invoke('check_update_now')) as {
           status?: unknown;
           version?: unknown;
+          reason?: unknown;
         } | null;
         const version = typeof answer?.version === 'string' ? answer.version : null;
-        if (answer?.status === 'ready' && version && (await allowed(version))) {
+        if (answer?.status === 'unconfigured') {
+          unconfigured = readReason(answer.reason) ?? 'no-address';
+          setState({ status: 'idle' });
+        } else if (answer?.status === 'ready' && version && (await allowed(version))) {
           setState({ status: 'ready', version });
         } else {
           setState({ status: 'idle' });

@@ -197,6 +197,38 @@ test('an allowed version becomes ready; a failed check is an error', async () =>
   assert.equal(failing.getState().status, 'error');
 });
 
+test('an installation that cannot verify updates says why, from the start and from a check', async () => {
+  const settings = async () => ({ channel: 'stable' as const, installSeed: 'seed' });
+  const unverifiable = createUpdateController({
+    bridge: fakeBridge({ update_setup: { configured: false, reason: 'no-key' } }).bridge,
+    readFeed: async () => null,
+    updateSettings: settings,
+  });
+  await unverifiable.ready;
+  assert.equal(unverifiable.configured, false);
+  assert.deepEqual(
+    [unverifiable.settingsView().configured, unverifiable.settingsView().unconfiguredReason],
+    [false, 'no-key'],
+  );
+
+  // A shell that only says so when asked to check.
+  const checked = createUpdateController({
+    bridge: fakeBridge({
+      update_setup: { configured: true, reason: null },
+      check_update_now: { status: 'unconfigured', version: null, reason: 'bad-key' },
+    }).bridge,
+    readFeed: async () => null,
+    updateSettings: settings,
+  });
+  await checked.ready;
+  assert.equal(checked.configured, true);
+  await checked.check();
+  assert.deepEqual(
+    [checked.getState().status, checked.configured, checked.unconfiguredReason],
+    ['idle', false, 'bad-key'],
+  );
+});
+
 test('mail-view notices: unsupported version and repeated exits', async () => {
   const t = (key: string, params?: Record<string, string | number>) =>
     params ? `${key}${JSON.stringify(params)}` : key;

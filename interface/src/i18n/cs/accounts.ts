@@ -3,6 +3,8 @@ export const accounts = {
     'Místní poštovní služba se nespustila: vaše skutečné schránky nejsou dostupné a nic se neodesílá. Restartujte VOLDRANE; pokud se zpráva objeví znovu, je nutné zkontrolovat instalaci.',
   'accounts.offline.notice':
     'Offline: {accounts}. Již synchronizovaná pošta zůstává dostupná; vaše zprávy a akce se odešlou, jakmile se spojení automaticky obnoví.',
+  'accounts.mailto.noMailbox':
+    'Odkaz mailto: čeká: nejprve přidejte poštovní schránku, pak se zpráva otevře.',
   'accounts.keyStore.file':
     'Na tomto počítači neodpovídá žádná systémová klíčenka (služba Secret Service): klíč šifrující vaše data je uložen v souboru, který můžete číst jen vy. Nainstalujte gnome-keyring (nebo jinou službu Secret Service, například KeePassXC) a restartujte VOLDRANE: klíč se do ní přesune a soubor bude smazán.',
   'accounts.keyStore.memory':

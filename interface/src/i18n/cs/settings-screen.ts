@@ -116,6 +116,8 @@ export const settingsScreen = {
     'Diagnostika beta verze nebyla odeslána: přihlaste se k účtu CALWEND.',
   'settings.updates.betaUpload.failed': 'Odeslání diagnostiky beta verze selhalo.',
   'settings.updates.unconfigured': 'Není nastaven žádný zdroj aktualizací.',
+  'settings.updates.unconfigured.key':
+    'Není nastaven klíč pro ověřování aktualizací: aktualizace nelze ověřit ani nainstalovat.',
   'settings.updates.managed.flatpak': 'Aktualizace přicházejí přes Flatpak.',
   'settings.updates.managed.system': 'Aktualizace přicházejí přes systémového správce balíčků.',
   'settings.updates.status.ready': 'Verze {version} je připravena: nainstaluje se při restartu.',

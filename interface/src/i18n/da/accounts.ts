@@ -3,6 +3,8 @@ export const accounts = {
     'Den lokale mailtjeneste startede ikke: dine rigtige postkasser kan ikke nås, og intet bliver sendt. Genstart VOLDRANE; hvis meddelelsen kommer igen, skal installationen kontrolleres.',
   'accounts.offline.notice':
     'Offline: {accounts}. Allerede synkroniseret post kan stadig læses; dine afsendelser og handlinger sendes, så snart forbindelsen automatisk er tilbage.',
+  'accounts.mailto.noMailbox':
+    'Et mailto:-link venter: tilføj først en postkasse, så åbner beskeden derefter.',
   'accounts.keyStore.file':
     'Ingen systemnøglering (Secret Service) svarer på denne arbejdsstation: nøglen, der krypterer dine data, opbevares i en fil, som kun du kan læse. Installér gnome-keyring (eller en anden Secret Service, f.eks. KeePassXC), og genstart VOLDRANE: nøglen flyttes dertil, og filen slettes.',
   'accounts.keyStore.memory':

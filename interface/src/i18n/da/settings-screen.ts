@@ -117,6 +117,8 @@ export const settingsScreen = {
     'Betadiagnosticeringen blev ikke sendt: log på CALWEND-kontoen.',
   'settings.updates.betaUpload.failed': 'Afsendelsen af betadiagnosticeringen mislykkedes.',
   'settings.updates.unconfigured': 'Der er ikke konfigureret nogen kilde til opdateringer.',
+  'settings.updates.unconfigured.key':
+    'Der er ikke konfigureret nogen nøgle til at kontrollere opdateringer: opdateringer kan hverken kontrolleres eller installeres.',
   'settings.updates.managed.flatpak': 'Opdateringer leveres via Flatpak.',
   'settings.updates.managed.system': 'Opdateringer leveres via systemets pakkehåndtering.',
   'settings.updates.status.ready': 'Version {version} er klar: den installeres ved genstart.',

@@ -3,6 +3,8 @@ export const accounts = {
     'Der lokale Maildienst ist nicht gestartet: Ihre echten Postfächer sind nicht erreichbar und nichts wird versendet. Starten Sie VOLDRANE neu; erscheint die Meldung erneut, muss die Installation geprüft werden.',
   'accounts.offline.notice':
     'Offline: {accounts}. Bereits synchronisierte E-Mails bleiben lesbar; Ihre Sendungen und Aktionen gehen hinaus, sobald die Verbindung automatisch wiederhergestellt ist.',
+  'accounts.mailto.noMailbox':
+    'Ein mailto:-Link wartet: Fügen Sie zuerst ein Postfach hinzu, dann öffnet sich die Nachricht.',
   'accounts.keyStore.file':
     'Auf diesem Arbeitsplatz antwortet kein Systemschlüsselbund (Secret Service): Der Schlüssel, der Ihre Daten verschlüsselt, liegt in einer Datei, die nur Sie lesen können. Installieren Sie gnome-keyring (oder einen anderen Secret Service wie KeePassXC) und starten Sie VOLDRANE neu: Der Schlüssel wird dort abgelegt und die Datei gelöscht.',
   'accounts.keyStore.memory':

@@ -119,6 +119,8 @@ export const settingsScreen = {
     'Die Beta-Diagnosedaten wurden nicht gesendet: Melden Sie sich beim CALWEND-Konto an.',
   'settings.updates.betaUpload.failed': 'Das Senden der Beta-Diagnosedaten ist fehlgeschlagen.',
   'settings.updates.unconfigured': 'Es ist keine Update-Quelle eingerichtet.',
+  'settings.updates.unconfigured.key':
+    'Es ist kein Schlüssel zur Prüfung von Updates eingerichtet: Updates können weder geprüft noch installiert werden.',
   'settings.updates.managed.flatpak': 'Updates werden über Flatpak bezogen.',
   'settings.updates.managed.system': 'Updates werden über die Paketverwaltung des Systems bezogen.',
   'settings.updates.status.ready':

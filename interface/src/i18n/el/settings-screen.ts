@@ -120,6 +120,8 @@ export const settingsScreen = {
     'Τα διαγνωστικά beta δεν στάλθηκαν: συνδεθείτε στον λογαριασμό CALWEND.',
   'settings.updates.betaUpload.failed': 'Η αποστολή των διαγνωστικών beta απέτυχε.',
   'settings.updates.unconfigured': 'Δεν έχει ρυθμιστεί πηγή ενημερώσεων.',
+  'settings.updates.unconfigured.key':
+    'Δεν έχει οριστεί κλειδί επαλήθευσης ενημερώσεων: οι ενημερώσεις δεν μπορούν ούτε να επαληθευτούν ούτε να εγκατασταθούν.',
   'settings.updates.managed.flatpak': 'Οι ενημερώσεις γίνονται μέσω Flatpak.',
   'settings.updates.managed.system':
     'Οι ενημερώσεις γίνονται μέσω του διαχειριστή πακέτων του συστήματος.',

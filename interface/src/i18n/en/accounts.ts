@@ -3,6 +3,8 @@ export const accounts = {
     'The local mail service did not start: your real mailboxes cannot be reached and nothing is sent. Restart VOLDRANE; if this message comes back, the installation must be checked.',
   'accounts.offline.notice':
     'Offline: {accounts}. Mail already synchronised stays readable; your messages and actions will go out as soon as the connection comes back.',
+  'accounts.mailto.noMailbox':
+    'A mailto: link is waiting: add a mailbox first, and the message will open then.',
   'accounts.keyStore.file':
     'No system keyring (Secret Service) answers on this computer: the key that encrypts your data is kept in a file only you can read. Install gnome-keyring (or another Secret Service, such as KeePassXC), then restart VOLDRANE: the key will move into it and the file will be deleted.',
   'accounts.keyStore.memory':

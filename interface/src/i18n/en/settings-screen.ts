@@ -118,6 +118,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
     'The beta diagnostics were not sent: sign in to the CALWEND account.',
   'settings.updates.betaUpload.failed': 'Sending the beta diagnostics failed.',
   'settings.updates.unconfigured': 'No update source is configured.',
+  'settings.updates.unconfigured.key':
+    'No update verification key is configured: updates can be neither verified nor installed.',
   'settings.updates.managed.flatpak': 'Updates come through Flatpak.',
   'settings.updates.managed.system': "Updates come through the system's package manager.",
   'settings.updates.status.ready': 'Version {version} is ready: it installs on restart.',

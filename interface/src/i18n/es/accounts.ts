@@ -3,6 +3,8 @@ export const accounts = {
     'El servicio local de correo no se ha iniciado: sus buzones reales no están accesibles y no se envía nada. Reinicie VOLDRANE; si el mensaje vuelve a aparecer, hay que revisar la instalación.',
   'accounts.offline.notice':
     'Sin conexión: {accounts}. El correo ya sincronizado sigue disponible; sus envíos y acciones se realizarán en cuanto se restablezca la conexión automáticamente.',
+  'accounts.mailto.noMailbox':
+    'Un enlace mailto: está en espera: añada primero un buzón y el mensaje se abrirá después.',
   'accounts.keyStore.file':
     'Ningún llavero del sistema (servicio Secret Service) responde en este equipo: la clave que cifra sus datos se guarda en un archivo que solo usted puede leer. Instale gnome-keyring (u otro servicio Secret Service, como KeePassXC) y reinicie VOLDRANE: la clave se guardará allí y el archivo se eliminará.',
   'accounts.keyStore.memory':

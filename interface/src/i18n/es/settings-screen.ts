@@ -121,6 +121,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
     'Los diagnósticos beta no se han enviado: inicie sesión en la cuenta CALWEND.',
   'settings.updates.betaUpload.failed': 'El envío de los diagnósticos beta ha fallado.',
   'settings.updates.unconfigured': 'No hay ninguna fuente de actualizaciones configurada.',
+  'settings.updates.unconfigured.key':
+    'No hay ninguna clave de verificación de actualizaciones configurada: las actualizaciones no se pueden verificar ni instalar.',
   'settings.updates.managed.flatpak': 'Las actualizaciones se gestionan con Flatpak.',
   'settings.updates.managed.system':
     'Las actualizaciones se gestionan con el gestor de paquetes del sistema.',

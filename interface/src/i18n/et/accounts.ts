@@ -3,6 +3,7 @@ export const accounts = {
     'Kohalik postiteenus ei käivitunud: teie tegelikud postkastid pole kättesaadavad ja midagi ei saadeta. Käivitage VOLDRANE uuesti; kui teade kordub, tuleb paigaldust kontrollida.',
   'accounts.offline.notice':
     'Võrguühenduseta: {accounts}. Juba sünkroonitud post on loetav; teie saadetised ja toimingud lähevad teele kohe, kui ühendus automaatselt taastub.',
+  'accounts.mailto.noMailbox': 'mailto:-link ootab: lisage esmalt postkast, siis avaneb kiri.',
   'accounts.keyStore.file':
     'Ükski süsteemi võtmehoidja (Secret Service) ei vasta selles tööjaamas: teie andmeid krüptiv võti on failis, mida saate lugeda ainult teie. Paigaldage gnome-keyring (või mõni muu Secret Service, näiteks KeePassXC) ja käivitage VOLDRANE uuesti: võti viiakse sinna ja fail kustutatakse.',
   'accounts.keyStore.memory':

@@ -116,6 +116,8 @@ export const settingsScreen = {
     'Beeta diagnostikat ei saadetud: logige CALWEND-kontole sisse.',
   'settings.updates.betaUpload.failed': 'Beeta diagnostika saatmine ebaõnnestus.',
   'settings.updates.unconfigured': 'Uuenduste allikat pole seadistatud.',
+  'settings.updates.unconfigured.key':
+    'Uuenduste kontrollimise võtit pole seadistatud: uuendusi ei saa kontrollida ega paigaldada.',
   'settings.updates.managed.flatpak': 'Uuendused tulevad Flatpaki kaudu.',
   'settings.updates.managed.system': 'Uuendused tulevad süsteemi paketihalduri kaudu.',
   'settings.updates.status.ready':

@@ -3,6 +3,8 @@ export const accounts = {
     'Paikallinen postipalvelu ei käynnistynyt: todellisiin postilaatikoihisi ei saada yhteyttä eikä mitään lähetetä. Käynnistä VOLDRANE uudelleen; jos ilmoitus palaa, asennus on tarkistettava.',
   'accounts.offline.notice':
     'Offline-tilassa: {accounts}. Jo synkronoitu posti on luettavissa; lähetyksesi ja toimintosi lähtevät heti, kun yhteys palautuu automaattisesti.',
+  'accounts.mailto.noMailbox':
+    'mailto:-linkki odottaa: lisää ensin postilaatikko, niin viesti avautuu sen jälkeen.',
   'accounts.keyStore.file':
     'Mikään järjestelmän avainnippu (Secret Service) ei vastaa tällä työasemalla: tietojasi salaava avain säilytetään tiedostossa, jota vain sinä voit lukea. Asenna gnome-keyring (tai muu Secret Service, kuten KeePassXC) ja käynnistä VOLDRANE uudelleen: avain siirretään sinne ja tiedosto poistetaan.',
   'accounts.keyStore.memory':

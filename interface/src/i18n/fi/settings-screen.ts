@@ -116,6 +116,8 @@ export const settingsScreen = {
     'Beetan vianmääritystietoja ei lähetetty: kirjaudu CALWEND-tilille.',
   'settings.updates.betaUpload.failed': 'Beetan vianmääritystietojen lähetys epäonnistui.',
   'settings.updates.unconfigured': 'Päivityslähdettä ei ole määritetty.',
+  'settings.updates.unconfigured.key':
+    'Päivitysten tarkistusavainta ei ole määritetty: päivityksiä ei voi tarkistaa eikä asentaa.',
   'settings.updates.managed.flatpak': 'Päivitykset tulevat Flatpakin kautta.',
   'settings.updates.managed.system': 'Päivitykset tulevat järjestelmän paketinhallinnan kautta.',
   'settings.updates.status.ready':

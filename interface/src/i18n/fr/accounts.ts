@@ -3,6 +3,8 @@ export const accounts = {
     "Le service local de messagerie n'a pas démarré : vos boîtes réelles ne sont pas accessibles et rien ne part. Redémarrez VOLDRANE ; si le message revient, l'installation doit être vérifiée.",
   'accounts.offline.notice':
     'Hors ligne : {accounts}. Le courrier déjà synchronisé reste consultable ; vos envois et actions partiront dès la reconnexion automatique.',
+  'accounts.mailto.noMailbox':
+    "Un lien « mailto: » attend : ajoutez d'abord une boîte aux lettres, le message s'ouvrira ensuite.",
   'accounts.keyStore.file':
     'Aucun trousseau du système (service Secret Service) ne répond sur ce poste : la clé qui chiffre vos données est gardée dans un fichier que vous seul pouvez lire. Installez gnome-keyring (ou un autre service Secret Service, comme KeePassXC) puis redémarrez VOLDRANE : la clé y sera rangée et le fichier supprimé.',
   'accounts.keyStore.memory':

@@ -119,6 +119,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
     "Les diagnostics bêta n'ont pas été envoyés : connectez-vous au compte CALWEND.",
   'settings.updates.betaUpload.failed': "L'envoi des diagnostics bêta a échoué.",
   'settings.updates.unconfigured': "Aucune source de mises à jour n'est configurée.",
+  'settings.updates.unconfigured.key':
+    "Aucune clé de vérification des mises à jour n'est configurée : les mises à jour ne peuvent être ni vérifiées ni installées.",
   'settings.updates.managed.flatpak': 'Les mises à jour passent par Flatpak.',
   'settings.updates.managed.system':
     'Les mises à jour passent par le gestionnaire de paquets du système.',

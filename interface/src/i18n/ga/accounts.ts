@@ -3,6 +3,8 @@ export const accounts = {
     'Níor thosaigh an tseirbhís áitiúil phoist: níl rochtain ar do bhoscaí poist iarbhír agus ní sheoltar aon rud. Atosaigh VOLDRANE; má thagann an teachtaireacht ar ais, caithfear an tsuiteáil a sheiceáil.',
   'accounts.offline.notice':
     'As líne: {accounts}. Is féidir an post atá sioncronaithe cheana a léamh fós; seolfar do sheoltaí agus do ghníomhartha a luaithe a athbhunófar an ceangal go huathoibríoch.',
+  'accounts.mailto.noMailbox':
+    'Tá nasc mailto: ag fanacht: cuir bosca poist leis ar dtús, agus osclófar an teachtaireacht ansin.',
   'accounts.keyStore.file':
     'Níl aon fháinne eochracha córais (seirbhís Secret Service) ag freagairt ar an ríomhaire seo: coinnítear an eochair a chriptíonn do shonraí i gcomhad nach féidir le duine ar bith ach tusa a léamh. Suiteáil gnome-keyring (nó seirbhís Secret Service eile, mar KeePassXC) agus atosaigh VOLDRANE: stórálfar an eochair ansin agus scriosfar an comhad.',
   'accounts.keyStore.memory':

@@ -123,6 +123,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
     'Níor seoladh an diagnóisic bhéite: sínigh isteach sa chuntas CALWEND.',
   'settings.updates.betaUpload.failed': 'Theip ar sheoladh na diagnóisice béite.',
   'settings.updates.unconfigured': 'Níl aon fhoinse nuashonruithe cumraithe.',
+  'settings.updates.unconfigured.key':
+    'Níl aon eochair fíoraithe nuashonruithe cumraithe: ní féidir nuashonruithe a fhíorú ná a shuiteáil.',
   'settings.updates.managed.flatpak': 'Láimhseálann Flatpak na nuashonruithe.',
   'settings.updates.managed.system':
     'Láimhseálann bainisteoir pacáistí an chórais na nuashonruithe.',

@@ -3,6 +3,8 @@ export const accounts = {
     'Lokalna usluga pošte nije se pokrenula: vaši stvarni sandučići nisu dostupni i ništa se ne šalje. Ponovno pokrenite VOLDRANE; ako se poruka ponovi, potrebno je provjeriti instalaciju.',
   'accounts.offline.notice':
     'Izvan mreže: {accounts}. Već sinkronizirana pošta ostaje dostupna; vaše poruke i radnje bit će poslane čim se veza automatski ponovno uspostavi.',
+  'accounts.mailto.noMailbox':
+    'Poveznica mailto: čeka: najprije dodajte poštanski sandučić, zatim će se poruka otvoriti.',
   'accounts.keyStore.file':
     'Nijedan sistemski privjesak ključeva (usluga Secret Service) ne odgovara na ovom računalu: ključ koji šifrira vaše podatke čuva se u datoteci koju samo vi možete čitati. Instalirajte gnome-keyring (ili drugu uslugu Secret Service, npr. KeePassXC) i ponovno pokrenite VOLDRANE: ključ će biti premješten u nju, a datoteka izbrisana.',
   'accounts.keyStore.memory':

@@ -116,6 +116,8 @@ export const settingsScreen = {
     'Dijagnostika beta verzije nije poslana: prijavite se na račun CALWEND.',
   'settings.updates.betaUpload.failed': 'Slanje dijagnostike beta verzije nije uspjelo.',
   'settings.updates.unconfigured': 'Nije postavljen nijedan izvor ažuriranja.',
+  'settings.updates.unconfigured.key':
+    'Nije postavljen ključ za provjeru ažuriranja: ažuriranja se ne mogu ni provjeriti ni instalirati.',
   'settings.updates.managed.flatpak': 'Ažuriranja stižu putem Flatpaka.',
   'settings.updates.managed.system': 'Ažuriranja stižu putem upravitelja paketa sustava.',
   'settings.updates.status.ready':

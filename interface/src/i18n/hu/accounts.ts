@@ -3,6 +3,8 @@ export const accounts = {
     'A helyi levelezőszolgáltatás nem indult el: valódi postafiókjai nem érhetők el, és semmi nem kerül elküldésre. Indítsa újra a VOLDRANE-t; ha az üzenet ismét megjelenik, a telepítést ellenőrizni kell.',
   'accounts.offline.notice':
     'Nincs kapcsolat: {accounts}. A már szinkronizált levelek továbbra is olvashatók; küldései és műveletei a kapcsolat automatikus helyreállásakor indulnak el.',
+  'accounts.mailto.noMailbox':
+    'Egy mailto: hivatkozás várakozik: először adjon hozzá egy postafiókot, utána megnyílik az üzenet.',
   'accounts.keyStore.file':
     'Ezen a számítógépen egyetlen rendszerkulcstartó (Secret Service szolgáltatás) sem válaszol: az adatait titkosító kulcs egy csak Ön által olvasható fájlban van tárolva. Telepítse a gnome-keyringet (vagy más Secret Service szolgáltatást, például a KeePassXC-t), majd indítsa újra a VOLDRANE-t: a kulcs oda kerül, a fájl pedig törlődik.',
   'accounts.keyStore.memory':

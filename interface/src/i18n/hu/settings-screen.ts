@@ -119,6 +119,8 @@ export const settingsScreen = {
     'A béta diagnosztika nem lett elküldve: jelentkezzen be a CALWEND-fiókba.',
   'settings.updates.betaUpload.failed': 'A béta diagnosztika küldése nem sikerült.',
   'settings.updates.unconfigured': 'Nincs beállítva frissítési forrás.',
+  'settings.updates.unconfigured.key':
+    'Nincs beállítva frissítés-ellenőrző kulcs: a frissítések nem ellenőrizhetők és nem telepíthetők.',
   'settings.updates.managed.flatpak': 'A frissítések a Flatpakon keresztül érkeznek.',
   'settings.updates.managed.system': 'A frissítések a rendszer csomagkezelőjén keresztül érkeznek.',
   'settings.updates.status.ready': 'A(z) {version} verzió kész: újraindításkor települ.',

@@ -3,6 +3,8 @@ export const accounts = {
     'Il servizio locale di posta non si è avviato: le sue caselle reali non sono accessibili e non parte nulla. Riavvii VOLDRANE; se il messaggio ricompare, occorre verificare l’installazione.',
   'accounts.offline.notice':
     'Non in linea: {accounts}. La posta già sincronizzata resta consultabile; i suoi invii e le sue azioni partiranno non appena la connessione si ristabilirà automaticamente.',
+  'accounts.mailto.noMailbox':
+    'Un link mailto: è in attesa: aggiungi prima una casella di posta, poi il messaggio si aprirà.',
   'accounts.keyStore.file':
     'Nessun portachiavi di sistema (servizio Secret Service) risponde su questa postazione: la chiave che cifra i suoi dati è conservata in un file che solo lei può leggere. Installi gnome-keyring (o un altro servizio Secret Service, come KeePassXC) e riavvii VOLDRANE: la chiave vi sarà conservata e il file eliminato.',
   'accounts.keyStore.memory':

@@ -119,6 +119,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
     'La diagnostica beta non è stata inviata: acceda all’account CALWEND.',
   'settings.updates.betaUpload.failed': 'L’invio della diagnostica beta non è riuscito.',
   'settings.updates.unconfigured': 'Nessuna fonte di aggiornamenti configurata.',
+  'settings.updates.unconfigured.key':
+    'Nessuna chiave di verifica degli aggiornamenti è configurata: gli aggiornamenti non possono essere né verificati né installati.',
   'settings.updates.managed.flatpak': 'Gli aggiornamenti sono gestiti da Flatpak.',
   'settings.updates.managed.system':
     'Gli aggiornamenti sono gestiti dal gestore di pacchetti del sistema.',

@@ -3,6 +3,8 @@ export const accounts = {
     'Vietinė pašto tarnyba nepasileido: tikrosios jūsų dėžutės nepasiekiamos ir niekas neišsiunčiama. Paleiskite VOLDRANE iš naujo; jei pranešimas pasikartos, reikia patikrinti įdiegimą.',
   'accounts.offline.notice':
     'Neprisijungta: {accounts}. Jau sinchronizuotus laiškus galima skaityti; jūsų siuntimai ir veiksmai bus atlikti, kai ryšys automatiškai atsikurs.',
+  'accounts.mailto.noMailbox':
+    'Laukia mailto: nuoroda: pirmiausia pridėkite pašto dėžutę, tada laiškas atsidarys.',
   'accounts.keyStore.file':
     'Šiame kompiuteryje neatsako jokia sistemos raktinė („Secret Service“ tarnyba): raktas, kuriuo šifruojami jūsų duomenys, laikomas faile, kurį galite skaityti tik jūs. Įdiekite „gnome-keyring“ (arba kitą „Secret Service“ tarnybą, pvz., „KeePassXC“) ir paleiskite VOLDRANE iš naujo: raktas bus perkeltas ten, o failas ištrintas.',
   'accounts.keyStore.memory':

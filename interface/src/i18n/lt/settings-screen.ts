@@ -120,6 +120,8 @@ export const settingsScreen = {
     'Beta diagnostika neišsiųsta: prisijunkite prie CALWEND paskyros.',
   'settings.updates.betaUpload.failed': 'Beta diagnostikos išsiųsti nepavyko.',
   'settings.updates.unconfigured': 'Naujinimų šaltinis nenustatytas.',
+  'settings.updates.unconfigured.key':
+    'Nenustatytas naujinimų tikrinimo raktas: naujinimų negalima nei patikrinti, nei įdiegti.',
   'settings.updates.managed.flatpak': 'Naujinimai gaunami per „Flatpak“.',
   'settings.updates.managed.system': 'Naujinimai gaunami per sistemos paketų tvarkytuvę.',
   'settings.updates.status.ready': 'Versija {version} paruošta: ji bus įdiegta paleidus iš naujo.',

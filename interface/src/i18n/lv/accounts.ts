@@ -3,6 +3,8 @@ export const accounts = {
     'Lokālais pasta pakalpojums nav startējis: jūsu īstās pastkastes nav pieejamas un nekas netiek nosūtīts. Restartējiet VOLDRANE; ja ziņojums atkārtojas, jāpārbauda instalācija.',
   'accounts.offline.notice':
     'Bezsaistē: {accounts}. Jau sinhronizētās vēstules joprojām var lasīt; jūsu sūtījumi un darbības tiks izpildīti, tiklīdz savienojums automātiski atjaunosies.',
+  'accounts.mailto.noMailbox':
+    'Gaida mailto: saite: vispirms pievienojiet pastkastīti, tad ziņojums atvērsies.',
   'accounts.keyStore.file':
     'Šajā datorā neatbild neviena sistēmas atslēgu glabātava (Secret Service pakalpojums): atslēga, kas šifrē jūsu datus, tiek glabāta failā, ko varat lasīt tikai jūs. Instalējiet gnome-keyring (vai citu Secret Service pakalpojumu, piemēram, KeePassXC) un restartējiet VOLDRANE: atslēga tiks pārvietota tur, un fails tiks izdzēsts.',
   'accounts.keyStore.memory':

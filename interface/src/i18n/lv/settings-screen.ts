@@ -117,6 +117,8 @@ export const settingsScreen = {
     'Beta diagnostika netika nosūtīta: piesakieties CALWEND kontā.',
   'settings.updates.betaUpload.failed': 'Beta diagnostikas nosūtīšana neizdevās.',
   'settings.updates.unconfigured': 'Nav konfigurēts atjauninājumu avots.',
+  'settings.updates.unconfigured.key':
+    'Nav iestatīta atjauninājumu pārbaudes atslēga: atjauninājumus nevar ne pārbaudīt, ne instalēt.',
   'settings.updates.managed.flatpak': 'Atjauninājumi tiek saņemti caur Flatpak.',
   'settings.updates.managed.system':
     'Atjauninājumi tiek saņemti caur sistēmas pakotņu pārvaldnieku.',

@@ -3,6 +3,8 @@ export const accounts = {
     'Is-servizz lokali tal-posta ma bediex: il-kaxxi postali reali tiegħek mhumiex aċċessibbli u xejn ma jintbagħat. Erġa’ ibda VOLDRANE; jekk il-messaġġ jerġa’ jidher, l-installazzjoni trid tiġi vverifikata.',
   'accounts.offline.notice':
     'Offline: {accounts}. Il-posta diġà sinkronizzata tibqa’ tista’ tinqara; il-bgħit u l-azzjonijiet tiegħek jitwettqu hekk kif il-konnessjoni terġa’ tiġi stabbilita awtomatikament.',
+  'accounts.mailto.noMailbox':
+    'Link mailto: qed jistenna: żid kaxxa tal-posta l-ewwel, imbagħad il-messaġġ jinfetaħ.',
   'accounts.keyStore.file':
     'L-ebda keyring tas-sistema (servizz Secret Service) ma jwieġeb fuq dan il-kompjuter: iċ-ċavetta li tikkripta d-data tiegħek tinżamm f’fajl li tista’ taqrah int biss. Installa gnome-keyring (jew servizz Secret Service ieħor, bħal KeePassXC) u erġa’ ibda VOLDRANE: iċ-ċavetta tinħażen hemm u l-fajl jitħassar.',
   'accounts.keyStore.memory':

@@ -122,6 +122,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
     'Id-dijanjostika beta ma ntbagħtitx: idħol fil-kont CALWEND.',
   'settings.updates.betaUpload.failed': 'Il-bgħit tad-dijanjostika beta falla.',
   'settings.updates.unconfigured': 'L-ebda sors tal-aġġornamenti ma hu kkonfigurat.',
+  'settings.updates.unconfigured.key':
+    'L-ebda ċavetta għall-verifika tal-aġġornamenti mhi kkonfigurata: l-aġġornamenti ma jistgħux jiġu vverifikati u lanqas installati.',
   'settings.updates.managed.flatpak': 'L-aġġornamenti jsiru permezz ta’ Flatpak.',
   'settings.updates.managed.system':
     'L-aġġornamenti jsiru permezz tal-maniġer tal-pakketti tas-sistema.',

@@ -3,6 +3,8 @@ export const accounts = {
     'De lokale maildienst is niet gestart: uw echte mailboxen zijn niet bereikbaar en er wordt niets verzonden. Start VOLDRANE opnieuw; komt deze melding terug, dan moet de installatie worden gecontroleerd.',
   'accounts.offline.notice':
     'Offline: {accounts}. Al gesynchroniseerde mail blijft leesbaar; uw verzendingen en acties gaan weg zodra de verbinding automatisch is hersteld.',
+  'accounts.mailto.noMailbox':
+    'Een mailto:-link wacht: voeg eerst een mailbox toe, daarna opent het bericht.',
   'accounts.keyStore.file':
     'Op deze werkplek reageert geen systeemsleutelbos (Secret Service): de sleutel die uw gegevens versleutelt, staat in een bestand dat alleen u kunt lezen. Installeer gnome-keyring (of een andere Secret Service, zoals KeePassXC) en start VOLDRANE opnieuw: de sleutel wordt daarin opgeslagen en het bestand verwijderd.',
   'accounts.keyStore.memory':

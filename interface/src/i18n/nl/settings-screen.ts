@@ -118,6 +118,8 @@ export const settingsScreen = {
     'De bètadiagnosegegevens zijn niet verzonden: meld u aan bij het CALWEND-account.',
   'settings.updates.betaUpload.failed': 'Het verzenden van de bètadiagnosegegevens is mislukt.',
   'settings.updates.unconfigured': 'Er is geen bron voor updates ingesteld.',
+  'settings.updates.unconfigured.key':
+    'Er is geen sleutel ingesteld om updates te controleren: updates kunnen niet worden gecontroleerd of geïnstalleerd.',
   'settings.updates.managed.flatpak': 'Updates verlopen via Flatpak.',
   'settings.updates.managed.system': 'Updates verlopen via het pakketbeheer van het systeem.',
   'settings.updates.status.ready':

@@ -3,6 +3,8 @@ export const accounts = {
     'Lokalna usługa poczty nie uruchomiła się: rzeczywiste skrzynki są niedostępne i nic nie zostanie wysłane. Proszę uruchomić ponownie VOLDRANE; jeśli komunikat się powtórzy, należy sprawdzić instalację.',
   'accounts.offline.notice':
     'Brak połączenia: {accounts}. Już zsynchronizowana poczta pozostaje dostępna; wiadomości i działania zostaną wysłane, gdy połączenie zostanie automatycznie przywrócone.',
+  'accounts.mailto.noMailbox':
+    'Link mailto: czeka: najpierw dodaj skrzynkę pocztową, a potem otworzy się wiadomość.',
   'accounts.keyStore.file':
     'Żaden systemowy pęk kluczy (usługa Secret Service) nie odpowiada na tym komputerze: klucz szyfrujący dane jest przechowywany w pliku, który może odczytać tylko bieżący użytkownik. Proszę zainstalować gnome-keyring (lub inną usługę Secret Service, np. KeePassXC) i ponownie uruchomić VOLDRANE: klucz zostanie tam przeniesiony, a plik usunięty.',
   'accounts.keyStore.memory':

@@ -117,6 +117,8 @@ export const settingsScreen = {
     'Diagnostyka wersji beta nie została wysłana: proszę zalogować się do konta CALWEND.',
   'settings.updates.betaUpload.failed': 'Wysyłanie diagnostyki wersji beta nie powiodło się.',
   'settings.updates.unconfigured': 'Nie skonfigurowano źródła aktualizacji.',
+  'settings.updates.unconfigured.key':
+    'Nie skonfigurowano klucza weryfikacji aktualizacji: aktualizacji nie można ani zweryfikować, ani zainstalować.',
   'settings.updates.managed.flatpak': 'Aktualizacje są dostarczane przez Flatpak.',
   'settings.updates.managed.system':
     'Aktualizacje są dostarczane przez systemowy menedżer pakietów.',

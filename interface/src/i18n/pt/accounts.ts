@@ -3,6 +3,8 @@ export const accounts = {
     'O serviço local de correio não arrancou: as suas caixas reais não estão acessíveis e nada é enviado. Reinicie o VOLDRANE; se a mensagem voltar a aparecer, a instalação tem de ser verificada.',
   'accounts.offline.notice':
     'Sem ligação: {accounts}. O correio já sincronizado continua disponível; os seus envios e ações seguirão assim que a ligação for restabelecida automaticamente.',
+  'accounts.mailto.noMailbox':
+    'Uma ligação mailto: está em espera: adicione primeiro uma caixa de correio e a mensagem abrirá depois.',
   'accounts.keyStore.file':
     'Nenhum porta-chaves do sistema (serviço Secret Service) responde neste posto: a chave que encripta os seus dados é guardada num ficheiro que só o utilizador pode ler. Instale o gnome-keyring (ou outro serviço Secret Service, como o KeePassXC) e reinicie o VOLDRANE: a chave será guardada lá e o ficheiro eliminado.',
   'accounts.keyStore.memory':

@@ -120,6 +120,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
     'Os diagnósticos beta não foram enviados: inicie sessão na conta CALWEND.',
   'settings.updates.betaUpload.failed': 'O envio dos diagnósticos beta falhou.',
   'settings.updates.unconfigured': 'Não está configurada nenhuma origem de atualizações.',
+  'settings.updates.unconfigured.key':
+    'Não está configurada nenhuma chave de verificação de atualizações: as atualizações não podem ser verificadas nem instaladas.',
   'settings.updates.managed.flatpak': 'As atualizações são geridas pelo Flatpak.',
   'settings.updates.managed.system':
     'As atualizações são geridas pelo gestor de pacotes do sistema.',

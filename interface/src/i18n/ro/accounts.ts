@@ -3,6 +3,8 @@ export const accounts = {
     'Serviciul local de e-mail nu a pornit: căsuțele dumneavoastră reale nu sunt accesibile și nu se trimite nimic. Reporniți VOLDRANE; dacă mesajul reapare, instalarea trebuie verificată.',
   'accounts.offline.notice':
     'Deconectat: {accounts}. Corespondența deja sincronizată rămâne disponibilă; trimiterile și acțiunile dumneavoastră vor pleca de îndată ce conexiunea se restabilește automat.',
+  'accounts.mailto.noMailbox':
+    'Un link mailto: așteaptă: adăugați mai întâi o căsuță poștală, apoi mesajul se va deschide.',
   'accounts.keyStore.file':
     'Niciun portchei al sistemului (serviciul Secret Service) nu răspunde pe această stație: cheia care vă criptează datele este păstrată într-un fișier pe care doar dumneavoastră îl puteți citi. Instalați gnome-keyring (sau alt serviciu Secret Service, precum KeePassXC), apoi reporniți VOLDRANE: cheia va fi păstrată acolo, iar fișierul va fi șters.',
   'accounts.keyStore.memory':

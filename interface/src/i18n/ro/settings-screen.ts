@@ -122,6 +122,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
     'Diagnosticările beta nu au fost trimise: conectați-vă la contul CALWEND.',
   'settings.updates.betaUpload.failed': 'Trimiterea diagnosticărilor beta a eșuat.',
   'settings.updates.unconfigured': 'Nu este configurată nicio sursă de actualizări.',
+  'settings.updates.unconfigured.key':
+    'Nu este configurată nicio cheie de verificare a actualizărilor: actualizările nu pot fi nici verificate, nici instalate.',
   'settings.updates.managed.flatpak': 'Actualizările sunt gestionate de Flatpak.',
   'settings.updates.managed.system':
     'Actualizările sunt gestionate de managerul de pachete al sistemului.',

@@ -3,6 +3,8 @@ export const accounts = {
     'Lokálna poštová služba sa nespustila: vaše skutočné schránky nie sú dostupné a nič sa neodosiela. Reštartujte VOLDRANE; ak sa správa objaví znova, je potrebné skontrolovať inštaláciu.',
   'accounts.offline.notice':
     'Offline: {accounts}. Už synchronizovaná pošta zostáva dostupná; vaše správy a akcie sa odošlú, hneď ako sa spojenie automaticky obnoví.',
+  'accounts.mailto.noMailbox':
+    'Odkaz mailto: čaká: najprv pridajte poštovú schránku, potom sa správa otvorí.',
   'accounts.keyStore.file':
     'Na tomto počítači neodpovedá žiadna systémová kľúčenka (služba Secret Service): kľúč šifrujúci vaše údaje je uložený v súbore, ktorý môžete čítať iba vy. Nainštalujte gnome-keyring (alebo inú službu Secret Service, napríklad KeePassXC) a reštartujte VOLDRANE: kľúč sa do nej presunie a súbor sa odstráni.',
   'accounts.keyStore.memory':

@@ -116,6 +116,8 @@ export const settingsScreen = {
     'Diagnostika beta verzie nebola odoslaná: prihláste sa k účtu CALWEND.',
   'settings.updates.betaUpload.failed': 'Odoslanie diagnostiky beta verzie zlyhalo.',
   'settings.updates.unconfigured': 'Nie je nastavený žiadny zdroj aktualizácií.',
+  'settings.updates.unconfigured.key':
+    'Nie je nastavený kľúč na overovanie aktualizácií: aktualizácie nemožno overiť ani nainštalovať.',
   'settings.updates.managed.flatpak': 'Aktualizácie prichádzajú cez Flatpak.',
   'settings.updates.managed.system': 'Aktualizácie prichádzajú cez systémového správcu balíkov.',
   'settings.updates.status.ready': 'Verzia {version} je pripravená: nainštaluje sa pri reštarte.',

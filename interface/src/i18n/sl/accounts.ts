@@ -3,6 +3,8 @@ export const accounts = {
     'Lokalna poštna storitev se ni zagnala: vaši pravi predali niso dosegljivi in nič se ne pošlje. Znova zaženite VOLDRANE; če se sporočilo ponovi, je treba preveriti namestitev.',
   'accounts.offline.notice':
     'Brez povezave: {accounts}. Že sinhronizirana pošta ostane dostopna; vaša sporočila in dejanja bodo poslana, takoj ko se povezava samodejno vzpostavi.',
+  'accounts.mailto.noMailbox':
+    'Povezava mailto: čaka: najprej dodajte poštni predal, nato se bo sporočilo odprlo.',
   'accounts.keyStore.file':
     'Na tem računalniku se ne odziva noben sistemski zbiralnik ključev (storitev Secret Service): ključ, ki šifrira vaše podatke, je shranjen v datoteki, ki jo lahko berete samo vi. Namestite gnome-keyring (ali drugo storitev Secret Service, npr. KeePassXC) in znova zaženite VOLDRANE: ključ bo prestavljen vanjo, datoteka pa izbrisana.',
   'accounts.keyStore.memory':

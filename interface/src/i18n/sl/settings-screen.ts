@@ -118,6 +118,8 @@ export const settingsScreen = {
     'Diagnostika različice beta ni bila poslana: prijavite se v račun CALWEND.',
   'settings.updates.betaUpload.failed': 'Pošiljanje diagnostike različice beta ni uspelo.',
   'settings.updates.unconfigured': 'Noben vir posodobitev ni nastavljen.',
+  'settings.updates.unconfigured.key':
+    'Ključ za preverjanje posodobitev ni nastavljen: posodobitev ni mogoče niti preveriti niti namestiti.',
   'settings.updates.managed.flatpak': 'Posodobitve prihajajo prek Flatpak.',
   'settings.updates.managed.system': 'Posodobitve prihajajo prek sistemskega upravitelja paketov.',
   'settings.updates.status.ready':

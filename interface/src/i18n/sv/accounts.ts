@@ -3,6 +3,8 @@ export const accounts = {
     'Den lokala e-posttjänsten startade inte: dina riktiga postlådor går inte att nå och ingenting skickas. Starta om VOLDRANE; om meddelandet återkommer måste installationen kontrolleras.',
   'accounts.offline.notice':
     'Offline: {accounts}. Redan synkroniserad e-post går att läsa; dina utskick och åtgärder skickas så snart anslutningen automatiskt är tillbaka.',
+  'accounts.mailto.noMailbox':
+    'En mailto:-länk väntar: lägg först till en brevlåda, så öppnas meddelandet sedan.',
   'accounts.keyStore.file':
     'Ingen systemnyckelring (Secret Service) svarar på den här arbetsstationen: nyckeln som krypterar dina data förvaras i en fil som bara du kan läsa. Installera gnome-keyring (eller en annan Secret Service, till exempel KeePassXC) och starta om VOLDRANE: nyckeln flyttas dit och filen raderas.',
   'accounts.keyStore.memory':

@@ -119,6 +119,8 @@ export const settingsScreen = {
     'Бета-діагностику не надіслано: увійдіть в обліковий запис CALWEND.',
   'settings.updates.betaUpload.failed': 'Не вдалося надіслати бета-діагностику.',
   'settings.updates.unconfigured': 'Джерело оновлень не налаштовано.',
+  'settings.updates.unconfigured.key':
+    'Ключ для перевірки оновлень не налаштовано: оновлення не можна ні перевірити, ні встановити.',
   'settings.updates.managed.flatpak': 'Оновлення надходять через Flatpak.',
   'settings.updates.managed.system': 'Оновлення надходять через системний менеджер пакетів.',
   'settings.updates.status.ready':
