@@ -101,6 +101,33 @@ test('the background refresh runs after a minute, then every quarter of an hour,
   assert.equal(again.getModel().unread[again.getModel().selectedFeedId!], 1);
 });
 
+test('an address added while the panel still loads is followed once the load ends, not dropped', async () => {
+  // The first load waits on the agent; the user pastes an address and presses "Suivre" meanwhile.
+  let release = (): void => undefined;
+  const held = new Promise<void>((resolve) => (release = resolve));
+  const real = port();
+  const controller = createFeedsController({
+    port: {
+      ...real,
+      list: async () => {
+        await held;
+        return real.list();
+      },
+    },
+  });
+  const loading = controller.load();
+  assert.equal(controller.getModel().pending, true);
+  web.route('/suivi.xml', { body: rss([7]) });
+  const adding = controller.add(`${web.origin}/suivi.xml`);
+  release();
+  await Promise.all([loading, adding]);
+  assert.deepEqual(controller.getModel().notice, { kind: 'added' });
+  assert.deepEqual(
+    controller.getModel().entries.map((e) => e.title),
+    ['Article 7'],
+  );
+});
+
 test('an OPML file over 2 MiB is refused without calling the agent', async () => {
   const controller = createFeedsController({
     port: port(),

@@ -211,17 +211,32 @@ export function createFeedsController(options: FeedsOptions) {
     set({ feeds, unread, selectedFeedId: still, entries, open });
   }
 
+  /** Settles when the action under way ends. */
+  let idle: Promise<void> = Promise.resolve();
+
   /** Runs one action at a time; a failure shows the error notice and keeps the view. */
   async function run(work: () => Promise<void>): Promise<void> {
     if (model.pending) return;
     set({ pending: true, notice: null });
+    let done = (): void => undefined;
+    idle = new Promise((resolve) => (done = resolve));
     try {
       await work();
     } catch {
       set({ notice: { kind: 'error' } });
     } finally {
       set({ pending: false });
+      done();
     }
+  }
+
+  /**
+   * Runs an action the user gave something for (a typed address) once the one
+   * under way ends, instead of dropping it as a repeated click is dropped.
+   */
+  async function runAfterCurrent(work: () => Promise<void>): Promise<void> {
+    while (model.pending) await idle;
+    await run(work);
   }
 
   async function select(feedId: string): Promise<void> {
@@ -349,7 +364,7 @@ export function createFeedsController(options: FeedsOptions) {
       set({ addUrl: url, addInvalid: true });
       return;
     }
-    await run(async () => {
+    await runAfterCurrent(async () => {
       const known = new Set(model.feeds.map((f) => f.id));
       let raw: Json;
       try {
