@@ -251,6 +251,7 @@ export function mountSettingsView(
                   : f.path,
               path: f.path,
               name: f.name,
+              specialUse: f.specialUse ?? null,
             })),
           exchange: {
             outlookCategories: (accountId: string) => agent.outlookCategories({ accountId }),
@@ -315,6 +316,8 @@ export function mountSettingsView(
   options.listeners?.onFirstSync(({ accountId, status }) => {
     states[accountId] = { ...states[accountId], firstSync: status as AccountState['firstSync'] };
     touch();
+    // The folders a rule may name are known once the first synchronisation read them.
+    if ((status as AccountState['firstSync'])?.state === 'done') void controller.loadPage('rules');
   });
   options.listeners?.onPendingActionsChange((accountId) => {
     void agent?.listPendingActions({ accountId }).then(
@@ -346,8 +349,16 @@ export function mountSettingsView(
   const reloadAccounts = async (): Promise<void> => {
     await accounts?.loadAccounts().catch(() => undefined);
     touch();
+    // A mailbox added since the rules were read (or the first one) has its rules and folders.
+    void controller.loadPage('rules');
   };
-  void reloadAccounts().then(() => controller.load());
+  // At the start every page reads what it shows, the rules page with the others.
+  void Promise.resolve(accounts?.loadAccounts())
+    .catch(() => undefined)
+    .then(() => {
+      touch();
+      return controller.load();
+    });
 
   // Escape closes the open detail or editor of the screen first.
   doc.addEventListener('keydown', (event) => {
