@@ -43,7 +43,7 @@ export const compose = {
   'compose.attachments.remove': 'Retirer {name}',
   'compose.attachments.drop': 'Déposez des fichiers ici pour les joindre.',
   'compose.unit.bytes': '{size} o',
-  'compose.unit.kb': '{size} Ko',
+  'compose.unit.kb': '{size} ko',
   'compose.unit.mb': '{size} Mo',
   'compose.size.estimate': 'Taille estimée : {size}',
   'compose.size.tooLarge':
