@@ -45,6 +45,21 @@ test('an all-day event from 3 to 5 March ends on 6 March', () => {
   assert.equal(eventTimes({ ...values, endDay: '2026-03-01' }).end.day, 4);
 });
 
+test('a timed event ending before its start is refused as such', () => {
+  const values = newEventValues('2026-03-04', { calendarId: 'c', timeZone: 'UTC' });
+  const cases: [Partial<typeof values>, string | null][] = [
+    [{ startTime: '10:00', endTime: '09:30' }, 'endBeforeStart'],
+    [{ startDay: '2026-03-05', endDay: '2026-03-04' }, 'endBeforeStart'],
+    [{ startTime: '10:00', endTime: '10:00' }, null],
+    [{ startDay: '2026-03-04', endDay: '2026-03-05', startTime: '23:00', endTime: '01:00' }, null],
+  ];
+  for (const [change, code] of cases) {
+    const run = () => eventTimes({ ...values, ...change });
+    if (code) assert.throws(run, (e) => e instanceof EventFormError && e.code === code);
+    else assert.doesNotThrow(run, JSON.stringify(change));
+  }
+});
+
 test('slots and new events', () => {
   assert.deepEqual(slotTimes(14 * 60), { start: 840, end: 900 });
   assert.deepEqual(slotTimes(23 * 60), { start: 1380, end: 1439 });

@@ -248,6 +248,8 @@ export function eventTimes(values: EventFormValues): { start: CalDateTime; end: 
   const startMinutes = readTime(values.startTime);
   if (startMinutes === null) throw new EventFormError('dateInvalid');
   const endMinutes = readTime(values.endTime) ?? Math.min(1439, startMinutes + 30);
+  if (endDay < values.startDay || (endDay === values.startDay && endMinutes < startMinutes))
+    throw new EventFormError('endBeforeStart');
   return {
     start: timeValue(values.startDay, startMinutes, values.timeZone),
     end: timeValue(endDay, endMinutes, values.timeZone),
