@@ -290,6 +290,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       rowId,
       ...where,
       accountAddress: members.find((a) => a.id === where.accountId)?.email ?? '',
+      accountName: members.find((a) => a.id === where.accountId)?.fromName ?? '',
       exchange: members.find((a) => a.id === where.accountId)?.exchange === true,
       mssante: members.find((a) => a.id === where.accountId)?.mssante === true,
       folders: unified() ? (foldersByAccount[where.accountId] ?? []) : model.folders,

@@ -47,10 +47,14 @@ function listAccount(id: string, displayName: string, email: string, entry: Json
   const specialFolders: Partial<Record<SpecialRole, string>> = {};
   for (const [role, path] of Object.entries(overrides))
     if (typeof path === 'string' && path) specialFolders[role as SpecialRole] = path;
+  // As the editor signs: the identity's name, else the account's when it is not the address.
+  const named = typeof identity.fromName === 'string' ? identity.fromName.trim() : '';
+  const fromName = named || (displayName.trim() !== email ? displayName.trim() : '');
   return {
     id,
     email,
     displayName,
+    ...(fromName ? { fromName } : {}),
     ...(aliases.length ? { aliases } : {}),
     ...(typeof identity.color === 'string' ? { color: identity.color } : {}),
     ...(Object.keys(specialFolders).length ? { specialFolders } : {}),
