@@ -5,6 +5,7 @@ import {
   changesFromForm,
   EventFormError,
   eventTimes,
+  followStart,
   fieldsFromForm,
   formFromEvent,
   newEventValues,
@@ -57,6 +58,29 @@ test('a timed event ending before its start is refused as such', () => {
     const run = () => eventTimes({ ...values, ...change });
     if (code) assert.throws(run, (e) => e instanceof EventFormError && e.code === code);
     else assert.doesNotThrow(run, JSON.stringify(change));
+  }
+});
+
+test('a moved start takes the end along, keeping the length; an end the user moved stays', () => {
+  const v = {
+    ...newEventValues('2026-03-04', { calendarId: 'c', timeZone: 'UTC' }),
+    startTime: '09:00',
+    endTime: '10:30',
+  };
+  const cases: [string, Partial<typeof v>, Partial<typeof v>][] = [
+    ['later the same day', { startTime: '14:00' }, { endDay: '2026-03-04', endTime: '15:30' }],
+    ['another day', { startDay: '2026-03-10' }, { endDay: '2026-03-10', endTime: '10:30' }],
+    ['past midnight', { startTime: '23:00' }, { endDay: '2026-03-05', endTime: '00:30' }],
+    ['end moved too', { startTime: '14:00', endTime: '16:00' }, { endTime: '16:00' }],
+    ['all day', { allDay: true, startDay: '2026-03-06' }, { endDay: '2026-03-06' }],
+  ];
+  for (const [name, change, want] of cases) {
+    const after = followStart(v, { ...v, ...change });
+    assert.deepEqual(
+      Object.fromEntries(Object.keys(want).map((k) => [k, after[k as keyof typeof v]])),
+      want,
+      name,
+    );
   }
 });
 
