@@ -274,6 +274,7 @@ export function mountMailboxes(
     await controller.openMailbox({
       shown,
       accounts: members.filter((a) => !a.awaiting).map((a) => a.list),
+      counted: real.filter((a) => !a.awaiting).map((a) => a.list),
       ...(target.kind === 'unified' ? { role: target.role } : {}),
     });
     if (failure && attempts.every((r) => r.status === 'rejected')) {
