@@ -3,7 +3,8 @@
 // test kit's SMTP server: a reply with a picked file, read back with Python's
 // email library, and its copy in the server's Sent folder; with encryption
 // required in the settings, which this workstation cannot do, a send is
-// refused in words and nothing leaves.
+// refused in words and nothing leaves; a reply closed untouched leaves no
+// draft.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
@@ -14,6 +15,7 @@ import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
   addAccountsInWindow,
+  agentCall,
   mailboxWindowForSuite,
   missingWindow,
   recorded,
@@ -36,7 +38,7 @@ describe('writing in the workstation window', { skip: missingWindow() }, () => {
     sources: [
       'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
         'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
-        'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
+        'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan "complet" ?\r\n',
     ],
     smtp: true,
     window: { homePrefix: 'voldrane-compose-window-' },
@@ -186,6 +188,29 @@ print(json.dumps({
         await session.screenshot(),
       );
       assert.equal(smtp.received().length, before, 'nothing left in clear');
+      await session.run(
+        `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
+      );
+      await waitFor(session, `!document.querySelector('${EDITOR}')`);
     },
   );
+
+  test('a reply opened and closed untouched leaves no draft', { timeout: 300_000 }, async () => {
+    await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
+    await waitFor(session, `document.querySelector('[data-action="message.reply"]')`);
+    await session.run(`document.querySelector('[data-action="message.reply"]').click();`);
+    await waitFor(session, `document.querySelector('${EDITOR} [data-name="bodyHtml"]')`);
+    await session.run(`document.querySelector('${EDITOR} [data-action="compose.close"]').click();`);
+    await waitFor(session, `!document.querySelector('${EDITOR}')`);
+    assert.deepEqual(
+      (await agentCall<unknown[]>(session, 'draftList', {})).map((d) =>
+        JSON.stringify(d).slice(0, 200),
+      ),
+      [],
+    );
+    assert.equal(
+      await session.run(`return Boolean(document.querySelector('[data-role="drafts"]'));`),
+      false,
+    );
+  });
 });

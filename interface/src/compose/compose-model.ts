@@ -129,6 +129,11 @@ export interface Session {
   /** The answered message ("send and archive"). */
   answered: { accountId: string; messageId: string } | null;
   revision: number;
+  /**
+   * Changed since it opened (every change asks for an automatic save). A message closed
+   * untouched leaves no draft behind: the editor's own redraw of it is no change.
+   */
+  edited: boolean;
 }
 
 /** The valid recipient addresses of To, Cc and Bcc, lower-cased, once each, in order. */
@@ -183,6 +188,8 @@ export interface ComposeOpening {
   /** False: the draft keeps its own signature and copies. */
   applyIdentity?: boolean;
   listShown?: boolean;
+  /** Opened with a text written for the user (kept as a draft even when closed untouched). */
+  edited?: boolean;
 }
 
 /** What the page draws of the message being written. */

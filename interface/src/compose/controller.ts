@@ -219,6 +219,7 @@ export function createComposeController(options: ComposeOptions) {
       replaces: extra.replaces ?? null,
       answered: extra.answered ?? null,
       revision: 1,
+      edited: extra.edited === true,
     };
     tell('');
     options.setComposing?.(true);
@@ -279,7 +280,11 @@ export function createComposeController(options: ComposeOptions) {
         selectedText,
         text,
       );
-      return open(made.draft, { quote: made.quote, answered: { accountId, messageId } });
+      return open(made.draft, {
+        quote: made.quote,
+        answered: { accountId, messageId },
+        ...(text ? { edited: true } : {}),
+      });
     });
 
   const forward = (accountId: string, messageId: string): Promise<boolean> =>
@@ -328,6 +333,7 @@ export function createComposeController(options: ComposeOptions) {
 
   const scheduleAutosave = (): void => {
     if (!session || session.done) return;
+    session.edited = true;
     cancelAutosave();
     autosave = setTimeout(() => {
       autosave = null;
@@ -789,7 +795,7 @@ export function createComposeController(options: ComposeOptions) {
       draft.bodyText = input.body;
       draft.bodyHtml = escapeHtml(input.body).replace(/\r\n?|\n/g, '<br>');
       draft.attachments = [...(input.attachments ?? [])];
-      return open(draft);
+      return open(draft, input.body.trim() ? { edited: true } : {});
     },
     composeWithAttachment(subject: string, attachment: DraftAttachment): boolean {
       const account = defaultAccount();
