@@ -100,7 +100,7 @@ describe(
         );
         assert.match(
           await text(session, `${PANE} [data-role="header-cc"] dd`),
-          /^"Roy, Anne" <anne\.roy@example\.test>/,
+          /^Roy, Anne <anne\.roy@example\.test>/,
         );
         assert.deepEqual(
           await session.run(
