@@ -6,7 +6,7 @@
 
 import { ApiError, api, sendProbe } from './api.ts';
 import { accountForm, renderNoAccount } from './account-form.ts';
-import type { ReviewRow } from './digest-view.ts';
+import { senderDigestRow } from './digest-view.ts';
 import { byId, el } from './dom.ts';
 import { act, toast } from './feedback.ts';
 import { pollHealth, renderReleve } from './fetch-status.ts';
@@ -127,19 +127,9 @@ function showSender(address: string): void {
   showSenderLoaded(address.trim().toLowerCase());
 }
 
-/**
- * Looks among the entries loaded; when more remain, loads them all and looks again.
- * Only a digest of that sender's own messages is shown: a thread or a day that cites
- * the sender among others is another's.
- */
+/** Looks among the entries loaded; when more remain, loads them all and looks again. */
 function showSenderLoaded(address: string, again = true): void {
-  const own = (row: ReviewRow) =>
-    row.entry.digest.kind === 'sender' &&
-    row.entry.digest.sources.length > 0 &&
-    row.entry.digest.sources.every((s) => s.from.address.toLowerCase() === address);
-  const row = state.rows
-    .filter(own)
-    .sort((a, b) => Date.parse(b.entry.digest.period.to) - Date.parse(a.entry.digest.period.to))[0];
+  const row = senderDigestRow(state.rows, address);
   if (row) select(row);
   else if (again && moreToLoad() && !listShown())
     void loadMoreReview(true)
