@@ -249,9 +249,10 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     },
     onUndoable: (batch) => list?.offerUndo(batch),
     searchSender: (address) => search(`from:${address}`),
-    onRemoved: () => {
+    onRemoved: (place) => {
       const mine = generation;
-      void list?.refreshMessages().then(() => {
+      const row = unified() ? makeUnifiedId(place.accountId, place.messageId) : place.messageId;
+      void list?.dropRows([row]).then(() => {
         if (mine === generation) countsSoon();
       });
     },
