@@ -28,7 +28,7 @@ export function attachmentsPanel(s: ReadingState, c: ReadingViewContext): string
     return (
       `<li data-role="attachment"${attr('data-attachment-id', a.id)}${danger ? attr('data-danger', danger) : ''}>` +
       `<span data-role="attachment-name">${escapeHtml(visibleName(a.filename) || t('readingPane.attachments.unnamed'))}</span>` +
-      `<span class="app-muted">${escapeHtml(formatSize(a.size, c.locale, t))}</span>` +
+      `<span class="app-muted" data-role="attachment-size">${escapeHtml(formatSize(a.size, c.locale, t))}</span>` +
       (danger
         ? `<span data-role="attachment-danger" role="note">${escapeHtml(t(`readingPane.attachments.danger.${danger}`))}</span>`
         : '') +
