@@ -3,7 +3,8 @@
 // server: a sender whose name holds a comma, answered while the sending
 // server is down; after the undo delay the reply waits, says why in words
 // once, is never said sent before it leaves, and leaves once the server is
-// back, its text part quoting the original, and only then is said sent.
+// back, its text part quoting the original, and only then is said sent, by
+// a notice that then leaves.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
@@ -192,6 +193,8 @@ print(json.dumps({"to": str(m["To"]), "text": m.get_body(preferencelist=("plain"
           `${recorded('send')}.some((t) => t.startsWith('Message envoyé.'))`,
           60_000,
         );
+        // A toast: it leaves by itself.
+        await waitFor(session, `!document.querySelector('[data-role="send-notice"]')`, 60_000);
       },
     );
   },
