@@ -1,7 +1,10 @@
 // Writing and sending in the real workstation window (WebKitGTK under Xvfb,
 // driven by WebDriver) over the real local agent, a Dovecot mailbox and the
 // test kit's SMTP server: a reply with a picked file, read back with Python's
-// email library, and its copy in the server's Sent folder.
+// email library, and its copy in the server's Sent folder; with encryption
+// required in the settings, which this workstation cannot do, a send is
+// refused in words and nothing leaves; a reply closed untouched leaves no
+// draft.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
@@ -12,8 +15,11 @@ import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
   addAccountsInWindow,
+  agentCall,
   mailboxWindowForSuite,
   missingWindow,
+  recorded,
+  recordTexts,
   SHOTS_DIR,
   waitFor,
   waitForReceived,
@@ -32,7 +38,7 @@ describe('writing in the workstation window', { skip: missingWindow() }, () => {
     sources: [
       'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
         'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
-        'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan ?\r\n',
+        'Message-ID: <cr-1@example.org>\r\n\r\nBonjour, que pensez-vous du bilan "complet" ?\r\n',
     ],
     smtp: true,
     window: { homePrefix: 'voldrane-compose-window-' },
@@ -135,4 +141,76 @@ print(json.dumps({
       assert.match(sent, /Subject: Re: Compte rendu/);
     },
   );
+
+  test(
+    'with encryption required, a reply is refused in words and nothing leaves',
+    { timeout: 300_000 },
+    async () => {
+      const smtp = mailbox.workstation().smtp!;
+      const before = smtp.received().length;
+      await session.run(
+        `document.querySelector('[data-action="app.panel"][data-panel="settings"]').click();`,
+      );
+      const form = 'section[data-section="security"] form[data-form="settings.security"]';
+      await waitFor(session, `document.querySelector('${form} input[name="requireEncryption"]')`);
+      await recordTexts(session, 'saved', '[data-role="settings-status"]');
+      await session.run(
+        `document.querySelector('${form} input[name="requireEncryption"]').click();
+         document.querySelector('${form} button[type="submit"]').click();`,
+      );
+      await waitFor(session, `${recorded('saved')}.length > 0`);
+
+      await session.run(
+        `document.querySelector('[data-action="app.panel"][data-panel="mail"]').click();`,
+      );
+      await waitFor(session, `document.querySelector('${ROW} [data-role="subject"]')`);
+      await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
+      await waitFor(session, `document.querySelector('[data-action="message.reply"]')`);
+      await session.run(`document.querySelector('[data-action="message.reply"]').click();`);
+      await waitFor(session, `document.querySelector('${EDITOR} [data-name="bodyHtml"]')`);
+      await typeAtBodyStart(session, 'Résultats confidentiels.');
+      await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
+      await waitFor(session, `document.querySelector('${EDITOR} [data-role="compose-error"]')`);
+      assert.equal(
+        await session.run<string>(
+          `return document.querySelector('${EDITOR} [data-role="compose-error"]').textContent;`,
+        ),
+        'Envoi refusé : « Exiger le chiffrement à l’envoi » est coché, et ce poste ne sait pas chiffrer les messages. Décochez-le dans Réglages › Sécurité pour envoyer.',
+      );
+      assert.ok(
+        await session.run(
+          `return Boolean(document.querySelector('${EDITOR} [data-name="bodyHtml"]'));`,
+        ),
+        'the message stays in the editor',
+      );
+      writeFileSync(
+        join(SHOTS_DIR, 'compose-window-encryption-required.png'),
+        await session.screenshot(),
+      );
+      assert.equal(smtp.received().length, before, 'nothing left in clear');
+      await session.run(
+        `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
+      );
+      await waitFor(session, `!document.querySelector('${EDITOR}')`);
+    },
+  );
+
+  test('a reply opened and closed untouched leaves no draft', { timeout: 300_000 }, async () => {
+    await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
+    await waitFor(session, `document.querySelector('[data-action="message.reply"]')`);
+    await session.run(`document.querySelector('[data-action="message.reply"]').click();`);
+    await waitFor(session, `document.querySelector('${EDITOR} [data-name="bodyHtml"]')`);
+    await session.run(`document.querySelector('${EDITOR} [data-action="compose.close"]').click();`);
+    await waitFor(session, `!document.querySelector('${EDITOR}')`);
+    assert.deepEqual(
+      (await agentCall<unknown[]>(session, 'draftList', {})).map((d) =>
+        JSON.stringify(d).slice(0, 200),
+      ),
+      [],
+    );
+    assert.equal(
+      await session.run(`return Boolean(document.querySelector('[data-role="drafts"]'));`),
+      false,
+    );
+  });
 });

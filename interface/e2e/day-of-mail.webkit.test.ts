@@ -17,6 +17,8 @@ import {
   agentCall,
   builtProgram,
   missingProgram,
+  recorded,
+  recordTexts,
   REPO_NODE,
   shellHomeEnv,
   SHOTS_DIR,
@@ -183,6 +185,7 @@ describe('a day of mail in the workstation window', { skip }, () => {
     async () => {
       // The undo banner shows for 5 s, which a loaded machine's polls can miss: the page notes,
       // at each change while it shows, what the send notice says.
+      await recordTexts(session, 'send', '[data-role="send-notice"]');
       await session.run(`
           window.__whileUndo = [];
           window.__undoWatch = new MutationObserver(() => {
@@ -194,15 +197,14 @@ describe('a day of mail in the workstation window', { skip }, () => {
       await waitFor(session, `!document.querySelector('${EDITOR}')`, 60_000);
       await waitFor(session, `window.__whileUndo.length > 0`);
       await until(() => smtp.received().length > 0, 'the message at the SMTP server', 120_000);
+      // The notice leaves by itself: it is noted when it comes.
       await waitFor(
         session,
-        `document.querySelector('[data-role="send-notice"]')?.textContent.includes('Message envoyé.')`,
+        `${recorded('send')}.some((t) => t.includes('Message envoyé.'))`,
         60_000,
       );
-      const notice = await session.run<string>(
-        `return document.querySelector('[data-role="send-notice"]').textContent;`,
-      );
-      assert.doesNotMatch(notice, /programmé/);
+      const notices = await session.run<string[]>(`return ${recorded('send')};`);
+      assert.doesNotMatch(notices.join('\n'), /programmé/);
       const whileUndo = await session.run<string[]>(
         `window.__undoWatch.disconnect(); return window.__whileUndo;`,
       );

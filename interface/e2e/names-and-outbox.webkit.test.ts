@@ -1,8 +1,10 @@
 // A day's mail in the real workstation window (WebKitGTK under Xvfb, driven
 // by WebDriver) over the real local agent, Dovecot and the test kit's SMTP
 // server: a sender whose name holds a comma, answered while the sending
-// server is down; the reply waits, says why in words, and leaves once the
-// server is back, its text part quoting the original.
+// server is down; after the undo delay the reply waits, says why in words
+// once, is never said sent before it leaves, and leaves once the server is
+// back, its text part quoting the original, and only then is said sent, by
+// a notice that then leaves.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
@@ -15,6 +17,8 @@ import {
   freePort,
   mailboxWindowForSuite,
   missingWindow,
+  recorded,
+  recordTexts,
   SHOTS_DIR,
   startSmtpServer,
   waitFor,
@@ -77,7 +81,7 @@ describe(
               identity: { fromName: 'Dr Claire Lemaire' },
             },
           ],
-          { setupMs: 60_000, undoSendSeconds: 0 },
+          { setupMs: 60_000, undoSendSeconds: 2 },
         );
         await waitFor(session, `document.querySelectorAll('${ROW}').length === 1`, 120_000);
         await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
@@ -97,7 +101,7 @@ describe(
         );
         assert.match(
           await text(session, `${PANE} [data-role="header-cc"] dd`),
-          /^"Roy, Anne" <anne\.roy@example\.test>/,
+          /^Roy, Anne <anne\.roy@example\.test>/,
         );
         assert.deepEqual(
           await session.run(
@@ -121,6 +125,7 @@ describe(
           '"Dupont, Marc (Dr)" <marc.dupont@example.test>',
         );
         await typeAtBodyStart(session, 'Bilan rassurant.');
+        await recordTexts(session, 'send', '[data-role="send-notice"]');
         await session.run(`document.querySelector('${EDITOR} [data-action="send"]').click();`);
         // The server is down: the reply waits in the outbox, the editor closes.
         await waitFor(session, `!document.querySelector('${EDITOR}')`, 60_000);
@@ -134,10 +139,17 @@ describe(
           shown,
           "Serveur d'envoi injoignable : le message partira tout seul dès que le serveur répondra.",
         );
-        assert.doesNotMatch(
-          await text(session, '[data-role="send-notice"]'),
-          /envoyé/,
-          'a reply waiting for its server is not said sent',
+        assert.deepEqual(
+          await session.run(`return ${recorded('send')};`),
+          [],
+          'a reply waiting for its server is not said sent, nor programmed',
+        );
+        assert.equal(
+          await session.run(
+            `return document.getElementById('app').innerText.split('injoignable').length - 1;`,
+          ),
+          1,
+          'the wait is told once',
         );
         // The footer counts the waiting reply as under way, never as failed.
         const summary = `document.querySelector('[data-role="status-summary"]')?.textContent ?? ''`;
@@ -176,6 +188,13 @@ print(json.dumps({"to": str(m["To"]), "text": m.get_body(preferencelist=("plain"
         assert.equal(read.to, '"Dupont, Marc (Dr)" <marc.dupont@example.test>');
         assert.match(read.text, /^> Bonjour, que pensez-vous du bilan \?$/m);
         await waitFor(session, `!document.querySelector('${PENDING} li')`, 60_000);
+        await waitFor(
+          session,
+          `${recorded('send')}.some((t) => t.startsWith('Message envoyé.'))`,
+          60_000,
+        );
+        // A toast: it leaves by itself.
+        await waitFor(session, `!document.querySelector('[data-role="send-notice"]')`, 60_000);
       },
     );
   },

@@ -222,6 +222,13 @@ describe('the reading pane in the workstation window', { skip: missingWindow() }
         session,
         `document.querySelector('${PANE} [data-action="attachment.preview"]')`,
       );
+      // Its size in the page's language, as the editor writes sizes.
+      assert.match(
+        await session.run<string>(
+          `return document.querySelector('${PANE} [data-role="attachment-size"]').textContent;`,
+        ),
+        /^[\d\u202f]+(,\d)? (o|ko|Mo)$/,
+      );
       await session.run(
         `document.querySelector('${PANE} [data-action="attachment.preview"]').click();`,
       );

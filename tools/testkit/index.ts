@@ -65,6 +65,8 @@ export {
   REPO_NODE,
   shellHomeEnv,
   startShellWindow,
+  recordTexts,
+  recorded,
   waitFor,
   waitForAgentLog,
   type ShellWindow,

@@ -140,3 +140,36 @@ export async function waitFor(
     .catch(() => '');
   throw new Error(`not reached within ${ms} ms: ${condition}\n${page}\n${session.output()}`);
 }
+
+/**
+ * Notes, in the page, each text an element matching `selector` shows, as it
+ * appears: a brief notice is checked once it has come, even after it left.
+ * `recorded(name)` reads the list in a script expression.
+ */
+export async function recordTexts(
+  session: BrowserSession,
+  name: string,
+  selector: string,
+): Promise<void> {
+  await session.run(
+    `const seen = ((window.__recordedTexts ??= {})[args[0]] = []);
+    const note = () => {
+      for (const element of document.querySelectorAll(args[1])) {
+        const text = element.textContent.trim();
+        if (text && seen[seen.length - 1] !== text) seen.push(text);
+      }
+    };
+    new MutationObserver(note).observe(document.documentElement, {
+      childList: true,
+      subtree: true,
+      characterData: true,
+    });
+    note();`,
+    name,
+    selector,
+  );
+}
+
+/** A script expression: the texts noted under `name` so far, oldest first. */
+export const recorded = (name: string): string =>
+  `(window.__recordedTexts?.[${JSON.stringify(name)}] ?? [])`;

@@ -80,7 +80,7 @@ test('rules become Sieve blocks; what cannot be expressed is skipped with its re
   assert.equal(
     build.script,
     [
-      '# Filtres gérés par VOLDRANE — modifier depuis VOLDRANE (Réglages › Règles et filtres).',
+      '# Filtres gérés par VOLDRANE — modifier depuis VOLDRANE (Réglages › Règles).',
       '# voldrane-rules {"v":1,"ids":["files","accent"]}',
       '# voldrane-vacation {"v":1,"enabled":false,"subject":"","message":"","days":7}',
       'require ["body", "comparator-i;unicode-casemap", "fileinto", "imap4flags"];',

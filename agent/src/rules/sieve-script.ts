@@ -16,7 +16,7 @@ export const SIEVE_SCRIPT_NAME = 'voldrane-vacation';
 const RULES_MARKER = '# voldrane-rules ';
 const VACATION_MARKER = '# voldrane-vacation ';
 const HEADER_COMMENT =
-  '# Filtres gérés par VOLDRANE — modifier depuis VOLDRANE (Réglages › Règles et filtres).';
+  '# Filtres gérés par VOLDRANE — modifier depuis VOLDRANE (Réglages › Règles).';
 const UNICODE_COMPARATOR = 'comparator-i;unicode-casemap';
 
 /** Why a rule was left out of a server's filters. */

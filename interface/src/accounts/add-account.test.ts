@@ -24,6 +24,8 @@ const USER = { user: 'dr.martin', password: 'secret-imap' };
 let ca: TestCA;
 let dovecot: RunningDovecot;
 let smtp: RunningSmtpServer;
+/** A sending server that knows the user under another password. */
+let refusingSmtp: RunningSmtpServer;
 let data: { path: string; remove: () => void };
 const key = randomBytes(32).toString('hex');
 const agents: AgentProcess[] = [];
@@ -52,7 +54,7 @@ before(async () => {
   ca = makeTestCA();
   const cert = ca.issue('127.0.0.1', ['IP:127.0.0.1', 'DNS:localhost']);
   data = tempDir();
-  [dovecot, smtp] = await Promise.all([
+  [dovecot, smtp, refusingSmtp] = await Promise.all([
     startDovecot({ certFile: cert.certFile, keyFile: cert.keyFile, users: [USER] }),
     startSmtpServer({
       tls: 'implicit',
@@ -60,12 +62,18 @@ before(async () => {
       keyFile: cert.keyFile,
       users: { [USER.user]: USER.password },
     }),
+    startSmtpServer({
+      tls: 'implicit',
+      certFile: cert.certFile,
+      keyFile: cert.keyFile,
+      users: { [USER.user]: 'un-autre-secret' },
+    }),
   ]);
 });
 
 after(async () => {
   for (const a of agents) a.kill();
-  await Promise.all([dovecot?.stop(), smtp?.stop()]);
+  await Promise.all([dovecot?.stop(), smtp?.stop(), refusingSmtp?.stop()]);
   data?.remove();
   ca?.remove();
 });
@@ -109,6 +117,15 @@ test(
 
       const closed = await runConnectionTest(form({ imapPort: String(await freePort()) }), ports);
       assert.equal(closed.messageKey, 'imap.error.hostUnreachable');
+
+      // The incoming server accepts; the sending one refuses or is away: the text names it.
+      for (const [smtpPort, key] of [
+        [String(refusingSmtp.port), 'imap.error.smtpAuthFailed'],
+        [String(await freePort()), 'imap.error.smtpFailed'],
+      ]) {
+        const sending = await runConnectionTest(form({ smtpPort }), ports);
+        assert.equal(sending.messageKey, key, JSON.stringify(sending));
+      }
 
       const noPassword = await runConnectionTest(form({ password: '' }), ports);
       assert.equal(noPassword.messageKey, 'imap.error.authFailed');

@@ -72,6 +72,12 @@ export function testMessageKey(result: TestResult): string {
   return MESSAGE_KEYS[result.errorKind ?? ''] ?? 'imap.error.unknown';
 }
 
+/** The sending server failed where the incoming one worked: the text names it. */
+export function sendingMessageKey(result: TestResult): string {
+  if (result.ok) return 'imap.test.success';
+  return result.errorKind === 'auth-failed' ? 'imap.error.smtpAuthFailed' : 'imap.error.smtpFailed';
+}
+
 /** What the form holds when the test is asked. */
 export interface ConnectionForm {
   kind: 'imap' | 'mssante';
@@ -145,7 +151,7 @@ export async function runConnectionTest(
   const created: string[] = [];
   let passwordRef = form.keptPasswordRef;
   const outcome = (incoming: TestResult, smtp: TestResult | null): ConnectionTestOutcome => ({
-    messageKey: testMessageKey(smtp ?? incoming),
+    messageKey: smtp ? sendingMessageKey(smtp) : testMessageKey(incoming),
     incoming,
     smtp,
     ...(passwordRef ? { passwordRef } : {}),

@@ -10,7 +10,7 @@ import type { AgendaDeps, AgendaModel, Fields } from './agenda-model.ts';
 import { createAgendaState } from './agenda-state.ts';
 import { createCalendarSources } from './calendar-sources.ts';
 import { createEventEditor } from './event-editor.ts';
-import { newEventValues, readEventForm, slotTimes } from './event-form.ts';
+import { followStart, newEventValues, readEventForm, slotTimes } from './event-form.ts';
 import { createIncomingInvitations } from './incoming-invitations.ts';
 import { isView, readWeekStart, shiftAnchor } from './periods.ts';
 
@@ -247,10 +247,16 @@ export function createAgendaController(deps: AgendaDeps) {
       await forms[name]?.(fields);
     },
     /** Keeps what is typed in the event editor across redraws. */
-    keepEventFields: (fields: Fields) => {
+    /** Keeps what the form holds; answers the end when it moved with a changed start. */
+    keepEventFields: (fields: Fields): { endDay: string; endTime: string } | null => {
       const e = state.model.editor;
-      if (e)
-        state.model = { ...state.model, editor: { ...e, values: readEventForm(fields, e.values) } };
+      if (!e) return null;
+      const read = readEventForm(fields, e.values);
+      const values = followStart(e.values, read);
+      state.model = { ...state.model, editor: { ...e, values } };
+      return values.endDay !== read.endDay || values.endTime !== read.endTime
+        ? { endDay: values.endDay, endTime: values.endTime }
+        : null;
     },
     /** Plain operations the shell's menus and commands call. */
     openEvent: (calendarId: string, eventId: string, occurrence = '') =>

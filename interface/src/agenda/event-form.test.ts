@@ -5,6 +5,7 @@ import {
   changesFromForm,
   EventFormError,
   eventTimes,
+  followStart,
   fieldsFromForm,
   formFromEvent,
   newEventValues,
@@ -43,6 +44,44 @@ test('an all-day event from 3 to 5 March ends on 6 March', () => {
   assert.deepEqual([start.day, end.day, end.dateOnly], [3, 6, true]);
   // An end day before the start keeps the start.
   assert.equal(eventTimes({ ...values, endDay: '2026-03-01' }).end.day, 4);
+});
+
+test('a timed event ending before its start is refused as such', () => {
+  const values = newEventValues('2026-03-04', { calendarId: 'c', timeZone: 'UTC' });
+  const cases: [Partial<typeof values>, string | null][] = [
+    [{ startTime: '10:00', endTime: '09:30' }, 'endBeforeStart'],
+    [{ startDay: '2026-03-05', endDay: '2026-03-04' }, 'endBeforeStart'],
+    [{ startTime: '10:00', endTime: '10:00' }, null],
+    [{ startDay: '2026-03-04', endDay: '2026-03-05', startTime: '23:00', endTime: '01:00' }, null],
+  ];
+  for (const [change, code] of cases) {
+    const run = () => eventTimes({ ...values, ...change });
+    if (code) assert.throws(run, (e) => e instanceof EventFormError && e.code === code);
+    else assert.doesNotThrow(run, JSON.stringify(change));
+  }
+});
+
+test('a moved start takes the end along, keeping the length; an end the user moved stays', () => {
+  const v = {
+    ...newEventValues('2026-03-04', { calendarId: 'c', timeZone: 'UTC' }),
+    startTime: '09:00',
+    endTime: '10:30',
+  };
+  const cases: [string, Partial<typeof v>, Partial<typeof v>][] = [
+    ['later the same day', { startTime: '14:00' }, { endDay: '2026-03-04', endTime: '15:30' }],
+    ['another day', { startDay: '2026-03-10' }, { endDay: '2026-03-10', endTime: '10:30' }],
+    ['past midnight', { startTime: '23:00' }, { endDay: '2026-03-05', endTime: '00:30' }],
+    ['end moved too', { startTime: '14:00', endTime: '16:00' }, { endTime: '16:00' }],
+    ['all day', { allDay: true, startDay: '2026-03-06' }, { endDay: '2026-03-06' }],
+  ];
+  for (const [name, change, want] of cases) {
+    const after = followStart(v, { ...v, ...change });
+    assert.deepEqual(
+      Object.fromEntries(Object.keys(want).map((k) => [k, after[k as keyof typeof v]])),
+      want,
+      name,
+    );
+  }
 });
 
 test('slots and new events', () => {

@@ -248,10 +248,42 @@ export function eventTimes(values: EventFormValues): { start: CalDateTime; end: 
   const startMinutes = readTime(values.startTime);
   if (startMinutes === null) throw new EventFormError('dateInvalid');
   const endMinutes = readTime(values.endTime) ?? Math.min(1439, startMinutes + 30);
+  if (endDay < values.startDay || (endDay === values.startDay && endMinutes < startMinutes))
+    throw new EventFormError('endBeforeStart');
   return {
     start: timeValue(values.startDay, startMinutes, values.timeZone),
     end: timeValue(endDay, endMinutes, values.timeZone),
   };
+}
+
+/** A day and a time as minutes since the epoch's first day; null when either is unreadable. */
+function minutesOf(day: string, time: string): number | null {
+  const minutes = readTime(time);
+  if (!isDay(day) || minutes === null) return null;
+  const [y, m, d] = parts(day);
+  return Date.UTC(y, m - 1, d) / 60_000 + minutes;
+}
+
+/**
+ * The form after a change: when the start moved and the end was left alone, the end
+ * moves with it, so the appointment keeps its length (as it did before the change).
+ */
+export function followStart(before: EventFormValues, after: EventFormValues): EventFormValues {
+  const startMoved = before.startDay !== after.startDay || before.startTime !== after.startTime;
+  const endKept = before.endDay === after.endDay && before.endTime === after.endTime;
+  if (!startMoved || !endKept) return after;
+  if (after.allDay) {
+    if (!isDay(before.startDay) || !isDay(after.startDay) || !isDay(before.endDay)) return after;
+    const shift = (Date.parse(after.startDay) - Date.parse(before.startDay)) / 86_400_000;
+    return { ...after, endDay: addDays(before.endDay, shift) };
+  }
+  const start = minutesOf(before.startDay, before.startTime);
+  const end = minutesOf(before.endDay, before.endTime);
+  const moved = minutesOf(after.startDay, after.startTime);
+  if (start === null || end === null || moved === null) return after;
+  const newEnd = moved + Math.max(0, end - start);
+  const day = new Date(Math.floor(newEnd / 1440) * 86_400_000).toISOString().slice(0, 10);
+  return { ...after, endDay: day, endTime: hhmm(newEnd % 1440) };
 }
 
 /**

@@ -36,7 +36,15 @@ export function wirePlanningEvents(
   const keep = (panel: Panel, form: HTMLFormElement) => {
     const name = form.getAttribute('data-form');
     const fields = formFields(form);
-    if (panel === 'agenda' && name === 'agendaEvent') agenda.keepEventFields(fields);
+    if (panel === 'agenda' && name === 'agendaEvent') {
+      // A moved start takes the end along: the form shows where it went.
+      const end = agenda.keepEventFields(fields);
+      if (end)
+        for (const [field, value] of Object.entries(end)) {
+          const input = form.elements.namedItem(field);
+          if (input instanceof HTMLInputElement) input.value = value;
+        }
+    }
     if (panel === 'tasks' && name === 'tasksTask') taskController.keepTaskFields(fields);
     if (panel === 'notes' && name === 'notesNote') noteController.keepNoteFields(fields);
   };

@@ -175,6 +175,19 @@ test(
     await editor.waitFor();
     assert.equal(await editor.locator('input[name="startTime"]').inputValue(), '16:00');
     assert.equal(await editor.locator('input[name="endTime"]').inputValue(), '17:00');
+    // A moved start takes the end along; an end put before the start is refused as such.
+    await editor.locator('input[name="startTime"]').fill('18:00');
+    assert.equal(await editor.locator('input[name="endTime"]').inputValue(), '19:00');
+    await editor.locator('input[name="endTime"]').fill('17:30');
+    await editor.locator('input[name="summary"]').fill('Réunion de service');
+    await editor.locator('button[type="submit"]').click();
+    await editor.locator('[data-error="endBeforeStart"]').waitFor();
+    assert.equal(
+      await editor.locator('[data-error="endBeforeStart"]').textContent(),
+      'La fin précède le début.',
+    );
+    await editor.locator('input[name="startTime"]').fill('16:00');
+    await editor.locator('input[name="endTime"]').fill('17:00');
     // All day hides the times; ticked again they come back as they were.
     await editor.locator('input[name="allDay"]').click();
     await page.waitForFunction(() => !document.querySelector('input[name="startTime"]'));

@@ -102,6 +102,7 @@ ${A} .agenda-block {
   background: color-mix(in srgb, var(--agenda-event-color, var(--vd-accent)) 22%, var(--vd-bg-elevated)); border-radius: var(--vd-radius-2xs); padding: 1px var(--vd-space-4); z-index: 1;
 }
 ${A} .agenda-block .agenda-summary { font-weight: 600; }
+${A} .agenda-block > * { max-inline-size: 100%; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
 ${A} .agenda-location { color: var(--vd-text-muted); font-size: var(--vd-fs-2xs); }
 ${A} .agenda-now { position: absolute; inset-inline: 0; top: var(--agenda-top); border-block-start: 2px solid #d33; z-index: 2; pointer-events: none; }
 ${A} .agenda-month { display: grid; grid-template-columns: 1.6rem repeat(7, minmax(0, 1fr)); grid-template-rows: auto; grid-auto-rows: minmax(6rem, 1fr); min-block-size: 100%; }

@@ -175,6 +175,71 @@ test('a mailbox replaced while its folders load is dropped; a failed listing sho
   c.dispose();
 });
 
+test('one mailbox shown of two: the badge counts both inboxes, and the open folders stay open when it opens again', async () => {
+  const agent = scriptedAgent({ a: { INBOX: numbered(1) }, b: { INBOX: numbered(1) } });
+  const unread: Record<string, Record<string, number>> = {
+    a: { INBOX: 2, Projets: 1 },
+    b: { INBOX: 3 },
+  };
+  const c = shell(async (method, params) => {
+    const accountId = String((params as { accountId?: unknown }).accountId);
+    if (method === 'listFolders')
+      return [
+        { path: 'INBOX', name: 'INBOX', specialUse: 'inbox' },
+        { path: 'Projets', name: 'Projets', specialUse: null },
+        { path: 'Projets/2026', name: '2026', specialUse: null },
+      ];
+    if (method === 'folderUnreadCounts') return unread[accountId];
+    return agent.call(method, params);
+  });
+  const a = { id: 'a', email: 'a@x' };
+  const target = {
+    shown: { id: 'a', name: 'Cabinet' },
+    accounts: [a],
+    counted: [a, { id: 'b', email: 'b@x' }],
+  };
+  await c.openMailbox(target);
+  await until(() => c.getModel().mailUnread === 5, 'both inboxes counted');
+  assert.deepEqual(
+    c.getModel().unreadCounts,
+    { INBOX: 2, Projets: 1 },
+    'the folders shown are its own',
+  );
+  c.handleAction('folder.toggle', (name) => (name === 'data-folder' ? 'Projets' : null));
+  assert.deepEqual(c.getModel().expanded, ['Projets']);
+  // The other account connected: the same mailbox opens again.
+  await c.openMailbox(target);
+  assert.deepEqual(c.getModel().expanded, ['Projets']);
+  c.dispose();
+});
+
+test('a message deleted from the reading pane leaves the list at once, before the folder is read again', async () => {
+  const agent = scriptedAgent({ a: { INBOX: numbered(3) } });
+  let hold: Promise<void> | null = null;
+  const c = shell(async (method, params) => {
+    if (method === 'listFolders') return [{ path: 'INBOX', name: 'INBOX', specialUse: 'inbox' }];
+    if (method === 'getMessage')
+      return { subject: 'x', from: 'y', date: '2026-06-02T00:00:00Z', text: 'corps', seen: true };
+    if (method === 'listMessages' && hold) await hold;
+    return agent.call(method, params);
+  });
+  await c.openMailbox({
+    shown: { id: 'a', name: 'Cabinet' },
+    accounts: [{ id: 'a', email: 'a@x' }],
+  });
+  const [first] = rowIds(c);
+  c.runListAction('message.select', el({ 'data-message-id': first! }));
+  await until(() => c.getModel().selected?.id === first, 'the row opens');
+  let release = (): void => undefined;
+  hold = new Promise((resolve) => (release = resolve));
+  await c.reading.runAction('message.delete', el({ 'data-message-id': first! }));
+  await until(() => !rowIds(c).includes(first!), 'the row leaves while the folder is read');
+  release();
+  hold = null;
+  await until(() => rowIds(c).length === 2 && !rowIds(c).includes(first!), 'read again without it');
+  c.dispose();
+});
+
 test('the unified view opens a row on its own account and remembers no folder', async () => {
   const agent = scriptedAgent({
     'cab 1': { INBOX: numbered(2) },

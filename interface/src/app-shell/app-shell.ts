@@ -120,6 +120,8 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
   let list: MessageListController | null = null;
   let stopList: (() => void) | null = null;
   let members: readonly ListAccount[] = [];
+  // The accounts whose inboxes the mail badge counts: every open one, shown or not.
+  let counted: readonly ListAccount[] = [];
   // A result is dropped when the mailbox it concerns has changed meanwhile.
   let generation = 0;
   let opening = 0;
@@ -143,7 +145,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
   const readCounts = async (): Promise<void> => {
     const mine = generation;
     const answers = await Promise.allSettled(
-      members.map(async (a): Promise<[string, unknown]> => [
+      counted.map(async (a): Promise<[string, unknown]> => [
         a.id,
         await agent.folderUnreadCounts({ accountId: a.id }),
       ]),
@@ -163,7 +165,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         if (typeof n === 'number' && Number.isInteger(n) && n > 0) clean[path] = n;
       for (const [path, n] of Object.entries(clean))
         if (path.toUpperCase() === 'INBOX') inboxes += n;
-      if (!unified()) shown = clean;
+      if (!unified() && value[0] === model.account?.id) shown = clean;
     }
     if (
       inboxes !== model.mailUnread ||
@@ -247,9 +249,10 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     },
     onUndoable: (batch) => list?.offerUndo(batch),
     searchSender: (address) => search(`from:${address}`),
-    onRemoved: () => {
+    onRemoved: (place) => {
       const mine = generation;
-      void list?.refreshMessages().then(() => {
+      const row = unified() ? makeUnifiedId(place.accountId, place.messageId) : place.messageId;
+      void list?.dropRows([row]).then(() => {
         if (mine === generation) countsSoon();
       });
     },
@@ -290,6 +293,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       rowId,
       ...where,
       accountAddress: members.find((a) => a.id === where.accountId)?.email ?? '',
+      accountName: members.find((a) => a.id === where.accountId)?.fromName ?? '',
       exchange: members.find((a) => a.id === where.accountId)?.exchange === true,
       mssante: members.find((a) => a.id === where.accountId)?.mssante === true,
       folders: unified() ? (foldersByAccount[where.accountId] ?? []) : model.folders,
@@ -609,8 +613,11 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     },
     async openMailbox(target) {
       const mine = ++generation;
+      // The same mailbox opened again (another account connected) keeps its open folders.
+      const kept = target && model.account?.id === target.shown.id ? model.expanded : [];
       closeList();
       members = target?.accounts ?? [];
+      counted = target?.counted ?? members;
       update({
         ...NO_MAILBOX,
         account: target?.shown ?? null,
@@ -702,7 +709,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         folders,
         folder: initial,
         loading: false,
-        expanded: ancestorsOf(folders, initial),
+        expanded: [...new Set([...kept, ...ancestorsOf(folders, initial)])],
       });
       await created.showFolder(initial);
     },

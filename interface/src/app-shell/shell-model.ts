@@ -82,6 +82,8 @@ export interface OpenedMessage {
 export interface MailboxTarget {
   shown: ShownAccount;
   accounts: readonly ListAccount[];
+  /** Every open account, whose inboxes the mail badge counts (the shown ones when absent). */
+  counted?: readonly ListAccount[];
   /** The unified role (inbox, sent, …) when `shown.id` is the unified marker. */
   role?: string;
 }

@@ -224,6 +224,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   );
   const activity = mountAccountActivity(context, frame, listeners, {
     nameOf: (id) => list.accounts.find((a) => a.id === id)?.displayName ?? id,
+    onDiscarding: (actionId) => compose?.controller.forgetWaitingSend(actionId),
     onDiscarded: () => void controller.getList()?.refreshMessages(),
   });
   mailboxes = mountMailboxes(context, frame, {
@@ -284,6 +285,11 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
         log: (line) => journal.record(line),
       })
     : null;
+  // A message that waited for its server is told sent once it left the outbox.
+  if (compose)
+    listeners?.onPendingActionsChange(
+      (accountId) => void compose.controller.outboxChanged(accountId),
+    );
   if (compose)
     mail.setComposeHooks({
       ...readingComposeHooks(compose.entryPoints),

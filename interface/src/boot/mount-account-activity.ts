@@ -31,7 +31,12 @@ export function mountAccountActivity(
   context: MountContext,
   frame: Frame,
   listeners: AgentListeners | null,
-  options: { nameOf(accountId: string): string; onDiscarded(): void },
+  options: {
+    nameOf(accountId: string): string;
+    /** An action is being abandoned: it will never be applied. */
+    onDiscarding?(actionId: string): void;
+    onDiscarded(): void;
+  },
 ): AccountActivity {
   const { app, agent, locale, t } = context;
   const { pending, statusBar } = frame;
@@ -118,6 +123,7 @@ export function mountAccountActivity(
       pendingBox.confirming = null;
       renderActivity();
     } else if (action === 'pending-discard-confirm' && !pendingBox.busy) {
+      options.onDiscarding?.(actionId);
       void runPending(() => agent.discardPendingAction({ accountId, actionId }), accountId).then(
         options.onDiscarded,
       );

@@ -81,6 +81,7 @@ export function mountCompose(
         attachmentReminder: s.attachmentReminder !== false,
         attachmentReminderKeywords:
           typeof s.attachmentReminderKeywords === 'string' ? s.attachmentReminderKeywords : '',
+        requireEncryption: s.requireEncryption === true,
         aiEnabled: section(options.settings.current(), 'aiAssistant').enabled === true,
       };
     },

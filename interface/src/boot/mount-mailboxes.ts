@@ -47,10 +47,14 @@ function listAccount(id: string, displayName: string, email: string, entry: Json
   const specialFolders: Partial<Record<SpecialRole, string>> = {};
   for (const [role, path] of Object.entries(overrides))
     if (typeof path === 'string' && path) specialFolders[role as SpecialRole] = path;
+  // As the editor signs: the identity's name, else the account's when it is not the address.
+  const named = typeof identity.fromName === 'string' ? identity.fromName.trim() : '';
+  const fromName = named || (displayName.trim() !== email ? displayName.trim() : '');
   return {
     id,
     email,
     displayName,
+    ...(fromName ? { fromName } : {}),
     ...(aliases.length ? { aliases } : {}),
     ...(typeof identity.color === 'string' ? { color: identity.color } : {}),
     ...(Object.keys(specialFolders).length ? { specialFolders } : {}),
@@ -270,6 +274,7 @@ export function mountMailboxes(
     await controller.openMailbox({
       shown,
       accounts: members.filter((a) => !a.awaiting).map((a) => a.list),
+      counted: real.filter((a) => !a.awaiting).map((a) => a.list),
       ...(target.kind === 'unified' ? { role: target.role } : {}),
     });
     if (failure && attempts.every((r) => r.status === 'rejected')) {

@@ -251,6 +251,7 @@ export function mountSettingsView(
                   : f.path,
               path: f.path,
               name: f.name,
+              specialUse: f.specialUse ?? null,
             })),
           exchange: {
             outlookCategories: (accountId: string) => agent.outlookCategories({ accountId }),
@@ -329,6 +330,8 @@ export function mountSettingsView(
     states[accountId] = { ...states[accountId], firstSync: status as AccountState['firstSync'] };
     touch();
     if (states[accountId]?.online === undefined) readStatuses();
+    // The folders a rule may name are known once the first synchronisation read them.
+    if ((status as AccountState['firstSync'])?.state === 'done') void controller.loadPage('rules');
   });
   options.listeners?.onPendingActionsChange((accountId) => {
     void agent?.listPendingActions({ accountId }).then(
@@ -350,8 +353,17 @@ export function mountSettingsView(
     await accounts?.loadAccounts().catch(() => undefined);
     touch();
     readStatuses();
+    // A mailbox added since the rules were read (or the first one) has its rules and folders.
+    void controller.loadPage('rules');
   };
-  void reloadAccounts().then(() => controller.load());
+  // At the start every page reads what it shows, the rules page with the others.
+  void Promise.resolve(accounts?.loadAccounts())
+    .catch(() => undefined)
+    .then(() => {
+      touch();
+      readStatuses();
+      return controller.load();
+    });
 
   // Escape closes the open detail or editor of the screen first.
   doc.addEventListener('keydown', (event) => {

@@ -146,6 +146,14 @@ test('the format switch keeps list numbers and bullets, and marks text lightly',
     'quoted lines are marked, one ">" per level',
   );
   assert.equal(
+    htmlToComposeText(
+      '<table>\n <tr>\n  <th>Acte</th>\n  <th>Date</th>\n </tr>\n' +
+        ' <tr><td>Cholécystectomie</td> <td> 14/12/2026 </td></tr>\n</table><p>Fin</p>',
+    ),
+    'Acte\tDate\nCholécystectomie\t14/12/2026\nFin',
+    "a table's cells stay apart, one row a line",
+  );
+  assert.equal(
     textToComposeHtml('Ligne **forte**\navec `code` <x>\n\n\nSuite'),
     '<p>Ligne <strong>forte</strong><br>avec <code>code</code> &lt;x&gt;</p><p>Suite</p>',
   );

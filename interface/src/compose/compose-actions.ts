@@ -65,6 +65,12 @@ export function composeActions(editor: EditorSteps) {
         return;
       case 'compose.close':
         if (!s) return;
+        if (!s.edited && !s.stored) {
+          // Opened and closed without a change: nothing to keep.
+          editor.cancelAutosave();
+          editor.close();
+          return;
+        }
         if (form) editor.readForm(form);
         if (draftKey(s.draft) === s.savedKey) {
           // Unchanged since the last save (automatic or not): nothing more to store.

@@ -17,6 +17,8 @@ import type { DraftsService, StoredDraft } from './tasks.ts';
 export const AUTOSAVE_MS = 1_500;
 /** Live mail tips are asked this long after the recipients last changed. */
 export const LIVE_TIPS_MS = 1_000;
+/** How long a send notice stays before it leaves by itself. */
+export const NOTICE_MS = 8_000;
 /** How long a send waits for the server's mail tips before going on without them. */
 export const SEND_TIPS_MS = 3_000;
 
@@ -57,6 +59,11 @@ export interface ComposeSettings {
   warnExternalRecipients: boolean;
   attachmentReminder: boolean;
   attachmentReminderKeywords: string;
+  /**
+   * The security settings require encryption, which this workstation cannot do: every
+   * send is refused and says why rather than leave in clear.
+   */
+  requireEncryption?: boolean;
   /** The assistant is switched on: the editor offers to improve the draft. */
   aiEnabled?: boolean;
 }
@@ -122,6 +129,11 @@ export interface Session {
   /** The answered message ("send and archive"). */
   answered: { accountId: string; messageId: string } | null;
   revision: number;
+  /**
+   * Changed since it opened (every change asks for an automatic save). A message closed
+   * untouched leaves no draft behind: the editor's own redraw of it is no change.
+   */
+  edited: boolean;
 }
 
 /** The valid recipient addresses of To, Cc and Bcc, lower-cased, once each, in order. */
@@ -176,6 +188,8 @@ export interface ComposeOpening {
   /** False: the draft keeps its own signature and copies. */
   applyIdentity?: boolean;
   listShown?: boolean;
+  /** Opened with a text written for the user (kept as a draft even when closed untouched). */
+  edited?: boolean;
 }
 
 /** What the page draws of the message being written. */

@@ -366,7 +366,7 @@ test('a reply typed in the editor sends its quoted original marked "> " in the t
   assert.ok(!lines.includes('Bonjour ?'), sent[0]!.text);
 });
 
-test('a copy whose server was down stays in the outbox: the editor closes and says it is not sent yet', async () => {
+test('a copy whose server was down stays in the outbox: the editor closes, and it is told sent only once it left', async () => {
   const { controller, agent } = setup(0);
   const target = agent as unknown as {
     listPendingActions(p: unknown): Promise<unknown[]>;
@@ -397,6 +397,36 @@ test('a copy whose server was down stays in the outbox: the editor closes and sa
     (name) => values[name] ?? null,
   );
   assert.equal(controller.getModel().compose, null);
-  assert.equal(controller.getModel().sendNotice, 'queued');
+  assert.equal(controller.getModel().sendNotice, '', 'the outbox says it waits; nothing says sent');
   assert.deepEqual(discarded, []);
+  await controller.outboxChanged('cab');
+  assert.equal(controller.getModel().sendNotice, '', 'still in the outbox');
+  queued = [];
+  await controller.outboxChanged('cab');
+  assert.equal(controller.getModel().sendNotice, 'sent');
+});
+
+test('a waiting message the user abandoned is never told sent', async () => {
+  const { controller, agent } = setup(0);
+  let queued: unknown[] = [];
+  const target = agent as unknown as {
+    sendMessage(p: unknown): Promise<unknown>;
+    listPendingActions(p: unknown): Promise<unknown[]>;
+  };
+  target.sendMessage = async () => {
+    queued = [{ id: 'a1', kind: 'send', attempts: 1, lastError: 'x', waitingForServer: true }];
+    return { messageId: '<x@y>' };
+  };
+  target.listPendingActions = async () => queued;
+  controller.newMessage();
+  const values: Record<string, string> = { to: 'x@example.org', subject: 'Bilan', bodyHtml: 'ok' };
+  await controller.handleAction(
+    'send',
+    () => null,
+    (name) => values[name] ?? null,
+  );
+  controller.forgetWaitingSend('a1');
+  queued = [];
+  await controller.outboxChanged('cab');
+  assert.equal(controller.getModel().sendNotice, '');
 });

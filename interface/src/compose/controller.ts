@@ -36,6 +36,7 @@ import {
   ComposeError,
   draftKey,
   LIVE_TIPS_MS,
+  NOTICE_MS,
   SEND_TIPS_MS,
   tipRecipients,
   type ComposeModel,
@@ -43,6 +44,7 @@ import {
   type DataReader,
   type FormReader,
   type ScreenModel,
+  type SendNotice,
   type Session,
   type ComposeOpening,
   composeModel,
@@ -97,6 +99,10 @@ export function createComposeController(options: ComposeOptions) {
   // The undo-send task whose outcome the notice will tell: sent, or waiting
   // in the outbox after a failure.
   let awaitedSend: string | null = null;
+  // Copies handed to the outbox while their server was down, by outbox entry: the
+  // notice that the message went waits for them to leave.
+  const waitingSends = new Map<string, { accountId: string; taskId: string | null }>();
+  let noticeTimer: ReturnType<typeof setTimeout> | null = null;
   let templates: MessageTemplate[] = [];
   const templateStore = templatesService(agent as AgentClient);
   const screen: Omit<ScreenModel, 'compose'> = {
@@ -108,6 +114,18 @@ export function createComposeController(options: ComposeOptions) {
 
   const notify = (): void => {
     for (const l of listeners) l();
+  };
+  /** Shows a send notice for a while; it leaves by itself, as a toast does. */
+  const tell = (notice: SendNotice): void => {
+    screen.sendNotice = notice;
+    if (noticeTimer !== null) clearTimeout(noticeTimer);
+    noticeTimer = notice
+      ? setTimeout(() => {
+          noticeTimer = null;
+          if (screen.sendNotice === notice) screen.sendNotice = '';
+          notify();
+        }, NOTICE_MS)
+      : null;
   };
   const t = (key: string, params: Record<string, string> = {}) =>
     mailText(options.locale(), key, params);
@@ -201,8 +219,9 @@ export function createComposeController(options: ComposeOptions) {
       replaces: extra.replaces ?? null,
       answered: extra.answered ?? null,
       revision: 1,
+      edited: extra.edited === true,
     };
-    screen.sendNotice = '';
+    tell('');
     options.setComposing?.(true);
     void loadTemplates();
     notify();
@@ -261,7 +280,11 @@ export function createComposeController(options: ComposeOptions) {
         selectedText,
         text,
       );
-      return open(made.draft, { quote: made.quote, answered: { accountId, messageId } });
+      return open(made.draft, {
+        quote: made.quote,
+        answered: { accountId, messageId },
+        ...(text ? { edited: true } : {}),
+      });
     });
 
   const forward = (accountId: string, messageId: string): Promise<boolean> =>
@@ -310,6 +333,7 @@ export function createComposeController(options: ComposeOptions) {
 
   const scheduleAutosave = (): void => {
     if (!session || session.done) return;
+    session.edited = true;
     cancelAutosave();
     autosave = setTimeout(() => {
       autosave = null;
@@ -354,11 +378,31 @@ export function createComposeController(options: ComposeOptions) {
     return t('compose.size.tooLarge', { size: mb(estimate), limit: mb(limit) });
   };
 
-  /** Sends one copy; answers whether it waits in the outbox for its server. */
-  const sendCopy = async (accountId: string, copy: ComposeDraft): Promise<boolean> => {
+  /** Sends one copy (of an undo-send or later task); answers whether it waits in the outbox for its server. */
+  const sendCopy = async (
+    accountId: string,
+    copy: ComposeDraft,
+    taskId: string | null = null,
+  ): Promise<boolean> => {
     const account = accountOf(accountId);
     if (!account) throw new ComposeError(t('compose.error.noAccount'));
-    return deliverCopy(agent, account, copy);
+    const waiting = await deliverCopy(agent, account, copy);
+    for (const id of waiting) waitingSends.set(id, { accountId, taskId });
+    return waiting.length > 0;
+  };
+
+  /** The outbox changed: a waiting copy that left it went (one the user abandoned was forgotten). */
+  const outboxChanged = async (accountId: string): Promise<void> => {
+    const mine = [...waitingSends].filter(([, w]) => w.accountId === accountId);
+    if (mine.length === 0) return;
+    const listed = await agent.listPendingActions({ accountId }).catch(() => null);
+    if (!listed) return;
+    const still = new Set(listed.map((a) => a.id));
+    const left = mine.filter(([id]) => !still.has(id));
+    for (const [id] of left) waitingSends.delete(id);
+    if (left.length === 0) return;
+    tell('sent');
+    notify();
   };
 
   /** After every copy went: archive the answered message, delete the replaced server draft. */
@@ -387,6 +431,8 @@ export function createComposeController(options: ComposeOptions) {
       !fieldAddresses(d.bcc).length
     )
       return fail(t('compose.error.noRecipient'));
+    if (options.settings().requireEncryption === true)
+      return fail(t('compose.error.encryptionRequired'));
     const recipients = data('data-recipients');
     if (recipients === 'bcc') {
       d.bcc = [...fieldAddresses(d.to), ...fieldAddresses(d.cc), ...fieldAddresses(d.bcc)].join(
@@ -441,7 +487,7 @@ export function createComposeController(options: ComposeOptions) {
         if (s.replaces) await agent.deleteMessage(s.replaces).catch(() => undefined);
         close();
         // Send later is programmed now; an undo-send is told once its task ran.
-        screen.sendNotice = laterAt ? 'queued' : '';
+        tell(laterAt ? 'queued' : '');
         awaitedSend = laterAt ? null : task.id;
         if (!laterAt) showUndo(task.id, task.dueAt);
         await refreshLists();
@@ -470,8 +516,9 @@ export function createComposeController(options: ComposeOptions) {
       await removeStored(s);
       await afterSent(archive, s.replaces);
       close();
-      // A copy whose server was down waits in the outbox: not sent yet.
-      screen.sendNotice = waiting ? 'queued' : 'sent';
+      // A copy whose server was down waits in the outbox, which says so: it is told sent
+      // once it left.
+      tell(waiting ? '' : 'sent');
       notify();
     } catch (error) {
       fail(error instanceof Error ? error.message : String(error));
@@ -503,11 +550,11 @@ export function createComposeController(options: ComposeOptions) {
       undoTimer = null;
     }
     if (!draft) {
-      screen.sendNotice = 'alreadySent';
+      tell('alreadySent');
       notify();
       return;
     }
-    screen.sendNotice = 'undone';
+    tell('undone');
     if (session) close();
     open(draft, { applyIdentity: false });
     // Changed from what is stored (nothing): it is saved as a draft again.
@@ -538,10 +585,12 @@ export function createComposeController(options: ComposeOptions) {
       const awaited = awaitedSend;
       if (listed && awaited) {
         const entry = screen.scheduledSends.find((x) => x.id === awaited);
-        // Gone from the outbox: it went. Failed: it waits there for "Réessayer".
+        // Gone from the scheduled sends: it went, or waits in the outbox for its server.
+        // Failed: it waits there for "Réessayer".
         if (!entry || entry.error) {
           awaitedSend = null;
-          screen.sendNotice = entry ? 'queued' : 'sent';
+          const waiting = [...waitingSends.values()].some((w) => w.taskId === awaited);
+          tell(entry ? 'queued' : waiting ? '' : 'sent');
         }
       }
     }
@@ -746,7 +795,7 @@ export function createComposeController(options: ComposeOptions) {
       draft.bodyText = input.body;
       draft.bodyHtml = escapeHtml(input.body).replace(/\r\n?|\n/g, '<br>');
       draft.attachments = [...(input.attachments ?? [])];
-      return open(draft);
+      return open(draft, input.body.trim() ? { edited: true } : {});
     },
     composeWithAttachment(subject: string, attachment: DraftAttachment): boolean {
       const account = defaultAccount();
@@ -763,8 +812,14 @@ export function createComposeController(options: ComposeOptions) {
       return saveNow().catch(() => undefined);
     },
     /** For the failing-copy tests and the runners: one copy through the agent. */
-    sendCopy: async (accountId: string, copy: ComposeDraft): Promise<void> =>
-      void (await sendCopy(accountId, copy)),
+    sendCopy: async (accountId: string, copy: ComposeDraft, taskId?: string): Promise<void> =>
+      void (await sendCopy(accountId, copy, taskId ?? null)),
+    /** The account's outbox changed: a waiting message that left it is told sent. */
+    outboxChanged,
+    /** The user abandoned an outbox entry: it never leaves, so it is never told sent. */
+    forgetWaitingSend(actionId: string): void {
+      waitingSends.delete(actionId);
+    },
     afterSent,
   };
 }

@@ -33,12 +33,12 @@ export async function askMailTips(
   }
 }
 
-/** Sends one copy; answers whether it waits in the outbox for its server. */
+/** Sends one copy; answers the outbox entries that wait for its server (none once it went). */
 export async function sendCopy(
   agent: Pick<ComposeAgent, 'sendMessage' | 'listPendingActions' | 'discardPendingAction'>,
   account: ComposeAccount,
   copy: ComposeDraft,
-): Promise<boolean> {
+): Promise<string[]> {
   const accountId = account.id;
   const record = sendingRecord(
     copy,
@@ -56,7 +56,7 @@ export async function sendCopy(
     (a) => a.kind === 'send' && !pendingBefore.has(a.id) && typeof a.lastError === 'string',
   );
   const refused = failed.filter((a) => !a.waitingForServer);
-  if (refused.length === 0) return failed.length > 0;
+  if (refused.length === 0) return failed.map((a) => a.id);
   for (const a of refused)
     await agent.discardPendingAction({ accountId, actionId: a.id }).catch(() => undefined);
   throw new ComposeError(refused[0]!.lastError!);

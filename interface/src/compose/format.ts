@@ -38,10 +38,17 @@ export function htmlToComposeText(html: string): string {
     last = piece[piece.length - 1]!;
   };
   const atLineStart = () => last === '' || last === '\n';
+  // A table's cells stay apart in the text: a tab between the cells of a row, the
+  // markup's blanks between them dropped.
+  let cells = 0;
+  let betweenCells = false;
   for (const token of tokens) {
     const tag = /^<(\/?)([a-z0-9]+)\b/i.exec(token);
     if (!tag) {
-      const piece = decodeEntities(token.replace(/\s+/g, ' ').replace(/\u0001/g, ''));
+      let piece = decodeEntities(token.replace(/\s+/g, ' ').replace(/\u0001/g, ''));
+      if (betweenCells && !piece.trim()) continue;
+      betweenCells = false;
+      if (last === '\t') piece = piece.trimStart();
       if (depth > 0 && atLineStart() && piece.trim())
         write(QUOTED.repeat(depth) + piece.trimStart());
       else write(piece);
@@ -52,7 +59,10 @@ export function htmlToComposeText(html: string): string {
     const newline = () => {
       if (!atLineStart()) write('\n');
     };
-    if (name === 'br') write('\n');
+    if (name === 'td' || name === 'th') {
+      if (!closing && cells++ > 0) write('\t');
+      betweenCells = true;
+    } else if (name === 'br') write('\n');
     else if (name === 'ol' || name === 'ul') {
       if (closing) lists.pop();
       else lists.push({ ordered: name === 'ol', next: 1 });
@@ -63,6 +73,10 @@ export function htmlToComposeText(html: string): string {
       const indent = '  '.repeat(Math.max(0, lists.length - 1));
       write(QUOTED.repeat(depth) + indent + (list?.ordered ? `${list.next++}. ` : '• '));
     } else if (/^(p|div|h[1-6]|blockquote|pre|tr|table)$/.test(name)) {
+      if (name === 'tr' || name === 'table') {
+        cells = 0;
+        betweenCells = true;
+      }
       newline();
       if (closing && name === 'p') write('\n');
       if (name === 'blockquote') depth = Math.max(0, depth + (closing ? -1 : 1));

@@ -24,8 +24,8 @@ export interface ScheduledSendOptions {
   store: TaskStore;
   /** Throws the registry's unknown-account error when the account is gone. */
   requireAccount(accountId: string): void;
-  /** Sends one copy through the account's transport. */
-  sendCopy(accountId: string, copy: ComposeDraft): Promise<void>;
+  /** Sends one copy of the task through the account's transport. */
+  sendCopy(accountId: string, copy: ComposeDraft, taskId: string): Promise<void>;
   /** Encodes the attachments for storage. */
   encode(draft: ComposeDraft): Promise<WireAttachment[]>;
   /** Every copy went: archive the answered message, remove a server draft … */
@@ -73,7 +73,7 @@ export function createScheduledSendRunner(options: ScheduledSendOptions) {
     const copies = copiesOf(task);
     try {
       for (let i = task.payload.sentCopies; i < copies.length; i++) {
-        await options.sendCopy(task.payload.accountId, copies[i]!);
+        await options.sendCopy(task.payload.accountId, copies[i]!, task.id);
         task.payload.sentCopies = i + 1;
         await store.schedule(task);
       }

@@ -46,7 +46,7 @@ export function createComposeServices(options: ComposeServiceOptions) {
       if (!options.accounts().some((a) => a.id === accountId))
         throw new Error(`Compte inconnu : ${accountId}`);
     },
-    sendCopy: (accountId, copy) => controller!.sendCopy(accountId, copy),
+    sendCopy: (accountId, copy, taskId) => controller!.sendCopy(accountId, copy, taskId),
     encode: (draft) => wireAttachments(draft.attachments),
     async onSent(task) {
       const archive = task.payload.archive

@@ -353,6 +353,23 @@ export class MessageListController {
     return this.#refresh();
   }
 
+  /**
+   * Rows whose messages left the folder through another part of the screen (the reading
+   * pane's delete or move): gone from the list at once, then the folder is read again.
+   */
+  async dropRows(ids: readonly string[]): Promise<void> {
+    for (const id of ids) this.#hidden.add(id);
+    this.#recompute();
+    this.#emit();
+    try {
+      await this.refreshMessages();
+    } finally {
+      for (const id of ids) this.#hidden.delete(id);
+      this.#recompute();
+      this.#emit();
+    }
+  }
+
   /** A mail change event of a shown account: refreshes, at most once per pause. */
   mailChanged(): void {
     this.#changes.call();

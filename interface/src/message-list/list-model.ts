@@ -31,6 +31,8 @@ export interface ListAccount {
   email: string;
   aliases?: readonly string[];
   displayName?: string;
+  /** The name its messages carry in From: the identity's, else the account's. */
+  fromName?: string;
   color?: string;
   /** Special-folder overrides of the account record. */
   specialFolders?: Partial<Record<SpecialRole, string>>;

@@ -231,10 +231,13 @@ export class ListOperations {
       const setting = section(core.prefs.record, 'keyboard').autoAdvance;
       next = advanceTarget(order, rowIds[0]!, setting, how.advance);
     }
-    if (how.batch) {
+    // A message that leaves the folder leaves the list at once, not when the folder is read again.
+    if (how.batch || moving) {
       core.hide(touched);
-      core.selection = NO_SELECTION;
-      this.#selectionError = false;
+      if (how.batch) {
+        core.selection = NO_SELECTION;
+        this.#selectionError = false;
+      }
       core.recompute();
     }
     this.#pending = operation;

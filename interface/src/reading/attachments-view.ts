@@ -5,20 +5,10 @@
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { attachmentDanger, visibleName } from '../mail/attachment-safety.ts';
 import { isMessageAttachment } from '../mail/message-files.ts';
+import { formatSize } from '../mail/sizes.ts';
 import { previewKind } from './attachment-preview.ts';
 import { isVcard, type ReadingState } from './pane-state.ts';
 import { attr, button, errorLine, type ReadingViewContext, formatDate } from './view-parts.ts';
-
-function formatSize(bytes: number, locale: string): string {
-  const units = ['B', 'kB', 'MB', 'GB'];
-  let n = bytes;
-  let u = 0;
-  while (n >= 1024 && u < units.length - 1) {
-    n /= 1024;
-    u += 1;
-  }
-  return `${new Intl.NumberFormat(locale, { maximumFractionDigits: u ? 1 : 0 }).format(n)} ${units[u]}`;
-}
 
 export function attachmentsPanel(s: ReadingState, c: ReadingViewContext): string {
   const { t, hooks } = c;
@@ -38,7 +28,7 @@ export function attachmentsPanel(s: ReadingState, c: ReadingViewContext): string
     return (
       `<li data-role="attachment"${attr('data-attachment-id', a.id)}${danger ? attr('data-danger', danger) : ''}>` +
       `<span data-role="attachment-name">${escapeHtml(visibleName(a.filename) || t('readingPane.attachments.unnamed'))}</span>` +
-      `<span class="app-muted">${escapeHtml(formatSize(a.size, c.locale))}</span>` +
+      `<span class="app-muted" data-role="attachment-size">${escapeHtml(formatSize(a.size, c.locale, t))}</span>` +
       (danger
         ? `<span data-role="attachment-danger" role="note">${escapeHtml(t(`readingPane.attachments.danger.${danger}`))}</span>`
         : '') +

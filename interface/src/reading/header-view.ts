@@ -23,9 +23,13 @@ export function header(s: ReadingState, c: ReadingViewContext): string {
   const { t } = c;
   const m = s.message;
   const sender = splitSender(m.from);
+  // Each address with its comma in one piece, so a line never starts with the comma; a
+  // name shows without the quotes its header needed.
+  const entry = (v: string, i: number, all: readonly string[]) =>
+    `<span data-role="address-item">${addressLinks(v, escapeHtml(shownAddress(v)), s, c)}${i < all.length - 1 ? ',' : ''}</span>`;
   const line = (key: string, values: readonly string[]) =>
     values.length
-      ? `<div data-role="header-${key}"><dt>${escapeHtml(t(`readingPane.header.${key}`))}</dt><dd>${values.map((v) => addressLinks(v, escapeHtml(v), s, c)).join(', ')}</dd></div>`
+      ? `<div data-role="header-${key}"><dt>${escapeHtml(t(`readingPane.header.${key}`))}</dt><dd>${values.map(entry).join(' ')}</dd></div>`
       : '';
   const priority =
     m.priority && m.priority !== 'normal'
@@ -68,6 +72,13 @@ export function header(s: ReadingState, c: ReadingViewContext): string {
  * knows it, else adding it or joining it to a contact; writing to it. Without
  * any of them the address stays plain text.
  */
+/** "Name <address>" as read, without quotes; the text as it is when it holds no address. */
+function shownAddress(text: string): string {
+  const { name, address } = splitSender(text);
+  if (!address.includes('@')) return text.trim();
+  return name ? `${name} <${address}>` : address;
+}
+
 function addressLinks(text: string, shown: string, s: ReadingState, c: ReadingViewContext): string {
   const { t, hooks } = c;
   const address = splitSender(text).address;

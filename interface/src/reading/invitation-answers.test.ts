@@ -111,6 +111,15 @@ test('an Exchange account answers the meeting itself; a denial is shown; an IMAP
   }
 });
 
+test("an iMIP reply is from the account's name and address", async () => {
+  const s = setup({ attachment: invitation });
+  await s.reading.open({ ...s.target, accountName: 'Dr Claire Morvan' });
+  await s.settle();
+  await s.reading.runAction('invitation.respond', s.el({ 'data-response': 'ACCEPTED' }));
+  const { raw } = s.calls.find((c) => c.method === 'sendRaw')!.params.message;
+  assert.match(raw, /^From: "?Dr Claire Morvan"? <cabinet@morvan\.example>\r?$/m);
+});
+
 test('a received answer is applied to the stored event by the organiser, and each outcome is shown', async () => {
   for (const outcome of [
     'applied',

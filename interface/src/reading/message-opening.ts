@@ -289,6 +289,7 @@ export function messageOpening(
         rowId: next.rowId,
         place,
         accountAddress: next.accountAddress,
+        ...(next.accountName ? { accountName: next.accountName } : {}),
         message,
         folders: next.folders,
         viewMode,

@@ -41,6 +41,8 @@ export interface OpenTarget {
   messageId: string;
   /** The account's own address (read receipts, redirects, own-sender checks). */
   accountAddress: string;
+  /** The name the account's messages carry in From (the pane's own answers too). */
+  accountName?: string;
   folders: readonly FolderRef[];
   /** False when reopening the last message at start: it is not marked read. */
   autoRead?: boolean;
@@ -60,6 +62,7 @@ export interface ReadingState {
   rowId: string;
   place: MessagePlace;
   accountAddress: string;
+  accountName?: string;
   message: ReadingMessage;
   folders: readonly FolderRef[];
   viewMode: 'html' | 'text';

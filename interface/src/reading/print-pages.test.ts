@@ -39,7 +39,7 @@ test('a message page forbids loads, drops meta elements and lists its attachment
   assert.match(html, /<h1>Bilan &lt;urgent&gt;<\/h1>/);
   assert.match(html, /<th>De<\/th><td>Dr Lemoine &lt;lemoine@example.org&gt;<\/td>/);
   assert.match(html, /mardi 2 juin 2026/);
-  assert.match(html, /bilan\.pdf \(150 Ko\)/);
+  assert.match(html, /bilan\.pdf \(150 ko\)/);
   assert.match(html, /@page\{margin:16mm 18mm\}/);
   const text = messagePrintPage(message('Texte', { htmlView: false }), {
     t: translator(en),

@@ -71,6 +71,7 @@ export function sendingActions(ctx: PaneContext) {
       const reply = buildInvitationReply({
         invitation: held.invitation,
         from: account,
+        fromName: current.options.accountName ?? null,
         response,
         subject: invitationTexts.subject
           .replace('{response}', label)

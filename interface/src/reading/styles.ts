@@ -50,6 +50,7 @@ ${PANE} [data-role="snooze-menu"] > [role="menu"], ${PANE} [data-role="followUp-
 }
 /* These two sit mid-row: opening towards the end keeps their labels inside the pane. */
 ${PANE} [data-role="snooze-menu"] > [role="menu"], ${PANE} [data-role="followUp-menu"] > [role="menu"] { inset-inline-start: 0; inset-inline-end: auto; }
+${PANE} [data-role="address-item"] { display: inline-block; }
 ${PANE} [data-role="address-menu"] { display: inline; position: relative; }
 ${PANE} [data-role="address-menu"] > summary { display: inline; cursor: pointer; list-style: none; border-block-end: 1px dotted currentColor; }
 ${PANE} [data-role="address-menu"] > summary::-webkit-details-marker { display: none; }

@@ -26,7 +26,13 @@ export interface FolderChoice {
   id: string;
   path: string;
   name: string;
+  /** inbox, sent, drafts, trash …: shown by the role's name, as the folder tree does. */
+  specialUse?: string | null;
 }
+
+/** A folder as the user knows it: the role's name for a special folder, else its path. */
+export const folderLabel = (v: Pick<View, 't'>, folder: FolderChoice): string =>
+  folder.specialUse ? v.t(`folders.special.${folder.specialUse}`) : folder.path;
 
 export interface RulesServices {
   accounts?: { listAccounts(): RegistryEntry[] } | null;
@@ -99,6 +105,11 @@ export const tagChoices = (v: View): [string, string][] =>
     (t) => [t.keyword, v.t(`tags.standard.${t.keyword.slice(1)}`)] as [string, string],
   ).concat(normalizeCustomTags(v.section('tags').custom).map((t) => [t.keyword, t.name]));
 
+const folderName = (v: View, folders: readonly FolderChoice[], id: string): string => {
+  const folder = folders.find((f) => f.id === id);
+  return folder ? folderLabel(v, folder) : id;
+};
+
 function summary(v: View, rule: MailRule): string {
   const folders = stateOf(v).folders ?? [];
   const tags = tagChoices(v);
@@ -112,7 +123,7 @@ function summary(v: View, rule: MailRule): string {
   const actions = rule.actions
     .map((a) =>
       a.kind === 'move'
-        ? `${v.t('settings.rules.action.move')} ${folders.find((f) => f.id === a.destFolderId)?.name ?? a.destFolderId}`
+        ? `${v.t('settings.rules.action.move')} ${folderName(v, folders, a.destFolderId)}`
         : a.kind === 'addLabel'
           ? `${v.t('settings.rules.action.addLabel')} ${tags.find(([k]) => k.toLowerCase() === a.label.toLowerCase())?.[1] ?? a.label}`
           : v.t(`settings.rules.action.${a.kind}`),
@@ -127,7 +138,7 @@ const folderSelect = (v: View, name: string, current: string, label: string): st
     label,
     current,
     [['', '—'] as [string, string]].concat(
-      (stateOf(v).folders ?? []).map((f) => [f.id, f.path] as [string, string]),
+      (stateOf(v).folders ?? []).map((f) => [f.id, folderLabel(v, f)] as [string, string]),
     ),
   );
 
@@ -287,7 +298,7 @@ export function quickStepsPane(v: View, accountId: string): string {
   );
   const state = stateOf(v);
   const edited = state.quickDraft ?? steps.find((s) => s.id === state.quickEditing) ?? null;
-  const folders = (state.folders ?? []).map((f) => [f.path, f.path] as [string, string]);
+  const folders = (state.folders ?? []).map((f) => [f.path, folderLabel(v, f)] as [string, string]);
   const rows = Array.from({ length: QUICK_ROWS }, (_, i) => {
     const a = edited?.actions[i] as Record<string, unknown> | undefined;
     const kind = String(a?.kind ?? '');

@@ -258,6 +258,10 @@ export function createSettingsController<S>(options: SettingsControllerOptions<S
       const current = ops();
       await Promise.all(pages.map(async (page) => page.load?.(current)));
     },
+    /** Reads again what one page shows (its accounts or their folders changed). */
+    async loadPage(id: SectionId): Promise<void> {
+      await pages.find((page) => page.id === id)?.load?.(ops());
+    },
     async reloadSettings(): Promise<void> {
       try {
         adopt((await service.getSettings()) as Json);

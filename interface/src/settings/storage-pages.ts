@@ -3,6 +3,7 @@
 // and the settings backup with its restore.
 
 import { archivePath } from '../mail/message-files.ts';
+import { formatSize } from '../mail/sizes.ts';
 import { choiceOf, type GeneralServices } from './general-services.ts';
 import {
   BACKUP_FILE_TYPES,
@@ -95,17 +96,6 @@ export const archivePage: SettingsPage<GeneralServices> = {
 
 const RETENTIONS = [0, 30, 90, 180, 365] as const;
 
-export function formatBytes(bytes: number, locale: string): string {
-  const units = ['B', 'kB', 'MB', 'GB'];
-  let value = bytes;
-  let unit = 0;
-  while (value >= 1000 && unit < units.length - 1) {
-    value /= 1000;
-    unit += 1;
-  }
-  return `${new Intl.NumberFormat(locale, { maximumFractionDigits: unit ? 1 : 0 }).format(value)} ${units[unit]}`;
-}
-
 async function runCleaning(page: Ops): Promise<void> {
   const clean = page.services.cleanOfflineCache;
   if (!clean || page.state('storage').cleaning) return;
@@ -181,7 +171,7 @@ export const storagePage: SettingsPage<GeneralServices> = {
           ? note(
               v.t('settings.storage.cleaned', {
                 count: cleaned.messages,
-                size: formatBytes(cleaned.freedBytes, v.locale),
+                size: formatSize(cleaned.freedBytes, v.locale, v.t),
               }),
               'ok',
               'storage-cleaned',

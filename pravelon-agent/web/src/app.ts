@@ -6,7 +6,7 @@
 
 import { ApiError, api, sendProbe } from './api.ts';
 import { accountForm, renderNoAccount } from './account-form.ts';
-import type { ReviewRow } from './digest-view.ts';
+import { senderDigestRow } from './digest-view.ts';
 import { byId, el } from './dom.ts';
 import { act, toast } from './feedback.ts';
 import { pollHealth, renderReleve } from './fetch-status.ts';
@@ -119,32 +119,41 @@ async function boot(): Promise<void> {
 
 let senderWaiting: string | null = null;
 
-/** The host asks for a sender: its review entry, else the newest digest citing it. */
+/** The host asks for a sender: that sender's own digest, else the word that there is none. */
 function showSender(address: string): void {
   if (!state.started) {
     senderWaiting = address;
     return;
   }
-  showSenderLoaded(address);
+  showSenderLoaded(address.trim().toLowerCase());
 }
 
 /** Looks among the entries loaded; when more remain, loads them all and looks again. */
 function showSenderLoaded(address: string, again = true): void {
-  const cites = (row: ReviewRow) =>
-    row.entry.digest.sources.some((s) => s.from.address.toLowerCase() === address);
-  const row =
-    state.rows.find((r) => r.entry.digest.kind === 'sender' && cites(r)) ??
-    [...state.rows]
-      .filter(cites)
-      .sort(
-        (a, b) => Date.parse(b.entry.digest.period.to) - Date.parse(a.entry.digest.period.to),
-      )[0];
+  const row = senderDigestRow(state.rows, address);
   if (row) select(row);
   else if (again && moreToLoad() && !listShown())
     void loadMoreReview(true)
       .then(() => showSenderLoaded(address, false))
-      .catch(() => toast(t('digest.noneForSender', { address })));
-  else toast(t('digest.noneForSender', { address }));
+      .catch(() => showNoSenderDigest(address));
+  else showNoSenderDigest(address);
+}
+
+/** No digest of the sender: nothing stays selected, and the reader says so. */
+function showNoSenderDigest(address: string): void {
+  state.selectedKey = null;
+  for (const node of byId('rows').querySelectorAll<HTMLElement>('[data-key]')) {
+    node.setAttribute('aria-selected', 'false');
+    node.tabIndex = -1;
+  }
+  state.readerSeq += 1;
+  byId('reader').replaceChildren(
+    el(
+      'p',
+      { class: 'empty', role: 'status', 'data-role': 'no-sender-digest' },
+      t('digest.noneForSender', { address }),
+    ),
+  );
 }
 
 bridge.subscribe((event) => {

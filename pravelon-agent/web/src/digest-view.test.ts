@@ -6,6 +6,7 @@ import {
   mergePoints,
   mergeReview,
   reviewRows,
+  senderDigestRow,
   orderedReasons,
   patientNames,
   splitTitle,
@@ -207,4 +208,35 @@ test('unbroken runs longer than 60 characters are cut to 59 and an ellipsis', ()
   const long = 'x'.repeat(80);
   assert.equal(cutLongRuns(`a ${long} b`), `a ${'x'.repeat(59)}… b`);
   assert.equal(cutLongRuns('x'.repeat(60)), 'x'.repeat(60));
+});
+
+test("a sender's digest is that sender's own, found whatever the case; none is none", () => {
+  const row = (key: string, kind: Digest['kind'], to: string, ...addresses: string[]) => ({
+    account: 'acc',
+    order: 0,
+    entry: {
+      ...entry(1, to),
+      digest: digest({
+        key,
+        kind,
+        period: { from: to, to },
+        sources: addresses.map((a, i) => source(`<${key}-${i}@t>`, to, undefined, a)),
+      }),
+    },
+  });
+  const rows = [
+    // A day that cites the laboratory among others comes first in the review.
+    row('day', 'entity', '2026-01-05T00:00:00Z', 'cardio@clinique.test', 'labo@bio.test'),
+    row('cardio', 'sender', '2026-01-04T00:00:00Z', 'cardio@clinique.test'),
+    row('labo-old', 'sender', '2026-01-01T00:00:00Z', 'labo@bio.test'),
+    row('labo', 'sender', '2026-01-03T00:00:00Z', 'labo@bio.test'),
+  ];
+  const cases: [string, string | null][] = [
+    ['labo@bio.test', 'labo'],
+    ['Labo@Bio.TEST', 'labo'],
+    ['cardio@clinique.test', 'cardio'],
+    ['inconnu@ailleurs.test', null],
+  ];
+  for (const [address, key] of cases)
+    assert.equal(senderDigestRow(rows, address)?.entry.digest.key ?? null, key, address);
 });

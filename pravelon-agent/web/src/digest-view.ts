@@ -101,6 +101,25 @@ export function avatarSender(digest: Digest): Participant | null {
 }
 
 /** Several mailboxes: by score, then newest period end, then arrival. */
+/**
+ * The newest digest of that sender's own messages, whatever the address's case; never a
+ * thread's or a day's that cites the sender among others. Null when there is none.
+ */
+export function senderDigestRow(rows: readonly ReviewRow[], address: string): ReviewRow | null {
+  const wanted = address.trim().toLowerCase();
+  const own = (row: ReviewRow) =>
+    row.entry.digest.kind === 'sender' &&
+    row.entry.digest.sources.length > 0 &&
+    row.entry.digest.sources.every((s) => s.from.address.toLowerCase() === wanted);
+  return (
+    rows
+      .filter(own)
+      .sort(
+        (a, b) => Date.parse(b.entry.digest.period.to) - Date.parse(a.entry.digest.period.to),
+      )[0] ?? null
+  );
+}
+
 export function reviewOrder(mailboxes: number): (a: ReviewRow, b: ReviewRow) => number {
   if (mailboxes < 2) return (a, b) => a.order - b.order;
   return (a, b) =>

@@ -117,6 +117,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Тези стойности не образуват валидно събитие (проверете заглавието и часовете).',
   'agenda.error.dateInvalid': 'Невалидна дата или час.',
+  'agenda.error.endBeforeStart': 'Краят е преди началото.',
   'agenda.error.nameEmpty': 'Името не може да бъде празно.',
   'agenda.error.serverInvalid': 'Невалиден адрес на сървъра: изисква се URL адрес https://.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Съобщението е изпратено.',
   'compose.status.queued': 'Съобщението е насрочено.',
   'compose.error.noRecipient': 'Добавете поне един получател.',
+  'compose.error.encryptionRequired':
+    'Изпращането е отказано: „Изискване на шифроване при изпращане“ е отметнато, а тази работна станция не може да шифрова съобщения. Махнете отметката, за да изпратите.',
   'compose.error.noAccount': 'Няма акаунт за изпращане: добавете акаунт, за да пишете.',
   'compose.error.noScheduler': 'Отложеното изпращане не е налично.',
   'compose.expiry.inPast': 'Датата на изтичане вече е минала.',

@@ -32,6 +32,10 @@ export const accountForm = {
   'imap.test.success': 'Připojení pro příjem i odesílání je funkční.',
   'imap.error.hostUnreachable': 'Server je nedostupný: zkontrolujte jeho název a port.',
   'imap.error.authFailed': 'Server odmítl uživatelské jméno nebo heslo.',
+  'imap.error.smtpAuthFailed':
+    'Odchozí server (SMTP) odmítl uživatelské jméno nebo heslo; příjem funguje.',
+  'imap.error.smtpFailed':
+    'Odchozí server (SMTP) je nedostupný nebo odmítl spojení; příjem funguje. Zkontrolujte jeho název, port a šifrování.',
   'imap.error.tlsUntrusted': 'Certifikát serveru není důvěryhodný.',
   'imap.error.timeout': 'Server neodpovídá včas.',
   'imap.error.pop3Unsupported': 'Tento server nenabízí šifrované POP3.',

@@ -116,6 +116,7 @@ export const agenda = {
   'agenda.error.attendeesInvalid': 'Adresa některého účastníka je neplatná.',
   'agenda.error.invalid': 'Tyto hodnoty netvoří platnou událost (zkontrolujte název a časy).',
   'agenda.error.dateInvalid': 'Neplatné datum nebo čas.',
+  'agenda.error.endBeforeStart': 'Konec předchází začátek.',
   'agenda.error.nameEmpty': 'Název nesmí být prázdný.',
   'agenda.error.serverInvalid': 'Neplatná adresa serveru: je vyžadována adresa URL https://.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Zpráva odeslána.',
   'compose.status.queued': 'Zpráva naplánována.',
   'compose.error.noRecipient': 'Přidejte alespoň jednoho příjemce.',
+  'compose.error.encryptionRequired':
+    'Odeslání odmítnuto: volba „Vyžadovat šifrování při odesílání“ je zaškrtnutá a tato pracovní stanice neumí zprávy šifrovat. Pro odeslání ji zrušte.',
   'compose.error.noAccount': 'Žádný účet pro odesílání: pro psaní přidejte účet.',
   'compose.error.noScheduler': 'Odložené odeslání není k dispozici.',
   'compose.expiry.inPast': 'Datum vypršení platnosti již uplynulo.',

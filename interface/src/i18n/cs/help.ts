@@ -21,7 +21,7 @@ export const help = {
     'Zadejte slova do vyhledávacího pole seznamu; pravidla se vytvářejí v Nastavení > Pravidla a přesouvají přijaté zprávy do zvolené složky.',
   'help.mail.q3': 'Jak zašifrovat zprávu koncově?',
   'help.mail.a3':
-    'Šifrování se zapíná v okně psaní, pokud příjemce zveřejnil svůj klíč; nastavení zabezpečení jej může vyžadovat pro všechna odeslání.',
+    'Tato pracovní stanice zprávy nepodepisuje ani nešifruje. Je-li zaškrtnuto „Vyžadovat šifrování při odesílání“, odeslání je odmítnuto a okno psaní řekne proč.',
   'help.mail.q4': 'Jak vytvořit, přejmenovat nebo odstranit složku?',
   'help.mail.a4':
     'Pod seznamem složek vytvoří „Nová složka“ novou složku; „Další akce“ umožní po potvrzení přejmenovat nebo odstranit vybranou složku.',

@@ -32,6 +32,10 @@ export const accountForm = {
   'imap.test.success': 'Forbindelsen lykkedes til både modtagelse og afsendelse.',
   'imap.error.hostUnreachable': 'Serveren kan ikke nås: kontrollér navn og port.',
   'imap.error.authFailed': 'Brugernavn eller adgangskode blev afvist af serveren.',
+  'imap.error.smtpAuthFailed':
+    'Udgående server (SMTP) afviste brugernavnet eller adgangskoden; modtagelse virker.',
+  'imap.error.smtpFailed':
+    'Udgående server (SMTP) kunne ikke nås eller afviste forbindelsen; modtagelse virker. Kontrollér dens navn, port og kryptering.',
   'imap.error.tlsUntrusted': 'Serverens certifikat er ikke tillidsværdigt.',
   'imap.error.timeout': 'Serveren svarer ikke i tide.',
   'imap.error.pop3Unsupported': 'Denne server tilbyder ikke krypteret POP3.',

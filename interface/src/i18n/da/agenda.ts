@@ -117,6 +117,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Disse værdier udgør ikke en gyldig aftale (kontrollér titel og tidspunkter).',
   'agenda.error.dateInvalid': 'Ugyldig dato eller ugyldigt tidspunkt.',
+  'agenda.error.endBeforeStart': 'Slutningen ligger før starten.',
   'agenda.error.nameEmpty': 'Navnet må ikke være tomt.',
   'agenda.error.serverInvalid': 'Ugyldig serveradresse: en https://-URL er påkrævet.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Meddelelsen er sendt.',
   'compose.status.queued': 'Meddelelsen er planlagt.',
   'compose.error.noRecipient': 'Tilføj mindst én modtager.',
+  'compose.error.encryptionRequired':
+    'Afsendelse afvist: »Kræv kryptering ved afsendelse« er markeret, og denne arbejdsstation kan ikke kryptere beskeder. Fjern markeringen for at sende.',
   'compose.error.noAccount': 'Ingen afsenderkonto: tilføj en konto for at skrive.',
   'compose.error.noScheduler': 'Udskudt afsendelse er ikke tilgængelig.',
   'compose.expiry.inPast': 'Udløbsdatoen er allerede passeret.',

@@ -22,7 +22,7 @@ export const help = {
     'Skriv dine søgeord i listens søgefelt; regler oprettes under Indstillinger > Regler og sorterer modtagne meddelelser i den valgte mappe.',
   'help.mail.q3': 'Hvordan krypterer jeg en meddelelse end-to-end?',
   'help.mail.a3':
-    'Kryptering slås til i skrivevinduet, når modtageren har offentliggjort sin nøgle; sikkerhedsindstillingen kan kræve den for alle afsendelser.',
+    'Denne arbejdsstation hverken signerer eller krypterer beskeder. Når »Kræv kryptering ved afsendelse« er markeret, afvises afsendelsen, og skrivevinduet siger hvorfor.',
   'help.mail.q4': 'Hvordan opretter, omdøber eller sletter jeg en mappe?',
   'help.mail.a4':
     'Under mappelisten opretter »Ny mappe« en mappe; »Flere handlinger« omdøber eller sletter den valgte mappe efter bekræftelse.',

@@ -32,6 +32,10 @@ export const accountForm = {
   'imap.test.success': 'Verbindung für Empfang und Versand erfolgreich.',
   'imap.error.hostUnreachable': 'Server nicht erreichbar: Prüfen Sie Name und Port.',
   'imap.error.authFailed': 'Benutzername oder Passwort vom Server abgelehnt.',
+  'imap.error.smtpAuthFailed':
+    'Der Postausgangsserver (SMTP) hat Benutzername oder Passwort abgelehnt; der Empfang funktioniert.',
+  'imap.error.smtpFailed':
+    'Der Postausgangsserver (SMTP) ist nicht erreichbar oder hat die Verbindung abgelehnt; der Empfang funktioniert. Prüfen Sie Name, Port und Verschlüsselung.',
   'imap.error.tlsUntrusted': 'Das Zertifikat des Servers ist nicht vertrauenswürdig.',
   'imap.error.timeout': 'Der Server antwortet nicht rechtzeitig.',
   'imap.error.pop3Unsupported': 'Dieser Server bietet kein verschlüsseltes POP3 an.',

@@ -118,6 +118,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Diese Angaben ergeben keinen gültigen Termin (prüfen Sie Titel und Uhrzeiten).',
   'agenda.error.dateInvalid': 'Ungültiges Datum oder ungültige Uhrzeit.',
+  'agenda.error.endBeforeStart': 'Das Ende liegt vor dem Beginn.',
   'agenda.error.nameEmpty': 'Der Name darf nicht leer sein.',
   'agenda.error.serverInvalid': 'Ungültige Serveradresse: Eine https://-URL ist erforderlich.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Nachricht gesendet.',
   'compose.status.queued': 'Nachricht geplant.',
   'compose.error.noRecipient': 'Fügen Sie mindestens einen Empfänger hinzu.',
+  'compose.error.encryptionRequired':
+    'Senden abgelehnt: „Verschlüsselung beim Senden vorschreiben“ ist angekreuzt, und dieser Arbeitsplatz kann Nachrichten nicht verschlüsseln. Entfernen Sie das Häkchen, um zu senden.',
   'compose.error.noAccount': 'Kein Versandkonto: Fügen Sie ein Konto hinzu, um zu schreiben.',
   'compose.error.noScheduler': 'Der zeitversetzte Versand ist nicht verfügbar.',
   'compose.expiry.inPast': 'Das Ablaufdatum liegt bereits in der Vergangenheit.',

@@ -23,7 +23,7 @@ export const help = {
     'Geben Sie Ihre Suchbegriffe in das Suchfeld der Liste ein; Regeln werden unter Einstellungen > Regeln angelegt und legen eingehende Nachrichten im gewählten Ordner ab.',
   'help.mail.q3': 'Wie verschlüssele ich eine Nachricht Ende-zu-Ende?',
   'help.mail.a3':
-    'Die Verschlüsselung wird im Verfassen-Fenster aktiviert, wenn der Empfänger seinen Schlüssel veröffentlicht hat; die Sicherheitseinstellung kann sie für alle Sendungen vorschreiben.',
+    'Dieser Arbeitsplatz signiert und verschlüsselt keine Nachrichten. Ist „Verschlüsselung beim Senden vorschreiben“ angekreuzt, wird das Senden abgelehnt, und das Verfassen-Fenster nennt den Grund.',
   'help.mail.q4': 'Wie lege ich einen Ordner an, benenne ihn um oder lösche ihn?',
   'help.mail.a4':
     'Unter der Ordnerliste legt „Neuer Ordner“ einen an; „Weitere Aktionen“ benennt den ausgewählten Ordner nach Bestätigung um oder löscht ihn.',

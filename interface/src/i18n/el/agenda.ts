@@ -119,6 +119,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Αυτές οι τιμές δεν σχηματίζουν έγκυρο συμβάν (ελέγξτε τον τίτλο και τις ώρες).',
   'agenda.error.dateInvalid': 'Μη έγκυρη ημερομηνία ή ώρα.',
+  'agenda.error.endBeforeStart': 'Το τέλος προηγείται της αρχής.',
   'agenda.error.nameEmpty': 'Το όνομα δεν μπορεί να είναι κενό.',
   'agenda.error.serverInvalid': 'Μη έγκυρη διεύθυνση διακομιστή: απαιτείται URL https://.',
   'agenda.error.credentialsInUrl':

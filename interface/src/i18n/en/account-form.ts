@@ -33,6 +33,10 @@ export const accountForm = {
   'imap.test.success': 'Connected for receiving and sending.',
   'imap.error.hostUnreachable': 'Server unreachable: check its name and port.',
   'imap.error.authFailed': 'User name or password refused by the server.',
+  'imap.error.smtpAuthFailed':
+    'The sending server (SMTP) refused the user name or password; receiving works.',
+  'imap.error.smtpFailed':
+    'The sending server (SMTP) could not be reached or refused the connection; receiving works. Check its name, port and encryption.',
   'imap.error.tlsUntrusted': "The server's certificate is not trusted.",
   'imap.error.timeout': 'The server does not answer in time.',
   'imap.error.pop3Unsupported': 'This server does not offer encrypted POP3.',

@@ -116,6 +116,7 @@ export const agenda = {
   'agenda.error.attendeesInvalid': 'An attendee address is invalid.',
   'agenda.error.invalid': 'These values do not make a valid event (check the title and times).',
   'agenda.error.dateInvalid': 'Invalid date or time.',
+  'agenda.error.endBeforeStart': 'The end comes before the start.',
   'agenda.error.nameEmpty': 'The name cannot be empty.',
   'agenda.error.serverInvalid': 'Invalid server address: an https:// URL is required.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Message sent.',
   'compose.status.queued': 'Message scheduled.',
   'compose.error.noRecipient': 'Add at least one recipient.',
+  'compose.error.encryptionRequired':
+    'Sending refused: “Require encryption when sending” is ticked, and this workstation cannot encrypt messages. Untick it to send.',
   'compose.error.noAccount': 'No sending account: add an account to write.',
   'compose.error.noScheduler': 'Delayed sending is not available.',
   'compose.expiry.inPast': 'The expiry date has already passed.',

@@ -22,7 +22,7 @@ export const help = {
     'Type your words in the list’s search field; rules are created in Settings > Rules and file incoming messages into the chosen folder.',
   'help.mail.q3': 'How do I encrypt a message end to end?',
   'help.mail.a3':
-    'Encryption is switched on in the editor when the recipient has published a key; the security setting can require it for every message.',
+    'This workstation neither signs nor encrypts messages. With “Require encryption when sending” ticked, sending is refused and the editor says why.',
   'help.mail.q4': 'How do I create, rename or delete a folder?',
   'help.mail.a4':
     'Below the folder list, “New folder” creates one; “More actions” renames or deletes the selected folder, after a confirmation.',

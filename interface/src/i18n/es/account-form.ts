@@ -37,6 +37,10 @@ export const accountForm = {
   'imap.test.success': 'Conexión correcta para la recepción y el envío.',
   'imap.error.hostUnreachable': 'Servidor inaccesible: compruebe su nombre y su puerto.',
   'imap.error.authFailed': 'El servidor ha rechazado el usuario o la contraseña.',
+  'imap.error.smtpAuthFailed':
+    'El servidor de salida (SMTP) rechazó el usuario o la contraseña; la recepción funciona.',
+  'imap.error.smtpFailed':
+    'El servidor de salida (SMTP) no responde o rechazó la conexión; la recepción funciona. Compruebe su nombre, puerto y cifrado.',
   'imap.error.tlsUntrusted': 'El certificado del servidor no es de confianza.',
   'imap.error.timeout': 'El servidor no responde a tiempo.',
   'imap.error.pop3Unsupported': 'Este servidor no ofrece POP3 cifrado.',

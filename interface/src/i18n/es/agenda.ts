@@ -118,6 +118,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Estos valores no forman una cita válida (compruebe el título y el horario).',
   'agenda.error.dateInvalid': 'Fecha u hora no válida.',
+  'agenda.error.endBeforeStart': 'El final precede al inicio.',
   'agenda.error.nameEmpty': 'El nombre no puede estar vacío.',
   'agenda.error.serverInvalid': 'Dirección del servidor no válida: se requiere una URL https://.',
   'agenda.error.credentialsInUrl':

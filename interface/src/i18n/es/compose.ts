@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Mensaje enviado.',
   'compose.status.queued': 'Mensaje programado.',
   'compose.error.noRecipient': 'Añada al menos un destinatario.',
+  'compose.error.encryptionRequired':
+    'Envío rechazado: «Exigir el cifrado al enviar» está marcado y este puesto no sabe cifrar mensajes. Desmárquelo para enviar.',
   'compose.error.noAccount': 'No hay ninguna cuenta de envío: añada una cuenta para escribir.',
   'compose.error.noScheduler': 'El envío diferido no está disponible.',
   'compose.expiry.inPast': 'La fecha de caducidad ya ha pasado.',

@@ -22,7 +22,7 @@ export const help = {
     'Escriba sus palabras en el campo de búsqueda de la lista; las reglas se crean en Configuración > Reglas y mueven los mensajes recibidos a la carpeta elegida.',
   'help.mail.q3': '¿Cómo cifrar un mensaje de extremo a extremo?',
   'help.mail.a3':
-    'El cifrado se activa en la ventana de redacción cuando el destinatario ha publicado su clave; la configuración de seguridad puede exigirlo para todos los envíos.',
+    'Este puesto no firma ni cifra los mensajes. Con «Exigir el cifrado al enviar» marcado, el envío se rechaza y la ventana de redacción dice por qué.',
   'help.mail.q4': '¿Cómo crear, renombrar o eliminar una carpeta?',
   'help.mail.a4':
     'Debajo de la lista de carpetas, «Nueva carpeta» crea una; «Más acciones» permite renombrar o eliminar la carpeta seleccionada, previa confirmación.',

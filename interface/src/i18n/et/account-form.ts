@@ -32,6 +32,10 @@ export const accountForm = {
   'imap.test.success': 'Ühendus õnnestus nii vastuvõtmiseks kui ka saatmiseks.',
   'imap.error.hostUnreachable': 'Server pole kättesaadav: kontrollige nime ja porti.',
   'imap.error.authFailed': 'Server lükkas kasutajanime või parooli tagasi.',
+  'imap.error.smtpAuthFailed':
+    'Väljuva posti server (SMTP) lükkas kasutajanime või parooli tagasi; vastuvõtt töötab.',
+  'imap.error.smtpFailed':
+    'Väljuva posti server (SMTP) pole kättesaadav või keeldus ühendusest; vastuvõtt töötab. Kontrollige selle nime, porti ja krüptimist.',
   'imap.error.tlsUntrusted': 'Serveri sertifikaat ei ole usaldusväärne.',
   'imap.error.timeout': 'Server ei vasta õigel ajal.',
   'imap.error.pop3Unsupported': 'See server ei paku krüptitud POP3-ühendust.',

@@ -117,6 +117,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Need väärtused ei moodusta kehtivat sündmust (kontrollige pealkirja ja aegu).',
   'agenda.error.dateInvalid': 'Vale kuupäev või kellaaeg.',
+  'agenda.error.endBeforeStart': 'Lõpp on enne algust.',
   'agenda.error.nameEmpty': 'Nimi ei tohi olla tühi.',
   'agenda.error.serverInvalid': 'Vale serveri aadress: nõutav on https:// URL.',
   'agenda.error.credentialsInUrl':

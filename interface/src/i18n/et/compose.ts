@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Kiri saadetud.',
   'compose.status.queued': 'Kiri ajastatud.',
   'compose.error.noRecipient': 'Lisage vähemalt üks adressaat.',
+  'compose.error.encryptionRequired':
+    'Saatmine keelatud: „Nõua saatmisel krüptimist“ on märgitud ja see tööjaam ei oska sõnumeid krüptida. Saatmiseks eemaldage märge.',
   'compose.error.noAccount': 'Saatmiskonto puudub: kirjutamiseks lisage konto.',
   'compose.error.noScheduler': 'Ajastatud saatmine pole saadaval.',
   'compose.expiry.inPast': 'Aegumiskuupäev on juba möödas.',

@@ -20,7 +20,7 @@ export const help = {
     'Sisestage otsingusõnad loendi otsinguväljale; reeglid luuakse jaotises Seaded > Reeglid ja need paigutavad saabuvad kirjad valitud kausta.',
   'help.mail.q3': 'Kuidas krüptida kirja otsast lõpuni?',
   'help.mail.a3':
-    'Krüptimine lülitatakse sisse koostamisaknas, kui adressaat on oma võtme avaldanud; turvaseade võib seda nõuda kõigi saadetiste puhul.',
+    'See tööjaam ei allkirjasta ega krüpti sõnumeid. Kui „Nõua saatmisel krüptimist“ on märgitud, saatmine keelatakse ja koostamisaken ütleb põhjuse.',
   'help.mail.q4': 'Kuidas kausta luua, ümber nimetada või kustutada?',
   'help.mail.a4':
     'Kaustaloendi all loob „Uus kaust“ kausta; „Rohkem toiminguid“ nimetab valitud kausta ümber või kustutab selle pärast kinnitust.',

@@ -33,6 +33,10 @@ export const accountForm = {
   'imap.test.success': 'Yhteys onnistui sekä vastaanottoon että lähetykseen.',
   'imap.error.hostUnreachable': 'Palvelimeen ei saada yhteyttä: tarkista nimi ja portti.',
   'imap.error.authFailed': 'Palvelin hylkäsi käyttäjätunnuksen tai salasanan.',
+  'imap.error.smtpAuthFailed':
+    'Lähtevän postin palvelin (SMTP) hylkäsi käyttäjätunnuksen tai salasanan; vastaanotto toimii.',
+  'imap.error.smtpFailed':
+    'Lähtevän postin palvelinta (SMTP) ei tavoitettu tai se hylkäsi yhteyden; vastaanotto toimii. Tarkista sen nimi, portti ja salaus.',
   'imap.error.tlsUntrusted': 'Palvelimen varmenne ei ole luotettu.',
   'imap.error.timeout': 'Palvelin ei vastaa ajoissa.',
   'imap.error.pop3Unsupported': 'Tämä palvelin ei tarjoa salattua POP3-yhteyttä.',

@@ -117,6 +117,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Nämä arvot eivät muodosta kelvollista tapahtumaa (tarkista otsikko ja ajat).',
   'agenda.error.dateInvalid': 'Virheellinen päivämäärä tai kellonaika.',
+  'agenda.error.endBeforeStart': 'Loppu on ennen alkua.',
   'agenda.error.nameEmpty': 'Nimi ei voi olla tyhjä.',
   'agenda.error.serverInvalid': 'Virheellinen palvelimen osoite: https://-URL vaaditaan.',
   'agenda.error.credentialsInUrl':

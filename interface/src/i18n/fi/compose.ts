@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Viesti lähetetty.',
   'compose.status.queued': 'Viesti ajastettu.',
   'compose.error.noRecipient': 'Lisää vähintään yksi vastaanottaja.',
+  'compose.error.encryptionRequired':
+    'Lähetys estetty: ”Vaadi salaus lähetettäessä” on valittuna, eikä tämä työasema osaa salata viestejä. Poista valinta lähettääksesi.',
   'compose.error.noAccount': 'Ei lähetystiliä: lisää tili voidaksesi kirjoittaa.',
   'compose.error.noScheduler': 'Ajastettu lähetys ei ole käytettävissä.',
   'compose.expiry.inPast': 'Vanhenemispäivä on jo mennyt.',

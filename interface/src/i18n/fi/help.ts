@@ -23,7 +23,7 @@ export const help = {
     'Kirjoita hakusanat luettelon hakukenttään; säännöt luodaan kohdassa Asetukset > Säännöt, ja ne siirtävät saapuvat viestit valittuun kansioon.',
   'help.mail.q3': 'Miten salaan viestin päästä päähän?',
   'help.mail.a3':
-    'Salaus otetaan käyttöön kirjoitusikkunassa, kun vastaanottaja on julkaissut avaimensa; suojausasetus voi vaatia sitä kaikille lähetyksille.',
+    'Tämä työasema ei allekirjoita eikä salaa viestejä. Kun ”Vaadi salaus lähetettäessä” on valittuna, lähetys estetään ja kirjoitusikkuna kertoo syyn.',
   'help.mail.q4': 'Miten luon, nimeän uudelleen tai poistan kansion?',
   'help.mail.a4':
     'Kansioluettelon alla ”Uusi kansio” luo kansion; ”Lisää toimintoja” nimeää valitun kansion uudelleen tai poistaa sen vahvistuksen jälkeen.',

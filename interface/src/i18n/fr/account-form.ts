@@ -34,6 +34,10 @@ export const accountForm = {
   'imap.test.success': 'Connexion réussie à la réception et à l’envoi.',
   'imap.error.hostUnreachable': 'Serveur injoignable : vérifiez son nom et son port.',
   'imap.error.authFailed': 'Identifiant ou mot de passe refusé par le serveur.',
+  'imap.error.smtpAuthFailed':
+    'Le serveur d’envoi (SMTP) a refusé l’identifiant ou le mot de passe ; la réception fonctionne.',
+  'imap.error.smtpFailed':
+    'Le serveur d’envoi (SMTP) est injoignable ou a refusé la connexion ; la réception fonctionne. Vérifiez son nom, son port et son chiffrement.',
   'imap.error.tlsUntrusted': 'Le certificat du serveur n’est pas de confiance.',
   'imap.error.timeout': 'Le serveur ne répond pas à temps.',
   'imap.error.pop3Unsupported': 'Ce serveur ne propose pas POP3 chiffré.',

@@ -118,6 +118,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Ces valeurs ne forment pas un rendez-vous valide (vérifiez le titre et les horaires).',
   'agenda.error.dateInvalid': 'Date ou heure invalide.',
+  'agenda.error.endBeforeStart': 'La fin précède le début.',
   'agenda.error.nameEmpty': 'Le nom ne peut pas être vide.',
   'agenda.error.serverInvalid': 'Adresse du serveur invalide : une URL https:// est requise.',
   'agenda.error.credentialsInUrl':

@@ -43,7 +43,7 @@ export const compose = {
   'compose.attachments.remove': 'Retirer {name}',
   'compose.attachments.drop': 'Déposez des fichiers ici pour les joindre.',
   'compose.unit.bytes': '{size} o',
-  'compose.unit.kb': '{size} Ko',
+  'compose.unit.kb': '{size} ko',
   'compose.unit.mb': '{size} Mo',
   'compose.size.estimate': 'Taille estimée : {size}',
   'compose.size.tooLarge':
@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Message envoyé.',
   'compose.status.queued': 'Message programmé.',
   'compose.error.noRecipient': 'Ajoutez au moins un destinataire.',
+  'compose.error.encryptionRequired':
+    'Envoi refusé : « Exiger le chiffrement à l’envoi » est coché, et ce poste ne sait pas chiffrer les messages. Décochez-le dans Réglages › Sécurité pour envoyer.',
   'compose.error.noAccount': 'Aucun compte d’envoi : ajoutez un compte pour écrire.',
   'compose.error.noScheduler': 'L’envoi différé n’est pas disponible.',
   'compose.expiry.inPast': 'La date d’expiration est déjà passée.',

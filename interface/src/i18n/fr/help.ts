@@ -22,7 +22,7 @@ export const help = {
     'Tapez vos mots dans le champ de recherche de la liste ; les règles se créent dans Réglages > Règles et rangent les messages reçus dans le dossier choisi.',
   'help.mail.q3': 'Comment chiffrer un message de bout en bout ?',
   'help.mail.a3':
-    "Le chiffrement s'active dans la fenêtre de rédaction quand le destinataire a publié sa clé ; le réglage de sécurité peut l'exiger pour tous les envois.",
+    'Ce poste ne signe ni ne chiffre les messages. Quand « Exiger le chiffrement à l’envoi » est coché dans Réglages › Sécurité, l’envoi est refusé et la fenêtre de rédaction dit pourquoi.',
   'help.mail.q4': 'Comment créer, renommer ou supprimer un dossier ?',
   'help.mail.a4':
     'Sous la liste des dossiers, « Nouveau dossier » en crée un ; « Plus d’actions » permet de renommer ou supprimer le dossier sélectionné, après confirmation.',

@@ -52,7 +52,7 @@ export const mailShell = {
   'folders.favorites.error.full': 'Les favoris sont limités à 50 dossiers.',
   'folders.favorites.error.failed': "Les favoris n'ont pas pu être enregistrés.",
   'folders.size.B': '{value} o',
-  'folders.size.KB': '{value} Ko',
+  'folders.size.KB': '{value} ko',
   'folders.size.MB': '{value} Mo',
   'folders.size.GB': '{value} Go',
   'folders.size.TB': '{value} To',

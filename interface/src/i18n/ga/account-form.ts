@@ -36,6 +36,10 @@ export const accountForm = {
   'imap.error.hostUnreachable':
     'Ní féidir teacht ar an bhfreastalaí: seiceáil a ainm agus a phort.',
   'imap.error.authFailed': 'Dhiúltaigh an freastalaí don ainm úsáideora nó don phasfhocal.',
+  'imap.error.smtpAuthFailed':
+    'Dhiúltaigh an freastalaí seolta (SMTP) don ainm úsáideora nó don phasfhocal; oibríonn an glacadh.',
+  'imap.error.smtpFailed':
+    'Níorbh fhéidir teacht ar an bhfreastalaí seolta (SMTP) nó dhiúltaigh sé don cheangal; oibríonn an glacadh. Seiceáil a ainm, a phort agus a chriptiú.',
   'imap.error.tlsUntrusted': 'Níl teastas an fhreastalaí iontaofa.',
   'imap.error.timeout': 'Níl an freastalaí ag freagairt in am.',
   'imap.error.pop3Unsupported': 'Ní thairgeann an freastalaí seo POP3 criptithe.',

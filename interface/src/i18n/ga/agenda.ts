@@ -118,6 +118,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Ní dhéanann na luachanna seo coinne bhailí (seiceáil an teideal agus na hamanna).',
   'agenda.error.dateInvalid': 'Dáta nó am neamhbhailí.',
+  'agenda.error.endBeforeStart': 'Tagann an deireadh roimh an tús.',
   'agenda.error.nameEmpty': 'Ní féidir leis an ainm a bheith folamh.',
   'agenda.error.serverInvalid': 'Seoladh freastalaí neamhbhailí: tá URL https:// riachtanach.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Seoladh an teachtaireacht.',
   'compose.status.queued': 'Sceidealaíodh an teachtaireacht.',
   'compose.error.noRecipient': 'Cuir faighteoir amháin ar a laghad leis.',
+  'compose.error.encryptionRequired':
+    'Diúltaíodh don seoladh: tá „Éiligh criptiú agus tú ag seoladh“ roghnaithe, agus ní féidir leis an stáisiún oibre seo teachtaireachtaí a chriptiú. Bain an tic chun seoladh.',
   'compose.error.noAccount': 'Níl aon chuntas seolta ann: cuir cuntas leis chun scríobh.',
   'compose.error.noScheduler': 'Níl seoladh moillithe ar fáil.',
   'compose.expiry.inPast': 'Tá an dáta éagtha caite cheana.',

@@ -23,7 +23,7 @@ export const help = {
     'Clóscríobh d’fhocail i réimse cuardaigh an liosta; cruthaítear rialacha in Socruithe > Rialacha agus cuireann siad na teachtaireachtaí a fhaightear san fhillteán roghnaithe.',
   'help.mail.q3': 'Conas teachtaireacht a chriptiú ó cheann ceann?',
   'help.mail.a3':
-    'Cumasaítear an criptiú i bhfuinneog an chumadóra nuair atá a eochair foilsithe ag an bhfaighteoir; is féidir leis an socrú slándála é a éileamh do gach seoladh.',
+    'Ní shíníonn agus ní chriptíonn an stáisiún oibre seo teachtaireachtaí. Nuair atá „Éiligh criptiú agus tú ag seoladh“ roghnaithe, diúltaítear don seoladh agus insíonn an fhuinneog scríofa cén fáth.',
   'help.mail.q4': 'Conas fillteán a chruthú, a athainmniú nó a scriosadh?',
   'help.mail.a4':
     'Faoi liosta na bhfillteán, cruthaíonn “Fillteán nua” ceann; ligeann “Tuilleadh gníomhartha” duit an fillteán roghnaithe a athainmniú nó a scriosadh, tar éis deimhnithe.',

@@ -32,6 +32,10 @@ export const accountForm = {
   'imap.test.success': 'Veza za primanje i slanje uspješno je uspostavljena.',
   'imap.error.hostUnreachable': 'Poslužitelj je nedostupan: provjerite njegov naziv i priključak.',
   'imap.error.authFailed': 'Poslužitelj je odbio korisničko ime ili lozinku.',
+  'imap.error.smtpAuthFailed':
+    'Poslužitelj za slanje (SMTP) odbio je korisničko ime ili lozinku; primanje radi.',
+  'imap.error.smtpFailed':
+    'Poslužitelj za slanje (SMTP) nije dostupan ili je odbio vezu; primanje radi. Provjerite njegov naziv, priključak i šifriranje.',
   'imap.error.tlsUntrusted': 'Certifikat poslužitelja nije pouzdan.',
   'imap.error.timeout': 'Poslužitelj ne odgovara na vrijeme.',
   'imap.error.pop3Unsupported': 'Ovaj poslužitelj ne nudi šifrirani POP3.',

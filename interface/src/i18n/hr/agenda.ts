@@ -116,6 +116,7 @@ export const agenda = {
   'agenda.error.attendeesInvalid': 'Adresa jednog od sudionika nije valjana.',
   'agenda.error.invalid': 'Ove vrijednosti ne čine valjan događaj (provjerite naslov i vremena).',
   'agenda.error.dateInvalid': 'Neispravan datum ili vrijeme.',
+  'agenda.error.endBeforeStart': 'Kraj je prije početka.',
   'agenda.error.nameEmpty': 'Naziv ne smije biti prazan.',
   'agenda.error.serverInvalid': 'Neispravna adresa poslužitelja: potreban je URL https://.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Poruka je poslana.',
   'compose.status.queued': 'Poruka je zakazana.',
   'compose.error.noRecipient': 'Dodajte barem jednog primatelja.',
+  'compose.error.encryptionRequired':
+    'Slanje odbijeno: „Zahtijevaj šifriranje pri slanju” je označeno, a ova radna stanica ne može šifrirati poruke. Uklonite oznaku za slanje.',
   'compose.error.noAccount': 'Nema računa za slanje: dodajte račun da biste pisali.',
   'compose.error.noScheduler': 'Odgođeno slanje nije dostupno.',
   'compose.expiry.inPast': 'Datum isteka već je prošao.',

@@ -20,7 +20,7 @@ export const help = {
     'Upišite riječi u polje za pretraživanje popisa; pravila se izrađuju u Postavke > Pravila i premještaju primljene poruke u odabranu mapu.',
   'help.mail.q3': 'Kako šifrirati poruku s kraja na kraj?',
   'help.mail.a3':
-    'Šifriranje se uključuje u prozoru za pisanje kada je primatelj objavio svoj ključ; sigurnosna postavka može ga zahtijevati za sva slanja.',
+    'Ova radna stanica ne potpisuje niti šifrira poruke. Kad je „Zahtijevaj šifriranje pri slanju” označeno, slanje se odbija i prozor za pisanje kaže zašto.',
   'help.mail.q4': 'Kako izraditi, preimenovati ili izbrisati mapu?',
   'help.mail.a4':
     'Ispod popisa mapa „Nova mapa” izrađuje mapu; „Više radnji” nakon potvrde omogućuje preimenovanje ili brisanje odabrane mape.',

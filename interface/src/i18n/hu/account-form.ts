@@ -33,6 +33,10 @@ export const accountForm = {
   'imap.test.success': 'A fogadási és küldési kapcsolat sikeres.',
   'imap.error.hostUnreachable': 'A kiszolgáló nem érhető el: ellenőrizze a nevét és a portját.',
   'imap.error.authFailed': 'A kiszolgáló elutasította a felhasználónevet vagy a jelszót.',
+  'imap.error.smtpAuthFailed':
+    'A kimenő levelek kiszolgálója (SMTP) elutasította a felhasználónevet vagy a jelszót; a fogadás működik.',
+  'imap.error.smtpFailed':
+    'A kimenő levelek kiszolgálója (SMTP) nem érhető el, vagy elutasította a kapcsolatot; a fogadás működik. Ellenőrizze a nevét, a portját és a titkosítását.',
   'imap.error.tlsUntrusted': 'A kiszolgáló tanúsítványa nem megbízható.',
   'imap.error.timeout': 'A kiszolgáló nem válaszol időben.',
   'imap.error.pop3Unsupported': 'Ez a kiszolgáló nem kínál titkosított POP3-at.',

@@ -117,6 +117,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Ezek az értékek nem alkotnak érvényes eseményt (ellenőrizze a címet és az időpontokat).',
   'agenda.error.dateInvalid': 'Érvénytelen dátum vagy idő.',
+  'agenda.error.endBeforeStart': 'A vége megelőzi a kezdetét.',
   'agenda.error.nameEmpty': 'A név nem lehet üres.',
   'agenda.error.serverInvalid': 'Érvénytelen kiszolgálócím: https:// URL szükséges.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Üzenet elküldve.',
   'compose.status.queued': 'Üzenet ütemezve.',
   'compose.error.noRecipient': 'Adjon meg legalább egy címzettet.',
+  'compose.error.encryptionRequired':
+    'Küldés elutasítva: a „Titkosítás megkövetelése küldéskor” be van jelölve, ez a munkaállomás pedig nem tud üzenetet titkosítani. A küldéshez vegye ki a jelölést.',
   'compose.error.noAccount': 'Nincs küldő fiók: az íráshoz adjon hozzá egy fiókot.',
   'compose.error.noScheduler': 'A késleltetett küldés nem érhető el.',
   'compose.expiry.inPast': 'A lejárati dátum már elmúlt.',

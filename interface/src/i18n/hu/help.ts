@@ -20,7 +20,7 @@ export const help = {
     'Írja be a szavakat a lista keresőmezőjébe; a szabályok a Beállítások > Szabályok menüpontban hozhatók létre, és a beérkező üzeneteket a kiválasztott mappába helyezik.',
   'help.mail.q3': 'Hogyan titkosíthatok egy üzenetet végponttól végpontig?',
   'help.mail.a3':
-    'A titkosítás az írási ablakban kapcsolható be, ha a címzett közzétette a kulcsát; a biztonsági beállítás minden küldésnél megkövetelheti.',
+    'Ez a munkaállomás nem ír alá és nem titkosít üzeneteket. Ha a „Titkosítás megkövetelése küldéskor” be van jelölve, a küldés elutasításra kerül, és a szerkesztőablak megmondja, miért.',
   'help.mail.q4': 'Hogyan hozhatok létre, nevezhetek át vagy törölhetek mappát?',
   'help.mail.a4':
     'A mappalista alatt az „Új mappa” létrehoz egyet; a „További műveletek” megerősítés után átnevezi vagy törli a kijelölt mappát.',

@@ -34,6 +34,10 @@ export const accountForm = {
   'imap.test.success': 'Connessione riuscita in ricezione e in invio.',
   'imap.error.hostUnreachable': 'Server irraggiungibile: verifichi il nome e la porta.',
   'imap.error.authFailed': 'Nome utente o password rifiutati dal server.',
+  'imap.error.smtpAuthFailed':
+    'Il server di invio (SMTP) ha rifiutato nome utente o password; la ricezione funziona.',
+  'imap.error.smtpFailed':
+    'Il server di invio (SMTP) non è raggiungibile o ha rifiutato la connessione; la ricezione funziona. Verificatene nome, porta e cifratura.',
   'imap.error.tlsUntrusted': 'Il certificato del server non è attendibile.',
   'imap.error.timeout': 'Il server non risponde in tempo.',
   'imap.error.pop3Unsupported': 'Questo server non offre POP3 cifrato.',

@@ -119,6 +119,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Questi valori non formano un appuntamento valido (verifichi il titolo e gli orari).',
   'agenda.error.dateInvalid': 'Data o ora non valida.',
+  'agenda.error.endBeforeStart': 'La fine precede l’inizio.',
   'agenda.error.nameEmpty': 'Il nome non può essere vuoto.',
   'agenda.error.serverInvalid': 'Indirizzo del server non valido: è richiesto un URL https://.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Messaggio inviato.',
   'compose.status.queued': 'Messaggio programmato.',
   'compose.error.noRecipient': 'Aggiunga almeno un destinatario.',
+  'compose.error.encryptionRequired':
+    'Invio rifiutato: «Richiedi la crittografia all’invio» è selezionato e questa postazione non sa cifrare i messaggi. Deselezionatelo per inviare.',
   'compose.error.noAccount': 'Nessun account di invio: aggiunga un account per scrivere.',
   'compose.error.noScheduler': 'L’invio differito non è disponibile.',
   'compose.expiry.inPast': 'La data di scadenza è già passata.',

@@ -22,7 +22,7 @@ export const help = {
     'Digiti le parole nel campo di ricerca dell’elenco; le regole si creano in Impostazioni > Regole e spostano i messaggi ricevuti nella cartella scelta.',
   'help.mail.q3': 'Come cifrare un messaggio end-to-end?',
   'help.mail.a3':
-    'La crittografia si attiva nella finestra di composizione quando il destinatario ha pubblicato la sua chiave; l’impostazione di sicurezza può renderla obbligatoria per tutti gli invii.',
+    'Questa postazione non firma né cifra i messaggi. Con «Richiedi la crittografia all’invio» selezionato, l’invio è rifiutato e la finestra di scrittura dice perché.',
   'help.mail.q4': 'Come creare, rinominare o eliminare una cartella?',
   'help.mail.a4':
     'Sotto l’elenco delle cartelle, «Nuova cartella» ne crea una; «Altre azioni» consente di rinominare o eliminare la cartella selezionata, previa conferma.',

@@ -32,6 +32,10 @@ export const accountForm = {
   'imap.test.success': 'Gavimo ir siuntimo ryšys sėkmingas.',
   'imap.error.hostUnreachable': 'Serveris nepasiekiamas: patikrinkite jo pavadinimą ir prievadą.',
   'imap.error.authFailed': 'Serveris atmetė naudotojo vardą arba slaptažodį.',
+  'imap.error.smtpAuthFailed':
+    'Siuntimo serveris (SMTP) atmetė naudotojo vardą arba slaptažodį; gavimas veikia.',
+  'imap.error.smtpFailed':
+    'Siuntimo serveris (SMTP) nepasiekiamas arba atmetė ryšį; gavimas veikia. Patikrinkite jo pavadinimą, prievadą ir šifravimą.',
   'imap.error.tlsUntrusted': 'Serverio sertifikatas nėra patikimas.',
   'imap.error.timeout': 'Serveris laiku neatsako.',
   'imap.error.pop3Unsupported': 'Šis serveris nesiūlo šifruoto POP3.',

@@ -117,6 +117,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Šios reikšmės nesudaro tinkamo įvykio (patikrinkite pavadinimą ir laiką).',
   'agenda.error.dateInvalid': 'Netinkama data arba laikas.',
+  'agenda.error.endBeforeStart': 'Pabaiga yra prieš pradžią.',
   'agenda.error.nameEmpty': 'Pavadinimas negali būti tuščias.',
   'agenda.error.serverInvalid': 'Netinkamas serverio adresas: reikia https:// URL.',
   'agenda.error.credentialsInUrl':

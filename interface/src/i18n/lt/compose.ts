@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Laiškas išsiųstas.',
   'compose.status.queued': 'Laiško siuntimas suplanuotas.',
   'compose.error.noRecipient': 'Pridėkite bent vieną gavėją.',
+  'compose.error.encryptionRequired':
+    'Siuntimas atmestas: pažymėta „Reikalauti šifravimo siunčiant“, o ši darbo vieta negali šifruoti laiškų. Norėdami siųsti, nuimkite žymę.',
   'compose.error.noAccount': 'Nėra siuntimo paskyros: pridėkite paskyrą, kad galėtumėte rašyti.',
   'compose.error.noScheduler': 'Atidėtas siuntimas nepasiekiamas.',
   'compose.expiry.inPast': 'Galiojimo pabaigos data jau praėjo.',

@@ -21,7 +21,7 @@ export const help = {
     'Įveskite žodžius sąrašo paieškos lauke; taisyklės kuriamos skiltyje Nustatymai > Taisyklės ir gaunamus laiškus perkelia į pasirinktą aplanką.',
   'help.mail.q3': 'Kaip šifruoti laišką nuo galo iki galo?',
   'help.mail.a3':
-    'Šifravimas įjungiamas rašymo lange, kai gavėjas yra paskelbęs savo raktą; saugos nustatymas gali jo reikalauti visiems siuntimams.',
+    'Ši darbo vieta nepasirašo ir nešifruoja laiškų. Kai pažymėta „Reikalauti šifravimo siunčiant“, siuntimas atmetamas, o rašymo langas nurodo priežastį.',
   'help.mail.q4': 'Kaip sukurti, pervadinti arba ištrinti aplanką?',
   'help.mail.a4':
     'Po aplankų sąrašu mygtukas „Naujas aplankas“ sukuria aplanką; „Daugiau veiksmų“ leidžia po patvirtinimo pervadinti arba ištrinti pasirinktą aplanką.',

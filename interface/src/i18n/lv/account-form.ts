@@ -32,6 +32,10 @@ export const accountForm = {
   'imap.test.success': 'Savienojums saņemšanai un sūtīšanai izdevās.',
   'imap.error.hostUnreachable': 'Serveris nav sasniedzams: pārbaudiet tā nosaukumu un portu.',
   'imap.error.authFailed': 'Serveris noraidīja lietotājvārdu vai paroli.',
+  'imap.error.smtpAuthFailed':
+    'Sūtīšanas serveris (SMTP) noraidīja lietotājvārdu vai paroli; saņemšana darbojas.',
+  'imap.error.smtpFailed':
+    'Sūtīšanas serveris (SMTP) nav sasniedzams vai noraidīja savienojumu; saņemšana darbojas. Pārbaudiet tā nosaukumu, portu un šifrēšanu.',
   'imap.error.tlsUntrusted': 'Servera sertifikāts nav uzticams.',
   'imap.error.timeout': 'Serveris neatbild laikā.',
   'imap.error.pop3Unsupported': 'Šis serveris nepiedāvā šifrētu POP3.',

@@ -116,6 +116,7 @@ export const agenda = {
   'agenda.error.attendeesInvalid': 'Dalībnieka adrese nav derīga.',
   'agenda.error.invalid': 'Šīs vērtības neveido derīgu notikumu (pārbaudiet nosaukumu un laiku).',
   'agenda.error.dateInvalid': 'Nederīgs datums vai laiks.',
+  'agenda.error.endBeforeStart': 'Beigas ir pirms sākuma.',
   'agenda.error.nameEmpty': 'Nosaukums nevar būt tukšs.',
   'agenda.error.serverInvalid': 'Nederīga servera adrese: nepieciešams https:// URL.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Vēstule nosūtīta.',
   'compose.status.queued': 'Vēstules sūtīšana ieplānota.',
   'compose.error.noRecipient': 'Pievienojiet vismaz vienu adresātu.',
+  'compose.error.encryptionRequired':
+    'Sūtīšana atteikta: „Pieprasīt šifrēšanu sūtot” ir atzīmēts, bet šī darbstacija nevar šifrēt ziņojumus. Lai nosūtītu, noņemiet atzīmi.',
   'compose.error.noAccount': 'Nav sūtīšanas konta: pievienojiet kontu, lai rakstītu.',
   'compose.error.noScheduler': 'Atliktā sūtīšana nav pieejama.',
   'compose.expiry.inPast': 'Derīguma beigu datums jau ir pagājis.',

@@ -21,7 +21,7 @@ export const help = {
     'Ievadiet vārdus saraksta meklēšanas laukā; kārtulas izveido sadaļā Iestatījumi > Kārtulas, un tās pārvieto saņemtās vēstules uz izvēlēto mapi.',
   'help.mail.q3': 'Kā šifrēt vēstuli pilnībā (end-to-end)?',
   'help.mail.a3':
-    'Šifrēšanu ieslēdz rakstīšanas logā, ja adresāts ir publicējis savu atslēgu; drošības iestatījums var to pieprasīt visiem sūtījumiem.',
+    'Šī darbstacija neparaksta un nešifrē ziņojumus. Ja „Pieprasīt šifrēšanu sūtot” ir atzīmēts, sūtīšana tiek atteikta un rakstīšanas logs pasaka, kāpēc.',
   'help.mail.q4': 'Kā izveidot, pārdēvēt vai dzēst mapi?',
   'help.mail.a4':
     'Zem mapju saraksta „Jauna mape” izveido mapi; „Citas darbības” ļauj pēc apstiprinājuma pārdēvēt vai dzēst atlasīto mapi.',

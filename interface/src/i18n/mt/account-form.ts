@@ -34,6 +34,10 @@ export const accountForm = {
   'imap.test.success': 'Konnessjoni b’suċċess għall-wasla u għall-bgħit.',
   'imap.error.hostUnreachable': 'Is-server ma jintlaħaqx: iċċekkja l-isem u l-port tiegħu.',
   'imap.error.authFailed': 'Is-server irrifjuta l-isem tal-utent jew il-password.',
+  'imap.error.smtpAuthFailed':
+    'Is-server tal-bgħit (SMTP) irrifjuta l-isem tal-utent jew il-password; ir-riċeviment jaħdem.',
+  'imap.error.smtpFailed':
+    'Is-server tal-bgħit (SMTP) ma setax jintlaħaq jew irrifjuta l-konnessjoni; ir-riċeviment jaħdem. Iċċekkja l-isem, il-port u l-kriptaġġ tiegħu.',
   'imap.error.tlsUntrusted': 'Iċ-ċertifikat tas-server mhuwiex affidabbli.',
   'imap.error.timeout': 'Is-server ma jwieġebx fil-ħin.',
   'imap.error.pop3Unsupported': 'Dan is-server ma joffrix POP3 kriptat.',

@@ -118,6 +118,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Dawn il-valuri ma jagħmlux appuntament validu (iċċekkja t-titlu u l-ħinijiet).',
   'agenda.error.dateInvalid': 'Data jew ħin mhux validi.',
+  'agenda.error.endBeforeStart': 'It-tmiem jiġi qabel il-bidu.',
   'agenda.error.nameEmpty': 'L-isem ma jistax ikun vojt.',
   'agenda.error.serverInvalid': 'Indirizz tas-server mhux validu: huwa meħtieġ URL https://.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Il-messaġġ intbagħat.',
   'compose.status.queued': 'Il-messaġġ ġie skedat.',
   'compose.error.noRecipient': 'Żid mill-inqas riċevitur wieħed.',
+  'compose.error.encryptionRequired':
+    'Il-bgħit ġie rrifjutat: “Eħtieġ il-kriptaġġ fil-bgħit” huwa mmarkat, u din l-istazzjon tax-xogħol ma tistax tikkripta messaġġi. Neħħi l-marka biex tibgħat.',
   'compose.error.noAccount': 'L-ebda kont tal-bgħit: żid kont biex tikteb.',
   'compose.error.noScheduler': 'Il-bgħit differit mhuwiex disponibbli.',
   'compose.expiry.inPast': 'Id-data tal-iskadenza diġà għaddiet.',

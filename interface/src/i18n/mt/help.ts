@@ -22,7 +22,7 @@ export const help = {
     'Ikteb il-kliem fil-qasam tat-tfittxija tal-lista; ir-regoli jinħolqu f’Issettjar > Regoli u jpoġġu l-messaġġi riċevuti fil-folder magħżul.',
   'help.mail.q3': 'Kif nikkripta messaġġ minn tarf għal tarf?',
   'help.mail.a3':
-    'Il-kriptaġġ jiġi attivat fit-tieqa tal-kitba meta r-riċevitur ikun ippubblika ċ-ċavetta tiegħu; l-issettjar tas-sigurtà jista’ jeħtieġu għall-bgħit kollu.',
+    'Din l-istazzjon tax-xogħol la tiffirma u lanqas tikkripta messaġġi. Meta “Eħtieġ il-kriptaġġ fil-bgħit” ikun immarkat, il-bgħit jiġi rrifjutat u t-tieqa tal-kitba tgħid għaliex.',
   'help.mail.q4': 'Kif noħloq, nibdel l-isem jew inħassar folder?',
   'help.mail.a4':
     'Taħt il-lista tal-folders, “Folder ġdid” joħloq wieħed; “Aktar azzjonijiet” jippermetti li tibdel l-isem jew tħassar il-folder magħżul, wara konferma.',

@@ -32,6 +32,10 @@ export const accountForm = {
   'imap.test.success': 'Verbinding geslaagd voor ontvangen en verzenden.',
   'imap.error.hostUnreachable': 'Server onbereikbaar: controleer de naam en de poort.',
   'imap.error.authFailed': 'Gebruikersnaam of wachtwoord geweigerd door de server.',
+  'imap.error.smtpAuthFailed':
+    'De server voor uitgaande mail (SMTP) weigerde de gebruikersnaam of het wachtwoord; ontvangen werkt.',
+  'imap.error.smtpFailed':
+    'De server voor uitgaande mail (SMTP) is onbereikbaar of weigerde de verbinding; ontvangen werkt. Controleer de naam, de poort en de versleuteling.',
   'imap.error.tlsUntrusted': 'Het certificaat van de server wordt niet vertrouwd.',
   'imap.error.timeout': 'De server antwoordt niet op tijd.',
   'imap.error.pop3Unsupported': 'Deze server biedt geen versleutelde POP3 aan.',

@@ -117,6 +117,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Deze waarden vormen geen geldige afspraak (controleer de titel en de tijden).',
   'agenda.error.dateInvalid': 'Ongeldige datum of tijd.',
+  'agenda.error.endBeforeStart': 'Het einde ligt vóór het begin.',
   'agenda.error.nameEmpty': 'De naam mag niet leeg zijn.',
   'agenda.error.serverInvalid': 'Ongeldig serveradres: een https://-URL is vereist.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Bericht verzonden.',
   'compose.status.queued': 'Bericht ingepland.',
   'compose.error.noRecipient': 'Voeg minstens één ontvanger toe.',
+  'compose.error.encryptionRequired':
+    'Verzenden geweigerd: ‘Versleuteling bij verzenden verplichten’ is aangevinkt en deze werkplek kan berichten niet versleutelen. Vink het uit om te verzenden.',
   'compose.error.noAccount': 'Geen verzendaccount: voeg een account toe om te schrijven.',
   'compose.error.noScheduler': 'Uitgesteld verzenden is niet beschikbaar.',
   'compose.expiry.inPast': 'De vervaldatum ligt al in het verleden.',

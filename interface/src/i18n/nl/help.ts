@@ -23,7 +23,7 @@ export const help = {
     'Typ uw zoekwoorden in het zoekveld van de lijst; regels maakt u via Instellingen > Regels en die bergen ontvangen berichten op in de gekozen map.',
   'help.mail.q3': 'Hoe versleutel ik een bericht end-to-end?',
   'help.mail.a3':
-    'Versleuteling wordt ingeschakeld in het opstelvenster wanneer de ontvanger een sleutel heeft gepubliceerd; de beveiligingsinstelling kan dit voor alle verzendingen verplichten.',
+    'Deze werkplek ondertekent noch versleutelt berichten. Met ‘Versleuteling bij verzenden verplichten’ aangevinkt wordt verzenden geweigerd en zegt het opstelvenster waarom.',
   'help.mail.q4': 'Hoe maak, hernoem of verwijder ik een map?',
   'help.mail.a4':
     'Onder de mappenlijst maakt “Nieuwe map” er een; met “Meer acties” hernoemt of verwijdert u de geselecteerde map, na bevestiging.',

@@ -32,6 +32,10 @@ export const accountForm = {
   'imap.test.success': 'Połączenie do odbierania i wysyłania działa.',
   'imap.error.hostUnreachable': 'Serwer jest nieosiągalny: proszę sprawdzić jego nazwę i port.',
   'imap.error.authFailed': 'Serwer odrzucił identyfikator lub hasło.',
+  'imap.error.smtpAuthFailed':
+    'Serwer wysyłania (SMTP) odrzucił nazwę użytkownika lub hasło; odbieranie działa.',
+  'imap.error.smtpFailed':
+    'Serwer wysyłania (SMTP) jest nieosiągalny lub odrzucił połączenie; odbieranie działa. Sprawdź jego nazwę, port i szyfrowanie.',
   'imap.error.tlsUntrusted': 'Certyfikat serwera nie jest zaufany.',
   'imap.error.timeout': 'Serwer nie odpowiada w wymaganym czasie.',
   'imap.error.pop3Unsupported': 'Ten serwer nie oferuje szyfrowanego POP3.',

@@ -117,6 +117,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Te wartości nie tworzą prawidłowego wydarzenia (sprawdź tytuł i godziny).',
   'agenda.error.dateInvalid': 'Nieprawidłowa data lub godzina.',
+  'agenda.error.endBeforeStart': 'Koniec jest przed początkiem.',
   'agenda.error.nameEmpty': 'Nazwa nie może być pusta.',
   'agenda.error.serverInvalid': 'Nieprawidłowy adres serwera: wymagany jest adres URL https://.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Wiadomość wysłana.',
   'compose.status.queued': 'Wiadomość zaplanowana.',
   'compose.error.noRecipient': 'Proszę dodać co najmniej jednego adresata.',
+  'compose.error.encryptionRequired':
+    'Wysyłanie odrzucone: zaznaczono „Wymagaj szyfrowania przy wysyłaniu”, a ta stacja robocza nie umie szyfrować wiadomości. Odznacz tę opcję, aby wysłać.',
   'compose.error.noAccount': 'Brak konta do wysyłania: proszę dodać konto, aby pisać.',
   'compose.error.noScheduler': 'Wysyłanie opóźnione jest niedostępne.',
   'compose.expiry.inPast': 'Data wygaśnięcia już minęła.',

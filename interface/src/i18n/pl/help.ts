@@ -21,7 +21,7 @@ export const help = {
     'Proszę wpisać słowa w polu wyszukiwania listy; reguły tworzy się w Ustawienia > Reguły i przenoszą one otrzymane wiadomości do wybranego folderu.',
   'help.mail.q3': 'Jak zaszyfrować wiadomość metodą end-to-end?',
   'help.mail.a3':
-    'Szyfrowanie włącza się w oknie redagowania, gdy adresat opublikował swój klucz; ustawienie bezpieczeństwa może go wymagać dla wszystkich wysyłek.',
+    'Ta stacja robocza nie podpisuje ani nie szyfruje wiadomości. Gdy zaznaczono „Wymagaj szyfrowania przy wysyłaniu”, wysyłanie jest odrzucane, a okno redagowania podaje powód.',
   'help.mail.q4': 'Jak utworzyć folder, zmienić jego nazwę lub go usunąć?',
   'help.mail.a4':
     'Pod listą folderów „Nowy folder” tworzy folder; „Więcej działań” pozwala zmienić nazwę wybranego folderu lub go usunąć, po potwierdzeniu.',

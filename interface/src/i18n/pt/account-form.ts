@@ -34,6 +34,10 @@ export const accountForm = {
   'imap.test.success': 'Ligação bem-sucedida na receção e no envio.',
   'imap.error.hostUnreachable': 'Servidor inacessível: verifique o nome e a porta.',
   'imap.error.authFailed': 'Nome de utilizador ou palavra-passe recusados pelo servidor.',
+  'imap.error.smtpAuthFailed':
+    'O servidor de envio (SMTP) recusou o nome de utilizador ou a palavra-passe; a receção funciona.',
+  'imap.error.smtpFailed':
+    'O servidor de envio (SMTP) está inacessível ou recusou a ligação; a receção funciona. Verifique o nome, a porta e a encriptação.',
   'imap.error.tlsUntrusted': 'O certificado do servidor não é fidedigno.',
   'imap.error.timeout': 'O servidor não responde a tempo.',
   'imap.error.pop3Unsupported': 'Este servidor não disponibiliza POP3 encriptado.',

@@ -117,6 +117,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Estes valores não formam um evento válido (verifique o título e o horário).',
   'agenda.error.dateInvalid': 'Data ou hora inválida.',
+  'agenda.error.endBeforeStart': 'O fim é anterior ao início.',
   'agenda.error.nameEmpty': 'O nome não pode estar vazio.',
   'agenda.error.serverInvalid': 'Endereço do servidor inválido: é necessário um URL https://.',
   'agenda.error.credentialsInUrl':

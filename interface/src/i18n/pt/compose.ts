@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Mensagem enviada.',
   'compose.status.queued': 'Mensagem agendada.',
   'compose.error.noRecipient': 'Adicione pelo menos um destinatário.',
+  'compose.error.encryptionRequired':
+    'Envio recusado: «Exigir a encriptação no envio» está assinalado e este posto não sabe encriptar mensagens. Desassinale-o para enviar.',
   'compose.error.noAccount': 'Nenhuma conta de envio: adicione uma conta para escrever.',
   'compose.error.noScheduler': 'O envio diferido não está disponível.',
   'compose.expiry.inPast': 'A data de expiração já passou.',

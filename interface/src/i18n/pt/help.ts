@@ -22,7 +22,7 @@ export const help = {
     'Escreva as palavras no campo de pesquisa da lista; as regras criam-se em Definições > Regras e arrumam as mensagens recebidas na pasta escolhida.',
   'help.mail.q3': 'Como encriptar uma mensagem ponto a ponto?',
   'help.mail.a3':
-    'A encriptação ativa-se na janela de redação quando o destinatário publicou a sua chave; a definição de segurança pode exigi-la para todos os envios.',
+    'Este posto não assina nem encripta mensagens. Com «Exigir a encriptação no envio» assinalado, o envio é recusado e a janela de redação diz porquê.',
   'help.mail.q4': 'Como criar, renomear ou eliminar uma pasta?',
   'help.mail.a4':
     'Por baixo da lista de pastas, «Nova pasta» cria uma; «Mais ações» permite renomear ou eliminar a pasta selecionada, após confirmação.',

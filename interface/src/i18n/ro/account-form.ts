@@ -34,6 +34,10 @@ export const accountForm = {
   'imap.test.success': 'Conexiune reușită la primire și la trimitere.',
   'imap.error.hostUnreachable': 'Server inaccesibil: verificați numele și portul acestuia.',
   'imap.error.authFailed': 'Numele de utilizator sau parola au fost refuzate de server.',
+  'imap.error.smtpAuthFailed':
+    'Serverul de trimitere (SMTP) a refuzat numele de utilizator sau parola; primirea funcționează.',
+  'imap.error.smtpFailed':
+    'Serverul de trimitere (SMTP) nu poate fi contactat sau a refuzat conexiunea; primirea funcționează. Verificați numele, portul și criptarea lui.',
   'imap.error.tlsUntrusted': 'Certificatul serverului nu este de încredere.',
   'imap.error.timeout': 'Serverul nu răspunde la timp.',
   'imap.error.pop3Unsupported': 'Acest server nu oferă POP3 criptat.',

@@ -118,6 +118,7 @@ export const agenda = {
   'agenda.error.invalid':
     'Aceste valori nu formează o programare validă (verificați titlul și orele).',
   'agenda.error.dateInvalid': 'Dată sau oră nevalidă.',
+  'agenda.error.endBeforeStart': 'Sfârșitul este înaintea începutului.',
   'agenda.error.nameEmpty': 'Numele nu poate fi gol.',
   'agenda.error.serverInvalid': 'Adresă de server nevalidă: este necesar un URL https://.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Mesaj trimis.',
   'compose.status.queued': 'Mesaj programat.',
   'compose.error.noRecipient': 'Adăugați cel puțin un destinatar.',
+  'compose.error.encryptionRequired':
+    'Trimitere refuzată: „Impune criptarea la trimitere” este bifat, iar această stație de lucru nu poate cripta mesaje. Debifați-l pentru a trimite.',
   'compose.error.noAccount': 'Niciun cont de trimitere: adăugați un cont pentru a scrie.',
   'compose.error.noScheduler': 'Trimiterea amânată nu este disponibilă.',
   'compose.expiry.inPast': 'Data de expirare a trecut deja.',

@@ -22,7 +22,7 @@ export const help = {
     'Tastați cuvintele în câmpul de căutare al listei; regulile se creează în Setări > Reguli și mută mesajele primite în dosarul ales.',
   'help.mail.q3': 'Cum criptez un mesaj de la un capăt la altul?',
   'help.mail.a3':
-    'Criptarea se activează în fereastra de redactare când destinatarul și-a publicat cheia; setarea de securitate o poate impune pentru toate trimiterile.',
+    'Această stație de lucru nu semnează și nu criptează mesaje. Când „Impune criptarea la trimitere” este bifat, trimiterea este refuzată, iar fereastra de redactare spune de ce.',
   'help.mail.q4': 'Cum creez, redenumesc sau șterg un dosar?',
   'help.mail.a4':
     'Sub lista de dosare, „Dosar nou” creează unul; „Mai multe acțiuni” permite redenumirea sau ștergerea dosarului selectat, după confirmare.',

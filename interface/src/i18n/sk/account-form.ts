@@ -32,6 +32,10 @@ export const accountForm = {
   'imap.test.success': 'Pripojenie na prijímanie aj odosielanie funguje.',
   'imap.error.hostUnreachable': 'Server je nedostupný: skontrolujte jeho názov a port.',
   'imap.error.authFailed': 'Server odmietol používateľské meno alebo heslo.',
+  'imap.error.smtpAuthFailed':
+    'Odchádzajúci server (SMTP) odmietol používateľské meno alebo heslo; príjem funguje.',
+  'imap.error.smtpFailed':
+    'Odchádzajúci server (SMTP) je nedostupný alebo odmietol spojenie; príjem funguje. Skontrolujte jeho názov, port a šifrovanie.',
   'imap.error.tlsUntrusted': 'Certifikát servera nie je dôveryhodný.',
   'imap.error.timeout': 'Server neodpovedá včas.',
   'imap.error.pop3Unsupported': 'Tento server neponúka šifrované POP3.',

@@ -116,6 +116,7 @@ export const agenda = {
   'agenda.error.attendeesInvalid': 'Adresa niektorého účastníka je neplatná.',
   'agenda.error.invalid': 'Tieto hodnoty netvoria platnú udalosť (skontrolujte názov a časy).',
   'agenda.error.dateInvalid': 'Neplatný dátum alebo čas.',
+  'agenda.error.endBeforeStart': 'Koniec predchádza začiatok.',
   'agenda.error.nameEmpty': 'Názov nesmie byť prázdny.',
   'agenda.error.serverInvalid': 'Neplatná adresa servera: vyžaduje sa URL https://.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Správa odoslaná.',
   'compose.status.queued': 'Správa naplánovaná.',
   'compose.error.noRecipient': 'Pridajte aspoň jedného príjemcu.',
+  'compose.error.encryptionRequired':
+    'Odoslanie odmietnuté: voľba „Vyžadovať šifrovanie pri odosielaní“ je začiarknutá a táto pracovná stanica nevie šifrovať správy. Na odoslanie ju zrušte.',
   'compose.error.noAccount': 'Žiadny účet na odosielanie: na písanie pridajte účet.',
   'compose.error.noScheduler': 'Odložené odoslanie nie je k dispozícii.',
   'compose.expiry.inPast': 'Dátum skončenia platnosti už uplynul.',

@@ -21,7 +21,7 @@ export const help = {
     'Zadajte slová do vyhľadávacieho poľa zoznamu; pravidlá sa vytvárajú v Nastavenia > Pravidlá a presúvajú prijaté správy do zvoleného priečinka.',
   'help.mail.q3': 'Ako zašifrovať správu koncovo?',
   'help.mail.a3':
-    'Šifrovanie sa zapína v okne písania, ak príjemca zverejnil svoj kľúč; nastavenie zabezpečenia ho môže vyžadovať pre všetky odoslania.',
+    'Táto pracovná stanica správy nepodpisuje ani nešifruje. Ak je začiarknuté „Vyžadovať šifrovanie pri odosielaní“, odoslanie sa odmietne a okno písania povie prečo.',
   'help.mail.q4': 'Ako vytvoriť, premenovať alebo odstrániť priečinok?',
   'help.mail.a4':
     'Pod zoznamom priečinkov vytvorí „Nový priečinok“ nový priečinok; „Ďalšie akcie“ umožní po potvrdení premenovať alebo odstrániť vybraný priečinok.',

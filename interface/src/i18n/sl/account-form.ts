@@ -32,6 +32,10 @@ export const accountForm = {
   'imap.test.success': 'Povezava za prejemanje in pošiljanje deluje.',
   'imap.error.hostUnreachable': 'Strežnik ni dosegljiv: preverite njegovo ime in vrata.',
   'imap.error.authFailed': 'Strežnik je zavrnil uporabniško ime ali geslo.',
+  'imap.error.smtpAuthFailed':
+    'Strežnik za pošiljanje (SMTP) je zavrnil uporabniško ime ali geslo; prejemanje deluje.',
+  'imap.error.smtpFailed':
+    'Strežnik za pošiljanje (SMTP) ni dosegljiv ali je zavrnil povezavo; prejemanje deluje. Preverite njegovo ime, vrata in šifriranje.',
   'imap.error.tlsUntrusted': 'Potrdilo strežnika ni zaupanja vredno.',
   'imap.error.timeout': 'Strežnik ne odgovori pravočasno.',
   'imap.error.pop3Unsupported': 'Ta strežnik ne ponuja šifriranega POP3.',

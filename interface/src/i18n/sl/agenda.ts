@@ -116,6 +116,7 @@ export const agenda = {
   'agenda.error.attendeesInvalid': 'Naslov enega od udeležencev je neveljaven.',
   'agenda.error.invalid': 'Te vrednosti ne tvorijo veljavnega dogodka (preverite naslov in čase).',
   'agenda.error.dateInvalid': 'Neveljaven datum ali čas.',
+  'agenda.error.endBeforeStart': 'Konec je pred začetkom.',
   'agenda.error.nameEmpty': 'Ime ne sme biti prazno.',
   'agenda.error.serverInvalid': 'Neveljaven naslov strežnika: zahtevan je URL https://.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Sporočilo je poslano.',
   'compose.status.queued': 'Sporočilo je načrtovano.',
   'compose.error.noRecipient': 'Dodajte vsaj enega prejemnika.',
+  'compose.error.encryptionRequired':
+    'Pošiljanje zavrnjeno: »Zahtevaj šifriranje pri pošiljanju« je označeno, ta delovna postaja pa ne zna šifrirati sporočil. Za pošiljanje odstranite oznako.',
   'compose.error.noAccount': 'Ni računa za pošiljanje: za pisanje dodajte račun.',
   'compose.error.noScheduler': 'Zamaknjeno pošiljanje ni na voljo.',
   'compose.expiry.inPast': 'Datum poteka je že minil.',

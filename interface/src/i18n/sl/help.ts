@@ -21,7 +21,7 @@ export const help = {
     'Vnesite besede v iskalno polje seznama; pravila se ustvarijo v Nastavitve > Pravila in prejeta sporočila premaknejo v izbrano mapo.',
   'help.mail.q3': 'Kako šifriram sporočilo od konca do konca?',
   'help.mail.a3':
-    'Šifriranje se vklopi v oknu za pisanje, ko je prejemnik objavil svoj ključ; varnostna nastavitev ga lahko zahteva za vsa pošiljanja.',
+    'Ta delovna postaja sporočil ne podpisuje in ne šifrira. Ko je »Zahtevaj šifriranje pri pošiljanju« označeno, je pošiljanje zavrnjeno in okno za pisanje pove, zakaj.',
   'help.mail.q4': 'Kako ustvarim, preimenujem ali izbrišem mapo?',
   'help.mail.a4':
     'Pod seznamom map »Nova mapa« ustvari mapo; »Več dejanj« po potrditvi omogoča preimenovanje ali brisanje izbrane mape.',

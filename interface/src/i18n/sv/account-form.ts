@@ -33,6 +33,10 @@ export const accountForm = {
   'imap.test.success': 'Anslutningen lyckades för både mottagning och sändning.',
   'imap.error.hostUnreachable': 'Servern går inte att nå: kontrollera namn och port.',
   'imap.error.authFailed': 'Användarnamnet eller lösenordet avvisades av servern.',
+  'imap.error.smtpAuthFailed':
+    'Servern för utgående post (SMTP) nekade användarnamnet eller lösenordet; mottagning fungerar.',
+  'imap.error.smtpFailed':
+    'Servern för utgående post (SMTP) kunde inte nås eller nekade anslutningen; mottagning fungerar. Kontrollera dess namn, port och kryptering.',
   'imap.error.tlsUntrusted': 'Serverns certifikat är inte betrott.',
   'imap.error.timeout': 'Servern svarar inte i tid.',
   'imap.error.pop3Unsupported': 'Den här servern erbjuder inte krypterad POP3.',

@@ -117,6 +117,7 @@ export const agenda = {
   'agenda.error.attendeesInvalid': 'En deltagaradress är ogiltig.',
   'agenda.error.invalid': 'Värdena bildar ingen giltig händelse (kontrollera rubrik och tider).',
   'agenda.error.dateInvalid': 'Ogiltigt datum eller ogiltig tid.',
+  'agenda.error.endBeforeStart': 'Slutet ligger före starten.',
   'agenda.error.nameEmpty': 'Namnet får inte vara tomt.',
   'agenda.error.serverInvalid': 'Ogiltig serveradress: en https://-URL krävs.',
   'agenda.error.credentialsInUrl':

@@ -61,6 +61,8 @@ export const compose = {
   'compose.status.sent': 'Meddelandet har skickats.',
   'compose.status.queued': 'Meddelandet är schemalagt.',
   'compose.error.noRecipient': 'Lägg till minst en mottagare.',
+  'compose.error.encryptionRequired':
+    'Sändningen nekades: ”Kräv kryptering vid utskick” är markerat, och den här arbetsstationen kan inte kryptera meddelanden. Avmarkera det för att skicka.',
   'compose.error.noAccount': 'Inget konto för utskick: lägg till ett konto för att skriva.',
   'compose.error.noScheduler': 'Fördröjt utskick är inte tillgängligt.',
   'compose.expiry.inPast': 'Utgångsdatumet har redan passerat.',

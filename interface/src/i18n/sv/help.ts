@@ -22,7 +22,7 @@ export const help = {
     'Skriv dina sökord i listans sökfält; regler skapas under Inställningar > Regler och sorterar inkommande meddelanden till den valda mappen.',
   'help.mail.q3': 'Hur krypterar jag ett meddelande från början till slut?',
   'help.mail.a3':
-    'Kryptering aktiveras i skrivfönstret när mottagaren har publicerat sin nyckel; säkerhetsinställningen kan kräva den för alla utskick.',
+    'Den här arbetsstationen varken signerar eller krypterar meddelanden. När ”Kräv kryptering vid utskick” är markerat nekas sändningen och skrivfönstret säger varför.',
   'help.mail.q4': 'Hur skapar, byter namn på eller raderar jag en mapp?',
   'help.mail.a4':
     'Under mapplistan skapar ”Ny mapp” en mapp; ”Fler åtgärder” byter namn på eller raderar den markerade mappen efter bekräftelse.',

@@ -116,6 +116,7 @@ export const agenda = {
   'agenda.error.attendeesInvalid': 'Неправильна адреса учасника.',
   'agenda.error.invalid': 'Ці значення не утворюють правильної події (перевірте назву та час).',
   'agenda.error.dateInvalid': 'Неправильна дата або час.',
+  'agenda.error.endBeforeStart': 'Кінець раніше за початок.',
   'agenda.error.nameEmpty': 'Назва не може бути порожньою.',
   'agenda.error.serverInvalid': 'Неправильна адреса сервера: потрібна URL-адреса https://.',
   'agenda.error.credentialsInUrl':

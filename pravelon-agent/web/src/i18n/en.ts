@@ -262,7 +262,7 @@ export const en: Pack = {
     volume: { one: '{n} message', other: '{n} messages' },
   },
   digest: {
-    noneForSender: 'No digest cites {address} yet.',
+    noneForSender: 'No digest of {address} yet.',
     synthesisTitle: 'Synthesis',
     extractive: 'verbatim extraction',
     assisted: 'assisted condensation',

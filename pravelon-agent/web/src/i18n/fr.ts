@@ -267,7 +267,7 @@ export const fr: Pack = {
     volume: { one: '{n} message', other: '{n} messages' },
   },
   digest: {
-    noneForSender: 'Aucun condensé ne cite {address} pour l’instant.',
+    noneForSender: 'Aucun condensé de {address} pour l’instant.',
     synthesisTitle: 'Synthèse',
     extractive: 'extraction verbatim',
     assisted: 'condensation assistée',
