@@ -1,5 +1,7 @@
 #include "platform/known_folders.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 namespace platform {
@@ -35,6 +37,16 @@ KnownFoldersResult known_folders(const std::string& app_id, const EnvReader& env
         return {std::nullopt, "dossier utilisateur introuvable (HOME non défini)"};
     }
     return {KnownFolders{*config / app_id, *data / app_id}, ""};
+}
+
+void keep_private(const KnownFolders& folders) {
+    ::umask(077);
+    for (const auto& folder : {folders.roaming, folders.local}) {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(folder, ignored))
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ignored);
+    }
 }
 
 }  // namespace platform

@@ -30,4 +30,10 @@ struct KnownFoldersResult {
 
 KnownFoldersResult known_folders(const std::string& app_id, const EnvReader& env = process_env());
 
+// Keeps what the program writes to the user alone, whatever the session's
+// umask: files and folders made from now on by this process and its children
+// get no group or other access, and the application's folders an earlier
+// version left open are closed (a closed folder hides all it holds).
+void keep_private(const KnownFolders& folders);
+
 }  // namespace platform

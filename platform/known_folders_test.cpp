@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <map>
 
 #include "platform/test_support.h"
@@ -39,6 +42,29 @@ TEST(KnownFolders, WithoutAnyHomeItIsAnError) {
     auto result = platform::known_folders("app", env_of({{"HOME", "relative"}}));
     EXPECT_FALSE(result.folders);
     EXPECT_FALSE(result.error.empty());
+}
+
+TEST(KnownFolders, KeptPrivateWhateverTheUmaskAndWhatAnEarlierVersionLeftOpen) {
+    platform::testing::TempFolder temp("voldrane-private-");
+    const platform::KnownFolders folders{temp.path / "config" / "app", temp.path / "data" / "app"};
+    for (const auto& folder : {folders.roaming, folders.local}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    }
+    const mode_t before = ::umask(022);
+    platform::keep_private(folders);
+    std::ofstream(folders.local / "new.sqlite") << "x";
+    std::filesystem::create_directories(folders.local / "agent");
+    const mode_t after = ::umask(before);
+    EXPECT_EQ(after, 077u);
+    using std::filesystem::perms;
+    const auto mode = [](const std::filesystem::path& p) {
+        return std::filesystem::status(p).permissions() & perms::all;
+    };
+    EXPECT_EQ(mode(folders.roaming), perms::owner_all);
+    EXPECT_EQ(mode(folders.local), perms::owner_all);
+    EXPECT_EQ(mode(folders.local / "new.sqlite"), perms::owner_read | perms::owner_write);
+    EXPECT_EQ(mode(folders.local / "agent"), perms::owner_all);
 }
 
 }  // namespace

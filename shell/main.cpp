@@ -142,6 +142,8 @@ int main(int argc, char** argv) {
                                 [](const std::string&) {});
     auto folders = platform::known_folders(shell::context::identity().app_id);
     if (!folders.folders) return start_failure(folders.error);
+    // Stores, keys, logs and caches are the user's alone, whatever the session's umask.
+    platform::keep_private(*folders.folders);
     auto instance = platform::claim_instance(
         folders.folders->local, arguments,
         [&events, &mailto](const std::vector<std::string>& later) {

@@ -7,7 +7,7 @@
 // workstation opens all the same.
 
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -61,6 +61,10 @@ describe(
       { timeout: 600_000 },
     );
 
+    // A session that lets others read what it writes, as many do: the workstation keeps its own.
+    const umask = process.umask(0o022);
+    after(() => void process.umask(umask));
+
     const shell = windowForSuite({
       homePrefix: 'voldrane-first-start-home-',
       agent: join(root, 'agent/src/main.ts'),
@@ -82,6 +86,22 @@ describe(
       await new Promise((resolve) => (other ? other.close(resolve) : resolve(undefined)));
       releasePort?.();
       folder.remove();
+    });
+
+    test("what the workstation wrote is the user's alone, though the session's umask lets others read", async () => {
+      const { session } = shell;
+      await waitFor(session, `document.querySelector('[data-component="account-setup"]')`, 60_000);
+      const open: string[] = [];
+      const walk = (path: string): void => {
+        const stat = statSync(path);
+        if ((stat.mode & 0o077) !== 0) open.push(`${path} ${(stat.mode & 0o777).toString(8)}`);
+        if (stat.isDirectory()) for (const name of readdirSync(path)) walk(join(path, name));
+      };
+      const home = shell.home();
+      for (const base of ['data', 'config']) {
+        for (const name of readdirSync(join(home, base))) walk(join(home, base, name));
+      }
+      assert.deepEqual(open, []);
     });
 
     test('the window opens on the workstation, never on the sign-in screen', async () => {
