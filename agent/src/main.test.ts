@@ -11,8 +11,7 @@ import {
   writeFileSync,
 } from 'node:fs';
 import { join } from 'node:path';
-import { startKeyring, startSessionBus, tempDir } from '@voldrane/testkit';
-import { startAgent } from './testing.ts';
+import { startKeyring, startSessionBus, tempDir, startAgent } from '@voldrane/testkit';
 
 const newKey = () => randomBytes(32).toString('hex');
 /** No key store reachable: the agent must fall back to memory, never touch a real keyring. */

@@ -8,8 +8,10 @@ import {
   startSmtpServer,
   tempDir,
   writeMaildir,
+  keyedAgentEnv,
+  startAgent,
+  type AgentProcess,
 } from '@voldrane/testkit';
-import { keyedAgentEnv, startAgent, type AgentProcess } from '../testing.ts';
 
 async function until<T>(probe: () => T | undefined | false, what: string, ms = 60_000) {
   const deadline = Date.now() + ms;
