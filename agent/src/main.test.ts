@@ -15,12 +15,12 @@ import {
 import { join } from 'node:path';
 import {
   standInKeyring,
+  startAgent,
   startKeyring,
   startSessionBus,
   tempDir,
   type StandInKeyringMode,
 } from '@voldrane/testkit';
-import { startAgent } from './testing.ts';
 
 const newKey = () => randomBytes(32).toString('hex');
 /** No key store reachable: the agent must fall back to memory, never touch a real keyring. */

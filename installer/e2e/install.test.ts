@@ -21,7 +21,6 @@ import {
 import { join, relative } from 'node:path';
 import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
-import { startAgent, type AgentProcess } from '../../agent/src/testing.ts';
 import { writeTinyModel } from '../../agent/src/search/tiny-model.ts';
 import { fr } from '../../interface/src/i18n/fr/index.ts';
 import {
@@ -37,6 +36,8 @@ import {
   tempDir,
   waitFor,
   type VirtualDisplay,
+  startAgent,
+  type AgentProcess,
 } from '@voldrane/testkit';
 
 const run = promisify(execFile);

@@ -19,8 +19,8 @@ import {
   startSmtpServer,
   tempDir,
   writeMaildir,
+  startAgent,
 } from '@voldrane/testkit';
-import { startAgent } from '../../agent/src/testing.ts';
 import { PYTHON } from '../src/mail/testing/python.ts';
 import { execFileSync } from 'node:child_process';
 import { serveInChromium, SIGNED_IN_SESSION } from './built-page.ts';

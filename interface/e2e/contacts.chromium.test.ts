@@ -18,8 +18,9 @@ import {
   type RunningRadicale,
   type RunningSlapd,
   type TestCA,
+  startKeyedAgent,
+  type KeyedAgent,
 } from '@voldrane/testkit';
-import { startKeyedAgent, type KeyedAgent } from '../../agent/src/testing.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
 const USER = { user: 'secretariat', password: 'carnet-secret' };

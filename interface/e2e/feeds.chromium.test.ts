@@ -15,8 +15,9 @@ import {
   startHttpsServer,
   type RunningHttpsServer,
   type TestCA,
+  startKeyedAgent,
+  type KeyedAgent,
 } from '@voldrane/testkit';
-import { startKeyedAgent, type KeyedAgent } from '../../agent/src/testing.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
 let ca: TestCA;

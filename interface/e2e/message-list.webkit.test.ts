@@ -22,7 +22,7 @@ import {
   waitFor,
   type BrowserSession,
 } from '@voldrane/testkit';
-import { writeReportMailbox } from '../src/message-list/report-mailbox.ts';
+import { writeReportMailbox } from './report-mailbox.ts';
 
 const COUNT = 3000;
 const user = { user: 'martin', password: 'secret-martin' };

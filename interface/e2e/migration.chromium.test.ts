@@ -15,8 +15,10 @@ import {
   writeMaildir,
   type RunningDovecot,
   type TestCA,
+  keyedAgentEnv,
+  startAgent,
+  type AgentProcess,
 } from '@voldrane/testkit';
-import { keyedAgentEnv, startAgent, type AgentProcess } from '../../agent/src/testing.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
 const USERS = [

@@ -13,8 +13,9 @@ import {
   type RunningSmtpServer,
   type TestCA,
   type TestMailServers,
+  startAgent,
+  type AgentProcess,
 } from '@voldrane/testkit';
-import { startAgent, type AgentProcess } from '../../agent/src/testing.ts';
 import { watchProblems, withFakeShell } from './built-page.ts';
 
 export interface RealMailbox {

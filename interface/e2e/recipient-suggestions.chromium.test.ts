@@ -12,8 +12,8 @@ import {
   skipUnlessPresent,
   startSlapd,
   startTestMailServers,
+  startKeyedAgent,
 } from '@voldrane/testkit';
-import { startKeyedAgent } from '../../agent/src/testing.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 import { addMailboxThroughForm } from './real-mailbox.ts';
 

@@ -16,8 +16,9 @@ import {
   startIdentityService,
   startSmtpServer,
   tempDir,
+  startKeyedAgent,
+  type KeyedAgent,
 } from '@voldrane/testkit';
-import { startKeyedAgent, type KeyedAgent } from '../../agent/src/testing.ts';
 import { pairingCodeText } from '../src/settings/maker-pages.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 import { stopAgent } from './real-mailbox.ts';

@@ -14,8 +14,8 @@ import {
   startDovecot,
   startEwsServer,
   tempDir,
+  startKeyedAgent,
 } from '@voldrane/testkit';
-import { startKeyedAgent } from '../../agent/src/testing.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 import { stopAgent } from './real-mailbox.ts';
 

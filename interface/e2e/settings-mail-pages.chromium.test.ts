@@ -16,8 +16,8 @@ import {
   openImapAccount,
   startDovecot,
   startSmtpServer,
+  startKeyedAgent,
 } from '@voldrane/testkit';
-import { startKeyedAgent } from '../../agent/src/testing.ts';
 import {
   chromiumForSuite,
   recordShown,

@@ -17,8 +17,8 @@ import {
   startSmtpServer,
   tempDir,
   writeMaildir,
+  startKeyedAgent,
 } from '@voldrane/testkit';
-import { startKeyedAgent } from '../../agent/src/testing.ts';
 import {
   chromiumForSuite,
   recordShown,

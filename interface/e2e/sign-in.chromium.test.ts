@@ -14,8 +14,10 @@ import {
   tempDir,
   type RunningOidcProvider,
   type TestCA,
+  keyedAgentEnv,
+  startAgent,
+  type AgentProcess,
 } from '@voldrane/testkit';
-import { keyedAgentEnv, startAgent, type AgentProcess } from '../../agent/src/testing.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
 
 let ca: TestCA;

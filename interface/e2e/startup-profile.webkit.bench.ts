@@ -10,7 +10,7 @@ import { readFileSync, writeFileSync, chmodSync } from 'node:fs';
 import { join } from 'node:path';
 import { REPO_NODE, startWebKitSession, tempDir } from '@voldrane/testkit';
 import { FIRST_ROWS_MARK, MAIL_SCREEN_MARK } from '../src/host/paint-marks.ts';
-import { showPlainLines } from '../src/message-list/bench-measure.ts';
+import { showPlainLines } from './list-bench-measure.ts';
 import * as steps from './startup-steps.ts';
 
 const count = Number(process.argv[2] ?? '10000');

@@ -24,11 +24,7 @@ import {
   LISTING_READ_MARK,
   MAIL_SCREEN_MARK,
 } from '../src/host/paint-marks.ts';
-import {
-  lateFrames,
-  measurePlainScroll,
-  measureScroll,
-} from '../src/message-list/bench-measure.ts';
+import { lateFrames, measurePlainScroll, measureScroll } from './list-bench-measure.ts';
 import {
   addAccountAndSync,
   binary,

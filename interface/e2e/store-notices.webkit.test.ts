@@ -26,8 +26,8 @@ import {
   waitFor,
   type BrowserSession,
   type ShellWindow,
+  startAgent,
 } from '@voldrane/testkit';
-import { startAgent } from '../../agent/src/testing.ts';
 import { fr } from '../src/i18n/fr/index.ts';
 
 const KEY_STORE = '[data-role="key-store"]';

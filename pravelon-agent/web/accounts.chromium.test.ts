@@ -3,14 +3,13 @@ import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import type { Browser } from 'playwright-core';
-import { launchChromium } from '@voldrane/testkit';
 import {
   mailSource,
   startTestMailbox,
   type TestMailbox,
 } from '@voldrane/pravelon-ingestion/test-mailbox';
 import { runPravelon, type PravelonRun } from '@pravelon/app-agent/test-process';
+import { addMailbox, callPage, chromiumForSuite } from './chromium-suite.ts';
 
 const CABINET = 'dr.martin@cabinet.test';
 const PERSONAL = 'claire.martin@perso.test';
@@ -18,40 +17,7 @@ const PERSONAL = 'claire.martin@perso.test';
 let cabinet: TestMailbox;
 let personal: TestMailbox;
 let run: PravelonRun;
-let browser: Browser;
-
-async function api(path: string, body?: Record<string, unknown>) {
-  const res = await fetch(`${run.origin}${path}`, {
-    method: body ? 'POST' : 'GET',
-    headers: {
-      ...(await run.pageHeaders()),
-      ...(body ? { origin: run.origin, 'content-type': 'application/json' } : {}),
-    },
-    ...(body ? { body: JSON.stringify(body) } : {}),
-  });
-  return { status: res.status, json: (await res.json()) as Record<string, any> };
-}
-
-/** Adds the mailbox and waits for its first fetch. */
-async function addMailbox(address: string, mailbox: TestMailbox): Promise<string> {
-  const added = await api('/api/account/add', {
-    address,
-    pass: mailbox.password,
-    host: '127.0.0.1',
-    port: mailbox.dovecot.imapsPort,
-    secure: true,
-  });
-  assert.equal(added.status, 200, JSON.stringify(added.json));
-  const account = added.json['accountId'] as string;
-  const deadline = Date.now() + 180_000;
-  while (
-    (await api(`/api/health?account=${encodeURIComponent(account)}`)).json['releve'].lastAt === null
-  ) {
-    assert.ok(Date.now() < deadline, 'première relève trop longue');
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  return account;
-}
+const chromium = chromiumForSuite();
 
 before(async () => {
   const day = 86_400_000;
@@ -87,20 +53,18 @@ before(async () => {
     readFileSync(cabinet.ca.certFile, 'utf8') + readFileSync(personal.ca.certFile, 'utf8'),
   );
   run = await runPravelon({ env: { NODE_EXTRA_CA_CERTS: authorities } });
-  await addMailbox(CABINET, cabinet);
-  await addMailbox(PERSONAL, personal);
-  browser = await launchChromium();
+  await addMailbox(run, CABINET, cabinet);
+  await addMailbox(run, PERSONAL, personal);
 });
 
 after(async () => {
-  await browser?.close();
   await run?.stop();
   await personal?.stop();
   await cabinet?.stop();
 });
 
 test('the account label moves to the next mailbox; the review gathers the chosen mailboxes and keeps one', async () => {
-  const context = await browser.newContext({
+  const context = await chromium.browser.newContext({
     locale: 'fr-FR',
     viewport: { width: 1400, height: 900 },
   });
@@ -154,12 +118,13 @@ test('the account label moves to the next mailbox; the review gathers the chosen
   assert.equal(await page.isDisabled(`#review-mailboxes label:has-text("${other}") input`), true);
   assert.match((await page.textContent('#rows')) ?? '', new RegExp(otherSender));
   // The choice is each account's setting, kept by the agent.
-  const accounts = (await api('/api/accounts')).json as unknown as {
+  const accounts = (await callPage(run, '/api/accounts')).json as unknown as {
     id: string;
     address: string;
   }[];
   for (const a of accounts) {
-    const settings = (await api(`/api/settings?account=${encodeURIComponent(a.id)}`)).json;
+    const settings = (await callPage(run, `/api/settings?account=${encodeURIComponent(a.id)}`))
+      .json;
     assert.equal(settings['effective']['inReview'], a.address === other, a.address);
   }
   await context.close();

@@ -5,23 +5,14 @@
 
 import assert from 'node:assert/strict';
 import { createServer, type Server } from 'node:http';
-import { after, before, test } from 'node:test';
-import type { Browser } from 'playwright-core';
-import { launchChromium } from '@voldrane/testkit';
+import { test } from 'node:test';
 import { runPravelon } from '@pravelon/app-agent/test-process';
+import { chromiumForSuite } from './chromium-suite.ts';
 
 /** The page's health poll period: the page's clock is moved on by that much. */
 const HEALTH_POLL_MS = 60_000;
 
-let browser: Browser;
-
-before(async () => {
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const chromium = chromiumForSuite();
 
 // [what the answer names as its process's start, whether the page reloads on it]
 const cases: [string, (opened: string) => string | undefined, boolean][] = [
@@ -33,7 +24,7 @@ const cases: [string, (opened: string) => string | undefined, boolean][] = [
 for (const [name, startOf, reloads] of cases) {
   test(`an answer of one account naming ${name}: ${reloads ? 'the page reloads' : 'the page stays'}`, async () => {
     const run = await runPravelon();
-    const page = await browser.newPage();
+    const page = await chromium.browser.newPage();
     let stranger: Server | undefined;
     try {
       const health = await fetch(`${run.origin}/api/health`, { headers: await run.pageHeaders() });

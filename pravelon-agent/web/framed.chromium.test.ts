@@ -6,22 +6,22 @@ import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { build } from 'esbuild';
-import type { Browser, Frame } from 'playwright-core';
-import { launchChromium, serveFiles, type StaticServer } from '@voldrane/testkit';
+import type { Frame } from 'playwright-core';
+import { serveFiles, type StaticServer } from '@voldrane/testkit';
 import {
   mailSource,
   startTestMailbox,
   type TestMailbox,
 } from '@voldrane/pravelon-ingestion/test-mailbox';
 import { runPravelon, type PravelonRun } from '@pravelon/app-agent/test-process';
+import { chromiumForSuite, SHOTS } from './chromium-suite.ts';
 
 const ADDRESS = 'dr.martin@cabinet.test';
-const SHOTS = process.env['PRAVELON_SHOTS'];
 let mailbox: TestMailbox;
 let run: PravelonRun;
 let host: StaticServer;
 let stray: StaticServer;
-let browser: Browser;
+const chromium = chromiumForSuite();
 
 before(async () => {
   mailbox = await startTestMailbox(
@@ -73,9 +73,8 @@ before(async () => {
       body: `<!doctype html><iframe id="f" src="${run.origin}/"></iframe>`,
     },
   });
-  browser = await launchChromium();
   // A mailbox added from the standalone page, fetched at once.
-  const page = await browser.newPage();
+  const page = await chromium.browser.newPage();
   await page.goto(await run.entryLink());
   await page.waitForSelector('form.account-add');
   const status = await page.evaluate(
@@ -111,7 +110,6 @@ before(async () => {
 });
 
 after(async () => {
-  await browser?.close();
   await host?.stop();
   await stray?.stop();
   await run?.stop();
@@ -119,7 +117,10 @@ after(async () => {
 });
 
 test('framed by the workstation, the page follows the host’s hello and opens the sender it was asked for', async () => {
-  const page = await browser.newPage({ viewport: { width: 1240, height: 760 }, locale: 'fr-FR' });
+  const page = await chromium.browser.newPage({
+    viewport: { width: 1240, height: 760 },
+    locale: 'fr-FR',
+  });
   // The stand-in agent hands the frame a ticket our PRAVELON gave, as the local agent does.
   const ticket = new URL(await run.entryLink()).hash.slice('#entree='.length);
   await page.goto(
@@ -144,7 +145,7 @@ test('framed by the workstation, the page follows the host’s hello and opens t
 });
 
 test('another origin cannot frame the page', async () => {
-  const page = await browser.newPage();
+  const page = await chromium.browser.newPage();
   await page.goto(`${stray.url}/`);
   await page.waitForTimeout(1000);
   const frame = page.frames().find((f) => f !== page.mainFrame());

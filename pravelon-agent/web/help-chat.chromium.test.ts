@@ -1,55 +1,24 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, startAiService, type RunningAiService } from '@voldrane/testkit';
+import type { Page } from 'playwright-core';
+import { startAiService, type RunningAiService } from '@voldrane/testkit';
 import {
   mailSource,
   startTestMailbox,
   type TestMailbox,
 } from '@voldrane/pravelon-ingestion/test-mailbox';
 import { runPravelon, type PravelonRun } from '@pravelon/app-agent/test-process';
+import { addMailbox, chromiumForSuite, SHOTS } from './chromium-suite.ts';
 
 const ADDRESS = 'dr.chat@cabinet.test';
 const AI_KEY = 'cle-de-test-hestramo-0123456789';
-const SHOTS = process.env['PRAVELON_SHOTS'];
 
 let mailbox: TestMailbox;
 let ai: RunningAiService;
 /** One PRAVELON without an assistant, one wired to the test AI service. */
 let plain: PravelonRun;
 let wired: PravelonRun;
-let browser: Browser;
-
-/** The workstation's own page: the front adds the administration token. */
-async function api(run: PravelonRun, path: string, body?: Record<string, unknown>) {
-  const res = await fetch(`${run.origin}${path}`, {
-    method: body ? 'POST' : 'GET',
-    headers: {
-      ...(await run.pageHeaders()),
-      ...(body ? { origin: run.origin, 'content-type': 'application/json' } : {}),
-    },
-    ...(body ? { body: JSON.stringify(body) } : {}),
-  });
-  return { status: res.status, json: (await res.json()) as Record<string, any> };
-}
-
-/** Adds the mailbox and waits for its first pass. */
-async function addMailbox(run: PravelonRun): Promise<void> {
-  const added = await api(run, '/api/account/add', {
-    address: ADDRESS,
-    pass: mailbox.password,
-    host: '127.0.0.1',
-    port: mailbox.dovecot.imapsPort,
-    secure: true,
-  });
-  assert.equal(added.status, 200, JSON.stringify(added.json));
-  const account = encodeURIComponent(added.json['accountId'] as string);
-  const deadline = Date.now() + 180_000;
-  while ((await api(run, `/api/health?account=${account}`)).json['releve'].lastAt === null) {
-    assert.ok(Date.now() < deadline, 'première relève trop longue');
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
+const chromium = chromiumForSuite();
 
 before(async () => {
   mailbox = await startTestMailbox(
@@ -76,13 +45,11 @@ before(async () => {
       PRAVELON_HESTRAMO_KEY: AI_KEY,
     },
   });
-  await addMailbox(plain);
-  await addMailbox(wired);
-  browser = await launchChromium();
+  await addMailbox(plain, ADDRESS, mailbox);
+  await addMailbox(wired, ADDRESS, mailbox);
 });
 
 after(async () => {
-  await browser?.close();
   await plain?.stop();
   await wired?.stop();
   await ai?.stop();
@@ -91,7 +58,10 @@ after(async () => {
 
 /** The review with its first entry open in the reader, then the help sheet. */
 async function openHelp(run: PravelonRun, locale: string): Promise<Page> {
-  const context = await browser.newContext({ locale, viewport: { width: 1280, height: 800 } });
+  const context = await chromium.browser.newContext({
+    locale,
+    viewport: { width: 1280, height: 800 },
+  });
   const page = await context.newPage();
   await page.goto(await run.entryLink());
   await page.waitForSelector('#reader article.digest [data-decision=acknowledged]');

@@ -1,23 +1,19 @@
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '@voldrane/testkit';
+import type { Page } from 'playwright-core';
 import {
   mailSource,
   startTestMailbox,
   type TestMailbox,
 } from '@voldrane/pravelon-ingestion/test-mailbox';
 import { runPravelon, type PravelonRun } from '@pravelon/app-agent/test-process';
+import { axeViolations, chromiumForSuite, SHOTS } from './chromium-suite.ts';
 
 const ADDRESS = 'dr.martin@cabinet.test';
-/** Where screenshots go when asked for (look at them after a change of the page). */
-const SHOTS = process.env['PRAVELON_SHOTS'];
 
 let mailbox: TestMailbox;
 let run: PravelonRun;
-let browser: Browser;
+const chromium = chromiumForSuite();
 
 const day = 86_400_000;
 
@@ -49,38 +45,24 @@ before(async () => {
     { user: ADDRESS, trusted: false },
   );
   run = await runPravelon({ env: { NODE_EXTRA_CA_CERTS: mailbox.ca.certFile } });
-  browser = await launchChromium();
 });
 
 after(async () => {
-  await browser?.close();
   await run?.stop();
   await mailbox?.stop();
 });
 
 async function open(locale: string): Promise<Page> {
-  const context = await browser.newContext({ locale, viewport: { width: 1280, height: 800 } });
+  const context = await chromium.browser.newContext({
+    locale,
+    viewport: { width: 1280, height: 800 },
+  });
   const page = await context.newPage();
   await page.goto(await run.entryLink());
   return page;
 }
 
-const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
 /** The accessibility violations axe-core finds on the page as shown. */
-async function violations(page: Page): Promise<string[]> {
-  await page.addScriptTag({ content: AXE });
-  return page.evaluate(async () => {
-    const axe = (
-      window as unknown as {
-        axe: { run(): Promise<{ violations: { id: string; nodes: { target: unknown }[] }[] }> };
-      }
-    ).axe;
-    const result = await axe.run();
-    return result.violations.map((v) => `${v.id} ${JSON.stringify(v.nodes.map((n) => n.target))}`);
-  });
-}
-
 async function shot(page: Page, name: string): Promise<void> {
   if (SHOTS) await page.screenshot({ path: `${SHOTS}/${name}.png` });
 }
@@ -113,7 +95,7 @@ test('without an account the standalone page asks for a mailbox; a wrong passwor
   assert.equal(await page.inputValue('#add-address'), ADDRESS);
   assert.equal(await page.inputValue('#add-pass'), '');
   await shot(page, 'add-refused-fr');
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
   await page.context().close();
 });
 
@@ -139,7 +121,7 @@ test('a mailbox added from the form is fetched and its review shows, read and de
   await page.waitForSelector('#reader article.digest');
   assert.equal((await page.locator('#reader .sources li').count()) > 0, true);
   await shot(page, 'review-fr');
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
 
   // The keyboard walks the list and the reader follows.
   await page.focus('#rows .row[aria-selected=true]');
@@ -186,7 +168,7 @@ test('messages, threads, report and search read the mailbox; a message opens, is
   assert.equal(await page.textContent('#reader h1'), 'Rendez-vous confirmé');
   assert.match((await page.textContent('#reader .message-body')) ?? '', /12 mars à 14 h 30/);
   await shot(page, 'messages-fr');
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
   await page.click('#reader button:text-is("Suivre")');
   await page.waitForSelector('#reader button:text-is("Ne plus suivre")');
   await page.click('#reader button:text-is("Marquer non lu")');
@@ -215,14 +197,14 @@ test('messages, threads, report and search read the mailbox; a message opens, is
   await page.waitForSelector('#reader article.thread');
   assert.match((await page.textContent('#reader .thread-messages')) ?? '', /HbA1c : 7,1 %/);
   await shot(page, 'threads-fr');
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
 
   // The report reads the review without any decision.
   await page.click('#tab-report');
   await page.waitForSelector('#reader article.digest');
   assert.equal(await page.locator('[data-decision]').count(), 0);
   await shot(page, 'report-fr');
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
 
   // A digest's source opens in the message reader, with the way back.
   await page.click('#reader .source-open >> nth=0');
@@ -253,7 +235,7 @@ test('messages, threads, report and search read the mailbox; a message opens, is
   await english.click('#rows .row:has-text("Résultats de biologie")');
   await english.waitForSelector('#reader button:text-is("Mark as unread")');
   await shot(english, 'messages-en');
-  assert.deepEqual(await violations(english), []);
+  assert.deepEqual(await axeViolations(english), []);
   await english.click('#tab-threads');
   await english.click('#rows .row >> nth=0');
   await english.waitForSelector('#reader article.thread');
@@ -274,7 +256,7 @@ test('the settings sheet declares, applies preferences at once, keeps the focus 
     (await page.textContent('#sheet-body')) ?? '',
     /Jamais déclaré — la valeur par défaut s’applique\./,
   );
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
   await shot(page, 'settings-fr');
 
   // A declaration is dated; the medical vocabulary brings the clinical tab's setting along.
@@ -301,7 +283,7 @@ test('the settings sheet declares, applies preferences at once, keeps the focus 
   );
   assert.equal(await page.textContent('#tab-review'), 'Review');
   await shot(page, 'settings-en-dark');
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
   await page.keyboard.press('Escape');
   assert.equal(await page.isHidden('#sheet'), true);
   // Back to what the next tests expect: no language nor theme chosen.
@@ -334,7 +316,7 @@ test('an agent that cannot be reached at start is named as such in the browser�
     ['fr-FR', /^Agent injoignable : /],
     ['en-US', /^Agent unreachable: /],
   ] as const) {
-    const context = await browser.newContext({ locale });
+    const context = await chromium.browser.newContext({ locale });
     const page = await context.newPage();
     await page.route('**/api/**', (route) => route.abort('connectionrefused'));
     await page.goto(await run.entryLink());
@@ -344,7 +326,7 @@ test('an agent that cannot be reached at start is named as such in the browser�
     await context.close();
   }
   // An older agent's refusal without code is explained, never called unreachable.
-  const page = await browser.newPage({ locale: 'fr-FR' });
+  const page = await chromium.browser.newPage({ locale: 'fr-FR' });
   await page.route('**/api/health', (route) =>
     route.fulfill({
       status: 400,
@@ -382,7 +364,7 @@ test('"?" opens the help of the view shown; a question gets its grounded answer 
     await page.press('#help-question', 'Enter');
     assert.match((await page.textContent('#help-answer')) ?? '', unknown);
     await shot(page, `help-${locale}`);
-    assert.deepEqual(await violations(page), []);
+    assert.deepEqual(await axeViolations(page), []);
     await page.keyboard.press('Escape');
     assert.equal(await page.isHidden('#sheet'), true);
     await page.context().close();

@@ -1,38 +1,23 @@
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, startQuarnelServer, type RunningQuarnelServer } from '@voldrane/testkit';
+import type { Page } from 'playwright-core';
+import { startQuarnelServer, type RunningQuarnelServer } from '@voldrane/testkit';
 import {
   mailSource,
   startTestMailbox,
   type TestMailbox,
 } from '@voldrane/pravelon-ingestion/test-mailbox';
 import { runPravelon, type PravelonRun } from '@pravelon/app-agent/test-process';
+import { addMailbox, axeViolations, callPage, chromiumForSuite, SHOTS } from './chromium-suite.ts';
 
 const ADDRESS = 'dr.martin@cabinet.test';
 const QUARNEL_KEY = 'cle-quarnel-page';
-const SHOTS = process.env['PRAVELON_SHOTS'];
 
 let mailbox: TestMailbox;
 let quarnel: RunningQuarnelServer;
 let run: PravelonRun;
-let browser: Browser;
 let account: string;
-
-/** The workstation's own page: the front adds the administration token. */
-async function api(path: string, body?: Record<string, unknown>) {
-  const res = await fetch(`${run.origin}${path}`, {
-    method: body ? 'POST' : 'GET',
-    headers: {
-      ...(await run.pageHeaders()),
-      ...(body ? { origin: run.origin, 'content-type': 'application/json' } : {}),
-    },
-    ...(body ? { body: JSON.stringify(body) } : {}),
-  });
-  return { status: res.status, json: (await res.json()) as Record<string, any> };
-}
+const chromium = chromiumForSuite();
 
 before(async () => {
   const day = 86_400_000;
@@ -92,51 +77,22 @@ before(async () => {
       PRAVELON_QUARNEL_KEY: QUARNEL_KEY,
     },
   });
-  const added = await api('/api/account/add', {
-    address: ADDRESS,
-    pass: mailbox.password,
-    host: '127.0.0.1',
-    port: mailbox.dovecot.imapsPort,
-    secure: true,
-  });
-  assert.equal(added.status, 200, JSON.stringify(added.json));
-  account = added.json['accountId'] as string;
-  const deadline = Date.now() + 180_000;
-  while (
-    (await api(`/api/health?account=${encodeURIComponent(account)}`)).json['releve'].lastAt === null
-  ) {
-    assert.ok(Date.now() < deadline, 'première relève trop longue');
-    await new Promise((r) => setTimeout(r, 100));
-  }
+  account = await addMailbox(run, ADDRESS, mailbox);
   // Content may leave for the scam check only once the installation is declared.
-  await api('/api/settings', { key: 'clientStatus', value: 'standard', account });
-  browser = await launchChromium();
+  await callPage(run, '/api/settings', { key: 'clientStatus', value: 'standard', account });
 });
 
 after(async () => {
-  await browser?.close();
   await run?.stop();
   await quarnel?.close();
   await mailbox?.stop();
 });
 
-const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
-async function violations(page: Page): Promise<string[]> {
-  await page.addScriptTag({ content: AXE });
-  return page.evaluate(async () => {
-    const axe = (
-      window as unknown as {
-        axe: { run(): Promise<{ violations: { id: string; nodes: { target: unknown }[] }[] }> };
-      }
-    ).axe;
-    const result = await axe.run();
-    return result.violations.map((v) => `${v.id} ${JSON.stringify(v.nodes.map((n) => n.target))}`);
-  });
-}
-
 async function openMessage(locale: string, subject: string): Promise<Page> {
-  const context = await browser.newContext({ locale, viewport: { width: 1400, height: 900 } });
+  const context = await chromium.browser.newContext({
+    locale,
+    viewport: { width: 1400, height: 900 },
+  });
   const page = await context.newPage();
   await page.goto(await run.entryLink());
   await page.waitForSelector('#rows:not([aria-busy])');
@@ -151,14 +107,15 @@ test('the kind line says what the kind rests on and takes a correction for the w
   await page.waitForSelector('#reader .kind-label');
   assert.equal(await page.textContent('#reader .kind-label'), 'Rendez-vous');
   assert.match((await page.textContent('#reader .kind-basis')) ?? '', /^d’après/);
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
   await page.check('#reader .kind-sender');
   await page.selectOption('#reader .kind-fix', 'administratif');
   await page.waitForSelector('.toast:text("Type corrigé : Administratif.")');
   await page.waitForSelector('#reader .kind-basis:text-is("vous l’avez corrigé")');
   assert.equal(await page.textContent('#reader .kind-label'), 'Administratif');
   // The correction for the sender is kept as a rule of that account.
-  const rules = (await api(`/api/kind-rules?account=${encodeURIComponent(account)}`)).json;
+  const rules = (await callPage(run, `/api/kind-rules?account=${encodeURIComponent(account)}`))
+    .json;
   assert.match(JSON.stringify(rules), /rdv@cardio\.test|cardio\.test/);
   if (SHOTS) await page.screenshot({ path: `${SHOTS}/kind-line-fr.png` });
   await page.context().close();
@@ -187,7 +144,7 @@ test('the scam check never reads as safe before or without a verdict; its verdic
     await page.textContent('#reader .quarnel-signals'),
     'Paiement pressant — Le message exige un virement le jour même.',
   );
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
   if (SHOTS) await page.screenshot({ path: `${SHOTS}/quarnel-fr.png` });
   await page.context().close();
 
@@ -205,7 +162,7 @@ test('the scam check never reads as safe before or without a verdict; its verdic
 });
 
 test('the side dock lists the sources with their scam-check level, and keeps its side and size', async () => {
-  const context = await browser.newContext({
+  const context = await chromium.browser.newContext({
     locale: 'fr-FR',
     viewport: { width: 1400, height: 900 },
   });
@@ -221,7 +178,7 @@ test('the side dock lists the sources with their scam-check level, and keeps its
   // The previous test stored a verdict for this message; no Fentrum: no related tab.
   await page.waitForSelector('#dock-panel-sources .quarnel-suspect:text-is("Suspect")');
   assert.equal(await page.locator('#dock-tab-related').count(), 0);
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
 
   // Under the reader, then kept so from one reader (and one visit) to the next.
   await page.click('#reader .dock-move');
@@ -255,7 +212,7 @@ test('the side dock lists the sources with their scam-check level, and keeps its
 });
 
 test('the settings sheet shows what sorting learned, the practitioners and the installation, and forgets a rule', async () => {
-  const context = await browser.newContext({
+  const context = await chromium.browser.newContext({
     locale: 'fr-FR',
     viewport: { width: 1400, height: 900 },
   });
@@ -285,7 +242,7 @@ test('the settings sheet shows what sorting learned, the practitioners and the i
     'practitioner-new',
     'the field keeps the focus for the next one',
   );
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
   if (SHOTS) await page.screenshot({ path: `${SHOTS}/settings-practice-fr.png`, fullPage: true });
   // Forgetting each rule (the message's and the sender's) empties the list.
   for (let left = await learned.count(); left > 0; left--) {
@@ -296,7 +253,8 @@ test('the settings sheet shows what sorting learned, the practitioners and the i
     );
   }
   await page.waitForSelector('#settings-learned p:text-matches("^Aucune règle de tri")');
-  const rules = (await api(`/api/kind-rules?account=${encodeURIComponent(account)}`)).json;
+  const rules = (await callPage(run, `/api/kind-rules?account=${encodeURIComponent(account)}`))
+    .json;
   assert.deepEqual(rules, []);
   await context.close();
 });

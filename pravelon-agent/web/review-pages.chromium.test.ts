@@ -5,16 +5,16 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import type { Browser } from 'playwright-core';
-import { launchChromium, tempDir } from '@voldrane/testkit';
+import { tempDir } from '@voldrane/testkit';
 import { Accounts, Folders, Messages, Store } from '@voldrane/pravelon-store';
 import { runPravelon, type PravelonRun } from '@pravelon/app-agent/test-process';
+import { chromiumForSuite } from './chromium-suite.ts';
 
 const SENDERS = 47;
 const day = 86_400_000;
 const data = tempDir('pravelon-review-pages-');
 let run: PravelonRun;
-let browser: Browser;
+const chromium = chromiumForSuite();
 let accountId: string;
 
 before(async () => {
@@ -59,11 +59,9 @@ before(async () => {
   });
   store.close();
   run = await runPravelon({ dataDir: data.path });
-  browser = await launchChromium();
 });
 
 after(async () => {
-  await browser?.close();
   await run?.stop();
   data.remove();
 });
@@ -77,7 +75,10 @@ test('a long review comes a page at a time, in the order of the whole list', asy
   assert.equal(whole.items.length, SENDERS);
   const expected = whole.items.map((i) => `${accountId}\u0000${i.digest.key}`);
 
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, locale: 'fr-FR' });
+  const page = await chromium.browser.newPage({
+    viewport: { width: 1280, height: 800 },
+    locale: 'fr-FR',
+  });
   await page.goto(await run.entryLink());
   await page.waitForSelector('#rows .row');
   const shown = () =>

@@ -4,22 +4,14 @@
 // registration link, the round trip, and the page once signed in.
 
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import {
-  freePort,
-  launchChromium,
-  startOidcProvider,
-  type RunningOidcProvider,
-} from '@voldrane/testkit';
+import { freePort, startOidcProvider, type RunningOidcProvider } from '@voldrane/testkit';
 import { runPravelon, type PravelonRun } from '@pravelon/app-agent/test-process';
+import { axeViolations, chromiumForSuite, SHOTS } from './chromium-suite.ts';
 
-const SHOTS = process.env['PRAVELON_SHOTS'];
 let oidc: RunningOidcProvider;
 let run: PravelonRun;
-let browser: Browser;
+const chromium = chromiumForSuite();
 
 before(async () => {
   const port = await freePort();
@@ -34,32 +26,15 @@ before(async () => {
       PRAVELON_OIDC_REDIRECT_URI: `http://127.0.0.1:${port}/auth/callback`,
     },
   });
-  browser = await launchChromium();
 });
 
 after(async () => {
-  await browser?.close();
   await run?.stop();
   await oidc?.stop();
 });
 
-const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
-async function violations(page: Page): Promise<string[]> {
-  await page.addScriptTag({ content: AXE });
-  return page.evaluate(async () => {
-    const axe = (
-      window as unknown as {
-        axe: { run(): Promise<{ violations: { id: string; nodes: { target: unknown }[] }[] }> };
-      }
-    ).axe;
-    const result = await axe.run();
-    return result.violations.map((v) => `${v.id} ${JSON.stringify(v.nodes.map((n) => n.target))}`);
-  });
-}
-
 test('the sign-in screen speaks the browser’s language and leads through the issuer back to the page', async () => {
-  const english = await browser.newPage({ locale: 'en-GB' });
+  const english = await chromium.browser.newPage({ locale: 'en-GB' });
   await english.goto(run.origin);
   await english.waitForSelector('section.signin h1');
   assert.equal(await english.textContent('section.signin h1'), 'Sign-in required');
@@ -67,7 +42,7 @@ test('the sign-in screen speaks the browser’s language and leads through the i
   if (SHOTS) await english.screenshot({ path: `${SHOTS}/signin-en.png` });
   await english.close();
 
-  const context = await browser.newContext({ locale: 'fr-FR' });
+  const context = await chromium.browser.newContext({ locale: 'fr-FR' });
   const page = await context.newPage();
   await page.goto(run.origin);
   await page.waitForSelector('section.signin h1');
@@ -75,7 +50,7 @@ test('the sign-in screen speaks the browser’s language and leads through the i
   const register = page.locator('section.signin a[target=_blank]');
   assert.equal(await register.textContent(), 'Créer un compte Zortak');
   assert.equal(await register.getAttribute('href'), `${new URL(oidc.issuer).origin}/registration`);
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
   if (SHOTS) await page.screenshot({ path: `${SHOTS}/signin-fr.png` });
   // The API refuses the page until it signs in.
   assert.equal(await page.evaluate(async () => (await fetch('/api/accounts')).status), 401);

@@ -13,10 +13,9 @@ import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
-import type { Browser } from 'playwright-core';
-import { launchChromium } from '@voldrane/testkit';
 import { pinnedModels, TRANSLATION_MODEL_PATH } from '@voldrane/contract/translation-models';
 import { translationSlot } from '@pravelon/app-agent/translation-models';
+import { chromiumForSuite } from './chromium-suite.ts';
 
 const engineDir = dirname(
   createRequire(import.meta.url).resolve('@browsermt/bergamot-translator/package.json'),
@@ -41,8 +40,8 @@ for (const pair of ['deen', 'enfr', 'elen']) {
 
 let upstream: Server;
 let front: Server;
+const chromium = chromiumForSuite();
 let frontUrl: string;
-let browser: Browser;
 let cache: string;
 
 const listen = async (server: Server) => {
@@ -88,11 +87,9 @@ before(async () => {
     res.writeHead(404).end();
   });
   frontUrl = await listen(front);
-  browser = await launchChromium();
 });
 
 after(async () => {
-  await browser?.close();
   front?.closeAllConnections();
   upstream?.closeAllConnections();
   await new Promise((r) => front?.close(r));
@@ -104,7 +101,7 @@ test(
   'the digest reader translates beside each point, on the workstation or by the AI engine',
   { timeout: 120_000 },
   async () => {
-    const page = await (await browser.newContext({ locale: 'fr-FR' })).newPage();
+    const page = await (await chromium.browser.newContext({ locale: 'fr-FR' })).newPage();
     const errors: string[] = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(frontUrl);

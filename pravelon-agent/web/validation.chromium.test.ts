@@ -1,33 +1,18 @@
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '@voldrane/testkit';
+import type { Page } from 'playwright-core';
 import { startTestMailbox, type TestMailbox } from '@voldrane/pravelon-ingestion/test-mailbox';
 import { runPravelon, type PravelonRun } from '@pravelon/app-agent/test-process';
+import { addMailbox, axeViolations, chromiumForSuite, SHOTS } from './chromium-suite.ts';
 
 const ADDRESS = 'cabinet@demo.example';
 const FIXTURES = join(import.meta.dirname, '..', 'app', 'fixtures', 'clinical');
-const SHOTS = process.env['PRAVELON_SHOTS'];
 
 let mailbox: TestMailbox;
 let run: PravelonRun;
-let browser: Browser;
-
-/** The workstation's own page: the front adds the administration token. */
-async function api(path: string, body?: Record<string, unknown>) {
-  const res = await fetch(`${run.origin}${path}`, {
-    method: body ? 'POST' : 'GET',
-    headers: {
-      ...(await run.pageHeaders()),
-      ...(body ? { origin: run.origin, 'content-type': 'application/json' } : {}),
-    },
-    ...(body ? { body: JSON.stringify(body) } : {}),
-  });
-  return { status: res.status, json: (await res.json()) as Record<string, any> };
-}
+const chromium = chromiumForSuite();
 
 before(async () => {
   const fixtures = readdirSync(FIXTURES)
@@ -40,49 +25,20 @@ before(async () => {
     args: ['--segur-demo', '--jours', '3650'],
     env: { NODE_EXTRA_CA_CERTS: mailbox.ca.certFile },
   });
-  const added = await api('/api/account/add', {
-    address: ADDRESS,
-    pass: mailbox.password,
-    host: '127.0.0.1',
-    port: mailbox.dovecot.imapsPort,
-    secure: true,
-  });
-  assert.equal(added.status, 200, JSON.stringify(added.json));
-  const account = added.json['accountId'] as string;
-  const deadline = Date.now() + 180_000;
-  while (
-    (await api(`/api/health?account=${encodeURIComponent(account)}`)).json['releve'].lastAt === null
-  ) {
-    assert.ok(Date.now() < deadline, 'première relève trop longue');
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  browser = await launchChromium();
+  await addMailbox(run, ADDRESS, mailbox);
 });
 
 after(async () => {
-  await browser?.close();
   await run?.stop();
   await mailbox?.stop();
 });
 
-const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
 /** The accessibility violations axe-core finds on the page as shown. */
-async function violations(page: Page): Promise<string[]> {
-  await page.addScriptTag({ content: AXE });
-  return page.evaluate(async () => {
-    const axe = (
-      window as unknown as {
-        axe: { run(): Promise<{ violations: { id: string; nodes: { target: unknown }[] }[] }> };
-      }
-    ).axe;
-    const result = await axe.run();
-    return result.violations.map((v) => `${v.id} ${JSON.stringify(v.nodes.map((n) => n.target))}`);
-  });
-}
-
 async function open(locale: string): Promise<Page> {
-  const context = await browser.newContext({ locale, viewport: { width: 1400, height: 900 } });
+  const context = await chromium.browser.newContext({
+    locale,
+    viewport: { width: 1400, height: 900 },
+  });
   const page = await context.newPage();
   await page.goto(await run.entryLink());
   await page.waitForSelector('#tab-review');
@@ -159,7 +115,7 @@ test('a confirmable entry waits for a confidentiality, then files the document u
   assert.match((await confirm.textContent()) ?? '', /^Yes, this is /);
   await page.selectOption('#validation-confidentiality', 'R');
   assert.equal(await confirm.isDisabled(), false);
-  assert.deepEqual(await violations(page), []);
+  assert.deepEqual(await axeViolations(page), []);
   if (SHOTS) await page.screenshot({ path: `${SHOTS}/validation-en.png` });
   await confirm.click();
   await page.waitForSelector('.toast:text("Document delivered to the MSSanté mailbox.")');

@@ -82,9 +82,18 @@ export {
 } from './suite-window.ts';
 export { KEY, keyChord, keyPresses, mouseClick, pointerAt, pointerOnto } from './window-input.ts';
 export {
+  AGENT_ENTRY,
+  keyedAgentEnv,
+  NO_KEYRING,
+  startAgent,
+  startKeyedAgent,
+  type AgentCaller,
+  type AgentProcess,
+  type KeyedAgent,
+} from './agent-process.ts';
+export {
   addAccountsInWindow,
   agentCall,
-  AGENT_ENTRY,
   APP_ORIGIN,
   loggingSecrets,
   openImapAccount,
@@ -96,7 +105,6 @@ export {
   startWindowWithMailbox,
   waitForAccountSetup,
   waitForFirstSync,
-  type AgentCaller,
   type ImapAccount,
   type MailboxWindowOptions,
   type SavedImapAccount,

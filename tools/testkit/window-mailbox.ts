@@ -3,7 +3,7 @@
 // set-up the mail tests in the window share, with the account added through
 // the agent as the add form sends it.
 
-import { join } from 'node:path';
+import { AGENT_ENTRY, type AgentCaller } from './agent-process.ts';
 import {
   startDovecot,
   writeMaildir,
@@ -21,11 +21,6 @@ import { startSmtpServer, type RunningSmtpServer } from './smtp.ts';
 import { tempDir } from './temp.ts';
 import { makeTestCA, type IssuedCertificate, type TestCA } from './tls.ts';
 import type { BrowserSession } from './webdriver.ts';
-
-const root = join(import.meta.dirname, '..', '..');
-
-/** The local agent's entry, which the window's shell runs with the repository's Node. */
-export const AGENT_ENTRY = join(root, 'agent', 'src', 'main.ts');
 
 /** Where the window's page lives. */
 export const APP_ORIGIN = 'voldrane-app://localhost';
@@ -160,9 +155,6 @@ export interface ImapAccount {
   includeInUnifiedInbox?: boolean;
   order?: number;
 }
-
-/** One call to the agent, its result or its error thrown. */
-export type AgentCaller = (method: string, params?: Record<string, unknown>) => Promise<any>;
 
 /** The account record the agent keeps, as the add form saves it. */
 export interface SavedImapAccount {

@@ -10,8 +10,13 @@ import { writeFileSync } from 'node:fs';
 import { hostname } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { startTestHub, type HubMode, type RunningHub } from '@voldrane/testkit';
-import { startAgent, type AgentProcess } from '../testing.ts';
+import {
+  startTestHub,
+  type HubMode,
+  type RunningHub,
+  startAgent,
+  type AgentProcess,
+} from '@voldrane/testkit';
 
 let nextId = 1;
 async function call(agent: AgentProcess, method: string, params: unknown = {}): Promise<unknown> {

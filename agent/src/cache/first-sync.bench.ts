@@ -22,11 +22,13 @@ import {
   startDovecot,
   tempDir,
   writeMaildir,
+  keyedAgentEnv,
+  startAgent,
 } from '@voldrane/testkit';
 import { folderRecord, readNamespaces } from '../folders/folder-tree.ts';
 import { ImapConnection } from '../mail/imap-transport.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
-import { diskStores, keyedAgentEnv, startAgent } from '../testing.ts';
+import { diskStores } from '../testing.ts';
 import { BULK_ENVELOPE_ITEMS } from '../mail/imap-envelopes.ts';
 import { ENVELOPE_BATCH, syncFolderEnvelopes } from './envelope-sync.ts';
 import { OfflineCache } from './offline-cache.ts';

@@ -11,10 +11,12 @@ import {
   startSmtpServer,
   tempDir,
   writeMaildir,
+  keyedAgentEnv,
+  startAgent,
+  type AgentProcess,
 } from '@voldrane/testkit';
 import { parseMessage } from '../mail/mime.ts';
 import { sendJournalPath } from '../stores/send-journal.ts';
-import { keyedAgentEnv, startAgent, type AgentProcess } from '../testing.ts';
 
 async function until<T>(probe: () => T | undefined | false, what: string, ms = 60_000) {
   const deadline = Date.now() + ms;

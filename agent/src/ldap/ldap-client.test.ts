@@ -8,8 +8,10 @@ import {
   startSlapd,
   type RunningSlapd,
   type TestCA,
+  startKeyedAgent,
+  type AgentCaller,
+  type AgentProcess,
 } from '@voldrane/testkit';
-import { startKeyedAgent, type AgentCall, type AgentProcess } from '../testing.ts';
 
 const SUFFIX = 'dc=cabinet,dc=test';
 const READER = { dn: `cn=lecteur,ou=services,${SUFFIX}`, password: 'lecteur-secret' };
@@ -73,7 +75,7 @@ let ca: TestCA;
 let slapd: RunningSlapd;
 let agent: AgentProcess;
 let data: { path: string; remove: () => void };
-let call: AgentCall;
+let call: AgentCaller;
 let readerRef: string;
 let emptyRef: string;
 let wrongRef: string;

@@ -18,8 +18,9 @@ import {
   startSmtpServer,
   tempDir,
   writeMaildir,
+  keyedAgentEnv,
+  startAgent,
 } from '@voldrane/testkit';
-import { keyedAgentEnv, startAgent } from '../testing.ts';
 
 const mib = Number(process.argv[2] ?? '10');
 const rounds = Number(process.argv[3] ?? '5');

@@ -7,10 +7,10 @@ import {
   startSmtpServer,
   tempDir,
   writeMaildir,
+  startKeyedAgent,
 } from '@voldrane/testkit';
 import { wrapBase64 } from '@voldrane/contract/base64';
 import { parseMessage } from '../mail/mime.ts';
-import { startKeyedAgent } from '../testing.ts';
 
 /** A scanned report as a practice receives it: a PDF of 25 MiB that compresses to nothing. */
 function scannedPdf(): Buffer {

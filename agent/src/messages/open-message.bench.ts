@@ -20,9 +20,10 @@ import {
   startDovecot,
   tempDir,
   writeMaildir,
+  keyedAgentEnv,
+  startAgent,
 } from '@voldrane/testkit';
 import { wrapBase64 } from '@voldrane/contract/base64';
-import { keyedAgentEnv, startAgent } from '../testing.ts';
 
 const args = process.argv.slice(2);
 const roundsAt = args.indexOf('--rounds');

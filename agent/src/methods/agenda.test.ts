@@ -9,8 +9,10 @@ import {
   type RunningHttpsServer,
   type RunningRadicale,
   type TestCA,
+  startKeyedAgent,
+  type AgentCaller,
+  type AgentProcess,
 } from '@voldrane/testkit';
-import { startKeyedAgent, type AgentCall, type AgentProcess } from '../testing.ts';
 import { crosscheck } from '@voldrane/contract/ical/testing/crosscheck';
 import { normaliseCollection } from './agenda.ts';
 
@@ -21,7 +23,7 @@ let radicale: RunningRadicale;
 let published: RunningHttpsServer;
 let agent: AgentProcess;
 let data: { path: string; remove: () => void };
-let call: AgentCall;
+let call: AgentCaller;
 
 before(async () => {
   ca = makeTestCA('Voldrane Agenda Test CA');

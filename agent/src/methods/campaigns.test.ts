@@ -8,10 +8,13 @@ import {
   writeMaildir,
   type RunningDovecot,
   type TestCA,
+  keyedAgentEnv,
+  startAgent,
+  type AgentCaller,
+  type AgentProcess,
 } from '@voldrane/testkit';
 import { ImapConnection } from '../mail/imap-transport.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
-import { keyedAgentEnv, startAgent, type AgentCall, type AgentProcess } from '../testing.ts';
 
 const CAMPAIGN = 'lomerand:ancien->nouveau';
 const crlf = (text: string) => text.replace(/\r?\n/g, '\r\n');
@@ -26,7 +29,7 @@ let data: { path: string; remove: () => void };
 let dovecot: RunningDovecot;
 const key = randomBytes(32).toString('hex');
 let agent: AgentProcess | null = null;
-let call: AgentCall;
+let call: AgentCaller;
 const secrets = new MemorySecretStore();
 const password = secrets.set('pw');
 

@@ -1,7 +1,14 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeTestCA, startRadicale, type RunningRadicale, type TestCA } from '@voldrane/testkit';
-import { startKeyedAgent, type AgentCall, type AgentProcess } from '../testing.ts';
+import {
+  makeTestCA,
+  startRadicale,
+  type RunningRadicale,
+  type TestCA,
+  startKeyedAgent,
+  type AgentCaller,
+  type AgentProcess,
+} from '@voldrane/testkit';
 
 const USER = { user: 'secretariat', password: 'carnet-secret' };
 
@@ -9,7 +16,7 @@ let ca: TestCA;
 let radicale: RunningRadicale;
 let agent: AgentProcess;
 let data: { path: string; remove: () => void };
-let call: AgentCall;
+let call: AgentCaller;
 let credentialsSecretRef: string;
 let addressBookUrl: string;
 

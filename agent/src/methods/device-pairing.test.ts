@@ -8,8 +8,9 @@ import {
   type RunningDovecot,
   type RunningIdentityService,
   type TestCA,
+  startKeyedAgent,
+  type KeyedAgent,
 } from '@voldrane/testkit';
-import { startKeyedAgent, type KeyedAgent } from '../testing.ts';
 
 // Real agents of one user: A holds an account and shares its keys; B links
 // itself through the pairing mailbox and reads the mailbox with the password

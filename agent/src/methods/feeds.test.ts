@@ -6,8 +6,10 @@ import {
   startHttpsServer,
   type RunningHttpsServer,
   type TestCA,
+  startKeyedAgent,
+  type AgentCaller,
+  type AgentProcess,
 } from '@voldrane/testkit';
-import { startKeyedAgent, type AgentCall, type AgentProcess } from '../testing.ts';
 
 const fixture = (name: string) =>
   readFileSync(new URL(`../feeds/testdata/${name}`, import.meta.url), 'utf8');
@@ -16,7 +18,7 @@ let ca: TestCA;
 let server: RunningHttpsServer;
 let agent: AgentProcess;
 let data: { path: string; remove: () => void };
-let call: AgentCall;
+let call: AgentCaller;
 
 const addFeed = async (path: string) =>
   (await call('feedAdd', { url: `${server.origin}${path}` })).id as string;

@@ -8,8 +8,9 @@ import {
   type RunningHttpsServer,
   type RunningIdentityService,
   type TestCA,
+  startKeyedAgent,
+  type KeyedAgent,
 } from '@voldrane/testkit';
-import { startKeyedAgent, type KeyedAgent } from '../testing.ts';
 
 // Two real agents (two data folders) signed in as one user, sharing through
 // the test identity service over https.

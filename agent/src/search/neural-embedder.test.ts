@@ -2,8 +2,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { tempDir } from '@voldrane/testkit';
-import { AGENT_ENTRY } from '../testing.ts';
+import { tempDir, AGENT_ENTRY } from '@voldrane/testkit';
 import { neuralEmbedder } from './neural-embedder.ts';
 import { expectedVectors, writeTinyModel } from './tiny-model.ts';
 

@@ -12,9 +12,11 @@ import {
   writeMaildir,
   type RunningDovecot,
   type TestCA,
+  keyedAgentEnv,
+  startAgent,
+  type AgentProcess,
 } from '@voldrane/testkit';
 import { SqlCipherSearchIndexStore, type SemanticIndex } from '../stores/search-index.ts';
-import { keyedAgentEnv, startAgent, type AgentProcess } from '../testing.ts';
 import { writeTinyModel } from './tiny-model.ts';
 
 const b64 = (text: string) =>

@@ -19,8 +19,10 @@ import {
   startSmtpServer,
   tempDir,
   writeMaildir,
+  keyedAgentEnv,
+  startAgent,
+  type AgentProcess,
 } from '@voldrane/testkit';
-import { keyedAgentEnv, startAgent, type AgentProcess } from '../testing.ts';
 import { OfflineCache } from '../cache/offline-cache.ts';
 import { DeferredQueue, type SendPayload } from '../deferred/deferred-actions.ts';
 import { openOfflineCache } from './damaged-cache.ts';

@@ -3,8 +3,15 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { readFileSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
-import { keyedAgentEnv, startAgent, type AgentProcess } from '../testing.ts';
+import {
+  keyedAgentEnv,
+  makeTestCA,
+  startAgent,
+  startDovecot,
+  tempDir,
+  writeMaildir,
+  type AgentProcess,
+} from '@voldrane/testkit';
 
 const MESSAGES = 40;
 

@@ -2,11 +2,16 @@ import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startHttpsServer, tempDir, type RunningHttpsServer } from '@voldrane/testkit';
+import {
+  startHttpsServer,
+  tempDir,
+  type RunningHttpsServer,
+  makeEd25519Key,
+} from '@voldrane/testkit';
 import { FEED_FILE, httpsGetText, ReleaseFeedFetcher } from './feed-fetcher.ts';
-import { feedSigner, release, unsignedFeed } from './fixtures.ts';
+import { feedSigner, release, unsignedFeed } from './testing.ts';
 
-const signer = feedSigner();
+const signer = feedSigner(makeEd25519Key());
 let server: RunningHttpsServer;
 before(async () => {
   server = await startHttpsServer();

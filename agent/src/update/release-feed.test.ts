@@ -3,9 +3,10 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { canonicalJson } from '@voldrane/contract/canonical-json';
 import { verifyReleaseFeed } from './release-feed.ts';
-import { feedSigner, release, SHA, unsignedFeed } from './fixtures.ts';
+import { makeEd25519Key } from '@voldrane/testkit';
+import { feedSigner, release, SHA, unsignedFeed } from './testing.ts';
 
-const signer = feedSigner();
+const signer = feedSigner(makeEd25519Key());
 after(() => signer.key.remove());
 const keys = [signer.trusted];
 
@@ -159,7 +160,7 @@ test('an unknown key, a changed member, a wrong key and a replay are refused', (
   );
   const tampered = { ...feed, minimumSupportedVersion: '0.2.0' };
   assert.equal(verifyReleaseFeed(tampered, keys).kind, 'bad-signature');
-  const other = feedSigner();
+  const other = feedSigner(makeEd25519Key());
   try {
     assert.equal(verifyReleaseFeed(other.sign(unsignedFeed()), keys).kind, 'bad-signature');
   } finally {

@@ -4,9 +4,10 @@ import { PassThrough } from 'node:stream';
 import { createAgentRpcServer } from '../catalogue/server.ts';
 import { createSettingsUpdatesMethods } from '../methods/settings-updates.ts';
 import { rolloutBucket } from '@voldrane/contract/release-feed';
-import { feedSigner, release, unsignedFeed } from './fixtures.ts';
+import { makeEd25519Key } from '@voldrane/testkit';
+import { feedSigner, release, unsignedFeed } from './testing.ts';
 
-const signer = feedSigner();
+const signer = feedSigner(makeEd25519Key());
 after(() => signer.key.remove());
 
 /** A memory-backed agent whose update methods read the given feed (or none). */

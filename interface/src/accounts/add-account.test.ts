@@ -10,8 +10,9 @@ import {
   type RunningDovecot,
   type RunningSmtpServer,
   type TestCA,
+  startAgent,
+  type AgentProcess,
 } from '@voldrane/testkit';
-import { startAgent, type AgentProcess } from '../../../agent/src/testing.ts';
 import { accountAgent, addImapAccount, type AccountFormValues } from './add-flows.ts';
 import { createAddImapFormController, renderAddImapForm } from './add-imap-form.ts';
 import { ACCOUNT_FORM_TEXTS_FR } from './texts.ts';

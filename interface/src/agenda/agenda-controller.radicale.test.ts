@@ -20,9 +20,11 @@ import {
   type RunningRadicale,
   type RunningSmtpServer,
   type TestCA,
+  startKeyedAgent,
+  type AgentCaller,
+  type AgentProcess,
 } from '@voldrane/testkit';
 import { crosscheck } from '@voldrane/contract/ical/testing/crosscheck';
-import { startKeyedAgent, type AgentCall, type AgentProcess } from '../../../agent/src/testing.ts';
 import { calendars, notes, secrets, tasks } from './collection-ports.ts';
 import { createAgentClient, type AgentClient } from '../host/agent-client.ts';
 import { createNotesController } from '../notes/notes-controller.ts';
@@ -37,7 +39,7 @@ let radicale: RunningRadicale;
 let published: RunningHttpsServer;
 let agentProcess: AgentProcess;
 let data: { path: string; remove: () => void };
-let call: AgentCall;
+let call: AgentCaller;
 let agent: AgentClient;
 let dovecot: RunningDovecot;
 let smtp: RunningSmtpServer;

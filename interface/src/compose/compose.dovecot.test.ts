@@ -18,8 +18,10 @@ import {
   type RunningDovecot,
   type RunningSmtpServer,
   type TestCA,
+  keyedAgentEnv,
+  startAgent,
+  type AgentProcess,
 } from '@voldrane/testkit';
-import { keyedAgentEnv, startAgent, type AgentProcess } from '../../../agent/src/testing.ts';
 import { createAgentClient, type AgentClient } from '../host/agent-client.ts';
 import { python } from '../mail/testing/python.ts';
 import { FRENCH_LOCALE } from '../mail/texts.ts';

@@ -10,8 +10,9 @@ import {
   startSlapd,
   type RunningSlapd,
   type TestCA,
+  startKeyedAgent,
+  type KeyedAgent,
 } from '@voldrane/testkit';
-import { startKeyedAgent, type KeyedAgent } from '../../../agent/src/testing.ts';
 import { addressBook, directory } from './agent-port.ts';
 import { createAgentClient, type AgentClient } from '../host/agent-client.ts';
 import { createAddressBook, type DirectoryPort } from './address-book.ts';

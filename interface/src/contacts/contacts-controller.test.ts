@@ -5,8 +5,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { makeTestCA, type TestCA } from '@voldrane/testkit';
-import { startKeyedAgent, type KeyedAgent } from '../../../agent/src/testing.ts';
+import { makeTestCA, type TestCA, startKeyedAgent, type KeyedAgent } from '@voldrane/testkit';
 import { addressBook } from './agent-port.ts';
 import { createAgentClient, type AgentClient } from '../host/agent-client.ts';
 import { createAddressBook } from './address-book.ts';

@@ -9,8 +9,9 @@ import {
   startHttpsServer,
   type RunningHttpsServer,
   type TestCA,
+  startKeyedAgent,
+  type KeyedAgent,
 } from '@voldrane/testkit';
-import { startKeyedAgent, type KeyedAgent } from '../../../agent/src/testing.ts';
 import { feeds } from './agent-port.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 import {

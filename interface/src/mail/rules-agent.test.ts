@@ -9,8 +9,9 @@ import {
   type RunningDovecot,
   type RunningSmtpServer,
   type TestCA,
+  startKeyedAgent,
+  type KeyedAgent,
 } from '@voldrane/testkit';
-import { startKeyedAgent, type KeyedAgent } from '../../../agent/src/testing.ts';
 import { createAgentClient, type AgentClient } from '../host/agent-client.ts';
 import { rulesService, serverRulesService, vacationService } from './rules.ts';
 

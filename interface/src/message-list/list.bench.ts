@@ -5,8 +5,14 @@
 
 import { readFileSync } from 'node:fs';
 import { launchChromium } from '@voldrane/testkit';
-import { describe, measureList, measurePlain, warmUp, type BenchPage } from './bench-measure.ts';
-import { serveListPage } from './chromium-page-server.ts';
+import {
+  describe,
+  measureList,
+  measurePlain,
+  warmUp,
+  type BenchPage,
+} from '../../e2e/list-bench-measure.ts';
+import { serveListPage } from '../../e2e/list-page-server.ts';
 
 const runs = Number(process.argv[2] ?? '1');
 const sizes = process.argv[3] ? [Number(process.argv[3])] : [10_000, 100_000];

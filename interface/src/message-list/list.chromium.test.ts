@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import type { Browser } from 'playwright-core';
 import { launchChromium, type StaticServer } from '@voldrane/testkit';
-import { serveListPage } from './chromium-page-server.ts';
+import { serveListPage } from '../../e2e/list-page-server.ts';
 
 const SHOTS = process.env.VOLDRANE_SHOTS_DIR ?? '/tmp/voldrane-interface-shots';
 

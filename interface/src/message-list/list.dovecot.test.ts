@@ -17,7 +17,7 @@ import {
   type TestCA,
 } from '@voldrane/testkit';
 import { MessageListController } from './controller.ts';
-import { writeReportMailbox } from './report-mailbox.ts';
+import { writeReportMailbox } from '../../e2e/report-mailbox.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 
 const COUNT = 3000;

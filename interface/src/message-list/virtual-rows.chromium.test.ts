@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium, type StaticServer } from '@voldrane/testkit';
-import { serveListPage } from './chromium-page-server.ts';
+import { serveListPage } from '../../e2e/list-page-server.ts';
 
 const ROW = 'li[data-component="message-row"]';
 const LIST = '[data-role="messages-pane-scroll"]';

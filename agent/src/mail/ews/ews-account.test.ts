@@ -1,7 +1,11 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startEwsServer, type RunningEwsServer } from '@voldrane/testkit';
-import { startKeyedAgent, type KeyedAgent } from '../../testing.ts';
+import {
+  startEwsServer,
+  type RunningEwsServer,
+  startKeyedAgent,
+  type KeyedAgent,
+} from '@voldrane/testkit';
 
 // MS-NLMP's example password and its published NT hash.
 const user = {

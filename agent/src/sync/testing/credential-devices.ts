@@ -1,7 +1,6 @@
 // Devices of one user for the credential synchronisation's tests: each with
 // its own stores, all publishing to one test identity service over loopback.
 
-import type { RunningIdentityService } from '@voldrane/testkit';
 import type { AccountRecord } from '../../stores/accounts.ts';
 import { memoryStores } from '../../stores/index.ts';
 import { createCredentialSync } from '../credential-sync.ts';
@@ -29,9 +28,15 @@ function record(id: string, ref: string, kind = 'password'): AccountRecord {
   } as unknown as AccountRecord;
 }
 
+/** What the devices need of the test identity service the test started. */
+export interface IdentityServiceUnderTest {
+  issuer: string;
+  addToken(token: string, subject: string): void;
+}
+
 /** A fresh user at the service; each call of the answer makes one of its devices. */
 export function newCredentialUser(
-  service: RunningIdentityService,
+  service: IdentityServiceUnderTest,
   options: { allowed?: boolean } = {},
 ) {
   const subject = `praticien-${++users}`;

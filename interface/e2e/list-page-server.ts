@@ -1,4 +1,4 @@
-// Serves the list page (chromium-page.ts, bundled, with the benchmark's
+// Serves the list page (src/message-list/chromium-page.ts, bundled, with the benchmark's
 // listing worker) on loopback for the browser test and the page benchmark.
 
 import { basename } from 'node:path';
@@ -10,8 +10,10 @@ import { serveFiles, type StaticServer } from '@voldrane/testkit';
 export async function serveListPage(): Promise<StaticServer> {
   const bundle = await build({
     entryPoints: {
-      list: fileURLToPath(new URL('./chromium-page.ts', import.meta.url)),
-      'agent-worker': fileURLToPath(new URL('./bench-agent-worker.ts', import.meta.url)),
+      list: fileURLToPath(new URL('../src/message-list/chromium-page.ts', import.meta.url)),
+      'agent-worker': fileURLToPath(
+        new URL('../src/message-list/bench-agent-worker.ts', import.meta.url),
+      ),
     },
     outdir: 'out',
     bundle: true,

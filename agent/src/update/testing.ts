@@ -1,7 +1,7 @@
-// Release feeds for the tests, signed by the openssl tool (not by the code
-// under test) over the canonical bytes.
+// Release feeds for the update tests, signed over the canonical bytes by a
+// key the test brings (the kit's, held by the openssl tool, not by the code
+// under test).
 
-import { makeEd25519Key, type Ed25519Key } from '@voldrane/testkit';
 import { signedBytes, type TrustedKey } from './release-feed.ts';
 
 export const SHA = 'a'.repeat(64);
@@ -38,14 +38,22 @@ export function unsignedFeed(extra: Record<string, unknown> = {}): Record<string
   };
 }
 
+/** An Ed25519 key that signs outside the code under test. */
+export interface SigningKey {
+  /** The 32-byte raw public key, base64. */
+  publicKey: string;
+  /** The 64-byte signature of the bytes, base64. */
+  sign(data: Buffer): string;
+  remove(): void;
+}
+
 export interface FeedSigner {
-  key: Ed25519Key;
+  key: SigningKey;
   trusted: TrustedKey;
   sign(feed: Record<string, unknown>, keyId?: string): Record<string, unknown>;
 }
 
-export function feedSigner(keyId = 'cle-test'): FeedSigner {
-  const key = makeEd25519Key();
+export function feedSigner(key: SigningKey, keyId = 'cle-test'): FeedSigner {
   return {
     key,
     trusted: { keyId, algorithm: 'Ed25519', publicKey: key.publicKey },

@@ -1,10 +1,10 @@
 // The measurements of the list page benchmark, the same in every engine:
-// the page (chromium-page.ts, ?agent=worker) records when each listing
+// the page (src/message-list/chromium-page.ts, ?agent=worker) records when each listing
 // answer arrives and when the frame drawing its rows is done; here we wait
 // for the whole folder, then scroll frame by frame and press "show more".
 
 import { recordFigure } from '@voldrane/testkit';
-import type { Timings } from './chromium-page.ts';
+import type { Timings } from '../src/message-list/chromium-page.ts';
 
 /** What the benchmark needs of a page, whatever drives it. */
 export interface BenchPage {
