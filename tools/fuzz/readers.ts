@@ -1,6 +1,6 @@
 #!/usr/bin/env -S node
 // Seeded fuzzing of the readers that take what strangers send: feeds,
-// iCalendar, DAV/EWS answers, clinical documents, vCards, MIME, message
+// iCalendar, the XML reader (with inputs of several MiB), DAV/EWS answers, clinical documents, vCards, MIME, message
 // bodies' previews and Graph answers, and the page's readers of a received
 // body. Run by hand:
 //
@@ -24,7 +24,18 @@ const HANG_MS = 1000;
 // Large enough for any cost above linear to show within the hang limit, small enough that linear work stays well under it.
 const MAX_INPUT = 64 * 1024;
 
-type Reader = { seeds: string[]; tokens: string[]; run: (input: string) => void };
+/**
+ * `maxInput` lets a reader take documents of several MiB, with `hangMs` grown
+ * to what linear work on them needs: a cost above linear still shows, in
+ * minutes rather than seconds.
+ */
+type Reader = {
+  seeds: string[];
+  tokens: string[];
+  run: (input: string) => void;
+  maxInput?: number;
+  hangMs?: number;
+};
 
 // ------------------------------------------------------------------ inputs
 
@@ -44,9 +55,10 @@ function mutate(reader: Reader, seed: number, n: number): string {
   const random = generator(seed * 1_000_003 + n);
   const int = (below: number) => Math.floor(random() * below);
   const pick = <T>(list: readonly T[]): T => list[int(list.length)]!;
+  const maxInput = reader.maxInput ?? MAX_INPUT;
   let text = pick(reader.seeds);
   const rounds = 1 + int(6);
-  for (let r = 0; r < rounds && text.length < MAX_INPUT; r++) {
+  for (let r = 0; r < rounds && text.length < maxInput; r++) {
     const at = int(text.length + 1);
     const span = int(Math.min(64, text.length - at) + 1);
     switch (int(7)) {
@@ -62,10 +74,10 @@ function mutate(reader: Reader, seed: number, n: number): string {
       case 3: {
         // A piece repeated many times: what makes a reader's cost show.
         const piece = random() < 0.5 ? text.slice(at, at + span) || 'x' : pick(reader.tokens);
-        const times = 1 << int(15);
+        const times = 1 << int(maxInput > MAX_INPUT ? 22 : 15);
         text =
           text.slice(0, at) +
-          piece.repeat(Math.min(times, MAX_INPUT / piece.length)) +
+          piece.repeat(Math.min(times, maxInput / piece.length)) +
           text.slice(at);
         break;
       }
@@ -84,7 +96,7 @@ function mutate(reader: Reader, seed: number, n: number): string {
       }
     }
   }
-  return text.slice(0, MAX_INPUT);
+  return text.slice(0, maxInput);
 }
 
 // ----------------------------------------------------------------- readers
@@ -159,6 +171,23 @@ async function loadReader(name: string): Promise<Reader> {
           readEvents(t, { calendarId: 'c' });
           readTasks(t, { calendarId: 'c' });
           readNotes(t, { calendarId: 'c' });
+        },
+      };
+    }
+    case 'xml': {
+      // The one XML reader alone, over what each of its callers reads, up to several MiB.
+      const { readXml } = await import('../../contract/xml.ts');
+      const dav = await loadReader('dav');
+      const feed = await loadReader('feed');
+      const xdm = await loadReader('xdm');
+      return {
+        seeds: [...dav.seeds, ...feed.seeds, ...xdm.seeds],
+        tokens: [...new Set([...dav.tokens, ...feed.tokens, ...xdm.tokens])],
+        maxInput: 4 * 1024 * 1024,
+        hangMs: 10_000,
+        run: (t) => {
+          readXml(t);
+          readXml(t, { foldCase: true, maxDepth: 64, maxElements: 100_000 });
         },
       };
     }
@@ -513,7 +542,18 @@ async function loadReader(name: string): Promise<Reader> {
   throw new Error(`Lecteur inconnu : ${name}`);
 }
 
-const READERS = ['feed', 'ical', 'dav', 'xdm', 'vcard', 'mime', 'body', 'graph', 'page-body'];
+const READERS = [
+  'feed',
+  'ical',
+  'xml',
+  'dav',
+  'xdm',
+  'vcard',
+  'mime',
+  'body',
+  'graph',
+  'page-body',
+];
 
 /** An engine exception, not a refusal a reader writes itself. */
 function unexpected(error: unknown): boolean {
@@ -552,6 +592,7 @@ if (!isMainThread) {
 
 async function fuzz(name: string, seconds: number, seed: number) {
   const reader = await loadReader(name);
+  const hangMs = reader.hangMs ?? HANG_MS;
   const out = join('/tmp/voldrane-fuzz', `${name}-${seed}`);
   mkdirSync(out, { recursive: true });
   const deadline = Date.now() + seconds * 1000;
@@ -575,8 +616,8 @@ async function fuzz(name: string, seconds: number, seed: number) {
       let current = -1;
       let startedAt = 0;
       const watch = setInterval(() => {
-        const late = current >= 0 && Date.now() - startedAt > HANG_MS;
-        if (late) record('hang', current, `over ${HANG_MS} ms`);
+        const late = current >= 0 && Date.now() - startedAt > hangMs;
+        if (late) record('hang', current, `over ${hangMs} ms`);
         if (late || Date.now() >= deadline) {
           clearInterval(watch);
           next = current + 1;
