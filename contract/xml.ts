@@ -111,10 +111,10 @@ interface StartTag {
 
 /**
  * The start tag at `from` (a "<" before a name character), read in one pass.
- * A value is quoted when its closing quote is followed by a blank or the end
- * of the tag, else it runs to the next blank or ">"; a "/" inside the tag
- * parts names; a name with no value reads as empty. Null when the text ends
- * before the tag does.
+ * A value is quoted when its closing quote is followed by a blank, the end of
+ * the tag, or a name with no markup between the quotes; else it runs to the
+ * next blank or ">". A "/" inside the tag parts names; a name with no value
+ * reads as empty. Null when the text ends before the tag does.
  */
 function readStartTag(
   text: string,
