@@ -4,7 +4,6 @@
 // hostile document nested deeply cannot overflow the stack.
 
 import {
-  childElements,
   descendants,
   isElement,
   xmlTree,
