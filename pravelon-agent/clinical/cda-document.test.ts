@@ -28,7 +28,7 @@ test('builds a well-formed document in the header order, which readers get back'
   assert.equal(xmllint(xml), '');
   const doc = findElement(parseXml(xml), 'ClinicalDocument');
   assert.deepEqual(
-    childElements(doc).map((el) => el.name),
+    childElements(doc).map((el) => el.local),
     [
       'realmCode',
       'typeId',

@@ -104,7 +104,7 @@ export function validateCdaXml(xml: string): DocumentViolation[] {
   if (malformed.length > 0) return malformed;
   const doc = childElement(parseXml(xml), 'ClinicalDocument');
   const header = childElements(doc);
-  const lastTemplate = header.map((el) => el.name).lastIndexOf('templateId');
+  const lastTemplate = header.map((el) => el.local).lastIndexOf('templateId');
   const afterTemplate = lastTemplate < 0 ? undefined : header[lastTemplate + 1];
   const role = pathElement(doc, 'recordTarget', 'patientRole');
   const components = childElements(doc, 'component');
@@ -113,7 +113,7 @@ export function validateCdaXml(xml: string): DocumentViolation[] {
     ['ClinicalDocument (racine)', ROOT.test(xml) && !!doc],
     [
       'id (identifiant du document)',
-      afterTemplate?.name === 'id' && has(afterTemplate, 'root', 'extension'),
+      afterTemplate?.local === 'id' && has(afterTemplate, 'root', 'extension'),
     ],
     ['code (type LOINC)', has(childElement(doc, 'code'), 'code', 'codeSystem')],
     ['title', nonEmpty(childElement(doc, 'title'))],

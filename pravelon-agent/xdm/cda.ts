@@ -88,7 +88,7 @@ function qualifiers(el: XmlElement): string[] {
 function personName(name: XmlElement | undefined): string | undefined {
   if (!name) return undefined;
   const parts = childElements(name).filter(
-    (p) => p.name === 'prefix' || p.name === 'given' || p.name === 'family',
+    (p) => p.local === 'prefix' || p.local === 'given' || p.local === 'family',
   );
   if (parts.length === 0) return textValue(name);
   const joined = parts

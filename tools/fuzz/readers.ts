@@ -1,9 +1,9 @@
 #!/usr/bin/env -S node
 // Seeded fuzzing of the readers that take what strangers send: feeds,
-// iCalendar, DAV/EWS answers, clinical documents, vCards, MIME, address
-// lists, IMAP, ManageSieve and LDAP answers, message bodies' previews and
-// Graph answers, the page's readers of a received body, and base64 of
-// several MiB (attachments, sealed records). Run by hand:
+// iCalendar, the XML reader, DAV/EWS answers, clinical documents, vCards,
+// MIME, address lists, IMAP, ManageSieve and LDAP answers, message bodies'
+// previews and Graph answers, the page's readers of a received body, and
+// base64 of several MiB (attachments, sealed records). Run by hand:
 //
 //   node tools/fuzz/readers.ts <reader|all> <seconds> <seed>
 //
@@ -36,10 +36,17 @@ function hangLimit(length: number): number {
   return HANG_MS + Math.ceil(length / 2 ** 20) * HANG_MS_PER_MIB;
 }
 
+/**
+ * `maxInput` lets a reader's ordinary inputs be larger than the default (the
+ * XML reader takes documents of several MiB), with `hangMs` grown to what
+ * linear work on them needs.
+ */
 type Reader = {
   seeds: string[];
   tokens: string[];
   run: (input: string) => void;
+  /** Ordinary inputs grow up to this many characters (the large ones to LARGE_INPUT). */
+  maxInput?: number;
   /** A reader fed several MiB: linear work on them takes longer than the small inputs' limit. */
   hangMs?: number;
 };
@@ -63,7 +70,8 @@ function mutate(reader: Reader, seed: number, n: number): string {
   const int = (below: number) => Math.floor(random() * below);
   const pick = <T>(list: readonly T[]): T => list[int(list.length)]!;
   let text = pick(reader.seeds);
-  const limit = int(LARGE_ONE_IN) === 0 ? LARGE_INPUT : MAX_INPUT;
+  const ordinary = reader.maxInput ?? MAX_INPUT;
+  const limit = int(LARGE_ONE_IN) === 0 ? Math.max(LARGE_INPUT, ordinary) : ordinary;
   const rounds = 1 + int(6);
   for (let r = 0; r < rounds && text.length < limit; r++) {
     const at = int(text.length + 1);
@@ -81,7 +89,7 @@ function mutate(reader: Reader, seed: number, n: number): string {
       case 3: {
         // A piece repeated many times: what makes a reader's cost show.
         const piece = random() < 0.5 ? text.slice(at, at + span) || 'x' : pick(reader.tokens);
-        const times = limit > MAX_INPUT ? limit : 1 << int(15);
+        const times = limit > ordinary ? limit : 1 << int(limit > MAX_INPUT ? 22 : 15);
         text =
           text.slice(0, at) + piece.repeat(Math.min(times, limit / piece.length)) + text.slice(at);
         break;
@@ -101,7 +109,7 @@ function mutate(reader: Reader, seed: number, n: number): string {
       }
     }
   }
-  if (limit > MAX_INPUT && text.length < limit / 2) {
+  if (limit > ordinary && text.length < limit / 2) {
     // A large input is large: a piece of it, or a token, repeated up to the size.
     const at = int(text.length + 1);
     const piece = random() < 0.5 ? text.slice(at, at + 1 + int(64)) || 'x' : pick(reader.tokens);
@@ -182,6 +190,23 @@ async function loadReader(name: string): Promise<Reader> {
           readEvents(t, { calendarId: 'c' });
           readTasks(t, { calendarId: 'c' });
           readNotes(t, { calendarId: 'c' });
+        },
+      };
+    }
+    case 'xml': {
+      // The one XML reader alone, over what each of its callers reads, up to several MiB.
+      const { readXml } = await import('../../contract/xml.ts');
+      const dav = await loadReader('dav');
+      const feed = await loadReader('feed');
+      const xdm = await loadReader('xdm');
+      return {
+        seeds: [...dav.seeds, ...feed.seeds, ...xdm.seeds],
+        tokens: [...new Set([...dav.tokens, ...feed.tokens, ...xdm.tokens])],
+        maxInput: 4 * 1024 * 1024,
+        hangMs: 10_000,
+        run: (t) => {
+          readXml(t);
+          readXml(t, { foldCase: true, maxDepth: 64, maxElements: 100_000 });
         },
       };
     }
@@ -686,6 +711,7 @@ async function loadReader(name: string): Promise<Reader> {
 const READERS = [
   'feed',
   'ical',
+  'xml',
   'dav',
   'xdm',
   'vcard',

@@ -2,6 +2,14 @@
 // reader, the writer, the in-place updater that keeps what a server's card
 // holds beyond our fields, and group cards.
 import { foldLine } from '@voldrane/contract/ical/icalendar';
+import {
+  readVCardLine,
+  readVCardText,
+  splitEscaped,
+  unescapeVCardText,
+  type VCard as Card,
+  type VCardLine as CardLine,
+} from '@voldrane/contract/vcard';
 import { decodeCharset } from '../mail/charsets.ts';
 import type { Contact } from '../stores/contacts.ts';
 import {
@@ -12,25 +20,7 @@ import {
   type PostalAddress,
 } from './contact-record.ts';
 
-export interface CardLine {
-  /** Item group such as "item1", lower-cased; null without one. */
-  group: string | null;
-  /** Upper-case property name. */
-  name: string;
-  params: [string, string][];
-  /** The value after quoted-printable decoding, escapes still in place. */
-  value: string;
-  /** The unfolded line as the card holds it. */
-  raw: string;
-}
-
-export interface Card {
-  version: string;
-  lines: CardLine[];
-  /** The raw lines from BEGIN to END (END included when present). */
-  rawLines: string[];
-  ended: boolean;
-}
+export type { VCardLine as CardLine, VCard as Card } from '@voldrane/contract/vcard';
 
 /** The fields a card gives a contact. */
 export interface CardContact {
@@ -54,110 +44,26 @@ export interface CardContact {
   categories: string[];
 }
 
-const isQuotedPrintable = (params: [string, string][]) =>
-  params.some(
-    ([k, v]) =>
-      (k === 'ENCODING' && v.toUpperCase() === 'QUOTED-PRINTABLE') ||
-      (v === '' && k === 'QUOTED-PRINTABLE'),
-  );
-
-function splitParams(text: string): [string, string][] {
-  const params: [string, string][] = [];
-  for (const part of text.match(/(?:[^;"]|"[^"]*")+/g) ?? []) {
-    const eq = part.indexOf('=');
-    if (eq < 0) params.push([part.trim().toUpperCase(), '']);
-    else
-      params.push([part.slice(0, eq).trim().toUpperCase(), part.slice(eq + 1).replace(/"/g, '')]);
-  }
-  return params;
-}
+/** Parameter values are used here without their quotes. */
+const withoutQuotes = (line: CardLine): CardLine => ({
+  ...line,
+  params: line.params.map(([k, v]): [string, string] => [k, v.replace(/"/g, '')]),
+});
 
 function parseLine(raw: string): CardLine | null {
-  let quoted = false;
-  let colon = -1;
-  for (let i = 0; i < raw.length; i++) {
-    if (raw[i] === '"') quoted = !quoted;
-    else if (raw[i] === ':' && !quoted) {
-      colon = i;
-      break;
-    }
-  }
-  if (colon <= 0) return null;
-  const head = raw.slice(0, colon);
-  const semi = head.indexOf(';');
-  const qualified = semi < 0 ? head : head.slice(0, semi);
-  const dot = qualified.lastIndexOf('.');
-  const params = semi < 0 ? [] : splitParams(head.slice(semi + 1));
-  let value = raw.slice(colon + 1);
-  if (isQuotedPrintable(params)) {
-    const charset = params.find(([k]) => k === 'CHARSET')?.[1];
-    const bytes: number[] = [];
-    for (let i = 0; i < value.length; i++) {
-      const hex = value[i] === '=' ? /^[0-9A-Fa-f]{2}/.exec(value.slice(i + 1, i + 3)) : null;
-      if (hex) {
-        bytes.push(parseInt(hex[0], 16));
-        i += 2;
-      } else bytes.push(...Buffer.from(value[i]!, 'utf8'));
-    }
-    value = decodeCharset(Uint8Array.from(bytes), charset || 'utf-8');
-  }
-  return {
-    group: dot < 0 ? null : qualified.slice(0, dot).toLowerCase(),
-    name: qualified.slice(dot + 1).toUpperCase(),
-    params,
-    value,
-    raw,
-  };
-}
-
-/** Physical lines joined: folding, and quoted-printable soft breaks. */
-function unfold(text: string): string[] {
-  const physical = text.replace(/^\uFEFF/, '').split(/\r\n|\r|\n/);
-  const lines: string[] = [];
-  for (let i = 0; i < physical.length; i++) {
-    let line = physical[i]!;
-    if ((line.startsWith(' ') || line.startsWith('\t')) && lines.length > 0) {
-      lines[lines.length - 1] += line.slice(1);
-      continue;
-    }
-    const head = line.slice(0, Math.max(0, line.indexOf(':')));
-    if (/QUOTED-PRINTABLE/i.test(head)) {
-      while (line.endsWith('=') && i + 1 < physical.length)
-        line = line.slice(0, -1) + physical[++i];
-    }
-    lines.push(line);
-  }
-  return lines;
+  const line = readVCardLine(raw, decodeCharset);
+  return line && withoutQuotes(line);
 }
 
 /** The cards of a text, each with its lines. */
 export function parseCards(text: string): Card[] {
-  const cards: Card[] = [];
-  let current: Card | null = null;
-  for (const raw of unfold(text)) {
-    if (/^BEGIN:VCARD\s*$/i.test(raw)) {
-      current = { version: '', lines: [], rawLines: [raw], ended: false };
-      cards.push(current);
-      continue;
-    }
-    if (!current) continue;
-    current.rawLines.push(raw);
-    if (/^END:VCARD\s*$/i.test(raw)) {
-      current.ended = true;
-      current = null;
-      continue;
-    }
-    const line = parseLine(raw);
-    if (!line) continue;
-    if (line.name === 'VERSION') current.version = line.value.trim();
-    current.lines.push(line);
-  }
-  return cards;
+  return readVCardText(text, decodeCharset).map((card) => ({
+    ...card,
+    lines: card.lines.map(withoutQuotes),
+  }));
 }
 
-export function unescapeValue(value: string): string {
-  return value.replace(/\\([nN,;\\])/g, (_, c: string) => (c === 'n' || c === 'N' ? '\n' : c));
-}
+export const unescapeValue = unescapeVCardText;
 
 export function escapeValue(text: string): string {
   return text
@@ -167,21 +73,9 @@ export function escapeValue(text: string): string {
     .replace(/;/g, '\\;');
 }
 
-/** Splits at separators not escaped by a backslash, then unescapes each part. */
+/** Splits at separators not escaped by a backslash, then unescapes and trims each part. */
 function components(value: string, separator: ';' | ','): string[] {
-  const parts: string[] = [];
-  let current = '';
-  for (let i = 0; i < value.length; i++) {
-    const c = value[i]!;
-    if (c === '\\' && i + 1 < value.length) {
-      current += c + value[++i];
-    } else if (c === separator) {
-      parts.push(current);
-      current = '';
-    } else current += c;
-  }
-  parts.push(current);
-  return parts.map((p) => unescapeValue(p).trim());
+  return splitEscaped(value, separator).map((p) => p.trim());
 }
 
 const IGNORED_TYPES = ['internet', 'pref', 'voice', 'x400'];

@@ -3,7 +3,14 @@
 // of the servers whose incremental listing failed.
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { CalDavConfigError, CalDavHttpError, DavSession, hrefXml, originOf } from './dav-client.ts';
-import { childrenNamed, descendants, propNamed, readMultistatus, textOf } from './xml.ts';
+import {
+  childElements,
+  childrenNamed,
+  descendants,
+  propNamed,
+  readMultistatus,
+  textOf,
+} from './xml.ts';
 
 export type CalComponent = 'VEVENT' | 'VTODO' | 'VJOURNAL';
 
@@ -49,13 +56,13 @@ export async function discoverCollections(
   const components = new Map([...COMPONENT_NAMES, 'autre', 'non annoncés'].map((n) => [n, 0]));
   const found: DiscoveredCollection[] = [];
   for (const response of responses) {
-    const typeNames = (propNamed(response, 'resourcetype')?.children ?? []).map((c) =>
-      c.name.toLowerCase(),
+    const typeNames = childElements(propNamed(response, 'resourcetype') ?? undefined).map((c) =>
+      c.local.toLowerCase(),
     );
     for (const name of typeNames) if (types.has(name)) types.set(name, types.get(name)! + 1);
     const set = propNamed(response, 'supported-calendar-component-set');
     const announced = set
-      ? childrenNamed(set, 'comp').map((c) => (c.attributes.name ?? '').toUpperCase())
+      ? childrenNamed(set, 'comp').map((c) => (c.attrs.name ?? '').toUpperCase())
       : null;
     if (announced === null) components.set('non annoncés', components.get('non annoncés')! + 1);
     else
@@ -73,7 +80,7 @@ export async function discoverCollections(
     const privileges = propNamed(response, 'current-user-privilege-set');
     if (privileges) {
       const granted = descendants(privileges, 'privilege').flatMap((p) =>
-        p.children.map((c) => c.name.toLowerCase()),
+        childElements(p).map((c) => c.local.toLowerCase()),
       );
       entry.readOnly = !granted.some((g) => g === 'write-content' || g === 'write' || g === 'all');
     }

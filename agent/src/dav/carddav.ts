@@ -1,7 +1,7 @@
 // The CardDAV side: discovery of address books and listing of their cards,
 // with the trace line that tells what the server sent (counts only).
 import { DavSession, hrefXml } from './dav-client.ts';
-import { propNamed, readMultistatus, textOf } from './xml.ts';
+import { childElements, propNamed, readMultistatus, textOf } from './xml.ts';
 
 export interface DiscoveredAddressBook {
   url: string;
@@ -13,8 +13,8 @@ export async function discoverAddressBooks(session: DavSession): Promise<Discove
   const answer = await session.propfind(home.href, '1', '<d:resourcetype/><d:displayname/>');
   const found: DiscoveredAddressBook[] = [];
   for (const response of readMultistatus(answer.text)) {
-    const types = (propNamed(response, 'resourcetype')?.children ?? []).map((c) =>
-      c.name.toLowerCase(),
+    const types = childElements(propNamed(response, 'resourcetype') ?? undefined).map((c) =>
+      c.local.toLowerCase(),
     );
     if (!types.includes('addressbook') || !response.href) continue;
     const entry: DiscoveredAddressBook = { url: session.resolve(home, response.href) };

@@ -8,7 +8,7 @@ import {
   strictHttpsRequest,
   type StrictResponse,
 } from '../net/strict-https.ts';
-import { escapeXml, propNamed, readMultistatus, textOf } from './xml.ts';
+import { childElements, escapeXml, propNamed, readMultistatus, textOf } from './xml.ts';
 
 export class CalDavConfigError extends Error {
   override name = 'CalDavConfigError';
@@ -279,7 +279,9 @@ export class DavSession {
     const answer = await this.propfind(principal.href, '0', `<${this.#homeProp()}/>`);
     for (const response of readMultistatus(answer.text)) {
       const home = propNamed(response, this.flavour.homeSet);
-      const href = textOf(home ? (home.children.find((c) => c.name === 'href') ?? home) : null);
+      const href = textOf(
+        home ? (childElements(home).find((c) => c.local === 'href') ?? home) : null,
+      );
       if (href) return new URL(this.resolve(principal, href));
     }
     throw this.flavour.configError(this.flavour.noHome);
@@ -314,7 +316,9 @@ export class DavSession {
       if (answer.status !== 207) continue;
       for (const response of readMultistatus(answer.text)) {
         const prop = propNamed(response, 'current-user-principal');
-        const href = prop ? textOf(prop.children.find((c) => c.name === 'href') ?? null) : '';
+        const href = prop
+          ? textOf(childElements(prop).find((c) => c.local === 'href') ?? null)
+          : '';
         if (href) return new URL(this.resolve(new URL(url), href));
       }
     }

@@ -16,7 +16,7 @@ import { askFreeBusy, freeBusyAsk } from './free-busy.ts';
 import { subscriptionAddress } from './published-calendar.ts';
 import { crosscheck } from '@voldrane/contract/ical/testing/crosscheck';
 import { EVENT_KIND, putOne, syncCollection, type SyncTarget } from './caldav-sync.ts';
-import { parseXml, readMultistatus, textOf, propNamed } from './xml.ts';
+import { firstDescendant, parseXml, readMultistatus, textOf, propNamed } from './xml.ts';
 
 type Answer = { status: number; headers?: Record<string, string>; body?: string | Buffer };
 type Script = (method: string, path: string, body: string) => Answer | null;
@@ -101,9 +101,9 @@ test('DAV XML is read by local names, with comments, CDATA and entities', () => 
   assert.equal(response!.href, '/cal/a%20b.ics');
   assert.equal(textOf(propNamed(response!, 'getetag')), '"e1"');
   assert.equal(textOf(propNamed(response!, 'calendar-data')), 'BEGIN:VCALENDAR & <x>');
-  assert.equal(textOf(propNamed(response!, 'displayname')), 'Réunion & co &#xD800;');
+  assert.equal(textOf(propNamed(response!, 'displayname')), 'Réunion & co \uFFFD');
   assert.equal(propNamed(response!, 'getcontenttype'), null);
-  assert.equal(parseXml('<a><b>x</a>').children[0]!.children[0]!.text, 'x');
+  assert.equal(textOf(firstDescendant(parseXml('<a><b>x</a>'), 'b')), 'x');
 });
 
 test('server hrefs resolve on the collection: same origin only, iCloud partitions for iCloud alone', () => {

@@ -12,7 +12,7 @@ import {
   type ParsedEntry,
 } from './feed-document.ts';
 import { cleanHtml } from './html-clean.ts';
-import { readXml, XmlParseError } from './xml-reader.ts';
+import { readXml, XmlParseError } from './feed-xml.ts';
 
 const fixture = (name: string) => fileURLToPath(new URL(`./testdata/${name}`, import.meta.url));
 const parse = (name: string) => parseFeedDocument(readFileSync(fixture(name), 'utf8'));
@@ -166,9 +166,9 @@ test('the XML reader tolerates sloppy markup and bounds depth and size', () => {
     '<?xml version="1.0"?><!-- x --><Root A="1" a="2"><b>un &amp; &AMP; &#233; &#xD800; &nbsp;<c></b><d/></root><other/>',
   )!;
   assert.equal(root.name, 'root');
-  assert.equal(root.attrs.get('a'), '1');
+  assert.equal(root.attrs['a'], '1');
   const b = root.content[0] as { content: unknown[] };
-  assert.equal(b.content[0], 'un & & é  &nbsp;');
+  assert.equal(b.content[0], 'un & & é \uFFFD &nbsp;');
   assert.equal(root.content.length, 2);
   assert.throws(() => readXml(`${'<a>'.repeat(65)}`), {
     name: 'XmlParseError',
@@ -197,17 +197,20 @@ test('the XML reader reads a start tag in one pass, whatever its attributes', ()
   assert.ok(growth < 2.5, `20 attributes cost ×${growth.toFixed(1)} the time of 4 × 5`);
   // Values as sloppy feeds write them still read as before.
   const root = readXml(`<a x='1' y = "2" z=3/ w="4>" v="5"c=6 u=a"b sel k="l"/>`)!;
-  assert.deepEqual(Object.fromEntries(root.attrs), {
-    x: '1',
-    y: '2',
-    z: '3/',
-    w: '4>',
-    v: '5',
-    c: '6',
-    u: 'a"b',
-    sel: '',
-    k: 'l',
-  });
+  assert.deepEqual(
+    { ...root.attrs },
+    {
+      x: '1',
+      y: '2',
+      z: '3/',
+      w: '4>',
+      v: '5',
+      c: '6',
+      u: 'a"b',
+      sel: '',
+      k: 'l',
+    },
+  );
   assert.equal(root.content.length, 0);
 });
 

@@ -11,7 +11,7 @@ import {
   readXml,
   textContent,
   type XmlElement,
-} from './xml-reader.ts';
+} from './feed-xml.ts';
 
 export const MAX_ITEMS = 500;
 export const MAX_CONTENT = 65_536;
@@ -157,7 +157,7 @@ function writeXhtml(el: XmlElement): string {
       if (typeof c === 'string') return escapeText(c);
       let attrs = '';
       for (const name of ['href', 'src'] as const) {
-        const value = c.attrs.get(name);
+        const value = c.attrs[name];
         if (value !== undefined && webAddress(value))
           attrs += ` ${name}="${escapeAttribute(value.trim())}"`;
         else if (value !== undefined && name === 'href' && /^mailto:\S+$/i.test(value.trim())) {
@@ -171,7 +171,7 @@ function writeXhtml(el: XmlElement): string {
 
 function atomText(el: XmlElement | undefined): string | undefined {
   if (!el) return undefined;
-  if ((el.attrs.get('type') ?? '').toLowerCase() === 'xhtml') {
+  if ((el.attrs['type'] ?? '').toLowerCase() === 'xhtml') {
     return writeXhtml(child(el, 'div') ?? el).trim();
   }
   return textContent(el).trim();
@@ -182,22 +182,22 @@ function atomText(el: XmlElement | undefined): string | undefined {
 function enclosuresOf(item: XmlElement): Enclosure[] {
   const found: Enclosure[] = [];
   for (const c of childElements(item)) {
-    if ((c.local === 'enclosure' || c.local === 'content') && c.attrs.has('url')) {
-      const url = webAddress(c.attrs.get('url'));
+    if ((c.local === 'enclosure' || c.local === 'content') && 'url' in c.attrs) {
+      const url = webAddress(c.attrs['url']);
       if (!url) continue;
       const e: Enclosure = { url };
-      const type = nonBlank(c.attrs.get('type'));
+      const type = nonBlank(c.attrs['type']);
       if (type) e.type = type;
-      const size = Number(c.attrs.get('length') ?? c.attrs.get('filesize'));
+      const size = Number(c.attrs['length'] ?? c.attrs['filesize']);
       if (Number.isFinite(size) && size > 0) e.bytes = size;
       found.push(e);
     }
   }
   for (const l of children(item, 'link')) {
-    if ((l.attrs.get('rel') ?? '').toLowerCase() !== 'enclosure') continue;
-    const url = webAddress(l.attrs.get('href'));
+    if ((l.attrs['rel'] ?? '').toLowerCase() !== 'enclosure') continue;
+    const url = webAddress(l.attrs['href']);
     if (!url) continue;
-    const type = nonBlank(l.attrs.get('type'));
+    const type = nonBlank(l.attrs['type']);
     found.push(type ? { url, type } : { url });
   }
   return found;
@@ -207,7 +207,7 @@ function categoriesOf(item: XmlElement): string[] {
   const set = new Set<string>();
   for (const c of childElements(item)) {
     if (c.local === 'category') {
-      const v = (c.attrs.get('term') ?? ownText(c)).trim();
+      const v = (c.attrs['term'] ?? ownText(c)).trim();
       if (v) set.add(v);
     } else if (c.local === 'subject') {
       const v = ownText(c);
@@ -255,12 +255,12 @@ function finish(
 
 function alternateLink(el: XmlElement): string | undefined {
   const links = children(el, 'link');
-  const rel = (l: XmlElement) => (l.attrs.get('rel') ?? 'alternate').toLowerCase();
-  const type = (l: XmlElement) => (l.attrs.get('type') ?? 'text/html').toLowerCase();
+  const rel = (l: XmlElement) => (l.attrs['rel'] ?? 'alternate').toLowerCase();
+  const type = (l: XmlElement) => (l.attrs['type'] ?? 'text/html').toLowerCase();
   const pick =
-    links.find((l) => rel(l) === 'alternate' && type(l) === 'text/html' && l.attrs.has('href')) ??
-    links.find((l) => rel(l) === 'alternate' && l.attrs.has('href'));
-  return webAddress(pick?.attrs.get('href'));
+    links.find((l) => rel(l) === 'alternate' && type(l) === 'text/html' && 'href' in l.attrs) ??
+    links.find((l) => rel(l) === 'alternate' && 'href' in l.attrs);
+  return webAddress(pick?.attrs['href']);
 }
 
 function parseAtom(root: XmlElement): ParsedFeed {
@@ -298,7 +298,7 @@ function parseRss(root: XmlElement): ParsedFeed {
   const entries = items.map((item) => {
     const guidEl = child(item, 'guid');
     const guid = ownText(guidEl);
-    const permalink = (guidEl?.attrs.get('ispermalink') ?? '').toLowerCase() !== 'false';
+    const permalink = (guidEl?.attrs['ispermalink'] ?? '').toLowerCase() !== 'false';
     const contentEl = child(item, 'encoded') ?? child(item, 'description');
     return finish(
       {

@@ -1,7 +1,7 @@
 // Feed content is written by strangers: before it is stored, only plain
 // presentational markup stays, and only web (and, for links, mail) addresses.
 
-import { decodeEntities } from './xml-reader.ts';
+import { decodeEntities } from '@voldrane/contract/xml';
 
 const KEPT = new Set(
   (

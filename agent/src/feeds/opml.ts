@@ -2,7 +2,7 @@
 
 import { escapeAttribute } from './html-clean.ts';
 import { webAddress } from './feed-document.ts';
-import { children, readXml, type XmlElement } from './xml-reader.ts';
+import { children, readXml, type XmlElement } from './feed-xml.ts';
 
 export const MAX_OPML_SUBSCRIPTIONS = 5_000;
 
@@ -31,12 +31,11 @@ export function readOpml(text: string): OpmlSubscription[] {
   const walk = (parent: XmlElement, folders: string[]) => {
     for (const outline of children(parent, 'outline')) {
       if (found.length >= MAX_OPML_SUBSCRIPTIONS) return;
-      const name =
-        (outline.attrs.get('text') ?? '').trim() || (outline.attrs.get('title') ?? '').trim();
-      const url = (outline.attrs.get('xmlurl') ?? '').trim();
+      const name = (outline.attrs['text'] ?? '').trim() || (outline.attrs['title'] ?? '').trim();
+      const url = (outline.attrs['xmlurl'] ?? '').trim();
       if (url) {
         const sub: OpmlSubscription = { url, title: name || url };
-        const home = webAddress(outline.attrs.get('htmlurl'));
+        const home = webAddress(outline.attrs['htmlurl']);
         if (home) sub.homeUrl = home;
         if (folders.length) sub.folder = folders.join(' / ');
         found.push(sub);

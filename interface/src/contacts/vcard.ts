@@ -3,7 +3,14 @@
 // words, quoted-printable with soft breaks and charsets).
 
 import { foldLine } from '@voldrane/contract/ical/content';
-import { decodeBytes, decodeTransfer } from '../mail/mime.ts';
+import {
+  readVCardText,
+  splitEscaped,
+  splitOutsideQuotes,
+  unescapeVCardText,
+  type VCardLine,
+} from '@voldrane/contract/vcard';
+import { decodeBytes } from '../mail/mime.ts';
 import { birthdayFromVCard, birthdayToVCard } from './birthdays.ts';
 import { photoFromBase64, photoFromDataUrl, photoParts } from './photos.ts';
 import { normalisePostalAddress, type Contact, type ContactDraft } from './records.ts';
@@ -89,153 +96,36 @@ export function isVCardAttachment(
 interface CardLine {
   name: string;
   params: Map<string, string[]>;
+  /** The value with its quoted-printable and charset undone (escapes still in). */
   value: string;
-}
-
-const isQuotedPrintable = (head: string) => /quoted-printable/i.test(head);
-
-/**
- * The card's physical lines put back together: folded and soft-broken lines
- * joined. Each logical line gathers its pieces and is joined once, and its
- * name is looked at once its colon shows, so a line folded a thousand times
- * costs no more than its length.
- */
-function logicalLines(text: string): string[] {
-  const out: string[] = [];
-  let pieces: string[] = [];
-  let before = '';
-  let colonSeen = false;
-  let quotedPrintable = false;
-  const lastChar = (): string => {
-    for (let k = pieces.length - 1; k >= 0; k--) if (pieces[k]) return pieces[k]!.at(-1)!;
-    return '';
-  };
-  const dropLastChar = () => {
-    for (let k = pieces.length - 1; k >= 0; k--)
-      if (pieces[k]) return void (pieces[k] = pieces[k]!.slice(0, -1));
-  };
-  const add = (piece: string) => {
-    pieces.push(piece);
-    if (colonSeen) return;
-    const colon = piece.indexOf(':');
-    if (colon < 0) before += piece;
-    else {
-      before += piece.slice(0, colon);
-      colonSeen = true;
-      quotedPrintable = before.length > 0 && isQuotedPrintable(before);
-    }
-  };
-  let softBreak = false;
-  let open = false;
-  for (const line of text.replace(/^\uFEFF/, '').split(/\r\n|\r|\n/)) {
-    if (open && softBreak) {
-      dropLastChar();
-      add(line);
-    } else if (open && (line.startsWith(' ') || line.startsWith('\t'))) {
-      add(line.slice(1));
-    } else {
-      if (open) out.push(pieces.join(''));
-      pieces = [];
-      before = '';
-      colonSeen = false;
-      quotedPrintable = false;
-      open = true;
-      add(line);
-    }
-    softBreak = quotedPrintable && lastChar() === '=';
-  }
-  if (open) out.push(pieces.join(''));
-  return out;
-}
-
-/** Splits at a separator outside double quotes. */
-function splitOutsideQuotes(text: string, separator: string): string[] {
-  const parts: string[] = [];
-  let current = '';
-  let quoted = false;
-  for (const c of text) {
-    if (c === '"') quoted = !quoted;
-    if (c === separator && !quoted) {
-      parts.push(current);
-      current = '';
-    } else current += c;
-  }
-  parts.push(current);
-  return parts;
 }
 
 const BARE_ENCODINGS = new Set(['quoted-printable', 'base64', 'b', '8bit', '7bit']);
 
-function parseLine(line: string): CardLine | null {
-  let quoted = false;
-  let colon = -1;
-  for (let i = 0; i < line.length; i++) {
-    if (line[i] === '"') quoted = !quoted;
-    else if (line[i] === ':' && !quoted) {
-      colon = i;
-      break;
-    }
-  }
-  if (colon <= 0) return null;
-  const [rawName, ...rawParams] = splitOutsideQuotes(line.slice(0, colon), ';');
-  const name = rawName!.trim().replace(/^.*\./, '').toUpperCase();
+/** The card line with its parameters gathered: bare words as the encoding or a type. */
+function cardLine(line: VCardLine): CardLine {
   const params = new Map<string, string[]>();
   const add = (key: string, values: string[]) => {
     const known = params.get(key);
     if (known) for (const v of values) known.push(v);
     else params.set(key, values);
   };
-  for (const raw of rawParams) {
-    const eq = raw.indexOf('=');
-    if (eq < 0) {
-      const word = raw.trim().toLowerCase();
+  for (const [key, raw] of line.params) {
+    if (raw === '') {
+      const word = key.trim().toLowerCase();
       if (BARE_ENCODINGS.has(word)) add('ENCODING', [word]);
       else if (word) add('TYPE', [word]);
       continue;
     }
-    const key = raw.slice(0, eq).trim().toUpperCase();
-    const values = splitOutsideQuotes(raw.slice(eq + 1), ',').map((v) =>
-      v.trim().replace(/^"(.*)"$/, '$1'),
+    add(
+      key,
+      splitOutsideQuotes(raw, ',').map((v) => v.trim().replace(/^"(.*)"$/, '$1')),
     );
-    add(key, values);
   }
-  return { name, params, value: line.slice(colon + 1) };
+  return { name: line.name, params, value: line.value };
 }
 
 const param = (line: CardLine, key: string): string | null => line.params.get(key)?.[0] ?? null;
-
-/** Escapes decoded: \n to a line break, \\ \, \; to the character, other escapes kept. */
-function unescapeText(text: string): string {
-  return text.replace(/\\([nN\\,;])/g, (_, c: string) => (c === 'n' || c === 'N' ? '\n' : c));
-}
-
-/** Splits at a separator not escaped by a backslash, each part unescaped. */
-function splitEscaped(text: string, separator: string): string[] {
-  const parts: string[] = [];
-  let current = '';
-  for (let i = 0; i < text.length; i++) {
-    const c = text[i]!;
-    if (c === '\\' && i + 1 < text.length) {
-      current += c + text[i + 1];
-      i++;
-    } else if (c === separator) {
-      parts.push(current);
-      current = '';
-    } else current += c;
-  }
-  parts.push(current);
-  return parts.map(unescapeText);
-}
-
-/** The value with its quoted-printable and charset undone (escapes still in). */
-function rawValue(line: CardLine): string {
-  const encoding = (param(line, 'ENCODING') ?? '').toLowerCase();
-  if (encoding !== 'quoted-printable') return line.value;
-  return decodeBytes(
-    decodeTransfer(line.value, 'quoted-printable'),
-    param(line, 'CHARSET') ?? 'utf-8',
-  );
-}
 
 const IGNORED_TYPES = new Set(['internet', 'pref', 'voice', 'x400']);
 
@@ -258,7 +148,7 @@ function readCard(lines: readonly CardLine[]): ContactDraft | null {
   const phones: { number: string; label?: string }[] = [];
   const categories: string[] = [];
   const categoryKeys = new Set<string>();
-  const text = (line: CardLine) => unescapeText(rawValue(line)).trim();
+  const text = (line: CardLine) => unescapeVCardText(line.value).trim();
   let fromN = '';
   for (const line of lines) {
     switch (line.name) {
@@ -267,7 +157,7 @@ function readCard(lines: readonly CardLine[]): ContactDraft | null {
         break;
       case 'N': {
         const [family = '', given = '', additional = '', prefix = '', suffix = ''] = splitEscaped(
-          rawValue(line),
+          line.value,
           ';',
         ).map((p) => p.trim());
         if (family) draft.familyName = family;
@@ -296,7 +186,7 @@ function readCard(lines: readonly CardLine[]): ContactDraft | null {
           region = '',
           code = '',
           country = '',
-        ] = splitEscaped(rawValue(line), ';');
+        ] = splitEscaped(line.value, ';');
         const address = normalisePostalAddress({
           street: [box, extended, street].join('\n'),
           locality,
@@ -326,19 +216,17 @@ function readCard(lines: readonly CardLine[]): ContactDraft | null {
         break;
       }
       case 'ORG': {
-        const [organization = '', ...units] = splitEscaped(rawValue(line), ';').map((p) =>
-          p.trim(),
-        );
+        const [organization = '', ...units] = splitEscaped(line.value, ';').map((p) => p.trim());
         if (organization) draft.organization = organization;
         const department = units.filter(Boolean).join(', ');
         if (department) draft.department = department;
         break;
       }
       case 'NOTE':
-        if (text(line)) draft.notes = unescapeText(rawValue(line));
+        if (text(line)) draft.notes = unescapeVCardText(line.value);
         break;
       case 'CATEGORIES':
-        for (const name of splitEscaped(rawValue(line), ',').map((c) => c.trim())) {
+        for (const name of splitEscaped(line.value, ',').map((c) => c.trim())) {
           if (!name || categoryKeys.has(name.toLowerCase())) continue;
           categoryKeys.add(name.toLowerCase());
           categories.push(name);
@@ -367,17 +255,9 @@ function readCard(lines: readonly CardLine[]): ContactDraft | null {
 /** Every card of the text as a draft; cards with nothing to keep are dropped. */
 export function readVCards(text: string): ContactDraft[] {
   const drafts: ContactDraft[] = [];
-  let card: CardLine[] | null = null;
-  for (const raw of logicalLines(text)) {
-    const line = parseLine(raw);
-    if (!line) continue;
-    const value = line.value.trim().toUpperCase();
-    if (line.name === 'BEGIN' && value === 'VCARD') card = [];
-    else if (line.name === 'END' && value === 'VCARD') {
-      const draft = card ? readCard(card) : null;
-      if (draft) drafts.push(draft);
-      card = null;
-    } else card?.push(line);
+  for (const card of readVCardText(text, decodeBytes)) {
+    const draft = card.ended ? readCard(card.lines.map(cardLine)) : null;
+    if (draft) drafts.push(draft);
   }
   return drafts;
 }

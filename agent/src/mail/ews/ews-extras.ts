@@ -1,7 +1,7 @@
 // The Exchange extras over EWS: automatic replies, MailTips and the master
 // category list.
 import { checkVacationResponder, type VacationResponder } from '@voldrane/contract/mail-rules';
-import { descendants, firstDescendant, parseXml, textOf } from '../../dav/xml.ts';
+import { childElements, descendants, firstDescendant, parseXml, textOf } from '../../dav/xml.ts';
 import { htmlToText, textToHtml } from '../preview.ts';
 import { EwsApiError } from './ews-errors.ts';
 import { checkedMessages, escapeXmlText as esc, type EwsSoapClient } from './ews-soap.ts';
@@ -176,7 +176,7 @@ export async function ewsMailTips(
     if (!firstDescendant(root, 'GetMailTipsResponse'))
       throw new Error(`[EwsMailTips] Réponse sans "GetMailTipsResponse" : ${text.slice(0, 200)}`);
     for (const message of descendants(root, 'MailTipsResponseMessageType')) {
-      if (message.attributes.ResponseClass !== 'Success') {
+      if (message.attrs.ResponseClass !== 'Success') {
         throw new EwsApiError(
           200,
           `Exchange Web Services a refusé les infos-courrier (${textOf(firstDescendant(message, 'ResponseCode')) || 'sans code'}).`,
@@ -241,16 +241,16 @@ export async function ewsCategories(
       .toString('utf8')
       .replace(/^\uFEFF/, ''),
   );
-  const root = document.children.find((c) => c.name === 'categories');
+  const root = childElements(document).find((c) => c.local === 'categories');
   if (!root)
     throw new Error(
       '[EwsOutlookCategories] Liste des catégories sans racine "categories" : illisible.',
     );
   const out: MasterCategory[] = [];
   for (const category of descendants(root, 'category')) {
-    const name = (category.attributes.name ?? '').trim();
+    const name = (category.attrs.name ?? '').trim();
     if (!name || out.some((c) => c.name.toLowerCase() === name.toLowerCase())) continue;
-    const preset = Number(category.attributes.color);
+    const preset = Number(category.attrs.color);
     out.push({
       name,
       color: Number.isInteger(preset) && preset >= 0 && preset <= 24 ? `preset${preset}` : 'none',

@@ -4,6 +4,7 @@
 import type { MailRule } from '@voldrane/contract/mail-rules';
 import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import {
+  childElements,
   childrenNamed,
   descendants,
   firstDescendant,
@@ -79,16 +80,17 @@ function contentOf(rule: XmlElement): string {
   const part = (name: string, managed: string[], label: string) => {
     const element = childrenNamed(rule, name)[0];
     if (!element) return [];
-    return element.children.map((c) => {
-      if (!managed.includes(c.name)) return `${label}:${c.name}`;
-      if (c.name === 'FromAddresses')
-        return `${c.name}=${descendants(c, 'EmailAddress')
+    return childElements(element).map((c) => {
+      if (!managed.includes(c.local)) return `${label}:${c.local}`;
+      if (c.local === 'FromAddresses')
+        return `${c.local}=${descendants(c, 'EmailAddress')
           .map((e) => textOf(e).toLowerCase())
           .join('\n')}`;
-      if (c.name === 'MoveToFolder')
-        return `${c.name}=${firstDescendant(c, 'FolderId')?.attributes.Id ?? ''}`;
-      if (c.children.length) return `${c.name}=${c.children.map(textOf).join('\n')}`;
-      return `${c.name}=${textOf(c)}`;
+      if (c.local === 'MoveToFolder')
+        return `${c.local}=${firstDescendant(c, 'FolderId')?.attrs.Id ?? ''}`;
+      const parts = childElements(c);
+      if (parts.length) return `${c.local}=${parts.map(textOf).join('\n')}`;
+      return `${c.local}=${textOf(c)}`;
     });
   };
   return JSON.stringify([
@@ -109,7 +111,7 @@ async function readRules(soap: EwsSoapClient, mailbox: string): Promise<ServerRu
   const response = firstDescendant(root, 'GetInboxRulesResponse');
   if (!response)
     throw new Error(`[EwsInboxRules] Réponse GetInboxRules illisible : ${text.slice(0, 200)}`);
-  if (response.attributes.ResponseClass && response.attributes.ResponseClass !== 'Success')
+  if (response.attrs.ResponseClass && response.attrs.ResponseClass !== 'Success')
     throw new EwsApiError(
       200,
       textOf(firstDescendant(response, 'MessageText')) ||
@@ -140,7 +142,7 @@ async function updateRules(
   );
   const response = firstDescendant(parseXml(text), 'UpdateInboxRulesResponse');
   if (!response) checkedMessages(text);
-  else if (response.attributes.ResponseClass !== 'Success')
+  else if (response.attrs.ResponseClass !== 'Success')
     throw new EwsApiError(
       200,
       textOf(firstDescendant(response, 'MessageText')) ||
@@ -176,7 +178,7 @@ export async function applyEwsRules(soap: EwsSoapClient, mailbox: string, input:
       }
     }
     const wantedContent = wanted.map((r) =>
-      contentOf(parseXml(`<Rule>${ruleXml(r, 0)}</Rule>`).children[0]!),
+      contentOf(childElements(parseXml(`<Rule>${ruleXml(r, 0)}</Rule>`))[0]!),
     );
     const same = (server: ServerRule[]) => {
       const managed = server.filter((r) => r.managed).sort((a, b) => a.priority - b.priority);

@@ -1,6 +1,7 @@
 // The Exchange Web Services item client the Exchange mailbox adapter drives.
 import { randomUUID } from 'node:crypto';
 import {
+  childElements,
   childrenNamed,
   decodeEntities,
   descendants,
@@ -128,7 +129,7 @@ export class EwsItemClient implements ExchangeItemClient {
         `<m:GetFolder><m:FolderShape><t:BaseShape>IdOnly</t:BaseShape></m:FolderShape><m:FolderIds>${this.#distinguished(name)}</m:FolderIds></m:GetFolder>`,
         tolerate,
       );
-      return m ? (firstDescendant(m.element, 'FolderId')?.attributes.Id ?? null) : null;
+      return m ? (firstDescendant(m.element, 'FolderId')?.attrs.Id ?? null) : null;
     } catch (error) {
       if (error instanceof EwsApiError && error.code && tolerate.includes(error.code)) return null;
       throw error;
@@ -148,12 +149,12 @@ export class EwsItemClient implements ExchangeItemClient {
       const folders = descendants(rootFolder ?? m!.element, 'Folder');
       for (const f of folders)
         out.push({
-          id: firstDescendant(f, 'FolderId')?.attributes.Id ?? '',
+          id: firstDescendant(f, 'FolderId')?.attrs.Id ?? '',
           name: childText(f, 'DisplayName'),
-          parentId: firstDescendant(f, 'ParentFolderId')?.attributes.Id ?? null,
+          parentId: firstDescendant(f, 'ParentFolderId')?.attrs.Id ?? null,
         });
-      const next = Number(rootFolder?.attributes.IndexedPagingOffset);
-      if (!folders.length || rootFolder?.attributes.IncludesLastItemInRange !== 'false') return out;
+      const next = Number(rootFolder?.attrs.IndexedPagingOffset);
+      if (!folders.length || rootFolder?.attrs.IncludesLastItemInRange !== 'false') return out;
       offset = Number.isFinite(next) && next > offset ? next : offset + FOLDER_PAGE;
     }
   }
@@ -210,7 +211,7 @@ export class EwsItemClient implements ExchangeItemClient {
       'CreateFolder',
       `<m:CreateFolder><m:ParentFolderId>${parent}</m:ParentFolderId><m:Folders><t:Folder><t:DisplayName>${esc(name)}</t:DisplayName></t:Folder></m:Folders></m:CreateFolder>`,
     );
-    const id = firstDescendant(m!.element, 'FolderId')?.attributes.Id;
+    const id = firstDescendant(m!.element, 'FolderId')?.attrs.Id;
     if (!id) throw new Error(`${PREFIX} CreateFolder n'a rendu aucun identifiant pour "${name}".`);
     return id;
   }
@@ -278,17 +279,17 @@ export class EwsItemClient implements ExchangeItemClient {
         throw new Error(
           `${PREFIX} Réponse SyncFolderItems sans "SyncState" pour le dossier "${folderId}".`,
         );
-      for (const change of firstDescendant(m.element, 'Changes')?.children ?? []) {
-        const id = firstDescendant(change, 'ItemId')?.attributes.Id;
+      for (const change of childElements(firstDescendant(m.element, 'Changes') ?? undefined)) {
+        const id = firstDescendant(change, 'ItemId')?.attrs.Id;
         if (!id) continue;
-        if (change.name === 'Delete') {
+        if (change.local === 'Delete') {
           changed.delete(id);
           removed.add(id);
           continue;
         }
         removed.delete(id);
         changed.add(id);
-        const item = change.children.find((c) => c.name !== 'ItemId') ?? null;
+        const item = childElements(change).find((c) => c.local !== 'ItemId') ?? null;
         if (!item) continue;
         const received = childText(item, 'DateTimeReceived');
         if (received) snapshot.receivedAt[id] = received;
@@ -339,7 +340,7 @@ export class EwsItemClient implements ExchangeItemClient {
       };
       const headers = descendants(child(e, 'InternetMessageHeaders') ?? e, 'InternetMessageHeader')
         .filter(() => child(e, 'InternetMessageHeaders'))
-        .map((h) => `${h.attributes.HeaderName}: ${textOf(h)}`)
+        .map((h) => `${h.attrs.HeaderName}: ${textOf(h)}`)
         .join('\r\n');
       const importance = childText(e, 'Importance').toLowerCase();
       const verbs = extended(e, '34080');
@@ -348,7 +349,7 @@ export class EwsItemClient implements ExchangeItemClient {
       const size = Number(childText(e, 'Size'));
       out.push({
         ...state,
-        id: firstDescendant(e, 'ItemId')?.attributes.Id ?? '',
+        id: firstDescendant(e, 'ItemId')?.attrs.Id ?? '',
         subject: childText(e, 'Subject'),
         from: mailboxText(child(e, 'From') ?? child(e, 'Sender')),
         to: childrenNamed(child(e, 'ToRecipients') ?? e, 'Mailbox').map(mailboxText),
@@ -482,7 +483,7 @@ export class EwsItemClient implements ExchangeItemClient {
         const start = existing && existing <= change.due! ? existing : change.due!;
         changes.push({
           id: pending[i]!,
-          xml: `<t:ItemChange><t:ItemId Id="${esc(item.attributes.Id ?? pending[i]!)}" ChangeKey="${esc(item.attributes.ChangeKey ?? '')}"/><t:Updates>${flagUpdates(change, start)}</t:Updates></t:ItemChange>`,
+          xml: `<t:ItemChange><t:ItemId Id="${esc(item.attrs.Id ?? pending[i]!)}" ChangeKey="${esc(item.attrs.ChangeKey ?? '')}"/><t:Updates>${flagUpdates(change, start)}</t:Updates></t:ItemChange>`,
         });
       });
       if (!changes.length) return;
@@ -588,14 +589,11 @@ export class EwsItemClient implements ExchangeItemClient {
       current.forEach((e, i) => {
         if (!e) return;
         const item = firstDescendant(e, 'ItemId');
-        if (!item?.attributes.ChangeKey)
+        if (!item?.attrs.ChangeKey)
           throw new Error(
             `Catégories du message "${pending[i]}" illisibles : étiquette non posée.`,
           );
-        const old = descendants(
-          child(e, 'Categories') ?? { name: '', attributes: {}, children: [], text: '' },
-          'String',
-        ).map(textOf);
+        const old = descendants(child(e, 'Categories'), 'String').map(textOf);
         const removed = new Set(change.remove.map((r) => r.toLowerCase()));
         const next = old.filter((c) => !removed.has(c.toLowerCase()));
         for (const a of change.add)
@@ -609,7 +607,7 @@ export class EwsItemClient implements ExchangeItemClient {
           : `<t:DeleteItemField>${field('item:Categories')}</t:DeleteItemField>`;
         changes.push({
           id: pending[i]!,
-          xml: `<t:ItemChange><t:ItemId Id="${esc(item.attributes.Id ?? '')}" ChangeKey="${esc(item.attributes.ChangeKey)}"/><t:Updates>${update}</t:Updates></t:ItemChange>`,
+          xml: `<t:ItemChange><t:ItemId Id="${esc(item.attrs.Id ?? '')}" ChangeKey="${esc(item.attrs.ChangeKey)}"/><t:Updates>${update}</t:Updates></t:ItemChange>`,
         });
       });
       if (!changes.length) return;
@@ -647,11 +645,11 @@ export class EwsItemClient implements ExchangeItemClient {
       `<m:CreateItem MessageDisposition="${disposition}"><m:SavedItemFolderId>${folderXml}</m:SavedItemFolderId><m:Items><t:Message><t:MimeContent>${raw.toString('base64')}</t:MimeContent>${extra}</t:Message></m:Items></m:CreateItem>`,
     );
     const item = m ? firstDescendant(m.element, 'ItemId') : null;
-    if (!item?.attributes.Id)
+    if (!item?.attrs.Id)
       throw new Error(
         `${PREFIX} CreateItem n'a rendu aucun identifiant pour le message déposé dans le dossier ${folderXml.replace(/<[^>]*Id="([^"]*)"[\s\S]*/, '$1')}.`,
       );
-    return { id: item.attributes.Id, changeKey: item.attributes.ChangeKey ?? '' };
+    return { id: item.attrs.Id, changeKey: item.attrs.ChangeKey ?? '' };
   }
 
   async createDraftFromMime(folderId: string, raw: Buffer): Promise<string> {
@@ -733,7 +731,7 @@ export class EwsItemClient implements ExchangeItemClient {
       'UpdateItem',
       `<m:UpdateItem ConflictResolution="AlwaysOverwrite" MessageDisposition="SaveOnly"><m:ItemChanges><t:ItemChange><t:ItemId Id="${esc(id)}"/><t:Updates>${updates}${votes}</t:Updates></t:ItemChange></m:ItemChanges></m:UpdateItem>`,
     );
-    const key = m ? firstDescendant(m.element, 'ItemId')?.attributes.ChangeKey : undefined;
+    const key = m ? firstDescendant(m.element, 'ItemId')?.attrs.ChangeKey : undefined;
     if (!key)
       throw new Error(
         "[EwsMailSender] UpdateItem n'a rendu aucune ChangeKey : le brouillon ne peut pas être envoyé.",

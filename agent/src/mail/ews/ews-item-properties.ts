@@ -1,4 +1,5 @@
 import {
+  childElements,
   childrenNamed,
   descendants,
   firstDescendant,
@@ -82,7 +83,7 @@ export function extended(element: XmlElement, tag: string): string | null {
   for (const p of childrenNamed(element, 'ExtendedProperty')) {
     const uri = firstDescendant(p, 'ExtendedFieldURI');
     if (!uri) continue;
-    const a = uri.attributes;
+    const a = uri.attrs;
     const id = a.PropertyTag ? Number(a.PropertyTag) : a.PropertyId ? Number(a.PropertyId) : NaN;
     if (id === Number(tag)) return textOf(firstDescendant(p, 'Value'));
   }
@@ -139,10 +140,7 @@ export function itemState(e: XmlElement): ItemState | null {
     read: read === 'true',
     draft: draft === 'true',
     flag,
-    categories: descendants(
-      child(e, 'Categories') ?? { name: '', attributes: {}, children: [], text: '' },
-      'String',
-    ).map(textOf),
+    categories: descendants(child(e, 'Categories'), 'String').map(textOf),
     reminderRead: flag.reminder !== undefined || !reminderSet,
   };
   if (verb === 102 || verb === 103) state.lastVerb = 'reply';
@@ -152,5 +150,5 @@ export function itemState(e: XmlElement): ItemState | null {
 
 export function itemElement(m: ResponseMessage): XmlElement | null {
   const items = firstDescendant(m.element, 'Items');
-  return items?.children[0] ?? null;
+  return childElements(items ?? undefined)[0] ?? null;
 }

@@ -127,7 +127,7 @@ async function uploadItems(
       done.gone.push(ids[i]!);
       return;
     }
-    if (!firstDescendant(m.element, 'ItemId')?.attributes.Id)
+    if (!firstDescendant(m.element, 'ItemId')?.attrs.Id)
       throw new Error(
         `${PREFIX} UploadItems n'a rendu aucun identifiant pour le message "${ids[i]}".`,
       );

@@ -3,7 +3,14 @@
 // the retries of busy answers.
 import { Agent, request, type RequestOptions } from 'node:https';
 import type { ConnectionOptions, TLSSocket } from 'node:tls';
-import { parseXml, descendants, firstDescendant, textOf, type XmlElement } from '../../dav/xml.ts';
+import {
+  childElements,
+  descendants,
+  firstDescendant,
+  parseXml,
+  textOf,
+  type XmlElement,
+} from '../../dav/xml.ts';
 import { EwsApiError } from './ews-errors.ts';
 import { authenticateMessage, negotiateMessage, NtlmProtocolError, splitNtlmUser } from './ntlm.ts';
 
@@ -103,17 +110,17 @@ export function escapeXmlText(text: string): string {
 /** The response messages of an answer, in order. */
 export function responseMessages(root: XmlElement): ResponseMessage[] {
   const found: ResponseMessage[] = [];
-  const pending = [...root.children].reverse();
+  const pending = childElements(root).reverse();
   while (pending.length) {
     const c = pending.pop()!;
-    if (c.name.endsWith('ResponseMessage') && c.attributes.ResponseClass !== undefined) {
+    if (c.local.endsWith('ResponseMessage') && c.attrs.ResponseClass !== undefined) {
       found.push({
         element: c,
-        responseClass: c.attributes.ResponseClass,
+        responseClass: c.attrs.ResponseClass,
         code: textOf(firstDescendant(c, 'ResponseCode')),
         text: textOf(firstDescendant(c, 'MessageText')),
       });
-    } else for (let k = c.children.length - 1; k >= 0; k--) pending.push(c.children[k]!);
+    } else pending.push(...childElements(c).reverse());
   }
   return found;
 }
@@ -145,7 +152,7 @@ export function checkedMessages(
 
 function backOff(root: XmlElement): number | null {
   for (const value of descendants(root, 'Value')) {
-    if (value.attributes.Name === 'BackOffMilliseconds') {
+    if (value.attrs.Name === 'BackOffMilliseconds') {
       const ms = Number(textOf(value));
       if (Number.isFinite(ms) && ms >= 0) return ms;
     }
