@@ -44,7 +44,7 @@ TEST(SharedRecords, WrittenForms) {
               "\"version\": \"2.2.0\",\n    \"cause\": \"refused\",\n    \"at\": 1700000000,\n    "
               "\"alert\": true\n  },\n  \"rolled_back_from\": \"2.0.0\"\n}");
     EXPECT_EQ(shell::parse_update_health(shell::to_pretty_json(full)), full);
-    EXPECT_EQ(shell::to_json(shell::UpdateStatus{"up-to-date", std::nullopt}),
+    EXPECT_EQ(shell::to_json(shell::UpdateStatus{"up-to-date", std::nullopt, std::nullopt}),
               R"({"status":"up-to-date","version":null,"reason":null})");
     EXPECT_EQ(shell::to_json(shell::UpdateInfo{"2.2.0", ""}), R"({"version":"2.2.0","notes":""})");
     EXPECT_EQ(shell::to_json(shell::ModelProgress{10, 20}), R"({"recus":10,"total":20})");

@@ -129,9 +129,10 @@ std::optional<std::string> update_setup_reason(const UpdateServices& services) {
 }
 
 CheckNow check_update_now(UpdateServices& services) {
-    if (services.settings.managed_by) return {UpdateStatus{"managed", std::nullopt}, ""};
+    if (services.settings.managed_by)
+        return {UpdateStatus{"managed", std::nullopt, std::nullopt}, ""};
     if (auto version = pending_version(services.pending)) {
-        return {UpdateStatus{"ready", *version}, ""};
+        return {UpdateStatus{"ready", *version, std::nullopt}, ""};
     }
     const auto config = facility_config(services.settings, kLatest);
     if (auto reason = unconfigured_reason(config)) {
@@ -139,7 +140,7 @@ CheckNow check_update_now(UpdateServices& services) {
     }
     auto found = check_for_update(config);
     if (found.error) return {std::nullopt, found.error->text};
-    if (!found.update) return {UpdateStatus{"up-to-date", std::nullopt}, ""};
+    if (!found.update) return {UpdateStatus{"up-to-date", std::nullopt, std::nullopt}, ""};
     const auto& update = *found.update;
     const auto& version = update.version;
     if (rolled_back_from(services.settings) == version) {
@@ -147,7 +148,7 @@ CheckNow check_update_now(UpdateServices& services) {
         log_update(services, version +
                                  " trouvée (recherche demandée), écartée : la coque s'en est "
                                  "repliée après des démarrages ratés");
-        return {UpdateStatus{"up-to-date", std::nullopt}, ""};
+        return {UpdateStatus{"up-to-date", std::nullopt, std::nullopt}, ""};
     }
     emit(services, "voldrane://update-downloading", nlohmann::json(version).dump());
     log_update(services, version + " trouvée (recherche demandée), téléchargement commencé");
@@ -159,7 +160,7 @@ CheckNow check_update_now(UpdateServices& services) {
     }
     store_pending(services.pending, downloaded(update, std::move(package.bytes)));
     emit(services, "voldrane://update-ready", update_info(update));
-    return {UpdateStatus{"ready", version}, ""};
+    return {UpdateStatus{"ready", version, std::nullopt}, ""};
 }
 
 }  // namespace shell::updater
