@@ -117,11 +117,21 @@ for (const locale of ['fr', 'en']) {
       await session.run(`document.querySelector('[data-action="compose.new"]').click();`);
       await waitFor(session, `document.querySelector('${EDITOR} [data-name="bodyHtml"]')`);
       await session.run(`document.querySelector('${EDITOR} [data-name="bodyHtml"]').focus();`);
-      const typed = LINES.slice(0, 14).flatMap((line) => [...line, KEY.enter]);
+      const typed = LINES.slice(0, 40).flatMap((line) => [...line, KEY.enter]);
       await session.actions([keyPresses(...typed)]);
       await waitFor(
         session,
-        `document.querySelector('${EDITOR} [data-name="bodyHtml"]').textContent.includes('Ligne 14')`,
+        `document.querySelector('${EDITOR} [data-name="bodyHtml"]').textContent.includes('Ligne 40')`,
+      );
+      // Then up to the subject to fill it in: the actions stay where they were.
+      await session.run(`document.querySelector('${EDITOR} input[name="subject"]').focus();`);
+      await session.actions([keyPresses(...'Bilan'.split(''))]);
+      await waitFor(
+        session,
+        `document.querySelector('${EDITOR} input[name="subject"]').value === 'Bilan'`,
+      );
+      await session.run(
+        'await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));',
       );
       await shoot(session, `layouts-compose-1200-${locale}.png`);
       const send = await session.run<{ inView: boolean; takesClick: boolean; where: string }>(
