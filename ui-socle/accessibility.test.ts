@@ -3,6 +3,7 @@ import { test } from 'node:test';
 import {
   bindLiveRelay,
   createAnnouncer,
+  keepModalDialogs,
   monogram,
   plural,
   pluralCategory,
@@ -46,6 +47,70 @@ test('a dialog without controls takes the focus itself', () => {
   );
   syncPosedDialog(dom.app);
   assert.equal(dom.document.activeElement?.id, 'd');
+});
+
+test('a kept modal survives redraws of its view, closes on Escape and gives the focus back', async () => {
+  const dom = makeDom(
+    '<header data-vd-titlebar><button id="close">×</button></header><div id="app"></div>',
+  );
+  const panel = dom.app;
+  let open = false;
+  let title = '';
+  // A view drawn anew from its model on every change, as the planning panels
+  // are; the focus goes back to the same control, as the render host does.
+  const draw = () => {
+    const focused = dom.document.activeElement?.getAttribute('name');
+    panel.innerHTML =
+      '<button name="new" data-action="notes.newNote">Nouvelle note</button>' +
+      (open
+        ? '<div class="backdrop"><form role="dialog" aria-modal="true" aria-label="Nouvelle note">' +
+          `<input name="summary" value="${title}" data-autofocus><textarea name="description"></textarea>` +
+          '<button type="button" data-action="cancel" data-dismiss>Annuler</button><button>Enregistrer</button></form></div>'
+        : '');
+    if (focused) panel.querySelector<HTMLElement>(`[name="${focused}"]`)?.focus();
+  };
+  draw();
+  panel.addEventListener('click', (event) => {
+    const action = (event.target as Element).closest('[data-action]')?.getAttribute('data-action');
+    open = action === 'notes.newNote' ? true : action === 'cancel' ? false : open;
+    draw();
+  });
+  const stop = keepModalDialogs(dom.document.body);
+  const active = () => dom.document.activeElement;
+  const opener = () => panel.querySelector<HTMLElement>('[data-action="notes.newNote"]')!;
+
+  opener().focus();
+  opener().click();
+  await dom.frames();
+  assert.equal(active()?.getAttribute('name'), 'summary');
+  assert.equal(opener().hasAttribute('inert'), true);
+  assert.equal(dom.document.getElementById('close')?.closest('[inert]'), null);
+
+  // A redraw while the user is in the second field: the field stays focused, the page around stays inert.
+  panel.querySelector<HTMLElement>('textarea')!.focus();
+  title = 'Rappel';
+  draw();
+  await dom.frames();
+  assert.equal(active()?.tagName, 'TEXTAREA');
+  assert.equal(opener().hasAttribute('inert'), true);
+
+  const escape = dom.key(active()!, 'Escape');
+  await dom.frames();
+  assert.equal(escape.defaultPrevented, true);
+  assert.equal(panel.querySelector('[role="dialog"]'), null);
+  assert.equal(opener().hasAttribute('inert'), false);
+  assert.ok(active() === opener(), 'the focus is back on the opener');
+  stop();
+});
+
+test('a modal behind a lock layer that made the page inert leaves the layer alone', async () => {
+  const dom = makeDom(
+    '<div id="app" inert><div role="dialog" aria-modal="true"><button>OK</button></div></div><div id="lock" role="dialog"><input id="pin"></div>',
+  );
+  const stop = keepModalDialogs(dom.document.body);
+  await dom.frames();
+  assert.equal(dom.document.getElementById('lock')?.hasAttribute('inert'), false);
+  stop();
 });
 
 test('the announcer repeats identical texts by emptying its region first', async () => {

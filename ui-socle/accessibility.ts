@@ -32,6 +32,17 @@ function focusables(container: Element): HTMLElement[] {
   );
 }
 
+/** The first modal dialog the root shows; one behind a layer that made the page inert (the lock screen) waits. */
+function displayedModal(root: HTMLElement): HTMLElement | null {
+  return (
+    [
+      ...root.querySelectorAll<HTMLElement>(
+        '[role="dialog"][aria-modal="true"], [role="alertdialog"][aria-modal="true"]',
+      ),
+    ].find((m) => displayed(m) && !m.closest(`[inert]:not([${INERT_MARK}])`)) ?? null
+  );
+}
+
 interface PosedState {
   modal: HTMLElement | null;
   before: RememberedFocus | null;
@@ -40,11 +51,37 @@ interface PosedState {
 
 const posed = new WeakMap<HTMLElement, PosedState>();
 
-function releaseInert(root: HTMLElement): void {
+/**
+ * Makes exactly the given elements inert among those this module marked: an
+ * element already right is not touched, so a pass over an unchanged page
+ * changes nothing (an observer of the page is not woken again).
+ */
+function markInert(root: HTMLElement, wanted: ReadonlySet<Element>): void {
   for (const element of root.querySelectorAll(`[${INERT_MARK}]`)) {
+    if (wanted.has(element)) continue;
     element.removeAttribute('inert');
     element.removeAttribute(INERT_MARK);
   }
+  for (const element of wanted) {
+    if (!element.hasAttribute(INERT_MARK)) element.setAttribute(INERT_MARK, '');
+    if (!element.hasAttribute('inert')) element.setAttribute('inert', '');
+  }
+}
+
+/** The elements a modal dialog makes inert: every sibling of it and of its ancestors up to the root. */
+function aroundModal(root: HTMLElement, modal: HTMLElement): Set<Element> {
+  const around = new Set<Element>();
+  for (let at: Element = modal; at !== root && at.parentElement; at = at.parentElement) {
+    for (const sibling of at.parentElement.children) {
+      // The window's own title bar stays usable: the window can still be moved or closed.
+      if (sibling === at || sibling.hasAttribute('data-vd-titlebar')) continue;
+      // Made inert by someone else: theirs to give back.
+      if (sibling.hasAttribute('inert') && !sibling.hasAttribute(INERT_MARK)) continue;
+      around.add(sibling);
+    }
+    if (at.parentElement === root) break;
+  }
+  return around;
 }
 
 /**
@@ -61,8 +98,12 @@ export function syncPosedDialog(root: HTMLElement): HTMLElement | null {
       before: null,
       // Tab wraps inside the dialog, so the focus never leaves it for the browser.
       onKey: (event) => {
-        const modal = fresh.modal;
-        if (event.key !== 'Tab' || !modal?.isConnected) return;
+        // With Shift held, WebKitGTK names the key "Unidentified" (the keyboard's
+        // left tab): its code still says Tab.
+        if (event.key !== 'Tab' && event.code !== 'Tab' && event.keyCode !== 9) return;
+        // The dialog as the page shows it now: a redraw may have made it anew.
+        const modal = displayedModal(root);
+        if (!modal) return;
         const inside = focusables(modal);
         const first = inside[0];
         const last = inside[inside.length - 1];
@@ -84,29 +125,20 @@ export function syncPosedDialog(root: HTMLElement): HTMLElement | null {
     doc.addEventListener('keydown', state.onKey);
   }
 
-  const modal =
-    [
-      ...root.querySelectorAll<HTMLElement>(
-        '[role="dialog"][aria-modal="true"], [role="alertdialog"][aria-modal="true"]',
-      ),
-    ].find(displayed) ?? null;
+  const modal = displayedModal(root);
 
-  releaseInert(root);
+  markInert(root, modal ? aroundModal(root, modal) : new Set());
   if (modal) {
-    for (let at: Element = modal; at !== root && at.parentElement; at = at.parentElement) {
-      for (const sibling of at.parentElement.children) {
-        if (sibling === at || sibling.hasAttribute('inert')) continue;
-        sibling.setAttribute('inert', '');
-        sibling.setAttribute(INERT_MARK, '');
-      }
-      if (at.parentElement === root) break;
-    }
-    if (state.modal !== modal) {
-      const wasOpen = state.modal?.isConnected === true;
-      if (!wasOpen) state.before = rememberFocusKeys(doc);
-      state.modal = modal;
+    const previous = state.modal;
+    state.modal = modal;
+    if (!previous) state.before = rememberFocusKeys(doc);
+    // A focus already inside stays: the dialog placed it (on its safe
+    // choice), or a redraw of the same dialog kept it.
+    if (previous !== modal && !modal.contains(doc.activeElement)) {
       const target =
-        modal.querySelector<HTMLElement>('[autofocus]') ?? focusables(modal)[0] ?? modal;
+        modal.querySelector<HTMLElement>('[autofocus], [data-autofocus]') ??
+        focusables(modal)[0] ??
+        modal;
       if (target === modal && !modal.hasAttribute('tabindex')) modal.tabIndex = -1;
       target.focus();
     }
@@ -130,6 +162,51 @@ export function syncPosedDialog(root: HTMLElement): HTMLElement | null {
     }
   }
   return null;
+}
+
+/** The control of a modal dialog that Escape presses: its cancel or close button. */
+export const DISMISS_MARK = 'data-dismiss';
+
+/**
+ * Keeps every modal dialog of the root modal, whoever draws it and however
+ * often: each change of the page poses the displayed one (`syncPosedDialog`),
+ * and Escape presses its dismiss control, so the dialog closes the way a
+ * click on "Annuler" closes it. Returns the undoing function.
+ */
+export function keepModalDialogs(root: HTMLElement): () => void {
+  const doc = root.ownerDocument;
+  let queued = false;
+  const pass = (): void => {
+    queued = false;
+    syncPosedDialog(root);
+  };
+  const MutationObserverClass = doc.defaultView?.MutationObserver ?? MutationObserver;
+  const observer = new MutationObserverClass(() => {
+    if (queued) return;
+    queued = true;
+    queueMicrotask(pass);
+  });
+  observer.observe(root, {
+    subtree: true,
+    childList: true,
+    attributes: true,
+    // `inert` too: a redraw that takes it off the page around the dialog gets it back.
+    attributeFilter: ['hidden', 'role', 'aria-modal', 'inert'],
+  });
+  const onKey = (event: KeyboardEvent): void => {
+    if (event.key !== 'Escape' || event.defaultPrevented) return;
+    const modal = syncPosedDialog(root);
+    const dismiss = modal?.querySelector<HTMLElement>(`[${DISMISS_MARK}]`);
+    if (!dismiss || (dismiss as HTMLButtonElement).disabled) return;
+    event.preventDefault();
+    dismiss.click();
+  };
+  doc.addEventListener('keydown', onKey);
+  pass();
+  return () => {
+    observer.disconnect();
+    doc.removeEventListener('keydown', onKey);
+  };
 }
 
 export interface Announcer {

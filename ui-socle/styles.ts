@@ -68,9 +68,10 @@ export const SPINNER_LARGE_HTML =
 export const TITLE_BAR_CSS = block(
   'title-bar',
   `
+/* The sides keep their items whole; a narrow window narrows the search first. */
 ${APP} [data-vd-titlebar] {
   display: grid;
-  grid-template-columns: 1fr auto 1fr;
+  grid-template-columns: minmax(max-content, 1fr) minmax(0, auto) minmax(max-content, 1fr);
   align-items: center;
   gap: var(--vd-space-8);
   block-size: 2.5rem;
@@ -90,7 +91,8 @@ ${APP} [data-vd-titlebar-zone] {
   min-inline-size: 0;
   block-size: 100%;
 }
-${APP} [data-vd-titlebar-zone="center"] { justify-content: center; }
+${APP} [data-vd-titlebar-zone="center"] { justify-content: center; overflow: hidden; }
+${APP} [data-vd-titlebar-zone="left"] > button, ${APP} [data-vd-titlebar-zone="right"] > button { flex: none; }
 ${APP} [data-vd-titlebar-zone="right"] { justify-content: flex-end; }
 ${APP} [data-vd-titlebar] button {
   -webkit-app-region: no-drag;
@@ -115,13 +117,20 @@ ${APP} [data-vd-titlebar] button[aria-current="page"] {
   color: var(--vd-text);
 }
 ${APP} [data-vd-titlebar] button[data-variant="search"] {
-  min-inline-size: min(22rem, 40vw);
+  min-inline-size: min(22rem, 40vw, 100%);
+  max-inline-size: 100%;
   justify-content: flex-start;
   background: var(--vd-control-fill);
   color: var(--vd-text-muted);
   border: 1px solid var(--vd-surface-border);
 }
 ${APP} [data-vd-titlebar] button[data-variant="search"] kbd { margin-inline-start: auto; }
+${APP} [data-vd-titlebar] button[data-variant="search"] [data-role="titlebar-label"] {
+  min-inline-size: 0;
+  overflow: hidden;
+  text-overflow: ellipsis;
+  white-space: nowrap;
+}
 ${APP} [data-vd-titlebar] button[data-variant="primary"] {
   background: var(--vd-action);
   color: var(--vd-action-contrast);

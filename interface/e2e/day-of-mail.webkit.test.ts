@@ -237,7 +237,8 @@ describe('a day of mail in the workstation window', { skip }, () => {
       try {
         await waitFor(session, `innerWidth <= 800 && innerHeight <= 600`, 30_000);
         await open();
-        // A long first message typed as a person does: the editor follows the caret down.
+        // A long first message typed as a person does: the editor (its body, which
+        // scrolls inside it) follows the caret down.
         await session.run(`document.querySelector('${EDITOR} [data-name="bodyHtml"]').focus();`);
         const typed = Array.from({ length: 40 }, (_, i) => [...`Ligne ${i}`, '\uE007']).flat();
         await session.actions([
@@ -252,7 +253,8 @@ describe('a day of mail in the workstation window', { skip }, () => {
         ]);
         await waitFor(
           session,
-          `document.querySelector('[data-role="composer"]').scrollTop > 300`,
+          `document.querySelector('[data-role="composer"]').scrollTop +
+             document.querySelector('${EDITOR} [data-name="bodyHtml"]').scrollTop > 300`,
           30_000,
         );
         await session.run(

@@ -366,6 +366,21 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
         join(SHOTS_DIR, 'pravelon-window-sender-digest.png'),
         await session.screenshot(),
       );
+      // In the default window the Sources dock leaves the sender's name alone,
+      // and the synthesis keeps a readable width (not a word per line).
+      const layout = await frame<{ overName: boolean; pointWidth: number; where: string }>(
+        `const text = document.createRange();
+         text.selectNodeContents(document.querySelector('#reader .digest h1'));
+         const name = text.getBoundingClientRect();
+         const dock = document.querySelector('#reader .dock').getBoundingClientRect();
+         const point = document.querySelector('#reader .synthesis li').getBoundingClientRect();
+         const overName = dock.left < name.right && name.left < dock.right && dock.top < name.bottom && name.top < dock.bottom;
+         return { overName, pointWidth: point.width, where: JSON.stringify({ name, dock, point }) };`,
+      );
+      assert.ok(
+        !layout.overName && layout.pointWidth >= 300,
+        `the digest reads apart from its sources: ${layout.where}`,
+      );
 
       // The messages view of the frame: a message trashed there goes to Dovecot's Trash.
       await frame(`document.getElementById('tab-messages').click();`);

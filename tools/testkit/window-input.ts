@@ -4,6 +4,7 @@
 /** WebDriver's codes of the keys that have no character of their own. */
 export const KEY = {
   backspace: '\uE003',
+  tab: '\uE004',
   enter: '\uE007',
   shift: '\uE008',
   control: '\uE009',

@@ -596,7 +596,7 @@ function eventEditor(model: AgendaModel, editor: EventEditor, ctx: ViewContext):
       : '') +
     `<button type="button" data-action="agenda.duplicateEvent">${e(t('agenda.duplicate'))}</button>` +
     `<span class="agenda-spacer"></span>` +
-    `<button type="button" data-action="agenda.cancelEvent">${e(t('agenda.cancel'))}</button>` +
+    `<button type="button" data-action="agenda.cancelEvent" data-dismiss="">${e(t('agenda.cancel'))}</button>` +
     (locked
       ? ''
       : `<button type="submit" class="agenda-primary"${model.working ? ' disabled' : ''}>${e(t('agenda.save'))}</button>`) +
@@ -615,7 +615,7 @@ function smallDialog(
   return (
     `<div class="agenda-dialog-backdrop"><form class="agenda-dialog agenda-dialog-small" data-form="${form}" role="dialog" aria-modal="true" aria-label="${e(title)}">` +
     `<h2>${e(title)}</h2>${body}<footer><span class="agenda-spacer"></span>` +
-    `<button type="button" data-action="${cancel}">${e(ctx.t('agenda.cancel'))}</button>` +
+    `<button type="button" data-action="${cancel}" data-dismiss="">${e(ctx.t('agenda.cancel'))}</button>` +
     `<button type="submit" class="agenda-primary">${e(ctx.t(submit))}</button></footer></form></div>`
   );
 }
@@ -667,7 +667,7 @@ function dialogs(model: AgendaModel, ctx: ViewContext): string {
         (rows.length
           ? `<ul class="agenda-caldav-found">${rows.join('')}</ul>`
           : `<p>${e(t('agenda.caldav.noneFound'))}</p>`) +
-        `<footer><span class="agenda-spacer"></span><button type="button" data-action="agenda.caldav.cancel">${e(t('agenda.close'))}</button></footer></div></div>`
+        `<footer><span class="agenda-spacer"></span><button type="button" data-action="agenda.caldav.cancel" data-dismiss="">${e(t('agenda.close'))}</button></footer></div></div>`
       );
     }
     const suggestions = DAV_SUGGESTIONS.map(

@@ -352,10 +352,21 @@ export function mountMailView(
     setUnreadBadge(frame.shellWindow, unreadBadgeOn ? model.mailUnread : 0);
   };
   const schedule = (): void => navHost.scheduleRender(render);
+  // The dock's head is measured again whenever its size changes (a redraw that
+  // brought its items back, a wider pane, a late layout), not only on renders.
+  const Observer = doc.defaultView?.ResizeObserver;
+  const dockHeadSize = Observer ? new Observer(() => refreshDock()) : null;
+  let watchedHead: Element | null = null;
   const refreshDock = (): void => {
     const pane = inbox.querySelector<HTMLElement>(
       '[data-component="reading-pane"][data-layout="dock"]',
     );
+    const head = pane?.querySelector('[data-role="dock-head"]') ?? null;
+    if (head !== watchedHead) {
+      if (watchedHead) dockHeadSize?.unobserve(watchedHead);
+      if (head) dockHeadSize?.observe(head);
+      watchedHead = head;
+    }
     if (pane) refreshDockOverflow(pane);
   };
   win.addEventListener('resize', refreshDock);

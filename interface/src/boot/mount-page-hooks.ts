@@ -1,6 +1,8 @@
 // Page-wide hooks: the interface journal's probes, the message-body frames,
-// the diagnostic report dialog and links that open in the system browser.
+// the diagnostic report dialog, modal dialogs that hold the focus and close on
+// Escape, and links that open in the system browser.
 
+import { keepModalDialogs } from '@voldrane/ui-socle/accessibility';
 import { bindDiagnosticReport } from '@voldrane/ui-socle/diagnostic-report';
 import { routeExternalLinks, saveFile } from '../host/desktop.ts';
 import { installJournalHooks } from '../host/journal.ts';
@@ -36,6 +38,8 @@ export function mountPageHooks(context: MountContext): PageHooks {
     diagnosticsStatus = status;
     for (const listener of diagnosticsListeners) listener();
   });
+  // Every modal of the page, drawn in #app or laid over it.
+  keepModalDialogs(doc.body);
   let bodyLinkHandler: ((link: BodyLink) => void) | null = null;
   installMessageFrames(doc, (link) => bodyLinkHandler?.(link));
   // Keys typed inside a body frame, which the engine may not let the page hear.

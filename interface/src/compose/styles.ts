@@ -88,11 +88,13 @@ ${APP} .app-composer {
   box-shadow: var(--vd-shadow-raised);
 }
 ${APP} .app-composer[hidden] { display: none; }
+/* The form fills the editor's box and the body takes what is left, scrolling
+   inside it: the actions row stays in view whatever the body's length. */
 ${APP} .app-composer form {
   display: flex;
   flex-direction: column;
   gap: var(--vd-space-8);
-  min-block-size: 100%;
+  block-size: 100%;
   box-sizing: border-box;
   padding: var(--vd-space-12) var(--vd-space-16);
   font-size: var(--vd-fs-sm);
@@ -136,8 +138,8 @@ ${APP} [data-role="compose-toolbar"] [data-command="italic"] { font-style: itali
 ${APP} [data-role="compose-toolbar"] [data-command="underline"] { text-decoration: underline; }
 ${APP} [data-role="compose-toolbar"] [data-command="strikeThrough"] { text-decoration: line-through; }
 ${APP} .vd-compose-body {
-  flex: 1 1 auto;
-  min-block-size: 14rem;
+  flex: 1 1 0;
+  min-block-size: 6rem;
   padding: var(--vd-space-8) var(--vd-space-10);
   border: 1px solid var(--vd-field-border);
   border-radius: var(--vd-radius-sm);

@@ -64,7 +64,7 @@ export function renderNotes(model: NotesModel, ctx: { t: Translate; locale: stri
         ? `<div class="agenda-confirm" role="alertdialog"><p>${e(t('notes.delete.question'))}</p><button type="button" data-action="notes.cancelDeleteNote">${e(t('agenda.cancel'))}</button><button type="button" class="agenda-danger" data-action="notes.confirmDeleteNote">${e(t('agenda.delete.confirm'))}</button></div>`
         : '') +
       `<footer>${ed.noteId ? `<button type="button" class="agenda-danger" data-action="notes.deleteNote">${e(t('agenda.delete.button'))}</button>` : ''}<span class="agenda-spacer"></span>` +
-      `<button type="button" data-action="notes.cancelNote">${e(t('agenda.cancel'))}</button><button type="submit" class="agenda-primary"${model.working ? ' disabled' : ''}>${e(t('agenda.save'))}</button></footer></form></div>`;
+      `<button type="button" data-action="notes.cancelNote" data-dismiss="">${e(t('agenda.cancel'))}</button><button type="submit" class="agenda-primary"${model.working ? ' disabled' : ''}>${e(t('agenda.save'))}</button></footer></form></div>`;
   } else if (model.listEditor) {
     const l = model.listEditor;
     dialog =
@@ -74,7 +74,7 @@ export function renderNotes(model: NotesModel, ctx: { t: Translate; locale: stri
         : '') +
       `<label>${e(t('agenda.calendar.name'))}<input name="name" value="${e(l.name)}" maxlength="120" data-autofocus=""></label>` +
       `<label>${e(t('agenda.calendar.color'))}<input type="color" name="color" value="${e(l.color.length === 7 ? l.color : '#a8823f')}"></label>` +
-      `<footer><span class="agenda-spacer"></span><button type="button" data-action="notes.cancelList">${e(t('agenda.cancel'))}</button><button type="submit" class="agenda-primary">${e(t('agenda.save'))}</button></footer></form></div>`;
+      `<footer><span class="agenda-spacer"></span><button type="button" data-action="notes.cancelList" data-dismiss="">${e(t('agenda.cancel'))}</button><button type="submit" class="agenda-primary">${e(t('agenda.save'))}</button></footer></form></div>`;
   }
   const notice = model.notice
     ? `<p class="agenda-notice" data-tone="${model.notice.tone}" role="alert">${e(t(model.notice.key))}<button type="button" class="agenda-icon" data-action="notes.notice.close" aria-label="${e(t('agenda.close'))}">×</button></p>`

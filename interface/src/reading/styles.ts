@@ -29,6 +29,15 @@ ${PANE} [data-role="reading-main"] {
   display: flex; flex-direction: column; gap: var(--vd-space-10);
 }
 ${PANE} [data-role="reading-toolbar"] { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-4); }
+${PANE} [data-role="reading-actions"] { display: contents; }
+/* In a short window the actions keep to one line that scrolls sideways, so the body still shows. */
+@media (max-height: 720px) {
+  ${PANE} [data-role="reading-actions"] {
+    display: flex; flex: 1 1 100%; min-inline-size: 0; gap: var(--vd-space-4);
+    overflow-x: auto; scrollbar-width: thin;
+  }
+  ${PANE} [data-role="reading-actions"] > * { flex: none; }
+}
 ${PANE} button, ${PANE} select, ${PANE} input[type="text"] {
   min-block-size: 1.75rem; padding: 0 var(--vd-space-8);
   border: 1px solid var(--vd-field-border); border-radius: var(--vd-radius-xs);
@@ -154,8 +163,10 @@ ${PANE}[data-dock-side="right"] [data-role="dock-head"] { flex-wrap: wrap; }
 ${PANE} [data-role="dock-tabs"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-2); flex: 1 1 auto; min-inline-size: 0; }
 ${OVER} [data-role="dock-tabs"] > [role="tab"] { border: 0; border-radius: var(--vd-radius-xs); }
 ${OVER} [data-role="dock-tabs"] > [role="tab"][aria-selected="true"] { background: var(--vd-selection); font-weight: 600; }
-${PANE} [data-dock-overflowed] { display: none; }
+${OVER} [data-dock-overflowed] { display: none; }
 ${PANE} [data-role="dock-overflow"] { position: relative; }
+/* Its mark kept on one line: the head's overflow is measured on the items' lines. */
+${PANE} [data-role="dock-overflow"] > summary { white-space: nowrap; }
 ${PANE} [data-role="dock-commands"] { display: flex; gap: var(--vd-space-2); }
 ${OVER} [data-role="dock-commands"] > button { border: 0; padding: 0 var(--vd-space-4); }
 ${PANE} [data-role="dock-body"] { flex: 1 1 auto; min-block-size: 0; overflow: auto; padding: 0 var(--vd-space-12) var(--vd-space-12); }

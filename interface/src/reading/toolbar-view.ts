@@ -165,8 +165,7 @@ export function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewCont
     );
   return (
     `<div data-role="reading-toolbar" role="toolbar"${attr('aria-label', t('readingPane.toolbar'))}>` +
-    main.join('') +
-    move +
+    `<span data-role="reading-actions">${main.join('')}${move}</span>` +
     // The menus sit at the end of their line, so each opens inward, inside the pane.
     '<span data-role="reading-menus">' +
     organise +

@@ -104,7 +104,7 @@ function editor(model: TasksModel, ctx: Ctx): string {
     `<label class="agenda-wide">${e(t('agenda.field.description'))}<textarea name="description" rows="4">${e(v.description)}</textarea></label>` +
     confirm +
     `<footer>${ed.taskId ? `<button type="button" class="agenda-danger" data-action="tasks.deleteTask">${e(t('agenda.delete.button'))}</button>` : ''}<span class="agenda-spacer"></span>` +
-    `<button type="button" data-action="tasks.cancelTask">${e(t('agenda.cancel'))}</button><button type="submit" class="agenda-primary"${model.working ? ' disabled' : ''}>${e(t('agenda.save'))}</button></footer></form></div>`
+    `<button type="button" data-action="tasks.cancelTask" data-dismiss="">${e(t('agenda.cancel'))}</button><button type="submit" class="agenda-primary"${model.working ? ' disabled' : ''}>${e(t('agenda.save'))}</button></footer></form></div>`
   );
 }
 
@@ -120,7 +120,7 @@ function dialogs(model: TasksModel, ctx: Ctx): string {
         : '') +
       `<label>${e(t('agenda.calendar.name'))}<input name="name" value="${e(l.name)}" maxlength="120" data-autofocus=""></label>` +
       `<label>${e(t('agenda.calendar.color'))}<input type="color" name="color" value="${e(l.color.length === 7 ? l.color : '#a8823f')}"></label>` +
-      `<footer><span class="agenda-spacer"></span><button type="button" data-action="tasks.cancelList">${e(t('agenda.cancel'))}</button><button type="submit" class="agenda-primary">${e(t('agenda.save'))}</button></footer></form></div>`
+      `<footer><span class="agenda-spacer"></span><button type="button" data-action="tasks.cancelList" data-dismiss="">${e(t('agenda.cancel'))}</button><button type="submit" class="agenda-primary">${e(t('agenda.save'))}</button></footer></form></div>`
     );
   }
   if (model.caldav) {
@@ -131,7 +131,7 @@ function dialogs(model: TasksModel, ctx: Ctx): string {
         (c.found.length
           ? `<ul class="agenda-caldav-found">${c.found.map((f) => `<li><button type="button" data-action="tasks.caldav.choose" data-caldav-url="${e(f.url)}">${e(f.displayName)}</button></li>`).join('')}</ul>`
           : `<p>${e(t('agenda.caldav.noneFound'))}</p>`) +
-        `<footer><span class="agenda-spacer"></span><button type="button" data-action="tasks.caldav.cancel">${e(t('agenda.close'))}</button></footer></div></div>`
+        `<footer><span class="agenda-spacer"></span><button type="button" data-action="tasks.caldav.cancel" data-dismiss="">${e(t('agenda.close'))}</button></footer></div></div>`
       );
     return (
       `<div class="agenda-dialog-backdrop"><form class="agenda-dialog agenda-dialog-small" data-form="tasksCaldavServer" role="dialog" aria-modal="true" aria-label="${e(t('tasks.caldav.connect'))}"><h2>${e(t('tasks.caldav.connect'))}</h2>` +
@@ -142,7 +142,7 @@ function dialogs(model: TasksModel, ctx: Ctx): string {
       `<datalist id="tasks-caldav-servers">${DAV_SUGGESTIONS.map((s) => `<option value="${e(s.caldav)}">${e(s.name)}</option>`).join('')}</datalist>` +
       `<label>${e(t('agenda.caldav.username'))}<input name="username" value="${e(c.username)}"></label>` +
       `<label>${e(t('agenda.caldav.password'))}<input name="password" type="password"></label>` +
-      `<footer><span class="agenda-spacer"></span><button type="button" data-action="tasks.caldav.cancel">${e(t('agenda.cancel'))}</button><button type="submit" class="agenda-primary">${e(t('agenda.caldav.connectButton'))}</button></footer></form></div>`
+      `<footer><span class="agenda-spacer"></span><button type="button" data-action="tasks.caldav.cancel" data-dismiss="">${e(t('agenda.cancel'))}</button><button type="submit" class="agenda-primary">${e(t('agenda.caldav.connectButton'))}</button></footer></form></div>`
     );
   }
   return '';
