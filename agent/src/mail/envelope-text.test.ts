@@ -32,6 +32,21 @@ test('raw 8-bit headers read with the declared charset, else Windows-1252; the s
       subject: 'Compte rendu été',
       from: 'Dr Émile <emile@example.org>',
     },
+    {
+      // Addresses without a domain, or empty: shown as written, not as the server's placeholders.
+      source: latin1(
+        'From: foo\r\nTo: XX\r\nSubject: sans domaine\r\nMessage-ID: <m3@example.org>\r\nDate: Mon, 05 Jan 2026 13:00:00 +0000\r\n\r\nx\r\n',
+      ),
+      subject: 'sans domaine',
+      from: 'foo',
+    },
+    {
+      source: latin1(
+        'From: MAILER DAEMON <>\r\nTo: martin@example.org\r\nSubject: Retour\r\nMessage-ID: <m4@example.org>\r\nDate: Mon, 05 Jan 2026 14:00:00 +0000\r\n\r\nx\r\n',
+      ),
+      subject: 'Retour',
+      from: 'MAILER DAEMON',
+    },
   ];
   const ca = makeTestCA();
   const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
