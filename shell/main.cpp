@@ -294,7 +294,8 @@ int main(int argc, char** argv) {
         std::filesystem::path roaming;
         platform::WebWindow* window;
         shell::updater::BootCount boot;
-    } setup{roaming, &window, boot};
+        shell::LogPath log_path;
+    } setup{roaming, &window, boot, log_path};
     g_idle_add(
         [](gpointer data) -> gboolean {
             auto* s = static_cast<Setup*>(data);
@@ -311,6 +312,11 @@ int main(int argc, char** argv) {
             shell::updater::check_boot_health(*updates, s->boot);
             shell::propose_default_mail_app(s->roaming, std::cerr);
             shell::updater::start_update_tasks(*updates);
+            // The set-up step is the start's last: its mark says the program is at work.
+            shell::record_milestone("setup");
+            shell::append_log_line(s->log_path, "[coque] mise en place à " +
+                                                    std::to_string(shell::elapsed_since_start()) +
+                                                    " ms du lancement de la coque");
             return G_SOURCE_REMOVE;
         },
         &setup);

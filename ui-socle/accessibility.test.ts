@@ -103,6 +103,29 @@ test('a kept modal survives redraws of its view, closes on Escape and gives the 
   stop();
 });
 
+test('a dialog that takes the focus as it opens gives it back where it was once it closes', async () => {
+  // The palette: opened from a row, it moves the focus into its field before the keeper sees it.
+  const dom = makeDom('<div id="app"><ul><li tabindex="0" id="row">Compte rendu</li></ul></div>');
+  const stop = keepModalDialogs(dom.document.body);
+  const row = dom.document.getElementById('row')!;
+  row.focus();
+  await dom.frames();
+  const palette = dom.document.createElement('div');
+  palette.setAttribute('role', 'dialog');
+  palette.setAttribute('aria-modal', 'true');
+  palette.innerHTML = '<input role="combobox">';
+  dom.app.append(palette);
+  palette.querySelector('input')!.focus();
+  await dom.frames();
+  assert.equal(row.closest('[inert]') !== null, true);
+  // It closes and, while the row is still inert, tries to give the focus back itself: in vain.
+  palette.remove();
+  row.focus();
+  await dom.frames();
+  assert.ok(dom.document.activeElement === row, 'the focus is back on the row');
+  stop();
+});
+
 test('a modal behind a lock layer that made the page inert leaves the layer alone', async () => {
   const dom = makeDom(
     '<div id="app" inert><div role="dialog" aria-modal="true"><button>OK</button></div></div><div id="lock" role="dialog"><input id="pin"></div>',

@@ -32,14 +32,15 @@ function focusables(container: Element): HTMLElement[] {
   );
 }
 
+const MODAL_SELECTOR =
+  '[role="dialog"][aria-modal="true"], [role="alertdialog"][aria-modal="true"]';
+
 /** The first modal dialog the root shows; one behind a layer that made the page inert (the lock screen) waits. */
 function displayedModal(root: HTMLElement): HTMLElement | null {
   return (
-    [
-      ...root.querySelectorAll<HTMLElement>(
-        '[role="dialog"][aria-modal="true"], [role="alertdialog"][aria-modal="true"]',
-      ),
-    ].find((m) => displayed(m) && !m.closest(`[inert]:not([${INERT_MARK}])`)) ?? null
+    [...root.querySelectorAll<HTMLElement>(MODAL_SELECTOR)].find(
+      (m) => displayed(m) && !m.closest(`[inert]:not([${INERT_MARK}])`),
+    ) ?? null
   );
 }
 
@@ -89,7 +90,10 @@ function aroundModal(root: HTMLElement, modal: HTMLElement): Set<Element> {
  * around it inert and takes the focus when it opens; when no modal remains the
  * page comes back and the focus returns where it was.
  */
-export function syncPosedDialog(root: HTMLElement): HTMLElement | null {
+export function syncPosedDialog(
+  root: HTMLElement,
+  opener: RememberedFocus | null = null,
+): HTMLElement | null {
   const doc = root.ownerDocument;
   let state = posed.get(root);
   if (!state) {
@@ -131,7 +135,8 @@ export function syncPosedDialog(root: HTMLElement): HTMLElement | null {
   if (modal) {
     const previous = state.modal;
     state.modal = modal;
-    if (!previous) state.before = rememberFocusKeys(doc);
+    // Where the focus was before the dialog: a dialog that took it as it opened hides that.
+    if (!previous) state.before = opener ?? rememberFocusKeys(doc);
     // A focus already inside stays: the dialog placed it (on its safe
     // choice), or a redraw of the same dialog kept it.
     if (previous !== modal && !modal.contains(doc.activeElement)) {
@@ -176,9 +181,17 @@ export const DISMISS_MARK = 'data-dismiss';
 export function keepModalDialogs(root: HTMLElement): () => void {
   const doc = root.ownerDocument;
   let queued = false;
+  // The last focus outside every modal: the place the focus goes back to, even
+  // when a dialog (the palette) moved it into itself before this saw it open.
+  let outside: RememberedFocus | null = null;
+  const onFocusIn = (): void => {
+    const active = doc.activeElement;
+    if (active && active !== doc.body && !active.closest(MODAL_SELECTOR))
+      outside = rememberFocusKeys(doc);
+  };
   const pass = (): void => {
     queued = false;
-    syncPosedDialog(root);
+    syncPosedDialog(root, outside);
   };
   const MutationObserverClass = doc.defaultView?.MutationObserver ?? MutationObserver;
   const observer = new MutationObserverClass(() => {
@@ -202,10 +215,13 @@ export function keepModalDialogs(root: HTMLElement): () => void {
     dismiss.click();
   };
   doc.addEventListener('keydown', onKey);
+  doc.addEventListener('focusin', onFocusIn);
+  onFocusIn();
   pass();
   return () => {
     observer.disconnect();
     doc.removeEventListener('keydown', onKey);
+    doc.removeEventListener('focusin', onFocusIn);
   };
 }
 

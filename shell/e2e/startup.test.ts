@@ -123,6 +123,10 @@ describe('the shell with its agent', { skip }, () => {
   });
 
   test('the start line lists construction, then greffons', async () => {
+    await until(
+      () => readFileSync(agentLog(shell!.home), 'utf8').includes('[coque] mise en place à'),
+      'the set-up step',
+    );
     const log = readFileSync(agentLog(shell!.home), 'utf8');
     const match =
       /\[coque\] démarrage : construction à (\d+) ms, greffons à (\d+) ms, agent lancé à (\d+) ms du lancement de la coque ; clé maîtresse /.exec(
@@ -131,7 +135,9 @@ describe('the shell with its agent', { skip }, () => {
     assert.ok(match, log);
     const [construction, greffons, agent] = match.slice(1).map(Number);
     assert.ok(construction! <= greffons! && greffons! <= agent!);
-    assert.match(log, /\[coque\] page en arrière-plan : politique WebKit non réglable ici/);
+    // The set-up step ran; the start says nothing of a WebKit policy that concerns another system.
+    assert.match(log, /\[coque\] mise en place à \d+ ms du lancement de la coque/);
+    assert.doesNotMatch(log, /arrière-plan|politique WebKit/);
   });
 });
 
@@ -163,7 +169,7 @@ describe('the shell starting and ending', { skip }, () => {
       await until(
         () =>
           existsSync(agentLog(home.path)) &&
-          readFileSync(agentLog(home.path), 'utf8').includes('page en arrière-plan'),
+          readFileSync(agentLog(home.path), 'utf8').includes('[coque] mise en place à'),
         'the set-up step',
       );
       assert.ok(alive(agentPid));

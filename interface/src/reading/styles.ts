@@ -163,7 +163,10 @@ ${PANE}[data-dock-side="right"] [data-role="dock-head"] { flex-wrap: wrap; }
 ${PANE} [data-role="dock-tabs"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-2); flex: 1 1 auto; min-inline-size: 0; }
 ${OVER} [data-role="dock-tabs"] > [role="tab"] { border: 0; border-radius: var(--vd-radius-xs); }
 ${OVER} [data-role="dock-tabs"] > [role="tab"][aria-selected="true"] { background: var(--vd-selection); font-weight: 600; }
-${OVER} [data-dock-overflowed] { display: none; }
+/* In a short window the head keeps to one line: what does not fit is reached from its menu. */
+@media (max-height: 720px) {
+  ${OVER} [data-dock-overflowed] { display: none; }
+}
 ${PANE} [data-role="dock-overflow"] { position: relative; }
 /* Its mark kept on one line: the head's overflow is measured on the items' lines. */
 ${PANE} [data-role="dock-overflow"] > summary { white-space: nowrap; }
