@@ -32,8 +32,12 @@ function focusables(container: Element): HTMLElement[] {
   );
 }
 
+/**
+ * Modal dialogs this module keeps. One marked `data-keeps-itself` takes and
+ * gives back the focus on its own (the command palette) and is left to it.
+ */
 const MODAL_SELECTOR =
-  '[role="dialog"][aria-modal="true"], [role="alertdialog"][aria-modal="true"]';
+  '[role="dialog"][aria-modal="true"]:not([data-keeps-itself]), [role="alertdialog"][aria-modal="true"]:not([data-keeps-itself])';
 
 /** The first modal dialog the root shows; one behind a layer that made the page inert (the lock screen) waits. */
 function displayedModal(root: HTMLElement): HTMLElement | null {

@@ -50,7 +50,7 @@ export function createCommandPalette(options: PaletteOptions): CommandPalette {
     root.hidden = true;
     root.innerHTML =
       '<div data-role="palette-backdrop"></div>' +
-      `<div data-role="palette-dialog" role="dialog" aria-modal="true" aria-label="${escapeHtml(t('mailShell.palette.title'))}">` +
+      `<div data-role="palette-dialog" role="dialog" aria-modal="true" data-keeps-itself aria-label="${escapeHtml(t('mailShell.palette.title'))}">` +
       `<input type="text" role="combobox" aria-expanded="true" aria-autocomplete="list" aria-controls="${LIST_ID}" autocomplete="off" spellcheck="false">` +
       `<ul role="listbox" id="${LIST_ID}" aria-label="${escapeHtml(t('mailShell.palette.title'))}"></ul>` +
       '<p role="status" aria-live="polite" data-role="palette-status" class="vd-visually-hidden"></p>' +
