@@ -13,6 +13,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   AGENT_ENTRY,
+  NO_KEYRING,
   agentCall,
   builtProgram,
   missingProgram,
@@ -65,6 +66,9 @@ describe('a locked keyring and a damaged store, in the window', { skip }, () => 
         env: {
           ...shellHomeEnv(home.path),
           ...keyring.env,
+          // The shell reaches no keyring of the session: other tests' keys live there, and
+          // this keyring is the stand-in, which the agent asks.
+          ...NO_KEYRING,
           VOLDRANE_NODE_BIN: REPO_NODE,
           VOLDRANE_AGENT_ENTRY: AGENT_ENTRY,
         },
