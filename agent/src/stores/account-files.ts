@@ -3,7 +3,7 @@ import { join } from 'node:path';
 import type { LogLine } from './database.ts';
 import { openOfflineCache } from './damaged-cache.ts';
 import { storeFileSize } from './files.ts';
-import { sendJournalPath } from './send-journal.ts';
+import { sendJournalPath, sendMarksPath } from './send-journal.ts';
 import {
   MemoryLocalMailboxStore,
   SqlCipherLocalMailboxStore,
@@ -108,6 +108,10 @@ function removeWithCompanions(path: string): void {
   for (const file of [path, `${path}-wal`, `${path}-shm`]) rmSync(file, { force: true });
 }
 
+function removeJournal(path: string): void {
+  for (const file of [path, sendMarksPath(path)]) rmSync(file, { force: true });
+}
+
 export function deleteAccountStoreFiles(
   dataDir: string,
   accountId: string,
@@ -115,12 +119,13 @@ export function deleteAccountStoreFiles(
 ): void {
   const files = accountStoreFiles(dataDir, accountId);
   removeWithCompanions(files.offline);
-  rmSync(sendJournalPath(files.offline), { force: true });
+  removeJournal(sendJournalPath(files.offline));
   removeWithCompanions(files.search);
   if (!options.keepLocalMailbox) removeWithCompanions(files.local);
 }
 
-const CACHE_FILE = /^([\w-]+)\.(?:(?:offline|search)\.sqlite(?:-wal|-shm)?|offline\.sends)$/;
+const CACHE_FILE =
+  /^([\w-]+)\.(?:(?:offline|search)\.sqlite(?:-wal|-shm)?|offline\.sends(?:\.marks)?)$/;
 
 /**
  * Deletes the offline and search files of accounts that are not kept. The
@@ -148,9 +153,12 @@ export function removeOrphanAccountStores(
     const files = accountStoreFiles(dataDir, id);
     const journal = sendJournalPath(files.offline);
     freedBytes +=
-      storeFileSize(files.offline) + storeFileSize(files.search) + storeFileSize(journal);
+      storeFileSize(files.offline) +
+      storeFileSize(files.search) +
+      storeFileSize(journal) +
+      storeFileSize(sendMarksPath(journal));
     removeWithCompanions(files.offline);
-    rmSync(journal, { force: true });
+    removeJournal(journal);
     removeWithCompanions(files.search);
   }
   return { accounts: orphans.size, freedBytes };

@@ -27,7 +27,7 @@ import { OfflineCache } from '../cache/offline-cache.ts';
 import { DeferredQueue, type SendPayload } from '../deferred/deferred-actions.ts';
 import { openOfflineCache } from './damaged-cache.ts';
 import { SqlCipherOfflineStore } from './offline.ts';
-import { readSendJournal, sendJournalPath } from './send-journal.ts';
+import { readSendJournal, sendJournalPath, sendMarksPath } from './send-journal.ts';
 
 const PAGE = 4096;
 
@@ -487,7 +487,10 @@ test('a cache opens whatever its send journal holds; the queue is kept and the j
       store.close();
       spoil(journal, key);
       // What a kill during a rewrite leaves, from this process's pid and another's.
-      for (const pid of [process.pid, 4_194_000]) writeFileSync(`${journal}.${pid}.tmp`, 'x');
+      for (const pid of [process.pid, 4_194_000]) {
+        writeFileSync(`${journal}.${pid}.tmp`, 'x');
+        writeFileSync(`${sendMarksPath(journal)}.${pid}.tmp`, 'x');
+      }
       writeFileSync(join(dir.path, `${accountId}.offline.sends.endommage.tmp`), 'kept');
 
       const lines: string[] = [];

@@ -9,7 +9,13 @@ import {
 } from './database.ts';
 import { removeStaleTemporaries } from './durable-file.ts';
 import { SqlCipherOfflineStore } from './offline.ts';
-import { readSendJournal, SendJournal, sendJournalPath, type JournalSend } from './send-journal.ts';
+import {
+  readSendJournal,
+  SendJournal,
+  sendJournalPath,
+  sendMarksPath,
+  type JournalSend,
+} from './send-journal.ts';
 
 const DAMAGE_CODES = /^SQLITE_(CORRUPT|NOTADB)/;
 
@@ -178,7 +184,8 @@ export function openOfflineCache(
   // page at each open would hold the agent up seconds for a large cache.
   let damage: unknown = damaged;
   // A kill while the journal was rewritten leaves a sealed copy of the sends beside it.
-  const stale = removeStaleTemporaries(sendJournalPath(path));
+  const journalPath = sendJournalPath(path);
+  const stale = [journalPath, sendMarksPath(journalPath)].flatMap(removeStaleTemporaries);
   if (stale.length)
     log(
       `[magasin] compte "${accountId}" : ${stale.length} copie(s) temporaire(s) du journal des envois laissée(s) par un arrêt brutal, supprimée(s)`,

@@ -393,6 +393,7 @@ test(
     }
     assert.ok(logs.some((l) => l.startsWith('[magasin] index des Message-ID construit en')));
     writeFileSync(join(dir, 'parti.offline.sqlite-wal'), 'x');
+    for (const id of ['garde', 'parti']) writeFileSync(join(dir, `${id}.offline.sends.marks`), 'x');
     const cleaned = removeOrphanAccountStores(dir, ['garde']);
     assert.equal(cleaned.accounts, 1);
     assert.ok(cleaned.freedBytes > 0);
