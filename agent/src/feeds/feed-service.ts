@@ -25,6 +25,7 @@ export const MAX_UNREAD_KEPT = 1_000;
 
 export class InvalidFeedUrlError extends Error {
   override name = 'InvalidFeedUrlError';
+  readonly errorKind = 'feed-address-refused';
 }
 
 export class FeedHttpError extends Error {

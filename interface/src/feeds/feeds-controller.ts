@@ -9,6 +9,7 @@ import {
   blockTrackers,
   stripTrackingParameters,
 } from '../mail/remote-content.ts';
+import { agentErrorKind } from '../host/agent-caller.ts';
 import type { FeedRefreshResult } from '../host/agent-client.ts';
 
 type Json = Record<string, unknown>;
@@ -371,9 +372,9 @@ export function createFeedsController(options: FeedsOptions) {
         raw = await port.add(typed);
       } catch (error) {
         // The agent's refusal of the address itself (not https, with credentials).
-        const message = error instanceof Error ? error.message : '';
-        if (/^L'adresse/.test(message)) {
-          set({ addUrl: url, addInvalid: true, notice: { kind: 'invalidUrl', detail: message } });
+        if (agentErrorKind(error) === 'feed-address-refused') {
+          const detail = (error as Error).message;
+          set({ addUrl: url, addInvalid: true, notice: { kind: 'invalidUrl', detail } });
           return;
         }
         throw error;
