@@ -9,7 +9,7 @@ import {
   blockTrackers,
   stripTrackingParameters,
 } from '../mail/remote-content.ts';
-import { agentErrorKind } from '../host/agent-caller.ts';
+import { agentErrorKind, type AgentCallError } from '../host/agent-caller.ts';
 import type { FeedRefreshResult } from '../host/agent-client.ts';
 
 type Json = Record<string, unknown>;
@@ -90,7 +90,8 @@ export interface FeedsModel {
     count?: number;
     skipped?: number;
     rejected?: number;
-    detail?: string;
+    /** Why an address was refused: its catalogue key under `feeds.notice.invalidUrl`. */
+    why?: 'notHttps' | 'credentials';
   } | null;
   canImport: boolean;
   canExport: boolean;
@@ -373,8 +374,9 @@ export function createFeedsController(options: FeedsOptions) {
       } catch (error) {
         // The agent's refusal of the address itself (not https, with credentials).
         if (agentErrorKind(error) === 'feed-address-refused') {
-          const detail = (error as Error).message;
-          set({ addUrl: url, addInvalid: true, notice: { kind: 'invalidUrl', detail } });
+          const reason = (error as AgentCallError).details.reason;
+          const why = reason === 'credentials' ? 'credentials' : 'notHttps';
+          set({ addUrl: url, addInvalid: true, notice: { kind: 'invalidUrl', why } });
           return;
         }
         throw error;
