@@ -43,7 +43,7 @@ void fail_all_pending(AgentState& agent, const LogPath& log_path) {
                                   std::to_string(waiting.size()) + " appel(s) en attente échouent");
     for (auto& [id, slot] : waiting) {
         std::lock_guard lock(slot->lock);
-        slot->answer = AgentAnswer{false, nullptr, kStopped};
+        slot->answer = AgentAnswer{false, nullptr, agent_error("agent-stopped", kStopped)};
         slot->ready.notify_all();
     }
 }
@@ -97,15 +97,23 @@ void copy_agent_stderr(int fd, LogPath log_path, std::promise<void> done) {
     done.set_value();
 }
 
+// The agent's error goes on as it is (kind, message, details); one without a
+// kind of its own reads as internal.
 AgentAnswer answer_of_reply(const json& object) {
     if (object.contains("error")) {
         const json& error = object["error"];
-        if (error.is_object() && error.contains("message") && error["message"].is_string()) {
-            return {false, nullptr, error["message"].get<std::string>()};
+        if (!error.is_object() || !error.contains("message") || !error["message"].is_string()) {
+            return {false, nullptr, agent_error("internal", "erreur de l'agent local")};
         }
-        return {false, nullptr, "erreur de l'agent local"};
+        bool has_kind = error.contains("kind") && error["kind"].is_string() &&
+                        !error["kind"].get_ref<const std::string&>().empty();
+        json out = agent_error(has_kind ? error["kind"].get<std::string>() : "internal",
+                               error["message"].get<std::string>());
+        if (error.contains("details") && error["details"].is_object())
+            out["details"] = error["details"];
+        return {false, nullptr, std::move(out)};
     }
-    return {true, object.contains("result") ? object["result"] : json(nullptr), ""};
+    return {true, object.contains("result") ? object["result"] : json(nullptr), nullptr};
 }
 
 std::shared_ptr<AgentState> failed_start(const std::string& error) {
@@ -117,6 +125,16 @@ std::shared_ptr<AgentState> failed_start(const std::string& error) {
 }
 
 }  // namespace
+
+json agent_error(std::string_view kind, std::string message) {
+    return {{"kind", std::string(kind)}, {"message", std::move(message)}};
+}
+
+std::string AgentAnswer::error_message() const {
+    if (error.is_object() && error.contains("message") && error["message"].is_string())
+        return error["message"].get<std::string>();
+    return {};
+}
 
 std::string hex_string(std::string_view bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -260,8 +278,11 @@ std::shared_ptr<AgentState> start_agent(const AgentLaunch& launch, AgentEventSin
 
 AgentAnswer call_agent(AgentState& agent, std::string_view method, const nlohmann::json& params) {
     if (!agent.alive) {
-        if (agent.start_error.empty()) return {false, nullptr, kStopped};
-        return {false, nullptr, "agent local indisponible : " + agent.start_error};
+        if (agent.start_error.empty())
+            return {false, nullptr, agent_error("agent-stopped", kStopped)};
+        return {
+            false, nullptr,
+            agent_error("agent-unavailable", "agent local indisponible : " + agent.start_error)};
     }
     std::uint64_t id = agent.next_id.fetch_add(1);
     auto slot = std::make_shared<ReplySlot>();
@@ -279,13 +300,15 @@ AgentAnswer call_agent(AgentState& agent, std::string_view method, const nlohman
         std::lock_guard lock(agent.stdin_lock);
         if (agent.stdin_fd < 0) {
             forget();
-            return {false, nullptr, kStopped};
+            return {false, nullptr, agent_error("agent-stopped", kStopped)};
         }
         if (!platform::write_all(agent.stdin_fd, line.data(), line.size())) {
             int code = errno;
             forget();
             return {false, nullptr,
-                    std::string("écriture vers l'agent local impossible : ") + std::strerror(code)};
+                    agent_error("agent-write-failed",
+                                std::string("écriture vers l'agent local impossible : ") +
+                                    std::strerror(code))};
         }
     }
     std::unique_lock lock(slot->lock);
@@ -295,7 +318,8 @@ AgentAnswer call_agent(AgentState& agent, std::string_view method, const nlohman
         forget();  // a late reply then finds nobody and is dropped
         std::lock_guard again(slot->lock);
         if (slot->answer) return *slot->answer;
-        return {false, nullptr, "délai dépassé en attendant l'agent local"};
+        return {false, nullptr,
+                agent_error("agent-timeout", "délai dépassé en attendant l'agent local")};
     }
     return *slot->answer;
 }

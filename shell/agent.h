@@ -25,10 +25,17 @@
 
 namespace shell {
 
+// An agent error as the page receives it: {kind, message, details?}. The
+// page decides on the kind; the message is the agent's text, for the logs.
+nlohmann::json agent_error(std::string_view kind, std::string message);
+
 struct AgentAnswer {
     bool ok = false;
     nlohmann::json result;  // when ok
-    std::string error;      // when not
+    nlohmann::json error;   // when not: an agent_error value
+
+    // The error's text, for the shell's own logs.
+    std::string error_message() const;
 };
 
 struct ReplySlot {

@@ -91,25 +91,38 @@ TEST(AgentLine, RepliesEventsAndDroppedLines) {
         std::optional<std::uint64_t> id;
         bool ok;
         json result;
-        std::string error;
+        json error;
         bool event;
     };
+    auto internal = [](const char* message) {
+        return json{{"kind", "internal"}, {"message", message}};
+    };
     const Case cases[] = {
-        {R"({"id":7,"result":{"a":1}})", 7, true, {{"a", 1}}, "", false},
-        {R"({"id":7})", 7, true, nullptr, "", false},
-        {R"({"id":7,"error":null,"result":1})", 7, false, nullptr, "erreur de l'agent local",
+        {R"({"id":7,"result":{"a":1}})", 7, true, {{"a", 1}}, nullptr, false},
+        {R"({"id":7})", 7, true, nullptr, nullptr, false},
+        {R"({"id":7,"error":null,"result":1})", 7, false, nullptr,
+         internal("erreur de l'agent local"), false},
+        {R"({"id":7,"error":{"message":""}})", 7, false, nullptr, internal(""), false},
+        {R"({"id":7,"error":{"message":5}})", 7, false, nullptr,
+         internal("erreur de l'agent local"), false},
+        {R"({"id":7,"error":{"message":"boîte pleine"}})", 7, false, nullptr,
+         internal("boîte pleine"), false},
+        // The kind and details go on as the agent wrote them, for the page to decide on.
+        {R"({"id":7,"error":{"kind":"auth-failed","message":"refusé","details":{"accountId":"a"}}})",
+         7, false, nullptr,
+         json::parse(R"({"kind":"auth-failed","message":"refusé","details":{"accountId":"a"}})"),
          false},
-        {R"({"id":7,"error":{"message":""}})", 7, false, nullptr, "", false},
-        {R"({"id":7,"error":{"message":5}})", 7, false, nullptr, "erreur de l'agent local", false},
-        {R"({"id":7,"error":{"message":"boîte pleine"}})", 7, false, nullptr, "boîte pleine",
-         false},
-        {R"({"id":"7","event":"x","payload":{}})", std::nullopt, false, nullptr, "", true},
-        {R"({"id":-1,"event":"x"})", std::nullopt, false, nullptr, "", true},
-        {R"({"id":7.5,"event":"x"})", std::nullopt, false, nullptr, "", true},
-        {R"({"event":null})", std::nullopt, false, nullptr, "", true},
-        {R"({"neither":1})", std::nullopt, false, nullptr, "", false},
-        {R"(not json)", std::nullopt, false, nullptr, "", false},
-        {R"([1,2])", std::nullopt, false, nullptr, "", false},
+        {R"({"id":7,"error":{"kind":"","message":"m","details":"une phrase"}})", 7, false, nullptr,
+         internal("m"), false},
+        {R"({"id":7,"error":{"kind":"timeout","message":"m","other":1}})", 7, false, nullptr,
+         json({{"kind", "timeout"}, {"message", "m"}}), false},
+        {R"({"id":"7","event":"x","payload":{}})", std::nullopt, false, nullptr, nullptr, true},
+        {R"({"id":-1,"event":"x"})", std::nullopt, false, nullptr, nullptr, true},
+        {R"({"id":7.5,"event":"x"})", std::nullopt, false, nullptr, nullptr, true},
+        {R"({"event":null})", std::nullopt, false, nullptr, nullptr, true},
+        {R"({"neither":1})", std::nullopt, false, nullptr, nullptr, false},
+        {R"(not json)", std::nullopt, false, nullptr, nullptr, false},
+        {R"([1,2])", std::nullopt, false, nullptr, nullptr, false},
     };
     for (const auto& c : cases) {
         auto read = shell::read_agent_line(c.line);
@@ -149,7 +162,12 @@ TEST(Agent, ConcurrentCallsGetTheirOwnAnswers) {
     EXPECT_EQ(slow.get().result, "lent");
     auto failed = agent.call("fail", {{"message", "compte inconnu"}});
     EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.error, "compte inconnu");
+    EXPECT_EQ(failed.error, json({{"kind", "internal"}, {"message", "compte inconnu"}}));
+    // A typed error reaches the caller whole: its kind and details are what the page decides on.
+    json refused = {{"kind", "token-exchange-refused"},
+                    {"message", "L'échange de jeton a échoué (statut 400)."},
+                    {"details", {{"status", 400}, {"error", "invalid_grant"}}}};
+    EXPECT_EQ(agent.call("fail", {{"error", refused}}).error, refused);
     auto echo = agent.call("echo", {{"texte", "été"}});
     EXPECT_EQ(echo.result, json({{"texte", "été"}}));
 }
@@ -176,9 +194,10 @@ TEST(Agent, ADyingAgentFailsWaitingAndLaterCalls) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     auto died = agent.call("die");
-    EXPECT_EQ(died.error, "agent local arrêté");
-    EXPECT_EQ(waiting.get().error, "agent local arrêté");
-    EXPECT_EQ(agent.call("echo").error, "agent local arrêté");
+    json stopped = {{"kind", "agent-stopped"}, {"message", "agent local arrêté"}};
+    EXPECT_EQ(died.error, stopped);
+    EXPECT_EQ(waiting.get().error, stopped);
+    EXPECT_EQ(agent.call("echo").error, stopped);
     EXPECT_NE(agent.log().find("— 2 appel(s) en attente échouent"), std::string::npos)
         << agent.log();
 }
@@ -187,7 +206,8 @@ TEST(Agent, TheDeadlineFreesTheSlotAndDropsTheLateReply) {
     ScriptedAgent agent;
     agent.state->reply_deadline = std::chrono::milliseconds(200);
     auto late = agent.call("delay", {{"ms", 600}, {"tag", "tard"}});
-    EXPECT_EQ(late.error, "délai dépassé en attendant l'agent local");
+    EXPECT_EQ(late.error, json({{"kind", "agent-timeout"},
+                                {"message", "délai dépassé en attendant l'agent local"}}));
     {
         std::lock_guard lock(agent.state->pending_lock);
         EXPECT_TRUE(agent.state->pending.empty());
@@ -259,7 +279,8 @@ TEST(Agent, StoppingEndsTheAgentAndWhatItStarted) {
     ASSERT_TRUE(process_alive(grandchild));
     shell::stop_agent(*agent.state);
     EXPECT_TRUE(eventually([&] { return !process_alive(pid) && !process_alive(grandchild); }));
-    EXPECT_EQ(agent.call("echo").error, "agent local arrêté");
+    EXPECT_EQ(agent.call("echo").error,
+              json({{"kind", "agent-stopped"}, {"message", "agent local arrêté"}}));
 }
 
 TEST(Agent, AnAgentIgnoringTheEndOfItsInputIsKilled) {
@@ -280,11 +301,12 @@ TEST(Agent, AProgramThatCannotStartLeavesEveryCallFailing) {
     ScriptedAgent agent(std::nullopt, "/nonexistent/node");
     auto answer = agent.call("echo");
     EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.error["kind"], "agent-unavailable");
+    auto message = answer.error_message();
     EXPECT_EQ(
-        answer.error.rfind("agent local indisponible : lancement de l'agent local impossible (", 0),
-        0u)
-        << answer.error;
-    EXPECT_NE(answer.error.find(" via /nonexistent/node) : "), std::string::npos);
+        message.rfind("agent local indisponible : lancement de l'agent local impossible (", 0), 0u)
+        << message;
+    EXPECT_NE(message.find(" via /nonexistent/node) : "), std::string::npos);
 }
 
 }  // namespace

@@ -161,7 +161,9 @@ const Command kCommands[] = {
                  json params;
                  if (!take(text_arg(request, "method"), method, reply)) return;
                  if (!take(any_arg(request, "params"), params, reply)) return;
-                 if (!agent) return reply.reject("agent local indisponible : agent non démarré");
+                 if (!agent)
+                     return reply.reject(agent_error(
+                         "agent-unavailable", "agent local indisponible : agent non démarré"));
                  auto answer = call_agent(*agent, method, params);
                  if (answer.ok) return reply.resolve(answer.result);
                  reply.reject(answer.error);

@@ -148,7 +148,9 @@ TEST(Dispatcher, SmallBodiesAnswerAtOnce) {
         {"agent_call",
          {{"method", "listFolders"}, {"params", {{"accountId", "a"}}}},
          false,
-         "agent local indisponible : lancement de l'agent local impossible (x via y) : z"},
+         {{"kind", "agent-unavailable"},
+          {"message",
+           "agent local indisponible : lancement de l'agent local impossible (x via y) : z"}}},
     };
     for (const auto& c : cases) {
         auto out = f.run(c.command, c.args);

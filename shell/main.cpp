@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
     updates->hooks.call_agent = [&agents](const std::string& method, const nlohmann::json& params) {
         auto current = agents.get();
         auto answer = shell::call_agent(*current, method, params);
-        return shell::updater::AgentReply{answer.ok, answer.result, answer.error};
+        return shell::updater::AgentReply{answer.ok, answer.result, answer.error_message()};
     };
     updates->hooks.emit = [&events](const std::string& event, const std::string& payload) {
         events.emit(event, nlohmann::json::parse(payload, nullptr, false));

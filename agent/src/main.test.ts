@@ -34,7 +34,11 @@ test('lines that are not requests get no reply; an unknown method gets its error
     agent.request(8, 'devicePairingCancel', {});
     assert.deepEqual(await agent.reply('chaîne-7'), {
       id: 'chaîne-7',
-      error: { message: 'Méthode d\'agent inconnue : "nope".' },
+      error: {
+        kind: 'unknown-method',
+        message: 'Méthode d\'agent inconnue : "nope".',
+        details: { method: 'nope' },
+      },
     });
     // Every catalogue method is answered now: a numeric id is echoed with its result.
     assert.deepEqual(await agent.reply(8), { id: 8, result: null });

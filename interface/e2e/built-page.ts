@@ -276,6 +276,12 @@ export async function withFakeShell(
       }
       return { ok: shell[command] ?? null };
     } catch (error) {
+      // An agent error goes on with its kind, as the shell passes it; anything else as text.
+      const e = error as { kind?: unknown; message?: unknown; details?: unknown };
+      if (typeof e?.kind === 'string' && typeof e.message === 'string')
+        return {
+          error: { kind: e.kind, message: e.message, ...(e.details ? { details: e.details } : {}) },
+        };
       return { error: typeof error === 'string' ? error : (error as Error).message };
     }
   });

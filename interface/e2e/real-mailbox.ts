@@ -14,6 +14,7 @@ import {
   type TestCA,
   type TestMailServers,
   startAgent,
+  AgentReplyError,
   type AgentProcess,
 } from '@voldrane/testkit';
 import { watchProblems, withFakeShell } from './built-page.ts';
@@ -60,7 +61,7 @@ export function startPageAgent(ca: TestCA, env: NodeJS.ProcessEnv = {}): PageAge
       // The agent kit's own limit, wide enough for a loaded machine: a call cut
       // short shows in the page as the agent's refusal, not as slowness.
       const reply = await agent.reply(mine);
-      if ('error' in reply) throw new Error(String((reply.error as { message: string }).message));
+      if ('error' in reply) throw new AgentReplyError(reply.error);
       return reply.result;
     },
     stop: () => stopAgent({ agent, data }),

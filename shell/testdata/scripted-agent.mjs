@@ -26,7 +26,7 @@ lines.on('line', (line) => {
     case 'delay':
       return setTimeout(() => write({ id, result: params.tag }), params.ms);
     case 'fail':
-      return write({ id, error: { message: params.message } });
+      return write({ id, error: params.error ?? { message: params.message } });
     case 'raw':
       // Lines written as they are given.
       for (const text of params.lines) process.stdout.write(text + '\n');

@@ -132,6 +132,22 @@ export function startAgent(
 /** Keeps a started agent away from the desktop keyring, so that it falls back to the key it is given. */
 export const NO_KEYRING = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/voldrane-bus' };
 
+/** An error reply of the agent, thrown with its kind and details as the page receives them. */
+export class AgentReplyError extends Error {
+  override name = 'AgentReplyError';
+  readonly kind: string;
+  readonly details: Record<string, unknown> | undefined;
+  constructor(error: unknown) {
+    const e = (typeof error === 'object' && error !== null ? error : {}) as Record<string, unknown>;
+    super(String(e.message));
+    this.kind = typeof e.kind === 'string' ? e.kind : 'internal';
+    this.details =
+      typeof e.details === 'object' && e.details !== null
+        ? (e.details as Record<string, unknown>)
+        : undefined;
+  }
+}
+
 /** One call to the agent, its result or its error thrown. */
 export type AgentCaller = (method: string, params?: Record<string, unknown>) => Promise<any>;
 
@@ -168,7 +184,7 @@ export function startKeyedAgent(ca: { certFile: string }, env: NodeJS.ProcessEnv
     const id = nextId++;
     agent.request(id, method, params);
     const reply = await agent.reply(id);
-    if (reply.error) throw new Error((reply.error as { message: string }).message);
+    if (reply.error) throw new AgentReplyError(reply.error);
     return reply.result;
   };
   return { agent, data, call };

@@ -83,6 +83,7 @@ export {
 export { KEY, keyChord, keyPresses, mouseClick, pointerAt, pointerOnto } from './window-input.ts';
 export {
   AGENT_ENTRY,
+  AgentReplyError,
   keyedAgentEnv,
   NO_KEYRING,
   startAgent,

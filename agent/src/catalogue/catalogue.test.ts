@@ -128,7 +128,10 @@ test('the agent built over streams answers registered methods, runs on memory an
     { id: 1 },
     {
       id: 2,
-      error: { message: "Cette boîte n'est pas une boîte iCloud à mot de passe d'application." },
+      error: {
+        kind: 'internal',
+        message: "Cette boîte n'est pas une boîte iCloud à mot de passe d'application.",
+      },
     },
   ]);
   await agent.close();

@@ -14,23 +14,26 @@ const NOT_HTTPS =
 const CREDENTIALS =
   "L'adresse ne doit pas porter d'identifiants (ils fuiraient dans les journaux et les redirections).";
 
-test('feed addresses are normalised to https or refused', () => {
-  const cases: [string, string | Error][] = [
+test('feed addresses are normalised to https or refused, with the reason the page names', () => {
+  const refused = (message: string, reason: string) => ({ message, reason });
+  const cases: [string, string | { message: string; reason: string }][] = [
     ['  https://Blog.Example.ORG  ', 'https://blog.example.org/'],
     ['feed://news.example.com/rss?x=1', 'https://news.example.com/rss?x=1'],
     ['feed:https://news.example.com/Atom', 'https://news.example.com/Atom'],
     ['https://[::1]:8443/f', 'https://[::1]:8443/f'],
-    ['http://news.example.com/rss', new Error(NOT_HTTPS)],
-    ['https://news.example.com/a b', new Error(NOT_HTTPS)],
-    ['ftp://x', new Error(NOT_HTTPS)],
-    ['https://user:pw@news.example.com/', new Error(CREDENTIALS)],
+    ['http://news.example.com/rss', refused(NOT_HTTPS, 'not-https')],
+    ['https://news.example.com/a b', refused(NOT_HTTPS, 'not-https')],
+    ['ftp://x', refused(NOT_HTTPS, 'not-https')],
+    ['https://user:pw@news.example.com/', refused(CREDENTIALS, 'credentials')],
   ];
   for (const [given, expected] of cases) {
     if (typeof expected === 'string') assert.equal(normaliseFeedUrl(given), expected, given);
     else
       assert.throws(() => normaliseFeedUrl(given), {
         name: 'InvalidFeedUrlError',
+        errorKind: 'feed-address-refused',
         message: expected.message,
+        errorDetails: { reason: expected.reason },
       });
   }
 });

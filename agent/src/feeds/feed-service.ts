@@ -23,8 +23,21 @@ export const FEED_ACCEPT =
 export const SNIFF_CHARS = 4_096;
 export const MAX_UNREAD_KEPT = 1_000;
 
+const NOT_HTTPS =
+  "L'adresse d'un flux doit être une URL https:// (aucun transport en clair : le réseau traversé saurait ce que vous lisez).";
+const WITH_CREDENTIALS =
+  "L'adresse ne doit pas porter d'identifiants (ils fuiraient dans les journaux et les redirections).";
+
+export type FeedUrlRefusal = 'not-https' | 'credentials';
+
 export class InvalidFeedUrlError extends Error {
   override name = 'InvalidFeedUrlError';
+  readonly errorKind = 'feed-address-refused';
+  readonly errorDetails: { reason: FeedUrlRefusal };
+  constructor(reason: FeedUrlRefusal) {
+    super(reason === 'credentials' ? WITH_CREDENTIALS : NOT_HTTPS);
+    this.errorDetails = { reason };
+  }
 }
 
 export class FeedHttpError extends Error {
@@ -38,23 +51,16 @@ export class FeedHttpError extends Error {
   }
 }
 
-const NOT_HTTPS =
-  "L'adresse d'un flux doit être une URL https:// (aucun transport en clair : le réseau traversé saurait ce que vous lisez).";
-const WITH_CREDENTIALS =
-  "L'adresse ne doit pas porter d'identifiants (ils fuiraient dans les journaux et les redirections).";
-
 /** "feed://" and "feed:https://" become https; the host is lower-cased, the path defaults to "/". */
 export function normaliseFeedUrl(text: string): string {
   let t = text.trim();
   if (/^feed:\/\//i.test(t)) t = `https://${t.slice(7)}`;
   else if (/^feed:https:\/\//i.test(t)) t = t.slice(5);
   const m = /^https:\/\/([^\s/]+)(\/\S*)?$/i.exec(t);
-  if (!m) throw new InvalidFeedUrlError(NOT_HTTPS);
-  if (m[1]!.includes('@')) throw new InvalidFeedUrlError(WITH_CREDENTIALS);
+  if (!m) throw new InvalidFeedUrlError('not-https');
+  if (m[1]!.includes('@')) throw new InvalidFeedUrlError('credentials');
   const check = checkHttpsAddress(`https://${m[1]}${m[2] ?? '/'}`);
-  if (!check.ok) {
-    throw new InvalidFeedUrlError(check.reason === 'credentials' ? WITH_CREDENTIALS : NOT_HTTPS);
-  }
+  if (!check.ok) throw new InvalidFeedUrlError(check.reason);
   return `https://${m[1]!.toLowerCase()}${m[2] ?? '/'}`;
 }
 

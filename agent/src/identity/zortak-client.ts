@@ -59,12 +59,16 @@ export class ZortakAuthStateMismatchError extends Error {
 }
 export class ZortakTokenExchangeError extends Error {
   override name = 'ZortakTokenExchangeError';
+  readonly errorKind = 'token-exchange-refused';
+  /** `error` is the service's OAuth error code, which the sign-in page decides on. */
+  readonly errorDetails: { status: number; error?: string };
   constructor(status: number, error?: string) {
     super(
       error
         ? `L'échange de jeton avec Zortak a échoué (statut ${status}, erreur « ${error} »).`
         : `L'échange de jeton avec Zortak a échoué (statut ${status}).`,
     );
+    this.errorDetails = error ? { status, error } : { status };
   }
 }
 export class ZortakIdTokenValidationError extends Error {

@@ -19,8 +19,11 @@ export const HANDOVER_RETRY_MS = 1_500;
 
 export class IncompleteProvisionableAccountError extends Error {
   override name = 'IncompleteProvisionableAccountError';
+  readonly errorKind = 'account-not-provisionable';
+  readonly errorDetails: { accountId: string };
   constructor(accountId: string, reason: string) {
     super(`Compte "${accountId}" non provisionnable : ${reason}.`);
+    this.errorDetails = { accountId };
   }
 }
 

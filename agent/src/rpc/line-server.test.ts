@@ -2,6 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { PassThrough } from 'node:stream';
 import { AgentRpcLineServer } from './line-server.ts';
+import { AccountOpenError } from '../sessions/errors.ts';
+import { ZortakTokenExchangeError } from '../identity/zortak-client.ts';
 import { LoopLagMonitor } from './loop-lag.ts';
 import { failureReasons, loopVerdict, probeLine } from './probes.ts';
 
@@ -38,7 +40,7 @@ test('a slow method does not hold up the next line; failures carry their message
   assert.deepEqual(replies, [
     { id: 2, result: 42 },
     { id: 3 },
-    { id: 4, error: { message: 'texte seul' } },
+    { id: 4, error: { kind: 'internal', message: 'texte seul' } },
     { id: 1, result: 'fin' },
   ]);
   assert.equal(logs.length, 2);
@@ -167,13 +169,85 @@ test('a line over the bound gets an error under its id, and the next line is ser
     {
       id: 'envoi-1',
       error: {
+        kind: 'request-too-long',
         message:
           "Requête trop volumineuse : une ligne de plus de 1000 octets n'est pas lue (pièces jointes trop lourdes).",
+        details: { limitBytes: 1_000 },
       },
     },
     { id: 2, result: { messageId: '<x@y>' } },
   ]);
   assert.deepEqual(logs, ['[sonde] sendMessage ÉCHEC 0 ms (RequestLineTooLongError)']);
+  s.close();
+});
+
+test('an error crosses with the kind it declares and its details; any other throw is internal', async () => {
+  const { s, input, replies } = server();
+  const refused = new AccountOpenError('cabinet', 'auth-failed', new Error('Command failed'));
+  const cases: [string, () => unknown, Record<string, unknown>][] = [
+    [
+      'ouvrir',
+      () => Promise.reject(refused),
+      {
+        kind: 'auth-failed',
+        message: refused.message,
+        details: { accountId: 'cabinet' },
+      },
+    ],
+    [
+      'echange',
+      () => {
+        throw new ZortakTokenExchangeError(400, 'invalid_grant');
+      },
+      {
+        kind: 'token-exchange-refused',
+        message: "L'échange de jeton avec Zortak a échoué (statut 400, erreur « invalid_grant »).",
+        details: { status: 400, error: 'invalid_grant' },
+      },
+    ],
+    [
+      'plante',
+      () => {
+        throw new TypeError("Cannot read properties of undefined (reading 'x')");
+      },
+      { kind: 'internal', message: "Cannot read properties of undefined (reading 'x')" },
+    ],
+    // A kind the contract does not list, and details that are not plain, do not cross.
+    [
+      'inventee',
+      () => {
+        throw Object.assign(new Error('refus'), {
+          errorKind: 'auth-failed-partout',
+          errorDetails: { accountId: 'a' },
+        });
+      },
+      { kind: 'internal', message: 'refus' },
+    ],
+    [
+      'detaillee',
+      () => {
+        throw Object.assign(new Error('adresse'), {
+          errorKind: 'feed-address-refused',
+          errorDetails: { field: 'url', nested: { a: 1 }, text: 'x'.repeat(10_000), 'bad key': 1 },
+        });
+      },
+      { kind: 'feed-address-refused', message: 'adresse', details: { field: 'url' } },
+    ],
+  ];
+  for (const [name, handler] of cases) s.method(name, handler);
+  cases.forEach(([name], id) => input.write(`${JSON.stringify({ id, method: name })}\n`));
+  input.write('{"id":"x","method":"absente"}\n');
+  await until(() => replies.length === cases.length + 1);
+  const byId = new Map(replies.map((r) => [r.id, r]));
+  cases.forEach(([name, , error], id) => assert.deepEqual(byId.get(id), { id, error }, name));
+  assert.deepEqual(byId.get('x'), {
+    id: 'x',
+    error: {
+      kind: 'unknown-method',
+      message: 'Méthode d\'agent inconnue : "absente".',
+      details: { method: 'absente' },
+    },
+  });
   s.close();
 });
 

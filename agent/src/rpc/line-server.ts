@@ -2,13 +2,17 @@ import type { Readable, Writable } from 'node:stream';
 import { loopLag, type LoopLagMonitor } from './loop-lag.ts';
 import { errorName, loopVerdict, probeLine } from './probes.ts';
 import { postponeCollection } from '../runtime/memory-at-rest.ts';
+import { agentErrorValue } from './error-kind.ts';
 
 export type MethodHandler = (params: unknown) => unknown;
 
 export class UnknownAgentMethodError extends Error {
   override name = 'UnknownAgentMethodError';
+  readonly errorKind = 'unknown-method';
+  readonly errorDetails: { method: string };
   constructor(method: string) {
     super(`Méthode d'agent inconnue : "${method}".`);
+    this.errorDetails = { method };
   }
 }
 
@@ -21,10 +25,13 @@ export const logToStderr: LogLine = (line) => {
 
 export class RequestLineTooLongError extends Error {
   override name = 'RequestLineTooLongError';
+  readonly errorKind = 'request-too-long';
+  readonly errorDetails: { limitBytes: number };
   constructor(limit: number) {
     super(
       `Requête trop volumineuse : une ligne de plus de ${limit >= 1_048_576 ? `${Math.round(limit / 1_048_576)} Mio` : `${limit} octets`} n'est pas lue (pièces jointes trop lourdes).`,
     );
+    this.errorDetails = { limitBytes: limit };
   }
 }
 
@@ -167,7 +174,7 @@ export class AgentRpcLineServer {
     } catch {
       return;
     }
-    this.#write({ id: parsed, error: { message: error.message } });
+    this.#write({ id: parsed, error: agentErrorValue(error) });
   }
 
   async #handleLine(line: string): Promise<void> {
@@ -194,8 +201,7 @@ export class AgentRpcLineServer {
       reply = this.#write(result === undefined ? { id } : { id, result });
       outcome = { ok: true, result, replyLength: reply.length };
     } catch (error) {
-      const message = error instanceof Error ? error.message : String(error);
-      this.#write({ id, error: { message } });
+      this.#write({ id, error: agentErrorValue(error) });
       outcome = { ok: false, error };
     }
     const ended = performance.now();

@@ -1,3 +1,4 @@
+import type { AgentErrorKind } from '@voldrane/contract/agent-error-kinds';
 import { mailErrorKind, type MailErrorKind } from '../mail/error-kinds.ts';
 
 export class UnknownAgentAccountError extends Error {
@@ -58,9 +59,13 @@ const OPEN_FAILURES: Record<MailErrorKind, string> = {
 export class AccountOpenError extends Error {
   override name = 'AccountOpenError';
   readonly kind: MailErrorKind;
+  readonly errorKind: AgentErrorKind;
+  readonly errorDetails: { accountId: string };
   constructor(accountId: string, kind: MailErrorKind, cause: unknown) {
     super(`Ouverture du compte "${accountId}" impossible : ${OPEN_FAILURES[kind]}.`, { cause });
     this.kind = kind;
+    this.errorKind = kind === 'unknown' ? 'connection-failed' : kind;
+    this.errorDetails = { accountId };
   }
 }
 

@@ -378,7 +378,10 @@ test('folder operations: create, refusals, delete into the trash, deposit, watch
 test('through the agent: addAccount, then listFolders waits for the open and answers the tree', async () => {
   const input = new PassThrough();
   const output = new PassThrough();
-  const replies = new Map<number, { result?: unknown; error?: { message: string } }>();
+  const replies = new Map<
+    number,
+    { result?: unknown; error?: { kind: string; message: string; details?: unknown } }
+  >();
   output.on('data', (d: Buffer) => {
     for (const line of d.toString().trim().split('\n')) {
       const reply = JSON.parse(line);
@@ -441,10 +444,12 @@ test('through the agent: addAccount, then listFolders waits for the open and ans
       accountId: 'faux',
       passwordSecretRef: wrong,
     });
-    assert.equal(
-      refused?.error?.message,
-      'Ouverture du compte "faux" impossible : identifiant ou mot de passe refusé par le serveur.',
-    );
+    assert.deepEqual(refused?.error, {
+      kind: 'auth-failed',
+      message:
+        'Ouverture du compte "faux" impossible : identifiant ou mot de passe refusé par le serveur.',
+      details: { accountId: 'faux' },
+    });
     // A POP3 account opens over its local mailbox, whatever its relay then meets.
     const pop3 = await call(6, 'addAccount', { ...params, accountId: 'pop', protocol: 'pop3' });
     assert.deepEqual(pop3?.result, { accountId: 'pop', online: true });

@@ -1,5 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import type { AgentErrorKind } from '@voldrane/contract/agent-error-kinds';
+import { AgentCallError } from '../host/agent-caller.ts';
 import { classifyConnectionError, testMessageKey } from './connection-test.ts';
 import { createAccountRegistry, restoreRegistry } from './registry.ts';
 import {
@@ -232,20 +234,24 @@ test('switching IMAP and POP3 moves only default ports', () => {
     assert.equal(portAfterProtocolSwitch(port, to, mode), expected, `${port} → ${to}`);
 });
 
-test('connection failures are classified by code, then by message', () => {
+test("connection failures are classified by the agent error's kind, never by its words", () => {
+  const failed = (kind: AgentErrorKind, message = 'texte de l’agent') =>
+    new AgentCallError(kind, message);
   const cases: [unknown, string, string][] = [
-    [{ code: 'ETokenNotOffered' }, 'token-not-offered', 'imap.error.tokenNotOffered'],
-    [{ code: 'ECONNREFUSED' }, 'host-unreachable', 'imap.error.hostUnreachable'],
-    [{ message: 'getaddrinfo ENOTFOUND imap.x' }, 'host-unreachable', 'imap.error.hostUnreachable'],
-    [{ message: 'Connection timed out' }, 'timeout', 'imap.error.timeout'],
+    [failed('token-not-offered'), 'token-not-offered', 'imap.error.tokenNotOffered'],
+    [failed('host-unreachable'), 'host-unreachable', 'imap.error.hostUnreachable'],
+    [failed('timeout'), 'timeout', 'imap.error.timeout'],
+    [failed('tls-certificate-untrusted'), 'tls-certificate-untrusted', 'imap.error.tlsUntrusted'],
+    [failed('auth-failed'), 'auth-failed', 'imap.error.authFailed'],
+    [failed('connection-failed'), 'unknown', 'imap.error.unknown'],
+    // Words that once named a failure say nothing without the kind.
+    [failed('internal', 'Invalid credentials (Failure)'), 'unknown', 'imap.error.unknown'],
+    [failed('agent-timeout', 'Connection timed out'), 'unknown', 'imap.error.unknown'],
     [
-      { code: 'DEPTH_ZERO_SELF_SIGNED_CERT' },
-      'tls-certificate-untrusted',
-      'imap.error.tlsUntrusted',
+      { code: 'ECONNREFUSED', message: 'getaddrinfo ENOTFOUND imap.x' },
+      'unknown',
+      'imap.error.unknown',
     ],
-    [{ message: 'TLS chain not trusted' }, 'tls-certificate-untrusted', 'imap.error.tlsUntrusted'],
-    [{ message: 'Invalid credentials (Failure)' }, 'auth-failed', 'imap.error.authFailed'],
-    [{ message: 'boom' }, 'unknown', 'imap.error.unknown'],
     ['texte', 'unknown', 'imap.error.unknown'],
   ];
   for (const [error, kind, key] of cases) {

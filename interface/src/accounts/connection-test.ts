@@ -1,6 +1,7 @@
 // The add-account forms' connection test: what is asked of the agent, and
 // how an answer or a failure becomes the message the form shows.
 
+import { agentErrorKind } from '../host/agent-caller.ts';
 import {
   checkImapTlsPolicy,
   checkMssanteTlsPolicy,
@@ -24,38 +25,18 @@ export interface TestResult {
   errorKind?: string;
 }
 
-/** The first rule that matches names the failure. */
+const CONNECTION_KINDS: ReadonlySet<string> = new Set<TestErrorKind>([
+  'host-unreachable',
+  'auth-failed',
+  'tls-certificate-untrusted',
+  'timeout',
+  'token-not-offered',
+]);
+
+/** A failed test call named by the kind the agent gave it; any other failure is unknown. */
 export function classifyConnectionError(error: unknown): TestErrorKind {
-  if (typeof error !== 'object' || error === null) return 'unknown';
-  const { code, message } = error as { code?: unknown; message?: unknown };
-  const c = typeof code === 'string' ? code.toUpperCase() : '';
-  const m = typeof message === 'string' ? message.toLowerCase() : '';
-  if (c === 'ETOKENNOTOFFERED' || m.startsWith('etokennotoffered')) return 'token-not-offered';
-  const unreachable = ['ENOTFOUND', 'ECONNREFUSED', 'EAI_AGAIN', 'EHOSTUNREACH'];
-  if (unreachable.includes(c) || unreachable.some((w) => m.includes(w.toLowerCase())))
-    return 'host-unreachable';
-  if (
-    c === 'ETIMEDOUT' ||
-    c === 'ESOCKETTIMEDOUT' ||
-    m.includes('timed out') ||
-    m.includes('timeout')
-  )
-    return 'timeout';
-  const certificate = [
-    'CERT_HAS_EXPIRED',
-    'UNABLE_TO_VERIFY_LEAF_SIGNATURE',
-    'DEPTH_ZERO_SELF_SIGNED_CERT',
-    'SELF_SIGNED_CERT_IN_CHAIN',
-  ];
-  if (
-    certificate.includes(c) ||
-    m.includes('certificate') ||
-    (m.includes('tls') && m.includes('trust'))
-  )
-    return 'tls-certificate-untrusted';
-  if (['auth', 'login', 'password', 'credentials', 'invalid_grant'].some((w) => m.includes(w)))
-    return 'auth-failed';
-  return 'unknown';
+  const kind = agentErrorKind(error);
+  return kind !== null && CONNECTION_KINDS.has(kind) ? (kind as TestErrorKind) : 'unknown';
 }
 
 const MESSAGE_KEYS: Record<string, string> = {

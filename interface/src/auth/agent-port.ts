@@ -1,6 +1,7 @@
 // The sign-in's ports over the agent: the identity client (a refused token
 // exchange comes back as its OAuth error code) and the session store.
 
+import { AgentCallError } from '../host/agent-caller.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import {
   TokenExchangeError,
@@ -8,15 +9,13 @@ import {
   type SessionStore,
 } from './sign-in-controller.ts';
 
-// The agent's text for a token exchange the identity service refused with an OAuth error.
-const REFUSED_EXCHANGE =
-  /L'échange de jeton avec Zortak a échoué \(statut \d{3}, erreur « ([a-z][a-z0-9_]{0,63}) »\)/;
-
-/** Rethrows a refused exchange as its error code only; other failures as they are. */
+/** Rethrows a refused exchange as its OAuth error code only; other failures as they are. */
 function recognise(error: unknown): never {
-  const message = error instanceof Error ? error.message : typeof error === 'string' ? error : '';
-  const code = REFUSED_EXCHANGE.exec(message)?.[1];
-  throw code ? new TokenExchangeError(code) : error;
+  if (error instanceof AgentCallError && error.kind === 'token-exchange-refused') {
+    const code = error.details.error;
+    if (typeof code === 'string' && code) throw new TokenExchangeError(code);
+  }
+  throw error;
 }
 
 export function identityClient(agent: AgentClient): IdentityClient {

@@ -17,6 +17,7 @@ import {
 } from '../app-shell/mailbox-choice.ts';
 import { addAccountParams } from '../accounts/connect-params.ts';
 import { AWAITING_CREDENTIALS, isMssanteRecord } from '../accounts/records.ts';
+import { agentErrorText } from '../host/agent-caller.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import { ACCOUNT_OPENED_MARK, ACCOUNTS_READ_MARK, markStep } from '../host/paint-marks.ts';
 import type { ListAccount } from '../message-list/controller.ts';
@@ -282,7 +283,7 @@ export function mountMailboxes(
       controller.showError(
         t('accounts.connectError', {
           account: first.displayName,
-          reason: (failure.reason as Error)?.message ?? String(failure.reason),
+          reason: agentErrorText(failure.reason, t),
         }),
       );
     }

@@ -1,6 +1,7 @@
 // The feeds controller over the real agent and an https feed server: the
-// background refresh's schedule, the last entry reopened, and an OPML file
-// too large refused before the agent hears of it.
+// background refresh's schedule, the last entry reopened, a refused address
+// named by the agent's reason, and an OPML file too large refused before the
+// agent hears of it.
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
@@ -10,10 +11,16 @@ import {
   type RunningHttpsServer,
   type TestCA,
   startKeyedAgent,
+  type AgentReplyError,
   type KeyedAgent,
 } from '@voldrane/testkit';
 import { feeds } from './agent-port.ts';
+import { createAgentCaller } from '../host/agent-caller.ts';
 import { createAgentClient } from '../host/agent-client.ts';
+import type { ShellBridge } from '../host/shell-bridge.ts';
+import { en } from '../i18n/en/index.ts';
+import { escapeHtml } from '../mail/html.ts';
+import { renderFeedsPanel } from './feeds-view.ts';
 import {
   createFeedsController,
   FIRST_REFRESH_MS,
@@ -127,6 +134,42 @@ test('an address added while the panel still loads is followed once the load end
     controller.getModel().entries.map((e) => e.title),
     ['Article 7'],
   );
+});
+
+test('a refused address is named by the reason the agent gives, in the page language', async () => {
+  // The agent's error as the shell carries it: kind, message and details.
+  const bridge = {
+    invoke: async (_command: string, args: { method: string; params: never }) => {
+      try {
+        return await keyed.call(args.method, args.params);
+      } catch (error) {
+        const { kind, message, details } = error as AgentReplyError;
+        throw { kind, message, details };
+      }
+    },
+  } as unknown as ShellBridge;
+  const controller = createFeedsController({
+    port: feeds(createAgentClient(createAgentCaller(bridge))),
+  });
+  const t = (key: string) => en[key] ?? key;
+  const cases = [
+    ['http://clair.test/flux', 'notHttps'],
+    ['https://moi:secret@flux.test/', 'credentials'],
+  ] as const;
+  for (const [address, why] of cases) {
+    await controller.add(address);
+    const model = controller.getModel();
+    assert.deepEqual(model.notice, { kind: 'invalidUrl', why }, address);
+    assert.equal(model.addInvalid, true);
+    const html = renderFeedsPanel(model, { t, locale: 'en' });
+    const notice = /data-role="feeds-notice"[^>]*>([^<]*) <span class="feeds-muted">([^<]*)</.exec(
+      html,
+    );
+    assert.deepEqual(
+      notice?.slice(1),
+      [t('feeds.notice.invalidUrl'), t(`feeds.notice.invalidUrl.${why}`)].map(escapeHtml),
+    );
+  }
 });
 
 test('an OPML file over 2 MiB is refused without calling the agent', async () => {

@@ -9,6 +9,7 @@ import {
   blockTrackers,
   stripTrackingParameters,
 } from '../mail/remote-content.ts';
+import { agentErrorKind, type AgentCallError } from '../host/agent-caller.ts';
 import type { FeedRefreshResult } from '../host/agent-client.ts';
 
 type Json = Record<string, unknown>;
@@ -89,7 +90,8 @@ export interface FeedsModel {
     count?: number;
     skipped?: number;
     rejected?: number;
-    detail?: string;
+    /** Why an address was refused: its catalogue key under `feeds.notice.invalidUrl`. */
+    why?: 'notHttps' | 'credentials';
   } | null;
   canImport: boolean;
   canExport: boolean;
@@ -371,9 +373,10 @@ export function createFeedsController(options: FeedsOptions) {
         raw = await port.add(typed);
       } catch (error) {
         // The agent's refusal of the address itself (not https, with credentials).
-        const message = error instanceof Error ? error.message : '';
-        if (/^L'adresse/.test(message)) {
-          set({ addUrl: url, addInvalid: true, notice: { kind: 'invalidUrl', detail: message } });
+        if (agentErrorKind(error) === 'feed-address-refused') {
+          const reason = (error as AgentCallError).details.reason;
+          const why = reason === 'credentials' ? 'credentials' : 'notHttps';
+          set({ addUrl: url, addInvalid: true, notice: { kind: 'invalidUrl', why } });
           return;
         }
         throw error;

@@ -90,7 +90,9 @@ function notice(model: FeedsModel, ctx: FeedsViewContext): string {
     n.kind === 'error' || n.kind === 'tooLarge' || n.kind === 'invalidUrl' ? 'alert' : 'status';
   return (
     `<p class="feeds-notice" data-role="feeds-notice" data-kind="${a(n.kind)}" role="${role}">${e(text)}` +
-    (n.detail ? ` <span class="feeds-muted">${e(n.detail)}</span>` : '') +
+    (n.why
+      ? ` <span class="feeds-muted">${e(ctx.t(`feeds.notice.invalidUrl.${n.why}`))}</span>`
+      : '') +
     '</p>'
   );
 }

@@ -1,45 +1,41 @@
-// The one road to the local agent: the shell command agent_call. A rejection
-// text from the shell becomes an error whose code names the failure.
+// The one road to the local agent: the shell command agent_call. A failure
+// comes back as the agent's error value ({kind, message, details}); the page
+// decides on its kind and shows the catalogue's text for it, never the
+// agent's sentence.
 
+import {
+  agentErrorTextKey,
+  readAgentError,
+  type AgentErrorDetails,
+  type AgentErrorKind,
+} from '@voldrane/contract/agent-error-kinds';
 import type { ShellBridge } from './shell-bridge.ts';
 
 export type AgentCall = (method: string, params?: unknown) => Promise<unknown>;
 
-export type AgentErrorCode =
-  | 'AgentStopped'
-  | 'AgentUnavailable'
-  | 'AgentWriteFailed'
-  | 'AgentTimeout'
-  | 'IncompleteProvisionableAccount'
-  | 'UnknownMethod';
-
-// Tried in this order, case-sensitively, at the start of the text.
-const PREFIXES: readonly (readonly [string, AgentErrorCode])[] = [
-  ['agent local arrêté', 'AgentStopped'],
-  ['agent local indisponible', 'AgentUnavailable'],
-  ["écriture vers l'agent local impossible", 'AgentWriteFailed'],
-  ["délai dépassé en attendant l'agent local", 'AgentTimeout'],
-  // The agent's own answer to a method it does not serve (an older agent, or a part not built
-  // yet), and the page's for the methods it holds back.
-  ["Méthode d'agent inconnue", 'UnknownMethod'],
-  ["méthode pas encore servie par l'agent local", 'UnknownMethod'],
-];
-
-// \b does not know accented letters; a letter or digit must not follow.
-const NOT_PROVISIONABLE = /non provisionnable(?![\p{L}\p{N}_])/u;
-
-export function agentErrorCode(text: string): AgentErrorCode | null {
-  for (const [prefix, code] of PREFIXES) if (text.startsWith(prefix)) return code;
-  return NOT_PROVISIONABLE.test(text) ? 'IncompleteProvisionableAccount' : null;
-}
-
 export class AgentCallError extends Error {
-  readonly code: AgentErrorCode | null;
-  constructor(message: string) {
+  readonly kind: AgentErrorKind;
+  readonly details: AgentErrorDetails;
+  constructor(kind: AgentErrorKind, message: string, details: AgentErrorDetails = {}) {
     super(message);
     this.name = 'AgentCallError';
-    this.code = agentErrorCode(message);
+    this.kind = kind;
+    this.details = details;
   }
+}
+
+/** The kind of a failed call, or null when it did not come from the agent's road. */
+export function agentErrorKind(error: unknown): AgentErrorKind | null {
+  return error instanceof AgentCallError ? error.kind : null;
+}
+
+/**
+ * The text a page shows for a failed call, in its language: the catalogue's
+ * text for the agent error's kind; any other failure keeps its own message.
+ */
+export function agentErrorText(error: unknown, t: (key: string) => string): string {
+  if (error instanceof AgentCallError) return t(agentErrorTextKey(error.kind));
+  return error instanceof Error ? error.message : String(error);
 }
 
 /**
@@ -49,23 +45,32 @@ export class AgentCallError extends Error {
  */
 export const UNANSWERED_AGENT_METHODS: ReadonlySet<string> = new Set<string>([]);
 
-/** The text of a call held back above: the method is not offered, as the agent would say. */
-const HELD_BACK = "méthode pas encore servie par l'agent local";
-
 /** Whether a failed call means the agent does not offer the method (the part is not available). */
 export function isNotOffered(error: unknown): boolean {
-  if (error instanceof AgentCallError) return error.code === 'UnknownMethod';
-  const text = error instanceof Error ? error.message : typeof error === 'string' ? error : '';
-  return agentErrorCode(text) === 'UnknownMethod';
+  return agentErrorKind(error) === 'unknown-method';
+}
+
+/** A rejection of agent_call as an error with its kind; one that is not an agent error stays as it is. */
+function callError(rejection: unknown): unknown {
+  const value = readAgentError(rejection);
+  if (value) return new AgentCallError(value.kind, value.message, value.details);
+  // The shell's own refusals (a malformed call) come as text.
+  if (typeof rejection === 'string') return new AgentCallError('internal', rejection);
+  return rejection;
 }
 
 export function createAgentCaller(bridge: ShellBridge): AgentCall {
   return async (method, params = {}) => {
-    if (UNANSWERED_AGENT_METHODS.has(method)) throw new AgentCallError(`${HELD_BACK} : ${method}`);
+    if (UNANSWERED_AGENT_METHODS.has(method))
+      throw new AgentCallError(
+        'unknown-method',
+        `méthode pas encore servie par l'agent local : ${method}`,
+        { method },
+      );
     try {
       return await bridge.invoke('agent_call', { method, params });
     } catch (error) {
-      throw typeof error === 'string' ? new AgentCallError(error) : error;
+      throw callError(error);
     }
   };
 }

@@ -2,7 +2,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
   AgentCallError,
-  agentErrorCode,
+  agentErrorKind,
+  agentErrorText,
   isNotOffered,
   createAgentCaller,
   UNANSWERED_AGENT_METHODS,
@@ -10,6 +11,13 @@ import {
 import { createAgentClient } from './agent-client.ts';
 import { createAgentEvents, createAgentListeners } from './agent-events.ts';
 import { findShellBridge, type ShellBridge } from './shell-bridge.ts';
+import {
+  AGENT_ERROR_KINDS,
+  agentErrorTextKey,
+  type AgentErrorKind,
+} from '@voldrane/contract/agent-error-kinds';
+import { en } from '../i18n/en/index.ts';
+import { fr } from '../i18n/fr/index.ts';
 
 /** A bridge object as the shell injects it, with a scripted agent behind agent_call. */
 function fakeShell(agent: (method: string, params: any) => unknown) {
@@ -51,50 +59,78 @@ test('no bridge object, no bridge', () => {
   assert.equal(findShellBridge({ __VOLDRANE__: { invoke: () => 0 } }), null);
 });
 
-test('agent error codes come from the exact start of the text', () => {
-  const cases: [string, string | null][] = [
-    ['agent local arrêté', 'AgentStopped'],
-    ['agent local arrêté : code 1', 'AgentStopped'],
-    ['Agent local arrêté', null],
-    ['agent local indisponible (spawn ENOENT)', 'AgentUnavailable'],
-    ["écriture vers l'agent local impossible : EPIPE", 'AgentWriteFailed'],
-    ["délai dépassé en attendant l'agent local (300 s)", 'AgentTimeout'],
-    ['Le compte est non provisionnable.', 'IncompleteProvisionableAccount'],
-    ['compte non provisionnable', 'IncompleteProvisionableAccount'],
-    ['comptes non provisionnables', null],
-    ['agent local arrêté, compte non provisionnable', 'AgentStopped'],
-    ['autre erreur', null],
-    ['Méthode d\'agent inconnue : "inventoryStatus".', 'UnknownMethod'],
-    ["Erreur : Méthode d'agent inconnue", null],
-  ];
-  for (const [text, code] of cases) assert.equal(agentErrorCode(text), code, text);
-  // Told once here, for every page: the agent does not offer the method.
-  assert.equal(
-    isNotOffered(new AgentCallError('Méthode d\'agent inconnue : "inventoryStatus".')),
-    true,
-  );
-  assert.equal(isNotOffered(new Error('Méthode d\'agent inconnue : "x".')), true);
-  assert.equal(isNotOffered(new AgentCallError('agent local arrêté')), false);
-});
-
-test('the agent caller answers results and turns text rejections into coded errors', async () => {
+test('a failed call is decided by its kind, whatever the words of the message', async () => {
+  const rejections: Record<string, unknown> = {
+    absente: {
+      kind: 'unknown-method',
+      message: 'Méthode d\'agent inconnue : "absente".',
+      details: { method: 'absente' },
+    },
+    // The same refusal reworded by a newer agent: nothing changes for the page.
+    reformulee: { kind: 'unknown-method', message: "Cet agent n'offre pas « reformulee »." },
+    // A sentence that used to be read as the refusal is only a text now.
+    ressemblante: { kind: 'internal', message: 'Méthode d\'agent inconnue : "x".' },
+    future: { kind: 'kind-of-a-newer-agent', message: 'nouveau' },
+    arretee: "délai dépassé en attendant l'agent local",
+    objet: { reason: 'x' },
+  };
   const shell = fakeShell((method) => {
-    if (method === 'boom') throw "délai dépassé en attendant l'agent local";
-    if (method === 'object') throw { reason: 'x' };
+    if (method in rejections) throw rejections[method];
     return { method };
   });
   const call = createAgentCaller(shell.bridge);
   assert.deepEqual(await call('listFolders', { accountId: 'a' }), { method: 'listFolders' });
   assert.deepEqual(shell.calls[0]?.args, { method: 'listFolders', params: { accountId: 'a' } });
-  await assert.rejects(call('boom'), (error: AgentCallError) => {
-    assert.equal(error.code, 'AgentTimeout');
-    assert.equal(error.message, "délai dépassé en attendant l'agent local");
-    return true;
-  });
-  await assert.rejects(call('object'), (error) => {
-    assert.deepEqual(error, { reason: 'x' });
-    return true;
-  });
+  const failure = (method: string) =>
+    call(method).then(
+      () => assert.fail(method),
+      (error: unknown) => error,
+    );
+  const cases: [string, string | null, boolean][] = [
+    ['absente', 'unknown-method', true],
+    ['reformulee', 'unknown-method', true],
+    ['ressemblante', 'internal', false],
+    ['future', 'internal', false],
+    // The shell's own refusals come as text, with no kind of their own.
+    ['arretee', 'internal', false],
+  ];
+  for (const [method, kind, notOffered] of cases) {
+    const error = await failure(method);
+    assert.ok(error instanceof AgentCallError, method);
+    assert.equal(agentErrorKind(error), kind, method);
+    assert.equal(isNotOffered(error), notOffered, method);
+  }
+  const absent = (await failure('absente')) as AgentCallError;
+  assert.equal(absent.message, 'Méthode d\'agent inconnue : "absente".');
+  assert.deepEqual(absent.details, { method: 'absente' });
+  // What is not an agent error goes on as it is.
+  assert.deepEqual(await failure('objet'), { reason: 'x' });
+  assert.equal(isNotOffered(new Error('Méthode d\'agent inconnue : "x".')), false);
+});
+
+test("a failed call's text is the catalogue's, in the page's language", () => {
+  const catalogue: Record<string, string> = {
+    'imap.error.authFailed': 'User name or password refused by the server.',
+    'agent.error.internal': 'The local mail service failed.',
+  };
+  const t = (key: string) => catalogue[key] ?? key;
+  const refused = new AgentCallError(
+    'auth-failed',
+    'Ouverture du compte "a" impossible : identifiant ou mot de passe refusé par le serveur.',
+  );
+  assert.equal(agentErrorText(refused, t), 'User name or password refused by the server.');
+  assert.equal(
+    agentErrorText(new AgentCallError('internal', 'boom'), t),
+    'The local mail service failed.',
+  );
+  assert.equal(agentErrorText(new Error('du côté de la page'), t), 'du côté de la page');
+});
+
+test('every agent error kind has its text in the catalogue', () => {
+  for (const kind of Object.keys(AGENT_ERROR_KINDS) as AgentErrorKind[]) {
+    const key = agentErrorTextKey(kind);
+    assert.ok(key in fr && key in en, `${kind}: ${key}`);
+  }
 });
 
 test('methods the agent does not answer yet never reach it', async () => {

@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { AgentCallError } from './agent-caller.ts';
 import { createInterfaceJournal } from './journal.ts';
 
 test('the journal records slow and failed calls, repeated clicks and frozen frames', async () => {
@@ -12,7 +13,7 @@ test('the journal records slow and failed calls, repeated clicks and frozen fram
   const call = journal.wrapCaller(async (method) => {
     now += method === 'slow' ? 1200 : 40;
     if (method === 'boom')
-      throw Object.assign(new Error('x'), { name: 'AgentCallError', code: 'AgentTimeout' });
+      throw new AgentCallError('agent-timeout', "délai dépassé en attendant l'agent local");
     if (method === 'odd') throw Object.assign(new Error('x'), { code: 'not a code!' });
     return 1;
   });
@@ -30,7 +31,7 @@ test('the journal records slow and failed calls, repeated clicks and frozen fram
   const texts = journal.lines().map((line) => line.replace(/^\S+ \[interface\] /, ''));
   assert.deepEqual(texts, [
     'slow attendu 1200 ms (fenêtre sans le focus)',
-    'boom ÉCHEC après 40 ms (AgentCallError: AgentTimeout)',
+    'boom ÉCHEC après 40 ms (AgentCallError: agent-timeout)',
     'odd ÉCHEC après 40 ms (Error)',
     'clics répétés sur message.archive (le bouton ne semble pas répondre)',
     'fenêtre figée 1600 ms (fenêtre sans le focus, dernier geste message.archive il y a 500 ms)',

@@ -35,7 +35,7 @@ export interface InterfaceJournal {
   text(): string;
 }
 
-const CODE = /^[A-Za-z_]{2,40}$/;
+const CODE = /^[A-Za-z_-]{2,40}$/;
 const EMAIL = /[^\s@<>()"',;:]+@[^\s@<>()"',;:]+\.[^\s@<>()"',;:]+/g;
 
 export function createInterfaceJournal(env: JournalEnvironment): InterfaceJournal {
@@ -61,9 +61,11 @@ export function createInterfaceJournal(env: JournalEnvironment): InterfaceJourna
   };
 
   const describe = (error: unknown): string => {
-    const e = error as { name?: unknown; code?: unknown } | null;
+    const e = error as { name?: unknown; code?: unknown; kind?: unknown } | null;
     const name = typeof e?.name === 'string' ? e.name : typeof error;
-    const code = typeof e?.code === 'string' && CODE.test(e.code) ? `: ${e.code}` : '';
+    // An agent error says its kind; other errors may carry a code.
+    const said = typeof e?.kind === 'string' ? e.kind : e?.code;
+    const code = typeof said === 'string' && CODE.test(said) ? `: ${said}` : '';
     return `${name}${code}`;
   };
 

@@ -49,7 +49,7 @@ function makerController(maker: Partial<MakerServices>) {
 test('the inventory says it is unavailable when the agent answers that it does not know the method', async () => {
   const controller = makerController({
     inventory: async (method) => {
-      throw new AgentCallError(`Méthode d'agent inconnue : "${method}".`);
+      throw new AgentCallError('unknown-method', `Méthode d'agent inconnue : "${method}".`);
     },
   });
   await controller.load();
@@ -59,7 +59,7 @@ test('the inventory says it is unavailable when the agent answers that it does n
   // Any other failure is a failure, not an absence.
   const failing = makerController({
     inventory: async () => {
-      throw new AgentCallError("délai dépassé en attendant l'agent local");
+      throw new AgentCallError('agent-timeout', "délai dépassé en attendant l'agent local");
     },
   });
   await failing.load();
@@ -119,7 +119,7 @@ test('the inventory against an agent that answers: code shown as three and three
       if (method === 'credentialSyncLiveStatus') return { state: 'unavailable' };
       if (method === 'credentialSyncLiveEnable') return { recoveryKey: 'CLE-SECOURS-1234' };
       if (method === 'devicePairingIncoming')
-        throw new Error(`Méthode d'agent inconnue : "${method}".`);
+        throw new AgentCallError('unknown-method', `Méthode d'agent inconnue : "${method}".`);
       return {};
     },
   });

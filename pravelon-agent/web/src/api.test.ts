@@ -10,7 +10,9 @@ test('a refusal is explained by its own code when known, else by its status', ()
     [400, { error: 'x', code: 'code-de-demain' }, 'inconnu'],
     [400, { error: 'x', code: 'Pas Un Code' }, 'inconnu'],
     [504, null, 'delai'],
-    [404, { error: 'compte inconnu : 42' }, 'compte-inconnu'],
+    // The reason's words never name the refusal: only its code does.
+    [404, { error: 'compte inconnu : 42' }, 'inconnu'],
+    [404, { error: 'x', code: 'compte-inconnu' }, 'compte-inconnu'],
     [401, { error: 'jeton' }, 'session-expiree'],
     [403, {}, 'acces-refuse'],
     [500, 'pas du JSON', 'inconnu'],

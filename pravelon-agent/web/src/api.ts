@@ -73,9 +73,7 @@ export function refusalCode(status: number, body: unknown): string {
     t(`errors.${code}`) !== `errors.${code}`
   )
     return code;
-  const error = record['error'];
   if (status === 504) return 'delai';
-  if (typeof error === 'string' && error.startsWith('compte inconnu')) return 'compte-inconnu';
   if (status === 401) return 'session-expiree';
   if (status === 403) return 'acces-refuse';
   return 'inconnu';

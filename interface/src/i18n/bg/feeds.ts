@@ -40,5 +40,9 @@ export const feeds = {
   'feeds.notice.exported': 'Списъкът с емисии е експортиран ({count}).',
   'feeds.notice.tooLarge': 'Този файл OPML надвишава 2 MiB: не е прочетен.',
   'feeds.notice.invalidUrl': 'Този адрес на емисия не се приема.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Адресът на емисия трябва да е URL с https://: при некриптирана връзка мрежите по пътя биха знаели какво четете.',
+  'feeds.notice.invalidUrl.credentials':
+    'Адресът не бива да съдържа потребителско име или парола: те биха изтекли в журналите и пренасочванията.',
   'feeds.notice.error': 'Емисиите са недостъпни в момента. Опитайте отново.',
 };

@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Místní poštovní služba narazila na chybu.',
+  'agent.error.stopped': 'Místní poštovní služba se zastavila.',
+  'agent.error.unavailable': 'Místní poštovní služba se nespustila.',
+  'agent.error.writeFailed': 'Místní poštovní služba již nepřijímá požadavky.',
+  'agent.error.timeout': 'Místní poštovní služba neodpověděla včas.',
+  'agent.error.unknownMethod': 'Místní poštovní služba tuto funkci nenabízí.',
+  'agent.error.requestTooLong': 'Požadavek je příliš velký: přílohy jsou příliš objemné.',
+  'agent.error.notProvisionable':
+    'Tento účet nelze předat službě PRAVELON: jeho nastavení je neúplné.',
   'accounts.localAgent.unavailable':
     'Místní poštovní služba se nespustila: vaše skutečné schránky nejsou dostupné a nic se neodesílá. Restartujte VOLDRANE; pokud se zpráva objeví znovu, je nutné zkontrolovat instalaci.',
   'accounts.offline.notice':

@@ -39,5 +39,9 @@ export const feeds = {
   'feeds.notice.exported': 'Seznam kanálů exportován ({count}).',
   'feeds.notice.tooLarge': 'Tento soubor OPML přesahuje 2 MiB: nebyl načten.',
   'feeds.notice.invalidUrl': 'Tato adresa kanálu není přijata.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Adresa kanálu musí být URL https://: při nešifrovaném spojení by sítě na cestě věděly, co čtete.',
+  'feeds.notice.invalidUrl.credentials':
+    'Adresa nesmí obsahovat uživatelské jméno ani heslo: unikly by do záznamů a přesměrování.',
   'feeds.notice.error': 'Kanály jsou momentálně nedostupné. Zkuste to znovu.',
 };

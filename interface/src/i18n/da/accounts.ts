@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Den lokale posttjeneste stødte på en fejl.',
+  'agent.error.stopped': 'Den lokale posttjeneste er stoppet.',
+  'agent.error.unavailable': 'Den lokale posttjeneste startede ikke.',
+  'agent.error.writeFailed': 'Den lokale posttjeneste modtager ikke længere anmodninger.',
+  'agent.error.timeout': 'Den lokale posttjeneste svarede ikke i tide.',
+  'agent.error.unknownMethod': 'Den lokale posttjeneste tilbyder ikke denne funktion.',
+  'agent.error.requestTooLong': 'Anmodningen er for stor: de vedhæftede filer fylder for meget.',
+  'agent.error.notProvisionable':
+    'Denne konto kan ikke overdrages til PRAVELON: dens indstillinger er ufuldstændige.',
   'accounts.localAgent.unavailable':
     'Den lokale mailtjeneste startede ikke: dine rigtige postkasser kan ikke nås, og intet bliver sendt. Genstart VOLDRANE; hvis meddelelsen kommer igen, skal installationen kontrolleres.',
   'accounts.offline.notice':

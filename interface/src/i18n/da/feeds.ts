@@ -40,5 +40,9 @@ export const feeds = {
   'feeds.notice.exported': 'Listen over feeds er eksporteret ({count}).',
   'feeds.notice.tooLarge': 'OPML-filen er større end 2 MiB: den blev ikke læst.',
   'feeds.notice.invalidUrl': 'Feedadressen accepteres ikke.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Et feeds adresse skal være en https://-URL: over en ukrypteret forbindelse ville de netværk, der passeres, vide, hvad du læser.',
+  'feeds.notice.invalidUrl.credentials':
+    'Adressen må ikke indeholde brugernavn eller adgangskode: de ville slippe ud i logfiler og omdirigeringer.',
   'feeds.notice.error': 'Feeds er ikke tilgængelige i øjeblikket. Prøv igen.',
 };

@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Der lokale Maildienst hat einen Fehler festgestellt.',
+  'agent.error.stopped': 'Der lokale Maildienst wurde beendet.',
+  'agent.error.unavailable': 'Der lokale Maildienst ist nicht gestartet.',
+  'agent.error.writeFailed': 'Der lokale Maildienst nimmt keine Anfragen mehr an.',
+  'agent.error.timeout': 'Der lokale Maildienst hat nicht rechtzeitig geantwortet.',
+  'agent.error.unknownMethod': 'Der lokale Maildienst bietet diese Funktion nicht an.',
+  'agent.error.requestTooLong': 'Die Anfrage ist zu groß: Die Anhänge sind zu umfangreich.',
+  'agent.error.notProvisionable':
+    'Dieses Konto kann nicht an PRAVELON übergeben werden: Seine Einstellungen sind unvollständig.',
   'accounts.localAgent.unavailable':
     'Der lokale Maildienst ist nicht gestartet: Ihre echten Postfächer sind nicht erreichbar und nichts wird versendet. Starten Sie VOLDRANE neu; erscheint die Meldung erneut, muss die Installation geprüft werden.',
   'accounts.offline.notice':

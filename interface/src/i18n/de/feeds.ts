@@ -40,5 +40,9 @@ export const feeds = {
   'feeds.notice.exported': 'Feedliste exportiert ({count}).',
   'feeds.notice.tooLarge': 'Diese OPML-Datei ist größer als 2 MiB: Sie wurde nicht gelesen.',
   'feeds.notice.invalidUrl': 'Diese Feedadresse wird nicht akzeptiert.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Die Adresse eines Feeds muss eine https://-URL sein: Über eine unverschlüsselte Verbindung wüssten die durchquerten Netze, was Sie lesen.',
+  'feeds.notice.invalidUrl.credentials':
+    'Die Adresse darf keinen Benutzernamen und kein Passwort enthalten: Sie würden in Protokolle und Weiterleitungen gelangen.',
   'feeds.notice.error': 'Die Feeds sind derzeit nicht verfügbar. Versuchen Sie es erneut.',
 };

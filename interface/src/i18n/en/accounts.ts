@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'The local mail service ran into an error.',
+  'agent.error.stopped': 'The local mail service has stopped.',
+  'agent.error.unavailable': 'The local mail service did not start.',
+  'agent.error.writeFailed': 'The local mail service no longer receives requests.',
+  'agent.error.timeout': 'The local mail service did not answer in time.',
+  'agent.error.unknownMethod': 'The local mail service does not offer this function.',
+  'agent.error.requestTooLong': 'The request is too large: the attachments are too heavy.',
+  'agent.error.notProvisionable':
+    'This account cannot be handed to PRAVELON: its settings are incomplete.',
   'accounts.localAgent.unavailable':
     'The local mail service did not start: your real mailboxes cannot be reached and nothing is sent. Restart VOLDRANE; if this message comes back, the installation must be checked.',
   'accounts.offline.notice':

@@ -39,5 +39,9 @@ export const feeds = {
   'feeds.notice.exported': 'Feed list exported ({count}).',
   'feeds.notice.tooLarge': 'This OPML file is larger than 2 MiB: it was not read.',
   'feeds.notice.invalidUrl': 'This feed address is not accepted.',
+  'feeds.notice.invalidUrl.notHttps':
+    "A feed's address must be an https:// URL: over a plain connection, the networks crossed would know what you read.",
+  'feeds.notice.invalidUrl.credentials':
+    'The address must not carry a user name or password: they would leak into logs and redirections.',
   'feeds.notice.error': 'Feeds are unavailable right now. Try again.',
 };

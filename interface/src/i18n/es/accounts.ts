@@ -1,4 +1,14 @@
 export const accounts = {
+  'agent.error.internal': 'El servicio de correo local ha encontrado un error.',
+  'agent.error.stopped': 'El servicio de correo local se ha detenido.',
+  'agent.error.unavailable': 'El servicio de correo local no se ha iniciado.',
+  'agent.error.writeFailed': 'El servicio de correo local ya no recibe solicitudes.',
+  'agent.error.timeout': 'El servicio de correo local no ha respondido a tiempo.',
+  'agent.error.unknownMethod': 'El servicio de correo local no ofrece esta función.',
+  'agent.error.requestTooLong':
+    'La solicitud es demasiado grande: los archivos adjuntos pesan demasiado.',
+  'agent.error.notProvisionable':
+    'Esta cuenta no puede confiarse a PRAVELON: su configuración está incompleta.',
   'accounts.localAgent.unavailable':
     'El servicio local de correo no se ha iniciado: sus buzones reales no están accesibles y no se envía nada. Reinicie VOLDRANE; si el mensaje vuelve a aparecer, hay que revisar la instalación.',
   'accounts.offline.notice':

@@ -40,5 +40,9 @@ export const feeds = {
   'feeds.notice.exported': 'Lista de fuentes exportada ({count}).',
   'feeds.notice.tooLarge': 'Este archivo OPML supera 2 MiB: no se ha leído.',
   'feeds.notice.invalidUrl': 'Esta dirección de fuente no se acepta.',
+  'feeds.notice.invalidUrl.notHttps':
+    'La dirección de una fuente debe ser una URL https://: por una conexión sin cifrar, las redes atravesadas sabrían lo que lee.',
+  'feeds.notice.invalidUrl.credentials':
+    'La dirección no debe llevar usuario ni contraseña: se filtrarían en los registros y las redirecciones.',
   'feeds.notice.error': 'Las fuentes no están disponibles en este momento. Vuelva a intentarlo.',
 };

@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Kohalikus postiteenuses tekkis tõrge.',
+  'agent.error.stopped': 'Kohalik postiteenus on peatunud.',
+  'agent.error.unavailable': 'Kohalik postiteenus ei käivitunud.',
+  'agent.error.writeFailed': 'Kohalik postiteenus ei võta enam päringuid vastu.',
+  'agent.error.timeout': 'Kohalik postiteenus ei vastanud õigel ajal.',
+  'agent.error.unknownMethod': 'Kohalik postiteenus ei paku seda funktsiooni.',
+  'agent.error.requestTooLong': 'Päring on liiga suur: manused on liiga mahukad.',
+  'agent.error.notProvisionable':
+    'Seda kontot ei saa PRAVELONile üle anda: selle seaded on puudulikud.',
   'accounts.localAgent.unavailable':
     'Kohalik postiteenus ei käivitunud: teie tegelikud postkastid pole kättesaadavad ja midagi ei saadeta. Käivitage VOLDRANE uuesti; kui teade kordub, tuleb paigaldust kontrollida.',
   'accounts.offline.notice':

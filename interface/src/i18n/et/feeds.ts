@@ -40,5 +40,9 @@ export const feeds = {
   'feeds.notice.exported': 'Voogude loend eksporditud ({count}).',
   'feeds.notice.tooLarge': 'See OPML-fail on suurem kui 2 MiB: seda ei loetud.',
   'feeds.notice.invalidUrl': 'Seda voo aadressi ei aktsepteerita.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Voo aadress peab olema https://-URL: krüptimata ühenduse puhul teaksid läbitud võrgud, mida te loete.',
+  'feeds.notice.invalidUrl.credentials':
+    'Aadress ei tohi sisaldada kasutajanime ega parooli: need lekiksid logidesse ja ümbersuunamistesse.',
   'feeds.notice.error': 'Vood pole praegu saadaval. Proovige uuesti.',
 };

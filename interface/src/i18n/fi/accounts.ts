@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Paikallinen sähköpostipalvelu kohtasi virheen.',
+  'agent.error.stopped': 'Paikallinen sähköpostipalvelu on pysähtynyt.',
+  'agent.error.unavailable': 'Paikallinen sähköpostipalvelu ei käynnistynyt.',
+  'agent.error.writeFailed': 'Paikallinen sähköpostipalvelu ei enää vastaanota pyyntöjä.',
+  'agent.error.timeout': 'Paikallinen sähköpostipalvelu ei vastannut ajoissa.',
+  'agent.error.unknownMethod': 'Paikallinen sähköpostipalvelu ei tarjoa tätä toimintoa.',
+  'agent.error.requestTooLong': 'Pyyntö on liian suuri: liitteet ovat liian raskaita.',
+  'agent.error.notProvisionable':
+    'Tätä tiliä ei voi luovuttaa PRAVELONille: sen asetukset ovat puutteelliset.',
   'accounts.localAgent.unavailable':
     'Paikallinen postipalvelu ei käynnistynyt: todellisiin postilaatikoihisi ei saada yhteyttä eikä mitään lähetetä. Käynnistä VOLDRANE uudelleen; jos ilmoitus palaa, asennus on tarkistettava.',
   'accounts.offline.notice':

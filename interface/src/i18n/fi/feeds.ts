@@ -40,5 +40,9 @@ export const feeds = {
   'feeds.notice.exported': 'Syöteluettelo viety ({count}).',
   'feeds.notice.tooLarge': 'OPML-tiedosto on yli 2 MiB: sitä ei luettu.',
   'feeds.notice.invalidUrl': 'Syötteen osoitetta ei hyväksytä.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Syötteen osoitteen on oltava https://-URL: salaamattomassa yhteydessä läpikuljetut verkot tietäisivät, mitä luet.',
+  'feeds.notice.invalidUrl.credentials':
+    'Osoite ei saa sisältää käyttäjänimeä tai salasanaa: ne vuotaisivat lokeihin ja uudelleenohjauksiin.',
   'feeds.notice.error': 'Syötteet eivät ole juuri nyt käytettävissä. Yritä uudelleen.',
 };

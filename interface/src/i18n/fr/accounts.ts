@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Le service local de messagerie a rencontré une erreur.',
+  'agent.error.stopped': "Le service local de messagerie s'est arrêté.",
+  'agent.error.unavailable': "Le service local de messagerie n'a pas démarré.",
+  'agent.error.writeFailed': 'Le service local de messagerie ne reçoit plus les demandes.',
+  'agent.error.timeout': "Le service local de messagerie n'a pas répondu à temps.",
+  'agent.error.unknownMethod': 'Le service local de messagerie ne propose pas cette fonction.',
+  'agent.error.requestTooLong': 'Demande trop volumineuse : les pièces jointes sont trop lourdes.',
+  'agent.error.notProvisionable':
+    'Ce compte ne peut pas être confié à PRAVELON : ses réglages sont incomplets.',
   'accounts.localAgent.unavailable':
     "Le service local de messagerie n'a pas démarré : vos boîtes réelles ne sont pas accessibles et rien ne part. Redémarrez VOLDRANE ; si le message revient, l'installation doit être vérifiée.",
   'accounts.offline.notice':

@@ -40,5 +40,9 @@ export const feeds = {
   'feeds.notice.exported': 'Liste des flux exportée ({count}).',
   'feeds.notice.tooLarge': 'Ce fichier OPML dépasse 2 Mio : il n’a pas été lu.',
   'feeds.notice.invalidUrl': 'Cette adresse de flux n’est pas acceptée.',
+  'feeds.notice.invalidUrl.notHttps':
+    "L'adresse d'un flux doit être une URL https:// (aucun transport en clair : le réseau traversé saurait ce que vous lisez).",
+  'feeds.notice.invalidUrl.credentials':
+    "L'adresse ne doit pas porter d'identifiants (ils fuiraient dans les journaux et les redirections).",
   'feeds.notice.error': 'La veille est indisponible pour le moment. Réessayez.',
 };

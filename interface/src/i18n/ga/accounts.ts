@@ -1,4 +1,14 @@
 export const accounts = {
+  'agent.error.internal': 'Tháinig an tseirbhís áitiúil ríomhphoist ar earráid.',
+  'agent.error.stopped': 'Stop an tseirbhís áitiúil ríomhphoist.',
+  'agent.error.unavailable': 'Níor thosaigh an tseirbhís áitiúil ríomhphoist.',
+  'agent.error.writeFailed':
+    'Ní ghlacann an tseirbhís áitiúil ríomhphoist le hiarratais a thuilleadh.',
+  'agent.error.timeout': 'Níor fhreagair an tseirbhís áitiúil ríomhphoist in am.',
+  'agent.error.unknownMethod': 'Ní thairgeann an tseirbhís áitiúil ríomhphoist an fheidhm seo.',
+  'agent.error.requestTooLong': 'Tá an t-iarratas rómhór: tá na ceangaltáin róthrom.',
+  'agent.error.notProvisionable':
+    'Ní féidir an cuntas seo a thabhairt do PRAVELON: tá a shocruithe neamhiomlán.',
   'accounts.localAgent.unavailable':
     'Níor thosaigh an tseirbhís áitiúil phoist: níl rochtain ar do bhoscaí poist iarbhír agus ní sheoltar aon rud. Atosaigh VOLDRANE; má thagann an teachtaireacht ar ais, caithfear an tsuiteáil a sheiceáil.',
   'accounts.offline.notice':

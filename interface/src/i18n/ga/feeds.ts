@@ -40,5 +40,9 @@ export const feeds = {
   'feeds.notice.exported': 'Easpórtáladh liosta na bhfothaí ({count}).',
   'feeds.notice.tooLarge': 'Tá an comhad OPML seo níos mó ná 2 MiB: níor léadh é.',
   'feeds.notice.invalidUrl': 'Ní ghlactar leis an seoladh fotha seo.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Caithfidh seoladh fotha a bheith ina URL https://: ar cheangal gan chriptiú, bheadh a fhios ag na líonraí a dtrasnaítear cad a léann tú.',
+  'feeds.notice.invalidUrl.credentials':
+    'Ní ceadmhach ainm úsáideora ná pasfhocal a bheith sa seoladh: sceithfidís i logaí agus in atreoruithe.',
   'feeds.notice.error': 'Níl na fothaí ar fáil faoi láthair. Bain triail eile as.',
 };

@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Lokalna usluga pošte naišla je na pogrešku.',
+  'agent.error.stopped': 'Lokalna usluga pošte je zaustavljena.',
+  'agent.error.unavailable': 'Lokalna usluga pošte nije pokrenuta.',
+  'agent.error.writeFailed': 'Lokalna usluga pošte više ne prima zahtjeve.',
+  'agent.error.timeout': 'Lokalna usluga pošte nije odgovorila na vrijeme.',
+  'agent.error.unknownMethod': 'Lokalna usluga pošte ne nudi ovu funkciju.',
+  'agent.error.requestTooLong': 'Zahtjev je prevelik: privici su preteški.',
+  'agent.error.notProvisionable':
+    'Ovaj se račun ne može predati PRAVELON-u: njegove postavke nisu potpune.',
   'accounts.localAgent.unavailable':
     'Lokalna usluga pošte nije se pokrenula: vaši stvarni sandučići nisu dostupni i ništa se ne šalje. Ponovno pokrenite VOLDRANE; ako se poruka ponovi, potrebno je provjeriti instalaciju.',
   'accounts.offline.notice':

@@ -38,5 +38,9 @@ export const feeds = {
   'feeds.notice.exported': 'Popis izvora je izvezen ({count}).',
   'feeds.notice.tooLarge': 'Ova datoteka OPML premašuje 2 MiB: nije pročitana.',
   'feeds.notice.invalidUrl': 'Ova adresa izvora nije prihvaćena.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Adresa izvora mora biti URL https://: preko nešifrirane veze mreže na putu znale bi što čitate.',
+  'feeds.notice.invalidUrl.credentials':
+    'Adresa ne smije sadržavati korisničko ime ni lozinku: procurili bi u zapise i preusmjeravanja.',
   'feeds.notice.error': 'Izvori trenutačno nisu dostupni. Pokušajte ponovno.',
 };

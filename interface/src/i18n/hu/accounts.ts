@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'A helyi levelezőszolgáltatás hibába ütközött.',
+  'agent.error.stopped': 'A helyi levelezőszolgáltatás leállt.',
+  'agent.error.unavailable': 'A helyi levelezőszolgáltatás nem indult el.',
+  'agent.error.writeFailed': 'A helyi levelezőszolgáltatás már nem fogad kéréseket.',
+  'agent.error.timeout': 'A helyi levelezőszolgáltatás nem válaszolt időben.',
+  'agent.error.unknownMethod': 'A helyi levelezőszolgáltatás nem kínálja ezt a funkciót.',
+  'agent.error.requestTooLong': 'A kérés túl nagy: a mellékletek túl nagyok.',
+  'agent.error.notProvisionable':
+    'Ez a fiók nem adható át a PRAVELON-nak: a beállításai hiányosak.',
   'accounts.localAgent.unavailable':
     'A helyi levelezőszolgáltatás nem indult el: valódi postafiókjai nem érhetők el, és semmi nem kerül elküldésre. Indítsa újra a VOLDRANE-t; ha az üzenet ismét megjelenik, a telepítést ellenőrizni kell.',
   'accounts.offline.notice':

@@ -40,5 +40,9 @@ export const feeds = {
   'feeds.notice.exported': 'A hírcsatornák listája exportálva ({count}).',
   'feeds.notice.tooLarge': 'Ez az OPML-fájl meghaladja a 2 MiB-ot: nem lett beolvasva.',
   'feeds.notice.invalidUrl': 'Ez a hírcsatornacím nem fogadható el.',
+  'feeds.notice.invalidUrl.notHttps':
+    'A hírcsatorna címének https:// URL-nek kell lennie: titkosítatlan kapcsolaton az áthaladt hálózatok tudnák, mit olvas.',
+  'feeds.notice.invalidUrl.credentials':
+    'A cím nem tartalmazhat felhasználónevet vagy jelszót: ezek naplókba és átirányításokba szivárognának.',
   'feeds.notice.error': 'A hírcsatornák jelenleg nem érhetők el. Próbálja újra.',
 };

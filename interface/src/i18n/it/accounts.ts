@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Il servizio di posta locale ha riscontrato un errore.',
+  'agent.error.stopped': 'Il servizio di posta locale si è arrestato.',
+  'agent.error.unavailable': 'Il servizio di posta locale non si è avviato.',
+  'agent.error.writeFailed': 'Il servizio di posta locale non riceve più le richieste.',
+  'agent.error.timeout': 'Il servizio di posta locale non ha risposto in tempo.',
+  'agent.error.unknownMethod': 'Il servizio di posta locale non offre questa funzione.',
+  'agent.error.requestTooLong': 'Richiesta troppo grande: gli allegati sono troppo pesanti.',
+  'agent.error.notProvisionable':
+    'Questo account non può essere affidato a PRAVELON: le sue impostazioni sono incomplete.',
   'accounts.localAgent.unavailable':
     'Il servizio locale di posta non si è avviato: le sue caselle reali non sono accessibili e non parte nulla. Riavvii VOLDRANE; se il messaggio ricompare, occorre verificare l’installazione.',
   'accounts.offline.notice':

@@ -40,5 +40,9 @@ export const feeds = {
   'feeds.notice.exported': 'Elenco dei feed esportato ({count}).',
   'feeds.notice.tooLarge': 'Questo file OPML supera 2 MiB: non è stato letto.',
   'feeds.notice.invalidUrl': 'Questo indirizzo di feed non è accettato.',
+  'feeds.notice.invalidUrl.notHttps':
+    "L'indirizzo di un feed deve essere un URL https://: su una connessione in chiaro, le reti attraversate saprebbero cosa leggete.",
+  'feeds.notice.invalidUrl.credentials':
+    "L'indirizzo non deve contenere nome utente o password: finirebbero nei registri e nei reindirizzamenti.",
   'feeds.notice.error': 'I feed non sono al momento disponibili. Riprovi.',
 };

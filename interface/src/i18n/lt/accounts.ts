@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Vietinė pašto tarnyba susidūrė su klaida.',
+  'agent.error.stopped': 'Vietinė pašto tarnyba sustojo.',
+  'agent.error.unavailable': 'Vietinė pašto tarnyba nepasileido.',
+  'agent.error.writeFailed': 'Vietinė pašto tarnyba nebepriima užklausų.',
+  'agent.error.timeout': 'Vietinė pašto tarnyba neatsakė laiku.',
+  'agent.error.unknownMethod': 'Vietinė pašto tarnyba nesiūlo šios funkcijos.',
+  'agent.error.requestTooLong': 'Užklausa per didelė: priedai per dideli.',
+  'agent.error.notProvisionable':
+    'Šios paskyros negalima perduoti PRAVELON: jos nustatymai neišsamūs.',
   'accounts.localAgent.unavailable':
     'Vietinė pašto tarnyba nepasileido: tikrosios jūsų dėžutės nepasiekiamos ir niekas neišsiunčiama. Paleiskite VOLDRANE iš naujo; jei pranešimas pasikartos, reikia patikrinti įdiegimą.',
   'accounts.offline.notice':

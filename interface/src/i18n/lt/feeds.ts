@@ -39,5 +39,9 @@ export const feeds = {
   'feeds.notice.exported': 'Kanalų sąrašas eksportuotas ({count}).',
   'feeds.notice.tooLarge': 'Šis OPML failas viršija 2 MiB: jis neperskaitytas.',
   'feeds.notice.invalidUrl': 'Šis kanalo adresas nepriimamas.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Kanalo adresas turi būti https:// URL: nešifruotu ryšiu tinklai, per kuriuos einama, žinotų, ką skaitote.',
+  'feeds.notice.invalidUrl.credentials':
+    'Adrese negali būti naudotojo vardo ar slaptažodžio: jie patektų į žurnalus ir peradresavimus.',
   'feeds.notice.error': 'Kanalai šiuo metu nepasiekiami. Bandykite dar kartą.',
 };

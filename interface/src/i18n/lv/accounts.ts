@@ -1,4 +1,12 @@
 export const accounts = {
+  'agent.error.internal': 'Lokālajā pasta pakalpojumā radās kļūda.',
+  'agent.error.stopped': 'Lokālais pasta pakalpojums ir apturēts.',
+  'agent.error.unavailable': 'Lokālais pasta pakalpojums netika palaists.',
+  'agent.error.writeFailed': 'Lokālais pasta pakalpojums vairs nepieņem pieprasījumus.',
+  'agent.error.timeout': 'Lokālais pasta pakalpojums neatbildēja laikā.',
+  'agent.error.unknownMethod': 'Lokālais pasta pakalpojums nepiedāvā šo funkciju.',
+  'agent.error.requestTooLong': 'Pieprasījums ir pārāk liels: pielikumi ir pārāk smagi.',
+  'agent.error.notProvisionable': 'Šo kontu nevar nodot PRAVELON: tā iestatījumi ir nepilnīgi.',
   'accounts.localAgent.unavailable':
     'Lokālais pasta pakalpojums nav startējis: jūsu īstās pastkastes nav pieejamas un nekas netiek nosūtīts. Restartējiet VOLDRANE; ja ziņojums atkārtojas, jāpārbauda instalācija.',
   'accounts.offline.notice':

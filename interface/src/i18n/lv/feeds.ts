@@ -39,5 +39,9 @@ export const feeds = {
   'feeds.notice.exported': 'Plūsmu saraksts eksportēts ({count}).',
   'feeds.notice.tooLarge': 'Šis OPML fails pārsniedz 2 MiB: tas netika nolasīts.',
   'feeds.notice.invalidUrl': 'Šī plūsmas adrese netiek pieņemta.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Plūsmas adresei jābūt https:// URL: nešifrētā savienojumā šķērsotie tīkli zinātu, ko jūs lasāt.',
+  'feeds.notice.invalidUrl.credentials':
+    'Adresē nedrīkst būt lietotājvārds vai parole: tie nonāktu žurnālos un pāradresācijās.',
   'feeds.notice.error': 'Plūsmas pašlaik nav pieejamas. Mēģiniet vēlreiz.',
 };

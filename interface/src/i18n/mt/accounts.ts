@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Is-servizz lokali tal-posta ltaqa’ ma’ żball.',
+  'agent.error.stopped': 'Is-servizz lokali tal-posta waqaf.',
+  'agent.error.unavailable': 'Is-servizz lokali tal-posta ma bediex.',
+  'agent.error.writeFailed': 'Is-servizz lokali tal-posta m’għadux jirċievi talbiet.',
+  'agent.error.timeout': 'Is-servizz lokali tal-posta ma weġibx fil-ħin.',
+  'agent.error.unknownMethod': 'Is-servizz lokali tal-posta ma joffrix din il-funzjoni.',
+  'agent.error.requestTooLong': 'It-talba hija kbira wisq: l-annessi huma tqal wisq.',
+  'agent.error.notProvisionable':
+    'Dan il-kont ma jistax jingħadda lil PRAVELON: is-settings tiegħu mhumiex kompluti.',
   'accounts.localAgent.unavailable':
     'Is-servizz lokali tal-posta ma bediex: il-kaxxi postali reali tiegħek mhumiex aċċessibbli u xejn ma jintbagħat. Erġa’ ibda VOLDRANE; jekk il-messaġġ jerġa’ jidher, l-installazzjoni trid tiġi vverifikata.',
   'accounts.offline.notice':

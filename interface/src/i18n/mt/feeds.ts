@@ -39,5 +39,9 @@ export const feeds = {
   'feeds.notice.exported': 'Il-lista tal-feeds ġiet esportata ({count}).',
   'feeds.notice.tooLarge': 'Dan il-fajl OPML jaqbeż it-2 MiB: ma nqarax.',
   'feeds.notice.invalidUrl': 'Dan l-indirizz tal-feed mhuwiex aċċettat.',
+  'feeds.notice.invalidUrl.notHttps':
+    'L-indirizz ta’ feed irid ikun URL https://: fuq konnessjoni mhux kriptata, in-netwerks li jaqsam ikunu jafu x’qed taqra.',
+  'feeds.notice.invalidUrl.credentials':
+    'L-indirizz ma għandux ikun fih isem tal-utent jew password: jinxterdu fir-reġistri u fir-ridirezzjonijiet.',
   'feeds.notice.error': 'Il-feeds mhumiex disponibbli bħalissa. Erġa’ pprova.',
 };

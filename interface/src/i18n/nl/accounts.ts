@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'De lokale maildienst is op een fout gestuit.',
+  'agent.error.stopped': 'De lokale maildienst is gestopt.',
+  'agent.error.unavailable': 'De lokale maildienst is niet gestart.',
+  'agent.error.writeFailed': 'De lokale maildienst ontvangt geen verzoeken meer.',
+  'agent.error.timeout': 'De lokale maildienst heeft niet op tijd geantwoord.',
+  'agent.error.unknownMethod': 'De lokale maildienst biedt deze functie niet aan.',
+  'agent.error.requestTooLong': 'Het verzoek is te groot: de bijlagen zijn te zwaar.',
+  'agent.error.notProvisionable':
+    'Dit account kan niet aan PRAVELON worden overgedragen: de instellingen zijn onvolledig.',
   'accounts.localAgent.unavailable':
     'De lokale maildienst is niet gestart: uw echte mailboxen zijn niet bereikbaar en er wordt niets verzonden. Start VOLDRANE opnieuw; komt deze melding terug, dan moet de installatie worden gecontroleerd.',
   'accounts.offline.notice':

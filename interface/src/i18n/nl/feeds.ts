@@ -39,5 +39,9 @@ export const feeds = {
   'feeds.notice.exported': 'Lijst met feeds geëxporteerd ({count}).',
   'feeds.notice.tooLarge': 'Dit OPML-bestand is groter dan 2 MiB: het is niet gelezen.',
   'feeds.notice.invalidUrl': 'Dit feedadres wordt niet geaccepteerd.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Het adres van een feed moet een https://-URL zijn: over een onversleutelde verbinding zouden de doorkruiste netwerken weten wat u leest.',
+  'feeds.notice.invalidUrl.credentials':
+    'Het adres mag geen gebruikersnaam of wachtwoord bevatten: die zouden in logboeken en doorverwijzingen lekken.',
   'feeds.notice.error': 'De feeds zijn momenteel niet beschikbaar. Probeer het opnieuw.',
 };

@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Lokalna usługa poczty napotkała błąd.',
+  'agent.error.stopped': 'Lokalna usługa poczty została zatrzymana.',
+  'agent.error.unavailable': 'Lokalna usługa poczty nie uruchomiła się.',
+  'agent.error.writeFailed': 'Lokalna usługa poczty nie przyjmuje już żądań.',
+  'agent.error.timeout': 'Lokalna usługa poczty nie odpowiedziała na czas.',
+  'agent.error.unknownMethod': 'Lokalna usługa poczty nie oferuje tej funkcji.',
+  'agent.error.requestTooLong': 'Żądanie jest za duże: załączniki są zbyt ciężkie.',
+  'agent.error.notProvisionable':
+    'Tego konta nie można przekazać do PRAVELON: jego ustawienia są niekompletne.',
   'accounts.localAgent.unavailable':
     'Lokalna usługa poczty nie uruchomiła się: rzeczywiste skrzynki są niedostępne i nic nie zostanie wysłane. Proszę uruchomić ponownie VOLDRANE; jeśli komunikat się powtórzy, należy sprawdzić instalację.',
   'accounts.offline.notice':

@@ -40,5 +40,9 @@ export const feeds = {
   'feeds.notice.exported': 'Lista kanałów wyeksportowana ({count}).',
   'feeds.notice.tooLarge': 'Ten plik OPML przekracza 2 MiB: nie został odczytany.',
   'feeds.notice.invalidUrl': 'Ten adres kanału nie jest akceptowany.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Adres kanału musi być adresem URL https://: przy nieszyfrowanym połączeniu sieci po drodze wiedziałyby, co czytasz.',
+  'feeds.notice.invalidUrl.credentials':
+    'Adres nie może zawierać nazwy użytkownika ani hasła: trafiłyby do dzienników i przekierowań.',
   'feeds.notice.error': 'Kanały są chwilowo niedostępne. Proszę spróbować ponownie.',
 };

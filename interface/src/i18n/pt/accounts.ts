@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'O serviço de correio local encontrou um erro.',
+  'agent.error.stopped': 'O serviço de correio local parou.',
+  'agent.error.unavailable': 'O serviço de correio local não arrancou.',
+  'agent.error.writeFailed': 'O serviço de correio local já não recebe pedidos.',
+  'agent.error.timeout': 'O serviço de correio local não respondeu a tempo.',
+  'agent.error.unknownMethod': 'O serviço de correio local não oferece esta função.',
+  'agent.error.requestTooLong': 'Pedido demasiado grande: os anexos são demasiado pesados.',
+  'agent.error.notProvisionable':
+    'Esta conta não pode ser confiada ao PRAVELON: as suas definições estão incompletas.',
   'accounts.localAgent.unavailable':
     'O serviço local de correio não arrancou: as suas caixas reais não estão acessíveis e nada é enviado. Reinicie o VOLDRANE; se a mensagem voltar a aparecer, a instalação tem de ser verificada.',
   'accounts.offline.notice':

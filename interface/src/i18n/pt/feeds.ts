@@ -39,5 +39,9 @@ export const feeds = {
   'feeds.notice.exported': 'Lista de feeds exportada ({count}).',
   'feeds.notice.tooLarge': 'Este ficheiro OPML excede 2 MiB: não foi lido.',
   'feeds.notice.invalidUrl': 'Este endereço de feed não é aceite.',
+  'feeds.notice.invalidUrl.notHttps':
+    'O endereço de um feed deve ser um URL https://: numa ligação sem cifra, as redes atravessadas saberiam o que lê.',
+  'feeds.notice.invalidUrl.credentials':
+    'O endereço não deve conter nome de utilizador nem palavra-passe: ficariam expostos nos registos e redirecionamentos.',
   'feeds.notice.error': 'Os feeds estão indisponíveis de momento. Tente novamente.',
 };

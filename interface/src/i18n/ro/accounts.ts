@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Serviciul local de e-mail a întâmpinat o eroare.',
+  'agent.error.stopped': 'Serviciul local de e-mail s-a oprit.',
+  'agent.error.unavailable': 'Serviciul local de e-mail nu a pornit.',
+  'agent.error.writeFailed': 'Serviciul local de e-mail nu mai primește cereri.',
+  'agent.error.timeout': 'Serviciul local de e-mail nu a răspuns la timp.',
+  'agent.error.unknownMethod': 'Serviciul local de e-mail nu oferă această funcție.',
+  'agent.error.requestTooLong': 'Cererea este prea mare: atașamentele sunt prea grele.',
+  'agent.error.notProvisionable':
+    'Acest cont nu poate fi predat către PRAVELON: setările sale sunt incomplete.',
   'accounts.localAgent.unavailable':
     'Serviciul local de e-mail nu a pornit: căsuțele dumneavoastră reale nu sunt accesibile și nu se trimite nimic. Reporniți VOLDRANE; dacă mesajul reapare, instalarea trebuie verificată.',
   'accounts.offline.notice':

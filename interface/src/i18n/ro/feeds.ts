@@ -39,5 +39,9 @@ export const feeds = {
   'feeds.notice.exported': 'Lista fluxurilor exportată ({count}).',
   'feeds.notice.tooLarge': 'Acest fișier OPML depășește 2 MiB: nu a fost citit.',
   'feeds.notice.invalidUrl': 'Această adresă de flux nu este acceptată.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Adresa unui flux trebuie să fie un URL https://: pe o conexiune necriptată, rețelele traversate ar ști ce citiți.',
+  'feeds.notice.invalidUrl.credentials':
+    'Adresa nu trebuie să conțină nume de utilizator sau parolă: acestea ar ajunge în jurnale și redirecționări.',
   'feeds.notice.error': 'Fluxurile nu sunt disponibile momentan. Încercați din nou.',
 };

@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Miestna poštová služba narazila na chybu.',
+  'agent.error.stopped': 'Miestna poštová služba sa zastavila.',
+  'agent.error.unavailable': 'Miestna poštová služba sa nespustila.',
+  'agent.error.writeFailed': 'Miestna poštová služba už neprijíma požiadavky.',
+  'agent.error.timeout': 'Miestna poštová služba neodpovedala včas.',
+  'agent.error.unknownMethod': 'Miestna poštová služba túto funkciu neponúka.',
+  'agent.error.requestTooLong': 'Požiadavka je príliš veľká: prílohy sú príliš objemné.',
+  'agent.error.notProvisionable':
+    'Tento účet nemožno odovzdať službe PRAVELON: jeho nastavenia sú neúplné.',
   'accounts.localAgent.unavailable':
     'Lokálna poštová služba sa nespustila: vaše skutočné schránky nie sú dostupné a nič sa neodosiela. Reštartujte VOLDRANE; ak sa správa objaví znova, je potrebné skontrolovať inštaláciu.',
   'accounts.offline.notice':

@@ -39,5 +39,9 @@ export const feeds = {
   'feeds.notice.exported': 'Zoznam kanálov exportovaný ({count}).',
   'feeds.notice.tooLarge': 'Tento súbor OPML presahuje 2 MiB: nebol načítaný.',
   'feeds.notice.invalidUrl': 'Táto adresa kanála nie je prijatá.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Adresa kanála musí byť URL https://: pri nešifrovanom spojení by siete na ceste vedeli, čo čítate.',
+  'feeds.notice.invalidUrl.credentials':
+    'Adresa nesmie obsahovať používateľské meno ani heslo: unikli by do záznamov a presmerovaní.',
   'feeds.notice.error': 'Kanály sú momentálne nedostupné. Skúste to znova.',
 };

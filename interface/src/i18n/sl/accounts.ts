@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Lokalna poštna storitev je naletela na napako.',
+  'agent.error.stopped': 'Lokalna poštna storitev se je ustavila.',
+  'agent.error.unavailable': 'Lokalna poštna storitev se ni zagnala.',
+  'agent.error.writeFailed': 'Lokalna poštna storitev ne sprejema več zahtev.',
+  'agent.error.timeout': 'Lokalna poštna storitev ni odgovorila pravočasno.',
+  'agent.error.unknownMethod': 'Lokalna poštna storitev ne ponuja te funkcije.',
+  'agent.error.requestTooLong': 'Zahteva je prevelika: priloge so pretežke.',
+  'agent.error.notProvisionable':
+    'Tega računa ni mogoče predati storitvi PRAVELON: njegove nastavitve so nepopolne.',
   'accounts.localAgent.unavailable':
     'Lokalna poštna storitev se ni zagnala: vaši pravi predali niso dosegljivi in nič se ne pošlje. Znova zaženite VOLDRANE; če se sporočilo ponovi, je treba preveriti namestitev.',
   'accounts.offline.notice':

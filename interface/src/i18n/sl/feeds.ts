@@ -39,5 +39,9 @@ export const feeds = {
   'feeds.notice.exported': 'Seznam virov je izvožen ({count}).',
   'feeds.notice.tooLarge': 'Ta datoteka OPML presega 2 MiB: ni bila prebrana.',
   'feeds.notice.invalidUrl': 'Ta naslov vira ni sprejet.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Naslov vira mora biti URL https://: pri nešifrirani povezavi bi omrežja na poti vedela, kaj berete.',
+  'feeds.notice.invalidUrl.credentials':
+    'Naslov ne sme vsebovati uporabniškega imena ali gesla: ušla bi v dnevnike in preusmeritve.',
   'feeds.notice.error': 'Viri trenutno niso na voljo. Poskusite znova.',
 };

@@ -1,4 +1,13 @@
 export const accounts = {
+  'agent.error.internal': 'Den lokala e-posttjänsten stötte på ett fel.',
+  'agent.error.stopped': 'Den lokala e-posttjänsten har stoppats.',
+  'agent.error.unavailable': 'Den lokala e-posttjänsten startade inte.',
+  'agent.error.writeFailed': 'Den lokala e-posttjänsten tar inte längre emot förfrågningar.',
+  'agent.error.timeout': 'Den lokala e-posttjänsten svarade inte i tid.',
+  'agent.error.unknownMethod': 'Den lokala e-posttjänsten erbjuder inte den här funktionen.',
+  'agent.error.requestTooLong': 'Förfrågan är för stor: bilagorna är för tunga.',
+  'agent.error.notProvisionable':
+    'Det här kontot kan inte lämnas över till PRAVELON: dess inställningar är ofullständiga.',
   'accounts.localAgent.unavailable':
     'Den lokala e-posttjänsten startade inte: dina riktiga postlådor går inte att nå och ingenting skickas. Starta om VOLDRANE; om meddelandet återkommer måste installationen kontrolleras.',
   'accounts.offline.notice':

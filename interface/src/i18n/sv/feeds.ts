@@ -40,5 +40,9 @@ export const feeds = {
   'feeds.notice.exported': 'Flödeslistan har exporterats ({count}).',
   'feeds.notice.tooLarge': 'OPML-filen är större än 2 MiB: den lästes inte.',
   'feeds.notice.invalidUrl': 'Flödesadressen godtas inte.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Ett flödes adress måste vara en https://-URL: över en okrypterad anslutning skulle näten som passeras veta vad du läser.',
+  'feeds.notice.invalidUrl.credentials':
+    'Adressen får inte innehålla användarnamn eller lösenord: de skulle läcka ut i loggar och omdirigeringar.',
   'feeds.notice.error': 'Flödena är inte tillgängliga just nu. Försök igen.',
 };

@@ -39,5 +39,9 @@ export const feeds = {
   'feeds.notice.exported': 'Список стрічок експортовано ({count}).',
   'feeds.notice.tooLarge': 'Цей файл OPML перевищує 2 МіБ: його не прочитано.',
   'feeds.notice.invalidUrl': 'Ця адреса стрічки не приймається.',
+  'feeds.notice.invalidUrl.notHttps':
+    'Адреса стрічки має бути URL https://: через незашифроване з’єднання мережі на шляху знали б, що ви читаєте.',
+  'feeds.notice.invalidUrl.credentials':
+    'Адреса не повинна містити ім’я користувача чи пароль: вони потрапили б до журналів і переспрямувань.',
   'feeds.notice.error': 'Стрічки зараз недоступні. Повторіть спробу.',
 };

@@ -1,0 +1,90 @@
+// How a failure of the local agent reaches a page: a kind the page decides
+// on, the agent's own text for the logs, and plain details. Every kind is
+// listed here once, with the page's catalogue key for the text it shows.
+
+export const AGENT_ERROR_KINDS = {
+  /** Any failure the agent gives no kind: the page shows a general text. */
+  internal: 'agent.error.internal',
+  // Said by the shell, which carries the calls.
+  'agent-stopped': 'agent.error.stopped',
+  'agent-unavailable': 'agent.error.unavailable',
+  'agent-write-failed': 'agent.error.writeFailed',
+  'agent-timeout': 'agent.error.timeout',
+  // Said by the agent's line server.
+  'unknown-method': 'agent.error.unknownMethod',
+  'request-too-long': 'agent.error.requestTooLong',
+  // An account that could not be opened.
+  'auth-failed': 'imap.error.authFailed',
+  'host-unreachable': 'imap.error.hostUnreachable',
+  timeout: 'imap.error.timeout',
+  'tls-certificate-untrusted': 'imap.error.tlsUntrusted',
+  'token-not-offered': 'imap.error.tokenNotOffered',
+  'connection-failed': 'imap.error.unknown',
+  /** details: `accountId`. */
+  'account-not-provisionable': 'agent.error.notProvisionable',
+  /** details: `status`, and `error`, the identity service's OAuth error code, when it gave one. */
+  'token-exchange-refused': 'auth.error.generic',
+  /** A feed address the agent will not fetch (not https, or with credentials). */
+  'feed-address-refused': 'feeds.notice.invalidUrl',
+} as const satisfies Record<string, string>;
+
+export type AgentErrorKind = keyof typeof AGENT_ERROR_KINDS;
+
+/** What the page needs besides the kind: names and codes, never a sentence. */
+export type AgentErrorDetails = Readonly<Record<string, string | number | boolean>>;
+
+/** An agent error as it crosses the line server, the shell and the bridge. */
+export interface AgentErrorValue {
+  kind: AgentErrorKind;
+  /** The agent's own text, in French, for the logs and the journal. */
+  message: string;
+  details?: AgentErrorDetails;
+}
+
+export function isAgentErrorKind(value: unknown): value is AgentErrorKind {
+  return typeof value === 'string' && Object.hasOwn(AGENT_ERROR_KINDS, value);
+}
+
+/** The catalogue key of a kind's text. */
+export function agentErrorTextKey(kind: AgentErrorKind): string {
+  return AGENT_ERROR_KINDS[kind];
+}
+
+const DETAIL_KEY = /^[A-Za-z][A-Za-z0-9_]{0,63}$/;
+const MAX_DETAILS = 16;
+const MAX_DETAIL_TEXT = 256;
+
+/** Keeps only short named scalars: details are values the page maps, never text it parses. */
+export function plainDetails(value: unknown): AgentErrorDetails | undefined {
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) return undefined;
+  const kept: Record<string, string | number | boolean> = {};
+  let count = 0;
+  for (const [key, item] of Object.entries(value)) {
+    if (count === MAX_DETAILS) break;
+    if (!DETAIL_KEY.test(key)) continue;
+    const keep =
+      typeof item === 'boolean' ||
+      (typeof item === 'number' && Number.isFinite(item)) ||
+      (typeof item === 'string' && item.length <= MAX_DETAIL_TEXT);
+    if (!keep) continue;
+    kept[key] = item;
+    count += 1;
+  }
+  return count ? kept : undefined;
+}
+
+/**
+ * Reads an error value off the wire; null when it is not one. A kind this
+ * side does not list (a newer agent) reads as `internal`.
+ */
+export function readAgentError(value: unknown): AgentErrorValue | null {
+  if (typeof value !== 'object' || value === null) return null;
+  const { kind, message, details } = value as Record<string, unknown>;
+  if (typeof kind !== 'string' || typeof message !== 'string') return null;
+  const kept = plainDetails(details);
+  return {
+    kind: isAgentErrorKind(kind) ? kind : 'internal',
+    message,
+    ...(kept ? { details: kept } : {}),
+  };
+}
