@@ -12,8 +12,8 @@ import {
   type FirstSyncStatus,
 } from '../app-shell/account-activity.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
-import type { Frame } from './mount-frame.ts';
-import type { MountContext } from './mount-context.ts';
+import type { Frame } from '../app-shell/frame.ts';
+import type { MountContext } from '../host/mount-context.ts';
 
 const PENDING_SETTLE_MS = 250;
 

@@ -29,7 +29,7 @@ import type { AgentListeners } from '../host/agent-events.ts';
 import { checkReleaseFeed } from '../update/release-feed.ts';
 import type { UpdateController, UpdateSettings } from '../update/update-controller.ts';
 import { addonGrants, addonMail, netFetchJson } from '../addons/agent-port.ts';
-import { section, type Json, type MountContext } from './mount-context.ts';
+import { section, type Json, type MountContext } from '../host/mount-context.ts';
 import type { PageSettings } from './mount-settings.ts';
 import type { MailView } from './mount-mail-view.ts';
 

@@ -32,9 +32,9 @@ import type { SenderCategory } from '../mail/sorting-lists.ts';
 import { createAgentEvents } from '../host/agent-events.ts';
 import type { PageAddons } from './mount-addons.ts';
 import type { PageCommands } from './mount-commands.ts';
-import type { Frame } from './mount-frame.ts';
+import type { Frame } from '../app-shell/frame.ts';
 import type { MailView } from './mount-mail-view.ts';
-import type { MountContext } from './mount-context.ts';
+import type { MountContext } from '../host/mount-context.ts';
 import type { PagePlanning } from './mount-planning.ts';
 import type { PageSettings } from './mount-settings.ts';
 

@@ -18,8 +18,8 @@ import { createComposeServices } from '../compose/services.ts';
 import { desktopNotifier, type ReminderNotice } from '../agenda/reminders-watcher.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import type { MailtoQueue } from '../mail/mailto.ts';
-import type { Frame } from './mount-frame.ts';
-import { section, type MountContext } from './mount-context.ts';
+import type { Frame } from '../app-shell/frame.ts';
+import { section, type MountContext } from '../host/mount-context.ts';
 import type { PageSettings } from './mount-settings.ts';
 
 export interface MountedCompose {

@@ -16,7 +16,7 @@ import { attachMentions } from '../compose/mentions.ts';
 import { pickFiles, printHtml, saveFile } from '../host/desktop.ts';
 import type { MountedCompose } from './mount-compose.ts';
 import { addressBook, directory } from '../contacts/agent-port.ts';
-import { section, type MountContext } from './mount-context.ts';
+import { section, type MountContext } from '../host/mount-context.ts';
 import type { MailView } from './mount-mail-view.ts';
 import type { PageSettings } from './mount-settings.ts';
 import { wirePanel } from './panel-events.ts';

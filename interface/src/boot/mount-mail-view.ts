@@ -51,8 +51,8 @@ import { createRenderHost } from '../host/render-host.ts';
 import { createPaintMarks } from '../host/paint-marks.ts';
 import type { SettingsService } from '../settings/service.ts';
 import { createVirtualRows, type VirtualRows } from '../message-list/virtual-rows.ts';
-import type { Frame } from './mount-frame.ts';
-import type { MountContext } from './mount-context.ts';
+import type { Frame } from '../app-shell/frame.ts';
+import type { MountContext } from '../host/mount-context.ts';
 
 export interface MailViewOptions {
   /** The settings service, made after the view; the list reads it once the mailbox opens. */

@@ -22,8 +22,8 @@ import { ACCOUNT_OPENED_MARK, ACCOUNTS_READ_MARK, markStep } from '../host/paint
 import type { ListAccount } from '../message-list/controller.ts';
 import type { SpecialRole } from '../message-list/destinations.ts';
 import type { AccountActivity } from './mount-account-activity.ts';
-import type { Frame } from './mount-frame.ts';
-import type { Json, MountContext } from './mount-context.ts';
+import type { Frame } from '../app-shell/frame.ts';
+import type { Json, MountContext } from '../host/mount-context.ts';
 
 export interface StoredAccount {
   id: string;

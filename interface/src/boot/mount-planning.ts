@@ -20,10 +20,10 @@ import {
 import { eventFromMessage, type MessageForEvent } from '../agenda/from-message.ts';
 import { renderTasks } from '../tasks/tasks-view.ts';
 import { calendars, notes, secrets, tasks } from '../agenda/collection-ports.ts';
-import type { Frame } from './mount-frame.ts';
+import type { Frame } from '../app-shell/frame.ts';
 import type { MailView } from './mount-mail-view.ts';
 import type { PageSettings } from './mount-settings.ts';
-import { section, type Json, type MountContext } from './mount-context.ts';
+import { section, type Json, type MountContext } from '../host/mount-context.ts';
 
 export const FIRST_SYNC_MS = 20_000;
 export const SYNC_EVERY_MS = 15 * 60_000;

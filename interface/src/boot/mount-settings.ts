@@ -13,7 +13,7 @@ import {
   type SettingsService,
 } from '../settings/service.ts';
 import { applyAppearance } from '../theme/appearance.ts';
-import { section, type Json, type MountContext } from './mount-context.ts';
+import { section, type Json, type MountContext } from '../host/mount-context.ts';
 
 export interface PageSettings {
   service: SettingsService;
