@@ -30,7 +30,7 @@ import { checkReleaseFeed } from '../update/release-feed.ts';
 import type { UpdateController, UpdateSettings } from '../update/update-controller.ts';
 import { addonGrants, addonMail, netFetchJson } from '../addons/agent-port.ts';
 import { section, type Json, type MountContext } from '../host/mount-context.ts';
-import type { PageSettings } from './mount-settings.ts';
+import type { PageSettings } from '../settings/page-settings.ts';
 import type { MailView } from './mount-mail-view.ts';
 
 export interface PageAddons {

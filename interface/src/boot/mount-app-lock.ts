@@ -3,7 +3,7 @@
 import { installLockLayer, LOCK_NOW_EVENT } from '../settings/lock-layer.ts';
 import { idleMinutesOf } from '../settings/record.ts';
 import { section, type Json, type MountContext } from '../host/mount-context.ts';
-import type { PageSettings } from './mount-settings.ts';
+import type { PageSettings } from '../settings/page-settings.ts';
 
 export function mountAppLock(
   context: MountContext,

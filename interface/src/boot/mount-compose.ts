@@ -20,7 +20,7 @@ import type { AgentClient } from '../host/agent-client.ts';
 import type { MailtoQueue } from '../mail/mailto.ts';
 import type { Frame } from '../app-shell/frame.ts';
 import { section, type MountContext } from '../host/mount-context.ts';
-import type { PageSettings } from './mount-settings.ts';
+import type { PageSettings } from '../settings/page-settings.ts';
 
 export interface MountedCompose {
   controller: ComposeController;

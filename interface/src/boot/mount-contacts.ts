@@ -18,7 +18,7 @@ import type { MountedCompose } from './mount-compose.ts';
 import { addressBook, directory } from '../contacts/agent-port.ts';
 import { section, type MountContext } from '../host/mount-context.ts';
 import type { MailView } from './mount-mail-view.ts';
-import type { PageSettings } from './mount-settings.ts';
+import type { PageSettings } from '../settings/page-settings.ts';
 import { wirePanel } from './panel-events.ts';
 
 export interface PageContacts {

@@ -22,7 +22,7 @@ import { renderTasks } from '../tasks/tasks-view.ts';
 import { calendars, notes, secrets, tasks } from '../agenda/collection-ports.ts';
 import type { Frame } from '../app-shell/frame.ts';
 import type { MailView } from './mount-mail-view.ts';
-import type { PageSettings } from './mount-settings.ts';
+import type { PageSettings } from '../settings/page-settings.ts';
 import { section, type Json, type MountContext } from '../host/mount-context.ts';
 
 export const FIRST_SYNC_MS = 20_000;

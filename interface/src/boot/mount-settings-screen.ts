@@ -45,7 +45,7 @@ import { migrationCampaigns } from '../settings/campaign-port.ts';
 import type { Frame } from '../app-shell/frame.ts';
 import type { MountContext } from '../host/mount-context.ts';
 import type { PageHooks } from './mount-page-hooks.ts';
-import type { PageSettings } from './mount-settings.ts';
+import type { PageSettings } from '../settings/page-settings.ts';
 import { assistantServices } from '../assistant/settings-services.ts';
 
 export type SettingsServices = GeneralServices &
