@@ -8,7 +8,7 @@ import { pickFiles, saveFile } from '../host/desktop.ts';
 import { feeds } from '../feeds/agent-port.ts';
 import type { MountContext } from '../host/mount-context.ts';
 import type { MailView } from './mount-mail-view.ts';
-import { wirePanel } from './panel-events.ts';
+import { wirePanel } from '../host/panel-events.ts';
 
 const LAST_ENTRY_KEY = 'voldrane.feeds.last';
 

@@ -6,11 +6,12 @@ import { localPhishing } from '../assistant/local-checks.ts';
 import type { Frame } from '../app-shell/frame.ts';
 import { createMailView, type MailViewParts } from '../app-shell/mail-view.ts';
 import type { SidebarLayout } from '../app-shell/sidebar.ts';
+import { registerValidationPanel } from '../app-shell/validation-rail.ts';
+import { createPageClinical, type PageClinical } from '../clinical/page-clinical.ts';
 import type { MountContext } from '../host/mount-context.ts';
 import { pageReadingHooks } from '../reading/page-hooks.ts';
 import type { SettingsService } from '../settings/service.ts';
-import { mountClinical, registerValidationPanel, type PageClinical } from './mount-clinical.ts';
-import { mountSidebar } from './mount-sidebar.ts';
+import { mountSidebar } from '../app-shell/sidebar-wiring.ts';
 
 export interface MailViewOptions {
   /** The settings service, made after the view; the list reads it once the mailbox opens. */
@@ -36,7 +37,7 @@ export function mountMailView(
   const settings = () => options.settingsService().getSettings();
   // Clinical reports: the reading pane's intake and the validation queue's panel.
   const clinical = agent
-    ? mountClinical(
+    ? createPageClinical(
         agent,
         async () => ((await settings()).health ?? {}) as Record<string, unknown>,
         undefined,

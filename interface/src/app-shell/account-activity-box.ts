@@ -10,9 +10,9 @@ import {
   readPendingActions,
   type AccountActions,
   type FirstSyncStatus,
-} from '../app-shell/account-activity.ts';
+} from './account-activity.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
-import type { Frame } from '../app-shell/frame.ts';
+import type { Frame } from './frame.ts';
 import type { MountContext } from '../host/mount-context.ts';
 
 const PENDING_SETTLE_MS = 250;

@@ -2,7 +2,7 @@
 // (contacts, feeds): each goes to the panel's controller by its data-action
 // or data-form name.
 
-import type { MountContext } from '../host/mount-context.ts';
+import type { MountContext } from './mount-context.ts';
 
 export interface PanelHandlers {
   has(action: string): boolean;
