@@ -23,21 +23,21 @@ import { findShellBridge, type ShellBridge } from '../host/shell-bridge.ts';
 import type { MailtoQueue } from '../mail/mailto.ts';
 import type { SettingsService } from '../settings/service.ts';
 import type { UpdateController } from '../update/update-controller.ts';
-import { mountAccountActivity } from './mount-account-activity.ts';
+import { mountAccountActivity } from '../app-shell/account-activity-box.ts';
 import { mountAddons, type PageAddons } from './mount-addons.ts';
 import { mountAppLock } from './mount-app-lock.ts';
 import { mountCommands, type PageCommands } from './mount-commands.ts';
 import { mountCompose } from './mount-compose.ts';
 import { mountContacts, type PageContacts } from './mount-contacts.ts';
-import { readVCards } from '../contacts/vcard.ts';
+import { screenReadingHooks } from '../reading/screen-hooks.ts';
 import { readingComposeHooks } from '../reading/answer-hooks.ts';
 import type { ComposeEntryPoints } from '../compose/entry-points.ts';
-import { section, type MountContext } from './mount-context.ts';
+import { section, type MountContext } from '../host/mount-context.ts';
 import type { FeedsController } from '../feeds/feeds-controller.ts';
 import { mountFeeds } from './mount-feeds.ts';
-import { mountFrame } from './mount-frame.ts';
+import { mountFrame } from '../app-shell/frame.ts';
 import { showStoreNotices } from '../accounts/store-notices.ts';
-import { mountMailboxes, type AccountList } from './mount-mailboxes.ts';
+import { mountMailboxes, type AccountList } from '../app-shell/mailboxes.ts';
 import { mountMailView } from './mount-mail-view.ts';
 import { mountPageHooks } from './mount-page-hooks.ts';
 import { mountPlanning, type PagePlanning } from './mount-planning.ts';
@@ -379,55 +379,15 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     contacts ? async () => (await contacts.book.list()) as BirthdayContact[] : null,
   );
   // The reading pane's invitation and vCard controls use the agenda and the address book.
-  mail.setReadingHooks({
-    ...(planning
-      ? {
-          saveInvitationToCalendar: async (icalendar: string) => {
-            if (!(await planning.saveInvitation(icalendar)))
-              throw new Error(locale.t('readingPane.error.invitationNotSaved'));
-          },
-          applyInvitationReply: (icalendar: string, sender: string) =>
-            planning.applyInvitationReply(icalendar, sender),
-          createEventFromMessage: planning.eventFromMessage,
-          createTaskFromMessage: planning.taskFromMessage,
-        }
-      : {}),
-    ...(contacts
-      ? {
-          importCards: (text: string, maximum: number) =>
-            contacts.book.importCards(readVCards(text), maximum),
-          addSenderToContacts: (from: string) => contacts.book.addSender(from),
-          // The header's addresses lead to the contacts panel.
-          contacts: {
-            knows: (address: string) => contacts.book.knows(address),
-            add: (address: string, name: string) => {
-              mail.showPanel('contacts');
-              contacts.controller.startContact({
-                primaryEmail: address,
-                ...(name ? { displayName: name } : {}),
-              });
-            },
-            associate: (address: string) => {
-              mail.showPanel('contacts');
-              contacts.controller.associate({ primaryEmail: address });
-            },
-            open: (address: string) => {
-              mail.showPanel('contacts');
-              void contacts.controller.openByEmail(address);
-            },
-          },
-        }
-      : {}),
-    // The companion agent's digest of a sender, once it is paired.
-    ...(addons?.pravelon
-      ? {
-          senderDigest: {
-            available: () => addons.pravelon!.paired(),
-            open: (address: string) => addons.pravelon!.showSender(address),
-          },
-        }
-      : {}),
-  });
+  mail.setReadingHooks(
+    screenReadingHooks({
+      planning,
+      contacts,
+      pravelon: addons?.pravelon ?? null,
+      showPanel: (panel) => mail.showPanel(panel),
+      t: (key) => locale.t(key),
+    }),
+  );
   if (addons) settingsScreen.attachAddons(addons.host);
   const assistant = mountAssistant(context, frame, {
     mail,

@@ -9,28 +9,16 @@ import {
 } from '../addons/assistant-tools.ts';
 import { builtInAddons } from '../addons/builtin/index.ts';
 import { createCatalogue } from '../addons/catalogue.ts';
-import { renderAddonPanels } from '../addons/panels-view.ts';
 import { AccountProvisioningUnavailableError } from '../addons/errors.ts';
-import { keepPairing, type Pairing } from '../addons/pravelon/frame-messages.ts';
-import {
-  FRAME_SLOT,
-  renderPravelonEntry,
-  type PravelonEntryState,
-} from '../addons/pravelon/pravelon-entry.ts';
-import {
-  createPravelonFrame,
-  OPEN_ACCOUNT_WAIT_MS,
-  PRAVELON_ADDON_ID,
-  PRAVELON_TITLE,
-  type PravelonFrame,
-} from '../addons/pravelon/pravelon-frame.ts';
+import { PRAVELON_ADDON_ID } from '../addons/pravelon/pravelon-frame.ts';
+import { mountPravelonEntry, type PravelonPageHooks } from '../addons/pravelon/pravelon-panel.ts';
 import { createPermissionStore } from '../addons/permissions.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import { checkReleaseFeed } from '../update/release-feed.ts';
 import type { UpdateController, UpdateSettings } from '../update/update-controller.ts';
 import { addonGrants, addonMail, netFetchJson } from '../addons/agent-port.ts';
-import { section, type Json, type MountContext } from './mount-context.ts';
-import type { PageSettings } from './mount-settings.ts';
+import { section, type Json, type MountContext } from '../host/mount-context.ts';
+import type { PageSettings } from '../settings/page-settings.ts';
 import type { MailView } from './mount-mail-view.ts';
 
 export interface PageAddons {
@@ -39,12 +27,6 @@ export interface PageAddons {
   tools: AssistantToolRegistry;
   /** The PRAVELON entry: opened, or asked to show one sender's digest. */
   pravelon?: { open(): void; showSender(address: string): void; paired(): boolean };
-}
-
-/** What the PRAVELON frame needs of the page around the add-ons. */
-export interface PravelonPageHooks {
-  /** Shows the mailbox of this address (any case) when it is not the one shown; resolves once loaded. */
-  showAccountOf(address: string): Promise<void>;
 }
 
 export function mountAddons(
@@ -95,7 +77,8 @@ export function mountAddons(
         throw new AccountProvisioningUnavailableError(PRAVELON_ADDON_ID);
       },
       deliver: async (accountId) => {
-        if (!(await paired)) throw new AccountProvisioningUnavailableError(PRAVELON_ADDON_ID);
+        if (!(await pravelon.paired))
+          throw new AccountProvisioningUnavailableError(PRAVELON_ADDON_ID);
         return agent.pravelonProvisionAccount({ accountId });
       },
       otherAccounts: (accountId) => accounts().all.filter((id) => id !== accountId),
@@ -107,144 +90,21 @@ export function mountAddons(
       return () => win.clearInterval(timer);
     },
   });
-  // The PRAVELON entry. The pairing is read once: an agent paired later is seen after a reload.
-  let pairing: Pairing | null = null;
-  let frame: PravelonFrame | null = null;
-  const entry: PravelonEntryState = { entry: 'pravelon', reachable: null };
-  const paired: Promise<Pairing | null> = agent
-    .pravelonPairing({})
-    .then(keepPairing, () => null)
-    .then((kept) => {
-      pairing = kept;
-      if (kept) frame = makeFrame(kept);
-      draw();
-      follow();
-      return kept;
-    });
-  // The frame lives in a slot the panel's redraws keep: filled once per slot drawn.
-  const fillSlot = () => {
-    const slot = doc.querySelector(`[data-kept-slot="${FRAME_SLOT}"]`);
-    if (!slot || !frame || slot.querySelector('iframe[data-role="addon-app"]')) return;
-    slot.replaceChildren(frame.render());
-  };
-  const draw = () =>
-    mail.setPanelRenderer('addons', () => {
-      if (!pairing) return renderAddonPanels(host.panels(), t);
-      win.queueMicrotask(fillSlot);
-      return renderPravelonEntry(host.panels(), entry, t);
-    });
-  draw();
-  // The reachability retry runs while the PRAVELON entry is open.
-  let stopWatch: (() => void) | null = null;
-  const wanted = () =>
-    frame !== null && entry.entry === 'pravelon' && mail.controller.getModel().panel === 'addons';
-  const follow = () => {
-    if (wanted() && !stopWatch && frame) {
-      stopWatch = frame.watch((reachable) => {
-        if (!wanted() || entry.reachable === reachable) return;
-        entry.reachable = reachable;
-        draw();
-      });
-    } else if (!wanted() && stopWatch) {
-      stopWatch();
-      stopWatch = null;
-    }
-  };
-  mail.controller.subscribe(follow);
-  // The PRAVELON process the frame was opened on has ended: the frame goes with it, and the
-  // panel says PRAVELON is not reachable until a new entry finds our own process again.
-  listeners?.onPravelonEnded?.(() => {
-    frame?.end();
-    if (entry.reachable === true) {
-      entry.reachable = false;
-      draw();
-    }
+  const pravelon = mountPravelonEntry(context, {
+    agent,
+    host,
+    shell: {
+      panel: () => mail.controller.getModel().panel,
+      subscribe: (listener) => mail.controller.subscribe(listener),
+      list: () => mail.controller.getList(),
+      showPanel: (panel) => mail.showPanel(panel),
+      setPanelRenderer: (panel, render) => mail.setPanelRenderer(panel, render),
+    },
+    listeners,
+    accounts,
+    ...(pravelonHooks ? { hooks: pravelonHooks } : {}),
   });
-  const openEntry = () => {
-    entry.entry = 'pravelon';
-    mail.showPanel('addons');
-    follow();
-    draw();
-  };
-  doc.addEventListener('click', (event) => {
-    const button = (event.target as Element | null)?.closest?.('[data-addon-entry]');
-    if (!button) return;
-    entry.entry =
-      button.getAttribute('data-addon-entry') === PRAVELON_ADDON_ID ? 'pravelon' : 'all';
-    follow();
-    draw();
-  });
-  // The bar that leads back to PRAVELON after a message opened from it.
-  const backBar = doc.querySelector<HTMLElement>('[data-role="back-to-addon-bar"]');
-  const drawBackBar = () => {
-    if (!backBar) return;
-    const button = doc.createElement('button');
-    button.type = 'button';
-    button.setAttribute('data-role', 'back-to-addon');
-    const chevron = doc.createElement('span');
-    chevron.setAttribute('aria-hidden', 'true');
-    chevron.textContent = '‹';
-    button.append(chevron, t('app.addons.back', { name: PRAVELON_TITLE }));
-    button.addEventListener('click', () => {
-      backBar.hidden = true;
-      openEntry();
-    });
-    backBar.replaceChildren(button);
-  };
-  drawBackBar();
-  locale.subscribe(drawBackBar);
-  mail.controller.subscribe(() => {
-    if (backBar && !backBar.hidden && mail.controller.getModel().panel !== 'mail')
-      backBar.hidden = true;
-  });
-  const makeFrame = (kept: Pairing) => {
-    const made = createPravelonFrame({
-      agent,
-      pairing: kept,
-      doc,
-      win,
-      locale: () => locale.getLocale(),
-      t,
-      openMessage: async (request) => {
-        const deadline = Date.now() + OPEN_ACCOUNT_WAIT_MS;
-        const before = accounts().shown;
-        if (request.account && pravelonHooks) {
-          let timer: ReturnType<typeof setTimeout> | undefined;
-          await Promise.race([
-            pravelonHooks.showAccountOf(request.account),
-            new Promise((resolve) => (timer = setTimeout(resolve, OPEN_ACCOUNT_WAIT_MS))),
-          ]).finally(() => clearTimeout(timer));
-        }
-        const reveal = async () =>
-          (await mail.controller
-            .getList()
-            ?.revealMessageByHeader(request.folder, request.messageId, request.uid)) ?? false;
-        let found = await reveal();
-        // A mailbox just switched to may still be filling its list: the message is looked
-        // for again until the same wait runs out.
-        while (!found && accounts().shown !== before && Date.now() < deadline) {
-          await new Promise((resolve) => setTimeout(resolve, 500));
-          found = await reveal();
-        }
-        if (!found) return false;
-        const list = mail.controller.getList();
-        void list?.reloadSortingSettings();
-        mail.showPanel('mail');
-        if (backBar) backBar.hidden = false;
-        return true;
-      },
-    });
-    // Every change of language, theme or text size is announced to the frame.
-    locale.subscribe(() => made.hello());
-    new MutationObserver(() => made.hello()).observe(doc.documentElement, {
-      attributes: true,
-      attributeFilter: ['data-theme', 'data-text-zoom'],
-    });
-    win
-      .matchMedia?.('(prefers-color-scheme: dark)')
-      .addEventListener?.('change', () => made.hello());
-    return made;
-  };
+  const draw = pravelon.draw;
   host.subscribe(draw);
   // A message an add-on's panel names opens in the mail view, by click, Enter or Space.
   const openFromPanel = (event: Event) => {
@@ -280,12 +140,9 @@ export function mountAddons(
     host,
     tools,
     pravelon: {
-      open: openEntry,
-      showSender(address) {
-        frame?.showSender(address);
-        openEntry();
-      },
-      paired: () => pairing !== null,
+      open: pravelon.open,
+      showSender: pravelon.showSender,
+      paired: pravelon.isPaired,
     },
   };
 }

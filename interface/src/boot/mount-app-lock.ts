@@ -2,8 +2,8 @@
 
 import { installLockLayer, LOCK_NOW_EVENT } from '../settings/lock-layer.ts';
 import { idleMinutesOf } from '../settings/record.ts';
-import { section, type Json, type MountContext } from './mount-context.ts';
-import type { PageSettings } from './mount-settings.ts';
+import { section, type Json, type MountContext } from '../host/mount-context.ts';
+import type { PageSettings } from '../settings/page-settings.ts';
 
 export function mountAppLock(
   context: MountContext,

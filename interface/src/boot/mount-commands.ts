@@ -10,8 +10,8 @@ import { createCommandPalette, type CommandPalette } from '../commands/palette.t
 import type { CommandRegistry } from '../commands/registry.ts';
 import { createShortcutHelp } from '../commands/shortcut-help.ts';
 import { isMacPlatform } from '../commands/shortcuts.ts';
-import type { Frame } from './mount-frame.ts';
-import type { MountContext } from './mount-context.ts';
+import type { Frame } from '../app-shell/frame.ts';
+import type { MountContext } from '../host/mount-context.ts';
 
 export interface PageCommands {
   palette: CommandPalette;

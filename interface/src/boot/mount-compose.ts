@@ -1,33 +1,15 @@
-// The composer of the mail view: its bar above the mailbox (new message,
-// undo, notices, drafts, scheduled sends, due follow-ups), the editor over
-// the reading slot, and the runners of send later, snooze and follow-up,
-// built once and started here.
+// The composer of the mail view over the application shell: the account it
+// writes from is the one shown (none in the unified view), and a snoozed
+// message leaves the list.
 
-import { escapeHtml } from '@voldrane/ui-socle/keys';
 import type { AppShellController } from '../app-shell/app-shell.ts';
+import type { Frame } from '../app-shell/frame.ts';
 import { UNIFIED_ID } from '../app-shell/mailbox-choice.ts';
-import { isMacPlatform } from '../commands/shortcuts.ts';
-import { composeAccounts } from '../compose/accounts.ts';
-import { mountComposer } from '../compose/composer-view.ts';
-import type { ComposeController } from '../compose/controller.ts';
-import type { ComposeEntryPoints } from '../compose/entry-points.ts';
-import { dismissReminderFlags, type FlagReminder } from '../compose/flag-reminders.ts';
-import type { FollowUpTask } from '../compose/follow-up.ts';
-import { reminderNotice } from '../compose/reminder-notices.ts';
-import { createComposeServices } from '../compose/services.ts';
-import { desktopNotifier, type ReminderNotice } from '../agenda/reminders-watcher.ts';
+import { mountComposeBar, type MountedCompose } from '../compose/compose-bar.ts';
 import type { AgentClient } from '../host/agent-client.ts';
+import type { MountContext } from '../host/mount-context.ts';
 import type { MailtoQueue } from '../mail/mailto.ts';
-import type { Frame } from './mount-frame.ts';
-import { section, type MountContext } from './mount-context.ts';
-import type { PageSettings } from './mount-settings.ts';
-
-export interface MountedCompose {
-  controller: ComposeController;
-  /** Plain functions for the reading pane's hooks and the list's menus. */
-  entryPoints: ComposeEntryPoints;
-  stop(): void;
-}
+import type { PageSettings } from '../settings/page-settings.ts';
 
 export function mountCompose(
   context: MountContext,
@@ -42,212 +24,16 @@ export function mountCompose(
     log?: (line: string) => void;
   },
 ): MountedCompose {
-  const { doc, t, locale } = context;
-  const { agent, shell } = options;
-  const accounts = () => composeAccounts(options.records());
-  const security = () => section(options.settings.current(), 'security');
-  const dueFollowUps: FollowUpTask[] = [];
-  // Due reminders also go to the desktop, as the notification settings say: through the
-  // shell's notification command in the window, the page's notifications elsewhere.
-  const log = options.log ?? (() => undefined);
-  const pageNotifier = desktopNotifier(context.win, log);
-  const toDesktop = (notice: ReminderNotice): void => {
-    if (!context.bridge) return pageNotifier(notice);
-    context.bridge
-      .invoke('notification.show', notice)
-      .catch((error: unknown) => log(`rappel non affiché (${String(error)})`));
-  };
-  const announce = (kind: 'followUp' | 'flagReminder', subjects: string[]): void => {
-    const notice = reminderNotice(
-      kind,
-      subjects,
-      section(options.settings.current(), 'notifications'),
-      (key, params) => t(key, params),
-    );
-    if (notice) toDesktop(notice);
-  };
-  const services = createComposeServices({
-    agent,
-    accounts,
-    shownAccountId: () => {
-      const id = shell.getModel().account?.id ?? null;
-      return id === UNIFIED_ID ? null : id;
-    },
-    settings: () => {
-      const s = security();
-      return {
-        undoSendSeconds: s.undoSendSeconds,
-        warnExternalRecipients: s.warnExternalRecipients === true,
-        attachmentReminder: s.attachmentReminder !== false,
-        attachmentReminderKeywords:
-          typeof s.attachmentReminderKeywords === 'string' ? s.attachmentReminderKeywords : '',
-        requireEncryption: s.requireEncryption === true,
-        aiEnabled: section(options.settings.current(), 'aiAssistant').enabled === true,
-      };
-    },
-    locale: () => ({ language: locale.getLocale(), t: (key) => locale.t(key) }),
-    onFollowUpsDue(tasks) {
-      dueFollowUps.push(...tasks);
-      renderReminders();
-      announce(
-        'followUp',
-        tasks.map((task) => task.payload.subject),
-      );
-    },
-    onFlagRemindersDue(list) {
-      announce(
-        'flagReminder',
-        list.map((r) => r.subject),
-      );
-    },
-    onFlagRemindersPending(list) {
-      flagReminders = list;
-      renderReminders();
-    },
-    notifiedUntil: {
-      get: (accountId) => {
-        const byAccount = section(
-          options.settings.current(),
-          'notifications',
-        ).flagRemindersNotifiedUntilByAccount;
-        const value =
-          typeof byAccount === 'object' && byAccount !== null
-            ? (byAccount as Record<string, unknown>)[accountId]
-            : null;
-        return typeof value === 'string' ? value : null;
+  const { shell } = options;
+  return mountComposeBar(context, frame, {
+    ...options,
+    shell: {
+      shownAccountId: () => {
+        const id = shell.getModel().account?.id ?? null;
+        return id === UNIFIED_ID ? null : id;
       },
-      set: (accountId, iso) =>
-        options.settings.change({
-          notifications: { flagRemindersNotifiedUntilByAccount: { [accountId]: iso } },
-        }),
+      refreshList: () => void shell.getList()?.refreshMessages(),
+      subscribe: (listener) => shell.subscribe(listener),
     },
   });
-  let flagReminders: FlagReminder[] = [];
-  const { controller, snooze, followUps } = services;
-  snooze.subscribe(() => void shell.getList()?.refreshMessages());
-
-  // The bar above the mailbox and the editor over the reading slot.
-  const bar = doc.createElement('div');
-  bar.className = 'app-compose-bar';
-  bar.setAttribute('data-role', 'compose-bar');
-  const reminders = doc.createElement('div');
-  reminders.setAttribute('data-role', 'follow-up-reminders');
-  reminders.hidden = true;
-  const editor = doc.createElement('section');
-  editor.className = 'app-composer';
-  editor.setAttribute('data-role', 'composer');
-  frame.mailView.insertBefore(bar, frame.inbox);
-  frame.mailView.insertBefore(reminders, frame.inbox);
-  frame.mailView.append(editor);
-
-  const place = (): void => {
-    // The editor covers the reading slot: from the list pane's end to the view's end.
-    const slot = frame.inbox.querySelector('[data-role="panel-main"]');
-    const view = frame.mailView.getBoundingClientRect();
-    const rect = slot?.getBoundingClientRect();
-    editor.style.insetInlineStart = rect ? `${Math.max(0, rect.left - view.left)}px` : '';
-    editor.style.insetBlockStart = rect ? `${Math.max(0, rect.top - view.top)}px` : '';
-  };
-
-  const renderReminders = (): void => {
-    reminders.hidden = dueFollowUps.length === 0 && flagReminders.length === 0;
-    const flags = flagReminders.length
-      ? `<h2>${escapeHtml(t('productivity.flagReminder.title'))}</h2><ul>` +
-        flagReminders
-          .map(
-            (r) =>
-              `<li><span>${escapeHtml(r.subject || t('compose.drafts.noSubject'))}</span>` +
-              `<button type="button" data-action="flagReminder.dismiss" data-account-id="${escapeHtml(r.accountId)}" data-message-id="${escapeHtml(r.messageId)}">${escapeHtml(t('productivity.flagReminder.dismiss'))}</button></li>`,
-          )
-          .join('') +
-        '</ul>'
-      : '';
-    reminders.innerHTML =
-      flags +
-      (dueFollowUps.length
-        ? `<h2>${escapeHtml(t('productivity.followUp.bannerTitle'))}</h2><ul>` +
-          dueFollowUps
-            .map(
-              (task) =>
-                `<li><span>${escapeHtml(task.payload.subject || t('compose.drafts.noSubject'))}</span>` +
-                `<button type="button" data-action="followUp.dismiss" data-task-id="${escapeHtml(task.id)}">${escapeHtml(t('productivity.followUp.dismiss'))}</button></li>`,
-            )
-            .join('') +
-          '</ul>'
-        : '');
-  };
-  reminders.addEventListener('click', (event) => {
-    const flag = (event.target as Element).closest('[data-action="flagReminder.dismiss"]');
-    if (flag) {
-      const accountId = flag.getAttribute('data-account-id') ?? '';
-      const messageId = flag.getAttribute('data-message-id') ?? '';
-      const reminder = flagReminders.find(
-        (r) => r.accountId === accountId && r.messageId === messageId,
-      );
-      if (!reminder) return;
-      // Hidden at once, shown again when the change fails.
-      flagReminders = flagReminders.filter((r) => r !== reminder);
-      renderReminders();
-      agent
-        .setMessageFlags({ accountId, messageId, flags: dismissReminderFlags(reminder) })
-        .catch(() => {
-          flagReminders = [...flagReminders, reminder];
-          renderReminders();
-        });
-      return;
-    }
-    const button = (event.target as Element).closest('[data-action="followUp.dismiss"]');
-    const id = button?.getAttribute('data-task-id');
-    if (!id) return;
-    const at = dueFollowUps.findIndex((task) => task.id === id);
-    if (at >= 0) dueFollowUps.splice(at, 1);
-    renderReminders();
-    void followUps.dismiss(id);
-  });
-
-  const view = mountComposer(bar, editor, controller, {
-    t,
-    lang: () => locale.getLocale(),
-    canCompose: () => accounts().length > 0,
-    mac: isMacPlatform(context.win.navigator),
-    plural: (key, count) => locale.plural(key, count),
-    onEditorShown: (shown) => {
-      frame.mailView.toggleAttribute('data-composing', shown);
-      if (shown) place();
-    },
-  });
-  context.win.addEventListener('resize', place);
-  // The new-message button follows the accounts as they are read or added.
-  let couldCompose = accounts().length > 0;
-  const stopShell = shell.subscribe(() => {
-    const can = accounts().length > 0;
-    if (can === couldCompose) return;
-    couldCompose = can;
-    view.refresh();
-  });
-  const stopLocale = locale.subscribe(() => {
-    view.refresh();
-    renderReminders();
-  });
-  // Without a mailbox to write from, a link waits (and the page says so) until one is added.
-  const detachMailto = options.mailto?.attach((request) => {
-    if (accounts().length === 0) return false;
-    controller.composeMailto(request);
-    return true;
-  });
-  const stopRunners = services.start();
-  void controller.load();
-
-  return {
-    controller,
-    entryPoints: services.entryPoints,
-    stop() {
-      stopRunners();
-      stopShell();
-      detachMailto?.();
-      stopLocale?.();
-      view.dispose();
-      context.win.removeEventListener('resize', place);
-    },
-  };
 }

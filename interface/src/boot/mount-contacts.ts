@@ -14,12 +14,12 @@ import { contactListPrintPage } from '../app-shell/print-pages.ts';
 import { attachRecipientSuggestions } from '../contacts/recipient-suggestions.ts';
 import { attachMentions } from '../compose/mentions.ts';
 import { pickFiles, printHtml, saveFile } from '../host/desktop.ts';
-import type { MountedCompose } from './mount-compose.ts';
+import type { MountedCompose } from '../compose/compose-bar.ts';
 import { addressBook, directory } from '../contacts/agent-port.ts';
-import { section, type MountContext } from './mount-context.ts';
+import { section, type MountContext } from '../host/mount-context.ts';
 import type { MailView } from './mount-mail-view.ts';
-import type { PageSettings } from './mount-settings.ts';
-import { wirePanel } from './panel-events.ts';
+import type { PageSettings } from '../settings/page-settings.ts';
+import { wirePanel } from '../host/panel-events.ts';
 
 export interface PageContacts {
   /** The address book the composer's suggestions and the reading pane use. */

@@ -4,8 +4,8 @@
 import { installDevicePairingPrompt } from '../auth/device-pairing-prompt.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
-import type { Frame } from './mount-frame.ts';
-import type { MountContext } from './mount-context.ts';
+import type { Frame } from '../app-shell/frame.ts';
+import type { MountContext } from '../host/mount-context.ts';
 
 const FOOTER_ITEM = 'device-pairing';
 const OPEN_ACTION = 'app.devicePairing.open';

@@ -6,9 +6,9 @@ import { createFeedsController, type FeedsController } from '../feeds/feeds-cont
 import { renderFeedsPanel } from '../feeds/feeds-view.ts';
 import { pickFiles, saveFile } from '../host/desktop.ts';
 import { feeds } from '../feeds/agent-port.ts';
-import type { MountContext } from './mount-context.ts';
+import type { MountContext } from '../host/mount-context.ts';
 import type { MailView } from './mount-mail-view.ts';
-import { wirePanel } from './panel-events.ts';
+import { wirePanel } from '../host/panel-events.ts';
 
 const LAST_ENTRY_KEY = 'voldrane.feeds.last';
 

@@ -14,7 +14,7 @@ import {
   type BodyLink,
 } from '../host/message-frames.ts';
 import { INTERFACE_VERSION } from '../update/update-controller.ts';
-import type { MountContext } from './mount-context.ts';
+import type { MountContext } from '../host/mount-context.ts';
 
 /** Where diagnostic reports and feedback go. */
 export const SUPPORT_ADDRESS = 'support@voldrane.eu';

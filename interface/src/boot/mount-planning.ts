@@ -2,28 +2,20 @@
 // agent, their views in the panel area, clicks, forms and drags, the
 // reminder watcher, and the shell's timers (today's refresh, silent syncs).
 
-import { createAgendaController, type AgendaController } from '../agenda/agenda-controller.ts';
+import type { AgendaController } from '../agenda/agenda-controller.ts';
 import type { BirthdayContact } from '../agenda/agenda-model.ts';
 import { renderAgenda } from '../agenda/agenda-view.ts';
-import { secretRefsIn } from '../calendar/caldav-accounts.ts';
-import { wirePlanningEvents } from '../agenda/panel-events.ts';
-import { printDocument } from '../agenda/print.ts';
-import { createReminderWatcher, desktopNotifier } from '../agenda/reminders-watcher.ts';
-import { pickFiles, printHtml, saveFile } from '../host/desktop.ts';
-import { createNotesController, type NotesController } from '../notes/notes-controller.ts';
-import { renderNotes } from '../notes/notes-view.ts';
-import {
-  createTasksController,
-  taskFromMessage,
-  type TasksController,
-} from '../tasks/tasks-controller.ts';
 import { eventFromMessage, type MessageForEvent } from '../agenda/from-message.ts';
+import { wirePlanningEvents } from '../agenda/panel-events.ts';
+import { createPlanningControllers, pageReminderWatcher } from '../agenda/page-planning.ts';
+import type { Frame } from '../app-shell/frame.ts';
+import type { MountContext } from '../host/mount-context.ts';
+import type { NotesController } from '../notes/notes-controller.ts';
+import { renderNotes } from '../notes/notes-view.ts';
+import type { PageSettings } from '../settings/page-settings.ts';
+import { taskFromMessage, type TasksController } from '../tasks/tasks-controller.ts';
 import { renderTasks } from '../tasks/tasks-view.ts';
-import { calendars, notes, secrets, tasks } from '../agenda/collection-ports.ts';
-import type { Frame } from './mount-frame.ts';
 import type { MailView } from './mount-mail-view.ts';
-import type { PageSettings } from './mount-settings.ts';
-import { section, type Json, type MountContext } from './mount-context.ts';
 
 export const FIRST_SYNC_MS = 20_000;
 export const SYNC_EVERY_MS = 15 * 60_000;
@@ -65,64 +57,14 @@ export function mountPlanning(
   accountRecords: () => unknown = () => [],
   contacts: (() => Promise<BirthdayContact[]>) | null = null,
 ): PagePlanning | null {
-  const { agent, t, locale, doc, win, bridge, journal } = context;
+  const { agent, t, locale, win, journal } = context;
   if (!agent) return null;
-  const section$ = (name: string) => async () => section(settings.current(), name);
-  // The service merges a section key by key: each write names only what changed.
-  const write = (name: string) => async (patch: Json) => {
-    settings.adopt((await settings.service.updateSettings({ [name]: patch })) as Json);
-  };
-  const when = (start: Date, allDay: boolean) =>
-    new Intl.DateTimeFormat(
-      locale.getLocale(),
-      allDay ? { dateStyle: 'full' } : { dateStyle: 'full', timeStyle: 'short' },
-    ).format(start);
+  const {
+    agenda,
+    tasks: taskController,
+    notes: noteController,
+  } = createPlanningControllers(context, agent, settings, identity, accountRecords, contacts);
   const ctx = () => ({ t, locale: locale.getLocale(), now: new Date() });
-
-  // Credentials another account holds stay when a calendar account is forgotten.
-  // (A panel's own accounts are counted by the panel, without the one forgotten.)
-  const sharedSecretRefs = (other: 'calendar' | 'tasks') => async () =>
-    secretRefsIn([
-      accountRecords(),
-      section(settings.current(), 'contacts'),
-      section(settings.current(), other),
-    ]);
-  const agenda = createAgendaController({
-    sharedSecretRefs: sharedSecretRefs('tasks'),
-    ...(contacts ? { contacts } : {}),
-    events: calendars(agent),
-    secrets: secrets(agent),
-    settings: { read: section$('calendar'), write: write('calendar') },
-    refreshIcs: (url, calendarId) => agent.calendarIcsRefresh({ url, calendarId }),
-    freeBusy: (params) => agent.calendarCalDavFreeBusy(params),
-    identity,
-    sendRaw: async (accountId, message) => {
-      await agent.sendRaw({ accountId, message });
-    },
-    pickFiles: async () =>
-      (await pickFiles(doc, '.ics,text/calendar')).map((f) => ({
-        filename: f.filename,
-        data: f.data,
-      })),
-    saveFile: (filename, _type, data) => saveFile(bridge, doc, data, filename),
-    print: (html) => printHtml(doc, html, () => context.journal.noteModalWait()),
-    printDocument: (model) => printDocument(model, ctx()),
-    openLink: async (url) => {
-      await agent.openExternalLink({ url });
-    },
-    invitationText: (kind, summary, whenText) => ({
-      subject: t(`agenda.invitation.${kind}.subject`, { summary, when: whenText }),
-      body: t(`agenda.invitation.${kind}.body`, { summary, when: whenText }),
-    }),
-    formatWhen: when,
-  });
-  const taskController = createTasksController({
-    sharedSecretRefs: sharedSecretRefs('calendar'),
-    tasks: tasks(agent),
-    secrets: secrets(agent),
-    settings: { read: section$('tasks'), write: write('tasks') },
-  });
-  const noteController = createNotesController({ notes: notes(agent) });
 
   const draw = {
     agenda: () => renderAgenda(agenda.getModel(), ctx()),
@@ -142,38 +84,7 @@ export function mountPlanning(
   locale.subscribe(() => (['agenda', 'tasks', 'notes'] as const).forEach(redraw));
 
   // Reminders become desktop notifications, following the notification settings.
-  const watcher = createReminderWatcher({
-    revisions: async () => ({
-      events: await agent.calendarRevision({}).catch(() => null),
-      tasks: await agent.taskRevision({}).catch(() => null),
-    }),
-    loadEvents: async () => {
-      const port = calendars(agent);
-      const lists = await port.list();
-      return (await Promise.all(lists.map((c) => port.items(c.id)))).flat();
-    },
-    loadTasks: async () => {
-      const port = tasks(agent);
-      const lists = await port.list();
-      return (await Promise.all(lists.map((c) => port.items(c.id)))).flat();
-    },
-    notifiedUntil: async () => {
-      const v = section(settings.current(), 'calendar').remindersNotifiedUntil;
-      return typeof v === 'string' ? v : null;
-    },
-    // Quietly: the moment is no change the rest of the page must hear of.
-    storeNotifiedUntil: async (iso) => {
-      await settings.service.updateSettings({ calendar: { remindersNotifiedUntil: iso } });
-    },
-    notificationSettings: async () => section(settings.current(), 'notifications') as never,
-    notify: desktopNotifier(win, (line) => journal.record(line)),
-    t,
-    formatTime: (instant, allDay) =>
-      new Intl.DateTimeFormat(
-        locale.getLocale(),
-        allDay ? { dateStyle: 'medium' } : { timeStyle: 'short' },
-      ).format(instant),
-  });
+  const watcher = pageReminderWatcher(context, agent, settings);
 
   void agenda.load().then(() => agenda.refreshToday());
   void taskController.load();

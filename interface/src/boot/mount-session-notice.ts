@@ -2,7 +2,7 @@
 // the maker-account session: mail goes on, cross-device services pause.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
-import type { MountContext } from './mount-context.ts';
+import type { MountContext } from '../host/mount-context.ts';
 
 export function mountSessionNotice(
   context: MountContext,

@@ -12,7 +12,7 @@ import type { ShellBridge } from '../host/shell-bridge.ts';
 import { catalogues, createPageLocale, socleTranslate } from '../i18n/index.ts';
 import { translate } from '../i18n/catalogues.ts';
 import { identityClient, sessionStore } from '../auth/agent-port.ts';
-import { mountWindowTitleBar } from './mount-frame.ts';
+import { mountWindowTitleBar } from '../app-shell/frame.ts';
 
 /** What the application needs to know of the sign-in. */
 export interface SignInOutcome {

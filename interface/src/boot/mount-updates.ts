@@ -12,9 +12,9 @@ import {
   type UpdateController,
   type UpdateSettings,
 } from '../update/update-controller.ts';
-import type { Frame } from './mount-frame.ts';
-import { section, type MountContext } from './mount-context.ts';
-import type { PageSettings } from './mount-settings.ts';
+import type { Frame } from '../app-shell/frame.ts';
+import { section, type MountContext } from '../host/mount-context.ts';
+import type { PageSettings } from '../settings/page-settings.ts';
 
 export const UNSUPPORTED_CHECK_MS = 15 * 60_000;
 

@@ -3,8 +3,8 @@
 // unified view or the placeholder), the account-offline line and the
 // agent's account events. Without the shell the demonstration mailbox opens.
 
-import type { AppShellController, ShownAccount } from '../app-shell/app-shell.ts';
-import { DEMO_ACCOUNT_ID } from '../app-shell/demo.ts';
+import type { AppShellController, ShownAccount } from './app-shell.ts';
+import { DEMO_ACCOUNT_ID } from './demo.ts';
 import {
   chooseMailbox,
   accountForAddress,
@@ -14,7 +14,7 @@ import {
   readLastView,
   UNIFIED_ID,
   writeLastView,
-} from '../app-shell/mailbox-choice.ts';
+} from './mailbox-choice.ts';
 import { addAccountParams } from '../accounts/connect-params.ts';
 import { AWAITING_CREDENTIALS, isMssanteRecord } from '../accounts/records.ts';
 import { agentErrorText } from '../host/agent-caller.ts';
@@ -22,9 +22,9 @@ import type { AgentListeners } from '../host/agent-events.ts';
 import { ACCOUNT_OPENED_MARK, ACCOUNTS_READ_MARK, markStep } from '../host/paint-marks.ts';
 import type { ListAccount } from '../message-list/controller.ts';
 import type { SpecialRole } from '../message-list/destinations.ts';
-import type { AccountActivity } from './mount-account-activity.ts';
-import type { Frame } from './mount-frame.ts';
-import type { Json, MountContext } from './mount-context.ts';
+import type { AccountActivity } from './account-activity-box.ts';
+import type { Frame } from './frame.ts';
+import type { Json, MountContext } from '../host/mount-context.ts';
 
 export interface StoredAccount {
   id: string;

@@ -10,10 +10,10 @@ import {
   readPendingActions,
   type AccountActions,
   type FirstSyncStatus,
-} from '../app-shell/account-activity.ts';
+} from './account-activity.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
-import type { Frame } from './mount-frame.ts';
-import type { MountContext } from './mount-context.ts';
+import type { Frame } from './frame.ts';
+import type { MountContext } from '../host/mount-context.ts';
 
 const PENDING_SETTLE_MS = 250;
 

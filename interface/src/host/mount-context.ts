@@ -3,9 +3,9 @@
 
 import type { socleTranslate } from '../i18n/index.ts';
 import type { LocaleStore } from '../i18n/locale-store.ts';
-import type { AgentClient } from '../host/agent-client.ts';
-import type { InterfaceJournal } from '../host/journal.ts';
-import type { ShellBridge } from '../host/shell-bridge.ts';
+import type { AgentClient } from './agent-client.ts';
+import type { InterfaceJournal } from './journal.ts';
+import type { ShellBridge } from './shell-bridge.ts';
 
 export type Translate = (key: string, params?: Record<string, string | number>) => string;
 

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { makeDom } from '@voldrane/ui-socle/test-dom';
-import { mountMailboxes, readAccounts } from './mount-mailboxes.ts';
+import { mountMailboxes, readAccounts } from './mailboxes.ts';
 
 test('the list knows which stored accounts are Exchange and which are health-messaging mailboxes', () => {
   const accounts = readAccounts([

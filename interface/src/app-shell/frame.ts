@@ -7,10 +7,10 @@ import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { mountStatusBar, type StatusBar } from '@voldrane/ui-socle/status-bar';
 import { mountTitleBar, type TitleBar } from '@voldrane/ui-socle/title-bar';
 import { bindWindowFrame, type PageWindow } from '@voldrane/ui-socle/window-frame';
-import { STATUS_LINES, type StatusLine } from '../app-shell/app-shell.ts';
+import { STATUS_LINES, type StatusLine } from './app-shell.ts';
 import type { LineAction } from '../accounts/store-notices.ts';
 import type { ShellBridge, ShellWindow } from '../host/shell-bridge.ts';
-import type { MountContext } from './mount-context.ts';
+import type { MountContext } from '../host/mount-context.ts';
 
 export interface Frame {
   /** The notices above the navigation (the maker-account session's). */

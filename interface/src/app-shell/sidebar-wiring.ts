@@ -4,11 +4,11 @@
 // mail screen's splitters, whose sizes go to the appearance settings.
 
 import { bindViewSplitters } from '@voldrane/ui-socle/splitters';
-import { createSidebarLayout, type SidebarLayout } from '../app-shell/sidebar.ts';
+import { createSidebarLayout, type SidebarLayout } from './sidebar.ts';
 import { isMacPlatform } from '../commands/shortcuts.ts';
 import type { SettingsService } from '../settings/service.ts';
-import type { Frame } from './mount-frame.ts';
-import type { MountContext } from './mount-context.ts';
+import type { Frame } from './frame.ts';
+import type { MountContext } from '../host/mount-context.ts';
 
 export const SIDEBAR_ACTION = 'app.sidebar.toggle';
 

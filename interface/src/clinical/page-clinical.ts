@@ -17,17 +17,10 @@ import {
   REPORT_TYPES,
   unconnectedInsiClient,
   type ReportAttachment,
-} from '../clinical/reports.ts';
-import {
-  createValidationPanel,
-  renderValidationPanel,
-  type ValidationPanel,
-} from '../clinical/validation-panel.ts';
-import type { PanelRegistry } from '../app-shell/panels.ts';
-import type { LocaleStore } from '../i18n/locale-store.ts';
+} from './reports.ts';
+import { createValidationPanel, type ValidationPanel } from './validation-panel.ts';
 import type { AgentClient } from '../host/agent-client.ts';
-import type { ReadingPaneHooks } from '../reading/hooks.ts';
-import { validationQueue } from '../clinical/agent-port.ts';
+import { validationQueue } from './agent-port.ts';
 
 type Json = Record<string, unknown>;
 
@@ -43,10 +36,14 @@ export class CrValidationDisabledError extends Error {
 
 export interface PageClinical {
   panel: ValidationPanel;
-  crIntake: NonNullable<ReadingPaneHooks['crIntake']>;
+  /** Sends a message's report towards a patient record (attached, or queued for validation). */
+  crIntake(
+    place: Parameters<AgentClient['getMessage']>[0],
+    fields: { loincCode: string },
+  ): Promise<{ outcome: Awaited<ReturnType<typeof processReport>>['outcome']; reason?: string }>;
 }
 
-export function mountClinical(
+export function createPageClinical(
   agent: AgentClient,
   health: () => Promise<Json>,
   now: () => Date = () => new Date(),
@@ -113,50 +110,4 @@ export function mountClinical(
     };
   };
   return { panel, crIntake };
-}
-
-/** The validation queue as a panel of the rail, with its pending count as badge. */
-export function registerValidationPanel(
-  panels: PanelRegistry,
-  panel: ValidationPanel,
-  t: (key: string, params?: Record<string, string | number>) => string,
-  locale: LocaleStore,
-): void {
-  const badge = (): void => panels.setBadge('validation', panel.getModel().entries.length);
-  panel.subscribe(badge);
-  panels.register({
-    id: 'validation',
-    titleKey: 'app.panel.validation',
-    mount(host) {
-      const draw = (): void => {
-        host.innerHTML = renderValidationPanel(panel.getModel(), t, locale.getLocale());
-      };
-      const stops = [panel.subscribe(draw), locale.subscribe(draw)];
-      host.addEventListener('click', (event) => {
-        const target = (event.target as Element | null)?.closest?.('[data-action]');
-        if (!target || !host.contains(target)) return;
-        if (
-          panel.handleAction(target.getAttribute('data-action') ?? '', (n) =>
-            target.getAttribute(n),
-          )
-        )
-          event.preventDefault();
-      });
-      host.addEventListener('submit', (event) => {
-        const form = event.target as HTMLFormElement;
-        if (form.getAttribute('data-form') !== 'crValidation.reject') return;
-        event.preventDefault();
-        const reason = (form.elements.namedItem('reason') as HTMLInputElement | null)?.value ?? '';
-        panel.handleAction('crValidation.reject', (n) =>
-          n === 'reason' ? reason : form.getAttribute(n),
-        );
-      });
-      draw();
-      void panel.load();
-      return {
-        shown: () => void panel.load(),
-        dispose: () => stops.forEach((stop) => stop()),
-      };
-    },
-  });
 }
