@@ -2,30 +2,18 @@
 // before they reach the agent, and the small lookups the other screens make
 // (an address already known, correspondents to collect, a namesake sender).
 
+import { photoFromDataAddress } from '@voldrane/contract/contact-photo';
+import {
+  CONTACT_TEXT_FIELDS,
+  checkBirthday,
+  isValidEmail,
+  normalisePostalAddress,
+  type ContactSource,
+  type EmailEntry,
+  type PhoneEntry,
+  type PostalAddress,
+} from '@voldrane/contract/contact-record';
 import { scanAddressList } from '../mail/addresses.ts';
-import { checkBirthday } from './birthdays.ts';
-import { photoFromDataUrl } from './photos.ts';
-
-export interface EmailEntry {
-  address: string;
-  label?: string;
-}
-
-export interface PhoneEntry {
-  number: string;
-  label?: string;
-}
-
-export interface PostalAddress {
-  /** Street lines joined with line breaks. */
-  street: string;
-  postalCode: string;
-  locality: string;
-  region: string;
-  country: string;
-}
-
-export type ContactSource = 'local' | 'collected' | 'carddav';
 
 export interface Contact {
   readonly id: string;
@@ -104,47 +92,6 @@ export class InvalidContactGroupError extends Error {
   override name = 'InvalidContactGroupError';
 }
 
-/** Local part, "@", and a domain with a dot. */
-export function isValidAddress(address: string): boolean {
-  return /^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(address);
-}
-
-const TEXT_FIELDS = [
-  'givenName',
-  'familyName',
-  'namePrefix',
-  'nameSuffix',
-  'nickname',
-  'organization',
-  'department',
-  'jobTitle',
-  'website',
-  'notes',
-] as const;
-
-/** Each part trimmed line by line, empty lines dropped; null when every part is empty. */
-export function normalisePostalAddress(
-  value: Partial<PostalAddress> | null | undefined,
-): PostalAddress | null {
-  if (!value) return null;
-  const lines = (text: unknown) =>
-    typeof text === 'string'
-      ? text
-          .split(/\r\n|\r|\n/)
-          .map((line) => line.trim())
-          .filter((line) => line !== '')
-          .join('\n')
-      : '';
-  const address: PostalAddress = {
-    street: lines(value.street),
-    postalCode: lines(value.postalCode),
-    locality: lines(value.locality),
-    region: lines(value.region),
-    country: lines(value.country),
-  };
-  return Object.values(address).some((part) => part !== '') ? address : null;
-}
-
 /** The address on one line, for searches and printing. */
 export function postalAddressLine(address: PostalAddress | undefined): string {
   if (!address) return '';
@@ -162,7 +109,7 @@ export function createContact(fields: ContactFields): Contact {
   if (displayName === '') throw new InvalidContactError('Nom du contact requis.');
   const emails = (fields.emails ?? []).map((entry) => {
     const address = (entry.address ?? '').trim();
-    if (!isValidAddress(address))
+    if (!isValidEmail(address))
       throw new InvalidContactError(`Adresse mail invalide : "${address}".`);
     const label = (entry.label ?? '').trim();
     return Object.freeze(label ? { address, label } : { address });
@@ -180,7 +127,7 @@ export function createContact(fields: ContactFields): Contact {
     groupIds: Object.freeze([...new Set(fields.groupIds ?? [])]),
     source: fields.source ?? 'local',
   };
-  for (const name of TEXT_FIELDS) {
+  for (const name of CONTACT_TEXT_FIELDS) {
     const value = fields[name];
     if (typeof value === 'string' && value.trim() !== '')
       contact[name] = name === 'notes' ? value : value.trim();
@@ -188,7 +135,7 @@ export function createContact(fields: ContactFields): Contact {
   const address = normalisePostalAddress(fields.postalAddress);
   if (address) contact.postalAddress = Object.freeze(address);
   if (fields.photo) {
-    const photo = photoFromDataUrl(fields.photo);
+    const photo = photoFromDataAddress(fields.photo);
     if (!photo)
       throw new InvalidContactError('Photo invalide : image JPEG, PNG, GIF ou WebP requise.');
     contact.photo = photo;
@@ -275,7 +222,7 @@ export function foldName(text: string): string {
 /** The addresses of header-like texts ("Name <a@b.c>", "a@b.c"), with their names. */
 export function mailboxesOf(texts: readonly string[]): { name: string; address: string }[] {
   return texts.flatMap((text) =>
-    scanAddressList(text).filter((m) => isValidAddress(m.address.trim())),
+    scanAddressList(text).filter((m) => isValidEmail(m.address.trim())),
   );
 }
 
