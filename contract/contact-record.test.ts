@@ -1,6 +1,14 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { checkBirthday, isValidEmail, normalisePostalAddress } from './contact-record.ts';
+import {
+  checkBirthday,
+  checkContactMembers,
+  checkGroupMembers,
+  contactProblemText,
+  isValidEmail,
+  normalisePostalAddress,
+  type ContactProblem,
+} from './contact-record.ts';
 
 test('a contact address: something, "@", something, ".", something, no blank', () => {
   for (const [address, valid] of [
@@ -47,4 +55,142 @@ test('a postal address: each part trimmed line by line, nothing when every part 
   ];
   for (const [value, expected] of cases)
     assert.deepEqual(normalisePostalAddress(value), expected, JSON.stringify(value));
+});
+
+const png = `data:image/png;base64,${btoa('\x89PNG\r\n\x1a\n....')}`;
+
+test('what keeps a contact from being kept, with the text both sides show', () => {
+  const cases: [unknown, ContactProblem, string][] = [
+    [{ displayName: 'Ana' }, { kind: 'id-missing' }, 'Identifiant de contact requis.'],
+    [{ id: 'a', displayName: ' ' }, { kind: 'name-missing' }, 'Nom du contact requis.'],
+    [
+      { id: 'a', displayName: 'Ana', emails: [{ address: 'ana@x.example' }, { address: ' a@b ' }] },
+      { kind: 'email-invalid', value: 'a@b' },
+      'Adresse mail invalide : "a@b".',
+    ],
+    [
+      { id: 'a', displayName: 'Ana', photo: `data:image/png;base64,${btoa('<svg onload=x>')}` },
+      { kind: 'photo-invalid' },
+      'Photo invalide : image JPEG, PNG, GIF ou WebP requise.',
+    ],
+    [
+      { id: 'a', displayName: 'Ana', photo: 42 },
+      { kind: 'photo-invalid' },
+      'Photo invalide : image JPEG, PNG, GIF ou WebP requise.',
+    ],
+    [
+      { id: 'a', displayName: 'Ana', birthday: '2023-02-29' },
+      { kind: 'birthday-invalid', value: '2023-02-29' },
+      'Anniversaire invalide : "2023-02-29".',
+    ],
+    [null, { kind: 'id-missing' }, 'Identifiant de contact requis.'],
+  ];
+  for (const [raw, problem, text] of cases) {
+    assert.deepEqual(checkContactMembers(raw), { problem }, text);
+    assert.equal(contactProblemText(problem), text);
+  }
+});
+
+test("a contact's members checked: trimmed, empty phones and repeated groups dropped, empty apart from absent", () => {
+  const cases: [string, Record<string, unknown>, Record<string, unknown>][] = [
+    [
+      'the members every contact holds',
+      {
+        id: ' a ',
+        displayName: ' Ana ',
+        emails: [
+          { address: ' ana@x.example ', label: 'travail' },
+          { address: 'a@y.example', label: '' },
+        ],
+        phones: [{ number: ' 01 02 ' }, { number: ' ', label: 'fixe' }],
+        groupIds: ['g', 'g', 3, 'h'],
+        source: 'carddav',
+      },
+      {
+        id: 'a',
+        displayName: 'Ana',
+        emails: [{ address: 'ana@x.example', label: 'travail' }, { address: 'a@y.example' }],
+        phones: [{ number: '01 02' }],
+        groupIds: ['g', 'h'],
+        source: 'carddav',
+      },
+    ],
+    [
+      'an unknown source, nothing optional given',
+      { id: 'a', displayName: 'Ana', source: 'ailleurs', nickname: 'An' },
+      { id: 'a', displayName: 'Ana', emails: [], phones: [], groupIds: [], source: 'local' },
+    ],
+    [
+      'optional members given empty',
+      { id: 'a', displayName: 'Ana', photo: '', birthday: null, postalAddress: { street: ' ' } },
+      {
+        id: 'a',
+        displayName: 'Ana',
+        emails: [],
+        phones: [],
+        groupIds: [],
+        source: 'local',
+        photo: null,
+        birthday: null,
+        postalAddress: null,
+      },
+    ],
+    [
+      'optional members given',
+      {
+        id: 'a',
+        displayName: 'Ana',
+        photo: png.replace('image/png', 'image/gif'),
+        birthday: ' --02-29 ',
+      },
+      {
+        id: 'a',
+        displayName: 'Ana',
+        emails: [],
+        phones: [],
+        groupIds: [],
+        source: 'local',
+        photo: png,
+        birthday: '--02-29',
+      },
+    ],
+  ];
+  for (const [what, raw, members] of cases)
+    assert.deepEqual(checkContactMembers(raw), { members }, what);
+});
+
+test('a group: id and name required, each contact once, server marks only with a server address', () => {
+  const cases: [unknown, ReturnType<typeof checkGroupMembers>][] = [
+    [{ name: 'Cabinet' }, { problem: 'id-missing' }],
+    [{ id: 'g', name: '  ' }, { problem: 'name-missing' }],
+    [
+      {
+        id: ' g ',
+        name: ' Cabinet ',
+        contactIds: ['a', 'a', 7, 'b'],
+        carddavEtag: 'e1',
+        carddavDirty: true,
+      },
+      { members: { id: 'g', name: 'Cabinet', contactIds: ['a', 'b'] } },
+    ],
+    [
+      { id: 'g', name: 'Cabinet', carddavHref: '/c/g.vcf', carddavEtag: '', carddavDirty: false },
+      { members: { id: 'g', name: 'Cabinet', contactIds: [], carddavHref: '/c/g.vcf' } },
+    ],
+    [
+      { id: 'g', name: 'Cabinet', carddavHref: '/c/g.vcf', carddavEtag: 'e1', carddavDirty: true },
+      {
+        members: {
+          id: 'g',
+          name: 'Cabinet',
+          contactIds: [],
+          carddavHref: '/c/g.vcf',
+          carddavEtag: 'e1',
+          carddavDirty: true,
+        },
+      },
+    ],
+  ];
+  for (const [raw, expected] of cases)
+    assert.deepEqual(checkGroupMembers(raw), expected, JSON.stringify(raw));
 });

@@ -1,12 +1,11 @@
 // Contacts and contact groups as the agent stores them: checked, normalised
 // and frozen. The interface sends the same members.
-import { photoFromDataAddress } from '@voldrane/contract/contact-photo';
 import {
+  CONTACT_GROUP_PROBLEM_TEXT,
   CONTACT_TEXT_FIELDS,
-  checkBirthday,
-  isContactSource,
-  isValidEmail,
-  normalisePostalAddress,
+  checkContactMembers,
+  checkGroupMembers,
+  contactProblemText,
 } from '@voldrane/contract/contact-record';
 import type { Contact, ContactGroup } from '../stores/contacts.ts';
 
@@ -24,72 +23,23 @@ function optionalText(value: unknown): string | null | undefined {
 
 /** The contact as stored; throws InvalidContactError on what cannot be kept. */
 export function validateContact(raw: unknown): Contact {
-  const c = (typeof raw === 'object' && raw !== null ? raw : {}) as Record<string, unknown>;
-  const id = typeof c.id === 'string' ? c.id.trim() : '';
-  if (id === '') throw new InvalidContactError('Identifiant de contact requis.');
-  const displayName = typeof c.displayName === 'string' ? c.displayName.trim() : '';
-  if (displayName === '') throw new InvalidContactError('Nom du contact requis.');
-  const emails = (Array.isArray(c.emails) ? c.emails : []).map((e) => {
-    const entry = (typeof e === 'object' && e !== null ? e : {}) as Record<string, unknown>;
-    const address = typeof entry.address === 'string' ? entry.address.trim() : '';
-    if (!isValidEmail(address)) {
-      throw new InvalidContactError(`Adresse mail invalide : "${address}".`);
-    }
-    return typeof entry.label === 'string' && entry.label !== ''
-      ? { address, label: entry.label }
-      : { address };
-  });
-  const phones = (Array.isArray(c.phones) ? c.phones : []).flatMap((p) => {
-    const entry = (typeof p === 'object' && p !== null ? p : {}) as Record<string, unknown>;
-    const number = typeof entry.number === 'string' ? entry.number.trim() : '';
-    if (number === '') return [];
-    return [
-      typeof entry.label === 'string' && entry.label !== ''
-        ? { number, label: entry.label }
-        : { number },
-    ];
-  });
-  const contact: Contact = {
-    id,
-    displayName,
-    emails,
-    phones,
-    groupIds: [
-      ...new Set(
-        (Array.isArray(c.groupIds) ? c.groupIds : []).filter((g) => typeof g === 'string'),
-      ),
-    ] as string[],
-    source: isContactSource(c.source) ? c.source : 'local',
-  };
+  const checked = checkContactMembers(raw);
+  if ('problem' in checked) throw new InvalidContactError(contactProblemText(checked.problem));
+  const c = raw as Record<string, unknown>;
+  const { postalAddress, photo, birthday, carddavHref, carddavEtag, carddavDirty, ...members } =
+    checked.members;
+  const contact: Contact = { ...members };
   for (const name of CONTACT_TEXT_FIELDS) {
     const value = optionalText(c[name]);
     if (value !== undefined) contact[name] = value;
   }
-  if (c.postalAddress !== undefined)
-    contact.postalAddress = normalisePostalAddress(c.postalAddress);
-  if (c.photo !== undefined) {
-    if (c.photo === null || c.photo === '') contact.photo = null;
-    else {
-      const photo = typeof c.photo === 'string' ? photoFromDataAddress(c.photo) : null;
-      if (!photo)
-        throw new InvalidContactError('Photo invalide : image JPEG, PNG, GIF ou WebP requise.');
-      contact.photo = photo;
-    }
-  }
-  if (c.birthday !== undefined) {
-    if (c.birthday === null || c.birthday === '') contact.birthday = null;
-    else {
-      const birthday = typeof c.birthday === 'string' ? checkBirthday(c.birthday.trim()) : null;
-      if (!birthday)
-        throw new InvalidContactError(`Anniversaire invalide : "${String(c.birthday)}".`);
-      contact.birthday = birthday;
-    }
-  }
-  if (typeof c.carddavHref === 'string' && c.carddavHref !== '') {
-    contact.carddavHref = c.carddavHref;
-    if (typeof c.carddavEtag === 'string') contact.carddavEtag = c.carddavEtag;
-  }
-  if (typeof c.carddavDirty === 'boolean') contact.carddavDirty = c.carddavDirty;
+  // Given empty, they stay as null: the address book's synchronisation tells "emptied" from "never had".
+  if (postalAddress !== undefined) contact.postalAddress = postalAddress;
+  if (photo !== undefined) contact.photo = photo;
+  if (birthday !== undefined) contact.birthday = birthday;
+  if (carddavHref !== undefined) contact.carddavHref = carddavHref;
+  if (carddavEtag !== undefined) contact.carddavEtag = carddavEtag;
+  if (carddavDirty !== undefined) contact.carddavDirty = carddavDirty;
   return Object.freeze(contact);
 }
 
@@ -100,22 +50,8 @@ export function updateContact(contact: Contact, changes: Partial<Contact>): Cont
 
 /** The group as stored; throws InvalidContactGroupError. */
 export function validateGroup(raw: unknown): ContactGroup {
-  const g = (typeof raw === 'object' && raw !== null ? raw : {}) as Record<string, unknown>;
-  const id = typeof g.id === 'string' ? g.id.trim() : '';
-  if (id === '') throw new InvalidContactGroupError('Identifiant de groupe requis.');
-  const name = typeof g.name === 'string' ? g.name.trim() : '';
-  if (name === '') throw new InvalidContactGroupError('Nom du groupe requis.');
-  const contactIds = [
-    ...new Set(
-      (Array.isArray(g.contactIds) ? g.contactIds : []).filter((m) => typeof m === 'string'),
-    ),
-  ] as string[];
-  const group: ContactGroup = { id, name, contactIds };
-  if (typeof g.carddavHref === 'string' && g.carddavHref !== '') {
-    group.carddavHref = g.carddavHref;
-    if (typeof g.carddavEtag === 'string' && g.carddavEtag !== '')
-      group.carddavEtag = g.carddavEtag;
-    if (g.carddavDirty === true) group.carddavDirty = true;
-  }
-  return Object.freeze(group);
+  const checked = checkGroupMembers(raw);
+  if ('problem' in checked)
+    throw new InvalidContactGroupError(CONTACT_GROUP_PROBLEM_TEXT[checked.problem]);
+  return Object.freeze(checked.members);
 }

@@ -2,12 +2,13 @@
 // before they reach the agent, and the small lookups the other screens make
 // (an address already known, correspondents to collect, a namesake sender).
 
-import { photoFromDataAddress } from '@voldrane/contract/contact-photo';
 import {
+  CONTACT_GROUP_PROBLEM_TEXT,
   CONTACT_TEXT_FIELDS,
-  checkBirthday,
+  checkContactMembers,
+  checkGroupMembers,
+  contactProblemText,
   isValidEmail,
-  normalisePostalAddress,
   type ContactSource,
   type EmailEntry,
   type PhoneEntry,
@@ -103,53 +104,37 @@ export function postalAddressLine(address: PostalAddress | undefined): string {
 
 /** A checked, frozen contact; throws InvalidContactError with the text the form shows. */
 export function createContact(fields: ContactFields): Contact {
-  const id = (fields.id ?? '').trim();
-  if (id === '') throw new InvalidContactError('Identifiant de contact requis.');
-  const displayName = (fields.displayName ?? '').trim();
-  if (displayName === '') throw new InvalidContactError('Nom du contact requis.');
-  const emails = (fields.emails ?? []).map((entry) => {
-    const address = (entry.address ?? '').trim();
-    if (!isValidEmail(address))
-      throw new InvalidContactError(`Adresse mail invalide : "${address}".`);
-    const label = (entry.label ?? '').trim();
-    return Object.freeze(label ? { address, label } : { address });
-  });
-  const phones = (fields.phones ?? []).flatMap((entry) => {
-    const number = (entry.number ?? '').trim();
-    const label = (entry.label ?? '').trim();
-    return number ? [Object.freeze(label ? { number, label } : { number })] : [];
-  });
+  const checked = checkContactMembers(fields);
+  if ('problem' in checked) throw new InvalidContactError(contactProblemText(checked.problem));
+  const {
+    emails,
+    phones,
+    groupIds,
+    postalAddress,
+    photo,
+    birthday,
+    carddavHref,
+    carddavEtag,
+    carddavDirty,
+    ...members
+  } = checked.members;
   const contact: Record<string, unknown> = {
-    id,
-    displayName,
-    emails: Object.freeze(emails),
-    phones: Object.freeze(phones),
-    groupIds: Object.freeze([...new Set(fields.groupIds ?? [])]),
-    source: fields.source ?? 'local',
+    ...members,
+    emails: Object.freeze(emails.map((entry) => Object.freeze(entry))),
+    phones: Object.freeze(phones.map((entry) => Object.freeze(entry))),
+    groupIds: Object.freeze(groupIds),
   };
   for (const name of CONTACT_TEXT_FIELDS) {
     const value = fields[name];
     if (typeof value === 'string' && value.trim() !== '')
       contact[name] = name === 'notes' ? value : value.trim();
   }
-  const address = normalisePostalAddress(fields.postalAddress);
-  if (address) contact.postalAddress = Object.freeze(address);
-  if (fields.photo) {
-    const photo = photoFromDataAddress(fields.photo);
-    if (!photo)
-      throw new InvalidContactError('Photo invalide : image JPEG, PNG, GIF ou WebP requise.');
-    contact.photo = photo;
-  }
-  if (fields.birthday) {
-    const birthday = checkBirthday(fields.birthday.trim());
-    if (!birthday) throw new InvalidContactError(`Anniversaire invalide : "${fields.birthday}".`);
-    contact.birthday = birthday;
-  }
-  if (fields.carddavHref) {
-    contact.carddavHref = fields.carddavHref;
-    if (fields.carddavEtag) contact.carddavEtag = fields.carddavEtag;
-  }
-  if (typeof fields.carddavDirty === 'boolean') contact.carddavDirty = fields.carddavDirty;
+  if (postalAddress) contact.postalAddress = Object.freeze(postalAddress);
+  if (photo) contact.photo = photo;
+  if (birthday) contact.birthday = birthday;
+  if (carddavHref !== undefined) contact.carddavHref = carddavHref;
+  if (carddavEtag !== undefined) contact.carddavEtag = carddavEtag;
+  if (carddavDirty !== undefined) contact.carddavDirty = carddavDirty;
   return Object.freeze(contact) as unknown as Contact;
 }
 
@@ -175,19 +160,11 @@ export function createGroup(fields: {
   carddavEtag?: string;
   carddavDirty?: boolean;
 }): ContactGroup {
-  const id = (fields.id ?? '').trim();
-  if (id === '') throw new InvalidContactGroupError('Identifiant de groupe requis.');
-  const name = (fields.name ?? '').trim();
-  if (name === '') throw new InvalidContactGroupError('Nom du groupe requis.');
-  const group: Record<string, unknown> = {
-    id,
-    name,
-    contactIds: Object.freeze([...new Set(fields.contactIds ?? [])]),
-  };
-  if (fields.carddavHref) group.carddavHref = fields.carddavHref;
-  if (fields.carddavEtag) group.carddavEtag = fields.carddavEtag;
-  if (typeof fields.carddavDirty === 'boolean') group.carddavDirty = fields.carddavDirty;
-  return Object.freeze(group) as unknown as ContactGroup;
+  const checked = checkGroupMembers(fields);
+  if ('problem' in checked)
+    throw new InvalidContactGroupError(CONTACT_GROUP_PROBLEM_TEXT[checked.problem]);
+  const { contactIds, ...members } = checked.members;
+  return Object.freeze({ ...members, contactIds: Object.freeze(contactIds) });
 }
 
 export function addToGroup(group: ContactGroup, contactIds: readonly string[]): ContactGroup {
