@@ -74,11 +74,10 @@ const MEMBERS = [
 ].join(',');
 
 /** A kind as the record writes it: composeDraft is compose-draft. */
-export const recordKind = (kind: string): string =>
-  kind.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`);
+const recordKind = (kind: string): string => kind.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`);
 
 // An add-on's tool is named by the add-on, outside the vocabulary.
-const RECORDED = new Set(PLAN_ACTION_KINDS.filter((k) => k !== 'addonTool'));
+const RECORDED = new Set<string>(PLAN_ACTION_KINDS.filter((k) => k !== 'addonTool'));
 const RECORDED_NAMES = new Set([...RECORDED].map(recordKind));
 
 /** The record of a plan's outcome: only the vocabulary's kinds and the question's length. */
@@ -93,8 +92,7 @@ export function exchangeRecord(
   language: string,
   today: string,
 ): ExchangeRecord {
-  const known = (kinds: readonly string[]) =>
-    kinds.filter((k) => RECORDED.has(k as never)).map(recordKind);
+  const known = (kinds: readonly string[]) => kinds.filter((k) => RECORDED.has(k)).map(recordKind);
   return {
     v: 1,
     jour: today,
