@@ -7,6 +7,7 @@
 import { randomBytes } from 'node:crypto';
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
+import { isExchangeRecord, type ExchangeRecord } from '@voldrane/contract/exchange-record';
 import { strictHttpsRequest } from '../net/strict-https.ts';
 
 export const SIGN_IN_TIMEOUT_MS = 240_000;
@@ -213,79 +214,16 @@ export async function hestramoTest(
   }
 }
 
-const ACTION_NAMES = new Set(
-  [
-    'composeDraft',
-    'createEvent',
-    'createCalendar',
-    'createTask',
-    'createSortingRule',
-    'createSenderRule',
-    'createFolder',
-    'renameFolder',
-    'deleteFolder',
-    'runCommand',
-    'moveSenderMessages',
-    'setSetting',
-    'setSenderVip',
-    'createTag',
-    'deleteTag',
-    'setFolderFavorite',
-    'setRemoteContentSender',
-    'setShortcut',
-    'createSignature',
-    'deleteSignature',
-    'setAccountIdentity',
-    'saveSearch',
-    'deleteSearch',
-    'createQuickStep',
-    'deleteQuickStep',
-    'openSettings',
-  ].map((name) => name.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`)),
-);
-const RECORD_KEYS = [
-  'actions',
-  'executees',
-  'issue',
-  'jour',
-  'langue',
-  'longueurQuestion',
-  'source',
-  'v',
-];
-
 /** The exchange record exactly as the closed vocabulary allows, else refused. */
-export function checkExchangeRecord(value: unknown): Record<string, unknown> {
-  const v = (value ?? null) as Record<string, unknown> | null;
-  const actions = (list: unknown) =>
-    Array.isArray(list) &&
-    list.length <= 104 &&
-    list.every((a) => typeof a === 'string' && ACTION_NAMES.has(a));
-  const valid =
-    v !== null &&
-    typeof v === 'object' &&
-    !Array.isArray(v) &&
-    Object.keys(v).sort().join(',') === RECORD_KEYS.join(',') &&
-    v.v === 1 &&
-    typeof v.jour === 'string' &&
-    /^\d{4}-\d{2}-\d{2}$/.test(v.jour) &&
-    typeof v.langue === 'string' &&
-    /^(?:[a-z]{2}|und)$/.test(v.langue) &&
-    (v.source === 'local' || v.source === 'distant') &&
-    ['plan', 'aucun-plan', 'refus', 'erreur'].includes(v.issue as string) &&
-    actions(v.actions) &&
-    actions(v.executees) &&
-    Number.isInteger(v.longueurQuestion) &&
-    (v.longueurQuestion as number) >= 0 &&
-    (v.longueurQuestion as number) <= 2_000;
-  if (!valid) throw new ExchangeRecordRefusedError();
-  return v;
+export function checkExchangeRecord(value: unknown): ExchangeRecord {
+  if (!isExchangeRecord(value)) throw new ExchangeRecordRefusedError();
+  return value;
 }
 
 /** Sends one exchange record; the service must confirm exactly the space asked for. */
 export async function hestramoDeposit(
   config: HestramoConfig,
-  record: Record<string, unknown>,
+  record: ExchangeRecord,
 ): Promise<void> {
   const answer = await strictHttpsRequest({
     method: 'POST',

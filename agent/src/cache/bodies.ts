@@ -8,6 +8,8 @@ import {
   deriveFields,
   needsDerivedFields,
   readBody,
+  type BodyOwner,
+  type BodyReading,
   type DerivableRow,
   type DerivedColumns,
   type ReadBody,
@@ -25,18 +27,10 @@ export function cachedBodyBytes(body: unknown): Buffer | null {
   return null;
 }
 
-function readOrNull(body: Uint8Array): ReadBody | null {
-  try {
-    return readBody(body);
-  } catch {
-    return null;
-  }
-}
-
 /** A cached body column read as a message; null when there is none or it cannot be read. */
-export function parsedCachedBody(body: unknown): ParsedMessage | null {
+export function parsedCachedBody(body: unknown, owner: BodyOwner): ParsedMessage | null {
   const bytes = cachedBodyBytes(body);
-  return (bytes && readOrNull(bytes)?.parsed) ?? null;
+  return (bytes && readBody(bytes, owner).read?.parsed) ?? null;
 }
 
 function writeDerived(cache: OfflineCache, id: string, derived: DerivedColumns): void {
@@ -59,23 +53,23 @@ function writeDerived(cache: OfflineCache, id: string, derived: DerivedColumns):
  * Stores a body fetched from the server with the fields it gives, and the
  * clinical documents of its archives when the message awaits that reading.
  * Nothing read from the body ever keeps the body from being stored. Answers
- * the reading of the body (null when unreadable or the message is gone), so
- * that a caller about to show it need not read it again.
+ * the reading of the body (null when the message is gone), so that a caller
+ * about to show it need not read it again.
  */
 export async function storeFetchedBody(
   cache: OfflineCache,
   id: string,
   body: Buffer,
-): Promise<ReadBody | null> {
+): Promise<BodyReading | null> {
   const row = cache.db.get<DerivableRow & { awaits: number }>(
     `SELECT ${DERIVABLE_COLUMNS}, (${AWAITING_HEALTH_DOCUMENTS}) AS awaits FROM messages WHERE id = ?`,
     id,
   );
   if (!row) return null;
-  const read = readOrNull(body);
+  const reading = readBody(body, row);
   let derived: DerivedColumns | null = null;
   try {
-    if (read) derived = deriveFields(body, row, read);
+    if (reading.read) derived = deriveFields(row, reading.read);
   } catch {
     derived = null;
   }
@@ -84,8 +78,8 @@ export async function storeFetchedBody(
     if (derived) writeDerived(cache, id, derived);
     cache.db.run('UPDATE messages SET body = ? WHERE id = ?', body, id);
   });
-  if (row.awaits === 1) await examineHealthDocuments(cache, id, read?.parsed ?? null);
-  return read;
+  if (row.awaits === 1) await examineHealthDocuments(cache, id, reading.read?.parsed ?? null);
+  return reading;
 }
 
 /** Reads the archives of a parsed message and keeps what they hold; an empty list marks it examined. */
@@ -106,19 +100,14 @@ export async function examineHealthDocuments(
  * Derives and stores the fields a cached message still lacks from a body
  * already read; answers whether it wrote any.
  */
-export function deriveFromReadBody(
-  cache: OfflineCache,
-  id: string,
-  body: Buffer,
-  read: ReadBody,
-): boolean {
+export function deriveFromReadBody(cache: OfflineCache, id: string, read: ReadBody): boolean {
   const row = cache.db.get<DerivableRow>(
     `SELECT ${DERIVABLE_COLUMNS} FROM messages WHERE id = ? AND body IS NOT NULL`,
     id,
   );
   if (!row || !needsDerivedFields(row)) return false;
   try {
-    writeDerived(cache, id, deriveFields(body, row, read));
+    writeDerived(cache, id, deriveFields(row, read));
     return true;
   } catch {
     // a body the reader cannot take is listed with what the envelope gave
@@ -142,10 +131,11 @@ export function deriveFromCachedBodies(
       id,
     );
     if (!row || (!force && !needsDerivedFields(row))) continue;
-    const body = cachedBodyBytes(row.body);
-    if (!body) continue;
+    const body = typeof row.body === 'string' ? row.body : cachedBodyBytes(row.body);
+    const read = body === null ? null : readBody(body, row).read;
+    if (!read) continue;
     try {
-      writeDerived(cache, id, deriveFields(typeof row.body === 'string' ? row.body : body, row));
+      writeDerived(cache, id, deriveFields(row, read));
       improved.add(id);
     } catch {
       // a body the reader cannot take is listed with what the envelope gave

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { deriveFields, needsDerivedFields, type DerivableRow } from './derived-fields.ts';
+import { deriveFields, needsDerivedFields, readBody, type DerivableRow } from './derived-fields.ts';
 
 const unknown: DerivableRow = {
   id: 'a:INBOX:1',
@@ -22,6 +22,10 @@ const known: DerivableRow = {
   cc_json: '[]',
   header_signals: '[]',
 };
+
+/** The fields a stored body gives its row, read once as the cache reads it. */
+const derive = (body: Buffer | string, row: DerivableRow) =>
+  deriveFields(row, readBody(body, row).read!);
 
 const source = (headers: string, body: string) =>
   Buffer.from(`${headers.replace(/\n/g, '\r\n')}\r\n\r\n${body.replace(/\n/g, '\r\n')}`);
@@ -48,7 +52,7 @@ test('fields read from the headers and parts of a body', () => {
     '<html><head><style>@media screen { .pre { color: red } } .pre { display: none }</style></head>' +
       '<body><div class="pre">caché</div><p>Compte rendu&nbsp;joint</p></body></html>',
   );
-  assert.deepEqual(deriveFields(html, unknown), {
+  assert.deepEqual(derive(html, unknown), {
     preview: 'Compte rendu joint',
     priority: 'high',
     cc_json: JSON.stringify(['Hélène <h@x.fr>', '"Dupont, Jean" <j@x.fr>']),
@@ -59,25 +63,25 @@ test('fields read from the headers and parts of a body', () => {
     has_attachments: 0,
   });
   // Attachments announced that the body does not hold are not there.
-  assert.equal(deriveFields(html, { ...known, has_attachments: 1 }).has_attachments, 0);
+  assert.equal(derive(html, { ...known, has_attachments: 1 }).has_attachments, 0);
   // What is known stays; only a missing attachment list is read from the parts.
   const withFile = source(
     'From: a@x.fr\nX-Priority: 5\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b',
     '--b\nContent-Type: application/pdf; name="cr.pdf"\nContent-Transfer-Encoding: base64\n\nJVBERg==\n--b--\n',
   );
-  const derived = deriveFields(withFile, { ...known, has_attachments: 1 });
+  const derived = derive(withFile, { ...known, has_attachments: 1 });
   assert.equal(derived.priority, 'normal');
   assert.equal(derived.preview, 'Bonjour');
   assert.deepEqual(JSON.parse(derived.attachments_json), [
     { id: '1', filename: 'cr.pdf', mimeType: 'application/pdf', size: 4 },
   ]);
   // A body without text marks the preview as read and empty.
-  assert.equal(deriveFields(withFile, unknown).preview, '');
-  assert.equal(deriveFields(withFile, unknown).priority, 'low');
+  assert.equal(derive(withFile, unknown).preview, '');
+  assert.equal(derive(withFile, unknown).priority, 'low');
 });
 
 test('a local copy of a sent message: its text gives the preview, its headers nothing', () => {
-  const derived = deriveFields('Rendez-vous: jeudi à 9 h\n\nMerci.', {
+  const derived = derive('Rendez-vous: jeudi à 9 h\n\nMerci.', {
     ...unknown,
     id: 'pending-sent_1',
     pending: 1,

@@ -68,45 +68,54 @@ export function needsDerivedFields(row: DerivableRow): boolean {
 }
 
 /** Local copies of sent messages keep their text, not a MIME source. */
-function isTextCopy(row: DerivableRow): boolean {
+function isTextCopy(row: BodyOwner): boolean {
   return row.pending === 1 && row.id.startsWith('pending-sent_');
 }
 
-/** A body read once: its header block and what its parts say. */
+/** What the row says of its body: a local copy of a sent message is text, any other a MIME source. */
+export type BodyOwner = Pick<DerivableRow, 'id' | 'pending'>;
+
+/**
+ * A body read once: its header block and what its parts say. The fields
+ * derived from it, the header analyses and the opened message all take this
+ * reading; none goes back to the bytes.
+ */
 export interface ReadBody {
   block: HeaderBlock;
   parsed: ParsedMessage;
 }
 
-export function readBody(body: Uint8Array | string): ReadBody {
-  const block = readHeaderBlock(body);
-  return { block, parsed: parseHeaderBlock(block) };
+/** A body read once, or what kept it from being read. */
+export type BodyReading = { read: ReadBody } | { read: null; unreadable: unknown };
+
+/**
+ * Reads a body once, as its row holds it (a local copy's text has no header
+ * and no part); a body the reader cannot take gives a reading that says so.
+ */
+export function readBody(body: Uint8Array | string, owner: BodyOwner): BodyReading {
+  if (isTextCopy(owner)) {
+    const text = typeof body === 'string' ? body : Buffer.from(body).toString('utf8');
+    const block = { fields: [], headers: new Map(), body: Buffer.alloc(0) };
+    return { read: { block, parsed: { text, html: null, attachments: [] } } };
+  }
+  try {
+    const block = readHeaderBlock(body);
+    return { read: { block, parsed: parseHeaderBlock(block) } };
+  } catch (unreadable) {
+    return { read: null, unreadable };
+  }
 }
 
 /**
  * The fields a body gives: the preview (text part, else visible HTML); the
  * priority, Cc, signals, expiry and follow-up request when not known yet
- * (a local copy has none); the attachment list when it is missing. A caller
- * that has already read the body hands its reading over.
+ * (a pending message has no header to give them); the attachment list when
+ * it is missing.
  */
-export function deriveFields(
-  body: Uint8Array | string,
-  row: DerivableRow,
-  read?: ReadBody,
-): DerivedColumns {
-  const textCopy = isTextCopy(row);
-  // Read only what this row needs: a local copy is text, and a pending message has no header to give.
-  let block = read?.block;
-  const header = () => (block ??= readHeaderBlock(body));
-  const message = textCopy
-    ? {
-        text: typeof body === 'string' ? body : Buffer.from(body).toString('utf8'),
-        html: null,
-        attachments: [],
-      }
-    : (read?.parsed ?? parseHeaderBlock(header()));
+export function deriveFields(row: DerivableRow, read: ReadBody): DerivedColumns {
+  const message = read.parsed;
   const preview = previewFromText(message.text) ?? previewFromHtml(message.html);
-  const headers = row.pending === 1 ? new Map<string, string>() : header().headers;
+  const headers = row.pending === 1 ? new Map<string, string>() : read.block.headers;
   const derived: DerivedColumns = {
     preview: preview ?? (previewMissing(row.preview) ? '' : row.preview),
     priority: row.priority ?? priorityFromHeaders(headers) ?? KNOWN_NORMAL_PRIORITY,

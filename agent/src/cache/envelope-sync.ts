@@ -368,10 +368,10 @@ async function readHealthDocumentsOf(
   cache: OfflineCache,
   folder: FolderRecord,
 ): Promise<boolean> {
-  let waiting: { id: string; uid: number; body: unknown }[];
+  let waiting: { id: string; uid: number; pending: number; body: unknown }[];
   try {
     waiting = cache.db.all(
-      `SELECT id, uid, body FROM messages WHERE folder_id = ? AND ${AWAITING_HEALTH_DOCUMENTS}
+      `SELECT id, uid, pending, body FROM messages WHERE folder_id = ? AND ${AWAITING_HEALTH_DOCUMENTS}
        ORDER BY date DESC, id DESC LIMIT ?`,
       folder.id,
       HEALTH_DOCUMENTS_PER_SYNC,
@@ -383,7 +383,7 @@ async function readHealthDocumentsOf(
     try {
       if (message.body !== null) {
         // An unreadable body has no archive to read: examined, nothing found.
-        await examineHealthDocuments(cache, message.id, parsedCachedBody(message.body));
+        await examineHealthDocuments(cache, message.id, parsedCachedBody(message.body, message));
       } else if (connection.fetchBody) {
         await storeFetchedBody(
           cache,

@@ -12,13 +12,8 @@ import {
 } from '@voldrane/contract/vcard';
 import { decodeCharset } from '../mail/charsets.ts';
 import type { Contact } from '../stores/contacts.ts';
-import {
-  checkBirthday,
-  isValidEmail,
-  photoFromBase64,
-  photoFromDataAddress,
-  type PostalAddress,
-} from './contact-record.ts';
+import { photoFromBase64, photoFromDataAddress } from '@voldrane/contract/contact-photo';
+import { checkBirthday, isValidEmail, type PostalAddress } from '@voldrane/contract/contact-record';
 
 export type { VCardLine as CardLine, VCard as Card } from '@voldrane/contract/vcard';
 

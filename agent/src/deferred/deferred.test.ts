@@ -14,7 +14,7 @@ import {
   type RunningSmtpServer,
   type TestCA,
 } from '@voldrane/testkit';
-import { MessageTransport, messageChanges } from '../messages/message-transport.ts';
+import { MessageTransport, messageChanges, openMessage } from '../messages/message-transport.ts';
 import {
   DeferredQueue,
   batches,
@@ -355,6 +355,30 @@ test('a message sent offline waits in Sent, goes out once online, and its server
       original.id,
     );
     assert.deepEqual(JSON.parse(vote!.voting_json), { options: ['Oui', 'Non'], response: 'Oui' });
+  } finally {
+    await manager.closeAll();
+  }
+});
+
+test('a message waiting in Sent opens as it was written, even when its first line reads like a header', async () => {
+  const { manager, session, transport } = await openAccount();
+  try {
+    await manager.setWorkOffline(true);
+    const body = 'Rendez-vous: jeudi à 9 h\n\nMerci.';
+    const message = outgoingMessage('differe', 'martin@example.org', {
+      to: ['dr.lemoine@example.org'],
+      subject: 'Rendez-vous',
+      body,
+    });
+    session.queue.sendOffline(message, session.tree.getBySpecialUse('sent')!);
+    const waiting = transport.listMessages('Sent').find((m) => m.subject === 'Rendez-vous')!;
+    const opened = await openMessage(transport, waiting.id as string);
+    // The opening and the list read the same text: the local copy is no MIME source.
+    assert.equal(opened.text, body);
+    assert.equal(
+      transport.listMessages('Sent').find((m) => m.id === waiting.id)!.snippet,
+      'Rendez-vous: jeudi à 9 h Merci.',
+    );
   } finally {
     await manager.closeAll();
   }

@@ -21,7 +21,7 @@ import {
 } from '../cache/bodies.ts';
 import { storedVoting } from '../cache/offline-cache.ts';
 import { UNSEEN_CONDITION } from '../stores/offline.ts';
-import { needsDerivedFields, readBody, type ReadBody } from '../cache/derived-fields.ts';
+import { needsDerivedFields, readBody, type BodyReading } from '../cache/derived-fields.ts';
 import { addressList } from '../mail/addresses.ts';
 import { emptyPreviewTrace } from '../mail/header-analysis.ts';
 import { isBlankPreview, removeHiddenElements, visibleTextOfHtml } from '../mail/preview.ts';
@@ -66,7 +66,8 @@ const LIST_COLUMNS = `${SUMMARY_COLUMNS}, pending, attachments_json`;
 /** A message's body, with the reading made when it was fetched and stored (none for a cached body). */
 export interface BodyAtHand {
   body: Buffer;
-  read?: ReadBody | null;
+  /** The fetch's reading of the body; none for a body taken from the cache, or when the message left it. */
+  reading?: BodyReading | null;
 }
 
 // Body fetches shared by every caller asking for the same message at once.
@@ -236,7 +237,7 @@ export class MessageTransport {
         .fetchBody(path, uid)
         .then(async (body) => ({
           body,
-          read: await storeFetchedBody(this.session.cache, id, body),
+          reading: await storeFetchedBody(this.session.cache, id, body),
         }))
         .catch((error: unknown) => {
           if ((error as { code?: unknown }).code === 'UidNotFound')
@@ -394,6 +395,7 @@ export class AttachmentNotFoundError extends Error {
 }
 
 interface OpenRow extends MessageRow {
+  pending: number;
   attachments_json: string;
   bcc_json: string | null;
   disposition_notification_to: string | null;
@@ -401,7 +403,7 @@ interface OpenRow extends MessageRow {
   voting_reply: string | null;
 }
 
-const OPEN_COLUMNS = `${SUMMARY_COLUMNS}, attachments_json, bcc_json, disposition_notification_to, voting_json, voting_reply`;
+const OPEN_COLUMNS = `${SUMMARY_COLUMNS}, pending, attachments_json, bcc_json, disposition_notification_to, voting_json, voting_reply`;
 
 /**
  * For the sender of a vote: the answers cached for it, per responder the
@@ -484,19 +486,12 @@ export async function openMessage(
   const bodyMs = performance.now() - bodyStarted;
   const body = atHand?.body ?? null;
   // The body is read once: the cache's fields and the analyses below share this reading.
-  let read: ReadBody | null = null;
-  let unreadable: unknown = null;
   const readStarted = performance.now();
-  if (atHand) {
-    try {
-      read = atHand.read ?? readBody(atHand.body);
-    } catch (error) {
-      unreadable = error;
-    }
-    // A fetched body brought its fields with it; an older cached one may still owe some.
-    if (read) deriveFromReadBody(session.cache, id, atHand.body, read);
-    else deriveFromCachedBodies(session.cache, [id]);
-  }
+  const reading = atHand
+    ? (atHand.reading ?? readBody(atHand.body, { id, pending: row.pending }))
+    : null;
+  // A fetched body brought its fields with it; an older cached one may still owe some.
+  if (reading?.read) deriveFromReadBody(session.cache, id, reading.read);
   const readMs = performance.now() - readStarted;
   row =
     session.cache.db.get<OpenRow>(`SELECT ${OPEN_COLUMNS} FROM messages WHERE id = ?`, id) ?? row;
@@ -540,8 +535,8 @@ export async function openMessage(
   const analysisStarted = performance.now();
   if (body) {
     try {
-      if (!read) throw unreadable;
-      const { parsed, block } = read;
+      if (!reading?.read) throw reading?.unreadable;
+      const { parsed, block } = reading.read;
       const headers = block.headers;
       message.text = parsed.text;
       message.html = parsed.html ? resolveInlineImages(parsed.html, parsed.attachments) : null;

@@ -6,7 +6,8 @@
  */
 
 import { hash53Base36 } from '@voldrane/contract/hash53';
-import { photoFromDataAddress, validateContact } from '../contacts/contact-record.ts';
+import { photoFromDataAddress } from '@voldrane/contract/contact-photo';
+import { validateContact } from '../contacts/contact-record.ts';
 import type { AddressBookStore, Contact, ContactGroup } from '../stores/contacts.ts';
 import { errorName, readContactJournal, type ContactCopyJournal } from './campaign-state.ts';
 import { TARGET_PREFIX } from './calendar-copy.ts';

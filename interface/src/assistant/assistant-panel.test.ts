@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { createAiClient, type AiRequest } from './ai-client.ts';
-import { createAssistantPanel, createExchangeRecorder, exchangeRecord } from './assistant-panel.ts';
+import { createAssistantPanel, createExchangeRecorder } from './assistant-panel.ts';
 import type { PlanOutcome } from './executor.ts';
 import type { Plan } from './plan.ts';
 
@@ -138,32 +138,6 @@ test('switched off, the panel says so and sends nothing; local plans still work'
   await p.send('passe en mode sombre');
   assert.equal(requests.length, 0);
   assert.equal(p.getModel().proposal?.source, 'local');
-});
-
-test('the exchange record keeps kinds and lengths only', () => {
-  assert.deepEqual(
-    exchangeRecord(
-      {
-        question: 'x'.repeat(3000),
-        source: 'local',
-        issue: 'plan',
-        planned: ['composeDraft', 'addonTool', 'inconnu'],
-        executed: ['composeDraft'],
-      },
-      'fr-FR',
-      '2026-12-14',
-    ),
-    {
-      v: 1,
-      jour: '2026-12-14',
-      langue: 'fr',
-      source: 'local',
-      issue: 'plan',
-      actions: ['compose-draft'],
-      executees: ['compose-draft'],
-      longueurQuestion: 2000,
-    },
-  );
 });
 
 test('a plan that ran is recorded by its outcome, only while the user lets exchanges be kept', async () => {

@@ -4,6 +4,7 @@
 // and runs only on "Faire"; nothing destructive runs without the dialog that
 // names what goes.
 
+import { exchangeRecord, type ExchangeIssue } from '@voldrane/contract/exchange-record';
 import type { AiClient, AiSettings, AiTurn } from './ai-client.ts';
 import type { PlanOutcome } from './executor.ts';
 import {
@@ -14,8 +15,7 @@ import {
   type CatalogueCommand,
 } from './instructions.ts';
 import { planLocally, type PlannerContext } from './local-planner.ts';
-import { looksLikePlan, planFromOutput, recordKind, type Plan } from './plan.ts';
-import { ACTION_KINDS } from './plan.ts';
+import { looksLikePlan, planFromOutput, type Plan } from './plan.ts';
 
 export type Availability = 'disabled' | 'unconfigured' | 'ready';
 
@@ -46,17 +46,6 @@ export interface AssistantModel {
   attachMessage: boolean;
 }
 
-export interface ExchangeRecord {
-  v: 1;
-  jour: string;
-  langue: string;
-  source: 'local' | 'distant';
-  issue: 'plan' | 'aucun-plan' | 'refus' | 'erreur';
-  actions: string[];
-  executees: string[];
-  longueurQuestion: number;
-}
-
 export interface AssistantDeps {
   ai: AiClient;
   settings(): Promise<AiSettings>;
@@ -78,40 +67,11 @@ export interface AssistantDeps {
 
 const waitingStep = (n: number): number => Math.min(6, n);
 
-/** The exchange record of a plan outcome; only the vocabulary's kinds, addonTool excluded. */
-export function exchangeRecord(
-  input: {
-    question: string;
-    source: 'local' | 'distant';
-    issue: ExchangeRecord['issue'];
-    planned: string[];
-    executed: string[];
-  },
-  language: string,
-  today: string,
-): ExchangeRecord {
-  const known = (kinds: string[]) =>
-    kinds
-      .filter((k) => (ACTION_KINDS as readonly string[]).includes(k) && k !== 'addonTool')
-      .map(recordKind);
-  const lang = /^[a-z]{2}/i.exec(language)?.[0]?.toLowerCase() ?? 'und';
-  return {
-    v: 1,
-    jour: today,
-    langue: lang,
-    source: input.source,
-    issue: input.issue,
-    actions: known(input.planned),
-    executees: known(input.executed),
-    longueurQuestion: Math.min(2000, input.question.length),
-  };
-}
-
 export interface ExchangeRecorder {
   record(
     question: string,
     source: 'local' | 'distant',
-    issue: ExchangeRecord['issue'],
+    issue: ExchangeIssue,
     planned: string[],
     executed: string[],
   ): Promise<void>;

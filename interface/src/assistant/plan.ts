@@ -120,37 +120,6 @@ export const PLAN_SETTINGS: Readonly<Record<string, { values: readonly string[];
     'updates.autoInstall': { values: BOOL },
   };
 
-/** The kinds of the vocabulary, in the order the planner instructions list them. */
-export const ACTION_KINDS = [
-  'composeDraft',
-  'createEvent',
-  'createCalendar',
-  'createTask',
-  'createSortingRule',
-  'createSenderRule',
-  'createFolder',
-  'renameFolder',
-  'deleteFolder',
-  'moveSenderMessages',
-  'runCommand',
-  'createTag',
-  'deleteTag',
-  'setSenderVip',
-  'setFolderFavorite',
-  'setRemoteContentSender',
-  'setShortcut',
-  'createSignature',
-  'deleteSignature',
-  'setAccountIdentity',
-  'saveSearch',
-  'deleteSearch',
-  'createQuickStep',
-  'deleteQuickStep',
-  'openSettings',
-  'setSetting',
-  'addonTool',
-] as const;
-
 const CONTROL = /[\u0000-\u001f\u007f]/;
 const DAY = /^\d{4}-\d{2}-\d{2}$/;
 const TIME = /^([01]\d|2[0-3]):[0-5]\d$/;
@@ -486,7 +455,3 @@ export function planFromOutput(output: string): Plan | null {
 
 /** Whether a text begins like a JSON plan (optionally in a code fence). */
 export const looksLikePlan = (output: string): boolean => /^\s*(```(?:json)?\s*)?\{/i.test(output);
-
-/** A kind as the exchange record writes it: compose-draft. */
-export const recordKind = (kind: string): string =>
-  kind.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`);

@@ -3,13 +3,13 @@
 // (groups, contacts, then the LDAP directories), the collection of
 // correspondents and the import of cards.
 
+import { isValidEmail } from '@voldrane/contract/contact-record';
 import { readDirectory, DIRECTORY_MIN_QUERY, type PageDirectory } from './directory.ts';
 import {
   collectContacts,
   createContact,
   createGroup,
   findContactByAddress,
-  isValidAddress,
   mailboxesOf,
   nameMatch,
   type Contact,
@@ -282,7 +282,7 @@ export function createAddressBook(options: AddressBookOptions) {
           const emails = (draft.emails ?? []).flatMap((e) => {
             const address = e.address.trim();
             const key = address.toLowerCase();
-            if (!isValidAddress(address) || seen.has(key)) return [];
+            if (!isValidEmail(address) || seen.has(key)) return [];
             seen.add(key);
             return [e.label ? { address, label: e.label } : { address }];
           });

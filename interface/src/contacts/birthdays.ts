@@ -1,31 +1,12 @@
 // Birthdays: full dates or days without a year, their vCard forms, and the
 // birthdays that fall inside a window of days (for the agenda).
 
+import { checkBirthday, daysIn } from '@voldrane/contract/contact-record';
+
 /** The year some address books write in place of an unknown one. */
 export const OMIT_YEAR_MARKER = 1604;
 
 const pad = (n: number) => String(n).padStart(2, '0');
-
-function daysIn(month: number, year: number | null): number {
-  if (month === 2) {
-    if (year === null) return 29;
-    return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0 ? 29 : 28;
-  }
-  return [4, 6, 9, 11].includes(month) ? 30 : 31;
-}
-
-/** "YYYY-MM-DD" (a real date, year above 0) or "--MM-DD"; null otherwise. */
-export function checkBirthday(text: string): string | null {
-  const full = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
-  const yearless = /^--(\d{2})-(\d{2})$/.exec(text);
-  if (!full && !yearless) return null;
-  const year = full ? Number(full[1]) : null;
-  const month = Number(full ? full[2] : yearless![1]);
-  const day = Number(full ? full[3] : yearless![2]);
-  if (year !== null && year <= 0) return null;
-  if (month < 1 || month > 12 || day < 1 || day > daysIn(month, year)) return null;
-  return year === null ? `--${pad(month)}-${pad(day)}` : `${year}-${pad(month)}-${pad(day)}`;
-}
 
 /** A vCard BDAY value; `omitYear` is the X-APPLE-OMIT-YEAR parameter when given. */
 export function birthdayFromVCard(value: string, omitYear?: string | null): string | null {

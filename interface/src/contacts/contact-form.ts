@@ -1,8 +1,8 @@
 // The contact form: its values from a contact, from the submitted fields, and
 // back to a contact with the errors that stop it.
-import { checkBirthday } from './birthdays.ts';
+import { checkBirthday, isValidEmail } from '@voldrane/contract/contact-record';
 import type { ContactFormValues, FormError, FormField, FormFields } from './contacts-model.ts';
-import { createContact, isValidAddress, type Contact, type ContactFields } from './records.ts';
+import { createContact, type Contact, type ContactFields } from './records.ts';
 
 export const EMPTY_VALUES: ContactFormValues = {
   namePrefix: '',
@@ -81,7 +81,7 @@ export function contactFromForm(
   const displayName = values.displayName.trim() || built;
   if (!displayName) errors.push({ field: 'displayName', key: 'contacts.form.error.name' });
   const primary = values.primaryEmail.trim();
-  if (primary && !isValidAddress(primary))
+  if (primary && !isValidEmail(primary))
     errors.push({ field: 'primaryEmail', key: 'contacts.form.error.email', value: primary });
   const seen = new Set(primary ? [primary.toLowerCase()] : []);
   const additional: { address: string; label?: string }[] = [];
@@ -90,7 +90,7 @@ export function contactFromForm(
       .split(/[,\n\r]+/)
       .map((a) => a.trim())
       .filter(Boolean)) {
-      if (!isValidAddress(address)) {
+      if (!isValidEmail(address)) {
         errors.push({
           field: 'additionalEmails',
           key: 'contacts.form.error.email',

@@ -5,6 +5,7 @@
 // Clicks arrive as data-action names, forms as their fields; the view draws
 // the model.
 
+import { photoFromBytes } from '@voldrane/contract/contact-photo';
 import {
   contactFromForm,
   EMPTY_VALUES,
@@ -23,7 +24,6 @@ import {
 } from './contacts-model.ts';
 import { createContactsState } from './contacts-state.ts';
 import { createDuplicateMerging } from './duplicate-merging.ts';
-import { photoFromBytes } from './photos.ts';
 import {
   createContact,
   createGroup,

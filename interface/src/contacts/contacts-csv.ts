@@ -2,8 +2,8 @@
 // spreadsheets (English and French headers, "," ";" or tab), the writer makes
 // a file spreadsheets open safely (every cell quoted, formulas defused).
 
-import { checkBirthday } from './birthdays.ts';
-import { foldName, normalisePostalAddress, type Contact, type ContactDraft } from './records.ts';
+import { checkBirthday, normalisePostalAddress } from '@voldrane/contract/contact-record';
+import { foldName, type Contact, type ContactDraft } from './records.ts';
 
 const SEPARATORS = [',', ';', '\t'] as const;
 

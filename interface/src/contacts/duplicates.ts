@@ -2,14 +2,13 @@
 // into the richest of them, with every field whose values differed listed so
 // the user sees what the merge left out.
 
+import { isValidEmail, type ContactSource } from '@voldrane/contract/contact-record';
 import {
   createContact,
   foldName,
-  isValidAddress,
   postalAddressLine,
   type Contact,
   type ContactFields,
-  type ContactSource,
 } from './records.ts';
 
 export interface DuplicateGroup {
@@ -37,7 +36,7 @@ export function findDuplicates(contacts: readonly Contact[]): DuplicateGroup[] {
       if (first === undefined) byAddress.set(key, i);
       else join(first, i);
     }
-    if (isValidAddress(contact.displayName.trim())) return;
+    if (isValidEmail(contact.displayName.trim())) return;
     const name = foldName(contact.displayName);
     if (!name) return;
     const first = byName.get(name);
@@ -140,7 +139,7 @@ export function mergeContacts(contacts: readonly Contact[]): MergeResult {
       });
     return distinct[0];
   };
-  const names = ordered.map((c) => c.displayName).filter((n) => !isValidAddress(n.trim()));
+  const names = ordered.map((c) => c.displayName).filter((n) => !isValidEmail(n.trim()));
   const displayName = pick('displayName', names, foldName) ?? primary.displayName;
   const organization = pick(
     'organization',

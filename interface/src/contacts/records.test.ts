@@ -1,8 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { birthdayFromVCard, birthdaysBetween, checkBirthday } from './birthdays.ts';
+import { birthdayFromVCard, birthdaysBetween } from './birthdays.ts';
 import { readDirectory } from './directory.ts';
-import { imageType, photoFromBytes, photoFromDataUrl } from './photos.ts';
 import {
   addToGroup,
   collectContacts,
@@ -59,16 +58,7 @@ test('contacts are checked with the texts the form shows', () => {
   });
 });
 
-test('birthdays: real dates, days without a year, the vCard marker year', () => {
-  for (const [text, expected] of [
-    ['2024-02-29', '2024-02-29'],
-    ['2023-02-29', null],
-    ['--02-29', '--02-29'],
-    ['0000-01-01', null],
-    ['2020-04-31', null],
-    ['1990-13-01', null],
-  ] as const)
-    assert.equal(checkBirthday(text), expected, text);
+test('birthdays from vCard values: the marker year, compact and timed forms', () => {
   for (const [value, omit, expected] of [
     ['1604-03-05', null, '--03-05'],
     ['16040305', null, '--03-05'],
@@ -96,28 +86,6 @@ test('birthdays in a window: 29 February on the 28th, none before birth, sorted 
     birthdaysBetween(contacts, '2024-02-29', '2024-02-29').map((o) => o.contactId),
     ['b', 'a'],
   );
-});
-
-test('photos are typed by their first bytes', () => {
-  const bytes = (...b: number[]) => Uint8Array.from([...b, ...new Array(16).fill(0)]);
-  const riff = [...'RIFF'].map((c) => c.charCodeAt(0));
-  const webp = [...'WEBP'].map((c) => c.charCodeAt(0));
-  for (const [data, type] of [
-    [bytes(0xff, 0xd8, 0xff), 'jpeg'],
-    [bytes(0x89, 0x50, 0x4e, 0x47), 'png'],
-    [bytes(0x47, 0x49, 0x46, 0x38), 'gif'],
-    [bytes(...riff, 0, 0, 0, 0, ...webp), 'webp'],
-    [bytes(0x3c, 0x73, 0x76, 0x67), null],
-  ] as const)
-    assert.equal(imageType(data), type);
-  assert.match(photoFromBytes(bytes(0xff, 0xd8, 0xff))!, /^data:image\/jpeg;base64,/);
-  assert.equal(photoFromBytes(new Uint8Array(150_001).fill(0xff)), null);
-  // The claimed type is replaced by the one the bytes show.
-  assert.match(
-    photoFromDataUrl(`data:image/gif;base64,${btoa('\x89PNG....')}`)!,
-    /^data:image\/png/,
-  );
-  assert.equal(photoFromDataUrl(`data:image/png;base64,${'A'.repeat(200_004)}`), null);
 });
 
 const ana = createContact({

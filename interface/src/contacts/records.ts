@@ -2,30 +2,19 @@
 // before they reach the agent, and the small lookups the other screens make
 // (an address already known, correspondents to collect, a namesake sender).
 
+import {
+  CONTACT_GROUP_PROBLEM_TEXT,
+  CONTACT_TEXT_FIELDS,
+  checkContactMembers,
+  checkGroupMembers,
+  contactProblemText,
+  isValidEmail,
+  type ContactSource,
+  type EmailEntry,
+  type PhoneEntry,
+  type PostalAddress,
+} from '@voldrane/contract/contact-record';
 import { scanAddressList } from '../mail/addresses.ts';
-import { checkBirthday } from './birthdays.ts';
-import { photoFromDataUrl } from './photos.ts';
-
-export interface EmailEntry {
-  address: string;
-  label?: string;
-}
-
-export interface PhoneEntry {
-  number: string;
-  label?: string;
-}
-
-export interface PostalAddress {
-  /** Street lines joined with line breaks. */
-  street: string;
-  postalCode: string;
-  locality: string;
-  region: string;
-  country: string;
-}
-
-export type ContactSource = 'local' | 'collected' | 'carddav';
 
 export interface Contact {
   readonly id: string;
@@ -104,47 +93,6 @@ export class InvalidContactGroupError extends Error {
   override name = 'InvalidContactGroupError';
 }
 
-/** Local part, "@", and a domain with a dot. */
-export function isValidAddress(address: string): boolean {
-  return /^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(address);
-}
-
-const TEXT_FIELDS = [
-  'givenName',
-  'familyName',
-  'namePrefix',
-  'nameSuffix',
-  'nickname',
-  'organization',
-  'department',
-  'jobTitle',
-  'website',
-  'notes',
-] as const;
-
-/** Each part trimmed line by line, empty lines dropped; null when every part is empty. */
-export function normalisePostalAddress(
-  value: Partial<PostalAddress> | null | undefined,
-): PostalAddress | null {
-  if (!value) return null;
-  const lines = (text: unknown) =>
-    typeof text === 'string'
-      ? text
-          .split(/\r\n|\r|\n/)
-          .map((line) => line.trim())
-          .filter((line) => line !== '')
-          .join('\n')
-      : '';
-  const address: PostalAddress = {
-    street: lines(value.street),
-    postalCode: lines(value.postalCode),
-    locality: lines(value.locality),
-    region: lines(value.region),
-    country: lines(value.country),
-  };
-  return Object.values(address).some((part) => part !== '') ? address : null;
-}
-
 /** The address on one line, for searches and printing. */
 export function postalAddressLine(address: PostalAddress | undefined): string {
   if (!address) return '';
@@ -156,53 +104,37 @@ export function postalAddressLine(address: PostalAddress | undefined): string {
 
 /** A checked, frozen contact; throws InvalidContactError with the text the form shows. */
 export function createContact(fields: ContactFields): Contact {
-  const id = (fields.id ?? '').trim();
-  if (id === '') throw new InvalidContactError('Identifiant de contact requis.');
-  const displayName = (fields.displayName ?? '').trim();
-  if (displayName === '') throw new InvalidContactError('Nom du contact requis.');
-  const emails = (fields.emails ?? []).map((entry) => {
-    const address = (entry.address ?? '').trim();
-    if (!isValidAddress(address))
-      throw new InvalidContactError(`Adresse mail invalide : "${address}".`);
-    const label = (entry.label ?? '').trim();
-    return Object.freeze(label ? { address, label } : { address });
-  });
-  const phones = (fields.phones ?? []).flatMap((entry) => {
-    const number = (entry.number ?? '').trim();
-    const label = (entry.label ?? '').trim();
-    return number ? [Object.freeze(label ? { number, label } : { number })] : [];
-  });
+  const checked = checkContactMembers(fields);
+  if ('problem' in checked) throw new InvalidContactError(contactProblemText(checked.problem));
+  const {
+    emails,
+    phones,
+    groupIds,
+    postalAddress,
+    photo,
+    birthday,
+    carddavHref,
+    carddavEtag,
+    carddavDirty,
+    ...members
+  } = checked.members;
   const contact: Record<string, unknown> = {
-    id,
-    displayName,
-    emails: Object.freeze(emails),
-    phones: Object.freeze(phones),
-    groupIds: Object.freeze([...new Set(fields.groupIds ?? [])]),
-    source: fields.source ?? 'local',
+    ...members,
+    emails: Object.freeze(emails.map((entry) => Object.freeze(entry))),
+    phones: Object.freeze(phones.map((entry) => Object.freeze(entry))),
+    groupIds: Object.freeze(groupIds),
   };
-  for (const name of TEXT_FIELDS) {
+  for (const name of CONTACT_TEXT_FIELDS) {
     const value = fields[name];
     if (typeof value === 'string' && value.trim() !== '')
       contact[name] = name === 'notes' ? value : value.trim();
   }
-  const address = normalisePostalAddress(fields.postalAddress);
-  if (address) contact.postalAddress = Object.freeze(address);
-  if (fields.photo) {
-    const photo = photoFromDataUrl(fields.photo);
-    if (!photo)
-      throw new InvalidContactError('Photo invalide : image JPEG, PNG, GIF ou WebP requise.');
-    contact.photo = photo;
-  }
-  if (fields.birthday) {
-    const birthday = checkBirthday(fields.birthday.trim());
-    if (!birthday) throw new InvalidContactError(`Anniversaire invalide : "${fields.birthday}".`);
-    contact.birthday = birthday;
-  }
-  if (fields.carddavHref) {
-    contact.carddavHref = fields.carddavHref;
-    if (fields.carddavEtag) contact.carddavEtag = fields.carddavEtag;
-  }
-  if (typeof fields.carddavDirty === 'boolean') contact.carddavDirty = fields.carddavDirty;
+  if (postalAddress) contact.postalAddress = Object.freeze(postalAddress);
+  if (photo) contact.photo = photo;
+  if (birthday) contact.birthday = birthday;
+  if (carddavHref !== undefined) contact.carddavHref = carddavHref;
+  if (carddavEtag !== undefined) contact.carddavEtag = carddavEtag;
+  if (carddavDirty !== undefined) contact.carddavDirty = carddavDirty;
   return Object.freeze(contact) as unknown as Contact;
 }
 
@@ -228,19 +160,11 @@ export function createGroup(fields: {
   carddavEtag?: string;
   carddavDirty?: boolean;
 }): ContactGroup {
-  const id = (fields.id ?? '').trim();
-  if (id === '') throw new InvalidContactGroupError('Identifiant de groupe requis.');
-  const name = (fields.name ?? '').trim();
-  if (name === '') throw new InvalidContactGroupError('Nom du groupe requis.');
-  const group: Record<string, unknown> = {
-    id,
-    name,
-    contactIds: Object.freeze([...new Set(fields.contactIds ?? [])]),
-  };
-  if (fields.carddavHref) group.carddavHref = fields.carddavHref;
-  if (fields.carddavEtag) group.carddavEtag = fields.carddavEtag;
-  if (typeof fields.carddavDirty === 'boolean') group.carddavDirty = fields.carddavDirty;
-  return Object.freeze(group) as unknown as ContactGroup;
+  const checked = checkGroupMembers(fields);
+  if ('problem' in checked)
+    throw new InvalidContactGroupError(CONTACT_GROUP_PROBLEM_TEXT[checked.problem]);
+  const { contactIds, ...members } = checked.members;
+  return Object.freeze({ ...members, contactIds: Object.freeze(contactIds) });
 }
 
 export function addToGroup(group: ContactGroup, contactIds: readonly string[]): ContactGroup {
@@ -275,7 +199,7 @@ export function foldName(text: string): string {
 /** The addresses of header-like texts ("Name <a@b.c>", "a@b.c"), with their names. */
 export function mailboxesOf(texts: readonly string[]): { name: string; address: string }[] {
   return texts.flatMap((text) =>
-    scanAddressList(text).filter((m) => isValidAddress(m.address.trim())),
+    scanAddressList(text).filter((m) => isValidEmail(m.address.trim())),
   );
 }
 

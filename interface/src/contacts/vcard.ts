@@ -10,10 +10,15 @@ import {
   unescapeVCardText,
   type VCardLine,
 } from '@voldrane/contract/vcard';
+import {
+  photoFromBase64,
+  photoFromDataAddress,
+  photoParts,
+} from '@voldrane/contract/contact-photo';
+import { normalisePostalAddress } from '@voldrane/contract/contact-record';
 import { decodeBytes } from '../mail/mime.ts';
 import { birthdayFromVCard, birthdayToVCard } from './birthdays.ts';
-import { photoFromBase64, photoFromDataUrl, photoParts } from './photos.ts';
-import { normalisePostalAddress, type Contact, type ContactDraft } from './records.ts';
+import { type Contact, type ContactDraft } from './records.ts';
 
 /** Backslash, line breaks, comma and semicolon escaped. */
 export function escapeVCardText(text: string): string {
@@ -137,7 +142,7 @@ function labelOf(line: CardLine): string | undefined {
 
 function photoOf(line: CardLine): string | null {
   const value = line.value.trim();
-  if (/^data:/i.test(value)) return photoFromDataUrl(value);
+  if (/^data:/i.test(value)) return photoFromDataAddress(value);
   const encoding = (param(line, 'ENCODING') ?? '').toLowerCase();
   return encoding === 'b' || encoding === 'base64' ? photoFromBase64(value) : null;
 }

@@ -2,6 +2,7 @@
 // with every header member bound to the ciphertext as additional data.
 
 import { base64ToBytes, bytesToBase64 } from '@voldrane/contract/base64';
+import { BACKUP_SECTIONS, DEVICE_MEMBERS } from '@voldrane/contract/settings-sharing';
 import { isLanguageCode } from '../i18n/languages.ts';
 import { isObject } from './record.ts';
 
@@ -78,39 +79,13 @@ export function backupFileText(backup: SettingsBackup): string {
   return `${JSON.stringify(backup, null, 2)}\n`;
 }
 
-// Never in a backup: secrets' references, device-bound lock, server credentials, learnt model.
+// Never in a backup: what binds the settings to this device, and the junk filter's learnt model.
 const EXCLUDED: readonly (readonly [string, string])[] = [
-  ['aiAssistant', 'remote'],
-  ['aiAssistant', 'hubTokenSecretRef'],
-  ['security', 'appLock'],
-  ['contacts', 'carddav'],
-  ['contacts', 'directories'],
-  ['calendar', 'caldav'],
-  ['tasks', 'caldav'],
+  ...Object.entries(DEVICE_MEMBERS).flatMap(([section, members]) =>
+    Object.keys(members).map((member) => [section, member] as const),
+  ),
   ['junk', 'model'],
 ];
-
-export const RESTORED_SECTIONS = [
-  'appearance',
-  'security',
-  'language',
-  'notifications',
-  'aiAssistant',
-  'readReceipts',
-  'sorting',
-  'junk',
-  'keyboard',
-  'reading',
-  'tags',
-  'conversations',
-  'search',
-  'folders',
-  'storage',
-  'network',
-  'contacts',
-  'calendar',
-  'tasks',
-] as const;
 
 function withoutExcluded(record: Json): Json {
   const result: Json = { ...record };
@@ -247,7 +222,7 @@ export async function importSettings(bytes: Uint8Array, passphrase: string): Pro
   }
   if (!isObject(record)) throw new SettingsBackupError('format');
   const partial: Json = {};
-  for (const name of RESTORED_SECTIONS) {
+  for (const name of BACKUP_SECTIONS) {
     if (!(name in record)) continue;
     if (!isObject(record[name])) throw new SettingsBackupError('format');
     partial[name] = record[name];

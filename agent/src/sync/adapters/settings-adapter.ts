@@ -3,6 +3,7 @@
 
 import { canonicalJson } from '@voldrane/contract/canonical-json';
 import { defaultSettings } from '@voldrane/contract/settings-record';
+import { deviceMembers, SYNCED_SECTIONS } from '@voldrane/contract/settings-sharing';
 import type { SettingsService } from '../../settings/settings-service.ts';
 import type { KeyValueStore } from '../../stores/records.ts';
 import type { DomainAdapter } from '../domain-merge.ts';
@@ -16,42 +17,12 @@ import {
   type PortableState,
 } from '../portable-secrets.ts';
 
-export const SHARED_SECTIONS = [
-  'appearance',
-  'security',
-  'language',
-  'notifications',
-  'aiAssistant',
-  'readReceipts',
-  'sorting',
-  'junk',
-  'keyboard',
-  'reading',
-  'tags',
-  'conversations',
-  'search',
-  'folders',
-  'storage',
-  'contacts',
-  'calendar',
-  'tasks',
-  'addons',
-] as const;
-
 /** Members that stay on this device whatever the other devices say. */
-const NEVER_SHARED: Record<string, readonly string[]> = {
-  security: ['appLock'],
-  aiAssistant: ['hubTokenSecretRef'],
-  addons: ['accounts', 'delivered', 'developerMode'],
-};
+const neverShared = (name: string): readonly string[] =>
+  deviceMembers(name, 'lock', 'secret', 'installation');
 
-/** Per-device members: published as null when absent, removed here when received as null. */
-const DEVICE_MEMBERS: Record<string, readonly string[]> = {
-  aiAssistant: ['remote'],
-  contacts: ['carddav', 'directories'],
-  calendar: ['caldav'],
-  tasks: ['caldav'],
-};
+/** Per-device connections: published as null when absent, removed here when received as null. */
+const connections = (name: string): readonly string[] => deviceMembers(name, 'connection');
 
 type Json = Record<string, unknown>;
 const isObject = (v: unknown): v is Json =>
@@ -61,9 +32,8 @@ const PREFIX = 'section:';
 /** The section as it travels (before its references become portable). */
 function sharedForm(name: string, section: Json): Json {
   const out = structuredClone(section);
-  for (const member of NEVER_SHARED[name] ?? []) delete out[member];
-  for (const member of DEVICE_MEMBERS[name] ?? [])
-    if (out[member] === undefined) out[member] = null;
+  for (const member of neverShared(name)) delete out[member];
+  for (const member of connections(name)) if (out[member] === undefined) out[member] = null;
   return out;
 }
 
@@ -77,7 +47,7 @@ function holdsSecret(value: unknown, name: string): boolean {
 /** The sections this device shares, as they would be published, with references left local. */
 export function sharedSections(settings: Json): Record<string, Json> {
   const out: Record<string, Json> = {};
-  for (const name of SHARED_SECTIONS) {
+  for (const name of SYNCED_SECTIONS) {
     const section = settings[name];
     if (isObject(section)) out[name] = sharedForm(name, section);
   }
@@ -93,20 +63,20 @@ export function receiveSection(
 ): Json {
   const next = structuredClone(incoming);
   receiveRefs(next, [name], state);
-  for (const member of NEVER_SHARED[name] ?? []) {
+  for (const member of neverShared(name)) {
     if (local[member] !== undefined) next[member] = local[member];
     else delete next[member];
   }
   for (const [member, value] of Object.entries(local))
     if (next[member] === undefined && holdsSecret(value, member)) next[member] = value;
-  for (const member of DEVICE_MEMBERS[name] ?? []) if (next[member] === null) delete next[member];
+  for (const member of connections(name)) if (next[member] === null) delete next[member];
   return next;
 }
 
 export function settingsAdapter(settings: SettingsService, store: KeyValueStore): DomainAdapter {
   const defaults = defaultSettings() as Record<string, Json>;
   const defaultForms = new Map(
-    SHARED_SECTIONS.filter((n) => defaults[n]).map((n) => [
+    SYNCED_SECTIONS.filter((n) => defaults[n]).map((n) => [
       `${PREFIX}${n}`,
       canonicalJson(sharedForm(n, defaults[n]!)),
     ]),
@@ -126,7 +96,7 @@ export function settingsAdapter(settings: SettingsService, store: KeyValueStore)
     pristine: (id, value) => defaultForms.get(id) === canonicalJson(value),
     async put(id, value) {
       const name = id.slice(PREFIX.length);
-      if (!id.startsWith(PREFIX) || !(SHARED_SECTIONS as readonly string[]).includes(name))
+      if (!id.startsWith(PREFIX) || !(SYNCED_SECTIONS as readonly string[]).includes(name))
         return false;
       if (!isObject(value)) return false;
       const state = loadPortableState(store);

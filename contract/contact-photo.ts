@@ -1,7 +1,7 @@
-// Contact photos: data: URLs whose type is read from the image's first bytes,
-// never from what the file or the card claims.
+// A contact's photo: a data address whose image type is read from the
+// image's first bytes, never from what the file or the card claims.
 
-import { base64ToBytesLenient, bytesToBase64 } from '@voldrane/contract/base64';
+import { base64ToBytesLenient, bytesToBase64 } from './base64.ts';
 
 /** Base64 characters a stored photo may hold. */
 export const MAX_PHOTO_BASE64 = 200_000;
@@ -20,7 +20,7 @@ export function imageType(bytes: Uint8Array): ImageType | null {
   return null;
 }
 
-/** A photo data: URL from base64 text, typed by its bytes; null when it will not do. */
+/** A photo data address from base64 text, typed by its bytes; null when it will not do. */
 export function photoFromBase64(text: string): string | null {
   const clean = text.replace(/\s+/g, '');
   if (clean === '' || clean.length > MAX_PHOTO_BASE64) return null;
@@ -35,8 +35,8 @@ export function photoFromBytes(bytes: Uint8Array): string | null {
   return photoFromBase64(bytesToBase64(bytes));
 }
 
-/** A base64 data: URL checked and retyped; null otherwise. */
-export function photoFromDataUrl(text: string): string | null {
+/** A base64 "data:" address checked and retyped; null otherwise. */
+export function photoFromDataAddress(text: string): string | null {
   const m = /^data:[^,]*;base64,(.*)$/is.exec(text.trim());
   return m ? photoFromBase64(m[1]!) : null;
 }
