@@ -10,7 +10,7 @@ import {
   unescapeVCardText,
   type VCardLine,
 } from '@voldrane/contract/vcard';
-import { decodeBytes } from '../mail/mime.ts';
+import { decodeCharset } from '@voldrane/contract/mime/charsets';
 import { birthdayFromVCard, birthdayToVCard } from './birthdays.ts';
 import { photoFromBase64, photoFromDataUrl, photoParts } from './photos.ts';
 import { normalisePostalAddress, type Contact, type ContactDraft } from './records.ts';
@@ -255,7 +255,7 @@ function readCard(lines: readonly CardLine[]): ContactDraft | null {
 /** Every card of the text as a draft; cards with nothing to keep are dropped. */
 export function readVCards(text: string): ContactDraft[] {
   const drafts: ContactDraft[] = [];
-  for (const card of readVCardText(text, decodeBytes)) {
+  for (const card of readVCardText(text, decodeCharset)) {
     const draft = card.ended ? readCard(card.lines.map(cardLine)) : null;
     if (draft) drafts.push(draft);
   }

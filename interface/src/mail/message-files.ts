@@ -4,13 +4,13 @@
 
 import { scanAddressList, formatAddress } from './addresses.ts';
 import { attachmentDanger, visibleName } from './attachment-safety.ts';
-import { bytesFromLatin1, latin1FromBytes } from './bytes.ts';
+import { latin1FromBytes } from '@voldrane/contract/base64';
+import { bytesFromLatin1 } from '@voldrane/contract/mime/bytes';
+import { base64Lines, encodeParameter } from './mime-writing.ts';
 import {
   attachmentName,
-  base64Lines,
   decodeBytes,
   decodeHeaderWords,
-  encodeParameter,
   inlineCidImages,
   parseContentType,
   parseHeaders,

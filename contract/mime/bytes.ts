@@ -1,7 +1,5 @@
-// Byte and text conversions used by the message codecs. They avoid Node's
-// Buffer so that the same code runs in the page.
-
-export { latin1FromBytes } from '@voldrane/contract/base64';
+// Byte and text conversions of the mail codecs, without Node's Buffer so that
+// the page runs the same code.
 
 export function bytesFromLatin1(text: string): Uint8Array {
   const out = new Uint8Array(text.length);
@@ -33,4 +31,11 @@ export function concatBytes(parts: readonly Uint8Array[]): Uint8Array {
     at += p.length;
   }
   return out;
+}
+
+/** Whether `bytes` holds `prefix` at `at`. */
+export function startsWithAt(bytes: Uint8Array, prefix: Uint8Array, at: number): boolean {
+  if (at + prefix.length > bytes.length) return false;
+  for (let i = 0; i < prefix.length; i++) if (bytes[at + i] !== prefix[i]) return false;
+  return true;
 }
