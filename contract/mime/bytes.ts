@@ -33,9 +33,24 @@ export function concatBytes(parts: readonly Uint8Array[]): Uint8Array {
   return out;
 }
 
-/** Whether `bytes` holds `prefix` at `at`. */
-export function startsWithAt(bytes: Uint8Array, prefix: Uint8Array, at: number): boolean {
-  if (at + prefix.length > bytes.length) return false;
-  for (let i = 0; i < prefix.length; i++) if (bytes[at + i] !== prefix[i]) return false;
-  return true;
+/** One code unit at a time, over bytes or over a text that stands for them. */
+export interface CodeUnits {
+  length: number;
+  at(i: number): number;
+  /** The next line feed from `from`, or -1. */
+  newline(from: number): number;
+}
+
+export function codeUnits(source: Uint8Array | string): CodeUnits {
+  return typeof source === 'string'
+    ? {
+        length: source.length,
+        at: (i) => source.charCodeAt(i),
+        newline: (from) => source.indexOf('\n', from),
+      }
+    : {
+        length: source.length,
+        at: (i) => source[i] ?? NaN,
+        newline: (from) => source.indexOf(0x0a, from),
+      };
 }

@@ -1,33 +1,13 @@
 // A message's or part's header block: where it ends, and its fields.
 
+import { codeUnits, type CodeUnits } from './bytes.ts';
 import { decodeHeaderBytes } from './charsets.ts';
 import { parseHeaderValue } from './parameters.ts';
 
 export type Headers = Map<string, string>;
 
-/** One code unit at a time, over bytes or over a text that stands for them. */
-interface Units {
-  length: number;
-  at(i: number): number;
-  newline(from: number): number;
-}
-
-function unitsOf(source: Uint8Array | string): Units {
-  return typeof source === 'string'
-    ? {
-        length: source.length,
-        at: (i) => source.charCodeAt(i),
-        newline: (from) => source.indexOf('\n', from),
-      }
-    : {
-        length: source.length,
-        at: (i) => source[i] ?? NaN,
-        newline: (from) => source.indexOf(0x0a, from),
-      };
-}
-
 /** A header field's first line: a name of printable characters, blanks, then a colon. */
-function isFieldLine(units: Units, start: number, end: number): boolean {
+function isFieldLine(units: CodeUnits, start: number, end: number): boolean {
   let i = start;
   while (i < end) {
     const c = units.at(i);
@@ -50,7 +30,7 @@ export function headerBlockBounds(source: Uint8Array | string): {
   headerEnd: number;
   bodyStart: number;
 } {
-  const units = unitsOf(source);
+  const units = codeUnits(source);
   let lineStart = 0;
   while (lineStart < units.length) {
     const newline = units.newline(lineStart);

@@ -1,6 +1,6 @@
-// The parts of a multipart body, found line by line.
+// Where a multipart body's delimiters stand, found line by line.
 
-import { startsWithAt, utf8Bytes } from './bytes.ts';
+import { codeUnits, type CodeUnits } from './bytes.ts';
 
 /**
  * The longest boundary read: 70 characters are allowed, senders overstep a
@@ -8,47 +8,78 @@ import { startsWithAt, utf8Bytes } from './bytes.ts';
  */
 export const MAX_BOUNDARY = 200;
 
-const isBlankByte = (b: number) => b === 0x20 || b === 0x09 || b === 0x0d || b === 0x0a;
+const isBlankUnit = (c: number) => c === 0x20 || c === 0x09 || c === 0x0d || c === 0x0a;
 
-export function isBlank(bytes: Uint8Array, from = 0, to = bytes.length): boolean {
-  for (let i = from; i < to; i++) if (!isBlankByte(bytes[i]!)) return false;
+export function isBlank(bytes: Uint8Array): boolean {
+  for (const b of bytes) if (!isBlankUnit(b)) return false;
   return true;
 }
 
+/** A multipart body's layout: where its preamble ends, its parts, its close delimiter. */
+export interface MultipartLayout {
+  preambleEnd: number;
+  parts: { start: number; end: number }[];
+  /** Where the close delimiter's line starts; -1 when the body has none. */
+  closeAt: number;
+}
+
+/** What the line from `from` to `end` is after the delimiter: "--" and blanks closes, blanks alone opens. */
+function delimiterKind(units: CodeUnits, from: number, end: number): 'open' | 'close' | null {
+  let i = from;
+  const closing = units.at(i) === 0x2d && units.at(i + 1) === 0x2d && i + 1 < end;
+  if (closing) i += 2;
+  for (; i < end; i++) if (!isBlankUnit(units.at(i))) return null;
+  return closing ? 'close' : 'open';
+}
+
 /**
- * The parts between a multipart body's delimiters, preamble and epilogue
- * dropped; delimiters one after the other are each one.
+ * The layout of a multipart body; null when no delimiter occurs. A
+ * delimiter is a line of "--", the boundary, then blanks ("--" before them
+ * closes); the line break before it belongs to it.
  */
-export function splitMultipart(body: Uint8Array, boundary: string): Uint8Array[] {
-  if (boundary.length > MAX_BOUNDARY) return [];
-  const parts: Uint8Array[] = [];
-  const delimiter = utf8Bytes(`--${boundary}`);
+export function multipartLayout(
+  body: Uint8Array | string,
+  boundary: string,
+): MultipartLayout | null {
+  if (boundary.length > MAX_BOUNDARY) return null;
+  const units = codeUnits(body);
+  const delimiter = `--${boundary}`;
+  const parts: MultipartLayout['parts'] = [];
+  let preambleEnd = -1;
   let start = -1;
   let lineStart = 0;
-  for (let i = 0; i <= body.length; i++) {
+  while (lineStart <= units.length) {
     // From line to line by the native search: a part of tens of MiB is crossed at memory speed.
-    i = body.indexOf(0x0a, i);
-    if (i < 0) i = body.length;
-    // Only a line that starts with the delimiter can be one.
-    if (body[lineStart] !== 0x2d || !startsWithAt(body, delimiter, lineStart)) {
-      lineStart = i + 1;
-      continue;
+    let lineEnd = units.newline(lineStart);
+    if (lineEnd < 0) lineEnd = units.length;
+    const kind = startsWith(units, delimiter, lineStart)
+      ? delimiterKind(units, lineStart + delimiter.length, lineEnd)
+      : null;
+    if (kind) {
+      let before = lineStart;
+      if (before > 0 && units.at(before - 1) === 0x0a) before--;
+      if (before > 0 && units.at(before - 1) === 0x0d) before--;
+      if (start < 0) preambleEnd = before;
+      else parts.push({ start, end: Math.max(start, before) });
+      if (kind === 'close') return { preambleEnd, parts, closeAt: lineStart };
+      start = Math.min(lineEnd + 1, units.length);
     }
-    const rest = lineStart + delimiter.length;
-    const closing = body[rest] === 0x2d && body[rest + 1] === 0x2d && rest + 1 < i;
-    if (closing || isBlank(body, rest, i)) {
-      if (start >= 0) {
-        // The line break before a delimiter belongs to the delimiter.
-        let end = lineStart;
-        if (end > start && body[end - 1] === 0x0a) end--;
-        if (end > start && body[end - 1] === 0x0d) end--;
-        parts.push(body.subarray(start, end));
-      }
-      if (closing) return parts;
-      start = i + 1;
-    }
-    lineStart = i + 1;
+    lineStart = lineEnd + 1;
   }
-  if (start >= 0 && start < body.length) parts.push(body.subarray(start));
-  return parts;
+  if (preambleEnd < 0) return null;
+  if (start < units.length) parts.push({ start, end: units.length });
+  return { preambleEnd, parts, closeAt: -1 };
+}
+
+function startsWith(units: CodeUnits, text: string, at: number): boolean {
+  if (at + text.length > units.length) return false;
+  for (let i = 0; i < text.length; i++) if (units.at(at + i) !== text.charCodeAt(i)) return false;
+  return true;
+}
+
+/** The parts between a multipart body's delimiters, preamble and epilogue dropped. */
+export function splitMultipart(body: Uint8Array, boundary: string): Uint8Array[] {
+  return (multipartLayout(body, boundary)?.parts ?? []).map(({ start, end }) =>
+    body.subarray(start, end),
+  );
 }
