@@ -8,11 +8,12 @@ const CHAR_SLICE = 8192;
 
 /** One character per byte: the binary text btoa takes, and Latin-1 read as such. */
 export function latin1FromBytes(bytes: Uint8Array): string {
-  let out = '';
+  const slices: string[] = [];
   for (let i = 0; i < bytes.length; i += CHAR_SLICE) {
-    out += String.fromCharCode(...bytes.subarray(i, i + CHAR_SLICE));
+    // `apply` takes the typed array as it is; spreading it would walk its iterator.
+    slices.push(String.fromCharCode.apply(null, bytes.subarray(i, i + CHAR_SLICE) as never));
   }
-  return out;
+  return slices.join('');
 }
 
 export function bytesToBase64(bytes: Uint8Array): string {

@@ -297,8 +297,8 @@ async function loadReader(name: string): Promise<Reader> {
       };
     }
     case 'mime': {
-      const agent = await import('../../agent/src/mail/mime.ts');
-      const page = await import('../../interface/src/mail/mime.ts');
+      const mime = await import('../../contract/mime/message.ts');
+      const { bytesOfText } = await import('../../contract/mime/bytes.ts');
       return {
         seeds: [
           'From: "Dr X" <x@example.fr>\r\nTo: a@example.fr, =?utf-8?B?w6k=?= <b@example.fr>\r\nSubject: =?utf-8?Q?caf=C3=A9?=\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary="b1"\r\n\r\n--b1\r\nContent-Type: multipart/alternative; boundary=b2\r\n\r\n--b2\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\ncaf=C3=A9\r\n--b2\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n--b2--\r\n--b1\r\nContent-Type: application/pdf; name="a.pdf"\r\nContent-Disposition: attachment; filename*=UTF-8\'\'r%C3%A9sultat.pdf\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0=\r\n--b1--\r\n',
@@ -318,9 +318,10 @@ async function loadReader(name: string): Promise<Reader> {
           ': ',
           'message/rfc822\r\n',
         ],
+        // Read as the agent takes a text (UTF-8) and as the page takes one (bytes as characters).
         run: (t) => {
-          agent.parseMessage(t);
-          page.parseMessage(t);
+          for (const read of [mime.parseMessage(t), mime.parseMessage(bytesOfText(t))])
+            for (const attachment of read.attachments) void attachment.contentBase64;
         },
       };
     }
@@ -490,7 +491,7 @@ async function loadReader(name: string): Promise<Reader> {
     }
     case 'base64': {
       const { canonicalBase64Size } = await import('../../contract/base64.ts');
-      const mime = await import('../../agent/src/mail/mime.ts');
+      const mime = await import('../../contract/mime/message.ts');
       const { isSealedRecord } = await import('../../agent/src/sync/sealed-json.ts');
       const line = 'JVBERi0xLjcKJeLjz9MKMSAwIG9iago8PC9UeXBlL0NhdGFsb2cvUGFnZXMgMiAwIFI+PgplbmRv';
       return {

@@ -10,7 +10,7 @@ import {
   type VCard as Card,
   type VCardLine as CardLine,
 } from '@voldrane/contract/vcard';
-import { decodeCharset } from '../mail/charsets.ts';
+import { decodeCharset } from '@voldrane/contract/mime/charsets';
 import type { Contact } from '../stores/contacts.ts';
 import { photoFromBase64, photoFromDataAddress } from '@voldrane/contract/contact-photo';
 import { checkBirthday, isValidEmail, type PostalAddress } from '@voldrane/contract/contact-record';

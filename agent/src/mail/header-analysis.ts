@@ -1,4 +1,5 @@
-import { decodeCharset } from './charsets.ts';
+import { decodeCharset } from '@voldrane/contract/mime/charsets';
+import { splitMultipart } from '@voldrane/contract/mime/multipart';
 import {
   decodeEncodedWords,
   decodeTransfer,
@@ -291,26 +292,12 @@ interface MimePart {
 }
 
 function childParts(body: Buffer, boundary: string): MimePart[] {
-  const text = body.toString('latin1');
-  const marker = `--${boundary}`;
-  const parts: MimePart[] = [];
-  const pieces = text.split(
-    new RegExp(
-      `(?:^|\\r?\\n)${marker.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}(--)?[ \\t]*(?=\\r?\\n|$)`,
-    ),
-  );
-  // pieces: preamble, then alternating [closing marker, content]
-  for (let i = 1; i < pieces.length; i += 2) {
-    const closing = pieces[i];
-    const content = pieces[i + 1];
-    if (closing === '--' || content === undefined) break;
-    const bytes = Buffer.from(content.replace(/^\r?\n/, ''), 'latin1');
+  return splitMultipart(body, boundary).map((bytes) => {
     const { header, body: partBody } = splitHeaderBlock(bytes);
     const fields = headerFields(header);
     const type = parseHeaderValue(fields.find(([n]) => n === 'content-type')?.[1] ?? 'text/plain');
-    parts.push({ type: type.value, params: type.params, fields, body: partBody });
-  }
-  return parts;
+    return { type: type.value, params: type.params, fields, body: partBody };
+  });
 }
 
 function decodedPart(part: MimePart): string {

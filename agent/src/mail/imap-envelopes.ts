@@ -1,6 +1,6 @@
 import type { FetchMessageObject, ImapFlow, MessageStructureObject } from 'imapflow';
 import { displayAddress } from './addresses.ts';
-import { decodeCharset } from './charsets.ts';
+import { decodeCharset } from '@voldrane/contract/mime/charsets';
 import type { BulkReader } from './bulk-reader.ts';
 import {
   expiryFromHeaders,

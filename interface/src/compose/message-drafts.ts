@@ -5,7 +5,8 @@
 
 import { base64ToBytes } from '@voldrane/contract/base64';
 import { replyFromAlias } from '../mail/addresses.ts';
-import { bytesFromLatin1, latin1FromBytes } from '../mail/bytes.ts';
+import { latin1FromBytes } from '@voldrane/contract/base64';
+import { bytesFromLatin1 } from '@voldrane/contract/mime/bytes';
 import { sanitizeEditableHtml } from '../mail/editable-html.ts';
 import { escapeHtml } from '../mail/html.ts';
 import { quoteForForward, quoteForReply } from '../mail/quote.ts';

@@ -16,7 +16,7 @@ import {
   photoParts,
 } from '@voldrane/contract/contact-photo';
 import { normalisePostalAddress } from '@voldrane/contract/contact-record';
-import { decodeBytes } from '../mail/mime.ts';
+import { decodeCharset } from '@voldrane/contract/mime/charsets';
 import { birthdayFromVCard, birthdayToVCard } from './birthdays.ts';
 import { type Contact, type ContactDraft } from './records.ts';
 
@@ -260,7 +260,7 @@ function readCard(lines: readonly CardLine[]): ContactDraft | null {
 /** Every card of the text as a draft; cards with nothing to keep are dropped. */
 export function readVCards(text: string): ContactDraft[] {
   const drafts: ContactDraft[] = [];
-  for (const card of readVCardText(text, decodeBytes)) {
+  for (const card of readVCardText(text, decodeCharset)) {
     const draft = card.ended ? readCard(card.lines.map(cardLine)) : null;
     if (draft) drafts.push(draft);
   }

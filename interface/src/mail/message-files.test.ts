@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { attachmentDanger, visibleName } from './attachment-safety.ts';
-import { bytesFromLatin1, latin1FromBytes, utf8Bytes } from './bytes.ts';
+import { latin1FromBytes } from '@voldrane/contract/base64';
+import { bytesFromLatin1, utf8Bytes } from '@voldrane/contract/mime/bytes';
 import {
   archivePath,
   isMessageAttachment,

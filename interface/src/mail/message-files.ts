@@ -4,13 +4,14 @@
 
 import { scanAddressList, formatAddress } from './addresses.ts';
 import { attachmentDanger, visibleName } from './attachment-safety.ts';
-import { bytesFromLatin1, latin1FromBytes } from './bytes.ts';
+import { latin1FromBytes } from '@voldrane/contract/base64';
+import { bytesFromLatin1 } from '@voldrane/contract/mime/bytes';
+import { multipartLayout } from '@voldrane/contract/mime/multipart';
+import { base64Lines, encodeParameter } from './mime-writing.ts';
 import {
   attachmentName,
-  base64Lines,
   decodeBytes,
   decodeHeaderWords,
-  encodeParameter,
   inlineCidImages,
   parseContentType,
   parseHeaders,
@@ -321,10 +322,6 @@ interface RemovalState {
   newline: string;
 }
 
-function escapeRegExp(text: string): string {
-  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-}
-
 function checkProtected(entity: string): void {
   const { header, body } = splitHeaderBody(entity);
   const ct = parseContentType(parseHeaders(header)['content-type']);
@@ -336,27 +333,18 @@ function checkProtected(entity: string): void {
   }
 }
 
+/** A multipart body cut at its parts' bounds: the delimiters and what is around them stay as they are. */
 function multipartSegments(body: string, boundary: string): { part: boolean; text: string }[] {
-  const delimiter = new RegExp(
-    `(?:^|\\r?\\n)--${escapeRegExp(boundary)}(--)?[ \\t]*(?=\\r?\\n|$)`,
-    'g',
-  );
   const out: { part: boolean; text: string }[] = [];
   let at = 0;
-  let inPart = false;
-  for (const m of body.matchAll(delimiter)) {
-    out.push({ part: inPart, text: body.slice(at, m.index) });
-    // the delimiter line and its line break stay as they are
-    const lineEnd = /^\r?\n/.exec(body.slice(m.index + m[0].length))?.[0] ?? '';
-    out.push({ part: false, text: m[0] + lineEnd });
-    at = m.index + m[0].length + lineEnd.length;
-    if (m[1]) {
-      out.push({ part: false, text: body.slice(at) });
-      return out;
-    }
-    inPart = true;
+  for (const { start, end } of multipartLayout(body, boundary)?.parts ?? []) {
+    out.push(
+      { part: false, text: body.slice(at, start) },
+      { part: true, text: body.slice(start, end) },
+    );
+    at = end;
   }
-  out.push({ part: inPart, text: body.slice(at) });
+  out.push({ part: false, text: body.slice(at) });
   return out;
 }
 

@@ -11,7 +11,7 @@ import {
   matureShown,
   type ShownMail,
 } from '@voldrane/testkit';
-import { utf8Bytes } from './bytes.ts';
+import { utf8Bytes } from '@voldrane/contract/mime/bytes';
 import { readEmlFile, type AttachedMessageView } from './message-files.ts';
 
 function shown(view: AttachedMessageView): ShownMail {

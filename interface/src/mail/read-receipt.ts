@@ -1,7 +1,7 @@
 // Read receipts (RFC 8098): a multipart/report the agent sends as it stands.
 
 import { scanAddressList } from './addresses.ts';
-import { base64Lines, boundaryFor, encodeHeaderWords, multipartBody } from './mime.ts';
+import { base64Lines, boundaryFor, encodeHeaderWords, multipartBody } from './mime-writing.ts';
 
 export class ReadReceiptError extends Error {
   override name = 'ReadReceiptError';

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { utf8Bytes } from './bytes.ts';
+import { utf8Bytes } from '@voldrane/contract/mime/bytes';
 import { python } from './testing/python.ts';
 import {
   inflateLimited,

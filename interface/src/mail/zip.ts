@@ -2,7 +2,7 @@
 // enforced while inflating) and writing (stored entries, UTF-8 names).
 
 import { safeArchivePath, safeFileName, uniqueName } from './attachment-safety.ts';
-import { utf8Bytes } from './bytes.ts';
+import { utf8Bytes } from '@voldrane/contract/mime/bytes';
 
 export const ZIP_MAX_ENTRIES_READ = 64;
 export const ZIP_MAX_ENTRY_BYTES = 8_388_608;

@@ -9,6 +9,7 @@ import {
   parseHeaderValue,
   splitHeaderBlock,
 } from '../mime.ts';
+import { multipartLayout } from '@voldrane/contract/mime/multipart';
 import type { GraphAttachment } from './graph-uploads.ts';
 
 const PROTECTED = new Set([
@@ -50,42 +51,6 @@ function readPart(bytes: Buffer): Part {
     encoding: (fields.get('content-transfer-encoding') ?? '').trim().toLowerCase(),
     contentId: (fields.get('content-id') ?? '').trim(),
   };
-}
-
-/** The byte ranges of a multipart body: preamble end, parts, and the close delimiter's end. */
-function multipartRanges(body: Buffer, boundary: string) {
-  const delimiter = Buffer.from(`--${boundary}`, 'latin1');
-  const parts: Buffer[] = [];
-  let preambleEnd = -1;
-  let partStart = -1;
-  let closeAt = -1;
-  let lineStart = 0;
-  while (lineStart <= body.length) {
-    let lineEnd = body.indexOf(0x0a, lineStart);
-    if (lineEnd < 0) lineEnd = body.length;
-    const line = body.subarray(lineStart, lineEnd);
-    if (line.subarray(0, delimiter.length).equals(delimiter)) {
-      const rest = line.subarray(delimiter.length).toString('latin1').replace(/\r$/, '');
-      const closing = rest.startsWith('--');
-      if (/^(--)?[ \t]*$/.test(rest)) {
-        // The line break before a delimiter belongs to it.
-        let before = lineStart;
-        if (before > 0 && body[before - 1] === 0x0a) before--;
-        if (before > 0 && body[before - 1] === 0x0d) before--;
-        if (partStart < 0) preambleEnd = before;
-        else parts.push(body.subarray(partStart, Math.max(partStart, before)));
-        if (closing) {
-          closeAt = lineStart;
-          break;
-        }
-        partStart = Math.min(lineEnd + 1, body.length);
-      }
-    }
-    lineStart = lineEnd + 1;
-  }
-  if (preambleEnd < 0) return null;
-  if (closeAt < 0 && partStart >= 0) parts.push(body.subarray(partStart));
-  return { preamble: body.subarray(0, preambleEnd), parts, close: closeAt };
 }
 
 function fileName(part: Part): string {
@@ -131,22 +96,23 @@ function separate(
   const part = readPart(bytes);
   if (PROTECTED.has(part.type)) throw new ProtectedMessage();
   if (part.type.startsWith('multipart/') && part.params.boundary && depth < MAX_DEPTH) {
-    const ranges = multipartRanges(part.body, part.params.boundary);
-    if (ranges) {
+    const layout = multipartLayout(part.body, part.params.boundary);
+    if (layout) {
       const kept: Buffer[] = [];
-      for (const child of ranges.parts) {
-        const left = separate(child, takeInlineImages, out, depth + 1);
+      for (const { start, end } of layout.parts) {
+        const left = separate(part.body.subarray(start, end), takeInlineImages, out, depth + 1);
         if (left) kept.push(left);
       }
       if (!kept.length) kept.push(Buffer.from('Content-Type: text/plain; charset=utf-8\r\n\r\n'));
       const delimiter = `--${part.params.boundary}`;
       const pieces: Buffer[] = [part.header, Buffer.from('\r\n')];
-      if (ranges.preamble.length) pieces.push(ranges.preamble, Buffer.from('\r\n'));
+      if (layout.preambleEnd > 0)
+        pieces.push(part.body.subarray(0, layout.preambleEnd), Buffer.from('\r\n'));
       for (const child of kept)
         pieces.push(Buffer.from(`${delimiter}\r\n`), child, Buffer.from('\r\n'));
       pieces.push(Buffer.from(`${delimiter}--`));
-      if (ranges.close >= 0) {
-        const after = part.body.subarray(ranges.close + delimiter.length + 2);
+      if (layout.closeAt >= 0) {
+        const after = part.body.subarray(layout.closeAt + delimiter.length + 2);
         pieces.push(after);
       } else pieces.push(Buffer.from('\r\n'));
       return Buffer.concat(pieces);

@@ -1,7 +1,5 @@
-// Byte and text conversions used by the message codecs. They avoid Node's
-// Buffer so that the same code runs in the page.
-
-export { latin1FromBytes } from '@voldrane/contract/base64';
+// Byte and text conversions of the mail codecs, without Node's Buffer so that
+// the page runs the same code.
 
 export function bytesFromLatin1(text: string): Uint8Array {
   const out = new Uint8Array(text.length);
@@ -33,4 +31,26 @@ export function concatBytes(parts: readonly Uint8Array[]): Uint8Array {
     at += p.length;
   }
   return out;
+}
+
+/** One code unit at a time, over bytes or over a text that stands for them. */
+export interface CodeUnits {
+  length: number;
+  at(i: number): number;
+  /** The next line feed from `from`, or -1. */
+  newline(from: number): number;
+}
+
+export function codeUnits(source: Uint8Array | string): CodeUnits {
+  return typeof source === 'string'
+    ? {
+        length: source.length,
+        at: (i) => source.charCodeAt(i),
+        newline: (from) => source.indexOf('\n', from),
+      }
+    : {
+        length: source.length,
+        at: (i) => source[i] ?? NaN,
+        newline: (from) => source.indexOf(0x0a, from),
+      };
 }

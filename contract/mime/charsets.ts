@@ -3,15 +3,12 @@
  * byte that does not decode (it shows as its Latin-1 character).
  */
 
-const CP1252_HIGH = [
-  0x20ac, 0x81, 0x201a, 0x192, 0x201e, 0x2026, 0x2020, 0x2021, 0x2c6, 0x2030, 0x160, 0x2039, 0x152,
-  0x8d, 0x17d, 0x8f, 0x90, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x2dc, 0x2122,
-  0x161, 0x203a, 0x153, 0x9d, 0x17e, 0x178,
-];
+import { latin1FromBytes } from '../base64.ts';
 
 // Valid UTF-8 (nearly all mail) goes through the native decoder; a byte order
 // mark stays, as the byte-by-byte reading below keeps it.
 const STRICT_UTF8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
+const WINDOWS_1252 = new TextDecoder('windows-1252');
 
 /** UTF-8 where a byte that does not start a valid sequence stands for its Latin-1 character. */
 export function decodeUtf8Tolerant(bytes: Uint8Array): string {
@@ -29,11 +26,10 @@ function decodeUtf8ByteByByte(bytes: Uint8Array): string {
   while (i < n) {
     const b = bytes[i]!;
     if (b < 0x80) {
-      // Runs of ASCII go through in one piece, decoded without spreading
-      // them into arguments: a long run would overflow the call stack.
+      // Runs of ASCII go through in one piece.
       let j = i + 1;
       while (j < n && bytes[j]! < 0x80) j++;
-      out += decodeLatin1(bytes.subarray(i, j));
+      out += latin1FromBytes(bytes.subarray(i, j));
       i = j;
       continue;
     }
@@ -66,45 +62,25 @@ function decodeUtf8ByteByByte(bytes: Uint8Array): string {
   return out;
 }
 
-export function decodeLatin1(bytes: Uint8Array): string {
-  return Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength).toString('latin1');
-}
-
-export function decodeWindows1252(bytes: Uint8Array): string {
-  let out = '';
-  for (const b of bytes) {
-    out += String.fromCharCode(b >= 0x80 && b <= 0x9f ? CP1252_HIGH[b - 0x80]! : b);
-  }
-  return out;
-}
+const UTF8_LABELS = new Set(['', 'us-ascii', 'ascii', 'utf-8', 'utf8']);
+// The Encoding Standard reads these as Windows-1252; mail means the real Latin-1.
+const LATIN1_LABELS = new Set(['iso-8859-1', 'iso8859-1', 'latin1', 'latin-1']);
 
 /** Decodes with a charset label; unknown labels fall back to tolerant UTF-8. */
-export function decodeCharset(bytes: Uint8Array, charset: string | undefined): string {
+export function decodeCharset(bytes: Uint8Array, charset: string | null | undefined): string {
   const label = (charset ?? '').trim().toLowerCase();
-  switch (label) {
-    case '':
-    case 'us-ascii':
-    case 'ascii':
-    case 'utf-8':
-    case 'utf8':
-      return decodeUtf8Tolerant(bytes);
-    case 'iso-8859-1':
-    case 'iso8859-1':
-    case 'latin1':
-    case 'latin-1':
-      return decodeLatin1(bytes);
-    case 'windows-1252':
-    case 'cp1252':
-      return decodeWindows1252(bytes);
-  }
+  if (UTF8_LABELS.has(label)) return decodeUtf8Tolerant(bytes);
+  if (LATIN1_LABELS.has(label)) return latin1FromBytes(bytes);
+  if (label === 'windows-1252' || label === 'cp1252') return WINDOWS_1252.decode(bytes);
+  let decoder: TextDecoder;
   try {
-    return new TextDecoder(label).decode(bytes);
+    decoder = new TextDecoder(label);
   } catch {
     return decodeUtf8Tolerant(bytes);
   }
+  // Labels the Encoding Standard refuses to read would give one U+FFFD for all.
+  return decoder.encoding === 'replacement' ? decodeUtf8Tolerant(bytes) : decoder.decode(bytes);
 }
-
-const UTF8_LABELS = new Set(['', 'us-ascii', 'ascii', 'utf-8', 'utf8']);
 
 /**
  * Raw 8-bit header text (older mailers send it without encoded words): UTF-8
@@ -112,13 +88,11 @@ const UTF8_LABELS = new Set(['', 'us-ascii', 'ascii', 'utf-8', 'utf8']);
  * Windows-1252, which those mailers nearly always meant.
  */
 export function decodeHeaderBytes(bytes: Uint8Array, declaredCharset?: string): string {
-  try {
-    return STRICT_UTF8.decode(bytes);
-  } catch {
-    const label = (declaredCharset ?? '').trim().toLowerCase();
-    if (!UTF8_LABELS.has(label)) return decodeCharset(bytes, label);
-    return utf8AroundNulStandIns(bytes) ?? decodeCharset(bytes, 'windows-1252');
-  }
+  const strict = decodeStrict(bytes);
+  if (strict !== null) return strict;
+  const label = (declaredCharset ?? '').trim().toLowerCase();
+  if (!UTF8_LABELS.has(label)) return decodeCharset(bytes, label);
+  return utf8AroundNulStandIns(bytes) ?? WINDOWS_1252.decode(bytes);
 }
 
 /**
