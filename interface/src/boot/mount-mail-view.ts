@@ -30,7 +30,7 @@ import {
 import type { SidebarLayout } from '../app-shell/sidebar.ts';
 import { mountSidebar } from './mount-sidebar.ts';
 import { createNewMailCollector, showDesktopNotice } from '../app-shell/new-mail.ts';
-import type { NotificationSettings } from '../settings/notifications.ts';
+import type { NewMailNotice, NotificationSettings } from '../settings/notifications.ts';
 import { createDemoAgent } from '../app-shell/demo.ts';
 import {
   createEntityActions,
@@ -125,7 +125,8 @@ export function mountMailView(
     ...(bridge ? { localTranslator: pageTranslator(win, bridge.invoke('update_origin')) } : {}),
     saveAttachment: (file) => saveFile(bridge, doc, file.data, file.filename),
     attachmentViewer: createAttachmentViewer(doc),
-    printDocument: (html) => printHtml(doc, html, () => context.journal.noteModalWait()),
+    printDocument: (html) =>
+      printHtml(doc, html, () => context.journal.noteModalWait(), context.bridge),
     systemPrefersDark: () => win.matchMedia?.('(prefers-color-scheme: dark)').matches === true,
     // The window lets the page write the clipboard; a refusal reaches the pane as an error.
     copyText: async (text) => {
@@ -451,8 +452,14 @@ export function mountMailView(
     });
   mountEntityMenus(app, entityActions.lookup, (key) => t(key));
 
+  // A click on a new-mail notice shows the inbox, and the message when it was one.
+  const openNotified = (notice: NewMailNotice): void => {
+    showPanel('mail');
+    controller.handleAction('select-folder', (name) => (name === 'data-folder' ? 'INBOX' : null));
+    if (notice.messageId) void controller.getList()?.revealMessageById('INBOX', notice.messageId);
+  };
   const newMail = createNewMailCollector({
-    show: (notice) => showDesktopNotice(win, notice, t),
+    show: (notice) => showDesktopNotice(win, notice, t, openNotified),
     settings: async () => {
       const settings = (await options.settingsService().getSettings()) as Record<
         string,
