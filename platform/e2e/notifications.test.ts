@@ -11,9 +11,11 @@ import {
   NOTIFICATION_SERVER,
   skipUnlessPresent,
   startNotificationServer,
+  startSessionBus,
   startShellWindow,
   waitFor,
   type NotificationServer,
+  type SessionBus,
   type ShellWindow,
 } from '@voldrane/testkit';
 
@@ -75,11 +77,18 @@ test(
     ]),
   },
   async () => {
+    let bus: SessionBus | undefined;
     let server: NotificationServer | undefined;
     let shell: ShellWindow | undefined;
     try {
-      server = await startNotificationServer();
-      shell = await startShellWindow({ binary, homePrefix: 'voldrane-notify-click-' });
+      // A bus of its own: the desktop's notification service is one per bus.
+      bus = await startSessionBus({ secretService: false });
+      server = await startNotificationServer(bus.env);
+      shell = await startShellWindow({
+        binary,
+        homePrefix: 'voldrane-notify-click-',
+        env: { DBUS_SESSION_BUS_ADDRESS: bus.env.DBUS_SESSION_BUS_ADDRESS },
+      });
       const { session } = shell;
       await session.run(`
       window.__clicks = [];
@@ -106,6 +115,7 @@ test(
     } finally {
       await shell?.stop();
       await server?.stop();
+      await bus?.stop();
     }
   },
 );
