@@ -93,6 +93,7 @@ constexpr PermissionGrant kAllowed[] = {
     {"webview", "position", kMain},
     {"webview", "set_background_color", kMain},
     {"webview", "set_languages", kMain},
+    {"webview", "set_print_title", kMain},
     {"webview", "size", kMain},
     {"webview", "toggle_devtools", kMain},
     {"window", "available_monitors", kMain},

@@ -4,6 +4,7 @@
 #include "platform/navigation.h"
 #include "platform/notifications.h"
 #include "platform/plain_keys.h"
+#include "platform/print_file.h"
 #include "platform/render_mode.h"
 #include "platform/web_window_impl.h"
 
@@ -126,12 +127,33 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
     return TRUE;
 }
 
+// A click on the desktop's notice is the page's click on its notification
+// (its handler opens what it announced), with the window brought forward.
 gboolean on_show_notification(WebKitWebView*, WebKitNotification* notification, gpointer data) {
     auto* impl = static_cast<WebWindow::Impl*>(data);
+    std::shared_ptr<WebKitNotification> held(WEBKIT_NOTIFICATION(g_object_ref(notification)),
+                                             [](WebKitNotification* n) { g_object_unref(n); });
+    std::weak_ptr<WebWindow::Impl> weak = impl->weak_from_this();
     show_notification({impl->options.app_name, impl->options.desktop_entry},
                       webkit_notification_get_title(notification),
-                      webkit_notification_get_body(notification));
+                      webkit_notification_get_body(notification), [weak, held] {
+                          auto window = weak.lock();
+                          if (!window || window->destroyed) return;
+                          gtk_window_present(GTK_WINDOW(window->window));
+                          webkit_notification_clicked(held.get());
+                      });
     return TRUE;
+}
+
+// The engine's own dialog runs; it only proposes the file name of the title
+// the page gave for this print.
+gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
+    auto* impl = static_cast<WebWindow::Impl*>(data);
+    GtkPrintSettings* settings = print_settings_for_title(impl->print_title);
+    impl->print_title.clear();
+    webkit_print_operation_set_print_settings(operation, settings);
+    g_object_unref(settings);
+    return FALSE;
 }
 
 gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
@@ -258,6 +280,7 @@ WebWindow::CreateResult WebWindow::create(const WindowSettings& settings, const 
     g_signal_connect(impl->view, "permission-request", G_CALLBACK(on_permission_request),
                      impl.get());
     g_signal_connect(impl->view, "show-notification", G_CALLBACK(on_show_notification), impl.get());
+    g_signal_connect(impl->view, "print", G_CALLBACK(on_print), impl.get());
     g_signal_connect(impl->view, "key-press-event", G_CALLBACK(on_key_press), impl.get());
 
     impl->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -32,6 +32,7 @@ struct WebWindow::Impl : std::enable_shared_from_this<Impl> {
     std::function<void(bool)> focus_listener;
     std::function<void()> closed_listener;
     bool destroyed = false;
+    std::string print_title;  // names the next print's file; used once
 
     void on_scheme_request(WebKitURISchemeRequest* request);
     void serve_asset(WebKitURISchemeRequest* request, std::string path);

@@ -173,6 +173,12 @@ void WebWindow::Impl::run_framework_command(CommandRequest&& request, Responder 
         }
         if (!colour) return responder.reject(name + ": color must be #rrggbb or #rrggbbaa");
         facade.set_background(*colour), responder.resolve(nullptr);
+    } else if (name == "webview.set_print_title") {
+        // The title of the document the page prints next: its file's proposed name.
+        print_title = args.is_object() && args.contains("title") && args["title"].is_string()
+                          ? args["title"].get<std::string>()
+                          : std::string();
+        responder.resolve(nullptr);
     } else if (name == "webview.set_languages") {
         // The interface's language: date and time fields follow it, as the
         // page's lang attribute alone does not reach them here.
@@ -211,7 +217,11 @@ void WebWindow::Impl::run_framework_command(CommandRequest&& request, Responder 
         };
         std::string title = text("title");
         std::string body = text("body");
-        show_notification({options.app_name, options.desktop_entry}, title, body);
+        std::weak_ptr<Impl> weak = weak_from_this();
+        show_notification({options.app_name, options.desktop_entry}, title, body, [weak] {
+            auto window = weak.lock();
+            if (window && !window->destroyed) gtk_window_present(GTK_WINDOW(window->window));
+        });
         responder.resolve(nullptr);
     } else if (name == "app.name") {
         responder.resolve(options.app_name);

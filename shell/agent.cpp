@@ -124,6 +124,94 @@ std::shared_ptr<AgentState> failed_start(const std::string& error) {
     return state;
 }
 
+// What the keyring's look-up answered, taken once. A look-up that answers
+// after the start stopped waiting finds it abandoned and wipes its key.
+struct KeySlot {
+    std::mutex lock;
+    std::condition_variable ready;
+    bool answered = false, abandoned = false;
+    std::optional<std::string> key;
+};
+
+// Writes the agent's first line: the key when the look-up answers within the
+// wait, else an empty line (the agent then asks the keyring itself). Requests
+// wait for that line; the look-up itself may go on past the wait.
+void hand_over_key(std::shared_ptr<AgentState> state,
+                   std::function<std::optional<std::string>()> read_key,
+                   std::chrono::milliseconds wait, LogPath log_path) {
+    auto started = std::chrono::steady_clock::now();
+    auto slot = std::make_shared<KeySlot>();
+    std::thread([slot, read_key = std::move(read_key)] {
+        std::optional<std::string> key = read_key();
+        std::lock_guard lock(slot->lock);
+        if (slot->abandoned) {
+            if (key) wipe(*key);
+            return;
+        }
+        slot->key = std::move(key);
+        slot->answered = true;
+        slot->ready.notify_all();
+    }).detach();
+    std::optional<std::string> key;
+    bool answered = false;
+    {
+        std::unique_lock lock(slot->lock);
+        answered = slot->ready.wait_for(lock, wait, [&] { return slot->answered; });
+        if (answered)
+            key = std::move(slot->key);
+        else
+            slot->abandoned = true;
+    }
+    auto key_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - started)
+                      .count();
+    std::string line = key ? hex_string(*key) + "\n" : "\n";
+    if (key) wipe(*key);
+    bool written = false;
+    int code = 0;
+    int child = -1;
+    {
+        std::lock_guard lock(state->stdin_lock);
+        if (state->stdin_fd >= 0) {
+            written = platform::write_all(state->stdin_fd, line.data(), line.size());
+            code = errno;
+        }
+    }
+    wipe(line);
+    // Requests go once the line is written and told in the log.
+    auto release = [&state] {
+        {
+            std::lock_guard lock(state->stdin_lock);
+            state->key_pending = false;
+        }
+        state->key_settled.notify_all();
+    };
+    if (!written) {
+        {
+            std::lock_guard lock(state->child_lock);
+            child = state->child;
+        }
+        // A half-written line would be read as a request: the agent goes.
+        if (child > 0 && code != 0) platform::kill_process_group(child);
+        append_log_line(log_path, "[coque] clé maîtresse non transmise à l'agent" +
+                                      (code != 0 ? std::string(" : ") + std::strerror(code)
+                                                 : std::string(" : agent déjà arrêté")));
+        return release();
+    }
+    std::string note = "[coque] clé maîtresse ";
+    if (key) {
+        note += "déchiffrée par la coque en " + std::to_string(key_ms) + " ms";
+    } else if (answered) {
+        note += "non déchiffrée par la coque (" + std::to_string(key_ms) +
+                " ms) : l'agent la lira lui-même (secret-tool)";
+    } else {
+        note += "non déchiffrée par la coque (trousseau sans réponse en " + std::to_string(key_ms) +
+                " ms, la fenêtre n'attend pas) : l'agent la lira lui-même (secret-tool)";
+    }
+    append_log_line(log_path, note);
+    release();
+}
+
 }  // namespace
 
 json agent_error(std::string_view kind, std::string message) {
@@ -207,12 +295,6 @@ AgentLine read_agent_line(std::string_view line) {
 }
 
 std::shared_ptr<AgentState> start_agent(const AgentLaunch& launch, AgentEventSink events) {
-    auto key_started = std::chrono::steady_clock::now();
-    std::optional<std::string> key = launch.read_key ? launch.read_key() : std::nullopt;
-    auto key_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - key_started)
-                      .count();
-
     platform::SpawnRequest request;
     request.program = launch.program;
     request.args = {kAgentYoungGeneration, kAgentHeapGrowth, launch.entry};
@@ -226,44 +308,24 @@ std::shared_ptr<AgentState> start_agent(const AgentLaunch& launch, AgentEventSin
         request.env.emplace_back("VOLDRANE_UPDATE_ORIGIN", launch.update_origin);
     if (!launch.identity_issuer.empty())
         request.env.emplace_back("VOLDRANE_IDENTITY_ISSUER", launch.identity_issuer);
-    if (key) request.env.emplace_back("VOLDRANE_AGENT_KEY_STDIN", "1");
+    if (launch.read_key) request.env.emplace_back("VOLDRANE_AGENT_KEY_STDIN", "1");
     auto spawned = platform::spawn_process(request);
     if (!spawned.child) {
-        if (key) wipe(*key);
         return failed_start("lancement de l'agent local impossible (" + launch.entry + " via " +
                             launch.program + ") : " + spawned.error);
     }
     platform::ChildProcess child = *spawned.child;
-    if (key) {
-        std::string line = hex_string(*key) + "\n";
-        wipe(*key);
-        bool written = platform::write_all(child.stdin_fd, line.data(), line.size());
-        int code = errno;
-        wipe(line);
-        if (!written) {
-            // A start that fails after the spawn must not leave the child behind.
-            ::close(child.stdin_fd);
-            ::close(child.stdout_fd);
-            ::close(child.stderr_fd);
-            platform::kill_process_group(child.pid);
-            return failed_start(std::string("clé maîtresse non transmise à l'agent : ") +
-                                std::strerror(code));
-        }
-    }
     std::string start_line = "[coque] démarrage : ";
     for (const auto& [label, ms] : milestones()) {
         start_line += label + " à " + std::to_string(ms) + " ms, ";
     }
     start_line += "agent lancé à " + std::to_string(elapsed_since_start()) +
                   " ms du lancement de la coque ; clé maîtresse ";
-    start_line += key ? "déchiffrée par la coque en " + std::to_string(key_ms) + " ms"
-                      : "non déchiffrée par la coque (" + std::to_string(key_ms) +
-                            " ms) : l'agent la lira lui-même (secret-tool)";
-    append_log_line(launch.log_path, start_line);
 
     auto state = std::make_shared<AgentState>();
     state->stdin_fd = child.stdin_fd;
     state->child = child.pid;
+    state->key_pending = static_cast<bool>(launch.read_key);
     std::promise<void> copier_done, reader_done;
     state->copier_done = copier_done.get_future().share();
     state->reader_done = reader_done.get_future().share();
@@ -273,6 +335,12 @@ std::shared_ptr<AgentState> start_agent(const AgentLaunch& launch, AgentEventSin
     std::thread(read_agent_stdout, state, child.stdout_fd, std::move(events), launch.log_path,
                 std::move(reader_done))
         .detach();
+    start_line += launch.read_key ? "lue par la coque à côté" : "non lue par la coque";
+    append_log_line(launch.log_path, start_line);
+    if (launch.read_key) {
+        std::thread(hand_over_key, state, launch.read_key, launch.key_wait, launch.log_path)
+            .detach();
+    }
     return state;
 }
 
@@ -297,7 +365,8 @@ AgentAnswer call_agent(AgentState& agent, std::string_view method, const nlohman
     {
         json request = {{"id", id}, {"method", std::string(method)}, {"params", params}};
         std::string line = request.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
-        std::lock_guard lock(agent.stdin_lock);
+        std::unique_lock lock(agent.stdin_lock);
+        agent.key_settled.wait(lock, [&] { return !agent.key_pending; });
         if (agent.stdin_fd < 0) {
             forget();
             return {false, nullptr, agent_error("agent-stopped", kStopped)};

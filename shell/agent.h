@@ -51,6 +51,10 @@ struct AgentState {
     std::map<std::uint64_t, std::shared_ptr<ReplySlot>> pending;
     std::mutex stdin_lock;
     int stdin_fd = -1;
+    // While the key may still come (under stdin_lock): it must be the agent's
+    // first line, so requests wait for it.
+    bool key_pending = false;
+    std::condition_variable key_settled;
     std::mutex child_lock;
     int child = -1;  // the process id, also the id of its process group
     std::atomic<std::uint64_t> next_id{1};
@@ -94,6 +98,11 @@ struct AgentLaunch {
     std::string identity_issuer;
     // Reads the store key (32 bytes), or nothing; the bytes are zeroed by the caller.
     std::function<std::optional<std::string>()> read_key;
+    // How long the agent's start waits for that key. A keyring that prompts
+    // or hangs must not hold the window: past this the agent asks the keyring
+    // itself (with its own, longer limit) and the page says what it found.
+    // Below the agent's own wait for the key line.
+    std::chrono::milliseconds key_wait{std::chrono::seconds(4)};
 };
 
 // Reads an environment variable; nothing when unset.
@@ -118,8 +127,10 @@ std::string hex_string(std::string_view bytes);
 // Delivers one agent event object ({event, payload}) to the interface.
 using AgentEventSink = std::function<void(const nlohmann::json& event)>;
 
-// Starts the agent; never fails to its caller: a failed start is kept in
-// `start_error` and every call then fails with it.
+// Starts the agent at once, the key read beside it; never fails to its
+// caller: a failed start is kept in `start_error` and every call then fails
+// with it. The agent's first line is the key, or an empty line when the shell
+// has none within `key_wait`.
 std::shared_ptr<AgentState> start_agent(const AgentLaunch& launch, AgentEventSink events);
 
 // Sends one request and waits for its answer (at most `reply_deadline`).

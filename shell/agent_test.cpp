@@ -35,7 +35,8 @@ struct ScriptedAgent {
     shell::AgentLaunch launch;
 
     explicit ScriptedAgent(std::optional<std::string> key = std::nullopt,
-                           const char* program = nullptr) {
+                           const char* program = nullptr,
+                           const std::function<void(shell::AgentLaunch&)>& adjust = {}) {
         char name[] = "/tmp/voldrane-agent-XXXXXX";
         dir = mkdtemp(name);
         const char* node = std::getenv("VOLDRANE_NODE");
@@ -48,6 +49,7 @@ struct ScriptedAgent {
         launch.update_origin = "https://maj.test";
         launch.identity_issuer = "https://id.test/royaume";
         launch.read_key = [key] { return key; };
+        if (adjust) adjust(launch);
         state = shell::start_agent(launch, [this](const json& e) { events.add(e); });
     }
     ~ScriptedAgent() {
@@ -217,7 +219,7 @@ TEST(Agent, TheDeadlineFreesTheSlotAndDropsTheLateReply) {
     EXPECT_EQ(agent.call("echo", {{"n", 1}}).result, json({{"n", 1}}));
 }
 
-TEST(Agent, TheKeyLineComesFirstAndOnlyWithAKey) {
+TEST(Agent, TheKeyLineComesFirstOrAnEmptyLineWithoutAKey) {
     {
         ScriptedAgent agent(std::string(32, '\x01'));
         EXPECT_EQ(agent.call("key").result, shell::hex_string(std::string(32, '\x01')));
@@ -234,11 +236,57 @@ TEST(Agent, TheKeyLineComesFirstAndOnlyWithAKey) {
     }
     {
         ScriptedAgent agent;
-        EXPECT_EQ(agent.call("env").result["keyStdin"], nullptr);
         EXPECT_EQ(agent.call("key").result, nullptr);
         EXPECT_NE(agent.log().find("clé maîtresse non déchiffrée par la coque ("),
                   std::string::npos);
     }
+}
+
+// A look-up held until the test lets it answer, as a keyring that prompts.
+struct HeldLookup {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> answered{false};
+    std::function<std::optional<std::string>()> read_key(std::optional<std::string> key) {
+        return [this, key] {
+            released.wait();
+            answered = true;
+            return key;
+        };
+    }
+};
+
+TEST(Agent, AKeyringThatDoesNotAnswerHoldsNeitherTheStartNorTheCalls) {
+    HeldLookup held;
+    ScriptedAgent agent(std::nullopt, nullptr, [&](shell::AgentLaunch& launch) {
+        launch.read_key = held.read_key(std::string(32, '\x02'));
+        launch.key_wait = std::chrono::milliseconds(300);
+    });
+    // Started while the keyring has not answered.
+    EXPECT_FALSE(held.answered);
+    EXPECT_TRUE(agent.state->alive);
+    // Past the wait the agent runs without the shell's key, and is served.
+    EXPECT_EQ(agent.call("key").result, nullptr);
+    EXPECT_EQ(agent.call("echo", {{"n", 1}}).result, json({{"n", 1}}));
+    EXPECT_FALSE(held.answered);
+    EXPECT_NE(agent.log().find("non déchiffrée par la coque (trousseau sans réponse en"),
+              std::string::npos)
+        << agent.log();
+    // The late answer is dropped; the agent's input stays as it was.
+    held.release.set_value();
+    EXPECT_TRUE(eventually([&] { return held.answered.load(); }));
+    EXPECT_EQ(agent.call("key").result, nullptr);
+}
+
+TEST(Agent, ACallMadeBeforeTheKeyComesWaitsForIt) {
+    HeldLookup held;
+    ScriptedAgent agent(std::nullopt, nullptr, [&](shell::AgentLaunch& launch) {
+        launch.read_key = held.read_key(std::string(32, '\x03'));
+        launch.key_wait = std::chrono::minutes(5);
+    });
+    auto early = std::async(std::launch::async, [&] { return agent.call("key"); });
+    held.release.set_value();
+    EXPECT_EQ(early.get().result, shell::hex_string(std::string(32, '\x03')));
 }
 
 TEST(Agent, ItsRuntimeKeepsTheYoungGenerationSmallUnderManyShortLivedRecords) {

@@ -1,5 +1,6 @@
 // Notifications from the page reach the desktop's notification service on
-// the session bus, both through the bridge and through the web's own API.
+// the session bus, both through the bridge and through the web's own API;
+// a click on one there is the page's click on its notification.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { test } from 'node:test';
@@ -7,8 +8,14 @@ import {
   builtProgram,
   missingProgram,
   missingSessionBus,
+  NOTIFICATION_SERVER,
   skipUnlessPresent,
+  startNotificationServer,
+  startSessionBus,
   startShellWindow,
+  waitFor,
+  type NotificationServer,
+  type SessionBus,
   type ShellWindow,
 } from '@voldrane/testkit';
 
@@ -36,9 +43,10 @@ test('page notifications become freedesktop Notify calls', { skip }, async () =>
       `new Notification('Rappel', { body: 'Réunion à 14 h' }); return Notification.permission;`,
     );
     assert.equal(permission, 'granted');
-    // Both carry the program's icon and desktop entry, which the desktop groups them under.
+    // Both carry a default action (the click), the program's icon and its desktop entry,
+    // which the desktop groups them under.
     const hooks =
-      /\s+array \[\s+\]\s+array \[\s+dict entry\(\s+string "desktop-entry"\s+variant\s+string "voldrane-bridge-check"\s+\)\s+\]/
+      /\s+array \[\s+string "default"\s+string "Ouvrir"\s+\]\s+array \[\s+dict entry\(\s+string "desktop-entry"\s+variant\s+string "voldrane-bridge-check"\s+\)\s+\]/
         .source;
     const calls = [
       new RegExp(
@@ -58,3 +66,56 @@ test('page notifications become freedesktop Notify calls', { skip }, async () =>
     monitor.kill();
   }
 });
+
+test(
+  'a click on the desktop notice runs the page notification click',
+  {
+    skip: skipUnlessPresent([
+      missingProgram(binary),
+      missingProgram(NOTIFICATION_SERVER),
+      missingSessionBus(),
+    ]),
+  },
+  async () => {
+    let bus: SessionBus | undefined;
+    let server: NotificationServer | undefined;
+    let shell: ShellWindow | undefined;
+    try {
+      // A bus of its own: the desktop's notification service is one per bus.
+      bus = await startSessionBus({ secretService: false });
+      server = await startNotificationServer(bus.env);
+      shell = await startShellWindow({
+        binary,
+        homePrefix: 'voldrane-notify-click-',
+        env: { DBUS_SESSION_BUS_ADDRESS: bus.env.DBUS_SESSION_BUS_ADDRESS },
+      });
+      const { session } = shell;
+      await session.run(`
+      window.__clicks = [];
+      for (const title of ['Bilan sanguin', 'Courrier du Dr Lemoine']) {
+        const shown = new Notification(title, { body: 'De Ana' });
+        shown.onclick = () => window.__clicks.push(title);
+      }
+      return true;`);
+      const first = await server.notice('Bilan sanguin');
+      const second = await server.notice('Courrier du Dr Lemoine');
+      assert.deepEqual(first.actions, ['default', 'Ouvrir']);
+      assert.equal(first.desktopEntry, 'voldrane-bridge-check');
+      server.click(second.id);
+      await waitFor(session, 'window.__clicks.length === 1');
+      assert.deepEqual(await session.run('return window.__clicks;'), ['Courrier du Dr Lemoine']);
+      // A notice clicked twice (the server's second signal) opens nothing more.
+      server.click(second.id);
+      server.click(first.id);
+      await waitFor(session, 'window.__clicks.length === 2');
+      assert.deepEqual(await session.run('return window.__clicks;'), [
+        'Courrier du Dr Lemoine',
+        'Bilan sanguin',
+      ]);
+    } finally {
+      await shell?.stop();
+      await server?.stop();
+      await bus?.stop();
+    }
+  },
+);

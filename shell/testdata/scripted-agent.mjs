@@ -13,12 +13,15 @@ let key = null;
 let first = true;
 
 lines.on('line', (line) => {
-  if (first && process.env.VOLDRANE_AGENT_KEY_STDIN === '1') {
+  // As the agent does: the first line is the shell's key, or else a request
+  // (an empty line when the shell has none).
+  if (first && process.env.VOLDRANE_AGENT_KEY_STDIN === '1' && /^[0-9a-f]{64}$/.test(line)) {
     first = false;
     key = line;
     return;
   }
   first = false;
+  if (line === '') return;
   const { id, method, params } = JSON.parse(line);
   switch (method) {
     case 'echo':

@@ -74,6 +74,17 @@ export {
 } from './shell-window.ts';
 export { missingXKeyboard, pressXKeys } from './x-keyboard.ts';
 export {
+  NOTIFICATION_SERVER,
+  startNotificationServer,
+  type NotificationServer,
+  type ReceivedNotice,
+} from './notification-server.ts';
+export {
+  SILENT_SECRET_SERVICE,
+  startSilentSecretService,
+  type SilentSecretService,
+} from './silent-secret-service.ts';
+export {
   mailboxWindowForSuite,
   missingWindow,
   windowForSuite,

@@ -62,7 +62,7 @@ export function createPlanningControllers(
         data: f.data,
       })),
     saveFile: (filename, _type, data) => saveFile(bridge, doc, data, filename),
-    print: (html) => printHtml(doc, html, () => context.journal.noteModalWait()),
+    print: (html) => printHtml(doc, html, () => context.journal.noteModalWait(), context.bridge),
     printDocument: (model) => printDocument(model, ctx()),
     openLink: async (url) => {
       await agent.openExternalLink({ url });

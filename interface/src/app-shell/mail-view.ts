@@ -240,7 +240,12 @@ export function createMailView(
   installInboxEvents(inboxHost, controller);
   installMailDragDrop(inboxHost, controller);
   const entityActions = installMailMenus(doc, app, controller, t);
-  const newMail = pageNewMail(win, t, agent, options);
+  // A click on a new-mail notice shows the inbox, and the message when it was one.
+  const newMail = pageNewMail(win, t, agent, options, (notice) => {
+    showPanel('mail');
+    controller.handleAction('select-folder', (name) => (name === 'data-folder' ? 'INBOX' : null));
+    if (notice.messageId) void controller.getList()?.revealMessageById('INBOX', notice.messageId);
+  });
   render();
 
   return {

@@ -2,7 +2,7 @@
 // senders and the muted conversations say.
 
 import type { AgentClient } from '../host/agent-client.ts';
-import type { NotificationSettings } from '../settings/notifications.ts';
+import type { NewMailNotice, NotificationSettings } from '../settings/notifications.ts';
 import type { SettingsService } from '../settings/service.ts';
 import { createNewMailCollector, showDesktopNotice } from './new-mail.ts';
 
@@ -14,9 +14,11 @@ export function pageNewMail(
     settingsService: () => SettingsService;
     accounts: () => { records: unknown };
   },
+  /** What a click on a notice opens. */
+  openNotified: (notice: NewMailNotice) => void,
 ): ReturnType<typeof createNewMailCollector> {
   return createNewMailCollector({
-    show: (notice) => showDesktopNotice(win, notice, t),
+    show: (notice) => showDesktopNotice(win, notice, t, openNotified),
     settings: async () => {
       const settings = (await options.settingsService().getSettings()) as Record<
         string,

@@ -86,7 +86,7 @@ export function createNewMailCollector(options: NewMailCollectorOptions): NewMai
       const heard: NewMessage[] = [];
       for (const m of batch.messages) {
         if (!m.threadIds.some((id) => mutedIds.has(id))) {
-          heard.push({ from: m.from, subject: m.subject });
+          heard.push({ from: m.from, subject: m.subject, ...(m.id ? { id: m.id } : {}) });
           continue;
         }
         if (m.id)
@@ -124,11 +124,15 @@ export function createNewMailCollector(options: NewMailCollectorOptions): NewMai
   };
 }
 
-/** The desktop notification of a notice: one message shows its subject and sender, else a count. */
+/**
+ * The desktop notification of a notice: one message shows its subject and sender, else a count.
+ * A click on it brings the window forward and hands the notice to `open`.
+ */
 export function showDesktopNotice(
   win: Window,
   notice: NewMailNotice,
   t: (key: string, params?: Record<string, string | number>) => string,
+  open?: (notice: NewMailNotice) => void,
 ): void {
   const Notice = (win as Window & { Notification?: typeof Notification }).Notification;
   if (!Notice) return;
@@ -142,7 +146,11 @@ export function showDesktopNotice(
           account: notice.folderName,
           count: notice.count,
         });
-    new Notice(title, { body, tag: notice.folderId, silent: notice.silent });
+    const shown = new Notice(title, { body, tag: notice.folderId, silent: notice.silent });
+    shown.onclick = () => {
+      win.focus();
+      open?.(notice);
+    };
   };
   // Permission is asked on first use.
   if (Notice.permission === 'granted') show();

@@ -73,7 +73,7 @@ export function mountContacts(
         bytes: async () => file.data,
       })),
     saveFile: (name, text) => saveFile(bridge, doc, new TextEncoder().encode(text), name),
-    print: (html) => printHtml(doc, html, () => context.journal.noteModalWait()),
+    print: (html) => printHtml(doc, html, () => context.journal.noteModalWait(), context.bridge),
     printDocument: (list, groupName) =>
       contactListPrintPage(list, groupName, { t, locale: locale.getLocale() }),
     compose: composer

@@ -155,9 +155,15 @@ export function pickFiles(doc: Document, accept = ''): Promise<PickedFile[]> {
 
 /**
  * Prints an HTML document through a hidden sandboxed frame, removed after printing. The print
- * dialog holds the page's script until it closes; `afterDialog` then hears it.
+ * dialog holds the page's script until it closes; `afterDialog` then hears it. With the shell,
+ * the dialog proposes the document's title as the file's name.
  */
-export function printHtml(doc: Document, html: string, afterDialog?: () => void): void {
+export function printHtml(
+  doc: Document,
+  html: string,
+  afterDialog?: () => void,
+  bridge: ShellBridge | null = null,
+): void {
   doc.querySelector('iframe[data-role="print-frame"]')?.remove();
   const frame = doc.createElement('iframe');
   frame.setAttribute('data-role', 'print-frame');
@@ -172,9 +178,17 @@ export function printHtml(doc: Document, html: string, afterDialog?: () => void)
       const view = frame.contentWindow;
       if (!view) return;
       view.addEventListener('afterprint', () => frame.remove(), { once: true });
-      view.focus();
-      view.print();
-      afterDialog?.();
+      const print = (): void => {
+        view.focus();
+        view.print();
+        afterDialog?.();
+      };
+      if (!bridge) return print();
+      // A title the shell did not take leaves the toolkit's name; the print goes on.
+      bridge
+        .invoke('webview.set_print_title', { title: frame.contentDocument?.title ?? '' })
+        .catch(() => undefined)
+        .then(print);
     },
     { once: true },
   );

@@ -32,7 +32,7 @@ export function pageReadingHooks(
     ...(bridge ? { localTranslator: pageTranslator(win, bridge.invoke('update_origin')) } : {}),
     saveAttachment: (file) => saveFile(bridge, doc, file.data, file.filename),
     attachmentViewer: createAttachmentViewer(doc),
-    printDocument: (html) => printHtml(doc, html, () => journal.noteModalWait()),
+    printDocument: (html) => printHtml(doc, html, () => journal.noteModalWait(), bridge),
     systemPrefersDark: () => win.matchMedia?.('(prefers-color-scheme: dark)').matches === true,
     // The window lets the page write the clipboard; a refusal reaches the pane as an error.
     copyText: async (text) => {

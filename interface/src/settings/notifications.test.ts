@@ -35,6 +35,19 @@ test('new mail: VIPs only when asked, a preview for exactly one message, silence
     count: 2,
     silent: false,
   });
+  // The one message announced is what a click opens, its preview shown or not.
+  assert.deepEqual(
+    newMailNotice(folder, [{ from: 'ana@x.test', subject: 'Bilan', id: 'm7' }], {
+      showPreview: false,
+    }),
+    {
+      folderId: 'acc|INBOX',
+      folderName: 'Boîte de réception',
+      count: 1,
+      messageId: 'm7',
+      silent: false,
+    },
+  );
   assert.equal(newMailNotice(folder, messages, { enabled: false }), null);
   assert.equal(newMailNotice(folder, messages, { vipOnly: true }, ['nobody@x.test']), null);
   const now = new Date('2026-05-12T10:00:00Z');

@@ -27,6 +27,8 @@ export interface NotificationSettings {
 export interface NewMessage {
   from: string;
   subject: string;
+  /** The agent's id of the message, which a click on the notice opens. */
+  id?: string;
 }
 
 export interface NewMailNotice {
@@ -34,6 +36,8 @@ export interface NewMailNotice {
   folderName: string;
   count: number;
   preview?: { from: string; subject: string };
+  /** The one message announced, which a click opens (previews shown or not). */
+  messageId?: string;
   silent: boolean;
 }
 
@@ -61,6 +65,7 @@ export function newMailNotice(
     folderName: folder.name,
     count: counted.length,
     ...(preview ? { preview } : {}),
+    ...(counted.length === 1 && counted[0]!.id ? { messageId: counted[0]!.id } : {}),
     silent: settings.playSound === false,
   };
 }
