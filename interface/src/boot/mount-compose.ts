@@ -17,6 +17,7 @@ import { reminderNotice } from '../compose/reminder-notices.ts';
 import { createComposeServices } from '../compose/services.ts';
 import { desktopNotifier, type ReminderNotice } from '../agenda/reminders-watcher.ts';
 import type { AgentClient } from '../host/agent-client.ts';
+import { createAgentEvents } from '../host/agent-events.ts';
 import type { MailtoQueue } from '../mail/mailto.ts';
 import type { Frame } from './mount-frame.ts';
 import { section, type MountContext } from './mount-context.ts';
@@ -104,6 +105,14 @@ export function mountCompose(
       flagReminders = list;
       renderReminders();
     },
+    ...(context.bridge
+      ? {
+          watchMail: (changed: () => void) =>
+            createAgentEvents(context.bridge!).subscribe(({ event }) => {
+              if (event === 'mail-change') changed();
+            }),
+        }
+      : {}),
     notifiedUntil: {
       get: (accountId) => {
         const byAccount = section(
