@@ -22,7 +22,7 @@ import { pageServices, type SettingsOperations } from '../assistant/page-service
 import { screenServices } from '../assistant/screen-services.ts';
 import { sectionOf, settingsListServices } from '../assistant/settings-list-services.ts';
 import { signatureServices, type IdentityOperations } from '../assistant/signature-services.ts';
-import { HUB_REFRESH_MS, type HubController } from '../assistant/hub-controller.ts';
+import { refreshOnUse, type HubController } from '../assistant/hub-controller.ts';
 import { describeAction, proposalText, renderAssistantPanel } from '../assistant/panel-view.ts';
 import { renderHelp } from '../assistant/help-view.ts';
 import { createHelpPanel } from '../assistant/help-panel.ts';
@@ -428,7 +428,7 @@ export function mountAssistant(
         })
       : null;
   let stopEvents: (() => void) | null = null;
-  let timer: ReturnType<typeof setInterval> | null = null;
+  let stopRefresh: (() => void) | null = null;
   if (hub && bridge) {
     hub.subscribe(() => draw());
     stopEvents = createAgentEvents(bridge).subscribe(({ event, payload }) => {
@@ -436,7 +436,7 @@ export function mountAssistant(
       if (event === 'hub-command') void hub.command(payload);
     });
     void hub.start();
-    timer = setInterval(() => void hub.refresh(), HUB_REFRESH_MS);
+    stopRefresh = refreshOnUse(win, hub);
     locale.subscribe(() => void hub.refresh());
   }
 
@@ -580,7 +580,7 @@ export function mountAssistant(
       stopHelpLocale?.();
       helpAside.remove();
       stopEvents?.();
-      if (timer) clearInterval(timer);
+      stopRefresh?.();
       aside.remove();
     },
   };
