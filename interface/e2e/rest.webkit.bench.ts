@@ -51,6 +51,15 @@ function role(p: ProcessInfo, all: ProcessInfo[]): string {
   return p.name;
 }
 
+/** A thread's name, for the breakdown of where the wake-ups come from. */
+function threadName(pid: number, tid: string): string {
+  try {
+    return readFileSync(`/proc/${pid}/task/${tid}/comm`, 'latin1').trim();
+  } catch {
+    return tid;
+  }
+}
+
 /** The voluntary context switches of each of the process's threads, by thread id. */
 function wakeups(pid: number): Map<string, number> {
   const byThread = new Map<string, number>();
@@ -71,11 +80,21 @@ function wakeups(pid: number): Map<string, number> {
   return byThread;
 }
 
-/** The wake-ups between two readings: a thread started meanwhile counts all of its own. */
-function wakeupsBetween(start: Map<string, number>, end: Map<string, number>): number {
+/**
+ * The wake-ups between two readings, summed and by thread name (the three
+ * busiest): a thread started meanwhile counts all of its own.
+ */
+function wakeupsBetween(pid: number, start: Map<string, number>, end: Map<string, number>) {
   let sum = 0;
-  for (const [tid, count] of end) sum += count - (start.get(tid) ?? 0);
-  return sum;
+  const byName = new Map<string, number>();
+  for (const [tid, count] of end) {
+    const delta = count - (start.get(tid) ?? 0);
+    sum += delta;
+    const name = threadName(pid, tid);
+    byName.set(name, (byName.get(name) ?? 0) + delta);
+  }
+  const busiest = [...byName].sort((a, b) => b[1] - a[1]).slice(0, 3);
+  return { sum, busiest };
 }
 
 interface Sample {
@@ -146,14 +165,16 @@ try {
   await sleep(seconds * 1000);
   const after = sample(bench.home);
   const span = (after.at - before.at) / 1000;
-  const rows: { role: string; cpu: number; rate: number }[] = [];
+  const rows: { role: string; cpu: number; rate: number; threads: string }[] = [];
   for (const [pid, end] of after.parts) {
     const start = before.parts.get(pid);
     if (!start) continue;
+    const woken = wakeupsBetween(pid, start.wakeups, end.wakeups);
     rows.push({
       role: end.role,
       cpu: ((end.cpu - start.cpu) * TICK_MS) / 1000,
-      rate: wakeupsBetween(start.wakeups, end.wakeups) / span,
+      rate: woken.sum / span,
+      threads: woken.busiest.map(([name, n]) => `${name} ${(n / span).toFixed(1)}`).join(', '),
     });
   }
   const total = rows.reduce((sum, r) => sum + r.cpu, 0);
@@ -165,7 +186,8 @@ try {
     const was = BEFORE[r.role];
     console.log(
       `  ${r.role}: ${r.cpu.toFixed(2)} s of processor time, ${r.rate.toFixed(1)} wake-ups/s` +
-        (was === undefined ? '' : ` (before: ${was}/s, as the issue measured)`),
+        (was === undefined ? '' : ` (before: ${was}/s, as the issue measured)`) +
+        ` — busiest threads: ${r.threads}`,
     );
     recordFigure({ key: `rest.cpu.${r.role}.${count}`, value: r.cpu, unit: 's' });
     recordFigure({ key: `rest.wakeups.${r.role}.${count}`, value: r.rate, unit: '/s' });
@@ -176,6 +198,15 @@ try {
     unit: 's',
     note: `over ${span.toFixed(0)} s, load ${load().split(' ')[0]}`,
   });
+  // Read once the minute is over: a focused text field blinks its caret,
+  // which the engine paints however still the rest of the page is.
+  const focused = await again
+    .run<string>(
+      `const e = document.activeElement;
+       return e ? e.tagName.toLowerCase() + (e.getAttribute('data-role') ? '[' + e.getAttribute('data-role') + ']' : '') + (e.isContentEditable || /^(input|textarea)$/i.test(e.tagName) ? ' (text, caret shown)' : '') : 'none';`,
+    )
+    .catch(() => '?');
+  console.log(`  focused element during the minute: ${focused}`);
   console.log(
     '  reference: no other mail program is installed here to measure idle beside it; ' +
       'the wake-ups before this work are the issue’s own figures',
