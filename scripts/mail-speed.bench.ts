@@ -19,7 +19,8 @@
 // 25 and a 50 MiB attachment opened through the agent beside imaplib's fetch,
 // agent/src/messages/open-message.bench.ts; rest: the session at rest after a
 // relaunch over the smallest inbox, its processor time and wake-ups per
-// process over a minute and how soon it rests after the list is shown,
+// process over each of two minutes and how soon it rests after the list is
+// shown,
 // interface/e2e/rest.webkit.bench.ts).
 
 import { spawnSync } from 'node:child_process';
@@ -337,32 +338,37 @@ function table(figures: Map<string, BenchFigure>): string {
     'within seconds (≤ 5 s)',
     settle && !Number.isNaN(settle.value) ? settle.value <= 5000 : null,
   );
-  const restCpu = figures.get(`rest.cpu.${small}`);
   const roles = ['window process', 'web process', 'network process', 'agent', 'PRAVELON'];
-  const measured = roles.filter((r) => figures.has(`rest.wakeups.${r}.${small}`));
-  add(
-    `at rest, nothing to do: processor time of the whole session, ${n(small)}`,
-    restCpu
-      ? `${restCpu.value.toFixed(2)} s ${restCpu.note} (` +
-          measured.map((r) => `${r} ${get(`rest.cpu.${r}.${small}`).toFixed(2)}`).join(', ') +
-          ')'
-      : '—',
-    'an idle reference mail program on the same mailbox: none installed here',
-    '< that program at rest',
-    null,
-  );
   const before: Record<string, number> = { agent: 17, 'web process': 9, 'window process': 5 };
-  add(
-    `at rest: wake-ups per second per process, ${n(small)}`,
-    measured.length
-      ? measured.map((r) => `${r} ${get(`rest.wakeups.${r}.${small}`).toFixed(1)}`).join(', ')
-      : '—',
-    'before this work (the issue): agent 17, web process 9, window process 5',
-    'no periodic timer under a minute',
-    measured.length
-      ? Object.entries(before).every(([r, was]) => get(`rest.wakeups.${r}.${small}`) < was)
-      : null,
-  );
+  for (const [key, minute] of [
+    ['rest', 'first minute'],
+    ['rest.second', 'second minute'],
+  ] as const) {
+    const restCpu = figures.get(`${key}.cpu.${small}`);
+    const measured = roles.filter((r) => figures.has(`${key}.wakeups.${r}.${small}`));
+    add(
+      `at rest, nothing to do, ${minute}: processor time of the whole session, ${n(small)}`,
+      restCpu
+        ? `${restCpu.value.toFixed(2)} s ${restCpu.note} (` +
+            measured.map((r) => `${r} ${get(`${key}.cpu.${r}.${small}`).toFixed(2)}`).join(', ') +
+            ')'
+        : '—',
+      'an idle reference mail program on the same mailbox: none installed here',
+      '< that program at rest',
+      null,
+    );
+    add(
+      `at rest, ${minute}: wake-ups per second per process, ${n(small)}`,
+      measured.length
+        ? measured.map((r) => `${r} ${get(`${key}.wakeups.${r}.${small}`).toFixed(1)}`).join(', ')
+        : '—',
+      'before this work (the issue): agent 17, web process 9, window process 5',
+      'no periodic timer under a minute',
+      measured.length
+        ? Object.entries(before).every(([r, was]) => get(`${key}.wakeups.${r}.${small}`) < was)
+        : null,
+    );
+  }
 
   const header = ['measure', 'VOLDRANE', 'reference (same run)', 'goal', ''];
   const widths = header.map((h, i) => Math.max(h.length, ...rows.map((r) => r[i]!.length)));

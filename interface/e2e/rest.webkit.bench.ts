@@ -5,12 +5,14 @@
 // - how long the session keeps working before it falls to rest (no more than
 //   REST_CPU_MS of processor time summed over all its processes for
 //   REST_WINDOW_MS);
-// - then, over one minute with nothing to do, each process's processor time
-//   and wake-ups (its threads' voluntary context switches: each is a sleep
+// - then, over two minutes with nothing to do, each minute's processor time
+//   and wake-ups of each process (its threads' voluntary context switches: each is a sleep
 //   ended by a timer, a socket or a signal).
 //
 // Run inside tools/testkit/session-run (session D-Bus and keyring):
 //   node interface/e2e/rest.webkit.bench.ts [messages] [seconds]
+// (each of the two spans measured one after the other lasts `seconds`, 60
+// unless given).
 // With BENCH_FIGURES=file its figures are also appended there, for
 // scripts/mail-speed.bench.ts.
 
@@ -161,43 +163,49 @@ try {
     note: `load ${load().split(' ')[0]}`,
   });
 
-  const before = sample(bench.home);
-  await sleep(seconds * 1000);
-  const after = sample(bench.home);
-  const span = (after.at - before.at) / 1000;
-  const rows: { role: string; cpu: number; rate: number; threads: string }[] = [];
-  for (const [pid, end] of after.parts) {
-    const start = before.parts.get(pid);
-    if (!start) continue;
-    const woken = wakeupsBetween(pid, start.wakeups, end.wakeups);
-    rows.push({
-      role: end.role,
-      cpu: ((end.cpu - start.cpu) * TICK_MS) / 1000,
-      rate: woken.sum / span,
-      threads: woken.busiest.map(([name, n]) => `${name} ${(n / span).toFixed(1)}`).join(', '),
+  // Two spans one after the other: the first still holds what a start leaves
+  // for later (the journal's first sending, the first feed refresh, the
+  // shell's first update check); the second is the session left alone.
+  for (const [index, label] of ['first', 'second'].entries()) {
+    const before = sample(bench.home);
+    await sleep(seconds * 1000);
+    const after = sample(bench.home);
+    const span = (after.at - before.at) / 1000;
+    const rows: { role: string; cpu: number; rate: number; threads: string }[] = [];
+    for (const [pid, end] of after.parts) {
+      const start = before.parts.get(pid);
+      if (!start) continue;
+      const woken = wakeupsBetween(pid, start.wakeups, end.wakeups);
+      rows.push({
+        role: end.role,
+        cpu: ((end.cpu - start.cpu) * TICK_MS) / 1000,
+        rate: woken.sum / span,
+        threads: woken.busiest.map(([name, n]) => `${name} ${(n / span).toFixed(1)}`).join(', '),
+      });
+    }
+    const total = rows.reduce((sum, r) => sum + r.cpu, 0);
+    console.log(
+      `at rest, nothing to do, ${label} ${span.toFixed(0)} s (load ${load()}): ` +
+        `processor time summed ${total.toFixed(2)} s`,
+    );
+    const key = index === 0 ? 'rest' : 'rest.second';
+    for (const r of rows) {
+      const was = BEFORE[r.role];
+      console.log(
+        `  ${r.role}: ${r.cpu.toFixed(2)} s of processor time, ${r.rate.toFixed(1)} wake-ups/s` +
+          (was === undefined ? '' : ` (before: ${was}/s, as the issue measured)`) +
+          ` — busiest threads: ${r.threads}`,
+      );
+      recordFigure({ key: `${key}.cpu.${r.role}.${count}`, value: r.cpu, unit: 's' });
+      recordFigure({ key: `${key}.wakeups.${r.role}.${count}`, value: r.rate, unit: '/s' });
+    }
+    recordFigure({
+      key: `${key}.cpu.${count}`,
+      value: total,
+      unit: 's',
+      note: `over ${span.toFixed(0)} s, load ${load().split(' ')[0]}`,
     });
   }
-  const total = rows.reduce((sum, r) => sum + r.cpu, 0);
-  console.log(
-    `at rest, nothing to do, ${span.toFixed(0)} s (load ${load()}): ` +
-      `processor time summed ${total.toFixed(2)} s`,
-  );
-  for (const r of rows) {
-    const was = BEFORE[r.role];
-    console.log(
-      `  ${r.role}: ${r.cpu.toFixed(2)} s of processor time, ${r.rate.toFixed(1)} wake-ups/s` +
-        (was === undefined ? '' : ` (before: ${was}/s, as the issue measured)`) +
-        ` — busiest threads: ${r.threads}`,
-    );
-    recordFigure({ key: `rest.cpu.${r.role}.${count}`, value: r.cpu, unit: 's' });
-    recordFigure({ key: `rest.wakeups.${r.role}.${count}`, value: r.rate, unit: '/s' });
-  }
-  recordFigure({
-    key: `rest.cpu.${count}`,
-    value: total,
-    unit: 's',
-    note: `over ${span.toFixed(0)} s, load ${load().split(' ')[0]}`,
-  });
   // Read once the minute is over: a focused text field blinks its caret,
   // which the engine paints however still the rest of the page is.
   const focused = await again
@@ -206,7 +214,7 @@ try {
        return e ? e.tagName.toLowerCase() + (e.getAttribute('data-role') ? '[' + e.getAttribute('data-role') + ']' : '') + (e.isContentEditable || /^(input|textarea)$/i.test(e.tagName) ? ' (text, caret shown)' : '') : 'none';`,
     )
     .catch(() => '?');
-  console.log(`  focused element during the minute: ${focused}`);
+  console.log(`  focused element during the two spans: ${focused}`);
   console.log(
     '  reference: no other mail program is installed here to measure idle beside it; ' +
       'the wake-ups before this work are the issue’s own figures',
