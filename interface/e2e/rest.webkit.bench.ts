@@ -118,17 +118,29 @@ const cpuOf = (s: Sample) => [...s.parts.values()].reduce((sum, p) => sum + p.cp
 
 /**
  * From the list shown: the first moment after which the session stays under
- * the rest threshold for the rest window; at most three minutes.
+ * the rest threshold for the rest window (at most three minutes), and each
+ * process's processor time until then.
  */
-async function settle(home: string, shownAt: number): Promise<number | null> {
-  const samples: { at: number; cpu: number }[] = [];
+async function settle(home: string, shownAt: number) {
+  const start = sample(home);
+  const samples: (Sample & { cpu: number })[] = [];
   while (Date.now() - shownAt < 180_000) {
     const s = sample(home);
-    const now = { at: s.at, cpu: cpuOf(s) };
+    const now = { ...s, cpu: cpuOf(s) };
     samples.push(now);
     const first = samples.find((x) => x.at >= now.at - REST_WINDOW_MS)!;
-    if (now.at - first.at >= REST_WINDOW_MS - 250 && (now.cpu - first.cpu) * TICK_MS <= REST_CPU_MS)
-      return first.at - shownAt;
+    if (
+      now.at - first.at >= REST_WINDOW_MS - 250 &&
+      (now.cpu - first.cpu) * TICK_MS <= REST_CPU_MS
+    ) {
+      const spent = [...first.parts]
+        .map(
+          ([pid, p]) =>
+            `${p.role} ${(((p.cpu - (start.parts.get(pid)?.cpu ?? 0)) * TICK_MS) / 1000).toFixed(2)} s`,
+        )
+        .join(', ');
+      return { after: first.at - shownAt, spent };
+    }
     await sleep(250);
   }
   return null;
@@ -153,14 +165,15 @@ try {
   console.log(
     settled === null
       ? `after the list is shown: never at rest within 3 minutes (load ${load()})`
-      : `after the list is shown: at rest ${(settled / 1000).toFixed(1)} s later ` +
-          `(rest: ≤ ${REST_CPU_MS} ms of processor time over ${REST_WINDOW_MS / 1000} s, all processes) (load ${load()})`,
+      : `after the list is shown: at rest ${(settled.after / 1000).toFixed(1)} s later ` +
+          `(rest: ≤ ${REST_CPU_MS} ms of processor time over ${REST_WINDOW_MS / 1000} s, all processes; ` +
+          `spent until then: ${settled.spent}) (load ${load()})`,
   );
   recordFigure({
     key: `rest.settle.${count}`,
-    value: settled ?? NaN,
+    value: settled?.after ?? NaN,
     unit: 'ms',
-    note: `load ${load().split(' ')[0]}`,
+    note: `load ${load().split(' ')[0]}${settled ? `; ${settled.spent}` : ''}`,
   });
 
   // Two spans one after the other: the first still holds what a start leaves
