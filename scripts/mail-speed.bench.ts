@@ -17,7 +17,11 @@
 // pravelon: PRAVELON's intake and first review of the largest inbox beside a
 // plain fetch, pravelon-agent/service/fetch.bench.ts; open: a message with a
 // 25 and a 50 MiB attachment opened through the agent beside imaplib's fetch,
-// agent/src/messages/open-message.bench.ts).
+// agent/src/messages/open-message.bench.ts; rest: the session at rest after a
+// relaunch over the smallest inbox, its processor time and wake-ups per
+// process over each of two minutes and how soon it rests after the list is
+// shown,
+// interface/e2e/rest.webkit.bench.ts).
 
 import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -29,7 +33,7 @@ const node = process.execPath;
 const sizes = process.argv.slice(2).map(Number);
 if (!sizes.length) sizes.push(10_000, 100_000);
 const parts = new Set(
-  (process.env.MAIL_SPEED_PARTS ?? 'sync,send,open,pravelon,window').split(','),
+  (process.env.MAIL_SPEED_PARTS ?? 'sync,send,open,pravelon,window,rest').split(','),
 );
 // MAIL_SPEED_FIGURES=file keeps the figures there (added to what it holds),
 // so that MAIL_SPEED_PARTS=none prints the table of an earlier run again.
@@ -84,6 +88,13 @@ try {
         '2',
         String(size),
       ]);
+  if (parts.has('rest'))
+    run(`the session at rest, ${Math.min(...sizes)} messages`, sessionRun, [
+      node,
+      'interface/e2e/rest.webkit.bench.ts',
+      String(Math.min(...sizes)),
+      '60',
+    ]);
   console.log(`\n${table(readFigures(figuresFile))}`);
 } finally {
   work.remove();
@@ -316,6 +327,46 @@ function table(figures: Map<string, BenchFigure>): string {
       '—',
       goal,
       wait && goal !== '—' ? wait.value <= 100 : null,
+    );
+  }
+
+  const settle = figures.get(`rest.settle.${small}`);
+  add(
+    `work after a relaunch: list shown → the session at rest, ${n(small)}`,
+    settle ? `${ms(settle.value)} (${settle.note})` : '—',
+    '—',
+    'within seconds (≤ 5 s)',
+    settle && !Number.isNaN(settle.value) ? settle.value <= 5000 : null,
+  );
+  const roles = ['window process', 'web process', 'network process', 'agent', 'PRAVELON'];
+  const before: Record<string, number> = { agent: 17, 'web process': 9, 'window process': 5 };
+  for (const [key, minute] of [
+    ['rest', 'first minute'],
+    ['rest.second', 'second minute'],
+  ] as const) {
+    const restCpu = figures.get(`${key}.cpu.${small}`);
+    const measured = roles.filter((r) => figures.has(`${key}.wakeups.${r}.${small}`));
+    add(
+      `at rest, nothing to do, ${minute}: processor time of the whole session, ${n(small)}`,
+      restCpu
+        ? `${restCpu.value.toFixed(2)} s ${restCpu.note} (` +
+            measured.map((r) => `${r} ${get(`${key}.cpu.${r}.${small}`).toFixed(2)}`).join(', ') +
+            ')'
+        : '—',
+      'an idle reference mail program on the same mailbox: none installed here',
+      '< that program at rest',
+      null,
+    );
+    add(
+      `at rest, ${minute}: wake-ups per second per process, ${n(small)}`,
+      measured.length
+        ? measured.map((r) => `${r} ${get(`${key}.wakeups.${r}.${small}`).toFixed(1)}`).join(', ')
+        : '—',
+      'before this work (the issue): agent 17, web process 9, window process 5',
+      'no periodic timer under a minute',
+      measured.length
+        ? Object.entries(before).every(([r, was]) => get(`${key}.wakeups.${r}.${small}`) < was)
+        : null,
     );
   }
 

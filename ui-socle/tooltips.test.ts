@@ -32,7 +32,7 @@ test('a tooltip sits centred above with an 8 px gap, else below, and 4 px inside
   assert.equal(right.left, 896);
 });
 
-test('hovering shows the tooltip after its delay and leaving hides it', (t) => {
+test('hovering shows the tooltip after its delay and leaving hides it', async (t) => {
   t.mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
   const dom = makeDom(
     '<div id="app"><button id="b" data-tooltip="Répondre (Ctrl+R)" aria-describedby="hint"><span id="inner">↩</span></button><p id="hint"></p></div>',
@@ -65,7 +65,7 @@ test('hovering shows the tooltip after its delay and leaving hides it', (t) => {
   dom.pointer(button, 'pointerover');
   t.mock.timers.tick(500);
   button.remove();
-  t.mock.timers.tick(250);
+  await new Promise<void>((resolve) => queueMicrotask(resolve));
   assert.equal(dom.app.querySelector('[role="tooltip"]'), null);
   stop();
 });

@@ -7,7 +7,6 @@ import { warnIfOutsideSocleRoot } from './root-guard.ts';
 export const TOOLTIP_DELAY_MS = 500;
 const GAP = 8;
 const MARGIN = 4;
-const PRESENCE_CHECK_MS = 250;
 
 let tooltipSequence = 0;
 
@@ -51,13 +50,13 @@ export function installTooltips(
   let anchor: HTMLElement | null = null;
   let tip: HTMLElement | null = null;
   let showTimer: ReturnType<typeof setTimeout> | null = null;
-  let presence: ReturnType<typeof setInterval> | null = null;
+  let presence: MutationObserver | null = null;
   let keyboard = false;
 
   const hide = (): void => {
     if (showTimer) clearTimeout(showTimer);
     showTimer = null;
-    if (presence) clearInterval(presence);
+    presence?.disconnect();
     presence = null;
     if (anchor && tip) {
       const rest = (anchor.getAttribute('aria-describedby') ?? '')
@@ -95,10 +94,12 @@ export function installTooltips(
     tip.style.setProperty('left', `${Math.round(place.left)}px`);
     tip.style.setProperty('top', `${Math.round(place.top)}px`);
     tip.style.setProperty('--vd-tooltip-arrow-x', `${Math.round(place.arrowX)}px`);
-    // The element may leave the page without any event telling us.
-    presence = setInterval(() => {
+    // The element may leave the page without any event of its own: the page's
+    // changes tell, while the tooltip shows, and no timer runs meanwhile.
+    presence = new (view?.MutationObserver ?? MutationObserver)(() => {
       if (!anchor?.isConnected) hide();
-    }, PRESENCE_CHECK_MS);
+    });
+    presence.observe(doc, { childList: true, subtree: true });
   };
 
   const tooltipOf = (target: EventTarget | null): HTMLElement | null => {

@@ -96,7 +96,7 @@ std::string check_pass(UpdateServices& services) {
         emit(services, "voldrane://update-error", nlohmann::json(package.error->text).dump());
         return version + " trouvée, téléchargement " + describe_check_failure(*package.error);
     }
-    store_pending(services.pending, downloaded(update, std::move(package.bytes)));
+    hold_for_install(services, downloaded(update, std::move(package.bytes)));
     emit(services, "voldrane://update-ready", update_info(update));
     return version + " trouvée, téléchargée et vérifiée";
 }
@@ -158,7 +158,7 @@ CheckNow check_update_now(UpdateServices& services) {
                                  package.error->text);
         return {std::nullopt, package.error->text};
     }
-    store_pending(services.pending, downloaded(update, std::move(package.bytes)));
+    hold_for_install(services, downloaded(update, std::move(package.bytes)));
     emit(services, "voldrane://update-ready", update_info(update));
     return {UpdateStatus{"ready", version, std::nullopt}, ""};
 }

@@ -31,5 +31,8 @@ std::optional<std::string> launch_installer(UpdateServices& services, const Faci
 void spawn_task(UpdateServices& services, std::function<void()> body);
 // Waits; false when the tasks are being stopped.
 bool sleep_or_stop(UpdateServices& services, std::chrono::milliseconds wait);
+// Keeps the downloaded update as the pending one and wakes the install loop,
+// which sleeps while nothing is pending.
+void hold_for_install(UpdateServices& services, PendingUpdate update);
 
 }  // namespace shell::updater

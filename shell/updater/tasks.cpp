@@ -18,7 +18,22 @@ bool sleep_or_stop(UpdateServices& services, std::chrono::milliseconds wait) {
     return !services.wake.wait_for(lock, wait, [&] { return services.stopping; });
 }
 
+void hold_for_install(UpdateServices& services, PendingUpdate update) {
+    store_pending(services.pending, std::move(update));
+    // Taken and let go so the loop is either waiting already or sees the update.
+    { std::lock_guard lock(services.tasks_lock); }
+    services.wake.notify_all();
+}
+
 namespace {
+
+// Sleeps until an update is pending; false when the tasks are being stopped.
+bool wait_for_pending(UpdateServices& services) {
+    std::unique_lock lock(services.tasks_lock);
+    services.wake.wait(
+        lock, [&] { return services.stopping || pending_version(services.pending).has_value(); });
+    return !services.stopping;
+}
 
 void check_loop(UpdateServices& services) {
     std::chrono::milliseconds wait = services.settings.first_check_delay;
@@ -36,8 +51,12 @@ void check_loop(UpdateServices& services) {
     }
 }
 
+// Each pass asks the agent whether the user is away enough to install; with
+// nothing pending the loop does not wake at all.
 void install_loop(UpdateServices& services) {
-    while (sleep_or_stop(services, services.settings.install_every)) install_pass(services);
+    while (wait_for_pending(services) && sleep_or_stop(services, services.settings.install_every)) {
+        install_pass(services);
+    }
 }
 
 }  // namespace

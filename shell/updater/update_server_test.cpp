@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "installer/stop_copies.h"
 #include "installer/test_support.h"
 #include "platform/child_process.h"
+#include "shell/updater/internal.h"
 #include "shell/updater/updater.h"
 
 namespace {
@@ -456,6 +458,30 @@ TEST_F(UpdateServer, TheLoopsCheckAfterTheirDelayAndLogTheSchedule) {
                          "ne télécharge ni n'installe"),
               std::string::npos);
     EXPECT_TRUE(managed->tasks.empty());
+}
+
+TEST_F(UpdateServer, TheInstallLoopSleepsUntilAnUpdateIsHeldThenAsksTheAgent) {
+    auto s = services("ok");
+    s->settings.first_check_delay = std::chrono::hours(1);
+    s->settings.install_every = std::chrono::milliseconds(50);
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> asked;
+    s->hooks.call_agent = [&](const std::string& method, const nlohmann::json& params) {
+        std::lock_guard hold(lock);
+        asked.push_back(method + " " + params.value("version", ""));
+        changed.notify_all();
+        return AgentReply{true, false, ""};
+    };
+    start_update_tasks(*s);
+    hold_for_install(*s, PendingUpdate{Update{"0.2.0", "", "", ""}, "#!/bin/sh\n"});
+    {
+        std::unique_lock wait(lock);
+        EXPECT_TRUE(
+            changed.wait_for(wait, std::chrono::minutes(2), [&] { return !asked.empty(); }));
+        EXPECT_EQ(asked.front(), "updateShouldInstall 0.2.0");
+    }
+    stop_update_tasks(*s);
 }
 
 // The real installer, built from installer/, carrying a small program folder

@@ -48,7 +48,8 @@ export type RightsReader = (paths: string[]) => Promise<Map<string, string | nul
 
 /** Rights are read for at most this many folders outside the personal namespace. */
 export const MAX_RIGHTS_READS = 200;
-export const WATCH_POLL_MS = 30_000;
+/** A server without IDLE is asked for a watched folder's changes once a minute, no oftener. */
+export const WATCH_POLL_MS = 60_000;
 
 export function isSpecial(folder: FolderRecord): boolean {
   return folder.specialUse !== null;
@@ -226,7 +227,7 @@ export class FolderSynchronizer {
 
   /**
    * Reports the folder's UIDs after each change: through IDLE when the
-   * connection has it, else by a snapshot every 30 s. Answers the stop function.
+   * connection has it, else by a snapshot each minute. Answers the stop function.
    */
   watchFolder(path: string, onChange: (uids: number[]) => void): () => void {
     const report = () => {

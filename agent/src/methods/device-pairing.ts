@@ -32,9 +32,19 @@ export function devicePairingMethods(
     await pairing.refuse(params.id);
     return null;
   });
-  context.background.every('device-pairing', PAIRING_POLL_MS, async () => {
-    if (!hand.configured()) return;
-    await pairing.incoming().catch(() => undefined);
-  });
-  return pairing;
+  // Incoming requests are read only while an identity is configured: without
+  // one the agent keeps no timer for them.
+  let polling = false;
+  const watchIncoming = (): void => {
+    if (polling || !hand.configured()) return;
+    polling = true;
+    context.background.after('device-pairing', PAIRING_POLL_MS, async () => {
+      polling = false;
+      if (!hand.configured()) return;
+      await pairing.incoming().catch(() => undefined);
+      watchIncoming();
+    });
+  };
+  watchIncoming();
+  return { pairing, watchIncoming };
 }

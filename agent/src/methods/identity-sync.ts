@@ -150,7 +150,7 @@ export function identitySyncMethods(context: AgentContext, define: Define, ident
   hooks.adoptVaultKey = (key) => credentials.adoptKey(key);
   hooks.vaultKey = () => credentials.vaultKey();
 
-  devicePairingMethods(context, define, {
+  const devicePairing = devicePairingMethods(context, define, {
     configured: identity.configured,
     inventoryKey: () => inventory.key(),
     vaultKey: () => credentials.vaultKey(),
@@ -182,6 +182,7 @@ export function identitySyncMethods(context: AgentContext, define: Define, ident
 
   define('inventoryConfigure', async (params) => {
     identity.configure(params.config);
+    devicePairing.watchIncoming();
     void settingsHooks(context)
       .refreshOrganizationPolicy?.()
       ?.catch(() => undefined);

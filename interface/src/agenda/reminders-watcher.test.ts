@@ -149,3 +149,58 @@ test('several at once are counted; paused notifications stay quiet; a stored tim
   await ahead.w.check();
   assert.equal(ahead.shown.length, 1);
 });
+
+test('the started watcher wakes at each alarm, at most an hour apart, and arms nothing without alarms', async () => {
+  const h = watcher({ events: [event('a@t', 'Staff', '2026-03-04T08:20:00Z')] });
+  const armed: { at: number; fn: () => void }[] = [];
+  let now = T0.getTime();
+  const settle = async () => {
+    for (let i = 0; i < 20; i++) await new Promise((r) => setImmediate(r));
+  };
+  const stop = h.w.start({
+    setTimeout: (fn, ms) => armed.push({ at: now + ms, fn }),
+    clearTimeout: () => undefined,
+  });
+  await settle();
+  const fire = async () => {
+    const next = armed.shift()!;
+    now = next.at;
+    h.at(new Date(now).toISOString());
+    next.fn();
+    await settle();
+  };
+  // The event's alarm at 08:05, then the task's at 08:10, then an hour on.
+  assert.deepEqual(
+    armed.map((t) => new Date(t.at).toISOString()),
+    ['2026-03-04T08:05:00.000Z'],
+  );
+  await fire();
+  assert.match(h.shown[0]!.body, /Staff/);
+  assert.deepEqual(
+    armed.map((t) => new Date(t.at).toISOString()),
+    ['2026-03-04T08:10:00.000Z'],
+  );
+  await fire();
+  assert.match(h.shown[1]!.body, /Ordonnance/);
+  assert.deepEqual(
+    armed.map((t) => new Date(t.at).toISOString()),
+    ['2026-03-04T09:10:00.000Z'],
+  );
+  stop();
+
+  const none = createReminderWatcher({
+    revisions: async () => ({ events: '1', tasks: '1' }),
+    loadEvents: async () => [],
+    loadTasks: async () => [],
+    notifiedUntil: async () => null,
+    storeNotifiedUntil: async () => undefined,
+    notificationSettings: async () => ({}),
+    notify: () => undefined,
+    t: (key) => key,
+    formatTime: () => '',
+  });
+  const idle: unknown[] = [];
+  none.start({ setTimeout: (fn) => idle.push(fn), clearTimeout: () => undefined });
+  await settle();
+  assert.deepEqual(idle, []);
+});

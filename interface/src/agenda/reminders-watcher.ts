@@ -1,9 +1,12 @@
-// The reminder watcher: every 30 seconds, the alarms of events and tasks
-// that fell due since the last announced moment become notifications.
+// The reminder watcher: the alarms of events and tasks that fell due since
+// the last announced moment become notifications. It wakes at the next
+// alarm (looked for an hour ahead, so at least hourly: a timer does not
+// count the time the machine slept) and when the agenda or the tasks change.
 import { dueEventReminders, dueTaskReminders } from '../calendar/icalendar.ts';
 import type { CalendarEvent, CalendarTask } from '@voldrane/contract/ical/records';
 
-export const WATCH_INTERVAL_MS = 30_000;
+/** How far ahead the next alarm is looked for; the longest the watcher sleeps. */
+export const LOOK_AHEAD_MS = 60 * 60_000;
 export const EVENT_TAG = 'voldrane-agenda-reminder';
 export const TASK_TAG = 'voldrane-task-reminder';
 
@@ -29,6 +32,11 @@ export interface ReminderDeps {
   now?: () => Date;
 }
 
+export interface WatcherTimers {
+  setTimeout(fn: () => void, ms: number): unknown;
+  clearTimeout(handle: unknown): void;
+}
+
 export function createReminderWatcher(deps: ReminderDeps) {
   const now = deps.now ?? (() => new Date());
   let last: Date | null = null;
@@ -36,6 +44,33 @@ export function createReminderWatcher(deps: ReminderDeps) {
   let events: CalendarEvent[] = [];
   let tasks: CalendarTask[] = [];
   let running = false;
+  let timers: WatcherTimers | null = null;
+  let timer: unknown = null;
+
+  /** The next alarm within the look-ahead, or the look-ahead's end; nothing without alarms. */
+  const arm = (): void => {
+    if (!timers) return;
+    if (timer !== null) timers.clearTimeout(timer);
+    timer = null;
+    const alarms = (item: { reminders: readonly unknown[]; reminderTimes: readonly unknown[] }) =>
+      item.reminders.length > 0 || item.reminderTimes.length > 0;
+    if (!events.some(alarms) && !tasks.some(alarms)) return;
+    const from = now().getTime();
+    const ahead = {
+      now: new Date(from + LOOK_AHEAD_MS),
+      after: new Date(from),
+      maxLateMs: LOOK_AHEAD_MS,
+    };
+    const due = [...dueEventReminders(events, ahead), ...dueTaskReminders(tasks, ahead)];
+    const at = due.length ? Math.min(...due.map((r) => r.dueAt.getTime())) : from + LOOK_AHEAD_MS;
+    timer = timers.setTimeout(
+      () => {
+        timer = null;
+        void checkAndArm();
+      },
+      Math.max(0, at - from),
+    );
+  };
 
   const check = async () => {
     if (running) return;
@@ -114,11 +149,30 @@ export function createReminderWatcher(deps: ReminderDeps) {
     }
   };
 
+  const checkAndArm = async (): Promise<void> => {
+    try {
+      await check();
+    } catch {
+      // Looked at again at the next wake.
+    }
+    arm();
+  };
+
   return {
     check,
-    start(every: (ms: number, work: () => void) => () => void): () => void {
-      void check().catch(() => undefined);
-      return every(WATCH_INTERVAL_MS, () => void check().catch(() => undefined));
+    /** Checks now, then at each alarm; returns the stop function. */
+    start(given: WatcherTimers): () => void {
+      timers = given;
+      void checkAndArm();
+      return () => {
+        if (timer !== null) given.clearTimeout(timer);
+        timers = null;
+        timer = null;
+      };
+    },
+    /** The agenda or the tasks changed: an alarm may have come nearer. */
+    changed(): void {
+      if (timers) void checkAndArm();
     },
   };
 }

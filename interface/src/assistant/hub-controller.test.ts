@@ -1,6 +1,12 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createHubController, pushNeedsConfirmation, type HubAgent } from './hub-controller.ts';
+import { makeDom } from '@voldrane/ui-socle/test-dom';
+import {
+  createHubController,
+  pushNeedsConfirmation,
+  refreshOnUse,
+  type HubAgent,
+} from './hub-controller.ts';
 
 /** An agent answering from a table, recording every call. */
 function agent(answers: Partial<Record<keyof HubAgent, unknown>>) {
@@ -186,4 +192,36 @@ test('an on-screen command clicks its control, asking first when it deletes', as
     assert.deepEqual(paired.ran, ran, label);
     assert.deepEqual(paired.calls.at(-1), ['hubCommandResult', { id: 'c', ok }], label);
   }
+});
+
+test('the hub link is refreshed once after the page is used, never while it rests', async () => {
+  const dom = makeDom();
+  const win = dom.window as unknown as Window;
+  const armed: number[] = [];
+  const set = win.setTimeout.bind(win);
+  win.setTimeout = ((fn: () => void, ms: number) => {
+    armed.push(ms);
+    return set(fn, ms);
+  }) as typeof win.setTimeout;
+  let refreshed!: () => void;
+  const refresh = new Promise<void>((resolve) => (refreshed = resolve));
+  let refreshes = 0;
+  const stop = refreshOnUse(
+    win,
+    {
+      refresh: async () => {
+        refreshes += 1;
+        refreshed();
+      },
+    },
+    50,
+  );
+  assert.deepEqual(armed, [], 'nothing armed at rest');
+  // A burst of keys is one refresh.
+  for (const key of ['a', 'b', 'c']) dom.key(dom.app, key);
+  await refresh;
+  assert.equal(refreshes, 1);
+  assert.deepEqual(armed, [50]);
+  stop();
+  await dom.close();
 });

@@ -92,6 +92,32 @@ export interface HubController {
 
 export const HUB_REFRESH_MS = 5_000;
 export const HUB_ABSENT_PROBE_MS = 60_000;
+const PAGE_USE = ['pointerdown', 'keydown'] as const;
+
+/**
+ * Brings the hub up to date (the commands, the message shown, a hub started
+ * since) a little after the page's use, at most once per `ms`: what it
+ * declares changes only as the user acts, so a page at rest keeps no timer.
+ */
+export function refreshOnUse(
+  win: Window,
+  hub: Pick<HubController, 'refresh'>,
+  ms = HUB_REFRESH_MS,
+): () => void {
+  let timer = 0;
+  const onUse = (): void => {
+    if (timer) return;
+    timer = win.setTimeout(() => {
+      timer = 0;
+      void hub.refresh();
+    }, ms);
+  };
+  for (const type of PAGE_USE) win.addEventListener(type, onUse, { capture: true, passive: true });
+  return () => {
+    win.clearTimeout(timer);
+    for (const type of PAGE_USE) win.removeEventListener(type, onUse, { capture: true });
+  };
+}
 
 type Answer = { ok: true; tokenSecretRef?: string } | { ok: false; erreur: string };
 

@@ -16,6 +16,7 @@ import {
   type InstallationIssuer,
 } from '../auth/installation-issuer.ts';
 import { createAgentEvents, createAgentListeners } from '../host/agent-events.ts';
+import { pageDayTimers, watchLocalDay } from '../host/day-timer.ts';
 import { installInlineStyleCarrier } from '../host/inline-style.ts';
 import { createInterfaceJournal, type InterfaceJournal } from '../host/journal.ts';
 import type { BodyLink } from '../host/message-frames.ts';
@@ -51,9 +52,6 @@ import { mountSessionNotice } from './mount-session-notice.ts';
 import type { SignInOutcome } from './mount-sign-in.ts';
 import { closedMakerAccount, makerAccount } from './mount-maker-account.ts';
 import { mountAssistant } from './mount-assistant.ts';
-
-/** How often the list checks whether the local day changed. */
-export const LIST_DAY_CHECK_MS = 60_000;
 
 /** The gate's answer: mount at once, or after a signed-in session. */
 export type SignInGate = (context: {
@@ -401,7 +399,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
   });
   if (assistant.hub) settingsScreen.attachHub(assistant.hub);
   // Relative dates, due headings and day filters follow the local day.
-  win.setInterval(() => controller.getList()?.refreshToday(), LIST_DAY_CHECK_MS);
+  watchLocalDay(pageDayTimers(win), () => controller.getList()?.refreshToday());
 
   // The offline copies older than the chosen retention are removed once connected.
   const keepDays = section(settings.current(), 'storage').offlineRetentionDays;

@@ -8,7 +8,7 @@ import { assistantClicks } from '../assistant/assistant-actions.ts';
 import { mountAssistantAside } from '../assistant/assistant-aside.ts';
 import type { AssistantPanel } from '../assistant/assistant-panel.ts';
 import { mountHelpAside } from '../assistant/help-aside.ts';
-import { HUB_REFRESH_MS, type HubController } from '../assistant/hub-controller.ts';
+import { refreshOnUse, type HubController } from '../assistant/hub-controller.ts';
 import { createPageHub } from '../assistant/hub-link.ts';
 import { createPageAssistant } from '../assistant/page-assistant.ts';
 import type { SettingsOperations } from '../assistant/page-services.ts';
@@ -90,7 +90,7 @@ export function mountAssistant(
         })
       : null;
   let stopEvents: (() => void) | null = null;
-  let timer: ReturnType<typeof setInterval> | null = null;
+  let stopRefresh: (() => void) | null = null;
   if (hub && bridge) {
     hub.subscribe(() => draw());
     stopEvents = createAgentEvents(bridge).subscribe(({ event, payload }) => {
@@ -98,7 +98,7 @@ export function mountAssistant(
       if (event === 'hub-command') void hub.command(payload);
     });
     void hub.start();
-    timer = setInterval(() => void hub.refresh(), HUB_REFRESH_MS);
+    stopRefresh = refreshOnUse(context.win, hub);
     locale.subscribe(() => void hub.refresh());
   }
 
@@ -136,7 +136,7 @@ export function mountAssistant(
       tasklet.dispose();
       help.dispose();
       stopEvents?.();
-      if (timer) clearInterval(timer);
+      stopRefresh?.();
       aside.dispose();
     },
   };

@@ -22,7 +22,7 @@ export const SUPPORT_ADDRESS = 'support@voldrane.eu';
 export interface PageHooks {
   /** The reading pane takes the links followed inside message bodies. */
   setBodyLinkHandler(handler: (link: BodyLink) => void): void;
-  /** The last beta diagnostics upload as the agent reports it each minute, and its changes. */
+  /** The last beta diagnostics upload as the agent reports it when the journal is sent, and its changes. */
   diagnostics: {
     status(): string | null;
     subscribe(listener: () => void): void;

@@ -89,10 +89,12 @@ export function mountPlanning(
   void agenda.load().then(() => agenda.refreshToday());
   void taskController.load();
   void noteController.load();
-  watcher.start((ms, work) => {
-    const timer = win.setInterval(work, ms);
-    return () => win.clearInterval(timer);
+  watcher.start({
+    setTimeout: (fn, ms) => win.setTimeout(fn, ms),
+    clearTimeout: (handle) => win.clearTimeout(handle as number),
   });
+  agenda.subscribe(() => watcher.changed());
+  taskController.subscribe(() => watcher.changed());
   const round = () => {
     agenda.refreshToday();
     void agenda.backgroundSync();

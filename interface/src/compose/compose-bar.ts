@@ -15,6 +15,7 @@ import { reminderNotice } from './reminder-notices.ts';
 import { createComposeServices } from './services.ts';
 import { desktopNotifier, type ReminderNotice } from '../agenda/reminders-watcher.ts';
 import type { AgentClient } from '../host/agent-client.ts';
+import { createAgentEvents } from '../host/agent-events.ts';
 import type { MailtoQueue } from '../mail/mailto.ts';
 import { section, type MountContext } from '../host/mount-context.ts';
 import type { PageSettings } from '../settings/page-settings.ts';
@@ -108,6 +109,14 @@ export function mountComposeBar(
       flagReminders = list;
       renderReminders();
     },
+    ...(context.bridge
+      ? {
+          watchMail: (changed: () => void) =>
+            createAgentEvents(context.bridge!).subscribe(({ event }) => {
+              if (event === 'mail-change') changed();
+            }),
+        }
+      : {}),
     notifiedUntil: {
       get: (accountId) => {
         const byAccount = section(

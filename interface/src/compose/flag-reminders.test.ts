@@ -18,8 +18,6 @@ test('reached reminders go to the panel; each new one is announced once, at most
     now: () => now,
     setTimeout: () => 0,
     clearTimeout: () => undefined,
-    setInterval: () => 0,
-    clearInterval: () => undefined,
   };
   const flagged: Record<string, FlaggedMessage[]> = {
     ews: [
@@ -78,4 +76,58 @@ test('reached reminders go to the panel; each new one is announced once, at most
     flagReminderSnooze: true,
   });
   assert.equal(snoozeReminderFlags(soon, 7, new Date()), null);
+});
+
+test('the watcher wakes at the next reminder and on a mail change, and arms nothing without one', async () => {
+  let now = Date.parse('2026-12-14T10:00:00Z');
+  const timers = new Map<number, { at: number; fn: () => void }>();
+  let nextId = 1;
+  const clock: Clock = {
+    now: () => now,
+    setTimeout: (fn, ms) => {
+      timers.set(nextId, { at: now + ms, fn });
+      return nextId++;
+    },
+    clearTimeout: (id) => void timers.delete(id as number),
+  };
+  const settle = async () => {
+    for (let i = 0; i < 20; i++) await new Promise((r) => setImmediate(r));
+  };
+  const pending = () => [...timers.values()].map((t) => t.at - now);
+  const fire = async (ms: number) => {
+    now += ms;
+    for (const [id, t] of timers)
+      if (t.at <= now) {
+        timers.delete(id);
+        t.fn();
+      }
+    await settle();
+  };
+  let flagged: FlaggedMessage[] = [];
+  let mailChanged = () => undefined as void;
+  const announced: string[] = [];
+  let notified: string | null = null;
+  const watcher = createFlagReminderWatcher({
+    exchangeAccounts: () => ['ews'],
+    listFlaggedMessages: async () => flagged,
+    getNotifiedUntil: () => notified,
+    setNotifiedUntil: async (_, iso) => void (notified = iso),
+    onDue: (r) => announced.push(...r.map((x) => x.messageId)),
+    watchMail: (changed) => {
+      mailChanged = changed;
+      return () => (mailChanged = () => undefined);
+    },
+    clock,
+  });
+  const stop = watcher.start();
+  await settle();
+  assert.deepEqual(pending(), [], 'no reminder, nothing armed');
+  flagged = [{ id: 'm1', subject: 'Rappel', flagged: true, flagReminder: '2026-12-14T10:20:00Z' }];
+  mailChanged();
+  await settle();
+  assert.deepEqual(pending(), [20 * 60_000]);
+  await fire(20 * 60_000);
+  assert.deepEqual(announced, ['m1']);
+  assert.deepEqual(pending(), [], 'the reminder reached, nothing armed');
+  stop();
 });

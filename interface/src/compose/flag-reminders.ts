@@ -1,10 +1,12 @@
 // Reminders of flagged messages on Exchange accounts: the reminder time is
 // set on the message itself; the watcher lists the flagged messages, hands
 // the reached reminders to the panel, and announces each new one once (at
-// most an hour late). IMAP accounts have no such reminders and are skipped.
+// most an hour late). It reads them again at the next reminder's time and
+// when the mail changes, never on a tick. IMAP accounts have no such
+// reminders and are skipped.
 
 import { dueReminders, overdueReminders, reminderTime } from '../mail/reminders.ts';
-import { createChain, systemClock, TICK_MS, type Clock } from './tasks.ts';
+import { createChain, createDueTimer, RETRY_MS, systemClock, type Clock } from './tasks.ts';
 
 export interface FlagReminder {
   accountId: string;
@@ -33,6 +35,8 @@ export interface FlagReminderOptions {
   setNotifiedUntil(accountId: string, iso: string): Promise<void>;
   onDue?(reminders: FlagReminder[]): void;
   onPending?(reminders: FlagReminder[]): void;
+  /** Calls `changed` whenever the mail changes (a flag set elsewhere); answers the stop function. */
+  watchMail?(changed: () => void): () => void;
   clock?: Clock;
 }
 
@@ -61,18 +65,26 @@ export function createFlagReminderWatcher(options: FlagReminderOptions) {
   const clock = options.clock ?? systemClock;
   const chain = createChain();
   let lastPending = '';
+  const timer = createDueTimer(clock, () => void runDue());
+  let started = false;
 
   function runDue(): Promise<void> {
     return chain(async () => {
       const now = new Date(clock.now());
       const pending: FlagReminder[] = [];
       const due: FlagReminder[] = [];
+      const later: number[] = [];
       for (const accountId of options.exchangeAccounts()) {
         let entries;
         try {
           entries = readReminders(accountId, await options.listFlaggedMessages(accountId));
         } catch {
+          later.push(now.getTime() + RETRY_MS);
           continue;
+        }
+        for (const entry of entries) {
+          const at = Date.parse(entry.reminderTime);
+          if (at > now.getTime()) later.push(at);
         }
         pending.push(...overdueReminders(entries, now).map(plain));
         const stored = options.getNotifiedUntil(accountId);
@@ -85,16 +97,23 @@ export function createFlagReminderWatcher(options: FlagReminderOptions) {
         lastPending = key;
         options.onPending?.(pending);
       }
+      if (started) timer.arm(later);
       if (due.length) options.onDue?.(due);
     });
   }
 
   return {
     runDue,
+    /** Reads the reminders now, then at the next one and on mail changes; returns the stop function. */
     start(): () => void {
+      started = true;
+      const unwatch = options.watchMail?.(() => void runDue()) ?? (() => undefined);
       void runDue();
-      const handle = clock.setInterval(() => void runDue(), TICK_MS);
-      return () => clock.clearInterval(handle);
+      return () => {
+        started = false;
+        unwatch();
+        timer.stop();
+      };
     },
   };
 }

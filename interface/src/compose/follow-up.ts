@@ -4,9 +4,9 @@
 import { snoozeUntil } from '../mail/reminders.ts';
 import {
   createChain,
+  createDueTimer,
   systemClock,
   taskId,
-  TICK_MS,
   type Clock,
   type FollowUpTaskPayload,
   type ProductivityTask,
@@ -81,13 +81,22 @@ export function createFollowUpReminders(options: FollowUpOptions) {
 
   const all = async (): Promise<FollowUpTask[]> => (await store.list()).filter(isFollowUp);
 
+  const timer = createDueTimer(clock, () => void runDue());
+  let started = false;
+
   function runDue(): Promise<void> {
     return chain(async () => {
       const now = clock.now();
       const due: FollowUpTask[] = [];
+      const later: number[] = [];
       let changed = false;
       for (const task of await all()) {
-        if (Date.parse(task.dueAt) > now || announced.has(task.id)) continue;
+        if (announced.has(task.id)) continue;
+        const at = Date.parse(task.dueAt);
+        if (at > now) {
+          later.push(at);
+          continue;
+        }
         if (await replied(task)) {
           await store.cancel(task.id);
           changed = true;
@@ -96,6 +105,7 @@ export function createFollowUpReminders(options: FollowUpOptions) {
         announced.add(task.id);
         due.push(task);
       }
+      if (started) timer.arm(later);
       if (due.length) options.onDue?.(due);
       if (due.length || changed) notify();
     });
@@ -116,6 +126,8 @@ export function createFollowUpReminders(options: FollowUpOptions) {
         };
         await store.schedule(task);
         notify();
+        // Queued behind this job: the timer then counts the new due time.
+        if (started) void runDue();
         return task;
       });
     },
@@ -133,10 +145,14 @@ export function createFollowUpReminders(options: FollowUpOptions) {
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
+    /** Runs what is due, then wakes at the next follow-up; returns the stop function. */
     start(): () => void {
+      started = true;
       void runDue();
-      const handle = clock.setInterval(() => void runDue(), TICK_MS);
-      return () => clock.clearInterval(handle);
+      return () => {
+        started = false;
+        timer.stop();
+      };
     },
   };
 }

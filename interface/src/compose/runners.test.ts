@@ -36,8 +36,6 @@ function manualClock(start = Date.UTC(2026, 11, 14, 9)) {
       const at = timers.findIndex((t) => t.id === id);
       if (at >= 0) timers.splice(at, 1);
     },
-    setInterval: () => 0,
-    clearInterval: () => undefined,
     async advance(ms) {
       now += ms;
       for (const t of timers.filter((x) => x.at <= now)) {
@@ -275,4 +273,120 @@ test('snooze: refusals, the folder made once, a failed move undone, the wake mar
   await runner.runDue();
   assert.deepEqual(log.slice(2), ['unread Reportés:s1', 'move Reportés:s1 INBOX']);
   assert.equal(store.tasks.size, 0);
+});
+
+test('started runners arm nothing at rest, wake at their task hours ahead, and rest again', async () => {
+  const inThreeHours = (clock: { now(): number }) => new Date(clock.now() + 3 * 3_600_000);
+  const cases = [
+    {
+      name: 'send later',
+      start(store: TaskStore, clock: Clock, done: string[]) {
+        const runner = createScheduledSendRunner({
+          store,
+          requireAccount: () => undefined,
+          sendCopy: async (_, copy) => void done.push(copy.to),
+          encode: async () => [],
+          clock,
+        });
+        return {
+          stop: runner.start(),
+          add: () =>
+            runner.schedule(message({ to: 'a@example.org' }), inThreeHours(clock), 'send-later'),
+        };
+      },
+      done: ['a@example.org'],
+    },
+    {
+      name: 'follow-up',
+      start(store: TaskStore, clock: Clock, done: string[]) {
+        const reminders = createFollowUpReminders({
+          store,
+          listMessages: async () => [],
+          onDue: (tasks) => done.push(...tasks.map((t) => t.payload.subject)),
+          clock,
+        });
+        return {
+          stop: reminders.start(),
+          add: () =>
+            reminders.schedule(
+              { accountId: 'a', messageId: 'm1', subject: 'Relance', to: ['x'] },
+              inThreeHours(clock),
+            ),
+        };
+      },
+      done: ['Relance'],
+    },
+    {
+      name: 'snooze',
+      start(store: TaskStore, clock: Clock, done: string[]) {
+        const runner = createSnoozeRunner({
+          store,
+          mailbox: {
+            listFolders: async () => [{ path: 'Reportés', parentPath: null }],
+            createFolder: async (_, name) => ({ path: name }),
+            moveMessage: async (_, id, dest) => void done.push(`${id} → ${dest}`),
+            findByMessageId: async () => ['s1'],
+            markUnread: async () => undefined,
+          },
+          clock,
+        });
+        const snoozed = { accountId: 'a', id: 'm1', folder: 'INBOX', subject: 'S', from: 'f' };
+        return {
+          stop: runner.start(),
+          add: () => runner.snooze({ ...snoozed, messageId: '<s1@x>' }, inThreeHours(clock)),
+        };
+      },
+      done: ['m1 → Reportés', 's1 → INBOX'],
+    },
+  ];
+  for (const c of cases) {
+    const clock = manualClock();
+    const done: string[] = [];
+    const runner = c.start(memoryStore(), clock, done);
+    await clock.advance(0);
+    assert.deepEqual(clock.pending(), [], `${c.name}: nothing armed with no task`);
+    await runner.add();
+    await clock.advance(0);
+    // A far due time is looked at again each hour, in case the machine slept.
+    assert.deepEqual(clock.pending(), [3_600_000], c.name);
+    await clock.advance(3_600_000);
+    await clock.advance(3_600_000);
+    await clock.advance(3_599_000);
+    assert.deepEqual(done, c.done.slice(0, -1), `${c.name}: not before its time`);
+    await clock.advance(1_000);
+    assert.deepEqual(done, c.done, `${c.name}: done at its time`);
+    assert.deepEqual(clock.pending(), [], `${c.name}: at rest again`);
+    runner.stop();
+  }
+});
+
+test('a snooze whose wake fails is tried again a minute later, then the runner rests', async () => {
+  const store = memoryStore();
+  const clock = manualClock();
+  let failures = 1;
+  const moved: string[] = [];
+  const runner = createSnoozeRunner({
+    store,
+    mailbox: {
+      listFolders: async () => [{ path: 'Reportés', parentPath: null }],
+      createFolder: async (_, name) => ({ path: name }),
+      moveMessage: async (_, id, dest) => {
+        if (dest === 'INBOX' && failures-- > 0) throw new Error('hors ligne');
+        moved.push(`${id} → ${dest}`);
+      },
+      findByMessageId: async () => ['s1'],
+      markUnread: async () => undefined,
+    },
+    clock,
+  });
+  const stop = runner.start();
+  const snoozed = { accountId: 'a', id: 'm1', folder: 'INBOX', subject: 'S', from: 'f' };
+  await runner.snooze({ ...snoozed, messageId: '<s1@x>' }, new Date(clock.now() + 60_000));
+  await clock.advance(60_000);
+  assert.match((await runner.list())[0]?.error ?? '', /hors ligne/);
+  assert.deepEqual(clock.pending(), [60_000]);
+  await clock.advance(60_000);
+  assert.deepEqual(moved, ['m1 → Reportés', 's1 → INBOX']);
+  assert.deepEqual(clock.pending(), []);
+  stop();
 });

@@ -10,7 +10,7 @@ import {
   storedFields,
   systemClock,
   taskId,
-  TICK_MS,
+  LONGEST_WAIT_MS,
   type Clock,
   type ProductivityTask,
   type SendTaskPayload,
@@ -50,12 +50,15 @@ export function createScheduledSendRunner(options: ScheduledSendOptions) {
 
   const copiesOf = (task: SendTask) => individualCopies(draftFromStored(task.payload.message));
 
-  /** Tasks due within the next tick get a timer of their own, so they go on time. */
+  /**
+   * Each waiting task has a timer of its own at its time, so it goes on time
+   * and nothing ticks in between; a failed one waits for its retry.
+   */
   const armTimers = (tasks: SendTask[]): void => {
     const now = clock.now();
     for (const task of tasks) {
       const due = Date.parse(task.dueAt);
-      if (timers.has(task.id) || due - now > TICK_MS || errors.has(task.id)) continue;
+      if (timers.has(task.id) || errors.has(task.id) || !Number.isFinite(due)) continue;
       timers.set(
         task.id,
         clock.setTimeout(
@@ -63,7 +66,7 @@ export function createScheduledSendRunner(options: ScheduledSendOptions) {
             timers.delete(task.id);
             void runDue();
           },
-          Math.max(0, due - now),
+          Math.min(Math.max(0, due - now), LONGEST_WAIT_MS),
         ),
       );
     }
@@ -174,12 +177,10 @@ export function createScheduledSendRunner(options: ScheduledSendOptions) {
       return () => listeners.delete(listener);
     },
 
-    /** Runs once, then every tick; returns the stop function. */
+    /** Runs what is due, then each task at its time; returns the stop function. */
     start(): () => void {
       void runDue();
-      const handle = clock.setInterval(() => void runDue(), TICK_MS);
       return () => {
-        clock.clearInterval(handle);
         for (const t of timers.values()) clock.clearTimeout(t);
         timers.clear();
       };

@@ -29,6 +29,8 @@ export interface ComposeServiceOptions {
   /** Flag reminders of Exchange accounts: announced, and the panel's list when it changes. */
   onFlagRemindersDue?(reminders: FlagReminder[]): void;
   onFlagRemindersPending?(reminders: FlagReminder[]): void;
+  /** Calls `changed` whenever the mail changes: flag reminders are read again then. */
+  watchMail?(changed: () => void): () => void;
   /** Where each account's last announced reminder time is kept (the settings). */
   notifiedUntil?: {
     get(accountId: string): string | null;
@@ -86,6 +88,7 @@ export function createComposeServices(options: ComposeServiceOptions) {
     },
     ...(options.onFlagRemindersDue ? { onDue: options.onFlagRemindersDue } : {}),
     ...(options.onFlagRemindersPending ? { onPending: options.onFlagRemindersPending } : {}),
+    ...(options.watchMail ? { watchMail: options.watchMail } : {}),
   });
   const folderOf = async (accountId: string, use: string): Promise<string | null> =>
     (await agent.listFolders({ accountId })).find((f) => f.specialUse === use)?.path ?? null;

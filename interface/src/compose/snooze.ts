@@ -3,9 +3,10 @@
 
 import {
   createChain,
+  createDueTimer,
+  RETRY_MS,
   systemClock,
   taskId,
-  TICK_MS,
   type Clock,
   type ProductivityTask,
   type SnoozeTaskPayload,
@@ -80,20 +81,29 @@ export function createSnoozeRunner(options: {
   };
 
   const all = async (): Promise<SnoozeTask[]> => (await store.list()).filter(isSnooze);
+  const timer = createDueTimer(clock, () => void runDue());
+  let started = false;
 
   function runDue(): Promise<void> {
     return chain(async () => {
       const now = clock.now();
       let changed = false;
+      const later: number[] = [];
       for (const task of await all()) {
-        if (Date.parse(task.dueAt) > now) continue;
+        const due = Date.parse(task.dueAt);
+        if (due > now) {
+          later.push(due);
+          continue;
+        }
         try {
           await wake(task);
         } catch (error) {
           errors.set(task.id, error instanceof Error ? error.message : String(error));
+          later.push(now + RETRY_MS);
         }
         changed = true;
       }
+      if (started) timer.arm(later);
       if (changed) notify();
     });
   }
@@ -127,6 +137,8 @@ export function createSnoozeRunner(options: {
           throw error;
         }
         notify();
+        // Queued behind this job: the timer then counts the new due time.
+        if (started) void runDue();
         return task;
       });
     },
@@ -157,10 +169,14 @@ export function createSnoozeRunner(options: {
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
+    /** Runs what is due, then wakes at the next snooze's end; returns the stop function. */
     start(): () => void {
+      started = true;
       void runDue();
-      const handle = clock.setInterval(() => void runDue(), TICK_MS);
-      return () => clock.clearInterval(handle);
+      return () => {
+        started = false;
+        timer.stop();
+      };
     },
   };
 }

@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { makeDom } from '@voldrane/ui-socle/test-dom';
 import { AgentCallError } from './agent-caller.ts';
-import { createInterfaceJournal } from './journal.ts';
+import { createInterfaceJournal, installJournalHooks } from './journal.ts';
 
 test('the journal records slow and failed calls, repeated clicks and frozen frames', async () => {
   let now = Date.parse('2026-12-14T08:00:00Z');
@@ -61,4 +62,58 @@ test('a heartbeat held by the print dialog is not a frozen window; a late one af
     journal.lines().map((line) => line.replace(/^\S+ \[interface\] /, '')),
     ['fenêtre figée 3000 ms'],
   );
+});
+
+test('the heartbeat beats only while the page is in use: a freeze then is a line, at rest no timer', async () => {
+  const dom = makeDom();
+  const win = dom.window as unknown as Window;
+  // The page's live timers, and a wait for them all to end.
+  const live = new Set<number>();
+  let settled = (): void => undefined;
+  const changed = (): void => {
+    if (!live.size) settled();
+  };
+  const set = win.setTimeout.bind(win);
+  const clear = win.clearTimeout.bind(win);
+  win.setTimeout = ((fn: () => void, ms?: number) => {
+    const id: number = set(() => {
+      live.delete(id);
+      fn();
+      changed();
+    }, ms);
+    live.add(id);
+    return id;
+  }) as typeof win.setTimeout;
+  win.clearTimeout = ((id: number) => {
+    live.delete(id);
+    clear(id);
+    changed();
+  }) as typeof win.clearTimeout;
+  win.setInterval = (() => assert.fail('no periodic timer')) as never;
+  const journal = createInterfaceJournal({
+    now: () => Date.now(),
+    visible: () => true,
+    focused: () => true,
+  });
+  const stop = installJournalHooks(journal, dom.document, null, undefined, 2_000);
+  assert.equal(live.size, 0, 'nothing armed at rest');
+
+  const frozen = new Promise<void>((resolve) =>
+    journal.listen(() => {
+      if (journal.lines().some((line) => line.includes('fenêtre figée'))) resolve();
+    }),
+  );
+  // A key whose handling holds the page for 2.7 s.
+  dom.document.addEventListener('keydown', () => {
+    const until = Date.now() + 2_700;
+    while (Date.now() < until);
+  });
+  const rest = new Promise<void>((resolve) => (settled = resolve));
+  dom.key(dom.app, 'a');
+  await frozen;
+  assert.match(journal.lines().at(-1)!, /fenêtre figée (1[6-9]|[2-9])\d\d ms/);
+  await rest;
+  assert.equal(live.size, 0, 'at rest again once the page is left alone');
+  stop();
+  await dom.close();
 });

@@ -1,6 +1,10 @@
 // The interface journal: a short in-memory record of slow or failed agent
 // calls, unanswered clicks, frozen frames and page errors, sent to the agent
-// every minute for the diagnostics.
+// for the diagnostics within a minute of a new line.
+//
+// The heartbeat that finds frozen frames beats only while the page is in use
+// (an input or an agent call, and a few seconds after): a window at rest
+// keeps no timer, and a freeze nobody waits on is not one worth a line.
 
 import type { AgentCall } from './agent-caller.ts';
 import type { AgentClient } from './agent-client.ts';
@@ -12,6 +16,9 @@ const HEARTBEAT_MS = 1000;
 const FROZEN_LATE_MS = 1500;
 const GESTURE_CONTEXT_MS = 10_000;
 export const JOURNAL_SEND_MS = 60_000;
+/** How long the heartbeat beats on after the last input or agent call. */
+export const HEARTBEAT_AWAKE_MS = 10_000;
+const INPUT = ['pointerdown', 'keydown', 'wheel'] as const;
 
 export interface JournalEnvironment {
   now(): number;
@@ -33,6 +40,8 @@ export interface InterfaceJournal {
   noteError(error: unknown, rejection: boolean, location?: string): void;
   /** The journal as sent to the agent: every e-mail address masked. */
   text(): string;
+  /** Calls `listener` as an agent call starts and as a line is recorded; answers the stop function. */
+  listen(listener: (what: 'call' | 'line') => void): () => void;
 }
 
 const CODE = /^[A-Za-z_-]{2,40}$/;
@@ -43,10 +52,15 @@ export function createInterfaceJournal(env: JournalEnvironment): InterfaceJourna
   let lastGesture: { action: string; at: number } | null = null;
   let clicks: { action: string; times: number[] } = { action: '', times: [] };
   let modalWaitEnded = -Infinity;
+  const listeners = new Set<(what: 'call' | 'line') => void>();
+  const tell = (what: 'call' | 'line'): void => {
+    for (const listener of listeners) listener(what);
+  };
 
   const record = (text: string): void => {
     lines.push(`${new Date(env.now()).toISOString()} [interface] ${text}`);
     if (lines.length > JOURNAL_MAX_LINES) lines.splice(0, lines.length - JOURNAL_MAX_LINES);
+    tell('line');
   };
 
   const context = (): string => {
@@ -74,6 +88,7 @@ export function createInterfaceJournal(env: JournalEnvironment): InterfaceJourna
     record,
     wrapCaller(call) {
       return async (method, params) => {
+        tell('call');
         const start = env.now();
         const visibleAtStart = env.visible();
         try {
@@ -116,15 +131,24 @@ export function createInterfaceJournal(env: JournalEnvironment): InterfaceJourna
       record(`erreur de l'interface : ${rejection ? `promesse rejetée (${detail})` : detail}`);
     },
     text: () => lines.join('\n').replace(EMAIL, '<adresse>'),
+    listen(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
   };
 }
 
-/** Hooks the page's clicks, heartbeat and errors; sends the journal to the agent. */
+/**
+ * Hooks the page's clicks, heartbeat and errors; sends the journal to the
+ * agent at once, then within a minute of a new line or of the page's use
+ * (which also brings the diagnostics status up to date).
+ */
 export function installJournalHooks(
   journal: InterfaceJournal,
   doc: Document,
   agent: AgentClient | null,
   onDiagnosticsStatus: (text: string) => void = () => undefined,
+  awakeMs = HEARTBEAT_AWAKE_MS,
 ): () => void {
   const win = doc.defaultView!;
   const onClick = (event: Event): void => {
@@ -135,12 +159,21 @@ export function installJournalHooks(
     journal.noteClick(action === 'app.panel' && panel ? `app.panel:${panel}` : action);
   };
   doc.addEventListener('click', onClick, true);
-  let last = performance.now();
-  const beat = win.setInterval(() => {
+  let last = 0;
+  let awakeUntil = 0;
+  let beat = 0;
+  const tick = (): void => {
     const now = performance.now();
     if (doc.visibilityState === 'visible' && doc.hasFocus()) journal.noteHeartbeat(now - last);
     last = now;
-  }, HEARTBEAT_MS);
+    beat = now < awakeUntil ? win.setTimeout(tick, HEARTBEAT_MS) : 0;
+  };
+  const wake = (): void => {
+    awakeUntil = performance.now() + awakeMs;
+    if (beat) return;
+    last = performance.now();
+    beat = win.setTimeout(tick, HEARTBEAT_MS);
+  };
   const onError = (event: ErrorEvent): void =>
     journal.noteError(
       event.error ?? { name: 'Error' },
@@ -151,23 +184,40 @@ export function installJournalHooks(
   win.addEventListener('error', onError);
   win.addEventListener('unhandledrejection', onRejection);
   let send = 0;
-  if (agent) {
-    const sendNow = async (): Promise<void> => {
-      try {
-        await agent.betaInterfaceProbes({ text: journal.text() });
-        const status = await agent.betaDiagnosticsStatus({});
-        if (typeof status === 'string') onDiagnosticsStatus(status);
-      } catch {
-        // Sent again at the next turn.
-      }
-    };
-    void sendNow();
-    send = win.setInterval(() => void sendNow(), JOURNAL_SEND_MS);
-  }
+  let lastSent = 0;
+  const sendNow = async (): Promise<void> => {
+    lastSent = performance.now();
+    try {
+      await agent!.betaInterfaceProbes({ text: journal.text() });
+      const status = await agent!.betaDiagnosticsStatus({});
+      if (typeof status === 'string') onDiagnosticsStatus(status);
+    } catch {
+      // Its failure is a line of the journal, sent with the next turn.
+    }
+  };
+  // One send at most a minute: the journal's own calls wake the heartbeat,
+  // never another send.
+  const sendSoon = (): void => {
+    if (!agent || send) return;
+    const wait = Math.max(0, lastSent + JOURNAL_SEND_MS - performance.now());
+    send = win.setTimeout(() => {
+      send = 0;
+      void sendNow();
+    }, wait);
+  };
+  const onInput = (): void => {
+    wake();
+    sendSoon();
+  };
+  for (const type of INPUT) win.addEventListener(type, onInput, { capture: true, passive: true });
+  const unlisten = journal.listen((what) => (what === 'call' ? wake() : sendSoon()));
+  if (agent) void sendNow();
   return () => {
     doc.removeEventListener('click', onClick, true);
-    win.clearInterval(beat);
-    win.clearInterval(send);
+    for (const type of INPUT) win.removeEventListener(type, onInput, { capture: true });
+    unlisten();
+    win.clearTimeout(beat);
+    win.clearTimeout(send);
     win.removeEventListener('error', onError);
     win.removeEventListener('unhandledrejection', onRejection);
   };

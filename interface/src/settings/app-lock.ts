@@ -142,6 +142,10 @@ export function createLockGate(options: {
     activity() {
       lastActivity = now();
     },
+    /** When the page will have been idle for the minutes; null when nothing can lock it. */
+    idleAt(idleMinutes: number): number | null {
+      return locked || !options.verifier() ? null : lastActivity + idleMinutes * 60_000;
+    },
     /** Locks once the page has been idle for the configured minutes. */
     checkIdle(idleMinutes: number) {
       if (!locked && options.verifier() && now() - lastActivity >= idleMinutes * 60_000)

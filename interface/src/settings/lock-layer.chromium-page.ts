@@ -15,6 +15,13 @@ const app = document.getElementById('app')!;
 app.innerHTML = '<input id="search" name="search">';
 const keys: string[] = [];
 app.addEventListener('keydown', (e) => keys.push(e.key));
+// Periodic timers the page arms: the layer must wake only at its deadline.
+const intervals: number[] = [];
+const setInterval = window.setInterval.bind(window);
+window.setInterval = ((fn: TimerHandler, ms?: number, ...rest: unknown[]) => {
+  intervals.push(ms ?? 0);
+  return setInterval(fn, ms, ...rest);
+}) as typeof window.setInterval;
 const verifier = await createLockVerifier('123456');
 const layer = installLockLayer({
   window,
@@ -25,5 +32,5 @@ const layer = installLockLayer({
   t: (key, values = {}) =>
     (TEXTS[key] ?? key).replace(/\{(\w+)\}/g, (_, n: string) => String(values[n] ?? '')),
 });
-Object.assign(window, { lockTest: { layer, keys } });
+Object.assign(window, { lockTest: { layer, keys, intervals } });
 document.body.setAttribute('data-ready', '');

@@ -101,3 +101,36 @@ test('the lock layer holds the page until the right code', { timeout: 120_000 },
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test(
+  'the page locks once idle for its minutes, activity moving the deadline, with no periodic timer',
+  { timeout: 120_000 },
+  async () => {
+    const context = await browser.newContext();
+    await context.clock.install({ time: new Date('2026-03-02T09:00:00Z') });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForSelector('body[data-ready]');
+    const layer = page.locator('[data-role="app-lock-layer"]');
+    const code = layer.locator('input[name="code"]');
+    await code.fill('123456');
+    await code.press('Enter');
+    await layer.waitFor({ state: 'hidden' });
+    // Four minutes on, a move of the mouse: the five idle minutes count from it.
+    await page.clock.fastForward('04:00');
+    await page.mouse.move(10, 10);
+    await page.mouse.move(20, 20);
+    await page.clock.fastForward('04:30');
+    assert.equal(await layer.isVisible(), false);
+    await page.clock.fastForward('00:31');
+    await layer.waitFor({ state: 'visible' });
+    assert.equal(await page.locator('#app').getAttribute('data-app-locked'), '');
+    assert.deepEqual(
+      await page.evaluate(
+        () => (window as never as { lockTest: { intervals: number[] } }).lockTest.intervals,
+      ),
+      [],
+    );
+    await context.close();
+  },
+);

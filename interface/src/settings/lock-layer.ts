@@ -5,7 +5,6 @@
 import { escapeHtml } from '@voldrane/ui-socle/keys';
 import { createLockGate, type KeyValueStorage } from './app-lock.ts';
 
-export const IDLE_CHECK_MS = 10_000;
 const ACTIVITY = ['pointerdown', 'pointermove', 'keydown', 'wheel', 'touchstart'] as const;
 
 export interface LockLayerOptions {
@@ -42,6 +41,7 @@ export function installLockLayer(options: LockLayerOptions) {
   const input = layer.querySelector('input')!;
   const message = layer.querySelector('[data-role="app-lock-message"]')!;
   let reenable: ReturnType<typeof setTimeout> | undefined;
+  let idleTimer: ReturnType<typeof setTimeout> | undefined;
 
   const setBusy = (busy: boolean) => {
     for (const el of form.querySelectorAll('input, button'))
@@ -79,10 +79,29 @@ export function installLockLayer(options: LockLayerOptions) {
   const checkIdle = () => {
     if (!gate.isLocked() && gate.checkIdle(options.idleMinutes())) show();
   };
+  // One timeout at the idle deadline. Activity only moves the deadline: the
+  // timeout, once reached, checks and arms again for the moved one, so a
+  // mouse move costs no timer and nothing runs while the page is locked.
+  const armIdle = () => {
+    clearTimeout(idleTimer);
+    idleTimer = undefined;
+    const at = gate.idleAt(options.idleMinutes());
+    if (at === null) return;
+    idleTimer = setTimeout(
+      () => {
+        idleTimer = undefined;
+        checkIdle();
+        armIdle();
+      },
+      Math.max(0, at - Date.now()),
+    );
+  };
   const onActivity = () => {
     if (!gate.isLocked()) {
       checkIdle();
       if (!gate.isLocked()) gate.activity();
+      // A code configured since, or the page just unlocked.
+      if (idleTimer === undefined) armIdle();
     }
   };
   const onKey = (event: KeyboardEvent) => {
@@ -98,6 +117,7 @@ export function installLockLayer(options: LockLayerOptions) {
     setBusy(false);
     if (answer.outcome === 'unlocked') {
       hide();
+      armIdle();
       return;
     }
     input.value = '';
@@ -113,14 +133,14 @@ export function installLockLayer(options: LockLayerOptions) {
   win.addEventListener('keydown', onKey, { capture: true });
   doc.addEventListener('visibilitychange', checkIdle);
   form.addEventListener('submit', onSubmit);
-  const timer = setInterval(checkIdle, IDLE_CHECK_MS);
   lock();
+  armIdle();
 
   return {
     lock,
     isLocked: () => gate.isLocked(),
     dispose() {
-      clearInterval(timer);
+      clearTimeout(idleTimer);
       clearTimeout(reenable);
       for (const type of ACTIVITY) win.removeEventListener(type, onActivity, { capture: true });
       win.removeEventListener('keydown', onKey, { capture: true });
