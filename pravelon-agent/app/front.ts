@@ -12,7 +12,6 @@ import { readFile } from 'node:fs/promises';
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import { extname, join } from 'node:path';
 import { BODY_LIMIT_BYTES, IDLE_CONNECTIONS, readBody } from './api/server.ts';
-import { errorCode } from './api/error-codes.ts';
 import { refusalLine } from './api/journal-lines.ts';
 import type { ErrorPageKind, FrontLibrary } from './front-library.ts';
 import { viaSite } from './site-listener.ts';
@@ -275,7 +274,7 @@ export function createFrontHandler(options: FrontOptions) {
       req.resume();
       json(res, 400, {
         error: 'corps de requête trop volumineux',
-        code: errorCode(400, 'corps de requête trop volumineux'),
+        code: 'trop-volumineux',
       });
       return;
     }
@@ -302,7 +301,8 @@ export function createFrontHandler(options: FrontOptions) {
       const ms = Math.round(performance.now() - started);
       const reason = `agent injoignable : ${message}`;
       log(refusalLine(req.method, req.url, 504, `${reason} (mandataire, ${ms} ms)`));
-      json(res, 504, { error: reason, code: errorCode(504, message) });
+      // Our own time limit ran out, or the agent is not there to answer.
+      json(res, 504, { error: reason, code: controller.signal.aborted ? 'delai' : 'agent-arrete' });
     } finally {
       clearTimeout(timer);
     }

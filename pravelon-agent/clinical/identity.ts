@@ -3,6 +3,7 @@
 // the qualified INS a received document carries) and nothing INS-tagged is
 // produced without one.
 
+import { PravelonError } from '@voldrane/pravelon-core';
 import { foldIdentityTrait, INS_NIA_OID, INS_NIR_OID, insKeyValid } from '@voldrane/xdm';
 
 export const OID_INS_NIR = INS_NIR_OID;
@@ -84,9 +85,9 @@ export type Clock = () => Date;
 export const SERVICE_DOCUMENT_RECU =
   "INS qualifié porté par le document de l'émetteur — INSi NON appelé";
 
-export class UnverifiedIdentityError extends Error {
+export class UnverifiedIdentityError extends PravelonError {
   constructor(message: string) {
-    super(message);
+    super('identite-non-verifiee', message);
     this.name = 'UnverifiedIdentityError';
   }
 }

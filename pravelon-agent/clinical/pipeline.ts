@@ -8,6 +8,7 @@ import {
   type ClientStatus,
   type Destination,
   type NormalizedMessage,
+  PravelonError,
 } from '@voldrane/pravelon-core';
 import {
   buildCda,
@@ -123,9 +124,9 @@ export const NOT_A_REPORT = 'ni pièce jointe HPRIM, ni message trié comme « r
 export const CITATION_BROKEN =
   'une citation du compte rendu ne correspond plus à son message source';
 
-export class DeliveryNotAvailableError extends Error {
+export class DeliveryNotAvailableError extends PravelonError {
   constructor(message: string) {
-    super(message);
+    super('voie-indisponible', message);
     this.name = 'DeliveryNotAvailableError';
   }
 }

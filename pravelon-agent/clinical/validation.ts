@@ -2,6 +2,7 @@
 // is never sent with a missing field or a broken structure, and the error
 // names every defect at once.
 
+import { PravelonError } from '@voldrane/pravelon-core';
 import {
   attrOf,
   childElement,
@@ -29,11 +30,14 @@ export interface DocumentViolation {
   detail: string;
 }
 
-export class SegurDocumentError extends Error {
+export class SegurDocumentError extends PravelonError {
   readonly violations: DocumentViolation[];
   constructor(violations: DocumentViolation[]) {
     const lines = violations.map((v) => `  [${v.kind}] ${v.field} : ${v.detail}`);
-    super([`Document Ségur invalide — ${violations.length} anomalie(s) :`, ...lines].join('\n'));
+    super(
+      'document-invalide',
+      [`Document Ségur invalide — ${violations.length} anomalie(s) :`, ...lines].join('\n'),
+    );
     this.name = 'SegurDocumentError';
     this.violations = violations;
   }

@@ -15,6 +15,7 @@ import {
   type Operator,
   type SummaryLine,
   type SummarySentence,
+  PravelonError,
 } from '@voldrane/pravelon-core';
 import {
   DEFAULT_FETCH_TIMEOUT_MS,
@@ -34,7 +35,7 @@ export interface HestramoClientOptions {
   readonly timeoutMs?: number;
 }
 
-export class HestramoCallError extends Error {
+export class HestramoCallError extends PravelonError {
   readonly stage: CallStage;
   readonly ms: number;
   readonly status?: number;
@@ -43,7 +44,7 @@ export class HestramoCallError extends Error {
     message: string,
     fields: { stage: CallStage; ms: number; status?: number; detail?: string },
   ) {
-    super(message);
+    super('assistance-indisponible', message);
     this.name = 'HestramoCallError';
     this.stage = fields.stage;
     this.ms = fields.ms;
@@ -146,7 +147,7 @@ export class HestramoClient {
   }
 
   #unexpected(text: string): never {
-    throw new Error(`Hestramo (${this.engine}) : ${text}`);
+    throw new PravelonError('assistance-indisponible', `Hestramo (${this.engine}) : ${text}`);
   }
 
   async rank(points: readonly DigestPoint[]): Promise<readonly number[]> {

@@ -3,16 +3,17 @@
  * options it was given, and every answer is re-validated before use.
  */
 
+import { PravelonError } from './refusal.ts';
 import { assertGrounded } from './guard.ts';
 import { worstProvenance } from './normalize.ts';
 import type { MessageKind } from './language/index.ts';
 import type { EntityGrouping } from './entities.ts';
 import type { Assistance, Citation, Digest, DigestPoint, NormalizedMessage } from './types.ts';
 
-export class AssistanceError extends Error {
+export class AssistanceError extends PravelonError {
   readonly engine: string;
   constructor(engine: string, detail: string) {
-    super(`Assistance PRAVELON (${engine}) : ${detail}`);
+    super('assistance-indisponible', `Assistance PRAVELON (${engine}) : ${detail}`);
     this.name = 'AssistanceError';
     this.engine = engine;
   }

@@ -1,5 +1,7 @@
 /** Whether message content may leave the workstation for a destination. */
 
+import { PravelonError } from './refusal.ts';
+
 export type ClientStatus = 'standard' | 'sensitive' | 'isolated';
 export type Operator = 'user' | 'vendor' | 'third-party';
 export type Purpose = 'llm' | 'ocr' | 'fraud' | 'archive' | 'delivery' | 'other';
@@ -19,11 +21,11 @@ export interface EgressDecision {
   readonly reason: string;
 }
 
-export class EgressPolicyError extends Error {
+export class EgressPolicyError extends PravelonError {
   readonly status: ClientStatus;
   readonly destination: Destination;
   constructor(status: ClientStatus, destination: Destination, reason: string) {
-    super(`Politique de sortie PRAVELON : ${reason}`);
+    super('politique-sortie', `Politique de sortie PRAVELON : ${reason}`);
     this.name = 'EgressPolicyError';
     this.status = status;
     this.destination = destination;

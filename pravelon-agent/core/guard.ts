@@ -3,6 +3,7 @@
  * and every value of its text is found in the passages it cites.
  */
 
+import { PravelonError } from './refusal.ts';
 import { buildDigest, type BuildDigestOptions } from './digest.ts';
 import { worstProvenance, provenanceAt } from './normalize.ts';
 import { canonicalizeValue, findValueSpans } from './values.ts';
@@ -25,14 +26,14 @@ export interface GuardViolation {
   readonly messageIds: readonly string[];
 }
 
-export class HallucinationError extends Error {
+export class HallucinationError extends PravelonError {
   readonly violations: readonly GuardViolation[];
   constructor(violations: readonly GuardViolation[]) {
     const lines = [`Garde-fou PRAVELON : ${violations.length} violation(s) d'ancrage.`];
     for (const v of violations) {
       lines.push(`  [${v.kind}] ${v.detail}`, `    dans : ${v.pointText}`);
     }
-    super(lines.join('\n'));
+    super('garde-fou', lines.join('\n'));
     this.name = 'HallucinationError';
     this.violations = violations;
   }

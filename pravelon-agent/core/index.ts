@@ -17,3 +17,4 @@ export * from './summary.ts';
 export * from './assist.ts';
 export * from './egress.ts';
 export * from './corpus.ts';
+export * from './refusal.ts';

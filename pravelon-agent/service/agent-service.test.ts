@@ -143,6 +143,7 @@ test('accounts bound reads and moves; the trash is left out of the review', () =
       role: 'inbox',
     });
     assert.throws(() => service.move(key, foreign.id), {
+      code: 'introuvable',
       message: `dossier hors compte : ${foreign.id}`,
     });
     assert.equal(service.message('<a@bio.test>', t.accountId)?.id, key);
@@ -150,7 +151,10 @@ test('accounts bound reads and moves; the trash is left out of the review', () =
     service.delete(key);
     assert.equal(service.message(key)?.folderId, t.trash.id);
     assert.equal(service.review(t.accountId).length, 0);
-    assert.throws(() => service.purgeAccount('absent'), { message: 'compte inconnu : absent' });
+    assert.throws(() => service.purgeAccount('absent'), {
+      code: 'compte-inconnu',
+      message: 'compte inconnu : absent',
+    });
   } finally {
     t.close();
   }

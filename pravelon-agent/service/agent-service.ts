@@ -18,6 +18,7 @@ import {
   type MessageKind,
   type ReviewSnapshot,
   buildDigestInSteps,
+  PravelonError,
 } from '@voldrane/pravelon-core';
 import {
   EntityLinks,
@@ -472,7 +473,7 @@ export class AgentService {
       this.repo.messages.message(messageId) ??
       this.repo.messages.messageByLogicalId(accountId, messageId);
     if (!message || message.accountId !== accountId)
-      throw new Error(`message hors compte : ${messageId}`);
+      throw new PravelonError('introuvable', `message hors compte : ${messageId}`);
     return this.entityLinks.confirm(accountId, message.messageId ?? message.id, key, label);
   }
 
@@ -662,7 +663,7 @@ export class AgentService {
     const message = this.repo.messages.message(messageId);
     if (!message) return;
     if (this.repo.folders.folderAccount(folderId) !== message.accountId)
-      throw new Error(`dossier hors compte : ${folderId}`);
+      throw new PravelonError('introuvable', `dossier hors compte : ${folderId}`);
     this.repo.messages.move(messageId, folderId);
   }
 
@@ -679,7 +680,8 @@ export class AgentService {
   }
 
   purgeAccount(accountId: string): number {
-    if (!this.account(accountId)) throw new Error(`compte inconnu : ${accountId}`);
+    if (!this.account(accountId))
+      throw new PravelonError('compte-inconnu', `compte inconnu : ${accountId}`);
     this.#releves.delete(accountId);
     return this.repo.erasure.purgeAccount(accountId);
   }

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { InsiVerifier } from '@voldrane/pravelon-clinical';
+import type { PravelonError } from '@voldrane/pravelon-core';
 import { ClinicalValidation, SEGUR_NOT_CONFIGURED } from './clinical-validation.ts';
 import { openTestStore } from './test-store.ts';
 
@@ -14,6 +15,7 @@ test('scan guards: a verifier without parties, and one scan per account at a tim
   t.add({ id: '<t1@test>', subject: 'Poubelle', bodyText: 'Résultat : 3' }, t.trash);
   const verifier: InsiVerifier = async () => ({ kind: 'unavailable', reason: 'essai' });
   await assert.rejects(new ClinicalValidation(t.store, { verifyIns: verifier }).scan(t.accountId), {
+    code: 'segur-non-configure',
     message: SEGUR_NOT_CONFIGURED,
   });
 
@@ -28,9 +30,12 @@ test('scan guards: a verifier without parties, and one scan per account at a tim
     first.status === 'fulfilled' && [first.value.scanned, first.value.queued],
     [1, 1],
   );
-  assert.equal(
-    second.status === 'rejected' && (second.reason as Error).message,
-    'un balayage est déjà en cours pour ce compte',
+  assert.deepEqual(
+    second.status === 'rejected' && [
+      (second.reason as PravelonError).code,
+      (second.reason as Error).message,
+    ],
+    ['deja-en-cours', 'un balayage est déjà en cours pour ce compte'],
   );
   const [entry] = queue.list(t.accountId);
   assert.deepEqual(

@@ -17,7 +17,7 @@ import {
   type PipelineParties,
   type ValidationItem,
 } from '@voldrane/pravelon-clinical';
-import type { NormalizedMessage } from '@voldrane/pravelon-core';
+import { type NormalizedMessage, PravelonError } from '@voldrane/pravelon-core';
 import {
   Validations,
   type Store,
@@ -156,9 +156,10 @@ export class ClinicalValidation {
   }
 
   async scan(accountId: string, options: { limit?: number } = {}): Promise<ScanReport> {
-    if (this.config.verifyIns && !this.config.parties) throw new Error(SEGUR_NOT_CONFIGURED);
+    if (this.config.verifyIns && !this.config.parties)
+      throw new PravelonError('segur-non-configure', SEGUR_NOT_CONFIGURED);
     if (this.#scanning.has(accountId))
-      throw new Error('un balayage est déjà en cours pour ce compte');
+      throw new PravelonError('deja-en-cours', 'un balayage est déjà en cours pour ce compte');
     this.#scanning.add(accountId);
     try {
       const settled = new Set(
@@ -291,27 +292,33 @@ export class ClinicalValidation {
     decision: { by: string; matricule: string; confidentialityCode: string },
   ): Promise<ValidationResult> {
     const entry = this.#validations.get(id);
-    if (!entry) throw new Error(`entrée de file inconnue : ${id}`);
+    if (!entry) throw new PravelonError('introuvable', `entrée de file inconnue : ${id}`);
     if (entry.status !== 'pending')
-      throw new Error("cette entrée a déjà été décidée — la rouvrir avant d'y revenir");
-    if (this.#confirming.has(id)) throw new Error(IN_PROGRESS);
+      throw new PravelonError(
+        'deja-decide',
+        "cette entrée a déjà été décidée — la rouvrir avant d'y revenir",
+      );
+    if (this.#confirming.has(id)) throw new PravelonError('deja-en-cours', IN_PROGRESS);
     this.#confirming.add(id);
     try {
       const item = itemOf(entry);
       const ins = item.routing.suggestedIns;
       if (!ins)
-        throw new Error(
+        throw new PravelonError(
+          'identite-non-verifiee',
           "aucune identité vérifiée par INSi n'est attachée à ce compte rendu : le médecin confirme quel patient, il ne certifie pas une identité que le téléservice n'a pas rendue — rien ne peut être émis",
         );
       if (decision.matricule !== ins.matricule)
-        throw new Error(
+        throw new PravelonError(
+          'identite-non-verifiee',
           "l'identité confirmée n'est pas celle proposée pour cette entrée — rouvrir la file et relire avant de décider",
         );
       if (!isConfidentialityCode(decision.confidentialityCode))
         throw new Error(
           `confidentialité du document absente ou invalide : « ${decision.confidentialityCode} » — N, R ou V, un geste du praticien à cet écran, jamais une valeur posée sans lui`,
         );
-      if (!this.config.parties) throw new Error(SEGUR_NOT_CONFIGURED);
+      if (!this.config.parties)
+        throw new PravelonError('segur-non-configure', SEGUR_NOT_CONFIGURED);
       const at = this.#now().toISOString();
       const outcome = await processConfirmation(
         item,
@@ -319,9 +326,12 @@ export class ClinicalValidation {
         this.#deps(decision.confidentialityCode),
         this.#message(entry.rowId),
       );
-      if (outcome?.kind === 'refused') throw new Error(outcome.reason);
+      if (outcome?.kind === 'refused') throw new PravelonError('source-modifiee', outcome.reason);
       if (outcome?.kind !== 'delivered' && outcome?.kind !== 'ready')
-        throw new Error("le pipeline n'a produit aucun document pour cette confirmation");
+        throw new PravelonError(
+          'source-modifiee',
+          "le pipeline n'a produit aucun document pour cette confirmation",
+        );
       const decided = this.#validations.decide(id, {
         status: 'confirmed',
         by: decision.by,
@@ -346,9 +356,9 @@ export class ClinicalValidation {
   }
 
   reject(id: string, decision: { by: string; note?: string }): ValidationSummary {
-    if (this.#confirming.has(id)) throw new Error(IN_PROGRESS);
+    if (this.#confirming.has(id)) throw new PravelonError('deja-en-cours', IN_PROGRESS);
     const entry = this.#validations.get(id);
-    if (!entry) throw new Error(`entrée de file inconnue : ${id}`);
+    if (!entry) throw new PravelonError('introuvable', `entrée de file inconnue : ${id}`);
     const decided = this.#validations.decide(id, {
       status: 'rejected',
       by: decision.by,
@@ -359,7 +369,7 @@ export class ClinicalValidation {
   }
 
   reopen(id: string): ValidationSummary | null {
-    if (this.#confirming.has(id)) throw new Error(IN_PROGRESS);
+    if (this.#confirming.has(id)) throw new PravelonError('deja-en-cours', IN_PROGRESS);
     if (!this.#validations.get(id)) return null;
     return this.#summary(this.#validations.reopen(id));
   }

@@ -5,6 +5,7 @@
  * and every failure classified and kept until a pass succeeds.
  */
 
+import { PravelonError } from '@voldrane/pravelon-core';
 import {
   UnreadableLedger,
   accountFromEnv,
@@ -350,7 +351,8 @@ export class ReleveScheduler {
       const guess = discoverImapSettings(candidate.address);
       const host = candidate.host || guess?.host;
       if (!host)
-        throw new Error(
+        throw new PravelonError(
+          'adresse-illisible',
           'adresse illisible : impossible d’en déduire le serveur, précisez-le dans les réglages avancés',
         );
       const port = candidate.port ?? guess?.port;

@@ -13,17 +13,15 @@ export const SUMMARY_HEALTH_MIN = 5;
 
 export const TRANSIENT_CAUSES: readonly string[] = ['réseau', 'HTTP 429', 'HTTP 502', 'HTTP 503'];
 
-/** The engine's failure in one word. */
+/**
+ * The engine's failure in one word, from the stage and status its call
+ * failure carries (a timer of ours that fired is the `client` stage).
+ */
 export function summaryFailureCause(error: unknown): string {
-  const message = error instanceof Error ? error.message : String(error ?? '');
-  const status = /a répondu (\d{3})/.exec(message);
-  if (status) return `HTTP ${status[1]}`;
-  if (
-    (error instanceof Error && error.name === 'AbortError') ||
-    /abort|délai|timeout/i.test(message)
-  )
-    return 'délai';
-  if (/injoignable/.test(message)) return 'réseau';
+  const e = (error ?? {}) as { name?: unknown; stage?: unknown; status?: unknown };
+  if (e.stage === 'hub' && typeof e.status === 'number') return `HTTP ${e.status}`;
+  if (e.stage === 'client' || e.name === 'AbortError' || e.name === 'TimeoutError') return 'délai';
+  if (e.stage === 'reseau') return 'réseau';
   return 'autre';
 }
 

@@ -1,5 +1,6 @@
 /** The routes of the clinical validation queue and of the outside services (documents store, scam check). */
 
+import { PravelonError } from '@voldrane/pravelon-core';
 import { VALIDATION_STATES, bodyText, messageScopeOf, q, query, trimmed } from './route-input.ts';
 import type { AddRoute, RouteContext, RouteDependencies } from './route-types.ts';
 
@@ -16,7 +17,8 @@ export function addClinicalRoutes(add: AddRoute, deps: RouteDependencies): void 
     clinical: true,
     run: (ctx) => {
       const status = query(ctx, 'status') ?? 'pending';
-      if (!VALIDATION_STATES.includes(status)) throw new Error(`état inconnu : ${status}`);
+      if (!VALIDATION_STATES.includes(status))
+        throw new PravelonError('version', `état inconnu : ${status}`);
       const account = q(ctx, 'account');
       return {
         status: service.clinical.status(),
@@ -37,7 +39,8 @@ export function addClinicalRoutes(add: AddRoute, deps: RouteDependencies): void 
       if (Object.hasOwn(ctx.body, 'limit')) {
         const value = ctx.body['limit'];
         if (typeof value !== 'number' || !Number.isInteger(value) || value <= 0)
-          throw new Error(
+          throw new PravelonError(
+            'version',
             `plafond de balayage invalide (${JSON.stringify(value)}) — un entier positif est obligatoire`,
           );
         limit = value;
@@ -50,10 +53,14 @@ export function addClinicalRoutes(add: AddRoute, deps: RouteDependencies): void 
     scope: validationScope,
     run: (ctx) => {
       const by = trimmed(ctx.body['by']);
-      if (by === '') throw new Error('la décision doit être signée : « par qui ? »');
+      if (by === '')
+        throw new PravelonError(
+          'saisie-incomplete',
+          'la décision doit être signée : « par qui ? »',
+        );
       const decision = ctx.body['decision'];
       if (decision !== 'confirm' && decision !== 'reject')
-        throw new Error(`décision inconnue : ${String(decision)}`);
+        throw new PravelonError('version', `décision inconnue : ${String(decision)}`);
       const id = bodyText(ctx, 'id');
       if (decision === 'reject') {
         const note = trimmed(ctx.body['note']);
@@ -77,7 +84,7 @@ export function addClinicalRoutes(add: AddRoute, deps: RouteDependencies): void 
     run: (ctx) => {
       const id = bodyText(ctx, 'id');
       const entry = service.clinical.reopen(id);
-      if (entry === null) throw new Error(`entrée de file inconnue : ${id}`);
+      if (entry === null) throw new PravelonError('introuvable', `entrée de file inconnue : ${id}`);
       return { entry };
     },
   });
@@ -89,7 +96,8 @@ export function addClinicalRoutes(add: AddRoute, deps: RouteDependencies): void 
     run: (ctx) => {
       const id = bodyText(ctx, 'id');
       const account = service.accountOfMessage(id);
-      if (account === undefined) throw new Error(`message hors compte : ${id}`);
+      if (account === undefined)
+        throw new PravelonError('introuvable', `message hors compte : ${id}`);
       return service.fentrum.depositMessages(account, [id]);
     },
   });

@@ -1,5 +1,6 @@
 /** The draft routes: nothing in the agent sends; the interface never calls these. */
 
+import { PravelonError } from '@voldrane/pravelon-core';
 import { bodyText, messageScopeOf, q, recipients, text } from './route-input.ts';
 import type { AddRoute, RouteContext, RouteDependencies } from './route-types.ts';
 
@@ -27,7 +28,8 @@ export function addDraftRoutes(add: AddRoute, deps: RouteDependencies): void {
     run: (ctx) => {
       const id = text(ctx.body['id']);
       if (id === undefined) return service.createDraft(draftInput(ctx));
-      if (service.accountOfDraft(id) === undefined) throw new Error(`brouillon inconnu : ${id}`);
+      if (service.accountOfDraft(id) === undefined)
+        throw new PravelonError('introuvable', `brouillon inconnu : ${id}`);
       const patch: Record<string, unknown> = {};
       for (const field of ['to', 'cc', 'bcc'] as const) {
         const list = recipients(ctx.body[field]);

@@ -1,6 +1,6 @@
 /** The routes of message kinds: classify, suggest, correct, and the rules learned. */
 
-import { MESSAGE_KINDS } from '@voldrane/pravelon-core';
+import { MESSAGE_KINDS, PravelonError } from '@voldrane/pravelon-core';
 import { KNOWN_KINDS, bodyText, messageScopeOf, q, query } from './route-input.ts';
 import type { AddRoute, RouteDependencies } from './route-types.ts';
 
@@ -31,7 +31,7 @@ export function addKindRoutes(add: AddRoute, deps: RouteDependencies): void {
     scope: messageScope,
     run: (ctx) => {
       const kind = bodyText(ctx, 'kind');
-      if (!KNOWN_KINDS.includes(kind)) throw new Error(`type inconnu : ${kind}`);
+      if (!KNOWN_KINDS.includes(kind)) throw new PravelonError('version', `type inconnu : ${kind}`);
       service.applyKindSuggestion(bodyText(ctx, 'id'), kind as (typeof MESSAGE_KINDS)[number], {
         confirmed: ctx.body['confirmed'] === true,
         author: ctx.ownerId ?? 'utilisateur',
@@ -45,7 +45,7 @@ export function addKindRoutes(add: AddRoute, deps: RouteDependencies): void {
     run: (ctx) => {
       const kind = bodyText(ctx, 'kind');
       if (!KNOWN_KINDS.includes(kind) && kind !== 'inconnu')
-        throw new Error(`type inconnu : ${kind}`);
+        throw new PravelonError('version', `type inconnu : ${kind}`);
       return service.correctKind(
         bodyText(ctx, 'id'),
         kind as (typeof MESSAGE_KINDS)[number] | 'inconnu',

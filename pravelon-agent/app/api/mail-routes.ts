@@ -1,5 +1,6 @@
 /** The routes that read the mail and act on a message: folders, lists, search, flags, moves. */
 
+import { PravelonError } from '@voldrane/pravelon-core';
 import { FLAG_NAMES, bodyText, messageScopeOf, n, q, query } from './route-input.ts';
 import type { AddRoute, RouteDependencies } from './route-types.ts';
 
@@ -81,7 +82,7 @@ export function addMailRoutes(add: AddRoute, deps: RouteDependencies): void {
   add('POST /api/forget-message', {
     run: (ctx) => {
       const id = bodyText(ctx, 'id');
-      if (id === '') throw new Error('message requis');
+      if (id === '') throw new PravelonError('saisie-incomplete', 'message requis');
       return { forgotten: service.forgetMessage(id) };
     },
   });
@@ -89,7 +90,8 @@ export function addMailRoutes(add: AddRoute, deps: RouteDependencies): void {
     run: (ctx) => {
       const account = bodyText(ctx, 'account');
       const address = bodyText(ctx, 'address');
-      if (account === '' || address === '') throw new Error('compte et adresse requis');
+      if (account === '' || address === '')
+        throw new PravelonError('saisie-incomplete', 'compte et adresse requis');
       return { purged: service.purgeSender(account, address) };
     },
   });
@@ -106,14 +108,17 @@ export function addMailRoutes(add: AddRoute, deps: RouteDependencies): void {
             )
         : [];
       if (account === '' || address === '' || ids.length === 0)
-        throw new Error('compte, adresse et messages de la revue requis');
+        throw new PravelonError(
+          'saisie-incomplete',
+          'compte, adresse et messages de la revue requis',
+        );
       return { purged: service.purgeSenderMessages(account, address, ids) };
     },
   });
   add('POST /api/purge-account', {
     run: (ctx) => {
       const account = bodyText(ctx, 'account');
-      if (account === '') throw new Error('compte manquant');
+      if (account === '') throw new PravelonError('saisie-incomplete', 'compte manquant');
       const address = service.account(account)?.address;
       const purged = service.purgeAccount(account);
       return { account: address, purged };

@@ -1,6 +1,6 @@
 /** The routes of the review and the digests, their assistance and the assistant’s chat. */
 
-import type { Disposition } from '@voldrane/pravelon-core';
+import { type Disposition, PravelonError } from '@voldrane/pravelon-core';
 import {
   DISPOSITIONS,
   bodyDigestQuery,
@@ -59,7 +59,7 @@ export function addReviewRoutes(add: AddRoute, deps: RouteDependencies): void {
     run: async (ctx) => {
       const given = ctx.body['disposition'] ?? 'acknowledged';
       if (!DISPOSITIONS.includes(given as Disposition))
-        throw new Error(`décision inconnue : ${String(given)}`);
+        throw new PravelonError('version', `décision inconnue : ${String(given)}`);
       await service.reviewSoon(bodyText(ctx, 'account'), bodyDigestQuery(ctx));
       return service.acknowledge(
         bodyText(ctx, 'account'),
@@ -95,7 +95,10 @@ export function addReviewRoutes(add: AddRoute, deps: RouteDependencies): void {
         points.length < 2 ||
         !points.every((p) => typeof p === 'number' && Number.isInteger(p))
       )
-        throw new Error('sélection de points manquante ou insuffisante');
+        throw new PravelonError(
+          'saisie-incomplete',
+          'sélection de points manquante ou insuffisante',
+        );
       return service.condenseAssisted(
         bodyText(ctx, 'account'),
         bodyText(ctx, 'key'),
@@ -108,7 +111,8 @@ export function addReviewRoutes(add: AddRoute, deps: RouteDependencies): void {
     run: async (ctx) => {
       const text = bodyText(ctx, 'text');
       const target = bodyText(ctx, 'target');
-      if (text === '' || target === '') throw new Error('texte ou langue cible manquant');
+      if (text === '' || target === '')
+        throw new PravelonError('saisie-incomplete', 'texte ou langue cible manquant');
       return { text: await service.translateAssisted(bodyText(ctx, 'account'), text, target) };
     },
   });
@@ -144,7 +148,10 @@ export function addReviewRoutes(add: AddRoute, deps: RouteDependencies): void {
       const key = trimmed(ctx.body['key']);
       const label = trimmed(ctx.body['label']);
       if (key === '' || label === '')
-        throw new Error('entité à rattacher manquante (clé ou libellé)');
+        throw new PravelonError(
+          'saisie-incomplete',
+          'entité à rattacher manquante (clé ou libellé)',
+        );
       return service.confirmEntityLink(
         bodyText(ctx, 'account'),
         bodyText(ctx, 'messageId'),

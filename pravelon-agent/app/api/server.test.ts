@@ -229,6 +229,62 @@ test('refusals carry their status, reason and code', async () => {
       status: 400,
       code: 'non-supporte',
     },
+    {
+      name: 'forgetting a message without its id',
+      call: post('/api/forget-message', {}),
+      status: 400,
+      code: 'saisie-incomplete',
+      error: 'message requis',
+    },
+    {
+      name: 'purging an account without naming it',
+      call: post('/api/purge-account', {}),
+      status: 400,
+      code: 'saisie-incomplete',
+    },
+    {
+      name: 'a practitioner without a name',
+      call: post('/api/practitioners', { label: '  ' }),
+      status: 400,
+      code: 'saisie-incomplete',
+    },
+    {
+      name: 'a translation without its target language',
+      call: post('/api/translate-assist', { text: 'bonjour', target: '' }),
+      status: 400,
+      code: 'saisie-incomplete',
+    },
+    {
+      name: 'an unsigned decision',
+      call: post('/api/validate', { id: 'x', decision: 'confirm' }),
+      status: 400,
+      code: 'saisie-incomplete',
+    },
+    {
+      name: 'an unknown queue state',
+      call: { path: '/api/validations?status=lost', token: 'admin-token' },
+      status: 400,
+      code: 'version',
+      error: 'état inconnu : lost',
+    },
+    {
+      name: 'an unknown message kind',
+      call: post('/api/correct-kind', { id: 'm', kind: 'poème' }),
+      status: 400,
+      code: 'version',
+    },
+    {
+      name: 'reopening an unknown queue entry',
+      call: post('/api/validation-reopen', { id: 'absente' }),
+      status: 400,
+      code: 'introuvable',
+    },
+    {
+      name: 'editing an unknown draft',
+      call: post('/api/draft', { id: 'absent', subject: 'x' }),
+      status: 400,
+      code: 'introuvable',
+    },
   ];
   for (const c of cases) {
     const path = c.call.body?.includes('ACCOUNT_THEIRS')

@@ -8,8 +8,8 @@
 import { randomBytes } from 'node:crypto';
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
+import { errorCodeOf, PravelonError, type ErrorCode } from '@voldrane/pravelon-core';
 import { AccountConnectionError, type AgentService } from '@voldrane/pravelon-service';
-import { errorCode } from './error-codes.ts';
 import { SLOW_CALL_MS, refusalLine, slowLine } from './journal-lines.ts';
 import {
   addonRoutes,
@@ -67,10 +67,11 @@ export interface RunningServer {
   close(): Promise<void>;
 }
 
-class Refusal extends Error {
+/** A refusal of the transport itself, with the status it answers. */
+class Refusal extends PravelonError {
   readonly status: number;
-  constructor(status: number, message: string) {
-    super(message);
+  constructor(status: number, code: ErrorCode, message: string) {
+    super(code, message);
     this.status = status;
   }
 }
@@ -78,14 +79,17 @@ class Refusal extends Error {
 /** The reason of each refusal in flight, for its journal line. */
 const reasons = new WeakMap<ServerResponse, string>();
 
-/** Every answer of the API: JSON, never cached, never sniffed. */
+/**
+ * Every answer of the API: JSON, never cached, never sniffed. A refusal
+ * carries the code its caller gives, `inconnu` when it gives none.
+ */
 export function writeJson(res: ServerResponse, status: number, value: unknown): void {
   let reason: string | undefined;
   let body = value;
   if (status >= 400 && typeof value === 'object' && value !== null) {
     const error = (value as { error?: unknown }).error;
     reason = typeof error === 'string' ? error : JSON.stringify(error);
-    if (!Object.hasOwn(value, 'code')) body = { ...value, code: errorCode(status, reason ?? '') };
+    if (!Object.hasOwn(value, 'code')) body = { ...value, code: 'inconnu' satisfies ErrorCode };
   }
   const text = JSON.stringify(body === undefined ? null : body);
   res.writeHead(status, {
@@ -97,6 +101,10 @@ export function writeJson(res: ServerResponse, status: number, value: unknown): 
   res.end(text);
 }
 
+function refuse(res: ServerResponse, status: number, code: ErrorCode, reason: string): void {
+  writeJson(res, status, { error: reason, code });
+}
+
 /** The whole body up to the limit; one byte more stops the reading. */
 export async function readBody(req: IncomingMessage, limit = BODY_LIMIT_BYTES): Promise<Buffer> {
   const chunks: Buffer[] = [];
@@ -105,7 +113,7 @@ export async function readBody(req: IncomingMessage, limit = BODY_LIMIT_BYTES): 
     size += chunk.length;
     if (size > limit) {
       chunks.length = 0;
-      throw new Refusal(400, 'corps de requête trop volumineux');
+      throw new Refusal(400, 'trop-volumineux', 'corps de requête trop volumineux');
     }
     chunks.push(chunk);
   }
@@ -150,7 +158,7 @@ export async function createAgentServer(options: ServerOptions): Promise<Running
     }
     const origin = req.headers.origin;
     if (origin !== undefined) {
-      if (!allowed.has(origin)) return writeJson(res, 403, { error: 'origine refusée' });
+      if (!allowed.has(origin)) return refuse(res, 403, 'acces-refuse', 'origine refusée');
       res.setHeader('access-control-allow-origin', origin);
       res.setHeader('access-control-allow-headers', 'authorization, content-type');
       res.setHeader('access-control-allow-methods', 'GET, POST, OPTIONS');
@@ -161,23 +169,20 @@ export async function createAgentServer(options: ServerOptions): Promise<Running
       return;
     }
     const who = resolveToken(bearer(req.headers.authorization), admin, practitioners, addons);
-    if (!who) return writeJson(res, 401, { error: 'jeton invalide' });
+    if (!who) return refuse(res, 401, 'acces-refuse', 'jeton invalide');
     const url = new URL(req.url ?? '/', `http://127.0.0.1:${port}`);
     const key = `${req.method} ${url.pathname}`;
     if (who.kind === 'addon' && !addonRoutes(who.manifest).has(key))
-      return writeJson(res, 403, { error: 'route hors contrat addon' });
+      return refuse(res, 403, 'acces-refuse', 'route hors contrat addon');
     const route = routes.get(key);
-    if (!route) return writeJson(res, 404, { error: `route inconnue : ${key}` });
+    if (!route) return refuse(res, 404, 'version', `route inconnue : ${key}`);
     try {
       let body: Record<string, unknown> = {};
       if (req.method === 'POST') {
         // Only JSON is read: a cross-site "simple" form or text post never reaches a route.
         if (!isJsonType(req.headers['content-type'])) {
           req.resume();
-          return writeJson(res, 415, {
-            error: 'type de contenu refusé : application/json attendu',
-            code: 'version',
-          });
+          return refuse(res, 415, 'version', 'type de contenu refusé : application/json attendu');
         }
         const raw = await readBody(req);
         if (raw.length > 0) {
@@ -185,7 +190,7 @@ export async function createAgentServer(options: ServerOptions): Promise<Running
           try {
             parsed = JSON.parse(raw.toString('utf8'));
           } catch {
-            throw new Refusal(400, 'corps de requête illisible (JSON attendu)');
+            throw new Refusal(400, 'version', 'corps de requête illisible (JSON attendu)');
           }
           body =
             typeof parsed === 'object' && parsed !== null && !Array.isArray(parsed)
@@ -203,15 +208,18 @@ export async function createAgentServer(options: ServerOptions): Promise<Running
         ...(who.kind === 'addon' ? { addon: who.manifest } : {}),
       };
       if (route.clinical && role !== undefined && CLINICAL_READERS_REFUSED.has(role))
-        return writeJson(res, 403, { error: 'rôle sans accès au contenu clinique' });
+        return refuse(res, 403, 'acces-refuse', 'rôle sans accès au contenu clinique');
       if (ownerId !== undefined) {
         const target = (route.scope ?? defaultScope)(ctx);
         if (target === undefined && route.installationWrite)
-          return writeJson(res, 403, {
-            error: 'réglage global (sans compte) réservé au jeton administrateur du site',
-          });
+          return refuse(
+            res,
+            403,
+            'acces-refuse',
+            'réglage global (sans compte) réservé au jeton administrateur du site',
+          );
         if (target !== undefined && !options.service.accounts(ownerId).some((a) => a.id === target))
-          return writeJson(res, 403, { error: 'compte hors périmètre' });
+          return refuse(res, 403, 'acces-refuse', 'compte hors périmètre');
       }
       const result = await route.run(ctx);
       return writeJson(res, 200, result === undefined ? null : result);
@@ -224,12 +232,13 @@ export async function createAgentServer(options: ServerOptions): Promise<Running
           code: 'connexion-boite',
         });
       const message = error instanceof Error ? error.message : String(error);
-      if (error instanceof Refusal && message === 'corps de requête trop volumineux') {
+      const code = errorCodeOf(error);
+      if (error instanceof Refusal && code === 'trop-volumineux') {
         // Nothing more of it is read or kept; the connection closes after the answer.
         res.setHeader('connection', 'close');
         req.resume();
       }
-      return writeJson(res, error instanceof Refusal ? error.status : 400, { error: message });
+      return refuse(res, error instanceof Refusal ? error.status : 400, code, message);
     }
   };
 
@@ -242,7 +251,7 @@ export async function createAgentServer(options: ServerOptions): Promise<Running
       if (ms >= SLOW_CALL_MS) journal(slowLine(req.method, req.url, ms));
     });
     handle(req, res).catch(() => {
-      if (!res.headersSent) writeJson(res, 500, { error: 'erreur interne' });
+      if (!res.headersSent) refuse(res, 500, 'inconnu', 'erreur interne');
       else res.end();
     });
   });

@@ -1,6 +1,6 @@
 /** The routes of the agent’s state, its accounts, the practice and the settings. */
 
-import { availableDomains, fr } from '@voldrane/pravelon-core';
+import { availableDomains, fr, PravelonError } from '@voldrane/pravelon-core';
 import { RELEVE_AU_REPOS, engineCapabilities, releveView } from '@voldrane/pravelon-service';
 import { SETTING_KEYS, bodyText, query, text, trimmed } from './route-input.ts';
 import type { AddRoute, RouteDependencies } from './route-types.ts';
@@ -39,7 +39,7 @@ export function addStateRoutes(add: AddRoute, deps: RouteDependencies): void {
   add('GET /api/addon', {
     run: (ctx) => {
       const m = ctx.addon;
-      if (!m) throw new Error('pas un jeton addon');
+      if (!m) throw new PravelonError('acces-refuse', 'pas un jeton addon');
       return {
         id: m.id,
         host: m.host,
@@ -53,9 +53,12 @@ export function addStateRoutes(add: AddRoute, deps: RouteDependencies): void {
 
   add('POST /api/addon/account', {
     run: async (ctx) => {
-      if (!ctx.addon) throw new Error('pas un jeton addon');
+      if (!ctx.addon) throw new PravelonError('acces-refuse', 'pas un jeton addon');
       if (!deps.onAccountProvisioned)
-        throw new Error('provisionnement de compte non supporté par cet agent');
+        throw new PravelonError(
+          'non-supporte',
+          'provisionnement de compte non supporté par cet agent',
+        );
       const address = trimmed(ctx.body['address']);
       const host = trimmed(ctx.body['host']);
       const user = trimmed(ctx.body['user']);
@@ -95,18 +98,26 @@ export function addStateRoutes(add: AddRoute, deps: RouteDependencies): void {
   add('POST /api/account/add', {
     installationWrite: true,
     run: async (ctx) => {
-      if (!deps.onAccountAdd) throw new Error('ajout de compte non supporté par cet agent');
+      if (!deps.onAccountAdd)
+        throw new PravelonError('non-supporte', 'ajout de compte non supporté par cet agent');
       const address = trimmed(ctx.body['address']);
-      if (address === '') throw new Error('adresse obligatoire');
+      if (address === '') throw new PravelonError('saisie-incomplete', 'adresse obligatoire');
       const pass = text(ctx.body['pass']);
       const token = text(ctx.body['token']);
       const mailiz = ctx.body['operator'] === 'mailiz';
       if (mailiz) {
         if (pass)
-          throw new Error('mot de passe refusé pour Mailiz : jeton Pro Santé Connect obligatoire');
-        if (!token) throw new Error('jeton Pro Santé Connect obligatoire pour Mailiz');
+          throw new PravelonError(
+            'mailiz-psc',
+            'mot de passe refusé pour Mailiz : jeton Pro Santé Connect obligatoire',
+          );
+        if (!token)
+          throw new PravelonError('mailiz-psc', 'jeton Pro Santé Connect obligatoire pour Mailiz');
       } else if (!pass) {
-        throw new Error('adresse et mot de passe d’application obligatoires');
+        throw new PravelonError(
+          'mot-de-passe-requis',
+          'adresse et mot de passe d’application obligatoires',
+        );
       }
       const host = trimmed(ctx.body['host']);
       const mailbox = trimmed(ctx.body['mailbox']);
@@ -133,7 +144,8 @@ export function addStateRoutes(add: AddRoute, deps: RouteDependencies): void {
     installationWrite: true,
     run: (ctx) => {
       const label = trimmed(ctx.body['label']);
-      if (label === '') throw new Error('un praticien doit avoir un nom');
+      if (label === '')
+        throw new PravelonError('saisie-incomplete', 'un praticien doit avoir un nom');
       return service.registerPractitioner(label);
     },
   });
@@ -144,14 +156,15 @@ export function addStateRoutes(add: AddRoute, deps: RouteDependencies): void {
     installationWrite: true,
     run: (ctx) => {
       const key = bodyText(ctx, 'key');
-      if (!SETTING_KEYS.includes(key)) throw new Error(`réglage inconnu : ${key}`);
+      if (!SETTING_KEYS.includes(key))
+        throw new PravelonError('version', `réglage inconnu : ${key}`);
       const account = text(ctx.body['account']) || undefined;
       if (ctx.body['value'] === null) {
         service.clearSetting(key, account);
         return service.settingsOf(account);
       }
       if (account !== undefined && !service.account(account))
-        throw new Error(`compte inconnu : ${account}`);
+        throw new PravelonError('compte-inconnu', `compte inconnu : ${account}`);
       const value = ctx.body['value'];
       service.setSetting(key, value === undefined ? '' : String(value), account);
       return service.settingsOf(account);

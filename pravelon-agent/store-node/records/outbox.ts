@@ -1,7 +1,7 @@
 /** Drafts and the send queue. Only drafts can be edited or queued. */
 
 import { randomUUID } from 'node:crypto';
-import type { Participant } from '@voldrane/pravelon-core';
+import { type Participant, PravelonError } from '@voldrane/pravelon-core';
 import { jsonList, readLimit, type StoredMessage } from '../mail-rows.ts';
 import type { Store } from '../store.ts';
 
@@ -144,14 +144,17 @@ export class Outbox {
 
   private existing(id: string): Draft {
     const draft = this.draft(id);
-    if (!draft) throw new Error(`brouillon inconnu : ${id}`);
+    if (!draft) throw new PravelonError('introuvable', `brouillon inconnu : ${id}`);
     return draft;
   }
 
   updateDraft(id: string, patch: Partial<Omit<DraftInput, 'accountId'>>): Draft {
     const current = this.existing(id);
     if (current.status !== 'draft') {
-      throw new Error(`brouillon « ${id} » déjà ${current.status} : il ne se modifie plus`);
+      throw new PravelonError(
+        'deja-decide',
+        `brouillon « ${id} » déjà ${current.status} : il ne se modifie plus`,
+      );
     }
     const next = { ...current, ...patch };
     this.store.db
@@ -193,10 +196,13 @@ export class Outbox {
   queue(id: string): Draft {
     const current = this.existing(id);
     if (current.status !== 'draft') {
-      throw new Error(`brouillon « ${id} » déjà ${current.status} : remise en file refusée`);
+      throw new PravelonError(
+        'deja-decide',
+        `brouillon « ${id} » déjà ${current.status} : remise en file refusée`,
+      );
     }
     if (current.to.length + current.cc.length + current.bcc.length === 0) {
-      throw new Error('envoi sans destinataire : refusé');
+      throw new PravelonError('saisie-incomplete', 'envoi sans destinataire : refusé');
     }
     this.store.db
       .prepare(

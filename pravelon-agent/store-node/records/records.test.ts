@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
+import { errorCodeOf } from '@voldrane/pravelon-core';
 import { tempDir } from '@voldrane/testkit';
 import {
   DEFAULTS,
@@ -91,8 +92,16 @@ test('the send queue: only drafts move, one claim at a time, stale sending rows 
   using f = fixture();
   const outbox = new Outbox(f.store);
   const empty = outbox.createDraft({ accountId: f.account.id, to: [] });
-  assert.throws(() => outbox.queue(empty.id), { message: 'envoi sans destinataire : refusé' });
+  assert.throws(() => outbox.queue(empty.id), {
+    code: 'saisie-incomplete',
+    message: 'envoi sans destinataire : refusé',
+  });
   assert.equal(outbox.draft(empty.id)?.status, 'draft');
+  // The engine's own refusal crosses with the code its failure stands for.
+  assert.throws(
+    () => outbox.createDraft({ accountId: 'absent', to: [] }),
+    (error) => errorCodeOf(error) === 'reference-manquante',
+  );
   const d = outbox.createDraft({
     accountId: f.account.id,
     to: [{ address: 'a@b.fr', kind: 'email' }],
@@ -101,6 +110,7 @@ test('the send queue: only drafts move, one claim at a time, stale sending rows 
   assert.equal(outbox.updateDraft(d.id, { bodyText: 'corps' }).bodyText, 'corps');
   assert.equal(outbox.queue(d.id).status, 'queued');
   assert.throws(() => outbox.updateDraft(d.id, { subject: 'y' }), {
+    code: 'deja-decide',
     message: `brouillon « ${d.id} » déjà queued : il ne se modifie plus`,
   });
   assert.equal(outbox.claimForSending(d.id), true);
@@ -120,10 +130,14 @@ test('the send queue: only drafts move, one claim at a time, stale sending rows 
   assert.equal(outbox.claimForSending(d.id), true);
   outbox.markSent(d.id, '<sent@x>');
   assert.throws(() => outbox.queue(d.id), {
+    code: 'deja-decide',
     message: `brouillon « ${d.id} » déjà sent : remise en file refusée`,
   });
   assert.equal(outbox.draft(d.id)?.status, 'sent');
-  assert.throws(() => outbox.queue('absent'), { message: 'brouillon inconnu : absent' });
+  assert.throws(() => outbox.queue('absent'), {
+    code: 'introuvable',
+    message: 'brouillon inconnu : absent',
+  });
   assert.deepEqual(
     outbox.list(f.account.id, 'draft').map((x) => x.id),
     [empty.id],
@@ -161,7 +175,10 @@ test('settings: account over installation, unreadable values never widen what le
     for (const [k, v] of Object.entries(expected))
       assert.deepEqual(effective[k as keyof typeof effective], v, `${key}=${value}`);
   }
-  assert.throws(() => settings.set('inconnu', 'x'), { message: 'réglage inconnu : inconnu' });
+  assert.throws(() => settings.set('inconnu', 'x'), {
+    code: 'version',
+    message: 'réglage inconnu : inconnu',
+  });
   assert.equal(settings.all().find((r) => r.key === 'clientStatus')?.nature, 'declaration');
   assert.equal(settings.all()[0]?.nature, 'preference');
   settings.clear('clientStatus');
@@ -273,9 +290,11 @@ test('the validation queue never rewrites a decision', () => {
     ['confirmed', 'row-2', 2],
   );
   assert.throws(() => queue.decide(first.id, { status: 'rejected', by: 'dr', at: 'x' }), {
+    code: 'deja-decide',
     message: "cette entrée a déjà été confirmée le 02/03/2026 — la rouvrir d'abord",
   });
   assert.throws(() => queue.decide('absent', { status: 'rejected', by: 'dr', at: 'x' }), {
+    code: 'introuvable',
     message: 'entrée de file inconnue : absent',
   });
   assert.equal(queue.reopen(first.id).status, 'pending');

@@ -1,5 +1,6 @@
 /** Settings with their two natures: declarations commit the user, preferences are comfort. */
 
+import { PravelonError } from '@voldrane/pravelon-core';
 import { randomUUID } from 'node:crypto';
 import type { Store } from '../store.ts';
 
@@ -94,7 +95,7 @@ export class Settings {
 
   set(key: string, value: string, accountId?: string): void {
     const nature = natureOf(key);
-    if (!nature) throw new Error(`réglage inconnu : ${key}`);
+    if (!nature) throw new PravelonError('version', `réglage inconnu : ${key}`);
     this.store.db
       .prepare(
         `INSERT INTO settings (id, account_id, key, value, nature, set_at) VALUES (?, ?, ?, ?, ?, ?)

@@ -1,7 +1,7 @@
 /** The clinical validation queue: a decided entry is never rewritten by a later scan. */
 
 import { randomUUID } from 'node:crypto';
-import { formatDate } from '@voldrane/pravelon-core';
+import { formatDate, PravelonError } from '@voldrane/pravelon-core';
 import type { Store } from '../store.ts';
 
 export type ValidationStatus = 'pending' | 'confirmed' | 'rejected';
@@ -116,12 +116,15 @@ export class Validations {
     const row = this.store.db
       .prepare('SELECT status, decided_at FROM validations WHERE id = ?')
       .get(id);
-    if (!row) throw new Error(`entrée de file inconnue : ${id}`);
+    if (!row) throw new PravelonError('introuvable', `entrée de file inconnue : ${id}`);
     const status = String(row['status']);
     if (status !== 'pending') {
       const date = row['decided_at'] != null ? formatDate(String(row['decided_at'])) : '?';
       const word = status === 'confirmed' ? 'confirmée' : 'refusée';
-      throw new Error(`cette entrée a déjà été ${word} le ${date} — la rouvrir d'abord`);
+      throw new PravelonError(
+        'deja-decide',
+        `cette entrée a déjà été ${word} le ${date} — la rouvrir d'abord`,
+      );
     }
     // A later decision never erases the document an earlier confirmation produced.
     this.store.db
@@ -147,7 +150,8 @@ export class Validations {
         "UPDATE validations SET status = 'pending', decided_at = NULL, decided_by = NULL WHERE id = ?",
       )
       .run(id);
-    if (Number(result.changes) === 0) throw new Error(`entrée de file inconnue : ${id}`);
+    if (Number(result.changes) === 0)
+      throw new PravelonError('introuvable', `entrée de file inconnue : ${id}`);
     return this.get(id)!;
   }
 
