@@ -70,10 +70,17 @@ describe('the shell with its agent', { skip }, () => {
     const answers = await session.run(`
       const invoke = window.__VOLDRANE__.invoke;
       const ok = await invoke('agent_call', { method: 'echo', params: { texte: 'été' } });
-      const failed = await invoke('agent_call', { method: 'fail', params: { message: 'compte inconnu' } })
+      const failed = await invoke('agent_call', { method: 'fail', params: { error: { kind: 'auth-failed', message: 'refusé', details: { accountId: 'cabinet' } } } })
         .then(() => null, (e) => e);
-      return { ok, failed };`);
-    assert.deepEqual(answers, { ok: { texte: 'été' }, failed: 'compte inconnu' });
+      const unkinded = await invoke('agent_call', { method: 'fail', params: { message: 'compte inconnu' } })
+        .then(() => null, (e) => e);
+      return { ok, failed, unkinded };`);
+    // The agent's error value passes as it was written; one without a kind reads as internal.
+    assert.deepEqual(answers, {
+      ok: { texte: 'été' },
+      failed: { kind: 'auth-failed', message: 'refusé', details: { accountId: 'cabinet' } },
+      unkinded: { kind: 'internal', message: 'compte inconnu' },
+    });
   });
 
   test('agent events reach the page as voldrane-agent://event', async () => {
@@ -206,11 +213,12 @@ describe('the shell starting and ending', { skip }, () => {
     });
     try {
       const { session } = shell;
-      const error = await session.run(
+      const error = (await session.run(
         `return window.__VOLDRANE__.invoke('agent_call', { method: 'echo', params: {} }).then(() => null, (e) => e);`,
-      );
+      )) as { kind: string; message: string };
+      assert.equal(error.kind, 'agent-unavailable');
       assert.match(
-        String(error),
+        error.message,
         /^agent local indisponible : lancement de l'agent local impossible \(.*scripted-agent\.mjs via \/nonexistent\/node\) : /,
       );
     } finally {
