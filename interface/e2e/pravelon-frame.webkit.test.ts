@@ -546,6 +546,13 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
           `document.querySelector('#reader ${NO_DIGEST}')?.textContent === 'No digest of contact@mairie.test yet.'`,
         );
         await shoot(session, 'pravelon-window-no-sender-digest-800-en.png');
+        // The small window leaves the reader a column the words are read in, not one per line.
+        const column = await frame<{ width: number; whole: boolean }>(
+          `const line = document.querySelector('#reader ${NO_DIGEST}');
+           return { width: document.getElementById('reader').getBoundingClientRect().width,
+             whole: line.scrollWidth <= line.clientWidth };`,
+        );
+        assert.ok(column.width >= 200 && column.whole, JSON.stringify(column));
         await resize(session, 1200, 800);
         await shoot(session, 'pravelon-window-no-sender-digest-1200-en.png');
       } finally {
