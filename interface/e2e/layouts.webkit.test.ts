@@ -4,13 +4,13 @@
 // actions stay in view and take the click however long the body; at 800×600
 // the reading pane still shows lines of the body under its toolbar, above its
 // dock, and the title bar's labels stand apart; the dock never covers the
-// body's last lines. Screenshots of each are kept to be looked at.
+// body's last lines; a long Cc list wraps with no line starting with a comma,
+// and a long appointment title is cut on one line with an ellipsis inside its
+// block. Screenshots of each are kept to be looked at.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
   addAccountsInWindow,
@@ -20,46 +20,75 @@ import {
   keyPresses,
   mailboxWindowForSuite,
   missingWindow,
-  SHOTS_DIR,
   waitFor,
   type BrowserSession,
 } from '@voldrane/testkit';
+import { resize, shoot, speak } from './window-steps.ts';
 
 const user = { user: 'lemaire', password: 'secret-lemaire' };
 const ROW = 'li[data-component="message-row"]';
 const EDITOR = 'form[data-form="compose"]';
 const PANE = '[data-component="reading-pane"]';
 const LINES = Array.from({ length: 60 }, (_, i) => `Ligne ${i + 1} du compte rendu.`);
+// Names long and short, one with the comma its header quotes.
+const CC = [
+  '"Roy, Anne" <anne.roy@clinique.example>',
+  'Dr Jean-Baptiste Lefèvre-Dumont <jb.lefevre-dumont@chu-grenoble.example>',
+  'Secrétariat <secretariat@cabinet.example>',
+  'Pr Marie-Hélène Castelnau-Villeneuve <mh.castelnau@hopital-nord.example>',
+  'Dr Léa Roux <lea.roux@maison-sante.example>',
+  'Laboratoire des Alpes <resultats@labo-alpes.example>',
+  'Dr Paul Nguyen <p.nguyen@cardio.example>',
+  'Infirmière coordinatrice <ide@had-isere.example>',
+  'Dr Sophie Marchand-Oliveira <s.marchand@pediatrie.example>',
+  'Pharmacie du Centre <officine@pharmacie-centre.example>',
+];
+const LONG_TITLE =
+  'Réunion de concertation pluridisciplinaire en cancérologie digestive avec les équipes de chirurgie';
 
-/** The window's size, once the page has it. */
-async function resize(session: BrowserSession, width: number, height: number): Promise<void> {
-  await session.run(`return window.__VOLDRANE__.window.getCurrent().setSize(args[0]);`, {
-    width,
-    height,
-  });
-  await waitFor(session, `innerWidth === ${width} && innerHeight === ${height}`, 30_000);
+/** The message of that subject opened in the reading pane, its body drawn. */
+async function openMessage(session: BrowserSession, subject = 'Compte rendu'): Promise<void> {
+  await session.run(
+    `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === args[0]).click();`,
+    subject,
+  );
+  await waitFor(
+    session,
+    `document.querySelector('${PANE} [data-role="message-text-body"]') && document.querySelector('${PANE}').innerText.includes(${JSON.stringify(subject)})`,
+  );
 }
 
-/** The interface's language, chosen in the settings, with the page loaded again. */
-async function speak(session: BrowserSession, locale: string): Promise<void> {
-  const settings = await agentCall<Record<string, Record<string, unknown>>>(session, 'getSettings');
-  await agentCall(session, 'saveSettings', {
-    settings: { ...settings, language: { ...settings.language, locale } },
-  });
-  await session.navigate(`${APP_ORIGIN}/`);
-  await waitFor(session, `document.documentElement.lang === ${JSON.stringify(locale)}`, 60_000);
-  await waitFor(session, `document.querySelector('${ROW}')`, 60_000);
+/**
+ * The first visible character of each line the element's text is drawn on:
+ * a character drawn left of the one before it starts a new line.
+ */
+function lineStarts(session: BrowserSession, selector: string) {
+  return session.run<{ lines: number; starts: string }>(
+    `const walker = document.createTreeWalker(document.querySelector(args[0]), NodeFilter.SHOW_TEXT);
+     let starts = '';
+     let before = null;
+     for (let node; (node = walker.nextNode()); )
+       for (let i = 0; i < node.data.length; i++) {
+         if (/\\s/.test(node.data[i])) continue;
+         const range = document.createRange();
+         range.setStart(node, i);
+         range.setEnd(node, i + 1);
+         const box = range.getClientRects()[0];
+         if (!box || !box.width) continue;
+         if (!before || box.left < before.left) starts += node.data[i];
+         before = box;
+       }
+     return { lines: starts.length, starts };`,
+    selector,
+  );
 }
 
-async function shoot(session: BrowserSession, name: string): Promise<void> {
-  mkdirSync(SHOTS_DIR, { recursive: true });
-  writeFileSync(join(SHOTS_DIR, name), await session.screenshot());
-}
-
-/** The message opened in the reading pane, its body drawn. */
-async function openMessage(session: BrowserSession): Promise<void> {
-  await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
-  await waitFor(session, `document.querySelector('${PANE} [data-role="message-text-body"]')`);
+/** The Monday of this week, as iCalendar writes a day. */
+function thisMonday(): string {
+  const day = new Date();
+  day.setDate(day.getDate() - ((day.getDay() + 6) % 7));
+  const two = (n: number) => String(n).padStart(2, '0');
+  return `${day.getFullYear()}${two(day.getMonth() + 1)}${two(day.getDate())}`;
 }
 
 /**
@@ -93,6 +122,10 @@ for (const locale of ['fr', 'en']) {
           'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
             'Subject: Compte rendu\r\nDate: Thu, 10 Dec 2026 09:00:00 +0000\r\n' +
             `Message-ID: <cr-1@example.org>\r\n\r\n${LINES.join('\r\n')}\r\n`,
+          'From: Dr Lemoine <lemoine@example.org>\r\nTo: cabinet@lemaire.example\r\n' +
+            `Cc: ${CC.join(',\r\n ')}\r\n` +
+            'Subject: Staff élargi\r\nDate: Wed, 09 Dec 2026 09:00:00 +0000\r\n' +
+            'Message-ID: <staff-1@example.org>\r\n\r\nÀ tous.\r\n',
         ],
         window: { homePrefix: `voldrane-layouts-${locale}-`, ownDisplay: true },
       },
@@ -106,7 +139,11 @@ for (const locale of ['fr', 'en']) {
               email: 'cabinet@lemaire.example',
             },
           ]);
-          await speak(workstation.session, locale);
+          await speak(
+            workstation.session,
+            locale,
+            `document.querySelectorAll('${ROW}').length === 2`,
+          );
         },
         timeout: 300_000,
       },
@@ -204,6 +241,86 @@ for (const locale of ['fr', 'en']) {
         }
       } finally {
         await resize(session, 1200, 800);
+      }
+    });
+
+    test('at 800×600 a long Cc list wraps with no line starting with a comma, and a long appointment title ends in an ellipsis within its block', async () => {
+      await resize(session, 800, 600);
+      try {
+        await openMessage(session, 'Staff élargi');
+        const cc = `${PANE} [data-role="header-cc"] dd`;
+        await waitFor(session, `document.querySelector('${cc}')`);
+        await shoot(session, `layouts-cc-800-${locale}.png`);
+        const drawn = await lineStarts(session, cc);
+        assert.ok(drawn.lines >= 3, `the Cc list wraps: ${JSON.stringify(drawn)}`);
+        assert.ok(!drawn.starts.includes(','), `no line starts with a comma: ${drawn.starts}`);
+
+        // An appointment of this week's Monday in the local agenda the agenda makes on opening.
+        await session.run(
+          `document.querySelector('[data-action="app.panel"][data-panel="agenda"]').click();`,
+        );
+        await waitFor(session, `document.querySelector('.agenda-column')`, 60_000);
+        const calendars = await agentCall<{ id: string }[]>(session, 'calendarList', {});
+        await agentCall(session, 'calendarEventSave', {
+          calendarId: calendars[0]!.id,
+          icalendar: [
+            'BEGIN:VCALENDAR',
+            'VERSION:2.0',
+            'PRODID:-//Cabinet//Essai//FR',
+            'BEGIN:VEVENT',
+            `UID:rcp-${locale}@cabinet.example`,
+            'DTSTAMP:20261201T080000Z',
+            `DTSTART:${thisMonday()}T090000`,
+            `DTEND:${thisMonday()}T103000`,
+            `SUMMARY:${LONG_TITLE}`,
+            'END:VEVENT',
+            'END:VCALENDAR',
+            '',
+          ].join('\r\n'),
+        });
+        await session.navigate(`${APP_ORIGIN}/`);
+        await waitFor(
+          session,
+          `document.querySelector('[data-action="app.panel"][data-panel="agenda"]')`,
+          60_000,
+        );
+        await session.run(
+          `document.querySelector('[data-action="app.panel"][data-panel="agenda"]').click();`,
+        );
+        const block = `[...document.querySelectorAll('.agenda-block')].find((b) => b.textContent.includes(${JSON.stringify(LONG_TITLE)}))`;
+        await waitFor(session, block, 60_000);
+        await shoot(session, `layouts-agenda-800-${locale}.png`);
+        const title = await session.run<{
+          ellipsis: boolean;
+          cut: boolean;
+          fits: boolean;
+          oneLine: boolean;
+          where: string;
+        }>(
+          `const block = ${block};
+           const summary = block.querySelector('.agenda-summary');
+           const style = getComputedStyle(summary);
+           const b = block.getBoundingClientRect();
+           const r = summary.getBoundingClientRect();
+           return {
+             ellipsis: style.textOverflow === 'ellipsis' && style.overflowX === 'hidden',
+             cut: summary.scrollWidth > summary.clientWidth,
+             fits: r.left >= b.left - 0.5 && r.right <= b.right + 0.5,
+             oneLine: r.height < 2 * parseFloat(style.lineHeight || '16') || r.height < 24,
+             where: JSON.stringify({ block: b, summary: r, lineHeight: style.lineHeight }),
+           };`,
+        );
+        assert.ok(
+          title.ellipsis && title.cut && title.fits && title.oneLine,
+          `the title is cut on one line with an ellipsis, inside its block: ${JSON.stringify(title)}`,
+        );
+        await resize(session, 1200, 800);
+        await shoot(session, `layouts-agenda-1200-${locale}.png`);
+      } finally {
+        await resize(session, 1200, 800);
+        await session.run(
+          `document.querySelector('[data-action="app.panel"][data-panel="mail"]')?.click();`,
+        );
       }
     });
   });

@@ -4,7 +4,9 @@
 // gestures back to Dovecot. The sender digest asked for from the reading pane
 // reaches the frame after its first hello; a message trashed or moved from
 // the frame is found where it went with doveadm; "Ouvrir dans la messagerie"
-// switches to the message's mailbox and reveals it, with the way back.
+// switches to the message's mailbox and reveals it, with the way back. The
+// sender digest shows that sender's own, never another's, and for a sender
+// PRAVELON has none of it says so, in French and in English.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring: the
 // PRAVELON store keeps its key there).
@@ -27,6 +29,7 @@ import {
   type WindowWithMailbox,
 } from '@voldrane/testkit';
 import { builtPravelon } from '@pravelon/app-agent/test-process';
+import { resize, shoot, speak } from './window-steps.ts';
 
 const FRAME = '[data-kept-slot] iframe[data-role="addon-app"]';
 const PANE = '[data-component="reading-pane"]';
@@ -463,6 +466,99 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
       await waitInFrame(
         `document.getElementById('tab-messages')?.getAttribute('aria-selected') === 'true'`,
       );
+    },
+  );
+
+  test(
+    "the sender digest shows that sender's own digest, and says so of a sender without one, in French and English",
+    { timeout: 600_000 },
+    async () => {
+      const NO_DIGEST = '[data-role="no-sender-digest"]';
+      /** The message of that subject opened in the mailbox, then its sender's digest asked for. */
+      const askDigest = async (account: string, subject: string) => {
+        await showMailbox(account);
+        await waitFor(
+          session,
+          `[...document.querySelectorAll('${ROW} [data-role="subject"]')].some((s) => s.textContent === ${JSON.stringify(subject)})`,
+          60_000,
+        );
+        await session.run(
+          `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === args[0]).click();`,
+          subject,
+        );
+        await waitFor(
+          session,
+          `document.querySelector('${PANE}')?.innerText.includes(${JSON.stringify(subject)})`,
+        );
+        await waitFor(
+          session,
+          `document.querySelector('${PANE} [data-action="message.senderDigest"]')`,
+        );
+        await session.run(
+          `document.querySelector('${PANE} [data-action="message.senderDigest"]').click();`,
+        );
+        await waitFor(session, `document.querySelector('${FRAME}')`);
+      };
+
+      // A sender of Dr Martin's mailbox, handed to PRAVELON: its own digest, no other's.
+      await askDigest('account_martin', 'Rendez-vous confirmé');
+      await waitInFrame(
+        `document.querySelector('#reader .digest h1')?.textContent.includes('Secrétariat Cardiologie')`,
+        180_000,
+      );
+      const shown = await frame<string>(`return document.getElementById('reader').innerText;`);
+      assert.match(shown, /12 mars à 14 h 30/);
+      assert.doesNotMatch(shown, /Laboratoire des Alpes|Glycémie|Service de cardiologie|ECG/);
+      await frame(`document.getElementById('reader').scrollTop = 0;`);
+      writeFileSync(
+        join(SHOTS_DIR, 'pravelon-window-own-sender-digest.png'),
+        await session.screenshot(),
+      );
+
+      // The front desk's mailbox is not PRAVELON's: its sender has no digest, and the
+      // reader says so rather than show the one just read.
+      await askDigest('account_accueil', "Horaires d'été");
+      await waitInFrame(`document.querySelector('#reader ${NO_DIGEST}')`);
+      assert.deepEqual(
+        await frame<{ text: string; digest: boolean; selected: number }>(
+          `return { text: document.querySelector('#reader ${NO_DIGEST}').textContent,
+             digest: Boolean(document.querySelector('#reader .digest')),
+             selected: document.querySelectorAll('#rows [aria-selected="true"]').length };`,
+        ),
+        {
+          text: 'Aucun condensé de contact@mairie.test pour l’instant.',
+          digest: false,
+          selected: 0,
+        },
+      );
+      writeFileSync(
+        join(SHOTS_DIR, 'pravelon-window-no-sender-digest-fr.png'),
+        await session.screenshot(),
+      );
+
+      // In English, in the small window and in the default one.
+      await speak(session, 'en', `document.querySelector('[data-role="mailbox-section"]')`);
+      try {
+        await resize(session, 800, 600);
+        await askDigest('account_accueil', "Horaires d'été");
+        await waitInFrame(`document.documentElement.lang === 'en'`);
+        await waitInFrame(
+          `document.querySelector('#reader ${NO_DIGEST}')?.textContent === 'No digest of contact@mairie.test yet.'`,
+        );
+        await shoot(session, 'pravelon-window-no-sender-digest-800-en.png');
+        // The small window leaves the reader a column the words are read in, not one per line.
+        const column = await frame<{ width: number; whole: boolean }>(
+          `const line = document.querySelector('#reader ${NO_DIGEST}');
+           return { width: document.getElementById('reader').getBoundingClientRect().width,
+             whole: line.scrollWidth <= line.clientWidth };`,
+        );
+        assert.ok(column.width >= 200 && column.whole, JSON.stringify(column));
+        await resize(session, 1200, 800);
+        await shoot(session, 'pravelon-window-no-sender-digest-1200-en.png');
+      } finally {
+        await resize(session, 1200, 800);
+        await speak(session, 'fr', `document.querySelector('[data-role="mailbox-section"]')`);
+      }
     },
   );
 });

@@ -138,6 +138,17 @@ export function composeWarnings(draft: ComposeDraft, context: CheckContext): Com
   return warnings;
 }
 
+/** Why no message may leave, whatever it is: a refusal's kind, named as its text key. */
+export type SendingRefusal = 'encryptionRequired';
+
+/**
+ * The refusal every send meets, from the editor or from the reading pane:
+ * this workstation cannot encrypt, so while encryption is required nothing leaves.
+ */
+export function sendingRefusal(security: { requireEncryption?: unknown }): SendingRefusal | null {
+  return security.requireEncryption === true ? 'encryptionRequired' : null;
+}
+
 /** The warnings still standing once the confirmed ones are set aside. */
 export function unconfirmed(
   warnings: readonly ComposeWarning[],

@@ -9,7 +9,7 @@ import type { MailtoRequest } from '../mail/links.ts';
 import { text as mailText } from '../mail/texts.ts';
 import { templatesService, type MessageTemplate } from '../mail/templates.ts';
 import { identityEntry, type ComposeAccount } from './accounts.ts';
-import { composeWarnings, unconfirmed } from './checks.ts';
+import { composeWarnings, sendingRefusal, unconfirmed } from './checks.ts';
 import {
   addToField,
   emptyDraft,
@@ -431,8 +431,8 @@ export function createComposeController(options: ComposeOptions) {
       !fieldAddresses(d.bcc).length
     )
       return fail(t('compose.error.noRecipient'));
-    if (options.settings().requireEncryption === true)
-      return fail(t('compose.error.encryptionRequired'));
+    const refusal = sendingRefusal(options.settings());
+    if (refusal) return fail(t(`compose.error.${refusal}`));
     const recipients = data('data-recipients');
     if (recipients === 'bcc') {
       d.bcc = [...fieldAddresses(d.to), ...fieldAddresses(d.cc), ...fieldAddresses(d.bcc)].join(

@@ -61,6 +61,7 @@ export function createReadingPaneController(options: ReadingPaneOptions) {
       setOrganise: (change) => patch({ organise: { ...open()!.options.organise, ...change } }),
       setMessage: (change) => patch({ message: { ...open()!.options.message, ...change } }),
       run,
+      refuseUnsendable: ctx.refuseUnsendable,
       forThis,
       conversation: () => {
         const current = open();

@@ -155,6 +155,8 @@ export interface OrganiseContext {
   setOrganise(change: Partial<OrganiseState>): void;
   setMessage(change: Partial<ReadingMessage>): void;
   run(key: string, work: (mine: number) => Promise<void>): Promise<void>;
+  /** Throws the refusal every send meets, when there is one. */
+  refuseUnsendable(): Promise<void>;
   forThis(mine: number): boolean;
   /** The listed messages of the open row's conversation. */
   conversation(): ListedMessage[];
@@ -558,6 +560,7 @@ export function organiseActions(
         const index = Number(e.getAttribute('data-vote-index'));
         const option = here.message.voting?.options[index];
         if (option === undefined) return;
+        await ctx.refuseUnsendable();
         const references = [...here.message.references];
         if (here.message.messageId) references.push(here.message.messageId);
         await ctx.agent.sendMessage({

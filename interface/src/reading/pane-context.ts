@@ -7,6 +7,7 @@ import { base64ToBytes } from '@voldrane/contract/base64';
 import { MAX_PINNED_IDS } from '@voldrane/contract/search-criteria';
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import type { InvitationResponse } from '../calendar/invitations.ts';
+import { sendingRefusal } from '../compose/checks.ts';
 import { SNOOZE_ALREADY, SNOOZE_NO_MESSAGE_ID } from '../compose/snooze.ts';
 import { scanAddressList } from '../mail/addresses.ts';
 import {
@@ -130,6 +131,8 @@ export function createPaneContext(options: ReadingPaneOptions) {
     noAddressDecision: 'Expéditeur sans adresse : aucune décision à mémoriser.',
     noAddressCategory: 'Expéditeur sans adresse : aucune catégorie à mémoriser.',
     noAddressVip: 'Expéditeur sans adresse : aucun VIP à mémoriser.',
+    encryptionRequired:
+      'Envoi refusé : « Exiger le chiffrement à l’envoi » est coché, et ce poste ne sait pas chiffrer les messages. Décochez-le dans Réglages › Sécurité pour envoyer.',
   };
 
   const setPending = (key: string, on: boolean): void => {
@@ -166,6 +169,11 @@ export function createPaneContext(options: ReadingPaneOptions) {
       const max = own === 'vipFull' ? MAX_VIP : MAX_PINNED_IDS;
       setError(key, own ? paneErrors[own].replace('{max}', String(max)) : text);
     }
+  };
+  /** What the pane sends itself meets the editor's refusal, in the same words, before anything leaves. */
+  const refuseUnsendable = async (): Promise<void> => {
+    const refusal = sendingRefusal(section(await options.settings.getSettings(), 'security'));
+    if (refusal) throw new Error(paneErrors[refusal]);
   };
   const folderOf = (use: string): string | null =>
     open()?.options.folders.find((f) => f.specialUse === use)?.path ?? null;
@@ -225,6 +233,7 @@ export function createPaneContext(options: ReadingPaneOptions) {
     patch,
     forThis,
     run,
+    refuseUnsendable,
     folderOf,
     attachmentBytes,
     rawBytes,

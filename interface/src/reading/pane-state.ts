@@ -255,6 +255,8 @@ export interface PaneErrorTexts {
   noAddressDecision: string;
   noAddressCategory: string;
   noAddressVip: string;
+  /** The editor's own refusal while encryption is required. */
+  encryptionRequired: string;
 }
 
 export interface ActionElement {

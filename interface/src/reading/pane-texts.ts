@@ -39,4 +39,5 @@ export const readingErrorTexts = (t: Translate) => ({
   noAddressDecision: t('readingPane.error.noAddressDecision'),
   noAddressCategory: t('readingPane.error.noAddressCategory'),
   noAddressVip: t('readingPane.error.noAddressVip'),
+  encryptionRequired: t('compose.error.encryptionRequired'),
 });

@@ -3,6 +3,7 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { textToBase64 } from '@voldrane/contract/base64';
 import { setup, opened } from './testing/pane-setup.ts';
 
 test('a redirect to the same address in two cases sends to it once; an unusable text says so', async () => {
@@ -189,4 +190,69 @@ test('a quick reply goes to its hook with the typed text and mode; the outcome i
     replyAll: true,
     outcome: 'queued',
   });
+});
+
+test('while encryption is required, nothing the pane sends itself leaves, and each says why as the editor does', async () => {
+  const calendar = [
+    'BEGIN:VCALENDAR',
+    'VERSION:2.0',
+    'METHOD:REQUEST',
+    'BEGIN:VEVENT',
+    'UID:staff-1@clinique.example',
+    'DTSTAMP:20260601T080000Z',
+    'DTSTART:20260615T090000Z',
+    'DTEND:20260615T100000Z',
+    'SUMMARY:Staff',
+    'ORGANIZER:mailto:anne@clinique.example',
+    'ATTENDEE;PARTSTAT=NEEDS-ACTION:mailto:cabinet@morvan.example',
+    'END:VEVENT',
+    'END:VCALENDAR',
+    '',
+  ].join('\r\n');
+  const refusal =
+    'Envoi refusé : « Exiger le chiffrement à l’envoi » est coché, et ce poste ne sait pas chiffrer les messages. Décochez-le dans Réglages › Sécurité pour envoyer.';
+  const cases: [string, string, Record<string, string>, Record<string, string>][] = [
+    ['a read receipt', 'message.sendReadReceipt', {}, {}],
+    ['an invitation answer', 'invitation.respond', { 'data-response': 'ACCEPTED' }, {}],
+    ['a vote', 'message.vote', { 'data-vote-index': '0' }, {}],
+    ['an unsubscribe by mail', 'message.confirmUnsubscribe', {}, {}],
+    ['a redirect', 'message.redirect.send', {}, { redirectTo: 'sec@morvan.example' }],
+  ];
+  for (const [name, action, attributes, fields] of cases) {
+    for (const required of [true, false]) {
+      const { reading, calls, target, el } = setup({
+        settings: { security: { requireEncryption: required } },
+        messages: {
+          m1: {
+            id: 'm1',
+            from: ['Anne <anne@clinique.example>'],
+            subject: 'Staff',
+            text: 'Invitation',
+            seen: true,
+            messageId: '<staff@clinique.example>',
+            dispositionNotificationTo: 'anne@clinique.example',
+            listUnsubscribe: { to: 'stop@clinique.example', subject: 'unsubscribe', body: '' },
+            voting: { options: ['Oui', 'Non'] },
+            attachments: [
+              { id: '1', filename: 'invite.ics', mimeType: 'text/calendar', size: 400 },
+            ],
+          },
+        },
+        answer: ({ method }) =>
+          method === 'getAttachment' ? { dataBase64: textToBase64(calendar) } : undefined,
+      });
+      await reading.open(target('m1'));
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      await reading.runAction(action, el({ 'data-message-id': 'm1', ...attributes }, fields));
+      const sent = calls.filter((c) => c.method === 'sendRaw' || c.method === 'sendMessage');
+      const errors = Object.values(opened(reading).options.errors);
+      if (required) {
+        assert.deepEqual(sent, [], `${name}: nothing leaves`);
+        assert.deepEqual(errors, [refusal], `${name}: the refusal in words`);
+      } else {
+        assert.equal(sent.length, 1, `${name}: it leaves when not required`);
+        assert.deepEqual(errors, [], name);
+      }
+    }
+  }
 });

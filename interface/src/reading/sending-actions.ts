@@ -32,6 +32,7 @@ export function sendingActions(ctx: PaneContext) {
     open,
     patch,
     run,
+    refuseUnsendable,
     forThis,
     folderOf,
     attachmentBytes,
@@ -48,6 +49,7 @@ export function sendingActions(ctx: PaneContext) {
       const current = open()!;
       const held = current.options.invitation;
       if (!held?.canRespond) return;
+      await refuseUnsendable();
       // Exchange answers its own meetings; other accounts, or a meeting it leaves to us, get an iMIP reply.
       if (ctx.target()?.exchange) {
         const answer = await agent.respondToMeeting({
@@ -132,6 +134,7 @@ export function sendingActions(ctx: PaneContext) {
 
   const sendReceipt = (): Promise<void> =>
     run('readReceipt', async () => {
+      await refuseUnsendable();
       const current = open()!;
       const m = current.options.message;
       const built = buildReadReceipt({
@@ -182,6 +185,7 @@ export function sendingActions(ctx: PaneContext) {
 
   const redirect = (element: ActionElement, confirmed = false): Promise<void> =>
     run('redirect', async (mine) => {
+      await refuseUnsendable();
       const current = open()!;
       const typed = element.getFormFieldValue?.('redirectTo');
       const text = typeof typed === 'string' ? typed : (current.options.redirect?.to ?? '');
@@ -240,6 +244,7 @@ export function sendingActions(ctx: PaneContext) {
     run('unsubscribe', async () => {
       const current = open()!;
       const mail = current.model.unsubscribe;
+      if (mail) await refuseUnsendable();
       try {
         if (mail) {
           await agent.sendMessage({

@@ -59,7 +59,10 @@ ${PANE} [data-role="snooze-menu"] > [role="menu"], ${PANE} [data-role="followUp-
 }
 /* These two sit mid-row: opening towards the end keeps their labels inside the pane. */
 ${PANE} [data-role="snooze-menu"] > [role="menu"], ${PANE} [data-role="followUp-menu"] > [role="menu"] { inset-inline-start: 0; inset-inline-end: auto; }
-${PANE} [data-role="address-item"] { display: inline-block; }
+/* The engine lays a details element out as a block: a row keeps the comma beside its address,
+   level with its last line when the address wraps. */
+${PANE} [data-role="address-item"] { display: inline-flex; align-items: baseline; align-items: last baseline; max-inline-size: 100%; }
+${PANE} [data-role="address-item"] > * { min-inline-size: 0; }
 ${PANE} [data-role="address-menu"] { display: inline; position: relative; }
 ${PANE} [data-role="address-menu"] > summary { display: inline; cursor: pointer; list-style: none; border-block-end: 1px dotted currentColor; }
 ${PANE} [data-role="address-menu"] > summary::-webkit-details-marker { display: none; }

@@ -108,7 +108,8 @@ function extras(model: ReadingModel, s: ReadingState, c: ReadingViewContext): st
           s,
           'unsubscribe',
         ) +
-        button(id, 'message.cancelUnsubscribe', t('readingPane.cancel'));
+        button(id, 'message.cancelUnsubscribe', t('readingPane.cancel')) +
+        errorLine(s, 'unsubscribe');
     else if (s.unsubscribe === 'sent' || s.unsubscribe === 'error')
       inner = `<p role="${s.unsubscribe === 'sent' ? 'status' : 'alert'}">${escapeHtml(t(`readingPane.unsubscribe.${s.unsubscribe}`))}</p>`;
     else inner = button(id, 'message.unsubscribe', t('readingPane.unsubscribe.offer'));

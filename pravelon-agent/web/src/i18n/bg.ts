@@ -271,7 +271,7 @@ export const bg: Pack = {
     volume: { one: '{n} съобщение', other: '{n} съобщения' },
   },
   digest: {
-    noneForSender: 'Все още нито едно обобщение не цитира {address}.',
+    noneForSender: 'Все още няма обобщение от {address}.',
     synthesisTitle: 'Синтез',
     extractive: 'дословно извличане',
     assisted: 'подпомогнато обобщаване',

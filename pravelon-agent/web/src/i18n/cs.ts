@@ -275,7 +275,7 @@ export const cs: Pack = {
     volume: { one: '{n} zpráva', few: '{n} zprávy', other: '{n} zpráv' },
   },
   digest: {
-    noneForSender: 'Žádný souhrn zatím necituje {address}.',
+    noneForSender: 'Zatím žádný souhrn od {address}.',
     synthesisTitle: 'Syntéza',
     extractive: 'doslovná extrakce',
     assisted: 'asistované shrnutí',

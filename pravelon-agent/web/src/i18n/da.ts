@@ -268,7 +268,7 @@ export const da: Pack = {
     volume: { one: '{n} meddelelse', other: '{n} meddelelser' },
   },
   digest: {
-    noneForSender: 'Ingen sammenfatning nævner {address} endnu.',
+    noneForSender: 'Endnu ingen sammenfatning fra {address}.',
     synthesisTitle: 'Syntese',
     extractive: 'ordret uddrag',
     assisted: 'assisteret sammenfatning',

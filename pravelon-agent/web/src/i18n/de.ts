@@ -281,7 +281,7 @@ export const de: Pack = {
     volume: { one: '{n} Nachricht', other: '{n} Nachrichten' },
   },
   digest: {
-    noneForSender: 'Noch keine Zusammenfassung nennt {address}.',
+    noneForSender: 'Noch keine Zusammenfassung von {address}.',
     synthesisTitle: 'Synthese',
     extractive: 'wörtlicher Auszug',
     assisted: 'unterstützte Zusammenfassung',

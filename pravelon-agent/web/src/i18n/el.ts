@@ -303,7 +303,7 @@ export const el: Pack = {
     },
   },
   digest: {
-    noneForSender: 'Καμία σύνοψη δεν αναφέρει το {address} προς το παρόν.',
+    noneForSender: 'Δεν υπάρχει ακόμη σύνοψη από το {address}.',
     synthesisTitle: 'Σύνθεση',
     extractive: 'αυτολεξεί εξαγωγή',
     assisted: 'υποβοηθούμενη συμπύκνωση',

@@ -268,7 +268,7 @@ export const es: Pack = {
     volume: { one: '{n} mensaje', other: '{n} mensajes' },
   },
   digest: {
-    noneForSender: 'Todavía no hay ningún resumen que cite a {address}.',
+    noneForSender: 'Todavía no hay ningún resumen de {address}.',
     synthesisTitle: 'Síntesis',
     extractive: 'extracción literal',
     assisted: 'condensación asistida',

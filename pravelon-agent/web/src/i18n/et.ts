@@ -270,7 +270,7 @@ export const et: Pack = {
     volume: { one: '{n} kiri', other: '{n} kirja' },
   },
   digest: {
-    noneForSender: 'Ükski kokkuvõte ei maini veel aadressi {address}.',
+    noneForSender: 'Aadressilt {address} pole veel kokkuvõtet.',
     synthesisTitle: 'Süntees',
     extractive: 'sõnasõnaline väljavõte',
     assisted: 'abistatud kokkuvõte',

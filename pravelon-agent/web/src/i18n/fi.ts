@@ -270,7 +270,7 @@ export const fi: Pack = {
     volume: { one: '{n} viesti', other: '{n} viestiä' },
   },
   digest: {
-    noneForSender: 'Mikään tiivistelmä ei vielä mainitse osoitetta {address}.',
+    noneForSender: 'Osoitteesta {address} ei ole vielä tiivistelmää.',
     synthesisTitle: 'Yhteenveto',
     extractive: 'sanatarkka poiminta',
     assisted: 'avustettu tiivistys',

@@ -329,7 +329,7 @@ export const ga: Pack = {
     },
   },
   digest: {
-    noneForSender: 'Níl aon achoimre a luann {address} fós.',
+    noneForSender: 'Níl aon achoimre ó {address} fós.',
     synthesisTitle: 'Sintéis',
     extractive: 'eastóscadh focal ar fhocal',
     assisted: 'comhdhlúthú cuidithe',

@@ -285,7 +285,7 @@ export const hr: Pack = {
     volume: { one: '{n} poruka', few: '{n} poruke', other: '{n} poruka' },
   },
   digest: {
-    noneForSender: 'Nijedan sažetak još ne navodi {address}.',
+    noneForSender: 'Još nema sažetka od {address}.',
     synthesisTitle: 'Sinteza',
     extractive: 'doslovni izvadak',
     assisted: 'potpomognuto sažimanje',

@@ -300,7 +300,7 @@ export const hu: Pack = {
     },
   },
   digest: {
-    noneForSender: 'Egyetlen kivonat sem hivatkozik még erre: {address}.',
+    noneForSender: 'Még nincs kivonat ettől: {address}.',
     synthesisTitle: 'Összefoglaló',
     extractive: 'szó szerinti kivonás',
     assisted: 'támogatott tömörítés',

@@ -268,7 +268,7 @@ export const it: Pack = {
     volume: { one: '{n} messaggio', other: '{n} messaggi' },
   },
   digest: {
-    noneForSender: 'Per ora nessuna sintesi cita {address}.',
+    noneForSender: 'Per ora nessuna sintesi di {address}.',
     synthesisTitle: 'Sintesi',
     extractive: 'estrazione letterale',
     assisted: 'sintesi assistita',

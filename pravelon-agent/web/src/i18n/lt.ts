@@ -306,7 +306,7 @@ export const lt: Pack = {
     },
   },
   digest: {
-    noneForSender: 'Jokia santrauka dar necituoja {address}.',
+    noneForSender: 'Iš {address} dar nėra santraukos.',
     synthesisTitle: 'Sintezė',
     extractive: 'pažodinis ištraukimas',
     assisted: 'padedamas glaudinimas',

@@ -303,7 +303,7 @@ export const lv: Pack = {
     },
   },
   digest: {
-    noneForSender: 'Neviens kopsavilkums vēl necitē {address}.',
+    noneForSender: 'No {address} vēl nav neviena kopsavilkuma.',
     synthesisTitle: 'Sintēze',
     extractive: 'burtiska izvilkšana',
     assisted: 'atbalstīta saīsināšana',

@@ -327,7 +327,7 @@ export const mt: Pack = {
     },
   },
   digest: {
-    noneForSender: 'Għalissa l-ebda sommarju ma jsemmi lil {address}.',
+    noneForSender: 'Għad m’hemm l-ebda sommarju ta’ {address}.',
     synthesisTitle: 'Sinteżi',
     extractive: 'estrazzjoni litterali',
     assisted: 'kondensazzjoni assistita',

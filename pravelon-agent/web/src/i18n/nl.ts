@@ -275,7 +275,7 @@ export const nl: Pack = {
     volume: { one: '{n} bericht', other: '{n} berichten' },
   },
   digest: {
-    noneForSender: 'Nog geen samenvatting vermeldt {address}.',
+    noneForSender: 'Nog geen samenvatting van {address}.',
     synthesisTitle: 'Synthese',
     extractive: 'letterlijke extractie',
     assisted: 'ondersteunde samenvatting',

@@ -319,7 +319,7 @@ export const pl: Pack = {
     },
   },
   digest: {
-    noneForSender: 'Żadne podsumowanie nie cytuje jeszcze {address}.',
+    noneForSender: 'Brak jeszcze podsumowania od {address}.',
     synthesisTitle: 'Synteza',
     extractive: 'ekstrakcja dosłowna',
     assisted: 'streszczenie wspomagane',

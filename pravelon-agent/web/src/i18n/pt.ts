@@ -267,7 +267,7 @@ export const pt: Pack = {
     volume: { one: '{n} mensagem', other: '{n} mensagens' },
   },
   digest: {
-    noneForSender: 'Ainda nenhuma síntese cita {address}.',
+    noneForSender: 'Ainda não há síntese de {address}.',
     synthesisTitle: 'Síntese',
     extractive: 'extração literal',
     assisted: 'condensação assistida',

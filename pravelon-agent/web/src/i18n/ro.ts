@@ -287,7 +287,7 @@ export const ro: Pack = {
     volume: { one: '{n} mesaj', few: '{n} mesaje', other: '{n} de mesaje' },
   },
   digest: {
-    noneForSender: 'Deocamdată niciun rezumat nu îl menționează pe {address}.',
+    noneForSender: 'Deocamdată nu există niciun rezumat de la {address}.',
     synthesisTitle: 'Sinteză',
     extractive: 'extragere textuală',
     assisted: 'condensare asistată',

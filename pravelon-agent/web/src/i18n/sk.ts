@@ -277,7 +277,7 @@ export const sk: Pack = {
     volume: { one: '{n} správa', few: '{n} správy', other: '{n} správ' },
   },
   digest: {
-    noneForSender: 'Žiadny súhrn zatiaľ necituje {address}.',
+    noneForSender: 'Zatiaľ žiadny súhrn od {address}.',
     synthesisTitle: 'Syntéza',
     extractive: 'doslovná extrakcia',
     assisted: 'asistované zhrnutie',

@@ -308,7 +308,7 @@ export const sl: Pack = {
     },
   },
   digest: {
-    noneForSender: 'Noben povzetek še ne navaja {address}.',
+    noneForSender: 'Od {address} še ni povzetka.',
     synthesisTitle: 'Sinteza',
     extractive: 'dobesedni izvleček',
     assisted: 'podprto povzemanje',

@@ -270,7 +270,7 @@ export const sv: Pack = {
     volume: { one: '{n} meddelande', other: '{n} meddelanden' },
   },
   digest: {
-    noneForSender: 'Ingen sammanfattning nämner {address} ännu.',
+    noneForSender: 'Ännu ingen sammanfattning från {address}.',
     synthesisTitle: 'Syntes',
     extractive: 'ordagrant utdrag',
     assisted: 'assisterad sammanfattning',

@@ -321,7 +321,7 @@ export const uk: Pack = {
     },
   },
   digest: {
-    noneForSender: 'Жоден дайджест поки що не згадує {address}.',
+    noneForSender: 'Поки що немає дайджесту від {address}.',
     synthesisTitle: 'Підсумок',
     extractive: 'дослівне вилучення',
     assisted: 'стиснення з допомогою ШІ',
