@@ -16,7 +16,9 @@ import { cachedFlagsOf, lacksEnvelope, type OfflineCache, type SyncRow } from '.
 
 export type SyncConnection = Pick<ImapConnection, 'fetchUidSnapshot' | 'fetchEnvelopes'> & {
   fetchBody?: ImapConnection['fetchBody'];
+  /** With `fetchPreviews`: the newest rows listed first, their previews right after. */
   fetchNewestEnvelopes?: ImapConnection['fetchNewestEnvelopes'];
+  fetchPreviews?: ImapConnection['fetchPreviews'];
 };
 
 /** Envelopes written per transaction (and asked for by the first request); the loop yields between batches. */
@@ -68,6 +70,8 @@ export interface SyncOptions {
   customTags?: CustomTag[];
   /** Every message's keywords again, not only those changed since the last time (the tags changed). */
   allFlags?: boolean;
+  /** Rows changed before the end: the newest listed first, then their previews. */
+  rowsChanged?: () => void;
 }
 
 /** Gives the event loop back once `every` ms have passed since the last time. */
@@ -177,9 +181,13 @@ export async function syncFolderEnvelopes(
   // A folder never seen shows its newest mail before the walk of every UID,
   // which takes seconds in a large folder.
   let earlyValidity: number | null = null;
+  // Set once the early rows are known to name other messages: their previews are then dropped.
+  let renumbered = false;
+  let earlyPreviews: Promise<void> = Promise.resolve();
   if (
     !known &&
     connection.fetchNewestEnvelopes &&
+    connection.fetchPreviews &&
     cache.syncRowsPage(folder.id, null, 1).length === 0
   ) {
     try {
@@ -192,6 +200,18 @@ export async function syncFolderEnvelopes(
         );
         for (const e of envelopes) added.push(e.uid);
         onProgress?.(envelopes.length);
+        options.rowsChanged?.();
+        // Read while the UID walk runs; a failure leaves these rows without a
+        // preview, as a failed preview read does for any row.
+        const validity = newest.uidValidity;
+        earlyPreviews = connection.fetchPreviews(folder.path, added.slice()).then(
+          (read) => {
+            if (renumbered || read.uidValidity !== validity || read.previews.size === 0) return;
+            cache.storePreviews(folder.id, read.previews);
+            options.rowsChanged?.();
+          },
+          () => undefined,
+        );
       }
     } catch {
       // The full pass below fetches them.
@@ -206,6 +226,7 @@ export async function syncFolderEnvelopes(
   if (result.uidValidityChanged) cache.forgetServerMessages(folder.id);
   if (earlyValidity !== null && earlyValidity !== snapshot.uidValidity) {
     // Renumbered in between: what was stored early names other messages.
+    renumbered = true;
     cache.forgetServerMessages(folder.id);
     added.length = 0;
   }
@@ -342,6 +363,7 @@ export async function syncFolderEnvelopes(
     }
   }
 
+  await earlyPreviews;
   cache.setFolderState(folder.id, {
     uidValidity: snapshot.uidValidity,
     uidNext: snapshot.uidNext,
