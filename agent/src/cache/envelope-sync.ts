@@ -74,6 +74,26 @@ export interface SyncOptions {
   rowsChanged?: () => void;
 }
 
+/** Items handled between two looks at the clock in `eachInSlices`. */
+const SLICE_ITEMS = 1_000;
+
+/**
+ * Calls `each` on every item, giving the loop back through `pause` as it
+ * goes: one walk of a 100,000-message folder holds it for tens of
+ * milliseconds, and a synchronisation makes several in a row.
+ */
+export async function eachInSlices<T>(
+  items: Iterable<T>,
+  pause: () => Promise<void>,
+  each: (item: T) => void,
+): Promise<void> {
+  let n = 0;
+  for (const item of items) {
+    each(item);
+    if (++n % SLICE_ITEMS === 0) await pause();
+  }
+}
+
 /** Gives the event loop back once `every` ms have passed since the last time. */
 export function yielder(every = YIELD_EVERY_MS): () => Promise<void> {
   let last = performance.now();
@@ -116,24 +136,32 @@ function inOrderOf(uids: number[], envelopes: Envelope[]): Envelope[] {
  * synchronisation would otherwise hold every message's flags and received
  * time until its last envelope is stored.
  */
-function forCachedRows(snapshot: UidSnapshot, cached: ReadonlyMap<number, unknown>): UidSnapshot {
-  const only = <T>(all: Record<number, T> | undefined): Record<number, T> | undefined => {
+async function forCachedRows(
+  snapshot: UidSnapshot,
+  cached: ReadonlyMap<number, unknown>,
+  pause: () => Promise<void>,
+): Promise<UidSnapshot> {
+  const only = async <T>(
+    all: Record<number, T> | undefined,
+  ): Promise<Record<number, T> | undefined> => {
     if (!all) return undefined;
     const kept: Record<number, T> = {};
-    for (const uid of cached.keys()) if (all[uid] !== undefined) kept[uid] = all[uid];
+    await eachInSlices(cached.keys(), pause, (uid) => {
+      if (all[uid] !== undefined) kept[uid] = all[uid];
+    });
     return kept;
   };
   const slim: UidSnapshot = {
     uidValidity: snapshot.uidValidity,
     uidNext: snapshot.uidNext,
     uids: [],
-    flags: only(snapshot.flags)!,
+    flags: (await only(snapshot.flags))!,
   };
   if (snapshot.highestModseq !== undefined) slim.highestModseq = snapshot.highestModseq;
-  if (snapshot.partialFlags) slim.partialFlags = only(snapshot.partialFlags);
+  if (snapshot.partialFlags) slim.partialFlags = await only(snapshot.partialFlags);
   if (snapshot.reminderRead) slim.reminderRead = snapshot.reminderRead.filter((u) => cached.has(u));
-  if (snapshot.voting) slim.voting = only(snapshot.voting);
-  if (snapshot.votingReply) slim.votingReply = only(snapshot.votingReply);
+  if (snapshot.voting) slim.voting = await only(snapshot.voting);
+  if (snapshot.votingReply) slim.votingReply = await only(snapshot.votingReply);
   return slim;
 }
 
@@ -242,28 +270,28 @@ export async function syncFolderEnvelopes(
   }
   // Only the cached rows are asked whether the server still has them.
   const present = new Set<number>();
-  for (const uid of snapshot.uids) if (byUid.has(uid)) present.add(uid);
+  await eachInSlices(snapshot.uids, pause, (uid) => {
+    if (byUid.has(uid)) present.add(uid);
+  });
 
   // Read again: a move queued while the snapshot was on its way counts too.
   for (const uid of options.leaving?.() ?? []) leaving.add(uid);
-  const fresh = newestFirst(
-    snapshot.uids.filter((uid) => !byUid.has(uid) && !leaving.has(uid)),
-    snapshot.receivedAt,
-  );
-  const vanished = [...byUid.values()].filter((row) => !present.has(row.uid!));
+  const newUids: number[] = [];
+  await eachInSlices(snapshot.uids, pause, (uid) => {
+    if (!byUid.has(uid) && !leaving.has(uid)) newUids.push(uid);
+  });
+  const fresh = newestFirst(newUids, snapshot.receivedAt);
+  const vanished: SyncRow[] = [];
   // A row whose envelope never came has it fetched again in place. One that a
   // waiting move, deletion or flag change names stays as it is until that
   // action is replayed: dropping it would drop the user's action with it.
-  const blank = [...byUid.values()]
-    .filter(
-      (row) =>
-        present.has(row.uid!) &&
-        !leaving.has(row.uid!) &&
-        !flagsWaiting.has(row.uid!) &&
-        lacksEnvelope(row),
-    )
-    .map((row) => row.uid!);
-  snapshot = forCachedRows(snapshot, byUid);
+  const blank: number[] = [];
+  await eachInSlices(byUid.values(), pause, (row) => {
+    const uid = row.uid!;
+    if (!present.has(uid)) vanished.push(row);
+    else if (!leaving.has(uid) && !flagsWaiting.has(uid) && lacksEnvelope(row)) blank.push(uid);
+  });
+  snapshot = await forCachedRows(snapshot, byUid, pause);
 
   /**
    * Fetches and stores envelopes in the order given, one transaction per

@@ -178,6 +178,17 @@ test('the bulk reader answers what the library answers: snapshot, newest, envelo
     assert.ok((await bulk.fetchUidSnapshot('INBOX')).uids.includes(uid));
     assert.equal(bulk.bulkReadCount, 30);
     assert.equal(library.bulkReadCount, 0);
+
+    // Since a known state: every UID, and the flags of what changed (the late message).
+    const since = {
+      uidValidity: expected.snapshot.uidValidity,
+      highestModseq: expected.snapshot.highestModseq,
+    };
+    const changed = withoutRecent(await library.fetchUidSnapshot('INBOX', since));
+    assert.deepEqual(Object.keys(changed.flags), [String(uid)]);
+    assert.ok(changed.uids.includes(uid) && changed.uids.length > 120);
+    assert.deepEqual(withoutRecent(await bulk.fetchUidSnapshot('INBOX', since)), changed);
+    assert.equal(bulk.bulkReadCount, 31);
   } finally {
     await Promise.all([library.close(), bulk.close(), starttls.close()]);
   }

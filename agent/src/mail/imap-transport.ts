@@ -317,29 +317,48 @@ export class ImapConnection {
     path: string,
     known?: { uidValidity?: number; highestModseq?: string },
   ): Promise<UidSnapshot> {
-    if (!known?.highestModseq) {
-      const walked = await this.#bulkRead(true, (reader) =>
-        reader.within(path, { again: true }, async (box) => {
-          const snapshot: UidSnapshot = {
-            uidValidity: box.uidValidity,
-            uidNext: box.uidNext,
-            uids: [],
-            flags: {},
-          };
-          if (box.highestModseq && box.highestModseq !== '0')
-            snapshot.highestModseq = box.highestModseq;
-          if (!box.exists) return snapshot;
+    const changedSince = known?.highestModseq ? BigInt(known.highestModseq) : 0n;
+    const walked = await this.#bulkRead(true, (reader) =>
+      reader.within(path, { again: true }, async (box) => {
+        const snapshot: UidSnapshot = {
+          uidValidity: box.uidValidity,
+          uidNext: box.uidNext,
+          uids: [],
+          flags: {},
+        };
+        if (box.highestModseq && box.highestModseq !== '0')
+          snapshot.highestModseq = box.highestModseq;
+        if (!box.exists) return snapshot;
+        const flagsOf = (m: FetchMessageObject) => {
+          snapshot.flags[m.uid] = [...(m.flags ?? [])];
+          receivedTime(snapshot, m);
+        };
+        if (
+          changedSince > 0n &&
+          snapshot.highestModseq !== undefined &&
+          known?.uidValidity === box.uidValidity
+        ) {
+          // Every UID, then only what changed: read as the answers stream in,
+          // where the library would take the whole UID list as one line and
+          // hold the thread while it parses it.
+          await reader.fetchEach('1:*', '(UID)', true, (m) => snapshot.uids.push(m.uid));
+          await reader.fetchEach(
+            '1:*',
+            `(UID FLAGS INTERNALDATE) (CHANGEDSINCE ${changedSince})`,
+            true,
+            flagsOf,
+          );
+        } else {
           await reader.fetchEach('1:*', '(UID FLAGS INTERNALDATE)', true, (m) => {
             snapshot.uids.push(m.uid);
-            snapshot.flags[m.uid] = [...(m.flags ?? [])];
-            receivedTime(snapshot, m);
+            flagsOf(m);
           });
-          snapshot.uids.sort((a, b) => a - b);
-          return snapshot;
-        }),
-      );
-      if (walked) return walked;
-    }
+        }
+        snapshot.uids.sort((a, b) => a - b);
+        return snapshot;
+      }),
+    );
+    if (walked) return walked;
     const client = await this.#reader();
     return this.#locked(client, path, async () => {
       await client.noop();
