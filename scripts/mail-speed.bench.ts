@@ -139,12 +139,13 @@ function table(figures: Map<string, BenchFigure>): string {
   }
   for (const size of sizes) {
     const rows50 = get(`agent.firstRows.${size}`);
+    const server = get(`rawFirstRows.${size}`);
     add(
       `first 50 rows listed after addAccount, ${n(size)}`,
-      `${ms(rows50)} (in-process batch stored ${ms(get(`firstRows.${size}`))})`,
-      '—',
-      '≤ 0.5 s',
-      Number.isNaN(rows50) ? null : rows50 <= 500,
+      `${ms(rows50)} = ${(rows50 / server).toFixed(2)}× (in-process batch stored ${ms(get(`firstRows.${size}`))})`,
+      `server alone, fresh connection: login, EXAMINE, FETCH of the newest 50 rows ${ms(server)}`,
+      '≤ 1.2× the server alone',
+      Number.isNaN(rows50) || Number.isNaN(server) ? null : rows50 <= 1.2 * server,
     );
   }
   for (const size of sizes)
@@ -206,6 +207,17 @@ function table(figures: Map<string, BenchFigure>): string {
       `50 rows: median ${ms(get(`list50.median.${size}`))}`,
       'p95 < 3× median',
       Number.isNaN(p95) ? null : p95 < 3 * median,
+    );
+  }
+  for (const size of sizes) {
+    const median = get(`list500.sync.median.${size}`);
+    const p95 = get(`list500.sync.p95.${size}`);
+    add(
+      `listMessages first 500 rows while a resync runs, ${n(size)}`,
+      `median ${ms(median)}, p95 ${ms(p95)}, max ${ms(get(`list500.sync.max.${size}`))}`,
+      `without a resync: median ${ms(get(`list500.median.${size}`))}`,
+      'p95 ≤ 3× median',
+      Number.isNaN(p95) ? null : p95 <= 3 * median,
     );
   }
   for (const size of new Set([small, Math.max(...sizes)])) {

@@ -223,7 +223,7 @@ test('the newest batch comes first, the next requests are asked for while one is
   }
 });
 
-test('a folder never seen shows its newest mail before the UID walk; previews come from the part the structure names', async () => {
+test('a folder never seen lists its newest mail without previews before the UID walk, then their previews from the part the structure names', async () => {
   const connection = await ImapConnection.open(config('apercu'), deps());
   try {
     const style = `<style>${'.a{color:#123456;margin:0 auto}\n'.repeat(40)}</style>`;
@@ -259,19 +259,50 @@ test('a folder never seen shows its newest mail before the UID walk; previews co
       { path: 'INBOX', delimiter: '/', flags: [] },
       readNamespaces({ personal: [{ prefix: '', delimiter: '/' }] }),
     );
-    let beforeWalk: number[] = [];
+    // What the cache lists as each request leaves, and when the rows were said to change.
+    const seen: string[] = [];
+    const listed = () =>
+      cache.db.all<{ uid: number; preview: string | null }>(
+        'SELECT uid, preview FROM messages ORDER BY uid',
+      );
+    const rowsAt = (step: string) => {
+      const rows = listed();
+      seen.push(`${step}: ${rows.length} rows, ${rows.filter((r) => r.preview).length} previews`);
+    };
+    let previewsAsked: number[] = [];
     const watched: SyncConnection = {
-      fetchNewestEnvelopes: (path, count) => connection.fetchNewestEnvelopes(path, count),
+      fetchNewestEnvelopes: (path, count) => {
+        rowsAt('newest');
+        return connection.fetchNewestEnvelopes(path, count);
+      },
+      fetchPreviews: (path, uids) => {
+        rowsAt('previews');
+        previewsAsked = uids;
+        return connection.fetchPreviews(path, uids);
+      },
       fetchUidSnapshot: (path, known) => {
-        beforeWalk = cache.syncRowsPage(inbox.id, null, 1_000).map((row) => row.uid!);
+        rowsAt('walk');
         return connection.fetchUidSnapshot(path, known);
       },
       fetchEnvelopes: (path, uids) => connection.fetchEnvelopes(path, uids),
     };
-    const result = await syncFolderEnvelopes(watched, cache, inbox);
+    const result = await syncFolderEnvelopes(watched, cache, inbox, undefined, {
+      rowsChanged: () => rowsAt('changed'),
+    });
+    // The newest rows are listed (and said to be) before any preview is read.
+    assert.deepEqual(seen.slice(0, 3), [
+      'newest: 0 rows, 0 previews',
+      `changed: ${ENVELOPE_BATCH} rows, 0 previews`,
+      `previews: ${ENVELOPE_BATCH} rows, 0 previews`,
+    ]);
     assert.deepEqual(
-      beforeWalk.sort((a, b) => a - b),
+      previewsAsked.sort((a, b) => a - b),
       Array.from({ length: ENVELOPE_BATCH }, (_, i) => i + 21),
+    );
+    // Their previews are stored and said to be, without waiting for the rest.
+    assert.ok(
+      seen.slice(3).some((line) => /^changed: (\d+) rows, \1 previews$/.test(line)),
+      seen.join('\n'),
     );
     assert.equal(result.added, 70);
     assert.equal(new Set(result.addedMessages).size, 70);

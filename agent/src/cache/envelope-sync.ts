@@ -16,7 +16,9 @@ import { cachedFlagsOf, lacksEnvelope, type OfflineCache, type SyncRow } from '.
 
 export type SyncConnection = Pick<ImapConnection, 'fetchUidSnapshot' | 'fetchEnvelopes'> & {
   fetchBody?: ImapConnection['fetchBody'];
+  /** With `fetchPreviews`: the newest rows listed first, their previews right after. */
   fetchNewestEnvelopes?: ImapConnection['fetchNewestEnvelopes'];
+  fetchPreviews?: ImapConnection['fetchPreviews'];
 };
 
 /** Envelopes written per transaction (and asked for by the first request); the loop yields between batches. */
@@ -68,6 +70,28 @@ export interface SyncOptions {
   customTags?: CustomTag[];
   /** Every message's keywords again, not only those changed since the last time (the tags changed). */
   allFlags?: boolean;
+  /** Rows changed before the end: the newest listed first, then their previews. */
+  rowsChanged?: () => void;
+}
+
+/** Items handled between two looks at the clock in `eachInSlices`. */
+const SLICE_ITEMS = 1_000;
+
+/**
+ * Calls `each` on every item, giving the loop back through `pause` as it
+ * goes: one walk of a 100,000-message folder holds it for tens of
+ * milliseconds, and a synchronisation makes several in a row.
+ */
+export async function eachInSlices<T>(
+  items: Iterable<T>,
+  pause: () => Promise<void>,
+  each: (item: T) => void,
+): Promise<void> {
+  let n = 0;
+  for (const item of items) {
+    each(item);
+    if (++n % SLICE_ITEMS === 0) await pause();
+  }
 }
 
 /** Gives the event loop back once `every` ms have passed since the last time. */
@@ -112,24 +136,32 @@ function inOrderOf(uids: number[], envelopes: Envelope[]): Envelope[] {
  * synchronisation would otherwise hold every message's flags and received
  * time until its last envelope is stored.
  */
-function forCachedRows(snapshot: UidSnapshot, cached: ReadonlyMap<number, unknown>): UidSnapshot {
-  const only = <T>(all: Record<number, T> | undefined): Record<number, T> | undefined => {
+async function forCachedRows(
+  snapshot: UidSnapshot,
+  cached: ReadonlyMap<number, unknown>,
+  pause: () => Promise<void>,
+): Promise<UidSnapshot> {
+  const only = async <T>(
+    all: Record<number, T> | undefined,
+  ): Promise<Record<number, T> | undefined> => {
     if (!all) return undefined;
     const kept: Record<number, T> = {};
-    for (const uid of cached.keys()) if (all[uid] !== undefined) kept[uid] = all[uid];
+    await eachInSlices(cached.keys(), pause, (uid) => {
+      if (all[uid] !== undefined) kept[uid] = all[uid];
+    });
     return kept;
   };
   const slim: UidSnapshot = {
     uidValidity: snapshot.uidValidity,
     uidNext: snapshot.uidNext,
     uids: [],
-    flags: only(snapshot.flags)!,
+    flags: (await only(snapshot.flags))!,
   };
   if (snapshot.highestModseq !== undefined) slim.highestModseq = snapshot.highestModseq;
-  if (snapshot.partialFlags) slim.partialFlags = only(snapshot.partialFlags);
+  if (snapshot.partialFlags) slim.partialFlags = await only(snapshot.partialFlags);
   if (snapshot.reminderRead) slim.reminderRead = snapshot.reminderRead.filter((u) => cached.has(u));
-  if (snapshot.voting) slim.voting = only(snapshot.voting);
-  if (snapshot.votingReply) slim.votingReply = only(snapshot.votingReply);
+  if (snapshot.voting) slim.voting = await only(snapshot.voting);
+  if (snapshot.votingReply) slim.votingReply = await only(snapshot.votingReply);
   return slim;
 }
 
@@ -177,9 +209,13 @@ export async function syncFolderEnvelopes(
   // A folder never seen shows its newest mail before the walk of every UID,
   // which takes seconds in a large folder.
   let earlyValidity: number | null = null;
+  // Set once the early rows are known to name other messages: their previews are then dropped.
+  let renumbered = false;
+  let earlyPreviews: Promise<void> = Promise.resolve();
   if (
     !known &&
     connection.fetchNewestEnvelopes &&
+    connection.fetchPreviews &&
     cache.syncRowsPage(folder.id, null, 1).length === 0
   ) {
     try {
@@ -192,6 +228,18 @@ export async function syncFolderEnvelopes(
         );
         for (const e of envelopes) added.push(e.uid);
         onProgress?.(envelopes.length);
+        options.rowsChanged?.();
+        // Read while the UID walk runs; a failure leaves these rows without a
+        // preview, as a failed preview read does for any row.
+        const validity = newest.uidValidity;
+        earlyPreviews = connection.fetchPreviews(folder.path, added.slice()).then(
+          (read) => {
+            if (renumbered || read.uidValidity !== validity || read.previews.size === 0) return;
+            cache.storePreviews(folder.id, read.previews);
+            options.rowsChanged?.();
+          },
+          () => undefined,
+        );
       }
     } catch {
       // The full pass below fetches them.
@@ -206,6 +254,7 @@ export async function syncFolderEnvelopes(
   if (result.uidValidityChanged) cache.forgetServerMessages(folder.id);
   if (earlyValidity !== null && earlyValidity !== snapshot.uidValidity) {
     // Renumbered in between: what was stored early names other messages.
+    renumbered = true;
     cache.forgetServerMessages(folder.id);
     added.length = 0;
   }
@@ -221,28 +270,28 @@ export async function syncFolderEnvelopes(
   }
   // Only the cached rows are asked whether the server still has them.
   const present = new Set<number>();
-  for (const uid of snapshot.uids) if (byUid.has(uid)) present.add(uid);
+  await eachInSlices(snapshot.uids, pause, (uid) => {
+    if (byUid.has(uid)) present.add(uid);
+  });
 
   // Read again: a move queued while the snapshot was on its way counts too.
   for (const uid of options.leaving?.() ?? []) leaving.add(uid);
-  const fresh = newestFirst(
-    snapshot.uids.filter((uid) => !byUid.has(uid) && !leaving.has(uid)),
-    snapshot.receivedAt,
-  );
-  const vanished = [...byUid.values()].filter((row) => !present.has(row.uid!));
+  const newUids: number[] = [];
+  await eachInSlices(snapshot.uids, pause, (uid) => {
+    if (!byUid.has(uid) && !leaving.has(uid)) newUids.push(uid);
+  });
+  const fresh = newestFirst(newUids, snapshot.receivedAt);
+  const vanished: SyncRow[] = [];
   // A row whose envelope never came has it fetched again in place. One that a
   // waiting move, deletion or flag change names stays as it is until that
   // action is replayed: dropping it would drop the user's action with it.
-  const blank = [...byUid.values()]
-    .filter(
-      (row) =>
-        present.has(row.uid!) &&
-        !leaving.has(row.uid!) &&
-        !flagsWaiting.has(row.uid!) &&
-        lacksEnvelope(row),
-    )
-    .map((row) => row.uid!);
-  snapshot = forCachedRows(snapshot, byUid);
+  const blank: number[] = [];
+  await eachInSlices(byUid.values(), pause, (row) => {
+    const uid = row.uid!;
+    if (!present.has(uid)) vanished.push(row);
+    else if (!leaving.has(uid) && !flagsWaiting.has(uid) && lacksEnvelope(row)) blank.push(uid);
+  });
+  snapshot = await forCachedRows(snapshot, byUid, pause);
 
   /**
    * Fetches and stores envelopes in the order given, one transaction per
@@ -342,6 +391,7 @@ export async function syncFolderEnvelopes(
     }
   }
 
+  await earlyPreviews;
   cache.setFolderState(folder.id, {
     uidValidity: snapshot.uidValidity,
     uidNext: snapshot.uidNext,

@@ -29,7 +29,7 @@ import { folderRecord, readNamespaces } from '../folders/folder-tree.ts';
 import { ImapConnection } from '../mail/imap-transport.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import { diskStores } from '../testing.ts';
-import { BULK_ENVELOPE_ITEMS } from '../mail/imap-envelopes.ts';
+import { BULK_ROW_ITEMS } from '../mail/imap-envelopes.ts';
 import { ENVELOPE_BATCH, syncFolderEnvelopes } from './envelope-sync.ts';
 import { OfflineCache } from './offline-cache.ts';
 
@@ -69,8 +69,11 @@ const dovecot = await startDovecot({
   users: [{ user: 'bench', password: 'pw' }],
 });
 
+/** Logs in, selects the inbox and times one fetch of every message until its tagged answer. */
+const rawFetch = (items: string) => rawCommand(`UID FETCH 1:* ${items}`);
+
 /** Logs in, selects the inbox and times one command until its tagged answer. */
-function rawFetch(items: string): Promise<{ ms: number; bytes: number }> {
+function rawCommand(command: string): Promise<{ ms: number; bytes: number }> {
   return new Promise((resolve, reject) => {
     const socket = connect({ host: '127.0.0.1', port: dovecot.imapsPort, ca: [ca.cert] });
     let buffer = '';
@@ -81,9 +84,9 @@ function rawFetch(items: string): Promise<{ ms: number; bytes: number }> {
     socket.on('data', (chunk: Buffer) => {
       if (step === 3) {
         bytes += chunk.length;
-        // The tagged answer ends the fetch; only the tail can hold it.
+        // The tagged answer ends the command; only the tail can hold it.
         buffer = (buffer + chunk.toString('latin1')).slice(-200);
-        if (/\r\nc OK [^\r\n]*\r\n$/.test(buffer)) {
+        if (/(^|\r\n)c OK [^\r\n]*\r\n$/.test(buffer)) {
           resolve({ ms: performance.now() - started, bytes });
           socket.end();
         }
@@ -102,7 +105,7 @@ function rawFetch(items: string): Promise<{ ms: number; bytes: number }> {
         step = 3;
         buffer = '';
         started = performance.now();
-        send(`c UID FETCH 1:* ${items}`);
+        send(`c ${command}`);
       }
     });
     socket.on('error', reject);
@@ -112,7 +115,8 @@ function rawFetch(items: string): Promise<{ ms: number; bytes: number }> {
 /**
  * What the server alone takes to answer the agent's first rows, on a fresh
  * connection as the agent's reader opens one: login, the read-only
- * selection and the fetch of the newest batch by position, each timed.
+ * selection and the fetch of the newest batch by position with the items the
+ * agent asks for them (a row without its preview), each timed.
  */
 function rawFirstRows(): Promise<{ login: number; examine: number; fetch: number; total: number }> {
   return new Promise((resolve, reject) => {
@@ -122,7 +126,7 @@ function rawFirstRows(): Promise<{ login: number; examine: number; fetch: number
     const commands = [
       'a LOGIN bench pw',
       'b EXAMINE INBOX (CONDSTORE)',
-      `c FETCH ${Math.max(1, COUNT - ENVELOPE_BATCH + 1)}:* ${BULK_ENVELOPE_ITEMS}`,
+      `c FETCH ${Math.max(1, COUNT - ENVELOPE_BATCH + 1)}:* ${BULK_ROW_ITEMS}`,
     ];
     let buffer = '';
     let greeted = false;
@@ -247,6 +251,37 @@ async function medianOf(runs: number, work: () => Promise<unknown>, key?: string
 }
 
 /**
+ * `listMessages` 500 asked again and again while the account's resync runs,
+ * each resync given work: a flag set (then cleared) on the server on every
+ * message, which the resync writes into the cache. Rounds go on until enough
+ * calls were timed; recorded as `list500.sync.median`, `.p95` and `.max`.
+ */
+async function listDuringResync(
+  call: (method: string, params: unknown) => Promise<unknown>,
+): Promise<string> {
+  const times: number[] = [];
+  for (let round = 0; round < 10 && times.length < 60; round++) {
+    await rawCommand(`STORE 1:* ${round % 2 ? '-' : '+'}FLAGS.SILENT (\\Flagged)`);
+    let syncing = true;
+    const resync = call('checkMail', { accountId: 'bench' }).finally(() => {
+      syncing = false;
+    });
+    while (syncing) {
+      const asked = performance.now();
+      await call('listMessages', { accountId: 'bench', folder: 'INBOX', options: { limit: 500 } });
+      if (syncing) times.push(performance.now() - asked);
+    }
+    await resync;
+  }
+  const { median, p95 } = medianAndP95(times);
+  const max = Math.max(...times);
+  recordFigure({ key: `list500.sync.median.${COUNT}`, value: median, unit: 'ms' });
+  recordFigure({ key: `list500.sync.p95.${COUNT}`, value: p95, unit: 'ms' });
+  recordFigure({ key: `list500.sync.max.${COUNT}`, value: max, unit: 'ms' });
+  return `median ${median.toFixed(1)} ms, p95 ${p95.toFixed(1)} ms, max ${max.toFixed(1)} ms (${times.length} calls)`;
+}
+
+/**
  * The agent itself, as the workstation starts it: its first synchronisation of
  * the same inbox, then list and search answers through its own channel, then
  * its memory once idle.
@@ -296,6 +331,9 @@ async function agentMeasures(): Promise<string[]> {
     const { ref } = (await call('setSecret', { value: 'pw' })) as { ref: string };
     // The reference for the first rows: the server's own time for what
     // they need, on a fresh connection, just before the account is added.
+    // The first run warms the server's caches for these messages, as it does
+    // for the agent, which asks right after.
+    await rawFirstRows();
     const raw = await rawFirstRows();
     const rawLine = `server alone, the same first rows on a fresh connection: ${Math.round(raw.total)} ms (login ${Math.round(raw.login)}, EXAMINE ${Math.round(raw.examine)}, FETCH of the newest ${ENVELOPE_BATCH} ${Math.round(raw.fetch)})`;
     recordFigure({ key: `rawFirstRows.${COUNT}`, value: raw.total, unit: 'ms' });
@@ -347,7 +385,8 @@ async function agentMeasures(): Promise<string[]> {
         break;
       }
       if (performance.now() - started > 600_000) break;
-      await new Promise((r) => setTimeout(r, 20));
+      // Often enough that the poll adds little to the figure; an empty listing costs the agent little.
+      await new Promise((r) => setTimeout(r, 5));
     }
     if (process.env.BENCH_FIRST_ROWS_ONLY) {
       clearInterval(sampler);
@@ -386,6 +425,7 @@ async function agentMeasures(): Promise<string[]> {
       `agent search by subject: ${await medianOf(20, () => search({ subject: `Compte rendu ${COUNT - 7}` }), 'searchSubject')}`,
       `agent search by sender: ${await medianOf(20, () => search({ from: 'dr42@' }), 'searchSender')}`,
       `agent search by word: ${await medianOf(20, () => search({ text: 'introuvable' }), 'searchWord')}`,
+      `agent listMessages 500 rows while a resync runs: ${await listDuringResync(call)}`,
     ];
     // At rest: the work that follows a first synchronisation (the search
     // index's vectors) done, no processor time used for eight seconds.
@@ -499,6 +539,8 @@ try {
     const timed = {
       fetchNewestEnvelopes: (path: string, count: number) =>
         step('newest envelopes', connection.fetchNewestEnvelopes(path, count)),
+      fetchPreviews: (path: string, uids: number[]) =>
+        step('newest previews', connection.fetchPreviews(path, uids)),
       fetchUidSnapshot: (path: string, known?: { uidValidity?: number; highestModseq?: string }) =>
         step('UID walk', connection.fetchUidSnapshot(path, known)),
       fetchEnvelopes: (path: string, uids: number[]) => connection.fetchEnvelopes(path, uids),

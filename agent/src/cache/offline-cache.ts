@@ -360,6 +360,19 @@ export class OfflineCache {
     return reconciled;
   }
 
+  /** Previews read after their rows were listed; a preview a body already gave is kept. */
+  storePreviews(folderId: string, previews: ReadonlyMap<number, string | null>): void {
+    this.db.transaction(() => {
+      for (const [uid, preview] of previews)
+        if (preview !== null)
+          this.db.run(
+            'UPDATE messages SET preview = ? WHERE id = ? AND preview IS NULL',
+            preview,
+            messageRowId(folderId, uid),
+          );
+    });
+  }
+
   removeUids(folderId: string, uids: number[]): void {
     this.db.transaction(() => {
       for (const uid of uids)

@@ -33,6 +33,8 @@ export const DOMAIN_PUSH_DELAY_MS = 3_000;
 export const FULL_SYNC_DELAY_MS = 3_000;
 export const FULL_SYNC_EVERY_MS = 5 * 60_000;
 export const PRAVELON_FIRST_START_WAIT_MS = 10_000;
+/** How long a closing agent waits for its last lines to be read. */
+const FLUSH_WAIT_MS = 5_000;
 
 export interface AgentRpcServer {
   server: AgentRpcLineServer;
@@ -176,6 +178,12 @@ export async function createAgentRpcServer(
           }
         }
       }
+      // Replies and events still on their way leave before the agent may exit,
+      // unless the reader has stopped reading.
+      await Promise.race([
+        server.flushed(),
+        new Promise((resolve) => setTimeout(resolve, FLUSH_WAIT_MS).unref()),
+      ]);
     })());
   return {
     server,

@@ -81,7 +81,17 @@ const open = (deps: Partial<ImapDependencies>, port: number, tls = trusted) =>
     { secrets, anchors: { igcSante: [ca.cert] }, ...deps },
   );
 
-test('the bulk reader answers what the library answers: snapshot, newest, envelopes with previews', async () => {
+/** Previews read alone, as a plain record to compare. */
+async function previewsRead(connection: ImapConnection, uids: number[]) {
+  const { uidValidity, previews } = await connection.fetchPreviews('INBOX', uids);
+  // A text showing nothing reads as null, as a message without text is absent: the same for a row.
+  return {
+    uidValidity,
+    previews: Object.fromEntries([...previews].filter(([, preview]) => preview !== null)),
+  };
+}
+
+test('the bulk reader answers what the library answers: snapshot, newest, envelopes with previews, previews alone', async () => {
   const library = await open({ bulkReads: false }, dovecot.imapsPort);
   const bulk = await open({}, dovecot.imapsPort);
   const starttls = await open({}, dovecot.imapPort, { ...trusted, mode: 'starttls' });
@@ -95,18 +105,31 @@ test('the bulk reader answers what the library answers: snapshot, newest, envelo
       newest: await library.fetchNewestEnvelopes('INBOX', 50),
       envelopes: await library.fetchEnvelopes('INBOX', [...uids, 500]),
       sent: await library.fetchEnvelopes('Éléments envoyés', [1, 2, 3]),
+      previews: await previewsRead(library, uids.slice(0, 60)),
     });
     assert.equal(expected.envelopes.length, 120);
     assert.ok(expected.envelopes.every((e) => e.preview !== undefined));
+    // The newest come without previews; read alone, they are those the envelopes carry.
+    assert.ok(expected.newest.envelopes.every((e) => e.preview === null));
+    assert.deepEqual(
+      expected.previews.previews,
+      Object.fromEntries(
+        expected.envelopes
+          .slice(0, 60)
+          .filter((e) => e.preview !== null)
+          .map((e) => [e.uid, e.preview]),
+      ),
+    );
     for (const connection of [bulk, starttls]) {
       const read = withoutRecent({
         snapshot: await connection.fetchUidSnapshot('INBOX'),
         newest: await connection.fetchNewestEnvelopes('INBOX', 50),
         envelopes: await connection.fetchEnvelopes('INBOX', [...uids, 500]),
         sent: await connection.fetchEnvelopes('Éléments envoyés', [1, 2, 3]),
+        previews: await previewsRead(connection, uids.slice(0, 60)),
       });
       assert.deepEqual(read, expected);
-      assert.equal(connection.bulkReadCount, 4, 'every read went through the bulk reader');
+      assert.equal(connection.bulkReadCount, 5, 'every read went through the bulk reader');
     }
     // Requests in flight together each get their own messages.
     const halves = await Promise.all([
@@ -142,7 +165,7 @@ test('the bulk reader answers what the library answers: snapshot, newest, envelo
         ]),
       );
     }
-    assert.equal(bulk.bulkReadCount, 27);
+    assert.equal(bulk.bulkReadCount, 28);
 
     // A message that arrives after the folder was selected is read too.
     const uid = await library.appendMessage('INBOX', Buffer.from(message(7).source), {});
@@ -153,8 +176,19 @@ test('the bulk reader answers what the library answers: snapshot, newest, envelo
       withoutRecent((await library.fetchEnvelopes('INBOX', [uid]))[0]),
     );
     assert.ok((await bulk.fetchUidSnapshot('INBOX')).uids.includes(uid));
-    assert.equal(bulk.bulkReadCount, 29);
+    assert.equal(bulk.bulkReadCount, 30);
     assert.equal(library.bulkReadCount, 0);
+
+    // Since a known state: every UID, and the flags of what changed (the late message).
+    const since = {
+      uidValidity: expected.snapshot.uidValidity,
+      highestModseq: expected.snapshot.highestModseq,
+    };
+    const changed = withoutRecent(await library.fetchUidSnapshot('INBOX', since));
+    assert.deepEqual(Object.keys(changed.flags), [String(uid)]);
+    assert.ok(changed.uids.includes(uid) && changed.uids.length > 120);
+    assert.deepEqual(withoutRecent(await bulk.fetchUidSnapshot('INBOX', since)), changed);
+    assert.equal(bulk.bulkReadCount, 31);
   } finally {
     await Promise.all([library.close(), bulk.close(), starttls.close()]);
   }

@@ -51,10 +51,18 @@ const PREVIEW_BYTES = 2_048;
  * part the preview comes from: enough for a line of text in most messages.
  */
 const FIRST_PREVIEW_BYTES = 512;
+const ROW_ITEMS =
+  `UID FLAGS RFC822.SIZE ENVELOPE INTERNALDATE BODYSTRUCTURE ` +
+  `BODY.PEEK[HEADER.FIELDS (${ENVELOPE_HEADERS.join(' ')})]`;
 /** What a row needs, as the bulk reader asks for it. */
-export const BULK_ENVELOPE_ITEMS =
-  `(UID FLAGS RFC822.SIZE ENVELOPE INTERNALDATE BODYSTRUCTURE ` +
-  `BODY.PEEK[HEADER.FIELDS (${ENVELOPE_HEADERS.join(' ')})] BODY.PEEK[1]<0.${FIRST_PREVIEW_BYTES}>)`;
+export const BULK_ENVELOPE_ITEMS = `(${ROW_ITEMS} BODY.PEEK[1]<0.${FIRST_PREVIEW_BYTES}>)`;
+/**
+ * A row without its preview: the server reads no body for it, which makes
+ * the answer several times quicker, so that a folder's first rows come first.
+ */
+export const BULK_ROW_ITEMS = `(${ROW_ITEMS})`;
+/** What a preview is read from, for rows listed without one. */
+export const BULK_PREVIEW_ITEMS = `(UID BODYSTRUCTURE BODY.PEEK[1]<0.${FIRST_PREVIEW_BYTES}>)`;
 
 /** UIDs as a compact IMAP set (`1:4,7,9:12`). */
 export function uidSet(uids: number[]): string {
@@ -197,15 +205,31 @@ export function decodePartialPart(
   return decodeCharset(data, charset);
 }
 
+type PartReads = (uids: number[], part: string) => Promise<FetchMessageObject[]>;
+
+/** The library's follow-up reads of previews lying in another part. */
+const libraryPreviewReads =
+  (client: ImapFlow): PartReads =>
+  async (uids, part) => {
+    const parts: FetchMessageObject[] = [];
+    for await (const m of client.fetch(
+      uids,
+      { uid: true, bodyParts: [{ key: part, start: 0, maxLength: PREVIEW_BYTES }] },
+      { uid: true },
+    ))
+      parts.push(m);
+    return parts;
+  };
+
+/** Envelopes through the library; `withPreviews: false` leaves every preview to a later read. */
 export async function envelopesOf(
   client: ImapFlow,
   range: number[] | string,
   byUid: boolean,
   wanted: (uid: number) => boolean,
+  withPreviews = true,
 ): Promise<Envelope[]> {
   const fetched: FetchMessageObject[] = [];
-  // Part 1 comes along: it is the preview part of most messages, which
-  // then need no second request.
   for await (const m of client.fetch(
     range,
     {
@@ -216,29 +240,45 @@ export async function envelopesOf(
       internalDate: true,
       bodyStructure: true,
       headers: ENVELOPE_HEADERS,
-      bodyParts: [{ key: '1', start: 0, maxLength: FIRST_PREVIEW_BYTES }],
+      // Part 1 comes along: it is the preview part of most messages, which
+      // then need no second request.
+      ...(withPreviews
+        ? { bodyParts: [{ key: '1', start: 0, maxLength: FIRST_PREVIEW_BYTES }] }
+        : {}),
     },
     { uid: byUid },
   )) {
     if (wanted(m.uid) && m.envelope) fetched.push(m);
   }
-  return envelopesFrom(fetched, async (uids, part) => {
-    const parts: FetchMessageObject[] = [];
-    for await (const m of client.fetch(
-      uids,
-      { uid: true, bodyParts: [{ key: part, start: 0, maxLength: PREVIEW_BYTES }] },
-      { uid: true },
-    ))
-      parts.push(m);
-    return parts;
-  });
+  return envelopesFrom(fetched, withPreviews ? libraryPreviewReads(client) : null);
 }
 
+/** Previews through the library, for rows listed without them. */
+export async function previewsOf(
+  client: ImapFlow,
+  uids: number[],
+): Promise<Map<number, string | null>> {
+  const wanted = new Set(uids);
+  const fetched: FetchMessageObject[] = [];
+  for await (const m of client.fetch(
+    uids,
+    {
+      uid: true,
+      bodyStructure: true,
+      bodyParts: [{ key: '1', start: 0, maxLength: FIRST_PREVIEW_BYTES }],
+    },
+    { uid: true },
+  ))
+    if (wanted.has(m.uid)) fetched.push(m);
+  return readPreviews(fetched, libraryPreviewReads(client));
+}
+
+/** Envelopes of what was fetched; without `readParts`, the part 1 bytes were not asked and previews stay null. */
 export async function envelopesFrom(
   fetched: FetchMessageObject[],
-  readParts: (uids: number[], part: string) => Promise<FetchMessageObject[]>,
+  readParts: PartReads | null,
 ): Promise<Envelope[]> {
-  const previews = await readPreviews(fetched, readParts);
+  const previews = readParts ? await readPreviews(fetched, readParts) : new Map();
   return fetched.map((m) => envelopeOf(m, previews.get(m.uid) ?? null));
 }
 
@@ -248,9 +288,9 @@ export async function envelopesFrom(
  * for a whole preview line, get their preview part read in one request per
  * part number.
  */
-async function readPreviews(
+export async function readPreviews(
   messages: FetchMessageObject[],
-  readParts: (uids: number[], part: string) => Promise<FetchMessageObject[]>,
+  readParts: PartReads,
 ): Promise<Map<number, string | null>> {
   const previews = new Map<number, string | null>();
   const byPart = new Map<string, { uid: number; node: MessageStructureObject }[]>();

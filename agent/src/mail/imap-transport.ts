@@ -26,9 +26,13 @@ import type {
 } from './mailbox-records.ts';
 import {
   BULK_ENVELOPE_ITEMS,
+  BULK_PREVIEW_ITEMS,
+  BULK_ROW_ITEMS,
   bulkPreviewReads,
   envelopesFrom,
   envelopesOf,
+  previewsOf,
+  readPreviews,
   uidSet,
 } from './imap-envelopes.ts';
 
@@ -313,29 +317,48 @@ export class ImapConnection {
     path: string,
     known?: { uidValidity?: number; highestModseq?: string },
   ): Promise<UidSnapshot> {
-    if (!known?.highestModseq) {
-      const walked = await this.#bulkRead(true, (reader) =>
-        reader.within(path, { again: true }, async (box) => {
-          const snapshot: UidSnapshot = {
-            uidValidity: box.uidValidity,
-            uidNext: box.uidNext,
-            uids: [],
-            flags: {},
-          };
-          if (box.highestModseq && box.highestModseq !== '0')
-            snapshot.highestModseq = box.highestModseq;
-          if (!box.exists) return snapshot;
+    const changedSince = known?.highestModseq ? BigInt(known.highestModseq) : 0n;
+    const walked = await this.#bulkRead(true, (reader) =>
+      reader.within(path, { again: true }, async (box) => {
+        const snapshot: UidSnapshot = {
+          uidValidity: box.uidValidity,
+          uidNext: box.uidNext,
+          uids: [],
+          flags: {},
+        };
+        if (box.highestModseq && box.highestModseq !== '0')
+          snapshot.highestModseq = box.highestModseq;
+        if (!box.exists) return snapshot;
+        const flagsOf = (m: FetchMessageObject) => {
+          snapshot.flags[m.uid] = [...(m.flags ?? [])];
+          receivedTime(snapshot, m);
+        };
+        if (
+          changedSince > 0n &&
+          snapshot.highestModseq !== undefined &&
+          known?.uidValidity === box.uidValidity
+        ) {
+          // Every UID, then only what changed: read as the answers stream in,
+          // where the library would take the whole UID list as one line and
+          // hold the thread while it parses it.
+          await reader.fetchEach('1:*', '(UID)', true, (m) => snapshot.uids.push(m.uid));
+          await reader.fetchEach(
+            '1:*',
+            `(UID FLAGS INTERNALDATE) (CHANGEDSINCE ${changedSince})`,
+            true,
+            flagsOf,
+          );
+        } else {
           await reader.fetchEach('1:*', '(UID FLAGS INTERNALDATE)', true, (m) => {
             snapshot.uids.push(m.uid);
-            snapshot.flags[m.uid] = [...(m.flags ?? [])];
-            receivedTime(snapshot, m);
+            flagsOf(m);
           });
-          snapshot.uids.sort((a, b) => a - b);
-          return snapshot;
-        }),
-      );
-      if (walked) return walked;
-    }
+        }
+        snapshot.uids.sort((a, b) => a - b);
+        return snapshot;
+      }),
+    );
+    if (walked) return walked;
     const client = await this.#reader();
     return this.#locked(client, path, async () => {
       await client.noop();
@@ -413,7 +436,9 @@ export class ImapConnection {
   /**
    * The envelopes of the folder's last messages by position, asked for
    * before any UID is known so that a folder never seen fills from the top
-   * at once; with the UIDVALIDITY they belong to.
+   * at once; with the UIDVALIDITY they belong to. Their previews are not
+   * read: the server answers several times sooner without the bodies, and
+   * `fetchPreviews` brings them right after.
    */
   async fetchNewestEnvelopes(
     path: string,
@@ -423,12 +448,10 @@ export class ImapConnection {
       reader.within(path, { again: true }, async (box) => {
         if (!box.exists) return { uidValidity: box.uidValidity, envelopes: [] };
         const from = Math.max(1, box.exists - count + 1);
-        const fetched = (await reader.fetch(`${from}:*`, BULK_ENVELOPE_ITEMS, false)).filter(
+        const fetched = (await reader.fetch(`${from}:*`, BULK_ROW_ITEMS, false)).filter(
           (m) => m.envelope,
         );
-        const asked = new Set(fetched.map((m) => m.uid));
-        const envelopes = await envelopesFrom(fetched, bulkPreviewReads(reader, asked));
-        return { uidValidity: box.uidValidity, envelopes };
+        return { uidValidity: box.uidValidity, envelopes: await envelopesFrom(fetched, null) };
       }),
     );
     if (read) return read;
@@ -439,8 +462,36 @@ export class ImapConnection {
       const uidValidity = Number(box.uidValidity);
       if (!box.exists) return { uidValidity, envelopes: [] };
       const from = Math.max(1, box.exists - count + 1);
-      const envelopes = await envelopesOf(client, `${from}:*`, false, () => true);
+      const envelopes = await envelopesOf(client, `${from}:*`, false, () => true, false);
       return { uidValidity, envelopes };
+    });
+  }
+
+  /**
+   * The previews of messages listed without them, by UID, with the
+   * UIDVALIDITY the UIDs belong to; a message without a text part is left
+   * out, one whose text shows nothing reads null.
+   */
+  async fetchPreviews(
+    path: string,
+    uids: number[],
+  ): Promise<{ uidValidity: number; previews: Map<number, string | null> }> {
+    const wanted = new Set(uids);
+    const read = await this.#bulkRead(true, (reader) =>
+      reader.within(path, { uids: wanted }, async (box) => {
+        const fetched = await reader.fetch(uidSet(uids), BULK_PREVIEW_ITEMS, true, (uid) =>
+          wanted.has(uid),
+        );
+        const previews = await readPreviews(fetched, bulkPreviewReads(reader, wanted));
+        return { uidValidity: box.uidValidity, previews };
+      }),
+    );
+    if (read) return read;
+    const client = await this.#reader();
+    return this.#locked(client, path, async () => {
+      const box = client.mailbox;
+      if (!box) throw new Error(`Dossier « ${path} » non ouvert.`);
+      return { uidValidity: Number(box.uidValidity), previews: await previewsOf(client, uids) };
     });
   }
 

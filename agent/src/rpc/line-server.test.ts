@@ -59,6 +59,29 @@ test('events are written as whole lines', () => {
   s.close();
 });
 
+test('lines for a slow reader wait in the server, in order and whole, and are all out when flushed() resolves', async () => {
+  const input = new PassThrough();
+  // A reader that takes nothing yet, with a small buffer, as a busy window would be.
+  const output = new PassThrough({ highWaterMark: 4_096 });
+  const s = new AgentRpcLineServer(input, output, { log: () => {} });
+  const text = 'Électrocardiogramme sans anomalie. '.repeat(3_000);
+  const line = Buffer.byteLength(JSON.stringify({ event: 'rows', payload: { n: 0, text } })) + 1;
+  for (let n = 0; n < 20; n++) s.notify('rows', { n, text });
+  // The output holds the line that filled it, not the twenty.
+  assert.ok(output.writableLength <= line + 1, `${output.writableLength} bytes held`);
+
+  let received = '';
+  output.on('data', (chunk: Buffer) => (received += chunk.toString()));
+  await s.flushed();
+  const lines = received.split('\n');
+  assert.equal(lines.pop(), '');
+  assert.deepEqual(
+    lines.map((l) => JSON.parse(l) as { payload: { n: number; text: string } }),
+    Array.from({ length: 20 }, (_, n) => ({ event: 'rows', payload: { n, text } })),
+  );
+  s.close();
+});
+
 test('probe lines: 199 ms is silent, 200 ms is slow, failures name their kind', () => {
   const ok = (ms: number, replyLength = 0) =>
     probeLine('listMessages', {}, ms, { ok: true, result: null, replyLength });

@@ -78,6 +78,13 @@ export class AgentRpcLineServer {
   /** Set while the rest of an overlong line is skipped: its first bytes. */
   #overlong: Buffer | null = null;
   #closed = false;
+  /** Lines waiting for the output to drain, oldest first. */
+  readonly #queue: string[] = [];
+  /** The output said it was full: lines wait in the queue until it drains. */
+  #full = false;
+  /** Lines handed to the output whose write has not yet completed. */
+  #unsent = 0;
+  #onFlushed: (() => void)[] = [];
   readonly #onData = (chunk: Buffer | string) => this.#receive(chunk);
 
   constructor(input: Readable, output: Writable, options: LineServerOptions = {}) {
@@ -116,11 +123,60 @@ export class AgentRpcLineServer {
     this.#pendingProbes.clear();
   }
 
+  /**
+   * Resolves once every line written so far has left for the output (at
+   * once when the output is gone): what an agent waits for before it exits.
+   */
+  flushed(): Promise<void> {
+    const gone = this.#output.writableEnded || this.#output.destroyed;
+    if (gone || (this.#queue.length === 0 && this.#unsent === 0)) return Promise.resolve();
+    if (this.#onFlushed.length === 0) this.#output.once('close', this.#onClose);
+    return new Promise((resolve) => this.#onFlushed.push(resolve));
+  }
+
   #write(message: unknown): string {
     const text = JSON.stringify(message);
-    // One write per line, so that concurrent replies never interleave.
-    if (!this.#output.writableEnded && !this.#output.destroyed) this.#output.write(`${text}\n`);
+    this.#queue.push(`${text}\n`);
+    this.#pump();
     return text;
+  }
+
+  /**
+   * Hands queued lines to the output in order, one write per line so that
+   * they never interleave, until the output says it is full; the rest wait
+   * for it to drain, never piling up in the output's own buffer while the
+   * reader is slow.
+   */
+  #pump(): void {
+    while (this.#queue.length > 0 && !this.#full) {
+      if (this.#output.writableEnded || this.#output.destroyed) {
+        this.#queue.length = 0;
+        break;
+      }
+      const line = this.#queue.shift()!;
+      this.#unsent++;
+      this.#full = !this.#output.write(line, () => {
+        this.#unsent--;
+        this.#settle();
+      });
+      if (this.#full) this.#output.once('drain', this.#onDrain);
+    }
+    this.#settle();
+  }
+
+  readonly #onClose = () => this.#settle();
+
+  readonly #onDrain = () => {
+    this.#full = false;
+    this.#pump();
+  };
+
+  #settle(): void {
+    const gone = this.#output.writableEnded || this.#output.destroyed;
+    if (!gone && (this.#queue.length > 0 || this.#unsent > 0)) return;
+    if (this.#onFlushed.length === 0) return;
+    this.#output.off('close', this.#onClose);
+    for (const resolve of this.#onFlushed.splice(0)) resolve();
   }
 
   /**

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { OfflineCache } from '../cache/offline-cache.ts';
 import type { SemanticIndex } from '../stores/search-index.ts';
 import { diskStores, fillFolder, testEnvelope, testFolder } from '../testing.ts';
-import { AccountIndex } from './account-index.ts';
+import { AccountIndex, cacheSource } from './account-index.ts';
 import { hashingEmbedder } from './hashing-embedder.ts';
 
 test('an account index loads, prunes, embeds the backlog, follows the cache and writes at close', async () => {
@@ -70,6 +70,39 @@ test('an account index loads, prunes, embeds the backlog, follows the cache and 
       { version: 1, documents: [], entries: [] },
       'no lexical index kept',
     );
+  } finally {
+    disk.stores.close();
+    disk.remove();
+  }
+});
+
+test('the cache lists a folder’s ids page after page, each once, whether dates are shared or not', () => {
+  const disk = diskStores('pages');
+  try {
+    const cache = new OfflineCache(disk.stores.offline);
+    const inbox = testFolder('pages', 'INBOX');
+    const sent = testFolder('pages', 'Sent');
+    cache.replaceFolders([inbox, sent]);
+    // Seven messages to a date, so that pages end in the middle of a date.
+    const sameDates = (uid: number) =>
+      testEnvelope(uid, {
+        date: new Date(Date.UTC(2026, 0, 1) + Math.floor(uid / 7) * 60_000).toISOString(),
+      });
+    fillFolder(cache, inbox.id, 2_503, sameDates);
+    fillFolder(cache, sent.id, 40, sameDates);
+    const source = cacheSource(cache.db);
+    const listed: string[] = [];
+    for (let after = '', pages = 0; pages < 10; pages++) {
+      const { ids, next } = source.ids!(inbox.id, after, 1_000);
+      listed.push(...ids);
+      if (ids.length < 1_000) break;
+      after = next;
+    }
+    const all = cache.db
+      .all<{ id: string }>('SELECT id FROM messages WHERE folder_id = ?', inbox.id)
+      .map((r) => r.id);
+    assert.equal(listed.length, 2_503);
+    assert.deepEqual([...listed].sort(), all.sort());
   } finally {
     disk.stores.close();
     disk.remove();

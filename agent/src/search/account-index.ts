@@ -73,14 +73,22 @@ export function cacheSource(db: SqlCipherDatabase): MessageSource {
       );
       return { messages: rows.map(indexedMessage), next: rows.at(-1)?.rowid ?? after };
     },
+    // In the list index's own order, from where the last page ended: in
+    // rowid order, every page walked and sorted the whole folder again.
     ids(folderId, after, limit) {
-      const rows = db.all<{ rowid: number; id: string }>(
-        'SELECT rowid, id FROM messages WHERE folder_id = ? AND rowid > ? ORDER BY rowid LIMIT ?',
+      const [date, id] = after ? (JSON.parse(after) as [string, string]) : ['', ''];
+      const rows = db.all<{ date: string; id: string }>(
+        'SELECT date, id FROM messages WHERE folder_id = ? AND (date, id) > (?, ?) ORDER BY date, id LIMIT ?',
         folderId,
-        after,
+        date,
+        id,
         limit,
       );
-      return { ids: rows.map((r) => r.id), next: rows.at(-1)?.rowid ?? after };
+      const last = rows.at(-1);
+      return {
+        ids: rows.map((r) => r.id),
+        next: last ? JSON.stringify([last.date, last.id]) : after,
+      };
     },
   };
 }

@@ -34,8 +34,9 @@ function source(folders: Record<string, IndexedMessage[]>, withIds = true) {
   if (withIds)
     s.ids = (folderId, after, limit) => {
       read.ids++;
-      const ids = (folders[folderId] ?? []).slice(after, after + limit).map((m) => m.id);
-      return { ids, next: after + ids.length };
+      const from = Number(after || 0);
+      const ids = (folders[folderId] ?? []).slice(from, from + limit).map((m) => m.id);
+      return { ids, next: String(from + ids.length) };
     };
   return { source: s, read };
 }

@@ -27,6 +27,24 @@ export class EmbeddingCountMismatchError extends Error {
 }
 
 /** Where the engine reads an account's cached messages. */
+/** A folder's ids page after page, from the source's id list when it has one. */
+function idPages(source: MessageSource, folderId: string, size: number): () => string[] {
+  if (source.ids) {
+    let after = '';
+    return () => {
+      const { ids, next } = source.ids!(folderId, after, size);
+      after = next;
+      return ids;
+    };
+  }
+  let after = 0;
+  return () => {
+    const { ids, next } = idsOf(source.page(folderId, after, size));
+    after = next;
+    return ids;
+  };
+}
+
 export interface MessageSource {
   /** Up to `limit` messages of a folder after the cursor `after` (0 to begin); `next` continues. */
   page(
@@ -35,10 +53,12 @@ export interface MessageSource {
     limit: number,
   ): { messages: IndexedMessage[]; next: number };
   /**
-   * Up to `limit` ids of a folder's messages after the cursor `after` (0 to
-   * begin), when the source can list them without reading the messages.
+   * Up to `limit` ids of a folder's messages after the cursor `after` ('' to
+   * begin), when the source can list them without reading the messages; the
+   * cursor is the source's own, so that each page starts where the last
+   * ended rather than walking the folder again.
    */
-  ids?(folderId: string, after: number, limit: number): { ids: string[]; next: number };
+  ids?(folderId: string, after: string, limit: number): { ids: string[]; next: string };
 }
 
 function idsOf(page: { messages: IndexedMessage[]; next: number }): {
@@ -159,13 +179,11 @@ export class SearchEngine {
       // By pages, of ids alone when the source lists them: a whole large
       // folder read at once would hold the thread.
       const size = source.ids ? ID_PAGE : SCAN_PAGE;
-      for (let after = 0; ;) {
-        const { ids, next } = source.ids
-          ? source.ids(folderId, after, size)
-          : idsOf(source.page(folderId, after, size));
+      const nextIds = idPages(source, folderId, size);
+      for (;;) {
+        const ids = nextIds();
         for (const id of ids) seen.add(id);
         if (ids.length < size) break;
-        after = next;
         busy += performance.now() - mark;
         await yieldToLoop();
         mark = performance.now();

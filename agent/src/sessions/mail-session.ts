@@ -443,6 +443,7 @@ export class MailSession {
     const result = await syncFolderEnvelopes(connection, this.cache, folder, onProgress, {
       customTags,
       allFlags: tagsBefore !== undefined && tagsBefore !== tagsNow,
+      rowsChanged: () => this.#options.hooks.messagesChanged(path),
       leaving: () => this.queue.leavingUids(folder.id),
       flagsWaiting: () => this.queue.flagUids(folder.id),
       livePlaceholders: () =>
