@@ -547,6 +547,65 @@ test('with the key in the user file, a keyring that never answers does not hold 
   }
 });
 
+test('a keyring that does not answer holds none of the first answers; once it gives the key the stores open', async (t) => {
+  const cases: { name: string; window: 'waits' | 'tries again' }[] = [
+    { name: 'the page is told by an event', window: 'waits' },
+    { name: "the window's new try waits for the same look-up", window: 'tries again' },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const keyring = standInKeyring('garde');
+      const dir = tempDir();
+      const env = { ...NO_KEYRING, ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dir.path };
+      try {
+        const first = startAgent(env);
+        await call(first, 1, 'draftSave', { draft: DRAFT });
+        first.endInput();
+        assert.equal((await first.exited()).code, 0);
+        const callsBefore = keyring.calls().length;
+
+        // A keyring waiting on an unlock prompt nobody has seen yet.
+        keyring.set('bloque');
+        const second = startAgent(env);
+        assert.deepEqual(await call(second, 2, 'keyStoreStatus'), {
+          kind: 'memoire',
+          keyring: 'verrouille',
+        });
+        assert.deepEqual(await draftIds(second, 3), []);
+        assert.match(
+          await second.logLine(/trousseau sans réponse/),
+          /la recherche de la clé continue/,
+        );
+        if (c.window === 'tries again') {
+          second.request(4, 'keyStoreRetry');
+          // Read after the try: the try is waiting by the time this is answered.
+          await call(second, 5, 'keyStoreStatus');
+        }
+
+        keyring.set('garde');
+        if (c.window === 'tries again')
+          assert.deepEqual((await second.reply(4)).result, { notice: null, reopened: true });
+        else await second.event('stores-opened');
+        assert.deepEqual(await draftIds(second, 6), ['d1']);
+        assert.equal(await call(second, 7, 'keyStoreStatus'), null);
+        // The page reloads once: on the try's answer, or on the event.
+        assert.equal(
+          second.messages().some((m) => m.event === 'stores-opened'),
+          c.window === 'waits',
+        );
+        // The try asked no second look-up of its own.
+        assert.deepEqual(keyring.calls().slice(callsBefore), ['lookup']);
+        second.endInput();
+        assert.equal((await second.exited()).code, 0);
+        assert.match(second.stderr(), /trousseau déverrouillé : magasins chiffrés ouverts/);
+      } finally {
+        keyring.remove();
+        dir.remove();
+      }
+    });
+  }
+});
+
 /** The mode of every file and folder under the folder ("d" for a folder), by path relative to it. */
 function modesUnder(root: string): Record<string, string> {
   const modes: Record<string, string> = {};

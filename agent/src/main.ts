@@ -33,6 +33,12 @@ export { surviveUnhandledRejections } from './startup/unhandled.ts';
 const PREFIX = '[voldrane-ingest-agent]';
 const CLOSE_ACCOUNTS_WAIT_MS = 1_500;
 const TRACE_WATCH_MS = 100;
+/**
+ * How long the start waits for the agent's own key-store look-up. A keyring
+ * that prompts may take up to the tool's whole limit: past this wait the agent
+ * serves on memory stores while the same look-up goes on.
+ */
+const KEY_FIRST_WAIT_MS = 4_000;
 
 type KeySource = 'coque' | 'agent' | 'aucune';
 
@@ -41,6 +47,8 @@ interface KeyOutcome {
   source: KeySource;
   notice?: KeyStoreNotice;
   settle?: AgentKey['settle'];
+  /** The look-up still running after the first wait: what it finds comes later. */
+  later?: Promise<KeyOutcome>;
 }
 
 /** The key from the agent's own look-up: the keyring, or the user's file. */
@@ -78,19 +86,38 @@ async function obtainKey(log: LogLine, dataDir: string): Promise<KeyOutcome> {
       log(`${PREFIX} clé de la coque absente : dérivation par l'agent (${line.message})`);
     }
   }
-  return agentKey(log, dataDir);
+  const lookUp = agentKey(log, dataDir);
+  let waited = (): void => undefined;
+  const first = await Promise.race([
+    lookUp,
+    new Promise<undefined>((resolve) => {
+      const timer = setTimeout(resolve, KEY_FIRST_WAIT_MS);
+      waited = () => clearTimeout(timer);
+    }),
+  ]);
+  waited();
+  if (first) return first;
+  log(
+    `${PREFIX} trousseau sans réponse après ${KEY_FIRST_WAIT_MS / 1000} s (verrouillé ?) : poursuite sur des magasins en mémoire, la recherche de la clé continue`,
+  );
+  return {
+    source: 'aucune',
+    notice: { kind: 'memoire', keyring: 'verrouille' },
+    later: lookUp,
+  };
 }
 
 /**
  * The window's key-store notice, once the keyring tried after the start has
  * answered, and the new try the window offers: stores that stayed shut for
- * want of their key open when the keyring gives it.
+ * want of their key open when the keyring gives it. One look-up at a time: a
+ * try while one runs (the start's, still waiting on the keyring) waits for it.
  */
 function keyStoreStatus(
   log: LogLine,
   dataDir: string | undefined,
   outcome: KeyOutcome,
-  reopen: (key: string) => void,
+  reopen: (key: string, announce: boolean) => void,
 ): KeyStoreStatus {
   let notice = outcome.notice;
   const settle = async () => {
@@ -99,6 +126,33 @@ function keyStoreStatus(
     notice = settled.notice;
   };
   let settling = outcome.settle ? settle() : Promise.resolve();
+  interface Search {
+    /** The key that opens the stores now, if the keyring gave it. */
+    found: Promise<string | undefined>;
+    /** A try's answer told the page that the stores open: no event is needed. */
+    told: boolean;
+  }
+  let search: Search | undefined;
+  const lookUp = (answer: Promise<KeyOutcome>): Search => {
+    const current: Search = {
+      told: false,
+      found: answer.then((again) => {
+        notice = again.notice;
+        if (!again.key) return undefined;
+        outcome = again;
+        if (again.settle) settling = settle();
+        return again.key;
+      }),
+    };
+    search = current;
+    void current.found.then((key) => {
+      if (search === current) search = undefined;
+      // After the answers that waited for it are written: the page reloads over the stores opened.
+      if (key) setImmediate(() => reopen(key, !current.told));
+    });
+    return current;
+  };
+  if (outcome.later) lookUp(outcome.later);
   return {
     current: async () => {
       await settling;
@@ -106,21 +160,17 @@ function keyStoreStatus(
     },
     retry: async () => {
       await settling;
-      if (notice?.kind === 'fichier' && outcome.settle) {
+      if (!search && notice?.kind === 'fichier' && outcome.settle) {
         settling = settle();
         await settling;
         return { notice: notice ?? null, reopened: false };
       }
-      if (notice?.kind !== 'memoire' || !dataDir)
+      if (!search && (notice?.kind !== 'memoire' || !dataDir))
         return { notice: notice ?? null, reopened: false };
-      const again = await agentKey(log, dataDir);
-      notice = again.notice;
-      if (!again.key) return { notice: notice ?? null, reopened: false };
-      outcome = again;
-      if (again.settle) settling = settle();
-      // After this answer is written: the page reloads over the stores opened.
-      setImmediate(reopen, again.key);
-      return { notice: notice ?? null, reopened: true };
+      const current = search ?? lookUp(agentKey(log, dataDir!));
+      const key = await current.found;
+      if (key) current.told = true;
+      return { notice: notice ?? null, reopened: key !== undefined };
     },
   };
 }
@@ -179,7 +229,11 @@ export async function runAgent(): Promise<void> {
       });
     }
   };
-  const reopen = async (storesKey: string) => {
+  // The start's look-up may answer before the first server is open.
+  let served = (): void => undefined;
+  const serving = new Promise<void>((resolve) => (served = resolve));
+  const reopen = async (storesKey: string, announce: boolean) => {
+    await serving;
     if (!dataDir || !agent) return;
     // Lines that come meanwhile wait in the input for the new server.
     process.stdin.pause();
@@ -192,9 +246,10 @@ export async function runAgent(): Promise<void> {
       return;
     }
     log(`${PREFIX} trousseau déverrouillé : magasins chiffrés ouverts`);
+    if (announce) agent.events.storesOpened();
     process.stdin.resume();
   };
-  const keyStore = keyStoreStatus(log, dataDir, outcome, (k) => void reopen(k));
+  const keyStore = keyStoreStatus(log, dataDir, outcome, (k, announce) => void reopen(k, announce));
   const serverOptions = (storesKey: string | undefined): AgentRpcServerOptions => ({
     persistence: dataDir && storesKey ? { dataDir, encryptionKey: storesKey } : undefined,
     hub: {
@@ -223,6 +278,7 @@ export async function runAgent(): Promise<void> {
     stopOnShutStores(error);
     return;
   }
+  served();
 
   let stopping = false;
   const stop = async () => {

@@ -3,7 +3,10 @@
 // (WebKitGTK under Xvfb, driven by WebDriver) over the real local agent, the
 // window says the keyring must be unlocked and offers a new try; once the
 // keyring answers, the try opens the stores, the draft is there, and the
-// window names the settings set aside and where their damaged copy is.
+// window names the settings set aside and where their damaged copy is. A
+// keyring that does not answer at all (its unlock prompt unseen) holds
+// neither the window nor its notice, and once it gives the key the page is
+// drawn again over the opened stores without a click.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
@@ -120,6 +123,71 @@ describe('a locked keyring and a damaged store, in the window', { skip }, () => 
         ['d1'],
       );
       await shoot('store-notices-set-aside-window.png');
+    },
+  );
+});
+
+describe('a keyring that does not answer, in the window', { skip }, () => {
+  const home = tempDir('voldrane-store-notices-home-');
+  const keyring = standInKeyring('garde');
+  const dataDir = join(home.path, 'data', 'eu.voldrane.desktop', 'agent');
+  let shell: ShellWindow | undefined;
+  let session: BrowserSession;
+
+  before(
+    async () => {
+      const first = startAgent({ ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dataDir });
+      first.request(1, 'draftSave', {
+        draft: { id: 'd1', updatedAt: '2026-12-15T10:00:00Z', fields: { subject: 'Bilan' } },
+      });
+      assert.deepEqual(await first.reply(1), { id: 1 });
+      first.endInput();
+      assert.equal((await first.exited()).code, 0);
+      // The next morning the keyring waits on an unlock prompt nobody has seen.
+      keyring.set('bloque');
+      shell = await startShellWindow({
+        homePrefix: 'voldrane-store-notices-unused-',
+        env: {
+          ...shellHomeEnv(home.path),
+          ...keyring.env,
+          ...NO_KEYRING,
+          VOLDRANE_NODE_BIN: REPO_NODE,
+          VOLDRANE_AGENT_ENTRY: AGENT_ENTRY,
+        },
+      });
+      session = shell.session;
+    },
+    { timeout: 300_000 },
+  );
+
+  after(async () => {
+    await shell?.stop();
+    keyring.remove();
+    home.remove();
+  });
+
+  test(
+    'the window says to unlock the keyring while it is silent, and opens the stores by itself once it answers',
+    { timeout: 600_000 },
+    async () => {
+      await waitFor(session, `document.querySelector('${KEY_STORE}')?.offsetParent`, 240_000);
+      assert.equal(
+        await session.run<string>(
+          `return document.querySelector(args[0])?.textContent ?? '';`,
+          KEY_STORE,
+        ),
+        `${fr['accounts.keyStore.locked']} ${fr['accounts.keyStore.retry']}`,
+      );
+      // Shown while the keyring's look-up still hangs.
+      assert.equal(keyring.calls().at(-1), 'lookup');
+
+      keyring.set('garde');
+      await waitFor(session, `!document.querySelector('${KEY_STORE}')?.offsetParent`, 240_000);
+      const drafts = await agentCall<{ id: string }[]>(session, 'draftList', {});
+      assert.deepEqual(
+        drafts.map((d) => d.id),
+        ['d1'],
+      );
     },
   );
 });

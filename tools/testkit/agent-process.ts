@@ -28,6 +28,8 @@ export interface AgentProcess {
   stderr(): string;
   /** Waits for a reply with this id. */
   reply(id: unknown, timeoutMs?: number): Promise<Record<string, unknown>>;
+  /** Waits for an event with this name. */
+  event(name: string, timeoutMs?: number): Promise<Record<string, unknown>>;
   /** Waits until standard error holds a line matching the pattern. */
   logLine(pattern: RegExp, timeoutMs?: number): Promise<string>;
   exited(): Promise<{ code: number | null; signal: NodeJS.Signals | null }>;
@@ -107,6 +109,8 @@ export function startAgent(
         timeoutMs,
         `la réponse ${String(id)}`,
       ),
+    event: (name, timeoutMs = WAIT_MS) =>
+      until(() => parsed.find((m) => m.event === name), timeoutMs, `l'événement ${name}`),
     logLine: (pattern, timeoutMs = WAIT_MS) =>
       until(
         () => err.split('\n').find((line) => pattern.test(line)),

@@ -17,6 +17,8 @@ export interface StandInKeyring {
   /** PATH with the stand-in `secret-tool` first, for a program's environment. */
   env: { PATH: string };
   set(mode: StandInKeyringMode): void;
+  /** The verbs it was called with so far, in order ("lookup", "store"…). */
+  calls(): string[];
   /** The value it holds, whatever its mode. */
   held(): string | null;
   remove(): void;
@@ -28,6 +30,7 @@ const TOOL = `#!/bin/sh
 here=$(dirname "$0")
 verb=$1
 shift
+echo "$verb" >> "$here/calls"
 item="$here/item"
 for word in "$@"; do case "$word" in --label=*) ;; *) item="$item.$word" ;; esac; done
 # Hangs as long as the mode says so; ends once the folder is removed.
@@ -60,6 +63,10 @@ export function standInKeyring(mode: StandInKeyringMode = 'garde'): StandInKeyri
   return {
     env: { PATH: `${dir.path}:${process.env.PATH}` },
     set,
+    calls: () => {
+      const file = join(dir.path, 'calls');
+      return existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter(Boolean) : [];
+    },
     held: () => {
       const item = join(dir.path, 'item.service.eu.voldrane.agent.masterkey.account.agent');
       return existsSync(item) ? readFileSync(item, 'utf8').trim() : null;

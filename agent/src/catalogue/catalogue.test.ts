@@ -40,6 +40,7 @@ test('every event payload keeps its member order', () => {
   events.hubCommand('h1', 'ouvrir', 'action', { x: 1 });
   events.hubLost();
   events.pravelonEnded();
+  events.storesOpened();
   assert.deepEqual(lines, [
     '{"event":"mail-change","payload":{"subscriptionId":"sub-1","event":{"type":"message-added"}}}',
     '{"event":"account-status","payload":{"accountId":"a","online":true}}',
@@ -48,6 +49,7 @@ test('every event payload keeps its member order', () => {
     '{"event":"hub-command","payload":{"id":"h1","commande":"ouvrir","nature":"action","args":{"x":1}}}',
     '{"event":"hub-lost","payload":{}}',
     '{"event":"pravelon-ended","payload":{}}',
+    '{"event":"stores-opened","payload":{}}',
   ]);
 });
 

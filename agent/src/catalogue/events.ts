@@ -1,5 +1,5 @@
 /**
- * The twelve events the agent raises to the interface. Each payload is built
+ * The thirteen events the agent raises to the interface. Each payload is built
  * here, member by member, so that every module sends the same shape in the
  * same member order.
  */
@@ -19,6 +19,8 @@ export interface AgentEvents {
   hubLost(): void;
   /** The PRAVELON process the frame was opened on has ended (a crash, a restart, a stop). */
   pravelonEnded(): void;
+  /** The stores shut for want of their key are open now: the page draws itself again over them. */
+  storesOpened(): void;
 }
 
 export const AGENT_EVENT_NAMES = [
@@ -34,6 +36,7 @@ export const AGENT_EVENT_NAMES = [
   'hub-command',
   'hub-lost',
   'pravelon-ended',
+  'stores-opened',
 ] as const;
 
 export function agentEvents(notify: Notify): AgentEvents {
@@ -55,5 +58,6 @@ export function agentEvents(notify: Notify): AgentEvents {
       notify('hub-command', { id, commande, nature, args }),
     hubLost: () => notify('hub-lost', {}),
     pravelonEnded: () => notify('pravelon-ended', {}),
+    storesOpened: () => notify('stores-opened', {}),
   };
 }

@@ -18,7 +18,7 @@ import type {
   Handler,
   MethodGroupBodies,
 } from './context.ts';
-import { agentEvents } from './events.ts';
+import { agentEvents, type AgentEvents } from './events.ts';
 import {
   ACCOUNT_WAIT_EXEMPT,
   DOMAIN_WRITE_METHODS,
@@ -38,6 +38,8 @@ const FLUSH_WAIT_MS = 5_000;
 
 export interface AgentRpcServer {
   server: AgentRpcLineServer;
+  /** The events it raises to the interface. */
+  events: AgentEvents;
   /** Stops timers and services and closes the stores. */
   close: () => Promise<void>;
   /** Closes every mail session. */
@@ -187,6 +189,7 @@ export async function createAgentRpcServer(
     })());
   return {
     server,
+    events: context.events,
     close,
     closeAccounts: async () => {
       await hooks.closeAccounts();

@@ -25,6 +25,8 @@ export interface StoreNoticeDeps {
   setLine(name: StoreNoticeLine, text: (() => string) | null, action?: LineAction): void;
   /** Draws the page again over stores that have just opened. */
   reload(): void;
+  /** The agent's word that the stores opened without a try of the page (the keyring answered late). */
+  onStoresOpened?(listener: () => void): () => void;
 }
 
 /** The text for what the agent reports about the store key. */
@@ -58,6 +60,7 @@ export function showStoreNotices(deps: StoreNoticeDeps): void {
       ({ notice, reopened }) => (reopened ? deps.reload() : show(notice)),
       () => undefined,
     );
+  deps.onStoresOpened?.(() => deps.reload());
   // The answer comes once the keyring tried after the start has answered.
   void agent.keyStoreStatus({}).then(show, () => undefined);
   void agent.storesSetAside({}).then(

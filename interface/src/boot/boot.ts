@@ -244,6 +244,7 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
       t: context.t,
       setLine: (name, text, action) => frame.setLine(name, text, undefined, action),
       reload: () => context.win.location.reload(),
+      onStoresOpened: listeners?.onStoresOpened,
     });
 
   settings = mountSettings(context, frame.statusBar, frame.lines.get('notifications-paused')!);

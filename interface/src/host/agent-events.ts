@@ -75,6 +75,8 @@ export interface AgentListeners {
   onFolderTransfer?(listener: Listener<{ accountId: string; progress: unknown }>): () => void;
   /** The PRAVELON process the frame was opened on has ended. */
   onPravelonEnded?(listener: Listener<void>): () => void;
+  /** The stores shut for want of their key opened once the keyring answered. */
+  onStoresOpened?(listener: Listener<void>): () => void;
 }
 
 export function createAgentListeners(agent: AgentClient, events: AgentEventSource): AgentListeners {
@@ -121,6 +123,7 @@ export function createAgentListeners(agent: AgentClient, events: AgentEventSourc
       typeof p.accountId === 'string' ? p.accountId : null,
     ),
     onPravelonEnded: on('pravelon-ended', () => undefined),
+    onStoresOpened: on('stores-opened', () => undefined),
     onPairingRequest: on('pairing-request', (p) =>
       typeof p.count === 'number' && Number.isSafeInteger(p.count) ? p.count : null,
     ),
