@@ -3,6 +3,8 @@
 // thousand addresses costs a hundred thousand steps, never a look-ahead to the
 // end of the value from each comma.
 
+import { decodeEncodedWords } from './mime/encoded-words.ts';
+
 /**
  * Splits a header value into its entries: comments in parentheses (nested,
  * with escapes) become a blank; quoted strings are kept with their escapes;
@@ -58,4 +60,43 @@ export function addressEntries(value: string): string[] {
   }
   close(value.length);
   return entries;
+}
+
+export interface MailboxAddress {
+  name: string;
+  address: string;
+}
+
+/** Scans a header value: comments dropped, quoted strings kept, groups opened by ":" flattened. */
+export function scanAddressList(value: string): MailboxAddress[] {
+  const out: MailboxAddress[] = [];
+  for (const entry of addressEntries(value)) {
+    const m = /^(.*?)<([^<>]*)>\s*$/s.exec(entry);
+    if (m) {
+      const address = m[2]!.trim();
+      if (!address) continue;
+      out.push({ name: decodeEncodedWords(unquoteName(m[1]!.trim())).trim(), address });
+    } else if (/^[^\s"<>,;]+$/.test(entry)) {
+      out.push({ name: '', address: entry });
+    }
+  }
+  return out;
+}
+
+function unquoteName(name: string): string {
+  let out = '';
+  let quoted = false;
+  for (let i = 0; i < name.length; i++) {
+    const c = name[i]!;
+    if (c === '"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (c === '\\' && quoted && i + 1 < name.length) {
+      out += name[++i];
+      continue;
+    }
+    out += c;
+  }
+  return out.replace(/\s+/g, ' ');
 }

@@ -1,9 +1,14 @@
 /** The MIME conversion every mail connector shares: a parsed message to the engine's raw form. */
 
+import { scanAddressList } from '@voldrane/contract/address-list';
+import { htmlToText } from '@voldrane/contract/html-text';
+import { decodeEncodedWords } from '@voldrane/contract/mime/encoded-words';
+import { headerBlockBounds, readHeaderBlock } from '@voldrane/contract/mime/header-block';
+import { parseMailDate } from '@voldrane/contract/mime/mail-date';
+import { parseHeaderBlock } from '@voldrane/contract/mime/message';
 import type { Attachment, Participant, RawMessage } from '@voldrane/pravelon-core';
-import { simpleParser } from 'mailparser';
 
-/** What this package reads of a message parsed by mailparser. */
+/** What this package reads of a message. */
 export interface ParsedMail {
   readonly messageId?: string;
   readonly inReplyTo?: string;
@@ -53,13 +58,76 @@ export const UNNAMED_ATTACHMENT = 'sans-nom';
 /** An invitation's calendar part rarely has a name; this one says what it is. */
 export const UNNAMED_INVITATION = 'invitation.ics';
 
+/*
+ * A header block past this size is no mail a sender wrote: the message is
+ * refused before its fields are read and stored.
+ */
+export const MAX_HEADER_BYTES = 1024 * 1024;
+
+/** A message that cannot be read; `kind` says why. */
+export class UnreadableMailError extends Error {
+  override name = 'UnreadableMailError';
+  readonly kind: 'header-too-large';
+  constructor(kind: 'header-too-large') {
+    super(`en-tête de plus de ${MAX_HEADER_BYTES} octets : message illisible`);
+    this.kind = kind;
+  }
+}
+
+/** A message identifier between angle brackets, as threads compare them. */
+function messageIdOf(value: string): string | undefined {
+  const id = decodeEncodedWords(value).trim();
+  if (!id) return undefined;
+  return `${id.startsWith('<') ? '' : '<'}${id}${id.endsWith('>') ? '' : '>'}`;
+}
+
+/**
+ * A message read from its bytes: the first occurrence of a single header
+ * counts, every To and Cc line adds its addresses (groups flattened); a
+ * message with only HTML gets its text from it. A header block too large
+ * to be mail throws an `UnreadableMailError`.
+ */
 export async function parseMail(source: Buffer | string): Promise<ParsedMail> {
-  // No text-to-HTML rendering and no link detection: only the text is read.
-  return (await simpleParser(source, {
-    skipHtmlToText: false,
-    skipTextToHtml: true,
-    skipTextLinks: true,
-  })) as unknown as ParsedMail;
+  if (headerBlockBounds(source).headerEnd > MAX_HEADER_BYTES)
+    throw new UnreadableMailError('header-too-large');
+  const block = readHeaderBlock(source);
+  const first = (name: string) => block.fields.find(([n]) => n === name)?.[1];
+  const all = (name: string) => block.fields.filter(([n]) => n === name).map(([, v]) => v);
+  const list = (name: string): AddressGroup | undefined => {
+    const value = all(name).flatMap((v) => scanAddressList(v));
+    return value.length > 0
+      ? { value: value.map((a) => ({ address: a.address, ...(a.name ? { name: a.name } : {}) })) }
+      : undefined;
+  };
+  const body = parseHeaderBlock(block);
+  const messageId = messageIdOf(first('message-id') ?? '');
+  const inReplyTo = messageIdOf(first('in-reply-to') ?? '');
+  const references = all('references')
+    .flatMap((v) => decodeEncodedWords(v).split(/\s+/))
+    .map(messageIdOf)
+    .filter((r): r is string => r !== undefined);
+  const subject = first('subject');
+  const date = parseMailDate(first('date'));
+  const text = body.text ?? (body.html !== null ? htmlToText(body.html) : undefined);
+  const from = list('from');
+  const to = list('to');
+  const cc = list('cc');
+  return {
+    ...(messageId ? { messageId } : {}),
+    ...(inReplyTo ? { inReplyTo } : {}),
+    ...(references.length > 0 ? { references } : {}),
+    ...(from ? { from } : {}),
+    ...(to ? { to } : {}),
+    ...(cc ? { cc } : {}),
+    ...(date !== null ? { date: new Date(date) } : {}),
+    ...(subject !== undefined ? { subject: decodeEncodedWords(subject) } : {}),
+    ...(text !== undefined ? { text } : {}),
+    attachments: body.attachments.map((a) => ({
+      ...(a.filename !== null ? { filename: a.filename } : {}),
+      contentType: a.mimeType,
+      content: Buffer.from(a.contentBase64, 'base64'),
+    })),
+  };
 }
 
 function addresses(groups: AddressGroup | readonly AddressGroup[] | undefined): Participant[] {

@@ -12,7 +12,7 @@ import {
   sensitivityHeader,
   serverSpam,
 } from './header-analysis.ts';
-import { decodeNamedEntities } from './entities.ts';
+import { decodeNamedEntities } from '@voldrane/contract/html-entities';
 import { readHeaderBlock } from './mime.ts';
 
 const msg = (headers: string, body = 'corps') =>

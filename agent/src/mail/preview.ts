@@ -4,7 +4,10 @@ import {
   replaceMarkupSpans,
   replaceTags,
 } from '@voldrane/contract/markup-spans';
-import { decodeCommonEntities, decodeNamedEntities } from './entities.ts';
+import { decodeCommonEntities, decodeNamedEntities } from '@voldrane/contract/html-entities';
+import { HIDDEN_ELEMENTS } from '@voldrane/contract/html-text';
+
+export { htmlToText } from '@voldrane/contract/html-text';
 
 /** The one-line preview of a message, from its text or its HTML. */
 
@@ -151,9 +154,6 @@ export function removeHiddenElements(html: string): string {
   return out;
 }
 
-/** Elements whose content is never text to read. */
-const HIDDEN_ELEMENTS = ['head', 'style', 'script', 'title'];
-
 /** The visible text of an HTML body, on one line. */
 export function visibleTextOfHtml(html: string): string {
   // A part cut short (previews read only its first bytes) may end inside a
@@ -177,23 +177,4 @@ export function textToHtml(text: string): string {
     .replace(/"/g, '&quot;')
     .replace(/\r?\n/g, '<br>');
   return `<div>${escaped}</div>`;
-}
-
-/** An HTML body as plain text with its line structure (automatic replies). */
-export function htmlToText(html: string): string {
-  const withoutElements = replaceElements(html, HIDDEN_ELEMENTS, '');
-  const lined = replaceMarkupSpans(withoutElements, /<!--/g, () => /-->/, '')
-    .replace(/\s+/g, ' ')
-    .replace(/<br\s*\/?>/gi, '\n')
-    .replace(/<\/(p|div|li|tr|h[1-6])\s*>/gi, '\n');
-  const text = replaceTags(lined, '');
-  const lines = decodeCommonEntities(text)
-    .split('\n')
-    .map((l) => l.trim());
-  const kept: string[] = [];
-  for (const line of lines) {
-    if (line === '' && kept[kept.length - 1] === '') continue;
-    kept.push(line);
-  }
-  return kept.join('\n').trim();
 }

@@ -1,4 +1,4 @@
-import { decodeNamedEntities } from '../mail/entities.ts';
+import { decodeNamedEntities } from '@voldrane/contract/html-entities';
 import { tagKeyword } from '@voldrane/contract/tag-keywords';
 import type { MessageFlags } from '../mail/keywords.ts';
 import { cleanSignals, isValidFlagRequest } from '../mail/message-headers.ts';

@@ -1,47 +1,10 @@
 // Address lists as they appear in headers, and the warnings the reading pane
 // raises about senders (misleading names, diverted replies, look-alike domains).
 
-import { addressEntries } from '@voldrane/contract/address-list';
-import { decodeHeaderWords, headerValues } from './mime.ts';
+import { scanAddressList, type MailboxAddress } from '@voldrane/contract/address-list';
+import { headerValues } from './mime.ts';
 
-export interface MailboxAddress {
-  name: string;
-  address: string;
-}
-
-/** Scans a header value: comments dropped, quoted strings kept, groups opened by ":" flattened. */
-export function scanAddressList(value: string): MailboxAddress[] {
-  const out: MailboxAddress[] = [];
-  for (const entry of addressEntries(value)) {
-    const m = /^(.*?)<([^<>]*)>\s*$/s.exec(entry);
-    if (m) {
-      const address = m[2]!.trim();
-      if (!address) continue;
-      out.push({ name: decodeHeaderWords(unquoteName(m[1]!.trim())).trim(), address });
-    } else if (/^[^\s"<>,;]+$/.test(entry)) {
-      out.push({ name: '', address: entry });
-    }
-  }
-  return out;
-}
-
-function unquoteName(name: string): string {
-  let out = '';
-  let quoted = false;
-  for (let i = 0; i < name.length; i++) {
-    const c = name[i]!;
-    if (c === '"') {
-      quoted = !quoted;
-      continue;
-    }
-    if (c === '\\' && quoted && i + 1 < name.length) {
-      out += name[++i];
-      continue;
-    }
-    out += c;
-  }
-  return out.replace(/\s+/g, ' ');
-}
+export { scanAddressList, type MailboxAddress };
 
 export function formatAddress(name: string | null | undefined, address: string): string {
   const clean = (name ?? '').replace(/[\u0000-\u001f\u007f]/g, ' ').trim();

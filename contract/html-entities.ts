@@ -81,3 +81,16 @@ export function decodeNamedEntities(text: string): string {
     (whole, name: string) => NAMED.get(name) ?? whole,
   );
 }
+
+/** Numeric references, the common names and the wider table, in one pass: "&amp;eacute;" stays "&eacute;". */
+export function decodeEntities(text: string): string {
+  return text.replace(
+    /&(#\d{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z][A-Za-z0-9]{1,7});/g,
+    (whole, ref: string) => {
+      if (ref.startsWith('#x') || ref.startsWith('#X'))
+        return codePoint(parseInt(ref.slice(2), 16));
+      if (ref.startsWith('#')) return codePoint(parseInt(ref.slice(1), 10));
+      return COMMON[ref] ?? NAMED.get(ref) ?? whole;
+    },
+  );
+}
