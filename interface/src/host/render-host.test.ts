@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
 import { makeDom, type TestDom } from '@voldrane/ui-socle/test-dom';
-import { createRenderHost, focusSelector } from './render-host.ts';
+import { createRenderHost, focusPlace, focusSelector } from './render-host.ts';
 
 let dom: TestDom | null = null;
 afterEach(async () => {
@@ -297,6 +297,37 @@ test('focus selectors escape attribute values', () => {
   assert.equal(
     focusSelector(button),
     'button[aria-label="Lire"][data-action="lire"][data-message-id="a\\"\\]b"]',
+  );
+});
+
+test('a control nothing names keeps the focus by its place, never going to the first of its kind', () => {
+  const { dom, host, app } = setup(false);
+  const panel = (notice: string) =>
+    `<header><button data-action="notes.newNote">Nouvelle note</button></header>${notice}` +
+    `<div class="backdrop"><form role="dialog" aria-label="Nouvelle note"><input name="summary">` +
+    `<footer><button type="button" data-dismiss="">Annuler</button><button type="submit">Enregistrer</button></footer></form></div>`;
+  host.innerHTML = panel('');
+  const save = [...app.querySelectorAll('button')].find((b) => b.textContent === 'Enregistrer')!;
+  assert.equal(
+    focusPlace(save, app),
+    'form[aria-label="Nouvelle\\ note"][role="dialog"] > footer:nth-of-type(1) > button:nth-of-type(2)',
+  );
+  save.focus();
+  host.innerHTML = panel('<p>Enregistrement automatique</p>');
+  assert.equal(dom.document.activeElement?.textContent, 'Enregistrer');
+  assert.notEqual(dom.document.activeElement, save, 'drawn anew');
+
+  // Nothing named above it: its place under the host.
+  const loose = dom.document.createElement('div');
+  loose.innerHTML = '<span></span><span><i></i></span>';
+  app.replaceChildren(loose);
+  assert.equal(
+    focusPlace(loose.querySelector('i')!, app),
+    ':scope > div:nth-of-type(1) > span:nth-of-type(2) > i:nth-of-type(1)',
+  );
+  assert.equal(
+    app.querySelector(focusPlace(loose.querySelector('i')!, app)),
+    loose.querySelector('i'),
   );
 });
 

@@ -107,6 +107,29 @@ export function focusSelector(element: Element): string {
   );
 }
 
+/**
+ * Where the focused control is found again after a redraw: its own selector,
+ * or, for a control nothing names (a dialog's plain "Enregistrer"), its place
+ * under the nearest ancestor that is named. A bare tag would find the first
+ * control of its kind, anywhere in the host.
+ */
+export function focusPlace(element: Element, root: Element): string {
+  const named = (at: Element): string | null => {
+    const selector = focusSelector(at);
+    return selector === at.tagName.toLowerCase() ? null : selector;
+  };
+  const steps: string[] = [];
+  for (let at: Element = element; ;) {
+    const own = named(at);
+    if (own) return [own, ...steps].join(' > ');
+    const parent = at.parentElement;
+    const twins = parent ? [...parent.children].filter((c) => c.tagName === at.tagName) : [at];
+    steps.unshift(`${at.tagName.toLowerCase()}:nth-of-type(${twins.indexOf(at) + 1})`);
+    if (!parent || parent === root) return [':scope', ...steps].join(' > ');
+    at = parent;
+  }
+}
+
 function stayKey(element: Element): string {
   return ['data-message-id', 'data-entity-id', 'data-account-id', 'data-ai-notice', 'data-key']
     .map((name) => element.getAttribute(name) ?? '')
@@ -660,7 +683,7 @@ export function createRenderHost(
   const withFocusKept = (change: () => void): void => {
     const active = doc.activeElement;
     const focused =
-      active && active !== element && element.contains(active) ? focusSelector(active) : null;
+      active && active !== element && element.contains(active) ? focusPlace(active, element) : null;
     const selected = focused ? textSelection(active) : null;
     const autofocusBefore = element.querySelector('[autofocus]');
     const autofocusKey = autofocusBefore ? focusSelector(autofocusBefore) : null;
