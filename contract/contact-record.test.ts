@@ -1,6 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
+  birthdayFromVCard,
+  birthdayToVCard,
   checkBirthday,
   checkContactMembers,
   checkGroupMembers,
@@ -40,6 +42,30 @@ test('birthdays: real dates and days without a year', () => {
     ['14/07/1985', null],
   ] as const)
     assert.equal(checkBirthday(text), expected, text);
+});
+
+test('birthdays from vCard values: the marker year, compact and timed forms', () => {
+  for (const [value, omit, expected] of [
+    ['1604-03-05', null, '--03-05'],
+    ['16040305', null, '--03-05'],
+    ['1900-03-05', '1900', '--03-05'],
+    ['1900-03-05', null, '1900-03-05'],
+    ['--0305', null, '--03-05'],
+    ['1985-07-14T12:00:00Z', null, '1985-07-14'],
+    ['juillet', null, null],
+    ['0000-01-01', null, null],
+  ] as const)
+    assert.equal(birthdayFromVCard(value, omit), expected, value);
+});
+
+test('a birthday written as a BDAY line reads back the same, with or without its year', () => {
+  for (const birthday of ['1985-07-14', '--02-29']) {
+    const line = birthdayToVCard(birthday);
+    const [name, value] = line.split(':');
+    const omit = /X-APPLE-OMIT-YEAR=(\d+)/.exec(name!)?.[1] ?? null;
+    assert.equal(birthdayFromVCard(value!, omit), birthday, line);
+  }
+  assert.equal(birthdayToVCard('--02-29'), 'BDAY;X-APPLE-OMIT-YEAR=1604:1604-02-29');
 });
 
 test('a postal address: each part trimmed line by line, nothing when every part is empty', () => {

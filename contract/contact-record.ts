@@ -82,6 +82,29 @@ export function checkBirthday(text: string): string | null {
   return year === null ? `--${pad(month)}-${pad(day)}` : `${year}-${pad(month)}-${pad(day)}`;
 }
 
+/** The year some address books write in place of an unknown one. */
+export const OMIT_YEAR_MARKER = 1604;
+
+/** A vCard BDAY value as a checked birthday; `omitYear` is the X-APPLE-OMIT-YEAR parameter when given. */
+export function birthdayFromVCard(value: string, omitYear?: string | null): string | null {
+  const date = value.trim().split(/[Tt]/)[0]!;
+  const yearless = /^--(\d{2})-?(\d{2})$/.exec(date);
+  if (yearless) return checkBirthday(`--${yearless[1]}-${yearless[2]}`);
+  const full = /^(\d{4})-?(\d{2})-?(\d{2})$/.exec(date);
+  if (!full) return null;
+  const marker =
+    omitYear && /^\d{1,4}$/.test(omitYear.trim()) ? Number(omitYear) : OMIT_YEAR_MARKER;
+  if (Number(full[1]) === marker) return checkBirthday(`--${full[2]}-${full[3]}`);
+  return checkBirthday(`${full[1]}-${full[2]}-${full[3]}`);
+}
+
+/** The BDAY line of a checked birthday; a day without a year carries the marker year. */
+export function birthdayToVCard(birthday: string): string {
+  return birthday.startsWith('--')
+    ? `BDAY;X-APPLE-OMIT-YEAR=${OMIT_YEAR_MARKER}:${OMIT_YEAR_MARKER}${birthday.slice(1)}`
+    : `BDAY:${birthday}`;
+}
+
 const joinedLines = (text: unknown): string =>
   typeof text === 'string'
     ? text

@@ -13,7 +13,12 @@ import {
 import { decodeCharset } from '@voldrane/contract/mime/charsets';
 import type { Contact } from '../stores/contacts.ts';
 import { photoFromBase64, photoFromDataAddress } from '@voldrane/contract/contact-photo';
-import { checkBirthday, isValidEmail, type PostalAddress } from '@voldrane/contract/contact-record';
+import {
+  birthdayFromVCard,
+  birthdayToVCard,
+  isValidEmail,
+  type PostalAddress,
+} from '@voldrane/contract/contact-record';
 
 export type { VCardLine as CardLine, VCard as Card } from '@voldrane/contract/vcard';
 
@@ -88,14 +93,8 @@ function labelOf(line: CardLine): string | undefined {
 }
 
 function readBirthday(line: CardLine): string | null {
-  const text = unescapeValue(line.value).trim().split('T')[0]!;
-  const yearless = /^--(\d{2})-?(\d{2})$/.exec(text);
-  if (yearless) return checkBirthday(`--${yearless[1]}-${yearless[2]}`);
-  const full = /^(\d{4})-?(\d{2})-?(\d{2})$/.exec(text);
-  if (!full || Number(full[1]) === 0) return null;
-  const omit = line.params.find(([k]) => k === 'X-APPLE-OMIT-YEAR')?.[1] ?? '1604';
-  if (full[1] === omit.trim()) return checkBirthday(`--${full[2]}-${full[3]}`);
-  return checkBirthday(`${full[1]}-${full[2]}-${full[3]}`);
+  const omit = line.params.find(([k]) => k === 'X-APPLE-OMIT-YEAR')?.[1];
+  return birthdayFromVCard(unescapeValue(line.value), omit);
 }
 
 function readPhoto(line: CardLine): string | null {
@@ -271,12 +270,6 @@ function photoData(photo: string): string {
   return photo.slice(photo.indexOf(',') + 1);
 }
 
-function birthdayLine(birthday: string): string {
-  return birthday.startsWith('--')
-    ? `BDAY;X-APPLE-OMIT-YEAR=1604:1604-${birthday.slice(2)}`
-    : `BDAY:${birthday}`;
-}
-
 function nameLine(contact: Contact, additional = ''): string {
   const parts = [contact.familyName, contact.givenName, contact.namePrefix, contact.nameSuffix].map(
     s,
@@ -321,7 +314,7 @@ function propertyLines(contact: Contact, version = '3.0'): Record<string, string
     URL: s(contact.website) ? [`URL:${escapeValue(s(contact.website))}`] : [],
     ADR: address ? [`ADR:${postalValue(address)}`] : [],
     NOTE: s(contact.notes) ? [`NOTE:${escapeValue(s(contact.notes))}`] : [],
-    BDAY: birthday ? [birthdayLine(birthday)] : [],
+    BDAY: birthday ? [birthdayToVCard(birthday)] : [],
     PHOTO: photo
       ? [
           version.startsWith('4')

@@ -1,32 +1,8 @@
-// Birthdays: full dates or days without a year, their vCard forms, and the
-// birthdays that fall inside a window of days (for the agenda).
+// The birthdays that fall inside a window of days (for the agenda).
 
 import { checkBirthday, daysIn } from '@voldrane/contract/contact-record';
 
-/** The year some address books write in place of an unknown one. */
-export const OMIT_YEAR_MARKER = 1604;
-
 const pad = (n: number) => String(n).padStart(2, '0');
-
-/** A vCard BDAY value; `omitYear` is the X-APPLE-OMIT-YEAR parameter when given. */
-export function birthdayFromVCard(value: string, omitYear?: string | null): string | null {
-  const date = value.trim().split(/[Tt]/)[0]!;
-  const yearless = /^--(\d{2})-?(\d{2})$/.exec(date);
-  if (yearless) return checkBirthday(`--${yearless[1]}-${yearless[2]}`);
-  const full = /^(\d{4})-?(\d{2})-?(\d{2})$/.exec(date);
-  if (!full) return null;
-  const marker =
-    omitYear && /^\d{1,4}$/.test(omitYear.trim()) ? Number(omitYear) : OMIT_YEAR_MARKER;
-  if (Number(full[1]) === marker) return checkBirthday(`--${full[2]}-${full[3]}`);
-  return checkBirthday(`${full[1]}-${full[2]}-${full[3]}`);
-}
-
-/** The BDAY line of a checked birthday. */
-export function birthdayToVCard(birthday: string): string {
-  return birthday.startsWith('--')
-    ? `BDAY;X-APPLE-OMIT-YEAR=${OMIT_YEAR_MARKER}:${OMIT_YEAR_MARKER}${birthday.slice(1)}`
-    : `BDAY:${birthday}`;
-}
 
 export interface BirthdayOccurrence {
   contactId: string;

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { birthdayFromVCard, birthdaysBetween } from './birthdays.ts';
+import { birthdaysBetween } from './birthdays.ts';
 import { readDirectory } from './directory.ts';
 import {
   addToGroup,
@@ -56,19 +56,6 @@ test('contacts are checked with the texts the form shows', () => {
   assert.throws(() => updateContact(contact, { displayName: '' }), {
     message: 'Nom du contact requis.',
   });
-});
-
-test('birthdays from vCard values: the marker year, compact and timed forms', () => {
-  for (const [value, omit, expected] of [
-    ['1604-03-05', null, '--03-05'],
-    ['16040305', null, '--03-05'],
-    ['1900-03-05', '1900', '--03-05'],
-    ['1900-03-05', null, '1900-03-05'],
-    ['--0305', null, '--03-05'],
-    ['1985-07-14T12:00:00Z', null, '1985-07-14'],
-    ['juillet', null, null],
-  ] as const)
-    assert.equal(birthdayFromVCard(value, omit), expected, value);
 });
 
 test('birthdays in a window: 29 February on the 28th, none before birth, sorted by day then name', () => {

@@ -15,9 +15,12 @@ import {
   photoFromDataAddress,
   photoParts,
 } from '@voldrane/contract/contact-photo';
-import { normalisePostalAddress } from '@voldrane/contract/contact-record';
+import {
+  birthdayFromVCard,
+  birthdayToVCard,
+  normalisePostalAddress,
+} from '@voldrane/contract/contact-record';
 import { decodeCharset } from '@voldrane/contract/mime/charsets';
-import { birthdayFromVCard, birthdayToVCard } from './birthdays.ts';
 import { type Contact, type ContactDraft } from './records.ts';
 
 /** Backslash, line breaks, comma and semicolon escaped. */
