@@ -9,6 +9,7 @@ import { chmodSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
+  AgentReplyError,
   makeTestCA,
   startOidcProvider,
   tempDir,
@@ -31,7 +32,8 @@ const call = async (method: string, params: unknown = {}) => {
   const id = nextId++;
   agent.request(id, method, params);
   const reply = await agent.reply(id);
-  if (reply.error) throw new Error((reply.error as { message: string }).message);
+  // Thrown with its kind and details, as the shell passes an agent's error on.
+  if (reply.error) throw new AgentReplyError(reply.error);
   return reply.result;
 };
 

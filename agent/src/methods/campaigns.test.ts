@@ -259,6 +259,7 @@ test('without a data folder every campaign method fails', async () => {
     bare.request(1, 'lomerandConfigList', {});
     const reply = await bare.reply(1);
     assert.deepEqual(reply.error, {
+      kind: 'internal',
       message: "LOMERAND exige le magasin chiffré de l'agent (VOLDRANE_AGENT_DATA_DIR).",
     });
   } finally {

@@ -86,7 +86,7 @@ test('contacts and groups are checked before they are stored', async () => {
         photo: `data:image/png;base64,${Buffer.from('pas une image').toString('base64')}`,
       },
     }),
-    { name: 'Error', message: /^Photo invalide/ },
+    { kind: 'internal', message: /^Photo invalide/ },
   );
   assert.deepEqual(await contacts(), []);
 });
