@@ -103,6 +103,17 @@ export function headerFields(header: Uint8Array | string): [name: string, value:
  * last occurrence of a name wins) and the body after the block. Every reading
  * of one message shares it rather than splitting and decoding the block again.
  */
+/** A field's value with its RFC 5322 comments, nested ones included, each made a space. */
+export function withoutComments(value: string): string {
+  let text = value;
+  let previous: string;
+  do {
+    previous = text;
+    text = text.replace(/\([^()]*\)/g, ' ');
+  } while (text !== previous);
+  return text;
+}
+
 export interface HeaderBlock {
   fields: [name: string, value: string][];
   headers: Headers;

@@ -1,6 +1,8 @@
 // A header's date (RFC 5322), read only where it has the form the standard gives:
 // a loose reading would take "le 2 mars" for a date of 2001.
 
+import { withoutComments } from './header-block.ts';
+
 const MONTHS = ['jan', 'feb', 'mar', 'apr', 'may', 'jun', 'jul', 'aug', 'sep', 'oct', 'nov', 'dec'];
 const ZONES: Record<string, number> = {
   UT: 0,
@@ -19,12 +21,7 @@ const ZONES: Record<string, number> = {
 /** An RFC 5322 date as an ISO time, or null when it cannot be read. */
 export function parseMailDate(value: string | undefined): string | null {
   if (!value) return null;
-  let text = value;
-  let previous: string;
-  do {
-    previous = text;
-    text = text.replace(/\([^()]*\)/g, ' ');
-  } while (text !== previous);
+  const text = withoutComments(value);
   const m =
     /^\s*(?:[A-Za-z]{3}\s*,\s*)?(\d{1,2})\s+([A-Za-z]{3})\s+(\d{2,4})\s+(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([+-]\d{4}|[A-Za-z]{1,3})?\s*$/.exec(
       text,

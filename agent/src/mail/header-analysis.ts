@@ -1,4 +1,5 @@
 import { decodeCharset } from '@voldrane/contract/mime/charsets';
+import { withoutComments } from '@voldrane/contract/mime/header-block';
 import { splitMultipart } from '@voldrane/contract/mime/multipart';
 import {
   decodeEncodedWords,
@@ -125,16 +126,6 @@ export function listUnsubscribeWeb(block: HeaderBlock): UnsubscribeWeb | null {
     return { url: entry, host: url.hostname.toLowerCase().replace(/\.$/, ''), oneClick };
   }
   return null;
-}
-
-function withoutComments(value: string): string {
-  let text = value;
-  let previous: string;
-  do {
-    previous = text;
-    text = text.replace(/\([^()]*\)/g, ' ');
-  } while (text !== previous);
-  return text;
 }
 
 const KEPT_METHODS = new Set(['spf', 'dkim', 'dmarc']);

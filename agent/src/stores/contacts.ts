@@ -1,3 +1,4 @@
+import type { ContactGroupMembers } from '@voldrane/contract/contact-record';
 import { SqlCipherDatabase, yieldToLoop } from './database.ts';
 
 export interface Contact {
@@ -11,14 +12,7 @@ export interface Contact {
   [member: string]: unknown;
 }
 
-export interface ContactGroup {
-  id: string;
-  name: string;
-  contactIds: string[];
-  carddavHref?: string;
-  carddavEtag?: string;
-  carddavDirty?: boolean;
-}
+export type ContactGroup = ContactGroupMembers;
 
 export interface CardDavTombstone {
   href: string;
