@@ -512,6 +512,40 @@ test('whatever the keyring answers from one start to the next, the draft saved a
   }
 });
 
+test("a first key the keyring would not keep moves into it at the window's new try, once the keyring takes it", async () => {
+  const keyring = standInKeyring('oublie');
+  const dir = tempDir();
+  const keyFile = join(dir.path, 'agent.masterkey');
+  const env = { ...NO_KEYRING, ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dir.path };
+  const agent = startAgent(env);
+  try {
+    await call(agent, 1, 'draftSave', { draft: DRAFT });
+    assert.deepEqual(await call(agent, 2, 'keyStoreStatus'), {
+      kind: 'fichier',
+      keyring: 'verrouille',
+    });
+    const key = readFileSync(keyFile, 'utf8');
+    // Still refused: the notice stays, the file too.
+    assert.deepEqual(await call(agent, 3, 'keyStoreRetry'), {
+      notice: { kind: 'fichier', keyring: 'verrouille' },
+      reopened: false,
+    });
+    assert.equal(existsSync(keyFile), true);
+    // Unlocked: the key moves in, the file goes, the notice with it.
+    keyring.set('garde');
+    assert.deepEqual(await call(agent, 4, 'keyStoreRetry'), { notice: null, reopened: false });
+    assert.equal(keyring.held(), key);
+    assert.equal(existsSync(keyFile), false);
+    assert.deepEqual(await draftIds(agent, 5), ['d1']);
+    agent.endInput();
+    assert.equal((await agent.exited()).code, 0);
+  } finally {
+    agent.kill();
+    keyring.remove();
+    dir.remove();
+  }
+});
+
 test('with the key in the user file, a keyring that never answers does not hold the start', async () => {
   const keyring = standInKeyring('oublie');
   const dir = tempDir();

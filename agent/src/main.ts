@@ -47,6 +47,7 @@ interface KeyOutcome {
   source: KeySource;
   notice?: KeyStoreNotice;
   settle?: AgentKey['settle'];
+  retry?: AgentKey['retry'];
   /** The look-up still running after the first wait: what it finds comes later. */
   later?: Promise<KeyOutcome>;
 }
@@ -57,7 +58,13 @@ async function agentKey(log: LogLine, dataDir: string): Promise<KeyOutcome> {
     const found = await agentMasterKey({ dataDir });
     if (found.logLine) log(found.logLine);
     if (!found.key) return { source: 'aucune', notice: found.notice };
-    return { key: found.key, source: 'agent', notice: found.notice, settle: found.settle };
+    return {
+      key: found.key,
+      source: 'agent',
+      notice: found.notice,
+      settle: found.settle,
+      retry: found.retry,
+    };
   } catch (error) {
     const message = error instanceof Error ? error.message : String(error);
     log(
@@ -120,8 +127,8 @@ function keyStoreStatus(
   reopen: (key: string, announce: boolean) => void,
 ): KeyStoreStatus {
   let notice = outcome.notice;
-  const settle = async () => {
-    const settled = await outcome.settle!();
+  const settle = async (run = outcome.settle!) => {
+    const settled = await run();
     if (settled.logLine) log(settled.logLine);
     notice = settled.notice;
   };
@@ -160,8 +167,9 @@ function keyStoreStatus(
     },
     retry: async () => {
       await settling;
-      if (!search && notice?.kind === 'fichier' && outcome.settle) {
-        settling = settle();
+      const again = outcome.settle ?? outcome.retry;
+      if (!search && notice?.kind === 'fichier' && again) {
+        settling = settle(again);
         await settling;
         return { notice: notice ?? null, reopened: false };
       }

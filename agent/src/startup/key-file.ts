@@ -48,6 +48,12 @@ export interface AgentKey {
    * keyring: this tries it afterwards, and says what the window shows then.
    */
   settle?: () => Promise<{ notice?: KeyStoreNotice; logLine?: string }>;
+  /**
+   * A key just made that the keyring did not keep waits in the user's file:
+   * the window's new try moves it in (the keyring that just refused is not
+   * asked again at once).
+   */
+  retry?: () => Promise<{ notice?: KeyStoreNotice; logLine?: string }>;
 }
 
 const PREFIX = '[voldrane-ingest-agent]';
@@ -196,6 +202,7 @@ export async function agentMasterKey(options: MasterKeyOptions): Promise<AgentKe
     await writeUserFile(options.dataDir, file, made.base64);
     return {
       key: made.hex,
+      retry: () => settleFileKey(keyring, file, made.hex),
       notice: { kind: 'fichier', keyring: state },
       logLine: `${PREFIX} trousseau du système (Secret Service) indisponible : clé maîtresse gardée dans un fichier réservé à l'utilisateur (${causeOf(error)})`,
     };
@@ -222,6 +229,7 @@ export async function agentMasterKey(options: MasterKeyOptions): Promise<AgentKe
     await writeUserFile(options.dataDir, file, made.base64);
     return {
       key: made.hex,
+      retry: () => settleFileKey(keyring, file, made.hex),
       notice: { kind: 'fichier', keyring: keyringStateOf(error) },
       logLine: `${PREFIX} le trousseau du système (Secret Service) n'a pas gardé la clé maîtresse : elle est gardée dans un fichier réservé à l'utilisateur (${cause})`,
     };
