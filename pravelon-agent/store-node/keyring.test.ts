@@ -12,7 +12,9 @@ import { join } from 'node:path';
 import { tempDir } from '@voldrane/testkit';
 import {
   defaultSecretProvider,
+  linuxSecretServiceProvider,
   macosKeychainSecretProvider,
+  systemRunner,
   windowsDpapiSecretProvider,
   type CommandResult,
   type CommandRunner,
@@ -152,4 +154,25 @@ test('the default provider of each platform', () => {
   assert.throws(() => defaultSecretProvider('win32'), {
     message: 'defaultSecretProvider(win32) exige un dossier pour les blobs DPAPI',
   });
+});
+
+test('Secret Service: a missing tool is said to be missing, a keyring that refuses to keep the key to be unlocked', async () => {
+  const missing: CommandResult = { stdout: '', code: -1, stderr: 'spawn ENOENT', missing: true };
+  const refused: CommandResult = { stdout: '', code: 1, stderr: '' };
+  const absent: CommandResult = { stdout: '', code: 1, stderr: '' };
+  for (const [answers, expected] of [
+    [[() => missing], /introuvable — installer libsecret-tools$/],
+    [[() => absent, () => missing], /introuvable — installer libsecret-tools$/],
+    [[() => absent, () => refused], /n'a pas gardé la clé \(code 1\) : déverrouillez-le/],
+  ] as const) {
+    const provider = linuxSecretServiceProvider({ run: scripted([...answers]).run });
+    await assert.rejects(provider.getOrCreateKey('pravelon-db'), (error: Error) => {
+      assert.match(error.message, expected);
+      return true;
+    });
+  }
+  // The real runner tells a program that is not there from one that failed.
+  const run = systemRunner();
+  assert.equal((await run('voldrane-no-such-program', [])).missing, true);
+  assert.equal((await run('false', [])).missing, undefined);
 });

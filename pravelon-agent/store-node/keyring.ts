@@ -28,6 +28,8 @@ export interface CommandResult {
   /** -1 when the process gave none. */
   readonly code: number;
   readonly stderr: string;
+  /** The program is not on this machine: nothing ran. */
+  readonly missing?: boolean;
 }
 
 export type CommandRunner = (
@@ -54,7 +56,14 @@ export function systemRunner(env?: NodeJS.ProcessEnv): CommandRunner {
       }
       child.stdout.setEncoding('utf8').on('data', (d: string) => (stdout += d));
       child.stderr.setEncoding('utf8').on('data', (d: string) => (stderr += d));
-      child.on('error', (error) => resolve({ stdout, code: -1, stderr: stderr || error.message }));
+      child.on('error', (error) =>
+        resolve({
+          stdout,
+          code: -1,
+          stderr: stderr || error.message,
+          ...((error as NodeJS.ErrnoException).code === 'ENOENT' ? { missing: true } : {}),
+        }),
+      );
       child.on('close', (code) => resolve({ stdout, code: code ?? -1, stderr }));
       child.stdin.on('error', () => {});
       child.stdin.end(input ?? '');
@@ -78,6 +87,11 @@ export function linuxSecretServiceProvider(options: ProviderOptions = {}): Secre
     name,
     async getOrCreateKey(scope) {
       const found = await run('secret-tool', ['lookup', 'service', SERVICE, 'scope', scope]);
+      if (found.missing)
+        throw new SecretProviderError(
+          name,
+          '« secret-tool » introuvable — installer libsecret-tools',
+        );
       const existing = found.stdout.trim();
       if (found.code === 0 && existing !== '') return existing;
       if (found.code !== 0 && found.stderr.trim() !== '') {
@@ -93,9 +107,13 @@ export function linuxSecretServiceProvider(options: ProviderOptions = {}): Secre
         key,
       );
       if (stored.code !== 0) {
+        // The tool is there: the keyring itself refused (locked, or its
+        // password prompt dismissed), which no installation mends.
         throw new SecretProviderError(
           name,
-          `« secret-tool » indisponible ou en échec (code ${stored.code}) — installer libsecret-tools`,
+          stored.missing
+            ? '« secret-tool » introuvable — installer libsecret-tools'
+            : `le trousseau n'a pas gardé la clé (code ${stored.code}) : déverrouillez-le ou acceptez sa demande, puis relancez`,
         );
       }
       return key;
