@@ -107,7 +107,7 @@ export function linuxSecretServiceProvider(options: ProviderOptions = {}): Secre
         key,
       );
       if (stored.code !== 0) {
-        // The tool is there: the keyring itself refused (locked, or its
+        // A tool that ran and failed is the keyring refusing (locked, or its
         // password prompt dismissed), which no installation mends.
         throw new SecretProviderError(
           name,
