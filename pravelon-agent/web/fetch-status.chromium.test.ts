@@ -70,6 +70,9 @@ for (const [name, startOf, reloads] of cases) {
           assert.ok(Date.now() < until, asked.join('\n'));
           await new Promise((r) => setTimeout(r, 50));
         }
+        // The reload ends on what now answers there before the page is closed:
+        // closing a page in the middle of its reload can wait for ever.
+        await page.waitForSelector('text=imitation');
       } else {
         // The answer was heard, and taken for what it is: the page's agent no longer answers.
         await page.waitForSelector('#releve.failing');
