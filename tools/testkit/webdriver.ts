@@ -1,3 +1,5 @@
+import { join } from 'node:path';
+import { driverState } from './driver-watch.ts';
 import { startServer, type RunningServer } from './server.ts';
 
 export interface BrowserSession {
@@ -64,27 +66,41 @@ async function call(
 // before; another test may take that port first, and the driver then waits
 // for the program for ever. The program says so on its output.
 const INSPECTOR_PORT_TAKEN = /Failed to start remote inspector server.*Address already in use/;
-// A program that ended at its start (no display, say) leaves the driver
-// waiting for it for ever too: its own words end the wait at once.
-const PROGRAM_ENDED = /erreur au démarrage de VOLDRANE/;
+// The driver never reports a program that ended before the session opened; the
+// program runs under a wrapper that says so on the driver's output.
+const DRIVEN = join(import.meta.dirname, 'driven-program');
+const PROGRAM_ENDED = /driven program ended with status \d+/;
 const SESSION_ATTEMPTS = 3;
+// A driver that lost its first connection to the program's inspector stays
+// unconnected while the program listens; it retries every 100 ms when the
+// port refuses, so this long without a connection means it gave up.
+const UNCONNECTED_LIMIT_MS = 10_000;
+
+/** Why a session did not open, for the retry and the failure message. */
+type Refusal = 'port-taken' | 'driver-gave-up' | 'program-ended' | 'error';
 
 /**
  * Starts WebKitWebDriver on a loopback port and opens a session on the
  * program, which the driver launches (the program's web view is then under
  * automation). Needs a display. A start that lost its inspector port to
- * another process is ended and made again.
+ * another process, or whose driver dropped its inspector connection, is
+ * ended and made again; a program that ended before the session opened
+ * fails the start at once with its output.
  */
 export async function startWebKitSession(program: WebKitProgram): Promise<BrowserSession> {
   for (let attempt = 1; ; attempt += 1) {
     const started = await openSession(program);
     if (started.ok) return started.session;
-    if (attempt >= SESSION_ATTEMPTS || !started.portTaken) throw started.error;
+    const again = started.refusal === 'port-taken' || started.refusal === 'driver-gave-up';
+    if (attempt >= SESSION_ATTEMPTS || !again) throw started.error;
+    // Kept in the run's log: a start made again is a race between tests, not a pass to forget.
+    process.stderr.write(
+      `WebDriver session made again (${started.refusal}): ${started.error.message}\n`,
+    );
   }
 }
 
-type Opened =
-  { ok: true; session: BrowserSession } | { ok: false; error: Error; portTaken: boolean };
+type Opened = { ok: true; session: BrowserSession } | { ok: false; error: Error; refusal: Refusal };
 
 async function openSession(program: WebKitProgram): Promise<Opened> {
   const driver: RunningServer = await startServer({
@@ -95,10 +111,27 @@ async function openSession(program: WebKitProgram): Promise<Opened> {
   const base = `http://127.0.0.1:${driver.port}`;
   let session: { sessionId: string };
   const abort = new AbortController();
+  let refusal: Refusal = 'error';
+  let unconnectedSince: number | undefined;
   const watch = setInterval(() => {
-    if (INSPECTOR_PORT_TAKEN.test(driver.output()) || PROGRAM_ENDED.test(driver.output()))
+    if (INSPECTOR_PORT_TAKEN.test(driver.output())) {
+      refusal = 'port-taken';
       abort.abort();
-  }, 100);
+      return;
+    }
+    if (PROGRAM_ENDED.test(driver.output())) {
+      refusal = 'program-ended';
+      abort.abort();
+      return;
+    }
+    const state = driverState(driver.process.pid ?? 0);
+    if (state.kind !== 'unconnected') {
+      unconnectedSince = undefined;
+    } else if (Date.now() - (unconnectedSince ??= Date.now()) > UNCONNECTED_LIMIT_MS) {
+      refusal = 'driver-gave-up';
+      abort.abort();
+    }
+  }, 250);
   try {
     session = (await call(
       base,
@@ -108,8 +141,8 @@ async function openSession(program: WebKitProgram): Promise<Opened> {
         capabilities: {
           alwaysMatch: {
             'webkitgtk:browserOptions': {
-              binary: program.binary,
-              args: program.args ?? [],
+              binary: DRIVEN,
+              args: [program.binary, ...(program.args ?? [])],
               ...(program.certificates ? { certificates: program.certificates } : {}),
             },
           },
@@ -119,11 +152,13 @@ async function openSession(program: WebKitProgram): Promise<Opened> {
     )) as { sessionId: string };
   } catch (error) {
     await driver.stop();
-    return {
-      ok: false,
-      error: new Error(`${(error as Error).message}\n${driver.output()}`),
-      portTaken: INSPECTOR_PORT_TAKEN.test(driver.output()),
-    };
+    const why = {
+      'port-taken': 'the inspector port was taken',
+      'driver-gave-up': 'the driver dropped its connection to the running program',
+      'program-ended': 'the program ended before the session opened',
+      error: (error as Error).message,
+    }[refusal];
+    return { ok: false, error: new Error(`${why}\n${driver.output()}`), refusal };
   } finally {
     clearInterval(watch);
   }

@@ -1,0 +1,109 @@
+// What a WebKitWebDriver waiting for its program can be seen doing from
+// outside, through /proc: whether the driver holds a connection to the
+// inspector port its program listens on. A driver whose first connection to
+// that port was taken and dropped by another process listening there a
+// moment (a port probe's listen and close) before the program bound it never
+// connects again, and waits for ever without a word.
+
+import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
+
+/** Where a driver's session opening stands, seen from outside. */
+export type DriverState =
+  | { kind: 'starting' }
+  | { kind: 'connected'; port: number }
+  | { kind: 'unconnected'; port: number };
+
+/** The processes `pid` started that still run (the driver's program). */
+export function childrenOf(pid: number): number[] {
+  try {
+    return readdirSync(`/proc/${pid}/task`).flatMap((task) =>
+      readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8')
+        .split(' ')
+        .filter(Boolean)
+        .map(Number),
+    );
+  } catch {
+    return [];
+  }
+}
+
+/** The inspector port the driver gave its program, from the program's environment. */
+export function inspectorPort(pid: number): number | undefined {
+  try {
+    const variable = readFileSync(`/proc/${pid}/environ`, 'latin1')
+      .split('\0')
+      .find((entry) => entry.startsWith('WEBKIT_INSPECTOR_SERVER='));
+    const port = Number(variable?.slice(variable.lastIndexOf(':') + 1));
+    return Number.isInteger(port) && port > 0 ? port : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+/** The TCP sockets of this network namespace on 127.0.0.1, as /proc/net/tcp lists them. */
+export interface LoopbackSocket {
+  localPort: number;
+  remotePort: number;
+  state: 'listen' | 'established' | 'other';
+  inode: string;
+}
+
+export function loopbackSockets(table = readFileSync('/proc/net/tcp', 'utf8')): LoopbackSocket[] {
+  const LOOPBACK = '0100007F';
+  return table
+    .split('\n')
+    .slice(1)
+    .flatMap((line) => {
+      const fields = line.trim().split(/\s+/);
+      const [, local, remote, state] = fields;
+      const inode = fields[9];
+      if (!local || !remote || !state || !inode) return [];
+      const [localAddress, localPort] = local.split(':');
+      const [, remotePort] = remote.split(':');
+      if (localAddress !== LOOPBACK) return [];
+      return [
+        {
+          localPort: parseInt(localPort ?? '', 16),
+          remotePort: parseInt(remotePort ?? '', 16),
+          state: state === '0A' ? 'listen' : state === '01' ? 'established' : 'other',
+          inode,
+        } satisfies LoopbackSocket,
+      ];
+    });
+}
+
+/** The socket inodes a process holds open. */
+export function socketsOf(pid: number): Set<string> {
+  const inodes = new Set<string>();
+  try {
+    for (const fd of readdirSync(`/proc/${pid}/fd`)) {
+      try {
+        const inode = /^socket:\[(\d+)\]$/.exec(readlinkSync(`/proc/${pid}/fd/${fd}`))?.[1];
+        if (inode) inodes.add(inode);
+      } catch {
+        // closed meanwhile
+      }
+    }
+  } catch {
+    // the process is gone
+  }
+  return inodes;
+}
+
+/**
+ * Where the session opening of the driver `driverPid` stands: unconnected
+ * when its program listens on its inspector port and no connection of the
+ * driver's own reaches that port (the program holds one to itself).
+ */
+export function driverState(driverPid: number): DriverState {
+  const program = childrenOf(driverPid)[0];
+  const port = program === undefined ? undefined : inspectorPort(program);
+  if (port === undefined) return { kind: 'starting' };
+  const table = loopbackSockets();
+  if (!table.some((s) => s.state === 'listen' && s.localPort === port)) return { kind: 'starting' };
+  const own = socketsOf(driverPid);
+  const connected = table.some(
+    (s) => s.state === 'established' && s.remotePort === port && own.has(s.inode),
+  );
+  return { kind: connected ? 'connected' : 'unconnected', port };
+}
