@@ -26,6 +26,19 @@ export const AGENT_ERROR_KINDS = {
   'token-exchange-refused': 'auth.error.generic',
   /** A feed address the agent will not fetch (not https, or with credentials). */
   'feed-address-refused': 'feeds.notice.invalidUrl',
+  // A message, folder or attachment the offline cache cannot give.
+  'local-folder-not-found': 'agent.error.localFolderNotFound',
+  /** A message's source asked for while its body is not in the offline cache and the server is out of reach. */
+  'source-unavailable-offline': 'agent.error.sourceUnavailableOffline',
+  /** An attachment asked for while its message's body is not in the offline cache and the server is out of reach. */
+  'body-unavailable-offline': 'agent.error.bodyUnavailableOffline',
+  'attachment-not-found': 'agent.error.attachmentNotFound',
+  // An OAuth mailbox whose access token could not be renewed.
+  'oauth-provider-unreachable': 'agent.error.oauthProviderUnreachable',
+  /** The provider answered with a failure of its own (not a refusal of the sign-in). */
+  'oauth-provider-unavailable': 'agent.error.oauthProviderUnavailable',
+  /** The stored sign-in cannot be used: the mailbox must be connected again. */
+  'oauth-record-invalid': 'agent.error.oauthRecordInvalid',
 } as const satisfies Record<string, string>;
 
 export type AgentErrorKind = keyof typeof AGENT_ERROR_KINDS;

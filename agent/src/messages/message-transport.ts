@@ -36,6 +36,7 @@ export class MessageNotInCacheError extends Error {
 
 export class LocalFolderNotFoundError extends Error {
   override name = 'LocalFolderNotFoundError';
+  readonly errorKind = 'local-folder-not-found';
   constructor(folderId: string) {
     super(
       `Dossier local introuvable pour l'id "${folderId}" — resynchronisez l'arbre des dossiers.`,
@@ -45,6 +46,7 @@ export class LocalFolderNotFoundError extends Error {
 
 export class SourceUnavailableError extends Error {
   override name = 'SourceUnavailableError';
+  readonly errorKind = 'source-unavailable-offline';
   constructor(messageId: string) {
     super(`Source indisponible hors-ligne pour le message "${messageId}".`);
   }
@@ -392,6 +394,18 @@ export const messageChanges = {
 
 export class AttachmentNotFoundError extends Error {
   override name = 'AttachmentNotFoundError';
+  readonly errorKind = 'attachment-not-found';
+}
+
+/** The attachment is listed, but its message's body is neither cached nor reachable. */
+export class AttachmentBodyUnavailableError extends Error {
+  override name = 'AttachmentBodyUnavailableError';
+  readonly errorKind = 'body-unavailable-offline';
+  constructor(id: string) {
+    super(
+      `Corps indisponible hors-ligne pour le message "${id}" — impossible de rapatrier la pièce jointe.`,
+    );
+  }
 }
 
 interface OpenRow extends MessageRow {
@@ -601,10 +615,7 @@ export async function getAttachment(
     throw new AttachmentNotFoundError(
       `Pièce jointe introuvable : "${attachmentId}" sur le message "${id}".`,
     );
-  if (!body)
-    throw new AttachmentNotFoundError(
-      `Corps indisponible hors-ligne pour le message "${id}" — impossible de rapatrier la pièce jointe.`,
-    );
+  if (!body) throw new AttachmentBodyUnavailableError(id);
   const attachment = parseMessage(body).attachments[position];
   if (!attachment)
     throw new AttachmentNotFoundError(

@@ -21,6 +21,7 @@ import {
 } from './message-transport.ts';
 import { ageLimit, searchFolderUnreadCounts, searchMessages } from './search.ts';
 import { openSyncedAccount } from '../testing.ts';
+import { agentErrorValue } from '../rpc/error-kind.ts';
 
 let ca: TestCA;
 let home: { path: string; remove: () => void };
@@ -110,6 +111,12 @@ after(async () => {
   ca?.remove();
 });
 
+/** What the line server sends for the failure: its kind and the agent's own text. */
+const crossesAs = (kind: string, message: string) => (error: unknown) => {
+  assert.deepEqual(agentErrorValue(error), { kind, message });
+  return true;
+};
+
 async function openAccount() {
   const manager = await openSyncedAccount({
     accountId: 'lecture',
@@ -179,17 +186,31 @@ test('opening a message: body fields from the server, attachments by position, o
     assert.match(lines[0]!, /^\[ouverture\] \d+ ms — corps : SERVEUR \d+ ms/);
     const attachment = await getAttachment(transport, id, '1');
     assert.deepEqual([...Buffer.from(attachment.dataBase64, 'base64')], [0, 1, 2, 3, 255]);
-    await assert.rejects(getAttachment(transport, id, '2'), {
-      message: `Pièce jointe introuvable : "2" sur le message "${id}".`,
-    });
+    await assert.rejects(
+      getAttachment(transport, id, '2'),
+      crossesAs('attachment-not-found', `Pièce jointe introuvable : "2" sur le message "${id}".`),
+    );
 
     await manager.setWorkOffline(true);
     const never = list.find((m) => m.subject === 'Ordinaire 1')!.id as string;
     const offline = await openMessage(transport, never);
     assert.deepEqual([offline.text, offline.html, offline.subject], [null, null, 'Ordinaire 1']);
-    await assert.rejects(getAttachment(transport, never, '1'), {
-      message: `Pièce jointe introuvable : "1" sur le message "${never}".`,
-    });
+    await assert.rejects(
+      getAttachment(transport, never, '1'),
+      crossesAs(
+        'attachment-not-found',
+        `Pièce jointe introuvable : "1" sur le message "${never}".`,
+      ),
+    );
+    // The body the attachment was read from has left the cache, and the server is out of reach.
+    assert.ok(cleanOfflineCache(transport.session, 30).messages > 0);
+    await assert.rejects(
+      getAttachment(transport, id, '1'),
+      crossesAs(
+        'body-unavailable-offline',
+        `Corps indisponible hors-ligne pour le message "${id}" — impossible de rapatrier la pièce jointe.`,
+      ),
+    );
   } finally {
     await manager.closeAll();
   }
@@ -236,10 +257,13 @@ test('the raw source comes back byte for byte, 8-bit and signed, then from the c
         signed,
       ),
     );
-    await assert.rejects(transport.getRawMessage(byId('Ordinaire 0')), {
-      name: 'SourceUnavailableError',
-      message: `Source indisponible hors-ligne pour le message "${byId('Ordinaire 0')}".`,
-    });
+    await assert.rejects(
+      transport.getRawMessage(byId('Ordinaire 0')),
+      crossesAs(
+        'source-unavailable-offline',
+        `Source indisponible hors-ligne pour le message "${byId('Ordinaire 0')}".`,
+      ),
+    );
     await assert.rejects(transport.getRawMessage('absent'), { name: 'MessageNotInCacheError' });
   } finally {
     await manager.closeAll();

@@ -4,6 +4,7 @@ import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import { createTokenCache } from './token-cache.ts';
+import { agentErrorValue } from '../rpc/error-kind.ts';
 
 /** A token endpoint that counts refreshes and rotates the refresh token each time. */
 async function tokenEndpoint() {
@@ -74,6 +75,48 @@ test('a token of the other audience, or a broken record, is a login failure', as
     await assert.rejects(cache.get(secrets.set(JSON.stringify(record))), {
       message: 'Secret OAuth invalide : connexion à refaire.',
     });
+});
+
+test('a renewal the provider cannot give, or a record that cannot be used, crosses with its own kind', async () => {
+  const busy = createServer((_req, res) => {
+    res.statusCode = 503;
+    res.end('{}');
+  });
+  await new Promise<void>((r) => busy.listen(0, '127.0.0.1', r));
+  const busyUrl = `http://127.0.0.1:${(busy.address() as AddressInfo).port}/token`;
+  const gone = createServer();
+  await new Promise<void>((r) => gone.listen(0, '127.0.0.1', r));
+  const goneUrl = `http://127.0.0.1:${(gone.address() as AddressInfo).port}/token`;
+  await new Promise((r) => gone.close(r));
+  const secrets = new MemorySecretStore();
+  const record = (provider: string) =>
+    secrets.set(JSON.stringify({ provider, clientId: 'c', refreshToken: 'r' }));
+  const cache = createTokenCache({
+    secrets,
+    endpoints: {
+      google: { authorizationUrl: busyUrl, tokenUrl: busyUrl },
+      microsoft: { authorizationUrl: goneUrl, tokenUrl: goneUrl },
+    },
+  });
+  const cases: [string, string, string][] = [
+    [record('google'), 'oauth-provider-unavailable', 'Fournisseur OAuth indisponible (503).'],
+    [
+      record('microsoft'),
+      'oauth-provider-unreachable',
+      'Fournisseur OAuth injoignable (ECONNREFUSED).',
+    ],
+    [
+      secrets.set('{"provider":"google"}'),
+      'oauth-record-invalid',
+      'Secret OAuth invalide : connexion à refaire.',
+    ],
+  ];
+  for (const [ref, kind, message] of cases)
+    await assert.rejects(cache.get(ref), (error) => {
+      assert.deepEqual(agentErrorValue(error), { kind, message });
+      return true;
+    });
+  await new Promise((r) => busy.close(r));
 });
 
 test('a rotated refresh token the store could not take is logged and written at the next renewal', async () => {

@@ -16,6 +16,7 @@ export class OAuthGrantRejectedError extends Error {
 
 export class OAuthProviderUnreachableError extends Error {
   override name = 'OAuthProviderUnreachableError';
+  readonly errorKind = 'oauth-provider-unreachable';
   readonly code?: string;
   constructor(code?: string) {
     super(`Fournisseur OAuth injoignable${code ? ` (${code})` : ''}.`);
@@ -25,6 +26,7 @@ export class OAuthProviderUnreachableError extends Error {
 
 export class OAuthProviderUnavailableError extends Error {
   override name = 'OAuthProviderUnavailableError';
+  readonly errorKind = 'oauth-provider-unavailable';
   constructor(status: number) {
     super(`Fournisseur OAuth indisponible (${status}).`);
   }

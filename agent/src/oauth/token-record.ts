@@ -25,6 +25,7 @@ export interface TokenRecord {
 
 export class InvalidTokenRecordError extends Error {
   override name = 'InvalidTokenRecordError';
+  readonly errorKind = 'oauth-record-invalid';
   /** A record that cannot be used is a sign-in to redo, as a refused login. */
   readonly authenticationFailed = true;
   constructor() {

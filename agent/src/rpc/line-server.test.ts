@@ -4,6 +4,17 @@ import { PassThrough } from 'node:stream';
 import { AgentRpcLineServer } from './line-server.ts';
 import { AccountOpenError } from '../sessions/errors.ts';
 import { ZortakTokenExchangeError } from '../identity/zortak-client.ts';
+import {
+  AttachmentBodyUnavailableError,
+  AttachmentNotFoundError,
+  LocalFolderNotFoundError,
+  SourceUnavailableError,
+} from '../messages/message-transport.ts';
+import {
+  OAuthProviderUnavailableError,
+  OAuthProviderUnreachableError,
+} from '../oauth/token-endpoint.ts';
+import { InvalidTokenRecordError } from '../oauth/token-record.ts';
 import { LoopLagMonitor } from './loop-lag.ts';
 import { failureReasons, loopVerdict, probeLine } from './probes.ts';
 
@@ -121,7 +132,7 @@ test('probe lines: 199 ms is silent, 200 ms is slow, failures name their kind', 
   );
 });
 
-test('failure reasons keep codes and known openings, never the rest of the message', () => {
+test('failure reasons keep kinds and codes, never the message', () => {
   const make = (
     fields: Record<string, unknown>,
     message = 'message privé de dr.martin@example.org',
@@ -136,12 +147,31 @@ test('failure reasons keep codes and known openings, never the rest of the messa
     ],
     [make({ status: 404, method: 'GET' }), ' : HTTP GET 404'],
     [make({ status: 700 }), ''],
+    // The agent's own sentence says nothing to the probe, however it begins.
+    [make({}, 'Corps indisponible hors-ligne pour le message 12'), ''],
+    [new AttachmentBodyUnavailableError('12'), ' : sorte body-unavailable-offline'],
+    [new SourceUnavailableError('12'), ' : sorte source-unavailable-offline'],
+    [new LocalFolderNotFoundError('f-1'), ' : sorte local-folder-not-found'],
+    [new AttachmentNotFoundError('Pièce jointe introuvable'), ' : sorte attachment-not-found'],
     [
-      make({}, 'Corps indisponible hors-ligne pour le message 12'),
-      ' : « Corps indisponible hors-ligne… »',
+      new OAuthProviderUnreachableError('ENOTFOUND'),
+      ' : sorte oauth-provider-unreachable, ENOTFOUND',
     ],
+    [new OAuthProviderUnavailableError(503), ' : sorte oauth-provider-unavailable'],
+    [new InvalidTokenRecordError(), ' : sorte oauth-record-invalid'],
+    [new AccountOpenError('cabinet', 'timeout', new Error('x')), ' : sorte timeout'],
   ];
   for (const [error, expected] of cases) assert.equal(failureReasons(error), expected);
+});
+
+test('the probe line of a kinded failure names its kind and leaves out its message', () => {
+  const error = new AttachmentNotFoundError(
+    'Pièce jointe introuvable : "2" sur le message "dr.martin@example.org".',
+  );
+  assert.equal(
+    probeLine('getAttachment', { attachmentId: '2' }, 12, { ok: false, error }),
+    '[sonde] getAttachment ÉCHEC 12 ms (AttachmentNotFoundError : sorte attachment-not-found)',
+  );
 });
 
 test('the loop verdict tells blocking work from waiting', () => {
@@ -200,7 +230,9 @@ test('a line over the bound gets an error under its id, and the next line is ser
     },
     { id: 2, result: { messageId: '<x@y>' } },
   ]);
-  assert.deepEqual(logs, ['[sonde] sendMessage ÉCHEC 0 ms (RequestLineTooLongError)']);
+  assert.deepEqual(logs, [
+    '[sonde] sendMessage ÉCHEC 0 ms (RequestLineTooLongError : sorte request-too-long)',
+  ]);
   s.close();
 });
 

@@ -1,6 +1,6 @@
 import type { Readable, Writable } from 'node:stream';
 import { loopLag, type LoopLagMonitor } from './loop-lag.ts';
-import { errorName, loopVerdict, probeLine } from './probes.ts';
+import { errorName, failureReasons, loopVerdict, probeLine } from './probes.ts';
 import { postponeCollection } from '../runtime/memory-at-rest.ts';
 import { agentErrorValue } from './error-kind.ts';
 
@@ -222,7 +222,7 @@ export class AgentRpcLineServer {
     const id = /^\s*\{\s*"id"\s*:\s*("(?:[^"\\]|\\.)*"|-?\d+(?:\.\d+)?)/.exec(text)?.[1];
     const method = /"method"\s*:\s*"([A-Za-z0-9_.-]{1,80})"/.exec(text)?.[1] ?? 'inconnue';
     const error = new RequestLineTooLongError(this.#maxLineBytes);
-    this.#log(`[sonde] ${method} ÉCHEC 0 ms (${error.name})`);
+    this.#log(`[sonde] ${method} ÉCHEC 0 ms (${errorName(error)}${failureReasons(error)})`);
     if (id === undefined) return;
     let parsed: unknown;
     try {

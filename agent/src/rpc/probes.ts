@@ -4,21 +4,11 @@
  * the content of the request or of the message.
  */
 
+import { agentErrorValue } from './error-kind.ts';
+
 export const SLOW_CALL_MS = 200;
 
 const STAGES = new Set(['cache', 'dossier', 'corps', 'analyse']);
-
-/** Message openings that say enough about a failure without any user data. */
-const MESSAGE_PREFIXES = [
-  'Dossier local introuvable',
-  'Corps indisponible hors-ligne',
-  'Source indisponible hors-ligne',
-  'Pièce jointe introuvable',
-  'Compte inattendu',
-  'Fournisseur OAuth injoignable',
-  'Fournisseur OAuth indisponible',
-  'Secret OAuth invalide',
-];
 
 const CALDAV_SYNC_METHODS = new Set([
   'calendarCalDavSync',
@@ -38,9 +28,11 @@ function member(value: unknown, name: string): unknown {
     : undefined;
 }
 
-/** The bracketed pieces after the error's name: codes, stage, protocol status, known openings. */
+/** The bracketed pieces after the error's name: its kind, codes, stage, protocol status. */
 export function failureReasons(error: unknown): string {
   const pieces: string[] = [];
+  const { kind } = agentErrorValue(error);
+  if (kind !== 'internal') pieces.push(`sorte ${kind}`);
   const code = member(error, 'code');
   if (typeof code === 'string') {
     if (CODE.test(code)) pieces.push(code);
@@ -67,11 +59,6 @@ export function failureReasons(error: unknown): string {
         ? `HTTP ${method} ${status}`
         : `HTTP ${status}`,
     );
-  }
-  const message = member(error, 'message');
-  if (typeof message === 'string') {
-    const prefix = MESSAGE_PREFIXES.find((p) => message.startsWith(p));
-    if (prefix) pieces.push(`« ${prefix}… »`);
   }
   return pieces.length ? ` : ${pieces.join(', ')}` : '';
 }

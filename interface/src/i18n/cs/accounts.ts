@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Požadavek je příliš velký: přílohy jsou příliš objemné.',
   'agent.error.notProvisionable':
     'Tento účet nelze předat službě PRAVELON: jeho nastavení je neúplné.',
+  'agent.error.localFolderNotFound':
+    'Tato složka už není v kopii uložené v tomto počítači. Zkuste to znovu po příští synchronizaci.',
+  'agent.error.sourceUnavailableOffline':
+    'Zdroj této zprávy není uložen v tomto počítači a offline jej nelze stáhnout.',
+  'agent.error.bodyUnavailableOffline':
+    'Obsah této zprávy není uložen v tomto počítači a offline jej nelze stáhnout: přílohu nelze otevřít.',
+  'agent.error.attachmentNotFound': 'Tuto přílohu nelze ve zprávě najít.',
+  'agent.error.oauthProviderUnreachable':
+    'Poskytovatel přihlášení je nedostupný. Zkontrolujte připojení k síti a zkuste to znovu.',
+  'agent.error.oauthProviderUnavailable':
+    'Poskytovatel přihlášení je momentálně mimo provoz. Zkuste to později.',
+  'agent.error.oauthRecordInvalid':
+    'Přihlášení uložené pro tuto schránku už nelze použít: připojte schránku znovu.',
   'accounts.localAgent.unavailable':
     'Místní poštovní služba se nespustila: vaše skutečné schránky nejsou dostupné a nic se neodesílá. Restartujte VOLDRANE; pokud se zpráva objeví znovu, je nutné zkontrolovat instalaci.',
   'accounts.offline.notice':

@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Anmodningen er for stor: de vedhæftede filer fylder for meget.',
   'agent.error.notProvisionable':
     'Denne konto kan ikke overdrages til PRAVELON: dens indstillinger er ufuldstændige.',
+  'agent.error.localFolderNotFound':
+    'Denne mappe findes ikke længere i kopien på denne computer. Prøv igen efter næste synkronisering.',
+  'agent.error.sourceUnavailableOffline':
+    'Kilden til denne meddelelse gemmes ikke på denne computer og kan ikke hentes offline.',
+  'agent.error.bodyUnavailableOffline':
+    'Indholdet af denne meddelelse gemmes ikke på denne computer og kan ikke hentes offline: den vedhæftede fil kan ikke åbnes.',
+  'agent.error.attachmentNotFound': 'Den vedhæftede fil kan ikke findes i meddelelsen.',
+  'agent.error.oauthProviderUnreachable':
+    'Login-udbyderen kan ikke nås. Kontrollér netværksforbindelsen, og prøv igen.',
+  'agent.error.oauthProviderUnavailable':
+    'Login-udbyderen er ikke tilgængelig lige nu. Prøv igen senere.',
+  'agent.error.oauthRecordInvalid':
+    'Det gemte login til denne postkasse kan ikke længere bruges: forbind postkassen igen.',
   'accounts.localAgent.unavailable':
     'Den lokale mailtjeneste startede ikke: dine rigtige postkasser kan ikke nås, og intet bliver sendt. Genstart VOLDRANE; hvis meddelelsen kommer igen, skal installationen kontrolleres.',
   'accounts.offline.notice':

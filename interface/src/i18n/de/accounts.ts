@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Die Anfrage ist zu groß: Die Anhänge sind zu umfangreich.',
   'agent.error.notProvisionable':
     'Dieses Konto kann nicht an PRAVELON übergeben werden: Seine Einstellungen sind unvollständig.',
+  'agent.error.localFolderNotFound':
+    'Dieser Ordner ist nicht mehr in der auf diesem Computer gespeicherten Kopie. Versuchen Sie es nach der nächsten Synchronisierung erneut.',
+  'agent.error.sourceUnavailableOffline':
+    'Der Quelltext dieser Nachricht ist nicht auf diesem Computer gespeichert und kann offline nicht abgerufen werden.',
+  'agent.error.bodyUnavailableOffline':
+    'Der Inhalt dieser Nachricht ist nicht auf diesem Computer gespeichert und kann offline nicht abgerufen werden: Der Anhang kann nicht geöffnet werden.',
+  'agent.error.attachmentNotFound': 'Dieser Anhang ist in der Nachricht nicht zu finden.',
+  'agent.error.oauthProviderUnreachable':
+    'Der Anmeldedienst ist nicht erreichbar. Prüfen Sie die Netzwerkverbindung und versuchen Sie es erneut.',
+  'agent.error.oauthProviderUnavailable':
+    'Der Anmeldedienst ist derzeit nicht verfügbar. Versuchen Sie es später erneut.',
+  'agent.error.oauthRecordInvalid':
+    'Die für dieses Postfach gespeicherte Anmeldung ist nicht mehr verwendbar: Verbinden Sie das Postfach erneut.',
   'accounts.localAgent.unavailable':
     'Der lokale Maildienst ist nicht gestartet: Ihre echten Postfächer sind nicht erreichbar und nichts wird versendet. Starten Sie VOLDRANE neu; erscheint die Meldung erneut, muss die Installation geprüft werden.',
   'accounts.offline.notice':

@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'The request is too large: the attachments are too heavy.',
   'agent.error.notProvisionable':
     'This account cannot be handed to PRAVELON: its settings are incomplete.',
+  'agent.error.localFolderNotFound':
+    'This folder is no longer in the copy kept on this computer. Try again after the next synchronisation.',
+  'agent.error.sourceUnavailableOffline':
+    'The source of this message is not kept on this computer and cannot be fetched while offline.',
+  'agent.error.bodyUnavailableOffline':
+    'The content of this message is not kept on this computer and cannot be fetched while offline: the attachment cannot be opened.',
+  'agent.error.attachmentNotFound': 'This attachment cannot be found in the message.',
+  'agent.error.oauthProviderUnreachable':
+    'The sign-in provider cannot be reached. Check the network connection, then try again.',
+  'agent.error.oauthProviderUnavailable':
+    'The sign-in provider is unavailable for now. Try again later.',
+  'agent.error.oauthRecordInvalid':
+    'The sign-in saved for this mailbox can no longer be used: connect the mailbox again.',
   'accounts.localAgent.unavailable':
     'The local mail service did not start: your real mailboxes cannot be reached and nothing is sent. Restart VOLDRANE; if this message comes back, the installation must be checked.',
   'accounts.offline.notice':

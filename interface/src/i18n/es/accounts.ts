@@ -9,6 +9,19 @@ export const accounts = {
     'La solicitud es demasiado grande: los archivos adjuntos pesan demasiado.',
   'agent.error.notProvisionable':
     'Esta cuenta no puede confiarse a PRAVELON: su configuración está incompleta.',
+  'agent.error.localFolderNotFound':
+    'Esta carpeta ya no está en la copia guardada en este equipo. Vuelva a intentarlo tras la próxima sincronización.',
+  'agent.error.sourceUnavailableOffline':
+    'El código fuente de este mensaje no se guarda en este equipo y no puede descargarse sin conexión.',
+  'agent.error.bodyUnavailableOffline':
+    'El contenido de este mensaje no se guarda en este equipo y no puede descargarse sin conexión: el archivo adjunto no puede abrirse.',
+  'agent.error.attachmentNotFound': 'Este archivo adjunto no se encuentra en el mensaje.',
+  'agent.error.oauthProviderUnreachable':
+    'No se puede contactar con el proveedor de inicio de sesión. Compruebe la conexión de red y vuelva a intentarlo.',
+  'agent.error.oauthProviderUnavailable':
+    'El proveedor de inicio de sesión no está disponible por ahora. Vuelva a intentarlo más tarde.',
+  'agent.error.oauthRecordInvalid':
+    'El inicio de sesión guardado para este buzón ya no se puede usar: vuelva a conectar el buzón.',
   'accounts.localAgent.unavailable':
     'El servicio local de correo no se ha iniciado: sus buzones reales no están accesibles y no se envía nada. Reinicie VOLDRANE; si el mensaje vuelve a aparecer, hay que revisar la instalación.',
   'accounts.offline.notice':

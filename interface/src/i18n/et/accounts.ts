@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Päring on liiga suur: manused on liiga mahukad.',
   'agent.error.notProvisionable':
     'Seda kontot ei saa PRAVELONile üle anda: selle seaded on puudulikud.',
+  'agent.error.localFolderNotFound':
+    'Seda kausta pole enam selles arvutis hoitavas koopias. Proovige uuesti pärast järgmist sünkroonimist.',
+  'agent.error.sourceUnavailableOffline':
+    'Selle kirja lähteteksti selles arvutis ei hoita ja seda ei saa võrguühenduseta alla laadida.',
+  'agent.error.bodyUnavailableOffline':
+    'Selle kirja sisu selles arvutis ei hoita ja seda ei saa võrguühenduseta alla laadida: manust ei saa avada.',
+  'agent.error.attachmentNotFound': 'Seda manust kirjast ei leitud.',
+  'agent.error.oauthProviderUnreachable':
+    'Sisselogimise teenusepakkujaga ei saa ühendust. Kontrollige võrguühendust ja proovige uuesti.',
+  'agent.error.oauthProviderUnavailable':
+    'Sisselogimise teenusepakkuja pole praegu saadaval. Proovige hiljem uuesti.',
+  'agent.error.oauthRecordInvalid':
+    'Selle postkasti salvestatud sisselogimist ei saa enam kasutada: ühendage postkast uuesti.',
   'accounts.localAgent.unavailable':
     'Kohalik postiteenus ei käivitunud: teie tegelikud postkastid pole kättesaadavad ja midagi ei saadeta. Käivitage VOLDRANE uuesti; kui teade kordub, tuleb paigaldust kontrollida.',
   'accounts.offline.notice':

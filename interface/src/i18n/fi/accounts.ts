@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Pyyntö on liian suuri: liitteet ovat liian raskaita.',
   'agent.error.notProvisionable':
     'Tätä tiliä ei voi luovuttaa PRAVELONille: sen asetukset ovat puutteelliset.',
+  'agent.error.localFolderNotFound':
+    'Tätä kansiota ei ole enää tälle tietokoneelle tallennetussa kopiossa. Yritä uudelleen seuraavan synkronoinnin jälkeen.',
+  'agent.error.sourceUnavailableOffline':
+    'Tämän viestin lähdettä ei säilytetä tällä tietokoneella, eikä sitä voi noutaa offline-tilassa.',
+  'agent.error.bodyUnavailableOffline':
+    'Tämän viestin sisältöä ei säilytetä tällä tietokoneella, eikä sitä voi noutaa offline-tilassa: liitettä ei voi avata.',
+  'agent.error.attachmentNotFound': 'Tätä liitettä ei löydy viestistä.',
+  'agent.error.oauthProviderUnreachable':
+    'Kirjautumispalveluun ei saada yhteyttä. Tarkista verkkoyhteys ja yritä uudelleen.',
+  'agent.error.oauthProviderUnavailable':
+    'Kirjautumispalvelu ei ole juuri nyt käytettävissä. Yritä myöhemmin uudelleen.',
+  'agent.error.oauthRecordInvalid':
+    'Tälle postilaatikolle tallennettua kirjautumista ei voi enää käyttää: yhdistä postilaatikko uudelleen.',
   'accounts.localAgent.unavailable':
     'Paikallinen postipalvelu ei käynnistynyt: todellisiin postilaatikoihisi ei saada yhteyttä eikä mitään lähetetä. Käynnistä VOLDRANE uudelleen; jos ilmoitus palaa, asennus on tarkistettava.',
   'accounts.offline.notice':

@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Demande trop volumineuse : les pièces jointes sont trop lourdes.',
   'agent.error.notProvisionable':
     'Ce compte ne peut pas être confié à PRAVELON : ses réglages sont incomplets.',
+  'agent.error.localFolderNotFound':
+    'Ce dossier ne figure plus dans la copie gardée sur ce poste. Réessayez après la prochaine synchronisation.',
+  'agent.error.sourceUnavailableOffline':
+    'La source de ce message n’est pas gardée sur ce poste et ne peut pas être rapatriée hors ligne.',
+  'agent.error.bodyUnavailableOffline':
+    'Le contenu de ce message n’est pas gardé sur ce poste et ne peut pas être rapatrié hors ligne : la pièce jointe ne peut pas être ouverte.',
+  'agent.error.attachmentNotFound': 'Cette pièce jointe est introuvable dans le message.',
+  'agent.error.oauthProviderUnreachable':
+    'Le fournisseur de connexion est injoignable. Vérifiez la connexion au réseau, puis réessayez.',
+  'agent.error.oauthProviderUnavailable':
+    'Le fournisseur de connexion est indisponible pour le moment. Réessayez plus tard.',
+  'agent.error.oauthRecordInvalid':
+    'La connexion enregistrée pour cette boîte n’est plus utilisable : reconnectez la boîte.',
   'accounts.localAgent.unavailable':
     "Le service local de messagerie n'a pas démarré : vos boîtes réelles ne sont pas accessibles et rien ne part. Redémarrez VOLDRANE ; si le message revient, l'installation doit être vérifiée.",
   'accounts.offline.notice':

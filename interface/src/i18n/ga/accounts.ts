@@ -9,6 +9,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Tá an t-iarratas rómhór: tá na ceangaltáin róthrom.',
   'agent.error.notProvisionable':
     'Ní féidir an cuntas seo a thabhairt do PRAVELON: tá a shocruithe neamhiomlán.',
+  'agent.error.localFolderNotFound':
+    'Níl an fillteán seo sa chóip a choinnítear ar an ríomhaire seo a thuilleadh. Bain triail eile as tar éis an chéad sioncronaithe eile.',
+  'agent.error.sourceUnavailableOffline':
+    'Ní choinnítear foinse na teachtaireachta seo ar an ríomhaire seo agus ní féidir í a fháil as líne.',
+  'agent.error.bodyUnavailableOffline':
+    'Ní choinnítear ábhar na teachtaireachta seo ar an ríomhaire seo agus ní féidir é a fháil as líne: ní féidir an ceangaltán a oscailt.',
+  'agent.error.attachmentNotFound': 'Ní féidir an ceangaltán seo a aimsiú sa teachtaireacht.',
+  'agent.error.oauthProviderUnreachable':
+    'Ní féidir teagmháil a dhéanamh leis an soláthraí sínithe isteach. Seiceáil an nasc líonra agus bain triail eile as.',
+  'agent.error.oauthProviderUnavailable':
+    'Níl an soláthraí sínithe isteach ar fáil faoi láthair. Bain triail eile as ar ball.',
+  'agent.error.oauthRecordInvalid':
+    'Ní féidir an síniú isteach a sábháladh don bhosca poist seo a úsáid a thuilleadh: ceangail an bosca poist arís.',
   'accounts.localAgent.unavailable':
     'Níor thosaigh an tseirbhís áitiúil phoist: níl rochtain ar do bhoscaí poist iarbhír agus ní sheoltar aon rud. Atosaigh VOLDRANE; má thagann an teachtaireacht ar ais, caithfear an tsuiteáil a sheiceáil.',
   'accounts.offline.notice':

@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Zahtjev je prevelik: privici su preteški.',
   'agent.error.notProvisionable':
     'Ovaj se račun ne može predati PRAVELON-u: njegove postavke nisu potpune.',
+  'agent.error.localFolderNotFound':
+    'Ova mapa više nije u kopiji koja se čuva na ovom računalu. Pokušajte ponovno nakon sljedeće sinkronizacije.',
+  'agent.error.sourceUnavailableOffline':
+    'Izvorni kod ove poruke ne čuva se na ovom računalu i ne može se preuzeti izvan mreže.',
+  'agent.error.bodyUnavailableOffline':
+    'Sadržaj ove poruke ne čuva se na ovom računalu i ne može se preuzeti izvan mreže: privitak se ne može otvoriti.',
+  'agent.error.attachmentNotFound': 'Ovaj privitak nije pronađen u poruci.',
+  'agent.error.oauthProviderUnreachable':
+    'Davatelj prijave nije dostupan. Provjerite mrežnu vezu i pokušajte ponovno.',
+  'agent.error.oauthProviderUnavailable':
+    'Davatelj prijave trenutačno ne radi. Pokušajte ponovno kasnije.',
+  'agent.error.oauthRecordInvalid':
+    'Prijava spremljena za ovaj poštanski pretinac više se ne može upotrijebiti: ponovno povežite pretinac.',
   'accounts.localAgent.unavailable':
     'Lokalna usluga pošte nije se pokrenula: vaši stvarni sandučići nisu dostupni i ništa se ne šalje. Ponovno pokrenite VOLDRANE; ako se poruka ponovi, potrebno je provjeriti instalaciju.',
   'accounts.offline.notice':

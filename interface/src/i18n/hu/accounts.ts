@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'A kérés túl nagy: a mellékletek túl nagyok.',
   'agent.error.notProvisionable':
     'Ez a fiók nem adható át a PRAVELON-nak: a beállításai hiányosak.',
+  'agent.error.localFolderNotFound':
+    'Ez a mappa már nincs benne a számítógépen tárolt másolatban. Próbálja újra a következő szinkronizálás után.',
+  'agent.error.sourceUnavailableOffline':
+    'Az üzenet forrása nincs tárolva ezen a számítógépen, és offline nem tölthető le.',
+  'agent.error.bodyUnavailableOffline':
+    'Az üzenet tartalma nincs tárolva ezen a számítógépen, és offline nem tölthető le: a melléklet nem nyitható meg.',
+  'agent.error.attachmentNotFound': 'Ez a melléklet nem található az üzenetben.',
+  'agent.error.oauthProviderUnreachable':
+    'A bejelentkezési szolgáltató nem érhető el. Ellenőrizze a hálózati kapcsolatot, és próbálja újra.',
+  'agent.error.oauthProviderUnavailable':
+    'A bejelentkezési szolgáltató jelenleg nem működik. Próbálja újra később.',
+  'agent.error.oauthRecordInvalid':
+    'A postafiókhoz mentett bejelentkezés már nem használható: csatlakoztassa újra a postafiókot.',
   'accounts.localAgent.unavailable':
     'A helyi levelezőszolgáltatás nem indult el: valódi postafiókjai nem érhetők el, és semmi nem kerül elküldésre. Indítsa újra a VOLDRANE-t; ha az üzenet ismét megjelenik, a telepítést ellenőrizni kell.',
   'accounts.offline.notice':

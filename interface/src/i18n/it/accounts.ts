@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Richiesta troppo grande: gli allegati sono troppo pesanti.',
   'agent.error.notProvisionable':
     'Questo account non può essere affidato a PRAVELON: le sue impostazioni sono incomplete.',
+  'agent.error.localFolderNotFound':
+    'Questa cartella non è più nella copia conservata su questo computer. Riprovi dopo la prossima sincronizzazione.',
+  'agent.error.sourceUnavailableOffline':
+    'Il sorgente di questo messaggio non è conservato su questo computer e non può essere scaricato offline.',
+  'agent.error.bodyUnavailableOffline':
+    'Il contenuto di questo messaggio non è conservato su questo computer e non può essere scaricato offline: l’allegato non può essere aperto.',
+  'agent.error.attachmentNotFound': 'Questo allegato non si trova nel messaggio.',
+  'agent.error.oauthProviderUnreachable':
+    'Il fornitore di accesso non è raggiungibile. Controlli la connessione di rete e riprovi.',
+  'agent.error.oauthProviderUnavailable':
+    'Il fornitore di accesso non è disponibile al momento. Riprovi più tardi.',
+  'agent.error.oauthRecordInvalid':
+    'L’accesso salvato per questa casella non è più utilizzabile: ricolleghi la casella.',
   'accounts.localAgent.unavailable':
     'Il servizio locale di posta non si è avviato: le sue caselle reali non sono accessibili e non parte nulla. Riavvii VOLDRANE; se il messaggio ricompare, occorre verificare l’installazione.',
   'accounts.offline.notice':

@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Užklausa per didelė: priedai per dideli.',
   'agent.error.notProvisionable':
     'Šios paskyros negalima perduoti PRAVELON: jos nustatymai neišsamūs.',
+  'agent.error.localFolderNotFound':
+    'Šio aplanko nebėra šiame kompiuteryje saugomoje kopijoje. Bandykite dar kartą po kito sinchronizavimo.',
+  'agent.error.sourceUnavailableOffline':
+    'Šio laiško šaltinis šiame kompiuteryje nesaugomas ir jo negalima gauti neprisijungus.',
+  'agent.error.bodyUnavailableOffline':
+    'Šio laiško turinys šiame kompiuteryje nesaugomas ir jo negalima gauti neprisijungus: priedo atidaryti negalima.',
+  'agent.error.attachmentNotFound': 'Šio priedo laiške rasti nepavyko.',
+  'agent.error.oauthProviderUnreachable':
+    'Prisijungimo paslaugų teikėjas nepasiekiamas. Patikrinkite tinklo ryšį ir bandykite dar kartą.',
+  'agent.error.oauthProviderUnavailable':
+    'Prisijungimo paslaugų teikėjas šiuo metu neveikia. Bandykite vėliau.',
+  'agent.error.oauthRecordInvalid':
+    'Šiai pašto dėžutei išsaugoto prisijungimo nebegalima naudoti: vėl prijunkite pašto dėžutę.',
   'accounts.localAgent.unavailable':
     'Vietinė pašto tarnyba nepasileido: tikrosios jūsų dėžutės nepasiekiamos ir niekas neišsiunčiama. Paleiskite VOLDRANE iš naujo; jei pranešimas pasikartos, reikia patikrinti įdiegimą.',
   'accounts.offline.notice':

@@ -7,6 +7,19 @@ export const accounts = {
   'agent.error.unknownMethod': 'Lokālais pasta pakalpojums nepiedāvā šo funkciju.',
   'agent.error.requestTooLong': 'Pieprasījums ir pārāk liels: pielikumi ir pārāk smagi.',
   'agent.error.notProvisionable': 'Šo kontu nevar nodot PRAVELON: tā iestatījumi ir nepilnīgi.',
+  'agent.error.localFolderNotFound':
+    'Šīs mapes vairs nav šajā datorā glabātajā kopijā. Mēģiniet vēlreiz pēc nākamās sinhronizācijas.',
+  'agent.error.sourceUnavailableOffline':
+    'Šī ziņojuma avots netiek glabāts šajā datorā, un to nevar iegūt bezsaistē.',
+  'agent.error.bodyUnavailableOffline':
+    'Šī ziņojuma saturs netiek glabāts šajā datorā, un to nevar iegūt bezsaistē: pielikumu nevar atvērt.',
+  'agent.error.attachmentNotFound': 'Šo pielikumu ziņojumā nevar atrast.',
+  'agent.error.oauthProviderUnreachable':
+    'Pieteikšanās pakalpojuma sniedzējs nav sasniedzams. Pārbaudiet tīkla savienojumu un mēģiniet vēlreiz.',
+  'agent.error.oauthProviderUnavailable':
+    'Pieteikšanās pakalpojuma sniedzējs pašlaik nav pieejams. Mēģiniet vēlāk.',
+  'agent.error.oauthRecordInvalid':
+    'Šai pastkastei saglabāto pieteikšanos vairs nevar izmantot: pievienojiet pastkasti vēlreiz.',
   'accounts.localAgent.unavailable':
     'Lokālais pasta pakalpojums nav startējis: jūsu īstās pastkastes nav pieejamas un nekas netiek nosūtīts. Restartējiet VOLDRANE; ja ziņojums atkārtojas, jāpārbauda instalācija.',
   'accounts.offline.notice':

@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'It-talba hija kbira wisq: l-annessi huma tqal wisq.',
   'agent.error.notProvisionable':
     'Dan il-kont ma jistax jingħadda lil PRAVELON: is-settings tiegħu mhumiex kompluti.',
+  'agent.error.localFolderNotFound':
+    'Dan il-folder m’għadux fil-kopja miżmuma fuq dan il-kompjuter. Erġa’ pprova wara s-sinkronizzazzjoni li jmiss.',
+  'agent.error.sourceUnavailableOffline':
+    'Is-sors ta’ dan il-messaġġ mhuwiex miżmum fuq dan il-kompjuter u ma jistax jinġieb offline.',
+  'agent.error.bodyUnavailableOffline':
+    'Il-kontenut ta’ dan il-messaġġ mhuwiex miżmum fuq dan il-kompjuter u ma jistax jinġieb offline: l-attachment ma jistax jinfetaħ.',
+  'agent.error.attachmentNotFound': 'Dan l-attachment ma jinstabx fil-messaġġ.',
+  'agent.error.oauthProviderUnreachable':
+    'Il-fornitur tad-dħul ma jistax jintlaħaq. Iċċekkja l-konnessjoni tan-netwerk u erġa’ pprova.',
+  'agent.error.oauthProviderUnavailable':
+    'Il-fornitur tad-dħul mhuwiex disponibbli bħalissa. Erġa’ pprova aktar tard.',
+  'agent.error.oauthRecordInvalid':
+    'Id-dħul salvat għal din il-kaxxa postali ma jistax jintuża aktar: erġa’ qabbad il-kaxxa postali.',
   'accounts.localAgent.unavailable':
     'Is-servizz lokali tal-posta ma bediex: il-kaxxi postali reali tiegħek mhumiex aċċessibbli u xejn ma jintbagħat. Erġa’ ibda VOLDRANE; jekk il-messaġġ jerġa’ jidher, l-installazzjoni trid tiġi vverifikata.',
   'accounts.offline.notice':

@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Het verzoek is te groot: de bijlagen zijn te zwaar.',
   'agent.error.notProvisionable':
     'Dit account kan niet aan PRAVELON worden overgedragen: de instellingen zijn onvolledig.',
+  'agent.error.localFolderNotFound':
+    'Deze map staat niet meer in de kopie op deze computer. Probeer het opnieuw na de volgende synchronisatie.',
+  'agent.error.sourceUnavailableOffline':
+    'De bron van dit bericht wordt niet op deze computer bewaard en kan offline niet worden opgehaald.',
+  'agent.error.bodyUnavailableOffline':
+    'De inhoud van dit bericht wordt niet op deze computer bewaard en kan offline niet worden opgehaald: de bijlage kan niet worden geopend.',
+  'agent.error.attachmentNotFound': 'Deze bijlage is niet in het bericht te vinden.',
+  'agent.error.oauthProviderUnreachable':
+    'De aanmeldprovider is niet bereikbaar. Controleer de netwerkverbinding en probeer het opnieuw.',
+  'agent.error.oauthProviderUnavailable':
+    'De aanmeldprovider is op dit moment niet beschikbaar. Probeer het later opnieuw.',
+  'agent.error.oauthRecordInvalid':
+    'De opgeslagen aanmelding voor deze mailbox kan niet meer worden gebruikt: verbind de mailbox opnieuw.',
   'accounts.localAgent.unavailable':
     'De lokale maildienst is niet gestart: uw echte mailboxen zijn niet bereikbaar en er wordt niets verzonden. Start VOLDRANE opnieuw; komt deze melding terug, dan moet de installatie worden gecontroleerd.',
   'accounts.offline.notice':

@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Żądanie jest za duże: załączniki są zbyt ciężkie.',
   'agent.error.notProvisionable':
     'Tego konta nie można przekazać do PRAVELON: jego ustawienia są niekompletne.',
+  'agent.error.localFolderNotFound':
+    'Tego folderu nie ma już w kopii przechowywanej na tym komputerze. Proszę spróbować ponownie po następnej synchronizacji.',
+  'agent.error.sourceUnavailableOffline':
+    'Źródło tej wiadomości nie jest przechowywane na tym komputerze i nie można go pobrać w trybie offline.',
+  'agent.error.bodyUnavailableOffline':
+    'Treść tej wiadomości nie jest przechowywana na tym komputerze i nie można jej pobrać w trybie offline: nie można otworzyć załącznika.',
+  'agent.error.attachmentNotFound': 'Nie można znaleźć tego załącznika w wiadomości.',
+  'agent.error.oauthProviderUnreachable':
+    'Dostawca logowania jest nieosiągalny. Proszę sprawdzić połączenie sieciowe i spróbować ponownie.',
+  'agent.error.oauthProviderUnavailable':
+    'Dostawca logowania jest obecnie niedostępny. Proszę spróbować później.',
+  'agent.error.oauthRecordInvalid':
+    'Zapisanego logowania do tej skrzynki nie można już użyć: proszę ponownie połączyć skrzynkę.',
   'accounts.localAgent.unavailable':
     'Lokalna usługa poczty nie uruchomiła się: rzeczywiste skrzynki są niedostępne i nic nie zostanie wysłane. Proszę uruchomić ponownie VOLDRANE; jeśli komunikat się powtórzy, należy sprawdzić instalację.',
   'accounts.offline.notice':

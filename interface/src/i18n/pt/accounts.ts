@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Pedido demasiado grande: os anexos são demasiado pesados.',
   'agent.error.notProvisionable':
     'Esta conta não pode ser confiada ao PRAVELON: as suas definições estão incompletas.',
+  'agent.error.localFolderNotFound':
+    'Esta pasta já não está na cópia guardada neste computador. Tente novamente após a próxima sincronização.',
+  'agent.error.sourceUnavailableOffline':
+    'A origem desta mensagem não é guardada neste computador e não pode ser obtida sem ligação.',
+  'agent.error.bodyUnavailableOffline':
+    'O conteúdo desta mensagem não é guardado neste computador e não pode ser obtido sem ligação: o anexo não pode ser aberto.',
+  'agent.error.attachmentNotFound': 'Este anexo não foi encontrado na mensagem.',
+  'agent.error.oauthProviderUnreachable':
+    'O fornecedor de início de sessão está inacessível. Verifique a ligação à rede e tente novamente.',
+  'agent.error.oauthProviderUnavailable':
+    'O fornecedor de início de sessão está indisponível de momento. Tente novamente mais tarde.',
+  'agent.error.oauthRecordInvalid':
+    'O início de sessão guardado para esta caixa já não pode ser utilizado: volte a ligar a caixa.',
   'accounts.localAgent.unavailable':
     'O serviço local de correio não arrancou: as suas caixas reais não estão acessíveis e nada é enviado. Reinicie o VOLDRANE; se a mensagem voltar a aparecer, a instalação tem de ser verificada.',
   'accounts.offline.notice':

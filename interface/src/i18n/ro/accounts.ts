@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Cererea este prea mare: atașamentele sunt prea grele.',
   'agent.error.notProvisionable':
     'Acest cont nu poate fi predat către PRAVELON: setările sale sunt incomplete.',
+  'agent.error.localFolderNotFound':
+    'Acest dosar nu mai este în copia păstrată pe acest computer. Încercați din nou după următoarea sincronizare.',
+  'agent.error.sourceUnavailableOffline':
+    'Sursa acestui mesaj nu este păstrată pe acest computer și nu poate fi descărcată offline.',
+  'agent.error.bodyUnavailableOffline':
+    'Conținutul acestui mesaj nu este păstrat pe acest computer și nu poate fi descărcat offline: atașamentul nu poate fi deschis.',
+  'agent.error.attachmentNotFound': 'Acest atașament nu a fost găsit în mesaj.',
+  'agent.error.oauthProviderUnreachable':
+    'Furnizorul de autentificare nu poate fi contactat. Verificați conexiunea la rețea și încercați din nou.',
+  'agent.error.oauthProviderUnavailable':
+    'Furnizorul de autentificare nu este disponibil momentan. Încercați din nou mai târziu.',
+  'agent.error.oauthRecordInvalid':
+    'Autentificarea salvată pentru această căsuță nu mai poate fi folosită: conectați din nou căsuța.',
   'accounts.localAgent.unavailable':
     'Serviciul local de e-mail nu a pornit: căsuțele dumneavoastră reale nu sunt accesibile și nu se trimite nimic. Reporniți VOLDRANE; dacă mesajul reapare, instalarea trebuie verificată.',
   'accounts.offline.notice':

@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Požiadavka je príliš veľká: prílohy sú príliš objemné.',
   'agent.error.notProvisionable':
     'Tento účet nemožno odovzdať službe PRAVELON: jeho nastavenia sú neúplné.',
+  'agent.error.localFolderNotFound':
+    'Tento priečinok už nie je v kópii uloženej v tomto počítači. Skúste to znova po ďalšej synchronizácii.',
+  'agent.error.sourceUnavailableOffline':
+    'Zdroj tejto správy nie je uložený v tomto počítači a offline ho nemožno stiahnuť.',
+  'agent.error.bodyUnavailableOffline':
+    'Obsah tejto správy nie je uložený v tomto počítači a offline ho nemožno stiahnuť: prílohu nemožno otvoriť.',
+  'agent.error.attachmentNotFound': 'Túto prílohu v správe nemožno nájsť.',
+  'agent.error.oauthProviderUnreachable':
+    'Poskytovateľ prihlásenia je nedostupný. Skontrolujte sieťové pripojenie a skúste to znova.',
+  'agent.error.oauthProviderUnavailable':
+    'Poskytovateľ prihlásenia momentálne nefunguje. Skúste to neskôr.',
+  'agent.error.oauthRecordInvalid':
+    'Prihlásenie uložené pre túto schránku už nemožno použiť: pripojte schránku znova.',
   'accounts.localAgent.unavailable':
     'Lokálna poštová služba sa nespustila: vaše skutočné schránky nie sú dostupné a nič sa neodosiela. Reštartujte VOLDRANE; ak sa správa objaví znova, je potrebné skontrolovať inštaláciu.',
   'accounts.offline.notice':

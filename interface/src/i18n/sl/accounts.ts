@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Zahteva je prevelika: priloge so pretežke.',
   'agent.error.notProvisionable':
     'Tega računa ni mogoče predati storitvi PRAVELON: njegove nastavitve so nepopolne.',
+  'agent.error.localFolderNotFound':
+    'Te mape ni več v kopiji, shranjeni v tem računalniku. Poskusite znova po naslednji sinhronizaciji.',
+  'agent.error.sourceUnavailableOffline':
+    'Izvorna koda tega sporočila ni shranjena v tem računalniku in je brez povezave ni mogoče prenesti.',
+  'agent.error.bodyUnavailableOffline':
+    'Vsebina tega sporočila ni shranjena v tem računalniku in je brez povezave ni mogoče prenesti: priloge ni mogoče odpreti.',
+  'agent.error.attachmentNotFound': 'Te priloge v sporočilu ni mogoče najti.',
+  'agent.error.oauthProviderUnreachable':
+    'Ponudnik prijave ni dosegljiv. Preverite omrežno povezavo in poskusite znova.',
+  'agent.error.oauthProviderUnavailable':
+    'Ponudnik prijave trenutno ni na voljo. Poskusite znova pozneje.',
+  'agent.error.oauthRecordInvalid':
+    'Prijave, shranjene za ta poštni predal, ni več mogoče uporabiti: znova povežite poštni predal.',
   'accounts.localAgent.unavailable':
     'Lokalna poštna storitev se ni zagnala: vaši pravi predali niso dosegljivi in nič se ne pošlje. Znova zaženite VOLDRANE; če se sporočilo ponovi, je treba preveriti namestitev.',
   'accounts.offline.notice':

@@ -8,6 +8,19 @@ export const accounts = {
   'agent.error.requestTooLong': 'Förfrågan är för stor: bilagorna är för tunga.',
   'agent.error.notProvisionable':
     'Det här kontot kan inte lämnas över till PRAVELON: dess inställningar är ofullständiga.',
+  'agent.error.localFolderNotFound':
+    'Den här mappen finns inte längre i kopian på den här datorn. Försök igen efter nästa synkronisering.',
+  'agent.error.sourceUnavailableOffline':
+    'Källan till det här meddelandet sparas inte på den här datorn och kan inte hämtas offline.',
+  'agent.error.bodyUnavailableOffline':
+    'Innehållet i det här meddelandet sparas inte på den här datorn och kan inte hämtas offline: bilagan kan inte öppnas.',
+  'agent.error.attachmentNotFound': 'Bilagan finns inte i meddelandet.',
+  'agent.error.oauthProviderUnreachable':
+    'Inloggningsleverantören går inte att nå. Kontrollera nätverksanslutningen och försök igen.',
+  'agent.error.oauthProviderUnavailable':
+    'Inloggningsleverantören är inte tillgänglig just nu. Försök igen senare.',
+  'agent.error.oauthRecordInvalid':
+    'Den sparade inloggningen för den här postlådan kan inte längre användas: anslut postlådan igen.',
   'accounts.localAgent.unavailable':
     'Den lokala e-posttjänsten startade inte: dina riktiga postlådor går inte att nå och ingenting skickas. Starta om VOLDRANE; om meddelandet återkommer måste installationen kontrolleras.',
   'accounts.offline.notice':
