@@ -98,25 +98,28 @@ test('a renewal the provider cannot give, or a record that cannot be used, cross
       microsoft: { authorizationUrl: goneUrl, tokenUrl: goneUrl },
     },
   });
-  const cases: [string, string, string][] = [
-    [record('google'), 'oauth-provider-unavailable', 'Fournisseur OAuth indisponible (503).'],
-    [
-      record('microsoft'),
-      'oauth-provider-unreachable',
-      'Fournisseur OAuth injoignable (ECONNREFUSED).',
-    ],
-    [
-      secrets.set('{"provider":"google"}'),
-      'oauth-record-invalid',
-      'Secret OAuth invalide : connexion à refaire.',
-    ],
-  ];
-  for (const [ref, kind, message] of cases)
-    await assert.rejects(cache.get(ref), (error) => {
-      assert.deepEqual(agentErrorValue(error), { kind, message });
-      return true;
-    });
-  await new Promise((r) => busy.close(r));
+  try {
+    const cases: [string, string, string][] = [
+      [record('google'), 'oauth-provider-unavailable', 'Fournisseur OAuth indisponible (503).'],
+      [
+        record('microsoft'),
+        'oauth-provider-unreachable',
+        'Fournisseur OAuth injoignable (ECONNREFUSED).',
+      ],
+      [
+        secrets.set('{"provider":"google"}'),
+        'oauth-record-invalid',
+        'Secret OAuth invalide : connexion à refaire.',
+      ],
+    ];
+    for (const [ref, kind, message] of cases)
+      await assert.rejects(cache.get(ref), (error) => {
+        assert.deepEqual(agentErrorValue(error), { kind, message });
+        return true;
+      });
+  } finally {
+    await new Promise((r) => busy.close(r));
+  }
 });
 
 test('a rotated refresh token the store could not take is logged and written at the next renewal', async () => {
