@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import type { AgentCall } from '../host/agent-caller.ts';
+import { createAgentCaller, type AgentCall } from '../host/agent-caller.ts';
+import type { ShellBridge } from '../host/shell-bridge.ts';
 import {
   badgeText,
   createAppShellController,
@@ -11,6 +12,7 @@ import {
 import { createDemoAgent, DEMO_ACCOUNT_ID } from './demo.ts';
 import { scriptedAgent, numbered } from '../message-list/scripted-agent.ts';
 import { fr } from '../i18n/fr/index.ts';
+import { en } from '../i18n/en/index.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 
 const t = (key: string, params: Record<string, string | number> = {}) =>
@@ -172,6 +174,37 @@ test('a mailbox replaced while its folders load is dropped; a failed listing sho
   });
   assert.equal(c.getList(), null);
   assert.equal(c.getModel().error, 'Compte agent inconnu ou non connecté : "broken"');
+  c.dispose();
+});
+
+test('in the English interface an agent failure shows the text of its kind, or the general text and the agent’s own words', async () => {
+  const agent = scriptedAgent({ a: { INBOX: numbered(2) }, b: { INBOX: numbered(1) } });
+  const missing =
+    'Dossier local introuvable pour l\'id "f-1" — resynchronisez l\'arbre des dossiers.';
+  const unknown = 'Compte agent inconnu ou non connecté : "b".';
+  // The failures come over the wire as the agent's error values, through the real caller.
+  const bridge: ShellBridge = {
+    invoke: async (_command, args) => {
+      const { method, params } = args as { method: string; params: { accountId?: string } };
+      if (method === 'listMessages' && params.accountId === 'a')
+        throw { kind: 'local-folder-not-found', message: missing };
+      if (method === 'listFolders' && params.accountId === 'b')
+        throw { kind: 'internal', message: unknown };
+      return agent.call(method, params);
+    },
+    listen: async () => () => undefined,
+    currentWindow: () => null,
+    currentWebview: () => null,
+  };
+  const c = shell(createAgentCaller(bridge), { t: (key) => en[key] ?? key });
+  await c.openMailbox({ shown: { id: 'a', name: 'A' }, accounts: [{ id: 'a', email: 'a@x' }] });
+  await until(() => c.getList()?.getModel().messageList.options.error != null, 'the list fails');
+  assert.equal(
+    c.getList()?.getModel().messageList.options.error,
+    'This folder is no longer in the copy kept on this computer. Try again after the next synchronisation.',
+  );
+  await c.openMailbox({ shown: { id: 'b', name: 'B' }, accounts: [{ id: 'b', email: 'b@x' }] });
+  assert.equal(c.getModel().error, `The local mail service ran into an error. ${unknown}`);
   c.dispose();
 });
 

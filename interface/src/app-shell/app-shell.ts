@@ -4,6 +4,7 @@
 // plain model; clicks reach their handler by data-action, the list's own
 // actions go to its controller.
 
+import { agentErrorText } from '../host/agent-caller.ts';
 import { FOLDERS_READ_MARK, markStep } from '../host/paint-marks.ts';
 import { MessageListController, type ListAccount } from '../message-list/controller.ts';
 import type { MessageListItem } from '../message-list/rows.ts';
@@ -28,7 +29,6 @@ import { ancestorsOf } from './folder-tree.ts';
 
 export { badgeText } from './panels.ts';
 import {
-  errorText,
   NO_MAILBOX,
   PANELS,
   readFolders,
@@ -76,6 +76,8 @@ type Json = Record<string, unknown>;
 
 export function createAppShellController(options: AppShellOptions): AppShellController {
   const { agent } = options;
+  /** The catalogue's text of a key, for the failures the shell shows; without one, the key. */
+  const t = options.t ?? ((key: string) => key);
   let model: AppShellModel = {
     panel: 'mail',
     demo: options.demo,
@@ -282,7 +284,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     try {
       where = locate(id);
     } catch (error) {
-      update({ actionError: errorText(error) });
+      update({ actionError: agentErrorText(error, t) });
       return;
     }
     if (model.actionError) update({ actionError: null });
@@ -345,7 +347,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     });
     const mine = generation;
     current.showSearch(shown).catch((error: unknown) => {
-      if (mine === generation) update({ actionError: errorText(error) });
+      if (mine === generation) update({ actionError: agentErrorText(error, t) });
     });
   };
 
@@ -382,6 +384,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
   const tools = folderTools({
     agent,
     options,
+    t,
     model: () => model,
     update,
     generation: () => generation,
@@ -441,7 +444,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     update({ searchFolder: id, searchQuery: '', selected: null, actionError: null });
     const mine = generation;
     current.showSearch(found.criteria).catch((error: unknown) => {
-      if (mine === generation) update({ actionError: errorText(error) });
+      if (mine === generation) update({ actionError: agentErrorText(error, t) });
     });
   };
   /** The quota, read when the mailbox opens, redrawn only when it changed. */
@@ -607,7 +610,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       if (model.actionError) update({ actionError: null });
       const mine = generation;
       current.runAction(action, element, event).catch((error: unknown) => {
-        if (mine === generation) update({ actionError: errorText(error) });
+        if (mine === generation) update({ actionError: agentErrorText(error, t) });
       });
       return true;
     },
@@ -638,7 +641,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
       foldersByAccount = byAccount;
       const failure = answers.find((r): r is PromiseRejectedResult => r.status === 'rejected');
       if (failure && (!isUnified || answers.every((r) => r.status === 'rejected'))) {
-        update({ loading: false, error: errorText(failure.reason) });
+        update({ loading: false, error: agentErrorText(failure.reason, t) });
         return;
       }
       // The unified view shows the accounts that answered and names the others.
@@ -669,6 +672,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
             folders: byAccount,
             initialFolderPath: 'inbox',
             locale: options.locale(),
+            t,
             settingsService: options.settingsService ?? null,
             onOpen: (row) => void openRow(row),
             ...(options.reportFailure ? { reportFailure: options.reportFailure } : {}),
@@ -694,6 +698,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         folders: byAccount,
         initialFolderPath: initial,
         locale: options.locale(),
+        t,
         settingsService: options.settingsService ?? null,
         onOpen: (row) => void openRow(row),
         onFolderShown: (path) => {

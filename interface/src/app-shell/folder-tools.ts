@@ -12,12 +12,15 @@ import {
   type FavoriteFolder,
   type FolderResult,
 } from './folder-operations.ts';
-import { errorText, type AppShellModel, type AppShellOptions } from './shell-model.ts';
+import { agentErrorText } from '../host/agent-caller.ts';
+import { type AppShellModel, type AppShellOptions } from './shell-model.ts';
 
 /** What the tools read and change of the shell. */
 export interface FolderToolsHost {
   readonly agent: AgentClient;
   readonly options: AppShellOptions;
+  /** The catalogue's text of a key, for a failure's detail. */
+  t(key: string): string;
   model(): AppShellModel;
   update(patch: Partial<AppShellModel>): void;
   /** Counts the mailboxes chosen: a result for an earlier one is dropped. */
@@ -66,7 +69,7 @@ export function folderTools(host: FolderToolsHost): Record<string, (path: string
             pending: false,
             lines: [
               { key, alert: true },
-              { key: 'folders.detail', params: { detail: errorText(error) } },
+              { key: 'folders.detail', params: { detail: agentErrorText(error, host.t) } },
             ],
           },
         });

@@ -269,7 +269,3 @@ export const NO_MAILBOX = {
   favoritesCrossAccount: false,
   searchFolder: null,
 } satisfies Partial<AppShellModel>;
-
-/** A failure's own words, for the notice that shows it. */
-export const errorText = (error: unknown): string =>
-  error instanceof Error ? error.message : String(error);

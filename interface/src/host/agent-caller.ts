@@ -1,7 +1,7 @@
 // The one road to the local agent: the shell command agent_call. A failure
 // comes back as the agent's error value ({kind, message, details}); the page
-// decides on its kind and shows the catalogue's text for it, never the
-// agent's sentence.
+// decides on its kind and shows the catalogue's text for it; the agent's
+// sentence shows only after the general text of a failure with no kind.
 
 import {
   agentErrorTextKey,
@@ -30,12 +30,16 @@ export function agentErrorKind(error: unknown): AgentErrorKind | null {
 }
 
 /**
- * The text a page shows for a failed call, in its language: the catalogue's
- * text for the agent error's kind; any other failure keeps its own message.
+ * The text a page shows for a failure, in its language: the catalogue's text
+ * for the agent error's kind. A failure the agent gave no kind keeps the
+ * agent's own words after the general text, the only account of it there is;
+ * a failure of the page itself keeps its own message.
  */
 export function agentErrorText(error: unknown, t: (key: string) => string): string {
-  if (error instanceof AgentCallError) return t(agentErrorTextKey(error.kind));
-  return error instanceof Error ? error.message : String(error);
+  if (!(error instanceof AgentCallError))
+    return error instanceof Error ? error.message : String(error);
+  const text = t(agentErrorTextKey(error.kind));
+  return error.kind === 'internal' && error.message.trim() ? `${text} ${error.message}` : text;
 }
 
 /**

@@ -119,8 +119,13 @@ test("a failed call's text is the catalogue's, in the page's language", () => {
     'Ouverture du compte "a" impossible : identifiant ou mot de passe refusé par le serveur.',
   );
   assert.equal(agentErrorText(refused, t), 'User name or password refused by the server.');
+  // A failure with no kind of its own keeps the agent's words after the general text.
   assert.equal(
     agentErrorText(new AgentCallError('internal', 'boom'), t),
+    'The local mail service failed. boom',
+  );
+  assert.equal(
+    agentErrorText(new AgentCallError('internal', ''), t),
     'The local mail service failed.',
   );
   assert.equal(agentErrorText(new Error('du côté de la page'), t), 'du côté de la page');

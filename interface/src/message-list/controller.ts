@@ -6,6 +6,7 @@
 // `data-action` value.
 
 import type { SenderCategory } from '../mail/sorting-lists.ts';
+import { agentErrorText } from '../host/agent-caller.ts';
 import { standaloneSteps } from './quick-step-run.ts';
 import { inboxPath, specialFolder, type FolderInfo, type SpecialRole } from './destinations.ts';
 import {
@@ -39,7 +40,6 @@ import { NO_SELECTION, pruneSelection, type Selection } from './selection.ts';
 import { UNIFIED_ACCOUNT, type MessageSummary } from './summary.ts';
 import {
   emptyListPrefs,
-  errorText,
   ListSettingsStore,
   readListPrefs,
   rowContext,
@@ -77,6 +77,7 @@ export const SLICED_FROM = 2_000;
 
 export class MessageListController {
   readonly #o: ListControllerOptions;
+  readonly #t: (key: string) => string;
   readonly #listeners = new Set<() => void>();
   readonly #seq = { current: 0 };
   readonly #cache = new RowCache();
@@ -131,6 +132,7 @@ export class MessageListController {
 
   constructor(options: ListControllerOptions) {
     this.#o = options;
+    this.#t = options.t ?? ((key) => key);
     this.#folder = options.initialFolderPath;
     this.#timers = options.timers ?? realTimers;
     this.#settingsStore = new ListSettingsStore(options.settingsService ?? null);
@@ -185,7 +187,7 @@ export class MessageListController {
     const sorting = sortingSection(this.#prefs);
     this.#prefs.record = { ...this.#prefs.record, sorting };
     this.#writeSettings({ sorting }).catch((e) => {
-      this.#settingsError = errorText(e);
+      this.#settingsError = agentErrorText(e, this.#t);
       this.#emit();
     });
   }
@@ -267,6 +269,7 @@ export class MessageListController {
       settingsFailed: (text) => {
         list.#settingsError = text;
       },
+      t: (key) => list.#t(key),
       get ops() {
         return list.#ops;
       },
@@ -479,7 +482,7 @@ export class MessageListController {
     } catch (error) {
       if (!current()) return;
       if (this.#search !== null) this.#setMessages([]);
-      this.#error = errorText(error);
+      this.#error = agentErrorText(error, this.#t);
     } finally {
       if (current()) this.#loading = false;
     }

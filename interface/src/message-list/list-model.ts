@@ -50,6 +50,8 @@ export interface ListControllerOptions {
   folders: Readonly<Record<string, readonly FolderInfo[]>>;
   initialFolderPath: string;
   locale?: string;
+  /** The catalogue, for the failures the list shows; absent, a text shows as its key. */
+  t?: (key: string) => string;
   settingsService?: ListSettingsService | null;
   /** Address-book addresses; absent or failing: the contact filters fall back to "all". */
   contactAddresses?: () => Promise<readonly string[]>;

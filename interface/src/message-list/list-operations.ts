@@ -4,6 +4,7 @@
 // mail, pins, VIP senders, tags, quick steps, clean-up and work offline.
 // Each operation reloads the list through the core it is given.
 
+import { agentErrorText } from '../host/agent-caller.ts';
 import { trainJunk } from '../mail/junk-filter.ts';
 import { setVip } from '../mail/sorting-lists.ts';
 import { MAX_PINNED_IDS } from '@voldrane/contract/search-criteria';
@@ -30,7 +31,7 @@ import {
 } from './destinations.ts';
 import type { Timers } from './loading.ts';
 import type { ListAccount, ListControllerOptions, UndoAction } from './list-model.ts';
-import { errorText, section, type Json, type ListPrefs } from './list-settings.ts';
+import { section, type Json, type ListPrefs } from './list-settings.ts';
 import type { MessageListItem } from './rows.ts';
 import { advanceTarget, NO_SELECTION, type Selection } from './selection.ts';
 import { parseUnifiedId, type MessageSummary } from './summary.ts';
@@ -89,6 +90,8 @@ export interface ListCore {
   refreshMessages(): Promise<void>;
   writeSettings(partial: Json): Promise<void>;
   settingsFailed(text: string): void;
+  /** The catalogue's text of a key, for the failures the list shows. */
+  t(key: string): string;
 }
 
 export class ListOperations {
@@ -452,7 +455,7 @@ export class ListOperations {
       try {
         await core.options.agent.deleteMessage({ accountId: t.accountId, messageId: t.id });
       } catch (error) {
-        failures.push(errorText(error));
+        failures.push(agentErrorText(error, core.t));
       }
     }
     if (failures.length) {
@@ -747,7 +750,7 @@ export class ListOperations {
     core.prefs.record = { ...core.prefs.record, network: { ...network, workOffline: offline } };
     await core
       .writeSettings({ network: { ...network, workOffline: offline } })
-      .catch((e) => core.settingsFailed(errorText(e)));
+      .catch((e) => core.settingsFailed(agentErrorText(e, core.t)));
     if (!offline) await core.refreshMessages();
     else core.emit();
   }

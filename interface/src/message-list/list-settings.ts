@@ -62,9 +62,6 @@ export const section = (record: Json, name: string): Json => {
   return s && typeof s === 'object' && !Array.isArray(s) ? (s as Json) : {};
 };
 
-export const errorText = (error: unknown) =>
-  error instanceof Error ? error.message : String(error);
-
 function idList(value: unknown, limit: number, newest: boolean): string[] {
   if (!Array.isArray(value)) return [];
   const ids = [...new Set(value.filter(isValidMessageId))];

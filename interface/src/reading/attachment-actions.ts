@@ -3,6 +3,7 @@
 // removal of attachments from the stored message (a new copy replaces it).
 
 import { bytesToBase64 } from '@voldrane/contract/base64';
+import { agentErrorText } from '../host/agent-caller.ts';
 import { attachmentDanger, safeFileName } from '../mail/attachment-safety.ts';
 import { isMessageAttachment, readEmlFile, removeAttachments } from '../mail/message-files.ts';
 import { zipAttachments } from '../mail/zip.ts';
@@ -17,7 +18,7 @@ import {
 import type { MessagePlace } from './hooks.ts';
 import { readMessage, type ReadingAttachment, type ReadingMessage } from './reading-message.ts';
 import { buildReadingModel, documentSrcdoc } from './reading-model.ts';
-import { errorText, type PaneContext, type PaneActions } from './pane-context.ts';
+import { type PaneContext, type PaneActions } from './pane-context.ts';
 import {
   VCARD_MAX_BYTES,
   VCARD_MAX_CARDS,
@@ -151,7 +152,9 @@ export function attachmentActions(ctx: PaneContext) {
             count: imported,
           };
         } catch (error) {
-          options.journal?.(`cartes de visite non importées (${errorText(error)})`);
+          options.journal?.(
+            `cartes de visite non importées (${agentErrorText(error, ctx.print().t)})`,
+          );
           outcome = { attachmentId: attachment.id, outcome: 'error', count: 0 };
         }
       if (forThis(mine)) patch({ cards: outcome });
@@ -190,7 +193,9 @@ export function attachmentActions(ctx: PaneContext) {
           return;
         }
       } catch (error) {
-        options.journal?.(`lecture : nouvelle copie non listée (${errorText(error)})`);
+        options.journal?.(
+          `lecture : nouvelle copie non listée (${agentErrorText(error, ctx.print().t)})`,
+        );
       }
       if (attempt < COPY_LOOKUPS) await new Promise((r) => setTimeout(r, COPY_LOOKUP_MS));
     }
@@ -227,7 +232,9 @@ export function attachmentActions(ctx: PaneContext) {
       try {
         await agent.moveMessage({ ...current.options.place, destFolder: trash });
       } catch (error) {
-        options.journal?.(`pièces jointes retirées, ancienne copie restée (${errorText(error)})`);
+        options.journal?.(
+          `pièces jointes retirées, ancienne copie restée (${agentErrorText(error, ctx.print().t)})`,
+        );
         options.onRemoved?.(current.options.place);
         outcome('partial');
         await openNewCopy(current.options.place, m);

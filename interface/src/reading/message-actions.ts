@@ -3,18 +3,13 @@
 // printing, snooze and follow-up, and the assistant's and address book's
 // entries.
 
+import { agentErrorText } from '../host/agent-caller.ts';
 import { scanAddressList } from '../mail/addresses.ts';
 import { safeFileName } from '../mail/attachment-safety.ts';
 import { printPage } from './print-pages.ts';
 import { buildReadingModel, type ReadingModel } from './reading-model.ts';
 import { normalizeSender } from '../mail/sorting-lists.ts';
-import {
-  errorText,
-  addressOf,
-  fieldValue,
-  type PaneContext,
-  type PaneActions,
-} from './pane-context.ts';
+import { addressOf, fieldValue, type PaneContext, type PaneActions } from './pane-context.ts';
 import {
   SOURCE_MAX_BYTES,
   REMOTE_SENDERS_KEPT,
@@ -79,7 +74,7 @@ export function messageActions(
       await hooks.copyText(text);
     } catch (error) {
       outcome = 'error';
-      options.journal?.(`Copie refusée : ${errorText(error)}`);
+      options.journal?.(`Copie refusée : ${agentErrorText(error, ctx.print().t)}`);
     }
     if (forThis(mine)) patch({ copied: { text, outcome } });
   };

@@ -5,6 +5,7 @@
 
 import { bytesToBase64 } from '@voldrane/contract/base64';
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
+import { agentErrorText } from '../host/agent-caller.ts';
 import { scanAddressList } from '../mail/addresses.ts';
 import { attachmentDanger } from '../mail/attachment-safety.ts';
 import { securityBanner } from '../mail/protection.ts';
@@ -20,7 +21,7 @@ import type { ListedMessage } from './organise.ts';
 import { normalizeVip } from '../mail/sorting-lists.ts';
 import { buildReadingModel } from './reading-model.ts';
 import { initialTranslationState } from './local-translation.ts';
-import { errorText, addressOf, section, type PaneContext } from './pane-context.ts';
+import { addressOf, section, type PaneContext } from './pane-context.ts';
 import {
   INLINE_IMAGE_MAX_BYTES,
   INLINE_IMAGE_MAX_COUNT,
@@ -76,7 +77,7 @@ export function messageOpening(
     try {
       await agent.setMessageFlags({ ...place, flags: { seen: true } });
     } catch (error) {
-      options.journal?.(`lecture : marquage lu refusé (${errorText(error)})`);
+      options.journal?.(`lecture : marquage lu refusé (${agentErrorText(error, ctx.print().t)})`);
       return;
     }
     if (forThis(mine)) patch({ message: { ...open()!.options.message, seen: true } });
@@ -184,7 +185,9 @@ export function messageOpening(
           patch({ clinicalDocuments: [...open()!.options.clinicalDocuments, ...shown] });
       } catch (error) {
         // An archive that is not XDM stays an ordinary attachment.
-        options.journal?.(`archive non lue comme dossier médical (${errorText(error)})`);
+        options.journal?.(
+          `archive non lue comme dossier médical (${agentErrorText(error, ctx.print().t)})`,
+        );
       }
     }
   };
@@ -254,7 +257,7 @@ export function messageOpening(
     } catch (error) {
       if (mine !== ctx.ticket()) return;
       // The pane says so; the journal keeps why. Nothing reaches the page's error handler.
-      options.journal?.(`lecture : ouverture impossible (${errorText(error)})`);
+      options.journal?.(`lecture : ouverture impossible (${agentErrorText(error, ctx.print().t)})`);
       ctx.setPane({ openFailed: { messageId: next.rowId } });
       return;
     }

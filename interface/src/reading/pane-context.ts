@@ -6,6 +6,7 @@
 import { base64ToBytes } from '@voldrane/contract/base64';
 import { MAX_PINNED_IDS } from '@voldrane/contract/search-criteria';
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
+import { agentErrorText } from '../host/agent-caller.ts';
 import type { InvitationResponse } from '../calendar/invitations.ts';
 import { sendingRefusal } from '../compose/checks.ts';
 import { SNOOZE_ALREADY, SNOOZE_NO_MESSAGE_ID } from '../compose/snooze.ts';
@@ -47,9 +48,6 @@ const OWN_REFUSALS: Readonly<Record<string, keyof PaneErrorTexts>> = {
   [SNOOZE_NO_MESSAGE_ID]: 'snoozeNoMessageId',
   [SNOOZE_ALREADY]: 'snoozeAlready',
 };
-
-export const errorText = (error: unknown): string =>
-  error instanceof Error ? error.message : String(error);
 
 export const addressOf = (text: string): string =>
   (scanAddressList(text)[0]?.address ?? text).trim().toLowerCase();
@@ -164,7 +162,7 @@ export function createPaneContext(options: ReadingPaneOptions) {
     } catch (error) {
       if (!forThis(mine)) return;
       setPending(key, false);
-      const text = errorText(error);
+      const text = agentErrorText(error, print().t);
       const own = OWN_REFUSALS[text];
       const max = own === 'vipFull' ? MAX_VIP : MAX_PINNED_IDS;
       setError(key, own ? paneErrors[own].replace('{max}', String(max)) : text);

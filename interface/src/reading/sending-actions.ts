@@ -3,6 +3,7 @@
 // gets, unsubscribing, blocking a sender, and the quick reply.
 
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
+import { agentErrorText } from '../host/agent-caller.ts';
 import { cleanRecipientTips, externalRecipients } from '../mail/addresses.ts';
 import { mailTipNotices, reportedSensitiveData, type ComposeWarning } from '../compose/checks.ts';
 import { buildReadReceipt } from '../mail/read-receipt.ts';
@@ -13,13 +14,7 @@ import {
 } from '../mail/redirect.ts';
 import { blockSenderRule, senderDomain } from '../mail/rules.ts';
 import { buildInvitationReply, type InvitationResponse } from '../calendar/invitations.ts';
-import {
-  errorText,
-  addressOf,
-  section,
-  type PaneContext,
-  type PaneActions,
-} from './pane-context.ts';
+import { addressOf, section, type PaneContext, type PaneActions } from './pane-context.ts';
 import type { ReadingState, ActionElement } from './pane-state.ts';
 
 export function sendingActions(ctx: PaneContext) {
@@ -126,7 +121,9 @@ export function sendingActions(ctx: PaneContext) {
             ? outcome
             : 'error';
       } catch (error) {
-        options.journal?.(`réponse à l’invitation non appliquée (${errorText(error)})`);
+        options.journal?.(
+          `réponse à l’invitation non appliquée (${agentErrorText(error, ctx.print().t)})`,
+        );
         applied = 'error';
       }
       if (forThis(mine)) patch({ invitation: { ...open()!.options.invitation!, applied } });
@@ -233,7 +230,7 @@ export function sendingActions(ctx: PaneContext) {
           message: { to, messageId, raw },
         });
       } catch (error) {
-        options.journal?.(`redirection refusée (${errorText(error)})`);
+        options.journal?.(`redirection refusée (${agentErrorText(error, ctx.print().t)})`);
         if (forThis(mine)) patch({ redirect: { to: text, outcome: 'failed' } });
         return;
       }
@@ -256,7 +253,7 @@ export function sendingActions(ctx: PaneContext) {
         }
         patch({ unsubscribe: 'sent' });
       } catch (error) {
-        options.journal?.(`désinscription refusée (${errorText(error)})`);
+        options.journal?.(`désinscription refusée (${agentErrorText(error, ctx.print().t)})`);
         patch({ unsubscribe: 'error' });
       }
     });
