@@ -49,7 +49,10 @@ export type AgentErrorDetails = Readonly<Record<string, string | number | boolea
 /** An agent error as it crosses the line server, the shell and the bridge. */
 export interface AgentErrorValue {
   kind: AgentErrorKind;
-  /** The agent's own text, in French, for the logs and the journal. */
+  /**
+   * The agent's own text, in French, for the logs; a page shows it only
+   * after the general text of an `internal` failure.
+   */
   message: string;
   details?: AgentErrorDetails;
 }
