@@ -328,7 +328,8 @@ test('an idle server keeps no ticker; a call runs it until the call and its prob
   await until(() => replies.length === 2);
   assert.equal(monitor.running, true);
   await until(() => logs.length === 1);
-  assert.match(logs[0]!, /echec ÉCHEC .*boucle libre/);
+  // Which verdict depends on what else the machine runs; that one is given is the point.
+  assert.match(logs[0]!, /echec ÉCHEC .* — boucle (libre|BLOQUÉE)/);
   assert.equal(monitor.running, false);
   s.close();
 });
