@@ -47,8 +47,19 @@ function loginRefused(e: ServerAnswer): boolean {
   );
 }
 
+// The agent's own failures to renew an OAuth token say what they are; their
+// texts name "OAuth", which the word search below would take for a refused login.
+const OAUTH_RENEWAL_KINDS: Readonly<Record<string, MailErrorKind>> = {
+  'oauth-provider-unreachable': 'host-unreachable',
+  'oauth-provider-unavailable': 'unknown',
+  'oauth-record-invalid': 'auth-failed',
+};
+
 export function mailErrorKind(error: unknown): MailErrorKind {
   if (typeof error !== 'object' || error === null) return 'unknown';
+  const declared = (error as { errorKind?: unknown }).errorKind;
+  if (typeof declared === 'string' && Object.hasOwn(OAUTH_RENEWAL_KINDS, declared))
+    return OAUTH_RENEWAL_KINDS[declared]!;
   const e = error as ServerAnswer;
   const code = typeof e.code === 'string' ? e.code.toUpperCase() : '';
   const message = typeof e.message === 'string' ? e.message.toLowerCase() : '';
