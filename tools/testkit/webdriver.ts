@@ -69,7 +69,7 @@ const INSPECTOR_PORT_TAKEN = /Failed to start remote inspector server.*Address a
 // The driver never reports a program that ended before the session opened; the
 // program runs under a wrapper that says so on the driver's output.
 const DRIVEN = join(import.meta.dirname, 'driven-program');
-const PROGRAM_ENDED = /driven program ended with status \d+/;
+const PROGRAM_ENDED = /driven program ended/;
 const SESSION_ATTEMPTS = 3;
 // A driver that lost its first connection to the program's inspector stays
 // unconnected while the program listens; it retries every 100 ms when the
