@@ -142,4 +142,6 @@ export interface AgendaDeps {
   sharedSecretRefs?: () => Promise<string[]>;
   now?: () => Date;
   timeZone?: () => string;
+  /** The catalogue, for the agent's failures the agenda tells; absent, a text shows as its key. */
+  t?: (key: string) => string;
 }

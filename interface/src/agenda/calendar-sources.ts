@@ -7,6 +7,7 @@ import {
   subscriptionUrl,
   InvalidIcsSubscriptionError,
 } from '../calendar/icalendar.ts';
+import { agentErrorText } from '../host/agent-caller.ts';
 import type { IcsRefreshCounts } from '../host/agent-client.ts';
 import {
   checkServerUrl,
@@ -21,14 +22,13 @@ import type { AgendaState } from './agenda-state.ts';
 
 export const MAX_ICS_BYTES = 10 * 1024 * 1024;
 
-const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
-
 const PREFIX = 'voldrane';
 
 export function createCalendarSources(state: AgendaState) {
   const { deps, now, set, fail, calendarOf, writableCalendar, reload, writeSettings, write } =
     state;
   const { collections, exclusively } = state;
+  const t = deps.t ?? ((key: string) => key);
 
   // ---- calendars ------------------------------------------------------------
 
@@ -94,7 +94,7 @@ export function createCalendarSources(state: AgendaState) {
           ics:
             error instanceof InvalidIcsSubscriptionError
               ? { url: typed, error: error.message, errorKey: `agenda.ics.error.${error.problem}` }
-              : { url: typed, error: errorText(error) },
+              : { url: typed, error: agentErrorText(error, t) },
         });
         return;
       }
@@ -124,7 +124,7 @@ export function createCalendarSources(state: AgendaState) {
           },
         });
       } catch (error) {
-        set({ ics: { url: typed, error: errorText(error) } });
+        set({ ics: { url: typed, error: agentErrorText(error, t) } });
       }
       await reload();
     });
@@ -280,7 +280,7 @@ export function createCalendarSources(state: AgendaState) {
           caldav: { ...base, error: 'connectFailed', found: [] },
           notice: {
             key: 'agenda.notice.caldavFailed',
-            params: { reason: errorText(error) },
+            params: { reason: agentErrorText(error, t) },
             tone: 'error',
           },
         });

@@ -72,6 +72,7 @@ export function createPlanningControllers(
       body: t(`agenda.invitation.${kind}.body`, { summary, when: whenText }),
     }),
     formatWhen: when,
+    t,
   });
   const taskController = createTasksController({
     sharedSecretRefs: sharedSecretRefs('calendar'),

@@ -42,6 +42,7 @@ export function mountMailView(
         async () => ((await settings()).health ?? {}) as Record<string, unknown>,
         undefined,
         () => t('readingPane.crIntake.error.disabled'),
+        t,
       )
     : null;
   const readingHooks = pageReadingHooks(context, {

@@ -49,9 +49,11 @@ export function createPageClinical(
   now: () => Date = () => new Date(),
   /** The refusal while validation is off, in the interface language. */
   disabledText: () => string = () => CR_VALIDATION_DISABLED,
+  /** The catalogue, for the agent's failures the panel and the queued reasons tell. */
+  t?: (key: string) => string,
 ): PageClinical {
   const queue = validationQueue(agent);
-  const panel = createValidationPanel({ queue });
+  const panel = createValidationPanel({ queue, t });
   const patientDirectory = createPatientDirectory();
 
   const crIntake: PageClinical['crIntake'] = async (place, fields) => {
@@ -101,6 +103,7 @@ export function createPageClinical(
         queueStore: queue,
         ambreDocApiAvailable: false,
         now,
+        t,
       },
     );
     void panel.load();

@@ -14,7 +14,9 @@ import { tempDir } from '@voldrane/testkit';
 import { pythonZip } from '@voldrane/xdm/test-archives';
 import { clinicalScheduledMethods } from '../../../agent/src/methods/clinical-scheduled.ts';
 import { methodGroups } from '../../../agent/src/testing.ts';
+import { AgentCallError } from '../host/agent-caller.ts';
 import { createAgentClient } from '../host/agent-client.ts';
+import { en } from '../i18n/en/index.ts';
 import { validationQueue } from './agent-port.ts';
 import { python } from '../mail/testing/python.ts';
 import {
@@ -268,6 +270,35 @@ describe('whole reports through the agent queue', () => {
     assert.deepEqual(await queue.list(), []);
   });
 
+  test('an identity service that fails through the agent leaves the text of its kind in the interface language', async () => {
+    const { queue } = start();
+    const timedOut = new AgentCallError('agent-timeout', "L'agent local n'a pas répondu à temps.");
+    const insi: InsiClient = {
+      searchIdentity: async () => Promise.reject(timedOut),
+      checkIdentity: async () => Promise.reject(timedOut),
+    };
+    const outcome = await processReport(
+      {
+        text: 'Nom de naissance : DURAND\nPrénoms : Anne\nNée le 22/07/1984\nSexe : F',
+        attachments: [file('cr.pdf', 'application/pdf', PDF)],
+      },
+      FIELDS,
+      {
+        insiClient: insi,
+        patientDirectory: createPatientDirectory([candidate('p1')]),
+        queueStore: queue,
+        ambreDocApiAvailable: false,
+        t: (key) => en[key] ?? key,
+      },
+    );
+    assert.equal(outcome.outcome, 'queued');
+    const [entry] = await queue.list();
+    assert.deepEqual(entry!.insResult, {
+      status: 'error',
+      reason: 'The local mail service did not answer in time.',
+    });
+  });
+
   const cases: [string, ReportAttachment[], RegExp][] = [
     [
       'an unreadable package',
@@ -438,11 +469,24 @@ print(json.dumps({
           throw new Error('SMTP 554');
         },
       }),
+      sendDeposit({
+        plan,
+        envelope,
+        mailSender: async () => {
+          throw new AgentCallError('agent-stopped', "L'agent local s'est arrêté.");
+        },
+        t: (key) => en[key] ?? key,
+      }),
     ]);
     assert.deepEqual(
       statuses.map((s) => s.status),
-      ['not-a-deposit', 'unsupported-route', 'producer-missing', 'send-failed'],
+      ['not-a-deposit', 'unsupported-route', 'producer-missing', 'send-failed', 'send-failed'],
     );
+    // A send that failed on the agent's road is told in the interface language.
+    assert.deepEqual(statuses[4], {
+      status: 'send-failed',
+      error: 'The local mail service has stopped.',
+    });
   });
 });
 

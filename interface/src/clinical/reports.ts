@@ -26,6 +26,7 @@ import {
 } from '@voldrane/xdm';
 import { bytesToBase64 } from '@voldrane/contract/base64';
 import { replaceTags } from '@voldrane/contract/markup-spans';
+import { agentErrorText } from '../host/agent-caller.ts';
 
 export { insKeyValid } from '@voldrane/xdm';
 
@@ -299,6 +300,8 @@ export interface ReportPorts {
   ambreDocApiAvailable: boolean;
   now?: () => Date;
   uuid?: () => string;
+  /** The catalogue, for a failure kept as a reason; absent, a text shows as its key. */
+  t?: (key: string) => string;
 }
 
 export type ReportOutcome =
@@ -315,9 +318,6 @@ interface PackagePatient {
   ins?: { matricule: string; oid: string };
   bodies: Uint8Array[];
 }
-
-const errorText = (error: unknown): string =>
-  error instanceof Error ? error.message : String(error);
 
 /** Reads the XDM packages of a message: one entry per distinct patient, and the unreadable count. */
 async function packagePatients(
@@ -384,6 +384,7 @@ export async function processReport(
   const chosen = picked.document;
   const now = ports.now ?? (() => new Date());
   const uuid = ports.uuid ?? (() => crypto.randomUUID());
+  const t = ports.t ?? ((key: string) => key);
   const document: ClinicalDocument = {
     loincCode: fields.loincCode,
     loincDisplayName: fields.loincDisplayName,
@@ -453,7 +454,7 @@ export async function processReport(
       ? await ports.insiClient.checkIdentity(patient.ins, complete)
       : await ports.insiClient.searchIdentity(complete);
   } catch (error) {
-    insResult = { status: 'error', reason: errorText(error) };
+    insResult = { status: 'error', reason: agentErrorText(error, t) };
   }
   const routing = routeReport(insResult, candidates);
   if (routing.route === 'auto-attach') {
@@ -469,7 +470,7 @@ export async function processReport(
       };
     } catch (error) {
       // A document the deposit refuses (type, traits) waits for a person.
-      return queue([...routing.reasons, errorText(error)], insResult);
+      return queue([...routing.reasons, agentErrorText(error, t)], insResult);
     }
   }
   return queue(routing.reasons, insResult);
@@ -506,6 +507,8 @@ export async function sendDeposit(input: {
   plan: DepositPlan;
   envelope: DepositEnvelope;
   mailSender: MailSender;
+  /** The catalogue, for a failed send; absent, a text shows as its key. */
+  t?: (key: string) => string;
 }): Promise<DepositStatus> {
   const { plan, envelope } = input;
   if (plan.kind !== 'deposit')
@@ -539,6 +542,6 @@ export async function sendDeposit(input: {
     });
     return { status: 'sent' };
   } catch (error) {
-    return { status: 'send-failed', error: errorText(error) };
+    return { status: 'send-failed', error: agentErrorText(error, input.t ?? ((key) => key)) };
   }
 }

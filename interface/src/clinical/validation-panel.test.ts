@@ -6,7 +6,9 @@ import { test } from 'node:test';
 import { clinicalScheduledMethods } from '../../../agent/src/methods/clinical-scheduled.ts';
 import { methodGroups } from '../../../agent/src/testing.ts';
 import { validationQueue } from './agent-port.ts';
+import { createAgentCaller } from '../host/agent-caller.ts';
 import { createAgentClient } from '../host/agent-client.ts';
+import type { ShellBridge } from '../host/shell-bridge.ts';
 import { en } from '../i18n/en/index.ts';
 import { fr } from '../i18n/fr/index.ts';
 import type { DepositPlan } from './reports.ts';
@@ -87,4 +89,36 @@ test('the panel lists what waits, blocks an unqualified entry, and resolves a qu
   await panel.resolve(qualified!.id, 'p1');
   assert.equal(panel.getModel().notice?.kind, 'error');
   assert.match(panel.getModel().notice?.detail ?? '', /déjà résolue ou rejetée/);
+});
+
+test('in the English interface a failed call tells the text of its kind, or the general text and the agent’s own words', async () => {
+  const said = 'Entrée de validation introuvable : "e1".';
+  let listed = 0;
+  // The failures come over the wire as the agent's error values, through the real caller.
+  const bridge: ShellBridge = {
+    invoke: async (_command, args) => {
+      const { method } = args as { method: string };
+      if (method === 'crValidationList' && listed++ === 0)
+        throw { kind: 'agent-timeout', message: "L'agent local n'a pas répondu à temps." };
+      if (method === 'crValidationResolve') throw { kind: 'internal', message: said };
+      return [];
+    },
+    listen: async () => () => undefined,
+    currentWindow: () => null,
+    currentWebview: () => null,
+  };
+  const panel = createValidationPanel({
+    queue: validationQueue(createAgentClient(createAgentCaller(bridge))),
+    t: t(en),
+  });
+  await panel.load();
+  assert.match(
+    renderValidationPanel(panel.getModel(), t(en), 'en'),
+    /Could not do that: The local mail service did not answer in time\./,
+  );
+  await panel.resolve('e1', 'p1');
+  assert.equal(
+    panel.getModel().notice?.detail,
+    `The local mail service ran into an error. ${said}`,
+  );
 });

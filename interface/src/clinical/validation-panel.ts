@@ -4,6 +4,7 @@
 // rejection needs a reason. One resolution per entry at a time.
 
 import { isQualifiedIns, type InsResult } from '@voldrane/xdm';
+import { agentErrorText } from '../host/agent-caller.ts';
 import { escapeHtml } from '../mail/html.ts';
 import type {
   DepositPlan,
@@ -34,12 +35,12 @@ export interface ValidationPanelOptions {
   queue: ValidationQueueStore;
   /** Sends a route-A deposit once an entry is resolved, when the page can send one. */
   deposit?: (plan: DepositPlan) => Promise<DepositStatus>;
+  /** The catalogue, for the failures the notice tells; absent, a text shows as its key. */
+  t?: (key: string) => string;
 }
 
-const errorText = (error: unknown): string =>
-  error instanceof Error ? error.message : String(error);
-
 export function createValidationPanel(options: ValidationPanelOptions) {
+  const t = options.t ?? ((key: string) => key);
   let model: ValidationPanelModel = { entries: [], loading: false, busy: new Set(), notice: null };
   const listeners = new Set<() => void>();
   const set = (change: Partial<ValidationPanelModel>) => {
@@ -61,7 +62,7 @@ export function createValidationPanel(options: ValidationPanelOptions) {
         .sort((a, b) => a.createdAt.localeCompare(b.createdAt));
       set({ entries, loading: false });
     } catch (error) {
-      set({ loading: false, notice: { kind: 'error', detail: errorText(error) } });
+      set({ loading: false, notice: { kind: 'error', detail: agentErrorText(error, t) } });
     }
   };
 
@@ -83,7 +84,7 @@ export function createValidationPanel(options: ValidationPanelOptions) {
       }
       set({ notice: detail ? { kind, detail } : { kind } });
     } catch (error) {
-      set({ notice: { kind: 'error', detail: errorText(error) } });
+      set({ notice: { kind: 'error', detail: agentErrorText(error, t) } });
     } finally {
       busy(entryId, false);
       await load();
@@ -97,7 +98,7 @@ export function createValidationPanel(options: ValidationPanelOptions) {
       await options.queue.reject(entryId, reason.trim());
       set({ notice: { kind: 'rejected' } });
     } catch (error) {
-      set({ notice: { kind: 'error', detail: errorText(error) } });
+      set({ notice: { kind: 'error', detail: agentErrorText(error, t) } });
     } finally {
       busy(entryId, false);
       await load();
