@@ -378,6 +378,7 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     editor: () => model.folderEditor,
     setEditor: (folderEditor) => update({ folderEditor }),
     reload: reloadFolders,
+    t,
   });
 
   const shownAccount = (): string | null => (model.account && !unified() ? model.account.id : null);

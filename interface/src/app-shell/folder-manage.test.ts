@@ -1,7 +1,9 @@
 import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
 import { makeDom, type TestDom } from '@voldrane/ui-socle/test-dom';
+import { createAgentCaller } from '../host/agent-caller.ts';
 import { createAgentClient } from '../host/agent-client.ts';
+import type { ShellBridge } from '../host/shell-bridge.ts';
 import { createRenderHost } from '../host/render-host.ts';
 import { en } from '../i18n/en/index.ts';
 import { fr } from '../i18n/fr/index.ts';
@@ -260,6 +262,59 @@ test('a refused delete keeps the folder shown and names the failure; English tex
     folderLabel({ path: 'INBOX', name: 'INBOX', specialUse: 'inbox' }, t),
     'Boîte de réception',
   );
+  c.dispose();
+});
+
+test('in the English interface a refused delete and a failed export show the text of the failure’s kind', async () => {
+  const agent = folderAgent();
+  const failures = new Map<string, { kind: string; message: string }>();
+  // The failures come over the wire as the agent's error values, through the real caller.
+  const bridge: ShellBridge = {
+    invoke: async (_command, args) => {
+      const { method, params } = args as { method: string; params: unknown };
+      const failure = failures.get(method);
+      if (failure) throw failure;
+      return agent.call(method, params);
+    },
+    listen: async () => () => undefined,
+    currentWindow: () => null,
+    currentWebview: () => null,
+  };
+  const c = createAppShellController({
+    agent: createAgentClient(createAgentCaller(bridge)),
+    demo: false,
+    locale: () => 'en',
+    t: translator(en),
+    saveFile: async () => assert.fail('nothing is saved'),
+  });
+  await c.openMailbox({
+    shown: { id: 'acc', name: 'Cabinet' },
+    accounts: [{ id: 'acc', email: 'moi@cabinet.fr' }],
+  });
+  failures.set('deleteFolder', {
+    kind: 'agent-timeout',
+    message: "L'agent local n'a pas répondu à temps.",
+  });
+  act(c, 'select-folder', 'INBOX.Patients');
+  act(c, 'folder.delete', 'INBOX.Patients');
+  act(c, 'folder.delete.confirm');
+  await until(() => c.getModel().folderEditor?.error != null, 'the failure shows');
+  assert.equal(c.getModel().folderEditor?.detail, 'The local mail service did not answer in time.');
+  act(c, 'folder.editor.dismiss');
+
+  failures.set('listMessages', {
+    kind: 'local-folder-not-found',
+    message: 'Dossier local introuvable.',
+  });
+  act(c, 'folder.export', 'INBOX.Patients');
+  await until(() => c.getModel().folderResult?.pending === false, 'the export ends');
+  assert.deepEqual(c.getModel().folderResult?.lines.at(-1), {
+    key: 'folders.detail',
+    params: {
+      detail:
+        'This folder is no longer in the copy kept on this computer. Try again after the next synchronisation.',
+    },
+  });
   c.dispose();
 });
 

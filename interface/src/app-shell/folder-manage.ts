@@ -5,6 +5,7 @@
 // and give the user a precise message.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { agentErrorText } from '../host/agent-caller.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 
 export const FOLDER_NAME_MAX = 128;
@@ -208,6 +209,8 @@ export interface FolderManagerDeps {
   setEditor(editor: FolderEditor | null): void;
   /** Reads the folder list again and shows `select` (kept on a failed read). */
   reload(select: string): Promise<void>;
+  /** The catalogue, for a failure's detail; absent, a text shows as its key. */
+  t?: (key: string) => string;
 }
 
 export interface FolderManager {
@@ -224,10 +227,9 @@ export interface FolderManager {
   stopTransfer(): Promise<void>;
 }
 
-const failure = (error: unknown): string =>
-  error instanceof Error ? error.message : String(error);
-
 export function createFolderManager(deps: FolderManagerDeps): FolderManager {
+  const t = deps.t ?? ((key: string) => key);
+  const failure = (error: unknown): string => agentErrorText(error, t);
   const settle = (patch: Partial<FolderEditor>): void => {
     const editor = deps.editor();
     if (editor) deps.setEditor({ ...editor, ...patch });

@@ -1,5 +1,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { createAgentCaller } from '../host/agent-caller.ts';
+import { createAgentClient } from '../host/agent-client.ts';
+import type { ShellBridge } from '../host/shell-bridge.ts';
+import { en } from '../i18n/en/index.ts';
 import { readMbox } from '../mail/message-files.ts';
 import {
   depositBatches,
@@ -116,6 +120,35 @@ test('an export is written oldest first and stops above the size limit without s
     } as never,
   };
   assert.deepEqual(await exportFolder(failing), { kind: 'failed', detail: 'hors ligne' });
+});
+
+test('in the English interface a failed export names the text of its kind, or the general text and the agent’s own words', async () => {
+  const said = 'Lecture du dossier "INBOX" impossible : connexion IMAP perdue.';
+  const cases: [{ kind: string; message: string }, string][] = [
+    [
+      { kind: 'local-folder-not-found', message: 'Dossier local introuvable pour l\'id "INBOX".' },
+      'This folder is no longer in the copy kept on this computer. Try again after the next synchronisation.',
+    ],
+    [{ kind: 'internal', message: said }, `The local mail service ran into an error. ${said}`],
+  ];
+  for (const [failure, detail] of cases) {
+    // The failure comes over the wire as the agent's error value, through the real caller.
+    const bridge: ShellBridge = {
+      invoke: async () => Promise.reject(failure),
+      listen: async () => () => undefined,
+      currentWindow: () => null,
+      currentWebview: () => null,
+    };
+    const outcome = await exportFolder({
+      agent: createAgentClient(createAgentCaller(bridge)),
+      accountId: 'a',
+      folder: 'INBOX',
+      folderName: 'INBOX',
+      save: async () => assert.fail('nothing is saved'),
+      t: (key) => en[key] ?? key,
+    });
+    assert.deepEqual(outcome, { kind: 'failed', detail }, failure.kind);
+  }
 });
 
 test('an import reads one file at a time, skips empty files and names too large ones', async () => {

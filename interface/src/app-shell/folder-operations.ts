@@ -4,6 +4,7 @@
 // own result key; a run in progress cannot be dismissed.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { agentErrorText } from '../host/agent-caller.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import { formatSize } from '../mail/sizes.ts';
 import {
@@ -110,6 +111,8 @@ export interface ExportDeps {
   save(bytes: Uint8Array, filename: string): Promise<void>;
   maxBytes?: number;
   onProgress?(done: number, total: number): void;
+  /** The catalogue, for a failed listing; absent, a text shows as its key. */
+  t?: (key: string) => string;
 }
 
 const PAGE = 500;
@@ -143,7 +146,7 @@ export async function exportFolder(deps: ExportDeps): Promise<ExportOutcome> {
       cursor = page.at(-1)!.id;
     }
   } catch (error) {
-    return { kind: 'failed', detail: error instanceof Error ? error.message : String(error) };
+    return { kind: 'failed', detail: agentErrorText(error, deps.t ?? ((key) => key)) };
   }
   // The list comes newest first; the file keeps the mailbox's order.
   summaries.reverse();

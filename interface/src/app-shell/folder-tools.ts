@@ -100,6 +100,7 @@ export function folderTools(host: FolderToolsHost): Record<string, (path: string
           folderName: folderName(path),
           save,
           onProgress: report,
+          t: host.t,
         });
         if (outcome.kind === 'tooLarge')
           return [{ key: 'folders.export.error.tooLarge', alert: true }];

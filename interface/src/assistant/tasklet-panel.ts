@@ -5,6 +5,7 @@
 
 import { folderLabel, type AppShellController } from '../app-shell/app-shell.ts';
 import type { ComposeController } from '../compose/controller.ts';
+import { agentErrorText } from '../host/agent-caller.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import { trashDestination } from '../message-list/destinations.ts';
 import type { Copilot, CopilotMessage, TaskletMail } from './copilot.ts';
@@ -214,7 +215,7 @@ export function createTaskletPanel(deps: {
     } catch (error) {
       setTasklet({
         drafting: null,
-        draftError: error instanceof Error ? error.message : String(error),
+        draftError: agentErrorText(error, t),
       });
     }
   };

@@ -3,6 +3,7 @@
 // signature, sender and templates, the drafts list, sending and the undo of
 // a send. Each goes through the editor's own steps it is given.
 
+import { agentErrorText } from '../host/agent-caller.ts';
 import type { templatesService } from '../mail/templates.ts';
 import type {
   ComposeOpening,
@@ -83,7 +84,7 @@ export function composeActions(editor: EditorSteps) {
           editor.close();
           await editor.refreshLists();
         } catch (error) {
-          editor.fail(error instanceof Error ? error.message : String(error));
+          editor.fail(agentErrorText(error, editor.t));
         }
         return;
       case 'compose.discard':
@@ -109,7 +110,7 @@ export function composeActions(editor: EditorSteps) {
           editor.notify();
           await editor.refreshLists();
         } catch (error) {
-          editor.fail(error instanceof Error ? error.message : String(error));
+          editor.fail(agentErrorText(error, editor.t));
         }
         return;
       case 'toggle-format':

@@ -4,7 +4,11 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { FRENCH_LOCALE } from '../mail/texts.ts';
+import { createAgentCaller } from '../host/agent-caller.ts';
+import { createAgentClient } from '../host/agent-client.ts';
+import type { ShellBridge } from '../host/shell-bridge.ts';
+import { en } from '../i18n/en/index.ts';
+import { FRENCH_LOCALE, text, type MailLocale } from '../mail/texts.ts';
 import type { ComposeAccount } from './accounts.ts';
 import {
   createComposeController,
@@ -89,10 +93,31 @@ function memoryStore(): TaskStore {
   };
 }
 
-function setup(undoSendSeconds: number) {
-  const { agent, calls } = fakeAgent();
+/** The agent's error values a method answers with, as they come over the wire. */
+type Failures = Record<string, { kind: string; message: string }>;
+
+function setup(undoSendSeconds: number, locale: MailLocale = FRENCH_LOCALE, failures?: Failures) {
+  const fake = fakeAgent();
+  const { calls } = fake;
+  // With failures, every call goes through the real caller, the way the page makes it.
+  const agent = failures
+    ? (createAgentClient(
+        createAgentCaller({
+          invoke: async (_command, args) => {
+            const { method, params } = args as { method: string; params: unknown };
+            if (failures[method]) throw failures[method];
+            const body = (fake.agent as unknown as Record<string, (p: unknown) => unknown>)[method];
+            return body!(params);
+          },
+          listen: async () => () => undefined,
+          currentWindow: () => null,
+          currentWebview: () => null,
+        } satisfies ShellBridge),
+      ) as unknown as typeof fake.agent)
+    : fake.agent;
   let controller: ReturnType<typeof createComposeController>;
   const runner = createScheduledSendRunner({
+    t: (key) => text(locale, key),
     store: memoryStore(),
     requireAccount: () => undefined,
     sendCopy: (a, c) => controller.sendCopy(a, c),
@@ -117,7 +142,7 @@ function setup(undoSendSeconds: number) {
       attachmentReminder: false,
       attachmentReminderKeywords: '',
     }),
-    locale: () => FRENCH_LOCALE,
+    locale: () => locale,
   });
   return { controller, runner, calls, agent };
 }
@@ -429,4 +454,54 @@ test('a waiting message the user abandoned is never told sent', async () => {
   queued = [];
   await controller.outboxChanged('cab');
   assert.equal(controller.getModel().sendNotice, '');
+});
+
+test('in the English interface a failed save or send shows the text of its kind, or the general text and the agent’s own words', async () => {
+  const english: MailLocale = { language: 'en', t: (key) => en[key] ?? key };
+  const refused = 'Envoi refusé par le serveur SMTP : 550 boîte pleine.';
+  const cases: [string, string, number, Failures, string][] = [
+    [
+      'a save that timed out',
+      'save-draft',
+      0,
+      { draftSave: { kind: 'agent-timeout', message: "L'agent local n'a pas répondu à temps." } },
+      'The local mail service did not answer in time.',
+    ],
+    [
+      'a send the agent failed without a kind',
+      'send',
+      0,
+      { sendMessage: { kind: 'internal', message: refused } },
+      `The local mail service ran into an error. ${refused}`,
+    ],
+    [
+      'a send left waiting behind its undo delay',
+      'send',
+      5,
+      { sendMessage: { kind: 'agent-stopped', message: "L'agent local s'est arrêté." } },
+      'The local mail service has stopped.',
+    ],
+  ];
+  for (const [name, action, undoSeconds, failures, shown] of cases) {
+    const { controller, runner } = setup(undoSeconds, english, failures);
+    controller.newMessage();
+    const values: Record<string, string> = {
+      to: 'x@example.org',
+      subject: 'Bilan',
+      bodyHtml: 'ok',
+    };
+    await controller.handleAction(
+      action,
+      () => null,
+      (field) => values[field] ?? null,
+    );
+    if (undoSeconds === 0) {
+      assert.equal(controller.getModel().compose?.errorMessage, shown, name);
+      continue;
+    }
+    const [entry] = await runner.list();
+    entry!.task.dueAt = new Date(0).toISOString();
+    await runner.runDue();
+    assert.equal((await runner.list())[0]?.error, shown, name);
+  }
 });

@@ -3,6 +3,7 @@
 // or later. The page draws its model (composer-view.ts) and hands it the
 // actions named by data-action.
 
+import { agentErrorText } from '../host/agent-caller.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import { escapeHtml } from '../mail/html.ts';
 import type { MailtoRequest } from '../mail/links.ts';
@@ -255,7 +256,7 @@ export function createComposeController(options: ComposeOptions) {
     try {
       return await work();
     } catch (error) {
-      screen.drafts.error = error instanceof Error ? error.message : String(error);
+      screen.drafts.error = agentErrorText(error, t);
       notify();
       return false;
     }
@@ -521,7 +522,7 @@ export function createComposeController(options: ComposeOptions) {
       tell(waiting ? '' : 'sent');
       notify();
     } catch (error) {
-      fail(error instanceof Error ? error.message : String(error));
+      fail(agentErrorText(error, t));
     }
   };
 
@@ -571,7 +572,7 @@ export function createComposeController(options: ComposeOptions) {
       );
       screen.drafts.error = '';
     } catch (error) {
-      screen.drafts.error = error instanceof Error ? error.message : String(error);
+      screen.drafts.error = agentErrorText(error, t);
     }
     if (runner) {
       const listed = await runner.list().catch(() => null);

@@ -3,6 +3,8 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { AgentCallError } from '../host/agent-caller.ts';
+import { en } from '../i18n/en/index.ts';
 import { emptyDraft, type ComposeDraft } from './draft.ts';
 import { createFollowUpReminders, followUpAt } from './follow-up.ts';
 import { createScheduledSendRunner, undoSendSeconds } from './scheduled-send.ts';
@@ -389,4 +391,26 @@ test('a snooze whose wake fails is tried again a minute later, then the runner r
   assert.deepEqual(moved, ['m1 → Reportés', 's1 → INBOX']);
   assert.deepEqual(clock.pending(), []);
   stop();
+});
+
+test('in the English interface a wake that failed keeps the text of the failure’s kind beside its task', async () => {
+  const store = memoryStore();
+  const runner = createSnoozeRunner({
+    store,
+    mailbox: {
+      listFolders: async () => [{ path: 'Reportés', parentPath: null }],
+      createFolder: async (_, name) => ({ path: name }),
+      moveMessage: async () => undefined,
+      findByMessageId: async () => {
+        throw new AgentCallError('agent-timeout', "L'agent local n'a pas répondu à temps.");
+      },
+      markUnread: async () => undefined,
+    },
+    clock: manualClock(),
+    t: (key) => en[key] ?? key,
+  });
+  const snoozed = { accountId: 'a', id: 'm1', folder: 'INBOX', subject: 'S', from: 'f' };
+  const task = await runner.snooze({ ...snoozed, messageId: '<s1@x>' }, new Date(0));
+  await assert.rejects(runner.wakeNow(task.id));
+  assert.equal((await runner.list())[0]?.error, 'The local mail service did not answer in time.');
 });

@@ -2,6 +2,7 @@
 // due, copy by copy, the count of copies that went stored after each one so
 // a restart does not send them again.
 
+import { agentErrorText } from '../host/agent-caller.ts';
 import { fieldAddresses, type ComposeDraft } from './draft.ts';
 import { individualCopies } from './sending.ts';
 import {
@@ -31,6 +32,8 @@ export interface ScheduledSendOptions {
   /** Every copy went: archive the answered message, remove a server draft … */
   onSent?(task: SendTask): Promise<void> | void;
   clock?: Clock;
+  /** The catalogue, for a failed send kept beside its task; absent, a text shows as its key. */
+  t?: (key: string) => string;
 }
 
 const isSend = (t: ProductivityTask): t is SendTask => t.payload.kind === 'send';
@@ -38,6 +41,7 @@ const isSend = (t: ProductivityTask): t is SendTask => t.payload.kind === 'send'
 export function createScheduledSendRunner(options: ScheduledSendOptions) {
   const { store } = options;
   const clock = options.clock ?? systemClock;
+  const t = options.t ?? ((key: string) => key);
   const chain = createChain();
   const errors = new Map<string, string>();
   // Sent but perhaps not yet dropped by the store: never handed back by a cancel.
@@ -85,8 +89,7 @@ export function createScheduledSendRunner(options: ScheduledSendOptions) {
       errors.delete(task.id);
       await options.onSent?.(task);
     } catch (error) {
-      if (!done.has(task.id))
-        errors.set(task.id, error instanceof Error ? error.message : String(error));
+      if (!done.has(task.id)) errors.set(task.id, agentErrorText(error, t));
     }
   };
 

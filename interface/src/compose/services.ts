@@ -3,7 +3,7 @@
 // the mailbox through the agent, and the entry points bind them together.
 
 import type { AgentClient } from '../host/agent-client.ts';
-import type { MailLocale } from '../mail/texts.ts';
+import { text as mailText, type MailLocale } from '../mail/texts.ts';
 import type { ComposeAccount } from './accounts.ts';
 import { agentRecentMessages, agentSnoozeMailbox } from './agent-mailbox.ts';
 import {
@@ -42,8 +42,11 @@ export function createComposeServices(options: ComposeServiceOptions) {
   const { agent } = options;
   const store = agentTaskStore(agent);
   let controller: ComposeController | null = null;
+  // The editor's own catalogue reading, for the failures the runners keep.
+  const t = (key: string): string => mailText(options.locale(), key);
   const runner = createScheduledSendRunner({
     store,
+    t,
     requireAccount(accountId) {
       if (!options.accounts().some((a) => a.id === accountId))
         throw new Error(`Compte inconnu : ${accountId}`);
@@ -71,7 +74,7 @@ export function createComposeServices(options: ComposeServiceOptions) {
     listMessages: agentRecentMessages(agent),
     ...(options.onFollowUpsDue ? { onDue: options.onFollowUpsDue } : {}),
   });
-  const snooze = createSnoozeRunner({ store, mailbox: agentSnoozeMailbox(agent) });
+  const snooze = createSnoozeRunner({ store, mailbox: agentSnoozeMailbox(agent), t });
   const notified = new Map<string, string>();
   const flagReminders = createFlagReminderWatcher({
     exchangeAccounts: () =>

@@ -1,6 +1,7 @@
 // Snooze: a message moved out of sight into the root folder "Reportés" and
 // moved back, unread, to its folder when the chosen time comes.
 
+import { agentErrorText } from '../host/agent-caller.ts';
 import {
   createChain,
   createDueTimer,
@@ -52,9 +53,12 @@ export function createSnoozeRunner(options: {
   store: TaskStore;
   mailbox: SnoozeMailbox;
   clock?: Clock;
+  /** The catalogue, for a failure kept beside its task; absent, a text shows as its key. */
+  t?: (key: string) => string;
 }) {
   const { store, mailbox } = options;
   const clock = options.clock ?? systemClock;
+  const t = options.t ?? ((key: string) => key);
   const chain = createChain();
   const errors = new Map<string, string>();
   const listeners = new Set<() => void>();
@@ -98,7 +102,7 @@ export function createSnoozeRunner(options: {
         try {
           await wake(task);
         } catch (error) {
-          errors.set(task.id, error instanceof Error ? error.message : String(error));
+          errors.set(task.id, agentErrorText(error, t));
           later.push(now + RETRY_MS);
         }
         changed = true;
@@ -150,7 +154,7 @@ export function createSnoozeRunner(options: {
         try {
           await wake(task);
         } catch (error) {
-          errors.set(id, error instanceof Error ? error.message : String(error));
+          errors.set(id, agentErrorText(error, t));
           throw error;
         } finally {
           notify();

@@ -612,6 +612,7 @@ export class ListOperations {
       },
       ...(options.compose ? { compose: options.compose } : {}),
       ...(options.createTask ? { createTask: options.createTask } : {}),
+      t: core.t,
     };
   }
 

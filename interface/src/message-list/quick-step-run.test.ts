@@ -1,5 +1,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { AgentCallError, createAgentCaller } from '../host/agent-caller.ts';
+import { createAgentClient } from '../host/agent-client.ts';
+import type { ShellBridge } from '../host/shell-bridge.ts';
+import { en } from '../i18n/en/index.ts';
 import type { QuickStep } from '../mail/quick-steps.ts';
 import {
   runQuickStep,
@@ -83,6 +87,46 @@ test('a step changes states, pins and moves, and its undo puts everything back',
     ['<b@x>', true, []],
   ]);
   assert.deepEqual(pinned, ['<b@x>']);
+});
+
+test('in the English interface the reasons of a failed step are the texts of the failures’ kinds', async () => {
+  const agent = scriptedAgent({
+    acc: { INBOX: [{ id: 'a', messageId: '<a@x>', seen: true }], Dossiers: [] },
+  });
+  const said = 'Copie refusée par le serveur IMAP : quota dépassé.';
+  // The copy fails over the wire as the agent's error value, through the real caller.
+  const bridge: ShellBridge = {
+    invoke: async (_command, args) => {
+      const { method, params } = args as { method: string; params: Record<string, unknown> };
+      if (method === 'copyMessage') throw { kind: 'internal', message: said };
+      return agent.call(method, params);
+    },
+    listen: async () => () => undefined,
+    currentWindow: () => null,
+    currentWebview: () => null,
+  };
+  const { reasons } = await runQuickStep(
+    step([{ kind: 'pin' }, { kind: 'copy', path: 'Dossiers' }]),
+    agent.folders.get('acc\u0000INBOX')!.map((m) => ({ ...m })),
+    {
+      agent: createAgentClient(createAgentCaller(bridge)),
+      accountId: 'acc',
+      folder: 'INBOX',
+      folders: [{ path: 'INBOX' }, { path: 'Dossiers' }],
+      knownTags: [],
+      tagName: (k) => k,
+      archiveTarget: async () => null,
+      trash: null,
+      pinned: [],
+      savePinned: async () =>
+        Promise.reject(new AgentCallError('agent-stopped', "L'agent local s'est arrêté.")),
+      t: (key) => en[key] ?? key,
+    },
+  );
+  assert.deepEqual(reasons, [
+    'The local mail service has stopped.',
+    `The local mail service ran into an error. ${said}`,
+  ]);
 });
 
 test('composing steps need one single-message row, except forwarding as attachment', () => {

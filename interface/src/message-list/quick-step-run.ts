@@ -2,6 +2,7 @@
 // undo), then at most one move, copy, archive or delete, then the task or
 // the editor it opens.
 
+import { agentErrorText } from '../host/agent-caller.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 import type { QuickAction, QuickStep } from '../mail/quick-steps.ts';
 import { flagBatch, moveBatch, type BatchTarget, type FlagChange } from './batch.ts';
@@ -37,6 +38,8 @@ export interface QuickStepDeps {
   savePinned: (list: string[]) => Promise<void>;
   compose?: (action: ComposeAction, messages: readonly MessageSummary[]) => void;
   createTask?: (seed: TaskSeed) => void;
+  /** The catalogue, for the reasons a failed step gives; absent, a text shows as its key. */
+  t?: (key: string) => string;
 }
 
 const COMPOSE_KINDS = new Set([
@@ -84,6 +87,7 @@ export async function runQuickStep(
 ): Promise<QuickStepResult> {
   const batch = emptyUndo('quickStep');
   const reasons: string[] = [];
+  const catalogue = deps.t ?? ((key: string) => key);
   const target = (m: MessageSummary): BatchTarget => ({
     accountId: deps.accountId,
     id: m.id,
@@ -150,7 +154,7 @@ export async function runQuickStep(
     try {
       await deps.savePinned(pinned);
     } catch (error) {
-      reasons.push(error instanceof Error ? error.message : String(error));
+      reasons.push(agentErrorText(error, catalogue));
     }
   }
   for (const action of step.actions) {
@@ -208,7 +212,7 @@ export async function runQuickStep(
               existing: existing.map((e) => e.id),
             });
         } catch (error) {
-          reasons.push(error instanceof Error ? error.message : String(error));
+          reasons.push(agentErrorText(error, catalogue));
         }
       }
     }
