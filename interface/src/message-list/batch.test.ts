@@ -1,5 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { AgentCallError } from '../host/agent-caller.ts';
+import { en } from '../i18n/en/index.ts';
 import { Chain, failureReport, flagBatch, moveBatch, type BatchTarget } from './batch.ts';
 import { numbered, scriptedAgent } from './scripted-agent.ts';
 
@@ -66,4 +68,20 @@ test('batches run one after another, a failure not stopping the next', async () 
   await assert.rejects(one);
   await two;
   assert.deepEqual(order, ['one', 'two']);
+});
+
+test('in the English interface a failed group gives the text of the failure’s kind', async () => {
+  const agent = scriptedAgent({ acc: { INBOX: numbered(2), Archives: [] } });
+  const stopped = new AgentCallError('agent-stopped', "L'agent local s'est arrêté.");
+  const client = new Proxy(agent.client, {
+    get: (target, name, receiver) =>
+      name === 'moveMessages' || name === 'setMessagesFlags'
+        ? () => Promise.reject(stopped)
+        : Reflect.get(target, name, receiver),
+  });
+  const t = (key: string) => en[key] ?? key;
+  const moved = await moveBatch(client, targets(2), () => 'Archives', { t });
+  const flagged = await flagBatch(client, targets(2), { seen: true }, { t });
+  for (const outcome of [moved, flagged])
+    assert.deepEqual(outcome.reasons, ['The local mail service has stopped.']);
 });

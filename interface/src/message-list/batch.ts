@@ -2,6 +2,7 @@
 // destination, flag changes per account, each refusal counted, run one
 // batch after another.
 
+import { agentErrorText } from '../host/agent-caller.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 
 export interface BatchTarget {
@@ -20,9 +21,6 @@ export interface BatchOutcome {
   /** Targets whose change the server took. */
   done: BatchTarget[];
 }
-
-const errorText = (error: unknown) =>
-  error instanceof Error ? error.message : typeof error === 'string' ? error : '';
 
 function failedIds(answer: unknown): string[] {
   const failed = (answer as { failed?: unknown } | null)?.failed;
@@ -43,6 +41,8 @@ function groupBy<T>(items: readonly T[], key: (item: T) => string): Map<string, 
 export interface BatchOptions {
   /** The agent takes the grouped method (moveMessages, setMessagesFlags). */
   grouped?: boolean;
+  /** The catalogue an agent failure's reason is said in; without it the key shows. */
+  t?: (key: string) => string;
 }
 
 /**
@@ -83,7 +83,7 @@ export async function moveBatch(
         outcome.done.push(...group.filter((t) => !refused.has(t.id)));
       } catch (error) {
         outcome.failed += group.length;
-        outcome.reasons.push(errorText(error));
+        outcome.reasons.push(agentErrorText(error, options.t ?? ((key) => key)));
       }
       continue;
     }
@@ -93,7 +93,7 @@ export async function moveBatch(
         outcome.done.push(t);
       } catch (error) {
         outcome.failed += 1;
-        outcome.reasons.push(errorText(error));
+        outcome.reasons.push(agentErrorText(error, options.t ?? ((key) => key)));
       }
     }
   }
@@ -137,7 +137,7 @@ export async function flagBatch(
         outcome.done.push(...group.filter((t) => !refused.has(t.id)));
       } catch (error) {
         outcome.failed += group.length;
-        outcome.reasons.push(errorText(error));
+        outcome.reasons.push(agentErrorText(error, options.t ?? ((key) => key)));
       }
       continue;
     }
@@ -147,7 +147,7 @@ export async function flagBatch(
         outcome.done.push(t);
       } catch (error) {
         outcome.failed += 1;
-        outcome.reasons.push(errorText(error));
+        outcome.reasons.push(agentErrorText(error, options.t ?? ((key) => key)));
       }
     }
   }

@@ -261,6 +261,7 @@ export class ListOperations {
             flags,
             {
               grouped: core.options.groupedFlags !== false,
+              t: core.t,
             },
           );
         } else {
@@ -277,6 +278,7 @@ export class ListOperations {
             core.options.agent,
             targets.map((x) => x.t),
             (t) => dest.get(t) ?? null,
+            { t: core.t },
           );
           const kind: UndoKind =
             operation === 'delete'
@@ -486,7 +488,7 @@ export class ListOperations {
           core.options.agent,
           unread,
           { seen: true },
-          { grouped: core.options.groupedFlags !== false },
+          { grouped: core.options.groupedFlags !== false, t: core.t },
         );
         if (outcome.failed) throw new Error(outcome.reasons[0]);
       }
@@ -579,6 +581,7 @@ export class ListOperations {
     const outcome = await this.#batchChain.run(() =>
       flagBatch(core.options.agent, targets, change, {
         grouped: core.options.groupedFlags !== false,
+        t: core.t,
       }),
     );
     if (outcome.failed) {
@@ -722,6 +725,7 @@ export class ListOperations {
           core.options.agent,
           messages.map((m) => this.target(m)),
           (t) => dest.get(t.id) ?? null,
+          { t: core.t },
         ),
       );
       const batch = emptyUndo(toArchive ? 'archive' : 'trash');

@@ -109,7 +109,9 @@ export async function runQuickStep(
   };
   const flags = async (change: FlagChange) => {
     for (const m of messages) remember(m, change);
-    const outcome = await flagBatch(deps.agent, messages.map(target), change);
+    const outcome = await flagBatch(deps.agent, messages.map(target), change, {
+      ...(deps.t ? { t: deps.t } : {}),
+    });
     reasons.push(...outcome.reasons);
   };
   let pinned = [...deps.pinned];
@@ -176,6 +178,7 @@ export async function runQuickStep(
         deps.agent,
         messages.map(target),
         (t) => dest.get(t.id) ?? null,
+        deps.t ? { t: deps.t } : {},
       );
       reasons.push(...outcome.reasons);
       for (const t of outcome.done)
