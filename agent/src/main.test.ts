@@ -46,7 +46,7 @@ test('lines that are not requests get no reply; an unknown method gets its error
     const probe = await agent.logLine(/^\[sonde\] nope /);
     assert.match(
       probe,
-      /^\[sonde\] nope ÉCHEC \d+ ms \(UnknownAgentMethodError\) — boucle (libre|BLOQUÉE)/,
+      /^\[sonde\] nope ÉCHEC \d+ ms \(UnknownAgentMethodError : sorte unknown-method\) — boucle (libre|BLOQUÉE)/,
     );
     agent.endInput();
     assert.deepEqual(await agent.exited(), { code: 0, signal: null });
