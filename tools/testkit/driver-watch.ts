@@ -5,6 +5,7 @@
 // moment (a port probe's listen and close) before the program bound it never
 // connects again, and waits for ever without a word.
 
+import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
 
 /** Where a driver's session opening stands, seen from outside. */
@@ -106,4 +107,48 @@ export function driverState(driverPid: number): DriverState {
     (s) => s.state === 'established' && s.remotePort === port && own.has(s.inode),
   );
   return { kind: connected ? 'connected' : 'unconnected', port };
+}
+
+/** A process's name and state letter, as /proc says them. */
+function processLine(pid: number): string {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+    const state = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[0];
+    return `${pid} ${name} ${state}`;
+  } catch {
+    return `${pid} gone`;
+  }
+}
+
+/**
+ * What the driver's program and the processes it started were doing: each
+ * one's state, the kernel call its threads wait in, and the program's main
+ * thread's stack when gdb is there, for a start that never opened.
+ */
+export function describeProgram(driverPid: number): string {
+  const program = childrenOf(driverPid)[0];
+  if (program === undefined) return 'no program running';
+  const tree = [program];
+  for (let i = 0; i < tree.length; i += 1) tree.push(...childrenOf(tree[i]!));
+  const lines = tree.map((pid) => {
+    let waits = '';
+    try {
+      const by = new Map<string, number>();
+      for (const task of readdirSync(`/proc/${pid}/task`)) {
+        const wchan = readFileSync(`/proc/${pid}/task/${task}/wchan`, 'utf8').trim() || 'running';
+        by.set(wchan, (by.get(wchan) ?? 0) + 1);
+      }
+      waits = [...by].map(([wchan, n]) => `${wchan}×${n}`).join(' ');
+    } catch {
+      // gone meanwhile
+    }
+    return `${processLine(pid)} [${waits}]`;
+  });
+  const stack = spawnSync('gdb', ['-batch', '-p', String(program), '-ex', 'bt 30'], {
+    encoding: 'utf8',
+    timeout: 30_000,
+  });
+  const frames = (stack.stdout ?? '').split('\n').filter((line) => /^#\d+/.test(line));
+  return `processes:\n${lines.join('\n')}${frames.length ? `\nmain thread:\n${frames.join('\n')}` : ''}`;
 }

@@ -1,5 +1,5 @@
 import { join } from 'node:path';
-import { driverState } from './driver-watch.ts';
+import { describeProgram, driverState } from './driver-watch.ts';
 import { startServer, type RunningServer } from './server.ts';
 
 export interface BrowserSession {
@@ -39,6 +39,11 @@ export interface WebKitProgram {
    * authority had issued them (a test server's own certificate, PEM file).
    */
   certificates?: { host: string; certificateFile: string }[];
+  /**
+   * How long a session may take to open before the start is given up, what
+   * the program was doing written to the log, and made again.
+   */
+  openWithinMs?: number;
 }
 
 async function call(
@@ -75,9 +80,13 @@ const SESSION_ATTEMPTS = 3;
 // unconnected while the program listens; it retries every 100 ms when the
 // port refuses, so this long without a connection means it gave up.
 const UNCONNECTED_LIMIT_MS = 10_000;
+// Far beyond a start on a machine loaded five times over (10-20 s): a session
+// not open by then waits on something the driver will never report.
+const OPEN_LIMIT_MS = 90_000;
 
 /** Why a session did not open, for the retry and the failure message. */
-type Refusal = 'port-taken' | 'driver-gave-up' | 'program-ended' | 'error';
+type Refusal = 'port-taken' | 'driver-gave-up' | 'too-long' | 'program-ended' | 'error';
+const MADE_AGAIN: ReadonlySet<Refusal> = new Set(['port-taken', 'driver-gave-up', 'too-long']);
 
 /**
  * Starts WebKitWebDriver on a loopback port and opens a session on the
@@ -91,8 +100,7 @@ export async function startWebKitSession(program: WebKitProgram): Promise<Browse
   for (let attempt = 1; ; attempt += 1) {
     const started = await openSession(program);
     if (started.ok) return started.session;
-    const again = started.refusal === 'port-taken' || started.refusal === 'driver-gave-up';
-    if (attempt >= SESSION_ATTEMPTS || !again) throw started.error;
+    if (attempt >= SESSION_ATTEMPTS || !MADE_AGAIN.has(started.refusal)) throw started.error;
     // Kept in the run's log: a start made again is a race between tests, not a pass to forget.
     process.stderr.write(
       `WebDriver session made again (${started.refusal}): ${started.error.message}\n`,
@@ -113,7 +121,10 @@ async function openSession(program: WebKitProgram): Promise<Opened> {
   const abort = new AbortController();
   let refusal: Refusal = 'error';
   let unconnectedSince: number | undefined;
+  let seen = '';
+  const openBy = Date.now() + (program.openWithinMs ?? OPEN_LIMIT_MS);
   const watch = setInterval(() => {
+    if (refusal !== 'error') return;
     if (INSPECTOR_PORT_TAKEN.test(driver.output())) {
       refusal = 'port-taken';
       abort.abort();
@@ -125,7 +136,11 @@ async function openSession(program: WebKitProgram): Promise<Opened> {
       return;
     }
     const state = driverState(driver.process.pid ?? 0);
-    if (state.kind !== 'unconnected') {
+    if (Date.now() > openBy) {
+      refusal = 'too-long';
+      seen = `the driver ${state.kind}; ${describeProgram(driver.process.pid ?? 0)}`;
+      abort.abort();
+    } else if (state.kind !== 'unconnected') {
       unconnectedSince = undefined;
     } else if (Date.now() - (unconnectedSince ??= Date.now()) > UNCONNECTED_LIMIT_MS) {
       refusal = 'driver-gave-up';
@@ -156,6 +171,7 @@ async function openSession(program: WebKitProgram): Promise<Opened> {
       'port-taken': 'the inspector port was taken',
       'driver-gave-up': 'the driver dropped its connection to the running program',
       'program-ended': 'the program ended before the session opened',
+      'too-long': `the session did not open in time: ${seen}`,
       error: (error as Error).message,
     }[refusal];
     return { ok: false, error: new Error(`${why}\n${driver.output()}`), refusal };

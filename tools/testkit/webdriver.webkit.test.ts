@@ -46,13 +46,20 @@ s.close()' "\${WEBKIT_INSPECTOR_SERVER##*:}"`,
     outcome: 'started',
   },
   {
+    name: 'a program that never comes up is given up, described and started again',
+    // Stuck before its inspector listens, as a start waiting on something for ever.
+    first: 'exec sleep 600',
+    outcome: 'started',
+    openWithinMs: 20_000,
+  },
+  {
     name: 'a program that ends before the session opens fails the start at once',
     first: 'echo "the program goes"; exit 0',
     outcome: /the program ended before the session opened[^]*the program goes/,
   },
 ] as const;
 
-for (const { name, first, outcome } of FIRST_STARTS) {
+for (const { name, first, outcome, ...limits } of FIRST_STARTS) {
   test(
     name,
     {
@@ -83,6 +90,7 @@ exec ${MINIBROWSER} "$@"
           binary: program,
           args: ['--automation'],
           env: { DISPLAY: display.display },
+          ...limits,
         });
         if (outcome !== 'started') {
           await assert.rejects(start, outcome);
