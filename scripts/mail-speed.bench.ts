@@ -374,7 +374,7 @@ function table(figures: Map<string, BenchFigure>): string {
       measured.length
         ? measured.map((r) => `${r} ${get(`${key}.wakeups.${r}.${small}`).toFixed(1)}`).join(', ')
         : '—',
-      'before this work (the issue): agent 17, web process 9, window process 5',
+      'before the timers followed use: agent 17, web process 9, window process 5',
       'no periodic timer under a minute',
       measured.length
         ? Object.entries(before).every(([r, was]) => get(`${key}.wakeups.${r}.${small}`) < was)

@@ -38,7 +38,7 @@ const REST_CPU_MS = 50;
 const REST_WINDOW_MS = 5_000;
 const TICK_MS = 1000 / 100;
 
-/** What the issue measured before this work, wake-ups per second. */
+/** The wake-ups per second measured before the timers followed the page's use. */
 const BEFORE: Record<string, number> = { agent: 17, 'web process': 9, 'window process': 5 };
 
 /** A process of the session by its role: the shell's window, its engine's, the agents. */
@@ -206,7 +206,9 @@ try {
       const was = BEFORE[r.role];
       console.log(
         `  ${r.role}: ${r.cpu.toFixed(2)} s of processor time, ${r.rate.toFixed(1)} wake-ups/s` +
-          (was === undefined ? '' : ` (before: ${was}/s, as the issue measured)`) +
+          (was === undefined
+            ? ''
+            : ` (before: ${was}/s, as measured before the timers followed use)`) +
           ` — busiest threads: ${r.threads}`,
       );
       recordFigure({ key: `${key}.cpu.${r.role}.${count}`, value: r.cpu, unit: 's' });
@@ -230,7 +232,7 @@ try {
   console.log(`  focused element during the two spans: ${focused}`);
   console.log(
     '  reference: no other mail program is installed here to measure idle beside it; ' +
-      'the wake-ups before this work are the issue’s own figures',
+      'the wake-ups before are the figures measured before the timers followed use',
   );
   await again.stop();
 } finally {
