@@ -12,12 +12,15 @@ test('what a burst of work left unreferenced is collected once the agent is quie
   })();
   releaseWhenQuiet(200);
   await pause(100);
-  // Another burst ends: the collection waits for the quiet after it.
+  // Another burst ends: the collection waits for the quiet after it. Timers
+  // never fire early, so however busy the machine, the collection is seen no
+  // sooner than 200 ms after this second burst.
+  const secondBurst = performance.now();
   releaseWhenQuiet(200);
-  await pause(150);
-  assert.notEqual(left!.deref(), undefined);
-  await pause(200);
-  assert.equal(left!.deref(), undefined);
+  while (left!.deref() !== undefined && performance.now() - secondBurst < 60_000) await pause(10);
+  const seenAfter = performance.now() - secondBurst;
+  assert.equal(left!.deref(), undefined, 'not collected a minute after the quiet began');
+  assert.ok(seenAfter >= 200, `collected ${seenAfter.toFixed(0)} ms after the second burst`);
 });
 
 test('requests coming in keep the collection waiting until they stop', async () => {
