@@ -21,6 +21,7 @@
 #include "platform/single_instance.h"
 #include "platform/web_window.h"
 #include "platform/window_state.h"
+#include "platform/worker_types.h"
 #include "shell/activity.h"
 #include "shell/agent.h"
 #include "shell/app_identity.h"
@@ -123,6 +124,8 @@ std::filesystem::path program_folder() {
 
 int main(int argc, char** argv) {
     shell::mark_start_instant();
+    // Before any thread of ours starts (see the function).
+    platform::register_worker_types();
     // WebDriver starts the program with this flag; nothing else may drive it.
     bool automation = false;
     std::vector<std::string> arguments;

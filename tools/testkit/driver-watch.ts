@@ -123,8 +123,9 @@ function processLine(pid: number): string {
 
 /**
  * What the driver's program and the processes it started were doing: each
- * one's state, the kernel call its threads wait in, and the program's main
- * thread's stack when gdb is there, for a start that never opened.
+ * one's state, the kernel call its threads wait in, and the stacks of the
+ * program's threads when gdb is there, for a start that never opened (often
+ * one thread waiting on another).
  */
 export function describeProgram(driverPid: number): string {
   const program = childrenOf(driverPid)[0];
@@ -145,10 +146,13 @@ export function describeProgram(driverPid: number): string {
     }
     return `${processLine(pid)} [${waits}]`;
   });
-  const stack = spawnSync('gdb', ['-batch', '-p', String(program), '-ex', 'bt 30'], {
-    encoding: 'utf8',
-    timeout: 30_000,
-  });
-  const frames = (stack.stdout ?? '').split('\n').filter((line) => /^#\d+/.test(line));
-  return `processes:\n${lines.join('\n')}${frames.length ? `\nmain thread:\n${frames.join('\n')}` : ''}`;
+  const stack = spawnSync(
+    'gdb',
+    ['-batch', '-p', String(program), '-ex', 'thread apply all bt 30'],
+    { encoding: 'utf8', timeout: 30_000 },
+  );
+  const frames = (stack.stdout ?? '')
+    .split('\n')
+    .filter((line) => /^#\d+/.test(line) || /^Thread \d+/.test(line));
+  return `processes:\n${lines.join('\n')}${frames.length ? `\nthreads:\n${frames.join('\n')}` : ''}`;
 }
