@@ -1,5 +1,6 @@
 #include "platform/render_mode.h"
 
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,6 +32,14 @@ std::optional<EnvSetting> cpu_painting_setting(const EnvReader& env,
 void paint_on_cpu_without_gpu() {
     if (auto setting = cpu_painting_setting(process_env(), "/dev/dri"))
         ::setenv(setting->name.c_str(), setting->value.c_str(), 0);
+    // Overlay scrollbars show whenever a list's length changes and then fade
+    // out over seconds, one frame after another; in software GL each frame
+    // redraws the window on several cores (about 12 s of processor time
+    // after each start). Scrollbars that stay shown draw once.
+    if (!has_render_node("/dev/dri")) {
+        if (GtkSettings* settings = gtk_settings_get_default())
+            g_object_set(settings, "gtk-overlay-scrolling", FALSE, nullptr);
+    }
 }
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 // Where WebKit paints the page. Without a GPU the kernel drives (no render node
 // under /dev/dri), the GL that WebKit's GPU painting threads use is Mesa's
 // software rasteriser: slower than painting on the CPU, and it has crashed the
-// page's process under load. On such a machine the page is painted on the CPU.
+// page's process under load. On such a machine the page is painted on the CPU,
+// and its scrollbars stay shown instead of fading in and out.
 
 #include <filesystem>
 #include <optional>
@@ -27,7 +28,8 @@ std::optional<EnvSetting> cpu_painting_setting(const EnvReader& env,
                                                const std::filesystem::path& dri_folder);
 
 // Applies that setting to this process, so that the page's process, started
-// later, inherits it. Called before the first web context is made.
+// later, inherits it, and keeps scrollbars shown. Called after GTK starts and
+// before the first web context is made.
 void paint_on_cpu_without_gpu();
 
 }  // namespace platform

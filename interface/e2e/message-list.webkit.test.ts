@@ -4,12 +4,12 @@
 // pages the whole folder, a row opens in the reading pane, a Shift range is
 // checked, moved to another folder, and the move is undone. The list draws
 // only the rows near view: how many it holds is read from the place of its
-// last row, once scrolled to its end.
+// last row, once scrolled to its end. Without a GPU its scrollbar stays shown.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
@@ -227,4 +227,17 @@ describe('the message list in the workstation window', { skip: missingWindow() }
       await lastRowIs(session, 200);
     },
   );
+
+  test('without a GPU the list keeps its scrollbar shown, so a change of length starts no fade', async () => {
+    // A fading overlay scrollbar redraws the window every frame for seconds,
+    // in software GL on such a machine. A scrollbar that stays shown takes
+    // its width from the list; an overlay one takes none.
+    const gpu =
+      existsSync('/dev/dri') && readdirSync('/dev/dri').some((n) => n.startsWith('renderD'));
+    const width = await session.run<number>(
+      `const list = document.querySelector('${LIST}'); const style = getComputedStyle(list);` +
+        ` return list.offsetWidth - list.clientWidth - parseFloat(style.borderLeftWidth) - parseFloat(style.borderRightWidth);`,
+    );
+    if (!gpu) assert.ok(width > 0, `scrollbar ${width} px`);
+  });
 });
