@@ -146,7 +146,7 @@ export async function exportFolder(deps: ExportDeps): Promise<ExportOutcome> {
       cursor = page.at(-1)!.id;
     }
   } catch (error) {
-    return { kind: 'failed', detail: agentErrorText(error, deps.t ?? ((key) => key)) };
+    return { kind: 'failed', detail: agentErrorText(error, deps.t) };
   }
   // The list comes newest first; the file keeps the mailbox's order.
   summaries.reverse();

@@ -542,6 +542,6 @@ export async function sendDeposit(input: {
     });
     return { status: 'sent' };
   } catch (error) {
-    return { status: 'send-failed', error: agentErrorText(error, input.t ?? ((key) => key)) };
+    return { status: 'send-failed', error: agentErrorText(error, input.t) };
   }
 }

@@ -33,9 +33,10 @@ export function agentErrorKind(error: unknown): AgentErrorKind | null {
  * The text a page shows for a failure, in its language: the catalogue's text
  * for the agent error's kind. A failure the agent gave no kind keeps the
  * agent's own words after the general text, the only account of it there is;
- * a failure of the page itself keeps its own message.
+ * a failure of the page itself keeps its own message. Without a translator
+ * (a caller set up without one), the catalogue's key stands for its text.
  */
-export function agentErrorText(error: unknown, t: (key: string) => string): string {
+export function agentErrorText(error: unknown, t: (key: string) => string = (key) => key): string {
   if (!(error instanceof AgentCallError))
     return error instanceof Error ? error.message : String(error);
   const text = t(agentErrorTextKey(error.kind));

@@ -83,7 +83,7 @@ export async function moveBatch(
         outcome.done.push(...group.filter((t) => !refused.has(t.id)));
       } catch (error) {
         outcome.failed += group.length;
-        outcome.reasons.push(agentErrorText(error, options.t ?? ((key) => key)));
+        outcome.reasons.push(agentErrorText(error, options.t));
       }
       continue;
     }
@@ -93,7 +93,7 @@ export async function moveBatch(
         outcome.done.push(t);
       } catch (error) {
         outcome.failed += 1;
-        outcome.reasons.push(agentErrorText(error, options.t ?? ((key) => key)));
+        outcome.reasons.push(agentErrorText(error, options.t));
       }
     }
   }
@@ -137,7 +137,7 @@ export async function flagBatch(
         outcome.done.push(...group.filter((t) => !refused.has(t.id)));
       } catch (error) {
         outcome.failed += group.length;
-        outcome.reasons.push(agentErrorText(error, options.t ?? ((key) => key)));
+        outcome.reasons.push(agentErrorText(error, options.t));
       }
       continue;
     }
@@ -147,7 +147,7 @@ export async function flagBatch(
         outcome.done.push(t);
       } catch (error) {
         outcome.failed += 1;
-        outcome.reasons.push(agentErrorText(error, options.t ?? ((key) => key)));
+        outcome.reasons.push(agentErrorText(error, options.t));
       }
     }
   }
