@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -25,6 +26,11 @@ constexpr std::size_t kMaxMessage = 256 * 1024;
 // How long a later start tries to reach the first one (which may be between
 // taking the lock and listening) and waits for its answer.
 constexpr auto kReachFor = std::chrono::seconds(10);
+// How long a later start waits for a first one that is closing (stopping its
+// agent, installing an update) to end, before it takes the folder itself.
+constexpr auto kClosingWait = std::chrono::seconds(60);
+// The first one's answer while it closes: the later start must not end.
+constexpr std::string_view kClosingAnswer = "fermeture";
 
 std::string hex64(std::uint64_t value) {
     char out[17];
@@ -101,8 +107,9 @@ std::optional<std::vector<std::string>> read_arguments(const std::string& line) 
     return out;
 }
 
-// One later start: same user only, one message, one answer.
-void serve(int fd, const ArgumentsReceiver& receiver) {
+// One later start: same user only, one message, one answer. A program that
+// is closing takes no arguments: it could no longer open a window for them.
+void serve(int fd, const ArgumentsReceiver& receiver, const std::atomic<bool>& closing) {
     set_timeout(fd, std::chrono::seconds(5));
     if (!same_user(fd)) return;
     auto line = read_line(fd);
@@ -111,26 +118,33 @@ void serve(int fd, const ArgumentsReceiver& receiver) {
         write_all(fd, "refus\n");
         return;
     }
+    if (closing) {
+        write_all(fd, std::string(kClosingAnswer) + "\n");
+        return;
+    }
     receiver(*arguments);
     write_all(fd, "ok\n");
 }
 
-// Sends the arguments to the running start; true once it answered "ok".
-bool hand_over(const sockaddr_un& address, const std::vector<std::string>& arguments) {
+enum class HandOver { taken, closing, unanswered };
+
+// Sends the arguments to the running start and reads what it answered.
+HandOver hand_over(const sockaddr_un& address, const std::vector<std::string>& arguments) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    bool done = false;
+    if (fd < 0) return HandOver::unanswered;
+    HandOver result = HandOver::unanswered;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
         same_user(fd)) {
         set_timeout(fd, kReachFor);
         nlohmann::json message = {{"arguments", arguments}};
         if (write_all(fd, message.dump() + "\n")) {
             auto answer = read_line(fd);
-            done = answer && *answer == "ok";
+            if (answer && *answer == "ok") result = HandOver::taken;
+            if (answer && *answer == kClosingAnswer) result = HandOver::closing;
         }
     }
     close(fd);
-    return done;
+    return result;
 }
 
 }  // namespace
@@ -138,6 +152,7 @@ bool hand_over(const sockaddr_un& address, const std::vector<std::string>& argum
 struct InstanceOwner::Impl {
     int lock_fd = -1;
     int listen_fd = -1;
+    std::atomic<bool> closing = false;
     std::filesystem::path socket_path;
     std::thread listener;
 
@@ -156,6 +171,10 @@ struct InstanceOwner::Impl {
 
 InstanceOwner::InstanceOwner(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 InstanceOwner::~InstanceOwner() = default;
+
+void InstanceOwner::closing() {
+    impl_->closing = true;
+}
 
 std::optional<std::filesystem::path> instance_socket_path(const std::filesystem::path& data_folder,
                                                           const EnvReader& env) {
@@ -190,22 +209,35 @@ InstanceClaim claim_instance(const std::filesystem::path& data_folder,
     const bool reachable = socket_path && fill_address(*socket_path, address);
 
     if (flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
-        close(lock_fd);
         if (!reachable) {
+            close(lock_fd);
             claim.error = "le dossier de données est déjà utilisé par une autre fenêtre";
             return claim;
         }
-        const auto until = std::chrono::steady_clock::now() + kReachFor;
-        while (std::chrono::steady_clock::now() < until) {
-            if (hand_over(address, arguments)) {
+        const auto asked = std::chrono::steady_clock::now();
+        auto until = asked + kReachFor;
+        for (;;) {
+            const HandOver answer = hand_over(address, arguments);
+            if (answer == HandOver::taken) {
+                close(lock_fd);
                 claim.handed_over = true;
                 return claim;
             }
+            // A first start that is closing frees the folder when it ends:
+            // this one waits for that and opens the window itself.
+            if (answer == HandOver::closing) until = asked + kClosingWait;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (flock(lock_fd, LOCK_EX | LOCK_NB) == 0) break;
+            if (std::chrono::steady_clock::now() >= until) {
+                close(lock_fd);
+                claim.error =
+                    answer == HandOver::closing
+                        ? "le dossier de données est encore utilisé par une fenêtre qui se ferme"
+                        : "le dossier de données est déjà utilisé par une autre fenêtre, qui ne "
+                          "répond pas";
+                return claim;
+            }
         }
-        claim.error =
-            "le dossier de données est déjà utilisé par une autre fenêtre, qui ne répond pas";
-        return claim;
     }
 
     auto impl = std::make_unique<InstanceOwner::Impl>();
@@ -221,17 +253,18 @@ InstanceClaim claim_instance(const std::filesystem::path& data_folder,
         if (bound && listen(fd, 8) == 0) {
             impl->listen_fd = fd;
             impl->socket_path = *socket_path;
-            impl->listener = std::thread([fd, receiver = std::move(receiver)] {
-                for (;;) {
-                    int peer = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-                    if (peer < 0) {
-                        if (errno == EINTR || errno == ECONNABORTED) continue;
-                        return;
+            impl->listener =
+                std::thread([fd, receiver = std::move(receiver), closing = &impl->closing] {
+                    for (;;) {
+                        int peer = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                        if (peer < 0) {
+                            if (errno == EINTR || errno == ECONNABORTED) continue;
+                            return;
+                        }
+                        serve(peer, receiver, *closing);
+                        close(peer);
                     }
-                    serve(peer, receiver);
-                    close(peer);
-                }
-            });
+                });
         } else if (fd >= 0) {
             // Later starts cannot reach this one, but the folder stays taken.
             close(fd);

@@ -26,6 +26,10 @@ class InstanceOwner {
     struct Impl;
     explicit InstanceOwner(std::unique_ptr<Impl> impl);
     ~InstanceOwner();
+    // The program is closing: later starts no longer hand their arguments
+    // over (no window would open for them); they wait until this one ends
+    // and take the folder themselves.
+    void closing();
     InstanceOwner(const InstanceOwner&) = delete;
     InstanceOwner& operator=(const InstanceOwner&) = delete;
 
@@ -48,7 +52,8 @@ struct InstanceClaim {
 std::optional<std::filesystem::path> instance_socket_path(const std::filesystem::path& data_folder,
                                                           const EnvReader& env);
 
-// Takes the folder for this start, or hands `arguments` to the start that has it.
+// Takes the folder for this start, or hands `arguments` to the start that has
+// it; when that one is closing, waits for it to end and takes the folder.
 InstanceClaim claim_instance(const std::filesystem::path& data_folder,
                              const std::vector<std::string>& arguments, ArgumentsReceiver receiver,
                              const EnvReader& env = process_env());

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstring>
+#include <future>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/test_support.h"
 
@@ -86,6 +91,43 @@ TEST_F(SingleInstance, TheFolderIsFreeOnceTheFirstEnds) {
     ASSERT_TRUE(again.owner) << again.error;
     auto later = platform::claim_instance(root_ / "data", {"x"}, heard.receiver(), env_);
     EXPECT_TRUE(later.handed_over) << later.error;
+}
+
+TEST_F(SingleInstance, AStartWhileTheFirstClosesWaitsForItToEndAndOpensItsOwnWindow) {
+    Heard heard;
+    auto first = platform::claim_instance(root_ / "data", {}, heard.receiver(), env_);
+    ASSERT_TRUE(first.owner);
+    first.owner->closing();
+
+    // The closing program's answer to a later start, as the wire carries it.
+    auto path = platform::instance_socket_path(root_ / "data", env_);
+    ASSERT_TRUE(path);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path->c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string message = "{\"arguments\":[\"x\"]}\n";
+    ASSERT_EQ(write(fd, message.data(), message.size()), static_cast<ssize_t>(message.size()));
+    char answer[32] = {};
+    ASSERT_GT(read(fd, answer, sizeof answer - 1), 0);
+    close(fd);
+    EXPECT_STREQ(answer, "fermeture\n");
+
+    // A start meanwhile does not end: once the first has gone it has the folder.
+    std::promise<platform::InstanceClaim> later;
+    auto claimed = later.get_future();
+    std::thread start([&] {
+        later.set_value(platform::claim_instance(root_ / "data", {"mailto:ana@exemple.fr"},
+                                                 heard.receiver(), env_));
+    });
+    first.owner.reset();
+    auto second = claimed.get();
+    start.join();
+    EXPECT_TRUE(second.owner) << second.error;
+    EXPECT_FALSE(second.handed_over);
+    std::lock_guard guard(heard.lock);
+    EXPECT_TRUE(heard.starts.empty());
 }
 
 TEST(SingleInstancePath, SessionRuntimeFolderElseTheDataFolder) {

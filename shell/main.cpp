@@ -325,6 +325,8 @@ int main(int argc, char** argv) {
         &setup);
 
     gtk_main();
+    // A start from now on waits for this one to end and opens its own window.
+    instance.owner->closing();
 
     // At exit a ready update is installed if the agent allows it.
     shell::updater::install_at_exit(*updates);
