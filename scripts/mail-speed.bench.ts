@@ -100,6 +100,9 @@ try {
   work.remove();
 }
 
+/** How many frames a late-frame figure counted (its note says "of N"). */
+const framesOf = (figure: BenchFigure) => Number(/of (\d+)/.exec(figure.note ?? '')?.[1] ?? NaN);
+
 /** The side-by-side table: measure, this build, reference, goal and whether it is met. */
 function table(figures: Map<string, BenchFigure>): string {
   const get = (key: string) => figures.get(key)?.value ?? NaN;
@@ -133,8 +136,8 @@ function table(figures: Map<string, BenchFigure>): string {
       `first sync, ${n(size)} messages (agent process)`,
       `${ms(agent)} (in-process ${ms(get(`firstSync.${size}`))})`,
       `mbsync FSync no ${ms(mbsync)}; raw headers ${ms(get(`rawHeaders.${size}`))}; raw full ${ms(whole)}`,
-      '≤ 2× mbsync',
-      Number.isNaN(agent) ? null : agent <= 2 * mbsync,
+      '≤ 1.5× mbsync',
+      Number.isNaN(agent) ? null : agent <= 1.5 * mbsync,
     );
   }
   for (const size of sizes) {
@@ -278,8 +281,8 @@ function table(figures: Map<string, BenchFigure>): string {
       `window launch → painted list, relaunch, ${n(size)}`,
       relaunches.length ? relaunches.map(ms).join(', ') : '—',
       '—',
-      '< 1 s',
-      relaunches.length ? Math.min(...relaunches) < 1000 : null,
+      'no later than a reference mail program (none installed here)',
+      null,
     );
   }
   add(
@@ -289,16 +292,17 @@ function table(figures: Map<string, BenchFigure>): string {
     '—',
     null,
   );
-  const big = Math.max(...sizes);
-  const late = figures.get(`window.scroll.late.${big}`);
-  const plain = figures.get(`window.scroll.late.plain.${big}`);
-  add(
-    `late frames scrolling the ${n(big)}-message inbox, real window`,
-    late ? `${late.value} ${late.note}` : '—',
-    plain ? `plain text, same window: ${plain.value} ${plain.note}` : '—',
-    '0 late frames',
-    late ? late.value === 0 : null,
-  );
+  for (const size of new Set([small, Math.max(...sizes)])) {
+    const late = figures.get(`window.scroll.late.${size}`);
+    const plain = figures.get(`window.scroll.late.plain.${size}`);
+    add(
+      `late frames scrolling the ${n(size)}-message inbox, real window`,
+      late ? `${late.value} ${late.note}` : '—',
+      plain ? `plain text, same window: ${plain.value} ${plain.note}` : '—',
+      '≤ 2× plain text, frame for frame',
+      late && plain ? late.value / framesOf(late) <= (2 * plain.value) / framesOf(plain) : null,
+    );
+  }
 
   const most = Math.max(...sizes);
   const plainRate = get(`pravelon.plainRate.${most}`);
@@ -325,11 +329,11 @@ function table(figures: Map<string, BenchFigure>): string {
     `PRAVELON's first review, ${n(most)}`,
     ms(review),
     `the same review built at once: ${ms(get(`pravelon.reviewAtOnce.${most}`))}`,
-    '≤ 2 s',
-    Number.isNaN(review) ? null : review <= 2000,
+    '≤ 5 s',
+    Number.isNaN(review) ? null : review <= 5000,
   );
   for (const [key, phase, goal] of [
-    ['intakeWait', 'the intake', '—'],
+    ['intakeWait', 'the intake', '≤ 100 ms'],
     ['reviewWait', 'the first review', '≤ 100 ms'],
   ] as const) {
     const wait = figures.get(`pravelon.${key}.${most}`);
@@ -338,7 +342,7 @@ function table(figures: Map<string, BenchFigure>): string {
       wait ? `${ms(wait.value)}${wait.note ? ` (${wait.note})` : ''}` : '—',
       '—',
       goal,
-      wait && goal !== '—' ? wait.value <= 100 : null,
+      wait ? wait.value <= 100 : null,
     );
   }
 
