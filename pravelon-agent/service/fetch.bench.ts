@@ -244,7 +244,7 @@ try {
       note: `longest step ${longestStretch.toFixed(0)} ms, ${longestStretchCpu.toFixed(0)} ms of it the thread's own processor time`,
     });
     console.log(
-      `première revue   : ${items.length} entrées en ${reviewMs.toFixed(0)} ms (but : ≤ 2000 ms), RSS max ${mib(reviewPeak())} → ${mib(process.memoryUsage().rss)} à la fin`,
+      `première revue   : ${items.length} entrées en ${reviewMs.toFixed(0)} ms (but : ≤ 5000 ms), RSS max ${mib(reviewPeak())} → ${mib(process.memoryUsage().rss)} à la fin`,
     );
     console.log(
       `appel /api/health pendant la revue : attente max ${reviewWait.max.toFixed(0)} ms, médiane ${reviewWait.median.toFixed(0)} ms sur ${reviewWait.n} appels, ${reviewWait.failed} en échec (but : ≤ 100 ms) ; plus longue tranche de la revue sans rendre la main : ${longestStretch.toFixed(0)} ms (dont ${longestStretchCpu.toFixed(0)} ms de processeur du fil) ; la plus gourmande : ${mostCpu.toFixed(0)} ms de processeur`,
