@@ -28,7 +28,6 @@ export function createCalendarSources(state: AgendaState) {
   const { deps, now, set, fail, calendarOf, writableCalendar, reload, writeSettings, write } =
     state;
   const { collections, exclusively } = state;
-  const t = deps.t ?? ((key: string) => key);
 
   // ---- calendars ------------------------------------------------------------
 
@@ -94,7 +93,7 @@ export function createCalendarSources(state: AgendaState) {
           ics:
             error instanceof InvalidIcsSubscriptionError
               ? { url: typed, error: error.message, errorKey: `agenda.ics.error.${error.problem}` }
-              : { url: typed, error: agentErrorText(error, t) },
+              : { url: typed, error: agentErrorText(error, deps.t) },
         });
         return;
       }
@@ -124,7 +123,7 @@ export function createCalendarSources(state: AgendaState) {
           },
         });
       } catch (error) {
-        set({ ics: { url: typed, error: agentErrorText(error, t) } });
+        set({ ics: { url: typed, error: agentErrorText(error, deps.t) } });
       }
       await reload();
     });
@@ -280,7 +279,7 @@ export function createCalendarSources(state: AgendaState) {
           caldav: { ...base, error: 'connectFailed', found: [] },
           notice: {
             key: 'agenda.notice.caldavFailed',
-            params: { reason: agentErrorText(error, t) },
+            params: { reason: agentErrorText(error, deps.t) },
             tone: 'error',
           },
         });

@@ -228,8 +228,7 @@ export interface FolderManager {
 }
 
 export function createFolderManager(deps: FolderManagerDeps): FolderManager {
-  const t = deps.t ?? ((key: string) => key);
-  const failure = (error: unknown): string => agentErrorText(error, t);
+  const failure = (error: unknown): string => agentErrorText(error, deps.t);
   const settle = (patch: Partial<FolderEditor>): void => {
     const editor = deps.editor();
     if (editor) deps.setEditor({ ...editor, ...patch });

@@ -384,7 +384,6 @@ export async function processReport(
   const chosen = picked.document;
   const now = ports.now ?? (() => new Date());
   const uuid = ports.uuid ?? (() => crypto.randomUUID());
-  const t = ports.t ?? ((key: string) => key);
   const document: ClinicalDocument = {
     loincCode: fields.loincCode,
     loincDisplayName: fields.loincDisplayName,
@@ -454,7 +453,7 @@ export async function processReport(
       ? await ports.insiClient.checkIdentity(patient.ins, complete)
       : await ports.insiClient.searchIdentity(complete);
   } catch (error) {
-    insResult = { status: 'error', reason: agentErrorText(error, t) };
+    insResult = { status: 'error', reason: agentErrorText(error, ports.t) };
   }
   const routing = routeReport(insResult, candidates);
   if (routing.route === 'auto-attach') {
@@ -470,7 +469,7 @@ export async function processReport(
       };
     } catch (error) {
       // A document the deposit refuses (type, traits) waits for a person.
-      return queue([...routing.reasons, agentErrorText(error, t)], insResult);
+      return queue([...routing.reasons, agentErrorText(error, ports.t)], insResult);
     }
   }
   return queue(routing.reasons, insResult);

@@ -40,7 +40,6 @@ export interface ValidationPanelOptions {
 }
 
 export function createValidationPanel(options: ValidationPanelOptions) {
-  const t = options.t ?? ((key: string) => key);
   let model: ValidationPanelModel = { entries: [], loading: false, busy: new Set(), notice: null };
   const listeners = new Set<() => void>();
   const set = (change: Partial<ValidationPanelModel>) => {
@@ -62,7 +61,7 @@ export function createValidationPanel(options: ValidationPanelOptions) {
         .sort((a, b) => a.createdAt.localeCompare(b.createdAt));
       set({ entries, loading: false });
     } catch (error) {
-      set({ loading: false, notice: { kind: 'error', detail: agentErrorText(error, t) } });
+      set({ loading: false, notice: { kind: 'error', detail: agentErrorText(error, options.t) } });
     }
   };
 
@@ -84,7 +83,7 @@ export function createValidationPanel(options: ValidationPanelOptions) {
       }
       set({ notice: detail ? { kind, detail } : { kind } });
     } catch (error) {
-      set({ notice: { kind: 'error', detail: agentErrorText(error, t) } });
+      set({ notice: { kind: 'error', detail: agentErrorText(error, options.t) } });
     } finally {
       busy(entryId, false);
       await load();
@@ -98,7 +97,7 @@ export function createValidationPanel(options: ValidationPanelOptions) {
       await options.queue.reject(entryId, reason.trim());
       set({ notice: { kind: 'rejected' } });
     } catch (error) {
-      set({ notice: { kind: 'error', detail: agentErrorText(error, t) } });
+      set({ notice: { kind: 'error', detail: agentErrorText(error, options.t) } });
     } finally {
       busy(entryId, false);
       await load();

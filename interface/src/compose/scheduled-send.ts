@@ -41,7 +41,6 @@ const isSend = (t: ProductivityTask): t is SendTask => t.payload.kind === 'send'
 export function createScheduledSendRunner(options: ScheduledSendOptions) {
   const { store } = options;
   const clock = options.clock ?? systemClock;
-  const t = options.t ?? ((key: string) => key);
   const chain = createChain();
   const errors = new Map<string, string>();
   // Sent but perhaps not yet dropped by the store: never handed back by a cancel.
@@ -89,7 +88,7 @@ export function createScheduledSendRunner(options: ScheduledSendOptions) {
       errors.delete(task.id);
       await options.onSent?.(task);
     } catch (error) {
-      if (!done.has(task.id)) errors.set(task.id, agentErrorText(error, t));
+      if (!done.has(task.id)) errors.set(task.id, agentErrorText(error, options.t));
     }
   };
 

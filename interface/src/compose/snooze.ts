@@ -58,7 +58,6 @@ export function createSnoozeRunner(options: {
 }) {
   const { store, mailbox } = options;
   const clock = options.clock ?? systemClock;
-  const t = options.t ?? ((key: string) => key);
   const chain = createChain();
   const errors = new Map<string, string>();
   const listeners = new Set<() => void>();
@@ -102,7 +101,7 @@ export function createSnoozeRunner(options: {
         try {
           await wake(task);
         } catch (error) {
-          errors.set(task.id, agentErrorText(error, t));
+          errors.set(task.id, agentErrorText(error, options.t));
           later.push(now + RETRY_MS);
         }
         changed = true;
@@ -154,7 +153,7 @@ export function createSnoozeRunner(options: {
         try {
           await wake(task);
         } catch (error) {
-          errors.set(id, agentErrorText(error, t));
+          errors.set(id, agentErrorText(error, options.t));
           throw error;
         } finally {
           notify();

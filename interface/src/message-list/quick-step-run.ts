@@ -87,7 +87,6 @@ export async function runQuickStep(
 ): Promise<QuickStepResult> {
   const batch = emptyUndo('quickStep');
   const reasons: string[] = [];
-  const catalogue = deps.t ?? ((key: string) => key);
   const target = (m: MessageSummary): BatchTarget => ({
     accountId: deps.accountId,
     id: m.id,
@@ -156,7 +155,7 @@ export async function runQuickStep(
     try {
       await deps.savePinned(pinned);
     } catch (error) {
-      reasons.push(agentErrorText(error, catalogue));
+      reasons.push(agentErrorText(error, deps.t));
     }
   }
   for (const action of step.actions) {
@@ -215,7 +214,7 @@ export async function runQuickStep(
               existing: existing.map((e) => e.id),
             });
         } catch (error) {
-          reasons.push(agentErrorText(error, catalogue));
+          reasons.push(agentErrorText(error, deps.t));
         }
       }
     }
