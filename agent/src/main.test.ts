@@ -21,6 +21,7 @@ import {
   tempDir,
   type StandInKeyringMode,
 } from '@voldrane/testkit';
+import { keyStoreStatus, type KeyOutcome } from './main.ts';
 
 const newKey = () => randomBytes(32).toString('hex');
 /** No key store reachable: the agent must fall back to memory, never touch a real keyring. */
@@ -510,6 +511,30 @@ test('whatever the keyring answers from one start to the next, the draft saved a
       }
     });
   }
+});
+
+test("the key found on the window's try holds the input before the try is answered", async () => {
+  // Whatever the page sends once told the stores open must reach the new
+  // stores, however late the agent gets to reopen them.
+  let answer: (outcome: KeyOutcome) => void = () => undefined;
+  const later = new Promise<KeyOutcome>((resolve) => (answer = resolve));
+  const steps: string[] = [];
+  let announce = () => true;
+  const status = keyStoreStatus(
+    () => undefined,
+    '/nonexistent',
+    { source: 'aucune', notice: { kind: 'memoire', keyring: 'verrouille' }, later },
+    (key, told) => {
+      steps.push(`input held for ${key}`);
+      announce = told;
+    },
+  );
+  const retried = status.retry().then((result) => steps.push('try answered') && result);
+  answer({ key: 'k1', source: 'agent' });
+  assert.deepEqual(await retried, { notice: null, reopened: true });
+  assert.deepEqual(steps, ['input held for k1', 'try answered']);
+  // The try's answer told the page: no event besides.
+  assert.equal(announce(), false);
 });
 
 test("a first key the keyring would not keep moves into it at the window's new try, once the keyring takes it", async () => {

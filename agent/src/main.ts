@@ -42,7 +42,7 @@ const KEY_FIRST_WAIT_MS = 4_000;
 
 type KeySource = 'coque' | 'agent' | 'aucune';
 
-interface KeyOutcome {
+export interface KeyOutcome {
   key?: string;
   source: KeySource;
   notice?: KeyStoreNotice;
@@ -120,11 +120,11 @@ async function obtainKey(log: LogLine, dataDir: string): Promise<KeyOutcome> {
  * want of their key open when the keyring gives it. One look-up at a time: a
  * try while one runs (the start's, still waiting on the keyring) waits for it.
  */
-function keyStoreStatus(
+export function keyStoreStatus(
   log: LogLine,
   dataDir: string | undefined,
   outcome: KeyOutcome,
-  reopen: (key: string, announce: boolean) => void,
+  reopen: (key: string, announce: () => boolean) => void,
 ): KeyStoreStatus {
   let notice = outcome.notice;
   const settle = async (run = outcome.settle!) => {
@@ -152,10 +152,11 @@ function keyStoreStatus(
       }),
     };
     search = current;
+    // Runs before a try's answer is written (it was chained first), so that
+    // nothing the page sends after that answer reaches the shut stores.
     void current.found.then((key) => {
       if (search === current) search = undefined;
-      // After the answers that waited for it are written: the page reloads over the stores opened.
-      if (key) setImmediate(() => reopen(key, !current.told));
+      if (key) reopen(key, () => !current.told);
     });
     return current;
   };
@@ -240,11 +241,18 @@ export async function runAgent(): Promise<void> {
   // The start's look-up may answer before the first server is open.
   let served = (): void => undefined;
   const serving = new Promise<void>((resolve) => (served = resolve));
-  const reopen = async (storesKey: string, announce: boolean) => {
+  // Input is held from the moment the key is found: lines that come meanwhile
+  // wait for the new server. The old one closes once the answers waiting for
+  // the key are written; the page then reloads over the stores opened.
+  let held = false;
+  const reopen = (storesKey: string, announce: () => boolean) => {
+    held = true;
+    process.stdin.pause();
+    setImmediate(() => void reopenOver(storesKey, announce()));
+  };
+  const reopenOver = async (storesKey: string, announce: boolean) => {
     await serving;
     if (!dataDir || !agent) return;
-    // Lines that come meanwhile wait in the input for the new server.
-    process.stdin.pause();
     await agent.close();
     try {
       agent = await openServer(storesKey);
@@ -255,9 +263,10 @@ export async function runAgent(): Promise<void> {
     }
     log(`${PREFIX} trousseau déverrouillé : magasins chiffrés ouverts`);
     if (announce) agent.events.storesOpened();
+    held = false;
     process.stdin.resume();
   };
-  const keyStore = keyStoreStatus(log, dataDir, outcome, (k, announce) => void reopen(k, announce));
+  const keyStore = keyStoreStatus(log, dataDir, outcome, reopen);
   const serverOptions = (storesKey: string | undefined): AgentRpcServerOptions => ({
     persistence: dataDir && storesKey ? { dataDir, encryptionKey: storesKey } : undefined,
     hub: {
@@ -305,7 +314,7 @@ export async function runAgent(): Promise<void> {
   };
   process.once('SIGTERM', () => void stop());
   process.stdin.once('end', () => void stop());
-  process.stdin.resume();
+  if (!held) process.stdin.resume();
   if (process.stdin.readableEnded) void stop();
 
   const sourceText =
