@@ -9,6 +9,8 @@ export function crosscheck<T>(request: object): T {
   const out = execFileSync('/usr/bin/python3', [script], {
     input: JSON.stringify(request),
     encoding: 'utf8',
+    // A refusal reaches the caller in the error, not the run's log.
+    stdio: ['pipe', 'pipe', 'pipe'],
     env: { ...process.env, PYTHONDONTWRITEBYTECODE: '1' },
   });
   return JSON.parse(out) as T;
