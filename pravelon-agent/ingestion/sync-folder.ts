@@ -39,11 +39,13 @@ export const FETCH_SLICE = 100;
 
 /**
  * Messages read, held as parsed (their sources let go), and written in one
- * transaction: each commit rewrites the index pages it touched. At 100,000
- * messages, 200 a commit cost about two thirds of 100 a commit, and 500 no
- * less than 200 while holding the thread twice as long.
+ * transaction: each commit rewrites the index pages it touched, and holds the
+ * thread meanwhile. At 100,000 messages, 100 a commit took in mail as fast as
+ * 200 did and held the thread about half as long (commonly under 70 ms); the
+ * longest commits, 100-140 ms, are the full-text index's merges, whose cost is
+ * the same whatever the batch (50 a commit gained nothing more).
  */
-export const WRITE_BATCH = 200;
+export const WRITE_BATCH = 100;
 
 /** A message as the server sent it. */
 interface Arrived {
