@@ -279,11 +279,6 @@ export class OfflineCache {
   }
 
   /**
-   * Stores a batch of envelopes in one transaction. A local copy waiting with
-   * the same Message-ID gives way to the server's message; answers the ids of
-   * the messages that replaced one.
-   */
-  /**
    * Runs a long series of stored batches with the log's checkpoints spaced
    * out: each checkpoint copies every page the batches touched since the last
    * one, and the indexes spread a batch over pages all across the file. The
@@ -306,6 +301,11 @@ export class OfflineCache {
     }
   }
 
+  /**
+   * Stores a batch of envelopes in one transaction. A local copy waiting with
+   * the same Message-ID gives way to the server's message; answers the ids of
+   * the messages that replaced one.
+   */
   storeEnvelopes(folderId: string, envelopes: Envelope[], customTags?: CustomTag[]): string[] {
     const reconciled: string[] = [];
     this.db.transaction(() => {
