@@ -113,8 +113,12 @@ function patternsFor(language: string): readonly ValuePattern[] {
   return list;
 }
 
+const ANY_DIGIT = /\d/;
+
 /** Every value of a text, most specific first where two would overlap. */
 export function findValueSpans(text: string, language = 'fr'): ValueSpan[] {
+  // Every value holds a digit: most lines of a letter hold none, and skip the patterns.
+  if (!ANY_DIGIT.test(text)) return [];
   const found: ValueSpan[] = [];
   for (const { kind, regex } of patternsFor(language)) {
     regex.lastIndex = 0;
