@@ -115,12 +115,26 @@ TEST_F(SingleInstance, AStartWhileTheFirstClosesWaitsForItToEndAndOpensItsOwnWin
     EXPECT_STREQ(answer, "fermeture\n");
 
     // A start meanwhile does not end: once the first has gone it has the folder.
+    // So that the start surely meets the closing program before it ends, the
+    // test answers it at the same address and lets the first end only then.
+    fs::remove(*path);
+    int closing_listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(closing_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address),
+              0);
+    ASSERT_EQ(listen(closing_listener, 1), 0);
     std::promise<platform::InstanceClaim> later;
     auto claimed = later.get_future();
     std::thread start([&] {
         later.set_value(platform::claim_instance(root_ / "data", {"mailto:ana@exemple.fr"},
                                                  heard.receiver(), env_));
     });
+    int peer = accept(closing_listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    char asked[256] = {};
+    ASSERT_GT(read(peer, asked, sizeof asked - 1), 0);
+    ASSERT_EQ(write(peer, "fermeture\n", 10), 10);
+    close(peer);
+    close(closing_listener);
     first.owner.reset();
     auto second = claimed.get();
     start.join();
