@@ -6,7 +6,8 @@
 // dock, and the title bar's labels stand apart; the dock never covers the
 // body's last lines; a long Cc list wraps with no line starting with a comma,
 // and a long appointment title is cut on one line with an ellipsis inside its
-// block. Screenshots of each are kept to be looked at.
+// block; the settings scroll only up and down. Screenshots of each are kept
+// to be looked at.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
@@ -241,6 +242,37 @@ for (const locale of ['fr', 'en']) {
         }
       } finally {
         await resize(session, 1200, 800);
+      }
+    });
+
+    test('at 800×600 the settings scroll only up and down: no field stands out of its pane', async () => {
+      await resize(session, 800, 600);
+      try {
+        await session.run(
+          `document.querySelector('[data-action="app.panel"][data-panel="settings"]').click();`,
+        );
+        await waitFor(
+          session,
+          `document.querySelector('[data-role="settings-main"] [data-role="shortcut-row"]')`,
+        );
+        const main = await session.run<{ scrollWidth: number; clientWidth: number }>(
+          `const main = document.querySelector('[data-role="settings-main"]');
+           return { scrollWidth: main.scrollWidth, clientWidth: main.clientWidth };`,
+        );
+        assert.ok(main.scrollWidth <= main.clientWidth, `settings ${JSON.stringify(main)}`);
+        await session.run(
+          `document.querySelector('[data-action="settings.section"][data-section="keyboard"]').click();`,
+        );
+        await waitFor(
+          session,
+          `(() => { const s = document.querySelector('section[data-section="keyboard"]').getBoundingClientRect(); const main = document.querySelector('[data-role="settings-main"]').getBoundingClientRect(); return s.top >= main.top - 1 && s.top < main.top + 150; })()`,
+        );
+        await shoot(session, `layouts-settings-800-${locale}.png`);
+      } finally {
+        await resize(session, 1200, 800);
+        await session.run(
+          `document.querySelector('[data-action="app.panel"][data-panel="mail"]')?.click();`,
+        );
       }
     });
 

@@ -125,19 +125,21 @@ ${S} .settings-note[data-tone="ok"] { color: var(--vd-success-text); }
 ${S} .settings-note[data-tone="error"] { color: var(--vd-danger-text); }
 ${S} [data-role="field-note"] { color: var(--vd-text-muted); font-size: var(--vd-fs-xs, 0.75rem); }
 ${S} .settings-shortcuts { margin: 0; padding: 0; list-style: none; display: grid; gap: var(--vd-space-4); }
+/* A row's field goes under its title when the pane is too narrow for both. */
 ${S} .settings-shortcuts > li {
-  display: grid;
-  grid-template-columns: minmax(10rem, 1fr) 7rem minmax(0, 2fr);
+  display: flex;
+  flex-wrap: wrap;
   align-items: center;
   gap: var(--vd-space-8);
   padding: var(--vd-space-4) 0;
   border-block-end: 1px solid var(--vd-surface-border);
 }
-${S} [data-role="shortcut-category"] { color: var(--vd-text-muted); font-size: var(--vd-fs-sm); }
-${S} .settings-shortcut { display: flex; flex-wrap: wrap; gap: var(--vd-space-4); }
-${S} .settings-shortcut input[name="shortcut"] { inline-size: 9rem; padding: var(--vd-space-4) var(--vd-space-6); border: 1px solid var(--vd-field-border, var(--vd-surface-border)); border-radius: var(--vd-radius-xs); background: var(--vd-bg); color: inherit; font: inherit; font-family: var(--vd-font-mono, monospace); }
+${S} [data-role="shortcut-title"] { flex: 1 1 10rem; }
+${S} [data-role="shortcut-category"] { flex: 0 0 7rem; color: var(--vd-text-muted); font-size: var(--vd-fs-sm); }
+${S} .settings-shortcut { flex: 2 1 16rem; display: flex; flex-wrap: wrap; gap: var(--vd-space-4); }
+${S} .settings-shortcut input[name="shortcut"] { box-sizing: border-box; inline-size: 10rem; max-inline-size: 100%; padding: var(--vd-space-4) var(--vd-space-6); border: 1px solid var(--vd-field-border, var(--vd-surface-border)); border-radius: var(--vd-radius-xs); background: var(--vd-bg); color: inherit; font: inherit; font-family: var(--vd-font-mono, monospace); }
 ${S} .settings-shortcut button { padding: var(--vd-space-4) var(--vd-space-8); font-size: var(--vd-fs-sm); }
-${S} [data-role="shortcut-error"] { grid-column: 1 / -1; margin: 0; color: var(--vd-danger-text); font-size: var(--vd-fs-sm); }
+${S} [data-role="shortcut-error"] { flex-basis: 100%; margin: 0; color: var(--vd-danger-text); font-size: var(--vd-fs-sm); }
 ${S} .settings-accounts { display: grid; gap: var(--vd-space-12); }
 ${S} .settings-account-list { margin: 0; padding: 0; list-style: none; display: grid; gap: var(--vd-space-4); }
 ${S} .settings-account-list button { display: flex !important; align-items: center; justify-content: flex-start; gap: var(--vd-space-10); inline-size: 100%; text-align: start; }
@@ -231,6 +233,5 @@ ${S} .lomerand-table td[data-status="partial"] { color: var(--vd-warning-text, v
   ${S}[data-narrow-section] [data-role="settings-back"] { display: inline-flex; gap: var(--vd-space-4); }
   ${S} [data-role="settings-back"]::before { content: "‹"; }
   ${S} .settings-main { padding: 0 var(--vd-space-16) var(--vd-space-24); }
-  ${S} .settings-shortcuts > li { grid-template-columns: minmax(0, 1fr); }
 }
 `;
