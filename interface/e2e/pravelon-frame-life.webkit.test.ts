@@ -113,6 +113,9 @@ describe('PRAVELON’s frame ends with its process', { skip: missingWindow() }, 
         page: STRANGER_PAGE,
         json: { ok: true, accounts: 1 },
       });
+      // Killed once the other program is already trying for the port: on a loaded
+      // machine its start could otherwise outlast our PRAVELON's restart.
+      await stranger.started;
       process.kill(pid, 'SIGKILL');
       await stranger.listening;
 

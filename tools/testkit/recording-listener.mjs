@@ -1,6 +1,7 @@
 // A small HTTP server that writes every request it receives as one JSON line
 // on its standard output. It binds as soon as the port is free (trying again
-// while another program holds it), says so with a line {"listening": true},
+// while another program holds it, which it says once with a line
+// {"waiting": true}), says so with a line {"listening": true},
 // and ends when its standard input closes. Arguments: port, host; the page it
 // serves and the JSON it answers under /api/ come in its environment.
 import { createServer } from 'node:http';
@@ -20,8 +21,10 @@ const server = createServer((req, res) => {
     else res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' }).end(page);
   });
 });
+let waiting = false;
 server.on('error', (error) => {
   if (error.code !== 'EADDRINUSE') throw error;
+  if (!waiting) say({ waiting: (waiting = true) });
   setTimeout(() => server.listen(port, host), 10);
 });
 server.listen(port, host, () => say({ listening: true }));

@@ -31,6 +31,8 @@ export interface RecordingListener {
   readonly requests: readonly RecordedRequest[];
   /** Resolves once it listens (it waits for the port to be free). */
   readonly listening: Promise<void>;
+  /** Resolves once it runs: listening, or trying again for a port another program holds. */
+  readonly started: Promise<void>;
   stop(): Promise<void>;
 }
 
@@ -56,23 +58,31 @@ export function startRecordingListener(options: RecordingListenerOptions): Recor
     heard = resolve;
     failed = reject;
   });
+  let running!: () => void;
+  const started = new Promise<void>((resolve) => (running = resolve));
   let pending = '';
   child.stdout!.on('data', (chunk: Buffer) => {
     pending += chunk.toString();
     for (let end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-      const record = JSON.parse(pending.slice(0, end)) as RecordedRequest | { listening: true };
+      const record = JSON.parse(pending.slice(0, end)) as
+        RecordedRequest | { listening: true } | { waiting: true };
       pending = pending.slice(end + 1);
-      if ('listening' in record) heard();
-      else requests.push(record);
+      if ('waiting' in record) running();
+      else if ('listening' in record) {
+        running();
+        heard();
+      } else requests.push(record);
     }
   });
   const exited = new Promise<void>((resolve) => child.once('close', () => resolve()));
   void exited.then(() => failed(new Error('the recording listener ended before it listened')));
   // Stopped before it listened: nobody waits for that any more.
   listening.catch(() => undefined);
+  void exited.then(running);
   return {
     requests,
     listening,
+    started,
     async stop() {
       child.stdin!.end();
       await exited;
