@@ -83,6 +83,10 @@ export async function boot(
     now: () => Date.now(),
     visible: () => doc.visibilityState === 'visible',
     focused: () => doc.hasFocus(),
+    after: (ms, work) => {
+      const timer = win.setTimeout(work, ms);
+      return () => win.clearTimeout(timer);
+    },
   });
   const agent = bridge ? createAgentClient(journal.wrapCaller(createAgentCaller(bridge))) : null;
 

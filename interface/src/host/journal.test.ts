@@ -44,6 +44,34 @@ test('the journal records slow and failed calls, repeated clicks and frozen fram
   assert.match(journal.lines()[0]!, /ligne 100$/);
 });
 
+test('a call still unanswered after 30 s is recorded then; one answered before leaves nothing', async () => {
+  const timers = new Set<() => void>();
+  const journal = createInterfaceJournal({
+    now: () => Date.parse('2026-12-14T08:00:00Z'),
+    visible: () => true,
+    focused: () => true,
+    after: (ms, work) => {
+      assert.equal(ms, 30_000);
+      timers.add(work);
+      return () => timers.delete(work);
+    },
+  });
+  let answer = (): void => undefined;
+  const call = journal.wrapCaller((method) =>
+    method === 'feedAdd' ? new Promise(() => undefined) : new Promise((r) => (answer = () => r(1))),
+  );
+  void call('feedAdd', {});
+  const quick = call('feedList', {});
+  answer();
+  await quick;
+  assert.equal(timers.size, 1);
+  for (const work of timers) work();
+  assert.deepEqual(
+    journal.lines().map((line) => line.replace(/^\S+ \[interface\] /, '')),
+    ['feedAdd toujours sans réponse après 30 s'],
+  );
+});
+
 test('a heartbeat held by the print dialog is not a frozen window; a late one after it is', () => {
   let now = Date.parse('2026-12-14T08:00:00Z');
   const journal = createInterfaceJournal({

@@ -11,6 +11,8 @@ import type { AgentClient } from './agent-client.ts';
 
 export const JOURNAL_MAX_LINES = 300;
 export const SLOW_CALL_MS = 1000;
+/** A call still unanswered after this long is recorded then, not only if it ever ends. */
+export const UNANSWERED_CALL_MS = 30_000;
 const REPEAT_WINDOW_MS = 1500;
 const HEARTBEAT_MS = 1000;
 const FROZEN_LATE_MS = 1500;
@@ -24,6 +26,8 @@ export interface JournalEnvironment {
   now(): number;
   visible(): boolean;
   focused(): boolean;
+  /** Runs `work` once after `ms`; answers the cancel function. */
+  after?(ms: number, work: () => void): () => void;
 }
 
 export interface InterfaceJournal {
@@ -91,6 +95,10 @@ export function createInterfaceJournal(env: JournalEnvironment): InterfaceJourna
         tell('call');
         const start = env.now();
         const visibleAtStart = env.visible();
+        // A call that never comes back leaves its line all the same.
+        const cancel = env.after?.(UNANSWERED_CALL_MS, () =>
+          record(`${method} toujours sans réponse après ${UNANSWERED_CALL_MS / 1000} s`),
+        );
         try {
           const result = await call(method, params);
           const ms = Math.round(env.now() - start);
@@ -100,6 +108,8 @@ export function createInterfaceJournal(env: JournalEnvironment): InterfaceJourna
         } catch (error) {
           record(`${method} ÉCHEC après ${Math.round(env.now() - start)} ms (${describe(error)})`);
           throw error;
+        } finally {
+          cancel?.();
         }
       };
     },
