@@ -302,6 +302,28 @@ export class OfflineCache {
   }
 
   /**
+   * Runs one write whose commit is on the disk when it returns (the log is
+   * flushed), its pages copied into the file by a later commit instead of
+   * this one: a queued send of tens of MiB leaves a few hundred ms sooner,
+   * and is as safe from a power cut as the copy takes no part in that.
+   */
+  withDurableCommit<T>(work: () => T): T {
+    const db = this.db.db;
+    if (db.inTransaction) return work();
+    const synchronous = Number(db.pragma('synchronous', { simple: true }));
+    db.pragma('synchronous = FULL');
+    db.pragma('wal_autocheckpoint = 0');
+    try {
+      return work();
+    } finally {
+      db.pragma(
+        `wal_autocheckpoint = ${this.#spacedDepth > 0 ? SPACED_CHECKPOINT_PAGES : DEFAULT_CHECKPOINT_PAGES}`,
+      );
+      db.pragma(`synchronous = ${synchronous}`);
+    }
+  }
+
+  /**
    * Stores a batch of envelopes in one transaction. A local copy waiting with
    * the same Message-ID gives way to the server's message; answers the ids of
    * the messages that replaced one.

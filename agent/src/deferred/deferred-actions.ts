@@ -230,12 +230,13 @@ export class DeferredQueue {
    * again (the database rewrites a row whole, however small the change).
    */
   markUncertain(id: string, uncertain: boolean): void {
-    this.cache.db.run(
-      uncertain
-        ? 'INSERT OR IGNORE INTO uncertain_sends (action_id) VALUES (?)'
-        : 'DELETE FROM uncertain_sends WHERE action_id = ?',
-      id,
-    );
+    if (uncertain)
+      // On the disk before the attempt, which it would otherwise wait for
+      // while the queued message is copied into the file.
+      this.cache.withDurableCommit(() =>
+        this.cache.db.run('INSERT OR IGNORE INTO uncertain_sends (action_id) VALUES (?)', id),
+      );
+    else this.cache.db.run('DELETE FROM uncertain_sends WHERE action_id = ?', id);
     // In the journal too before an attempt starts: a cache lost with the
     // attempt under way still says the message may have gone.
     this.cache.sends?.update(id, () => ({ uncertain }));
@@ -264,47 +265,49 @@ export class DeferredQueue {
     forwardOf?: string,
   ): DeferredAction {
     const localMessageId = `pending-sent_${randomUUID()}`;
-    return this.cache.db.transaction(() => {
-      if (sent) {
-        const flags: MessageFlags = {
-          seen: true,
-          answered: false,
-          forwarded: false,
-          flagged: false,
-          flagComplete: false,
-          draft: false,
-          deleted: false,
-        };
-        const from = displayAddress(message.fromName, message.from);
-        this.cache.db.run(
-          `INSERT INTO messages (id, folder_id, uid, message_id, in_reply_to, references_json, subject,
+    return this.cache.withDurableCommit(() =>
+      this.cache.db.transaction(() => {
+        if (sent) {
+          const flags: MessageFlags = {
+            seen: true,
+            answered: false,
+            forwarded: false,
+            flagged: false,
+            flagComplete: false,
+            draft: false,
+            deleted: false,
+          };
+          const from = displayAddress(message.fromName, message.from);
+          this.cache.db.run(
+            `INSERT INTO messages (id, folder_id, uid, message_id, in_reply_to, references_json, subject,
              from_json, to_json, date, flags_json, size, body, pending, has_attachments, attachments_json,
              labels_json, priority)
            VALUES (?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, '[]', '[]', ?)`,
+            localMessageId,
+            sent.id,
+            message.messageId,
+            message.inReplyTo ?? null,
+            JSON.stringify(message.references ?? []),
+            message.subject,
+            JSON.stringify([from]),
+            JSON.stringify(message.to),
+            new Date().toISOString(),
+            JSON.stringify(flags),
+            Buffer.byteLength(message.body),
+            message.body,
+            message.priority ?? null,
+          );
+        }
+        const payload: SendPayload = {
+          kind: 'send',
+          message,
+          sentFolderId: sent?.id ?? null,
           localMessageId,
-          sent.id,
-          message.messageId,
-          message.inReplyTo ?? null,
-          JSON.stringify(message.references ?? []),
-          message.subject,
-          JSON.stringify([from]),
-          JSON.stringify(message.to),
-          new Date().toISOString(),
-          JSON.stringify(flags),
-          Buffer.byteLength(message.body),
-          message.body,
-          message.priority ?? null,
-        );
-      }
-      const payload: SendPayload = {
-        kind: 'send',
-        message,
-        sentFolderId: sent?.id ?? null,
-        localMessageId,
-      };
-      if (forwardOf) payload.forwardOf = forwardOf;
-      return this.enqueue(payload);
-    });
+        };
+        if (forwardOf) payload.forwardOf = forwardOf;
+        return this.enqueue(payload);
+      }),
+    );
   }
 
   /** Counts as tried (shown among the failed actions) without spending an automatic try. */

@@ -1,6 +1,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { ImapFlow } from 'imapflow';
+import { randomBytes } from 'node:crypto';
+import { statSync } from 'node:fs';
+import { join } from 'node:path';
 import { createServer as createTlsServer } from 'node:tls';
 import {
   freePort,
@@ -23,7 +26,7 @@ import {
   type SendPayload,
 } from './deferred-actions.ts';
 import { OfflineCache } from '../cache/offline-cache.ts';
-import { MemoryOfflineStore } from '../stores/offline.ts';
+import { MemoryOfflineStore, SqlCipherOfflineStore } from '../stores/offline.ts';
 import { outgoingMessage, rawOutgoingMessage } from '../messages/sending.ts';
 import { sendMayHaveReached, sendServerUnreachable } from './replayer.ts';
 import { buildMessage } from '../mail/smtp-transport.ts';
@@ -546,6 +549,39 @@ test('the uncertain mark leaves the stored message as queued, lasts for a restar
   restarted.remove(action.id);
   assert.deepEqual(restarted.list(), []);
   assert.equal(cache.db.get('SELECT * FROM uncertain_sends'), undefined);
+});
+
+test('a queued send and its mark before the attempt are flushed to the log; the copy into the file waits for a later commit', () => {
+  const dir = tempDir('voldrane-send-commit-');
+  const path = join(dir.path, 'cache.sqlite');
+  const store = new SqlCipherOfflineStore(path, randomBytes(32).toString('hex'), () => {});
+  try {
+    const cache = new OfflineCache(store);
+    const queue = new DeferredQueue(cache);
+    const pragma = (name: string) => Number(store.database.db.pragma(name, { simple: true }));
+    const fileSize = () => statSync(path).size;
+    const before = fileSize();
+    // 6 MB: well over the thousand pages after which a commit copies the log into the file.
+    const message = rawOutgoingMessage('a1', 'martin@example.org', {
+      to: 'dr.lemoine@example.org',
+      messageId: '<scanner@example.org>',
+      raw: `Subject: imagerie\r\n\r\n${'IRM '.repeat(1_500_000)}\r\n`,
+    });
+    const action = queue.sendOffline(message, null);
+    queue.markUncertain(action.id, true);
+    assert.ok(statSync(`${path}-wal`).size > 6_000_000, 'the message is in the log');
+    assert.ok(fileSize() < before + 1_000_000, 'and not yet copied into the file');
+    // The store's own settings are back for every other write.
+    assert.equal(pragma('synchronous'), 1);
+    assert.equal(pragma('wal_autocheckpoint'), 1000);
+    // The next ordinary commit (here the attempt's end) makes the copy.
+    queue.markUncertain(action.id, false);
+    assert.ok(fileSize() > before + 6_000_000, 'copied by the next commit');
+    assert.equal(new DeferredQueue(cache).list()[0]!.id, action.id);
+  } finally {
+    store.close();
+    dir.remove();
+  }
 });
 
 test('only cut or timed-out connections leave a send uncertain', () => {

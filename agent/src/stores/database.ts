@@ -17,6 +17,7 @@ export interface Statement {
 
 export interface Db {
   readonly open: boolean;
+  readonly inTransaction: boolean;
   prepare(source: string): Statement;
   exec(source: string): Db;
   pragma(source: string, options?: { simple?: boolean }): unknown;
