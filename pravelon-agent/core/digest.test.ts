@@ -121,6 +121,20 @@ test('identical points merge into the most recent message unless dedupe is off',
   assert.equal(buildDigest(group(older, newer), { dedupe: false }).points.length, 2);
 });
 
+test("the same line in two languages of one group is weighed by each message's language", () => {
+  const line = 'Result pending for the second sample';
+  const inFrench = message(line);
+  const inEnglish = { ...message(line), language: 'en' };
+  const d = buildDigest(group(inFrench, inEnglish), { dedupe: false });
+  assert.deepEqual(
+    d.points.map((p) => [p.citations[0]!.messageId, p.kind]),
+    [
+      [inFrench.id, 'context'],
+      [inEnglish.id, 'to-verify'],
+    ],
+  );
+});
+
 test('digest metadata: period, channels, languages, sources', () => {
   const a = message('Glycémie 1,42 g/L', {
     date: '2026-05-02T00:00:00Z',
@@ -148,6 +162,7 @@ test('link lines', () => {
     ['Voir www.exemple.fr', true],
     ['Écrire à contact@exemple.fr', true],
     ['Résultats sur exemple.com', true],
+    ['Serveur https://intranet', true],
     ['Commande 12 sur exemple.com', false],
     ['Un deux trois quatre cinq six mots https://a.fr', false],
     ['Aucun lien ici', false],

@@ -92,6 +92,11 @@ export function isLinkLine(text: string): boolean {
   let links = 0;
   const rest: string[] = [];
   for (const token of line.split(/\s+/)) {
+    // Every link holds a dot or a slash: most words are told apart without a pattern.
+    if (!token.includes('.') && !token.includes('/')) {
+      rest.push(token);
+      continue;
+    }
     const bare = token.replace(EDGE_PUNCTUATION, '');
     if (WEB_LINK.test(bare) || MAIL_LINK.test(bare) || DOMAIN_LINK.test(bare)) links++;
     else rest.push(token);
@@ -150,8 +155,70 @@ function linesOf(text: string): Line[] {
   return out;
 }
 
-function pointsOf(message: NormalizedMessage, domains: readonly string[]): Candidate[] {
+/** What a line weighs wherever it stands. */
+interface LineWeight {
+  readonly measures: number;
+  readonly dated: boolean;
+  readonly hasValue: boolean;
+  readonly uncertain: boolean;
+  readonly salient: boolean;
+  /** Uncertain, with no value and not salient, in at most one word. */
+  readonly bareUncertainWord: boolean;
+}
+
+interface LineFacts {
+  readonly noise: boolean;
+  /** Undefined until asked; null for a line never cited (contact, link, no letter). */
+  weight?: LineWeight | null;
+}
+
+/**
+ * The facts of each line, by language then by trimmed text, kept for one
+ * digest: a sender's messages repeat the same greetings, headings and
+ * signatures, and each is weighed once.
+ */
+type LineMemo = Map<string, Map<string, LineFacts>>;
+
+/** A memo holds at most this many lines per language; past it, it starts afresh. */
+const LINE_MEMO_LIMIT = 50_000;
+
+function factsOf(memo: LineMemo, pack: LanguagePack, language: string, line: string): LineFacts {
+  let byLine = memo.get(language);
+  if (!byLine) memo.set(language, (byLine = new Map()));
+  let facts = byLine.get(line);
+  if (!facts) {
+    if (byLine.size >= LINE_MEMO_LIMIT) byLine.clear();
+    facts = { noise: pack.isNoise(line) };
+    byLine.set(line, facts);
+  }
+  return facts;
+}
+
+function weighLine(pack: LanguagePack, language: string, line: string): LineWeight | null {
+  if (isContactLine(pack, line)) return null;
+  if (!/\p{L}/u.test(line) || isLinkLine(line)) return null;
+  const values = findValueSpans(line, language);
+  const hasValue = values.length > 0;
+  const uncertain = pack.isUncertain(line);
+  const salient = pack.isSalient(line);
+  return {
+    measures: values.filter((v) => v.kind === 'measure').length,
+    dated: values.some((v) => v.kind === 'date' || v.kind === 'ref'),
+    hasValue,
+    uncertain,
+    salient,
+    bareUncertainWord: uncertain && !hasValue && !salient && wordCount(line) <= 1,
+  };
+}
+
+function pointsOf(
+  message: NormalizedMessage,
+  domains: readonly string[],
+  time: number,
+  memo: LineMemo,
+): Candidate[] {
   const pack = withDomains(languagePack(message.language), domains);
+  const facts = (line: string) => factsOf(memo, pack, message.language, line);
   const lines = linesOf(message.text);
   const sections = conclusionSections(
     lines.map((l) => l.trimmed),
@@ -166,30 +233,26 @@ function pointsOf(message: NormalizedMessage, domains: readonly string[]): Candi
   };
   const substantive = lines.filter(
     (l) =>
-      l.trimmed !== '' && !pack.isNoise(l.trimmed) && provenanceAt(message, spanOf(l)) === 'body',
+      l.trimmed !== '' && !facts(l.trimmed).noise && provenanceAt(message, spanOf(l)) === 'body',
   ).length;
   const short = substantive >= 1 && substantive <= SHORT_BODY_LINES;
-  const time = timeOf(message.date);
   const out: Candidate[] = [];
   for (const line of lines) {
     const t = line.trimmed;
     if (t === '' || t.startsWith('[JEU DE DONNEES')) continue;
     if (headers.has(`${line.start}:${t}`)) continue;
     if (sections.headingOnly.has(line.index)) continue;
-    if (isContactLine(pack, t)) continue;
-    if (!/\p{L}/u.test(t) || isLinkLine(t)) continue;
+    const lineFacts = facts(t);
+    if (lineFacts.weight === undefined) lineFacts.weight = weighLine(pack, message.language, t);
+    const weight = lineFacts.weight;
+    if (weight === null) continue;
+    const { measures, dated, hasValue, uncertain, salient } = weight;
     const span = spanOf(line);
-    const values = findValueSpans(t, message.language);
-    const uncertain = pack.isUncertain(t);
-    const salient = pack.isSalient(t);
     const inConclusion = sections.lines.has(line.index);
     const provenance: Provenance = provenanceAt(message, span);
-    const shortKept = short && provenance === 'body' && !pack.isNoise(t);
-    const hasValue = values.length > 0;
+    const shortKept = short && provenance === 'body' && !lineFacts.noise;
     if (!(hasValue || uncertain || salient || inConclusion || shortKept)) continue;
-    if (uncertain && !hasValue && !salient && !inConclusion && wordCount(t) <= 1) continue;
-    const measures = values.filter((v) => v.kind === 'measure').length;
-    const dated = values.some((v) => v.kind === 'date' || v.kind === 'ref');
+    if (weight.bareUncertainWord && !inConclusion) continue;
     const score =
       Math.min(2 * measures, 6) +
       (salient ? 3 : 0) +
@@ -252,9 +315,14 @@ export function* buildDigestInSteps(
   const maxPoints = options.maxPoints ?? 10;
   const domains = options.domains ?? [];
   let candidates: Candidate[] = [];
+  const memo: LineMemo = new Map();
+  // Each date is parsed once, for the points and for the period.
+  const times: { date: string; time: number }[] = [];
   let read = 0;
   for (const m of group.messages) {
-    for (const c of pointsOf(m, domains)) candidates.push(c);
+    const time = timeOf(m.date);
+    times.push({ date: m.date, time });
+    for (const c of pointsOf(m, domains, time, memo)) candidates.push(c);
     if (++read >= step) {
       read = 0;
       yield;
@@ -269,7 +337,6 @@ export function* buildDigestInSteps(
   const kept = [...protectedPoints, ...ordinary.slice(0, room)].sort(byRelevance);
   const omitted = Math.max(0, ordinary.length - room);
 
-  const times = group.messages.map((m) => ({ date: m.date, time: timeOf(m.date) }));
   const first = times.reduce(
     (a, b) => (b.time < a.time ? b : a),
     times[0] ?? { date: '', time: 0 },

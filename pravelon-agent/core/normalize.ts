@@ -120,7 +120,11 @@ function dropBoilerplate(lines: string[], patterns: readonly RegExp[]): string[]
   const out: string[] = [];
   let paragraph: string[] = [];
   const flush = () => {
-    if (!paragraph.some((l) => patterns.some((p) => p.test(lineShape(l))))) out.push(...paragraph);
+    const cut = paragraph.some((l) => {
+      const shaped = lineShape(l);
+      return patterns.some((p) => p.test(shaped));
+    });
+    if (!cut) out.push(...paragraph);
     paragraph = [];
   };
   for (const line of lines) {

@@ -120,9 +120,12 @@ export function findValueSpans(text: string, language = 'fr'): ValueSpan[] {
   // Every value holds a digit: most lines of a letter hold none, and skip the patterns.
   if (!ANY_DIGIT.test(text)) return [];
   const found: ValueSpan[] = [];
+  // `exec` on the shared pattern: `matchAll` would copy the pattern at every call.
   for (const { kind, regex } of patternsFor(language)) {
     regex.lastIndex = 0;
-    for (const m of text.matchAll(regex)) {
+    for (let m = regex.exec(text); m !== null; m = regex.exec(text)) {
+      // No pattern matches an empty text, but a step forward keeps the loop finite if one did.
+      if (m[0] === '') regex.lastIndex++;
       found.push({ start: m.index, end: m.index + m[0].length, kind, text: m[0] });
     }
   }

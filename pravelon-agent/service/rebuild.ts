@@ -1,6 +1,6 @@
 /** Stored messages back into the engine's form: the one place that does it. */
 
-import { createHash } from 'node:crypto';
+import { hash } from 'node:crypto';
 import {
   normalizeMessage,
   type Attachment,
@@ -73,24 +73,27 @@ export interface KeptMessage {
 
 /**
  * As `rebuildMessages`, keeping the normalised message of every message whose
- * raw form is unchanged since `previous` (by store key): normalising is the
- * costly part, and a digest built on the very same messages is the same.
+ * raw form is unchanged since it was kept in `kept` (by store key), and
+ * keeping there what changed: normalising is the costly part, and a digest
+ * built on the very same messages is the same. The map is updated in place:
+ * an account's entries are never copied from map to map.
  */
 export function rebuildMessagesKeeping(
   messages: readonly StoredMessage[],
   attachmentsOf: ReadonlyMap<string, readonly StoredAttachment[]>,
-  previous: ReadonlyMap<string, KeptMessage>,
-): { items: RebuiltMessage[]; kept: Map<string, KeptMessage> } {
-  const kept = new Map<string, KeptMessage>();
-  const items = messages.map((stored) => {
+  kept: Map<string, KeptMessage>,
+): RebuiltMessage[] {
+  return messages.map((stored) => {
     const raw = toRawMessage(stored, attachmentsOf.get(stored.id) ?? []);
     // A digest, not the text itself: a large mailbox would be held twice in memory.
-    const source = createHash('sha256').update(JSON.stringify(raw)).digest('base64');
-    const before = previous.get(stored.id);
-    const normalized =
-      before && before.source === source ? before.normalized : normalizeMessage(raw);
-    kept.set(stored.id, { source, normalized });
+    const source = hash('sha256', JSON.stringify(raw), 'base64');
+    const before = kept.get(stored.id);
+    let normalized: NormalizedMessage;
+    if (before && before.source === source) normalized = before.normalized;
+    else {
+      normalized = normalizeMessage(raw);
+      kept.set(stored.id, { source, normalized });
+    }
     return { storeKey: stored.id, stored, normalized };
   });
-  return { items, kept };
 }

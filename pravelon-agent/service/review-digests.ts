@@ -55,8 +55,8 @@ export interface RebuiltAccount {
   readonly account: string;
   readonly items: readonly RebuiltMessage[];
   readonly normalized: readonly NormalizedMessage[];
-  /** Logical id → store key. */
-  readonly storeKeyOf: ReadonlyMap<string, string>;
+  /** Logical id → store key, read through `itemOf`. */
+  readonly storeKeyOf: { get(id: string): string | undefined };
   /** Logical id → rebuilt message (the last one when an id repeats). */
   readonly itemOf: ReadonlyMap<string, RebuiltMessage>;
   /** Logical id → normalised form, read through `itemOf`: no second index of the whole account. */
@@ -235,7 +235,6 @@ export class ReviewDigests {
     // pass over them holds the event loop for a noticeable time.
     const items: RebuiltMessage[] = [];
     const normalized: NormalizedMessage[] = [];
-    const storeKeyOf = new Map<string, string>();
     const itemOf = new Map<string, RebuiltMessage>();
     for (let at = 0; at < keys.length; at += KEY_PAGE) {
       for (let i = at; i < Math.min(at + KEY_PAGE, keys.length); i++) {
@@ -243,7 +242,6 @@ export class ReviewDigests {
         if (!item) continue;
         items.push(item);
         normalized.push(item.normalized);
-        storeKeyOf.set(item.normalized.id, item.storeKey);
         itemOf.set(item.normalized.id, item);
       }
       yield;
@@ -259,7 +257,7 @@ export class ReviewDigests {
       account: accountId,
       items,
       normalized,
-      storeKeyOf,
+      storeKeyOf: { get: (id) => itemOf.get(id)?.storeKey },
       itemOf,
       normalizedById: { get: (id) => itemOf.get(id)?.normalized },
     };
@@ -347,9 +345,7 @@ export class ReviewDigests {
     const attachments = this.#repo.messages.attachmentsByMessageIds(stored.map((m) => m.id));
     let kept = this.#kept.get(accountId);
     if (!kept) this.#kept.set(accountId, (kept = new Map()));
-    const rebuilt = rebuildMessagesKeeping(stored, attachments, kept);
-    for (const [key, value] of rebuilt.kept) kept.set(key, value);
-    return rebuilt.items;
+    return rebuildMessagesKeeping(stored, attachments, kept);
   }
 
   /** Runs steps to their end, leaving the event loop between each. */

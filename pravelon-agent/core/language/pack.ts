@@ -156,16 +156,24 @@ export function createLanguagePack(input: LanguagePackInput): LanguagePack {
 
 const registry = new Map<string, LanguagePack>();
 const domainCache = new Map<string, LanguagePack>();
+/** The registered codes in order; every message's language is told by going through them. */
+let codes: readonly string[] | undefined;
 
 export function registerLanguage(pack: LanguagePack): void {
   registry.set(pack.code, pack);
+  codes = undefined;
   for (const key of [...domainCache.keys()]) {
     if (key.startsWith(pack.code + '|')) domainCache.delete(key);
   }
 }
 
+function languageCodes(): readonly string[] {
+  codes ??= [...registry.keys()].sort();
+  return codes;
+}
+
 export function availableLanguages(): string[] {
-  return [...registry.keys()].sort();
+  return [...languageCodes()];
 }
 
 export function hasLanguage(code: string): boolean {
@@ -232,7 +240,7 @@ export function detectLanguage(text: string, fallback = 'fr'): string {
   let best: string | undefined;
   let bestScore = 0;
   let tie = false;
-  for (const code of availableLanguages()) {
+  for (const code of languageCodes()) {
     const stop = stopwordSet(registry.get(code)!);
     let score = 0;
     for (const w of words) if (stop.has(w)) score++;
