@@ -89,9 +89,39 @@ export interface RunOptions {
   readonly cwd?: string;
 }
 
-export async function runPravelon(options: RunOptions = {}): Promise<PravelonRun> {
+/** A start that ended before its report, with what the process wrote. */
+class PravelonStartError extends Error {
+  override name = 'PravelonStartError';
+  readonly output: string;
+  constructor(code: number, output: string) {
+    super(`le processus s'est arrêté (${code}) : ${output}`);
+    this.output = output;
+  }
+}
+
+/**
+ * Starts PRAVELON on the port asked for, else on a free one. A free port can
+ * be taken before PRAVELON listens on it (the system may give it to another
+ * test's connection meanwhile): then it starts again on another.
+ */
+export async function runPravelon(
+  options: RunOptions = {},
+  pickPort: () => Promise<number> = freePort,
+): Promise<PravelonRun> {
+  for (let tries = 1; ; tries++) {
+    try {
+      return await startPravelon(options, options.port ?? (await pickPort()));
+    } catch (error) {
+      const taken =
+        error instanceof PravelonStartError &&
+        /^Agent : le port \d+ est déjà pris/m.test(error.output);
+      if (!taken || options.port !== undefined || tries >= 5) throw error;
+    }
+  }
+}
+
+async function startPravelon(options: RunOptions, port: number): Promise<PravelonRun> {
   const { main } = await builtPravelon();
-  const port = options.port ?? (await freePort());
   const own = options.dataDir === undefined ? tempDir('pravelon-data-') : undefined;
   const dataDir = options.dataDir ?? own!.path;
   const child = spawn(
@@ -150,8 +180,10 @@ export async function runPravelon(options: RunOptions = {}): Promise<PravelonRun
   if (options.noWait) return run;
   const deadline = Date.now() + 20_000;
   while (!/\n\n/.test(out.slice(out.indexOf('PRAVELON — agent')))) {
-    if (child.exitCode !== null)
-      throw new Error(`le processus s'est arrêté (${child.exitCode}) : ${out}${err}`);
+    if (child.exitCode !== null) {
+      await run.stop();
+      throw new PravelonStartError(child.exitCode, `${out}${err}`);
+    }
     if (Date.now() > deadline) {
       await run.stop();
       throw new Error(`démarrage trop long : ${out}${err}`);
