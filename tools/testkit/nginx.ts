@@ -1,8 +1,9 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
-import { createConnection, createServer } from 'node:net';
+import { createConnection } from 'node:net';
 import { join } from 'node:path';
 import type { IssuedCertificate } from './tls.ts';
+import { freePort } from './server.ts';
 import { tempDir } from './temp.ts';
 
 export interface RunningNginx {
@@ -10,15 +11,6 @@ export interface RunningNginx {
   /** "https://127.0.0.1:<port>" */
   origin: string;
   stop(): Promise<void>;
-}
-
-function freePort(): Promise<number> {
-  return new Promise((resolve) => {
-    const probe = createServer().listen(0, '127.0.0.1', () => {
-      const found = probe.address();
-      probe.close(() => resolve(typeof found === 'object' && found ? found.port : 0));
-    });
-  });
 }
 
 /**

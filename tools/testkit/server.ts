@@ -1,18 +1,49 @@
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { readlinkSync } from 'node:fs';
+import { randomInt } from 'node:crypto';
+import { readFileSync, readlinkSync } from 'node:fs';
 import { connect, createServer, type Server } from 'node:net';
 import { underCi } from './required.ts';
 import { tempDir } from './temp.ts';
 
-// Ports handed out by this process: the system may offer a just-closed port
-// again, and one server's two listeners must never share a port.
+// Ports handed out by this process: one server's two listeners must never share a port.
 const handedOut = new Set<number>();
 
-/** A port on 127.0.0.1 that nothing listens on right now, never one handed out before. */
+// Ports are drawn below the range the system takes connections' own ports
+// from (and port 0's listeners): a port the system picked, closed and handed
+// to a server that binds it a moment later can meanwhile be given to any
+// other test's connection, which then makes the server's start fail.
+const DRAWN_SPAN = 8_000;
+const LOWEST_DRAWN = 1_024;
+
+/** The system's range for connections' own ports, from its setting. */
+export function ephemeralPorts(setting = readSetting('/proc/sys/net/ipv4/ip_local_port_range')): {
+  low: number;
+  high: number;
+} {
+  const [low, high] = (setting ?? '').trim().split(/\s+/).map(Number);
+  return low! > 0 && high! >= low! ? { low: low!, high: high! } : { low: 32_768, high: 60_999 };
+}
+
+function readSetting(path: string): string | undefined {
+  try {
+    return readFileSync(path, 'utf8');
+  } catch {
+    return undefined;
+  }
+}
+
+/**
+ * A port on 127.0.0.1 that nothing listens on right now, never one handed out
+ * before, and outside the system's range for connections' own ports.
+ */
 export async function freePort(): Promise<number> {
+  const { low } = ephemeralPorts();
+  const from = Math.max(LOWEST_DRAWN, low - DRAWN_SPAN);
+  // A system that lends out nearly every port leaves no room below: take its pick.
+  const draw = low - from >= 1_000 ? () => from + randomInt(low - from) : unusedPort;
   for (;;) {
-    const port = await unusedPort();
-    if (handedOut.has(port)) continue;
+    const port = await draw();
+    if (handedOut.has(port) || !(await bindable(port))) continue;
     handedOut.add(port);
     return port;
   }
@@ -28,6 +59,18 @@ function unusedPort(): Promise<number> {
       const port = typeof address === 'object' && address ? address.port : 0;
       server.close(() => resolve(port));
     });
+  });
+}
+
+/** Whether a listener could bind the port on 127.0.0.1 right now. */
+function bindable(port: number): Promise<boolean> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.once('error', (error: NodeJS.ErrnoException) =>
+      error.code === 'EADDRINUSE' || error.code === 'EACCES' ? resolve(false) : reject(error),
+    );
+    server.listen(port, '127.0.0.1', () => server.close(() => resolve(true)));
   });
 }
 
