@@ -97,6 +97,8 @@ async function launch(mark: string, path = bench.home) {
     binary,
     args: ['--automation'],
     env: bench.envIn(path),
+    // Scrolling 180 frames one by one outlasts the driver's 30 s under load.
+    scriptWithinMs: 600_000,
   });
   const driverReady = Date.now() - launched;
   // The shell loads its start page itself, as at every launch: navigating

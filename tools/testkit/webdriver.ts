@@ -44,6 +44,11 @@ export interface WebKitProgram {
    * the program was doing written to the log, and made again.
    */
   openWithinMs?: number;
+  /**
+   * How long one `run` may take before the driver gives it up (its default:
+   * 30 s); a benchmark stepping frame by frame on a loaded machine needs more.
+   */
+  scriptWithinMs?: number;
 }
 
 async function call(
@@ -160,6 +165,7 @@ async function openSession(program: WebKitProgram): Promise<Opened> {
               args: [program.binary, ...(program.args ?? [])],
               ...(program.certificates ? { certificates: program.certificates } : {}),
             },
+            ...(program.scriptWithinMs ? { timeouts: { script: program.scriptWithinMs } } : {}),
           },
         },
       },
