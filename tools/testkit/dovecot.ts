@@ -2,7 +2,7 @@ import { execFile } from 'node:child_process';
 import { chmodSync, chownSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { userInfo } from 'node:os';
 import { join } from 'node:path';
-import { freePort, startServer, waitForPort, type RunningServer } from './server.ts';
+import { freePort, portTaken, startServer, waitForPort, type RunningServer } from './server.ts';
 import { tempDir } from './temp.ts';
 import { makeTestCA, type TestCA } from './tls.ts';
 
@@ -76,8 +76,7 @@ export async function startDovecot(options: DovecotOptions): Promise<RunningDove
     try {
       return await startDovecotOnce(options);
     } catch (error) {
-      const taken = error instanceof Error && /Address already in use/.test(error.message);
-      if (!taken || attempt === 3 || options.ports || options.pop3?.port) throw error;
+      if (!portTaken(error) || attempt === 3 || options.ports || options.pop3?.port) throw error;
     }
   }
 }

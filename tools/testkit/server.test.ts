@@ -1,7 +1,10 @@
 import assert from 'node:assert/strict';
+import { existsSync, rmSync } from 'node:fs';
 import { createServer, type Server } from 'node:net';
+import { join } from 'node:path';
 import { test } from 'node:test';
-import { ephemeralPorts, freePort } from './server.ts';
+import { ephemeralPorts, freePort, startServer } from './server.ts';
+import { tempDir } from './temp.ts';
 
 test('the range for connections’ own ports is read from the system’s setting', () => {
   const cases: [string | undefined, { low: number; high: number }][] = [
@@ -33,5 +36,49 @@ test('ports handed out are distinct, bindable, and never ones a connection could
     }
   } finally {
     await Promise.all(servers.map((s) => new Promise((resolve) => s.close(resolve))));
+  }
+});
+
+test('a server that found its drawn port taken is started again on another; a port named is not changed', async () => {
+  const marks = tempDir('voldrane-port-taken-');
+  try {
+    // Its first start finds its port taken, as when another test bound it first.
+    const spec = (named?: number) => ({
+      command: 'sh',
+      args: (port: number) => [
+        '-c',
+        `if mkdir "$1/first" 2>/dev/null; then echo "bind: Address already in use"; exit 1; fi
+         exec python3 -m http.server --bind 127.0.0.1 ${port}`,
+        'server',
+        marks.path,
+      ],
+      ...(named === undefined ? {} : { port: named }),
+    });
+    const server = await startServer(spec());
+    try {
+      assert.ok(existsSync(join(marks.path, 'first')));
+      assert.equal((await fetch(`http://127.0.0.1:${server.port}/`)).status, 200);
+    } finally {
+      await server.stop();
+    }
+    rmSync(join(marks.path, 'first'), { recursive: true });
+    await assert.rejects(startServer(spec(await freePort())), /Address already in use/);
+  } finally {
+    marks.remove();
+  }
+});
+
+test('a server whose port another process answers is not taken for ready', async () => {
+  const squatter = createServer();
+  const port = await freePort();
+  await new Promise<void>((resolve) => squatter.listen(port, '127.0.0.1', resolve));
+  try {
+    // It never binds: only the other listener makes the port answer.
+    await assert.rejects(
+      startServer({ command: 'sleep', args: () => ['600'], port }),
+      new RegExp(`port ${port} is answered by another process`),
+    );
+  } finally {
+    await new Promise((resolve) => squatter.close(resolve));
   }
 });

@@ -1,6 +1,6 @@
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { randomInt } from 'node:crypto';
-import { readFileSync, readlinkSync } from 'node:fs';
+import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
 import { connect, createServer, type Server } from 'node:net';
 import { underCi } from './required.ts';
 import { tempDir } from './temp.ts';
@@ -11,9 +11,10 @@ const handedOut = new Set<number>();
 // Ports are drawn below the range the system takes connections' own ports
 // from (and port 0's listeners): a port the system picked, closed and handed
 // to a server that binds it a moment later can meanwhile be given to any
-// other test's connection, which then makes the server's start fail.
-const DRAWN_SPAN = 8_000;
-const LOWEST_DRAWN = 1_024;
+// other test's connection, which then makes the server's start fail. They
+// are drawn at random from a range about as wide as the system's own, so two
+// test files drawing at the same moment seldom draw the same one.
+const LOWEST_DRAWN = 10_000;
 
 /** The system's range for connections' own ports, from its setting. */
 export function ephemeralPorts(setting = readSetting('/proc/sys/net/ipv4/ip_local_port_range')): {
@@ -38,9 +39,8 @@ function readSetting(path: string): string | undefined {
  */
 export async function freePort(): Promise<number> {
   const { low } = ephemeralPorts();
-  const from = Math.max(LOWEST_DRAWN, low - DRAWN_SPAN);
   // A system that lends out nearly every port leaves no room below: take its pick.
-  const draw = low - from >= 1_000 ? () => from + randomInt(low - from) : unusedPort;
+  const draw = low - LOWEST_DRAWN >= 1_000 ? () => randomInt(LOWEST_DRAWN, low) : unusedPort;
   for (;;) {
     const port = await draw();
     if (handedOut.has(port) || !(await bindable(port))) continue;
@@ -229,7 +229,59 @@ function installExitHook(): void {
  */
 export async function startServer(spec: ServerSpec): Promise<RunningServer> {
   installExitHook();
-  const port = spec.port ?? (await freePort());
+  // Another test may still bind a port drawn free before the server does:
+  // a drawn port is drawn again; a port the test named is not.
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      return await startServerOn(spec, spec.port ?? (await freePort()));
+    } catch (error) {
+      if (spec.port !== undefined || attempt === 3 || !portTaken(error)) throw error;
+    }
+  }
+}
+
+/**
+ * Whether a process of the group holds a socket listening on the TCP port;
+ * true when nothing listens on it over TCP (a server answering on UDP only).
+ */
+export function groupListensOn(group: number, port: number): boolean {
+  const listeners = new Set<string>();
+  for (const table of ['/proc/net/tcp', '/proc/net/tcp6']) {
+    for (const line of (readSetting(table) ?? '').split('\n').slice(1)) {
+      const fields = line.trim().split(/\s+/);
+      // local address (hex address:port), state (0A: listening), inode
+      if (fields[3] === '0A' && parseInt(fields[1]?.split(':')[1] ?? '', 16) === port)
+        listeners.add(`socket:[${fields[9]}]`);
+    }
+  }
+  if (listeners.size === 0) return true;
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    // The group is the fifth field of stat, after the name in parentheses.
+    const stat = readSetting(`/proc/${pid}/stat`) ?? '';
+    if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]) !== group) continue;
+    let fds: string[] = [];
+    try {
+      fds = readdirSync(`/proc/${pid}/fd`);
+    } catch {
+      continue; // ended meanwhile
+    }
+    for (const fd of fds) {
+      try {
+        if (listeners.has(readlinkSync(`/proc/${pid}/fd/${fd}`))) return true;
+      } catch {
+        // closed meanwhile
+      }
+    }
+  }
+  return false;
+}
+
+/** Whether a start failed because the server found its port taken. */
+export function portTaken(error: unknown): boolean {
+  return error instanceof Error && /address already in use|EADDRINUSE/i.test(error.message);
+}
+
+async function startServerOn(spec: ServerSpec, port: number): Promise<RunningServer> {
   const folder = tempDir('voldrane-server-');
   await spec.prepare?.(port, folder.path);
   const child = spawn(spec.command, spec.args(port, folder.path), {
@@ -280,6 +332,12 @@ export async function startServer(spec: ServerSpec): Promise<RunningServer> {
     });
     await Promise.race([(spec.ready ?? ((p) => waitForPort(p)))(port, folder.path), failed]);
     failed.catch(() => undefined);
+    // A server that could not bind its port may look ready through another
+    // test's server listening there.
+    if (child.pid && !groupListensOn(child.pid, port))
+      throw new Error(
+        `${spec.command}: port ${port} is answered by another process (address already in use):\n${output}`,
+      );
   } catch (error) {
     await server.stop();
     throw error;
