@@ -101,7 +101,9 @@ try {
 }
 
 /** How many frames a late-frame figure counted (its note says "of N"). */
-const framesOf = (figure: BenchFigure) => Number(/of (\d+)/.exec(figure.note ?? '')?.[1] ?? NaN);
+function framesOf(figure: BenchFigure): number {
+  return Number(/of (\d+)/.exec(figure.note ?? '')?.[1] ?? NaN);
+}
 
 /** The side-by-side table: measure, this build, reference, goal and whether it is met. */
 function table(figures: Map<string, BenchFigure>): string {
