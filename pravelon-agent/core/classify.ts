@@ -36,12 +36,16 @@ export function classifyMessage(
   options: ClassifyOptions = {},
 ): Classification {
   const pack = withDomains(languagePack(message.language), options.domains ?? []);
+  // Most mail names no kind at all: one pass over each text says so, rather than one a kind.
+  const inSubject = !!message.subject && (pack.mayMatchKind?.(message.subject) ?? true);
+  const inText = pack.mayMatchKind?.(message.text) ?? true;
+  if (!inSubject && !inText) return UNKNOWN_CLASSIFICATION;
   for (const kind of MESSAGE_KINDS) {
     const confidence = SURE_KINDS.includes(kind) ? 'sure' : 'probable';
-    if (message.subject && pack.matchKind(kind, message.subject)) {
+    if (inSubject && pack.matchKind(kind, message.subject!)) {
       return { kind, confidence, basis: 'vocabulary' };
     }
-    const m = pack.matchKind(kind, message.text);
+    const m = inText ? pack.matchKind(kind, message.text) : undefined;
     if (m) {
       return {
         kind,

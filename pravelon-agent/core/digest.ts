@@ -15,6 +15,7 @@ import type {
   Group,
   NormalizedMessage,
   Provenance,
+  Span,
 } from './types.ts';
 
 /** A body of at most this many substantive lines is short: all of it is kept. */
@@ -231,16 +232,22 @@ function pointsOf(
     const start = l.start + (l.raw.length - l.raw.trimStart().length);
     return { start, end: start + l.trimmed.length };
   };
+  // A message of body text only (most mail): every line's provenance is the body.
+  const bodyOnly = message.segments.every((s) => s.provenance === 'body');
+  const provenanceOf = (span: Span): Provenance =>
+    bodyOnly ? 'body' : provenanceAt(message, span);
   const substantive = lines.filter(
     (l) =>
-      l.trimmed !== '' && !facts(l.trimmed).noise && provenanceAt(message, spanOf(l)) === 'body',
+      l.trimmed !== '' &&
+      !facts(l.trimmed).noise &&
+      (bodyOnly || provenanceAt(message, spanOf(l)) === 'body'),
   ).length;
   const short = substantive >= 1 && substantive <= SHORT_BODY_LINES;
   const out: Candidate[] = [];
   for (const line of lines) {
     const t = line.trimmed;
     if (t === '' || t.startsWith('[JEU DE DONNEES')) continue;
-    if (headers.has(`${line.start}:${t}`)) continue;
+    if (headers.size > 0 && headers.has(`${line.start}:${t}`)) continue;
     if (sections.headingOnly.has(line.index)) continue;
     const lineFacts = facts(t);
     if (lineFacts.weight === undefined) lineFacts.weight = weighLine(pack, message.language, t);
@@ -249,7 +256,7 @@ function pointsOf(
     const { measures, dated, hasValue, uncertain, salient } = weight;
     const span = spanOf(line);
     const inConclusion = sections.lines.has(line.index);
-    const provenance: Provenance = provenanceAt(message, span);
+    const provenance: Provenance = provenanceOf(span);
     const shortKept = short && provenance === 'body' && !lineFacts.noise;
     if (!(hasValue || uncertain || salient || inConclusion || shortKept)) continue;
     if (weight.bareUncertainWord && !inConclusion) continue;

@@ -145,7 +145,7 @@ export function normalizeText(
   options: NormalizeTextOptions = {},
 ): string {
   const pack = languagePack(language);
-  const source = raw.replace(/\r\n?/g, '\n').split('\n');
+  const source = (raw.includes('\r') ? raw.replace(/\r\n?/g, '\n') : raw).split('\n');
   let lines: string[] = [];
   for (const line of source) {
     if (SIGNATURE.test(line) || pack.quoteHeader.test(lineShape(line))) break;

@@ -1,8 +1,16 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Erasure, Folders, Messages, Store, type Folder } from '@voldrane/pravelon-store';
+import {
+  Erasure,
+  Folders,
+  MailSearch,
+  Messages,
+  Store,
+  type Folder,
+} from '@voldrane/pravelon-store';
 import {
   UnreadableLedger,
+  mergeInSlices,
   nextHighestUid,
   syncFolder,
   testImapConnection,
@@ -192,4 +200,59 @@ test('a compact UID set gives the first UIDs above the cursor, in order, and no 
   ];
   for (const [set, cursor, limit, expected] of cases)
     assert.deepEqual(uidsAfter(set, cursor, limit), expected, JSON.stringify([set, cursor, limit]));
+});
+
+test('the full-text index is merged in slices, the thread given back between two, and search finds every message', async () => {
+  const { store, folder } = freshStore();
+  const events: string[] = [];
+  class Watched extends Messages {
+    override mergeSearchIndex(pages: number): boolean {
+      events.push('slice');
+      return super.mergeSearchIndex(pages);
+    }
+  }
+  const messages = new Watched(store);
+  const subjects: string[] = [];
+  // One segment of the index a batch, as the fetch writes them.
+  for (let b = 0; b < 6; b++)
+    messages.upsertMessages(
+      Array.from({ length: 5 }, (_, i) => {
+        const subject = `Lot${b}n${i}`;
+        subjects.push(subject);
+        const body = Array.from({ length: 80 }, (_, t) => `valeur${b}x${i}x${t}`).join(' ');
+        return {
+          raw: {
+            id: `<${subject}@bio.test>`,
+            channel: 'mail' as const,
+            from: { address: 'labo@bio.test', kind: 'email' as const },
+            to: [],
+            date: recent(b * 5 + i).toISOString(),
+            subject,
+            bodyText: body,
+            attachments: [],
+          },
+          options: { folderId: folder.id, uid: b * 5 + i + 1 },
+        };
+      }),
+    );
+  // Another caller of the thread, taking each turn it is given.
+  let waiting = true;
+  const other = () => {
+    if (!waiting) return;
+    events.push('turn');
+    setImmediate(other);
+  };
+  setImmediate(other);
+  const merged = await mergeInSlices(messages, 1);
+  waiting = false;
+  assert.ok(merged > 1, `${merged} slice(s)`);
+  assert.equal(events.filter((e) => e === 'slice').length, merged + 1, 'the last finds nothing');
+  assert.ok(
+    events.every((e, i) => e === 'turn' || events[i + 1] !== 'slice'),
+    `no two slices in a row: ${events.join(' ')}`,
+  );
+  assert.equal(messages.mergeSearchIndex(1), false, 'nothing left to merge');
+  const search = new MailSearch(store);
+  for (const subject of subjects)
+    assert.equal(search.search(folder.accountId, subject).length, 1, subject);
 });

@@ -39,13 +39,32 @@ export const FETCH_SLICE = 100;
 
 /**
  * Messages read, held as parsed (their sources let go), and written in one
- * transaction: each commit rewrites the index pages it touched, and holds the
- * thread meanwhile. At 100,000 messages, 100 a commit took in mail as fast as
- * 200 did and held the thread about half as long (commonly under 70 ms); the
- * longest commits, 100-140 ms, are the full-text index's merges, whose cost is
- * the same whatever the batch (50 a commit gained nothing more).
+ * transaction, which holds the thread: each commit rewrites the index pages
+ * it touched, and adds one segment to the full-text index. At 100,000
+ * messages on a loaded machine, 50 a commit took in mail a third slower than
+ * 100 and its longest waits were longer.
  */
 export const WRITE_BATCH = 100;
+
+/**
+ * Pages of the full-text index merged in one slice between two batches (the
+ * index merges nothing inside a commit): each slice is a transaction of its
+ * own, and the thread is given back between them.
+ */
+export const MERGE_PAGES = 32;
+
+const giveThreadBack = () => new Promise<void>((resolve) => setImmediate(resolve));
+
+/**
+ * Merges the full-text index's segments in slices until nothing is left to
+ * merge, the thread given back before each.
+ */
+export async function mergeInSlices(messages: Messages, pages = MERGE_PAGES): Promise<number> {
+  for (let slices = 0; ; slices++) {
+    await giveThreadBack();
+    if (!messages.mergeSearchIndex(pages)) return slices;
+  }
+}
 
 /** A message as the server sent it. */
 interface Arrived {
@@ -196,8 +215,16 @@ export async function syncFolder(
       };
     }
     const accountId = folder.accountId;
-    const handled: number[] = [];
-    const missing: number[] = [];
+    // Only what places the cursor, never a list a message: the highest UID
+    // handled and the lowest asked for and not read (UIDs come in ascending order).
+    let highestHandled: number | undefined;
+    let firstMissing: number | undefined;
+    const handled = (uid: number) => {
+      if (highestHandled === undefined || uid > highestHandled) highestHandled = uid;
+    };
+    const missed = (uid: number) => {
+      if (firstMissing === undefined || uid < firstMissing) firstMissing = uid;
+    };
     let fetched = 0;
     let stored = 0;
     let unreadable = 0;
@@ -233,6 +260,13 @@ export async function syncFolder(
       );
       stored += batch.length;
     };
+    // Parsing, a batch's commit and each slice of merging hold the thread
+    // apart: it is given back between them.
+    const flush = async () => {
+      await giveThreadBack();
+      write();
+      await mergeInSlices(messages);
+    };
     try {
       // In slices: memory stays flat whatever the cap, and a slow extraction
       // never holds the server's answer stream open.
@@ -255,7 +289,7 @@ export async function syncFolder(
           const got = arrived.get(uid);
           arrived.delete(uid);
           if (!got) {
-            missing.push(uid);
+            missed(uid);
             continue;
           }
           fetched++;
@@ -275,11 +309,11 @@ export async function syncFolder(
             const failures = options.unreadable?.fail(folder.id, uidValidity, uid) ?? 1;
             if (failures >= UNREADABLE_PASSES) {
               skipped++;
-              handled.push(uid);
-            } else missing.push(uid);
+              handled(uid);
+            } else missed(uid);
             continue;
           }
-          handled.push(uid);
+          handled(uid);
           // The source is not kept: only what the row needs of it.
           writes.push({
             uid,
@@ -288,16 +322,20 @@ export async function syncFolder(
             flags: got.flags,
             ...(got.size !== undefined ? { size: got.size } : {}),
           });
+          if (writes.length >= WRITE_BATCH) await flush();
         }
-        if (writes.length >= WRITE_BATCH) write();
       }
     } catch (error) {
       // What was read before the failure is kept, as when each slice was written at once.
       if (writes.length > 0) write();
       throw error;
     }
-    if (writes.length > 0) write();
-    const highestUid = nextHighestUid(cursor, handled, missing);
+    if (writes.length > 0) await flush();
+    const highestUid = nextHighestUid(
+      cursor,
+      highestHandled === undefined ? [] : [highestHandled],
+      firstMissing === undefined ? [] : [firstMissing],
+    );
     finish(highestUid);
     return {
       folderId: folder.id,

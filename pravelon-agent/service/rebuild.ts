@@ -7,7 +7,7 @@ import {
   type NormalizedMessage,
   type RawMessage,
 } from '@voldrane/pravelon-core';
-import type { StoredAttachment, StoredMessage } from '@voldrane/pravelon-store';
+import type { MessageContent, StoredAttachment } from '@voldrane/pravelon-store';
 
 /**
  * The store keeps the whole normalised text: the body, then each read
@@ -16,7 +16,7 @@ import type { StoredAttachment, StoredMessage } from '@voldrane/pravelon-store';
  * clinical report all read the same text.
  */
 export function toRawMessage(
-  message: StoredMessage,
+  message: MessageContent,
   attachments: readonly StoredAttachment[] = [],
 ): RawMessage {
   const text = message.bodyText;
@@ -50,25 +50,43 @@ export function toRawMessage(
 
 export interface RebuiltMessage {
   readonly storeKey: string;
-  readonly stored: StoredMessage;
   readonly normalized: NormalizedMessage;
 }
 
 export function rebuildMessages(
-  messages: readonly StoredMessage[],
+  messages: readonly MessageContent[],
   attachmentsOf: ReadonlyMap<string, readonly StoredAttachment[]>,
 ): RebuiltMessage[] {
   return messages.map((stored) => ({
     storeKey: stored.id,
-    stored,
     normalized: normalizeMessage(toRawMessage(stored, attachmentsOf.get(stored.id) ?? [])),
   }));
 }
 
 /** A message rebuilt earlier, with a digest of what it was rebuilt from. */
-export interface KeptMessage {
+export interface KeptMessage extends RebuiltMessage {
   readonly source: string;
-  readonly normalized: NormalizedMessage;
+}
+
+/**
+ * The whole raw form as one text, two different forms never alike: every
+ * field but the body in JSON, its length ahead of it, then the body as it is
+ * (escaping the longest text for JSON costs more than the digest).
+ */
+function sourceOf(raw: RawMessage): string {
+  const head = JSON.stringify([
+    raw.id,
+    raw.channel,
+    raw.accountId,
+    raw.from,
+    raw.to,
+    raw.cc,
+    raw.date,
+    raw.threadId,
+    raw.subject,
+    raw.attachments,
+  ]);
+  return `${head.length}:${head}${raw.bodyText}`;
 }
 
 /**
@@ -79,21 +97,19 @@ export interface KeptMessage {
  * an account's entries are never copied from map to map.
  */
 export function rebuildMessagesKeeping(
-  messages: readonly StoredMessage[],
+  messages: readonly MessageContent[],
   attachmentsOf: ReadonlyMap<string, readonly StoredAttachment[]>,
   kept: Map<string, KeptMessage>,
 ): RebuiltMessage[] {
   return messages.map((stored) => {
     const raw = toRawMessage(stored, attachmentsOf.get(stored.id) ?? []);
     // A digest, not the text itself: a large mailbox would be held twice in memory.
-    const source = hash('sha256', JSON.stringify(raw), 'base64');
+    const source = hash('sha256', sourceOf(raw), 'base64');
     const before = kept.get(stored.id);
-    let normalized: NormalizedMessage;
-    if (before && before.source === source) normalized = before.normalized;
-    else {
-      normalized = normalizeMessage(raw);
-      kept.set(stored.id, { source, normalized });
-    }
-    return { storeKey: stored.id, stored, normalized };
+    // The kept entry is the rebuilt message itself: one object a message, not two.
+    if (before && before.source === source && before.storeKey === stored.id) return before;
+    const rebuilt: KeptMessage = { storeKey: stored.id, source, normalized: normalizeMessage(raw) };
+    kept.set(stored.id, rebuilt);
+    return rebuilt;
   });
 }

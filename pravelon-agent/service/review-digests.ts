@@ -193,6 +193,11 @@ export class ReviewDigests {
     NormalizedMessage,
     { readonly rules: string; readonly kind?: MessageKind }
   >();
+  /** The values of `#kindOf` under the last rules, by kind. */
+  #marks: {
+    readonly rules: string;
+    readonly byKind: Map<MessageKind | undefined, { rules: string; kind?: MessageKind }>;
+  } = { rules: '', byKind: new Map() };
 
   constructor(parts: ReviewParts) {
     this.#repo = parts.repo;
@@ -224,12 +229,16 @@ export class ReviewDigests {
     yield* this.#consumeChanges();
     let byKey = this.#byKey.get(accountId);
     if (!byKey) this.#byKey.set(accountId, (byKey = new Map()));
-    const keys = yield* this.#keys(accountId);
-    const missing = keys.filter((k) => !byKey.has(k));
-    for (let at = 0; at < missing.length; at += SLICE) {
-      for (const item of this.#read(accountId, missing.slice(at, at + SLICE)))
-        byKey.set(item.storeKey, item);
-      if (at + SLICE < missing.length) yield;
+    let keys: string[];
+    if (byKey.size === 0) keys = yield* this.#readAll(accountId, byKey);
+    else {
+      keys = yield* this.#keys(accountId);
+      const missing = keys.filter((k) => !byKey.has(k));
+      for (let at = 0; at < missing.length; at += SLICE) {
+        for (const item of this.#read(accountId, missing.slice(at, at + SLICE)))
+          byKey.set(item.storeKey, item);
+        if (at + SLICE < missing.length) yield;
+      }
     }
     // The account's forms are gathered by pages too: at 100,000 messages each
     // pass over them holds the event loop for a noticeable time.
@@ -330,6 +339,36 @@ export class ReviewDigests {
         if (!page.end) break;
         yield;
         page = this.#repo.messages.messageKeyPage(folder.id, KEY_PAGE, page.end);
+      }
+    }
+    return keys;
+  }
+
+  /**
+   * As `#keys`, reading and normalising every message listed on the way into
+   * `byKey`, when none is read yet: the listing reads each row anyway, and
+   * reading them again by key would cost as much once more.
+   */
+  *#readAll(accountId: string, byKey: Map<string, RebuiltMessage>): Steps<string[]> {
+    const keys: string[] = [];
+    let kept = this.#kept.get(accountId);
+    if (!kept) this.#kept.set(accountId, (kept = new Map()));
+    for (const folder of this.#repo.folders.folders(accountId)) {
+      if (folder.role === 'trash') continue;
+      let page = this.#repo.messages.messageContentPage(folder.id, KEY_PAGE);
+      for (;;) {
+        const listed = page.messages;
+        for (const m of listed) keys.push(m.id);
+        const attachments = this.#repo.messages.attachmentsByMessageIds(listed.map((m) => m.id));
+        for (let at = 0; at < listed.length; at += SLICE) {
+          const slice = listed.slice(at, at + SLICE);
+          for (const item of rebuildMessagesKeeping(slice, attachments, kept))
+            byKey.set(item.storeKey, item);
+          if (at + SLICE < listed.length) yield;
+        }
+        if (!page.end) break;
+        yield;
+        page = this.#repo.messages.messageContentPage(folder.id, KEY_PAGE, page.end);
       }
     }
     return keys;
@@ -584,6 +623,15 @@ export class ReviewDigests {
     return kindsByMessage;
   }
 
+  /** What `#kindOf` holds for a rules and a kind, one object each: the messages share them. */
+  #kindMark(rules: string, kind: MessageKind | undefined): { rules: string; kind?: MessageKind } {
+    if (this.#marks.rules !== rules) this.#marks = { rules, byKind: new Map() };
+    let mark = this.#marks.byKind.get(kind);
+    if (!mark)
+      this.#marks.byKind.set(kind, (mark = { rules, ...(kind !== undefined ? { kind } : {}) }));
+    return mark;
+  }
+
   /** Classifies those not yet classified under the current rules; says how many it classified. */
   #classifyFresh(
     accountId: string,
@@ -595,13 +643,20 @@ export class ReviewDigests {
     if (fresh.length === 0) return 0;
     const classified = this.#kinds.classifyBatch(
       accountId,
-      fresh.map((i) => ({ ...i.normalized, id: i.storeKey })),
+      // What classifying reads, by store key: no copy of every field of each message.
+      fresh.map(({ storeKey, normalized: n }) => ({
+        id: storeKey,
+        from: n.from,
+        subject: n.subject,
+        text: n.text,
+        language: n.language,
+      })),
       { domains },
       (m) => m.id,
     );
     for (const item of fresh) {
       const kind = classified.get(item.storeKey)?.kind;
-      this.#kindOf.set(item.normalized, { rules, ...(kind !== undefined ? { kind } : {}) });
+      this.#kindOf.set(item.normalized, this.#kindMark(rules, kind));
     }
     return fresh.length;
   }
@@ -684,7 +739,11 @@ export class ReviewDigests {
   }
 
   #decorations(accountId: string, digest: Digest, rebuilt: RebuiltAccount): Decorations {
-    const sources = [...digest.sources].sort((a, b) => Date.parse(b.date) - Date.parse(a.date));
+    // Newest first, each date read once rather than at each comparison.
+    const sources = digest.sources
+      .map((source) => ({ source, time: Date.parse(source.date) }))
+      .sort((a, b) => b.time - a.time)
+      .map((s) => s.source);
     const byId = rebuilt.itemOf;
     const patients: Record<string, PatientMention> = {};
     for (const s of sources) {
@@ -698,16 +757,10 @@ export class ReviewDigests {
       summaryPending?: SummaryPending;
     } = {};
     if (Object.keys(patients).length > 0) out.patients = patients;
-    const summary = this.#summaries.pointsOf(
-      sources.map((s) => byId.get(s.messageId)).filter((i) => i !== undefined),
-      patients,
-      rebuilt.normalizedById,
-    );
+    const items = sources.map((s) => byId.get(s.messageId)).filter((i) => i !== undefined);
+    const summary = this.#summaries.pointsOf(items, patients, rebuilt.normalizedById);
     if (summary.length > 0) out.summary = summary;
-    const pending = this.#summaries.pendingOf(
-      accountId,
-      sources.map((s) => byId.get(s.messageId)).filter((i) => i !== undefined),
-    );
+    const pending = this.#summaries.pendingOf(accountId, items);
     if (pending) out.summaryPending = pending;
     return out;
   }

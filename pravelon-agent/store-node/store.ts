@@ -16,6 +16,27 @@ export const PRAGMAS: readonly string[] = [
   'PRAGMA busy_timeout = 5000',
 ];
 
+/**
+ * The full-text index's own settings, held in the index and written only when
+ * they differ. `automerge` 0: a write's commit never merges the index's
+ * segments, which at 100,000 messages held the thread over 100 ms at a time;
+ * the writers merge in slices between their batches instead
+ * (`Messages.mergeSearchIndex`). A writer that never does is still bounded by
+ * the index's crisis merge (16 segments on a level).
+ */
+export const SEARCH_INDEX_SETTINGS: Readonly<Record<string, number>> = { automerge: 0 };
+
+function settleSearchIndex(db: SqliteDatabase): void {
+  for (const [key, value] of Object.entries(SEARCH_INDEX_SETTINGS)) {
+    const row = db.prepare('SELECT v FROM messages_fts_config WHERE k = ?').get(key);
+    if (row !== undefined && Number(row['v']) === value) continue;
+    db.prepare('INSERT INTO messages_fts (messages_fts, rank) VALUES (?, CAST(? AS INTEGER))').run(
+      key,
+      value,
+    );
+  }
+}
+
 /** Where the exception to encryption at rest must be justified. */
 export const DATA_PROTECTION_DOC = 'docs/protection-des-donnees.md';
 
@@ -73,6 +94,7 @@ export class Store {
     try {
       for (const pragma of PRAGMAS) db.exec(pragma);
       migrate(db);
+      settleSearchIndex(db);
     } catch (error) {
       db.close();
       throw error;

@@ -10,6 +10,7 @@ import {
   en,
   hasLanguage,
   languagePack,
+  MESSAGE_KINDS,
   withDomains,
 } from './index.ts';
 
@@ -52,6 +53,31 @@ test('kinds: payment only with a payment term, leftmost term with its own accent
     start: 8,
   });
   assert.equal(fr.matchKind('inconnu', 'facture'), undefined);
+});
+
+test('mayMatchKind is false exactly where no kind matches, with or without domains', () => {
+  const packs = [
+    fr,
+    en,
+    withDomains(fr, availableDomains(fr)),
+    withDomains(en, availableDomains(en)),
+  ];
+  for (const pack of packs) {
+    const terms = MESSAGE_KINDS.flatMap((kind) => pack.kindTerms[kind] ?? []);
+    const texts = [
+      '',
+      'Bonjour, rien de particulier ici.',
+      'Prélèvement sanguin à 8 h',
+      'préfacture',
+      ...terms.map((t) => `Objet : ${t.toUpperCase()}, merci`),
+      ...terms.map((t) => `x${t}`),
+      ...terms.map((t) => `${t}s`),
+    ];
+    for (const text of texts) {
+      const any = MESSAGE_KINDS.some((kind) => pack.matchKind(kind, text) !== undefined);
+      assert.equal(pack.mayMatchKind?.(text), any, `${pack.code}: ${text}`);
+    }
+  }
 });
 
 test('language detection needs twelve words and a clear winner', () => {

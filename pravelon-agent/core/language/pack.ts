@@ -99,6 +99,11 @@ export interface LanguagePack extends LanguagePackInput {
   isSalient(text: string): boolean;
   isNoise(text: string): boolean;
   matchKind(kind: MessageKind, text: string): TermMatch | undefined;
+  /**
+   * False when no kind's terms are in the text, in one pass: `matchKind` then
+   * finds nothing for any kind. Absent, every kind is to be tried.
+   */
+  mayMatchKind?(text: string): boolean;
 }
 
 const NOT_WORD_BEFORE = '(?<![\\p{L}\\p{N}])';
@@ -138,6 +143,8 @@ export function createLanguagePack(input: LanguagePackInput): LanguagePack {
   const noise = termMatcher(input.noisePrefixes, true);
   const kinds = new Map<string, RegExp | undefined>();
   for (const kind of MESSAGE_KINDS) kinds.set(kind, termMatcher(input.kindTerms[kind] ?? []));
+  // Every kind's terms in one list: it matches where any kind's matcher does.
+  const anyKind = termMatcher(MESSAGE_KINDS.flatMap((kind) => input.kindTerms[kind] ?? []));
   return {
     ...input,
     isUncertain: (text) => uncertain?.test(fold(text)) ?? false,
@@ -151,6 +158,7 @@ export function createLanguagePack(input: LanguagePackInput): LanguagePack {
       // Same offsets in both texts: give back the original spelling.
       return { text: text.slice(m.index, m.index + m[0].length), start: m.index };
     },
+    mayMatchKind: (text) => anyKind?.test(fold(text)) ?? false,
   };
 }
 

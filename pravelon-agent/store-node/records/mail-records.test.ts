@@ -20,6 +20,7 @@ import {
   Kinds,
   Reviews,
   Validations,
+  type MessageContent,
 } from '../index.ts';
 
 function fixture() {
@@ -326,12 +327,17 @@ test('lists, previews, flags and unread counts', () => {
 test('pages of message keys walk a folder in its listing order, ties on the date included', () => {
   using f = fixture();
   const sameDate = '2026-04-02T09:00:00Z';
+  // Senders and recipients alike and not quite: a page reads each once, and never mixes two.
   const stored = [
     raw({ date: sameDate }),
-    raw({ date: '2026-04-03T09:00:00Z' }),
-    raw({ date: sameDate }),
-    raw({ date: '2026-04-01T09:00:00Z' }),
-    raw({ date: sameDate }),
+    raw({
+      date: '2026-04-03T09:00:00Z',
+      from: { address: 'labo@ouest.fr', kind: 'email' },
+      to: [],
+    }),
+    raw({ date: sameDate, from: { name: 'Autre', address: 'labo@ouest.fr', kind: 'email' } }),
+    raw({ date: '2026-04-01T09:00:00Z', subject: undefined }),
+    raw({ date: sameDate, from: { name: '', address: 'labo@ouest.fr', kind: 'email' } }),
     raw(),
   ].map((m) => f.messages.upsertMessage(m, { folderId: f.inbox.id }));
   f.messages.upsertMessage(raw({ date: sameDate }), { folderId: f.archive.id });
@@ -353,6 +359,37 @@ test('pages of message keys walk a folder in its listing order, ties on the date
   const found = f.messages.messagesByKeys([listed[0]!, 'absent', listed[0]!, listed[3]!]);
   assert.deepEqual([...found.keys()].sort(), [listed[0]!, listed[3]!].sort());
   assert.equal(found.get(listed[3]!)?.subject, stored.find((m) => m.id === listed[3])?.subject);
+  // The pages with content: the same keys in the same order, each read as a whole message is.
+  const whole = f.messages.listFullMessages(f.inbox.id, { limit: Number.MAX_SAFE_INTEGER });
+  for (const size of [1, 2, 3, 5, 6]) {
+    const walked: MessageContent[] = [];
+    let page = f.messages.messageContentPage(f.inbox.id, size);
+    for (;;) {
+      walked.push(...page.messages);
+      if (!page.end) break;
+      page = f.messages.messageContentPage(f.inbox.id, size, page.end);
+    }
+    assert.deepEqual(
+      walked,
+      whole.map((m) => {
+        const { id, accountId, channel, messageId, threadId, date, subject, from, to, bodyText } =
+          m;
+        return {
+          id,
+          accountId,
+          channel,
+          ...(messageId !== undefined ? { messageId } : {}),
+          threadId,
+          date,
+          ...(subject !== undefined ? { subject } : {}),
+          from,
+          to,
+          bodyText,
+        };
+      }),
+      `pages of ${size} with content`,
+    );
+  }
 });
 
 test('a UIDVALIDITY change clears the highest UID', () => {
@@ -601,4 +638,46 @@ test('the full-text index stays exact after a VACUUM renumbers rows', () => {
   assert.equal(f.mailSearch.search(f.account.id, 'Remplacé').length, 1);
   assert.equal(f.mailSearch.search(f.account.id, 'Mot3').length, 0);
   assert.equal(f.mailSearch.search(f.account.id, 'Nouveau').length, 1);
+});
+
+/** Segments in the full-text index, from its structure record (SQLite's layout for FTS5). */
+function indexSegments(store: Store): number {
+  const block = store.db.prepare('SELECT block FROM messages_fts_data WHERE id = 10').get()?.[
+    'block'
+  ] as Uint8Array;
+  // A 4-byte cookie, a 4-byte mark on newer records, then varints: levels, segments.
+  let at = block[4] === 0xff && block[5] === 0 && block[6] === 0 && block[7] === 1 ? 8 : 4;
+  const varint = () => {
+    let value = 0;
+    for (let byte = 0x80; byte & 0x80; at++) value = value * 128 + ((byte = block[at]!) & 0x7f);
+    return value;
+  };
+  varint();
+  return varint();
+}
+
+test('commits leave the full-text index unmerged; merging in slices joins it, and search finds every message', () => {
+  using f = fixture();
+  const batches = 8;
+  const words: string[] = [];
+  for (let b = 0; b < batches; b++)
+    f.messages.upsertMessages(
+      Array.from({ length: 5 }, (_, i) => {
+        const word = `tranche${b}mot${i}`;
+        words.push(word);
+        // Many distinct terms a message, so that the merged index spans pages.
+        const terms = Array.from({ length: 60 }, (_, t) => `terme${b}x${i}x${t}`).join(' ');
+        return {
+          raw: raw({ id: `<fusion-${b}-${i}@x>`, bodyText: `${word} ${terms}` }),
+          options: { folderId: f.inbox.id, uid: b * 5 + i + 1 },
+        };
+      }),
+    );
+  assert.equal(indexSegments(f.store), batches, 'one segment a commit, none merged');
+  let slices = 0;
+  while (f.messages.mergeSearchIndex(1)) slices++;
+  assert.ok(slices > 1, `merged in ${slices} slice(s)`);
+  assert.equal(indexSegments(f.store), 1);
+  for (const word of words) assert.equal(f.mailSearch.search(f.account.id, word).length, 1, word);
+  assert.equal(f.mailSearch.search(f.account.id, 'terme3x2x59').length, 1);
 });

@@ -8,11 +8,14 @@ import {
   attachmentOf,
   batches,
   deleteFtsRow,
+  jsonList,
   messageOf,
   offsetOf,
   optional,
   placeholders,
   readLimit,
+  senderOf,
+  str,
   summaryOf,
   type ArchiveStatus,
   type ListOptions,
@@ -84,6 +87,66 @@ export interface MessageKeyPageEnd {
   readonly rowid: number;
 }
 
+/** What rebuilding a message for the engine reads of it: a part of `StoredMessage`, read alike. */
+export type MessageContent = Pick<
+  StoredMessage,
+  | 'id'
+  | 'accountId'
+  | 'channel'
+  | 'messageId'
+  | 'threadId'
+  | 'date'
+  | 'subject'
+  | 'from'
+  | 'to'
+  | 'bodyText'
+>;
+
+const CONTENT_COLUMNS =
+  'id, account_id, channel, message_id, thread_id, date, subject, from_name, from_address, from_kind, recipients, body_text';
+
+/**
+ * As `messageOf`, for the columns of `CONTENT_COLUMNS` only. The values a
+ * page repeats from row to row (the account, the channel, a sender, a list
+ * of recipients) are read once a page and shared by its messages: a large
+ * mailbox holds each once rather than once a message.
+ */
+function contentReader(): (row: Row) => MessageContent {
+  const texts = new Map<unknown, string>();
+  const text = (v: unknown): string => {
+    let t = texts.get(v);
+    if (t === undefined) texts.set(v, (t = String(v)));
+    return t;
+  };
+  const senders = new Map<string, StoredMessage['from'][]>();
+  const recipients = new Map<unknown, StoredMessage['to']>();
+  return (row) => {
+    const name = str(row['from_name']);
+    const kind = String(row['from_kind']);
+    const alike = senders.get(String(row['from_address']));
+    let from = alike?.find((p) => p.name === name && p.kind === kind);
+    if (!from) {
+      from = senderOf(row);
+      if (alike) alike.push(from);
+      else senders.set(from.address, [from]);
+    }
+    let to = recipients.get(row['recipients']);
+    if (!to) recipients.set(row['recipients'], (to = jsonList(row['recipients'])));
+    return {
+      id: String(row['id']),
+      accountId: text(row['account_id']),
+      channel: text(row['channel']) as StoredMessage['channel'],
+      ...optional('messageId', str(row['message_id'])),
+      threadId: String(row['thread_id']),
+      date: String(row['date']),
+      ...optional('subject', str(row['subject'])),
+      from,
+      to,
+      bodyText: String(row['body_text'] ?? ''),
+    };
+  };
+}
+
 export class Messages {
   readonly store: Store;
   readonly #folders: Folders;
@@ -112,6 +175,27 @@ export class Messages {
     return this.store.transaction(() => batch.map(({ raw, options }) => this.#write(raw, options)));
   }
 
+  /**
+   * One slice of the full-text index's merging, in a transaction of its own:
+   * at most about `pages` pages of merged segments written. Gives whether
+   * there was anything to merge; the writer calls it again, giving the
+   * thread back in between, until there is not (commits do not merge: see
+   * `SEARCH_INDEX_SETTINGS`).
+   */
+  mergeSearchIndex(pages: number): boolean {
+    return this.store.transaction(() => {
+      const changes = () => Number(this.db.prepare('SELECT total_changes() AS n').get()!['n']);
+      const before = changes();
+      this.db
+        .prepare(
+          "INSERT INTO messages_fts (messages_fts, rank) VALUES ('merge', CAST(? AS INTEGER))",
+        )
+        .run(pages);
+      // The index counts two changes or more when it merged, fewer when there was nothing to.
+      return changes() - before >= 2;
+    });
+  }
+
   /** Writes one message, inside the caller's transaction; gives its store key. */
   #write(raw: RawMessage, options: UpsertOptions): string {
     const accountId = this.#folders.folderAccount(options.folderId);
@@ -130,19 +214,19 @@ export class Messages {
     if (uid !== undefined) {
       existing =
         this.db
-          .prepare('SELECT id, thread_id FROM messages WHERE folder_id = ? AND uid = ?')
+          .prepare('SELECT id, thread_id, rowid AS r FROM messages WHERE folder_id = ? AND uid = ?')
           .get(options.folderId, uid) ??
         (logicalId
           ? this.db
               .prepare(
-                'SELECT id, thread_id FROM messages WHERE account_id = ? AND folder_id = ? AND message_id = ? AND uid IS NULL ORDER BY rowid LIMIT 1',
+                'SELECT id, thread_id, rowid AS r FROM messages WHERE account_id = ? AND folder_id = ? AND message_id = ? AND uid IS NULL ORDER BY rowid LIMIT 1',
               )
               .get(accountId, options.folderId, logicalId)
           : undefined);
     } else if (logicalId) {
       existing = this.db
         .prepare(
-          'SELECT id, thread_id FROM messages WHERE account_id = ? AND message_id = ? ORDER BY rowid LIMIT 1',
+          'SELECT id, thread_id, rowid AS r FROM messages WHERE account_id = ? AND message_id = ? ORDER BY rowid LIMIT 1',
         )
         .get(accountId, logicalId);
     }
@@ -160,7 +244,9 @@ export class Messages {
     const cc = JSON.stringify(raw.cc ?? []);
     const size = options.size ?? body.length;
     const hasAttachments = raw.attachments.length > 0 ? 1 : 0;
+    let rowid: number | bigint;
     if (existing) {
+      rowid = existing['r'] as number | bigint;
       this.db
         .prepare(
           `UPDATE messages SET folder_id = ?, uid = ?, subject = ?, recipients = ?, cc = ?, body_text = ?,
@@ -181,7 +267,7 @@ export class Messages {
           id,
         );
     } else {
-      this.db
+      rowid = this.db
         .prepare(
           `INSERT INTO messages (id, account_id, folder_id, channel, uid, message_id, thread_id, date, subject,
              from_name, from_address, from_kind, recipients, cc, body_text, language, size, has_attachments,
@@ -210,7 +296,7 @@ export class Messages {
           hints.inReplyTo ?? null,
           JSON.stringify(hints.references ?? []),
           ...flagValues,
-        );
+        ).lastInsertRowid;
     }
     this.db.prepare('DELETE FROM attachments WHERE message_id = ?').run(id);
     const insertAttachment = this.db.prepare(
@@ -230,12 +316,15 @@ export class Messages {
     const sender = `${raw.from.name ?? ''} ${raw.from.address}`.trim();
     if (existing) deleteFtsRow(this.store, id);
     // The full-text row shares the message's rowid, so that it is found without a scan.
+    // Given as a value, not read by an INSERT … SELECT: such a statement makes
+    // the index write out its pending terms as a segment of their own, one a
+    // message, where the batch's rows should make one segment at its commit.
     try {
       this.db
         .prepare(
-          'INSERT INTO messages_fts (rowid, subject, body, sender, message_id) SELECT rowid, ?, ?, ?, id FROM messages WHERE id = ?',
+          'INSERT INTO messages_fts (rowid, subject, body, sender, message_id) VALUES (?, ?, ?, ?, ?)',
         )
-        .run(raw.subject ?? '', body, sender, id);
+        .run(rowid, raw.subject ?? '', body, sender, id);
     } catch {
       // Rowids renumbered by a VACUUM may collide: any free rowid will do.
       this.db
@@ -324,6 +413,31 @@ export class Messages {
     const last = rows.at(-1);
     return {
       keys: rows.map((r) => String(r['id'])),
+      ...(rows.length === size && last
+        ? { end: { date: String(last['date']), rowid: Number(last['r']) } }
+        : {}),
+    };
+  }
+
+  /**
+   * As `messageKeyPage`, each key with what rebuilding its message reads: the
+   * listing reads each row anyway, for its deletion mark, so a first read of
+   * a whole folder costs no second look-up of each row by its key.
+   */
+  messageContentPage(
+    folderId: string,
+    size: number,
+    from?: MessageKeyPageEnd,
+  ): { messages: MessageContent[]; end?: MessageKeyPageEnd } {
+    const after = from ? ' AND date <= ? AND (date < ? OR (date = ? AND rowid < ?))' : '';
+    const rows = this.db
+      .prepare(
+        `SELECT ${CONTENT_COLUMNS}, rowid AS r FROM messages WHERE folder_id = ? AND deleted = 0${after} ORDER BY date DESC, rowid DESC LIMIT ?`,
+      )
+      .all(folderId, ...(from ? [from.date, from.date, from.date, from.rowid] : []), size);
+    const last = rows.at(-1);
+    return {
+      messages: rows.map(contentReader()),
       ...(rows.length === size && last
         ? { end: { date: String(last['date']), rowid: Number(last['r']) } }
         : {}),
