@@ -40,13 +40,17 @@ function message(i: number): string {
 }
 
 const samples: number[] = [];
+/** The agent thread's heap in use at each sample (the health caller's thread is apart). */
+const heapSamples: number[] = [];
 
 function sampler() {
   samples.length = 0;
+  heapSamples.length = 0;
   let peak = process.memoryUsage().rss;
   const timer = setInterval(() => {
-    const rss = process.memoryUsage().rss;
+    const { rss, heapUsed } = process.memoryUsage();
     samples.push(rss);
+    heapSamples.push(heapUsed);
     peak = Math.max(peak, rss);
   }, 100);
   return () => {
@@ -59,6 +63,23 @@ function sampler() {
 const quarters = () =>
   [0.25, 0.5, 0.75, 1]
     .map((q) => mib(samples[Math.min(samples.length - 1, Math.floor(q * samples.length) - 1)] ?? 0))
+    .join(' / ');
+
+/**
+ * The lowest heap in use in each quarter of the run: what the agent's thread
+ * still holds after its collections, apart from the garbage between them and
+ * from what the process keeps around the heap (the store's page cache, the
+ * health caller's thread, the heap's room to grow).
+ */
+const heldQuarters = () =>
+  [0, 0.25, 0.5, 0.75]
+    .map((q) => {
+      const quarter = heapSamples.slice(
+        Math.floor(q * heapSamples.length),
+        Math.floor((q + 0.25) * heapSamples.length),
+      );
+      return mib(quarter.length ? Math.min(...quarter) : 0);
+    })
     .join(' / ');
 
 /**
@@ -216,14 +237,14 @@ try {
       key: `pravelon.intakeGrowth.${count}`,
       value: (rssPeak - rssBefore) / 1048576,
       unit: 'MiB',
-      note: `RSS ${[rssBefore, rssPeak, rssEnd].map((b) => (b / 1048576).toFixed(0)).join(' → ')} MiB`,
+      note: `RSS ${[rssBefore, rssPeak, rssEnd].map((b) => (b / 1048576).toFixed(0)).join(' → ')} MiB; the agent thread's heap held, by quarter: ${heldQuarters()}`,
     });
     recordFigure({ key: `pravelon.intakeWait.${count}`, value: intakeWait.max, unit: 'ms' });
     console.log(
       `relève chiffrée  : ${report.stored} messages, ${rate.toFixed(0)} msg/s = 1/${(plainRate / rate).toFixed(1)} d'imapflow seul (but : au moins 1/5)`,
     );
     console.log(
-      `mémoire          : RSS ${mib(rssBefore)} au début → max ${mib(rssPeak)} → ${mib(rssEnd)} à la fin (par quart : ${quarters()}) (but : plate)`,
+      `mémoire          : RSS ${mib(rssBefore)} au début → max ${mib(rssPeak)} → ${mib(rssEnd)} à la fin (par quart : ${quarters()}) ; tas tenu par le fil de l'agent, par quart : ${heldQuarters()} (but : plate)`,
     );
     console.log(
       `appel /api/health pendant la relève : attente max ${intakeWait.max.toFixed(0)} ms, médiane ${intakeWait.median.toFixed(0)} ms sur ${intakeWait.n} appels, ${intakeWait.failed} en échec (but : ≤ 100 ms)`,
