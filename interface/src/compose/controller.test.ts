@@ -369,6 +369,36 @@ test('a copy that fails while the draft is being saved leaves the draft stored a
   );
 });
 
+test('a draft deleted while a save of it is under way is not kept', async () => {
+  const { controller, agent } = setup(0);
+  const target = agent as unknown as { draftSave(p: unknown): Promise<void> };
+  const save = target.draftSave;
+  let release = () => {};
+  const held = new Promise<void>((resolve) => (release = resolve));
+  let reached = () => {};
+  const saving = new Promise<void>((resolve) => (reached = resolve));
+  target.draftSave = async (p) => {
+    reached();
+    // The save reaches the agent only after the user deleted the draft.
+    await held;
+    await save(p);
+  };
+  controller.newMessage();
+  const values: Record<string, string> = { subject: 'Résultats', bodyHtml: 'confidentiel' };
+  await controller.handleAction(
+    'compose.input',
+    () => null,
+    (name) => values[name] ?? null,
+  );
+  const saved = controller.handleAction('save-draft', () => null, null);
+  await saving;
+  const deleted = controller.handleAction('compose.discard', () => null, null);
+  release();
+  await Promise.all([saved, deleted]);
+  assert.equal(controller.getModel().compose, null);
+  assert.deepEqual(await agent.draftList({}), []);
+});
+
 test('a reply typed in the editor sends its quoted original marked "> " in the text part', async () => {
   const { controller, agent } = setup(0);
   const sent: { text?: string; html?: string }[] = [];

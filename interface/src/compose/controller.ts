@@ -343,11 +343,14 @@ export function createComposeController(options: ComposeOptions) {
     }, AUTOSAVE_MS);
   };
 
-  const removeStored = async (s: Session): Promise<void> => {
-    if (!s.stored) return;
-    await saves(() => drafts.remove(s.draftId));
-    s.stored = false;
-  };
+  // Behind any save still under way: a save that lands after the removal
+  // would otherwise bring the draft back.
+  const removeStored = (s: Session): Promise<void> =>
+    saves(async () => {
+      if (!s.stored) return;
+      await drafts.remove(s.draftId);
+      s.stored = false;
+    });
 
   // ----------------------------------------------------------------- sending
 
