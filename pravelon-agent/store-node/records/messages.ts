@@ -403,20 +403,8 @@ export class Messages {
     size: number,
     from?: MessageKeyPageEnd,
   ): { keys: string[]; end?: MessageKeyPageEnd } {
-    // `date <= ?` repeats the bound in a form the index can seek to.
-    const after = from ? ' AND date <= ? AND (date < ? OR (date = ? AND rowid < ?))' : '';
-    const rows = this.db
-      .prepare(
-        `SELECT id, date, rowid AS r FROM messages WHERE folder_id = ? AND deleted = 0${after} ORDER BY date DESC, rowid DESC LIMIT ?`,
-      )
-      .all(folderId, ...(from ? [from.date, from.date, from.date, from.rowid] : []), size);
-    const last = rows.at(-1);
-    return {
-      keys: rows.map((r) => String(r['id'])),
-      ...(rows.length === size && last
-        ? { end: { date: String(last['date']), rowid: Number(last['r']) } }
-        : {}),
-    };
+    const { rows, end } = this.#folderPage('id', folderId, size, from);
+    return { keys: rows.map((r) => String(r['id'])), ...(end ? { end } : {}) };
   }
 
   /**
@@ -429,17 +417,29 @@ export class Messages {
     size: number,
     from?: MessageKeyPageEnd,
   ): { messages: MessageContent[]; end?: MessageKeyPageEnd } {
+    const { rows, end } = this.#folderPage(CONTENT_COLUMNS, folderId, size, from);
+    return { messages: rows.map(contentReader()), ...(end ? { end } : {}) };
+  }
+
+  /** One page of a folder's messages, newest first, after the end of the page before; the end only while pages may follow. */
+  #folderPage(
+    columns: string,
+    folderId: string,
+    size: number,
+    from?: MessageKeyPageEnd,
+  ): { rows: Row[]; end?: MessageKeyPageEnd } {
+    // `date <= ?` repeats the bound in a form the index can seek to.
     const after = from ? ' AND date <= ? AND (date < ? OR (date = ? AND rowid < ?))' : '';
     const rows = this.db
       .prepare(
-        `SELECT ${CONTENT_COLUMNS}, rowid AS r FROM messages WHERE folder_id = ? AND deleted = 0${after} ORDER BY date DESC, rowid DESC LIMIT ?`,
+        `SELECT ${columns}, date AS page_date, rowid AS page_rowid FROM messages WHERE folder_id = ? AND deleted = 0${after} ORDER BY date DESC, rowid DESC LIMIT ?`,
       )
       .all(folderId, ...(from ? [from.date, from.date, from.date, from.rowid] : []), size);
     const last = rows.at(-1);
     return {
-      messages: rows.map(contentReader()),
+      rows,
       ...(rows.length === size && last
-        ? { end: { date: String(last['date']), rowid: Number(last['r']) } }
+        ? { end: { date: String(last['page_date']), rowid: Number(last['page_rowid']) } }
         : {}),
     };
   }
