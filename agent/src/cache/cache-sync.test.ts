@@ -62,7 +62,7 @@ const deps = () => ({ secrets, anchors: { igcSante: [ca.cert] } });
 const source = (headers: string, body: string) =>
   Buffer.from(`${headers}\r\n\r\n${body}`.replace(/\r?\n/g, '\r\n'));
 
-test('new mail comes newest first by received time, 50 at a time; later syncs merge flags and removals', async () => {
+test('new mail comes newest first by received time, the first 50 at once; later syncs merge flags and removals', async () => {
   const connection = await ImapConnection.open(config('ordre'), deps());
   try {
     const base = Date.parse('2026-03-01T12:00:00Z');
@@ -90,8 +90,8 @@ test('new mail comes newest first by received time, 50 at a time; later syncs me
     );
     const stored: number[] = [];
     const first = await syncFolderEnvelopes(spy, cache, inbox, (n) => stored.push(n));
-    // Written 50 at a time; asked for in fewer, larger requests after the first.
-    assert.deepEqual(stored, [50, 50, 20]);
+    // The first 50 at once; after them fewer, larger requests, each answer written whole.
+    assert.deepEqual(stored, [50, 70]);
     assert.deepEqual(
       batches.map((b) => b.length),
       [50, 70],

@@ -21,12 +21,16 @@ export type SyncConnection = Pick<ImapConnection, 'fetchUidSnapshot' | 'fetchEnv
   fetchPreviews?: ImapConnection['fetchPreviews'];
 };
 
-/** Envelopes written per transaction (and asked for by the first request); the loop yields between batches. */
+/** Envelopes asked for by the first request, written at once so that the list fills. */
 export const ENVELOPE_BATCH = 50;
 /**
- * Envelopes asked for by each request after the first: the server streams
- * them in one answer, where one request per batch would wait for the
- * server's turn every time.
+ * Envelopes asked for by each request after the first, and written per
+ * transaction; the loop yields between transactions. The server streams them
+ * in one answer, where one request per batch would wait for the server's turn
+ * every time. One commit per answer: each commit encrypts and logs every
+ * page its rows touched, and an answer's rows share the newest pages of each
+ * index, so committing it whole logs about half the pages that commits of 50
+ * did.
  */
 export const ENVELOPE_REQUEST = 200;
 /** New messages from which their storing spaces out the log's checkpoints. */
@@ -295,7 +299,7 @@ export async function syncFolderEnvelopes(
 
   /**
    * Fetches and stores envelopes in the order given, one transaction per
-   * batch, yielding between batches. The first request asks for one batch so
+   * answer, yielding between answers. The first request asks for one batch so
    * that the list fills at once; the next requests, larger, are asked for
    * while one answer is stored, so the connection never waits on the disk.
    */
@@ -319,8 +323,8 @@ export async function syncFolderEnvelopes(
     while (asked.length > 0) {
       const envelopes = await asked.shift()!;
       ask();
-      for (let i = 0; i < envelopes.length; i += ENVELOPE_BATCH) {
-        const batch = envelopes.slice(i, i + ENVELOPE_BATCH);
+      for (let i = 0; i < envelopes.length; i += ENVELOPE_REQUEST) {
+        const batch = envelopes.slice(i, i + ENVELOPE_REQUEST);
         result.reconciledIds.push(...cache.storeEnvelopes(folder.id, batch, options.customTags));
         stored(batch);
         await yieldToLoop();
