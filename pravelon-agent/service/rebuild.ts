@@ -107,7 +107,7 @@ export function rebuildMessagesKeeping(
     const source = hash('sha256', sourceOf(raw), 'base64');
     const before = kept.get(stored.id);
     // The kept entry is the rebuilt message itself: one object a message, not two.
-    if (before && before.source === source && before.storeKey === stored.id) return before;
+    if (before && before.source === source) return before;
     const rebuilt: KeptMessage = { storeKey: stored.id, source, normalized: normalizeMessage(raw) };
     kept.set(stored.id, rebuilt);
     return rebuilt;

@@ -32,6 +32,7 @@ import {
 import type {
   EntityLinks,
   Kinds,
+  MessageKeyPageEnd,
   Reviews,
   Settings,
   StoredMessage,
@@ -328,19 +329,38 @@ export class ReviewDigests {
     while (this.#watch.forgetChanges(seq, KEY_PAGE)) yield;
   }
 
+  /**
+   * Each page of the account's messages, every folder but the trash, in the
+   * listing's order, handed to `use`; the thread is given back between pages.
+   */
+  *#eachPage<Page extends { readonly end?: MessageKeyPageEnd }>(
+    accountId: string,
+    read: (folderId: string, from?: MessageKeyPageEnd) => Page,
+    use: (page: Page) => Steps<void>,
+  ): Steps<void> {
+    for (const folder of this.#repo.folders.folders(accountId)) {
+      if (folder.role === 'trash') continue;
+      let page = read(folder.id);
+      for (;;) {
+        yield* use(page);
+        if (!page.end) break;
+        yield;
+        page = read(folder.id, page.end);
+      }
+    }
+  }
+
   /** The store keys of the account's messages, every folder but the trash, in the listing's order. */
   *#keys(accountId: string): Steps<string[]> {
     const keys: string[] = [];
-    for (const folder of this.#repo.folders.folders(accountId)) {
-      if (folder.role === 'trash') continue;
-      let page = this.#repo.messages.messageKeyPage(folder.id, KEY_PAGE);
-      for (;;) {
+    const messages = this.#repo.messages;
+    yield* this.#eachPage(
+      accountId,
+      (folderId, from) => messages.messageKeyPage(folderId, KEY_PAGE, from),
+      function* (page) {
         for (const key of page.keys) keys.push(key);
-        if (!page.end) break;
-        yield;
-        page = this.#repo.messages.messageKeyPage(folder.id, KEY_PAGE, page.end);
-      }
-    }
+      },
+    );
     return keys;
   }
 
@@ -351,26 +371,24 @@ export class ReviewDigests {
    */
   *#readAll(accountId: string, byKey: Map<string, RebuiltMessage>): Steps<string[]> {
     const keys: string[] = [];
+    const messages = this.#repo.messages;
     let kept = this.#kept.get(accountId);
     if (!kept) this.#kept.set(accountId, (kept = new Map()));
-    for (const folder of this.#repo.folders.folders(accountId)) {
-      if (folder.role === 'trash') continue;
-      let page = this.#repo.messages.messageContentPage(folder.id, KEY_PAGE);
-      for (;;) {
-        const listed = page.messages;
+    const keptHere = kept;
+    yield* this.#eachPage(
+      accountId,
+      (folderId, from) => messages.messageContentPage(folderId, KEY_PAGE, from),
+      function* ({ messages: listed }) {
         for (const m of listed) keys.push(m.id);
-        const attachments = this.#repo.messages.attachmentsByMessageIds(listed.map((m) => m.id));
+        const attachments = messages.attachmentsByMessageIds(listed.map((m) => m.id));
         for (let at = 0; at < listed.length; at += SLICE) {
           const slice = listed.slice(at, at + SLICE);
-          for (const item of rebuildMessagesKeeping(slice, attachments, kept))
+          for (const item of rebuildMessagesKeeping(slice, attachments, keptHere))
             byKey.set(item.storeKey, item);
           if (at + SLICE < listed.length) yield;
         }
-        if (!page.end) break;
-        yield;
-        page = this.#repo.messages.messageContentPage(folder.id, KEY_PAGE, page.end);
-      }
-    }
+      },
+    );
     return keys;
   }
 
