@@ -212,6 +212,8 @@ function weighLine(pack: LanguagePack, language: string, line: string): LineWeig
   };
 }
 
+const NO_HEADERS: ReadonlySet<string> = new Set();
+
 function pointsOf(
   message: NormalizedMessage,
   domains: readonly string[],
@@ -225,9 +227,12 @@ function pointsOf(
     lines.map((l) => l.trimmed),
     pack.conclusionHeading,
   );
-  const headers = new Set(
-    message.segments.filter((s) => s.label !== undefined).map((s) => `${s.start}:[${s.label}]`),
-  );
+  // Most mail has no attachment's header among its lines: no set to build for it.
+  const headers = message.segments.some((s) => s.label !== undefined)
+    ? new Set(
+        message.segments.filter((s) => s.label !== undefined).map((s) => `${s.start}:[${s.label}]`),
+      )
+    : NO_HEADERS;
   const spanOf = (l: Line) => {
     const start = l.start + (l.raw.length - l.raw.trimStart().length);
     return { start, end: start + l.trimmed.length };

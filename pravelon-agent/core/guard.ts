@@ -108,16 +108,20 @@ export function verifyDigest(
   const index = indexOf(messages);
   const violations: GuardViolation[] = [];
   digest.points.forEach((point, pointIndex) => {
-    const messageIds = [...new Set(point.citations.map((c) => c.messageId))];
-    const report = (kind: GuardViolationKind, detail: string) =>
+    // Listed only for a report: nearly every point has none.
+    let messageIds: string[] | undefined;
+    const report = (kind: GuardViolationKind, detail: string) => {
+      messageIds ??= [...new Set(point.citations.map((c) => c.messageId))];
       violations.push({ kind, pointIndex, pointText: point.text, detail, messageIds });
+    };
     if (point.citations.length === 0) {
       report('missing-citation', 'aucune source citée');
       return;
     }
     const quotes: string[] = [];
     const provenances: Provenance[] = [];
-    const languages = new Set<string>();
+    // Distinct, in order of citation: one or two, where a set would cost more than a look.
+    const languages: string[] = [];
     for (const c of point.citations) {
       const message = index.get(c.messageId);
       if (!message) {
@@ -138,13 +142,14 @@ export function verifyDigest(
       }
       quotes.push(c.quote);
       provenances.push(provenanceAt(message, c.span));
-      languages.add(message.language);
+      if (!languages.includes(message.language)) languages.push(message.language);
     }
     const cited = citedText(quotes);
-    const seen = new Set<string>();
+    let seen: Set<string> | undefined;
     for (const language of languages) {
       for (const v of findValueSpans(point.text, language)) {
         const spanKey = `${v.start}:${v.end}`;
+        seen ??= new Set();
         if (seen.has(spanKey)) continue;
         seen.add(spanKey);
         if (!occursBounded(cited, canonicalizeValue(v.text))) {

@@ -20,10 +20,27 @@ function foldChar(ch: string): string {
 }
 
 export function deaccent(value: string): string {
-  if (!/[^\x00-\x7f]/.test(value)) return value;
   let out = '';
-  for (const ch of value) {
-    out += ch.charCodeAt(0) < 0x80 ? ch : foldChar(ch);
+  // `value` up to `copied` is in `out`: ASCII runs and characters that fold
+  // to themselves are copied in one slice, not one by one.
+  let copied = 0;
+  for (let i = 0; i < value.length; i++) {
+    const code = value.charCodeAt(i);
+    if (code < 0x80) continue;
+    // One code point, as a string iterator reads it: a lone surrogate is one character.
+    const pair =
+      code >= 0xd800 &&
+      code <= 0xdbff &&
+      i + 1 < value.length &&
+      value.charCodeAt(i + 1) >= 0xdc00 &&
+      value.charCodeAt(i + 1) <= 0xdfff;
+    const ch = pair ? value.slice(i, i + 2) : value[i]!;
+    const folded = foldChar(ch);
+    if (folded !== ch) {
+      out += value.slice(copied, i) + folded;
+      copied = i + ch.length;
+    }
+    if (pair) i++;
   }
-  return out;
+  return copied === 0 ? value : out + value.slice(copied);
 }

@@ -12,6 +12,7 @@ import {
   languagePack,
   MESSAGE_KINDS,
   withDomains,
+  type LanguagePack,
 } from './index.ts';
 
 test('accents fold one character for one character', () => {
@@ -20,6 +21,17 @@ test('accents fold one character for one character', () => {
     ['ÉCHÉANCE dépassée', 'ECHEANCE depassee'],
     ['plain ascii', 'plain ascii'],
     ['œuf ß 😀é', 'œuf ß 😀e'],
+    // Folded characters first, last and side by side; kept ones between plain runs.
+    ['é', 'e'],
+    ['àé', 'ae'],
+    ['été à Noël', 'ete a Noel'],
+    ['µmol/l, 50 €, 1/2 ½', 'µmol/l, 50 €, 1/2 ½'],
+    ['Ω Ångström ﬁ', 'Ω Angstrom ﬁ'],
+    // A combining mark already apart stays; a lone surrogate is one character of its own.
+    ['e\u0301te\u0301', 'e\u0301te\u0301'],
+    ['\ud83d é \ude00é', '\ud83d e \ude00e'],
+    ['😀', '😀'],
+    ['', ''],
   ] as const) {
     assert.equal(deaccent(input), folded);
     assert.equal(deaccent(input).length, input.length);
@@ -110,6 +122,28 @@ test('domains: unknown ones are ignored, none gives the base pack', () => {
   assert.equal(both, withDomains(fr, ['sante']));
   assert.equal(both.isSalient('résultat positif'), true);
   assert.deepEqual(both.matchKind('resultat', 'Votre bilan'), { text: 'bilan', start: 6 });
+});
+
+test('domains: a list asked again gives the pack the first asking gave', () => {
+  const sante = withDomains(fr, ['sante']);
+  const enSante = withDomains(en, availableDomains(en));
+  const cases: [string, LanguagePack, string[], LanguagePack][] = [
+    ['none', fr, [], fr],
+    ['known', fr, ['sante'], sante],
+    ['unknown only', fr, ['inconnu'], fr],
+    ['known after unknown', fr, ['sante'], sante],
+    ['repeated, with an unknown', fr, ['inconnu', 'sante', 'sante'], sante],
+    ['the other language', en, availableDomains(en), enSante],
+    ['back to the first language', fr, ['sante'], sante],
+  ];
+  for (const round of [1, 2])
+    for (const [name, pack, domains, expected] of cases)
+      assert.equal(withDomains(pack, domains), expected, `${name}, round ${round}`);
+  // A list changed since it was asked with is read afresh.
+  const list = ['sante'];
+  assert.equal(withDomains(fr, list), sante);
+  list[0] = 'inconnu';
+  assert.equal(withDomains(fr, list), fr);
 });
 
 test('labels of both packs', () => {

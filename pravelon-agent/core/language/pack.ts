@@ -170,6 +170,7 @@ let codes: readonly string[] | undefined;
 export function registerLanguage(pack: LanguagePack): void {
   registry.set(pack.code, pack);
   codes = undefined;
+  lastAsked.clear();
   for (const key of [...domainCache.keys()]) {
     if (key.startsWith(pack.code + '|')) domainCache.delete(key);
   }
@@ -214,8 +215,34 @@ export function availableDomains(pack: LanguagePack): string[] {
   return Object.keys(pack.domains).sort();
 }
 
+/**
+ * Each registered pack's last extension, with the list it was asked with:
+ * every message of a review asks again with the same list, and working out
+ * the cache key each time cost more than the rest of classifying.
+ */
+const lastAsked = new Map<
+  LanguagePack,
+  { readonly domains: readonly string[]; readonly extended: LanguagePack }
+>();
+
+function sameList(a: readonly string[], b: readonly string[]): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
 /** The pack extended with the known domains among those given. */
 export function withDomains(pack: LanguagePack, domains: readonly string[] = []): LanguagePack {
+  if (domains.length === 0) return pack;
+  const last = lastAsked.get(pack);
+  if (last && sameList(last.domains, domains)) return last.extended;
+  const extended = extendedPack(pack, domains);
+  // Only a registered pack's extensions are kept, as in the cache by key.
+  if (registry.get(pack.code) === pack) lastAsked.set(pack, { domains: [...domains], extended });
+  return extended;
+}
+
+function extendedPack(pack: LanguagePack, domains: readonly string[]): LanguagePack {
   const known = [...new Set(domains)].filter((d) => Object.hasOwn(pack.domains, d)).sort();
   if (known.length === 0) return pack;
   const cacheKey = `${pack.code}|${known.join(',')}`;

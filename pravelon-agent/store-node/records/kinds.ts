@@ -54,14 +54,12 @@ function ruleOf(r: Record<string, unknown>): KindRule {
   };
 }
 
-/** FNV-1a over UTF-16 code units, unsigned, in base 36. */
-export function fnv1a(text: string): string {
-  let hash = 0x811c9dc5;
-  for (let i = 0; i < text.length; i++) {
-    hash ^= text.charCodeAt(i);
-    hash = Math.imul(hash, 0x01000193);
-  }
-  return (hash >>> 0).toString(36);
+interface VocabularyAnswer {
+  readonly language: string;
+  readonly domains: string;
+  readonly subject: string | undefined;
+  text: string;
+  readonly result: Classification;
 }
 
 export function domainOf(address: string): string | undefined {
@@ -72,7 +70,12 @@ export function domainOf(address: string): string | undefined {
 
 export class Kinds {
   readonly store: Store;
-  readonly #memo = new Map<string, Classification>();
+  /**
+   * The vocabulary's last answer for each message id, with what it was given:
+   * compared field by field, since a key made of the whole text cost about
+   * as much to build and hash as the classification it saved.
+   */
+  readonly #memo = new Map<string, VocabularyAnswer>();
 
   constructor(store: Store) {
     this.store = store;
@@ -202,19 +205,28 @@ export class Kinds {
   }
 
   private vocabulary(message: ClassifiableMessage, domains: readonly string[]): Classification {
-    const key = [
-      message.id,
-      message.language,
-      domains.join(','),
-      message.subject ?? '',
-      String(message.text.length),
-      fnv1a(message.text),
-    ].join('\u0001');
-    const known = this.#memo.get(key);
-    if (known) return known;
-    if (this.#memo.size >= MEMO_LIMIT) this.#memo.clear();
+    const domainList = domains.join(',');
+    const known = this.#memo.get(message.id);
+    if (
+      known &&
+      known.language === message.language &&
+      known.domains === domainList &&
+      known.subject === message.subject &&
+      known.text === message.text
+    ) {
+      // Hold the text the caller holds now, not an equal copy read earlier.
+      known.text = message.text;
+      return known.result;
+    }
+    if (!known && this.#memo.size >= MEMO_LIMIT) this.#memo.clear();
     const result = classifyMessage(message, { domains });
-    this.#memo.set(key, result);
+    this.#memo.set(message.id, {
+      language: message.language,
+      domains: domainList,
+      subject: message.subject,
+      text: message.text,
+      result,
+    });
     return result;
   }
 
@@ -258,9 +270,10 @@ export class Kinds {
     rowIdOf?: (message: ClassifiableMessage) => string | undefined,
   ): Map<string, Classification> {
     const rules = this.rulesMap(accountId);
-    return new Map(
-      messages.map((m) => [m.id, this.classifyWith(rules, m, options.domains ?? [], rowIdOf?.(m))]),
-    );
+    const out = new Map<string, Classification>();
+    for (const m of messages)
+      out.set(m.id, this.classifyWith(rules, m, options.domains ?? [], rowIdOf?.(m)));
+    return out;
   }
 
   forget(id: string): boolean {

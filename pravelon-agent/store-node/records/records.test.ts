@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { errorCodeOf } from '@voldrane/pravelon-core';
+import { classifyMessage, errorCodeOf } from '@voldrane/pravelon-core';
 import { tempDir } from '@voldrane/testkit';
 import {
   DEFAULTS,
@@ -14,7 +14,6 @@ import {
   Store,
   Validations,
   encryptedDriver,
-  fnv1a,
   type StoredMessage,
 } from '../index.ts';
 
@@ -248,8 +247,29 @@ test('sorting rules: a domain is learned from three senders and unlearned by a f
   const rule = kinds.rules(f.account.id)[0]!;
   assert.equal(kinds.ruleAccount(rule.id), f.account.id);
   assert.equal(kinds.forget(rule.id), true);
-  assert.equal(fnv1a(''), (0x811c9dc5).toString(36));
-  assert.equal(fnv1a('a'), (0xe40c292c).toString(36));
+});
+
+test('sorting by vocabulary: a kept answer follows every change of what it was given', () => {
+  using f = fixture();
+  const kinds = new Kinds(f.store);
+  const from = { address: 'x@y.fr' };
+  const cases: [string, { subject?: string; text: string; language: string }, string[], string][] =
+    [
+      ['invoice', { text: 'Votre facture n° 12', language: 'fr' }, [], 'facture'],
+      ['other text', { text: 'Votre code de vérification', language: 'fr' }, [], 'code'],
+      ['subject added', { subject: 'Relance', text: 'Bonjour', language: 'fr' }, [], 'relance'],
+      ['subject gone', { text: 'Bonjour', language: 'fr' }, [], 'inconnu'],
+      ['without the domain', { text: 'Votre bilan', language: 'fr' }, [], 'inconnu'],
+      ['with the domain', { text: 'Votre bilan', language: 'fr' }, ['sante'], 'resultat'],
+      ['other language', { text: 'Votre bilan', language: 'en' }, ['sante'], 'inconnu'],
+    ];
+  for (const round of [1, 2])
+    for (const [name, fields, domains, kind] of cases) {
+      const message = { id: 'm', from, ...fields };
+      const answer = kinds.classify(f.account.id, message, { domains });
+      assert.deepEqual(answer, classifyMessage(message, { domains }), `${name}, round ${round}`);
+      assert.equal(answer.kind, kind, `${name}, round ${round}`);
+    }
 });
 
 test('review memory acknowledges exactly what the digest showed', () => {
