@@ -23,13 +23,14 @@ const secrets = new MemorySecretStore();
 const auth = { username: 'dr.martin', passwordSecretRef: secrets.set('secret-imap') };
 const trusted: TlsPolicy = { mode: 'implicit-tls', trustAnchors: 'igc-sante' };
 
-/** Plain, 8-bit, encoded, multipart with attachments, an attached message, HTML only, empty. */
+/** Plain, 8-bit, encoded, multipart with attachments, an attached message, HTML only, empty; a few with an unreadable date. */
 function message(i: number): { source: string; flags: string } {
   const head =
     `From: ${i % 2 ? '=?utf-8?q?Dr_=C3=89mile?=' : '"Dr \\"Martin\\""'} <dr${i}@cabinet.fr>\r\n` +
     `To: a@hopital.fr, =?iso-8859-1?q?Andr=E9?= <b@hopital.fr>\r\nCc: undisclosed-recipients:;\r\n` +
     `Subject: ${i % 3 ? `Résultat ${i}` : `=?utf-8?b?${Buffer.from(`Bilan été ${i}`).toString('base64')}?=`}\r\n` +
-    `Date: Mon, 2 Mar 2026 09:${String(i % 60).padStart(2, '0')}:00 +0100\r\nMessage-ID: <m${i}@cabinet.fr>\r\n` +
+    `Date: ${i % 17 === 5 ? 'pas une date' : `Mon, 2 Mar 2026 09:${String(i % 60).padStart(2, '0')}:00 +0100`}\r\n` +
+    `Message-ID: <m${i}@cabinet.fr>\r\n` +
     `References: <a${i}@x.fr>\r\nX-Priority: ${1 + (i % 5)}\r\nMIME-Version: 1.0\r\n`;
   const text = `Compte rendu ${i} : patient vu, examen sans anomalie. `.repeat(1 + (i % 30));
   const kinds = [
@@ -108,6 +109,10 @@ test('the bulk reader answers what the library answers: snapshot, newest, envelo
       previews: await previewsRead(library, uids.slice(0, 60)),
     });
     assert.equal(expected.envelopes.length, 120);
+    // An unreadable Date header dates the message from its arrival.
+    const undated = expected.envelopes.filter((e) => e.uid % 17 === 6);
+    assert.equal(undated.length, 7);
+    for (const e of undated) assert.equal(e.date, e.receivedAt, `uid ${e.uid}`);
     assert.ok(expected.envelopes.every((e) => e.preview !== undefined));
     // The newest come without previews; read alone, they are those the envelopes carry.
     assert.ok(expected.newest.envelopes.every((e) => e.preview === null));

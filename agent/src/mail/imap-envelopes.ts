@@ -334,8 +334,10 @@ function envelopeOf(m: FetchMessageObject, preview: string | null): Envelope {
   const headers = readHeaders(m.headers ?? Buffer.alloc(0));
   const env = m.envelope!;
   const attachments = attachmentsOf(m.bodyStructure);
+  // A Date header the library cannot read comes as its text: the message
+  // then dates from its arrival, as one without a Date header does.
   const date =
-    env.date && !Number.isNaN(env.date.getTime())
+    env.date instanceof Date && !Number.isNaN(env.date.getTime())
       ? env.date
       : m.internalDate
         ? new Date(m.internalDate)
