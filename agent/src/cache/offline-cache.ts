@@ -331,9 +331,32 @@ export class OfflineCache {
   storeEnvelopes(folderId: string, envelopes: Envelope[], customTags?: CustomTag[]): string[] {
     const reconciled: string[] = [];
     this.db.transaction(() => {
+      // The Message-IDs of the local copies waiting in the folder, read once:
+      // a first synchronisation finds none, where a look-up per envelope costs
+      // a probe of the index each.
+      const waiting = new Set(
+        this.db
+          .all<{ message_id: string }>(
+            'SELECT message_id FROM messages INDEXED BY idx_messages_folder_uid WHERE folder_id = ? AND uid IS NULL AND pending = 1 AND message_id IS NOT NULL',
+            folderId,
+          )
+          .map((r) => r.message_id),
+      );
+      // A folder's messages share a few keyword lists: each list's flags and
+      // tags are worked out once per batch.
+      const byKeywords = new Map<string, { flags: string; labels: string }>();
       for (const e of envelopes) {
         const id = messageRowId(folderId, e.uid);
         const voting = isValidVoting(e.voting) ? (e.voting as Voting) : null;
+        const keywords = JSON.stringify(e.flags);
+        let flags = byKeywords.get(keywords);
+        if (!flags) {
+          flags = {
+            flags: JSON.stringify(flagsFromKeywords(e.flags)),
+            labels: JSON.stringify(tagLabels(e.flags, customTags)),
+          };
+          byKeywords.set(keywords, flags);
+        }
         this.db.run(
           `INSERT OR REPLACE INTO messages (id, folder_id, uid, message_id, in_reply_to, references_json,
              subject, from_json, to_json, date, flags_json, size, body, pending, has_attachments,
@@ -350,12 +373,12 @@ export class OfflineCache {
           JSON.stringify(e.from ? [e.from] : []),
           JSON.stringify(e.to),
           e.date,
-          JSON.stringify(flagsFromKeywords(e.flags)),
+          flags.flags,
           e.size,
           e.hasAttachments ? 1 : 0,
           // Attachments are numbered in MIME order, as the opened message numbers them.
           JSON.stringify(e.attachments.map((a, i) => ({ ...a, id: String(i + 1) }))),
-          JSON.stringify(tagLabels(e.flags, customTags)),
+          flags.labels,
           e.preview,
           e.dispositionNotificationTo,
           // The headers were read: a normal priority is known, not missing.
@@ -368,7 +391,7 @@ export class OfflineCache {
           voting ? JSON.stringify(voting) : null,
           typeof e.votingReply === 'string' ? e.votingReply : null,
         );
-        if (!e.messageId) continue;
+        if (!e.messageId || !waiting.has(e.messageId)) continue;
         const replaced = this.db.run(
           // Without the hint the planner walks the folder through the list index,
           // once per envelope: a large first synchronisation became quadratic.

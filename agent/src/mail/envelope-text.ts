@@ -38,11 +38,15 @@ export function envelopeAddresses(
   // The header, read here, keeps every address the server's reading lost.
   if (rawValue !== undefined && list?.some((a) => LOST_ADDRESS.test(a.address ?? '')))
     return addressList(rawValue);
-  const value = rawValue === undefined ? '' : decodeEncodedWords(rawValue);
+  // Decoded only for a name the server's reading lost: most envelopes have none.
+  let value: string | undefined;
   return (list ?? [])
     .map((a) => {
       let name = a.name;
-      if (name?.includes(REPLACEMENT) && a.address) name = nameBefore(value, a.address) ?? name;
+      if (name?.includes(REPLACEMENT) && a.address) {
+        value ??= rawValue === undefined ? '' : decodeEncodedWords(rawValue);
+        name = nameBefore(value, a.address) ?? name;
+      }
       return displayAddress(name, a.address);
     })
     .filter(Boolean);

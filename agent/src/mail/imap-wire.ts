@@ -1,5 +1,7 @@
 import type { FetchMessageObject, MessageEnvelopeObject, MessageStructureObject } from 'imapflow';
 import { imapLibraryTools } from './imap-library-tools.ts';
+import { readPlainEnvelope } from './wire-envelope.ts';
+import { readPlainStructure } from './wire-structure.ts';
 
 // The server's answers read straight from the bytes, for the bulk reads of a
 // first synchronisation: the IMAP library spends most of its time per answer
@@ -42,6 +44,26 @@ const BRACKET = 91;
 const CLOSE_BRACKET = 93;
 const ANGLE = 60;
 const CLOSE_ANGLE = 62;
+
+/*
+ * Text of a byte range through the buffer's own slicing, as `toString` does
+ * once it has looked up the encoding by name: that look-up and its checks
+ * cost more than the slicing of the short strings an answer is made of.
+ */
+type Slicing = {
+  latin1Slice(start: number, end: number): string;
+  utf8Slice(start: number, end: number): string;
+};
+const latin1 = (buf: Buffer, start: number, end: number): string =>
+  (buf as unknown as Slicing).latin1Slice(start, end);
+const utf8 = (buf: Buffer, start: number, end: number): string =>
+  (buf as unknown as Slicing).utf8Slice(start, end);
+
+/** Bytes that end an atom: always (1), or inside a section only (2). */
+const ATOM_END = new Uint8Array(256);
+for (let c = 0; c < 256; c++) if (c < SP || c > TILDE) ATOM_END[c] = 1;
+for (const c of [SP, OPEN, CLOSE, BRACKET, CR, LF, QUOTE, BRACE]) ATOM_END[c] = 1;
+ATOM_END[CLOSE_BRACKET] = 2;
 
 /** The size of the literal announced at the end of a line (`{n}`, `{n+}`, `~{n}`), or -1. */
 function literalAtEnd(buf: Buffer, lineEnd: number): number {
@@ -238,7 +260,7 @@ class ValueReader {
     }
     if (i >= buf.length) this.fail('unclosed quoted string');
     this.pos = i + 1;
-    if (!escaped) return { type: 'STRING', value: buf.toString('utf8', start, i) };
+    if (!escaped) return { type: 'STRING', value: utf8(buf, start, i) };
     const bytes: number[] = [];
     for (let j = start; j < i; j++) {
       const c = buf[j]!;
@@ -274,25 +296,21 @@ class ValueReader {
     const start = this.pos;
     let i = start;
     for (; i < buf.length; i++) {
-      const c = buf[i]!;
-      if (
-        c === SP ||
-        c === OPEN ||
-        c === CLOSE ||
-        c === BRACKET ||
-        c === CR ||
-        c === LF ||
-        c === QUOTE ||
-        c === BRACE ||
-        (inSection && c === CLOSE_BRACKET) ||
-        c < SP ||
-        c > 126
-      )
-        break;
+      const end = ATOM_END[buf[i]!];
+      if (end === 1 || (end === 2 && inSection)) break;
     }
     if (i === start) this.fail('empty atom');
-    const value = buf.toString('latin1', start, i);
     this.pos = i;
+    // NIL in any case, told from its bytes: most atoms of an envelope are NIL.
+    if (
+      i - start === 3 &&
+      (buf[start]! | 0x20) === 110 &&
+      (buf[start + 1]! | 0x20) === 105 &&
+      (buf[start + 2]! | 0x20) === 108 &&
+      buf[i] !== BRACKET
+    )
+      return null;
+    const value = latin1(buf, start, i);
     if (buf[i] === BRACKET) {
       const node: WireAtom = { type: 'ATOM', value, section: this.list(CLOSE_BRACKET, true) };
       if (buf[this.pos] === ANGLE) {
@@ -304,7 +322,6 @@ class ValueReader {
       }
       return node;
     }
-    if (value.length === 3 && value.toUpperCase() === 'NIL') return null;
     return { type: 'ATOM', value };
   }
 }
@@ -314,7 +331,7 @@ class ValueReader {
  * number and item list; null when the answer is another one.
  */
 export function readFetchAnswer(answer: Buffer): { seq: number; items: WireValue[] } | null {
-  const head = /^\* (\d{1,10}) FETCH \(/i.exec(answer.toString('latin1', 0, 24));
+  const head = /^\* (\d{1,10}) FETCH \(/i.exec(latin1(answer, 0, Math.min(24, answer.length)));
   if (!head) return null;
   const reader = new ValueReader(answer, head[0].length - 1);
   const items = reader.list(CLOSE, false);
@@ -384,10 +401,12 @@ export function fetchRecord(seq: number, items: WireValue[]): FetchMessageObject
         break;
       }
       case 'ENVELOPE':
-        if (Array.isArray(value)) m.envelope = imapLibraryTools.parseEnvelope(value);
+        if (Array.isArray(value))
+          m.envelope = readPlainEnvelope(value) ?? imapLibraryTools.parseEnvelope(value);
         break;
       case 'BODYSTRUCTURE':
-        if (Array.isArray(value)) m.bodyStructure = imapLibraryTools.parseBodystructure(value);
+        if (Array.isArray(value))
+          m.bodyStructure = readPlainStructure(value) ?? imapLibraryTools.parseBodystructure(value);
         break;
     }
   }

@@ -23,15 +23,25 @@ const ONLY_INVISIBLE = new RegExp(`^[${INVISIBLE_CHARS}\\s…]*$`);
 const BRACKETED_URL_START = /[<([](?:https?:\/\/|www\.)/gi;
 const BRACKET_CLOSER: Record<string, RegExp> = { '<': />/, '(': /\)/, '[': /\]/ };
 const bracketCloser = (open: RegExpExecArray) => BRACKET_CLOSER[open[0][0]!]!;
+/** Whether a text holds a bracketed link at all: most have none to remove. */
+const HAS_BRACKETED_URL = /[<([](?:https?:\/\/|www\.)/i;
 const DECORATION = /([=\-_*~#•·])\1{3,}/g;
+/**
+ * The blanks to make one space: every run of two or more, and a lone blank
+ * other than a space; the same text as every run made one space, without a
+ * replacement per word.
+ */
+const BLANKS_TO_SPACE = /\s\s+|[^\S ]/g;
 
 /** Removes what makes a preview unreadable: invisible padding, bracketed links, rules. */
 export function cleanPreviewText(text: string): string {
-  const withoutPadding = text.replace(INVISIBLE_REFS, '').replace(INVISIBLE_RUN, ' ');
-  return replaceMarkupSpans(withoutPadding, BRACKETED_URL_START, bracketCloser, '')
-    .replace(DECORATION, '')
-    .replace(/\s+/g, ' ')
-    .trim();
+  // Every invisible reference starts with "&": most texts have none to look for.
+  const withoutRefs = text.includes('&') ? text.replace(INVISIBLE_REFS, '') : text;
+  const withoutPadding = withoutRefs.replace(INVISIBLE_RUN, ' ');
+  const withoutLinks = HAS_BRACKETED_URL.test(withoutPadding)
+    ? replaceMarkupSpans(withoutPadding, BRACKETED_URL_START, bracketCloser, '')
+    : withoutPadding;
+  return withoutLinks.replace(DECORATION, '').replace(BLANKS_TO_SPACE, ' ').trim();
 }
 
 /** The first 140 characters of the cleaned text, "…" when it was longer; null when nothing visible remains. */

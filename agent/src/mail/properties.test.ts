@@ -178,6 +178,24 @@ test('previews: 140 visible characters, invisible padding and hidden HTML remove
   ]);
 });
 
+test('previews: each run of blanks one space, links and invisible references gone wherever they are', () => {
+  const cases: [string, string][] = [
+    ['a\tb', 'a b'],
+    ['a\u00a0b', 'a b'],
+    ['a\u2028b\u3000c', 'a b c'],
+    ['a \r\n\t b', 'a b'],
+    ['a  b', 'a b'],
+    [' a\n', 'a'],
+    ['un (www.x.fr) deux', 'un deux'],
+    ['x [HTTP://Y] z', 'x z'],
+    ['un (sans lien) deux', 'un (sans lien) deux'],
+    ['a &ZWNJ;b &amp; c', 'a b &amp; c'],
+    ['a &#x200B;&#8203;b', 'a b'],
+  ];
+  for (const [text, preview] of cases)
+    assert.equal(previewFromText(text), preview, JSON.stringify(text));
+});
+
 test("a sender's unclosed markup costs the preview time linear in its length", () => {
   const repeat = (unit: string) => (n: number) => unit.repeat(Math.ceil(n / unit.length));
   const cases: [string, (body: string) => unknown, (n: number) => string][] = [
