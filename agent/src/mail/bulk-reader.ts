@@ -113,8 +113,16 @@ export class BulkReader {
     return this.#selected;
   }
 
-  /** Connects and logs in; fails when any step is refused or not understood. */
-  static async open(endpoint: BulkEndpoint, login: BulkLogin): Promise<BulkReader> {
+  /**
+   * Connects and logs in; fails when any step is refused or not understood.
+   * With `loginAfter`, the login waits for it and is not made if it fails:
+   * a wrong password costs the account one refused login, not two.
+   */
+  static async open(
+    endpoint: BulkEndpoint,
+    login: BulkLogin,
+    loginAfter?: Promise<unknown>,
+  ): Promise<BulkReader> {
     const timeout = () => new Error('délai dépassé');
     let socket = await openSocket(
       endpoint.host,
@@ -141,7 +149,9 @@ export class BulkReader {
     }
     const reader = new BulkReader(socket);
     try {
-      if (endpoint.secure) await reader.#greeting();
+      // Capabilities told in clear before STARTTLS are not trusted: asked again.
+      if (endpoint.secure) reader.#readCapabilities([await reader.#greeting()]);
+      await loginAfter;
       await reader.#login(login);
     } catch (error) {
       reader.close();
@@ -156,7 +166,8 @@ export class BulkReader {
       this.#socket.removeAllListeners(event);
   }
 
-  #greeting(): Promise<void> {
+  /** The server's greeting line. */
+  #greeting(): Promise<string> {
     return new Promise((resolve, reject) => {
       this.#pending.push({
         tag: '*',
@@ -164,14 +175,15 @@ export class BulkReader {
         records: [],
         each: null,
         untagged: [],
-        done: (ok, text) => (ok ? resolve() : reject(new Error(text))),
+        done: (ok, text) => (ok ? resolve(text) : reject(new Error(text))),
       });
     });
   }
 
   async #login(login: BulkLogin): Promise<void> {
-    const caps = await this.#command('CAPABILITY');
-    this.#readCapabilities(caps.untagged);
+    // A greeting that told them spares the question.
+    if (!this.#capabilities.size)
+      this.#readCapabilities((await this.#command('CAPABILITY')).untagged);
     let answer;
     if ('pass' in login) {
       const user = quoted(login.user);
@@ -187,16 +199,19 @@ export class BulkReader {
       ).toString('base64');
       answer = await this.#command(`AUTHENTICATE XOAUTH2 ${token}`);
     }
-    // The capabilities may change with the login.
-    const after = /\[CAPABILITY ([^\]]*)\]/i.exec(answer.text);
-    if (after) this.#capabilities = new Set(after[1]!.toUpperCase().split(' '));
-    else this.#readCapabilities((await this.#command('CAPABILITY')).untagged);
+    // The capabilities may change with the login: told with its answer, or asked.
+    this.#capabilities = new Set();
+    this.#readCapabilities([...answer.untagged, answer.text]);
+    if (!this.#capabilities.size)
+      this.#readCapabilities((await this.#command('CAPABILITY')).untagged);
   }
 
-  #readCapabilities(untagged: string[]): void {
-    for (const line of untagged) {
-      const m = /^\* CAPABILITY (.*)$/i.exec(line);
-      if (m) this.#capabilities = new Set(m[1]!.toUpperCase().split(' '));
+  /** Capabilities from an untagged CAPABILITY answer or a CAPABILITY response code. */
+  #readCapabilities(lines: string[]): void {
+    for (const line of lines) {
+      const m =
+        /^\* CAPABILITY (.*)$/i.exec(line) ?? /^(?:\S+ )?OK \[CAPABILITY ([^\]]*)\]/i.exec(line);
+      if (m) this.#capabilities = new Set(m[1]!.trim().toUpperCase().split(' '));
     }
   }
 

@@ -1,5 +1,5 @@
 import type { MailAuth } from './credentials.ts';
-import { ImapConnection } from './imap-transport.ts';
+import { ImapConnection, type EarlyReads } from './imap-transport.ts';
 import type { ImapDependencies } from './imap-client.ts';
 import { createSender, type Sender } from './smtp-transport.ts';
 import { createConnectionTester, type ConnectionTester } from './tester.ts';
@@ -17,14 +17,14 @@ export interface MailAccountConfig {
 
 /** What a protocol offers the mail session: a mailbox connection, a sender and a tester. */
 export interface MailConnector {
-  connectMailbox(config: MailAccountConfig): Promise<ImapConnection>;
+  connectMailbox(config: MailAccountConfig, early?: EarlyReads): Promise<ImapConnection>;
   createSender(config: MailAccountConfig): Sender;
   createConnectionTester(): ConnectionTester;
 }
 
 export function imapConnector(deps: ImapDependencies): MailConnector {
   return {
-    connectMailbox: (config) =>
+    connectMailbox: (config, early) =>
       ImapConnection.open(
         {
           accountId: config.accountId,
@@ -33,6 +33,7 @@ export function imapConnector(deps: ImapDependencies): MailConnector {
           auth: config.auth,
         },
         deps,
+        early,
       ),
     createSender: (config) =>
       createSender({ endpoints: config.endpoints, tls: config.tls, auth: config.auth }, deps),

@@ -50,6 +50,60 @@ function receivedTime(snapshot: UidSnapshot, m: FetchMessageObject): void {
   (snapshot.receivedAt ??= {})[m.uid] = time.toISOString();
 }
 
+/** The last messages of a folder by position. */
+export interface FolderNewest {
+  path: string;
+  count: number;
+}
+
+/** Reads started as the connection opens, before anyone asks for them. */
+export interface EarlyReads {
+  /**
+   * The newest messages of a folder (a first synchronisation's first rows),
+   * read on the bulk reader's connection while the main one still logs in;
+   * `fetchNewestEnvelopes` of the same folder and count answers them once.
+   * Given as a promise, the bulk connection opens at once and reads once it
+   * settles; settled on null, it reads nothing and stays for the reads to come.
+   */
+  newest?: FolderNewest | Promise<FolderNewest | null>;
+}
+
+type Newest = { uidValidity: number; envelopes: Envelope[] };
+
+/** The bulk reader's connection, logged in under the account's TLS policy (once `loginAfter` holds). */
+async function openBulkReader(
+  config: ImapConfig,
+  deps: ImapDependencies,
+  loginAfter?: Promise<unknown>,
+): Promise<BulkReader> {
+  const credentials = await resolveCredentials(config.auth, deps.secrets, deps.tokens);
+  const { imapHost: host, imapPort: port } = config.endpoints;
+  return BulkReader.open(
+    {
+      host,
+      port,
+      secure: startsWithTls(port, config.tls.mode),
+      tls: tlsOptions(config.tls, host, deps),
+    },
+    isTokenLogin(credentials)
+      ? { user: credentials.user, accessToken: credentials.accessToken }
+      : { user: credentials.user, pass: credentials.pass },
+    loginAfter,
+  );
+}
+
+/** The last `count` messages of a folder by position, with the UIDVALIDITY they belong to. */
+function readNewest(reader: BulkReader, path: string, count: number): Promise<Newest> {
+  return reader.within(path, { again: true }, async (box) => {
+    if (!box.exists) return { uidValidity: box.uidValidity, envelopes: [] };
+    const from = Math.max(1, box.exists - count + 1);
+    const fetched = (await reader.fetch(`${from}:*`, BULK_ROW_ITEMS, false)).filter(
+      (m) => m.envelope,
+    );
+    return { uidValidity: box.uidValidity, envelopes: await envelopesFrom(fetched, null) };
+  });
+}
+
 interface Watch {
   listeners: Set<() => void>;
   client: ImapFlow | null;
@@ -74,6 +128,8 @@ export class ImapConnection {
   #bulkAnswered = 0;
   /** Reads under way on the bulk reader's connection. */
   #bulkBusy = 0;
+  /** The newest messages read as the connection opened, until asked for; null when none was read. */
+  #early: { wanted: Promise<FolderNewest | null>; answer: Promise<Newest | null> } | null = null;
   readonly #watches = new Map<string, Watch>();
   readonly #closeCallbacks: (() => void)[] = [];
   #closed = false;
@@ -90,8 +146,78 @@ export class ImapConnection {
     });
   }
 
-  static async open(config: ImapConfig, deps: ImapDependencies): Promise<ImapConnection> {
-    return new ImapConnection(config, deps, await openImapClient(config, deps));
+  static async open(
+    config: ImapConfig,
+    deps: ImapDependencies,
+    early: EarlyReads = {},
+  ): Promise<ImapConnection> {
+    // The bulk reader's handshake runs beside the main connection's; it logs
+    // in once the main one has (refused credentials are tried once) and reads
+    // the first rows while the session lists the folders, which those rows
+    // do not need.
+    const asked = deps.bulkReads === false ? undefined : early.newest;
+    let mainOpened!: (ok: boolean) => void;
+    const loginAfter = new Promise<void>((resolve, reject) => {
+      mainOpened = (ok) => (ok ? resolve() : reject(new Error('connexion principale refusée')));
+    });
+    loginAfter.catch(() => undefined);
+    const bulk = asked ? openBulkReader(config, deps, loginAfter) : null;
+    const wanted = Promise.resolve(asked ?? null).catch(() => null);
+    const newest = bulk
+      ? bulk
+          .then(async (reader) => {
+            const folder = await wanted;
+            return folder ? readNewest(reader, folder.path, folder.count) : null;
+          })
+          .then(
+            (answer) => ({ answer }),
+            (error: unknown) => ({ error }),
+          )
+      : null;
+    let main: ImapFlow;
+    try {
+      main = await openImapClient(config, deps);
+      mainOpened(true);
+    } catch (error) {
+      mainOpened(false);
+      void bulk?.then(
+        (reader) => reader.close(),
+        () => undefined,
+      );
+      throw error;
+    }
+    const connection = new ImapConnection(config, deps, main);
+    if (bulk && newest) connection.#adoptBulk(bulk, newest, wanted);
+    return connection;
+  }
+
+  /** Takes on a bulk reader opened with the connection, and the read it began with. */
+  #adoptBulk(
+    bulk: Promise<BulkReader>,
+    newest: Promise<{ answer: Newest | null } | { error: unknown }>,
+    wanted: Promise<FolderNewest | null>,
+  ): void {
+    this.#bulk = bulk;
+    this.#bulkBusy++;
+    this.#armBulkIdle();
+    const answer = newest
+      .then((read) => {
+        if ('answer' in read) {
+          if (read.answer) this.#bulkAnswered++;
+          return read.answer;
+        }
+        // As for any bulk read refused or not understood: the usual way, for a while.
+        if (!this.#closed) {
+          this.#bulkFailedAt = Date.now();
+          this.#closeBulk();
+        }
+        return null;
+      })
+      .finally(() => {
+        this.#bulkBusy--;
+        if (this.#bulk) this.#armBulkIdle();
+      });
+    this.#early = { wanted, answer };
   }
 
   get capabilities(): ImapCapabilities {
@@ -150,25 +276,7 @@ export class ImapConnection {
     )
       return null;
     this.#armBulkIdle();
-    this.#bulk ??= (async () => {
-      const credentials = await resolveCredentials(
-        this.#config.auth,
-        this.#deps.secrets,
-        this.#deps.tokens,
-      );
-      const { imapHost: host, imapPort: port } = this.#config.endpoints;
-      return BulkReader.open(
-        {
-          host,
-          port,
-          secure: startsWithTls(port, this.#config.tls.mode),
-          tls: tlsOptions(this.#config.tls, host, this.#deps),
-        },
-        isTokenLogin(credentials)
-          ? { user: credentials.user, accessToken: credentials.accessToken }
-          : { user: credentials.user, pass: credentials.pass },
-      );
-    })();
+    this.#bulk ??= openBulkReader(this.#config, this.#deps);
     try {
       const reader = await this.#bulk;
       if (!reader.closed) return reader;
@@ -440,20 +548,15 @@ export class ImapConnection {
    * read: the server answers several times sooner without the bodies, and
    * `fetchPreviews` brings them right after.
    */
-  async fetchNewestEnvelopes(
-    path: string,
-    count: number,
-  ): Promise<{ uidValidity: number; envelopes: Envelope[] }> {
-    const read = await this.#bulkRead(true, (reader) =>
-      reader.within(path, { again: true }, async (box) => {
-        if (!box.exists) return { uidValidity: box.uidValidity, envelopes: [] };
-        const from = Math.max(1, box.exists - count + 1);
-        const fetched = (await reader.fetch(`${from}:*`, BULK_ROW_ITEMS, false)).filter(
-          (m) => m.envelope,
-        );
-        return { uidValidity: box.uidValidity, envelopes: await envelopesFrom(fetched, null) };
-      }),
-    );
+  async fetchNewestEnvelopes(path: string, count: number): Promise<Newest> {
+    const early = this.#early;
+    const folder = await early?.wanted;
+    if (early && this.#early === early && (!folder || folder.path === path)) {
+      this.#early = null;
+      const answer = folder?.count === count ? await early.answer : null;
+      if (answer) return answer;
+    }
+    const read = await this.#bulkRead(true, (reader) => readNewest(reader, path, count));
     if (read) return read;
     const client = await this.#reader();
     return this.#locked(client, path, async () => {
@@ -654,6 +757,7 @@ export class ImapConnection {
   }
 
   #shutDown(): void {
+    this.#early = null;
     this.#closeBulk();
     for (const [path, watch] of this.#watches) this.#stopWatch(path, watch);
     void this.#secondary?.then((c) => c.close()).catch(() => {});

@@ -1,5 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { makeTestCA, startDovecot, type RunningDovecot, type TestCA } from '@voldrane/testkit';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import { decodePartialPart } from './imap-envelopes.ts';
@@ -368,4 +370,63 @@ test('a dropped main connection closes the watches and tells the session', async
   assert.equal(closed, 1);
   assert.equal(connection.isWatching('INBOX'), false);
   await connection.close();
+});
+
+test('the newest messages read as the connection opens answer once, as the folder stood then', async () => {
+  const config = {
+    accountId: 'a3',
+    endpoints: { ...at(good, 'imapsPort'), smtpHost: '127.0.0.1', smtpPort: 1 },
+    tls: trusted,
+    auth,
+  };
+  const message = (n: number) =>
+    Buffer.from(`From: a@b.fr\r\nSubject: n${n}\r\nMessage-ID: <n${n}@b.fr>\r\n\r\nTexte ${n}\r\n`);
+  const other = await imapConnector(deps()).connectMailbox(config);
+  try {
+    for (const n of [1, 2, 3]) await other.appendMessage('Sent', message(n));
+    const connection = await imapConnector(deps()).connectMailbox(config, {
+      newest: { path: 'Sent', count: 2 },
+    });
+    try {
+      for (let i = 0; i < 200 && connection.bulkReadCount === 0; i++)
+        await new Promise((r) => setTimeout(r, 20));
+      assert.equal(connection.bulkReadCount, 1, 'read as the connection opened');
+      await other.appendMessage('Sent', message(4));
+      const subjects = async () =>
+        (await connection.fetchNewestEnvelopes('Sent', 2)).envelopes.map((e) => e.subject);
+      assert.deepEqual(await subjects(), ['n2', 'n3']);
+      assert.deepEqual(await subjects(), ['n3', 'n4']);
+      assert.equal(connection.bulkReadCount, 2);
+    } finally {
+      await connection.close();
+    }
+  } finally {
+    await other.deleteMessages('Sent', (await other.fetchUidSnapshot('Sent')).uids);
+    await other.close();
+  }
+});
+
+test('refused credentials are tried once, though the first rows were asked as the connection opens', async () => {
+  const log = join(good.server.dir, 'dovecot.log');
+  const from = readFileSync(log, 'utf8').length;
+  const count = (pattern: RegExp) =>
+    readFileSync(log, 'utf8').slice(from).match(pattern)?.length ?? 0;
+  const refused = /\(auth failed/g;
+  const leftUntried = /Aborted login by logging out \(no auth attempts/g;
+  const wrong = { username: 'dr.martin', passwordSecretRef: secrets.set('pas-le-bon') };
+  await assert.rejects(
+    imapConnector(deps()).connectMailbox(
+      {
+        accountId: 'a4',
+        endpoints: { ...at(good, 'imapsPort'), smtpHost: '127.0.0.1', smtpPort: 1 },
+        tls: trusted,
+        auth: wrong,
+      },
+      { newest: { path: 'INBOX', count: 50 } },
+    ),
+  );
+  // Both connections' ends are logged: the second, opened beside the first, leaves untried.
+  for (let i = 0; i < 500 && count(refused) + count(leftUntried) < 2; i++)
+    await new Promise((r) => setTimeout(r, 20));
+  assert.deepEqual([count(refused), count(leftUntried)], [1, 1]);
 });

@@ -1,4 +1,5 @@
 import type { imapConnector, MailAccountConfig } from '../mail/connector.ts';
+import type { EarlyReads } from '../mail/imap-transport.ts';
 import type { SessionConnection } from './session-options.ts';
 
 /** What the session manager keeps of an account: its mail settings and what each protocol adds. */
@@ -12,7 +13,8 @@ export interface AccountConfig extends MailAccountConfig {
 
 /** How each protocol opens a mailbox; later protocols register theirs here. */
 export interface ProtocolConnector {
-  connectMailbox(config: AccountConfig): Promise<SessionConnection>;
+  /** `early`: reads a protocol may begin as it connects; one that cannot ignores them. */
+  connectMailbox(config: AccountConfig, early?: EarlyReads): Promise<SessionConnection>;
   createSender(config: AccountConfig): ReturnType<ReturnType<typeof imapConnector>['createSender']>;
   readRights?: (config: AccountConfig, paths: string[]) => Promise<Map<string, string | null>>;
 }

@@ -10,6 +10,12 @@ import {
 import { MailSession } from './mail-session.ts';
 import { isTransient } from './errors.ts';
 import { renameFolder } from '../folders/folder-actions.ts';
+import { ENVELOPE_BATCH } from '../cache/envelope-sync.ts';
+import type { EarlyReads } from '../mail/imap-transport.ts';
+import { MailSessionManager } from './manager.ts';
+import { agentEvents } from '../catalogue/events.ts';
+import { AccountOpenings } from '../catalogue/accounts-opening.ts';
+import { MemorySecretStore } from '../stores/secrets.ts';
 
 test('reconnection waits 5, 15, 30 then 60 s; at least 5 min after an unavailable login', () => {
   const unavailable = Object.assign(new Error('Command failed'), {
@@ -325,4 +331,99 @@ test('a folder renamed while the folder list is on its way keeps its new name', 
     ['INBOX', 'Renomme'],
   );
   await s.close();
+});
+
+test('only an open with no inbox cached asks for the inbox’s newest rows as it connects', async () => {
+  const stores = createMemoryStoresFactory();
+  let lose!: () => void;
+  const connection = {
+    ...fakeConnection({ snapshot: async () => {} }),
+    onClose: (callback: () => void) => {
+      lose = callback;
+    },
+  } as SessionConnection;
+  const asked: (EarlyReads | undefined)[] = [];
+  const open = async () => {
+    const s = new MailSession({
+      accountId: 'newest',
+      stores: stores('newest'),
+      workOffline: false,
+      connect: async (early) => {
+        asked.push(early);
+        return connection;
+      },
+      createSender: () => {
+        throw new Error('no sender');
+      },
+      firstSyncGate: new Chain(),
+      log: () => {},
+      hooks: { accountStatus: () => {}, firstSync: () => {}, messagesChanged: () => {} },
+    });
+    await s.open();
+    return s;
+  };
+  const first = await open();
+  await until(() => first.firstSyncStatus?.state === 'done');
+  assert.deepEqual(asked, [{ newest: { path: 'INBOX', count: ENVELOPE_BATCH } }]);
+  // A reconnection and a reopen over the cache synchronise without a first synchronisation.
+  lose();
+  await first.checkMail();
+  await first.close();
+  const again = await open();
+  await until(() => asked.length === 3 && again.connected);
+  assert.deepEqual(asked.slice(1), [undefined, undefined]);
+  await again.close();
+});
+
+test('the connection begun before the stores open is the session’s, or closed when they fail', async () => {
+  const cases: [string, boolean, { connects: number; closes: number; newest: unknown }][] = [
+    [
+      'stores open',
+      true,
+      { connects: 1, closes: 0, newest: { path: 'INBOX', count: ENVELOPE_BATCH } },
+    ],
+    ['stores fail', false, { connects: 1, closes: 1, newest: null }],
+  ];
+  for (const [name, storesOpen, expected] of cases) {
+    const seen = { connects: 0, closes: 0, newest: undefined as unknown };
+    const memory = createMemoryStoresFactory();
+    const manager = new MailSessionManager({
+      stores: (accountId) => {
+        if (!storesOpen) throw new Error('clé absente');
+        return memory(accountId);
+      },
+      events: agentEvents(() => {}),
+      openings: new AccountOpenings(),
+      log: () => {},
+      imap: { secrets: new MemorySecretStore(), anchors: { igcSante: [] } },
+      connectors: {
+        imap: {
+          connectMailbox: async (_config, early) => {
+            seen.connects++;
+            seen.newest = await early?.newest;
+            return {
+              ...fakeConnection({ snapshot: async () => {} }),
+              close: async () => {
+                seen.closes++;
+              },
+            } as SessionConnection;
+          },
+          createSender: () => {
+            throw new Error('no sender');
+          },
+        },
+      },
+    });
+    const added = manager.addAccount({
+      accountId: 'avance',
+      endpoints: { imapHost: '127.0.0.1', imapPort: 993, smtpHost: '127.0.0.1', smtpPort: 1 },
+      username: 'martin',
+      passwordSecretRef: 'ref',
+    });
+    if (storesOpen) await added;
+    else await assert.rejects(added, /clé absente/);
+    await until(() => seen.newest !== undefined && seen.closes === expected.closes);
+    assert.deepEqual(seen, expected, name);
+    await manager.closeAll();
+  }
 });

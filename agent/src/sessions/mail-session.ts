@@ -1,7 +1,7 @@
 import { OfflineCache } from '../cache/offline-cache.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from '../messages/summaries.ts';
 import { DeferredQueue } from '../deferred/deferred-actions.ts';
-import { syncFolderEnvelopes } from '../cache/envelope-sync.ts';
+import { ENVELOPE_BATCH, syncFolderEnvelopes } from '../cache/envelope-sync.ts';
 import { storeFetchedBody } from '../cache/bodies.ts';
 import { SearchTextCache } from '../messages/search-text.ts';
 import { AccountIndex, INDEX_START_MS } from '../search/account-index.ts';
@@ -37,6 +37,8 @@ import {
 const PREFIX = '[voldrane-ingest-agent]';
 /** Listings of the folders one synchronisation asks for while folders keep changing here. */
 const TREE_LISTING_ATTEMPTS = 3;
+/** The inbox's name on every IMAP server, known before any folder is listed. */
+const INBOX = 'INBOX';
 
 /** One open mail account: its connection, cache, folder tree and background work. */
 export class MailSession {
@@ -174,7 +176,11 @@ export class MailSession {
     }
     let connection: SessionConnection;
     try {
-      connection = await this.#options.connect();
+      // No inbox cached yet: a first synchronisation follows, whose first
+      // rows are the inbox's newest, read while the folders are listed.
+      connection = await this.#options.connect({
+        newest: { path: INBOX, count: ENVELOPE_BATCH },
+      });
     } catch (error) {
       if (!isTransient(error) || !cached.length) {
         this.#options.stores.close();

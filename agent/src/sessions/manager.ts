@@ -12,9 +12,9 @@ import {
 import type { ImapDependencies } from '../mail/imap-client.ts';
 import { SessionReplays } from '../deferred/replayer.ts';
 import type { TlsPolicy } from '../mail/tls-policy.ts';
-import type { AccountStoresFactory } from '../stores/account-files.ts';
+import type { AccountStores, AccountStoresFactory } from '../stores/account-files.ts';
 import { checkAccountId } from '../stores/account-files.ts';
-import type { LogLine } from '../stores/database.ts';
+import { yieldToLoop, type LogLine } from '../stores/database.ts';
 import {
   MissingAccountCredentialsError,
   sessionErrorKind,
@@ -28,6 +28,7 @@ import { openPop3Account, type Pop3Account } from './pop3-account.ts';
 import type { AccountConfig, ProtocolConnector } from './account-config.ts';
 import { Chain, type FirstSyncStatus, type SessionConnection } from './session-options.ts';
 import { MailSession } from './mail-session.ts';
+import { EarlyConnection } from './early-connection.ts';
 
 export interface ManagerOptions {
   stores: AccountStoresFactory;
@@ -261,7 +262,18 @@ export class MailSessionManager {
       const pop3 = config.protocol === 'pop3' && !this.#options.connectors?.pop3;
       const connector = pop3 ? null : this.#connector(config.protocol);
       await this.#closeSession(accountId);
-      const stores = this.#options.stores(accountId, damaged);
+      // Connecting begins before the stores open, which holds the thread: two
+      // turns of the loop let the connections' first packets leave, and the
+      // server's side of the handshakes goes on while the stores open.
+      const early = connector && !this.#workOffline ? new EarlyConnection(connector, config) : null;
+      if (early) for (let turn = 0; turn < 2; turn++) await yieldToLoop();
+      let stores: AccountStores;
+      try {
+        stores = this.#options.stores(accountId, damaged);
+      } catch (error) {
+        early?.drop();
+        throw error;
+      }
       const pop3Account = pop3
         ? openPop3Account(
             config,
@@ -277,7 +289,7 @@ export class MailSessionManager {
         accountId,
         stores,
         workOffline: this.#workOffline,
-        connect: () => opened.connectMailbox(config),
+        connect: (reads) => early?.take(reads) ?? opened.connectMailbox(config, reads),
         readRights: opened.readRights?.bind(null, config),
         createSender: () => opened.createSender(config),
         firstSyncGate: this.#firstSyncGate,
@@ -305,7 +317,11 @@ export class MailSessionManager {
         this.#options.log,
       );
       this.#replays.set(session, replays);
-      await session.open();
+      try {
+        await session.open();
+      } finally {
+        early?.drop();
+      }
       this.#sessions.set(accountId, session);
       this.#configs.set(accountId, config);
       // A rebuilt cache may have lost a waiting send: the window reads the list again and says so.

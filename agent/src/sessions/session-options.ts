@@ -2,7 +2,7 @@ import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import type { SyncConnection } from '../cache/envelope-sync.ts';
 import type { Embedder } from '../search/embedder.ts';
 import type { FolderConnection, RightsReader } from '../folders/folder-tree-sync.ts';
-import type { ImapConnection } from '../mail/imap-transport.ts';
+import type { EarlyReads, ImapConnection } from '../mail/imap-transport.ts';
 import type { Sender } from '../mail/smtp-transport.ts';
 import type { AccountStores } from '../stores/account-files.ts';
 import type { LogLine } from '../stores/database.ts';
@@ -80,7 +80,7 @@ export interface SessionOptions {
   accountId: string;
   stores: AccountStores;
   workOffline: boolean;
-  connect: () => Promise<SessionConnection>;
+  connect: (early?: EarlyReads) => Promise<SessionConnection>;
   /** Reads folder rights apart from the connection, when the protocol needs it. */
   readRights?: RightsReader;
   createSender: () => Sender;
