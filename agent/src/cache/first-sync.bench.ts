@@ -331,10 +331,14 @@ async function agentMeasures(): Promise<string[]> {
     const { ref } = (await call('setSecret', { value: 'pw' })) as { ref: string };
     // The reference for the first rows: the server's own time for what
     // they need, on a fresh connection, just before the account is added.
-    // The first run warms the server's caches for these messages, as it does
-    // for the agent, which asks right after.
+    // The first runs warm the server's caches for these messages, as they do
+    // for the agent, which asks right after: the fetch settles from the third
+    // run on (the second still paid a one-off cost of hundreds of ms). The
+    // median of three settled runs is the reference.
     await rawFirstRows();
-    const raw = await rawFirstRows();
+    await rawFirstRows();
+    const settled = [await rawFirstRows(), await rawFirstRows(), await rawFirstRows()];
+    const raw = settled.sort((a, b) => a.total - b.total)[1]!;
     const rawLine = `server alone, the same first rows on a fresh connection: ${Math.round(raw.total)} ms (login ${Math.round(raw.login)}, EXAMINE ${Math.round(raw.examine)}, FETCH of the newest ${ENVELOPE_BATCH} ${Math.round(raw.fetch)})`;
     recordFigure({ key: `rawFirstRows.${COUNT}`, value: raw.total, unit: 'ms' });
     const started = performance.now();
