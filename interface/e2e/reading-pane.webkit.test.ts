@@ -259,14 +259,33 @@ describe('the reading pane in the workstation window', { skip: missingWindow() }
         true,
       );
 
-      // The header's address opens its menu of links in the window too.
-      await session.run(
-        `document.querySelector('${PANE} [data-role="sender"] [data-role="address-menu"] > summary').click();`,
-      );
+      // The header's address opens its menu of links in the window too. What
+      // opens, closes or redraws an address menu from here on is noted, for
+      // the failure's message: once, on a loaded machine, the menu was found
+      // closed after the click.
+      await session.run(`
+        const trail = (window.__addressMenuTrail = []);
+        const note = (what) => trail.push(Math.round(performance.now()) + ' ms: ' + what);
+        new MutationObserver((records) => {
+          for (const r of records) {
+            if (r.type === 'attributes')
+              note((r.target.closest('[data-role="sender"]') ? 'sender' : 'other') + ' menu ' + (r.target.hasAttribute('open') ? 'opened' : 'closed'));
+            else if ([...r.removedNodes].some((n) => n.querySelector?.('[data-role="address-menu"]')))
+              note('redrawn around ' + (r.target.getAttribute?.('data-role') ?? r.target.nodeName));
+          }
+        }).observe(document.getElementById('app'), { subtree: true, childList: true, attributes: true, attributeFilter: ['open'] });
+        note('click');
+        document.querySelector('${PANE} [data-role="sender"] [data-role="address-menu"] > summary').click();
+      `);
       await waitFor(
         session,
         `document.querySelector('${PANE} [data-role="sender"] [data-role="address-menu"][open] [data-action="message.address.addContact"]')?.getBoundingClientRect().height > 0`,
-      );
+      ).catch(async (error: Error) => {
+        const trail = await session
+          .run<string[]>('return window.__addressMenuTrail ?? [];')
+          .catch(() => []);
+        throw new Error(`${error.message}\naddress menus since the click:\n${trail.join('\n')}`);
+      });
       writeFileSync(join(SHOTS_DIR, 'reading-window-address-menu.png'), await session.screenshot());
       // Its entries read as menu entries, not as the window's framed buttons.
       assert.deepEqual(
