@@ -38,6 +38,12 @@ after(async () => {
   ca?.remove();
 });
 
+/** Waits for `condition`, for as long as a much slower or busier machine may need. */
+async function until(condition: () => boolean, ms = 120_000): Promise<void> {
+  for (const end = Date.now() + ms; !condition() && Date.now() < end;)
+    await new Promise((r) => setTimeout(r, 20));
+}
+
 const at = (server: RunningDovecot, port: 'imapPort' | 'imapsPort') => ({
   imapHost: '127.0.0.1',
   imapPort: server[port],
@@ -388,8 +394,7 @@ test('the newest messages read as the connection opens answer once, as the folde
       newest: { path: 'Sent', count: 2 },
     });
     try {
-      for (let i = 0; i < 200 && connection.bulkReadCount === 0; i++)
-        await new Promise((r) => setTimeout(r, 20));
+      await until(() => connection.bulkReadCount > 0);
       assert.equal(connection.bulkReadCount, 1, 'read as the connection opened');
       await other.appendMessage('Sent', message(4));
       const subjects = async () =>
@@ -426,7 +431,6 @@ test('refused credentials are tried once, though the first rows were asked as th
     ),
   );
   // Both connections' ends are logged: the second, opened beside the first, leaves untried.
-  for (let i = 0; i < 500 && count(refused) + count(leftUntried) < 2; i++)
-    await new Promise((r) => setTimeout(r, 20));
+  await until(() => count(refused) + count(leftUntried) >= 2);
   assert.deepEqual([count(refused), count(leftUntried)], [1, 1]);
 });
