@@ -270,7 +270,7 @@ describe('the reading pane in the workstation window', { skip: missingWindow() }
           for (const r of records) {
             if (r.type === 'attributes')
               note((r.target.closest('[data-role="sender"]') ? 'sender' : 'other') + ' menu ' + (r.target.hasAttribute('open') ? 'opened' : 'closed'));
-            else if ([...r.removedNodes].some((n) => n.querySelector?.('[data-role="address-menu"]')))
+            else if ([...r.removedNodes].some((n) => n.matches?.('[data-role="address-menu"]') || n.querySelector?.('[data-role="address-menu"]')))
               note('redrawn around ' + (r.target.getAttribute?.('data-role') ?? r.target.nodeName));
           }
         }).observe(document.getElementById('app'), { subtree: true, childList: true, attributes: true, attributeFilter: ['open'] });

@@ -343,6 +343,29 @@ test('renders run once per frame, the first at once', async () => {
   assert.deepEqual(runs, ['first', 'third']);
 });
 
+test('an open menu named like others stays the one open across a redraw', () => {
+  const { host, app } = setup(false);
+  // A header draws one menu per address, all named alike; menus nothing names
+  // are told apart by their place under a named part.
+  const draw = (date: string) =>
+    `<p data-role="date">${date}</p>` +
+    ['labo@analyses.example', 'cabinet@morvan.example']
+      .map(
+        (address) =>
+          `<details data-role="address-menu" data-address="${address}"><summary>${address}</summary>` +
+          '<div role="menu"><button data-action="x">a</button></div></details>',
+      )
+      .join('') +
+    '<section data-role="folds"><details><summary>a</summary></details>' +
+    '<details><summary>b</summary></details></section>';
+  const open = () => [...app.querySelectorAll('details')].map((d) => d.hasAttribute('open'));
+  host.innerHTML = draw('lundi');
+  for (const menu of [...app.querySelectorAll('details')].filter((_, i) => i % 2 === 1))
+    menu.setAttribute('open', '');
+  host.innerHTML = draw('mardi');
+  assert.deepEqual(open(), [false, true, false, true]);
+});
+
 test('an open menu stays open across a redraw while it is still drawn', () => {
   const { host, app } = setup(false);
   const menu = (label: string) =>

@@ -130,6 +130,16 @@ export function focusPlace(element: Element, root: Element): string {
   }
 }
 
+/**
+ * Where an open menu is found again after a redraw: its place, and which of
+ * the place's matches it is. Menus may be named alike (a header draws one
+ * menu per address): the first match would be another address's menu.
+ */
+function menuPlace(menu: Element, root: Element): { place: string; index: number } {
+  const place = focusPlace(menu, root);
+  return { place, index: [...root.querySelectorAll(place)].indexOf(menu) };
+}
+
 function stayKey(element: Element): string {
   return ['data-message-id', 'data-entity-id', 'data-account-id', 'data-ai-notice', 'data-key']
     .map((name) => element.getAttribute(name) ?? '')
@@ -572,7 +582,9 @@ export function createRenderHost(
     const typed = noteTypedFields(element, drawnMarkup, sentForms);
     sentForms.clear();
     // Menus the user opened stay open while their control is still drawn.
-    const openMenus = [...element.querySelectorAll('details[open]')].map(focusSelector);
+    const openMenus = [...element.querySelectorAll('details[open]')].map((menu) =>
+      menuPlace(menu, element),
+    );
 
     // The new markup, around the open message body when it is unchanged.
     const oldPane = element.querySelector(READING_PANE);
@@ -624,7 +636,8 @@ export function createRenderHost(
       if (old.innerHTML !== row.innerHTML) old.replaceChildren(...row.childNodes);
     }
 
-    for (const selector of openMenus) element.querySelector(selector)?.setAttribute('open', '');
+    for (const { place, index } of openMenus)
+      element.querySelectorAll(place)[index]?.setAttribute('open', '');
     restoreTypedFields(element, typed, drawnMarkup);
 
     // Scroll, focus and caret.
