@@ -62,7 +62,44 @@ interface Command {
   /** Given each record as it comes, instead of keeping it in `records`. */
   each: ((record: FetchMessageObject) => void) | null;
   untagged: string[];
-  done: (ok: boolean, text: string) => void;
+  /** Answers a continuation request; a command without one fails on it. */
+  continued?: () => void;
+  /** `tagged`: the server's own answer (`text` is then the whole tagged line). */
+  done: (ok: boolean, text: string, tagged?: boolean) => void;
+}
+
+/** A command the server answered NO or BAD. */
+class CommandAnswer extends Error {
+  readonly line: string;
+  constructor(line: string) {
+    super(line);
+    this.line = line;
+  }
+}
+
+/**
+ * The server's refusal of the credentials, with the members the IMAP
+ * library gives its own: a refused login reads the same, to the session
+ * and in its logs, whichever connection met it.
+ */
+function loginRefusal(command: string, line: string): Error {
+  // "b1 NO [AUTHENTICATIONFAILED] Authentication failed."
+  const m = /^(\S+) NO\b ?(?:\[([^\]]*)\] ?)?(.*)$/i.exec(line);
+  const code = m?.[2]?.split(' ')[0]?.toUpperCase();
+  const text = m?.[3]?.trim();
+  return Object.assign(new Error('Command failed'), {
+    response: line,
+    responseStatus: 'NO',
+    executedCommand: `${m?.[1] ?? ''} ${command}`,
+    ...(text ? { responseText: text } : {}),
+    ...(code ? { serverResponseCode: code } : {}),
+    authenticationFailed: true,
+  });
+}
+
+/** Whether the server itself refused the credentials of a bulk reader's login. */
+export function isLoginRefusal(error: unknown): boolean {
+  return (error as { authenticationFailed?: unknown } | null)?.authenticationFailed === true;
 }
 
 /** A mailbox name as a quoted string, in modified UTF-7; null when it cannot be quoted. */
@@ -115,13 +152,13 @@ export class BulkReader {
 
   /**
    * Connects and logs in; fails when any step is refused or not understood.
-   * With `loginAfter`, the login waits for it and is not made if it fails:
-   * a wrong password costs the account one refused login, not two.
+   * With `turn`, the login is made through it (which may wait, or not make
+   * it): a wrong password costs the account one refused login, not two.
    */
   static async open(
     endpoint: BulkEndpoint,
     login: BulkLogin,
-    loginAfter?: Promise<unknown>,
+    turn?: (login: () => Promise<void>) => Promise<void>,
   ): Promise<BulkReader> {
     const timeout = () => new Error('délai dépassé');
     let socket = await openSocket(
@@ -151,8 +188,7 @@ export class BulkReader {
     try {
       // Capabilities told in clear before STARTTLS are not trusted: asked again.
       if (endpoint.secure) reader.#readCapabilities([await reader.#greeting()]);
-      await loginAfter;
-      await reader.#login(login);
+      await (turn ? turn(() => reader.#login(login)) : reader.#login(login));
     } catch (error) {
       reader.close();
       throw error;
@@ -184,20 +220,34 @@ export class BulkReader {
     // A greeting that told them spares the question.
     if (!this.#capabilities.size)
       this.#readCapabilities((await this.#command('CAPABILITY')).untagged);
-    let answer;
+    let command: string;
+    let said: string;
+    // A refused token is told in a continuation request, answered empty for the refusal to follow.
+    let continued: (() => void) | undefined;
     if ('pass' in login) {
       const user = quoted(login.user);
       const pass = quoted(login.pass);
       if (!user || !pass || this.#capabilities.has('LOGINDISABLED'))
         throw new WireFormatError('login left to the library');
-      answer = await this.#command(`LOGIN ${user} ${pass}`);
+      command = 'LOGIN';
+      said = `LOGIN ${user} ${pass}`;
     } else {
       if (!this.#capabilities.has('SASL-IR') || !this.#capabilities.has('AUTH=XOAUTH2'))
         throw new WireFormatError('token login left to the library');
       const token = Buffer.from(
         `user=${login.user}\x01auth=Bearer ${login.accessToken}\x01\x01`,
       ).toString('base64');
-      answer = await this.#command(`AUTHENTICATE XOAUTH2 ${token}`);
+      command = 'AUTHENTICATE XOAUTH2';
+      said = `${command} ${token}`;
+      continued = () => this.#socket.write('\r\n');
+    }
+    let answer;
+    try {
+      answer = await this.#command(said, null, null, continued);
+    } catch (error) {
+      if (error instanceof CommandAnswer && /^\S+ NO\b/i.test(error.line))
+        throw loginRefusal(command, error.line);
+      throw error;
     }
     // The capabilities may change with the login: told with its answer, or asked.
     this.#capabilities = new Set();
@@ -349,6 +399,7 @@ export class BulkReader {
     text: string,
     takes: ((uid: number) => boolean) | null = null,
     each: ((record: FetchMessageObject) => void) | null = null,
+    continued?: () => void,
   ): Promise<{ text: string; untagged: string[]; records: FetchMessageObject[] }> {
     if (this.#failure) return Promise.reject(this.#failure);
     const tag = `b${++this.#next}`;
@@ -359,10 +410,13 @@ export class BulkReader {
         records: [],
         each,
         untagged: [],
-        done: (ok, said) =>
+        ...(continued ? { continued } : {}),
+        done: (ok, said, tagged) =>
           ok
             ? resolve({ text: said, untagged: command.untagged, records: command.records })
-            : reject(new Error(said.startsWith(tag) ? said : `${text.split(' ')[0]} : ${said}`)),
+            : reject(
+                tagged ? new CommandAnswer(said) : new Error(`${text.split(' ')[0]} : ${said}`),
+              ),
       };
       this.#pending.push(command);
       this.#socket.write(`${tag} ${text}\r\n`);
@@ -406,8 +460,10 @@ export class BulkReader {
     }
     const line = answer.toString('utf8', 0, Math.min(answer.length, 4096)).trimEnd();
     if (answer[0] === 43 /* + */) {
-      // Nothing sent here waits for a continuation.
-      this.#fail(new WireFormatError('unexpected continuation'));
+      // Only a refused token is answered so; anything else sent here waits for none.
+      const asking = this.#pending.length === 1 ? this.#pending[0]!.continued : undefined;
+      if (asking) asking();
+      else this.#fail(new WireFormatError('unexpected continuation'));
       return;
     }
     const space = line.indexOf(' ');
@@ -417,7 +473,7 @@ export class BulkReader {
     const [command] = this.#pending.splice(at, 1);
     this.#answersSinceDone = 0;
     const rest = line.slice(space + 1);
-    command!.done(/^OK\b/i.test(rest), /^OK\b/i.test(rest) ? rest : `${tag} ${rest}`);
+    command!.done(/^OK\b/i.test(rest), /^OK\b/i.test(rest) ? rest : `${tag} ${rest}`, true);
   }
 
   #fail(error: Error): void {

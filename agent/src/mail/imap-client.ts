@@ -8,6 +8,7 @@ import {
   type MailCredentials,
 } from './credentials.ts';
 import { TokenLoginNotOfferedError } from './error-kinds.ts';
+import type { LoginTurn } from './login-turn.ts';
 import { startsWithTls, tlsOptions, type TlsContext, type TlsPolicy } from './tls-policy.ts';
 
 /* An account's IMAP client, logged in under its TLS policy, and the raw commands read through it. */
@@ -52,18 +53,40 @@ function clientOptions(
   };
 }
 
-/** Opens one logged-in server connection under the account's TLS policy. */
+/**
+ * Opens one logged-in server connection under the account's TLS policy;
+ * with `turn`, its login is made in turn with the bulk reader's opened
+ * beside it.
+ */
 export async function openImapClient(
   config: ImapConfig,
   deps: ImapDependencies,
+  turn?: LoginTurn,
 ): Promise<ImapFlow> {
   const credentials = await resolveCredentials(config.auth, deps.secrets, deps.tokens);
   const client = new ImapFlow(clientOptions(config, deps, credentials));
   client.on('error', () => {});
+  // The library logs in between its greeting and its session's first
+  // commands, with no hook of its own there: its login step is wrapped.
+  let untried = false;
+  if (turn) {
+    const library = client as unknown as { authenticate: () => Promise<unknown> };
+    const authenticate = library.authenticate.bind(client);
+    library.authenticate = () => {
+      untried = true;
+      return turn.main(() => {
+        untried = false;
+        return authenticate();
+      });
+    };
+  }
   try {
     await client.connect();
   } catch (error) {
-    client.close();
+    // Credentials refused on the other connection were not tried here: it
+    // leaves as a client that gives up before logging in.
+    if (untried) leaveUntried(client);
+    else client.close();
     if (isTokenLogin(credentials)) {
       const caps = [...client.capabilities.keys()].map((c) => c.toUpperCase());
       const offered = caps.some(
@@ -81,6 +104,15 @@ type Exec = (
   attributes: unknown[],
   options: unknown,
 ) => Promise<{ next?: () => void }>;
+
+/** LOGOUT before any login, through the library's raw command call, then the connection closed. */
+function leaveUntried(client: ImapFlow): void {
+  const exec = (client as unknown as { exec: Exec }).exec.bind(client);
+  exec('LOGOUT', [], {})
+    .then((answer) => answer.next?.())
+    .catch(() => undefined)
+    .finally(() => client.close());
+}
 
 /**
  * MYRIGHTS through the library's raw command call. The answer of a raw call

@@ -3,7 +3,8 @@ import { isTokenLogin, resolveCredentials } from './credentials.ts';
 import { tagKeyword } from '@voldrane/contract/tag-keywords';
 import { appendFlags, type AppendOptions } from './keywords.ts';
 import { startsWithTls, tlsOptions } from './tls-policy.ts';
-import { BulkReader } from './bulk-reader.ts';
+import { BulkReader, isLoginRefusal } from './bulk-reader.ts';
+import { LoginTurn } from './login-turn.ts';
 import {
   openImapClient,
   readMyRights,
@@ -70,11 +71,11 @@ export interface EarlyReads {
 
 type Newest = { uidValidity: number; envelopes: Envelope[] };
 
-/** The bulk reader's connection, logged in under the account's TLS policy (once `loginAfter` holds). */
+/** The bulk reader's connection, logged in under the account's TLS policy (in `turn` when given). */
 async function openBulkReader(
   config: ImapConfig,
   deps: ImapDependencies,
-  loginAfter?: Promise<unknown>,
+  turn?: LoginTurn,
 ): Promise<BulkReader> {
   const credentials = await resolveCredentials(config.auth, deps.secrets, deps.tokens);
   const { imapHost: host, imapPort: port } = config.endpoints;
@@ -88,7 +89,7 @@ async function openBulkReader(
     isTokenLogin(credentials)
       ? { user: credentials.user, accessToken: credentials.accessToken }
       : { user: credentials.user, pass: credentials.pass },
-    loginAfter,
+    turn && ((login) => turn.bulk(login, isLoginRefusal)),
   );
 }
 
@@ -151,17 +152,13 @@ export class ImapConnection {
     deps: ImapDependencies,
     early: EarlyReads = {},
   ): Promise<ImapConnection> {
-    // The bulk reader's handshake runs beside the main connection's; it logs
-    // in once the main one has (refused credentials are tried once) and reads
-    // the first rows while the session lists the folders, which those rows
-    // do not need.
+    // The bulk reader's handshake runs beside the main connection's; the
+    // first of the two ready logs in, the other after its answer (refused
+    // credentials are tried once), and the bulk reader reads the first rows
+    // while the session lists the folders, which those rows do not need.
     const asked = deps.bulkReads === false ? undefined : early.newest;
-    let mainOpened!: (ok: boolean) => void;
-    const loginAfter = new Promise<void>((resolve, reject) => {
-      mainOpened = (ok) => (ok ? resolve() : reject(new Error('connexion principale refusée')));
-    });
-    loginAfter.catch(() => undefined);
-    const bulk = asked ? openBulkReader(config, deps, loginAfter) : null;
+    const turn = asked ? new LoginTurn() : undefined;
+    const bulk = asked ? openBulkReader(config, deps, turn) : null;
     const wanted = Promise.resolve(asked ?? null).catch(() => null);
     const newest = bulk
       ? bulk
@@ -176,10 +173,9 @@ export class ImapConnection {
       : null;
     let main: ImapFlow;
     try {
-      main = await openImapClient(config, deps);
-      mainOpened(true);
+      main = await openImapClient(config, deps, turn);
     } catch (error) {
-      mainOpened(false);
+      turn?.mainFailed();
       void bulk?.then(
         (reader) => reader.close(),
         () => undefined,

@@ -2,6 +2,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { createServer, type Server } from 'node:tls';
 import { makeTestCA, startDovecot, type RunningDovecot, type TestCA } from '@voldrane/testkit';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import { decodePartialPart } from './imap-envelopes.ts';
@@ -9,6 +10,8 @@ import { imapConnector } from './connector.ts';
 import { createConnectionTester } from './tester.ts';
 import { startsWithTls, type TlsPolicy } from './tls-policy.ts';
 import { flagsFromKeywords } from './keywords.ts';
+import { LoginTurn } from './login-turn.ts';
+import { accountOpenError, isTransient, sessionErrorKind } from '../sessions/errors.ts';
 
 let ca: TestCA;
 let good: RunningDovecot;
@@ -433,4 +436,198 @@ test('refused credentials are tried once, though the first rows were asked as th
   // Both connections' ends are logged: the second, opened beside the first, leaves untried.
   await until(() => count(refused) + count(leftUntried) >= 2);
   assert.deepEqual([count(refused), count(leftUntried)], [1, 1]);
+});
+
+test('the logins of connections opened together: the first ready tries, the other after its answer', async (t) => {
+  const refusal = Object.assign(new Error('Command failed'), { refused: true });
+  const refused = (e: unknown) => (e as { refused?: unknown }).refused === true;
+  type Outcome = 'ok' | 'refused' | 'other' | 'failed before its login';
+  // Who logs in first, how that went; whether the other then tries, and how it ends.
+  const cases: ['main' | 'bulk', Outcome, boolean, string][] = [
+    ['bulk', 'ok', true, 'ok'],
+    ['bulk', 'refused', false, 'the same refusal'],
+    ['bulk', 'other', true, 'ok'],
+    ['main', 'ok', true, 'ok'],
+    ['main', 'refused', false, 'failed'],
+    ['main', 'other', false, 'failed'],
+    ['main', 'failed before its login', false, 'failed'],
+  ];
+  for (const [first, outcome, othersTries, ends] of cases) {
+    await t.test(`${first} first, ${outcome}`, async () => {
+      const turn = new LoginTurn();
+      let answer!: () => void;
+      const answered = new Promise<void>((resolve) => (answer = resolve));
+      const firstLogin = async () => {
+        await answered;
+        if (outcome === 'refused') throw refusal;
+        if (outcome === 'other') throw new Error('autre');
+      };
+      let tried = false;
+      const secondLogin = async () => {
+        tried = true;
+      };
+      let second: Promise<unknown>;
+      if (outcome === 'failed before its login') {
+        turn.mainFailed();
+        answer();
+        second = turn.bulk(secondLogin, refused);
+      } else {
+        const attempt = first === 'main' ? turn.main(firstLogin) : turn.bulk(firstLogin, refused);
+        attempt.catch(() => undefined);
+        second = first === 'main' ? turn.bulk(secondLogin, refused) : turn.main(secondLogin);
+        await new Promise((r) => setImmediate(r));
+        assert.equal(tried, false, 'the other waits for the answer');
+        answer();
+      }
+      const end = await second.then(
+        () => 'ok',
+        (e: unknown) => (e === refusal ? 'the same refusal' : 'failed'),
+      );
+      assert.deepEqual([tried, end], [othersTries, ends]);
+    });
+  }
+});
+
+test('a refused login fails the opening as the library reports it, whichever connection met it', async () => {
+  const wrong = { username: 'dr.martin', passwordSecretRef: secrets.set('pas-le-bon') };
+  const refusal = async (port: 'imapPort' | 'imapsPort', newest: boolean) => {
+    const error: unknown = await imapConnector(deps())
+      .connectMailbox(
+        {
+          accountId: 'a5',
+          endpoints: { ...at(good, port), smtpHost: '127.0.0.1', smtpPort: 1 },
+          tls: { ...trusted, mode: port === 'imapPort' ? 'starttls' : 'implicit-tls' },
+          auth: wrong,
+        },
+        newest ? { newest: { path: 'INBOX', count: 50 } } : {},
+      )
+      .then(
+        () => assert.fail('opened with a wrong password'),
+        (e: unknown) => e,
+      );
+    const e = error as Record<string, unknown>;
+    return {
+      kind: sessionErrorKind(error),
+      transient: isTransient(error),
+      page: (accountOpenError('a5', error) as { errorKind?: unknown }).errorKind,
+      name: e.name,
+      members: [e.authenticationFailed, e.responseStatus, e.serverResponseCode, e.responseText],
+    };
+  };
+  // The library's own refusal, then the bulk reader's (first rows asked) over both TLS
+  // forms; side by side, for the server delays each refusal.
+  const cases: ['imapPort' | 'imapsPort', boolean][] = [
+    ['imapsPort', false],
+    ['imapsPort', true],
+    ['imapPort', true],
+  ];
+  const outcomes = await Promise.all(cases.map(([port, newest]) => refusal(port, newest)));
+  for (const [i, outcome] of outcomes.entries())
+    assert.deepEqual(
+      outcome,
+      {
+        kind: 'auth-failed',
+        transient: false,
+        page: 'auth-failed',
+        name: 'Error',
+        members: [true, 'NO', 'AUTHENTICATIONFAILED', 'Authentication failed.'],
+      },
+      cases[i]!.join(', '),
+    );
+});
+
+/**
+ * An IMAP server over TLS that offers token logins only and refuses every
+ * token the way large providers do (a continuation with the reason, then NO
+ * once it is answered); keeps the command lines it was sent.
+ */
+async function startTokenRefusingServer(): Promise<{
+  port: number;
+  lines: string[];
+  open: () => number;
+  close: () => Promise<void>;
+}> {
+  const issued = ca.issue('jetons', ['IP:127.0.0.1']);
+  const caps = 'IMAP4rev1 SASL-IR AUTH=XOAUTH2';
+  const lines: string[] = [];
+  let open = 0;
+  const server: Server = createServer(
+    { cert: readFileSync(issued.certFile), key: readFileSync(issued.keyFile) },
+    (socket) => {
+      open++;
+      socket.on('close', () => open--);
+      socket.on('error', () => undefined);
+      socket.write(`* OK [CAPABILITY ${caps}] prêt\r\n`);
+      let pending = '';
+      let refusing: string | null = null;
+      socket.on('data', (chunk: Buffer) => {
+        pending += chunk.toString('latin1');
+        for (let end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+          const line = pending.slice(0, end).replace(/\r$/, '');
+          pending = pending.slice(end + 1);
+          if (refusing) {
+            socket.write(`${refusing} NO [AUTHENTICATIONFAILED] Invalid credentials (Failure)\r\n`);
+            refusing = null;
+            continue;
+          }
+          lines.push(line);
+          const [tag, command = ''] = line.split(' ');
+          if (/^AUTHENTICATE$/i.test(command)) {
+            refusing = tag!;
+            socket.write(`+ ${Buffer.from('{"status":"401"}').toString('base64')}\r\n`);
+          } else if (/^LOGOUT$/i.test(command)) {
+            socket.end(`* BYE au revoir\r\n${tag} OK fait\r\n`);
+          } else if (/^CAPABILITY$/i.test(command)) {
+            socket.write(`* CAPABILITY ${caps}\r\n${tag} OK fait\r\n`);
+          } else socket.write(`${tag} OK fait\r\n`);
+        }
+      });
+    },
+  );
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    port: (server.address() as { port: number }).port,
+    lines,
+    open: () => open,
+    close: () => new Promise<void>((resolve) => server.close(() => resolve())),
+  };
+}
+
+test('a refused token is tried once, though the first rows were asked as the connection opens', async () => {
+  const server = await startTokenRefusingServer();
+  try {
+    const error: unknown = await imapConnector({ ...deps(), tokens: async () => 'jeton-perime' })
+      .connectMailbox(
+        {
+          accountId: 'a6',
+          endpoints: {
+            imapHost: '127.0.0.1',
+            imapPort: server.port,
+            smtpHost: '127.0.0.1',
+            smtpPort: 1,
+          },
+          tls: trusted,
+          auth: { username: 'dr.martin', tokenSecretRef: 'jeton-1' },
+        },
+        { newest: { path: 'INBOX', count: 50 } },
+      )
+      .then(
+        () => assert.fail('opened with a refused token'),
+        (e: unknown) => e,
+      );
+    assert.equal(sessionErrorKind(error), 'auth-failed');
+    assert.equal(isTransient(error), false);
+    // Both connections leave, the one that did not try as politely as the other.
+    await until(() => server.lines.filter((l) => / LOGOUT$/i.test(l)).length >= 2);
+    await until(() => server.open() === 0);
+    assert.deepEqual(
+      [
+        server.lines.filter((l) => / AUTHENTICATE /i.test(l)).length,
+        server.lines.filter((l) => / LOGOUT$/i.test(l)).length,
+      ],
+      [1, 2],
+    );
+  } finally {
+    await server.close();
+  }
 });
