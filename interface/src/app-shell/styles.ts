@@ -142,6 +142,9 @@ ${APP} [data-role="folder-transfer"] button { justify-self: start; }
 ${APP} .app-panel-host { flex: 1 1 auto; min-block-size: 0; display: flex; flex-direction: column; }
 ${APP} .app-panel-host[hidden] { display: none; }
 ${APP} .app-mail-split { position: relative; }
+/* The list pane at the split's corners (no sidebar beside it), or the sidebar laid over it: the split cuts the corners itself. */
+:where(html)[data-vd-sidebar="hidden"] #app .app-mail-split,
+:where(html)[data-vd-sidebar-overlay] #app .app-mail-split { overflow: hidden; }
 :where(html)[data-vd-sidebar="hidden"] #app .app-mail-split > [data-role="panel-sidebar"],
 :where(html)[data-vd-sidebar="hidden"] #app .app-mail-split > [data-pane="folders"] { display: none; }
 :where(html)[data-vd-sidebar-overlay] #app .app-mail-split > [data-role="panel-sidebar"] {

@@ -97,15 +97,30 @@ ${APP} .app-demo-notice {
   color: var(--vd-info-text);
   font-size: var(--vd-fs-sm);
 }
+/*
+ * The split's rounded corners are cut by the two outer panes, each on its own
+ * side, not by the split: a rounded cut around the list's scroll box is
+ * redrawn at every scrolled frame, which without a GPU costs the window more
+ * than the list itself. Each pane clips itself; the split clips again only
+ * where the list reaches a corner (app-shell/styles.ts).
+ */
 ${APP} .app-mail-split {
+  --vd-mail-split-inner-radius: calc(var(--vd-radius-md) - 1px);
   flex: 1 1 0;
   margin: var(--vd-space-8) var(--vd-space-12) var(--vd-space-12);
   border: 1px solid var(--vd-surface-border);
   border-radius: var(--vd-radius-md);
-  overflow: hidden;
   background: var(--vd-bg-elevated);
 }
-${APP} .app-mail-split > [data-role="panel-sidebar"] { padding: var(--vd-space-12) var(--vd-space-8); }
+${APP} .app-mail-split > [data-role="panel-sidebar"] {
+  padding: var(--vd-space-12) var(--vd-space-8);
+  border-start-start-radius: var(--vd-mail-split-inner-radius);
+  border-end-start-radius: var(--vd-mail-split-inner-radius);
+}
+${APP} .app-mail-split > [data-role="panel-main"] {
+  border-start-end-radius: var(--vd-mail-split-inner-radius);
+  border-end-end-radius: var(--vd-mail-split-inner-radius);
+}
 ${APP} .app-account-name {
   margin: 0 0 var(--vd-space-8);
   padding-inline: var(--vd-space-8);
