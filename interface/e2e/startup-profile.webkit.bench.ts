@@ -339,9 +339,21 @@ function profiledScroll(arg: { frames: number; step: number }) {
     };
     seenRuns = visible();
     let pending: (typeof out)[number] | null = null;
+    // A scroll's event, and the redraw it starts, come with the next frame:
+    // what happened since a frame's scroll is counted to it when the next
+    // one begins (or when the run ends).
+    let counted = { mutations: 0, added: 0, scrollEvents: 0 };
+    const settle = () => {
+      if (!pending) return;
+      pending.mutations = mutations - counted.mutations;
+      pending.added = added - counted.added;
+      pending.scrollEvents = scrollEvents - counted.scrollEvents;
+      counted = { mutations, added, scrollEvents };
+    };
     channel.port1.onmessage = () => {
       if (pending) pending.work = performance.now() - started;
       if (n >= arg.frames) {
+        settle();
         channel.port1.close();
         observer.disconnect();
         list.removeEventListener('scroll', onScroll);
@@ -360,7 +372,7 @@ function profiledScroll(arg: { frames: number; step: number }) {
       started = performance.now();
       const interval = previous ? now - previous : 0;
       previous = now;
-      const before = { mutations, added, scrollEvents };
+      settle();
       list.scrollTop += arg.step;
       const vis = visible();
       let fresh = 0;
@@ -372,9 +384,9 @@ function profiledScroll(arg: { frames: number; step: number }) {
         scrollTop: list.scrollTop,
         newRuns: fresh,
         visibleRuns: vis.size,
-        mutations: mutations - before.mutations,
-        added: added - before.added,
-        scrollEvents: scrollEvents - before.scrollEvents,
+        mutations: 0,
+        added: 0,
+        scrollEvents: 0,
       };
       out.push(pending);
       channel.port2.postMessage(null);
