@@ -1,7 +1,7 @@
 // The list drawing only the lines near view, in headless Chromium over the
 // list page (?virtual=1): a long list keeps a screenful of rows and a margin
-// in the page, its end draws its last rows in their places, and a Shift
-// range reaches rows that were never drawn.
+// in the page, its end draws its last rows in their places, a Shift range
+// reaches rows that were never drawn, and no frame of a scroll shows a gap.
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
@@ -161,5 +161,44 @@ test('a Shift click checks the range from the open row across rows that were nev
       ),
     ROW,
   );
+  await page.close();
+});
+
+test('every frame of a scroll, a step at a time or a jump past the drawn rows, shows rows from the top of the view to its bottom', async () => {
+  const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
+  await page.goto(`${server.url}/?count=300&virtual=1`);
+  await page.waitForSelector(`${ROW}[aria-posinset="2"]`);
+  const gaps = await page.evaluate(
+    async ({ list, row }) => {
+      const box = document.querySelector<HTMLElement>(list)!;
+      const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+      // What the view shows at its top and bottom once the scroll's frame comes.
+      const gapsNow = (): string[] => {
+        const r = box.getBoundingClientRect();
+        const x = r.left + r.width / 2;
+        return [r.top + 2, r.bottom - 2]
+          .filter(
+            (y) =>
+              !document.elementFromPoint(x, y)?.closest(`${row}, li[data-role="list-heading"]`),
+          )
+          .map((y) => `${Math.round(box.scrollTop)}@${Math.round(y - r.top)}`);
+      };
+      const gaps: string[] = [];
+      // Each scroll from a task of its own, as a wheel or the scroll bar gives
+      // it: its scroll event comes with the frame that shows it.
+      const scrollAndLook = async (to: number) => {
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        box.scrollTop = to;
+        await frame();
+        gaps.push(...gapsNow());
+      };
+      for (let i = 0; i < 60; i += 1) await scrollAndLook(box.scrollTop + 60);
+      for (const at of [0.8, 0.2, 0.5])
+        await scrollAndLook((box.scrollHeight - box.clientHeight) * at);
+      return gaps;
+    },
+    { list: LIST, row: ROW },
+  );
+  assert.deepEqual(gaps, []);
   await page.close();
 });

@@ -5,6 +5,7 @@
 
 import { patchLineMarkup } from '../host/render-host.ts';
 import type { MessageListModel } from './list-model.ts';
+import { nextTask } from './slices.ts';
 import {
   listEntries,
   listLines,
@@ -118,13 +119,37 @@ export function createVirtualRows(): VirtualRows {
     patchLineMarkup(box, listLines(model, { ...view, rowWindow: wanted }, l.entries));
   };
 
+  let moveLater = false;
+  /**
+   * A scroll that stays within the drawn lines moves the window after the
+   * frame, its new lines laid out before the next one: drawing them inside
+   * the frame the scroll paints made that frame late every few rows. A scroll
+   * past the drawn lines draws them at once, so no frame shows a gap.
+   */
+  const scrolled = (): void => {
+    if (!box?.isConnected || !model || !view || !current) return refresh();
+    const l = linesOf(model, view);
+    const first = lineAt(l, box.scrollTop);
+    const last = lineAt(l, box.scrollTop + box.clientHeight);
+    if (first < current.start || (last >= current.end && current.end < l.entries.length))
+      return refresh();
+    if (moveLater) return;
+    moveLater = true;
+    void nextTask().then(() => {
+      moveLater = false;
+      refresh();
+      // Lays the moved lines out now, while the page waits for the next frame.
+      void box?.scrollHeight;
+    });
+  };
+
   const follow = (list: HTMLElement | null): void => {
     if (list === box) return;
-    box?.removeEventListener('scroll', refresh);
+    box?.removeEventListener('scroll', scrolled);
     resize?.disconnect();
     box = list;
     if (!list) return;
-    list.addEventListener('scroll', refresh, { passive: true });
+    list.addEventListener('scroll', scrolled, { passive: true });
     const Observer = list.ownerDocument.defaultView?.ResizeObserver;
     if (Observer) {
       resize = new Observer(() => refresh());
