@@ -226,3 +226,74 @@ test('calendars written by other projects read as the mature reader reads them',
   }
   assert.deepEqual(differences.sort(), Object.keys(HARMLESS).sort());
 });
+
+// One exporter calls any zone its user made "Customized Time Zone".
+const customized = (offset: string) => [
+  'BEGIN:VTIMEZONE',
+  'TZID:Customized Time Zone',
+  'BEGIN:STANDARD',
+  'DTSTART:16010101T000000',
+  `TZOFFSETFROM:${offset}`,
+  `TZOFFSETTO:${offset}`,
+  'END:STANDARD',
+  'END:VTIMEZONE',
+];
+
+test('two calendars giving one zone name different definitions each keep their own', () => {
+  const paris = calendar(
+    ...customized('+0100'),
+    ...event('paris', 'DTSTART;TZID=Customized Time Zone:20250115T090000', 'Paris'),
+  );
+  const tokyo = calendar(
+    ...customized('+0900'),
+    ...event('tokyo', 'DTSTART;TZID=Customized Time Zone:20250115T090000', 'Tokyo'),
+  );
+  // Both read before either is looked at, as the agenda reads every calendar first.
+  const [fromParis] = readEvents(paris, { calendarId: 'p' });
+  const [fromTokyo] = readEvents(tokyo, { calendarId: 't' });
+  assert.equal(startOf(fromParis!), matureEvents(paris)[0]!.start);
+  assert.equal(startOf(fromTokyo!), matureEvents(tokyo)[0]!.start);
+  assert.deepEqual(
+    [startOf(fromParis!), startOf(fromTokyo!)],
+    ['2025-01-15T08:00:00Z', '2025-01-15T00:00:00Z'],
+  );
+  // A record kept as JSON (the agent's stores) still reads by its own calendar's zone.
+  const stored = JSON.parse(JSON.stringify(fromParis)) as CalendarEvent;
+  assert.equal(startOf(stored), '2025-01-15T08:00:00Z');
+});
+
+test('a calendar repeating its zone for every event gives each item one copy of it', () => {
+  const zone = customized('+0100');
+  const text = calendar(
+    ...[1, 2, 3].flatMap((n) => [
+      ...zone,
+      ...event(`e${n}`, `DTSTART;TZID=Customized Time Zone:2025011${n}T090000`, `n${n}`),
+    ]),
+  );
+  const events = readEvents(text, { calendarId: 'c' });
+  assert.deepEqual(
+    events.map((e) => [startOf(e), e.icalendar.split('BEGIN:VTIMEZONE').length - 1]),
+    [
+      ['2025-01-11T08:00:00Z', 1],
+      ['2025-01-12T08:00:00Z', 1],
+      ['2025-01-13T08:00:00Z', 1],
+    ],
+  );
+});
+
+test("a calendar's own zone reads times at its changes as RFC 5545 says", () => {
+  // python-icalendar 4 localises its own zones as pytz does, taking the later
+  // instant of a repeated hour; RFC 5545 and its later versions take the first.
+  const text = calendar(
+    ...harbour,
+    ...event('repeated', 'DTSTART;TZID=custom_Atlantis/Harbour:20251026T023000', 'repeated'),
+    ...event('skipped', 'DTSTART;TZID=custom_Atlantis/Harbour:20250330T023000', 'skipped'),
+  );
+  assert.deepEqual(
+    readEvents(text, { calendarId: 'c' }).map((e) => [e.uid, startOf(e)]),
+    [
+      ['repeated', '2025-10-25T23:30:00Z'],
+      ['skipped', '2025-03-30T00:30:00Z'],
+    ],
+  );
+});

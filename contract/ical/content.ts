@@ -257,17 +257,25 @@ type CalendarZones = {
 
 const zonesByCalendar = new WeakMap<Component, CalendarZones>();
 
-/** The calendar's time zones, listed once per read calendar rather than per item. */
+/**
+ * The calendar's time zones, listed once per read calendar rather than per
+ * item, one definition per TZID: a published calendar may repeat its zone
+ * beside every event, and its first definition is the one read.
+ */
 function calendarZones(calendar: Component): CalendarZones {
   let found = zonesByCalendar.get(calendar);
   if (!found) {
-    const zones = calendar.components
-      .filter((c) => c.name === 'VTIMEZONE')
-      .map((tz) => {
-        const lines = tz.rawLines;
-        const size = lines.reduce((sum, l) => sum + l.length + 2, 0);
-        return { tzid: (prop(tz, 'TZID')?.value ?? '').trim(), lines, size };
-      });
+    const byTzid = new Map<string, Component>();
+    for (const c of calendar.components) {
+      if (c.name !== 'VTIMEZONE') continue;
+      const tzid = (prop(c, 'TZID')?.value ?? '').trim();
+      if (!byTzid.has(tzid)) byTzid.set(tzid, c);
+    }
+    const zones = [...byTzid].map(([tzid, tz]) => {
+      const lines = tz.rawLines;
+      const size = lines.reduce((sum, l) => sum + l.length + 2, 0);
+      return { tzid, lines, size };
+    });
     const total = zones.reduce((sum, z) => sum + z.size, 0);
     found = { zones, all: total <= SMALL_ZONES_CHARS, left: ZONE_COPY_BUDGET };
     zonesByCalendar.set(calendar, found);

@@ -27,6 +27,7 @@ export { resolveTimeZone, toInstant } from './zones.ts';
 export {
   isPlainAddress,
   normaliseUrl,
+  newestVersions,
   readEvents,
   readNotes,
   readReminderTimes,
@@ -47,3 +48,4 @@ export {
   type Occurrence,
   type Window,
 } from './recurrence.ts';
+export { expandAll } from './series.ts';

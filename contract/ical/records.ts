@@ -18,10 +18,12 @@ import {
   parseDateList,
   parseDateTime,
   parseDuration,
+  parsePeriodList,
   type CalDateTime,
+  type DatePeriod,
 } from './values.ts';
 import { hash53Base36 } from '../hash53.ts';
-import { learnCalendarZones } from './calendar-zones.ts';
+import { calendarZoneScope, inScope, type ZoneScope } from './calendar-zones.ts';
 import { toInstant } from './zones.ts';
 
 export type Participant = { email: string; name: string | null; partstat: string | null };
@@ -44,11 +46,17 @@ export type CalendarEvent = {
   organizer: Participant | null;
   attendees: Participant[];
   rrule: string | null;
+  /** Further RRULE lines, when the item has several: the series is their union. */
+  extraRrules?: string[];
   exdates: CalDateTime[];
   rdates: CalDateTime[];
+  /** The RDATEs written as periods, each with its own end. */
+  rdatePeriods?: DatePeriod[];
   reminders: number[];
   reminderTimes: Date[];
   recurrenceId: CalDateTime | null;
+  /** An override that also changes every later occurrence (RANGE=THISANDFUTURE). */
+  recurrenceRange?: 'THISANDFUTURE';
   sequence: number;
   icalendar: string;
   caldavHref: string | null;
@@ -217,16 +225,16 @@ export function understoodReminder(alarm: Component, relatedToEnd: boolean): num
 }
 
 /** Absolute alarm instants, distinct, earliest first. */
-export function readReminderTimes(comp: Component): Date[] {
+export function readReminderTimes(comp: Component, zones: ZoneScope = new Map()): Date[] {
   const times = new Map<number, Date>();
   for (const alarm of comp.components) {
     if (!isShownAlarm(alarm)) continue;
     const trigger = prop(alarm, 'TRIGGER');
     if (!trigger || (param(trigger, 'VALUE') ?? '').toUpperCase() !== 'DATE-TIME') continue;
-    const value = parseDateTime({
-      ...trigger,
-      params: trigger.params.filter(([n]) => n !== 'VALUE'),
-    });
+    const value = inScope(
+      parseDateTime({ ...trigger, params: trigger.params.filter(([n]) => n !== 'VALUE') }),
+      zones,
+    );
     if (!value || value.dateOnly) continue;
     const { instant } = toInstant(value);
     times.set(instant.getTime(), instant);
@@ -254,9 +262,9 @@ export function reminderLines(
   ]);
 }
 
-function dateProp(comp: Component, name: string): CalDateTime | null {
+function dateProp(comp: Component, name: string, zones: ZoneScope): CalDateTime | null {
   const line = prop(comp, name);
-  return line ? parseDateTime(line) : null;
+  return line ? inScope(parseDateTime(line), zones) : null;
 }
 
 /** DTSTART plus DURATION, when both are there. */
@@ -266,8 +274,17 @@ function startPlusDuration(comp: Component, start: CalDateTime | null): CalDateT
   return start && seconds !== null ? addSeconds(start, seconds) : null;
 }
 
-function dateLists(comp: Component, name: string): CalDateTime[] {
-  return props(comp, name).flatMap(parseDateList);
+function dateLists(comp: Component, name: string, zones: ZoneScope): CalDateTime[] {
+  return props(comp, name).flatMap((line) => parseDateList(line).map((v) => inScope(v, zones)));
+}
+
+function periodLists(comp: Component, zones: ZoneScope): DatePeriod[] {
+  return props(comp, 'RDATE').flatMap((line) =>
+    parsePeriodList(line).map((p) => ({
+      start: inScope(p.start, zones),
+      end: inScope(p.end, zones),
+    })),
+  );
 }
 
 function each(text: string, kind: string, visit: (calendar: Component, item: Component) => void) {
@@ -298,8 +315,8 @@ export function readEvent(
   item: Component,
   options: ReadOptions,
 ): CalendarEvent | null {
-  learnCalendarZones(calendar);
-  const start = dateProp(item, 'DTSTART');
+  const zones = calendarZoneScope(calendar);
+  const start = dateProp(item, 'DTSTART', zones);
   if (!start) return null;
   const written = textValue(item, 'UID');
   const uid = written || derivedUid(item);
@@ -307,8 +324,15 @@ export function readEvent(
   const status = upper(item, 'STATUS');
   const cls = upper(item, 'CLASS');
   const organizerLine = prop(item, 'ORGANIZER');
-  const recurrenceId = dateProp(item, 'RECURRENCE-ID');
-  const rrule = (prop(item, 'RRULE')?.value ?? '').trim();
+  const recurrenceLine = prop(item, 'RECURRENCE-ID');
+  const recurrenceId = dateProp(item, 'RECURRENCE-ID', zones);
+  const [rrule = '', ...extraRrules] = props(item, 'RRULE')
+    .map((l) => l.value.trim())
+    .filter((r) => r !== '');
+  const rdatePeriods = periodLists(item, zones);
+  const thisAndFuture =
+    recurrenceLine !== null &&
+    (param(recurrenceLine, 'RANGE') ?? '').trim().toUpperCase() === 'THISANDFUTURE';
   return {
     id: recurrenceId ? `${uid}#${formatDateValue(recurrenceId)}` : uid,
     calendarId: options.calendarId,
@@ -318,7 +342,7 @@ export function readEvent(
     location: textValue(item, 'LOCATION'),
     url: url.status === 'ok' ? url.url : null,
     start,
-    end: dateProp(item, 'DTEND') ?? startPlusDuration(item, start),
+    end: dateProp(item, 'DTEND', zones) ?? startPlusDuration(item, start),
     allDay: start.dateOnly,
     status: status === 'TENTATIVE' || status === 'CANCELLED' ? status : 'CONFIRMED',
     transparency: upper(item, 'TRANSP') === 'TRANSPARENT' ? 'TRANSPARENT' : 'OPAQUE',
@@ -328,11 +352,14 @@ export function readEvent(
     organizer: organizerLine ? readParticipant(organizerLine) : null,
     attendees: props(item, 'ATTENDEE').flatMap((l) => readParticipant(l) ?? []),
     rrule: rrule === '' ? null : rrule,
-    exdates: dateLists(item, 'EXDATE'),
-    rdates: dateLists(item, 'RDATE'),
+    ...(extraRrules.length > 0 ? { extraRrules } : {}),
+    exdates: dateLists(item, 'EXDATE', zones),
+    rdates: dateLists(item, 'RDATE', zones),
+    ...(rdatePeriods.length > 0 ? { rdatePeriods } : {}),
     reminders: readReminders(item, false),
-    reminderTimes: readReminderTimes(item),
+    reminderTimes: readReminderTimes(item, zones),
     recurrenceId,
+    ...(thisAndFuture && recurrenceId ? { recurrenceRange: 'THISANDFUTURE' as const } : {}),
     sequence: sequenceOf(item),
     // The derived identifier is written into the item, so edits find it and stores keep it.
     icalendar: componentText(calendar, item, written ? null : uid),
@@ -345,14 +372,35 @@ function unescapeUrl(value: string): string {
   return value.replace(/\\([,;\\])/g, '$1');
 }
 
-/** One record per VEVENT with a valid DTSTART, recurrence exceptions included. */
+/**
+ * Keeps, of several copies of one event (same calendar, UID and recurrence
+ * id), the one with the highest SEQUENCE: an exporter that writes an event
+ * again after a change may leave the older copy beside it. On equal
+ * SEQUENCE the later copy.
+ */
+export function newestVersions<E extends Pick<CalendarEvent, 'calendarId' | 'id' | 'sequence'>>(
+  events: readonly E[],
+): E[] {
+  const byId = new Map<string, E>();
+  for (const event of events) {
+    const key = `${event.calendarId}\u0000${event.id}`;
+    const known = byId.get(key);
+    if (!known || event.sequence >= known.sequence) byId.set(key, event);
+  }
+  return byId.size === events.length ? [...events] : [...byId.values()];
+}
+
+/**
+ * One record per event with a valid DTSTART, recurrence exceptions included;
+ * of several copies of one event, the newest.
+ */
 export function readEvents(text: string, options: ReadOptions): CalendarEvent[] {
   const events: CalendarEvent[] = [];
   each(text, 'VEVENT', (calendar, item) => {
     const event = readEvent(calendar, item, options);
     if (event) events.push(event);
   });
-  return events;
+  return newestVersions(events);
 }
 
 const TASK_STATUSES: readonly string[] = ['COMPLETED', 'CANCELLED', 'IN-PROCESS'];
@@ -362,14 +410,14 @@ export function readTask(
   item: Component,
   options: ReadOptions,
 ): CalendarTask | null {
-  learnCalendarZones(calendar);
+  const zones = calendarZoneScope(calendar);
   const uid = textValue(item, 'UID');
   if (!uid) return null;
-  const start = dateProp(item, 'DTSTART');
-  const due = dateProp(item, 'DUE') ?? startPlusDuration(item, start);
+  const start = dateProp(item, 'DTSTART', zones);
+  const due = dateProp(item, 'DUE', zones) ?? startPlusDuration(item, start);
   const statusText = upper(item, 'STATUS');
   const status = (TASK_STATUSES.includes(statusText) ? statusText : 'NEEDS-ACTION') as TaskStatus;
-  const completed = dateProp(item, 'COMPLETED');
+  const completed = dateProp(item, 'COMPLETED', zones);
   const parent = props(item, 'RELATED-TO').find((l) => {
     const type = (param(l, 'RELTYPE') ?? '').trim().toUpperCase();
     return type === '' || type === 'PARENT';
@@ -395,7 +443,7 @@ export function readTask(
     parentUid: parentUid === '' ? null : parentUid,
     rrule: rrule === '' ? null : rrule,
     reminders: readReminders(item, true),
-    reminderTimes: readReminderTimes(item),
+    reminderTimes: readReminderTimes(item, zones),
     sequence: clamp(integer(item, 'SEQUENCE'), 0, Number.MAX_SAFE_INTEGER, 0),
     icalendar: componentText(calendar, item),
     caldavHref: options.caldavHref ?? null,
@@ -417,10 +465,10 @@ export function readNote(
   item: Component,
   options: ReadOptions,
 ): CalendarJournal | null {
-  learnCalendarZones(calendar);
+  const zones = calendarZoneScope(calendar);
   const uid = textValue(item, 'UID');
   if (!uid) return null;
-  const start = dateProp(item, 'DTSTART');
+  const start = dateProp(item, 'DTSTART', zones);
   return {
     id: uid,
     calendarId: options.calendarId,

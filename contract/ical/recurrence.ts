@@ -32,7 +32,10 @@ export type RecurrenceRule = {
 };
 
 /** What expansion reads of an event (tasks and bare rules expand too). */
-export type Recurring = Pick<CalendarEvent, 'start' | 'end' | 'rrule' | 'rdates' | 'exdates'>;
+export type Recurring = Pick<
+  CalendarEvent,
+  'start' | 'end' | 'rrule' | 'extraRrules' | 'rdates' | 'rdatePeriods' | 'exdates'
+>;
 
 export type Occurrence<E extends Recurring = CalendarEvent> = {
   event: E;
@@ -57,16 +60,24 @@ function numbers(value: string, pattern: RegExp, ok: (n: number) => boolean): nu
     .filter(ok);
 }
 
-/** Reads an RRULE value; null when FREQ is not one this expander walks. */
+/**
+ * Reads an RRULE value; null when FREQ is not one this expander walks, or
+ * when the rule counts in a calendar other than the Gregorian one (RSCALE):
+ * such a rule is not guessed at. Separators escaped as in a text value
+ * ("FREQ=DAILY\;COUNT=10", as some exporters write) are read as separators.
+ */
 export function parseRrule(text: string): RecurrenceRule | null {
   const members = new Map<string, string>();
   for (const part of text
     .trim()
     .replace(/^RRULE:/i, '')
+    .replace(/\\([;,])/g, '$1')
     .split(';')) {
     const eq = part.indexOf('=');
     if (eq > 0) members.set(part.slice(0, eq).trim().toUpperCase(), part.slice(eq + 1).trim());
   }
+  const rscale = (members.get('RSCALE') ?? 'GREGORIAN').toUpperCase();
+  if (rscale !== 'GREGORIAN') return null;
   const freq = (members.get('FREQ') ?? '').toUpperCase();
   if (freq !== 'DAILY' && freq !== 'WEEKLY' && freq !== 'MONTHLY' && freq !== 'YEARLY') return null;
   const positive = (name: string) => {
@@ -147,6 +158,27 @@ function candidateDays(rule: RecurrenceRule, start: CalDateTime, period: number)
       return months.flatMap((m) =>
         range(dayNumber(y, m, 1), dayNumber(y, m, daysInMonth(y, m)) + 1),
       );
+    }
+  }
+}
+
+/** The first candidate day of period `period`: no occurrence of the period comes before it. */
+function periodFirstDay(rule: RecurrenceRule, start: CalDateTime, period: number): number {
+  const startDay = dayNumber(start.year, start.month, start.day);
+  const step = period * rule.interval;
+  switch (rule.freq) {
+    case 'DAILY':
+      return startDay + step;
+    case 'WEEKLY':
+      return startDay - ((weekday(startDay) - rule.wkst + 7) % 7) + 7 * step;
+    case 'MONTHLY': {
+      const index = start.year * 12 + start.month - 1 + step;
+      return dayNumber(Math.floor(index / 12), (index % 12) + 1, 1);
+    }
+    case 'YEARLY': {
+      const y = start.year + step;
+      if (rule.byWeekNo.length > 0) return firstWeekDay(y, rule.wkst);
+      return dayNumber(y, rule.byMonth.length > 0 ? Math.min(...rule.byMonth) : 1, 1);
     }
   }
 }
@@ -239,17 +271,11 @@ function periodOccurrences(rule: RecurrenceRule, start: CalDateTime, period: num
 /** UNTIL read against the start: a date UNTIL on a timed start is the day's last second. */
 function untilInstant(until: CalDateTime, start: CalDateTime): number {
   if (start.dateOnly || until.utc) return toInstant(until).instant.getTime();
+  const zone = { utc: start.utc, tzid: start.tzid };
+  const own = start.definedZone === undefined ? {} : { definedZone: start.definedZone };
   const aligned: CalDateTime = until.dateOnly
-    ? {
-        ...until,
-        hour: 23,
-        minute: 59,
-        second: 59,
-        dateOnly: false,
-        utc: start.utc,
-        tzid: start.tzid,
-      }
-    : { ...until, utc: start.utc, tzid: start.tzid };
+    ? { ...until, hour: 23, minute: 59, second: 59, dateOnly: false, ...zone, ...own }
+    : { ...until, ...zone, ...own };
   return toInstant(aligned).instant.getTime();
 }
 
@@ -300,21 +326,26 @@ export function expandOccurrences<E extends Recurring>(
   const start = toInstant(event.start);
   const startMs = start.instant.getTime();
   const duration = eventDuration(event, startMs);
-  const overlaps = (ms: number) => ms + duration > from && ms < to;
+  const overlaps = (ms: number, length = duration) => ms + length > from && ms < to;
   const occurrence = (
     ms: number,
     recurrenceId: CalDateTime | null,
     exact: boolean,
+    length = duration,
   ): Occurrence<E> => ({
     event,
     start: new Date(ms),
-    end: new Date(ms + duration),
+    end: new Date(ms + length),
     recurrenceId,
     exact,
   });
-  const rule = event.rrule ? parseRrule(event.rrule) : null;
+  // Several RRULE lines (an older habit) make one series of all their occurrences.
+  const rules = [event.rrule, ...(event.extraRrules ?? [])].flatMap((text) => {
+    const rule = text ? parseRrule(text) : null;
+    return rule ? [rule] : [];
+  });
 
-  if (!rule && event.rdates.length === 0) {
+  if (rules.length === 0 && event.rdates.length === 0) {
     const last = event.end && isValidDateTime(event.end) ? event.end : event.start;
     const lastDay = Date.UTC(last.year, last.month - 1, last.day);
     const firstDay = Date.UTC(event.start.year, event.start.month - 1, event.start.day);
@@ -328,11 +359,12 @@ export function expandOccurrences<E extends Recurring>(
   const limit = maxOccurrences + event.rdates.length;
   const computed: Occurrence<E>[] = [];
 
-  if (!rule) {
+  if (rules.length === 0) {
     if (!excluded(event.start, startMs) && overlaps(startMs)) {
       computed.push(occurrence(startMs, event.start, start.exact));
     }
-  } else {
+  }
+  for (const rule of rules) {
     const until = rule.until ? untilInstant(rule.until, event.start) : null;
     const firstPeriod =
       rule.count === null
@@ -344,24 +376,39 @@ export function expandOccurrences<E extends Recurring>(
           )
         : 0;
     let counted = 0;
+    let kept = 0;
     walk: for (let period = firstPeriod; period < firstPeriod + MAX_PERIODS; period++) {
+      // A period that begins past the window or the rule's end has nothing left
+      // to give, even when the rule never matches (a day past any zone's offset).
+      const earliest = (periodFirstDay(rule, event.start, period) - 1) * DAY_MS;
+      if (earliest >= to || (until !== null && earliest > until)) break;
       for (const c of periodOccurrences(rule, event.start, period)) {
         if (c.ms < startMs) continue;
         if (until !== null && c.ms > until) break walk;
         if (rule.count !== null && ++counted > rule.count) break walk;
         if (c.ms >= to) break walk;
         if (excluded(c.value, c.ms)) continue;
-        if (overlaps(c.ms)) computed.push(occurrence(c.ms, c.value, c.exact));
-        if (computed.length >= limit) break walk;
+        if (overlaps(c.ms)) {
+          computed.push(occurrence(c.ms, c.value, c.exact));
+          if (++kept >= limit) break walk;
+        }
       }
     }
   }
 
+  // A period's own end stands for the event's length.
+  const periodEnds = new Map<number, number>();
+  for (const p of event.rdatePeriods ?? []) {
+    const ms = toInstant(p.start).instant.getTime();
+    periodEnds.set(ms, Math.max(ms, toInstant(p.end).instant.getTime()));
+  }
   const byStart = new Map<number, Occurrence<E>>();
   for (const rdate of event.rdates) {
     const { instant, exact } = toInstant(rdate);
     const ms = instant.getTime();
-    if (!excluded(rdate, ms) && overlaps(ms)) byStart.set(ms, occurrence(ms, rdate, exact));
+    const length = (periodEnds.get(ms) ?? ms + duration) - ms;
+    if (!excluded(rdate, ms) && overlaps(ms, length))
+      byStart.set(ms, occurrence(ms, rdate, exact, length));
   }
   for (const o of computed) byStart.set(o.start.getTime(), o);
   return [...byStart.values()]

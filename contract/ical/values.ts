@@ -11,6 +11,12 @@ export type CalDateTime = {
   dateOnly: boolean;
   utc: boolean;
   tzid: string | null;
+  /**
+   * For a zone the platform does not know: the key of the definition its own
+   * calendar gives, so that it reads by that one and not another calendar's
+   * zone of the same name.
+   */
+  definedZone?: string;
 };
 
 export function isLeapYear(year: number): boolean {
@@ -53,12 +59,39 @@ export function isValueDate(line: ContentLine): boolean {
   return (param(line, 'VALUE') ?? '').toUpperCase() === 'DATE';
 }
 
-/** Every value of a comma list property line (EXDATE, RDATE) that parses. */
+/**
+ * Every value of a comma list property line (EXDATE, RDATE) that parses; of a
+ * period ("start/end" or "start/duration", RDATE;VALUE=PERIOD) its start.
+ */
 export function parseDateList(line: ContentLine): CalDateTime[] {
   const out: CalDateTime[] = [];
   for (const item of line.value.split(',')) {
-    const value = parseDateValue(item, isValueDate(line), param(line, 'TZID'));
+    const slash = item.indexOf('/');
+    const start = slash < 0 ? item : item.slice(0, slash);
+    const value = parseDateValue(start, isValueDate(line), param(line, 'TZID'));
     if (value) out.push(value);
+  }
+  return out;
+}
+
+export type DatePeriod = { start: CalDateTime; end: CalDateTime };
+
+/** The periods of an RDATE line ("start/end" or "start/duration"), each with its end. */
+export function parsePeriodList(line: ContentLine): DatePeriod[] {
+  const out: DatePeriod[] = [];
+  const tzid = param(line, 'TZID');
+  for (const item of line.value.split(',')) {
+    const slash = item.indexOf('/');
+    if (slash < 0) continue;
+    const start = parseDateValue(item.slice(0, slash), false, tzid);
+    if (!start || start.dateOnly) continue;
+    const tail = item.slice(slash + 1).trim();
+    const seconds = /^[+-]?P/i.test(tail) ? parseDuration(tail) : null;
+    const end =
+      seconds !== null
+        ? addSeconds(start, Math.max(0, seconds))
+        : parseDateValue(tail, false, tzid);
+    if (end && !end.dateOnly) out.push({ start, end });
   }
   return out;
 }
@@ -143,6 +176,7 @@ export function addSeconds(value: CalDateTime, seconds: number): CalDateTime | n
   if (Number.isNaN(d.getTime()) || d.getUTCFullYear() < 1 || d.getUTCFullYear() > 9999) return null;
   const dateOnly = value.dateOnly && seconds % 86_400 === 0;
   return {
+    ...value,
     year: d.getUTCFullYear(),
     month: d.getUTCMonth() + 1,
     day: d.getUTCDate(),
@@ -150,8 +184,6 @@ export function addSeconds(value: CalDateTime, seconds: number): CalDateTime | n
     minute: d.getUTCMinutes(),
     second: d.getUTCSeconds(),
     dateOnly,
-    utc: value.utc,
-    tzid: value.tzid,
   };
 }
 

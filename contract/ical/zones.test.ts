@@ -25,6 +25,14 @@ test('TZID texts resolve through Windows names, IANA names or not at all', () =>
     ['utc', 'UTC'],
     ['Pacific Standard Time', 'America/Los_Angeles'],
     ['/Europe/Paris', 'Europe/Paris'],
+    // Globally unique names: a registry's prefix before the zone.
+    ['/freeassociation.sourceforge.net/Europe/Berlin', 'Europe/Berlin'],
+    ['/mozilla.org/20070129_1/America/New_York', 'America/New_York'],
+    [
+      '/freeassociation.sourceforge.net/Tzfile/America/Argentina/Buenos_Aires',
+      'America/Argentina/Buenos_Aires',
+    ],
+    ['/example.org/Mars/Olympus_Mons', null],
     ['America/New_York', 'America/New_York'],
     ['Mars/Olympus_Mons', null],
     ['', null],
@@ -45,6 +53,12 @@ test('wall times become instants, settling near transitions', () => {
     [at('20250330T030000', 'Europe/Paris'), '2025-03-30T01:00:00.000Z'],
     [at('20251026T013000', 'Europe/Paris'), '2025-10-25T23:30:00.000Z'],
     [at('20250309T120000', 'Eastern Standard Time'), '2025-03-09T16:00:00.000Z'],
+    // RFC 5545: a wall time passed twice is the first instant; a skipped one
+    // takes the offset before the gap.
+    [at('20241027T023000', 'Europe/Paris'), '2024-10-27T00:30:00.000Z'],
+    [at('20240310T023000', 'America/New_York'), '2024-03-10T07:30:00.000Z'],
+    [at('20250330T023000', 'Europe/Paris'), '2025-03-30T01:30:00.000Z'],
+    [at('20251102T013000', 'America/New_York'), '2025-11-02T05:30:00.000Z'],
   ];
   for (const [value, iso] of cases) {
     assert.deepEqual(toInstant(value), { instant: new Date(iso), exact: true }, iso);

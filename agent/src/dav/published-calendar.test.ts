@@ -2,10 +2,12 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { join } from 'node:path';
-import { tempDir } from '@voldrane/testkit';
+import { costGrowth, tempDir } from '@voldrane/testkit';
+import { readEvents } from '@voldrane/contract/ical/records';
 import { SqlCipherCalendarStore } from '../stores/calendars.ts';
 import { yieldToLoop } from '../stores/database.ts';
 import { replaceCalendarContent } from './published-calendar.ts';
+import { repeatedZoneCalendar } from './testing/repeated-zone-calendar.ts';
 
 /** A practice's published agenda: one event of some 220 bytes for each number. */
 function agenda(numbers: number[], summary = (n: number) => `Consultation ${n}`): string {
@@ -64,6 +66,62 @@ test('a published agenda of 8,000 events is stored in slices, other calls answer
     assert.equal(store.getItem('abonnement', 'rdv-7@cabinet.example')?.summary, 'Annulé');
     assert.equal(store.getItem('abonnement', 'rdv-7999@cabinet.example'), null);
     assert.equal(store.listItems('abonnement').length, 8000);
+  } finally {
+    store.close();
+    dir.remove();
+  }
+});
+
+test('two copies of one event in a published agenda: the store keeps the newer', async () => {
+  const dir = tempDir('voldrane-published-');
+  const store = new SqlCipherCalendarStore(
+    join(dir.path, 'calendars.sqlite'),
+    randomBytes(32).toString('hex'),
+  );
+  const copy = (sequence: number, summary: string) =>
+    `BEGIN:VEVENT\r\nUID:rdv@cabinet.example\r\nSEQUENCE:${sequence}\r\n` +
+    `DTSTART:20260105T090000Z\r\nSUMMARY:${summary}\r\nEND:VEVENT\r\n`;
+  try {
+    await replaceCalendarContent(
+      store,
+      'abonnement',
+      `BEGIN:VCALENDAR\r\n${copy(3, 'Déplacé')}${copy(1, 'Prévu')}END:VCALENDAR\r\n`,
+    );
+    assert.deepEqual(
+      store.listItems('abonnement').map((e) => e.summary),
+      ['Déplacé'],
+    );
+  } finally {
+    store.close();
+    dir.remove();
+  }
+});
+
+test('an agenda repeating its own zone beside every event reads and stores in linear measure', async () => {
+  const read = (text: string) => readEvents(text, { calendarId: 'c' });
+  const growth = costGrowth(read, repeatedZoneCalendar, 100);
+  assert.ok(
+    growth < 1.5 || costGrowth(read, repeatedZoneCalendar, 100) < 1.5,
+    `800 events cost ×${growth.toFixed(2)} the time of 8 × 100`,
+  );
+
+  const dir = tempDir('voldrane-published-');
+  const store = new SqlCipherCalendarStore(
+    join(dir.path, 'calendars.sqlite'),
+    randomBytes(32).toString('hex'),
+  );
+  try {
+    const stored = async (count: number) => {
+      const id = `agenda-${count}`;
+      await replaceCalendarContent(store, id, repeatedZoneCalendar(count));
+      const items = store.listItems(id);
+      // Each item keeps the one zone it names, once.
+      for (const item of items)
+        assert.equal(String(item.icalendar).split('BEGIN:VTIMEZONE').length - 1, 1);
+      return items.reduce((sum, item) => sum + JSON.stringify(item).length, 0);
+    };
+    const [small, big] = [await stored(100), await stored(800)];
+    assert.ok(big < 1.1 * 8 * small, `${big} bytes stored for 800 events, ${small} for 100`);
   } finally {
     store.close();
     dir.remove();

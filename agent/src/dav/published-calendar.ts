@@ -10,7 +10,7 @@ import {
   unescapeText,
   type CalendarEvent,
 } from '@voldrane/contract/ical/icalendar';
-import { readEvent } from '@voldrane/contract/ical/records';
+import { newestVersions, readEvent } from '@voldrane/contract/ical/records';
 import type { CollectionStore } from '../stores/calendars.ts';
 import { yieldToLoop } from '../stores/database.ts';
 import { CalDavConfigError, CalDavHttpError } from './dav-client.ts';
@@ -123,16 +123,17 @@ async function replaceInSlices(
     );
   }
   await yieldToLoop();
-  const incoming = new Map<string, CalendarEvent>();
-  let read = 0;
+  const read: CalendarEvent[] = [];
+  let seen = 0;
   for (const calendar of calendars) {
     for (const item of calendar.components) {
       if (item.name !== 'VEVENT') continue;
       const event = readEvent(calendar, item, { calendarId });
-      if (event) incoming.set(event.id, event);
-      if (++read % SLICE === 0) await yieldToLoop();
+      if (event) read.push(event);
+      if (++seen % SLICE === 0) await yieldToLoop();
     }
   }
+  const incoming = new Map(newestVersions(read).map((event) => [event.id, event]));
   const outcome: IcsRefreshOutcome = {
     created: 0,
     updated: 0,

@@ -8,6 +8,11 @@ Reads one JSON request on standard input and writes one JSON answer:
   {"kind": "mime", "raw"}  -> headers and decoded parts as Python's email package reads them
   {"kind": "events", "text", "multiple"}  -> each VEVENT python-icalendar reads: its UID (or
       null), summary and start instant in UTC (a date as midnight UTC)
+  {"kind": "occurrences", "text", "from", "to"}  -> each occurrence recurring_ical_events finds
+      in [from, to), overrides and copies of one event merged: UID, summary, start and end in
+      UTC; a wall time in a named zone is placed by zoneinfo, which reads a time the clocks
+      pass twice or skip as RFC 5545 does (the installed icalendar's pytz takes the later
+      instant of a repeated hour, where its later versions, on zoneinfo, take the first)
 """
 
 import json
@@ -144,6 +149,31 @@ def events(text, multiple):
     return out
 
 
+def placed(value):
+    """The UTC stamp of an occurrence's start or end, a named zone read by zoneinfo."""
+    name = getattr(getattr(value, "tzinfo", None), "zone", None)
+    if isinstance(value, datetime) and name:
+        value = value.replace(tzinfo=ZoneInfo(name))
+    return stamp(value)
+
+
+def occurrences(text, lo, hi):
+    calendar = icalendar.Calendar.from_ical(text)
+    out = []
+    for event in recurring_ical_events.of(calendar).between(lo, hi):
+        start = event["DTSTART"].dt
+        end = event["DTEND"].dt if "DTEND" in event else start
+        out.append(
+            {
+                "uid": str(event.get("UID")),
+                "summary": str(event.get("SUMMARY", "")),
+                "start": placed(start),
+                "end": placed(end),
+            }
+        )
+    return sorted(out, key=lambda o: (o["start"], o["uid"], o["summary"]))
+
+
 def mime(raw):
     import email
     from email import policy
@@ -175,6 +205,8 @@ def main():
         answer = parse(request["text"])
     elif kind == "events":
         answer = events(request["text"], request.get("multiple", False))
+    elif kind == "occurrences":
+        answer = occurrences(request["text"], parse_instant(request["from"]), parse_instant(request["to"]))
     else:
         raise SystemExit(f"unknown request {kind}")
     json.dump(answer, sys.stdout)

@@ -29,11 +29,6 @@ import {
   type Participant,
 } from '@voldrane/contract/ical/records';
 import {
-  expandOccurrences,
-  type Occurrence,
-  type Window,
-} from '@voldrane/contract/ical/recurrence';
-import {
   addSeconds,
   dateLine,
   formatDateValue,
@@ -319,25 +314,4 @@ export function seriesWithOverrides(
     ...items.flat(),
     'END:VCALENDAR',
   ]);
-}
-
-/**
- * Occurrences of several events together: an override (same UID, its
- * RECURRENCE-ID at an occurrence's start) takes that occurrence's place.
- */
-export function expandAll(events: readonly CalendarEvent[], window: Window): Occurrence[] {
-  const overridden = new Set<string>();
-  for (const e of events) {
-    if (e.recurrenceId)
-      overridden.add(`${e.uid}\u0000${toInstant(e.recurrenceId).instant.getTime()}`);
-  }
-  const all: Occurrence[] = [];
-  for (const e of events) {
-    for (const o of expandOccurrences(e, window)) {
-      const replaced =
-        !e.recurrenceId && o.recurrenceId && overridden.has(`${e.uid}\u0000${o.start.getTime()}`);
-      if (!replaced) all.push(e.recurrenceId ? { ...o, recurrenceId: e.recurrenceId } : o);
-    }
-  }
-  return all.sort((a, b) => a.start.getTime() - b.start.getTime());
 }

@@ -7,7 +7,6 @@ export {
   cancelOccurrence,
   createEvent,
   detachOccurrence,
-  expandAll,
   InvalidCalendarEventError,
   seriesWithOverrides,
   updateEvent,

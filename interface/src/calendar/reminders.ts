@@ -1,7 +1,7 @@
 // Reminders that fell due since the last check, for events and tasks.
 import type { CalendarEvent, CalendarTask } from '@voldrane/contract/ical/records';
 import { toInstant } from '@voldrane/contract/ical/zones';
-import { expandAll } from './events.ts';
+import { expandAll } from '@voldrane/contract/ical/series';
 import { isOpenTask } from './tasks.ts';
 
 export type DueCheck = {
