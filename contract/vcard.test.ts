@@ -43,6 +43,20 @@ test('lines read with their group, parameters as written and decoded values', ()
       ],
     ],
     ['NOTE;QUOTED-PRINTABLE:=C3=A9t=C3=A9', [null, 'NOTE', [['QUOTED-PRINTABLE', '']], 'été']],
+    // A colon inside a quoted parameter does not begin the value: the
+    // encoding named after it still joins the soft-broken lines.
+    [
+      'ADR;LABEL="Bureau: 2e";ENCODING=QUOTED-PRINTABLE:;;12 rue des Lilas=0D=0A=\r\nB=C3=A2t B;Paris',
+      [
+        null,
+        'ADR',
+        [
+          ['LABEL', '"Bureau: 2e"'],
+          ['ENCODING', 'QUOTED-PRINTABLE'],
+        ],
+        ';;12 rue des Lilas\r\nBât B;Paris',
+      ],
+    ],
   ];
   for (const [body, [group, name, params, value]] of cases) {
     const [read] = readVCardText(card(body), decode);
@@ -85,6 +99,10 @@ test('reading cards costs time linear in lines, parameters, folds and soft break
       (n) => card(`NOTE;ENCODING=QUOTED-PRINTABLE:a=\r\n${' \n'.repeat(n / 2)}`),
     ],
     ['unterminated quotes in parameters', (n) => card(`X${';A="b'.repeat(n / 5)}:v`)],
+    [
+      'a long quoted-printable value',
+      (n) => card(`NOTE;ENCODING=QUOTED-PRINTABLE:${'Pr=C3=A9f=C3=A8re '.repeat(n / 18)}`),
+    ],
   ];
   const read = (text: string) => readVCardText(text, decode);
   const slow: string[] = [];

@@ -1,7 +1,8 @@
 // The one reader of vCard text (2.1, 3.0 and 4.0 habits: item groups, bare
 // parameter words, quoted-printable with soft breaks and charsets) for the
 // agent and the page. It reads cards into their lines; what a contact is made
-// of stays with each side.
+// of stays with each side, but for the parameters both sides write alike.
+import { paramValue } from './ical/content.ts';
 
 export interface VCardLine {
   /** Item group such as "item1", lower-cased; null without one. */
@@ -47,6 +48,7 @@ export function logicalLines(text: string): string[] {
   let pieces: string[] = [];
   let before = '';
   let colonSeen = false;
+  let inQuotes = false;
   let quotedPrintable = false;
   // Only pieces with text are kept, so the last character is always at hand.
   const lastChar = (): string => pieces.at(-1)?.at(-1) ?? '';
@@ -58,7 +60,13 @@ export function logicalLines(text: string): string[] {
   const add = (piece: string) => {
     if (piece) pieces.push(piece);
     if (colonSeen) return;
-    const colon = piece.indexOf(':');
+    // The value begins at the first colon outside a quoted parameter value.
+    let colon = -1;
+    for (let i = 0; i < piece.length && colon < 0; i++) {
+      const c = piece.charCodeAt(i);
+      if (c === 34) inQuotes = !inQuotes;
+      else if (c === 58 && !inQuotes) colon = i;
+    }
     if (colon < 0) before += piece;
     else {
       before += piece.slice(0, colon);
@@ -79,6 +87,7 @@ export function logicalLines(text: string): string[] {
       pieces = [];
       before = '';
       colonSeen = false;
+      inQuotes = false;
       quotedPrintable = false;
       open = true;
       add(line);
@@ -105,20 +114,34 @@ export function splitOutsideQuotes(text: string, separator: string): string[] {
   return parts;
 }
 
+/** The value of a hexadecimal digit's character code, or -1. */
+function hexDigit(code: number): number {
+  if (code >= 48 && code <= 57) return code - 48;
+  if (code >= 65 && code <= 70) return code - 55;
+  if (code >= 97 && code <= 102) return code - 87;
+  return -1;
+}
+
+/**
+ * Quoted-printable undone in one pass: each run of plain text goes to the
+ * byte buffer whole (as UTF-8), each "=XX" as its byte, then the bytes are
+ * decoded in the value's charset once.
+ */
 function decodeQuotedPrintable(value: string, charset: string, decode: CharsetDecoder): string {
-  const bytes: number[] = [];
-  for (let i = 0; i < value.length; i++) {
-    const hex = value[i] === '=' ? /^[0-9A-Fa-f]{2}/.exec(value.slice(i + 1, i + 3)) : null;
-    if (hex) {
-      bytes.push(parseInt(hex[0], 16));
-      i += 2;
-    } else {
-      const code = value.codePointAt(i)!;
-      if (code > 0xffff) i++;
-      for (const b of utf8.encode(String.fromCodePoint(code))) bytes.push(b);
-    }
+  const bytes = new Uint8Array(value.length * 3);
+  let length = 0;
+  let plain = 0;
+  for (let i = value.indexOf('='); i >= 0 && i < value.length; i = value.indexOf('=', i + 1)) {
+    const high = hexDigit(value.charCodeAt(i + 1));
+    const low = high < 0 ? -1 : hexDigit(value.charCodeAt(i + 2));
+    if (low < 0) continue;
+    length += utf8.encodeInto(value.slice(plain, i), bytes.subarray(length)).written;
+    bytes[length++] = high * 16 + low;
+    i += 2;
+    plain = i + 1;
   }
-  return decode(Uint8Array.from(bytes), charset);
+  length += utf8.encodeInto(value.slice(plain), bytes.subarray(length)).written;
+  return decode(bytes.subarray(0, length), charset);
 }
 
 /** One logical line read; null when it has no name before its colon. */
@@ -208,4 +231,17 @@ export function splitEscaped(text: string, separator: string): string[] {
   }
   parts.push(current);
   return parts.map(unescapeVCardText);
+}
+
+/**
+ * The TYPE parameter of an EMAIL or TEL line for a label: upper case, quoted
+ * when it holds what would end it (a label read from another card may be
+ * "cell:+33 6 …;x"), OTHER for a blank one.
+ */
+export function typeParameter(label: string): string {
+  const word = label
+    .replace(/["\r\n]/g, '')
+    .trim()
+    .toUpperCase();
+  return `;TYPE=${word === '' ? 'OTHER' : paramValue(word)}`;
 }

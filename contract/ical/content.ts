@@ -76,6 +76,16 @@ export function parseContentLine(line: string): ContentLine | null {
   return { name, params, value: line.slice(colon + 1) };
 }
 
+/**
+ * A parameter value as written: double quotes and line breaks, which no
+ * value can hold, dropped; the rest quoted when it holds ";", ":" or ",",
+ * which would otherwise end it. iCalendar and vCard write them alike.
+ */
+export function paramValue(text: string): string {
+  const clean = text.replace(/["\r\n]/g, '');
+  return /[;:,]/.test(clean) ? `"${clean}"` : clean;
+}
+
 /** The first value of parameter `name` (upper case), or null. */
 export function param(line: ContentLine, name: string): string | null {
   for (const [n, v] of line.params) if (n === name) return v;

@@ -1,5 +1,5 @@
 // iCalendar date, date-time and duration values.
-import { param, type ContentLine } from './content.ts';
+import { param, paramValue, type ContentLine } from './content.ts';
 
 export type CalDateTime = {
   year: number;
@@ -121,11 +121,6 @@ export function formatDateValue(value: CalDateTime): string {
   const date = `${pad(value.year, 4)}${pad(value.month)}${pad(value.day)}`;
   if (value.dateOnly) return date;
   return `${date}T${pad(value.hour)}${pad(value.minute)}${pad(value.second)}${value.utc ? 'Z' : ''}`;
-}
-
-function paramValue(text: string): string {
-  const clean = text.replace(/["\r\n]/g, '');
-  return /[;:,]/.test(clean) ? `"${clean}"` : clean;
 }
 
 /** The value with its parameters: ";VALUE=DATE", ";TZID=zone" or none. */

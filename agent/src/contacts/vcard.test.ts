@@ -1,11 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { costGrowth } from '@voldrane/testkit';
-import { fileURLToPath } from 'node:url';
 import ICAL from 'ical.js';
 import type { Contact } from '../stores/contacts.ts';
 import { validateContact } from './contact-record.ts';
+import { vobjectRead, type Projection } from './testing/vobject-oracle.ts';
 import {
   parseCards,
   readGroupCard,
@@ -143,47 +142,6 @@ const FULL: Contact = validateContact({
   birthday: '--03-05',
   photo: `data:image/jpeg;base64,${PNG}`,
 });
-
-interface Projection {
-  fn: string;
-  n: string[];
-  emails: [string, string][];
-  tels: [string, string][];
-  org: string[];
-  title: string;
-  adr: string[];
-  note: string;
-  bday: string;
-  uid: string;
-}
-
-function vobjectRead(text: string): Projection[] {
-  const script = fileURLToPath(new URL('./vcard-oracle.py', import.meta.url));
-  const out = execFileSync('/usr/bin/python3', [script], {
-    input: text,
-    encoding: 'utf8',
-    env: { ...process.env, PYTHONDONTWRITEBYTECODE: '1' },
-  });
-  type Line = { value: unknown; params: Record<string, string[]> };
-  return (JSON.parse(out) as Record<string, Line[]>[]).map((c) => ({
-    fn: String(c.fn?.[0]?.value ?? ''),
-    n: c.n?.[0]?.value as string[],
-    emails: (c.email ?? []).map((l) => [
-      String(l.value),
-      (l.params.type ?? []).join(',').toLowerCase(),
-    ]),
-    tels: (c.tel ?? []).map((l) => [
-      String(l.value),
-      (l.params.type ?? []).join(',').toLowerCase(),
-    ]),
-    org: c.org?.[0]?.value as string[],
-    title: String(c.title?.[0]?.value ?? ''),
-    adr: c.adr?.[0]?.value as string[],
-    note: String(c.note?.[0]?.value ?? ''),
-    bday: String(c.bday?.[0]?.value ?? ''),
-    uid: String(c.uid?.[0]?.value ?? ''),
-  }));
-}
 
 function icalJsRead(text: string): Projection[] {
   const parsed = ICAL.parse(text) as unknown;
@@ -334,6 +292,70 @@ test('updating a server card changes only what the contact changed', () => {
   ]);
 
   assert.equal(updateVCard('BEGIN:VCARD\r\nFN:coupé', same), writeVCard(same));
+});
+
+test('a card split inside an unquoted parameter reads as vobject reads it', () => {
+  // A colon ends the parameters unless it is quoted: both readers cut the
+  // line there; what is left of an address is no address and is not kept.
+  const text = card(
+    'VERSION:3.0',
+    'FN:Jean Martin',
+    'N:Martin;Jean;;;',
+    'ADR;TYPE=HOME;LABEL=Bureau: 2e étage:;;12 rue des Lilas;Paris;;75011;France',
+    'EMAIL;TYPE=INTERNET;X-LABEL=Cabinet: rue Haute:jean@example.fr',
+    'EMAIL;TYPE=WORK:jean.martin@cabinet.example',
+    'UID:martin-01',
+  );
+  const [theirs] = vobjectRead(text);
+  const [ours] = readVCards(text);
+  const [box, extended, street, locality, region, postalCode, country] = theirs!.adr.map((p) =>
+    p.trim(),
+  );
+  assert.deepEqual(ours!.postalAddress, {
+    street: [box, extended, street].filter(Boolean).join('\n'),
+    locality,
+    region,
+    postalCode,
+    country,
+  });
+  assert.deepEqual(
+    ours!.emails.map((e) => e.address),
+    theirs!.emails.map(([value]) => value.trim()).filter((v) => !/\s/.test(v)),
+  );
+  assert.deepEqual(ours!.emails, [{ address: 'jean.martin@cabinet.example', label: 'work' }]);
+});
+
+test('labels read from other cards are written back quoted; a kept line keeps its TYPE list', () => {
+  const received = card(
+    'VERSION:3.0',
+    'FN:Dr Rémi Caron',
+    'N:Caron;Rémi;;;',
+    'TEL;TYPE="cell:+33 6 66 66 66 66;x":06 12 34 56 78',
+    'EMAIL;TYPE="home:x;y":remi@caron.example',
+    'ADR;TYPE=home,pref:;;3 rue Basse;Lyon;;69002;France',
+    'UID:caron-01',
+  );
+  const [read] = readVCards(received);
+  assert.deepEqual(read!.phones, [{ number: '06 12 34 56 78', label: 'cell:+33 6 66 66 66 66;x' }]);
+  const changed = validateContact({
+    id: 'caron-01',
+    displayName: read!.displayName,
+    emails: [...read!.emails, { address: 'caron@cabinet.example' }],
+    phones: [{ ...read!.phones[0]!, number: '06 12 34 56 79' }],
+    postalAddress: { ...read!.postalAddress!, street: '4 rue Basse' },
+  });
+  const updated = updateVCard(received, changed);
+  assert.match(updated, /\r\nADR;TYPE=home,pref:;;4 rue Basse;Lyon;;69002;France\r\n/);
+  for (const text of [writeVCard(changed), updated]) {
+    const [other] = vobjectRead(text);
+    assert.deepEqual(other!.tels, [['06 12 34 56 79', 'cell:+33 6 66 66 66 66;x']]);
+    assert.deepEqual(other!.emails, [
+      ['remi@caron.example', 'home:x;y'],
+      ['caron@cabinet.example', ''],
+    ]);
+    const [again] = readVCards(text);
+    assert.deepEqual([again!.phones, again!.emails], [changed.phones, changed.emails]);
+  }
 });
 
 test('group cards: read, written and updated in the member form the card uses', () => {

@@ -6,6 +6,7 @@ import {
   readVCardLine,
   readVCardText,
   splitEscaped,
+  typeParameter,
   unescapeVCardText,
   type VCard as Card,
   type VCardLine as CardLine,
@@ -50,9 +51,9 @@ const withoutQuotes = (line: CardLine): CardLine => ({
   params: line.params.map(([k, v]): [string, string] => [k, v.replace(/"/g, '')]),
 });
 
-function parseLine(raw: string): CardLine | null {
-  const line = readVCardLine(raw, decodeCharset);
-  return line && withoutQuotes(line);
+/** A line of a card being rewritten, its parameters as written so they are kept as they were. */
+function lineAsWritten(raw: string): CardLine | null {
+  return readVCardLine(raw, decodeCharset);
 }
 
 /** The cards of a text, each with its lines. */
@@ -282,7 +283,7 @@ function nameLine(contact: Contact, additional = ''): string {
 }
 
 const typed = (name: string, label: string | undefined) =>
-  label ? `${name};TYPE=${label.toUpperCase()}:` : `${name}:`;
+  label ? `${name}${typeParameter(label)}:` : `${name}:`;
 
 function postalValue(a: PostalAddress): string {
   return [
@@ -407,12 +408,13 @@ function changedFields(card: CardContact, contact: Contact): Field[] {
 
 const IN_PLACE: Field[] = ['N', 'URL', 'ADR'];
 
+/** The line's parameters as written (a TYPE list stays a list), but for its encoding. */
 function keptParams(line: CardLine): string {
   return line.params
     .filter(
       ([k, v]) => !['ENCODING', 'CHARSET'].includes(k) && !(v === '' && k === 'QUOTED-PRINTABLE'),
     )
-    .map(([k, v]) => (v === '' ? `;${k}` : `;${k}=${/[;:,]/.test(v) ? `"${v}"` : v}`))
+    .map(([k, v]) => (v === '' ? `;${k}` : `;${k}=${v}`))
     .join('');
 }
 
@@ -440,7 +442,7 @@ export function updateVCard(cardText: string, contact: Contact): string {
   const out: string[] = [];
   for (const raw of card.rawLines) {
     if (/^END:VCARD\s*$/i.test(raw)) break;
-    const line = /^BEGIN:VCARD\s*$/i.test(raw) ? null : parseLine(raw);
+    const line = /^BEGIN:VCARD\s*$/i.test(raw) ? null : lineAsWritten(raw);
     if (!line) {
       if (raw.trim() !== '') out.push(raw);
       continue;
@@ -536,7 +538,7 @@ export function updateGroupCard(
   let hasFn = false;
   for (const raw of card.rawLines) {
     if (/^END:VCARD\s*$/i.test(raw)) break;
-    const line = /^BEGIN:VCARD\s*$/i.test(raw) ? null : parseLine(raw);
+    const line = /^BEGIN:VCARD\s*$/i.test(raw) ? null : lineAsWritten(raw);
     if (!line) {
       if (raw.trim() !== '') out.push(raw);
       continue;

@@ -9,6 +9,7 @@ import {
   type AgentCaller,
   type AgentProcess,
 } from '@voldrane/testkit';
+import { vobjectRead } from '../contacts/testing/vobject-oracle.ts';
 
 const USER = { user: 'secretariat', password: 'carnet-secret' };
 
@@ -270,4 +271,44 @@ test('a card that gives nothing is counted and described by its shape only; phot
     /photos : 0 intégrée\(s\), par adresse 1 sur l'hôte du carnet, 0 sur son domaine, 0 ailleurs/,
   );
   await radicale.raw(USER, 'DELETE', `${bookPath}vide.vcf`);
+});
+
+test('a label written in quotes by another device goes back to the server in quotes', async () => {
+  await put(
+    'etiquettes.vcf',
+    card(
+      'FN:Dr Rémi Caron',
+      'N:Caron;Rémi;;;',
+      'TEL;TYPE="cell:+33 6 66 66 66 66;x":06 12 34 56 78',
+      'EMAIL;TYPE="home:x;y":remi@caron.example',
+      'UID:etiquettes-0001',
+    ),
+  );
+  await sync();
+  const received = (await contacts()).find((c) => c.id === 'etiquettes-0001')!;
+  assert.deepEqual(received.phones, [
+    { number: '06 12 34 56 78', label: 'cell:+33 6 66 66 66 66;x' },
+  ]);
+  // The user changes the number and adds an address: both lines are written anew.
+  await call('addressBookSave', {
+    contact: {
+      ...received,
+      phones: [{ number: '06 12 34 56 79', label: 'cell:+33 6 66 66 66 66;x' }],
+      emails: [
+        { address: 'remi@caron.example', label: 'home:x;y' },
+        { address: 'caron@cabinet.example' },
+      ],
+      carddavDirty: true,
+    },
+  });
+  const outcome = await sync();
+  assert.equal(outcome.pushedToServer, 1, JSON.stringify(outcome));
+  const stored = (await radicale.raw(USER, 'GET', `${bookPath}etiquettes.vcf`)).body;
+  // Another device reads the number as the number, the label as the label.
+  const [other] = vobjectRead(stored);
+  assert.deepEqual(other!.tels, [['06 12 34 56 79', 'cell:+33 6 66 66 66 66;x']]);
+  assert.deepEqual(other!.emails, [
+    ['remi@caron.example', 'home:x;y'],
+    ['caron@cabinet.example', ''],
+  ]);
 });

@@ -208,6 +208,27 @@ test('exports of other programs: item groups, 2.1 quoted-printable with soft bre
   ]);
 });
 
+test('a card split inside an unquoted parameter keeps no address that is none; labels go back quoted', () => {
+  const [read] = readVCards(
+    [
+      'BEGIN:VCARD',
+      'VERSION:3.0',
+      'FN:Jean Martin',
+      'EMAIL;TYPE=INTERNET;X-LABEL=Cabinet: rue Haute:jean@example.fr',
+      'EMAIL;TYPE=WORK:jean.martin@cabinet.example',
+      'TEL;TYPE="cell:+33 6 66 66 66 66;x":06 12 34 56 78',
+      'END:VCARD',
+    ].join('\r\n'),
+  );
+  assert.deepEqual(read!.emails, [{ address: 'jean.martin@cabinet.example', label: 'work' }]);
+  assert.deepEqual(read!.phones, [{ number: '06 12 34 56 78', label: 'cell:+33 6 66 66 66 66;x' }]);
+  const written = writeVCard(createContact({ id: 'm', displayName: 'Jean Martin', ...read }));
+  assert.match(written, /\r\nTEL;TYPE="CELL:\+33 6 66 66 66 66;X":06 12 34 56 78\r\n/);
+  assert.deepEqual(readVCards(written)[0]!.phones, [
+    { number: '06 12 34 56 78', label: 'cell:+33 6 66 66 66 66;x' },
+  ]);
+});
+
 test('vCard attachments are known by type or name', () => {
   for (const [type, name, expected] of [
     ['text/vcard; charset=utf-8', 'x.bin', true],

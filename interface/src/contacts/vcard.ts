@@ -7,6 +7,7 @@ import {
   readVCardText,
   splitEscaped,
   splitOutsideQuotes,
+  typeParameter,
   unescapeVCardText,
   type VCardLine,
 } from '@voldrane/contract/vcard';
@@ -18,6 +19,7 @@ import {
 import {
   birthdayFromVCard,
   birthdayToVCard,
+  isValidEmail,
   normalisePostalAddress,
 } from '@voldrane/contract/contact-record';
 import { decodeCharset } from '@voldrane/contract/mime/charsets';
@@ -46,9 +48,9 @@ export function writeVCard(contact: Contact, categories: readonly string[] = [])
   lines.push(parts.some(Boolean) ? `N:${parts.join(';')}` : `N:${e(contact.displayName)};;;;`);
   if (contact.nickname) lines.push(`NICKNAME:${e(contact.nickname)}`);
   for (const { address, label } of contact.emails)
-    lines.push(`EMAIL${label ? `;TYPE=${typeWord(label)}` : ''}:${e(address)}`);
+    lines.push(`EMAIL${label ? typeParameter(label) : ''}:${e(address)}`);
   for (const { number, label } of contact.phones)
-    lines.push(`TEL${label ? `;TYPE=${typeWord(label)}` : ''}:${e(number)}`);
+    lines.push(`TEL${label ? typeParameter(label) : ''}:${e(number)}`);
   if (contact.organization || contact.department)
     lines.push(
       `ORG:${e(contact.organization ?? '')}${contact.department ? `;${e(contact.department)}` : ''}`,
@@ -68,16 +70,6 @@ export function writeVCard(contact: Contact, categories: readonly string[] = [])
   if (photo) lines.push(`PHOTO;ENCODING=b;TYPE=${photo.type.toUpperCase()}:${photo.base64}`);
   lines.push(`UID:${e(contact.id)}`, 'END:VCARD');
   return lines.map(foldLine).join('\r\n');
-}
-
-/** A label as a TYPE parameter value: upper case, nothing that would end the parameter. */
-function typeWord(label: string): string {
-  return (
-    label
-      .toUpperCase()
-      .replace(/[;:,"\r\n]/g, ' ')
-      .trim() || 'OTHER'
-  );
 }
 
 /** Several cards joined with CR LF; `categoriesOf` names each card's groups. */
@@ -212,9 +204,11 @@ function readCard(lines: readonly CardLine[]): ContactDraft | null {
         break;
       }
       case 'EMAIL': {
+        // A value that is no address (a line split inside its parameters, a
+        // note written in the field) is no way to write to the contact.
         const address = text(line);
         const label = labelOf(line);
-        if (address) emails.push(label ? { address, label } : { address });
+        if (isValidEmail(address)) emails.push(label ? { address, label } : { address });
         break;
       }
       case 'TEL': {
