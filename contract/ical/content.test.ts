@@ -8,6 +8,7 @@ import {
   MAX_COMPONENT_DEPTH,
   parseContentLine,
   parseICalendar,
+  parseICalendarInSlices,
   readCategories,
   unescapeText,
   unfoldLines,
@@ -45,6 +46,18 @@ test('components nest and keep their raw lines, enclosing ones too', () => {
   ]);
   assert.equal(event?.rawLines.length, 6);
   assert.equal(cal.rawLines.length, 9);
+});
+
+test('a long calendar read in slices gives way between them and reads the same', async () => {
+  const event = (i: number) => `BEGIN:VEVENT\r\nUID:${i}\r\nSUMMARY:n${i}\r\nEND:VEVENT\r\n`;
+  const text = `BEGIN:VCALENDAR\r\n${Array.from({ length: 5_000 }, (_, i) => event(i)).join('')}END:VCALENDAR\r\n`;
+  let pauses = 0;
+  const sliced = await parseICalendarInSlices(text, async () => void pauses++);
+  assert.ok(pauses > 0);
+  const whole = parseICalendar(text);
+  const shape = (cals: typeof whole) =>
+    cals.map((c) => [c.rawLines.length, c.components.map((e) => e.properties)]);
+  assert.deepEqual(shape(sliced), shape(whole));
 });
 
 test('text escapes round-trip and lists split at unescaped commas', () => {

@@ -123,10 +123,40 @@ function openComponent(name: string, kept: readonly string[], start: number) {
  * (InvalidICalendarError). Each line is kept once, however deeply it sits.
  */
 export function parseICalendar(text: string): Component[] {
+  const steps = parseSteps(text, Infinity);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
+/** Lines read between two pauses of `parseICalendarInSlices`. */
+const LINES_PER_SLICE = 4_000;
+
+/**
+ * The same reading, pausing every few thousand lines (`pause` gives the
+ * caller's other work its turn): a published calendar of a few megabytes is
+ * read without holding everything else up.
+ */
+export async function parseICalendarInSlices(
+  text: string,
+  pause: () => Promise<void>,
+): Promise<Component[]> {
+  const steps = parseSteps(text, LINES_PER_SLICE);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+    await pause();
+  }
+}
+
+function* parseSteps(text: string, linesPerStep: number): Generator<void, Component[]> {
   const top: Component[] = [];
   const kept: string[] = [];
   const open: ReturnType<typeof openComponent>[] = [];
+  let read = 0;
   for (const line of unfoldLines(text)) {
+    if (++read % linesPerStep === 0) yield;
     const parsed = parseContentLine(line);
     if (!parsed) continue;
     const current = open[open.length - 1];

@@ -5,11 +5,8 @@ import {
   strictHttpsRequest,
   checkHttpsAddress,
 } from '../net/strict-https.ts';
-import {
-  parseICalendar,
-  unescapeText,
-  type CalendarEvent,
-} from '@voldrane/contract/ical/icalendar';
+import { unescapeText, type CalendarEvent } from '@voldrane/contract/ical/icalendar';
+import { parseICalendarInSlices } from '@voldrane/contract/ical/content';
 import { newestVersions, readEvent } from '@voldrane/contract/ical/records';
 import type { CollectionStore } from '../stores/calendars.ts';
 import { yieldToLoop } from '../stores/database.ts';
@@ -116,7 +113,9 @@ async function replaceInSlices(
   calendarId: string,
   text: string,
 ): Promise<IcsRefreshOutcome> {
-  const calendars = parseICalendar(text).filter((c) => c.name === 'VCALENDAR');
+  const calendars = (await parseICalendarInSlices(text, yieldToLoop)).filter(
+    (c) => c.name === 'VCALENDAR',
+  );
   if (calendars.length === 0) {
     throw new InvalidIcsSubscriptionError(
       "La réponse du serveur n'est pas un document iCalendar — l'agenda n'a pas été modifié.",
