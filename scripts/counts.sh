@@ -90,3 +90,26 @@ ctest_failures() {
     listing && /^[ \t]+[0-9]+ - / { sub(/^[ \t]+[0-9]+ - /, ""); print; next }
     listing { listing = 0 }' "$log"
 }
+
+# The window starts the test kit made again or gave up, from its record (one
+# a line as "<made-again|given-up> <refusal> <program>"), as "window starts
+# made again: N (refusal N, …); given up: N (refusal N, …)". A missing
+# record is a run that made none.
+window_starts() {
+  local log="$1"
+  [ -f "$log" ] || log=/dev/null
+  awk '
+    $1 == "made-again" || $1 == "given-up" {
+      n[$1]++
+      if (!by[$1, $2]++) names[$1] = names[$1] (names[$1] == "" ? "" : " ") $2
+    }
+    function reasons(kind,   list, count, i, out) {
+      count = split(names[kind], list, " ")
+      for (i = 1; i <= count; i++) out = out (i > 1 ? ", " : "") list[i] " " by[kind, list[i]]
+      return count ? " (" out ")" : ""
+    }
+    END {
+      printf "window starts made again: %d%s; given up: %d%s\n",
+        n["made-again"], reasons("made-again"), n["given-up"], reasons("given-up")
+    }' "$log"
+}

@@ -54,8 +54,9 @@ test('repeated runs: each run’s counts, then every test or check that failed a
   const out = tempDir('voldrane-repeat-out-');
   try {
     mkdirSync(join(clone.path, 'scripts'));
-    // Run 1 fails the flaky test and the format check; run 2 passes; run 3
-    // fails the flaky test, an inner one and a C++ test; run 4 dies early.
+    // Run 1 fails the flaky test and the format check, a window start made
+    // again; run 2 passes; run 3 fails the flaky test, an inner one and a C++
+    // test, a window start made again and one given up; run 4 dies early.
     const reports = [
       tapReport(clone.path, { flaky: true, inner: false }),
       tapReport(clone.path, { flaky: false, inner: false }),
@@ -74,9 +75,11 @@ n=$(( $(cat "$here/count" 2>/dev/null || echo 0) + 1 )); echo $n > "$here/count"
 echo "args: $*" >&2
 case $n in
   1) cp ${JSON.stringify(reports[0])} "$VOLDRANE_TEST_LOGS/node.tap"; echo format > "$VOLDRANE_TEST_LOGS/failed-steps"
+     echo "made-again port-taken voldrane-desktop" > "$VOLDRANE_TEST_LOGS/window-starts"
      echo "3 passed, 2 failed, 2 skipped"; exit 1 ;;
   2) cp ${JSON.stringify(reports[1])} "$VOLDRANE_TEST_LOGS/node.tap"; echo "4 passed, 0 failed, 2 skipped" ;;
   3) cp ${JSON.stringify(reports[2])} "$VOLDRANE_TEST_LOGS/node.tap"
+     printf 'given-up too-long voldrane-desktop\nmade-again port-taken MiniBrowser\n' > "$VOLDRANE_TEST_LOGS/window-starts"
      cp "$here/ctest-fail.log" "$VOLDRANE_TEST_LOGS/ctest.log"; echo "3 passed, 4 failed, 4 skipped"; exit 1 ;;
   *) echo "killed" ; exit 137 ;;
 esac
@@ -98,10 +101,12 @@ esac
       lines.map((line) => line.replace(/exit (\d+), \d+ min \d+ s/, 'exit $1')),
       [
         'run 1: 3 passed, 2 failed, 2 skipped (exit 1)',
+        '  window starts made again: 1 (port-taken 1); given up: 0',
         '  check: format',
         '  Node: tests/menu.test.mjs:3: the row menu closes on Escape',
         'run 2: 4 passed, 0 failed, 2 skipped (exit 0)',
         'run 3: 3 passed, 4 failed, 4 skipped (exit 1)',
+        '  window starts made again: 1 (port-taken 1); given up: 1 (too-long 1)',
         '  C++: A.Fail (Failed)',
         '  C++: missing (Not Run)',
         '  Node: tests/menu.test.mjs:3: the row menu closes on Escape',
@@ -114,6 +119,7 @@ esac
         '  1/4  C++: missing (Not Run)  (3)',
         '  1/4  Node: tests/menu.test.mjs:5: compose › tools › a mention goes out  (3)',
         '  1/4  check: format  (1)',
+        'window starts made again: 2 (port-taken 2); given up: 1 (too-long 1)',
         '3 of 4 run(s) failed',
         '',
       ],

@@ -5,7 +5,7 @@
 // moment (a port probe's listen and close) before the program bound it never
 // connects again, and waits for ever without a word.
 
-import { spawnSync } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
 
 /** Where a driver's session opening stands, seen from outside. */
@@ -121,17 +121,36 @@ function processLine(pid: number): string {
   }
 }
 
+/** Every thread's stack of a process, as gdb prints them (nothing when gdb cannot attach). */
+function threadStacks(pid: number): Promise<string[]> {
+  return new Promise((resolve) => {
+    execFile(
+      'gdb',
+      ['-batch', '-p', String(pid), '-ex', 'thread apply all bt 40'],
+      { encoding: 'utf8', timeout: 60_000, maxBuffer: 16 * 1024 * 1024 },
+      (_error, stdout) =>
+        resolve(
+          (stdout ?? '')
+            .split('\n')
+            .filter((line) => /^#\d+/.test(line) || /^Thread \d+/.test(line)),
+        ),
+    );
+  });
+}
+
 /**
- * What the driver's program and the processes it started were doing: each
- * one's state, the kernel call its threads wait in, and the stacks of the
- * program's threads when gdb is there, for a start that never opened (often
- * one thread waiting on another).
+ * What the driver's program and every process it started were doing: each
+ * one's state, the kernel call its threads wait in, and every thread's stack
+ * (a start that never opens is often one thread waiting on another, in the
+ * program or in its web process). The processes are read together, so a
+ * stuck tree is seen as it stood.
  */
-export function describeProgram(driverPid: number): string {
+export async function programAccount(driverPid: number): Promise<string> {
   const program = childrenOf(driverPid)[0];
   if (program === undefined) return 'no program running';
   const tree = [program];
   for (let i = 0; i < tree.length; i += 1) tree.push(...childrenOf(tree[i]!));
+  // What the kernel says each thread waits in, read before gdb stops them.
   const lines = tree.map((pid) => {
     let waits = '';
     try {
@@ -144,15 +163,8 @@ export function describeProgram(driverPid: number): string {
     } catch {
       // gone meanwhile
     }
-    return `${processLine(pid)} [${waits}]`;
+    return `process ${processLine(pid)} [${waits}]`;
   });
-  const stack = spawnSync(
-    'gdb',
-    ['-batch', '-p', String(program), '-ex', 'thread apply all bt 30'],
-    { encoding: 'utf8', timeout: 30_000 },
-  );
-  const frames = (stack.stdout ?? '')
-    .split('\n')
-    .filter((line) => /^#\d+/.test(line) || /^Thread \d+/.test(line));
-  return `processes:\n${lines.join('\n')}${frames.length ? `\nthreads:\n${frames.join('\n')}` : ''}`;
+  const stacks = await Promise.all(tree.map(threadStacks));
+  return lines.map((line, i) => [line, ...stacks[i]!].join('\n')).join('\n');
 }

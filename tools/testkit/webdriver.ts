@@ -1,5 +1,6 @@
-import { join } from 'node:path';
-import { describeProgram, driverState } from './driver-watch.ts';
+import { appendFileSync } from 'node:fs';
+import { basename, join } from 'node:path';
+import { driverState, programAccount } from './driver-watch.ts';
 import { startServer, type RunningServer } from './server.ts';
 
 export interface BrowserSession {
@@ -40,8 +41,8 @@ export interface WebKitProgram {
    */
   certificates?: { host: string; certificateFile: string }[];
   /**
-   * How long a session may take to open before the start is given up, what
-   * the program was doing written to the log, and made again.
+   * How long a session may take to open before the start is given up and
+   * fails with what the program was doing.
    */
   openWithinMs?: number;
   /**
@@ -80,6 +81,7 @@ const INSPECTOR_PORT_TAKEN = /Failed to start remote inspector server.*Address a
 // program runs under a wrapper that says so on the driver's output.
 const DRIVEN = join(import.meta.dirname, 'driven-program');
 const PROGRAM_ENDED = /driven program ended/;
+// Attempts of a start whose inspector port another process took.
 const SESSION_ATTEMPTS = 3;
 // A driver that lost its first connection to the program's inspector stays
 // unconnected while the program listens; it retries every 100 ms when the
@@ -89,24 +91,48 @@ const UNCONNECTED_LIMIT_MS = 10_000;
 // not open by then waits on something the driver will never report.
 const OPEN_LIMIT_MS = 90_000;
 
-/** Why a session did not open, for the retry and the failure message. */
-type Refusal = 'port-taken' | 'driver-gave-up' | 'too-long' | 'program-ended' | 'error';
-const MADE_AGAIN: ReadonlySet<Refusal> = new Set(['port-taken', 'driver-gave-up', 'too-long']);
+/** Why a session did not open. */
+export type Refusal = 'port-taken' | 'driver-gave-up' | 'too-long' | 'program-ended' | 'error';
+
+/**
+ * Only a port another process took is a race between tests, and its start
+ * is made again; every other refusal is the program's or the driver's own
+ * fault, which a second start would hide, and fails the start.
+ */
+const MADE_AGAIN: ReadonlySet<Refusal> = new Set(['port-taken']);
+/** Refusals of a program left running, whose threads say what it waits for. */
+const DESCRIBED: ReadonlySet<Refusal> = new Set(['too-long', 'driver-gave-up']);
+
+/**
+ * The file, named by the environment, where each start made again or given
+ * up is written, one a line as "<made-again|given-up> <refusal> <program>",
+ * so that the run's summary counts them (scripts/test sets it).
+ */
+export const WINDOW_STARTS_LOG = 'VOLDRANE_WINDOW_STARTS';
+
+function noteStart(outcome: 'made-again' | 'given-up', refusal: Refusal, binary: string): void {
+  const log = process.env[WINDOW_STARTS_LOG];
+  if (log) appendFileSync(log, `${outcome} ${refusal} ${basename(binary)}\n`);
+}
 
 /**
  * Starts WebKitWebDriver on a loopback port and opens a session on the
  * program, which the driver launches (the program's web view is then under
  * automation). Needs a display. A start that lost its inspector port to
- * another process, or whose driver dropped its inspector connection, is
- * ended and made again; a program that ended before the session opened
- * fails the start at once with its output.
+ * another process is ended and made again; any other start that does not
+ * open fails: a program that ended at once with its output, one that never
+ * opened its session or whose driver dropped its connection to it with
+ * every thread's stack of the program and of the processes it started.
  */
 export async function startWebKitSession(program: WebKitProgram): Promise<BrowserSession> {
   for (let attempt = 1; ; attempt += 1) {
     const started = await openSession(program);
     if (started.ok) return started.session;
-    if (attempt >= SESSION_ATTEMPTS || !MADE_AGAIN.has(started.refusal)) throw started.error;
-    // Kept in the run's log: a start made again is a race between tests, not a pass to forget.
+    if (attempt >= SESSION_ATTEMPTS || !MADE_AGAIN.has(started.refusal)) {
+      noteStart('given-up', started.refusal, program.binary);
+      throw started.error;
+    }
+    noteStart('made-again', started.refusal, program.binary);
     process.stderr.write(
       `WebDriver session made again (${started.refusal}): ${started.error.message}\n`,
     );
@@ -126,7 +152,6 @@ async function openSession(program: WebKitProgram): Promise<Opened> {
   const abort = new AbortController();
   let refusal: Refusal = 'error';
   let unconnectedSince: number | undefined;
-  let seen = '';
   const openBy = Date.now() + (program.openWithinMs ?? OPEN_LIMIT_MS);
   const watch = setInterval(() => {
     if (refusal !== 'error') return;
@@ -143,7 +168,6 @@ async function openSession(program: WebKitProgram): Promise<Opened> {
     const state = driverState(driver.process.pid ?? 0);
     if (Date.now() > openBy) {
       refusal = 'too-long';
-      seen = `the driver ${state.kind}; ${describeProgram(driver.process.pid ?? 0)}`;
       abort.abort();
     } else if (state.kind !== 'unconnected') {
       unconnectedSince = undefined;
@@ -172,15 +196,23 @@ async function openSession(program: WebKitProgram): Promise<Opened> {
       abort.signal,
     )) as { sessionId: string };
   } catch (error) {
+    clearInterval(watch);
+    // Read while the program still runs: the driver's end takes it along.
+    const account = DESCRIBED.has(refusal)
+      ? `\nthe driver ${driverState(driver.process.pid ?? 0).kind}; ${await programAccount(driver.process.pid ?? 0)}`
+      : '';
     await driver.stop();
     const why = {
       'port-taken': 'the inspector port was taken',
       'driver-gave-up': 'the driver dropped its connection to the running program',
       'program-ended': 'the program ended before the session opened',
-      'too-long': `the session did not open in time: ${seen}`,
+      'too-long': `the session did not open within ${Math.round((program.openWithinMs ?? OPEN_LIMIT_MS) / 1000)} s`,
       error: (error as Error).message,
     }[refusal];
-    return { ok: false, error: new Error(`${why}\n${driver.output()}`), refusal };
+    const failure = `${why} (${refusal})${account}\n${driver.output()}`;
+    // Also in the run's log at once: a test's own limit may end it before the error is shown.
+    if (account) process.stderr.write(`WebDriver session given up: ${failure}\n`);
+    return { ok: false, error: new Error(failure), refusal };
   } finally {
     clearInterval(watch);
   }
