@@ -39,12 +39,30 @@ export interface AgentProcess {
   crash(): Promise<void>;
 }
 
-async function until<T>(probe: () => T | undefined, timeoutMs: number, what: string): Promise<T> {
+/** How many of the agent's last log lines a failed wait shows. */
+const LAST_LINES = 30;
+
+/**
+ * Waits until `probe` finds what it looks for; fails at once when the agent
+ * has ended (its streams closed, so all it wrote has been read) and at the
+ * limit otherwise, either way with the agent's last lines.
+ */
+async function until<T>(
+  probe: () => T | undefined,
+  timeoutMs: number,
+  what: string,
+  agent: { ended: () => string | undefined; stderr: () => string },
+): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const found = probe();
     if (found !== undefined) return found;
-    if (Date.now() > deadline) throw new Error(`délai dépassé en attendant ${what}`);
+    const ended = agent.ended();
+    if (ended !== undefined || Date.now() > deadline) {
+      const last = agent.stderr().trimEnd().split('\n').slice(-LAST_LINES).join('\n') || '(aucune)';
+      const why = ended ?? 'délai dépassé';
+      throw new Error(`${why} en attendant ${what} ; dernières lignes de l'agent :\n${last}`);
+    }
     await new Promise((r) => setTimeout(r, 20));
   }
 }
@@ -95,6 +113,11 @@ export function startAgent(
   const exit = new Promise<{ code: number | null; signal: NodeJS.Signals | null }>((resolve) =>
     child.once('exit', (code, signal) => resolve({ code, signal })),
   );
+  let ended: string | undefined;
+  child.once('close', (code, signal) => {
+    ended = `l'agent s'est arrêté (${signal ? `signal ${signal}` : `code ${code}`})`;
+  });
+  const waits = { ended: () => ended, stderr: () => err };
   child.stdin.on('error', () => {});
   return {
     child,
@@ -108,14 +131,16 @@ export function startAgent(
         () => parsed.find((m) => 'id' in m && m.id === id),
         timeoutMs,
         `la réponse ${String(id)}`,
+        waits,
       ),
     event: (name, timeoutMs = WAIT_MS) =>
-      until(() => parsed.find((m) => m.event === name), timeoutMs, `l'événement ${name}`),
+      until(() => parsed.find((m) => m.event === name), timeoutMs, `l'événement ${name}`, waits),
     logLine: (pattern, timeoutMs = WAIT_MS) =>
       until(
         () => err.split('\n').find((line) => pattern.test(line)),
         timeoutMs,
         `une ligne ${pattern}`,
+        waits,
       ),
     exited: () => exit,
     endInput: () => child.stdin.end(),
