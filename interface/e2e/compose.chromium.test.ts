@@ -10,10 +10,11 @@ import { createHash, randomBytes } from 'node:crypto';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import type { Page } from 'playwright-core';
-import { waitForReceived, type RunningSmtpServer } from '@voldrane/testkit';
+import { waitForNoConnection, waitForReceived, type RunningSmtpServer } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
 import { chromiumForSuite, SHOTS } from './built-page.ts';
 import { withRealMailbox } from './real-mailbox.ts';
+import { waitUntil } from './reading-steps.ts';
 
 const chromium = chromiumForSuite();
 
@@ -82,7 +83,13 @@ test(
         'Échographie de Mme Durand 🩺',
       );
       assert.equal(await editor.locator('[data-role="compose-attachments"] li').count(), 1);
-      await new Promise((r) => setTimeout(r, 11_000));
+      // The end of any send under way: no send task left with the agent (a
+      // task leaves once sent or cancelled), no connection open on the server.
+      await waitUntil(async () => {
+        const tasks = (await call('productivityList', {})) as { payload?: { kind?: string } }[];
+        return !tasks.some((task) => task.payload?.kind === 'send');
+      }, 'the send task gone');
+      await waitForNoConnection(smtp, 60_000);
       assert.equal(smtp.received().length, 0, 'nothing left during the undo delay');
 
       // Sent again, and let go.

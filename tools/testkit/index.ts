@@ -42,6 +42,7 @@ export {
 } from './dovecot.ts';
 export {
   startSmtpServer,
+  waitForNoConnection,
   waitForReceived,
   type ReceivedMessage,
   type RunningSmtpServer,

@@ -1,4 +1,6 @@
-"""An SMTP server for tests: records every accepted message in its folder.
+"""An SMTP server for tests: records every accepted message in its folder,
+and each connection's opening and closing in connections.log ("opened" and
+"closed", one a line) so that a test can see when no client is connected.
 
 Usage: smtp-server.py PORT DIR CONFIG_JSON
 CONFIG_JSON: {"tls": "implicit"|"starttls", "cert": file, "key": file,
@@ -13,7 +15,7 @@ import ssl
 import sys
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 port, folder, config = int(sys.argv[1]), sys.argv[2], json.loads(sys.argv[3])
 os.makedirs(os.path.join(folder, "messages"), exist_ok=True)
@@ -82,7 +84,35 @@ else:
     kwargs["tls_context"] = context
     kwargs["require_starttls"] = True
 
-controller = Controller(Recorder(), **kwargs)
+def note_connection(event):
+    with open(os.path.join(folder, "connections.log"), "a") as f:
+        f.write(event + "\n")
+
+
+class NotedSMTP(SMTP):
+    """One a connection; STARTTLS makes a second connection_made on the same one."""
+
+    opened = closed = False
+
+    def connection_made(self, transport):
+        if not self.opened:
+            self.opened = True
+            note_connection("opened")
+        super().connection_made(transport)
+
+    def connection_lost(self, error):
+        super().connection_lost(error)
+        if not self.closed:
+            self.closed = True
+            note_connection("closed")
+
+
+class NotedController(Controller):
+    def factory(self):
+        return NotedSMTP(self.handler, **self.SMTP_kwargs)
+
+
+controller = NotedController(Recorder(), **kwargs)
 controller.start()
 loop = asyncio.new_event_loop()
 stop = asyncio.Event()

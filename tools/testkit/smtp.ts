@@ -35,6 +35,12 @@ export interface RunningSmtpServer {
   server: RunningServer;
   /** The messages accepted so far, in order. */
   received: () => ReceivedMessage[];
+  /**
+   * How many connections the server has taken and how many of them have
+   * closed so far: none is open when the two are equal, so whatever a client
+   * sent has been received or refused.
+   */
+  connections: () => { opened: number; closed: number };
   stop: () => Promise<void>;
 }
 
@@ -51,6 +57,25 @@ export async function waitForReceived(
   while (smtp.received().length === 0 && Date.now() < deadline)
     await new Promise((resolve) => setTimeout(resolve, 200));
   return smtp.received();
+}
+
+/**
+ * Waits until no connection is open on the server, for `ms` at the most:
+ * whatever its clients sent by then has been received or refused, so a test
+ * that then finds nothing new knows that nothing came.
+ */
+export async function waitForNoConnection(
+  smtp: Pick<RunningSmtpServer, 'connections'>,
+  ms: number,
+): Promise<void> {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const { opened, closed } = smtp.connections();
+    if (opened === closed) return;
+    if (Date.now() > deadline)
+      throw new Error(`${opened - closed} connection(s) to the SMTP server still open`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
 }
 
 const SCRIPT = fileURLToPath(new URL('./smtp-server.py', import.meta.url));
@@ -92,6 +117,18 @@ export async function startSmtpServer(options: SmtpServerOptions): Promise<Runni
           file,
         };
       });
+    },
+    connections: () => {
+      let lines: string[] = [];
+      try {
+        lines = readFileSync(join(server.dir, 'connections.log'), 'utf8').split('\n');
+      } catch {
+        // no connection yet
+      }
+      return {
+        opened: lines.filter((line) => line === 'opened').length,
+        closed: lines.filter((line) => line === 'closed').length,
+      };
     },
     stop: () => server.stop(),
   };

@@ -14,6 +14,7 @@ import {
   type RunningDovecot,
   type RunningSmtpServer,
   type TestCA,
+  waitForNoConnection,
 } from '@voldrane/testkit';
 import type { MailRule } from '@voldrane/contract/mail-rules';
 import { accountsMethods } from '../methods/accounts.ts';
@@ -260,14 +261,10 @@ test('published rules and responder make Dovecot file, flag and read back', { sk
   assert.match(filed, /Flagged/);
   assert.match(filed, /facture de mars/);
   await deliver('From: ami@example.org\nTo: martin@voldrane.test\nSubject: Encore\n\nRe.\n');
-  let replies: ReturnType<RunningSmtpServer['received']> = [];
-  const until = Date.now() + 180_000;
-  while (!replies.length && Date.now() < until) {
-    await new Promise((r) => setTimeout(r, 100));
-    replies = smtp.received();
-  }
-  await new Promise((r) => setTimeout(r, 500));
-  replies = smtp.received();
+  // A delivery ends once the script ran and its reply reached the SMTP
+  // server; with no connection left open there, every reply is in.
+  await waitForNoConnection(smtp, 60_000);
+  const replies = smtp.received();
   // Three messages from one sender, one answer: the responder's days hold.
   assert.deepEqual(
     replies.map((r) => r.to),
@@ -283,7 +280,7 @@ test('published rules and responder make Dovecot file, flag and read back', { sk
     'From: b@example.org\nTo: martin@voldrane.test\nSubject: Tôt\n\nx\n',
     'b@example.org',
   );
-  await new Promise((r) => setTimeout(r, 500));
+  await waitForNoConnection(smtp, 60_000);
   assert.equal(smtp.received().length, 1);
   const inbox = await dovecot.doveadm(['fetch', '-u', 'martin', 'hdr.subject', 'mailbox', 'INBOX']);
   assert.match(inbox, /Bonjour/);

@@ -21,6 +21,7 @@ import {
   keyedAgentEnv,
   startAgent,
   type AgentProcess,
+  waitForNoConnection,
 } from '@voldrane/testkit';
 import { createAgentClient, type AgentClient } from '../host/agent-client.ts';
 import { python } from '../mail/testing/python.ts';
@@ -28,6 +29,7 @@ import { FRENCH_LOCALE } from '../mail/texts.ts';
 import { composeAccounts } from './accounts.ts';
 import type { FormReader } from './controller.ts';
 import { createComposeServices, type ComposeServices } from './services.ts';
+import { agentTaskStore } from './tasks.ts';
 
 const USER = { user: 'martin', password: 'pw-compose' };
 const ACCOUNT = 'cabinet';
@@ -124,6 +126,20 @@ async function until<T>(
     if (Date.now() > deadline) throw new Error(`délai dépassé : ${what}`);
     await new Promise((r) => setTimeout(r, 100));
   }
+}
+
+/**
+ * The end of every send under way: no send task left in the agent's store (a
+ * task leaves it once all its copies went, or when it is cancelled) and no
+ * connection open on the SMTP server (what a client sent there is received).
+ * A send that was left to go shows after this, never later.
+ */
+async function sendsSettled(): Promise<void> {
+  await until(
+    async () => !(await agentTaskStore(agent).list()).some((t) => t.payload.kind === 'send'),
+    'la fin des tâches d’envoi',
+  );
+  await waitForNoConnection(smtp, 60_000);
 }
 
 /** The message as Python's email package reads it. */
@@ -354,7 +370,7 @@ test(
       const back = s.controller.getModel().compose;
       assert.equal(back?.fields.subject, 'À annuler');
       assert.equal(s.controller.getModel().undo, null);
-      await new Promise((r) => setTimeout(r, 7_000));
+      await sendsSettled();
       assert.equal(smtp.received().length, before);
       assert.equal((await s.runner.list()).length, 0);
       // Too late for a task that is gone.
@@ -406,7 +422,7 @@ test(
       await until(() => smtp.received().length > before, 'l’envoi programmé', 60_000);
       const lateBy = Date.now() - due;
       assert.ok(lateBy > -1_500 && lateBy < 8_000, `sent ${lateBy} ms after its time`);
-      await new Promise((r) => setTimeout(r, 3_000));
+      await sendsSettled();
       assert.equal(smtp.received().length, before + 1);
       assert.equal((await second.runner.list()).length, 0);
     } finally {
