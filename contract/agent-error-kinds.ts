@@ -13,6 +13,8 @@ export const AGENT_ERROR_KINDS = {
   // Said by the agent's line server.
   'unknown-method': 'agent.error.unknownMethod',
   'request-too-long': 'agent.error.requestTooLong',
+  /** No room left where the agent writes (disk full, or the user's quota spent): nothing was kept. */
+  'disk-full': 'agent.error.diskFull',
   // An account that could not be opened.
   'auth-failed': 'imap.error.authFailed',
   'host-unreachable': 'imap.error.hostUnreachable',

@@ -16,6 +16,7 @@ import {
   type KeyStoreNotice,
 } from './startup/key-file.ts';
 import { surviveUnhandledRejections } from './startup/unhandled.ts';
+import { noRoomFor } from './stores/disk-full.ts';
 import { keepDataPrivate } from './stores/private-files.ts';
 import { SecretsStoreDamagedError } from './stores/store-damage.ts';
 import { EMBEDDER_ROLE, runEmbedderWorker } from './search/neural-embedder.ts';
@@ -218,9 +219,12 @@ export async function runAgent(): Promise<void> {
     // Without its stores the agent could only leave every call unanswered:
     // it stops, and the shell answers each call that the agent has stopped.
     const message = error instanceof Error ? error.message : String(error);
-    log(
-      `${PREFIX} magasins chiffrés illisibles (clé erronée ou fichier endommagé), arrêt de l'agent : ${message}`,
-    );
+    // A full disk is no sign of a wrong key or a damaged file: the log says which it was.
+    const cause =
+      dataDir && noRoomFor(error, dataDir)
+        ? "disque plein, les magasins chiffrés n'ont pas pu être ouverts"
+        : 'magasins chiffrés illisibles (clé erronée ou fichier endommagé)';
+    log(`${PREFIX} ${cause}, arrêt de l'agent : ${message}`);
     process.exitCode = 1;
     process.stdin.destroy();
   };

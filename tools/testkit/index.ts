@@ -16,6 +16,7 @@ export {
   type VirtualDisplay,
 } from './session.ts';
 export { tempDir } from './temp.ts';
+export { missingSmallDisk, startSmallDisk, type SmallDisk } from './small-disk.ts';
 export {
   startRecordingListener,
   type RecordedRequest,

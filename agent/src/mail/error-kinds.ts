@@ -1,3 +1,5 @@
+import { isDiskFull } from '../stores/disk-full.ts';
+
 /** The kinds a mail connection failure is reported as, to the interface and in logs. */
 export type MailErrorKind =
   | 'token-not-offered'
@@ -5,6 +7,8 @@ export type MailErrorKind =
   | 'timeout'
   | 'tls-certificate-untrusted'
   | 'auth-failed'
+  /** Not the server's: what it sent could not be kept for want of room on the disk. */
+  | 'disk-full'
   | 'unknown';
 
 const UNREACHABLE = ['ENOTFOUND', 'ECONNREFUSED', 'EAI_AGAIN', 'EHOSTUNREACH'];
@@ -57,6 +61,7 @@ const OAUTH_RENEWAL_KINDS: Readonly<Record<string, MailErrorKind>> = {
 
 export function mailErrorKind(error: unknown): MailErrorKind {
   if (typeof error !== 'object' || error === null) return 'unknown';
+  if (isDiskFull(error)) return 'disk-full';
   const declared = (error as { errorKind?: unknown }).errorKind;
   if (typeof declared === 'string' && Object.hasOwn(OAUTH_RENEWAL_KINDS, declared))
     return OAUTH_RENEWAL_KINDS[declared]!;

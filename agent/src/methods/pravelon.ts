@@ -18,6 +18,7 @@ import {
 import { entryTicket, probeLogLine, probePravelon, strangerLine } from '../pravelon/probe.ts';
 import { PravelonSupervisor } from '../pravelon/supervisor.ts';
 import { messageChanges } from '../messages/message-transport.ts';
+import { isDiskFull } from '../stores/disk-full.ts';
 import { mailSessions } from './services.ts';
 import { requireText } from './params.ts';
 
@@ -57,20 +58,34 @@ export const pravelonMethods: MethodModule = (context, define) => {
   const manager = mailSessions(context);
 
   let token: string | null = null;
-  if (dataDir && root) {
+  /** A full disk kept the token from being stored: it is made again once there is room. */
+  let tokenWaitsForRoom = false;
+  const makeToken = (): void => {
+    if (!dataDir || !root) return;
     try {
       token = pairingToken(dataDir, stores.secrets);
+      tokenWaitsForRoom = false;
     } catch (error) {
-      log(
-        `[pravelon] jeton d'appariement illisible, agent Pravelon non lancé : ${error instanceof Error ? error.name : 'erreur'}`,
-      );
+      if (!tokenWaitsForRoom)
+        log(
+          isDiskFull(error)
+            ? "[pravelon] disque plein : jeton d'appariement non enregistré, agent Pravelon lancé dès qu'il y aura de la place"
+            : `[pravelon] jeton d'appariement illisible, agent Pravelon non lancé : ${error instanceof Error ? error.name : 'erreur'}`,
+        );
+      tokenWaitsForRoom = isDiskFull(error);
     }
-  }
+  };
+  makeToken();
   let engine: SummaryEngine | null = null;
   let fingerprint: string | null = null;
-  const plan = (): LaunchPlan | null =>
-    dataDir && root && token !== null ? launchPlan({ root, dataDir, token, port, engine }) : null;
-  const pairing = plan()?.pairing ?? null;
+  const plan = (): LaunchPlan | null => {
+    if (token === null && tokenWaitsForRoom) makeToken();
+    return dataDir && root && token !== null
+      ? launchPlan({ root, dataDir, token, port, engine })
+      : null;
+  };
+  let pairing = plan()?.pairing ?? null;
+  const paired = () => (pairing ??= plan()?.pairing ?? null);
   const supervisor = dataDir
     ? new PravelonSupervisor({
         dataDir,
@@ -107,7 +122,7 @@ export const pravelonMethods: MethodModule = (context, define) => {
   const handOverAccount = async (accountId: string): Promise<{ address: string }> => {
     const mailbox: HandedMailbox = handedMailbox(accountId, stores.accounts, stores.secrets);
     await handOver({
-      pairing,
+      pairing: paired(),
       mailbox,
       childPid: () => supervisor?.pid,
       ...(options.handoverRetryMs !== undefined ? { retryMs: options.handoverRetryMs } : {}),
@@ -139,7 +154,7 @@ export const pravelonMethods: MethodModule = (context, define) => {
   context.events.mailChange = (subscriptionId, event) => {
     mailChange(subscriptionId, event);
     const e = event as { type?: unknown; accountId?: unknown } | null;
-    if (!pairing || e?.type !== 'message-added' || typeof e.accountId !== 'string') return;
+    if (!paired() || e?.type !== 'message-added' || typeof e.accountId !== 'string') return;
     const accountId = e.accountId;
     if (waiting.has(accountId)) return;
     waiting.add(accountId);
@@ -153,8 +168,12 @@ export const pravelonMethods: MethodModule = (context, define) => {
   const peer = () => peerOf(port, supervisor?.pid);
 
   // The page needs only the address: the token stays with the agent.
-  define('pravelonPairing', () => (pairing ? { baseUrl: pairing.baseUrl } : null));
+  define('pravelonPairing', () => {
+    const current = paired();
+    return current ? { baseUrl: current.baseUrl } : null;
+  });
   define('pravelonResponds', async () => {
+    const pairing = paired();
     if (!pairing) return false;
     if (peer() === 'stranger') {
       log(strangerLine(port));
@@ -168,6 +187,7 @@ export const pravelonMethods: MethodModule = (context, define) => {
   // The frame's address: PRAVELON's page with a one-time entry ticket, asked of our own
   // child only, so that neither the pairing token nor a session reaches another program.
   define('pravelonEntry', async () => {
+    const pairing = paired();
     if (!pairing) return { refused: 'unpaired' };
     const holder = peer();
     if (holder === 'stranger') {

@@ -6,10 +6,11 @@
  */
 
 import { createHash } from 'node:crypto';
-import { readFileSync, readdirSync, readlinkSync, writeFileSync } from 'node:fs';
+import { readFileSync, readdirSync, readlinkSync } from 'node:fs';
 import { join } from 'node:path';
 import { isHealthMessagingHost, startsWithTls } from '../mail/tls-policy.ts';
 import type { AccountRecordStore } from '../stores/accounts.ts';
+import { writeFileDurably } from '../stores/durable-file.ts';
 import type { SecretStore } from '../stores/secrets.ts';
 import type { Pairing } from './launch-plan.ts';
 
@@ -137,8 +138,9 @@ export class HandoverMemory {
     }
   }
 
+  /** Whole or not at all: a full disk leaves the earlier list, never an empty file. */
   #write(list: string[]): void {
-    writeFileSync(this.#file, JSON.stringify(list), { mode: 0o600 });
+    writeFileDurably(this.#file, JSON.stringify(list));
   }
 
   has(accountId: string): boolean {

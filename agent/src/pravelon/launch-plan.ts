@@ -4,8 +4,9 @@
  */
 
 import { randomBytes } from 'node:crypto';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { writeFileDurably } from '../stores/durable-file.ts';
 import { SecretNotFoundError, type SecretStore } from '../stores/secrets.ts';
 
 export const PRAVELON_PORT = 7845;
@@ -57,7 +58,8 @@ export function pairingToken(dataDir: string, secrets: SecretStore): string {
   const token = randomBytes(32).toString('hex');
   const tokenRef = secrets.set(token);
   mkdirSync(dataDir, { recursive: true });
-  writeFileSync(file, `${JSON.stringify({ tokenRef }, null, 2)}\n`, { mode: 0o600 });
+  // Whole or not at all: a full disk must not leave the file empty, its token then lost.
+  writeFileDurably(file, `${JSON.stringify({ tokenRef }, null, 2)}\n`);
   return token;
 }
 

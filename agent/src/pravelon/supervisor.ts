@@ -142,13 +142,21 @@ export class PravelonSupervisor {
     child.on('error', () => {
       // A failed spawn also ends in "exit" or "close"; nothing more to do here.
     });
-    if (child.pid !== undefined) writeFileSync(this.#pidFile, String(child.pid));
     child.once('close', (code, signal) => {
       if (this.#child === child) this.#child = null;
       this.#options.onEnded?.();
       if (this.#stopped) return;
       this.#exited(plan, started, code, signal);
     });
+    if (child.pid === undefined) return;
+    try {
+      writeFileSync(this.#pidFile, String(child.pid));
+    } catch (error) {
+      // The child runs and is watched all the same; only a later start cannot find it by this file.
+      this.#options.log(
+        `[pravelon] numéro de processus non noté (${(error as NodeJS.ErrnoException).code ?? 'erreur'}) : l'agent Pravelon tourne quand même`,
+      );
+    }
   }
 
   #exited(

@@ -1,6 +1,7 @@
 // The one way the line server reads a failure: the kind an agent error
-// declares (`errorKind`, with `errorDetails` when the page needs more), or
-// `internal` for anything else. The text stays the agent's own, for the logs.
+// declares (`errorKind`, with `errorDetails` when the page needs more), a
+// full disk wherever a write met it, or `internal` for anything else. The
+// text stays the agent's own, for the logs.
 
 import {
   isAgentErrorKind,
@@ -9,6 +10,7 @@ import {
   type AgentErrorKind,
   type AgentErrorValue,
 } from '@voldrane/contract/agent-error-kinds';
+import { isDiskFull } from '../stores/disk-full.ts';
 
 /** What an agent error declares to cross to the page with a kind. */
 export interface KindedError {
@@ -21,7 +23,8 @@ export function agentErrorValue(error: unknown): AgentErrorValue {
   const declared = (typeof error === 'object' && error !== null ? error : {}) as Partial<
     Record<keyof KindedError, unknown>
   >;
-  if (!isAgentErrorKind(declared.errorKind)) return { kind: 'internal', message };
+  if (!isAgentErrorKind(declared.errorKind))
+    return { kind: isDiskFull(error) ? 'disk-full' : 'internal', message };
   const details = plainDetails(declared.errorDetails);
   return { kind: declared.errorKind, message, ...(details ? { details } : {}) };
 }

@@ -48,6 +48,7 @@ const OPEN_FAILURES: Record<MailErrorKind, string> = {
   timeout: 'le serveur de messagerie ne répond pas dans le délai',
   'tls-certificate-untrusted': 'certificat du serveur non reconnu',
   'token-not-offered': "le serveur n'annonce pas la connexion par jeton",
+  'disk-full': 'disque plein, le courrier reçu ne peut pas être gardé',
   unknown: 'le serveur de messagerie a refusé la connexion',
 };
 

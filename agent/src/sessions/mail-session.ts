@@ -11,6 +11,7 @@ import type { Quota } from '../mail/mailbox-records.ts';
 import type { Sender } from '../mail/smtp-transport.ts';
 import { releaseWhenQuiet } from '../runtime/memory-at-rest.ts';
 import type { AccountStores } from '../stores/account-files.ts';
+import { waitForRoom } from '../stores/disk-full.ts';
 import {
   AccountOfflineError,
   accountOpenError,
@@ -603,6 +604,21 @@ export class MailSession {
           reason: kind,
           since,
         };
+        if (kind === 'disk-full') {
+          // Asking the server again gains nothing before space is freed: the
+          // synchronisation waits for room, however long, and goes on from there.
+          this.#options.log(
+            `${PREFIX} premiere synchronisation interrompue : disque plein — reprise dès qu'il y aura de la place`,
+          );
+          this.#setFirstSync({ state: 'retrying', ...base });
+          const wait = waitForRoom(this.cache.db.folder, () => this.#closed);
+          this.#firstSyncWake = wait.wake;
+          await wait.room;
+          this.#firstSyncWake = null;
+          if (this.#closed) return;
+          attempt--;
+          continue;
+        }
         if (this.#closed || attempt >= FIRST_SYNC_RETRY_MS.length) {
           this.#options.log(`${PREFIX} premiere synchronisation interrompue : ${kind}`);
           this.#setFirstSync({ state: 'stopped', ...base }, !this.#closed);

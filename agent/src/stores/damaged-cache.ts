@@ -213,12 +213,13 @@ export function openOfflineCache(
   const journaled = new Map(journal.state === 'read' ? journal.sends.map((s) => [s.id, s]) : []);
   const aside = setAside(path);
   const store = new SqlCipherOfflineStore(path, key, log);
-  const insert = store.database.statement(
-    'INSERT OR IGNORE INTO deferred_actions (id, type, created_at, attempts, payload_json) VALUES (?, ?, ?, ?, ?)',
-  );
-  const mark = store.database.statement(
-    'INSERT OR IGNORE INTO uncertain_sends (action_id) VALUES (?)',
-  );
+  const insert = (...values: unknown[]) =>
+    store.database.run(
+      'INSERT OR IGNORE INTO deferred_actions (id, type, created_at, attempts, payload_json) VALUES (?, ?, ?, ?, ?)',
+      ...values,
+    );
+  const mark = (id: string) =>
+    store.database.run('INSERT OR IGNORE INTO uncertain_sends (action_id) VALUES (?)', id);
   const kept = new Set<string>();
   let fromJournal = 0;
   store.database.transaction(() => {
@@ -229,20 +230,20 @@ export function openOfflineCache(
       } catch {
         continue;
       }
-      insert.run(a.id, a.type, a.created_at, a.attempts ?? 0, a.payload_json);
+      insert(a.id, a.type, a.created_at, a.attempts ?? 0, a.payload_json);
       // The file's own list of uncertain sends first; without it the
       // journal's, written with it; without both none is sent again blindly.
       if (
         a.type === 'send' &&
         (uncertain === 'unknown' ? (journaled.get(a.id)?.uncertain ?? true) : uncertain.has(a.id))
       )
-        mark.run(a.id);
+        mark(a.id);
       kept.add(a.id);
     }
     for (const send of journaled.values()) {
       if (kept.has(send.id)) continue;
-      insert.run(send.id, 'send', send.createdAt, send.attempts, JSON.stringify(send.payload));
-      if (send.uncertain) mark.run(send.id);
+      insert(send.id, 'send', send.createdAt, send.attempts, JSON.stringify(send.payload));
+      if (send.uncertain) mark(send.id);
       kept.add(send.id);
       fromJournal++;
     }

@@ -175,3 +175,38 @@ test('first synchronisation in the footer', () => {
   assert.equal(firstSyncFooter('a', 'C', { ...running, state: 'done' }, t, 'fr').activity, null);
   assert.equal(readFirstSync({ state: 'paused' }), null);
 });
+
+test('a first synchronisation held by a full disk says so and what to do, in French and English', () => {
+  const held = readFirstSync({
+    state: 'retrying',
+    foldersDone: 1,
+    foldersTotal: 4,
+    messagesReceived: 120,
+    reason: 'disk-full',
+    since: '2026-12-14T08:05:00Z',
+  })!;
+  const stopped = { ...held, state: 'stopped' as const };
+  const cases: ['fr' | 'en', typeof held, string | RegExp][] = [
+    [
+      'fr',
+      held,
+      'Cabinet : synchronisation en pause, disque plein. Libérez de l’espace : elle reprendra d’elle-même.',
+    ],
+    [
+      'en',
+      held,
+      'Cabinet: synchronisation paused, disk full. Free up space and it will resume by itself.',
+    ],
+    ['fr', stopped, /^Cabinet : synchronisation arrêtée \(disque plein, libérez de l’espace\)/],
+    ['en', stopped, /^Cabinet: synchronisation stopped \(disk full, free up space\)/],
+  ];
+  for (const [language, status, label] of cases) {
+    const tr = (key: string, params?: Record<string, string | number>) =>
+      format(translate(catalogues, language, key), params);
+    const shown = firstSyncFooter('a', 'Cabinet', status, tr, language);
+    if (typeof label === 'string') assert.equal(shown.activity?.label, label, language);
+    else assert.match(shown.activity?.label ?? '', label, language);
+    // The user may still ask for a try at once.
+    assert.equal(shown.item?.action, 'app.firstSync.resume');
+  }
+});

@@ -139,7 +139,13 @@ export interface FirstSyncStatus {
   nextRetryAt?: string;
 }
 
-const REASONS = ['host-unreachable', 'auth-failed', 'tls-certificate-untrusted', 'timeout'];
+const REASONS = [
+  'host-unreachable',
+  'auth-failed',
+  'tls-certificate-untrusted',
+  'timeout',
+  'disk-full',
+];
 
 export function readFirstSync(value: unknown): FirstSyncStatus | null {
   const v = value as Partial<FirstSyncStatus> | null;
@@ -184,6 +190,9 @@ export function firstSyncFooter(
     });
     if (status.messagesReceived > 0)
       label += t('app.firstSync.messages', { count: status.messagesReceived });
+  } else if (status.state === 'retrying' && status.reason === 'disk-full') {
+    // It goes on by itself once space is freed: no time to give.
+    label = t('app.firstSync.waitingForRoom', { account });
   } else if (status.state === 'retrying') {
     label = t('app.firstSync.retrying', {
       account,

@@ -109,8 +109,8 @@ export function composeActions(editor: EditorSteps) {
           s.status = 'draft-saved';
           editor.notify();
           await editor.refreshLists();
-        } catch (error) {
-          editor.fail(agentErrorText(error, editor.t));
+        } catch {
+          // The refusal shows beside the draft: saveNow put it there.
         }
         return;
       case 'toggle-format':

@@ -32,6 +32,8 @@ export interface ComposeModel {
   listShown: boolean;
   status: ComposeStatus;
   errorMessage: string;
+  /** Why the last save of the draft was refused ('' once a save went through). */
+  draftRefusal: string;
   warnings: ComposeWarning[];
   /** The server's tips on the recipients while writing (Exchange accounts only). */
   mailTips: MailTipNotice[];
@@ -118,6 +120,11 @@ export interface Session {
   listShown: boolean;
   status: ComposeStatus;
   errorMessage: string;
+  /**
+   * Why the last save of the draft was refused, in the user's language; ''
+   * once a save went through. The message stays in the editor meanwhile.
+   */
+  draftRefusal: string;
   warnings: ComposeWarning[];
   /** The live tips and the account and recipients they were asked for. */
   mailTips: MailTipNotice[];
@@ -221,6 +228,7 @@ export function composeModel(
     listShown: s.listShown,
     status: s.status,
     errorMessage: s.errorMessage,
+    draftRefusal: s.draftRefusal,
     warnings: s.warnings,
     mailTips: s.mailTips,
     sizeLimit: input.sizeLimit,

@@ -440,6 +440,10 @@ export function renderComposeStatus(
   const parts: string[] = [];
   if (c.errorMessage)
     parts.push(`<p role="alert" data-role="compose-error">${escapeHtml(c.errorMessage)}</p>`);
+  if (c.draftRefusal)
+    parts.push(
+      `<p role="alert" data-role="compose-draft-refusal">${escapeHtml(c.draftRefusal)}</p>`,
+    );
   if (c.status)
     parts.push(
       `<p role="status" data-role="compose-saved">${escapeHtml(t(`compose.status.${c.status}`))}</p>`,

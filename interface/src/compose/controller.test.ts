@@ -8,6 +8,7 @@ import { createAgentCaller } from '../host/agent-caller.ts';
 import { createAgentClient } from '../host/agent-client.ts';
 import type { ShellBridge } from '../host/shell-bridge.ts';
 import { en } from '../i18n/en/index.ts';
+import { fr } from '../i18n/fr/index.ts';
 import { FRENCH_LOCALE, text, type MailLocale } from '../mail/texts.ts';
 import type { ComposeAccount } from './accounts.ts';
 import {
@@ -525,6 +526,15 @@ test('in the English interface a failed save or send shows the text of its kind,
       () => null,
       (field) => values[field] ?? null,
     );
+    if (action === 'save-draft') {
+      // A refused save shows beside the draft, which stays in the editor.
+      assert.equal(
+        controller.getModel().compose?.draftRefusal,
+        `Draft not saved; the message stays open here. ${shown}`,
+        name,
+      );
+      continue;
+    }
     if (undoSeconds === 0) {
       assert.equal(controller.getModel().compose?.errorMessage, shown, name);
       continue;
@@ -533,5 +543,45 @@ test('in the English interface a failed save or send shows the text of its kind,
     entry!.task.dueAt = new Date(0).toISOString();
     await runner.runDue();
     assert.equal((await runner.list())[0]?.error, shown, name);
+  }
+});
+
+test('a draft refused for a full disk stays in the editor with the refusal beside it, in the user’s language, until a save goes through', async () => {
+  const english: MailLocale = { language: 'en', t: (key) => en[key] ?? key };
+  const full = {
+    kind: 'disk-full',
+    message: 'disque plein : « drafts.sqlite » ne peut plus être écrit',
+  };
+  const french: MailLocale = { language: 'fr', t: (key) => fr[key] ?? key };
+  const cases: [MailLocale, RegExp][] = [
+    [
+      french,
+      /^Brouillon non enregistré, le message reste ouvert ici\. Disque plein : libérez de l’espace/,
+    ],
+    [
+      english,
+      /^Draft not saved; the message stays open here\. Disk full: free up space on the disk/,
+    ],
+  ];
+  for (const [locale, refusal] of cases) {
+    const failures: Failures = { draftSave: full };
+    const { controller, agent } = setup(0, locale, failures);
+    controller.newMessage();
+    const typed = (bodyHtml: string) => (name: string) =>
+      ({ to: 'x@example.org', subject: 'Bilan', bodyHtml })[name] ?? null;
+    await controller.handleAction('compose.input', () => null, typed('Premier jet'));
+    await controller.flushDraft();
+    let c = controller.getModel().compose!;
+    assert.match(c.draftRefusal, refusal, locale.language);
+    assert.equal(c.fields.bodyHtml, 'Premier jet', 'the text stays in the editor');
+    assert.deepEqual(await agent.draftList({}), [], 'nothing was kept');
+    // Space was freed: the next save goes through and the refusal leaves.
+    delete failures.draftSave;
+    await controller.handleAction('compose.input', () => null, typed('Premier jet, suite'));
+    await controller.flushDraft();
+    c = controller.getModel().compose!;
+    assert.equal(c.draftRefusal, '', locale.language);
+    const kept = (await agent.draftList({})) as { fields: { bodyHtml?: string } }[];
+    assert.equal(kept[0]?.fields.bodyHtml, 'Premier jet, suite');
   }
 });

@@ -212,6 +212,7 @@ export function createComposeController(options: ComposeOptions) {
       listShown: extra.listShown ?? (draft.cc !== '' || draft.bcc !== ''),
       status: '',
       errorMessage: '',
+      draftRefusal: '',
       warnings: [],
       mailTips: [],
       tipsKey: '',
@@ -326,9 +327,21 @@ export function createComposeController(options: ComposeOptions) {
     s.savingKey = draftKey(snapshot);
     return saves(async () => {
       const fields = storedFields(snapshot, await wireAttachments(snapshot.attachments));
-      await drafts.save({ id: s.draftId, updatedAt: new Date(now()).toISOString(), fields });
+      try {
+        await drafts.save({ id: s.draftId, updatedAt: new Date(now()).toISOString(), fields });
+      } catch (error) {
+        // The message stays in the editor; the refusal shows beside it until a save goes through.
+        s.draftRefusal = t('compose.draft.notSaved', { reason: agentErrorText(error, t) });
+        if (s.status === 'draft-saved') s.status = '';
+        notify();
+        throw error;
+      }
       s.stored = true;
       s.savedKey = draftKey(snapshot);
+      if (s.draftRefusal) {
+        s.draftRefusal = '';
+        notify();
+      }
     });
   };
 

@@ -131,6 +131,19 @@ test("a failed call's text is the catalogue's, in the page's language", () => {
   assert.equal(agentErrorText(new Error('du côté de la page'), t), 'du côté de la page');
 });
 
+test('a write refused for a full disk reads "disk full" in the page’s language, with what to do, never the engine’s words', () => {
+  const refused = new AgentCallError('disk-full', 'database or disk is full');
+  const cases: [Record<string, string>, RegExp][] = [
+    [fr, /^Disque plein : libérez de l’espace sur le disque \(videz la corbeille/],
+    [en, /^Disk full: free up space on the disk \(empty the trash/],
+  ];
+  for (const [catalogue, wording] of cases) {
+    const shown = agentErrorText(refused, (key) => catalogue[key] ?? key);
+    assert.match(shown, wording);
+    assert.doesNotMatch(shown, /database|SQLITE|ENOSPC/);
+  }
+});
+
 test('every agent error kind has its text in the catalogue', () => {
   for (const kind of Object.keys(AGENT_ERROR_KINDS) as AgentErrorKind[]) {
     const key = agentErrorTextKey(kind);

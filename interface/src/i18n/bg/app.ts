@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — получени съобщения: {count}',
   'app.firstSync.retrying':
     '{account}: синхронизирането е прекъснато ({reason}), нов опит в {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: синхронизацията е на пауза, дискът е пълен. Освободете място и тя ще продължи сама.',
   'app.firstSync.stopped': '{account}: синхронизирането е спряно ({reason}) от {time}',
   'app.firstSync.resume': 'Възобновяване на синхронизирането',
   'app.firstSync.reason.host-unreachable': 'сървърът е недостъпен',
   'app.firstSync.reason.auth-failed': 'данните за вход са отхвърлени',
   'app.firstSync.reason.tls-certificate-untrusted': 'сертификатът на сървъра не е разпознат',
   'app.firstSync.reason.timeout': 'времето за изчакване изтече',
+  'app.firstSync.reason.disk-full': 'дискът е пълен, освободете място',
   'app.firstSync.reason.unknown': 'неочаквана грешка',
 };

@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Затваряне',
   'compose.discard': 'Изтриване на черновата',
   'compose.status.draft-saved': 'Черновата е запазена.',
+  'compose.draft.notSaved': 'Черновата не е запазена, съобщението остава отворено тук. {reason}',
   'compose.status.template-saved': 'Шаблонът е запазен.',
   'compose.status.sent': 'Съобщението е изпратено.',
   'compose.status.queued': 'Съобщението е насрочено.',

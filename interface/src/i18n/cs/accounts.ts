@@ -21,6 +21,8 @@ export const accounts = {
     'Poskytovatel přihlášení je momentálně mimo provoz. Zkuste to později.',
   'agent.error.oauthRecordInvalid':
     'Přihlášení uložené pro tuto schránku už nelze použít: připojte schránku znovu.',
+  'agent.error.diskFull':
+    'Disk je plný: uvolněte místo na disku (vysypte koš, odstraňte velké soubory) a zkuste to znovu.',
   'accounts.localAgent.unavailable':
     'Místní poštovní služba se nespustila: vaše skutečné schránky nejsou dostupné a nic se neodesílá. Restartujte VOLDRANE; pokud se zpráva objeví znovu, je nutné zkontrolovat instalaci.',
   'accounts.offline.notice':

@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.running': '{account}: první synchronizace, složky {done} z {total}',
   'app.firstSync.messages': ' — přijaté zprávy: {count}',
   'app.firstSync.retrying': '{account}: synchronizace přerušena ({reason}), další pokus v {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: synchronizace pozastavena, disk je plný. Uvolněte místo a bude pokračovat sama.',
   'app.firstSync.stopped': '{account}: synchronizace zastavena ({reason}) od {time}',
   'app.firstSync.resume': 'Obnovit synchronizaci',
   'app.firstSync.reason.host-unreachable': 'server je nedostupný',
   'app.firstSync.reason.auth-failed': 'přihlašovací údaje odmítnuty',
   'app.firstSync.reason.tls-certificate-untrusted': 'certifikát serveru nebyl rozpoznán',
   'app.firstSync.reason.timeout': 'vypršel časový limit',
+  'app.firstSync.reason.disk-full': 'disk je plný, uvolněte místo',
   'app.firstSync.reason.unknown': 'neočekávaná chyba',
 };

@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Zavřít',
   'compose.discard': 'Odstranit koncept',
   'compose.status.draft-saved': 'Koncept uložen.',
+  'compose.draft.notSaved': 'Koncept nebyl uložen, zpráva zůstává otevřená zde. {reason}',
   'compose.status.template-saved': 'Šablona uložena.',
   'compose.status.sent': 'Zpráva odeslána.',
   'compose.status.queued': 'Zpráva naplánována.',

@@ -21,6 +21,8 @@ export const accounts = {
     'Login-udbyderen er ikke tilgængelig lige nu. Prøv igen senere.',
   'agent.error.oauthRecordInvalid':
     'Det gemte login til denne postkasse kan ikke længere bruges: forbind postkassen igen.',
+  'agent.error.diskFull':
+    'Disken er fuld: frigør plads på disken (tøm papirkurven, slet store filer), og prøv derefter igen.',
   'accounts.localAgent.unavailable':
     'Den lokale mailtjeneste startede ikke: dine rigtige postkasser kan ikke nås, og intet bliver sendt. Genstart VOLDRANE; hvis meddelelsen kommer igen, skal installationen kontrolleres.',
   'accounts.offline.notice':

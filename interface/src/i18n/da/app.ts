@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — {count} meddelelser modtaget',
   'app.firstSync.retrying':
     '{account}: synkroniseringen blev afbrudt ({reason}), nyt forsøg kl. {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: synkroniseringen er sat på pause, disken er fuld. Frigør plads, så fortsætter den af sig selv.',
   'app.firstSync.stopped': '{account}: synkroniseringen stoppet ({reason}) siden {time}',
   'app.firstSync.resume': 'Genoptag synkroniseringen',
   'app.firstSync.reason.host-unreachable': 'serveren kan ikke nås',
   'app.firstSync.reason.auth-failed': 'loginoplysningerne blev afvist',
   'app.firstSync.reason.tls-certificate-untrusted': 'serverens certifikat genkendes ikke',
   'app.firstSync.reason.timeout': 'tidsgrænsen blev overskredet',
+  'app.firstSync.reason.disk-full': 'disken er fuld, frigør plads',
   'app.firstSync.reason.unknown': 'uventet fejl',
 };

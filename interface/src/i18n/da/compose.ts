@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Luk',
   'compose.discard': 'Slet kladden',
   'compose.status.draft-saved': 'Kladden er gemt.',
+  'compose.draft.notSaved': 'Kladden er ikke gemt; beskeden forbliver åben her. {reason}',
   'compose.status.template-saved': 'Skabelonen er gemt.',
   'compose.status.sent': 'Meddelelsen er sendt.',
   'compose.status.queued': 'Meddelelsen er planlagt.',

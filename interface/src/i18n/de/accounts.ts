@@ -21,6 +21,8 @@ export const accounts = {
     'Der Anmeldedienst ist derzeit nicht verfügbar. Versuchen Sie es später erneut.',
   'agent.error.oauthRecordInvalid':
     'Die für dieses Postfach gespeicherte Anmeldung ist nicht mehr verwendbar: Verbinden Sie das Postfach erneut.',
+  'agent.error.diskFull':
+    'Datenträger voll: Geben Sie Speicherplatz auf dem Datenträger frei (Papierkorb leeren, große Dateien löschen) und versuchen Sie es dann erneut.',
   'accounts.localAgent.unavailable':
     'Der lokale Maildienst ist nicht gestartet: Ihre echten Postfächer sind nicht erreichbar und nichts wird versendet. Starten Sie VOLDRANE neu; erscheint die Meldung erneut, muss die Installation geprüft werden.',
   'accounts.offline.notice':

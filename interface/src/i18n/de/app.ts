@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — {count} Nachrichten empfangen',
   'app.firstSync.retrying':
     '{account}: Synchronisierung unterbrochen ({reason}), neuer Versuch um {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: Synchronisierung angehalten, Datenträger voll. Geben Sie Speicherplatz frei, dann wird sie von selbst fortgesetzt.',
   'app.firstSync.stopped': '{account}: Synchronisierung angehalten ({reason}) seit {time}',
   'app.firstSync.resume': 'Synchronisierung fortsetzen',
   'app.firstSync.reason.host-unreachable': 'Server nicht erreichbar',
   'app.firstSync.reason.auth-failed': 'Zugangsdaten abgelehnt',
   'app.firstSync.reason.tls-certificate-untrusted': 'Serverzertifikat nicht anerkannt',
   'app.firstSync.reason.timeout': 'Zeitüberschreitung',
+  'app.firstSync.reason.disk-full': 'Datenträger voll, Speicherplatz freigeben',
   'app.firstSync.reason.unknown': 'unerwarteter Fehler',
 };

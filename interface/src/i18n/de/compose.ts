@@ -57,6 +57,8 @@ export const compose = {
   'compose.close': 'Schließen',
   'compose.discard': 'Entwurf löschen',
   'compose.status.draft-saved': 'Entwurf gespeichert.',
+  'compose.draft.notSaved':
+    'Entwurf nicht gespeichert; die Nachricht bleibt hier geöffnet. {reason}',
   'compose.status.template-saved': 'Vorlage gespeichert.',
   'compose.status.sent': 'Nachricht gesendet.',
   'compose.status.queued': 'Nachricht geplant.',

@@ -49,6 +49,8 @@ export const firstSync = {
   'app.firstSync.messages': ' — ελήφθησαν {count} μηνύματα',
   'app.firstSync.retrying':
     '{account}: ο συγχρονισμός διακόπηκε ({reason}), νέα προσπάθεια στις {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: ο συγχρονισμός είναι σε παύση, ο δίσκος είναι πλήρης. Ελευθερώστε χώρο και θα συνεχιστεί αυτόματα.',
   'app.firstSync.stopped': '{account}: ο συγχρονισμός σταμάτησε ({reason}) από τις {time}',
   'app.firstSync.resume': 'Συνέχιση του συγχρονισμού',
   'app.firstSync.reason.host-unreachable': 'ο διακομιστής δεν είναι προσβάσιμος',
@@ -56,5 +58,6 @@ export const firstSync = {
   'app.firstSync.reason.tls-certificate-untrusted':
     'το πιστοποιητικό του διακομιστή δεν αναγνωρίστηκε',
   'app.firstSync.reason.timeout': 'το χρονικό όριο έληξε',
+  'app.firstSync.reason.disk-full': 'ο δίσκος είναι πλήρης, ελευθερώστε χώρο',
   'app.firstSync.reason.unknown': 'απρόσμενο σφάλμα',
 };

@@ -57,6 +57,8 @@ export const compose = {
   'compose.close': 'Κλείσιμο',
   'compose.discard': 'Διαγραφή πρόχειρου',
   'compose.status.draft-saved': 'Το πρόχειρο αποθηκεύτηκε.',
+  'compose.draft.notSaved':
+    'Το πρόχειρο δεν αποθηκεύτηκε· το μήνυμα παραμένει ανοιχτό εδώ. {reason}',
   'compose.status.template-saved': 'Το πρότυπο αποθηκεύτηκε.',
   'compose.status.sent': 'Το μήνυμα στάλθηκε.',
   'compose.status.queued': 'Το μήνυμα προγραμματίστηκε.',

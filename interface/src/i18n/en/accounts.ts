@@ -21,6 +21,8 @@ export const accounts = {
     'The sign-in provider is unavailable for now. Try again later.',
   'agent.error.oauthRecordInvalid':
     'The sign-in saved for this mailbox can no longer be used: connect the mailbox again.',
+  'agent.error.diskFull':
+    'Disk full: free up space on the disk (empty the trash, delete large files), then try again.',
   'accounts.localAgent.unavailable':
     'The local mail service did not start: your real mailboxes cannot be reached and nothing is sent. Restart VOLDRANE; if this message comes back, the installation must be checked.',
   'accounts.offline.notice':

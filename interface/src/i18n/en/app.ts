@@ -49,11 +49,14 @@ export const firstSync = {
   'app.firstSync.running': '{account}: first synchronisation, {done} of {total} folders',
   'app.firstSync.messages': ' — {count} messages received',
   'app.firstSync.retrying': '{account}: synchronisation interrupted ({reason}), next try at {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: synchronisation paused, disk full. Free up space and it will resume by itself.',
   'app.firstSync.stopped': '{account}: synchronisation stopped ({reason}) since {time}',
   'app.firstSync.resume': 'Resume the synchronisation',
   'app.firstSync.reason.host-unreachable': 'server unreachable',
   'app.firstSync.reason.auth-failed': 'credentials refused',
   'app.firstSync.reason.tls-certificate-untrusted': 'server certificate not recognised',
   'app.firstSync.reason.timeout': 'timed out',
+  'app.firstSync.reason.disk-full': 'disk full, free up space',
   'app.firstSync.reason.unknown': 'unexpected error',
 };

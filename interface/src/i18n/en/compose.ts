@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Close',
   'compose.discard': 'Delete draft',
   'compose.status.draft-saved': 'Draft saved.',
+  'compose.draft.notSaved': 'Draft not saved; the message stays open here. {reason}',
   'compose.status.template-saved': 'Template saved.',
   'compose.status.sent': 'Message sent.',
   'compose.status.queued': 'Message scheduled.',

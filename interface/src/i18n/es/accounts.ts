@@ -22,6 +22,8 @@ export const accounts = {
     'El proveedor de inicio de sesión no está disponible por ahora. Vuelva a intentarlo más tarde.',
   'agent.error.oauthRecordInvalid':
     'El inicio de sesión guardado para este buzón ya no se puede usar: vuelva a conectar el buzón.',
+  'agent.error.diskFull':
+    'Disco lleno: libere espacio en el disco (vacíe la papelera, elimine archivos grandes) y vuelva a intentarlo.',
   'accounts.localAgent.unavailable':
     'El servicio local de correo no se ha iniciado: sus buzones reales no están accesibles y no se envía nada. Reinicie VOLDRANE; si el mensaje vuelve a aparecer, hay que revisar la instalación.',
   'accounts.offline.notice':

@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — {count} mensajes recibidos',
   'app.firstSync.retrying':
     '{account}: sincronización interrumpida ({reason}), nuevo intento a las {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: sincronización en pausa, disco lleno. Libere espacio y se reanudará sola.',
   'app.firstSync.stopped': '{account}: sincronización detenida ({reason}) desde las {time}',
   'app.firstSync.resume': 'Reanudar la sincronización',
   'app.firstSync.reason.host-unreachable': 'servidor inaccesible',
   'app.firstSync.reason.auth-failed': 'datos de acceso rechazados',
   'app.firstSync.reason.tls-certificate-untrusted': 'certificado del servidor no reconocido',
   'app.firstSync.reason.timeout': 'tiempo de espera agotado',
+  'app.firstSync.reason.disk-full': 'disco lleno, libere espacio',
   'app.firstSync.reason.unknown': 'error inesperado',
 };

@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Cerrar',
   'compose.discard': 'Eliminar el borrador',
   'compose.status.draft-saved': 'Borrador guardado.',
+  'compose.draft.notSaved': 'Borrador no guardado; el mensaje sigue abierto aquí. {reason}',
   'compose.status.template-saved': 'Plantilla guardada.',
   'compose.status.sent': 'Mensaje enviado.',
   'compose.status.queued': 'Mensaje programado.',

@@ -21,6 +21,8 @@ export const accounts = {
     'Sisselogimise teenusepakkuja pole praegu saadaval. Proovige hiljem uuesti.',
   'agent.error.oauthRecordInvalid':
     'Selle postkasti salvestatud sisselogimist ei saa enam kasutada: ühendage postkast uuesti.',
+  'agent.error.diskFull':
+    'Ketas on täis: vabastage kettal ruumi (tühjendage prügikast, kustutage suured failid) ja proovige siis uuesti.',
   'accounts.localAgent.unavailable':
     'Kohalik postiteenus ei käivitunud: teie tegelikud postkastid pole kättesaadavad ja midagi ei saadeta. Käivitage VOLDRANE uuesti; kui teade kordub, tuleb paigaldust kontrollida.',
   'accounts.offline.notice':

@@ -49,11 +49,14 @@ export const firstSync = {
   'app.firstSync.running': '{account}: esimene sünkroonimine, kaustu {done}/{total}',
   'app.firstSync.messages': ' — saabunud kirju {count}',
   'app.firstSync.retrying': '{account}: sünkroonimine katkes ({reason}), uus katse kell {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: sünkroonimine on peatatud, ketas on täis. Vabastage ruumi ja see jätkub ise.',
   'app.firstSync.stopped': '{account}: sünkroonimine peatunud ({reason}) alates {time}',
   'app.firstSync.resume': 'Jätka sünkroonimist',
   'app.firstSync.reason.host-unreachable': 'server pole kättesaadav',
   'app.firstSync.reason.auth-failed': 'tunnused lükati tagasi',
   'app.firstSync.reason.tls-certificate-untrusted': 'serveri sertifikaati ei tuvastatud',
   'app.firstSync.reason.timeout': 'ajalõpp',
+  'app.firstSync.reason.disk-full': 'ketas on täis, vabastage ruumi',
   'app.firstSync.reason.unknown': 'ootamatu viga',
 };

@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Sulge',
   'compose.discard': 'Kustuta mustand',
   'compose.status.draft-saved': 'Mustand salvestatud.',
+  'compose.draft.notSaved': 'Mustandit ei salvestatud, sõnum jääb siia avatuks. {reason}',
   'compose.status.template-saved': 'Mall salvestatud.',
   'compose.status.sent': 'Kiri saadetud.',
   'compose.status.queued': 'Kiri ajastatud.',

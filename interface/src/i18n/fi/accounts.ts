@@ -21,6 +21,8 @@ export const accounts = {
     'Kirjautumispalvelu ei ole juuri nyt käytettävissä. Yritä myöhemmin uudelleen.',
   'agent.error.oauthRecordInvalid':
     'Tälle postilaatikolle tallennettua kirjautumista ei voi enää käyttää: yhdistä postilaatikko uudelleen.',
+  'agent.error.diskFull':
+    'Levy on täynnä: vapauta tilaa levyltä (tyhjennä roskakori, poista suuria tiedostoja) ja yritä sitten uudelleen.',
   'accounts.localAgent.unavailable':
     'Paikallinen postipalvelu ei käynnistynyt: todellisiin postilaatikoihisi ei saada yhteyttä eikä mitään lähetetä. Käynnistä VOLDRANE uudelleen; jos ilmoitus palaa, asennus on tarkistettava.',
   'accounts.offline.notice':

@@ -49,11 +49,14 @@ export const firstSync = {
   'app.firstSync.running': '{account}: ensimmäinen synkronointi, kansioita {done}/{total}',
   'app.firstSync.messages': ' — vastaanotettuja viestejä {count}',
   'app.firstSync.retrying': '{account}: synkronointi keskeytyi ({reason}), uusi yritys klo {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: synkronointi on keskeytetty, levy on täynnä. Vapauta tilaa, niin se jatkuu itsestään.',
   'app.firstSync.stopped': '{account}: synkronointi pysähtyi ({reason}) {time} alkaen',
   'app.firstSync.resume': 'Jatka synkronointia',
   'app.firstSync.reason.host-unreachable': 'palvelimeen ei saada yhteyttä',
   'app.firstSync.reason.auth-failed': 'tunnistetiedot hylättiin',
   'app.firstSync.reason.tls-certificate-untrusted': 'palvelimen varmennetta ei tunnistettu',
   'app.firstSync.reason.timeout': 'aikakatkaisu',
+  'app.firstSync.reason.disk-full': 'levy on täynnä, vapauta tilaa',
   'app.firstSync.reason.unknown': 'odottamaton virhe',
 };

@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Sulje',
   'compose.discard': 'Poista luonnos',
   'compose.status.draft-saved': 'Luonnos tallennettu.',
+  'compose.draft.notSaved': 'Luonnosta ei tallennettu, viesti pysyy auki tässä. {reason}',
   'compose.status.template-saved': 'Pohja tallennettu.',
   'compose.status.sent': 'Viesti lähetetty.',
   'compose.status.queued': 'Viesti ajastettu.',

@@ -21,6 +21,8 @@ export const accounts = {
     'Le fournisseur de connexion est indisponible pour le moment. Réessayez plus tard.',
   'agent.error.oauthRecordInvalid':
     'La connexion enregistrée pour cette boîte n’est plus utilisable : reconnectez la boîte.',
+  'agent.error.diskFull':
+    'Disque plein : libérez de l’espace sur le disque (videz la corbeille, supprimez des fichiers volumineux), puis réessayez.',
   'accounts.localAgent.unavailable':
     "Le service local de messagerie n'a pas démarré : vos boîtes réelles ne sont pas accessibles et rien ne part. Redémarrez VOLDRANE ; si le message revient, l'installation doit être vérifiée.",
   'accounts.offline.notice':

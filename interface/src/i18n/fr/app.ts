@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — {count} messages reçus',
   'app.firstSync.retrying':
     '{account} : synchronisation interrompue ({reason}), nouvel essai à {time}',
+  'app.firstSync.waitingForRoom':
+    '{account} : synchronisation en pause, disque plein. Libérez de l’espace : elle reprendra d’elle-même.',
   'app.firstSync.stopped': '{account} : synchronisation arrêtée ({reason}) depuis {time}',
   'app.firstSync.resume': 'Reprendre la synchronisation',
   'app.firstSync.reason.host-unreachable': 'serveur injoignable',
   'app.firstSync.reason.auth-failed': 'identifiants refusés',
   'app.firstSync.reason.tls-certificate-untrusted': 'certificat du serveur non reconnu',
   'app.firstSync.reason.timeout': 'délai dépassé',
+  'app.firstSync.reason.disk-full': 'disque plein, libérez de l’espace',
   'app.firstSync.reason.unknown': 'erreur inattendue',
 };

@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Fermer',
   'compose.discard': 'Supprimer le brouillon',
   'compose.status.draft-saved': 'Brouillon enregistré.',
+  'compose.draft.notSaved': 'Brouillon non enregistré, le message reste ouvert ici. {reason}',
   'compose.status.template-saved': 'Modèle enregistré.',
   'compose.status.sent': 'Message envoyé.',
   'compose.status.queued': 'Message programmé.',

@@ -22,6 +22,8 @@ export const accounts = {
     'Níl an soláthraí sínithe isteach ar fáil faoi láthair. Bain triail eile as ar ball.',
   'agent.error.oauthRecordInvalid':
     'Ní féidir an síniú isteach a sábháladh don bhosca poist seo a úsáid a thuilleadh: ceangail an bosca poist arís.',
+  'agent.error.diskFull':
+    'Diosca lán: saor spás ar an diosca (folmhaigh an bruscar, scrios comhaid mhóra), ansin bain triail eile as.',
   'accounts.localAgent.unavailable':
     'Níor thosaigh an tseirbhís áitiúil phoist: níl rochtain ar do bhoscaí poist iarbhír agus ní sheoltar aon rud. Atosaigh VOLDRANE; má thagann an teachtaireacht ar ais, caithfear an tsuiteáil a sheiceáil.',
   'accounts.offline.notice':

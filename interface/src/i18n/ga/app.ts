@@ -52,11 +52,14 @@ export const firstSync = {
   'app.firstSync.running': '{account}: an chéad sioncronú, fillteáin: {done} as {total}',
   'app.firstSync.messages': ' — teachtaireachtaí faighte: {count}',
   'app.firstSync.retrying': '{account}: sioncronú idirbhriste ({reason}), triail eile ag {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: sioncronú ar sos, diosca lán. Saor spás agus leanfaidh sé ar aghaidh leis féin.',
   'app.firstSync.stopped': '{account}: sioncronú stoptha ({reason}) ó {time}',
   'app.firstSync.resume': 'Atosaigh an sioncronú',
   'app.firstSync.reason.host-unreachable': 'níl teacht ar an bhfreastalaí',
   'app.firstSync.reason.auth-failed': 'diúltaíodh do na dintiúir',
   'app.firstSync.reason.tls-certificate-untrusted': 'níor aithníodh teastas an fhreastalaí',
   'app.firstSync.reason.timeout': 'am istigh',
+  'app.firstSync.reason.disk-full': 'diosca lán, saor spás',
   'app.firstSync.reason.unknown': 'earráid gan choinne',
 };

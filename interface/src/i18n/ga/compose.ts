@@ -57,6 +57,8 @@ export const compose = {
   'compose.close': 'Dún',
   'compose.discard': 'Scrios an dréacht',
   'compose.status.draft-saved': 'Sábháladh an dréacht.',
+  'compose.draft.notSaved':
+    'Níor sábháladh an dréacht; fanann an teachtaireacht oscailte anseo. {reason}',
   'compose.status.template-saved': 'Sábháladh an teimpléad.',
   'compose.status.sent': 'Seoladh an teachtaireacht.',
   'compose.status.queued': 'Sceidealaíodh an teachtaireacht.',

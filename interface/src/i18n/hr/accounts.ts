@@ -21,6 +21,8 @@ export const accounts = {
     'Davatelj prijave trenutačno ne radi. Pokušajte ponovno kasnije.',
   'agent.error.oauthRecordInvalid':
     'Prijava spremljena za ovaj poštanski pretinac više se ne može upotrijebiti: ponovno povežite pretinac.',
+  'agent.error.diskFull':
+    'Disk je pun: oslobodite prostor na disku (ispraznite koš, izbrišite velike datoteke), zatim pokušajte ponovno.',
   'accounts.localAgent.unavailable':
     'Lokalna usluga pošte nije se pokrenula: vaši stvarni sandučići nisu dostupni i ništa se ne šalje. Ponovno pokrenite VOLDRANE; ako se poruka ponovi, potrebno je provjeriti instalaciju.',
   'accounts.offline.notice':

@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.running': '{account}: prva sinkronizacija, mape {done} od {total}',
   'app.firstSync.messages': ' — primljene poruke: {count}',
   'app.firstSync.retrying': '{account}: sinkronizacija prekinuta ({reason}), novi pokušaj u {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: sinkronizacija je pauzirana, disk je pun. Oslobodite prostor i nastavit će se sama.',
   'app.firstSync.stopped': '{account}: sinkronizacija zaustavljena ({reason}) od {time}',
   'app.firstSync.resume': 'Nastavi sinkronizaciju',
   'app.firstSync.reason.host-unreachable': 'poslužitelj nedostupan',
   'app.firstSync.reason.auth-failed': 'vjerodajnice odbijene',
   'app.firstSync.reason.tls-certificate-untrusted': 'certifikat poslužitelja nije prepoznat',
   'app.firstSync.reason.timeout': 'isteklo je vrijeme',
+  'app.firstSync.reason.disk-full': 'disk je pun, oslobodite prostor',
   'app.firstSync.reason.unknown': 'neočekivana pogreška',
 };

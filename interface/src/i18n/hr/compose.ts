@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Zatvori',
   'compose.discard': 'Izbriši skicu',
   'compose.status.draft-saved': 'Skica je spremljena.',
+  'compose.draft.notSaved': 'Skica nije spremljena, poruka ostaje otvorena ovdje. {reason}',
   'compose.status.template-saved': 'Predložak je spremljen.',
   'compose.status.sent': 'Poruka je poslana.',
   'compose.status.queued': 'Poruka je zakazana.',

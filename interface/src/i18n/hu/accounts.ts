@@ -21,6 +21,8 @@ export const accounts = {
     'A bejelentkezési szolgáltató jelenleg nem működik. Próbálja újra később.',
   'agent.error.oauthRecordInvalid':
     'A postafiókhoz mentett bejelentkezés már nem használható: csatlakoztassa újra a postafiókot.',
+  'agent.error.diskFull':
+    'Megtelt a lemez: szabadítson fel helyet a lemezen (ürítse ki a kukát, törölje a nagy fájlokat), majd próbálja újra.',
   'accounts.localAgent.unavailable':
     'A helyi levelezőszolgáltatás nem indult el: valódi postafiókjai nem érhetők el, és semmi nem kerül elküldésre. Indítsa újra a VOLDRANE-t; ha az üzenet ismét megjelenik, a telepítést ellenőrizni kell.',
   'accounts.offline.notice':

@@ -49,11 +49,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — fogadott üzenetek: {count}',
   'app.firstSync.retrying':
     '{account}: a szinkronizálás megszakadt ({reason}), új próbálkozás: {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: a szinkronizálás szünetel, megtelt a lemez. Szabadítson fel helyet, és magától folytatódik.',
   'app.firstSync.stopped': '{account}: a szinkronizálás leállt ({reason}), ekkor óta: {time}',
   'app.firstSync.resume': 'A szinkronizálás folytatása',
   'app.firstSync.reason.host-unreachable': 'a kiszolgáló nem érhető el',
   'app.firstSync.reason.auth-failed': 'a hitelesítő adatok elutasítva',
   'app.firstSync.reason.tls-certificate-untrusted': 'a kiszolgáló tanúsítványa nem ismert',
   'app.firstSync.reason.timeout': 'időtúllépés',
+  'app.firstSync.reason.disk-full': 'megtelt a lemez, szabadítson fel helyet',
   'app.firstSync.reason.unknown': 'váratlan hiba',
 };

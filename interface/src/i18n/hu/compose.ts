@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Bezárás',
   'compose.discard': 'Piszkozat törlése',
   'compose.status.draft-saved': 'Piszkozat mentve.',
+  'compose.draft.notSaved': 'A piszkozat nincs mentve, az üzenet itt nyitva marad. {reason}',
   'compose.status.template-saved': 'Sablon mentve.',
   'compose.status.sent': 'Üzenet elküldve.',
   'compose.status.queued': 'Üzenet ütemezve.',

@@ -21,6 +21,8 @@ export const accounts = {
     'Il fornitore di accesso non è disponibile al momento. Riprovi più tardi.',
   'agent.error.oauthRecordInvalid':
     'L’accesso salvato per questa casella non è più utilizzabile: ricolleghi la casella.',
+  'agent.error.diskFull':
+    'Disco pieno: liberi spazio sul disco (svuoti il cestino, elimini i file di grandi dimensioni), quindi riprovi.',
   'accounts.localAgent.unavailable':
     'Il servizio locale di posta non si è avviato: le sue caselle reali non sono accessibili e non parte nulla. Riavvii VOLDRANE; se il messaggio ricompare, occorre verificare l’installazione.',
   'accounts.offline.notice':

@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — {count} messaggi ricevuti',
   'app.firstSync.retrying':
     '{account}: sincronizzazione interrotta ({reason}), nuovo tentativo alle {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: sincronizzazione in pausa, disco pieno. Liberi spazio e riprenderà da sola.',
   'app.firstSync.stopped': '{account}: sincronizzazione ferma ({reason}) dalle {time}',
   'app.firstSync.resume': 'Riprendi la sincronizzazione',
   'app.firstSync.reason.host-unreachable': 'server irraggiungibile',
   'app.firstSync.reason.auth-failed': 'credenziali rifiutate',
   'app.firstSync.reason.tls-certificate-untrusted': 'certificato del server non riconosciuto',
   'app.firstSync.reason.timeout': 'tempo scaduto',
+  'app.firstSync.reason.disk-full': 'disco pieno, liberi spazio',
   'app.firstSync.reason.unknown': 'errore imprevisto',
 };

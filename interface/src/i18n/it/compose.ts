@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Chiudi',
   'compose.discard': 'Elimina la bozza',
   'compose.status.draft-saved': 'Bozza salvata.',
+  'compose.draft.notSaved': 'Bozza non salvata; il messaggio resta aperto qui. {reason}',
   'compose.status.template-saved': 'Modello salvato.',
   'compose.status.sent': 'Messaggio inviato.',
   'compose.status.queued': 'Messaggio programmato.',

@@ -21,6 +21,8 @@ export const accounts = {
     'Prisijungimo paslaugų teikėjas šiuo metu neveikia. Bandykite vėliau.',
   'agent.error.oauthRecordInvalid':
     'Šiai pašto dėžutei išsaugoto prisijungimo nebegalima naudoti: vėl prijunkite pašto dėžutę.',
+  'agent.error.diskFull':
+    'Diskas pilnas: atlaisvinkite vietos diske (ištuštinkite šiukšlinę, ištrinkite didelius failus), tada bandykite dar kartą.',
   'accounts.localAgent.unavailable':
     'Vietinė pašto tarnyba nepasileido: tikrosios jūsų dėžutės nepasiekiamos ir niekas neišsiunčiama. Paleiskite VOLDRANE iš naujo; jei pranešimas pasikartos, reikia patikrinti įdiegimą.',
   'accounts.offline.notice':

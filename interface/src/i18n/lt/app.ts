@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — gauta laiškų: {count}',
   'app.firstSync.retrying':
     '{account}: sinchronizavimas nutrauktas ({reason}), kitas bandymas {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: sinchronizavimas pristabdytas, diskas pilnas. Atlaisvinkite vietos ir jis tęsis savaime.',
   'app.firstSync.stopped': '{account}: sinchronizavimas sustabdytas ({reason}) nuo {time}',
   'app.firstSync.resume': 'Tęsti sinchronizavimą',
   'app.firstSync.reason.host-unreachable': 'serveris nepasiekiamas',
   'app.firstSync.reason.auth-failed': 'prisijungimo duomenys atmesti',
   'app.firstSync.reason.tls-certificate-untrusted': 'serverio sertifikatas neatpažintas',
   'app.firstSync.reason.timeout': 'baigėsi laukimo laikas',
+  'app.firstSync.reason.disk-full': 'diskas pilnas, atlaisvinkite vietos',
   'app.firstSync.reason.unknown': 'netikėta klaida',
 };

@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Uždaryti',
   'compose.discard': 'Ištrinti juodraštį',
   'compose.status.draft-saved': 'Juodraštis įrašytas.',
+  'compose.draft.notSaved': 'Juodraštis neįrašytas, laiškas lieka atidarytas čia. {reason}',
   'compose.status.template-saved': 'Šablonas įrašytas.',
   'compose.status.sent': 'Laiškas išsiųstas.',
   'compose.status.queued': 'Laiško siuntimas suplanuotas.',

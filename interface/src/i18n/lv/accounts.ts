@@ -20,6 +20,8 @@ export const accounts = {
     'Pieteikšanās pakalpojuma sniedzējs pašlaik nav pieejams. Mēģiniet vēlāk.',
   'agent.error.oauthRecordInvalid':
     'Šai pastkastei saglabāto pieteikšanos vairs nevar izmantot: pievienojiet pastkasti vēlreiz.',
+  'agent.error.diskFull':
+    'Disks ir pilns: atbrīvojiet vietu diskā (iztukšojiet atkritni, izdzēsiet lielus failus), pēc tam mēģiniet vēlreiz.',
   'accounts.localAgent.unavailable':
     'Lokālais pasta pakalpojums nav startējis: jūsu īstās pastkastes nav pieejamas un nekas netiek nosūtīts. Restartējiet VOLDRANE; ja ziņojums atkārtojas, jāpārbauda instalācija.',
   'accounts.offline.notice':

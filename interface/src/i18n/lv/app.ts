@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — saņemtas vēstules: {count}',
   'app.firstSync.retrying':
     '{account}: sinhronizācija pārtraukta ({reason}), nākamais mēģinājums plkst. {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: sinhronizācija apturēta, disks ir pilns. Atbrīvojiet vietu, un tā turpināsies pati.',
   'app.firstSync.stopped': '{account}: sinhronizācija apturēta ({reason}) kopš {time}',
   'app.firstSync.resume': 'Atsākt sinhronizāciju',
   'app.firstSync.reason.host-unreachable': 'serveris nav sasniedzams',
   'app.firstSync.reason.auth-failed': 'akreditācijas dati noraidīti',
   'app.firstSync.reason.tls-certificate-untrusted': 'servera sertifikāts nav atpazīts',
   'app.firstSync.reason.timeout': 'beidzās gaidīšanas laiks',
+  'app.firstSync.reason.disk-full': 'disks ir pilns, atbrīvojiet vietu',
   'app.firstSync.reason.unknown': 'neparedzēta kļūda',
 };

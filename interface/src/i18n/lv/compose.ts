@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Aizvērt',
   'compose.discard': 'Dzēst melnrakstu',
   'compose.status.draft-saved': 'Melnraksts saglabāts.',
+  'compose.draft.notSaved': 'Melnraksts nav saglabāts, ziņojums paliek atvērts šeit. {reason}',
   'compose.status.template-saved': 'Veidne saglabāta.',
   'compose.status.sent': 'Vēstule nosūtīta.',
   'compose.status.queued': 'Vēstules sūtīšana ieplānota.',

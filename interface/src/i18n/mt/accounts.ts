@@ -21,6 +21,8 @@ export const accounts = {
     'Il-fornitur tad-dħul mhuwiex disponibbli bħalissa. Erġa’ pprova aktar tard.',
   'agent.error.oauthRecordInvalid':
     'Id-dħul salvat għal din il-kaxxa postali ma jistax jintuża aktar: erġa’ qabbad il-kaxxa postali.',
+  'agent.error.diskFull':
+    'Id-diska mimlija: agħmel spazju fid-diska (battal il-landa taż-żibel, ħassar fajls kbar), imbagħad erġa’ pprova.',
   'accounts.localAgent.unavailable':
     'Is-servizz lokali tal-posta ma bediex: il-kaxxi postali reali tiegħek mhumiex aċċessibbli u xejn ma jintbagħat. Erġa’ ibda VOLDRANE; jekk il-messaġġ jerġa’ jidher, l-installazzjoni trid tiġi vverifikata.',
   'accounts.offline.notice':

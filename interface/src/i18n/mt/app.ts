@@ -53,11 +53,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — messaġġi riċevuti: {count}',
   'app.firstSync.retrying':
     '{account}: sinkronizzazzjoni interrotta ({reason}), tentattiv ġdid fil-{time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: is-sinkronizzazzjoni waqfet, id-diska mimlija. Agħmel spazju u terġa’ tkompli waħedha.',
   'app.firstSync.stopped': '{account}: sinkronizzazzjoni mwaqqfa ({reason}) mill-{time}',
   'app.firstSync.resume': 'Kompli s-sinkronizzazzjoni',
   'app.firstSync.reason.host-unreachable': 'is-server ma jintlaħaqx',
   'app.firstSync.reason.auth-failed': 'kredenzjali rrifjutati',
   'app.firstSync.reason.tls-certificate-untrusted': 'iċ-ċertifikat tas-server mhux rikonoxxut',
   'app.firstSync.reason.timeout': 'il-ħin skada',
+  'app.firstSync.reason.disk-full': 'id-diska mimlija, agħmel spazju',
   'app.firstSync.reason.unknown': 'żball mhux mistenni',
 };

@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Agħlaq',
   'compose.discard': 'Ħassar l-abbozz',
   'compose.status.draft-saved': 'L-abbozz ġie ssejvjat.',
+  'compose.draft.notSaved': 'L-abbozz ma ġiex issejvjat; il-messaġġ jibqa’ miftuħ hawn. {reason}',
   'compose.status.template-saved': 'Il-mudell ġie ssejvjat.',
   'compose.status.sent': 'Il-messaġġ intbagħat.',
   'compose.status.queued': 'Il-messaġġ ġie skedat.',

@@ -21,6 +21,8 @@ export const accounts = {
     'De aanmeldprovider is op dit moment niet beschikbaar. Probeer het later opnieuw.',
   'agent.error.oauthRecordInvalid':
     'De opgeslagen aanmelding voor deze mailbox kan niet meer worden gebruikt: verbind de mailbox opnieuw.',
+  'agent.error.diskFull':
+    'Schijf vol: maak ruimte vrij op de schijf (leeg de prullenbak, verwijder grote bestanden) en probeer het opnieuw.',
   'accounts.localAgent.unavailable':
     'De lokale maildienst is niet gestart: uw echte mailboxen zijn niet bereikbaar en er wordt niets verzonden. Start VOLDRANE opnieuw; komt deze melding terug, dan moet de installatie worden gecontroleerd.',
   'accounts.offline.notice':

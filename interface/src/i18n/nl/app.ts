@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — {count} berichten ontvangen',
   'app.firstSync.retrying':
     '{account}: synchronisatie onderbroken ({reason}), nieuwe poging om {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: synchronisatie gepauzeerd, schijf vol. Maak ruimte vrij, dan gaat ze vanzelf verder.',
   'app.firstSync.stopped': '{account}: synchronisatie gestopt ({reason}) sinds {time}',
   'app.firstSync.resume': 'Synchronisatie hervatten',
   'app.firstSync.reason.host-unreachable': 'server onbereikbaar',
   'app.firstSync.reason.auth-failed': 'inloggegevens geweigerd',
   'app.firstSync.reason.tls-certificate-untrusted': 'servercertificaat niet herkend',
   'app.firstSync.reason.timeout': 'time-out',
+  'app.firstSync.reason.disk-full': 'schijf vol, maak ruimte vrij',
   'app.firstSync.reason.unknown': 'onverwachte fout',
 };

@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Sluiten',
   'compose.discard': 'Concept verwijderen',
   'compose.status.draft-saved': 'Concept opgeslagen.',
+  'compose.draft.notSaved': 'Concept niet opgeslagen; het bericht blijft hier open. {reason}',
   'compose.status.template-saved': 'Sjabloon opgeslagen.',
   'compose.status.sent': 'Bericht verzonden.',
   'compose.status.queued': 'Bericht ingepland.',

@@ -21,6 +21,8 @@ export const accounts = {
     'Dostawca logowania jest obecnie niedostępny. Proszę spróbować później.',
   'agent.error.oauthRecordInvalid':
     'Zapisanego logowania do tej skrzynki nie można już użyć: proszę ponownie połączyć skrzynkę.',
+  'agent.error.diskFull':
+    'Dysk jest pełny: proszę zwolnić miejsce na dysku (opróżnić kosz, usunąć duże pliki), a następnie spróbować ponownie.',
   'accounts.localAgent.unavailable':
     'Lokalna usługa poczty nie uruchomiła się: rzeczywiste skrzynki są niedostępne i nic nie zostanie wysłane. Proszę uruchomić ponownie VOLDRANE; jeśli komunikat się powtórzy, należy sprawdzić instalację.',
   'accounts.offline.notice':

@@ -52,11 +52,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — otrzymane wiadomości: {count}',
   'app.firstSync.retrying':
     '{account}: synchronizacja przerwana ({reason}), następna próba o {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: synchronizacja wstrzymana, dysk jest pełny. Proszę zwolnić miejsce, a wznowi się samoczynnie.',
   'app.firstSync.stopped': '{account}: synchronizacja zatrzymana ({reason}) od {time}',
   'app.firstSync.resume': 'Wznów synchronizację',
   'app.firstSync.reason.host-unreachable': 'serwer nieosiągalny',
   'app.firstSync.reason.auth-failed': 'dane logowania odrzucone',
   'app.firstSync.reason.tls-certificate-untrusted': 'certyfikat serwera nierozpoznany',
   'app.firstSync.reason.timeout': 'przekroczono limit czasu',
+  'app.firstSync.reason.disk-full': 'dysk pełny, proszę zwolnić miejsce',
   'app.firstSync.reason.unknown': 'nieoczekiwany błąd',
 };

@@ -57,6 +57,8 @@ export const compose = {
   'compose.close': 'Zamknij',
   'compose.discard': 'Usuń wersję roboczą',
   'compose.status.draft-saved': 'Wersja robocza zapisana.',
+  'compose.draft.notSaved':
+    'Wersja robocza nie została zapisana, wiadomość pozostaje tu otwarta. {reason}',
   'compose.status.template-saved': 'Szablon zapisany.',
   'compose.status.sent': 'Wiadomość wysłana.',
   'compose.status.queued': 'Wiadomość zaplanowana.',

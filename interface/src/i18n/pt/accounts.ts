@@ -21,6 +21,8 @@ export const accounts = {
     'O fornecedor de início de sessão está indisponível de momento. Tente novamente mais tarde.',
   'agent.error.oauthRecordInvalid':
     'O início de sessão guardado para esta caixa já não pode ser utilizado: volte a ligar a caixa.',
+  'agent.error.diskFull':
+    'Disco cheio: liberte espaço no disco (esvazie o lixo, elimine ficheiros grandes) e tente novamente.',
   'accounts.localAgent.unavailable':
     'O serviço local de correio não arrancou: as suas caixas reais não estão acessíveis e nada é enviado. Reinicie o VOLDRANE; se a mensagem voltar a aparecer, a instalação tem de ser verificada.',
   'accounts.offline.notice':

@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — {count} mensagens recebidas',
   'app.firstSync.retrying':
     '{account}: sincronização interrompida ({reason}), nova tentativa às {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: sincronização em pausa, disco cheio. Liberte espaço e ela será retomada automaticamente.',
   'app.firstSync.stopped': '{account}: sincronização parada ({reason}) desde as {time}',
   'app.firstSync.resume': 'Retomar a sincronização',
   'app.firstSync.reason.host-unreachable': 'servidor inacessível',
   'app.firstSync.reason.auth-failed': 'credenciais recusadas',
   'app.firstSync.reason.tls-certificate-untrusted': 'certificado do servidor não reconhecido',
   'app.firstSync.reason.timeout': 'tempo limite excedido',
+  'app.firstSync.reason.disk-full': 'disco cheio, liberte espaço',
   'app.firstSync.reason.unknown': 'erro inesperado',
 };

@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Fechar',
   'compose.discard': 'Eliminar o rascunho',
   'compose.status.draft-saved': 'Rascunho guardado.',
+  'compose.draft.notSaved': 'Rascunho não guardado; a mensagem continua aberta aqui. {reason}',
   'compose.status.template-saved': 'Modelo guardado.',
   'compose.status.sent': 'Mensagem enviada.',
   'compose.status.queued': 'Mensagem agendada.',

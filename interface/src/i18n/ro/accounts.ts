@@ -21,6 +21,8 @@ export const accounts = {
     'Furnizorul de autentificare nu este disponibil momentan. Încercați din nou mai târziu.',
   'agent.error.oauthRecordInvalid':
     'Autentificarea salvată pentru această căsuță nu mai poate fi folosită: conectați din nou căsuța.',
+  'agent.error.diskFull':
+    'Disc plin: eliberați spațiu pe disc (goliți coșul de gunoi, ștergeți fișierele mari), apoi încercați din nou.',
   'accounts.localAgent.unavailable':
     'Serviciul local de e-mail nu a pornit: căsuțele dumneavoastră reale nu sunt accesibile și nu se trimite nimic. Reporniți VOLDRANE; dacă mesajul reapare, instalarea trebuie verificată.',
   'accounts.offline.notice':

@@ -51,11 +51,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — mesaje primite: {count}',
   'app.firstSync.retrying':
     '{account}: sincronizare întreruptă ({reason}), nouă încercare la {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: sincronizare în pauză, disc plin. Eliberați spațiu și va continua de la sine.',
   'app.firstSync.stopped': '{account}: sincronizare oprită ({reason}) de la {time}',
   'app.firstSync.resume': 'Reia sincronizarea',
   'app.firstSync.reason.host-unreachable': 'server inaccesibil',
   'app.firstSync.reason.auth-failed': 'date de acces refuzate',
   'app.firstSync.reason.tls-certificate-untrusted': 'certificatul serverului nu este recunoscut',
   'app.firstSync.reason.timeout': 'timp de așteptare depășit',
+  'app.firstSync.reason.disk-full': 'disc plin, eliberați spațiu',
   'app.firstSync.reason.unknown': 'eroare neașteptată',
 };

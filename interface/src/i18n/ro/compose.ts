@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Închide',
   'compose.discard': 'Șterge ciorna',
   'compose.status.draft-saved': 'Ciornă salvată.',
+  'compose.draft.notSaved': 'Ciorna nu a fost salvată; mesajul rămâne deschis aici. {reason}',
   'compose.status.template-saved': 'Șablon salvat.',
   'compose.status.sent': 'Mesaj trimis.',
   'compose.status.queued': 'Mesaj programat.',

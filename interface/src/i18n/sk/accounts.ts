@@ -21,6 +21,8 @@ export const accounts = {
     'Poskytovateľ prihlásenia momentálne nefunguje. Skúste to neskôr.',
   'agent.error.oauthRecordInvalid':
     'Prihlásenie uložené pre túto schránku už nemožno použiť: pripojte schránku znova.',
+  'agent.error.diskFull':
+    'Disk je plný: uvoľnite miesto na disku (vyprázdnite kôš, odstráňte veľké súbory) a skúste to znova.',
   'accounts.localAgent.unavailable':
     'Lokálna poštová služba sa nespustila: vaše skutočné schránky nie sú dostupné a nič sa neodosiela. Reštartujte VOLDRANE; ak sa správa objaví znova, je potrebné skontrolovať inštaláciu.',
   'accounts.offline.notice':

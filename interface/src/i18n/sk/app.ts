@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.running': '{account}: prvá synchronizácia, priečinky {done} z {total}',
   'app.firstSync.messages': ' — prijaté správy: {count}',
   'app.firstSync.retrying': '{account}: synchronizácia prerušená ({reason}), ďalší pokus o {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: synchronizácia pozastavená, disk je plný. Uvoľnite miesto a bude pokračovať sama.',
   'app.firstSync.stopped': '{account}: synchronizácia zastavená ({reason}) od {time}',
   'app.firstSync.resume': 'Obnoviť synchronizáciu',
   'app.firstSync.reason.host-unreachable': 'server je nedostupný',
   'app.firstSync.reason.auth-failed': 'prihlasovacie údaje odmietnuté',
   'app.firstSync.reason.tls-certificate-untrusted': 'certifikát servera nebol rozpoznaný',
   'app.firstSync.reason.timeout': 'vypršal časový limit',
+  'app.firstSync.reason.disk-full': 'disk je plný, uvoľnite miesto',
   'app.firstSync.reason.unknown': 'neočakávaná chyba',
 };

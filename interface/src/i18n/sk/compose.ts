@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Zavrieť',
   'compose.discard': 'Odstrániť koncept',
   'compose.status.draft-saved': 'Koncept uložený.',
+  'compose.draft.notSaved': 'Koncept nebol uložený, správa zostáva otvorená tu. {reason}',
   'compose.status.template-saved': 'Šablóna uložená.',
   'compose.status.sent': 'Správa odoslaná.',
   'compose.status.queued': 'Správa naplánovaná.',

@@ -21,6 +21,8 @@ export const accounts = {
     'Ponudnik prijave trenutno ni na voljo. Poskusite znova pozneje.',
   'agent.error.oauthRecordInvalid':
     'Prijave, shranjene za ta poštni predal, ni več mogoče uporabiti: znova povežite poštni predal.',
+  'agent.error.diskFull':
+    'Disk je poln: sprostite prostor na disku (izpraznite koš, izbrišite velike datoteke) in poskusite znova.',
   'accounts.localAgent.unavailable':
     'Lokalna poštna storitev se ni zagnala: vaši pravi predali niso dosegljivi in nič se ne pošlje. Znova zaženite VOLDRANE; če se sporočilo ponovi, je treba preveriti namestitev.',
   'accounts.offline.notice':

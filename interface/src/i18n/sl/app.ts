@@ -51,11 +51,14 @@ export const firstSync = {
   'app.firstSync.running': '{account}: prva sinhronizacija, mape {done} od {total}',
   'app.firstSync.messages': ' — prejeta sporočila: {count}',
   'app.firstSync.retrying': '{account}: sinhronizacija prekinjena ({reason}), nov poskus ob {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: sinhronizacija je ustavljena, disk je poln. Sprostite prostor in nadaljevala se bo sama.',
   'app.firstSync.stopped': '{account}: sinhronizacija ustavljena ({reason}) od {time}',
   'app.firstSync.resume': 'Nadaljuj sinhronizacijo',
   'app.firstSync.reason.host-unreachable': 'strežnik ni dosegljiv',
   'app.firstSync.reason.auth-failed': 'poverilnice zavrnjene',
   'app.firstSync.reason.tls-certificate-untrusted': 'potrdilo strežnika ni prepoznano',
   'app.firstSync.reason.timeout': 'čas je potekel',
+  'app.firstSync.reason.disk-full': 'disk je poln, sprostite prostor',
   'app.firstSync.reason.unknown': 'nepričakovana napaka',
 };

@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Zapri',
   'compose.discard': 'Izbriši osnutek',
   'compose.status.draft-saved': 'Osnutek je shranjen.',
+  'compose.draft.notSaved': 'Osnutek ni shranjen, sporočilo ostane odprto tukaj. {reason}',
   'compose.status.template-saved': 'Predloga je shranjena.',
   'compose.status.sent': 'Sporočilo je poslano.',
   'compose.status.queued': 'Sporočilo je načrtovano.',

@@ -21,6 +21,8 @@ export const accounts = {
     'Inloggningsleverantören är inte tillgänglig just nu. Försök igen senare.',
   'agent.error.oauthRecordInvalid':
     'Den sparade inloggningen för den här postlådan kan inte längre användas: anslut postlådan igen.',
+  'agent.error.diskFull':
+    'Disken är full: frigör utrymme på disken (töm papperskorgen, ta bort stora filer) och försök sedan igen.',
   'accounts.localAgent.unavailable':
     'Den lokala e-posttjänsten startade inte: dina riktiga postlådor går inte att nå och ingenting skickas. Starta om VOLDRANE; om meddelandet återkommer måste installationen kontrolleras.',
   'accounts.offline.notice':

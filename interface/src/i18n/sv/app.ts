@@ -50,11 +50,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — {count} meddelanden mottagna',
   'app.firstSync.retrying':
     '{account}: synkroniseringen avbröts ({reason}), nytt försök kl. {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: synkroniseringen är pausad, disken är full. Frigör utrymme så fortsätter den av sig själv.',
   'app.firstSync.stopped': '{account}: synkroniseringen stoppad ({reason}) sedan {time}',
   'app.firstSync.resume': 'Återuppta synkroniseringen',
   'app.firstSync.reason.host-unreachable': 'servern går inte att nå',
   'app.firstSync.reason.auth-failed': 'inloggningsuppgifterna avvisades',
   'app.firstSync.reason.tls-certificate-untrusted': 'serverns certifikat känns inte igen',
   'app.firstSync.reason.timeout': 'tidsgränsen överskreds',
+  'app.firstSync.reason.disk-full': 'disken är full, frigör utrymme',
   'app.firstSync.reason.unknown': 'oväntat fel',
 };

@@ -57,6 +57,7 @@ export const compose = {
   'compose.close': 'Stäng',
   'compose.discard': 'Radera utkastet',
   'compose.status.draft-saved': 'Utkastet har sparats.',
+  'compose.draft.notSaved': 'Utkastet har inte sparats; meddelandet förblir öppet här. {reason}',
   'compose.status.template-saved': 'Mallen har sparats.',
   'compose.status.sent': 'Meddelandet har skickats.',
   'compose.status.queued': 'Meddelandet är schemalagt.',

@@ -51,11 +51,14 @@ export const firstSync = {
   'app.firstSync.messages': ' — отримано повідомлень: {count}',
   'app.firstSync.retrying':
     '{account}: синхронізацію перервано ({reason}), наступна спроба о {time}',
+  'app.firstSync.waitingForRoom':
+    '{account}: синхронізацію призупинено, диск заповнено. Звільніть місце, і вона продовжиться сама.',
   'app.firstSync.stopped': '{account}: синхронізацію зупинено ({reason}) з {time}',
   'app.firstSync.resume': 'Відновити синхронізацію',
   'app.firstSync.reason.host-unreachable': 'сервер недоступний',
   'app.firstSync.reason.auth-failed': 'облікові дані відхилено',
   'app.firstSync.reason.tls-certificate-untrusted': 'сертифікат сервера не розпізнано',
   'app.firstSync.reason.timeout': 'час очікування вичерпано',
+  'app.firstSync.reason.disk-full': 'диск заповнено, звільніть місце',
   'app.firstSync.reason.unknown': 'неочікувана помилка',
 };

@@ -57,6 +57,8 @@ export const compose = {
   'compose.close': 'Закрити',
   'compose.discard': 'Видалити чернетку',
   'compose.status.draft-saved': 'Чернетку збережено.',
+  'compose.draft.notSaved':
+    'Чернетку не збережено, повідомлення залишається відкритим тут. {reason}',
   'compose.status.template-saved': 'Шаблон збережено.',
   'compose.status.sent': 'Повідомлення надіслано.',
   'compose.status.queued': 'Надсилання повідомлення заплановано.',
